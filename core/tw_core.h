@@ -1,0 +1,7 @@
+// The core library and the container templates: strings, containers,
+// streams, values. Everything of the framework's ground floor is declared
+// through this header.
+#pragma once
+
+#include "core/tw_memory.h"
+#include "core/tw_string.h"
