@@ -4,10 +4,11 @@
 #include <cstdio>
 
 #include "platform/kernel.h"
+#include "system/tw_system_utils.h"
 
 void fatal_error_raise(const char* message) {
   std::fprintf(stderr, "FATAL ERROR - %s\n%s\n", "Pravix", message ? message : "");
-  ExitProcess(static_cast<UINT>(-1));
+  process_exit(-1);
 }
 
 void fatal_error_raise_formatted(const char* format, ...) {
