@@ -5,3 +5,8 @@
 
 #include "core/tw_memory.h"
 #include "core/tw_string.h"
+#include "core/tw_stream.h"
+#include "core/tw_scanner.h"
+#include "core/tw_datetime.h"
+#include "core/tw_neighbour_records.h"
+#include "core/tw_search_query.h"
