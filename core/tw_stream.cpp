@@ -15,6 +15,9 @@ namespace {
 constexpr int kReadPiece = 1 << 20;
 // Largest length the escaped 16-bit form accepts.
 constexpr int64_t kMaxEscapedLength = 0x40000000;
+// Largest buffer a Streng grows to: a String's capacity limit less its two
+// terminating zeros and the write slack.
+constexpr int64_t kMaxStrengLength = 0x3FFFFFFF - 2 - 4096;
 
 inline uint16_t load_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -518,8 +521,7 @@ bool OutputStream::write_buffer_when_full(Streng& memory, int threshold) {
 bool Streng::read(void* out, int n) {
   if (n < 1) return n == 0;
   if (!out) return false;
-  int left = buffer.length - pos;
-  if (left < 0) left = 0;
+  int left = (pos < 0 || pos > buffer.length) ? 0 : buffer.length - pos;
   if (n <= left) {
     memory_copy(out, buffer.data + pos, n);
     pos += n;
@@ -532,7 +534,7 @@ bool Streng::read(void* out, int n) {
 }
 
 int Streng::read_some(void* out, int n) {
-  if (!out) return 0;
+  if (!out || pos < 0) return 0;
   int count = buffer.length - pos;
   if (n < count) count = n;
   if (count <= 0) return 0;
@@ -600,12 +602,16 @@ bool Streng::write(const void* bytes, int n) {
   bool own = buffer.contains_pointer(bytes);
   intptr_t offset = own ? static_cast<const char*>(bytes) - buffer.data : 0;
   char* p = append_space(n);
+  if (!p) return false;
   memory_move(p, own ? buffer.data + offset : bytes, n);
   return true;
 }
 
 char* Streng::append_space(int n) {
   if (n < 0) n = 0;
+  // A position outside the buffer or an end beyond what a String can hold
+  // gets no space.
+  if (pos < 0 || pos > buffer.length || static_cast<int64_t>(pos) + n > kMaxStrengLength) return nullptr;
   int end = pos + n;
   buffer.ensure_length(end, 4096);
   pos = end;
@@ -616,6 +622,7 @@ void Streng::write_cstr_pair(const char* a, const char* b) {
   int na = text_length(a), nb = text_length(b);
   if (na + nb == 0) return;
   char* p = append_space(na + nb);
+  if (!p) return;
   if (na) memory_copy(p, a, na);
   if (nb) memory_copy(p + na, b, nb);
 }
@@ -624,6 +631,7 @@ void Streng::write_wstr_pair(const char16_t* a, const char16_t* b) {
   int na = wtext_length(a) * 2, nb = wtext_length(b) * 2;
   if (na + nb == 0) return;
   char* p = append_space(na + nb);
+  if (!p) return;
   if (na) memory_copy(p, a, na);
   if (nb) memory_copy(p + na, b, nb);
 }

@@ -53,6 +53,7 @@ TEST(Streng, ReadWriteSeekBasics) {
   EXPECT_TRUE(s.write("zz", 0));
   EXPECT_FALSE(s.write("zz", -1));
   EXPECT_FALSE(s.write(nullptr, 2));
+  EXPECT_FALSE(s.write("zz", INT_MAX));  // more than a buffer can hold: nothing is read or grown
   EXPECT_EQ(s.length(), 6);
 
   // Writing in the middle overwrites; the length grows only past the end.
@@ -80,6 +81,14 @@ TEST(Streng, ReadWriteSeekBasics) {
   EXPECT_EQ(t.previous_wchar(), u'a' | (u'b' << 8));
   EXPECT_EQ(t.peek_byte(), 0);
   EXPECT_EQ(t.read_some(out, 10), 0);
+
+  // A position set out of range by hand reads nothing and writes nothing.
+  t.pos = -3;
+  EXPECT_EQ(t.read_some(out, 2), 0);
+  EXPECT_FALSE(t.write("q", 1));
+  EXPECT_FALSE(t.read(out, 2));
+  EXPECT_EQ(t.position(), 2);  // a failed read leaves the position at the end
+  EXPECT_EQ(t.length(), 2);
 }
 
 TEST(Streng, ManagementOperations) {
