@@ -5,4 +5,5 @@
 
 #include "core/tw_geometry.h"
 #include "core/tw_memory.h"
+#include "core/tw_regex.h"
 #include "core/tw_string.h"
