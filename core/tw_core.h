@@ -5,3 +5,5 @@
 
 #include "core/tw_memory.h"
 #include "core/tw_string.h"
+#include "core/tw_chars.h"
+#include "core/tw_cstr.h"
