@@ -45,11 +45,6 @@ const UCollator* nocase_collator() {
   return collator;
 }
 
-int collate_nocase(const char16_t* a, int na, const char16_t* b, int nb) {
-  const UCollator* c = nocase_collator();
-  if (!c) return -2;
-  return static_cast<int>(ucol_strcoll(c, a, na, b, nb));
-}
 
 // 0 when both are null or the non-null one is empty; -1 / 1 for a null a / b.
 template <class C>
@@ -270,7 +265,13 @@ int wchars_compare_n_nocase(const char16_t* a, const char16_t* b, int n) {
   if (!a) return b ? -1 : 0;
   if (!b) return 1;
   if (n <= 0) return 0;
-  return collate_nocase(a, n, b, n);
+  return wchars_collate_nocase(a, n, b, n);
+}
+
+int wchars_collate_nocase(const char16_t* a, int na, const char16_t* b, int nb) {
+  const UCollator* c = nocase_collator();
+  if (!c) return -2;
+  return static_cast<int>(ucol_strcoll(c, a, na, b, nb));
 }
 
 // ---- Comparison and equality ----
@@ -298,7 +299,7 @@ int wstr_compare(const char16_t* a, const char16_t* b) {
 
 int wstr_compare_nocase(const char16_t* a, const char16_t* b) {
   if (!a || !b) return null_rule(a, b);
-  return collate_nocase(a, text_len(a), b, text_len(b));
+  return wchars_collate_nocase(a, text_len(a), b, text_len(b));
 }
 
 int wstr_compare_case(const char16_t* a, const char16_t* b, bool exact) {

@@ -40,6 +40,9 @@ int wstr_compare_n(const char16_t* a, const char16_t* b, int n);
 // punctuation and symbols are not ignored; control characters are). -2 when
 // the collator cannot be opened.
 int wchars_compare_n_nocase(const char16_t* a, const char16_t* b, int n);
+// The same order over na units of a and nb units of b (both sides non-null);
+// used where one side may not be readable past its count.
+int wchars_collate_nocase(const char16_t* a, int na, const char16_t* b, int nb);
 
 // ---- Comparison and equality ----
 int cstr_compare(const char* a, const char* b, bool exact);
