@@ -7,3 +7,6 @@
 #include "core/tw_memory.h"
 #include "core/tw_regex.h"
 #include "core/tw_string.h"
+#include "core/tw_chars.h"
+#include "core/tw_cstr.h"
+#include "core/tw_compare.h"
