@@ -10,3 +10,4 @@
 #include "core/tw_chars.h"
 #include "core/tw_cstr.h"
 #include "core/tw_compare.h"
+#include "core/tw_find_flags.h"
