@@ -5,3 +5,4 @@
 
 #include "core/tw_memory.h"
 #include "core/tw_string.h"
+#include "core/tw_format.h"
