@@ -6,3 +6,4 @@
 #include "core/tw_memory.h"
 #include "core/tw_string.h"
 #include "core/tw_format.h"
+#include "core/tw_parse.h"
