@@ -7,3 +7,4 @@
 #include "core/tw_string.h"
 #include "core/tw_format.h"
 #include "core/tw_parse.h"
+#include "core/tw_words.h"
