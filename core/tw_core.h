@@ -8,3 +8,4 @@
 #include "core/tw_format.h"
 #include "core/tw_parse.h"
 #include "core/tw_words.h"
+#include "core/tw_encode.h"
