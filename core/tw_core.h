@@ -11,3 +11,7 @@
 #include "core/tw_cstr.h"
 #include "core/tw_compare.h"
 #include "core/tw_find_flags.h"
+#include "core/tw_format.h"
+#include "core/tw_parse.h"
+#include "core/tw_words.h"
+#include "core/tw_encode.h"
