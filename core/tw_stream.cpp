@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/tw_memory.h"
-#include "core/tw_stream_text.h"
 
 namespace {
 
@@ -46,14 +45,6 @@ void remove_trailing_break(String& s) {
     if (n > 0 && (s.data[n - 1] == '\n' || s.data[n - 1] == '\r') && s.data[n - 1] != last) --n;
   }
   if (n != s.length) s.set_length(n);
-}
-
-void swap_pairs(String& s) {
-  for (int i = 0; i + 1 < s.length; i += 2) {
-    char t = s.data[i];
-    s.data[i] = s.data[i + 1];
-    s.data[i + 1] = t;
-  }
 }
 
 }  // namespace
@@ -419,7 +410,7 @@ bool ByteStream::read_line_wide(String& out, int n) { return read_line_units(out
 
 bool ByteStream::read_line_wide_be(String& out, int n) {
   bool ok = read_line_units(out, n, 2, 0x0D00, 0x0A00);
-  if (ok) swap_pairs(out);
+  if (ok) out.swap_byte_pairs();
   return ok;
 }
 
@@ -472,7 +463,21 @@ bool OutputStream::printf(const char* format, ...) {
 
 bool OutputStream::vprintf(const char* format, va_list args) {
   String text;
-  stream_text::append_vformat(text, format, args);
+  text.append_vformat(format, args);
+  return write(text.c_str(), text.length);
+}
+
+bool OutputStream::printf_wide(const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool ok = vprintf_wide(format, args);
+  va_end(args);
+  return ok;
+}
+
+bool OutputStream::vprintf_wide(const char16_t* format, va_list args) {
+  String text;
+  text.append_vformat_wide(format, args);
   return write(text.c_str(), text.length);
 }
 
