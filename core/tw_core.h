@@ -15,3 +15,8 @@
 #include "core/tw_parse.h"
 #include "core/tw_words.h"
 #include "core/tw_encode.h"
+#include "core/tw_stream.h"
+#include "core/tw_scanner.h"
+#include "core/tw_datetime.h"
+#include "core/tw_neighbour_records.h"
+#include "core/tw_search_query.h"
