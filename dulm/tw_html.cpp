@@ -3,6 +3,7 @@
 #include "dulm/tw_html.h"
 
 #include <cstring>
+#include <utility>
 
 #include "dulm/tw_charset.h"
 #include "dulm/tw_page_buffer.h"

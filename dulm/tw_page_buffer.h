@@ -19,6 +19,7 @@ class PageBuffer {
   ~PageBuffer() { std::free(data_); }
 
   void reserve(int n) {
+    if (n > kLimit) n = kLimit;
     if (n > capacity_) grow_to(n);
   }
   void put(const char* bytes, int n) {
@@ -41,17 +42,21 @@ class PageBuffer {
   // Hands the bytes to out (its old content is freed); the buffer is empty
   // afterwards.
   void finish(String& out) {
+    // String wants two bytes behind the content; with them at hand its
+    // adoption only shrinks the block.
+    if (length_ > 0 && capacity_ - length_ < 2) grow_to(static_cast<int64_t>(length_) + 2);
     out.adopt(data_, length_);
     data_ = nullptr;
     length_ = capacity_ = 0;
   }
 
  private:
+  // String content stays below 0x3FFFFFFF bytes with its two terminators.
+  static constexpr int kLimit = 0x3FFFFFF0;
+
   void grow_to(int64_t needed) {
     int64_t want = capacity_ < 256 ? 256 : static_cast<int64_t>(capacity_) * 2;
     if (want < needed) want = needed;
-    // String content stays below 0x3FFFFFFF bytes with its two terminators.
-    constexpr int64_t kLimit = 0x3FFFFFF0;
     if (needed > kLimit) exhaustion_raise(INT32_MAX);
     if (want > kLimit) want = kLimit;
     data_ = static_cast<char*>(memory_realloc_or_throw(data_, static_cast<int>(want)));

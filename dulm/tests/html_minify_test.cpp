@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "dulm/tw_html.h"
@@ -139,6 +140,123 @@ TEST(HtmlMinify, StyleBlocksAndAttributes) {
   for (const Case& c : cases) {
     EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
     EXPECT_EQ(minify(c.input, kCssOnly), c.css_only) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random pages built from snippets, each with the text it must give under
+// each choice of the two minifications; the snippets meet each other in every
+// order, which checks the whitespace state carried from tag to tag.
+struct Snippet {
+  std::string input;
+  std::string expected;
+};
+
+std::string css_block_minified() { return "<style>div{foo:bar;baz:abc}span | it{nar:wal}</style>"; }
+
+Snippet snippet_make(int number, bool alt, bool h, bool c) {
+  const std::string gif = "Ḭṱ ẅ๏ṜḰṣ.gif";
+  auto same = [](const std::string& s) { return Snippet{s, s}; };
+  switch (number) {
+    case 0: {
+      std::string in = "<span\r\n \t>\r\n \tbar\r\n \t</span>";
+      return {in, h ? "<span> bar </span>" : in};
+    }
+    case 1: {
+      std::string in = "<div \r\tstyle=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \" \r> \t< \t/div\n > \n\r\t<br>";
+      if (h && c) return {in, "<div style=\"foo:bar baz\"></div><br>"};
+      if (h) return {in, "<div style=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \"></div><br>"};
+      if (c) return {in, "<div style=\"foo:bar baz\"> \t< \t/div\n > \n\r\t<br>"};
+      return same(in);
+    }
+    case 2:
+      return {"<!-- foo -->", h ? "" : "<!-- foo -->"};
+    case 3:
+      return {kStyleBlock, c ? css_block_minified() : kStyleBlock};
+    case 4: {
+      std::string in = "<span \rclass=\"foo\"\n id=\"has ws\" \t>\r \t\n</span>";
+      return {in, h ? "<span class=foo id=\"has ws\"> </span>" : in};
+    }
+    case 5: {
+      std::string in = "<span \rclass='foo'\n id='has\"quote' \t>\r \t\n</span>";
+      return {in, h ? "<span class=foo id='has\"quote'> </span>" : in};
+    }
+    case 6:
+      return same(alt ? "<img src=\"" + gif + "\" alt=\"it works\">" : "<img src=img1.png alt=\"it works\">");
+    case 7:
+      return same(std::string("<link rel=stylesheet type=text/css media=\"screen, projection\" href=") +
+                  (alt ? "\"ἴṱ ШθŖΚട.css\"" : "css1.css") + ">xyz");
+    case 8:
+      return same("<script>foo</script>");
+    case 9:
+      if (alt) return same("<script src=\"エイ Ẅ࿊ṝⱪᦓ.js\"></script>");
+      return same(h ? "<script src=script1.js></script>" : "<script src=\"script1.js\"></script>");
+    case 10: {
+      std::string name = alt ? gif : "img1.png";
+      std::string q = (h && c && !alt) ? "" : "\"";
+      return {"<div style=\"background-image: url(" + name + ")\"></div>",
+              "<div style=" + q + "background-image:" + (c ? "" : " ") + "url(" + name + ")" + q + "></div>"};
+    }
+    case 11:
+      return same("<style>.foo{background-image:url(" + (alt ? gif : std::string("img1.png")) + ")}</style>");
+    case 12:
+      return same("<svg AbCd=EfGh><IjKl MnOp=QrSt /><selfCLOSING/></svg>");
+    case 13:
+      return {"<DIV Ab=Cd></div>", h ? "<div ab=Cd></div>" : "<DIV Ab=Cd></div>"};
+    case 14:
+      return {"<DIV Ab=Cd style=\"foo: bar\"></div>",
+              std::string(h || c ? "<div ab=" : "<DIV Ab=") + (c && !h ? "\"Cd\"" : "Cd") + " style=" +
+                  (h && c ? "foo:bar" : c ? "\"foo:bar\"" : "\"foo: bar\"") + "></div>"};
+    case 15:
+      return same("<!--[if IE]>bar<foo>baz<![endif]-->");
+    case 16:
+      return {kAsyncScript,
+              c && !h ? "<script async defer type=\"text/javascript\" src=\"http://cdn.example.com/lib/app.js\">"
+                        "</script>"
+                      : kAsyncScript};
+    default:
+      return same("<? ><span  foo=\"bar\"  >  baz  </span>?>");
+  }
+}
+
+std::string page_head(int variant, bool h, bool c) {
+  std::string head = std::string("Minify HTML: ") + (h ? "1" : "0") + " Minify CSS: " + (c ? "1" : "0") +
+                     " Dulm Images: 0 Dulm CSS: 0 Dulm Scripts: 0";
+  switch (variant) {
+    case 0: return "<!Doctype Html>" + head;
+    case 1: return head + "<head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\"></head>";
+    case 2: return head + "<head><meta http-equiv=Content-Type content=\"text/html;charset=utf-8\"></head>";
+    case 3: return head + "<meta charset=UTF-8>";
+    case 4: return head + "<meta charset=utf-8>";
+    case 5:
+      return "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">" + head;
+    case 6:
+      return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+             "\"http://www.w3.org/TR/html4/loose.dtd\"><head><meta charset=utf-8></head>" + head;
+    default: return "\xEF\xBB\xBF" + head;
+  }
+}
+
+TEST(HtmlMinify, SnippetPages) {
+  std::mt19937 rng(5106);
+  for (int round = 0; round < 300; ++round) {
+    int word = static_cast<int>(rng() % 3) * 2;  // 0, 2 or 4: at least one minification on
+    bool h = !(word & 2), c = !(word & 4);
+    std::string head = page_head(static_cast<int>(rng() % 8), h, c);
+    std::string input = head, expected = head;
+    int count = static_cast<int>(rng() % 100);
+    for (int i = 0; i < count; ++i) {
+      Snippet s = snippet_make(static_cast<int>(rng() % 18), rng() % 2, h, c);
+      input += s.input;
+      expected += s.expected;
+    }
+    ASSERT_EQ(minify(input, word), expected) << "round " << round << ", word " << word;
+    // Every page head declares UTF-8 one way or another.
+    ASSERT_EQ(html_code_page_detect(String(input.data(), static_cast<int>(input.size()))), 65001);
   }
 }
 
