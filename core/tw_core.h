@@ -3,5 +3,7 @@
 // through this header.
 #pragma once
 
+#include "core/tw_geometry.h"
 #include "core/tw_memory.h"
+#include "core/tw_regex.h"
 #include "core/tw_string.h"
