@@ -698,22 +698,22 @@ bool String::ensure_last_wchar(char16_t c) {
 }
 
 bool String::ensure_prefix(const char* text, int maximum) {
-  if (starts_with_bytes(*this, text, maximum)) return false;
+  if (this->starts_with(text, maximum)) return false;
   return replace_range(0, 0, text, text_length(text));
 }
 
 bool String::ensure_prefix_wide(const char16_t* text, int maximum) {
-  if (starts_with_wide_nocase(*this, text, maximum)) return false;
+  if (this->starts_with_wide_nocase(text, maximum)) return false;
   return replace_range(0, 0, text, wide_bytes(text));
 }
 
 bool String::ensure_suffix(const char* text, int maximum) {
-  if (ends_with_bytes(*this, text, maximum)) return false;
+  if (this->ends_with(text, maximum)) return false;
   return append(text, INT_MAX);
 }
 
 bool String::ensure_suffix_wide(const char16_t* text, int maximum) {
-  if (ends_with_wide(*this, text, maximum)) return false;
+  if (this->ends_with_wide(text, maximum)) return false;
   return append_wide(text, INT_MAX);
 }
 
