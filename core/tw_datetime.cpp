@@ -285,44 +285,30 @@ void DateTime::first_of_month(DateTime& out) const {
 // ---------------------------------------------------------------------------
 // Arithmetic
 
-void DateTime::add_seconds(int n) {
-  int q = n / 60, r = n % 60;
-  second += r;
-  if (n > 0 && second >= 60) {
-    second -= 60;
+namespace {
+
+// Adds n units to a field that wraps at base; returns the carry into the
+// next larger unit.
+int add_with_carry(int32_t& field, int n, int base) {
+  int q = n / base;
+  field += n % base;
+  if (n > 0 && field >= base) {
+    field -= base;
     ++q;
-  } else if (n <= 0 && second < 0) {
-    second += 60;
+  } else if (n <= 0 && field < 0) {
+    field += base;
     --q;
   }
-  add_minutes(q);
+  return q;
 }
 
-void DateTime::add_minutes(int n) {
-  int q = n / 60, r = n % 60;
-  minute += r;
-  if (n > 0 && minute >= 60) {
-    minute -= 60;
-    ++q;
-  } else if (n <= 0 && minute < 0) {
-    minute += 60;
-    --q;
-  }
-  add_hours(q);
-}
+}  // namespace
 
-void DateTime::add_hours(int n) {
-  int q = n / 24, r = n % 24;
-  hour += r;
-  if (n > 0 && hour >= 24) {
-    hour -= 24;
-    ++q;
-  } else if (n <= 0 && hour < 0) {
-    hour += 24;
-    --q;
-  }
-  add_days(q);
-}
+void DateTime::add_seconds(int n) { add_minutes(add_with_carry(second, n, 60)); }
+
+void DateTime::add_minutes(int n) { add_hours(add_with_carry(minute, n, 60)); }
+
+void DateTime::add_hours(int n) { add_days(add_with_carry(hour, n, 24)); }
 
 void DateTime::add_days(int n) {
   day_number += n;

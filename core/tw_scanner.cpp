@@ -254,48 +254,58 @@ bool Streng::read_int_at_end(int& value, bool sign_allowed) {
   return false;
 }
 
-bool Streng::read_number_text(String& out, int flags) {
-  int start = pos, old_length = out.length;
-  if (!(flags & 4)) {
-    if (expect_char('-')) out.append_char('-');
-    else if (expect_char('+')) out.append_char('+');
-  }
+namespace {
+
+// A decimal number over 8-bit or UTF-16 units (see Streng::read_number_text).
+template <class Unit>
+bool read_number_units(Streng& s, String& out, int flags) {
+  constexpr int kSize = sizeof(Unit);
+  const int start = s.pos, old_length = out.length;
+  auto peek = [&](Unit& u) {
+    if (s.pos < 0 || static_cast<int64_t>(s.pos) + kSize > s.buffer.length) return false;
+    std::memcpy(&u, s.buffer.data + s.pos, kSize);
+    return true;
+  };
+  auto take = [&](Unit u) {
+    out.append(&u, kSize);
+    s.pos += kSize;
+  };
+  auto digit = [](Unit u) { return static_cast<uint32_t>(u) < 0x80 && char_is_digit(u); };
+  Unit u;
+  if (!(flags & 4) && peek(u) && (u == '-' || u == '+')) take(u);
   int count = 0;
   bool ok = false;
-  if (!at_end()) {
-    for (;;) {
-      char c = buffer.data[pos];
-      if (c == '.') {
-        out.append_char(c);
-        ++pos;
-        if (char d = read_digit()) {
-          out.append_char(d);
-          while ((d = read_digit())) out.append_char(d);
-          ok = true;
-        } else {
-          ok = count > 0;
-        }
-        break;
-      }
-      if (char_is_digit(c) || (c == ',' && (flags & 0x20))) {
-        out.append_char(c);
-        ++pos;
-        ++count;
-        if (at_end()) {
-          ok = true;
-          break;
-        }
-        continue;
-      }
+  while (peek(u)) {
+    if (u == '.') {
+      // A point ends the number; digits must follow unless some came before.
+      take(u);
       ok = count > 0;
+      while (peek(u) && digit(u)) {
+        take(u);
+        ok = true;
+      }
+      break;
+    }
+    if (!digit(u) && !(u == ',' && (flags & 0x20))) {
+      ok = count > 0;
+      break;
+    }
+    take(u);
+    ++count;
+    if (!peek(u)) {
+      ok = true;
       break;
     }
   }
   if (ok) return true;
-  pos = start;
-  cut_to(out, old_length);
+  s.pos = start;
+  cut_to(out, old_length - old_length % kSize);
   return false;
 }
+
+}  // namespace
+
+bool Streng::read_number_text(String& out, int flags) { return read_number_units<char>(*this, out, flags); }
 
 bool Streng::read_number(double& value, int flags) {
   String text;
@@ -304,50 +314,7 @@ bool Streng::read_number(double& value, int flags) {
   return true;
 }
 
-bool Streng::read_number_text_wide(String& out, int flags) {
-  int start = pos, old_length = out.length;
-  auto peek = [&](char16_t& u) { return peek_wchar(u); };
-  char16_t u;
-  if (!(flags & 4) && peek(u) && (u == '-' || u == '+')) {
-    out.append_wchar(u);
-    pos += 2;
-  }
-  int count = 0;
-  bool ok = false;
-  if (!at_end_wide()) {
-    for (;;) {
-      if (!peek(u)) break;
-      if (u == '.') {
-        out.append_wchar(u);
-        pos += 2;
-        if (char16_t d = read_digit_wide()) {
-          out.append_wchar(d);
-          while ((d = read_digit_wide())) out.append_wchar(d);
-          ok = true;
-        } else {
-          ok = count > 0;
-        }
-        break;
-      }
-      if ((u < 0x80 && char_is_digit(u)) || (u == ',' && (flags & 0x20))) {
-        out.append_wchar(u);
-        pos += 2;
-        ++count;
-        if (at_end_wide()) {
-          ok = true;
-          break;
-        }
-        continue;
-      }
-      ok = count > 0;
-      break;
-    }
-  }
-  if (ok) return true;
-  pos = start;
-  cut_to(out, old_length - old_length % 2);
-  return false;
-}
+bool Streng::read_number_text_wide(String& out, int flags) { return read_number_units<char16_t>(*this, out, flags); }
 
 bool Streng::read_identifier(String& out) {
   out.free();
