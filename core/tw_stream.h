@@ -111,7 +111,9 @@ class OutputStream {
   bool write_block16x(const void* bytes, int n);
   bool write_block32(const void* bytes, int n);
 
-  bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Formats with the framework's printf conventions (String::append_vformat)
+  // and writes the text.
+  bool printf(const char* format, ...);
   bool vprintf(const char* format, va_list args);
   // The same with a UTF-16 format; the UTF-16 text is written.
   bool printf_wide(const char16_t* format, ...);

@@ -383,16 +383,17 @@ TEST(ByteStreamReaders, SmallReaders) {
 TEST(OutputStreamWriters, FormattedAndHelperWrites) {
   Streng s;
   EXPECT_TRUE(s.write_hex32(0x00AB12FF));
-  EXPECT_TRUE(s.printf(" %d-%s ", 42, "x"));
+  EXPECT_TRUE(s.printf(" %d-%s-%I64d ", 42, "x", int64_t{1} << 40));
   EXPECT_TRUE(s.write_concat("a", "bc", "", "d", nullptr));
-  EXPECT_EQ(bytes_of(s.buffer), "00AB12FF 42-x abcd");
+  EXPECT_EQ(bytes_of(s.buffer), "00AB12FF 42-x-1099511627776 abcd");
 
   Streng w;
   EXPECT_TRUE(w.write_wide(u"hey"));
   EXPECT_TRUE(w.write_wide(nullptr));
   EXPECT_TRUE(w.write_wide(u"hey", 1));
   EXPECT_TRUE(w.write_concat_wide(u"a", u"b", nullptr));
-  EXPECT_EQ(std::u16string(w.buffer.w_str(), static_cast<size_t>(w.buffer.length_wide())), u"heyhab");
+  EXPECT_TRUE(w.printf_wide(u"<%d%s>", 7, u"w"));
+  EXPECT_EQ(std::u16string(w.buffer.w_str(), static_cast<size_t>(w.buffer.length_wide())), u"heyhab<7w>");
 
   // The memory stream is flushed into another stream once it is full.
   Streng memory, target;
