@@ -431,8 +431,8 @@ bool CompactFileDate::read(ByteStream& in) {
 }
 
 bool CompactFileDate::write(OutputStream& out) const {
-  const uint8_t b[8] = {static_cast<uint8_t>(year), static_cast<uint8_t>(year >> 8), month, day, hour, minute, second,
-                        zero};
+  const uint8_t b[8] = {
+      static_cast<uint8_t>(year), static_cast<uint8_t>(year >> 8), month, day, hour, minute, second, zero};
   return out.write(b, 4) && out.write(b + 4, 4);
 }
 
@@ -447,7 +447,8 @@ int time_zone_offset_now() {
 }
 
 int time_zone_offset_at(const SYSTEMTIME& local) {
-  int64_t days = static_cast<int64_t>(day_number_from_date(local.wYear, local.wMonth, local.wDay)) - kUnixEpochDayNumber;
+  int64_t days =
+      static_cast<int64_t>(day_number_from_date(local.wYear, local.wMonth, local.wDay)) - kUnixEpochDayNumber;
   int64_t seconds = days * 86400 + local.wHour * 3600 + local.wMinute * 60 + local.wSecond;
   return static_cast<int>(local_offset_seconds_at_local(seconds) / 60);
 }
@@ -488,7 +489,9 @@ void zone_offset_text(String& out, int minutes) {
   out.append_format("%c%02d%02d", sign, static_cast<int>(m / 60), static_cast<int>(m % 60));
 }
 
-void zone_offset_text_now(String& out, int extra_minutes) { zone_offset_text(out, extra_minutes + time_zone_offset_now()); }
+void zone_offset_text_now(String& out, int extra_minutes) {
+  zone_offset_text(out, extra_minutes + time_zone_offset_now());
+}
 
 void DateTime::zone_text(String& out) const { zone_offset_text(out, zone_offset()); }
 
@@ -497,7 +500,7 @@ String now_text_get() {
   String zone, out;
   zone_offset_text_now(zone, 0);
   out.append_format("%d %.3s %d %02d:%02d:%02d %s", now.day, ::month_name(now.month), now.year, now.hour, now.minute,
-                now.second, zone.c_str());
+                    now.second, zone.c_str());
   return out;
 }
 
@@ -563,8 +566,7 @@ void format_codes(const DateTime& t, String& out, const char* format, bool with_
           continue;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (with_time) {
       switch (c) {
@@ -590,8 +592,7 @@ void format_codes(const DateTime& t, String& out, const char* format, bool with_
           t.zone_text(words);
           out.append_string(words);
           continue;
-        default:
-          break;
+        default: break;
       }
     }
     out.append_char(c);
@@ -747,8 +748,10 @@ const char* date_parse_fields(DateTime& t, const char* text, bool day_first, con
   }
   skip_blanks(p);
   if (int m = match_name(p, kMonthNames, 12)) {
-    if (is_separator(*p, separators)) ++p;
-    else skip_blanks(p);
+    if (is_separator(*p, separators))
+      ++p;
+    else
+      skip_blanks(p);
     int y = 0;
     read_number(p, y);
     t.day = first;

@@ -128,13 +128,13 @@ int expect_first(Streng& s, bool (Streng::*test)(const char*), const char* first
 
 }  // namespace
 
-#define SCANNER_EXPECT_LIST(name, member)                    \
-  int name(Streng& s, const char* first, ...) {              \
-    va_list args;                                            \
-    va_start(args, first);                                   \
+#define SCANNER_EXPECT_LIST(name, member)                      \
+  int name(Streng& s, const char* first, ...) {                \
+    va_list args;                                              \
+    va_start(args, first);                                     \
     int found = expect_first(s, &Streng::member, first, args); \
-    va_end(args);                                            \
-    return found;                                            \
+    va_end(args);                                              \
+    return found;                                              \
   }
 
 SCANNER_EXPECT_LIST(scanner_expect_any, expect_text)
@@ -419,9 +419,12 @@ bool Streng::read_until_text(const char* text, String* out, int flags) {
     return true;
   }
   int stop;
-  if (flags & 0x8000) stop = k;
-  else if (flags & 0x4000) stop = k + 1;
-  else stop = k + text_length(text);
+  if (flags & 0x8000)
+    stop = k;
+  else if (flags & 0x4000)
+    stop = k + 1;
+  else
+    stop = k + text_length(text);
   if (out) {
     int end = (flags & 0x10000) ? stop : k;
     out->assign_bytes(buffer.data + pos, end - pos);
@@ -575,8 +578,10 @@ class PatternScanner {
       ++i;
     }
     while (pat_[i] == '!' || pat_[i] == ':') {
-      if (pat_[i] == '!') negate = !negate;
-      else look_ahead = true;
+      if (pat_[i] == '!')
+        negate = !negate;
+      else
+        look_ahead = true;
       ++i;
     }
     const char c = pat_[i];
@@ -602,8 +607,10 @@ class PatternScanner {
     const int proper = i;
     i = proper_end(i);
     char suffix = pat_[i];
-    if (suffix == '*' || suffix == '+' || suffix == '&') ++i;
-    else suffix = 0;
+    if (suffix == '*' || suffix == '+' || suffix == '&')
+      ++i;
+    else
+      suffix = 0;
 
     int repetitions = 0;
     int rp = p0, rl = l0;
@@ -672,9 +679,7 @@ class PatternScanner {
         }
         break;
       }
-      case '(':
-        matched = alternatives(proper + 1);
-        break;
+      case '(': matched = alternatives(proper + 1); break;
       case 'c': {
         int value = 0;
         for (int j = proper + 1; char_is_digit(pat_[j]); ++j) value = value * 10 + (pat_[j] - '0');
@@ -683,7 +688,14 @@ class PatternScanner {
         matched = b == static_cast<uint8_t>(value);
         break;
       }
-      case '#': case '$': case '?': case 'a': case 'l': case 'u': case 's': case 'e': {
+      case '#':
+      case '$':
+      case '?':
+      case 'a':
+      case 'l':
+      case 'u':
+      case 's':
+      case 'e': {
         uint8_t b;
         if (!get(b)) return false;
         if (c == '?' && b == 0) {
@@ -693,7 +705,8 @@ class PatternScanner {
         matched = class_test(c, b);
         break;
       }
-      case 'n': case 'N': {
+      case 'n':
+      case 'N': {
         uint8_t b;
         if (!get(b)) return false;
         if (b != '+' && b != '-' && b != '.' && !char_is_digit(b)) break;
@@ -733,8 +746,7 @@ class PatternScanner {
         }
         break;
       }
-      default:
-        internal_error_raise("tw_core", 26356);
+      default: internal_error_raise("tw_core", 26356);
     }
     if (matched != negate) {
       if (negate) return true;  // a non-match keeps the byte it read

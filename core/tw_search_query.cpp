@@ -101,9 +101,12 @@ int SearchQuery::match(const char* subject, int length) const {
   int running = 1;
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const int value = nodes_[i]->match_node(subject, length);
-    if (i == 0) running = value;
-    else if (nodes_[i - 1]->or_flag) running = tristate_or(running, value);
-    else running = tristate_and(running, value);
+    if (i == 0)
+      running = value;
+    else if (nodes_[i - 1]->or_flag)
+      running = tristate_or(running, value);
+    else
+      running = tristate_and(running, value);
   }
   return running;
 }

@@ -170,13 +170,29 @@ TEST(ByteStreamBlocks, OutOfRangeAndOversizedLengthsFailWithoutAllocating) {
     bool (ByteStream::*reader)(String&);
   } cases[] = {
       // 6-byte inputs whose prefixes announce about 1 GiB.
-      {"u32 of 1 GiB", std::string("\xFF\xFF\xFF\x3F" "ab", 6), &ByteStream::read_string32},
+      {"u32 of 1 GiB",
+       std::string("\xFF\xFF\xFF\x3F"
+                   "ab",
+                   6),
+       &ByteStream::read_string32},
       {"escaped 1 GiB", std::string("\xFF\xFF\x00\x00\x00\x40", 6), &ByteStream::read_string16x},
       {"escaped over the limit", std::string("\xFF\xFF\x01\x00\x00\x40", 6), &ByteStream::read_string16x},
       {"escaped negative", std::string("\xFF\xFF\x00\x00\x00\x80", 6), &ByteStream::read_string16x},
-      {"u32 negative", std::string("\x00\x00\x00\x80" "ab", 6), &ByteStream::read_string32},
-      {"u16 beyond the data", std::string("\x00\x10" "abcd", 6), &ByteStream::read_string16},
-      {"u8 beyond the data", std::string("\x09" "abcde", 6), &ByteStream::read_string8},
+      {"u32 negative",
+       std::string("\x00\x00\x00\x80"
+                   "ab",
+                   6),
+       &ByteStream::read_string32},
+      {"u16 beyond the data",
+       std::string("\x00\x10"
+                   "abcd",
+                   6),
+       &ByteStream::read_string16},
+      {"u8 beyond the data",
+       std::string("\x09"
+                   "abcde",
+                   6),
+       &ByteStream::read_string8},
   };
   for (const auto& c : cases) {
     for (bool knows_size : {true, false}) {
@@ -213,8 +229,20 @@ TEST(ByteStreamReaders, ByteOrderMarks) {
     int code;
     int position;
   } cases[] = {
-      {"\xFF\xFE" "a", 2, 2}, {"\xFE\xFF" "a", 3, 2}, {"\xEF\xBB\xBF" "a", 4, 3},
-      {"\xEF\xBB" "A", 1, 0}, {"\xEF\xBB", 1, 0},      {"ab", 1, 0},
+      {"\xFF\xFE"
+       "a",
+       2, 2},
+      {"\xFE\xFF"
+       "a",
+       3, 2},
+      {"\xEF\xBB\xBF"
+       "a",
+       4, 3},
+      {"\xEF\xBB"
+       "A",
+       1, 0},
+      {"\xEF\xBB", 1, 0},
+      {"ab", 1, 0},
       {"a", 1, 1},
   };
   for (const auto& c : cases) {
