@@ -174,25 +174,27 @@ int64_t ByteStream::bytes_left() {
 }
 
 bool ByteStream::read_sized(String& out, int64_t n, bool nothrow) {
-  int64_t left = bytes_left();
-  if (left >= 0) {
-    if (n > left) {
+  // A length beyond one piece comes from data that may be damaged: it must
+  // be backed by bytes the stream still holds, or, when the stream cannot
+  // tell, the String grows only with the data that actually arrives. Short
+  // lengths are read straight in.
+  bool piecewise = false;
+  if (n > kReadPiece) {
+    int64_t left = bytes_left();
+    if (left >= 0 && n > left) {
       out.free();
       return false;
     }
+    piecewise = left < 0;
+  }
+  if (!piecewise) {
     char* p = nothrow ? out.set_length_nothrow(static_cast<int>(n)) : out.set_length(static_cast<int>(n));
-    if (!p) {
-      out.free();
-      return false;
-    }
-    if (!read(p, static_cast<int>(n))) {
+    if (!p || !read(p, static_cast<int>(n))) {
       out.free();
       return false;
     }
     return true;
   }
-  // The stream cannot tell its size: grow the String with the data that
-  // actually arrives.
   out.free();
   int64_t done = 0;
   while (done < n) {
@@ -305,8 +307,10 @@ bool ByteStream::try_read_string_n(String& out, int n) {
 bool ByteStream::read_append(String* out, int n) {
   if (n < 1) return true;
   if (!out) return false;
-  int64_t left = bytes_left();
-  if (left >= 0 && n > left) return false;
+  if (n > kReadPiece) {
+    int64_t left = bytes_left();
+    if (left >= 0 && n > left) return false;
+  }
   char* p = out->extend_nothrow(n);
   if (!p) return false;
   if (read(p, n)) return true;
