@@ -207,6 +207,7 @@ TEST(HtmlCodePage, Detect) {
       {"<meta http-equiv=refresh content=\"5; charset=utf-8\"><meta charset=koi8-r>", 20866},
       {"<meta charset=utf-8x><!doctype html>", 1252},
       {"<head></head><meta charset=utf-8>", 1252},
+      {"<!-- <meta charset=koi8-r> --><meta charset=utf-8>", 65001},
       {"<body><meta charset=utf-8>", 1252},
       {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><html>", 1251},
       {"<?XML version='1.0' encoding='utf-8'?><meta charset=cp1250>", 1250},
