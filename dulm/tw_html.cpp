@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/tw_parse.h"
 #include "dulm/tw_charset.h"
 #include "dulm/tw_page_buffer.h"
 #include "dulm/tw_html_scan.h"
@@ -491,20 +492,6 @@ bool html_block_element_is(const char* name) {
 
 namespace {
 
-// Compares dotted version texts number by number; a longer list of numbers
-// is the greater when the common part is equal.
-int version_text_compare(const char* a, const char* b) {
-  for (;;) {
-    while (*a && !(*a >= '0' && *a <= '9')) ++a;
-    while (*b && !(*b >= '0' && *b <= '9')) ++b;
-    if (!*a || !*b) return (*a ? 1 : 0) - (*b ? 1 : 0);
-    long long x = 0, y = 0;
-    for (; *a >= '0' && *a <= '9'; ++a) x = x < 100000000 ? x * 10 + (*a - '0') : x;
-    for (; *b >= '0' && *b <= '9'; ++b) y = y < 100000000 ? y * 10 + (*b - '0') : y;
-    if (x != y) return x < y ? -1 : 1;
-  }
-}
-
 bool starts_with_nocase(const char* p, int n, int i, const char* lower_text) {
   int m = static_cast<int>(std::strlen(lower_text));
   if (n - i < m) return false;
@@ -616,7 +603,7 @@ int doctype_code_page(const String& page) {
   const char* ve = v;
   while ((*ve >= '0' && *ve <= '9') || *ve == '.') ++ve;
   String version(v, static_cast<int>(ve - v));
-  return version_text_compare(version.c_str(), "5") >= 0 ? 65001 : 0;
+  return version_compare(version.c_str(), "5") >= 0 ? 65001 : 0;
 }
 
 }  // namespace
