@@ -284,6 +284,16 @@ TEST(ByteStreamReaders, ZeroTerminatedTexts) {
   EXPECT_EQ(bytes_of(got), "z");
   EXPECT_FALSE(one_way.read_cstr(got));
   EXPECT_EQ(got.length, 0);
+  one_way.data = std::string("h\0i\0\0\0j\0", 8);
+  one_way.at = 0;
+  EXPECT_TRUE(one_way.read_wstr(got));
+  EXPECT_EQ(std::u16string(got.w_str(), static_cast<size_t>(got.length_wide())), u"hi");
+  EXPECT_TRUE(one_way.read_wstr(got));
+  EXPECT_EQ(std::u16string(got.w_str(), static_cast<size_t>(got.length_wide())), u"j");
+  char buffer[3];
+  one_way.at = 0;
+  EXPECT_EQ(one_way.read_some(buffer, 3), 3);
+  EXPECT_EQ(one_way.read_some(buffer, 6), 0);  // all or nothing
 }
 
 TEST(ByteStreamReaders, LinesOnMemoryAndOtherStreams) {
