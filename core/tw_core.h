@@ -5,3 +5,5 @@
 
 #include "core/tw_memory.h"
 #include "core/tw_string.h"
+#include "core/tw_owned.h"
+#include "core/tw_random.h"
