@@ -45,10 +45,15 @@ std::mutex& listeners_lock() {
   return lock;
 }
 
+// Never destroyed, so a fatal error during exit still finds it.
 std::vector<FatalListener>& listeners() {
   static std::vector<FatalListener>* list = new std::vector<FatalListener>;
   return *list;
 }
+
+// Made before the program's main routine: the fatal path must not be the
+// first to allocate it, since that path may report that the heap is gone.
+std::vector<FatalListener>& g_listeners_made = listeners();
 
 // Takes the first listener off the list; null when it is empty.
 FatalListener listener_take() {
