@@ -40,20 +40,10 @@ class ErrorWriter {
     }
   }
 
-  // Lines end in "\n" on Linux: CR LF, LF CR and lone CRs become one "\n".
   template <class Unit>
   void put_text(const Unit* text, uint32_t (*decode)(const Unit*&)) {
     if (!text) return;
-    while (*text) {
-      if (*text == '\r' || *text == '\n') {
-        Unit pair = *text == '\r' ? Unit('\n') : Unit('\r');
-        ++text;
-        if (*text == pair) ++text;
-        put_byte('\n');
-        continue;
-      }
-      put_code_point(decode(text));
-    }
+    while (*text) put_code_point(decode(text));
   }
 
   void put_byte(char b) {

@@ -6,7 +6,8 @@
 // page (1252).
 //
 // There is no window system to show it on yet, and headless nobody could
-// answer it: the caption and the text go to standard error instead (as UTF-8,
-// line breaks as "\n"), so a batch run never waits on it.
+// answer it: the caption and the text go to standard error instead, each
+// followed by "\n", so a batch run never waits on it. The text is converted to
+// UTF-8 and otherwise written as it stands (its "\r\n" line breaks included).
 void fatal_box_show(const char* caption, const char* text);
 void fatal_box_show_wide(const char16_t* caption, const char16_t* text);

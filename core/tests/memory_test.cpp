@@ -151,7 +151,7 @@ TEST_F(FrontEnds, NullReallocRetriesOnlyWhileMemoryIsReleased) {
 
 TEST(FrontEndsDeathTest, ThrowingReallocOfNoBytesIsAnInternalError) {
   EXPECT_EXIT(memory_realloc_or_throw(nullptr, 0), ExitedWithCode(255),
-              "Internal Fatal Error\nModule: tw_core\nLine: [0-9]+");
+              "Internal Fatal Error\r\nModule: tw_core\r\nLine: [0-9]+");
 }
 
 TEST(OutOfMemory, AdviceAndLowMemoryFlag) {

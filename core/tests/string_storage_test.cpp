@@ -287,7 +287,7 @@ TEST(StringStorageDeathTest, CheckedAccessOutsideTheContentEndsTheProgram) {
   String s("abc");
   for (int i : {-1, 3, 1000}) {
     EXPECT_EXIT(s.byte_ptr_checked(i), ExitedWithCode(255),
-                "FATAL ERROR - Pravix\nInternal Fatal Error\nModule: tw_core\nLine: [0-9]+\n");
+                "FATAL ERROR - Pravix\nInternal Fatal Error\r\nModule: tw_core\r\nLine: [0-9]+\n");
   }
 }
 

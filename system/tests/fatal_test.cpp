@@ -75,7 +75,7 @@ TEST(FatalErrorDeathTest, FormattedMessageIsCutAt4096Bytes) {
 
 TEST(FatalErrorDeathTest, DefaultBoxWritesCaptionAndTextToStandardError) {
   EXPECT_EXIT(internal_error_raise("tw_core", 1234), ExitedWithCode(255),
-              "FATAL ERROR - Pravix\nInternal Fatal Error\nModule: tw_core\nLine: 1234\n");
+              "FATAL ERROR - Pravix\nInternal Fatal Error\r\nModule: tw_core\r\nLine: 1234\n");
   // The 8-bit text is in code page 1252; the terminal gets UTF-8.
   EXPECT_EXIT(fatal_error_raise("Gr\xFC\xDF" "e \x80 5"), ExitedWithCode(255),
               "FATAL ERROR - Pravix\nGrüße € 5\n");

@@ -162,7 +162,7 @@ TEST(ExhaustablesDeathTest, BaseReleaseIsAnInternalError) {
         Exhaustable plain;
         exhaustables_warn();
       },
-      ExitedWithCode(255), "Internal Fatal Error\nModule: tw_thread\nLine: 728\n");
+      ExitedWithCode(255), "Internal Fatal Error\r\nModule: tw_thread\r\nLine: 728\n");
 }
 
 std::vector<size_t> g_handler_sizes;
@@ -221,7 +221,7 @@ TEST(OutOfMemoryHandlersDeathTest, DefaultHandlerReportsSizeAndAdviceOnly) {
         exhaustion_handler_default(0x12345678);
       },
       ExitedWithCode(255),
-      "FATAL ERROR - Pravix\nOut Of Memory.\nAdvice: Close other programs.\n"
+      "FATAL ERROR - Pravix\nOut Of Memory.\r\nAdvice: Close other programs.\r\n"
       "Requested size = 305419896 \\(0x12345678\\)\n$");
 }
 
