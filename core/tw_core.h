@@ -7,6 +7,8 @@
 #include "core/tw_memory.h"
 #include "core/tw_regex.h"
 #include "core/tw_string.h"
+#include "core/tw_owned.h"
+#include "core/tw_random.h"
 #include "core/tw_chars.h"
 #include "core/tw_cstr.h"
 #include "core/tw_compare.h"
