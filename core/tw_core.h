@@ -8,3 +8,8 @@
 #include "core/tw_chars.h"
 #include "core/tw_cstr.h"
 #include "core/tw_compare.h"
+#include "core/tw_collection.h"
+#include "core/tw_list.h"
+#include "core/tw_stack.h"
+#include "core/tw_vector.h"
+#include "core/tw_hashtable.h"
