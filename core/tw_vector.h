@@ -536,16 +536,20 @@ class ValueVector : public Vector<T> {
 
   static int capacity_for(int n) { return valuevector_capacity_for(n, sizeof(T)); }
 
-  // Becomes a copy of other, whose elements lie in one run (an Array or a
-  // ValueVector). The caller clears this vector first.
+  // Becomes a copy of other (an empty other changes nothing). Elements are
+  // copied one by one, so other may be of any kind, a PointerVector with its
+  // scattered elements included.
   void copy_from(const Vector<T>& other) {
-    if (other.count <= 0) return;
+    if (other.count <= 0 || &other == this) return;
     std::free(data);
     count = other.count;
     capacity = capacity_for(count);
     data = static_cast<T*>(memory_realloc_or_throw(nullptr, Vector<T>::byte_size(capacity, sizeof(T))));
     start = (capacity - count) / 4;
-    memory_copy(data + start, other.at(0), Vector<T>::byte_size(count, sizeof(T)));
+    for (int i = 0; i < count; ++i) {
+      const T* e = other.at_or_null(i);
+      data[start + i] = e ? *e : T{};
+    }
   }
 
   void clear() override {

@@ -262,6 +262,11 @@ TEST(ValueVectorGrowth, RoomAtBothEndsKeepsTheEndsCheap) {
   copy.copy_from(source);
   EXPECT_EQ(numbers(copy), "7,8,9");
   EXPECT_EQ(copy.capacity, 6);
+  PointerVector<int> scattered;
+  for (int x : {4, 5}) scattered.add(x);
+  ValueVector<int> from_pointers;
+  from_pointers.copy_from(scattered);
+  EXPECT_EQ(numbers(from_pointers), "4,5");
 }
 
 TEST(PointerVectorSlots, ReserveAndHandOver) {
