@@ -6,3 +6,4 @@
 #include "core/tw_memory.h"
 #include "core/tw_string.h"
 #include "core/tw_find_flags.h"
+#include "core/tw_pattern.h"
