@@ -456,7 +456,7 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   for (size_t n = 0; n < done.size(); ++n) {
     int s = wildcard_occurrence_start(*done[n]);
     int e = portion_end<T>(done[n]->at(done[n]->count() - 1));
-    std::memcpy(o + at, t + prev, static_cast<size_t>(s - prev) * sizeof(T));
+    if (s > prev) std::memcpy(o + at, t + prev, static_cast<size_t>(s - prev) * sizeof(T));
     at += s - prev;
     r.last_position = at;
     int wl = count_of<T>(built[n]);
