@@ -109,35 +109,6 @@ int decimal_text(int64_t value, char* buf) {
   return len;
 }
 
-bool starts_with_bytes(const String& s, const char* text, int maximum) {
-  int n = text_length(text);
-  if (maximum < n) n = maximum;
-  if (n <= 0 || n > s.length) return false;
-  return std::memcmp(s.data, text, static_cast<size_t>(n)) == 0;
-}
-
-bool ends_with_bytes(const String& s, const char* text, int maximum) {
-  int t = text_length(text);
-  int n = maximum < t ? maximum : t;
-  if (n <= 0 || n > s.length) return false;
-  return std::memcmp(s.data + s.length - n, text + t - n, static_cast<size_t>(n)) == 0;
-}
-
-bool starts_with_wide_nocase(const String& s, const char16_t* text, int maximum) {
-  int n = wtext_length(text);
-  if (maximum < n) n = maximum;
-  if (n <= 0 || n > s.length_wide()) return false;
-  return wchars_cmp_n_nocase(s.wdata(), text, n) == 0;
-}
-
-bool ends_with_wide(const String& s, const char16_t* text, int maximum) {
-  int t = wtext_length(text);
-  int n = maximum < t ? maximum : t;
-  int chars = s.length_wide();
-  if (n <= 0 || n > chars) return false;
-  return wchars_cmp_n(s.wdata() + chars - n, text + t - n, n) == 0;
-}
-
 char16_t last_wchar(const String& s) {
   int chars = s.length_wide();
   return chars > 0 ? s.wdata()[chars - 1] : 0;
@@ -698,22 +669,22 @@ bool String::ensure_last_wchar(char16_t c) {
 }
 
 bool String::ensure_prefix(const char* text, int maximum) {
-  if (starts_with_bytes(*this, text, maximum)) return false;
+  if (starts_with(text, maximum)) return false;
   return replace_range(0, 0, text, text_length(text));
 }
 
 bool String::ensure_prefix_wide(const char16_t* text, int maximum) {
-  if (starts_with_wide_nocase(*this, text, maximum)) return false;
+  if (starts_with_wide_nocase(text, maximum)) return false;
   return replace_range(0, 0, text, wide_bytes(text));
 }
 
 bool String::ensure_suffix(const char* text, int maximum) {
-  if (ends_with_bytes(*this, text, maximum)) return false;
+  if (ends_with(text, maximum)) return false;
   return append(text, INT_MAX);
 }
 
 bool String::ensure_suffix_wide(const char16_t* text, int maximum) {
-  if (ends_with_wide(*this, text, maximum)) return false;
+  if (ends_with_wide(text, maximum)) return false;
   return append_wide(text, INT_MAX);
 }
 
