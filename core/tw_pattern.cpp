@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr FindFlags kPortionMask = ~(kFindWholeWord | kFindWholeLine | kFindWildcards |
-                                     kFindLineStart | kFindLineEnd | kFindReturnEnd |
-                                     kFindBackward);
+constexpr FindFlags kPortionMask =
+    ~(kFindWholeWord | kFindWholeLine | kFindWildcards | kFindLineStart | kFindLineEnd |
+      kFindReturnEnd | kFindBackward);
 
 // Content of a String as units of T.
 template <class T>
@@ -171,7 +171,8 @@ void pattern_split(WildcardA_Occurrence* portions, const T* pattern, int plen) {
     WildcardA_Portion* p = portions->add_from(nullptr);
     assign_units(p->text, pattern + begin, i - begin);
     if (sizeof(T) == 1)
-      p->text.replace_all(reinterpret_cast<const char*>(kStars), reinterpret_cast<const char*>(kStar));
+      p->text.replace_all(reinterpret_cast<const char*>(kStars),
+                          reinterpret_cast<const char*>(kStar));
     else
       p->text.replace_all_wide(reinterpret_cast<const char16_t*>(kStars),
                                reinterpret_cast<const char16_t*>(kStar));
@@ -291,8 +292,8 @@ int same_length_run(String& text, ReplaceRequest& r, int g, int initial) {
   uint32_t skip = r.skip;
   int pos = r.start;
   for (;;) {
-    int i = finder(units_of<T>(text), count_of<T>(text), text_of<T>(r.find), g, pos, r.flags,
-                   nullptr);
+    int i =
+        finder(units_of<T>(text), count_of<T>(text), text_of<T>(r.find), g, pos, r.flags, nullptr);
     if (i < 0) break;
     ++count;
     r.last_position = i;
@@ -323,8 +324,8 @@ int resize_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   uint32_t skip = r.skip;
   int pos = r.start;
   for (;;) {
-    int i = finder(units_of<T>(text), count_of<T>(text), text_of<T>(r.find), g, pos, r.flags,
-                   nullptr);
+    int i =
+        finder(units_of<T>(text), count_of<T>(text), text_of<T>(r.find), g, pos, r.flags, nullptr);
     if (i < 0) break;
     ++count;
     if (skip > 0) {
@@ -424,8 +425,8 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
       const WildcardA_Portion* piece = replacement.at(k);
       if ((r.flags & kReplaceQMarks) && k < parts) {
         String sub;
-        qmark_sub<T>(&sub, text_of<T>(piece->text), text_of<T>(o.at(k)->text), t + o.at(k)->position,
-                     count_of<T>(piece->text));
+        qmark_sub<T>(&sub, text_of<T>(piece->text), text_of<T>(o.at(k)->text),
+                     t + o.at(k)->position, count_of<T>(piece->text));
         w.append(text_of<T>(sub), static_cast<size_t>(count_of<T>(sub)));
       } else {
         w.append(text_of<T>(piece->text), static_cast<size_t>(count_of<T>(piece->text)));
@@ -475,8 +476,7 @@ int run(String& text, ReplaceRequest& r) {
   int initial = (r.flags & kReplaceFirstOnly) ? -1 : 0;
   int g = count_of<T>(r.find);
   int h = count_of<T>(r.replacement);
-  if (r.maximum <= 0 || g <= 0 ||
-      ((r.flags & kReplaceWildcards) && (r.flags & kReplaceBackward)))
+  if (r.maximum <= 0 || g <= 0 || ((r.flags & kReplaceWildcards) && (r.flags & kReplaceBackward)))
     return initial;
   // The engines replace g units per match: a set pattern, whose matches are
   // one unit long, is searched as the literal text instead.
@@ -544,14 +544,13 @@ bool wchars_have_line_break(const char16_t* text, int n) { return have_line_brea
 
 // ---- Finders ----
 
-int text_find(const char* text, int text_length, const char* pattern, int pattern_length,
-              int start, FindFlags flags, WildcardA_Occurrence* portions) {
+int text_find(const char* text, int text_length, const char* pattern, int pattern_length, int start,
+              FindFlags flags, WildcardA_Occurrence* portions) {
   return finder(text, text_length, pattern, pattern_length, start, flags, portions);
 }
 
 int text_find_wide(const char16_t* text, int text_length, const char16_t* pattern,
-                   int pattern_length, int start, FindFlags flags,
-                   WildcardA_Occurrence* portions) {
+                   int pattern_length, int start, FindFlags flags, WildcardA_Occurrence* portions) {
   return finder(text, text_length, pattern, pattern_length, start, flags, portions);
 }
 
@@ -675,9 +674,9 @@ int String::replace_all_char(const char* find, char replacement, uint32_t flags,
   return replace_all_n(find, INT_MAX, &replacement, 1, flags, start, INT_MAX, 0);
 }
 
-int String::replace_all_wide_n(const char16_t* find, int find_length,
-                               const char16_t* replacement, int replacement_length,
-                               uint32_t flags, int start, int maximum, uint32_t skip) {
+int String::replace_all_wide_n(const char16_t* find, int find_length, const char16_t* replacement,
+                               int replacement_length, uint32_t flags, int start, int maximum,
+                               uint32_t skip) {
   ReplaceRequest r;
   r.flags = flags;
   r.start = start;
@@ -693,8 +692,8 @@ int String::replace_all_wide(const char16_t* find, const char16_t* replacement, 
   return replace_all_wide_n(find, INT_MAX, replacement, INT_MAX, flags, start, maximum, skip);
 }
 
-int String::replace_all_wide_string(const char16_t* find, const String& replacement,
-                                    uint32_t flags, int start, int maximum, uint32_t skip) {
+int String::replace_all_wide_string(const char16_t* find, const String& replacement, uint32_t flags,
+                                    int start, int maximum, uint32_t skip) {
   return replace_all_wide_n(find, INT_MAX, replacement.w_str(), replacement.length_wide(), flags,
                             start, maximum, skip);
 }

@@ -52,8 +52,8 @@ bool wchars_have_line_break(const char16_t* text, int n);
 // The finder. text_length -1 measures the text, pattern_length INT_MAX the
 // pattern. Returns the index of the match (its end with kFindReturnEnd), -1
 // when none. portions (may be null) receives a wildcard match's pieces.
-int text_find(const char* text, int text_length, const char* pattern, int pattern_length,
-              int start, FindFlags flags, WildcardA_Occurrence* portions = nullptr);
+int text_find(const char* text, int text_length, const char* pattern, int pattern_length, int start,
+              FindFlags flags, WildcardA_Occurrence* portions = nullptr);
 int text_find_wide(const char16_t* text, int text_length, const char16_t* pattern,
                    int pattern_length, int start, FindFlags flags,
                    WildcardA_Occurrence* portions = nullptr);
@@ -90,7 +90,7 @@ struct ReplaceRequest {
   intptr_t callback_data = 0;  // for the callback's own use
   String find;
   String replacement;
-  String working;  // what will be written for the current match
+  String working;     // what will be written for the current match
   bool stop = false;  // once set, every further match is declined
   int32_t reserved1 = 0;
   int32_t reserved2 = 0;

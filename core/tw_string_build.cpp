@@ -85,6 +85,26 @@ auto pair_walk(const void* a, int na, const void* b, int nb) {
   };
 }
 
+// Writes a null-terminated list of texts by the list mode: assign (sized by
+// set_length), assign tight, append, append with slack (1024 bytes, 2048 for
+// UTF-16), prepend.
+template <class T>
+bool write_list(String& s, const T* const* texts, int mode) {
+  switch (mode) {
+    case 0:
+      return write_pieces(s, 0, Sizing::kSet, 0, text_array_walk(texts));
+    case 1:
+      return write_pieces(s, 0, Sizing::kTight, 0, text_array_walk(texts));
+    case 2:
+      return write_pieces(s, s.length, Sizing::kSet, 0, text_array_walk(texts));
+    case 3:
+      return write_pieces(s, s.length, Sizing::kSlack, 1024 * static_cast<int>(sizeof(T)),
+                          text_array_walk(texts));
+    default:
+      return write_pieces(s, 0, Sizing::kGap, 0, text_array_walk(texts));
+  }
+}
+
 int measure(const void* bytes, int n) {
   return n == INT_MAX ? text_length(static_cast<const char*>(bytes)) : n;
 }
@@ -295,7 +315,9 @@ bool String::assign_bytes_string(const String& other) {
   return assign_bytes(other.data, other.length);
 }
 
-bool String::assign_bytes_wide(const char16_t* text) { return assign_bytes(text, wide_bytes(text)); }
+bool String::assign_bytes_wide(const char16_t* text) {
+  return assign_bytes(text, wide_bytes(text));
+}
 
 bool String::assign_bytes_wide_n(const char16_t* text, int n) {
   return assign_bytes(text, units_to_bytes(measure_wide(text, n)));
@@ -381,35 +403,11 @@ bool String::assign_concat_strings(const String& a, const String& b) {
 }
 
 bool String::write_text_list(const char* const* texts, TextListMode mode) {
-  switch (mode) {
-    case kListAssign:
-      return write_pieces(*this, 0, Sizing::kSet, 0, text_array_walk(texts));
-    case kListTight:
-      return write_pieces(*this, 0, Sizing::kTight, 0, text_array_walk(texts));
-    case kListAppend:
-      return write_pieces(*this, length, Sizing::kSet, 0, text_array_walk(texts));
-    case kListAppendSlack:
-      return write_pieces(*this, length, Sizing::kSlack, 1024, text_array_walk(texts));
-    case kListPrepend:
-      return write_pieces(*this, 0, Sizing::kGap, 0, text_array_walk(texts));
-  }
-  return false;
+  return write_list(*this, texts, mode);
 }
 
 bool String::write_text_list_wide(const char16_t* const* texts, TextListMode mode) {
-  switch (mode) {
-    case kListAssign:
-      return write_pieces(*this, 0, Sizing::kSet, 0, text_array_walk(texts));
-    case kListTight:
-      return write_pieces(*this, 0, Sizing::kTight, 0, text_array_walk(texts));
-    case kListAppend:
-      return write_pieces(*this, length, Sizing::kSet, 0, text_array_walk(texts));
-    case kListAppendSlack:
-      return write_pieces(*this, length, Sizing::kSlack, 2048, text_array_walk(texts));
-    case kListPrepend:
-      return write_pieces(*this, 0, Sizing::kGap, 0, text_array_walk(texts));
-  }
-  return false;
+  return write_list(*this, texts, mode);
 }
 
 bool String::assign_cstr_array(const char* const* texts) {
@@ -462,7 +460,8 @@ bool String::append_line(const void* bytes, int n) {
 }
 
 bool String::append_line_string(const String& other) {
-  return write_pieces(*this, length, Sizing::kSet, 0, pair_walk(other.data, other.length, kCrLf, 2));
+  return write_pieces(*this, length, Sizing::kSet, 0,
+                      pair_walk(other.data, other.length, kCrLf, 2));
 }
 
 bool String::append_line_wide(const char16_t* text, int n) {

@@ -468,7 +468,9 @@ int String::remove_chars_wide(const char16_t* set, int start, uint32_t flags) {
   return remove_chars_t(*this, set, start, flags);
 }
 
-bool String::remove_prefix(const char* text, int n) { return remove_prefix_t(*this, text, n, false); }
+bool String::remove_prefix(const char* text, int n) {
+  return remove_prefix_t(*this, text, n, false);
+}
 
 bool String::remove_prefix_nocase(const char* text, int n) {
   return remove_prefix_t(*this, text, n, true);
@@ -497,7 +499,9 @@ bool String::remove_prefix_string_wide_nocase(const String& prefix) {
   return remove_prefix_t(*this, prefix.w_str(), prefix.length_wide(), true);
 }
 
-bool String::remove_suffix(const char* text, int n) { return remove_suffix_t(*this, text, n, false); }
+bool String::remove_suffix(const char* text, int n) {
+  return remove_suffix_t(*this, text, n, false);
+}
 
 bool String::remove_suffix_nocase(const char* text, int n) {
   return remove_suffix_t(*this, text, n, true);
@@ -570,9 +574,7 @@ int String::trim_right_whitespace_wide() { return trim_right_set(*this, kWhitesp
 
 int String::trim_and_unquote() { return trim_and_unquote_t(*this, kWhitespace, '"'); }
 
-int String::trim_and_unquote_wide() {
-  return trim_and_unquote_t(*this, kWhitespaceWide, u'"');
-}
+int String::trim_and_unquote_wide() { return trim_and_unquote_t(*this, kWhitespaceWide, u'"'); }
 
 int String::remove_whitespace_run_at(int position, bool forward) {
   return whitespace_run_at<char>(*this, position, forward);

@@ -245,8 +245,7 @@ bool next_word_t(View<T> v, int* position, int flags) {
         break;
       }
     }
-    if (end > 0 && is_word_punctuation(v.p[end]) && v.at(end + 1) == T(' '))
-      ++end;
+    if (end > 0 && is_word_punctuation(v.p[end]) && v.at(end + 1) == T(' ')) ++end;
   } else {
     static const T kSpace[] = {T(' '), T('\r'), T('\n'), T('\t'), T(0)};
     end = first_of(v, kSpace, pos);

@@ -95,7 +95,9 @@ TEST(PatternFinder, TableOverBothWidths) {
 TEST(PatternFinder, HighBytesAndWordTests) {
   // 8-bit whole word: bytes 0x80-0xFF are word characters only with the
   // high flag.
-  const char* text = "\xE9" "cat";
+  const char* text =
+      "\xE9"
+      "cat";
   EXPECT_EQ(text_find(text, -1, "cat", INT_MAX, 0, kFindWholeWord), 1);
   EXPECT_EQ(text_find(text, -1, "cat", INT_MAX, 0, kFindWholeWord | kFindHighIsWord), -1);
   // A zero unit of the text matches any set.
@@ -127,15 +129,15 @@ TEST(PatternFinder, WildcardPortionsAndSplit) {
     const char* pattern;
     std::vector<std::string> portions;
   } splits[] = {
-      {"a*b", {"a", "b"}},     {"a**b", {"a*b"}},        {"*a", {"", "a"}},
-      {"a*", {"a", ""}},       {"a***b", {"a*", "b"}},   {"", {""}},
-      {"x*y*z", {"x", "y", "z"}},
+      {"a*b", {"a", "b"}},    {"a**b", {"a*b"}}, {"*a", {"", "a"}},          {"a*", {"a", ""}},
+      {"a***b", {"a*", "b"}}, {"", {""}},        {"x*y*z", {"x", "y", "z"}},
   };
   for (const Split& k : splits) {
     WildcardA_Occurrence list;
     wildcard_pattern_split(&list, k.pattern, INT_MAX);
     ASSERT_EQ(list.count(), static_cast<int>(k.portions.size())) << k.pattern;
-    for (int i = 0; i < list.count(); ++i) EXPECT_EQ(str(list.at(i)->text), k.portions[i]) << k.pattern;
+    for (int i = 0; i < list.count(); ++i)
+      EXPECT_EQ(str(list.at(i)->text), k.portions[i]) << k.pattern;
     WildcardA_Occurrence wlist;
     std::u16string p = u16(k.pattern);
     wildcard_pattern_split_wide(&wlist, p.c_str(), INT_MAX);
@@ -174,7 +176,10 @@ TEST(PatternComparators, QMarkAndLineBreaks) {
   EXPECT_EQ(str(d), "xq");
   qmark_substitute(nullptr, "x", "x", "x", 1);
   String w;
-  qmark_substitute_wide(&w, u"<?>", u"a?c", u"a\x00E9" u"c", INT_MAX);
+  qmark_substitute_wide(&w, u"<?>", u"a?c",
+                        u"a\x00E9"
+                        u"c",
+                        INT_MAX);
   EXPECT_EQ(std::u16string(w.w_str()), u"<\x00E9>");
 }
 
@@ -267,7 +272,8 @@ TEST(ReplaceAll, TableOverBothEngines) {
 
     String w = wide(k.text);
     std::u16string f = u16(k.find), r = u16(k.replacement);
-    EXPECT_EQ(w.replace_all_wide(f.c_str(), r.c_str(), k.flags, k.start, k.maximum, k.skip), k.result)
+    EXPECT_EQ(w.replace_all_wide(f.c_str(), r.c_str(), k.flags, k.start, k.maximum, k.skip),
+              k.result)
         << "wide " << k.text << " / " << k.find << " -> " << k.replacement;
     EXPECT_EQ(narrow(w), k.after) << "wide " << k.text << " / " << k.find;
     EXPECT_EQ(w.check_integrity(), 0);
