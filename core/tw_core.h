@@ -20,3 +20,4 @@
 #include "core/tw_datetime.h"
 #include "core/tw_neighbour_records.h"
 #include "core/tw_search_query.h"
+#include "core/tw_extract.h"
