@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/tw_chars.h"
 #include "core/tw_encode.h"
 #include "platform/kernel.h"
 
@@ -340,12 +341,8 @@ namespace {
 bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Combining marks that join the character before them.
-bool is_combining_mark(char16_t c) {
-  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05BD) ||
-         (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
-}
+// A combining mark joins the character before it (what CharNextW steps over).
+bool is_combining_mark(char16_t c) { return wchar_is_combining_mark(c); }
 
 }  // namespace
 
@@ -381,3 +378,119 @@ int wide_string_reverse(String& s) {
   s.take(result);
   return 0;
 }
+
+// ---- Case in a code page ----
+
+namespace {
+
+char16_t widen_char(char c, int code_page) {
+  char16_t w;
+  char_to_wide_cp(c, &w, code_page);
+  return w;
+}
+
+// Maps c through map in UTF-16; c itself when the result does not come back.
+char map_char(char c, int code_page, int (*map)(int)) {
+  char16_t w;
+  if (!char_to_wide_cp(c, &w, code_page)) return c;
+  char16_t mapped = static_cast<char16_t>(map(w));
+  if (mapped == w) return c;
+  char back;
+  return wchar_to_char(mapped, &back, code_page) ? back : c;
+}
+
+// Sets text[i] to c and counts a change.
+void put(char* text, int i, char c, int& changed) {
+  if (text[i] != c) {
+    text[i] = c;
+    ++changed;
+  }
+}
+
+int text_length_of(const char* text, int length) { return length == INT_MAX ? text_length(text) : length; }
+
+int map_text(char* text, int length, int code_page, int (*map)(int)) {
+  if (!text) return 0;
+  length = text_length_of(text, length);
+  int changed = 0;
+  for (int i = 0; i < length; ++i) put(text, i, map_char(text[i], code_page, map), changed);
+  return changed;
+}
+
+int toggle(int c) {
+  if (wchar_is_upper(c)) return wchar_to_lower(c);
+  if (wchar_is_lower(c)) return wchar_to_upper(c);
+  return c;
+}
+
+template <int (*Edit)(char*, int, int)>
+int edit_string(String& s, int code_page) {
+  if (s.length == 0) return 0;
+  return Edit(s.data, s.length, code_page);
+}
+
+}  // namespace
+
+bool char_is_alpha_cp(char c, int code_page) { return wchar_is_alpha(widen_char(c, code_page)); }
+bool char_is_lower_cp(char c, int code_page) { return wchar_is_lower(widen_char(c, code_page)); }
+bool char_is_upper_cp(char c, int code_page) { return wchar_is_upper(widen_char(c, code_page)); }
+char char_to_lower_cp(char c, int code_page) { return map_char(c, code_page, wchar_to_lower); }
+char char_to_upper_cp(char c, int code_page) { return map_char(c, code_page, wchar_to_upper); }
+
+int text_to_lower_cp(char* text, int length, int code_page) {
+  return map_text(text, length, code_page, wchar_to_lower);
+}
+
+int text_to_upper_cp(char* text, int length, int code_page) {
+  return map_text(text, length, code_page, wchar_to_upper);
+}
+
+int text_toggle_case_cp(char* text, int length, int code_page) { return map_text(text, length, code_page, toggle); }
+
+int text_title_case_cp(char* text, int length, int code_page) {
+  if (!text) return 0;
+  length = text_length_of(text, length);
+  int changed = 0;
+  bool word_start = true;
+  for (int i = 0; i < length; ++i) {
+    char c = text[i];
+    unsigned u = static_cast<unsigned char>(c);
+    if (char_is_alpha_cp(c, code_page)) {
+      put(text, i, word_start ? char_to_upper_cp(c, code_page) : char_to_lower_cp(c, code_page), changed);
+      word_start = false;
+    } else if ((u >= 0x20 && u <= 0x7F && c != '\'') || c == '\r' || c == '\n') {
+      word_start = true;
+    }
+  }
+  return changed;
+}
+
+int text_sentence_case_cp(char* text, int length, int code_page) {
+  if (!text) return 0;
+  length = text_length_of(text, length);
+  auto is_gap = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  int changed = 0;
+  bool sentence_start = true;
+  for (int i = 0; i < length; ++i) {
+    char c = text[i];
+    if (char_is_alpha_cp(c, code_page)) {
+      if (sentence_start)
+        put(text, i, char_to_upper_cp(c, code_page), changed);
+      else if (char_is_upper_cp(c, code_page))
+        put(text, i, char_to_lower_cp(c, code_page), changed);
+      sentence_start = false;
+    } else if (c == '\t' || c == '\r' || c == '\n') {
+      sentence_start = true;
+    } else if ((c == '.' || c == '?' || c == '!') && i + 1 < length && is_gap(text[i + 1])) {
+      sentence_start = true;
+      ++i;
+    }
+  }
+  return changed;
+}
+
+int string_to_lower_cp(String& s, int code_page) { return edit_string<text_to_lower_cp>(s, code_page); }
+int string_to_upper_cp(String& s, int code_page) { return edit_string<text_to_upper_cp>(s, code_page); }
+int string_toggle_case_cp(String& s, int code_page) { return edit_string<text_toggle_case_cp>(s, code_page); }
+int string_title_case_cp(String& s, int code_page) { return edit_string<text_title_case_cp>(s, code_page); }
+int string_sentence_case_cp(String& s, int code_page) { return edit_string<text_sentence_case_cp>(s, code_page); }

@@ -101,3 +101,29 @@ int wchar_sequence_length(const char16_t* text);
 // The characters of UTF-16 content in reverse order, in place; every
 // character keeps its units in their order. Returns 0.
 int wide_string_reverse(String& s);
+
+// Case of 8-bit text in a code page: each character is converted to UTF-16
+// alone, tested or mapped there and converted back; a character whose
+// mapping does not come back is left as it was. The text forms return the
+// number of characters changed (length INT_MAX: zero-terminated).
+bool char_is_alpha_cp(char c, int code_page);
+bool char_is_lower_cp(char c, int code_page);
+bool char_is_upper_cp(char c, int code_page);
+char char_to_lower_cp(char c, int code_page);
+char char_to_upper_cp(char c, int code_page);
+int text_to_lower_cp(char* text, int length, int code_page);
+int text_to_upper_cp(char* text, int length, int code_page);
+int text_toggle_case_cp(char* text, int length, int code_page);
+// First letter of every word upper case, the others lower. A word starts
+// after a character from 0x20 to 0x7F that is neither a letter nor an
+// apostrophe, and after CR or LF.
+int text_title_case_cp(char* text, int length, int code_page);
+// First letter of each sentence upper case, other upper-case letters lower.
+// A sentence starts at the beginning, after a tab, CR or LF, and after '.',
+// '?' or '!' followed by a blank, tab, CR or LF.
+int text_sentence_case_cp(char* text, int length, int code_page);
+int string_to_lower_cp(String& s, int code_page);
+int string_to_upper_cp(String& s, int code_page);
+int string_toggle_case_cp(String& s, int code_page);
+int string_title_case_cp(String& s, int code_page);
+int string_sentence_case_cp(String& s, int code_page);

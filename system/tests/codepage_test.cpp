@@ -264,3 +264,59 @@ TEST(WideText, SequencesAndReverse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CaseInCodePage, CharactersAndTexts) {
+  EXPECT_TRUE(char_is_alpha_cp('\xE9', 1252));
+  EXPECT_TRUE(char_is_lower_cp('\xE9', 1252));
+  EXPECT_TRUE(char_is_upper_cp('\x8A', 1252));   // S with caron
+  EXPECT_FALSE(char_is_alpha_cp('\xB5' + 1, 1252));
+  EXPECT_EQ(char_to_upper_cp('\xE9', 1252), '\xC9');
+  EXPECT_EQ(char_to_upper_cp('\x82', 437), '\x90');  // e acute in the OEM page
+  EXPECT_EQ(char_to_lower_cp('\x8A', 1252), '\x9A');
+  EXPECT_EQ(char_to_upper_cp('\xDF', 1252), '\xDF');  // sharp s has no single upper case
+  EXPECT_EQ(char_to_upper_cp('\xFF', 1252), '\x9F');  // y diaeresis comes back through U+0178
+  EXPECT_EQ(char_to_upper_cp('\xB5', 1252), '\xB5');  // micro: U+039C is not in 1252
+
+  struct Case {
+    const char* text;
+    int (*edit)(char*, int, int);
+    const char* want;
+    int changed;
+  } cases[] = {
+      {"o'neil's DOG", text_title_case_cp, "O'neil's Dog", 3},
+      {"hello. WORLD", text_sentence_case_cp, "Hello. World", 5},
+      {"one! two?three\nfour\tfive", text_sentence_case_cp, "One! Two?three\nFour\tFive", 4},
+      {"abc", text_to_upper_cp, "ABC", 3},
+      {"\xE9t\xE9", text_to_upper_cp, "\xC9T\xC9", 3},
+      {"MiXeD \xC9", text_toggle_case_cp, "mIxEd \xE9", 6},
+      {"ALL low", text_to_lower_cp, "all low", 3},
+      {"\xE0 la carte-blanche", text_title_case_cp, "\xC0 La Carte-Blanche", 4},
+  };
+  for (const Case& k : cases) {
+    std::string buf = k.text;
+    EXPECT_EQ(k.edit(buf.data(), static_cast<int>(buf.size()), 1252), k.changed) << k.text;
+    EXPECT_EQ(buf, k.want) << k.text;
+  }
+  char zero_terminated[] = "shout";
+  EXPECT_EQ(text_to_upper_cp(zero_terminated, INT_MAX, 1252), 5);
+  EXPECT_STREQ(zero_terminated, "SHOUT");
+
+  String s("abc");
+  EXPECT_EQ(string_to_upper_cp(s, 1252), 3);
+  EXPECT_EQ(bytes(s), "ABC");
+  String empty;
+  EXPECT_EQ(string_to_upper_cp(empty, 1252), 0);
+  String t("a tale");
+  EXPECT_EQ(string_title_case_cp(t, -1), 2);
+  EXPECT_EQ(bytes(t), "A Tale");
+  String u("X. Y");
+  EXPECT_EQ(string_sentence_case_cp(u, 1252), 0);
+  String v("AbC");
+  EXPECT_EQ(string_toggle_case_cp(v, 1252), 3);
+  EXPECT_EQ(string_to_lower_cp(v, 1252), 1);
+  EXPECT_EQ(bytes(v), "abc");
+}
+
+}  // namespace
