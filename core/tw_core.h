@@ -28,3 +28,4 @@
 #include "core/tw_neighbour_records.h"
 #include "core/tw_search_query.h"
 #include "core/tw_pattern.h"
+#include "core/tw_extract.h"
