@@ -402,3 +402,15 @@ DWORD file_error_from_errno(int err) {
   SetLastError(code);
   return code;
 }
+
+std::u16string program_file_path() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return u"C:\\";
+    if (static_cast<size_t>(n) < buffer.size()) {
+      return linux_path_to_windows(std::string(buffer.data(), static_cast<size_t>(n)));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}

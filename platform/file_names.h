@@ -59,3 +59,6 @@ bool file_name_matches(const char16_t* pattern, size_t pn, const char16_t* name,
 // Maps errno values of file calls to Windows error numbers and sets the
 // last error; returns the Windows number.
 DWORD file_error_from_errno(int err);
+
+// The program file's own path in Windows form (from /proc/self/exe).
+std::u16string program_file_path();
