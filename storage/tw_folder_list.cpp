@@ -42,6 +42,12 @@ void fill_date(FileDate* date, const FILETIME& time, bool utc) {
   }
 }
 
+bool wide_equals(const String& s, const char16_t* text) {
+  int n = 0;
+  while (text[n]) ++n;
+  return s.length_wide() == n && std::memcmp(s.w_str(), text, static_cast<size_t>(n) * 2) == 0;
+}
+
 bool equals_ascii_nocase(const String& wide_name, const char* ascii) {
   int n = wide_name.length_wide();
   const char16_t* w = wide_name.w_str();
@@ -136,6 +142,10 @@ void FileFinder::callbacks_clear() {
 }
 
 bool FileFinder::take(const WIN32_FIND_DATAW& data, FileInfo* out) {
+  if (subfolders_ && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    subfolders_->append_wide(data.cFileName);
+    subfolders_->append_wchar(0);
+  }
   out->attributes = data.dwFileAttributes;
   out->size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
                                    data.nFileSizeLow);
@@ -270,6 +280,14 @@ int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileI
   bool bare = (flags & kListBareNames) != 0;
   name_reserve_ = bare ? 0 : prefix.length;
 
+  // When the pattern matches every name, the folders met by the search are
+  // the subfolders to recurse into, and no second search is needed.
+  String name;
+  path_name_w(pattern, &name);
+  bool all_names = wide_equals(name, u"*") || wide_equals(name, u"*.*");
+  String subfolders;
+  subfolders_ = (flags & kListRecursive) && all_names ? &subfolders : nullptr;
+
   int64_t total = 0;
   FileInfo* element = out.add();
   bool found = find_first_w(pattern, element);
@@ -295,6 +313,7 @@ int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileI
   }
   out.remove_last(out.target);
   name_reserve_ = 0;
+  subfolders_ = nullptr;
   if (aborted_) {
     SetLastError(ERROR_REQUEST_ABORTED);
     return -2;
@@ -303,40 +322,55 @@ int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileI
 
   // Recursion: the same pattern name in every subfolder.
   uint64_t volume = 0, index = 0;
-  bool known = folder_identity(folder.length ? folder : String(), &volume, &index);
+  bool known = folder_identity(folder, &volume, &index);
   if (known) chain->folders.emplace_back(volume, index);
-  String name;
-  path_name_w(pattern, &name);
-  String walk = prefix;
-  walk.append_wide(u"*.*");
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW(walk.w_str(), &data);
   int64_t result = total;
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || is_dots(data.cFileName)) continue;
-      if (!name_passes(data.cFileName)) continue;
-      String sub = prefix;
-      sub.append_wide(data.cFileName);
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        uint64_t v = 0, i = 0;
-        if (!folder_identity(sub, &v, &i)) continue;
-        bool seen = false;
-        for (const auto& f : chain->folders) {
-          if (f.first == v && f.second == i) seen = true;
-        }
-        if (seen) continue;  // a link back up this branch
+  auto enter = [&](const char16_t* sub_name, DWORD attributes) -> bool {
+    if (is_dots(sub_name) || !name_passes(sub_name)) return true;
+    String sub = prefix;
+    sub.append_wide(sub_name);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      uint64_t v = 0, i = 0;
+      if (!folder_identity(sub, &v, &i)) return true;
+      for (const auto& f : chain->folders) {
+        if (f.first == v && f.second == i) return true;  // a link back up this branch
       }
-      sub.append_wchar(u'\\');
-      sub.append_string(name);
-      int64_t part = list_in(sub, out, flags | kListAppend, narrow, chain);
-      if (part == -2) {
-        result = -2;
-        break;
-      }
-      result += part;
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
+    }
+    sub.append_wchar(u'\\');
+    sub.append_string(name);
+    int64_t part = list_in(sub, out, flags | kListAppend, narrow, chain);
+    if (part == -2) {
+      result = -2;
+      return false;
+    }
+    result += part;
+    return true;
+  };
+  if (all_names) {
+    const char16_t* p = subfolders.w_str();
+    const char16_t* end = p + subfolders.length_wide();
+    while (p < end) {
+      const char16_t* sub_name = p;
+      while (*p) ++p;
+      ++p;
+      String probe = prefix;
+      probe.append_wide(sub_name);
+      DWORD attributes = GetFileAttributesW(probe.w_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+      if (!enter(sub_name, attributes)) break;
+    }
+  } else {
+    String walk = prefix;
+    walk.append_wide(u"*.*");
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(walk.w_str(), &data);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (!enter(data.cFileName, data.dwFileAttributes)) break;
+      } while (FindNextFileW(h, &data));
+      FindClose(h);
+    }
   }
   if (known) chain->folders.pop_back();
   if (result == -2) SetLastError(ERROR_REQUEST_ABORTED);

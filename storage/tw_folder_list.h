@@ -110,6 +110,7 @@ class FileFinder {
   void* user_ = nullptr;
   bool aborted_ = false;
   int name_reserve_ = 0;  // bytes to reserve in each name (the lister's path prefix)
+  String* subfolders_ = nullptr;  // when set, collects the folder names met (zero-separated)
 };
 
 // ---- Listers ----
