@@ -112,7 +112,9 @@ bool find_name_nocase(const std::string& folder, const std::string& name, std::s
   bool ok = false;
   while (struct dirent* entry = readdir(dir)) {
     size_t n = std::strlen(entry->d_name);
-    if (n > sizeof(candidate) / sizeof(candidate[0])) continue;
+    // Every pair of letters the comparison folds has the same UTF-8 length,
+    // so only names of the same byte length can match.
+    if (n != name.size()) continue;
     size_t cn = linux_name_to_windows(entry->d_name, n, candidate);
     if (file_names_equal_nocase(candidate, cn, wanted.data(), wanted.size())) {
       found->assign(entry->d_name, n);
