@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ namespace {
 
 struct FileHandle : PlatformHandle {
   int fd = -1;
+  int lock_fd = -1;  // a second open of the file holding the share locks, when fd cannot
   bool path_only = false;  // opened without data access (O_PATH)
   bool delete_on_close = false;
   std::string path;
@@ -26,6 +30,7 @@ struct FileHandle : PlatformHandle {
 bool close_file(PlatformHandle* h) {
   auto* f = static_cast<FileHandle*>(h);
   bool ok = true;
+  if (f->lock_fd >= 0) close(f->lock_fd);
   if (f->fd >= 0 && close(f->fd) != 0) {
     file_error_from_errno(errno);
     ok = false;
@@ -82,6 +87,62 @@ struct timespec timespec_from_filetime(const FILETIME* ft) {
   ts.tv_sec = static_cast<time_t>(sec);
   ts.tv_nsec = static_cast<long>(rem * 100);
   return ts;
+}
+
+// Share modes are advisory locks among the program's own opens (in this
+// process and others): open-file-description locks on four bytes far past
+// any content, one per fact: someone reads, someone writes, someone denies
+// reading, someone denies writing. Each open holds shared locks on the bytes
+// of its facts; an open tests first that no other open holds a byte that
+// conflicts with it.
+constexpr off_t kShareLockBase = 0x7FFFFFFFFFFF0000LL;
+enum { kLockReads = 0, kLockWrites = 1, kLockDeniesRead = 2, kLockDeniesWrite = 3 };
+
+bool lock_byte_held(int fd, int byte) {
+  struct flock probe = {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kShareLockBase + byte;
+  probe.l_len = 1;
+  if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
+  return probe.l_type != F_UNLCK;
+}
+
+bool lock_byte_take(int fd, int byte) {
+  struct flock lock = {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kShareLockBase + byte;
+  lock.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Tests the share modes of the other opens and takes this open's locks;
+// false (ERROR_SHARING_VIOLATION) on a conflict. The locks go on fd when it
+// is readable, else on a second read-only open kept in *lock_fd; a file that
+// cannot be opened for reading takes part in no sharing.
+bool share_locks_take(int fd, int read_fd_flags, const std::string& path, bool reads, bool writes,
+                      DWORD share, int* lock_fd) {
+  bool denies_read = !(share & FILE_SHARE_READ);
+  bool denies_write = !(share & FILE_SHARE_WRITE);
+  if ((reads && lock_byte_held(fd, kLockDeniesRead)) ||
+      (writes && lock_byte_held(fd, kLockDeniesWrite)) ||
+      (denies_read && lock_byte_held(fd, kLockReads)) ||
+      (denies_write && lock_byte_held(fd, kLockWrites))) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  int holder = fd;
+  if (read_fd_flags == O_WRONLY) {
+    *lock_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (*lock_fd < 0) return true;
+    holder = *lock_fd;
+  }
+  if (reads) lock_byte_take(holder, kLockReads);
+  if (writes) lock_byte_take(holder, kLockWrites);
+  if (denies_read) lock_byte_take(holder, kLockDeniesRead);
+  if (denies_write) lock_byte_take(holder, kLockDeniesWrite);
+  return true;
 }
 
 bool has_write_access(DWORD access) {
@@ -146,6 +207,9 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   mode_t mode = is_private_descriptor(security) ? 0600 : 0666;
   if (flags & FILE_ATTRIBUTE_READONLY) mode &= ~0222;
   bool path_only = false;
+  // Truncation waits until the share modes of other opens were checked.
+  bool truncate = (oflags & O_TRUNC) != 0;
+  oflags &= ~O_TRUNC;
   int fd = open(linux_path.c_str(), oflags, mode);
   if (fd < 0 && errno == EACCES && !want_read && !want_write && !(oflags & O_CREAT)) {
     // Attribute-only access to an unreadable file still reaches its times.
@@ -161,10 +225,29 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
     }
     return INVALID_HANDLE_VALUE;
   }
+  int lock_fd = -1;
+  struct stat opened;
+  bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  if (regular && !path_only && (want_read || want_write) &&
+      !share_locks_take(fd, oflags & O_ACCMODE, linux_path, want_read, want_write, share,
+                        &lock_fd)) {
+    close(fd);
+    // A file this call created is removed again.
+    if (!existed && (oflags & O_CREAT)) unlink(linux_path.c_str());
+    return INVALID_HANDLE_VALUE;
+  }
+  if (truncate && regular && ftruncate(fd, 0) != 0) {
+    int err = errno;
+    if (lock_fd >= 0) close(lock_fd);
+    close(fd);
+    file_error_from_errno(err);
+    return INVALID_HANDLE_VALUE;
+  }
   auto* h = new FileHandle;
   h->kind = kHandleKindFile;
   h->close = close_file;
   h->fd = fd;
+  h->lock_fd = lock_fd;
   h->path_only = path_only;
   h->delete_on_close = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   h->path = std::move(linux_path);
@@ -808,3 +891,138 @@ BOOL PathCanonicalizeW(LPWSTR out, LPCWSTR path) {
   out[result.size()] = 0;
   return TRUE;
 }
+
+BOOL PathIsRootW(LPCWSTR path) {
+  if (!path || !path[0]) return FALSE;
+  auto sep = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  if (sep(path[0]) && !path[1]) return TRUE;
+  bool letter = (path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z');
+  if (letter && path[1] == u':' && sep(path[2]) && !path[3]) return TRUE;
+  if (sep(path[0]) && sep(path[1])) {
+    // \\server, \\server\ and \\server\share, each with an optional "\".
+    size_t i = 2;
+    int parts = 0;
+    while (path[i]) {
+      size_t start = i;
+      while (path[i] && !sep(path[i])) ++i;
+      if (i == start) return FALSE;
+      ++parts;
+      if (path[i]) ++i;
+      if (parts > 2) return FALSE;
+    }
+    return parts >= 1 ? TRUE : FALSE;
+  }
+  return FALSE;
+}
+
+namespace {
+
+// A folder fit to hold the user's temporary files: a real folder, owned by
+// the user, closed to everyone else.
+bool folder_is_private(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+std::string private_temp_folder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string candidate;
+  struct stat st;
+  if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid == geteuid()) {
+    candidate = std::string(runtime) + "/pravix";
+  } else {
+    candidate = "/tmp/pravix-" + std::to_string(geteuid());
+  }
+  mkdir(candidate.c_str(), 0700);
+  if (folder_is_private(candidate)) return candidate;
+  // Someone else's folder (or a link) stands where ours belongs: use a
+  // fresh one of our own.
+  std::string templ = "/tmp/pravix-" + std::to_string(geteuid()) + "-XXXXXX";
+  std::vector<char> buffer(templ.begin(), templ.end());
+  buffer.push_back(0);
+  if (mkdtemp(buffer.data())) return std::string(buffer.data());
+  return candidate;
+}
+
+}  // namespace
+
+DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
+  static const std::string folder = private_temp_folder();
+  std::u16string text = linux_path_to_windows(folder);
+  if (text.back() != u'\\') text.push_back(u'\\');
+  if (!folder_is_private(folder)) mkdir(folder.c_str(), 0700);
+  return copy_out(text, size, buffer);
+}
+
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR out) {
+  if (!folder || !out) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string base(folder);
+  if (base.empty() || (base.back() != u'\\' && base.back() != u'/')) base.push_back(u'\\');
+  for (int i = 0; prefix && prefix[i] && i < 3; ++i) base.push_back(prefix[i]);
+  auto name_for = [&](UINT number) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%X", number & 0xFFFFu);
+    std::u16string name = base;
+    for (const char* p = hex; *p; ++p) name.push_back(static_cast<char16_t>(*p));
+    name += u".TMP";
+    return name;
+  };
+  auto copy_name = [&](const std::u16string& name) -> bool {
+    if (name.size() >= MAX_PATH) {
+      SetLastError(ERROR_BUFFER_OVERFLOW);
+      return false;
+    }
+    std::memcpy(out, name.data(), name.size() * sizeof(char16_t));
+    out[name.size()] = 0;
+    return true;
+  };
+  if (unique != 0) return copy_name(name_for(unique)) ? (unique & 0xFFFFu) : 0;
+  DWORD attributes = GetFileAttributesW(folder);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_DIRECTORY);
+    return 0;
+  }
+  SECURITY_ATTRIBUTES sa = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(),
+                            FALSE};
+  UINT start = static_cast<UINT>((getpid() ^ time(nullptr)) & 0xFFFF);
+  for (UINT k = 0; k < 0x10000; ++k) {
+    UINT number = ((start + k) & 0xFFFF) ? ((start + k) & 0xFFFF) : 1;
+    std::u16string name = name_for(number);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &sa, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      if (!copy_name(name)) {
+        DeleteFileW(name.c_str());
+        return 0;
+      }
+      SetLastError(ERROR_SUCCESS);
+      return number;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return 0;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
+}
+
+UINT GetDriveTypeW(LPCWSTR root) {
+  if (!root || !root[0]) return DRIVE_FIXED;  // the current drive
+  if ((root[0] == u'\\' || root[0] == u'/') && !root[1]) return DRIVE_FIXED;
+  bool c_drive = (root[0] == u'C' || root[0] == u'c') && root[1] == u':' &&
+                 (!root[2] || ((root[2] == u'\\' || root[2] == u'/') && !root[3]));
+  return c_drive ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+}
+
+UINT GetDriveTypeA(LPCSTR root) {
+  char16_t wide[8] = {0};
+  for (int i = 0; root && root[i] && i < 7; ++i) wide[i] = static_cast<unsigned char>(root[i]);
+  if (root && std::strlen(root) > 7) return DRIVE_NO_ROOT_DIR;
+  return GetDriveTypeW(root ? wide : nullptr);
+}
+
+DWORD GetLogicalDrives() { return 1u << 2; }

@@ -138,8 +138,12 @@ void* platform_private_security_descriptor();
 
 // ---- Open files ----
 // Opens a file, or a folder with FILE_FLAG_BACKUP_SEMANTICS (for its times
-// and identity). Share modes are not enforced. Special files (FIFOs,
-// devices) are opened non-blocking, so reading one never hangs.
+// and identity). Share modes hold among the program's own opens of regular
+// files, in this process and in others (advisory locks): an open that
+// reads or writes fails with ERROR_SHARING_VIOLATION when another open
+// denies that, or when it denies what another open does; other programs
+// are not held back. Special files (FIFOs, devices) are opened
+// non-blocking, so reading one never hangs.
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                    DWORD disposition, DWORD flags, HANDLE template_file);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read, void* overlapped);
@@ -209,3 +213,36 @@ DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR buffer, DWORD size);
 // ".." never climbs above a drive root or the start. The output must hold
 // the path's length plus 2 characters.
 BOOL PathCanonicalizeW(LPWSTR out, LPCWSTR path);
+
+// True for "C:\", "\", "\\server", "\\server\" and "\\server\share" (with
+// or without a trailing "\").
+BOOL PathIsRootW(LPCWSTR path);
+
+// ---- Temporary files ----
+// The private temporary folder, with a trailing "\": $XDG_RUNTIME_DIR/pravix
+// when that variable names the user's own folder, else /tmp/pravix-<uid>;
+// created 0700 and used only when it is a real folder owned by the user and
+// closed to others (otherwise a fresh private folder is made). Returns the
+// length, or the size needed (terminator included) when the buffer is too
+// small.
+DWORD GetTempPathW(DWORD size, LPWSTR buffer);
+// "<folder>\<up to 3 prefix characters><hex number>.TMP". With unique 0 a
+// free number is found and the file is created (private to the user);
+// otherwise the name is only built. Returns the number used, 0 on failure
+// (ERROR_DIRECTORY for a missing folder). The output holds MAX_PATH
+// characters.
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR out);
+
+// ---- Drives ----
+#define DRIVE_UNKNOWN 0u
+#define DRIVE_NO_ROOT_DIR 1u
+#define DRIVE_REMOVABLE 2u
+#define DRIVE_FIXED 3u
+#define DRIVE_REMOTE 4u
+#define DRIVE_CDROM 5u
+#define DRIVE_RAMDISK 6u
+// C: is the one drive, a fixed one; every other root has no drive.
+UINT GetDriveTypeW(LPCWSTR root);
+UINT GetDriveTypeA(LPCSTR root);
+// Bit 2 (C:) only.
+DWORD GetLogicalDrives();

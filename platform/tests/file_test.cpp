@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -467,6 +468,117 @@ TEST_F(FileTempTree, CurrentDirectoryFollowsWindowsPaths) {
   EXPECT_EQ(GetFileAttributesW(u"rel.txt"), FILE_ATTRIBUTE_ARCHIVE);
   EXPECT_FALSE(SetCurrentDirectoryW(wpath(u"nothing").c_str()));
   ASSERT_EQ(chdir(cwd), 0);
+}
+
+}  // namespace
+
+namespace {
+
+HANDLE open_shared(const std::u16string& path, DWORD access, DWORD share,
+                   DWORD disposition = OPEN_EXISTING) {
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, 0, nullptr);
+}
+
+TEST_F(FileTempTree, ShareModesHoldAmongOpens) {
+  write_file(path("f.txt"), "content");
+  const std::u16string f = wpath(u"f.txt");
+  const DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = R | W;
+  const DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE, SRW = SR | SW;
+  struct Case {
+    DWORD access1, share1, access2, share2;
+    bool second_opens;
+  } cases[] = {
+      {R, SR, R, SR, true},      // two readers that let each other read
+      {R, SR, W, SRW, false},    // the first denies writing
+      {R, SRW, W, SRW, true},
+      {W, SRW, R, SR, false},    // the second denies writing, the first writes
+      {R, 0, R, SRW, false},     // the first denies reading
+      {RW, SRW, RW, SRW, true},
+      {0, 0, R, 0, true},        // an open without data access takes no part
+  };
+  for (const Case& c : cases) {
+    HANDLE first = open_shared(f, c.access1, c.share1);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    SetLastError(0);
+    HANDLE second = open_shared(f, c.access2, c.share2);
+    EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.second_opens)
+        << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2;
+    if (second != INVALID_HANDLE_VALUE) {
+      CloseHandle(second);
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    CloseHandle(first);
+  }
+  // Closing releases; a refused truncating open leaves the content alone.
+  HANDLE reader = open_shared(f, R, SR);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(open_shared(f, W, SRW, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(read_all(u"f.txt"), "content");
+  CloseHandle(reader);
+  HANDLE writer = open_shared(f, W, 0, CREATE_ALWAYS);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  CloseHandle(writer);
+  EXPECT_EQ(read_all(u"f.txt"), "");
+
+  // Another process sees the same locks.
+  HANDLE exclusive = open_shared(f, RW, 0);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+  pid_t child = fork();
+  if (child == 0) {
+    HANDLE h = open_shared(f, R, SRW);
+    _exit(h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  CloseHandle(exclusive);
+}
+
+TEST_F(FileTempTree, TemporaryFolderAndNames) {
+  char16_t temp[600];
+  DWORD n = GetTempPathW(600, temp);
+  ASSERT_GT(n, 3u);
+  EXPECT_EQ(temp[n - 1], u'\\');
+  std::string linux_temp;
+  ASSERT_TRUE(windows_path_to_linux(temp, &linux_temp));
+  struct stat st;
+  ASSERT_EQ(lstat(linux_temp.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(GetTempPathW(2, temp), n + 1);
+
+  char16_t name[MAX_PATH];
+  UINT first = GetTempFileNameW(wroot_.c_str(), u"TWTX", 0, name);
+  ASSERT_NE(first, 0u);
+  std::u16string made(name);
+  EXPECT_EQ(made.rfind(wroot_ + u"\\TWT", 0), 0u);
+  EXPECT_EQ(made.substr(made.size() - 4), u".TMP");
+  EXPECT_EQ(GetFileAttributesW(name), FILE_ATTRIBUTE_ARCHIVE);
+  UINT second = GetTempFileNameW(wroot_.c_str(), u"TWT", 0, name);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(GetTempFileNameW(wroot_.c_str(), u"TWT", 0x1A2B, name), 0x1A2Bu);
+  EXPECT_EQ(std::u16string(name), wroot_ + u"\\TWT1A2B.TMP");
+  EXPECT_EQ(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);  // only named
+  EXPECT_EQ(GetTempFileNameW((wroot_ + u"\\none").c_str(), u"TWT", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+}
+
+TEST(FileDrives, OneFixedDriveAndItsRoots) {
+  EXPECT_EQ(GetDriveTypeW(u"C:\\"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("c:"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("Q:\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(GetDriveTypeW(u"\\\\srv\\share\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(GetLogicalDrives(), 4u);
+  struct Case {
+    const char16_t* path;
+    BOOL root;
+  } cases[] = {{u"C:\\", TRUE},          {u"\\", TRUE},          {u"\\\\srv", TRUE},
+               {u"\\\\srv\\share", TRUE}, {u"\\\\srv\\share\\", TRUE},
+               {u"C:", FALSE},           {u"C:\\a", FALSE},      {u"\\\\srv\\share\\x", FALSE},
+               {u"", FALSE}};
+  for (const Case& c : cases) EXPECT_EQ(PathIsRootW(c.path), c.root) << utf8(c.path);
 }
 
 }  // namespace
