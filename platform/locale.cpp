@@ -174,6 +174,11 @@ std::vector<Piece> split_picture(const std::u16string& picture, const char16_t* 
   size_t i = 0;
   while (i < picture.size()) {
     char16_t c = picture[i];
+    if (c == u'\'' && i + 1 < picture.size() && picture[i + 1] == u'\'') {
+      literal(u'\'');  // two quotes outside quoted text: one quote
+      i += 2;
+      continue;
+    }
     if (c == u'\'') {
       ++i;
       while (i < picture.size()) {
