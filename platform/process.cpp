@@ -193,6 +193,33 @@ std::string linux_path_from_drive(const std::u16string& path) {
   return platform_text::to_utf8(out);
 }
 
+std::u16string command_line_program(const std::u16string& line, size_t* rest) {
+  std::vector<std::u16string> args = command_line_split(line);
+  size_t first = line.find_first_not_of(u" \t\r\n");
+  if (args.empty() || first == std::u16string::npos) {
+    if (rest) *rest = line.size();
+    return std::u16string();
+  }
+  if (line[first] == u'"') {
+    size_t close = line.find(u'"', first + 1);
+    if (rest) *rest = close == std::u16string::npos ? line.size() : close + 1;
+    return args[0];
+  }
+  size_t end = first + args[0].size();
+  size_t pos = end;
+  while (!is_file(program_file(linux_path_from_drive(line.substr(first, pos - first)))) && pos < line.size()) {
+    size_t next = line.find_first_of(u" \t", pos + 1);
+    if (next == std::u16string::npos) next = line.size();
+    if (is_file(program_file(linux_path_from_drive(line.substr(first, next - first))))) {
+      end = next;
+      break;
+    }
+    pos = next;
+  }
+  if (rest) *rest = end;
+  return line.substr(first, end - first);
+}
+
 BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*, BOOL, DWORD creation_flags, void*,
                     const WCHAR* current_directory, const STARTUPINFOW*, PROCESS_INFORMATION* info) {
   if (application || !command_line || !info) {
@@ -205,22 +232,10 @@ BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*,
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // An unquoted program path with blanks: try the longer names in turn.
-  size_t first = line.find_first_not_of(u" \t\r\n");
-  if (line[first] != u'"') {
-    size_t pos = first + args[0].size();
-    std::u16string candidate = args[0];
-    while (!is_file(program_file(linux_path_from_drive(candidate))) && pos < line.size()) {
-      size_t next = line.find_first_of(u" \t", pos + 1);
-      if (next == std::u16string::npos) next = line.size();
-      std::u16string longer = line.substr(first, next - first);
-      if (is_file(program_file(linux_path_from_drive(longer)))) {
-        args = command_line_split(u"\"" + longer + u"\"" + line.substr(next));
-        break;
-      }
-      pos = next;
-    }
-  }
+  // An unquoted program path with blanks: the longest name that exists.
+  size_t rest = 0;
+  std::u16string program = command_line_program(line, &rest);
+  if (program != args[0]) args = command_line_split(u"\"" + program + u"\"" + line.substr(rest));
 
   std::vector<std::string> argv_text;
   for (const std::u16string& a : args) argv_text.push_back(linux_path_from_drive(a));

@@ -51,6 +51,11 @@ DWORD GetProcessId(HANDLE process);
 // The argument vector of a Windows command line (the run-time library's
 // rules), with the program token as the first element as written.
 std::vector<std::u16string> command_line_split(const std::u16string& line);
+// The program of a command line as CreateProcessW finds it: the quoted
+// token, or, unquoted, the shortest run up to a blank that names an existing
+// file (the first blank-free token when none does). *rest receives where the
+// arguments begin.
+std::u16string command_line_program(const std::u16string& line, size_t* rest);
 // The Linux path of a drive path (C:\..., with U+F000 + code moved back);
 // other texts unchanged, as UTF-8.
 std::string linux_path_from_drive(const std::u16string& path);

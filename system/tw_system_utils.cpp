@@ -137,13 +137,11 @@ uint32_t process_run(const String& command_line, unsigned flags, const String* w
   } else if (flags & kProcessRunInProgramFolder) {
     // The program's own folder: the folder part of the program token,
     // quoted or not.
-    std::vector<std::u16string> args = command_line_split(line);
-    if (!args.empty()) {
-      size_t cut = args[0].find_last_of(u"\\/");
-      if (cut != std::u16string::npos) {
-        std::u16string candidate = args[0].substr(0, cut);
-        if (folder_exists(candidate)) folder = candidate;
-      }
+    std::u16string program = command_line_program(line, nullptr);
+    size_t cut = program.find_last_of(u"\\/");
+    if (cut != std::u16string::npos) {
+      std::u16string candidate = program.substr(0, cut);
+      if (folder_exists(candidate)) folder = candidate;
     }
   }
 
