@@ -17,6 +17,7 @@
 #include "platform/kernel.h"
 #include "platform/text_units.h"
 #include "platform/threads.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ Modules& modules() {
     kernel32->exports["GetTickCount"] = reinterpret_cast<void*>(&GetTickCount);
     builtin_locked(*mm, "user32.dll");
     builtin_locked(*mm, "gdi32.dll");
-    builtin_locked(*mm, "ntdll.dll");
+    kernel32->exports["GetNativeSystemInfo"] = reinterpret_cast<void*>(&GetNativeSystemInfo);
+    builtin_locked(*mm, "ntdll.dll")->exports["RtlGetVersion"] = reinterpret_cast<void*>(&RtlGetVersion);
     return mm;
   }();
   return *m;

@@ -101,3 +101,49 @@ uint32_t header_elapsed_ms();
 void completion_note_append(String& out, unsigned flags, int64_t ms);
 void completion_note_append_w(String& out, unsigned flags, int64_t ms);
 void completion_note_since_header(String& out, unsigned flags);
+
+// ---- The system's version ----
+
+#include "platform/version.h"
+
+// The version record, filled once per process on first use.
+struct OsVersionRecord {
+  OSVERSIONINFOEXW version;
+  uint32_t product_kind;  // GetProductInfo's value (major version above 5)
+  SYSTEM_INFO processor;  // GetNativeSystemInfo (major version above 4)
+  bool is_64bit;
+  const char* wine_version;  // null when not running on WINE
+};
+
+const OsVersionRecord& os_version_info_get();
+
+bool os_is_nt();
+bool os_is_nt5_or_later();
+bool os_is_xp_or_later();
+bool os_is_vista_or_later();
+bool os_is_version5_or_later();
+bool os_is_windows95();
+bool os_is_vista();
+bool os_is_windows7();
+bool os_is_workstation();
+bool os_is_64bit();
+// Suite-mask tests.
+bool os_is_enterprise();
+bool os_is_embedded();
+bool os_is_datacenter();
+bool os_is_personal();
+bool os_is_blade();
+bool os_is_storage_server();
+bool os_is_compute_server();
+bool os_is_home_server();
+
+// The one bit of the system family (1 for anything unknown).
+uint32_t os_family_bit();
+uint32_t os_family_bit_for(const OsVersionRecord& record);
+
+// Flags of the description: 1 no service pack, 2 no edition details, 4 the
+// bare name only.
+enum : unsigned { kOsNoServicePack = 0x1, kOsNoEdition = 0x2, kOsBareName = 0x4 };
+// "Windows 10 x64 ...", built from the version record.
+String os_description_text(unsigned flags);
+String os_description_text_for(const OsVersionRecord& record, unsigned flags);
