@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/global_memory.h"
 #include "platform/kernel.h"
 #include "platform/locale.h"
 #include "platform/module.h"
@@ -660,4 +661,82 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
   }
   trim_trailing_blanks(out);
   return String(out.data(), static_cast<int>(out.size()));
+}
+
+// ---- Heap and global memory ----
+
+size_t heap_block_size(const void* block, HANDLE heap) { return HeapSize(heap ? heap : GetProcessHeap(), 0, block); }
+
+void heap_compact(HANDLE heap) {
+  void* entry = nullptr;
+  if (!module_function_get(kernel32_module_get(), "HeapCompact", &entry)) return;
+  try {
+    reinterpret_cast<size_t (*)(HANDLE, DWORD)>(entry)(heap ? heap : GetProcessHeap(), 0);
+  } catch (...) {
+  }
+}
+
+void heaps_compact_all() {
+  // The run-time library's heap and the process heap are one here.
+  heap_compact(nullptr);
+}
+
+HANDLE global_alloc(size_t size) { return GlobalAlloc(GMEM_MOVEABLE, size); }
+
+void global_free(HANDLE block) {
+  if (block) GlobalFree(block);
+}
+
+void* global_lock(HANDLE block) {
+  try {
+    return GlobalLock(block);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool global_unlock(HANDLE block) { return GlobalUnlock(block) != FALSE; }
+
+size_t global_size(HANDLE block) { return GlobalSize(block); }
+
+HANDLE global_from_string(const String& text) {
+  if (text.is_empty()) return nullptr;
+  HANDLE block = global_alloc(static_cast<size_t>(text.length));
+  if (!block) return nullptr;
+  void* p = global_lock(block);
+  if (!p) {
+    global_free(block);
+    return nullptr;
+  }
+  std::memcpy(p, text.data, static_cast<size_t>(text.length));
+  global_unlock(block);
+  return block;
+}
+
+bool global_to_string(HANDLE block, String* out) {
+  out->free();
+  void* p = global_lock(block);
+  if (!p) return false;
+  size_t n = global_size(block);
+  bool ok = n <= 0x3FFFFFF0u && (n == 0 || out->assign(p, static_cast<int>(n)));
+  global_unlock(block);
+  if (!ok) out->free();
+  return ok;
+}
+
+// ---- Folders ----
+
+String windows_folder_get() {
+  char buffer[1024];
+  UINT n = GetWindowsDirectoryA(buffer, sizeof buffer);
+  if (n == 0 || n >= sizeof buffer) return String();
+  return String(buffer, static_cast<int>(n));
+}
+
+String windows_folder_get_w() {
+  WCHAR buffer[1024];
+  UINT n = GetWindowsDirectoryW(buffer, 1024);
+  String out;
+  if (n > 0 && n < 1024) out.assign_wide(buffer, static_cast<int>(n));
+  return out;
 }

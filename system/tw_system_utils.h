@@ -147,3 +147,26 @@ enum : unsigned { kOsNoServicePack = 0x1, kOsNoEdition = 0x2, kOsBareName = 0x4 
 // "Windows 10 x64 ...", built from the version record.
 String os_description_text(unsigned flags);
 String os_description_text_for(const OsVersionRecord& record, unsigned flags);
+
+// ---- Heap and global memory ----
+
+// The usable size of a heap block (heap null: the process heap).
+size_t heap_block_size(const void* block, HANDLE heap);
+// Gives free memory of a heap back to the system (null: the process heap).
+void heap_compact(HANDLE heap);
+void heaps_compact_all();
+HANDLE global_alloc(size_t size);
+void global_free(HANDLE block);
+void* global_lock(HANDLE block);
+bool global_unlock(HANDLE block);
+size_t global_size(HANDLE block);
+// A movable block holding the String's bytes; null for an empty String.
+HANDLE global_from_string(const String& text);
+// The block's bytes; false and an empty out when it cannot be locked.
+bool global_to_string(HANDLE block, String* out);
+
+// ---- Folders ----
+
+// The Windows folder: 8-bit / UTF-16.
+String windows_folder_get();
+String windows_folder_get_w();
