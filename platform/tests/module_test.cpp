@@ -60,10 +60,12 @@ class NativeLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = program_folder_linux();
-    std::string source = folder_ + "/twtestmod.c";
+    // Each test process builds its own copy: tests may run side by side.
+    base_ = "twtestmod" + std::to_string(getpid());
+    std::string source = folder_ + "/" + base_ + ".c";
     std::ofstream(source) << "int ordinal_2(void) { return 22; }\n"
                              "int named_entry(void) { return 7; }\n";
-    library_ = folder_ + "/twtestmod.so";
+    library_ = folder_ + "/" + base_ + ".so";
     std::u16string line = u"cc -shared -fPIC -o \"" + drive_path_from_linux(library_) + u"\" \"" +
                           drive_path_from_linux(source) + u"\"";
     STARTUPINFOW startup = {};
@@ -76,13 +78,15 @@ class NativeLibrary : public ::testing::Test {
     GetExitCodeProcess(info.hProcess, &code);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
+    unlink(source.c_str());
     if (code != 0) GTEST_SKIP() << "the C compiler failed";
   }
-  std::string folder_, library_;
+  void TearDown() override { unlink(library_.c_str()); }
+  std::string folder_, base_, library_;
 };
 
 TEST_F(NativeLibrary, LoadsFromTheProgramFolderWithOrdinals) {
-  HMODULE m = LoadLibraryA("twtestmod.dll");
+  HMODULE m = LoadLibraryA((base_ + ".dll").c_str());
   ASSERT_NE(m, nullptr) << GetLastError();
   EXPECT_EQ(LoadLibraryA(("C:" + library_).c_str()), m);  // a second load of the same file
   auto ordinal = reinterpret_cast<int (*)()>(GetProcAddress(m, reinterpret_cast<const char*>(uintptr_t{2})));
@@ -92,7 +96,7 @@ TEST_F(NativeLibrary, LoadsFromTheProgramFolderWithOrdinals) {
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named(), 7);
   EXPECT_EQ(GetProcAddress(m, reinterpret_cast<const char*>(uintptr_t{3})), nullptr);
-  EXPECT_EQ(GetModuleHandleA("twtestmod.dll"), m);
+  EXPECT_EQ(GetModuleHandleA((base_ + ".dll").c_str()), m);
   WCHAR path[1024];
   DWORD n = GetModuleFileNameW(m, path, 1024);
   EXPECT_EQ(std::u16string(path, n), drive_path_from_linux(library_));
@@ -104,16 +108,16 @@ TEST_F(NativeLibrary, LoadsFromTheProgramFolderWithOrdinals) {
 TEST_F(NativeLibrary, RefusesNativeCodeFromOtherFolders) {
   char tmpl[] = "/tmp/twmodXXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string outside = std::string(tmpl) + "/twtestmod.so";
+  std::string outside = std::string(tmpl) + "/" + base_ + ".so";
   std::ifstream in(library_, std::ios::binary);
   std::ofstream(outside, std::ios::binary) << in.rdbuf();
   EXPECT_EQ(LoadLibraryA(("C:" + outside).c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   // A link inside the program folder that leads outside is refused too.
-  std::string link = folder_ + "/twlinkmod.so";
+  std::string link = folder_ + "/" + base_ + "link.so";
   unlink(link.c_str());
   ASSERT_EQ(symlink(outside.c_str(), link.c_str()), 0);
-  EXPECT_EQ(LoadLibraryA("twlinkmod.so"), nullptr);
+  EXPECT_EQ(LoadLibraryA((base_ + "link.so").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   unlink(link.c_str());
   unlink(outside.c_str());
