@@ -32,10 +32,14 @@ void append_vformat(String& out, const char* format, va_list args) {
   out.set_length(at + n);
 }
 
+// Serves the calling thread's window messages for about ms milliseconds.
+// There is no message queue to serve yet, so it only waits.
+void message_pump_for(uint32_t ms) { Sleep(ms); }
+
 // ---- Process-wide state ----
 
 uint32_t g_main_thread_id = 0;
-bool g_program_running = true;
+std::atomic<bool> g_program_running{true};
 
 // The quiet-thread set, under its own critical section.
 struct QuietSet {
@@ -512,16 +516,15 @@ void Thread::release() {
 
 bool Thread::wait_pumping(uint32_t ms) {
   uint32_t deadline = tick_count_deadline(ms);
+  auto ended = [this] {
+    CriticalSectionHolder hold(&lock);
+    return finished || !handle;
+  };
   for (;;) {
-    HANDLE h;
-    {
-      CriticalSectionHolder hold(&lock);
-      h = handle;
-    }
-    if (finished || !h) return true;
-    // Messages of the calling thread are served while it waits.
-    Sleep(40);
-    if (ms != 0 && tick_count_deadline_passed(deadline)) return finished || !handle;
+    if (ended()) return true;
+    // The calling thread's messages are served while it waits.
+    message_pump_for(40);
+    if (ms != 0 && tick_count_deadline_passed(deadline)) return ended();
   }
 }
 
