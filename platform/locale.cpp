@@ -359,39 +359,36 @@ LCID GetThreadLocale() { return LOCALE_EN_US; }
 LCID GetUserDefaultLCID() { return LOCALE_EN_US; }
 LCID GetSystemDefaultLCID() { return LOCALE_EN_US; }
 
-int GetLocaleInfoW(LCID, LCTYPE type, WCHAR* buffer, int count) {
-  if (type & LOCALE_RETURN_NUMBER) {
-    DWORD value;
-    if (!locale_number(type, &value)) {
-      SetLastError(ERROR_INVALID_FLAGS);
-      return 0;
-    }
-    const int units = static_cast<int>(sizeof(DWORD) / sizeof(WCHAR));
-    if (count == 0) return units;
-    if (count < units || !buffer) {
-      SetLastError(ERROR_INSUFFICIENT_BUFFER);
-      return 0;
-    }
-    std::memcpy(buffer, &value, sizeof value);
-    return units;
-  }
-  std::string scratch;
-  const char* text = locale_text(type, scratch);
-  if (!text) {
-    SetLastError(ERROR_INVALID_FLAGS);
-    return 0;
-  }
-  return deliver(widen(text), buffer, count);
+namespace {
+
+std::u16string picture_of(const WCHAR* format) { return std::u16string(format, platform_text::length(format)); }
+std::u16string picture_of(const char* format) { return platform_text::from_cp1252(format, std::strlen(format)); }
+const std::u16string& result_as(const std::u16string& text, WCHAR*) { return text; }
+std::string result_as(const std::u16string& text, char*) { return platform_text::to_cp1252(text); }
+
+typedef bool (*Formatter)(DWORD, const SYSTEMTIME*, const std::u16string*, std::u16string*);
+
+// One date or time call in either character width.
+template <class Char>
+int format_call(Formatter formatter, DWORD flags, const SYSTEMTIME* when, const Char* format, Char* buffer,
+                int count) {
+  std::u16string picture;
+  if (format) picture = picture_of(format);
+  std::u16string out;
+  if (!formatter(flags, when, format ? &picture : nullptr, &out)) return 0;
+  return deliver(result_as(out, buffer), buffer, count);
 }
 
-int GetLocaleInfoA(LCID, LCTYPE type, char* buffer, int count) {
+// One locale-information call in either character width.
+template <class Char>
+int locale_info_call(LCTYPE type, Char* buffer, int count) {
   if (type & LOCALE_RETURN_NUMBER) {
     DWORD value;
     if (!locale_number(type, &value)) {
       SetLastError(ERROR_INVALID_FLAGS);
       return 0;
     }
-    const int units = static_cast<int>(sizeof(DWORD));
+    const int units = static_cast<int>(sizeof(DWORD) / sizeof(Char));
     if (count == 0) return units;
     if (count < units || !buffer) {
       SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -406,39 +403,30 @@ int GetLocaleInfoA(LCID, LCTYPE type, char* buffer, int count) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
-  return deliver(std::string(text), buffer, count);
+  return deliver(result_as(widen(text), buffer), buffer, count);
 }
+
+}  // namespace
+
+int GetLocaleInfoW(LCID, LCTYPE type, WCHAR* buffer, int count) { return locale_info_call(type, buffer, count); }
+
+int GetLocaleInfoA(LCID, LCTYPE type, char* buffer, int count) { return locale_info_call(type, buffer, count); }
+
 
 int GetDateFormatW(LCID, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* buffer, int count) {
-  std::u16string picture;
-  if (format) picture.assign(format, platform_text::length(format));
-  std::u16string out;
-  if (!date_text(flags, date, format ? &picture : nullptr, &out)) return 0;
-  return deliver(out, buffer, count);
+  return format_call(date_text, flags, date, format, buffer, count);
 }
 
 int GetDateFormatA(LCID, DWORD flags, const SYSTEMTIME* date, const char* format, char* buffer, int count) {
-  std::u16string picture;
-  if (format) picture = platform_text::from_cp1252(format, std::strlen(format));
-  std::u16string out;
-  if (!date_text(flags, date, format ? &picture : nullptr, &out)) return 0;
-  return deliver(platform_text::to_cp1252(out), buffer, count);
+  return format_call(date_text, flags, date, format, buffer, count);
 }
 
 int GetTimeFormatW(LCID, DWORD flags, const SYSTEMTIME* time, const WCHAR* format, WCHAR* buffer, int count) {
-  std::u16string picture;
-  if (format) picture.assign(format, platform_text::length(format));
-  std::u16string out;
-  if (!time_text(flags, time, format ? &picture : nullptr, &out)) return 0;
-  return deliver(out, buffer, count);
+  return format_call(time_text, flags, time, format, buffer, count);
 }
 
 int GetTimeFormatA(LCID, DWORD flags, const SYSTEMTIME* time, const char* format, char* buffer, int count) {
-  std::u16string picture;
-  if (format) picture = platform_text::from_cp1252(format, std::strlen(format));
-  std::u16string out;
-  if (!time_text(flags, time, format ? &picture : nullptr, &out)) return 0;
-  return deliver(platform_text::to_cp1252(out), buffer, count);
+  return format_call(time_text, flags, time, format, buffer, count);
 }
 
 BOOL EnumDateFormatsW(DATEFMT_ENUMPROCW callback, LCID, DWORD flags) {

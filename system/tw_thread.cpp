@@ -347,7 +347,7 @@ ThreadItem& ThreadQueue::slot_at_back() {
   return slot;
 }
 
-void ThreadQueue::push(const ThreadItem& item) {
+void ThreadQueue::store(const ThreadItem& item, String* take) {
   {
     CriticalSectionHolder hold(&item_lock_);
     ThreadItem& slot = slot_at_back();
@@ -355,23 +355,18 @@ void ThreadQueue::push(const ThreadItem& item) {
     slot.a = item.a;
     slot.b = item.b;
     slot.c = item.c;
-    slot.text.assign_string(item.text);
+    if (take) {
+      slot.text.take(*take);
+    } else {
+      slot.text.assign_string(item.text);
+    }
   }
   signal();
 }
 
-void ThreadQueue::push_take(ThreadItem& item) {
-  {
-    CriticalSectionHolder hold(&item_lock_);
-    ThreadItem& slot = slot_at_back();
-    slot.type = item.type;
-    slot.a = item.a;
-    slot.b = item.b;
-    slot.c = item.c;
-    slot.text.take(item.text);
-  }
-  signal();
-}
+void ThreadQueue::push(const ThreadItem& item) { store(item, nullptr); }
+
+void ThreadQueue::push_take(ThreadItem& item) { store(item, &item.text); }
 
 void ThreadQueue::push_int(int type, int value) {
   ThreadItem item;

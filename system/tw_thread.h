@@ -147,6 +147,9 @@ class ThreadQueue {
 
  private:
   ThreadItem& slot_at_back();
+  // Copies the item in at the back (its text taken over from take when
+  // given) and signals.
+  void store(const ThreadItem& item, String* take);
   void grow();
 
   // The "not empty" event: a manual-reset event; signal_lock_ guards
