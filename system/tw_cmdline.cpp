@@ -112,13 +112,11 @@ bool command_switch_strip(String& token) {
 }
 
 void command_switch_invalid(const char16_t* text) {
-  String message = utf8_of(text);
-  fatal_error_raise_formatted("Invalid command line switch:\r\n%s", message.c_str());
+  fatal_error_raise_formatted_wide(u"Invalid command line switch:\r\n%s", text);
 }
 
 void command_parameter_invalid(const char16_t* text) {
-  String message = utf8_of(text);
-  fatal_error_raise_formatted("Invalid command line parameter:\r\n%s", message.c_str());
+  fatal_error_raise_formatted_wide(u"Invalid command line parameter:\r\n%s", text);
 }
 
 bool module_path_get_w(HMODULE module, String* out) {
