@@ -109,7 +109,7 @@ TEST(PatternFinder, HighBytesAndWordTests) {
 TEST(PatternFinder, WildcardPortionsAndSplit) {
   WildcardA_Occurrence o;
   EXPECT_EQ(wildcard_find("abbbc", -1, "a*c", INT_MAX, 0, 0, &o), 0);
-  ASSERT_EQ(o.count(), 2);
+  ASSERT_EQ(o.count, 2);
   EXPECT_EQ(o.at(0)->position, 0);
   EXPECT_EQ(o.at(1)->position, 4);
   EXPECT_EQ(wildcard_occurrence_start(o), 0);
@@ -135,14 +135,14 @@ TEST(PatternFinder, WildcardPortionsAndSplit) {
   for (const Split& k : splits) {
     WildcardA_Occurrence list;
     wildcard_pattern_split(&list, k.pattern, INT_MAX);
-    ASSERT_EQ(list.count(), static_cast<int>(k.portions.size())) << k.pattern;
-    for (int i = 0; i < list.count(); ++i)
+    ASSERT_EQ(list.count, static_cast<int>(k.portions.size())) << k.pattern;
+    for (int i = 0; i < list.count; ++i)
       EXPECT_EQ(str(list.at(i)->text), k.portions[i]) << k.pattern;
     WildcardA_Occurrence wlist;
     std::u16string p = u16(k.pattern);
     wildcard_pattern_split_wide(&wlist, p.c_str(), INT_MAX);
-    ASSERT_EQ(wlist.count(), static_cast<int>(k.portions.size())) << k.pattern;
-    for (int i = 0; i < wlist.count(); ++i) EXPECT_EQ(narrow(wlist.at(i)->text), k.portions[i]);
+    ASSERT_EQ(wlist.count, static_cast<int>(k.portions.size())) << k.pattern;
+    for (int i = 0; i < wlist.count; ++i) EXPECT_EQ(narrow(wlist.at(i)->text), k.portions[i]);
   }
 
   WildcardA_Occurrence wo;
