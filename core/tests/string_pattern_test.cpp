@@ -52,7 +52,9 @@ const FindCase kFindCases[] = {
     {"cat x\n  cat \nz", "cat", 1, kFindWholeLine, 8},
     {"x cat", "cat", 0, kFindLineStart, -1},
     {"x\n \tcat", "cat", 0, kFindLineStart, 4},
-    {"x cat", "cat", 2, kFindLineStart, 2},  // nothing between the start and the match
+    {"x cat", "cat", 2, kFindLineStart, 2},   // nothing between the start and the match
+    {"  cat", "cat", -5, kFindLineStart, 2},  // a negative start: the scan stops at the text
+    {"ab", "a", 1, kFindBackward | kFindWholeWord, -1},  // the unit after the match counts
     {"\"b\"b", "b", 0, kFindSkipQuotes, 3},
     {"\"b", "b", 0, kFindSkipQuotes, -1},
     {"b\"b\"", "b", 4, kFindSkipQuotes | kFindBackward, 0},
@@ -260,6 +262,9 @@ const ReplaceCase kReplaceCases[] = {
      0, 1, "<X> <Y>"},
     {"nothing", "<*>", "()", kReplaceWildcards, 0, INT_MAX, 0, 0, "nothing"},
     {"<a>", "<*>", "", kReplaceWildcards, 0, INT_MAX, 0, 1, ""},
+    // The engines replace the find text itself, never a set of single units.
+    {"a-b", "-x", "++", kFindSet, 0, INT_MAX, 0, 0, "a-b"},
+    {"a-xb", "-x", "+", kFindSet, 0, INT_MAX, 0, 1, "a+b"},
 };
 
 TEST(ReplaceAll, TableOverBothEngines) {
