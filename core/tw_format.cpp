@@ -510,6 +510,11 @@ int vformat_to(String& out, const C* format, va_list args, bool& in_stack, C* st
   in_stack = true;
   if (n >= kStackUnits) {
     in_stack = false;
+    // A String holds at most 0x3FFFFFFD bytes.
+    if (n > 0x3FFFFFF0 / static_cast<int>(sizeof(C))) {
+      va_end(again);
+      return -1;
+    }
     out.set_length(n * static_cast<int>(sizeof(C)));
     format_n(reinterpret_cast<C*>(out.data), n + 1, format, again);
   }
