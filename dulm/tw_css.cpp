@@ -254,6 +254,118 @@ void css_minify(String& css) {
   string_cut(css, w);
 }
 
+// ---- Reading from a stream ----
+
+bool css_space_and_comments_skip(Streng& stream) {
+  int pos = stream.pos;
+  bool ok = space_and_comments_skip(stream.buffer.data, stream.buffer.length, &pos);
+  stream.pos = pos;
+  return ok;
+}
+
+bool css_rule_read(Streng& stream, String* selector, String* body) {
+  selector->free();
+  body->free();
+  const char* p = stream.buffer.data;
+  int pos = stream.pos;
+  Range sel, content;
+  bool ok = rule_read(p, stream.buffer.length, &pos, &sel, &content);
+  stream.pos = pos;
+  if (!ok) return false;
+  if (sel.end > sel.begin) selector->assign(p + sel.begin, sel.end - sel.begin);
+  if (content.end > content.begin) body->assign(p + content.begin, content.end - content.begin);
+  return true;
+}
+
+namespace {
+
+bool is_letter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// Copies p[begin..end) to out (when given) and moves the stream to end.
+bool token_accept(Streng& stream, OutputStream* out, const char* p, int begin, int end) {
+  if (out) out->write(p + begin, end - begin);
+  stream.pos = end;
+  return true;
+}
+
+// The end of the name css_name_read accepts at i, or -1.
+int name_end(const char* p, int n, int i) {
+  if (i >= n) return -1;
+  uint8_t c = static_cast<uint8_t>(p[i]);
+  if (!is_letter(c) && c != '_' && c != '-') return -1;
+  for (++i; i < n;) {
+    c = static_cast<uint8_t>(p[i]);
+    if (is_letter(c) || is_digit(c) || c == '-' || c == '.' || c == '_') {
+      ++i;
+    } else if (css_escape_is(p, n, i)) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+bool css_name_start_char_is(uint8_t c) { return is_letter(c) || c == '_' || c >= 128; }
+
+bool css_name_char_is(uint8_t c) { return css_name_start_char_is(c) || is_digit(c) || c == '-'; }
+
+bool css_identifier_read(Streng& stream, OutputStream* out) {
+  const char* p = stream.buffer.data;
+  int n = stream.buffer.length;
+  int i = stream.pos;
+  if (i >= n) return false;
+  bool start_ok;
+  if (p[i] == '-') {
+    start_ok = i + 1 < n && (css_name_start_char_is(static_cast<uint8_t>(p[i + 1])) || p[i + 1] == '-' ||
+                             css_escape_is(p, n, i + 1));
+  } else {
+    start_ok = css_name_start_char_is(static_cast<uint8_t>(p[i]));
+  }
+  if (!start_ok) return false;
+  // The copy leaves out the backslash of every escape.
+  int from = i;
+  if (p[i] == '-') ++i;
+  while (i < n) {
+    if (css_escape_is(p, n, i)) {
+      if (out && i > from) out->write(p + from, i - from);
+      from = i + 1;
+      i += 2;
+    } else if (css_name_char_is(static_cast<uint8_t>(p[i]))) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return token_accept(stream, out, p, from, i);
+}
+
+bool css_name_read(Streng& stream, OutputStream* out) {
+  int end = name_end(stream.buffer.data, stream.buffer.length, stream.pos);
+  return end >= 0 && token_accept(stream, out, stream.buffer.data, stream.pos, end);
+}
+
+bool css_name_read_whole(Streng& stream, OutputStream* out) {
+  int end = name_end(stream.buffer.data, stream.buffer.length, stream.pos);
+  return end >= 0 && end == stream.buffer.length &&
+         token_accept(stream, out, stream.buffer.data, stream.pos, end);
+}
+
+bool css_word_read(Streng& stream, OutputStream* out) {
+  const char* p = stream.buffer.data;
+  int n = stream.buffer.length;
+  int i = stream.pos;
+  if (i >= n || !is_letter(static_cast<uint8_t>(p[i]))) return false;
+  for (++i; i < n; ++i) {
+    uint8_t c = static_cast<uint8_t>(p[i]);
+    if (!is_letter(c) && !is_digit(c) && c != '-') break;
+  }
+  return token_accept(stream, out, p, stream.pos, i);
+}
+
 void css_declaration_append(String& style, const char* declaration) {
   if (!declaration || !*declaration) return;
   if (style.length > 0) string_cut(style, trim_end(style.data, 0, style.length));

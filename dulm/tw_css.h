@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/tw_stream.h"
 #include "core/tw_string.h"
 
 // Minifies a whole style sheet (the content of a style block) in place.
@@ -20,6 +21,34 @@ void css_selector_minify(String& selector);
 void css_value_end(const String& text, int32_t* position);
 // Appends a declaration to a style text, separated by "; ".
 void css_declaration_append(String& style, const char* declaration);
+
+// Skips whitespace and comments. False when a comment has no end; the
+// stream then stands at the end (the rest of the text is dropped).
+bool css_space_and_comments_skip(Streng& stream);
+// Reads the next rule: its selector and its body, both trimmed (the braces
+// are consumed, not kept; braces inside the body are not counted). An
+// at-rule comes whole as the selector, up to and including its ";" or the
+// "}" that closes it, with an empty body. False when no complete rule
+// follows.
+bool css_rule_read(Streng& stream, String* selector, String* body);
+
+// Token readers: each reads one token from the stream and copies it to out
+// when out is not null; on failure the stream stays where it was.
+// A letter, "_", or a byte of 128 and above.
+bool css_name_start_char_is(uint8_t c);
+// A letter, a digit, "_", "-", or a byte of 128 and above.
+bool css_name_char_is(uint8_t c);
+// An identifier: an optional "-" followed by a name-start character, another
+// "-" or an escape, or a name-start character; then name characters and
+// escapes (of an escape only the escaped character is copied).
+bool css_identifier_read(Streng& stream, OutputStream* out);
+// A name: a letter, "_" or "-", then letters, digits, "-", "." and "_", and
+// escapes (copied with their backslash).
+bool css_name_read(Streng& stream, OutputStream* out);
+// css_name_read that must end the input.
+bool css_name_read_whole(Streng& stream, OutputStream* out);
+// A word: a letter, then letters, digits and "-".
+bool css_word_read(Streng& stream, OutputStream* out);
 
 // Removes every comment ("/*" up to and including the next "*/"; an
 // unterminated one runs to the end). Strings are not respected.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/tw_parse.h"
 #include "dulm/tw_charset.h"
 #include "dulm/tw_page_buffer.h"
 #include "dulm/tw_html_scan.h"
@@ -130,16 +131,16 @@ void scan(const char* p, int n, int pos, TagSpan* s) {
 }
 
 bool value_needs_quotes(const char* v, int n) {
-  if (n <= 0 || v[n - 1] == '/') return true;
-  for (int i = 0; i < n; ++i) {
-    switch (v[i]) {
-      case ' ': case '"': case '\'': case '=': case '<': case '>': case '`':
-      case '\r': case '\n': case '\t':
-        return true;
-      default:
-        break;
+  struct Table {
+    bool quote[256] = {};
+    Table() {
+      for (unsigned char c : {' ', '"', '\'', '=', '<', '>', '`', '\r', '\n', '\t'}) quote[c] = true;
     }
-  }
+  };
+  static const Table table;
+  if (n <= 0 || v[n - 1] == '/') return true;
+  for (int i = 0; i < n; ++i)
+    if (table.quote[static_cast<unsigned char>(v[i])]) return true;
   return false;
 }
 
@@ -147,11 +148,20 @@ bool value_needs_quotes(const char* v, int n) {
 
 namespace {
 
+// Sets a String's content from bytes outside it. The tags' Strings are
+// reused from tag to tag, so their blocks are nearly always big enough and
+// the bytes go straight in.
 void set_bytes(String& s, const char* bytes, int n) {
-  if (n <= 0)
+  if (n <= 0) {
     s.clear_keep_buffer();
-  else
+  } else if (n <= s.capacity - 2) {
+    std::memcpy(s.data, bytes, static_cast<size_t>(n));
+    s.length = n;
+    s.data[n] = 0;
+    s.data[n + 1] = 0;
+  } else {
     s.assign(bytes, n);
+  }
 }
 
 void set_lower(String& s, const char* bytes, int n) {
@@ -161,6 +171,34 @@ void set_lower(String& s, const char* bytes, int n) {
 
 bool bytes_equal(const String& s, const char* text, int n) {
   return s.length == n && (n == 0 || std::memcmp(s.data, text, static_cast<size_t>(n)) == 0);
+}
+
+// Reads the value whose opening quote is at t[q] into value; a doubled quote
+// character stands for one. Returns the position behind the closing quote,
+// or n when there is none (the value then runs to the end).
+int quoted_value_read(const char* t, int n, int q, String& value) {
+  char quote = t[q];
+  int k = q + 1;
+  int hit = find_char(t, n, k, quote);
+  if (hit >= 0 && !(hit + 1 < n && t[hit + 1] == quote)) {
+    set_bytes(value, t + k, hit - k);  // the common case: no doubled quote
+    return hit + 1;
+  }
+  value.clear_keep_buffer();
+  for (;;) {
+    if (hit < 0) {
+      value.append(t + k, n - k);
+      return n;
+    }
+    if (hit + 1 < n && t[hit + 1] == quote) {
+      value.append(t + k, hit + 1 - k);
+      k = hit + 2;
+      hit = find_char(t, n, k, quote);
+      continue;
+    }
+    value.append(t + k, hit - k);
+    return hit + 1;
+  }
 }
 
 bool equals_nocase(const String& s, const char* lower_text) {
@@ -269,33 +307,17 @@ void HTMLTag::parse(const char* t, int32_t n) {
         a.no_value = false;
         j = skip_ws(t, n, j + 1);
         if (j < n && (t[j] == '"' || t[j] == '\'')) {
-          char q = t[j];
           a.value_offset = j + 1;
-          int k = j + 1;
-          for (;;) {
-            int hit = find_char(t, n, k, q);
-            if (hit < 0) {
-              a.value.append(t + k, n - k);
-              i = n;
-              break;
-            }
-            if (hit + 1 < n && t[hit + 1] == q) {
-              a.value.append(t + k, hit + 1 - k);
-              k = hit + 2;
-              continue;
-            }
-            if (hit > k) a.value.append(t + k, hit - k);
-            i = hit + 1;
-            break;
-          }
+          i = quoted_value_read(t, n, j, a.value);
         } else {
           a.value_offset = j;
           int k = j;
           while (k < n && !is_ws(t[k]) && t[k] != '>') ++k;
-          int ve = k;
-          if (ve > j && t[ve - 1] == '/' && (k == n || t[k] == '>')) --ve;
-          set_bytes(a.value, t + j, ve - j);
-          i = ve;
+          // A "/" at the end of an unquoted value belongs to the value, as
+          // browsers read it: <a href=/docs/> links to "/docs/". Taking it as
+          // the self-closing mark would change the link.
+          set_bytes(a.value, t + j, k - j);
+          i = k;
         }
       } else {
         i = j;
@@ -471,20 +493,6 @@ bool html_block_element_is(const char* name) {
 
 namespace {
 
-// Compares dotted version texts number by number; a longer list of numbers
-// is the greater when the common part is equal.
-int version_text_compare(const char* a, const char* b) {
-  for (;;) {
-    while (*a && !(*a >= '0' && *a <= '9')) ++a;
-    while (*b && !(*b >= '0' && *b <= '9')) ++b;
-    if (!*a || !*b) return (*a ? 1 : 0) - (*b ? 1 : 0);
-    long long x = 0, y = 0;
-    for (; *a >= '0' && *a <= '9'; ++a) x = x < 100000000 ? x * 10 + (*a - '0') : x;
-    for (; *b >= '0' && *b <= '9'; ++b) y = y < 100000000 ? y * 10 + (*b - '0') : y;
-    if (x != y) return x < y ? -1 : 1;
-  }
-}
-
 bool starts_with_nocase(const char* p, int n, int i, const char* lower_text) {
   int m = static_cast<int>(std::strlen(lower_text));
   if (n - i < m) return false;
@@ -596,7 +604,7 @@ int doctype_code_page(const String& page) {
   const char* ve = v;
   while ((*ve >= '0' && *ve <= '9') || *ve == '.') ++ve;
   String version(v, static_cast<int>(ve - v));
-  return version_text_compare(version.c_str(), "5") >= 0 ? 65001 : 0;
+  return version_compare(version.c_str(), "5") >= 0 ? 65001 : 0;
 }
 
 }  // namespace

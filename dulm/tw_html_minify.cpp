@@ -154,10 +154,17 @@ void Minifier::text_put(int b, int e, bool collapse) {
     out_.put(p_ + b, e - b);
     return;
   }
+  struct Table {
+    bool stop[256] = {};
+    Table() {
+      for (unsigned char c : {' ', '\t', '\r', '\n', '<'}) stop[c] = true;
+    }
+  };
+  static const Table table;
   int i = b;
   while (i < e) {
     int j = i;
-    while (j < e && !is_ws(p_[j]) && p_[j] != '<') ++j;
+    while (j < e && !table.stop[static_cast<unsigned char>(p_[j])]) ++j;
     out_.put(p_ + i, j - i);
     i = j;
     if (i >= e) break;
@@ -274,9 +281,13 @@ void Minifier::run(String& result) {
         raw = kRawTextarea;
     }
     if (css_) {
-      if (String* style = tag_.attribute_find("style")) {
-        style_attribute_minify(*style);
-        changed = true;
+      for (int i = 0; i < tag_.attribute_count(); ++i) {
+        HTMLAttrib2& a = tag_.attribute_at(i);
+        if (NAME_IS(a.key, "style")) {
+          style_attribute_minify(a.value);
+          changed = true;
+          break;
+        }
       }
     }
     if (html_ || changed) {

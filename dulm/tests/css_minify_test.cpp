@@ -136,3 +136,84 @@ TEST(CssMinify, Helpers) {
 }
 
 }  // namespace
+
+namespace {
+
+Streng stream_of(const char* text) {
+  Streng s;
+  s.buffer.assign_cstr(text);
+  return s;
+}
+
+TEST(CssStream, RulesAndComments) {
+  Streng s = stream_of(" /* a */ /**/ div , p { color : red ; } @media x { a { b:c } } @import y; e{");
+  String selector, body;
+  ASSERT_TRUE(css_rule_read(s, &selector, &body));
+  EXPECT_EQ(str(selector), "div , p");
+  EXPECT_EQ(str(body), "color : red ;");
+  ASSERT_TRUE(css_rule_read(s, &selector, &body));
+  EXPECT_EQ(str(selector), "@media x { a { b:c } }");
+  EXPECT_TRUE(body.is_empty());
+  ASSERT_TRUE(css_rule_read(s, &selector, &body));
+  EXPECT_EQ(str(selector), "@import y;");
+  EXPECT_FALSE(css_rule_read(s, &selector, &body));  // "e{" has no "}"
+  EXPECT_TRUE(selector.is_empty());
+
+  Streng open = stream_of("  /* never closed");
+  EXPECT_FALSE(css_space_and_comments_skip(open));
+  EXPECT_TRUE(open.at_end());
+  Streng blank = stream_of(" \t/* x */\r\n");
+  EXPECT_TRUE(css_space_and_comments_skip(blank));
+  EXPECT_TRUE(blank.at_end());
+  Streng text = stream_of(" /**/ a");
+  EXPECT_TRUE(css_space_and_comments_skip(text));
+  EXPECT_EQ(text.pos, 6);
+}
+
+TEST(CssStream, TokenReaders) {
+  using Reader = bool (*)(Streng&, OutputStream*);
+  struct Case {
+    const char* name;
+    Reader reader;
+    const char* input;
+    bool ok;
+    const char* copied;  // what the reader copies
+    int end;             // the position afterwards
+  } cases[] = {
+      {"identifier", css_identifier_read, "color: red", true, "color", 5},
+      {"identifier", css_identifier_read, "-webkit-box x", true, "-webkit-box", 11},
+      {"identifier", css_identifier_read, "--custom", true, "--custom", 8},
+      {"identifier", css_identifier_read, "-\\31 x", true, "-31", 4},
+      {"identifier", css_identifier_read, "a\\:b", true, "a:b", 4},
+      {"identifier", css_identifier_read, "_\xC3\xA9t\xC3\xA9", true, "_\xC3\xA9t\xC3\xA9", 6},
+      {"identifier", css_identifier_read, "-9", false, "", 0},
+      {"identifier", css_identifier_read, "9a", false, "", 0},
+      {"identifier", css_identifier_read, "-", false, "", 0},
+      {"identifier", css_identifier_read, "", false, "", 0},
+      {"name", css_name_read, "-moz-x.y_z(", true, "-moz-x.y_z", 10},
+      {"name", css_name_read, "a\\:b c", true, "a\\:b", 4},
+      {"name", css_name_read, "\xC3\xA9", false, "", 0},
+      {"name", css_name_read, "1a", false, "", 0},
+      {"whole name", css_name_read_whole, "safe-area-inset-top", true, "safe-area-inset-top", 19},
+      {"whole name", css_name_read_whole, "safe-area-inset-top)", false, "", 0},
+      {"word", css_word_read, "rgb2-x(", true, "rgb2-x", 6},
+      {"word", css_word_read, "-x", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    Streng s = stream_of(c.input);
+    Streng out;
+    EXPECT_EQ(c.reader(s, &out), c.ok) << c.name << ": " << c.input;
+    EXPECT_EQ(str(out.buffer), c.copied) << c.name << ": " << c.input;
+    EXPECT_EQ(s.pos, c.end) << c.name << ": " << c.input;
+    Streng again = stream_of(c.input);
+    EXPECT_EQ(c.reader(again, nullptr), c.ok) << c.name << " without output: " << c.input;
+  }
+  EXPECT_TRUE(css_name_start_char_is('_'));
+  EXPECT_TRUE(css_name_start_char_is(0xE9));
+  EXPECT_FALSE(css_name_start_char_is('-'));
+  EXPECT_TRUE(css_name_char_is('-'));
+  EXPECT_TRUE(css_name_char_is('7'));
+  EXPECT_FALSE(css_name_char_is('.'));
+}
+
+}  // namespace
