@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/tw_random.h"
 #include "core/tw_string.h"
 
 namespace {
@@ -1001,37 +1002,6 @@ const char* plural_was_were(int count, bool force_plural) {
 
 // ---- Random text ----
 
-namespace {
-
-// Stand-in for the framework's random generator until it is in this tree:
-// the same xorshift64* step on a state of its own.
-uint64_t g_random_state = 0x9E3779B97F4A7C15ull;
-
-uint64_t random_step() {
-  uint64_t x = g_random_state;
-  x ^= x >> 12;
-  x ^= x << 25;
-  x ^= x >> 27;
-  g_random_state = x;
-  return x * 0x2545F4914F6CDD1Dull;
-}
-
-unsigned char random_byte_between(unsigned char low, unsigned char high) {
-  int n = high - low + 1;
-  if (n <= 1) return low;
-  return static_cast<unsigned char>(low + static_cast<uint32_t>(random_step()) % static_cast<uint32_t>(n));
-}
-
-int random_int_range(int a, int b) {
-  if (a >= b) return b;
-  uint32_t span = static_cast<uint32_t>(b) - static_cast<uint32_t>(a) + 1u;
-  if (span < 2) return a;
-  int next = static_cast<int>(static_cast<uint32_t>(random_step()) & 0x7FFFFFFFu);
-  return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(next) % span);
-}
-
-}  // namespace
-
 bool String::set_random_chars(int n, int low, int high) {
   if (n <= 0) {
     free();
@@ -1039,10 +1009,10 @@ bool String::set_random_chars(int n, int low, int high) {
   }
   if (!set_length_nothrow(n)) return false;
   unsigned char lo = static_cast<unsigned char>(low), hi = static_cast<unsigned char>(high);
-  for (int i = 0; i < n; ++i) data[i] = static_cast<char>(random_byte_between(lo, hi));
+  for (int i = 0; i < n; ++i) data[i] = static_cast<char>(random_between(lo, hi));
   return true;
 }
 
 bool String::set_random_text(int min_length, int max_length, int low, int high) {
-  return set_random_chars(random_int_range(min_length, max_length), low, high);
+  return set_random_chars(random_range(min_length, max_length), low, high);
 }
