@@ -219,7 +219,7 @@ KernelObject* kernel_handle_lookup(HANDLE handle, KernelObject::Kind kind) {
   return object;
 }
 
-BOOL CloseHandle(HANDLE handle) {
+BOOL kernel_handle_close(HANDLE handle) {
   if (handle == kCurrentProcess || handle == kCurrentThread) return TRUE;
   HandleEntry* entry = static_cast<HandleEntry*>(handle);
   {
