@@ -143,7 +143,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     h->kind = kHandleKindFind;
     h->close = close_find;
     SetLastError(ERROR_SUCCESS);
-    return h;
+    return platform_handle_register(h);
   }
 
   DIR* dir = opendir(folder.c_str());
@@ -159,12 +159,12 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
   h->at_root = folder == "/";
   h->pattern.assign(name, name_length);
   if (!next_match(h, data)) {
-    CloseHandle(h);
+    close_find(h);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
   SetLastError(ERROR_SUCCESS);
-  return h;
+  return platform_handle_register(h);
 }
 
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data) {

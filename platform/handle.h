@@ -1,14 +1,12 @@
-// Kernel handles of the platform layer. Every object the layer hands out as
-// a HANDLE (open files, searches, and whatever other family needs one)
-// begins with a PlatformHandle, so CloseHandle can close any of them and a
-// stale or foreign pointer is recognised instead of followed blindly.
+// Handles of the platform layer's file family. Every object it hands out as
+// a HANDLE (open files, searches) begins with a PlatformHandle and is
+// entered in a table of live handles, so a stale, closed or foreign handle
+// is recognised by a table look-up and never followed.
 #pragma once
 
 #include "platform/windows_types.h"
 
 struct PlatformHandle {
-  static constexpr uint32_t kMagic = 0x48574E50u;  // "PNWH"
-  uint32_t magic = kMagic;
   uint32_t kind = 0;
   // Releases the object and what it holds; false when that failed (the
   // object is freed either way).
@@ -21,11 +19,17 @@ enum : uint32_t {
   kHandleKindFind = 2,
 };
 
-// The PlatformHandle behind a handle when it is one of the given kind (0:
-// any kind); null otherwise. A closed handle's memory is released, so only
-// live handles are ever passed here.
+// Enters a new handle in the table of live handles and returns it.
+HANDLE platform_handle_register(PlatformHandle* handle);
+
+// The PlatformHandle behind a live handle of the given kind (0: any kind);
+// null otherwise.
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind);
 
-// Closes any handle of the layer: ERROR_INVALID_HANDLE for null,
-// INVALID_HANDLE_VALUE or a pointer that is not a live handle.
+// Closes a live handle of the table: false, with ERROR_INVALID_HANDLE, when
+// the handle is not one (so another family's CloseHandle can try it first
+// and hand over what it does not know).
+BOOL platform_handle_close(HANDLE handle);
+
+// Closes any handle of the layer.
 BOOL CloseHandle(HANDLE handle);
