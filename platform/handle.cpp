@@ -45,5 +45,3 @@ BOOL platform_handle_close(HANDLE handle) {
   }
   return h->close(h) ? TRUE : FALSE;
 }
-
-BOOL CloseHandle(HANDLE handle) { return platform_handle_close(handle); }

@@ -27,9 +27,9 @@ HANDLE platform_handle_register(PlatformHandle* handle);
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind);
 
 // Closes a live handle of the table: false, with ERROR_INVALID_HANDLE, when
-// the handle is not one (so another family's CloseHandle can try it first
-// and hand over what it does not know).
+// the handle is not one. CloseHandle (platform/threads.h) hands over every
+// handle that is not a kernel object.
 BOOL platform_handle_close(HANDLE handle);
 
-// Closes any handle of the layer.
+// Closes any handle of the layer (declared with the kernel objects too).
 BOOL CloseHandle(HANDLE handle);

@@ -1,5 +1,7 @@
 #include "platform/threads.h"
 
+#include "platform/handle.h"
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -222,13 +224,13 @@ KernelObject* kernel_handle_lookup(HANDLE handle, KernelObject::Kind kind) {
 BOOL CloseHandle(HANDLE handle) {
   if (handle == kCurrentProcess || handle == kCurrentThread) return TRUE;
   HandleEntry* entry = static_cast<HandleEntry*>(handle);
+  bool known;
   {
     std::lock_guard<std::mutex> lock(table_mutex());
-    if (!table().erase(entry)) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
+    known = table().erase(entry) != 0;
   }
+  // Not a kernel object: a file or search handle of the file family.
+  if (!known) return platform_handle_close(handle);
   entry->object->release();
   delete entry;
   return TRUE;
