@@ -254,7 +254,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   bool report_existing =
       existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
   SetLastError(report_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return platform_handle_register(h);
+  return h;
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read_count, void* overlapped) {

@@ -143,7 +143,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     h->kind = kHandleKindFind;
     h->close = close_find;
     SetLastError(ERROR_SUCCESS);
-    return platform_handle_register(h);
+    return h;
   }
 
   DIR* dir = opendir(folder.c_str());
@@ -164,7 +164,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     return INVALID_HANDLE_VALUE;
   }
   SetLastError(ERROR_SUCCESS);
-  return platform_handle_register(h);
+  return h;
 }
 
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data) {

@@ -4,44 +4,52 @@
 #include <unordered_set>
 
 #include "platform/kernel.h"
+#include "platform/threads.h"
 
 namespace {
 
-std::mutex& table_mutex() {
+std::mutex& registry_mutex() {
   static std::mutex m;
   return m;
 }
 
-std::unordered_set<PlatformHandle*>& table() {
-  static auto* t = new std::unordered_set<PlatformHandle*>;
-  return *t;
+std::unordered_set<const PlatformHandle*>& registry() {
+  static auto* live = new std::unordered_set<const PlatformHandle*>();
+  return *live;
+}
+
+bool is_live(const PlatformHandle* h) {
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  return registry().count(h) != 0;
 }
 
 }  // namespace
 
-HANDLE platform_handle_register(PlatformHandle* handle) {
-  std::lock_guard<std::mutex> lock(table_mutex());
-  table().insert(handle);
-  return handle;
+PlatformHandle::PlatformHandle() {
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  registry().insert(this);
+}
+
+PlatformHandle::~PlatformHandle() {
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  registry().erase(this);
 }
 
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind) {
   if (!handle || handle == INVALID_HANDLE_VALUE) return nullptr;
   auto* h = static_cast<PlatformHandle*>(handle);
-  std::lock_guard<std::mutex> lock(table_mutex());
-  if (!table().count(h)) return nullptr;
+  if (!is_live(h) || h->magic != PlatformHandle::kMagic) return nullptr;
   if (kind != 0 && h->kind != kind) return nullptr;
   return h;
 }
 
-BOOL platform_handle_close(HANDLE handle) {
-  auto* h = static_cast<PlatformHandle*>(handle);
-  {
-    std::lock_guard<std::mutex> lock(table_mutex());
-    if (!handle || handle == INVALID_HANDLE_VALUE || !table().erase(h)) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
+BOOL CloseHandle(HANDLE handle) {
+  PlatformHandle* h = platform_handle_of(handle, 0);
+  if (!h) return kernel_handle_close(handle);
+  if (!h->close) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
   }
+  h->magic = 0;
   return h->close(h) ? TRUE : FALSE;
 }

@@ -1,12 +1,20 @@
-// Handles of the platform layer's file family. Every object it hands out as
-// a HANDLE (open files, searches) begins with a PlatformHandle and is
-// entered in a table of live handles, so a stale, closed or foreign handle
-// is recognised by a table look-up and never followed.
+// Kernel handles of the platform layer. Every object the layer hands out as
+// a HANDLE (open files, searches, and whatever other family needs one)
+// begins with a PlatformHandle, so CloseHandle can close any of them and a
+// stale or foreign pointer is recognised instead of followed blindly.
 #pragma once
 
 #include "platform/windows_types.h"
 
 struct PlatformHandle {
+  static constexpr uint32_t kMagic = 0x48574E50u;  // "PNWH"
+  // Every live handle is entered in a registry, so a stale or foreign
+  // pointer is recognised without reading the memory it points to.
+  PlatformHandle();
+  ~PlatformHandle();
+  PlatformHandle(const PlatformHandle&) = delete;
+  PlatformHandle& operator=(const PlatformHandle&) = delete;
+  uint32_t magic = kMagic;
   uint32_t kind = 0;
   // Releases the object and what it holds; false when that failed (the
   // object is freed either way).
@@ -19,17 +27,11 @@ enum : uint32_t {
   kHandleKindFind = 2,
 };
 
-// Enters a new handle in the table of live handles and returns it.
-HANDLE platform_handle_register(PlatformHandle* handle);
-
-// The PlatformHandle behind a live handle of the given kind (0: any kind);
-// null otherwise.
+// The PlatformHandle behind a handle when it is a live one of the given kind
+// (0: any kind); null otherwise.
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind);
 
-// Closes a live handle of the table: false, with ERROR_INVALID_HANDLE, when
-// the handle is not one. CloseHandle (platform/threads.h) hands over every
-// handle that is not a kernel object.
-BOOL platform_handle_close(HANDLE handle);
-
-// Closes any handle of the layer (declared with the kernel objects too).
+// Closes any handle of the layer (files, searches, and the kernel objects of
+// platform/threads.h): ERROR_INVALID_HANDLE for null, INVALID_HANDLE_VALUE or
+// a pointer that is not a live handle.
 BOOL CloseHandle(HANDLE handle);

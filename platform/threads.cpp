@@ -1,7 +1,5 @@
 #include "platform/threads.h"
 
-#include "platform/handle.h"
-
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -221,16 +219,16 @@ KernelObject* kernel_handle_lookup(HANDLE handle, KernelObject::Kind kind) {
   return object;
 }
 
-BOOL CloseHandle(HANDLE handle) {
+BOOL kernel_handle_close(HANDLE handle) {
   if (handle == kCurrentProcess || handle == kCurrentThread) return TRUE;
   HandleEntry* entry = static_cast<HandleEntry*>(handle);
-  bool known;
   {
     std::lock_guard<std::mutex> lock(table_mutex());
-    known = table().erase(entry) != 0;
+    if (!table().erase(entry)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
   }
-  // Not a kernel object: a file or search handle of the file family.
-  if (!known) return platform_handle_close(handle);
   entry->object->release();
   delete entry;
   return TRUE;

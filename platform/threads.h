@@ -10,6 +10,7 @@
 
 #include <pthread.h>
 
+#include "platform/handle.h"
 #include "platform/windows_types.h"
 
 #define INFINITE 0xFFFFFFFFu
@@ -64,7 +65,9 @@ BOOL ReleaseMutex(HANDLE mutex);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // Drops one reference to the object; the pseudo handles are accepted and
 // left alone.
-BOOL CloseHandle(HANDLE handle);
+// Closes a handle of the kernel-object table (threads, events, ...); the
+// layer's CloseHandle (platform/handle.h) sends such handles here.
+BOOL kernel_handle_close(HANDLE handle);
 // A second handle to the same object (for the pseudo handle of the current
 // thread: a real handle to it when the thread was started by this layer).
 HANDLE handle_duplicate(HANDLE handle);
