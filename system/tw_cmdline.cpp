@@ -1,6 +1,5 @@
 #include "system/tw_cmdline.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/environment.h"
@@ -8,7 +7,6 @@
 #include "platform/module.h"
 #include "platform/text_units.h"
 #include "system/tw_fatal.h"
-#include "system/tw_system_utils.h"
 
 namespace {
 
@@ -168,31 +166,4 @@ bool environment_variable_get(const char16_t* name, String* out) {
   }
   out->assign_wide(buffer.data(), static_cast<int>(n));
   return true;
-}
-
-namespace {
-
-// The product identity the description names.
-const char kProductName[] = "Pravix";
-const char kProductVersion[] = "2.0";
-const char kProductEdition[] = "";
-
-// The installed browser's version, from the registry where there is one;
-// this system keeps none.
-String browser_version_text() { return String(); }
-
-}  // namespace
-
-String system_description_text() {
-  const OsVersionRecord& record = os_version_info_get();
-  String os = os_description_text(0);
-  String browser = browser_version_text();
-  std::string ie = browser.is_empty() ? std::string() : std::string(", IE ") + browser.c_str();
-  char buffer[1024];
-  int n = std::snprintf(buffer, sizeof buffer, "%s %s %s, %s (%d.%d.%d)%s", kProductName, kProductVersion,
-                        kProductEdition, os.c_str(), static_cast<int>(record.version.dwMajorVersion),
-                        static_cast<int>(record.version.dwMinorVersion), static_cast<int>(record.version.dwBuildNumber),
-                        ie.c_str());
-  if (n < 0) return String();
-  return String(buffer, n < static_cast<int>(sizeof buffer) ? n : static_cast<int>(sizeof buffer) - 1);
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/process.h"
 #include "platform/text_units.h"
 #include "platform/threads.h"
+#include "system/tw_cmdline.h"
 #include "system/tw_locale.h"
 #include "system/tw_module.h"
 
@@ -23,8 +25,9 @@ namespace {
 // The product identity the report header names.
 const char kProductName[] = "Pravix";
 const char kProductVersion[] = "2.0";
+const char kProductEdition[] = "";
 
-uint32_t g_header_tick = 0;
+std::atomic<uint32_t> g_header_tick{0};
 
 String format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 String format_text(const char* format, ...) {
@@ -739,4 +742,26 @@ String windows_folder_get_w() {
   String out;
   if (n > 0 && n < 1024) out.assign_wide(buffer, static_cast<int>(n));
   return out;
+}
+
+namespace {
+
+// The installed browser's version, from the registry where there is one;
+// this system keeps none.
+String browser_version_text() { return String(); }
+
+}  // namespace
+
+String system_description_text() {
+  const OsVersionRecord& record = os_version_info_get();
+  String os = os_description_text(0);
+  String browser = browser_version_text();
+  std::string ie = browser.is_empty() ? std::string() : std::string(", IE ") + browser.c_str();
+  char buffer[1024];
+  int n = std::snprintf(buffer, sizeof buffer, "%s %s %s, %s (%d.%d.%d)%s", kProductName, kProductVersion,
+                        kProductEdition, os.c_str(), static_cast<int>(record.version.dwMajorVersion),
+                        static_cast<int>(record.version.dwMinorVersion), static_cast<int>(record.version.dwBuildNumber),
+                        ie.c_str());
+  if (n < 0) return String();
+  return String(buffer, n < static_cast<int>(sizeof buffer) ? n : static_cast<int>(sizeof buffer) - 1);
 }

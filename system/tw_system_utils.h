@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/tw_string.h"
+#include "platform/version.h"
 #include "platform/windows_types.h"
 
 // ---- Tick counts and durations ----
@@ -103,8 +104,6 @@ void completion_note_append_w(String& out, unsigned flags, int64_t ms);
 void completion_note_since_header(String& out, unsigned flags);
 
 // ---- The system's version ----
-
-#include "platform/version.h"
 
 // The version record, filled once per process on first use.
 struct OsVersionRecord {
