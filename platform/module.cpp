@@ -16,6 +16,7 @@
 #include "platform/environment.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
+#include "platform/process.h"
 #include "platform/text_units.h"
 #include "platform/threads.h"
 #include "platform/version.h"
@@ -70,6 +71,7 @@ Modules& modules() {
     kernel32->exports["GetTickCount"] = reinterpret_cast<void*>(&GetTickCount);
     builtin_locked(*mm, "user32.dll");
     builtin_locked(*mm, "gdi32.dll");
+    kernel32->exports["GetProcessTimes"] = reinterpret_cast<void*>(&GetProcessTimes);
     kernel32->exports["HeapCompact"] = reinterpret_cast<void*>(&HeapCompact);
     kernel32->exports["GetNativeSystemInfo"] = reinterpret_cast<void*>(&GetNativeSystemInfo);
     builtin_locked(*mm, "ntdll.dll")->exports["RtlGetVersion"] = reinterpret_cast<void*>(&RtlGetVersion);

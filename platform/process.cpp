@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <strings.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "platform/kernel_object.h"
 #include "platform/text_units.h"
 #include "platform/threads.h"
+#include "platform/time.h"
 
 extern char** environ;
 
@@ -47,9 +49,15 @@ class ProcessRecord : public KernelObject {
     for (;;) {
       if (reaped) return WAIT_OBJECT_0;
       int status = 0;
-      pid_t r = waitpid(pid, &status, WNOHANG);
+      struct rusage usage;
+      pid_t r = wait4(pid, &status, WNOHANG, &usage);
       if (r == pid) {
         reaped = true;
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        exit_time = filetime_to_int64(now);
+        user_time = usage.ru_utime.tv_sec * 10000000LL + usage.ru_utime.tv_usec * 10LL;
+        kernel_time = usage.ru_stime.tv_sec * 10000000LL + usage.ru_stime.tv_usec * 10LL;
         if (!code_forced) {
           exit_code = WIFEXITED(status)     ? static_cast<DWORD>(WEXITSTATUS(status))
                       : WIFSIGNALED(status) ? 128u + static_cast<DWORD>(WTERMSIG(status))
@@ -73,6 +81,10 @@ class ProcessRecord : public KernelObject {
   bool reaped = false;
   bool code_forced = false;
   DWORD exit_code = STILL_ACTIVE;
+  int64_t start_time = 0;  // FILETIME ticks of the start
+  int64_t exit_time = 0;   // FILETIME ticks of the end, 0 while running
+  int64_t user_time = 0;   // 100-ns units, known once it ended
+  int64_t kernel_time = 0;
 };
 
 bool is_file(const std::string& path) {
@@ -281,6 +293,9 @@ BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*,
     setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 10);
   }
   ProcessRecord* record = new ProcessRecord(pid);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  record->start_time = filetime_to_int64(now);
   info->hProcess = kernel_handle_register(record);
   info->hThread = handle_duplicate(info->hProcess);
   info->dwProcessId = static_cast<DWORD>(pid);
@@ -377,4 +392,97 @@ BOOL IsBadWritePtr(void* pointer, UINT_PTR n) {
   uintptr_t begin = reinterpret_cast<uintptr_t>(pointer);
   if (begin + n < begin) return TRUE;
   return range_mapped(begin, begin + n, 'w') ? FALSE : TRUE;
+}
+
+namespace {
+
+// Start time (seconds since the epoch) and user and kernel times (100-ns
+// units) of a process from /proc.
+bool proc_times(pid_t pid, double* start, int64_t* user, int64_t* kernel) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return false;
+  char line[1024];
+  bool ok = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  if (!ok) return false;
+  const char* p = std::strrchr(line, ')');
+  if (!p) return false;
+  // Fields from the third on: state ppid pgrp session tty tpgid flags minflt
+  // cminflt majflt cmajflt utime stime cutime cstime priority nice threads
+  // itrealvalue starttime.
+  unsigned long long utime = 0, stime = 0, starttime = 0;
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %*d %*d %*d %*d %*d %*d %llu",
+                  &utime, &stime, &starttime) != 3) {
+    return false;
+  }
+  long hz = sysconf(_SC_CLK_TCK);
+  if (hz <= 0) hz = 100;
+  FILE* st = std::fopen("/proc/stat", "r");
+  if (!st) return false;
+  unsigned long long boot = 0;
+  while (std::fgets(line, sizeof line, st)) {
+    if (std::sscanf(line, "btime %llu", &boot) == 1) break;
+  }
+  std::fclose(st);
+  if (!boot) return false;
+  *start = static_cast<double>(boot) + static_cast<double>(starttime) / static_cast<double>(hz);
+  *user = static_cast<int64_t>(utime) * 10000000LL / hz;
+  *kernel = static_cast<int64_t>(stime) * 10000000LL / hz;
+  return true;
+}
+
+}  // namespace
+
+BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIME* kernel, FILETIME* user) {
+  if (!creation || !exit || !kernel || !user) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  double start = 0;
+  int64_t user_ticks = 0, kernel_ticks = 0, exit_time = 0;
+  if (process == GetCurrentProcess()) {
+    if (!proc_times(getpid(), &start, &user_ticks, &kernel_ticks)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+  } else {
+    auto* p = static_cast<ProcessRecord*>(kernel_handle_lookup(process, KernelObject::Kind::process));
+    if (!p) return FALSE;
+    p->wait(0);
+    bool ok = true;
+    {
+      std::lock_guard<std::mutex> lock(p->m);
+      if (p->reaped) {
+        // An ended child: the times noted when it was started and collected.
+        int64_t since_epoch = p->start_time - kFileTimeUnixEpoch;
+        start = static_cast<double>(since_epoch) / 1e7;
+        user_ticks = p->user_time;
+        kernel_ticks = p->kernel_time;
+        exit_time = p->exit_time;
+      } else {
+        ok = proc_times(p->pid, &start, &user_ticks, &kernel_ticks);
+      }
+    }
+    p->release();
+    if (!ok) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+  }
+  if (process == GetCurrentProcess()) {
+    // The process's own account is finer than /proc's clock ticks.
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+      user_ticks = usage.ru_utime.tv_sec * 10000000LL + usage.ru_utime.tv_usec * 10LL;
+      kernel_ticks = usage.ru_stime.tv_sec * 10000000LL + usage.ru_stime.tv_usec * 10LL;
+    }
+  }
+  int64_t seconds = static_cast<int64_t>(start);
+  *creation = filetime_from_unix(seconds, static_cast<int64_t>((start - static_cast<double>(seconds)) * 1e9));
+  *exit = filetime_from_int64(exit_time);
+  *kernel = filetime_from_int64(kernel_ticks);
+  *user = filetime_from_int64(user_ticks);
+  return TRUE;
 }

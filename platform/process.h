@@ -64,3 +64,10 @@ std::string linux_path_from_drive(const std::u16string& path);
 // process's memory map is consulted; nothing is touched). TRUE means bad.
 BOOL IsBadReadPtr(const void* pointer, UINT_PTR n);
 BOOL IsBadWritePtr(void* pointer, UINT_PTR n);
+
+// The creation time (UTC), the exit time (zero while the process runs, and
+// for a process the layer did not see end) and the kernel and user times (in
+// 100-ns units) of a process: the current one (pseudo handle) or one started
+// by CreateProcessW.
+struct FILETIME;
+BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIME* kernel, FILETIME* user);

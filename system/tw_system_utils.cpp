@@ -196,6 +196,27 @@ bool process_terminate(HANDLE process, int code) {
   return TerminateProcess(process ? process : GetCurrentProcess(), static_cast<UINT>(code)) != FALSE;
 }
 
+bool process_times_get(HANDLE process, ProcessTimes* out) {
+  void* entry = nullptr;
+  if (!module_function_get(kernel32_module_get(), "GetProcessTimes", &entry)) {
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return false;
+  }
+  FILETIME creation, exit, kernel, user;
+  auto get_times = reinterpret_cast<BOOL (*)(HANDLE, FILETIME*, FILETIME*, FILETIME*, FILETIME*)>(entry);
+  if (!get_times(process ? process : GetCurrentProcess(), &creation, &exit, &kernel, &user)) return false;
+  std::memset(out, 0, sizeof *out);
+  auto local = [](const FILETIME& utc, SYSTEMTIME* st) {
+    FILETIME ft;
+    if (filetime_to_int64(utc) != 0 && FileTimeToLocalFileTime(&utc, &ft)) FileTimeToSystemTime(&ft, st);
+  };
+  local(creation, &out->creation);
+  local(exit, &out->exit);
+  out->kernel_ms = static_cast<uint64_t>(filetime_to_int64(kernel)) / 10000u;
+  out->user_ms = static_cast<uint64_t>(filetime_to_int64(user)) / 10000u;
+  return true;
+}
+
 const char* priority_level_name(int level) {
   static const char* const kNames[7] = {"Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical"};
   return level >= 0 && level <= 6 ? kNames[level] : "Unknown";

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/tw_string.h"
+#include "platform/time.h"
 #include "platform/version.h"
 #include "platform/windows_types.h"
 
@@ -56,6 +57,18 @@ constexpr uint32_t kProcessRunNoExitCode = 0x80000001u;
 uint32_t process_run(const String& command_line, unsigned flags, const String* working_folder,
                      uint32_t* process_id);
 [[noreturn]] void process_exit(int code);
+// The times of a process: creation and exit in local time (the exit all
+// zero while it runs), kernel and user time in milliseconds.
+struct ProcessTimes {
+  SYSTEMTIME creation;
+  SYSTEMTIME exit;
+  uint64_t kernel_ms;
+  uint64_t user_ms;
+};
+// The times of a process (null: the current one); false (with
+// ERROR_CALL_NOT_IMPLEMENTED when the system lacks the call) when they cannot
+// be had.
+bool process_times_get(HANDLE process, ProcessTimes* out);
 // Ends a process (null: the current one) with the given code.
 bool process_terminate(HANDLE process, int code);
 // "Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical", "Unknown".

@@ -13,6 +13,7 @@
 
 #include "platform/environment.h"
 #include "platform/kernel.h"
+#include "platform/process.h"
 #include "platform/threads.h"
 #include "system/tw_system_utils.h"
 
@@ -301,6 +302,41 @@ TEST(SystemUtils, GlobalBlocksCarryStringBytes) {
   heaps_compact_all();
   EXPECT_STREQ(windows_folder_get().c_str(), "C:\\Windows");
   EXPECT_EQ(wide_of(windows_folder_get_w()), u"C:\\Windows");
+}
+
+}  // namespace
+
+namespace {
+
+int64_t ticks_of(const SYSTEMTIME& st) {
+  FILETIME ft;
+  EXPECT_TRUE(SystemTimeToFileTime(&st, &ft));
+  return filetime_to_int64(ft);
+}
+
+TEST_F(ProcessRun, ProcessTimesOfThisProcessAndOfAnEndedChild) {
+  SYSTEMTIME now_st;
+  GetLocalTime(&now_st);
+  int64_t now = ticks_of(now_st);
+  ProcessTimes self;
+  ASSERT_TRUE(process_times_get(nullptr, &self));
+  int64_t created = ticks_of(self.creation);
+  EXPECT_LE(created, now + 10000000LL);
+  EXPECT_GT(created, now - 3600LL * 10000000LL);
+  EXPECT_EQ(self.exit.wYear, 0);  // still running
+
+  std::u16string busy = u"\"" + script("busy", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done\n") + u"\"";
+  STARTUPINFOW startup = {};
+  PROCESS_INFORMATION info = {};
+  ASSERT_TRUE(CreateProcessW(nullptr, busy.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+  ProcessTimes child;
+  ASSERT_TRUE(process_times_get(info.hProcess, &child));
+  EXPECT_GE(ticks_of(child.exit), ticks_of(child.creation));
+  EXPECT_GT(child.user_ms + child.kernel_ms, 0u);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  EXPECT_FALSE(process_times_get(info.hProcess, &child));  // a closed handle
 }
 
 }  // namespace
