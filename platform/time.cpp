@@ -30,15 +30,27 @@ void civil_from_days(int64_t z, int64_t* y, unsigned* m, unsigned* d) {
   *y = static_cast<int64_t>(yoe) + era * 400 + (*m <= 2);
 }
 
-// Offset of local time from UTC, in seconds, at the given UTC instant.
-int64_t local_offset_at_utc(int64_t unix_seconds) {
+}  // namespace
+
+int64_t local_offset_seconds_at_utc(int64_t unix_seconds) {
   time_t t = static_cast<time_t>(unix_seconds);
   struct tm tm_local;
   if (!localtime_r(&t, &tm_local)) return 0;
   return tm_local.tm_gmtoff;
 }
 
-}  // namespace
+int64_t local_offset_seconds_at_local(int64_t local_seconds) {
+  // The offset in force a day earlier brings the guess close to the UTC
+  // instant; two steps settle it. In a gap or an overlap the earlier offset
+  // wins, so the answer never depends on which side the guess landed.
+  int64_t before = local_offset_seconds_at_utc(local_seconds - 86400);
+  int64_t off = local_offset_seconds_at_utc(local_seconds - before);
+  if (off != before) {
+    int64_t check = local_offset_seconds_at_utc(local_seconds - off);
+    if (check != off) off = before;
+  }
+  return off;
+}
 
 int64_t filetime_to_int64(const FILETIME& ft) {
   return static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
@@ -144,7 +156,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
   }
   int64_t ticks = filetime_to_int64(*utc);
   int64_t unix_seconds = (ticks - kFileTimeUnixEpoch) / kTicksPerSecond;
-  *local = filetime_from_int64(ticks + local_offset_at_utc(unix_seconds) * kTicksPerSecond);
+  *local = filetime_from_int64(ticks + local_offset_seconds_at_utc(unix_seconds) * kTicksPerSecond);
   return TRUE;
 }
 
@@ -154,10 +166,8 @@ BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
     return FALSE;
   }
   int64_t ticks = filetime_to_int64(*local);
-  int64_t guess = (ticks - kFileTimeUnixEpoch) / kTicksPerSecond;
-  // Two steps find the offset in force at the resulting UTC instant.
-  int64_t off = local_offset_at_utc(guess);
-  off = local_offset_at_utc(guess - off);
+  int64_t local_seconds = (ticks - kFileTimeUnixEpoch) / kTicksPerSecond;
+  int64_t off = local_offset_seconds_at_local(local_seconds);
   *utc = filetime_from_int64(ticks - off * kTicksPerSecond);
   return TRUE;
 }

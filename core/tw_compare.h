@@ -1,0 +1,35 @@
+// Hashing, small three-way comparators and the sort order of string lists.
+#pragma once
+
+#include <cstdint>
+
+class String;
+template <class T> class PointerVector;
+
+// The plain sum hash of every String-keyed hash table: a seed, the
+// little-endian 32-bit words, the remaining bytes as signed values, and the
+// length, all modulo 2^32. Null or a length of 0 or less gives the seed.
+uint32_t bytes_hash(const void* bytes, int length);
+// A key of two 32-bit words: their sum.
+uint32_t int_pair_hash(uint64_t key);
+
+// -1, 0 or 1.
+int int_compare(int a, int b);
+// The first pair whose wrapping difference a[i] - b[i] is not 0 decides (1
+// when that difference is positive as a signed 32-bit value, -1 when it is
+// negative); 0 when all are equal, n <= 0 or either pointer is null.
+int int_array_compare(const int32_t* a, const int32_t* b, int n);
+// Two addresses as unsigned values: -1, 0 or 1.
+int pointer_compare(const void* p, const void* q);
+bool bool_xor(bool a, bool b);
+
+// Comparators for the sort of a PointerVector of String: the arguments point
+// at two entries of the vector's slot array. Case-blind order decides first,
+// then exact order (upper case before lower case), then the entries' places.
+int string_sort_compare(const void* a, const void* b);
+int string_sort_compare_descending(const void* a, const void* b);
+int string_sort_compare_wide(const void* a, const void* b);
+int string_sort_compare_wide_descending(const void* a, const void* b);
+
+void string_list_sort(PointerVector<String>& list, bool descending);
+void string_list_sort_wide(PointerVector<String>& list, bool descending);

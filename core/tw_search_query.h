@@ -1,0 +1,50 @@
+// SearchQuery: the small boolean query language with which a user filters
+// texts. Terms match when they occur in the text, ignoring case; '+' and '-'
+// before a term or a bracketed group require or exclude it; "or " joins a
+// node to the next one, "and " (or nothing) requires both.
+//
+// Matching is three-valued: 0 no, 1 neutral, 2 yes. Callers treat only 2
+// as a match.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/tw_string.h"
+
+class Streng;
+
+int tristate_and(int a, int b);
+int tristate_or(int a, int b);
+int tristate_not(int a);
+int tristate_normalize(int a);
+
+class SearchQuery {
+ public:
+  // This node's term; empty for a group.
+  String text;
+  // 2 after '+', 0 after '-', otherwise 1.
+  int32_t mode = 1;
+  // 1 when "or " followed the node.
+  int32_t or_flag = 0;
+
+  SearchQuery() = default;
+  SearchQuery(const SearchQuery& other);
+  SearchQuery& operator=(const SearchQuery& other);
+
+  // Parses the query at the scanner's position (the query is cleared
+  // first); true when it holds at least one node afterwards.
+  bool parse(Streng& s);
+  int match(const char* text, int length = INT_MAX) const;
+  int match_node(const char* text, int length = INT_MAX) const;
+
+  int count() const { return static_cast<int>(nodes_.size()); }
+  const SearchQuery& node(int i) const { return *nodes_[static_cast<size_t>(i)]; }
+  void clear() { nodes_.clear(); }
+
+ private:
+  // The nodes in the order they were read; for a node, its children.
+  std::vector<std::unique_ptr<SearchQuery>> nodes_;
+};

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "dulm/tw_html.h"
+
+namespace {
+
+std::string str(const String& s) { return std::string(s.c_str(), s.length); }
+
+std::string minify(const std::string& page, int word) {
+  String s(page.data(), static_cast<int>(page.size()));
+  html_page_minify(s, word);
+  return str(s);
+}
+
+constexpr int kBoth = 0, kHtmlOnly = 0x4, kCssOnly = 0x2, kNeither = 0x6;
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string both, html_only, css_only;  // expected output per option word
+};
+
+const char kStyleBlock[] =
+    "<style>\r\n \t/*comment*/ \tdiv \r\n\t{\t \nfoo \r\t:\n \tbar \t; \rbaz : abc ; \r}\n\t/*comment*/\r "
+    "span \r|\t it \r{\n\r nar \t: \rwal ; }\n\r/*comment*/ \t</style>";
+
+const char kAsyncScript[] =
+    "<script async defer type=text/javascript src=http://cdn.example.com/lib/app.js></script>";
+
+TEST(HtmlMinify, PageSnippets) {
+  const std::string span0 = "<span\r\n \t>\r\n \tbar\r\n \t</span>";
+  const std::string div1 = "<div \r\tstyle=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \" \r> \t< \t/div\n > \n\r\t<br>";
+  const std::string span4 = "<span \rclass=\"foo\"\n id=\"has ws\" \t>\r \t\n</span>";
+  const std::string span5 = "<span \rclass='foo'\n id='has\"quote' \t>\r \t\n</span>";
+  const std::string svg = "<svg AbCd=EfGh><IjKl MnOp=QrSt /><selfCLOSING/></svg>";
+  const std::string cond = "<!--[if IE]>bar<foo>baz<![endif]-->";
+  const std::string php = "<? ><span  foo=\"bar\"  >  baz  </span>?>";
+  const std::string div14 = "<DIV Ab=Cd style=\"foo: bar\"></div>";
+  const Case cases[] = {
+      {"collapse", span0, "<span> bar </span>", "<span> bar </span>", span0},
+      {"style attribute", div1, "<div style=\"foo:bar baz\"></div><br>",
+       "<div style=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \"></div><br>",
+       "<div style=\"foo:bar baz\"> \t< \t/div\n > \n\r\t<br>"},
+      {"comment", "<!-- foo -->", "", "", "<!-- foo -->"},
+      {"style block", kStyleBlock, "<style>div{foo:bar;baz:abc}span | it{nar:wal}</style>", kStyleBlock,
+       "<style>div{foo:bar;baz:abc}span | it{nar:wal}</style>"},
+      {"quotes", span4, "<span class=foo id=\"has ws\"> </span>", "<span class=foo id=\"has ws\"> </span>", span4},
+      {"apostrophes", span5, "<span class=foo id='has\"quote'> </span>",
+       "<span class=foo id='has\"quote'> </span>", span5},
+      {"script", "<script>foo</script>", "<script>foo</script>", "<script>foo</script>", "<script>foo</script>"},
+      {"svg keeps case", svg, svg, svg, svg},
+      {"lower case names", "<DIV Ab=Cd></div>", "<div ab=Cd></div>", "<div ab=Cd></div>", "<DIV Ab=Cd></div>"},
+      {"names and style", div14, "<div ab=Cd style=foo:bar></div>", "<div ab=Cd style=\"foo: bar\"></div>",
+       "<div ab=\"Cd\" style=\"foo:bar\"></div>"},
+      {"conditional comment", cond, cond, cond, cond},
+      {"bare script attributes", kAsyncScript, kAsyncScript, kAsyncScript,
+       "<script async defer type=\"text/javascript\" src=\"http://cdn.example.com/lib/app.js\"></script>"},
+      {"processing block", php, php, php, php},
+      {"html5 doctype", "<!Doctype Html>", "<!Doctype Html>", "<!Doctype Html>", "<!Doctype Html>"},
+      {"xhtml doctype",
+       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">",
+       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">",
+       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">",
+       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">"},
+      {"html4 doctype",
+       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">",
+       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">",
+       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">",
+       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">"},
+      {"unterminated tag", "<p>text<a href=x", "<p>text<a href=x>", "<p>text<a href=x>", "<p>text<a href=x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
+    EXPECT_EQ(minify(c.input, kHtmlOnly), c.html_only) << c.name;
+    EXPECT_EQ(minify(c.input, kCssOnly), c.css_only) << c.name;
+    EXPECT_EQ(minify(c.input, kNeither), c.input) << c.name;
+  }
+}
+
+TEST(HtmlMinify, WhitespaceAroundBlocks) {
+  const Case cases[] = {
+      {"block edges", "<div>\n  <p>  one\n two  </p>\n  <span> x </span>\n</div>\n",
+       "<div><p>one two</p><span> x </span></div>", "", ""},
+      {"inline text", "a  <b>bold</b>   c\t\t<i>d</i>", "a <b>bold</b> c <i>d</i>", "", ""},
+      {"dropped comment is a block edge", "x <!-- c -->  y", "x y", "", ""},
+      {"pre keeps whitespace", "<pre>\n  a   b\n</pre>\n  <p> c </p>", "<pre>\n  a   b\n</pre><p>c</p>", "", ""},
+      {"nested pre", "<pre> <pre>  </pre>  </pre>  x", "<pre> <pre>  </pre>  </pre>x", "", ""},
+      {"stray pre end", "</pre>  a   b", "</pre>a b", "", ""},
+      {"textarea keeps its text", "<p>\n <textarea name=t>\n  line 1\n\n  <b> x </b>\n</textarea>  z </p>",
+       "<p><textarea name=t>\n  line 1\n\n  <b> x </b>\n</textarea> z</p>", "", ""},
+      {"head", "<html>\n<head>\n  <title> T  t </title>\n  <meta charset=utf-8>\n</head>\n<body>\n x \n</body>\n</html>\n",
+       "<html><head><title>T t </title><meta charset=utf-8></head><body>x</body></html>", "", ""},
+      {"trailing whitespace", "x  \r\n", "x", "", ""},
+      {"processing block in text", "a  <?php echo \"?>\";  ?>  b", "a <?php echo \"?>\";  ?> b", "", ""},
+      {"unterminated processing block", "a  b <?php  x  ", "a b <?php  x", "", ""},
+      {"script body", "<p> a <script type=\"text/javascript\">\n if (a < b)  x();\n</SCRIPT>  b </p>",
+       "<p>a <script type=text/javascript>\n if (a < b)  x();\n</SCRIPT>b</p>", "", ""},
+      {"unterminated script", "<script>  x < y", "<script>  x < y", "", ""},
+      {"unterminated comment", "a <!-- never closed <p> x", "a", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
+}
+
+TEST(HtmlMinify, UnquotedValueEndingInSlashKeepsItsSlash) {
+  // The slash is part of the address; written minimal, the value is quoted
+  // because a bare value ending in "/" would read as a self-closing mark.
+  EXPECT_EQ(minify("<a href=/docs/>Docs</a>", kBoth), "<a href=\"/docs/\">Docs</a>");
+  EXPECT_EQ(minify("<img src=x.png alt=a />", kBoth), "<img src=x.png alt=a />");
+}
+
+TEST(HtmlMinify, QuotedValuesHoldingGreaterThan) {
+  const Case cases[] = {
+      {"title", "<a title=\"a > b\" href=x>link</a>", "<a title=\"a > b\" href=x>link</a>", "", ""},
+      {"script handler", "<button onclick=\"if(a>b)f()\">go</button>", "<button onclick=\"if(a>b)f()\">go</button>", "",
+       ""},
+      {"apostrophes", "<img alt='1 > 0' src=x.png>", "<img alt=\"1 > 0\" src=x.png>", "", ""},
+      {"blank after =", "<a title= \"a>b c\">x</a>", "<a title=\"a>b c\">x</a>", "", ""},
+      // An unterminated quote does not count: the first ">" ends the tag.
+      {"unterminated quote", "<a title=\"a>b c</a>", "<a title=a>b c</a>", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
+}
+
+TEST(HtmlMinify, StyleBlocksAndAttributes) {
+  const Case cases[] = {
+      // Old pages hide style sheets from ancient browsers in a comment; the
+      // comment is style text, not an HTML comment.
+      {"hidden style sheet", "<style type=\"text/css\">\n<!--\n body { color : red ; }\n-->\n</style>",
+       "<style type=text/css><!-- body{color:red}</style>", "",
+       "<style type=\"text/css\"><!-- body{color:red}</style>"},
+      {"references in style attributes", "<p style=\"font-family : &quot;Times New Roman&quot; ; a : b\">x</p>",
+       "<p style='font-family:\"Times New Roman\";a:b'>x</p>", "",
+       "<p style='font-family:\"Times New Roman\";a:b'>x</p>"},
+      {"other references stay", "<p style=\"content : '&eacute;&#233;&amp;' ; \">x</p>",
+       "<p style=\"content:'&eacute;&#233;&amp;'\">x</p>", "", "<p style=\"content:'&eacute;&#233;&amp;'\">x</p>"},
+      {"upper-case end tag", "<STYLE> a { b : c } </STYLE>", "<style>a{b:c}</style>", "", "<STYLE>a{b:c}</style>"},
+      {"style inside svg", "<svg><style> a { b : c } </style></svg>", "<svg><style>a{b:c}</style></svg>", "",
+       "<svg><style>a{b:c}</style></svg>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
+    EXPECT_EQ(minify(c.input, kCssOnly), c.css_only) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random pages built from snippets, each with the text it must give under
+// each choice of the two minifications; the snippets meet each other in every
+// order, which checks the whitespace state carried from tag to tag.
+struct Snippet {
+  std::string input;
+  std::string expected;
+};
+
+std::string css_block_minified() { return "<style>div{foo:bar;baz:abc}span | it{nar:wal}</style>"; }
+
+Snippet snippet_make(int number, bool alt, bool h, bool c) {
+  const std::string gif = "Ḭṱ ẅ๏ṜḰṣ.gif";
+  auto same = [](const std::string& s) { return Snippet{s, s}; };
+  switch (number) {
+    case 0: {
+      std::string in = "<span\r\n \t>\r\n \tbar\r\n \t</span>";
+      return {in, h ? "<span> bar </span>" : in};
+    }
+    case 1: {
+      std::string in = "<div \r\tstyle=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \" \r> \t< \t/div\n > \n\r\t<br>";
+      if (h && c) return {in, "<div style=\"foo:bar baz\"></div><br>"};
+      if (h) return {in, "<div style=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \"></div><br>"};
+      if (c) return {in, "<div style=\"foo:bar baz\"> \t< \t/div\n > \n\r\t<br>"};
+      return same(in);
+    }
+    case 2:
+      return {"<!-- foo -->", h ? "" : "<!-- foo -->"};
+    case 3:
+      return {kStyleBlock, c ? css_block_minified() : kStyleBlock};
+    case 4: {
+      std::string in = "<span \rclass=\"foo\"\n id=\"has ws\" \t>\r \t\n</span>";
+      return {in, h ? "<span class=foo id=\"has ws\"> </span>" : in};
+    }
+    case 5: {
+      std::string in = "<span \rclass='foo'\n id='has\"quote' \t>\r \t\n</span>";
+      return {in, h ? "<span class=foo id='has\"quote'> </span>" : in};
+    }
+    case 6:
+      return same(alt ? "<img src=\"" + gif + "\" alt=\"it works\">" : "<img src=img1.png alt=\"it works\">");
+    case 7:
+      return same(std::string("<link rel=stylesheet type=text/css media=\"screen, projection\" href=") +
+                  (alt ? "\"ἴṱ ШθŖΚട.css\"" : "css1.css") + ">xyz");
+    case 8:
+      return same("<script>foo</script>");
+    case 9:
+      if (alt) return same("<script src=\"エイ Ẅ࿊ṝⱪᦓ.js\"></script>");
+      return same(h ? "<script src=script1.js></script>" : "<script src=\"script1.js\"></script>");
+    case 10: {
+      std::string name = alt ? gif : "img1.png";
+      std::string q = (h && c && !alt) ? "" : "\"";
+      return {"<div style=\"background-image: url(" + name + ")\"></div>",
+              "<div style=" + q + "background-image:" + (c ? "" : " ") + "url(" + name + ")" + q + "></div>"};
+    }
+    case 11:
+      return same("<style>.foo{background-image:url(" + (alt ? gif : std::string("img1.png")) + ")}</style>");
+    case 12:
+      return same("<svg AbCd=EfGh><IjKl MnOp=QrSt /><selfCLOSING/></svg>");
+    case 13:
+      return {"<DIV Ab=Cd></div>", h ? "<div ab=Cd></div>" : "<DIV Ab=Cd></div>"};
+    case 14:
+      return {"<DIV Ab=Cd style=\"foo: bar\"></div>",
+              std::string(h || c ? "<div ab=" : "<DIV Ab=") + (c && !h ? "\"Cd\"" : "Cd") + " style=" +
+                  (h && c ? "foo:bar" : c ? "\"foo:bar\"" : "\"foo: bar\"") + "></div>"};
+    case 15:
+      return same("<!--[if IE]>bar<foo>baz<![endif]-->");
+    case 16:
+      return {kAsyncScript,
+              c && !h ? "<script async defer type=\"text/javascript\" src=\"http://cdn.example.com/lib/app.js\">"
+                        "</script>"
+                      : kAsyncScript};
+    default:
+      return same("<? ><span  foo=\"bar\"  >  baz  </span>?>");
+  }
+}
+
+std::string page_head(int variant, bool h, bool c) {
+  std::string head = std::string("Minify HTML: ") + (h ? "1" : "0") + " Minify CSS: " + (c ? "1" : "0") +
+                     " Dulm Images: 0 Dulm CSS: 0 Dulm Scripts: 0";
+  switch (variant) {
+    case 0: return "<!Doctype Html>" + head;
+    case 1: return head + "<head><meta http-equiv=Content-Type content=\"text/html; charset=utf-8\"></head>";
+    case 2: return head + "<head><meta http-equiv=Content-Type content=\"text/html;charset=utf-8\"></head>";
+    case 3: return head + "<meta charset=UTF-8>";
+    case 4: return head + "<meta charset=utf-8>";
+    case 5:
+      return "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">" + head;
+    case 6:
+      return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+             "\"http://www.w3.org/TR/html4/loose.dtd\"><head><meta charset=utf-8></head>" + head;
+    default: return "\xEF\xBB\xBF" + head;
+  }
+}
+
+TEST(HtmlMinify, SnippetPages) {
+  std::mt19937 rng(5106);
+  for (int round = 0; round < 300; ++round) {
+    int word = static_cast<int>(rng() % 3) * 2;  // 0, 2 or 4: at least one minification on
+    bool h = !(word & 2), c = !(word & 4);
+    std::string head = page_head(static_cast<int>(rng() % 8), h, c);
+    std::string input = head, expected = head;
+    int count = static_cast<int>(rng() % 100);
+    for (int i = 0; i < count; ++i) {
+      Snippet s = snippet_make(static_cast<int>(rng() % 18), rng() % 2, h, c);
+      input += s.input;
+      expected += s.expected;
+    }
+    ASSERT_EQ(minify(input, word), expected) << "round " << round << ", word " << word;
+    // Every page head declares UTF-8 one way or another.
+    ASSERT_EQ(html_code_page_detect(String(input.data(), static_cast<int>(input.size()))), 65001);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The HTML minifier: one pass over the page with the scanner, collecting the
+// output in one growing buffer. Comments and needless whitespace go; style
+// blocks and style attributes go through the CSS minifier.
+#include <cstring>
+
+#include "dulm/tw_css.h"
+#include "dulm/tw_html.h"
+#include "dulm/tw_html_scan.h"
+#include "dulm/tw_page_buffer.h"
+
+using namespace html_scan;
+
+namespace {
+
+bool name_is(const String& name, const char* text, int n) {
+  return name.length == n && std::memcmp(name.data, text, static_cast<size_t>(n)) == 0;
+}
+#define NAME_IS(name, literal) name_is(name, literal, static_cast<int>(sizeof(literal) - 1))
+
+// ---- Character references in style attributes ----
+//
+// A style value is decoded from HTML character references before the CSS
+// minifier reads it (so that "&quot;" is a quote to it) and escaped again
+// afterwards. Only references to ASCII characters are decoded; the others
+// stay as they are, and the escaping leaves their "&" alone, so the value
+// keeps its meaning whatever the page's code page.
+
+bool is_alnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Reads the reference whose "&" is at p[i]. Returns its end (behind an
+// optional ";") or -1 when none is there; *code is its character, or -1 when
+// it is a reference that is not decoded here.
+int reference_read(const char* p, int n, int i, int* code) {
+  int j = i + 1;
+  *code = -1;
+  if (j < n && p[j] == '#') {
+    ++j;
+    bool hex = j < n && (p[j] == 'x' || p[j] == 'X');
+    if (hex) ++j;
+    int digits_begin = j;
+    long value = 0;
+    for (; j < n; ++j) {
+      char c = p[j];
+      int d;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (hex && c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (hex && c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        break;
+      if (value < 0x110000) value = value * (hex ? 16 : 10) + d;
+    }
+    if (j == digits_begin) return -1;
+    if (value > 0 && value < 128) *code = static_cast<int>(value);
+  } else {
+    int b = j;
+    while (j < n && j - b < 8 && is_alnum(p[j])) ++j;
+    int len = j - b;
+    if (len == 0) return -1;
+    static const struct {
+      const char* name;
+      int length;
+      char c;
+    } kAscii[] = {{"amp", 3, '&'}, {"lt", 2, '<'}, {"gt", 2, '>'}, {"quot", 4, '"'}, {"apos", 4, '\''}};
+    for (const auto& e : kAscii)
+      if (len == e.length && std::memcmp(p + b, e.name, static_cast<size_t>(len)) == 0) *code = e.c;
+    // A name that is not decoded counts as a reference only with its ";".
+    if (*code < 0 && (j >= n || p[j] != ';')) return -1;
+  }
+  if (j < n && p[j] == ';') ++j;
+  return j;
+}
+
+void style_references_decode(String& v) {
+  char* p = v.data;
+  int n = v.length;
+  int w = 0;
+  for (int r = 0; r < n;) {
+    int code;
+    int end = p[r] == '&' ? reference_read(p, n, r, &code) : -1;
+    if (end > 0 && code >= 0) {
+      p[w++] = static_cast<char>(code);
+      r = end;
+    } else {
+      p[w++] = p[r++];
+    }
+  }
+  if (w < n) {
+    if (w == 0)
+      v.clear_keep_buffer();
+    else
+      v.set_length(w);
+  }
+}
+
+void style_escape(String& v, String& scratch) {
+  const char* p = v.data;
+  int n = v.length;
+  bool any = false;
+  for (int i = 0; i < n && !any; ++i) any = p[i] == '&' || p[i] == '<' || p[i] == '>';
+  if (!any) return;
+  scratch.clear_keep_buffer();
+  int from = 0;
+  for (int i = 0; i < n; ++i) {
+    const char* rep = nullptr;
+    if (p[i] == '<') {
+      rep = "&lt;";
+    } else if (p[i] == '>') {
+      rep = "&gt;";
+    } else if (p[i] == '&') {
+      int code;
+      int end = reference_read(p, n, i, &code);
+      if (!(end > 0 && code < 0)) rep = "&amp;";
+    }
+    if (!rep) continue;
+    if (i > from) scratch.append(p + from, i - from);
+    scratch.append(rep);
+    from = i + 1;
+  }
+  if (n > from) scratch.append(p + from, n - from);
+  String::swap(v, scratch);
+}
+
+// ---- The minifier ----
+
+class Minifier {
+ public:
+  Minifier(const String& page, bool html, bool css)
+      : page_(page), p_(page.data), n_(page.length), html_(html), css_(css) {}
+
+  void run(String& result);
+
+ private:
+  void text_put(int b, int e, bool collapse);
+  void style_attribute_minify(String& value);
+
+  const String& page_;
+  const char* p_;
+  int n_;
+  bool html_, css_;
+  PageBuffer out_;
+  HTMLTag tag_;
+  String scratch_, scratch2_;
+};
+
+// Appends the text p[b..e): as it is, or with every whitespace run shrunk to
+// one blank ("<?" blocks inside pass unchanged).
+void Minifier::text_put(int b, int e, bool collapse) {
+  if (!collapse) {
+    out_.put(p_ + b, e - b);
+    return;
+  }
+  struct Table {
+    bool stop[256] = {};
+    Table() {
+      for (unsigned char c : {' ', '\t', '\r', '\n', '<'}) stop[c] = true;
+    }
+  };
+  static const Table table;
+  int i = b;
+  while (i < e) {
+    int j = i;
+    while (j < e && !table.stop[static_cast<unsigned char>(p_[j])]) ++j;
+    out_.put(p_ + i, j - i);
+    i = j;
+    if (i >= e) break;
+    if (p_[i] == '<') {
+      if (i + 1 < e && p_[i + 1] == '?') {
+        int end = php_block_end(p_, e, i + 2);
+        if (end < 0) end = e;
+        out_.put(p_ + i, end - i);
+        i = end;
+      } else {
+        out_.put_char('<');
+        ++i;
+      }
+      continue;
+    }
+    while (i < e && is_ws(p_[i])) ++i;
+    out_.put_char(' ');
+  }
+}
+
+void Minifier::style_attribute_minify(String& value) {
+  style_references_decode(value);
+  css_minify_inline(value);
+  style_escape(value, scratch2_);
+}
+
+void Minifier::run(String& result) {
+  out_.reserve(n_ + n_ / 16 + 64);
+  int pos = 0, pre_depth = 0, svg_depth = 0;
+  bool in_head = false, after_block = true;
+  // After a style or textarea start tag, the element's content runs to its
+  // end tag whatever it holds ("<!--", "<", ...).
+  enum { kRawNone, kRawStyle, kRawTextarea } raw = kRawNone;
+  TagSpan s;
+  for (;;) {
+    if (html_ && raw != kRawTextarea && (in_head || (after_block && pre_depth == 0)))
+      pos = skip_ws(p_, n_, pos);
+    if (pos >= n_) break;
+    int segment = pos;
+    if (raw != kRawNone) {
+      const char* end_tag = raw == kRawStyle ? "</style" : "</textarea";
+      int k = find_nocase(p_, n_, pos, end_tag, raw == kRawStyle ? 7 : 10);
+      if (k < 0) {
+        s.text_begin = pos;
+        s.text_end = n_;
+        s.tag_start = -1;
+        s.inner_begin = s.inner_end = s.next = n_;
+      } else {
+        scan(p_, n_, k, &s);
+        s.text_begin = pos;
+      }
+    } else {
+      scan(p_, n_, pos, &s);
+    }
+    if (s.tag_start < 0)
+      tag_.clear();
+    else
+      tag_.parse(p_ + s.inner_begin, s.inner_end - s.inner_begin);
+    tag_.start = s.tag_start;
+    pos = s.next;
+    const String& name = tag_.name;
+    bool raw_text = raw == kRawTextarea;
+    raw = kRawNone;
+
+    if (NAME_IS(name, "svg"))
+      ++svg_depth;
+    else if (NAME_IS(name, "/svg") && svg_depth > 0)
+      --svg_depth;
+    bool keep_case = svg_depth > 0;
+    bool style_end = NAME_IS(name, "/style");
+    bool collapse = html_ && pre_depth == 0 && !style_end && !raw_text;
+
+    if (NAME_IS(name, "script")) {
+      // The script's body is copied as it stands, up to its end tag.
+      text_put(s.text_begin, s.text_end, collapse);
+      tag_write(tag_, out_, html_, keep_case);
+      int end = find_nocase(p_, n_, pos, "</script>", 9);
+      end = end < 0 ? n_ : end + 9;
+      out_.put(p_ + pos, end - pos);
+      pos = end;
+      continue;
+    }
+    if (html_ && name.length >= 3 && std::memcmp(name.data, "!--", 3) == 0 &&
+        (name.length == 3 || name.data[3] != '[')) {
+      text_put(s.text_begin, s.text_end, collapse);
+      after_block = true;
+      continue;
+    }
+
+    bool trim = false;
+    if (in_head) {
+      if (NAME_IS(name, "/head")) in_head = false;
+    } else {
+      if (html_ && pre_depth == 0) {
+        const char* bare = name.c_str();
+        int bare_length = name.length;
+        if (bare_length > 0 && bare[0] == '/') ++bare, --bare_length;
+        after_block = html_block_element_is(bare, bare_length);
+        trim = after_block;
+      }
+      if (NAME_IS(name, "head")) in_head = true;
+    }
+    bool changed = false;
+    bool css_text = css_ && style_end;
+    if (css_text) changed = true;
+    if (NAME_IS(name, "pre"))
+      ++pre_depth;
+    else if (NAME_IS(name, "/pre") && pre_depth > 0)
+      --pre_depth;
+    if (!tag_.self_closing) {
+      if (NAME_IS(name, "style"))
+        raw = kRawStyle;
+      else if (NAME_IS(name, "textarea"))
+        raw = kRawTextarea;
+    }
+    if (css_) {
+      for (int i = 0; i < tag_.attribute_count(); ++i) {
+        HTMLAttrib2& a = tag_.attribute_at(i);
+        if (NAME_IS(a.key, "style")) {
+          style_attribute_minify(a.value);
+          changed = true;
+          break;
+        }
+      }
+    }
+    if (html_ || changed) {
+      int mark = out_.length();
+      if (css_text) {
+        scratch_.assign(p_ + s.text_begin, s.text_end - s.text_begin);
+        css_minify(scratch_);
+        out_.put_string(scratch_);
+      } else {
+        text_put(s.text_begin, s.text_end, collapse);
+      }
+      if (trim) {
+        int k = out_.length();
+        while (k > mark && is_ws(out_.data()[k - 1])) --k;
+        out_.truncate(k);
+      }
+      tag_write(tag_, out_, html_, keep_case);
+    } else {
+      out_.put(p_ + segment, pos - segment);
+    }
+  }
+  if (html_) {
+    int k = out_.length();
+    while (k > 0 && is_ws(out_.data()[k - 1])) --k;
+    out_.truncate(k);
+  }
+  out_.finish(result);
+}
+
+}  // namespace
+
+void html_page_minify(String& page, int32_t word) {
+  bool html = !(word & 0x2);
+  bool css = !(word & 0x4);
+  if ((!html && !css) || page.length == 0) return;
+  String result;
+  Minifier(page, html, css).run(result);
+  page.take(result);
+}
