@@ -5,7 +5,7 @@
 #include "platform/environment.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
-#include "platform/text_units.h"
+#include "system/tw_codepage.h"
 #include "system/tw_fatal.h"
 
 namespace {
@@ -46,18 +46,30 @@ int token_take(const Char* units, int n, std::basic_string<Char>* token) {
   return i;
 }
 
-String utf8_of(const char16_t* text) {
-  std::string s = platform_text::to_utf8(std::u16string(text ? text : u""));
-  return String(s.data(), static_cast<int>(s.size()));
+// Ends the program with a UTF-16 message: the 8-bit heading and the text,
+// cut at 4095 units as the formatted fatal messages are.
+[[noreturn]] void fatal_with_text(const char* heading, const char16_t* text) {
+  String message;
+  for (const char* h = heading; *h; ++h) message.append_wchar(static_cast<char16_t>(*h));
+  message.append_wide(text ? text : u"");
+  if (message.length_wide() > 4095) message.set_length(4095 * 2);
+  fatal_error_raise_wide(message.w_str());
 }
 
 // An 8-bit path: ASCII as it is, anything else "|" and UTF-8.
 String path_from_wide_text(const String& wide) {
-  std::u16string w(wide.w_str(), static_cast<size_t>(wide.length_wide()));
   bool ascii = true;
-  for (char16_t c : w) ascii = ascii && c < 0x80;
-  std::string s = ascii ? std::string(w.begin(), w.end()) : "|" + platform_text::to_utf8(w);
-  return String(s.data(), static_cast<int>(s.size()));
+  for (int i = 0; i < wide.length_wide(); ++i) ascii = ascii && wide.wdata()[i] < 0x80;
+  String out;
+  if (ascii) {
+    for (int i = 0; i < wide.length_wide(); ++i) out.append_char(static_cast<char>(wide.wdata()[i]));
+    return out;
+  }
+  String utf8;
+  wide_string_to_multibyte(wide, &utf8, 65001, nullptr, 0);
+  out.append_char('|');
+  out.append_string(utf8);
+  return out;
 }
 
 void trim_leading_white(String& s, bool wide) {
@@ -109,14 +121,10 @@ bool command_switch_strip(String& token) {
   return true;
 }
 
-void command_switch_invalid(const char16_t* text) {
-  String message = utf8_of(text);
-  fatal_error_raise_formatted("Invalid command line switch:\r\n%s", message.c_str());
-}
+void command_switch_invalid(const char16_t* text) { fatal_with_text("Invalid command line switch:\r\n", text); }
 
 void command_parameter_invalid(const char16_t* text) {
-  String message = utf8_of(text);
-  fatal_error_raise_formatted("Invalid command line parameter:\r\n%s", message.c_str());
+  fatal_with_text("Invalid command line parameter:\r\n", text);
 }
 
 bool module_path_get_w(HMODULE module, String* out) {

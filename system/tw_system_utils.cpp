@@ -14,9 +14,9 @@
 #include "platform/locale.h"
 #include "platform/module.h"
 #include "platform/process.h"
-#include "platform/text_units.h"
 #include "platform/threads.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_codepage.h"
 #include "system/tw_locale.h"
 #include "system/tw_module.h"
 
@@ -41,15 +41,15 @@ String format_text(const char* format, ...) {
 }
 
 String widen(const String& narrow) {
-  std::u16string wide = platform_text::from_cp1252(narrow.c_str(), static_cast<size_t>(narrow.length));
   String out;
-  out.assign_wide(wide.data(), static_cast<int>(wide.size()));
+  string_to_wide(narrow, &out, -1);
   return out;
 }
 
 String narrow_ansi(const String& wide) {
-  std::string text = platform_text::to_cp1252(std::u16string(wide.w_str(), static_cast<size_t>(wide.length_wide())));
-  return String(text.data(), static_cast<int>(text.size()));
+  String out;
+  wide_string_to_multibyte(wide, &out, -1, "?", 0);
+  return out;
 }
 
 bool is_blank(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -63,7 +63,8 @@ bool folder_exists(const std::u16string& path) {
 
 // Headless stand-in for the error box: caption and text go to standard error.
 void error_box_show(const String& wide_text) {
-  std::string text = platform_text::to_utf8(std::u16string(wide_text.w_str(), static_cast<size_t>(wide_text.length_wide())));
+  String text;
+  wide_string_to_multibyte(wide_text, &text, 65001, nullptr, 0);
   std::fprintf(stderr, "Error\n%s\n", text.c_str());
 }
 
@@ -673,7 +674,7 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
     std::u16string pack(v.szCSDVersion, n);
     if (!pack.empty()) {
       if (pack[0] != u' ') out += ' ';
-      out += platform_text::to_cp1252(pack);
+      out += narrow_ansi(String(reinterpret_cast<const char*>(pack.data()), static_cast<int>(pack.size() * 2))).c_str();
     }
     if (v.dwPlatformId == VER_PLATFORM_WIN32_NT && major == 10 && minor == 0 && workstation) {
       String release = windows_release_text();
