@@ -16,6 +16,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/file_names.h"
 #include "platform/kernel.h"
 #include "platform/kernel_object.h"
 #include "platform/text_units.h"
@@ -187,22 +188,12 @@ std::vector<std::u16string> command_line_split(const std::u16string& line) {
   return args;
 }
 
-std::string linux_path_from_drive(const std::u16string& path) {
-  bool drive = path.size() >= 3 && (path[0] == u'C' || path[0] == u'c') && path[1] == u':' &&
-               (path[2] == u'\\' || path[2] == u'/');
-  if (!drive) return platform_text::to_utf8(path);
-  std::u16string out;
-  for (size_t i = 2; i < path.size(); ++i) {
-    char16_t c = path[i];
-    if (c == u'\\') {
-      out.push_back(u'/');
-    } else if (c >= 0xF000 && c < 0xF080) {
-      out.push_back(static_cast<char16_t>(c - 0xF000));
-    } else {
-      out.push_back(c);
-    }
-  }
-  return platform_text::to_utf8(out);
+std::string argument_to_linux(const std::u16string& argument) {
+  bool drive = argument.size() >= 3 && (argument[0] == u'C' || argument[0] == u'c') && argument[1] == u':' &&
+               (argument[2] == u'\\' || argument[2] == u'/');
+  std::string path;
+  if (drive && windows_path_to_linux_n(argument.data(), argument.size(), &path)) return path;
+  return platform_text::to_utf8(argument);
 }
 
 std::u16string command_line_program(const std::u16string& line, size_t* rest) {
@@ -219,10 +210,10 @@ std::u16string command_line_program(const std::u16string& line, size_t* rest) {
   }
   size_t end = first + args[0].size();
   size_t pos = end;
-  while (!is_file(program_file(linux_path_from_drive(line.substr(first, pos - first)))) && pos < line.size()) {
+  while (!is_file(program_file(argument_to_linux(line.substr(first, pos - first)))) && pos < line.size()) {
     size_t next = line.find_first_of(u" \t", pos + 1);
     if (next == std::u16string::npos) next = line.size();
-    if (is_file(program_file(linux_path_from_drive(line.substr(first, next - first))))) {
+    if (is_file(program_file(argument_to_linux(line.substr(first, next - first))))) {
       end = next;
       break;
     }
@@ -250,7 +241,7 @@ BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*,
   if (program != args[0]) args = command_line_split(u"\"" + program + u"\"" + line.substr(rest));
 
   std::vector<std::string> argv_text;
-  for (const std::u16string& a : args) argv_text.push_back(linux_path_from_drive(a));
+  for (const std::u16string& a : args) argv_text.push_back(argument_to_linux(a));
   argv_text[0] = program_file(argv_text[0]);
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -259,7 +250,7 @@ BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (current_directory && *current_directory) {
-    std::string dir = linux_path_from_drive(std::u16string(current_directory, platform_text::length(current_directory)));
+    std::string dir = argument_to_linux(std::u16string(current_directory, platform_text::length(current_directory)));
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       posix_spawn_file_actions_destroy(&actions);

@@ -7,6 +7,7 @@
 #include "platform/module.h"
 #include "system/tw_codepage.h"
 #include "system/tw_fatal.h"
+#include "system/tw_system_utils.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ bool module_path_get_w(HMODULE module, String* out) {
 }
 
 bool program_path_get_w(String* out) { return module_path_get_w(nullptr, out); }
+
+String temp_folder_get() { return path_from_wide_text(temp_folder_get_w()); }
 
 bool program_path_get(String* out) {
   String wide;

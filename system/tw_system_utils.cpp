@@ -1,7 +1,5 @@
 #include "system/tw_system_utils.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cinttypes>
 #include <cstdarg>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
 #include "platform/locale.h"
@@ -54,11 +53,9 @@ String narrow_ansi(const String& wide) {
 
 bool is_blank(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// Whether a folder given as a drive path exists (stand-in for the file
-// layer's folder test).
 bool folder_exists(const std::u16string& path) {
-  struct stat st;
-  return stat(linux_path_from_drive(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Headless stand-in for the error box: caption and text go to standard error.
@@ -786,4 +783,25 @@ String system_description_text() {
                         ie.c_str());
   if (n < 0) return String();
   return String(buffer, n < static_cast<int>(sizeof buffer) ? n : static_cast<int>(sizeof buffer) - 1);
+}
+
+String temp_folder_get_w() {
+  static const String* folder = [] {
+    auto* f = new String;
+    WCHAR buffer[1024];
+    DWORD n = GetTempPathW(1024, buffer);
+    std::u16string path = n > 0 && n < 1024 ? std::u16string(buffer, n) : std::u16string();
+    if (path.empty() || !folder_exists(path)) {
+      String windows = windows_folder_get_w();
+      path = std::u16string(windows.w_str(), static_cast<size_t>(windows.length_wide())) + u"\\temp";
+      if (!folder_exists(path)) {
+        path = u"c:\\temp";
+        CreateDirectoryW(path.c_str(), nullptr);
+      }
+    }
+    while (path.size() > 3 && path.back() == u'\\') path.pop_back();
+    f->assign_wide(path.data(), static_cast<int>(path.size()));
+    return f;
+  }();
+  return *folder;
 }

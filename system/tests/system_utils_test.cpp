@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/file_names.h"
+#include "platform/file.h"
 #include "platform/kernel.h"
 #include "platform/process.h"
 #include "platform/threads.h"
@@ -219,7 +221,7 @@ class ProcessRun : public ::testing::Test {
     std::string path = folder_ + "/" + name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
     chmod(path.c_str(), 0700);
-    return drive_path_from_linux(path);
+    return linux_path_to_windows(path);
   }
   std::string read(const std::string& name) {
     std::ifstream in(folder_ + "/" + name);
@@ -244,7 +246,7 @@ TEST_F(ProcessRun, ExitCodesAndMarkers) {
   EXPECT_EQ(process_run(wide_string(exit7), 0, nullptr, &id), kProcessRunNoExitCode);
   EXPECT_NE(id, 0u);
 
-  String missing = wide_string(u"\"" + drive_path_from_linux(folder_ + "/missing") + u"\"");
+  String missing = wide_string(u"\"" + linux_path_to_windows(folder_ + "/missing") + u"\"");
   EXPECT_EQ(process_run(missing, kProcessRunWait, nullptr, &id), kProcessRunNotStarted);
   EXPECT_EQ(id, 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -257,7 +259,7 @@ TEST_F(ProcessRun, ExitCodesAndMarkers) {
 
 TEST_F(ProcessRun, WorkingFolderGivenOrTheProgramsOwn) {
   std::u16string where = script("where", "pwd > \"$1\"\n");
-  std::u16string out = drive_path_from_linux(folder_ + "/pwd.txt");
+  std::u16string out = linux_path_to_windows(folder_ + "/pwd.txt");
   // Unquoted program path with blanks, flag 0x800: the program's folder.
   String line = wide_string(where + u" \"" + out + u"\"");
   EXPECT_EQ(process_run(line, kProcessRunWait | kProcessRunInProgramFolder, nullptr, nullptr), 0u);
@@ -301,6 +303,13 @@ TEST(SystemUtils, GlobalBlocksCarryStringBytes) {
   std::free(p);
   heaps_compact_all();
   EXPECT_STREQ(windows_folder_get().c_str(), "C:\\Windows");
+  // The private temporary folder of the file layer, kept once found.
+  String temp = temp_folder_get_w();
+  ASSERT_GT(temp.length_wide(), 3);
+  EXPECT_NE(temp.wdata()[temp.length_wide() - 1], u'\\');
+  EXPECT_NE(GetFileAttributesW(temp.w_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(wide_of(temp_folder_get_w()), wide_of(temp));
+  EXPECT_EQ(temp_folder_get().length, temp.length_wide());
   EXPECT_EQ(wide_of(windows_folder_get_w()), u"C:\\Windows");
 }
 
