@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
@@ -73,6 +74,7 @@ Modules& modules() {
     builtin_locked(*mm, "user32.dll");
     builtin_locked(*mm, "gdi32.dll");
     kernel32->exports["GetProcessTimes"] = reinterpret_cast<void*>(&GetProcessTimes);
+    kernel32->exports["MoveFileExW"] = reinterpret_cast<void*>(&MoveFileExW);
     kernel32->exports["GetCPInfoExW"] = reinterpret_cast<void*>(&GetCPInfoExW);
     kernel32->exports["HeapCompact"] = reinterpret_cast<void*>(&HeapCompact);
     kernel32->exports["GetNativeSystemInfo"] = reinterpret_cast<void*>(&GetNativeSystemInfo);
