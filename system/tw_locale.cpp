@@ -7,6 +7,7 @@
 
 #include "platform/kernel.h"
 #include "platform/locale.h"
+#include "core/tw_collection.h"
 #include "core/tw_datetime.h"
 #include "system/tw_codepage.h"
 
@@ -41,11 +42,25 @@ BOOL collect_format(WCHAR* format) {
   return TRUE;
 }
 
-String long_date_format_pick(bool with_weekday, unsigned flags) {
+// The locale's date pictures of one kind, in the order the system gives them.
+std::vector<std::u16string> date_formats_of(DWORD kind, unsigned flags) {
   std::vector<std::u16string> formats;
   t_enumerated = &formats;
-  EnumDateFormatsW(collect_format, locale_for(flags), DATE_LONGDATE);
+  EnumDateFormatsW(collect_format, locale_for(flags), kind);
   t_enumerated = nullptr;
+  return formats;
+}
+
+// A picture as the caller asked for it: UTF-16 with kLocaleWide, else 8-bit.
+String picture_result(const std::u16string& picture, unsigned flags) {
+  if (flags & kLocaleWide) return string_from_wide(picture);
+  String narrow;
+  wide_string_to_multibyte(string_from_wide(picture), &narrow, -1, "?", 0);
+  return narrow;
+}
+
+String long_date_format_pick(bool with_weekday, unsigned flags) {
+  std::vector<std::u16string> formats = date_formats_of(DATE_LONGDATE, flags);
   const std::u16string* chosen = formats.empty() ? nullptr : &formats.front();
   for (const std::u16string& f : formats) {
     if ((f.find(u"dddd") != std::u16string::npos) == with_weekday) {
@@ -53,11 +68,7 @@ String long_date_format_pick(bool with_weekday, unsigned flags) {
       break;
     }
   }
-  if (!chosen) return String();
-  if (flags & kLocaleWide) return string_from_wide(*chosen);
-  String narrow;
-  wide_string_to_multibyte(string_from_wide(*chosen), &narrow, -1, "?", 0);
-  return narrow;
+  return chosen ? picture_result(*chosen, flags) : String();
 }
 
 }  // namespace
@@ -149,6 +160,15 @@ String current_date_time_text() {
 }
 
 String current_date_time_text_w() { return widen_string(current_date_time_text()); }
+
+void date_formats_enum(Collection<String>& list, unsigned flags) {
+  DWORD kind = (flags & kLocaleShortDate)  ? DATE_SHORTDATE
+               : (flags & kLocaleLongDate) ? DATE_LONGDATE
+               : (flags & kLocaleYearMonth) ? DATE_YEARMONTH
+                                            : 0;
+  if (!kind) return;
+  for (const std::u16string& picture : date_formats_of(kind, flags)) list.add(picture_result(picture, flags));
+}
 
 String long_date_format_with_weekday(unsigned flags) { return long_date_format_pick(true, flags); }
 
