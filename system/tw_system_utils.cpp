@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/tw_random.h"
 #include "platform/file.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
@@ -100,6 +101,8 @@ int thread_sleep(uint32_t ms) {
   Sleep(ms);
   return 0;
 }
+
+void random_seed_from_clock() { random_seed(random_state_get() + GetTickCount()); }
 
 // ---- Pointer checks ----
 

@@ -24,6 +24,9 @@ uint32_t tick_count_elapsed(uint32_t start);
 String duration_text(int64_t ms);
 String duration_text_w(int64_t ms);
 int thread_sleep(uint32_t ms);
+// Mixes the tick count into the framework's random generator: the state
+// grows by the tick count.
+void random_seed_from_clock();
 
 // ---- Pointer checks ----
 

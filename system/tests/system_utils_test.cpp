@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/tw_random.h"
 #include "platform/environment.h"
 #include "platform/file_names.h"
 #include "platform/file.h"
@@ -59,6 +60,14 @@ TEST_F(FakeTicks, DifferencesAndDeadlinesAcrossTheWrap) {
   g_tick = 0x25;
   EXPECT_TRUE(tick_count_deadline_passed(deadline));
   EXPECT_EQ(tick_count_elapsed(0xFFFFFFFAu), 0x2Bu);
+
+  // The generator's state grows by the tick count.
+  uint64_t saved = random_state_get();
+  random_seed(1000);
+  g_tick = 234;
+  random_seed_from_clock();
+  EXPECT_EQ(random_state_get(), 1234u);
+  random_seed(saved);
 }
 
 TEST(SystemUtils, DurationTexts) {
