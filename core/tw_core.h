@@ -20,3 +20,5 @@
 #include "core/tw_datetime.h"
 #include "core/tw_neighbour_records.h"
 #include "core/tw_search_query.h"
+#include "core/tw_html_escape.h"
+#include "core/tw_codec.h"
