@@ -22,3 +22,4 @@
 #include "core/tw_search_query.h"
 #include "core/tw_html_escape.h"
 #include "core/tw_codec.h"
+#include "core/tw_var.h"
