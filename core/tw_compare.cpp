@@ -6,6 +6,7 @@
 #include "core/tw_chars.h"
 #include "core/tw_cstr.h"
 #include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 // ---- Hashing and small comparators ----
 
@@ -401,4 +402,12 @@ int string_sort_compare_wide(const void* a, const void* b) {
 
 int string_sort_compare_wide_descending(const void* a, const void* b) {
   return string_sort_compare_wide(b, a);
+}
+
+void string_list_sort(PointerVector<String>& list, bool descending) {
+  list.sort(descending ? string_sort_compare_descending : string_sort_compare);
+}
+
+void string_list_sort_wide(PointerVector<String>& list, bool descending) {
+  list.sort(descending ? string_sort_compare_wide_descending : string_sort_compare_wide);
 }

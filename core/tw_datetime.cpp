@@ -6,15 +6,14 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/tw_chars.h"
+#include "core/tw_cstr.h"
 #include "core/tw_neighbour_records.h"
+#include "core/tw_parse.h"
 #include "core/tw_stream.h"
-#include "core/tw_stream_text.h"
+#include "core/tw_words.h"
+#include "platform/codepage.h"
 #include "platform/time.h"
-
-using stream_text::append_format;
-using stream_text::is_alpha;
-using stream_text::is_blank;
-using stream_text::is_digit;
 
 const char* const g_date_format_default = "m/d/y";
 const char* const g_date_time_format_default = "m/d/y h:ii:ssap";
@@ -30,6 +29,29 @@ const int kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int32_t kNoYear = INT32_MIN;
 // Day number of 1970-01-01, where system time counts from.
 constexpr int64_t kUnixEpochDayNumber = 2440587;
+
+// Text in the ANSI code page to UTF-16, and UTF-16 back with 'x' for
+// characters the page lacks.
+void ansi_to_wide(String& out, const String& text) {
+  out.free();
+  if (text.length == 0) return;
+  const UINT page = GetACP();
+  int n = MultiByteToWideChar(page, 0, text.c_str(), text.length, nullptr, 0);
+  if (n <= 0) return;
+  char16_t* p = reinterpret_cast<char16_t*>(out.set_length(n * 2));
+  MultiByteToWideChar(page, 0, text.c_str(), text.length, p, n);
+}
+
+bool wide_to_ansi(String& out, const char16_t* text) {
+  out.free();
+  const int count = wtext_length(text);
+  if (count == 0) return true;
+  const UINT page = GetACP();
+  int n = WideCharToMultiByte(page, 0, text, count, nullptr, 0, "x", nullptr);
+  if (n <= 0) return false;
+  char* p = out.set_length(n);
+  return WideCharToMultiByte(page, 0, text, count, p, n, "x", nullptr) == n;
+}
 
 int floor_mod(int64_t a, int b) {
   int64_t r = a % b;
@@ -124,7 +146,7 @@ const char* DateTime::weekday_name() const { return date_is_invalid() ? nullptr 
 int month_from_name(const char* text) {
   if (!text) return 0;
   for (int m = 0; m < 12; ++m) {
-    if (stream_text::bytes_compare_nocase(text, kMonthNames[m], 3) == 0 && text[0] && text[1] && text[2]) {
+    if (bytes_compare_n_nocase(text, kMonthNames[m], 3) == 0 && text[0] && text[1] && text[2]) {
       return m + 1;
     }
   }
@@ -263,44 +285,30 @@ void DateTime::first_of_month(DateTime& out) const {
 // ---------------------------------------------------------------------------
 // Arithmetic
 
-void DateTime::add_seconds(int n) {
-  int q = n / 60, r = n % 60;
-  second += r;
-  if (n > 0 && second >= 60) {
-    second -= 60;
+namespace {
+
+// Adds n units to a field that wraps at base; returns the carry into the
+// next larger unit.
+int add_with_carry(int32_t& field, int n, int base) {
+  int q = n / base;
+  field += n % base;
+  if (n > 0 && field >= base) {
+    field -= base;
     ++q;
-  } else if (n <= 0 && second < 0) {
-    second += 60;
+  } else if (n <= 0 && field < 0) {
+    field += base;
     --q;
   }
-  add_minutes(q);
+  return q;
 }
 
-void DateTime::add_minutes(int n) {
-  int q = n / 60, r = n % 60;
-  minute += r;
-  if (n > 0 && minute >= 60) {
-    minute -= 60;
-    ++q;
-  } else if (n <= 0 && minute < 0) {
-    minute += 60;
-    --q;
-  }
-  add_hours(q);
-}
+}  // namespace
 
-void DateTime::add_hours(int n) {
-  int q = n / 24, r = n % 24;
-  hour += r;
-  if (n > 0 && hour >= 24) {
-    hour -= 24;
-    ++q;
-  } else if (n <= 0 && hour < 0) {
-    hour += 24;
-    --q;
-  }
-  add_days(q);
-}
+void DateTime::add_seconds(int n) { add_minutes(add_with_carry(second, n, 60)); }
+
+void DateTime::add_minutes(int n) { add_hours(add_with_carry(minute, n, 60)); }
+
+void DateTime::add_hours(int n) { add_days(add_with_carry(hour, n, 24)); }
 
 void DateTime::add_days(int n) {
   day_number += n;
@@ -423,8 +431,8 @@ bool CompactFileDate::read(ByteStream& in) {
 }
 
 bool CompactFileDate::write(OutputStream& out) const {
-  const uint8_t b[8] = {static_cast<uint8_t>(year), static_cast<uint8_t>(year >> 8), month, day, hour, minute, second,
-                        zero};
+  const uint8_t b[8] = {
+      static_cast<uint8_t>(year), static_cast<uint8_t>(year >> 8), month, day, hour, minute, second, zero};
   return out.write(b, 4) && out.write(b + 4, 4);
 }
 
@@ -439,7 +447,8 @@ int time_zone_offset_now() {
 }
 
 int time_zone_offset_at(const SYSTEMTIME& local) {
-  int64_t days = static_cast<int64_t>(day_number_from_date(local.wYear, local.wMonth, local.wDay)) - kUnixEpochDayNumber;
+  int64_t days =
+      static_cast<int64_t>(day_number_from_date(local.wYear, local.wMonth, local.wDay)) - kUnixEpochDayNumber;
   int64_t seconds = days * 86400 + local.wHour * 3600 + local.wMinute * 60 + local.wSecond;
   return static_cast<int>(local_offset_seconds_at_local(seconds) / 60);
 }
@@ -477,10 +486,12 @@ void zone_offset_text(String& out, int minutes) {
   int64_t m = minutes;
   const char sign = m < 0 ? '-' : '+';
   if (m < 0) m = -m;
-  append_format(out, "%c%02d%02d", sign, static_cast<int>(m / 60), static_cast<int>(m % 60));
+  out.append_format("%c%02d%02d", sign, static_cast<int>(m / 60), static_cast<int>(m % 60));
 }
 
-void zone_offset_text_now(String& out, int extra_minutes) { zone_offset_text(out, extra_minutes + time_zone_offset_now()); }
+void zone_offset_text_now(String& out, int extra_minutes) {
+  zone_offset_text(out, extra_minutes + time_zone_offset_now());
+}
 
 void DateTime::zone_text(String& out) const { zone_offset_text(out, zone_offset()); }
 
@@ -488,8 +499,8 @@ String now_text_get() {
   DateTime now;
   String zone, out;
   zone_offset_text_now(zone, 0);
-  append_format(out, "%d %.3s %d %02d:%02d:%02d %s", now.day, ::month_name(now.month), now.year, now.hour, now.minute,
-                now.second, zone.c_str());
+  out.append_format("%d %.3s %d %02d:%02d:%02d %s", now.day, ::month_name(now.month), now.year, now.hour, now.minute,
+                    now.second, zone.c_str());
   return out;
 }
 
@@ -503,7 +514,7 @@ void format_codes(const DateTime& t, String& out, const char* format, bool with_
     const char c = *p;
     const bool twice = p[1] == c;
     auto two = [&](int value) {
-      append_format(out, twice ? "%02d" : "%d", value);
+      out.append_format(twice ? "%02d" : "%d", value);
       if (twice) ++p;
     };
     switch (c) {
@@ -512,10 +523,10 @@ void format_codes(const DateTime& t, String& out, const char* format, bool with_
       case 'w': two(t.weekday); continue;
       case 'y':
         if (twice) {
-          append_format(out, "%04d", t.year);
+          out.append_format("%04d", t.year);
           ++p;
         } else {
-          append_format(out, "%02d", t.year % 100);
+          out.append_format("%02d", t.year % 100);
         }
         continue;
       case 'M':
@@ -531,32 +542,31 @@ void format_codes(const DateTime& t, String& out, const char* format, bool with_
         continue;
       case 'D':
         if (twice) {
-          stream_text::ordinal_words(words, t.day);
+          words = String::init_ordinal_words(t.day);
           ++p;
         } else {
-          stream_text::ordinal_digits(words, t.day);
+          words = String::init_ordinal(t.day);
         }
         out.append_string(words);
         continue;
       case 'Y':
         if (twice) {
-          stream_text::year_words(words, t.year);
+          number_to_words(words, t.year, kWordsYear);
           ++p;
         } else {
           int y = t.year % 100;
           if (y < 10) out.append("Oh ", INT_MAX);
-          stream_text::cardinal_words(words, y);
+          number_to_words(words, y, kWordsPlain);
         }
         out.append_string(words);
         continue;
       case 'Q':
         if (!with_time) {
-          append_format(out, "Q%d", quarter_of_month(t.month));
+          out.append_format("Q%d", quarter_of_month(t.month));
           continue;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (with_time) {
       switch (c) {
@@ -582,8 +592,7 @@ void format_codes(const DateTime& t, String& out, const char* format, bool with_
           t.zone_text(words);
           out.append_string(words);
           continue;
-        default:
-          break;
+        default: break;
       }
     }
     out.append_char(c);
@@ -605,7 +614,7 @@ void DateTime::format_date(String& out, const char* format) const {
 void DateTime::format_wide(String& out, const char* format) const {
   String narrow;
   this->format(narrow, format);
-  stream_text::ansi_to_wide(out, narrow.c_str(), narrow.length);
+  ansi_to_wide(out, narrow);
 }
 
 void DateTime::format_now(String& out, const char* format) {
@@ -628,14 +637,13 @@ void duration_to_words(String& out, int64_t value, int flags) {
   auto plural = [](int64_t n) { return n == 1 ? "" : "s"; };
   auto pair = [&](int64_t big, const char* big_unit, int64_t rest, const char* rest_unit) {
     if ((flags & 1) && rest == 0) {
-      append_format(out, "%lld %s%s", static_cast<long long>(big), big_unit, plural(big));
+      out.append_format("%I64d %s%s", big, big_unit, plural(big));
     } else {
-      append_format(out, "%lld %s%s, %lld %s%s", static_cast<long long>(big), big_unit, plural(big),
-                    static_cast<long long>(rest), rest_unit, plural(rest));
+      out.append_format("%I64d %s%s, %I64d %s%s", big, big_unit, plural(big), rest, rest_unit, plural(rest));
     }
   };
   if (value < 100) {
-    append_format(out, "%lld seconds", static_cast<long long>(value));
+    out.append_format("%d seconds", static_cast<int>(value));
     return;
   }
   const int64_t minutes = value / 60;
@@ -657,16 +665,16 @@ void duration_to_words(String& out, int64_t value, int flags) {
 namespace {
 
 void skip_blanks(const char*& p) {
-  while (is_blank(static_cast<uint8_t>(*p))) ++p;
+  while (char_is_space(static_cast<uint8_t>(*p))) ++p;
 }
 
 // Reads an integer after blanks; whether a digit was read.
 bool read_number(const char*& p, int& value) {
   skip_blanks(p);
   const char* start = p;
-  value = stream_text::parse_int_advance(&p);
+  value = cstr_parse_int_advance(&p, 0);
   for (const char* q = start; q < p; ++q) {
-    if (is_digit(*q)) return true;
+    if (char_is_digit(*q)) return true;
   }
   return false;
 }
@@ -676,13 +684,13 @@ bool read_number(const char*& p, int& value) {
 int match_name(const char*& p, const char* const* names, int count) {
   for (int i = 0; i < count; ++i) {
     const int n = text_length(names[i]);
-    if (text_length(p) >= n && stream_text::bytes_compare_nocase(p, names[i], n) == 0) {
+    if (text_length(p) >= n && bytes_compare_n_nocase(p, names[i], n) == 0) {
       p += n;
       return i + 1;
     }
   }
   for (int i = 0; i < count; ++i) {
-    if (text_length(p) >= 3 && stream_text::bytes_compare_nocase(p, names[i], 3) == 0) {
+    if (text_length(p) >= 3 && bytes_compare_n_nocase(p, names[i], 3) == 0) {
       p += 3;
       return i + 1;
     }
@@ -710,7 +718,7 @@ const char* date_parse_fields(DateTime& t, const char* text, bool day_first, con
   if (int m = match_name(p, kMonthNames, 12)) {
     if (!read_number(p, first) || first == 0) return fail();
     for (const char* suffix : {"th", "st", "nd", "rd"}) {
-      if (stream_text::bytes_compare_nocase(p, suffix, 2) == 0 && p[0] && p[1]) {
+      if (bytes_compare_n_nocase(p, suffix, 2) == 0 && p[0] && p[1]) {
         p += 2;
         break;
       }
@@ -740,8 +748,10 @@ const char* date_parse_fields(DateTime& t, const char* text, bool day_first, con
   }
   skip_blanks(p);
   if (int m = match_name(p, kMonthNames, 12)) {
-    if (is_separator(*p, separators)) ++p;
-    else skip_blanks(p);
+    if (is_separator(*p, separators))
+      ++p;
+    else
+      skip_blanks(p);
     int y = 0;
     read_number(p, y);
     t.day = first;
@@ -779,9 +789,9 @@ const char* date_parse_fields(DateTime& t, const char* text, bool day_first, con
 bool time_parse(DateTime& t, const char*& p) {
   skip_blanks(p);
   t.time_clear();
-  if (!is_digit(*p)) return false;
+  if (!char_is_digit(*p)) return false;
   const char* start = p;
-  int h = stream_text::parse_int_advance(&p);
+  int h = cstr_parse_int_advance(&p, 0);
   if (*p != ':') {
     p = start;
     return false;
@@ -796,7 +806,7 @@ bool time_parse(DateTime& t, const char*& p) {
     ++p;
     read_number(p, s);
     skip_blanks(p);
-    marker_allowed = is_alpha(static_cast<uint8_t>(*p));
+    marker_allowed = char_is_alpha(static_cast<uint8_t>(*p));
   }
   if (marker_allowed) {
     bool marker = false;
@@ -844,7 +854,7 @@ bool DateTime::parse(const char* text, bool day_first) {
   if (!time_parse(*this, p)) return false;
   skip_blanks(p);
   if (*p == '+' || *p == '-') {
-    int n = stream_text::parse_int_advance(&p);
+    int n = cstr_parse_int_advance(&p, 0);
     if (n != 0) add_minutes(zone_offset() - ((n / 100) * 60 + n % 100));
   }
   return true;
@@ -852,13 +862,21 @@ bool DateTime::parse(const char* text, bool day_first) {
 
 bool DateTime::parse_wide(const char16_t* text, bool day_first) {
   String narrow;
-  stream_text::wide_to_ansi(narrow, text, INT_MAX, 'x');
+  if (!wide_to_ansi(narrow, text)) {
+    date_clear();
+    time_clear();
+    return false;
+  }
   return parse(narrow.c_str(), day_first);
 }
 
 bool DateTime::parse_date_wide(const char16_t* text, bool day_first) {
   String narrow;
-  stream_text::wide_to_ansi(narrow, text, INT_MAX, 'x');
+  if (!wide_to_ansi(narrow, text)) {
+    date_clear();
+    time_clear();
+    return false;
+  }
   return parse_date(narrow.c_str(), day_first);
 }
 

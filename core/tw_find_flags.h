@@ -16,9 +16,9 @@ constexpr FindFlags kCharFindLengthIfMissing = 0x2000;  // forward searches only
 
 // Line operations: find_next_line, find_line_start and their UTF-16 twins.
 constexpr FindFlags kLineSkipQuotes = 0x10;
-constexpr FindFlags kLineBreakIndex = 0x40;        // next line: index of the break itself
-constexpr FindFlags kLineLengthIfMissing = 0x80;   // next line: the length instead of -1
-constexpr FindFlags kLineBigEndian = 0x1000;       // UTF-16 next line: big-endian content
+constexpr FindFlags kLineBreakIndex = 0x40;       // next line: index of the break itself
+constexpr FindFlags kLineLengthIfMissing = 0x80;  // next line: the length instead of -1
+constexpr FindFlags kLineBigEndian = 0x1000;      // UTF-16 next line: big-endian content
 
 // find_first_of_flags and its UTF-16 twin.
 constexpr FindFlags kFirstOfNoCase = 0x1;
@@ -28,23 +28,23 @@ constexpr FindFlags kFirstOfSkipQuotes = 0x10;
 // The text finder (String::find, text_find) and its wildcard search.
 constexpr FindFlags kFindNoCase = 0x1;
 constexpr FindFlags kFindWholeWord = 0x2;
-constexpr FindFlags kFindQMark = 0x4;              // '?' in the pattern matches any one unit
+constexpr FindFlags kFindQMark = 0x4;  // '?' in the pattern matches any one unit
 constexpr FindFlags kFindSkipQuotes = 0x10;
 constexpr FindFlags kFindBackward = 0x20;
-constexpr FindFlags kFindWholeLine = 0x800;        // kFindLineStart and kFindLineEnd together
-constexpr FindFlags kFindReturnEnd = 0x2000;       // index + match length instead of the index
-constexpr FindFlags kFindSet = 0x4000;             // any one unit of the pattern matches
-constexpr FindFlags kFindWildcards = 0x80000;      // '*' matches any run of units
-constexpr FindFlags kFindHighIsWord = 0x100000;    // 8-bit whole word: 0x80-0xFF are word units
+constexpr FindFlags kFindWholeLine = 0x800;      // kFindLineStart and kFindLineEnd together
+constexpr FindFlags kFindReturnEnd = 0x2000;     // index + match length instead of the index
+constexpr FindFlags kFindSet = 0x4000;           // any one unit of the pattern matches
+constexpr FindFlags kFindWildcards = 0x80000;    // '*' matches any run of units
+constexpr FindFlags kFindHighIsWord = 0x100000;  // 8-bit whole word: 0x80-0xFF are word units
 constexpr FindFlags kFindStarSpansLines = 0x200000;
-constexpr FindFlags kFindLineStart = 0x400000;     // only blanks and tabs before, on its line
-constexpr FindFlags kFindLineEnd = 0x800000;       // only blanks and tabs after, on its line
+constexpr FindFlags kFindLineStart = 0x400000;  // only blanks and tabs before, on its line
+constexpr FindFlags kFindLineEnd = 0x800000;    // only blanks and tabs after, on its line
 
 // The replace-all engines read the finder's bits and these.
-constexpr FindFlags kReplaceQMarks = 0x4;          // '?' of the replacement takes the matched unit
-constexpr FindFlags kReplaceFirstOnly = 0x8;       // replace the first match, return its position
+constexpr FindFlags kReplaceQMarks = 0x4;     // '?' of the replacement takes the matched unit
+constexpr FindFlags kReplaceFirstOnly = 0x8;  // replace the first match, return its position
 constexpr FindFlags kReplaceBackward = 0x20;
-constexpr FindFlags kReplaceWildcards = 0x80000;   // find text and replacement split at '*'
+constexpr FindFlags kReplaceWildcards = 0x80000;  // find text and replacement split at '*'
 
 // The field splitter: String::split and String::split_wide.
 constexpr FindFlags kSplitKeepEmpty = 0x1;

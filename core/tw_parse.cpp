@@ -480,30 +480,32 @@ int64_t String::to_int64() const { return cstr_to_int64_simple(c_str()); }
 uint64_t String::to_uint64() const { return integer_at<char, uint64_t>(*this, 0, kParseNoSign); }
 uint64_t String::to_uint64_wide() const { return integer_at<char16_t, uint64_t>(*this, 0, kParseNoSign); }
 
-int String::int_at(int start) const {
-  int i = find_number_start<char>(*this, start, true);
-  return i < 0 ? 0 : static_cast<int>(integer_at<char, uint32_t>(*this, i, kParseThousands));
+namespace {
+
+// The first number at or after start, read by the integer scanner with ','
+// skipped between digits; 0 when there is none.
+template <class C, class U>
+U integer_from(const String& s, int start) {
+  int i = find_number_start<C>(s, start, true);
+  return i < 0 ? 0 : integer_at<C, U>(s, i, kParseThousands);
 }
-int String::int_at_wide(int start) const {
-  int i = find_number_start<char16_t>(*this, start, true);
-  return i < 0 ? 0 : static_cast<int>(integer_at<char16_t, uint32_t>(*this, i, kParseThousands));
+
+template <class C>
+double double_from(const String& s, int start) {
+  int i = find_number_start<C>(s, start, true);
+  return i < 0 ? 0 : double_at_position<C>(s, i, kParseThousands | kParseBlankAfterSign);
 }
-int64_t String::int64_at(int start) const {
-  int i = find_number_start<char>(*this, start, true);
-  return i < 0 ? 0 : static_cast<int64_t>(integer_at<char, uint64_t>(*this, i, kParseThousands));
-}
+
+}  // namespace
+
+int String::int_at(int start) const { return static_cast<int>(integer_from<char, uint32_t>(*this, start)); }
+int String::int_at_wide(int start) const { return static_cast<int>(integer_from<char16_t, uint32_t>(*this, start)); }
+int64_t String::int64_at(int start) const { return static_cast<int64_t>(integer_from<char, uint64_t>(*this, start)); }
 int64_t String::int64_at_wide(int start) const {
-  int i = find_number_start<char16_t>(*this, start, true);
-  return i < 0 ? 0 : static_cast<int64_t>(integer_at<char16_t, uint64_t>(*this, i, kParseThousands));
+  return static_cast<int64_t>(integer_from<char16_t, uint64_t>(*this, start));
 }
-double String::double_at(int start) const {
-  int i = find_number_start<char>(*this, start, true);
-  return i < 0 ? 0 : double_at_position<char>(*this, i, kParseThousands | kParseBlankAfterSign);
-}
-double String::double_at_wide(int start) const {
-  int i = find_number_start<char16_t>(*this, start, true);
-  return i < 0 ? 0 : double_at_position<char16_t>(*this, i, kParseThousands | kParseBlankAfterSign);
-}
+double String::double_at(int start) const { return double_from<char>(*this, start); }
+double String::double_at_wide(int start) const { return double_from<char16_t>(*this, start); }
 
 double String::to_double_at(int position, uint32_t flags) const {
   return double_at_position<char>(*this, position, flags);

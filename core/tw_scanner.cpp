@@ -4,14 +4,11 @@
 
 #include <cstring>
 
+#include "core/tw_chars.h"
+#include "core/tw_cstr.h"
+#include "core/tw_find_flags.h"
 #include "core/tw_stream_text.h"
 #include "system/tw_fatal.h"
-
-using stream_text::is_alpha;
-using stream_text::is_blank;
-using stream_text::is_digit;
-using stream_text::is_hex;
-using stream_text::is_word;
 
 namespace {
 
@@ -20,7 +17,7 @@ int skip_blanks(ByteStream& s) {
   int count = 0;
   uint8_t b;
   while (s.read(&b, 1)) {
-    if (!is_blank(b)) {
+    if (!char_is_space(b)) {
       s.skip(-1);
       break;
     }
@@ -70,21 +67,21 @@ bool Streng::expect_newline() {
   return true;
 }
 
-bool Streng::expect_bytes(const void* bytes, int n, int (*compare)(const char*, const char*, int)) {
+bool Streng::expect_bytes(const void* bytes, int n, int (*compare)(const void*, const void*, int)) {
   if (!bytes || n <= 0 || pos < 0 || static_cast<int64_t>(pos) + n > buffer.length) return false;
-  if (compare(buffer.data + pos, static_cast<const char*>(bytes), n) != 0) return false;
+  if (compare(buffer.data + pos, bytes, n) != 0) return false;
   pos += n;
   return true;
 }
 
 bool Streng::expect_text(const char* text) {
   if (!text) return false;
-  return expect_bytes(text, text_length(text), stream_text::bytes_compare);
+  return expect_bytes(text, text_length(text), bytes_compare_n);
 }
 
 bool Streng::expect_text_nocase(const char* text) {
   if (!text) return false;
-  return expect_bytes(text, text_length(text), stream_text::bytes_compare_nocase);
+  return expect_bytes(text, text_length(text), bytes_compare_n_nocase);
 }
 
 bool Streng::expect_text_n(const char* text, int flags, int max_length) {
@@ -92,7 +89,7 @@ bool Streng::expect_text_n(const char* text, int flags, int max_length) {
   int n = 0;
   while (n < max_length && text[n]) ++n;
   if (n <= 0) return false;
-  return expect_bytes(text, n, (flags & 1) ? stream_text::bytes_compare_nocase : stream_text::bytes_compare);
+  return expect_bytes(text, n, (flags & 1) ? bytes_compare_n_nocase : bytes_compare_n);
 }
 
 bool Streng::expect_text_at_end(const char* text) {
@@ -106,7 +103,7 @@ bool Streng::expect_text_at_end(const char* text) {
 bool Streng::expect_whole_word(const char* text) {
   int start = pos;
   if (!expect_text(text)) return false;
-  if (at_end() || !is_word(static_cast<uint8_t>(buffer.data[pos]))) return true;
+  if (at_end() || !char_is_word(static_cast<uint8_t>(buffer.data[pos]))) return true;
   pos = start;
   return false;
 }
@@ -131,13 +128,13 @@ int expect_first(Streng& s, bool (Streng::*test)(const char*), const char* first
 
 }  // namespace
 
-#define SCANNER_EXPECT_LIST(name, member)                    \
-  int name(Streng& s, const char* first, ...) {              \
-    va_list args;                                            \
-    va_start(args, first);                                   \
+#define SCANNER_EXPECT_LIST(name, member)                      \
+  int name(Streng& s, const char* first, ...) {                \
+    va_list args;                                              \
+    va_start(args, first);                                     \
     int found = expect_first(s, &Streng::member, first, args); \
-    va_end(args);                                            \
-    return found;                                            \
+    va_end(args);                                              \
+    return found;                                              \
   }
 
 SCANNER_EXPECT_LIST(scanner_expect_any, expect_text)
@@ -152,7 +149,7 @@ bool ByteStream::expect_raw(const void* bytes, int n) {
   int start = position();
   String got;
   if (!bytes || !try_read_string_n(got, n)) return false;
-  if (stream_text::bytes_compare(got.c_str(), static_cast<const char*>(bytes), n) == 0) return true;
+  if (bytes_compare_n(got.c_str(), bytes, n) == 0) return true;
   seek(start);
   return false;
 }
@@ -182,7 +179,7 @@ int Streng::skip_whitespace_wide() {
   int count = 0;
   char16_t u;
   while (read(&u, 2)) {
-    if (u > 0xFF || !is_blank(u)) {
+    if (u > 0xFF || !char_is_space(u)) {
       skip(-2);
       break;
     }
@@ -196,14 +193,14 @@ int Streng::skip_whitespace_wide() {
 
 char Streng::read_digit() {
   uint8_t b;
-  if (!peek_byte(b) || !is_digit(b)) return 0;
+  if (!peek_byte(b) || !char_is_digit(b)) return 0;
   ++pos;
   return static_cast<char>(b);
 }
 
 char16_t Streng::read_digit_wide() {
   char16_t u;
-  if (!peek_wchar(u) || u > 0xFF || !is_digit(u)) return 0;
+  if (!peek_wchar(u) || u > 0xFF || !char_is_digit(u)) return 0;
   pos += 2;
   return u;
 }
@@ -211,14 +208,14 @@ char16_t Streng::read_digit_wide() {
 bool Streng::read_hex_digits(String* out) {
   uint8_t b;
   if (!read(&b, 1)) return false;
-  if (!is_hex(b)) {
+  if (!char_is_hex_digit(b)) {
     skip(-1);
     return false;
   }
   for (;;) {
     if (out) out->append_char(static_cast<char>(b));
     if (!read(&b, 1)) break;
-    if (!is_hex(b)) {
+    if (!char_is_hex_digit(b)) {
       skip(-1);
       break;
     }
@@ -246,8 +243,7 @@ bool Streng::read_int_text(String& out, bool sign_allowed) {
 bool Streng::read_int(int& value, bool sign_allowed) {
   String text;
   if (!read_int_text(text, sign_allowed)) return false;
-  const char* cursor = text.c_str();
-  value = stream_text::parse_int_advance(&cursor);
+  value = text.to_int();
   return true;
 }
 
@@ -258,108 +254,75 @@ bool Streng::read_int_at_end(int& value, bool sign_allowed) {
   return false;
 }
 
-bool Streng::read_number_text(String& out, int flags) {
-  int start = pos, old_length = out.length;
-  if (!(flags & 4)) {
-    if (expect_char('-')) out.append_char('-');
-    else if (expect_char('+')) out.append_char('+');
-  }
+namespace {
+
+// A decimal number over 8-bit or UTF-16 units (see Streng::read_number_text).
+template <class Unit>
+bool read_number_units(Streng& s, String& out, int flags) {
+  constexpr int kSize = sizeof(Unit);
+  const int start = s.pos, old_length = out.length;
+  auto peek = [&](Unit& u) {
+    if (s.pos < 0 || static_cast<int64_t>(s.pos) + kSize > s.buffer.length) return false;
+    std::memcpy(&u, s.buffer.data + s.pos, kSize);
+    return true;
+  };
+  auto take = [&](Unit u) {
+    out.append(&u, kSize);
+    s.pos += kSize;
+  };
+  auto digit = [](Unit u) { return static_cast<uint32_t>(u) < 0x80 && char_is_digit(u); };
+  Unit u;
+  if (!(flags & 4) && peek(u) && (u == '-' || u == '+')) take(u);
   int count = 0;
   bool ok = false;
-  if (!at_end()) {
-    for (;;) {
-      char c = buffer.data[pos];
-      if (c == '.') {
-        out.append_char(c);
-        ++pos;
-        if (char d = read_digit()) {
-          out.append_char(d);
-          while ((d = read_digit())) out.append_char(d);
-          ok = true;
-        } else {
-          ok = count > 0;
-        }
-        break;
-      }
-      if (is_digit(c) || (c == ',' && (flags & 0x20))) {
-        out.append_char(c);
-        ++pos;
-        ++count;
-        if (at_end()) {
-          ok = true;
-          break;
-        }
-        continue;
-      }
+  while (peek(u)) {
+    if (u == '.') {
+      // A point ends the number; digits must follow unless some came before.
+      take(u);
       ok = count > 0;
+      while (peek(u) && digit(u)) {
+        take(u);
+        ok = true;
+      }
+      break;
+    }
+    if (!digit(u) && !(u == ',' && (flags & 0x20))) {
+      ok = count > 0;
+      break;
+    }
+    take(u);
+    ++count;
+    if (!peek(u)) {
+      ok = true;
       break;
     }
   }
   if (ok) return true;
-  pos = start;
-  cut_to(out, old_length);
+  s.pos = start;
+  cut_to(out, old_length - old_length % kSize);
   return false;
 }
+
+}  // namespace
+
+bool Streng::read_number_text(String& out, int flags) { return read_number_units<char>(*this, out, flags); }
 
 bool Streng::read_number(double& value, int flags) {
   String text;
   if (!read_number_text(text, flags)) return false;
-  value = stream_text::parse_double(text.c_str());
+  value = text.double_at(0);
   return true;
 }
 
-bool Streng::read_number_text_wide(String& out, int flags) {
-  int start = pos, old_length = out.length;
-  auto peek = [&](char16_t& u) { return peek_wchar(u); };
-  char16_t u;
-  if (!(flags & 4) && peek(u) && (u == '-' || u == '+')) {
-    out.append_wchar(u);
-    pos += 2;
-  }
-  int count = 0;
-  bool ok = false;
-  if (!at_end_wide()) {
-    for (;;) {
-      if (!peek(u)) break;
-      if (u == '.') {
-        out.append_wchar(u);
-        pos += 2;
-        if (char16_t d = read_digit_wide()) {
-          out.append_wchar(d);
-          while ((d = read_digit_wide())) out.append_wchar(d);
-          ok = true;
-        } else {
-          ok = count > 0;
-        }
-        break;
-      }
-      if ((u < 0x80 && is_digit(u)) || (u == ',' && (flags & 0x20))) {
-        out.append_wchar(u);
-        pos += 2;
-        ++count;
-        if (at_end_wide()) {
-          ok = true;
-          break;
-        }
-        continue;
-      }
-      ok = count > 0;
-      break;
-    }
-  }
-  if (ok) return true;
-  pos = start;
-  cut_to(out, old_length - old_length % 2);
-  return false;
-}
+bool Streng::read_number_text_wide(String& out, int flags) { return read_number_units<char16_t>(*this, out, flags); }
 
 bool Streng::read_identifier(String& out) {
   out.free();
   if (at_end()) return false;
   uint8_t first = static_cast<uint8_t>(buffer.data[pos]);
-  if (!is_alpha(first) && first != '_') return false;
+  if (!char_is_alpha(first) && first != '_') return false;
   int start = pos;
-  while (pos < buffer.length && is_word(static_cast<uint8_t>(buffer.data[pos]))) ++pos;
+  while (pos < buffer.length && char_is_word(static_cast<uint8_t>(buffer.data[pos]))) ++pos;
   out.assign_bytes(buffer.data + start, pos - start);
   return true;
 }
@@ -369,8 +332,8 @@ namespace {
 bool read_identifier_units(Streng& s, String& out, bool dash) {
   out.free();
   char16_t u;
-  if (!s.peek_wchar(u) || u >= 0x80 || (!is_alpha(u) && u != '_')) return false;
-  while (s.peek_wchar(u) && u < 0x80 && (is_word(u) || (dash && u == '-'))) {
+  if (!s.peek_wchar(u) || u >= 0x80 || (!char_is_alpha(u) && u != '_')) return false;
+  while (s.peek_wchar(u) && u < 0x80 && (char_is_word(u) || (dash && u == '-'))) {
     out.append_wchar(u);
     s.pos += 2;
   }
@@ -456,9 +419,12 @@ bool Streng::read_until_text(const char* text, String* out, int flags) {
     return true;
   }
   int stop;
-  if (flags & 0x8000) stop = k;
-  else if (flags & 0x4000) stop = k + 1;
-  else stop = k + text_length(text);
+  if (flags & 0x8000)
+    stop = k;
+  else if (flags & 0x4000)
+    stop = k + 1;
+  else
+    stop = k + text_length(text);
   if (out) {
     int end = (flags & 0x10000) ? stop : k;
     out->assign_bytes(buffer.data + pos, end - pos);
@@ -469,7 +435,7 @@ bool Streng::read_until_text(const char* text, String* out, int flags) {
 
 bool Streng::read_until_char(char c, String* out, int flags) {
   if (at_end()) return false;
-  int k = stream_text::find_char(buffer.data, buffer.length, c, pos, static_cast<unsigned>(flags) & ~0x2000u);
+  int k = buffer.find_char(c, pos, static_cast<uint32_t>(flags) & ~kCharFindLengthIfMissing);
   if (k < 0) return false;
   if (out) out->assign_bytes(buffer.data + pos, k - pos + ((flags & 0x10000) ? 1 : 0));
   pos = k + 1;
@@ -582,7 +548,7 @@ class PatternScanner {
       case '(': return group_end(i);
       case 'c': {
         int j = i + 1;
-        while (is_digit(pat_[j])) ++j;
+        while (char_is_digit(pat_[j])) ++j;
         return j;
       }
       case 'd': return pat_[i + 1] ? i + 2 : i + 1;
@@ -612,8 +578,10 @@ class PatternScanner {
       ++i;
     }
     while (pat_[i] == '!' || pat_[i] == ':') {
-      if (pat_[i] == '!') negate = !negate;
-      else look_ahead = true;
+      if (pat_[i] == '!')
+        negate = !negate;
+      else
+        look_ahead = true;
       ++i;
     }
     const char c = pat_[i];
@@ -625,7 +593,7 @@ class PatternScanner {
       ++i;
       uint8_t b;
       while (get(b)) {
-        if (!is_blank(b)) {
+        if (!char_is_space(b)) {
           give_back();
           break;
         }
@@ -639,8 +607,10 @@ class PatternScanner {
     const int proper = i;
     i = proper_end(i);
     char suffix = pat_[i];
-    if (suffix == '*' || suffix == '+' || suffix == '&') ++i;
-    else suffix = 0;
+    if (suffix == '*' || suffix == '+' || suffix == '&')
+      ++i;
+    else
+      suffix = 0;
 
     int repetitions = 0;
     int rp = p0, rl = l0;
@@ -670,13 +640,13 @@ class PatternScanner {
 
   static bool class_test(char c, uint8_t b) {
     switch (c) {
-      case '#': return is_digit(b);
-      case '$': return is_blank(b);
+      case '#': return char_is_digit(b);
+      case '$': return char_is_space(b);
       case '?': return b != 0;
-      case 'a': return is_alpha(b);
+      case 'a': return char_is_alpha(b);
       case 'l': return b >= 'a' && b <= 'z';
       case 'u': return b >= 'A' && b <= 'Z';
-      case 's': return is_word(b);
+      case 's': return char_is_word(b);
       case 'e': return b == 0 || b >= 0x80;
       default: return false;
     }
@@ -709,18 +679,23 @@ class PatternScanner {
         }
         break;
       }
-      case '(':
-        matched = alternatives(proper + 1);
-        break;
+      case '(': matched = alternatives(proper + 1); break;
       case 'c': {
         int value = 0;
-        for (int j = proper + 1; is_digit(pat_[j]); ++j) value = value * 10 + (pat_[j] - '0');
+        for (int j = proper + 1; char_is_digit(pat_[j]); ++j) value = value * 10 + (pat_[j] - '0');
         uint8_t b;
         if (!get(b)) return false;
         matched = b == static_cast<uint8_t>(value);
         break;
       }
-      case '#': case '$': case '?': case 'a': case 'l': case 'u': case 's': case 'e': {
+      case '#':
+      case '$':
+      case '?':
+      case 'a':
+      case 'l':
+      case 'u':
+      case 's':
+      case 'e': {
         uint8_t b;
         if (!get(b)) return false;
         if (c == '?' && b == 0) {
@@ -730,14 +705,15 @@ class PatternScanner {
         matched = class_test(c, b);
         break;
       }
-      case 'n': case 'N': {
+      case 'n':
+      case 'N': {
         uint8_t b;
         if (!get(b)) return false;
-        if (b != '+' && b != '-' && b != '.' && !is_digit(b)) break;
-        int digits = is_digit(b) ? 1 : 0;
+        if (b != '+' && b != '-' && b != '.' && !char_is_digit(b)) break;
+        int digits = char_is_digit(b) ? 1 : 0;
         bool point = b == '.';
         while (get(b)) {
-          if (is_digit(b)) {
+          if (char_is_digit(b)) {
             ++digits;
           } else if (b == '.' && !point) {
             point = true;
@@ -770,8 +746,7 @@ class PatternScanner {
         }
         break;
       }
-      default:
-        internal_error_raise("tw_core", 26356);
+      default: internal_error_raise("tw_core", 26356);
     }
     if (matched != negate) {
       if (negate) return true;  // a non-match keeps the byte it read

@@ -1,6 +1,7 @@
 // SearchQuery: parsing a query into nodes and matching texts against it.
 #include "core/tw_search_query.h"
 
+#include "core/tw_chars.h"
 #include "core/tw_stream.h"
 #include "core/tw_stream_text.h"
 
@@ -57,7 +58,7 @@ bool SearchQuery::parse(Streng& s) {
       if (!s.read_quoted('"', term, 0x60000)) {
         uint8_t b;
         while (s.read(&b, 1)) {
-          if (stream_text::is_blank(b) || b == ',') break;
+          if (char_is_space(b) || b == ',') break;
           if (b == ')') {
             s.skip(-1);
             break;
@@ -100,9 +101,12 @@ int SearchQuery::match(const char* subject, int length) const {
   int running = 1;
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const int value = nodes_[i]->match_node(subject, length);
-    if (i == 0) running = value;
-    else if (nodes_[i - 1]->or_flag) running = tristate_or(running, value);
-    else running = tristate_and(running, value);
+    if (i == 0)
+      running = value;
+    else if (nodes_[i - 1]->or_flag)
+      running = tristate_or(running, value);
+    else
+      running = tristate_and(running, value);
   }
   return running;
 }

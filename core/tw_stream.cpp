@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/tw_memory.h"
-#include "core/tw_stream_text.h"
 
 namespace {
 
@@ -22,8 +21,8 @@ constexpr int64_t kMaxStrengLength = 0x3FFFFFFF - 2 - 4096;
 inline uint16_t load_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 inline uint32_t load_u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
 inline void store_u16(uint8_t* p, uint32_t v) {
@@ -46,14 +45,6 @@ void remove_trailing_break(String& s) {
     if (n > 0 && (s.data[n - 1] == '\n' || s.data[n - 1] == '\r') && s.data[n - 1] != last) --n;
   }
   if (n != s.length) s.set_length(n);
-}
-
-void swap_pairs(String& s) {
-  for (int i = 0; i + 1 < s.length; i += 2) {
-    char t = s.data[i];
-    s.data[i] = s.data[i + 1];
-    s.data[i + 1] = t;
-  }
 }
 
 }  // namespace
@@ -183,25 +174,27 @@ int64_t ByteStream::bytes_left() {
 }
 
 bool ByteStream::read_sized(String& out, int64_t n, bool nothrow) {
-  int64_t left = bytes_left();
-  if (left >= 0) {
-    if (n > left) {
+  // A length beyond one piece comes from data that may be damaged: it must
+  // be backed by bytes the stream still holds, or, when the stream cannot
+  // tell, the String grows only with the data that actually arrives. Short
+  // lengths are read straight in.
+  bool piecewise = false;
+  if (n > kReadPiece) {
+    int64_t left = bytes_left();
+    if (left >= 0 && n > left) {
       out.free();
       return false;
     }
+    piecewise = left < 0;
+  }
+  if (!piecewise) {
     char* p = nothrow ? out.set_length_nothrow(static_cast<int>(n)) : out.set_length(static_cast<int>(n));
-    if (!p) {
-      out.free();
-      return false;
-    }
-    if (!read(p, static_cast<int>(n))) {
+    if (!p || !read(p, static_cast<int>(n))) {
       out.free();
       return false;
     }
     return true;
   }
-  // The stream cannot tell its size: grow the String with the data that
-  // actually arrives.
   out.free();
   int64_t done = 0;
   while (done < n) {
@@ -314,8 +307,10 @@ bool ByteStream::try_read_string_n(String& out, int n) {
 bool ByteStream::read_append(String* out, int n) {
   if (n < 1) return true;
   if (!out) return false;
-  int64_t left = bytes_left();
-  if (left >= 0 && n > left) return false;
+  if (n > kReadPiece) {
+    int64_t left = bytes_left();
+    if (left >= 0 && n > left) return false;
+  }
   char* p = out->extend_nothrow(n);
   if (!p) return false;
   if (read(p, n)) return true;
@@ -419,7 +414,7 @@ bool ByteStream::read_line_wide(String& out, int n) { return read_line_units(out
 
 bool ByteStream::read_line_wide_be(String& out, int n) {
   bool ok = read_line_units(out, n, 2, 0x0D00, 0x0A00);
-  if (ok) swap_pairs(out);
+  if (ok) out.swap_byte_pairs();
   return ok;
 }
 
@@ -472,7 +467,21 @@ bool OutputStream::printf(const char* format, ...) {
 
 bool OutputStream::vprintf(const char* format, va_list args) {
   String text;
-  stream_text::append_vformat(text, format, args);
+  text.append_vformat(format, args);
+  return write(text.c_str(), text.length);
+}
+
+bool OutputStream::printf_wide(const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool ok = vprintf_wide(format, args);
+  va_end(args);
+  return ok;
+}
+
+bool OutputStream::vprintf_wide(const char16_t* format, va_list args) {
+  String text;
+  text.append_vformat_wide(format, args);
   return write(text.c_str(), text.length);
 }
 

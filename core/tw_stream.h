@@ -111,8 +111,13 @@ class OutputStream {
   bool write_block16x(const void* bytes, int n);
   bool write_block32(const void* bytes, int n);
 
-  bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Formats with the framework's printf conventions (String::append_vformat)
+  // and writes the text.
+  bool printf(const char* format, ...);
   bool vprintf(const char* format, va_list args);
+  // The same with a UTF-16 format; the UTF-16 text is written.
+  bool printf_wide(const char16_t* format, ...);
+  bool vprintf_wide(const char16_t* format, va_list args);
   // Zero-terminated 8-bit / UTF-16 texts up to a null pointer, joined.
   bool write_concat(const char* first, ...);
   bool write_concat_wide(const char16_t* first, ...);
@@ -165,7 +170,7 @@ class Streng : public ByteStream, public OutputStream {
   bool expect_char_at_end(char c);
   bool expect_wchar(char16_t u);
   bool expect_newline();
-  bool expect_bytes(const void* bytes, int n, int (*compare)(const char*, const char*, int));
+  bool expect_bytes(const void* bytes, int n, int (*compare)(const void*, const void*, int));
   bool expect_text(const char* text);
   bool expect_text_nocase(const char* text);
   bool expect_text_n(const char* text, int flags, int max_length);

@@ -8,6 +8,20 @@
 #include "system/tw_fatal.h"
 #include "system/tw_memory_release.h"
 
+namespace {
+
+// The largest block a String may hold.
+constexpr int kMaxCapacity = 0x3FFFFFFF;
+
+// n + extra without overflow: sizes beyond int saturate at INT_MAX, which no
+// allocation can satisfy (the out-of-memory path then runs).
+int size_plus(int n, int extra) {
+  int64_t sum = static_cast<int64_t>(n) + extra;
+  return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
+
+}  // namespace
+
 const char g_empty_text[4] = {0, 0, 0, 0};
 const char16_t g_empty_wtext[2] = {0, 0};
 
@@ -73,12 +87,14 @@ void String::clear_keep_buffer() {
 }
 
 char* String::reset_with_capacity(int n) {
-  set_capacity_nothrow(n + 2);
+  set_capacity_nothrow(size_plus(n, 2));
   clear_keep_buffer();
   return data;
 }
 
 char* String::take(String& other) {
+  // Taking from itself would release the content it is about to take.
+  if (&other == this) return data;
   free();
   data = other.data;
   length = other.length;
@@ -104,6 +120,9 @@ void String::adopt(void* block, int n) {
     std::free(block);
     return;
   }
+  // Too long for any String: the out-of-memory failure, the block stays the
+  // caller's.
+  if (n > kMaxCapacity - 2) exhaustion_raise(size_plus(n, 2));
   char* p = static_cast<char*>(memory_realloc_or_throw(block, n + 2));
   data = p;
   length = n;
@@ -123,7 +142,7 @@ void String::swap(String& a, String& b) {
 int String::capacity_for_length(int n) {
   if (n < 64) return n + 2;
   if (n < 16384) return n + 40;
-  return n + 1024;
+  return size_plus(n, 1024);
 }
 
 int String::edit_slack(int n) {
@@ -166,7 +185,7 @@ char* String::set_length_tight(int n) {
     free();
     return nullptr;
   }
-  set_capacity(n + 2);
+  set_capacity(size_plus(n, 2));
   length = n;
   data[n] = 0;
   data[n + 1] = 0;
@@ -180,7 +199,7 @@ char* String::set_length_tight_nothrow(int n) {
   }
   if (n == length) return data;
   if (n > capacity - 2 || n < capacity - 1024) {
-    if (!set_capacity_nothrow(n + 2)) return nullptr;
+    if (!set_capacity_nothrow(size_plus(n, 2))) return nullptr;
   }
   length = n;
   data[n] = 0;
@@ -195,10 +214,8 @@ char* String::set_length_slack(int n, int slack) {
   }
   if (n == length) return data;
   if (n > capacity - 2) {
-    int extra = slack > 2 ? slack : 2;
-    int64_t want = static_cast<int64_t>(n) + extra;
-    int size = want > INT_MAX ? n + 2 : static_cast<int>(want);
-    set_capacity(size);
+    int64_t want = static_cast<int64_t>(n) + (slack > 2 ? slack : 2);
+    set_capacity(want > kMaxCapacity ? size_plus(n, 2) : static_cast<int>(want));
   }
   length = n;
   data[n] = 0;
@@ -229,7 +246,7 @@ char* String::set_capacity(int c) {
 
 char* String::set_capacity_nothrow(int c) {
   if (c == capacity) return data;
-  if (c <= 0) return nullptr;
+  if (c <= 0 || c > kMaxCapacity) return nullptr;
   void* p = memory_realloc_or_null(data, c);
   if (!p) return nullptr;
   data = static_cast<char*>(p);
@@ -251,8 +268,7 @@ char* String::reserve(int c) {
 
 char* String::extend(int n) {
   if (n < 0) return nullptr;
-  int old = length;
-  if (!set_length(old + n)) return nullptr;
+  if (!set_length(size_plus(length, n))) return nullptr;
   return data + length - n;
 }
 

@@ -85,6 +85,26 @@ auto pair_walk(const void* a, int na, const void* b, int nb) {
   };
 }
 
+// Writes a null-terminated list of texts by the list mode: assign (sized by
+// set_length), assign tight, append, append with slack (1024 bytes, 2048 for
+// UTF-16), prepend.
+template <class T>
+bool write_list(String& s, const T* const* texts, int mode) {
+  switch (mode) {
+    case 0:
+      return write_pieces(s, 0, Sizing::kSet, 0, text_array_walk(texts));
+    case 1:
+      return write_pieces(s, 0, Sizing::kTight, 0, text_array_walk(texts));
+    case 2:
+      return write_pieces(s, s.length, Sizing::kSet, 0, text_array_walk(texts));
+    case 3:
+      return write_pieces(s, s.length, Sizing::kSlack, 1024 * static_cast<int>(sizeof(T)),
+                          text_array_walk(texts));
+    default:
+      return write_pieces(s, 0, Sizing::kGap, 0, text_array_walk(texts));
+  }
+}
+
 int measure(const void* bytes, int n) {
   return n == INT_MAX ? text_length(static_cast<const char*>(bytes)) : n;
 }
@@ -107,35 +127,6 @@ int decimal_text(int64_t value, char* buf) {
   if (value < 0) buf[len++] = '-';
   while (n) buf[len++] = tmp[--n];
   return len;
-}
-
-bool starts_with_bytes(const String& s, const char* text, int maximum) {
-  int n = text_length(text);
-  if (maximum < n) n = maximum;
-  if (n <= 0 || n > s.length) return false;
-  return std::memcmp(s.data, text, static_cast<size_t>(n)) == 0;
-}
-
-bool ends_with_bytes(const String& s, const char* text, int maximum) {
-  int t = text_length(text);
-  int n = maximum < t ? maximum : t;
-  if (n <= 0 || n > s.length) return false;
-  return std::memcmp(s.data + s.length - n, text + t - n, static_cast<size_t>(n)) == 0;
-}
-
-bool starts_with_wide_nocase(const String& s, const char16_t* text, int maximum) {
-  int n = wtext_length(text);
-  if (maximum < n) n = maximum;
-  if (n <= 0 || n > s.length_wide()) return false;
-  return wchars_cmp_n_nocase(s.wdata(), text, n) == 0;
-}
-
-bool ends_with_wide(const String& s, const char16_t* text, int maximum) {
-  int t = wtext_length(text);
-  int n = maximum < t ? maximum : t;
-  int chars = s.length_wide();
-  if (n <= 0 || n > chars) return false;
-  return wchars_cmp_n(s.wdata() + chars - n, text + t - n, n) == 0;
 }
 
 char16_t last_wchar(const String& s) {
@@ -324,7 +315,9 @@ bool String::assign_bytes_string(const String& other) {
   return assign_bytes(other.data, other.length);
 }
 
-bool String::assign_bytes_wide(const char16_t* text) { return assign_bytes(text, wide_bytes(text)); }
+bool String::assign_bytes_wide(const char16_t* text) {
+  return assign_bytes(text, wide_bytes(text));
+}
 
 bool String::assign_bytes_wide_n(const char16_t* text, int n) {
   return assign_bytes(text, units_to_bytes(measure_wide(text, n)));
@@ -410,35 +403,11 @@ bool String::assign_concat_strings(const String& a, const String& b) {
 }
 
 bool String::write_text_list(const char* const* texts, TextListMode mode) {
-  switch (mode) {
-    case kListAssign:
-      return write_pieces(*this, 0, Sizing::kSet, 0, text_array_walk(texts));
-    case kListTight:
-      return write_pieces(*this, 0, Sizing::kTight, 0, text_array_walk(texts));
-    case kListAppend:
-      return write_pieces(*this, length, Sizing::kSet, 0, text_array_walk(texts));
-    case kListAppendSlack:
-      return write_pieces(*this, length, Sizing::kSlack, 1024, text_array_walk(texts));
-    case kListPrepend:
-      return write_pieces(*this, 0, Sizing::kGap, 0, text_array_walk(texts));
-  }
-  return false;
+  return write_list(*this, texts, mode);
 }
 
 bool String::write_text_list_wide(const char16_t* const* texts, TextListMode mode) {
-  switch (mode) {
-    case kListAssign:
-      return write_pieces(*this, 0, Sizing::kSet, 0, text_array_walk(texts));
-    case kListTight:
-      return write_pieces(*this, 0, Sizing::kTight, 0, text_array_walk(texts));
-    case kListAppend:
-      return write_pieces(*this, length, Sizing::kSet, 0, text_array_walk(texts));
-    case kListAppendSlack:
-      return write_pieces(*this, length, Sizing::kSlack, 2048, text_array_walk(texts));
-    case kListPrepend:
-      return write_pieces(*this, 0, Sizing::kGap, 0, text_array_walk(texts));
-  }
-  return false;
+  return write_list(*this, texts, mode);
 }
 
 bool String::assign_cstr_array(const char* const* texts) {
@@ -491,7 +460,8 @@ bool String::append_line(const void* bytes, int n) {
 }
 
 bool String::append_line_string(const String& other) {
-  return write_pieces(*this, length, Sizing::kSet, 0, pair_walk(other.data, other.length, kCrLf, 2));
+  return write_pieces(*this, length, Sizing::kSet, 0,
+                      pair_walk(other.data, other.length, kCrLf, 2));
 }
 
 bool String::append_line_wide(const char16_t* text, int n) {
@@ -699,21 +669,25 @@ bool String::ensure_last_wchar(char16_t c) {
 
 bool String::ensure_prefix(const char* text, int maximum) {
   if (this->starts_with(text, maximum)) return false;
+  if (starts_with(text, maximum)) return false;
   return replace_range(0, 0, text, text_length(text));
 }
 
 bool String::ensure_prefix_wide(const char16_t* text, int maximum) {
   if (this->starts_with_wide_nocase(text, maximum)) return false;
+  if (starts_with_wide_nocase(text, maximum)) return false;
   return replace_range(0, 0, text, wide_bytes(text));
 }
 
 bool String::ensure_suffix(const char* text, int maximum) {
   if (this->ends_with(text, maximum)) return false;
+  if (ends_with(text, maximum)) return false;
   return append(text, INT_MAX);
 }
 
 bool String::ensure_suffix_wide(const char16_t* text, int maximum) {
   if (this->ends_with_wide(text, maximum)) return false;
+  if (ends_with_wide(text, maximum)) return false;
   return append_wide(text, INT_MAX);
 }
 

@@ -147,7 +147,7 @@ int find_number_start(View<T> v, int start, bool with_point) {
   if (start < 0) start = 0;
   for (int i = start; i < v.n; ++i) {
     T u = v.p[i];
-    if (ascii_is_digit(u) || u == T('+') || u == T('-') || (with_point && u == T('.'))) return i;
+    if (char_is_digit(u) || u == T('+') || u == T('-') || (with_point && u == T('.'))) return i;
   }
   return -1;
 }
@@ -155,7 +155,7 @@ int find_number_start(View<T> v, int start, bool with_point) {
 template <class T>
 int skip_space(View<T> v, int* position) {
   int k = 0;
-  while (ascii_is_space(Units<T>::value(v.at(*position)))) {
+  while (char_is_space(Units<T>::value(v.at(*position)))) {
     ++*position;
     ++k;
   }
@@ -234,9 +234,9 @@ bool next_word_t(View<T> v, int* position, int flags) {
   int pos = *position;
   if (pos < 0) pos = 0;
   if (flags & kWordSkipSpacesBefore)
-    while (pos < v.n && ascii_is_space(Units<T>::value(v.p[pos]))) ++pos;
+    while (pos < v.n && char_is_space(Units<T>::value(v.p[pos]))) ++pos;
   if (flags & kWordSkipBlanksBefore)
-    while (pos < v.n && ascii_is_blank(Units<T>::value(v.p[pos]))) ++pos;
+    while (pos < v.n && char_is_blank(Units<T>::value(v.p[pos]))) ++pos;
   int end = -1;
   if (pos < v.n && is_word(v.p[pos])) {
     for (int i = pos + 1; i < v.n; ++i) {
@@ -245,8 +245,7 @@ bool next_word_t(View<T> v, int* position, int flags) {
         break;
       }
     }
-    if (end > 0 && is_word_punctuation(v.p[end]) && v.at(end + 1) == T(' '))
-      ++end;
+    if (end > 0 && is_word_punctuation(v.p[end]) && v.at(end + 1) == T(' ')) ++end;
   } else {
     static const T kSpace[] = {T(' '), T('\r'), T('\n'), T('\t'), T(0)};
     end = first_of(v, kSpace, pos);
@@ -256,9 +255,9 @@ bool next_word_t(View<T> v, int* position, int flags) {
     return false;
   }
   if (flags & kWordSkipSpacesAfter)
-    while (end < v.n && ascii_is_space(Units<T>::value(v.p[end]))) ++end;
+    while (end < v.n && char_is_space(Units<T>::value(v.p[end]))) ++end;
   if (flags & kWordSkipBlanksAfter)
-    while (end < v.n && ascii_is_blank(Units<T>::value(v.p[end]))) ++end;
+    while (end < v.n && char_is_blank(Units<T>::value(v.p[end]))) ++end;
   *position = end;
   return true;
 }
@@ -266,9 +265,9 @@ bool next_word_t(View<T> v, int* position, int flags) {
 template <class T>
 void step_back_over(View<T> v, int* pos, int flags, int spaces_flag, int blanks_flag) {
   if (flags & spaces_flag)
-    while (*pos > 0 && ascii_is_space(Units<T>::value(v.p[*pos - 1]))) --*pos;
+    while (*pos > 0 && char_is_space(Units<T>::value(v.p[*pos - 1]))) --*pos;
   if (flags & blanks_flag)
-    while (*pos > 0 && ascii_is_blank(Units<T>::value(v.p[*pos - 1]))) --*pos;
+    while (*pos > 0 && char_is_blank(Units<T>::value(v.p[*pos - 1]))) --*pos;
 }
 
 template <class T>
@@ -284,7 +283,7 @@ bool previous_word_t(View<T> v, int* position, int flags) {
   --pos;
   bool word = is_word(v.p[pos]);
   int i = pos - 1;
-  while (i >= 0 && (word ? is_word(v.p[i]) : !ascii_is_space(Units<T>::value(v.p[i])))) --i;
+  while (i >= 0 && (word ? is_word(v.p[i]) : !char_is_space(Units<T>::value(v.p[i])))) --i;
   pos = i + 1;
   step_back_over(v, &pos, flags, kWordSkipSpacesAfter, kWordSkipBlanksAfter);
   *position = pos;
@@ -320,13 +319,13 @@ template <class T>
 bool find_digit_run(View<T> v, int* position, int* run_length) {
   if (*position < 0) return false;
   int i = *position;
-  while (i < v.n && !ascii_is_digit(v.p[i])) ++i;
+  while (i < v.n && !char_is_digit(v.p[i])) ++i;
   if (i >= v.n) {
     *position = v.n;
     return false;
   }
   int j = i;
-  while (j < v.n && ascii_is_digit(v.p[j])) ++j;
+  while (j < v.n && char_is_digit(v.p[j])) ++j;
   *position = i;
   if (run_length) *run_length = j - i;
   return true;
@@ -395,14 +394,14 @@ int sentences(View<T> v, int* longest, int* shortest) {
   int k = 0, most = 0, least = INT_MAX;
   int begin = 0;
   for (int i = 0; i <= v.n; ++i) {
-    if (i < v.n && !ascii_is_sentence_end(Units<T>::value(v.p[i]))) continue;
+    if (i < v.n && !char_is_sentence_end(Units<T>::value(v.p[i]))) continue;
     int run = i - begin;
     if (run > 2) {
       ++k;
       if (run > most) most = run;
       if (run < least) least = run;
       begin = i + 1;
-      while (begin < v.n && ascii_is_space(Units<T>::value(v.p[begin]))) ++begin;
+      while (begin < v.n && char_is_space(Units<T>::value(v.p[begin]))) ++begin;
     } else {
       begin = i + 1;
     }
@@ -616,7 +615,7 @@ bool String::contains_wide(const char16_t* text, int n) const {
   View<char16_t> v = chars(*this);
   if (!text || n <= 0 || n > v.n) return false;
   for (int i = 0; i + n <= v.n; ++i)
-    if (wchars_cmp_n(v.p + i, text, n) == 0) return true;
+    if (wstr_compare_n(v.p + i, text, n) == 0) return true;
   return false;
 }
 
@@ -625,7 +624,7 @@ bool String::contains_wide_nocase(const char16_t* text, int n) const {
   View<char16_t> v = chars(*this);
   if (!text || n <= 0 || n > v.n) return false;
   for (int i = 0; i + n <= v.n; ++i)
-    if (wchars_cmp_n_nocase(v.p + i, text, n) == 0) return true;
+    if (wchars_compare_n_nocase(v.p + i, text, n) == 0) return true;
   return false;
 }
 

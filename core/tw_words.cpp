@@ -24,19 +24,16 @@ void add(String& out, const char* text) { out.append(text, static_cast<int>(std:
 
 // The cardinal words of the integer part of x (0 <= x < 2^31).
 void cardinal(String& out, double x) {
-  if (x >= 1000000) {
-    double c = std::floor(x / 1000000);
+  static const struct {
+    double size;
+    const char* word;
+  } scales[] = {{1000000, " Million"}, {1000, " Thousand"}};
+  for (const auto& scale : scales) {
+    if (x < scale.size) continue;
+    double c = std::floor(x / scale.size);
     cardinal(out, c);
-    add(out, " Million");
-    x -= c * 1000000;
-    if (std::floor(x) == 0) return;
-    add(out, " ");
-  }
-  if (x >= 1000) {
-    double c = std::floor(x / 1000);
-    cardinal(out, c);
-    add(out, " Thousand");
-    x -= c * 1000;
+    add(out, scale.word);
+    x -= c * scale.size;
     if (std::floor(x) == 0) return;
     add(out, " ");
   }

@@ -313,10 +313,11 @@ void HTMLTag::parse(const char* t, int32_t n) {
           a.value_offset = j;
           int k = j;
           while (k < n && !is_ws(t[k]) && t[k] != '>') ++k;
-          int ve = k;
-          if (ve > j && t[ve - 1] == '/' && (k == n || t[k] == '>')) --ve;
-          set_bytes(a.value, t + j, ve - j);
-          i = ve;
+          // A "/" at the end of an unquoted value belongs to the value, as
+          // browsers read it: <a href=/docs/> links to "/docs/". Taking it as
+          // the self-closing mark would change the link.
+          set_bytes(a.value, t + j, k - j);
+          i = k;
         }
       } else {
         i = j;

@@ -1,9 +1,162 @@
 #include "system/tw_memory_release.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
+
+#include "core/tw_memory.h"
+#include "system/tw_fatal.h"
+
+namespace {
+
+// The registry: the registered objects in the order they registered, under a
+// recursive lock (an allocation failure inside a registration may run a
+// release walk on the same thread).
+struct Registry {
+  std::recursive_timed_mutex lock;
+  std::vector<Exhaustable*> objects;
+};
+
+alignas(Registry) unsigned char g_registry_storage[sizeof(Registry)];
+Registry* const g_registry = reinterpret_cast<Registry*>(g_registry_storage);
+// True before the first use and again once the exit-time destructor ran.
+std::atomic<bool> g_registry_gone{true};
+std::atomic<int> g_warn_count{0};
+
+constexpr int kWarnLimit = 50000;
+constexpr auto kTryLockTime = std::chrono::milliseconds(5);
+
+void registry_destroy() {
+  g_registry_gone.store(true);
+  g_registry->~Registry();
+}
+
+Registry* exhaustable_registry_get() {
+  static const bool created = [] {
+    new (g_registry_storage) Registry;
+    g_registry_gone.store(false);
+    std::atexit(registry_destroy);
+    return true;
+  }();
+  (void)created;
+  return g_registry_gone.load() ? nullptr : g_registry;
+}
+
+// The process's resident set in bytes, from /proc (no allocation).
+bool working_set_get(unsigned long* bytes) {
+  int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[128];
+  ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  text[n] = 0;
+  unsigned long size_pages = 0, resident_pages = 0;
+  if (std::sscanf(text, "%lu %lu", &size_pages, &resident_pages) != 2) return false;
+  long page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0) return false;
+  *bytes = resident_pages * static_cast<unsigned long>(page);
+  return true;
+}
+
+// Before the program's main routine: the default new handler is in force
+// from the first allocation on, and the report has its advice.
+const bool g_startup_done = [] {
+  out_of_memory_handler_install();
+  out_of_memory_advice_set_default();
+  return true;
+}();
+
+}  // namespace
+
+Exhaustable::Exhaustable() { exhaustable_register(this); }
+
+Exhaustable::Exhaustable(const Exhaustable&) { exhaustable_register(this); }
+
+Exhaustable::~Exhaustable() { exhaustable_unregister(this); }
+
+bool Exhaustable::release_memory() {
+  internal_error_raise("tw_thread", 728);
+  return false;
+}
+
+void exhaustable_register(Exhaustable* object) {
+  Registry* registry = exhaustable_registry_get();
+  if (!registry || !object) return;
+  std::lock_guard<std::recursive_timed_mutex> hold(registry->lock);
+  if (registry->objects.capacity() == 0) registry->objects.reserve(500);
+  registry->objects.push_back(object);
+}
+
+void exhaustable_unregister(Exhaustable* object) {
+  Registry* registry = exhaustable_registry_get();
+  if (!registry || !object) return;
+  std::lock_guard<std::recursive_timed_mutex> hold(registry->lock);
+  std::vector<Exhaustable*>& objects = registry->objects;
+  for (size_t i = objects.size(); i-- > 0;) {
+    if (objects[i] == object) {
+      objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+bool exhaustables_warn() {
+  low_memory_pass_set(true);
+  if (g_warn_count.fetch_add(1, std::memory_order_relaxed) >= kWarnLimit) return false;
+  Registry* registry = exhaustable_registry_get();
+  if (!registry) return false;
+  // Walking without the lock would race with threads that add or remove
+  // objects: when the lock cannot be had in time, this pass releases nothing.
+  std::unique_lock<std::recursive_timed_mutex> hold(registry->lock, std::defer_lock);
+  if (!hold.try_lock_for(kTryLockTime)) return false;
+  bool released = false;
+  try {
+    // By index: a release operation may destroy Exhaustable objects (its own
+    // cache entries, say), which shortens the list under the walk.
+    for (size_t i = 0; i < registry->objects.size(); ++i)
+      if (registry->objects[i]->release_memory()) released = true;
+  } catch (...) {
+  }
+  return released;
+}
+
+void exhaustable_registry_compact() {
+  try {
+    Registry* registry = exhaustable_registry_get();
+    if (!registry) return;
+    std::unique_lock<std::recursive_timed_mutex> hold(registry->lock, std::defer_lock);
+    if (!hold.try_lock_for(kTryLockTime)) return;
+    std::vector<Exhaustable*>().swap(registry->objects);
+  } catch (...) {
+  }
+}
 
 void exhaustion_raise(int size) {
-  (void)size;
-  if (std::new_handler h = std::get_new_handler()) h();
+  exhaustable_registry_compact();
+  new_handler_call(size > 0 ? static_cast<size_t>(size) : 0);
   throw std::bad_alloc();
 }
+
+int out_of_memory_handler_report(size_t size) {
+  if (exhaustables_warn()) return 1;
+  out_of_memory_handler_install();
+  char report[2000];
+  int n = std::snprintf(report, sizeof report, "%s.\r\nAdvice: %s\r\nRequested size = %u (0x%08X)",
+                        "Out Of Memory", out_of_memory_advice_get(), static_cast<unsigned>(size),
+                        static_cast<unsigned>(size));
+  unsigned long working_set = 0;
+  if (n > 0 && static_cast<size_t>(n) < sizeof report && working_set_get(&working_set))
+    std::snprintf(report + n, sizeof report - static_cast<size_t>(n), "\r\nWorking set = %lu",
+                  working_set);
+  fatal_error_raise(report);
+}
+
+void out_of_memory_report_handler_install() { new_handler_set(out_of_memory_handler_report); }

@@ -1,7 +1,60 @@
 // Objects that can give memory back on demand, and the out-of-memory path.
+//
+// Objects holding memory they could release (caches above all) derive from
+// Exhaustable and are listed in one process-wide registry. When an
+// allocation fails, every registered object is asked to release memory and
+// the allocation is retried; only when nothing more can be released does the
+// program report "Out Of Memory" and end.
 #pragma once
 
+#include <cstddef>
+
+class Exhaustable {
+ public:
+  // Enters the object in the registry; destroying it removes it again.
+  Exhaustable();
+  Exhaustable(const Exhaustable&);
+  Exhaustable& operator=(const Exhaustable&) { return *this; }
+  virtual ~Exhaustable();
+
+  // Releases what the object can give back; true when it released anything.
+  // Every concrete class overrides it: the base version is an internal fatal
+  // error.
+  virtual bool release_memory();
+};
+
+// Registry entry and removal; nothing when the registry is gone (after its
+// exit-time destructor ran). Called by Exhaustable's constructors and
+// destructor.
+void exhaustable_register(Exhaustable* object);
+void exhaustable_unregister(Exhaustable* object);
+
+// The release walk: marks that a low-memory pass ran, then asks every
+// registered object, in the order they registered, to release memory. True
+// when any of them released something. Gives up (false) from its 50,001st
+// call on, when the registry is gone, and when the registry's lock cannot be
+// had within 5 ms (another thread is changing it). An exception thrown by an
+// object ends the walk with the result gathered so far.
+bool exhaustables_warn();
+
+// Empties the registry (frees its storage, calls no object) under the same
+// 5 ms try-lock; the registry starts again from the next registration.
+// Nothing when the registry is gone or the lock cannot be had.
+void exhaustable_registry_compact();
+
 // Raises the out-of-memory failure for a failed allocation of size bytes:
-// the memory-release registry is compacted, the installed new handler gets
-// one more chance, then std::bad_alloc is thrown.
+// the registry is compacted, the installed new handler gets one more call
+// with the size, then std::bad_alloc is thrown.
 [[noreturn]] void exhaustion_raise(int size);
+
+// The framework's new handler, installed by framework start-up in place of
+// exhaustion_handler_default: returns 1 when an Exhaustable released memory.
+// Otherwise it re-installs exhaustion_handler_default (a failure while it
+// reports takes the simple path), reports "Out Of Memory.\r\nAdvice:
+// <advice>\r\nRequested size = <size> (0x<hex>)" followed by the working set
+// when it can be read, and ends the program through the fatal-error path
+// with exit code -1.
+int out_of_memory_handler_report(size_t size);
+
+// Installs out_of_memory_handler_report as the new handler.
+void out_of_memory_report_handler_install();

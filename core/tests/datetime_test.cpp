@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 
 #include "core/tw_core.h"
 
@@ -22,8 +22,10 @@ class ZoneScope {
     tzset();
   }
   ~ZoneScope() {
-    if (had_old_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
+    if (had_old_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -53,8 +55,8 @@ TEST(DateTimeCalendar, DayNumbersAndTheirDates) {
   struct Case {
     int y, m, d, n, weekday;
   } cases[] = {
-      {2000, 1, 1, 2451544, 7},  {1582, 10, 4, 2299159, 5}, {1582, 10, 15, 2299160, 6},
-      {1, 1, 1, 1721423, 7},     {-1, 12, 31, 1721422, 6},  {1970, 1, 1, 2440587, 5},
+      {2000, 1, 1, 2451544, 7},   {1582, 10, 4, 2299159, 5}, {1582, 10, 15, 2299160, 6},
+      {1, 1, 1, 1721423, 7},      {-1, 12, 31, 1721422, 6},  {1970, 1, 1, 2440587, 5},
       {2026, 12, 25, 2461399, 6}, {1600, 2, 29, 2305506, 3}, {1500, 2, 29, 2268991, 7},
   };
   for (const auto& c : cases) {
@@ -104,7 +106,7 @@ TEST(DateTimeCalendar, LeapYearsMonthsAndNames) {
 
   struct Expand {
     int year, current, result;
-  } expands[] = {{30, 2026, 2030}, {80, 2026, 1980}, {76, 2026, 2076}, {77, 2026, 1977},
+  } expands[] = {{30, 2026, 2030}, {80, 2026, 1980}, {76, 2026, 2076},  {77, 2026, 1977},
                  {99, 2001, 1999}, {5, 1999, 2005},  {1999, 2026, 1999}};
   for (const auto& e : expands) {
     EXPECT_EQ(datetime_detail::expand_two_digit_year(e.year, e.current), e.result) << e.year << " in " << e.current;
@@ -180,7 +182,7 @@ TEST(DateTimeCompare, OrderAndOperatorCodes) {
   struct Case {
     int code;
     bool less, equal;
-  } cases[] = {{1, false, true}, {2, true, false}, {3, true, true}, {4, false, true},
+  } cases[] = {{1, false, true}, {2, true, false},  {3, true, true},   {4, false, true},
                {5, true, false}, {6, false, false}, {0, false, false}, {7, false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(DateTime::compare_by_op(c.code, midnight, later), c.less) << c.code;
@@ -404,7 +406,11 @@ TEST(CompactFileDate, StoredBytesAndOrder) {
   } cases[] = {
       {"a second later", with([](CompactFileDate& d) { d.second = 59; }), -1},
       {"one second apart is not equal", with([](CompactFileDate& d) { d.second = 57; }), 1},
-      {"an earlier year", with([](CompactFileDate& d) { d.year = 2025; d.month = 13; }), 1},
+      {"an earlier year", with([](CompactFileDate& d) {
+         d.year = 2025;
+         d.month = 13;
+       }),
+       1},
       {"the eighth byte is ignored", with([](CompactFileDate& d) { d.zero = 9; }), 0},
       {"year as signed 16-bit", with([](CompactFileDate& d) { d.year = 0x8000; }), 1},
       {"fields as signed bytes", with([](CompactFileDate& d) { d.minute = 0x80; }), 1},

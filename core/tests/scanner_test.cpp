@@ -85,15 +85,9 @@ TEST(Scanner, Numbers) {
     const char* text;
     int position;
   } cases[] = {
-      {"-12.5x", 0, true, "-12.5", 5},
-      {"-x", 0, false, "", 0},
-      {"1,234", 0x20, true, "1,234", 5},
-      {"1,234", 0, true, "1", 1},
-      {"7.", 0, true, "7.", 2},
-      {".5", 0, true, ".5", 2},
-      {".x", 0, false, "", 0},
-      {"+3", 4, false, "", 0},
-      {"", 0, false, "", 0},
+      {"-12.5x", 0, true, "-12.5", 5}, {"-x", 0, false, "", 0},  {"1,234", 0x20, true, "1,234", 5},
+      {"1,234", 0, true, "1", 1},      {"7.", 0, true, "7.", 2}, {".5", 0, true, ".5", 2},
+      {".x", 0, false, "", 0},         {"+3", 4, false, "", 0},  {"", 0, false, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -207,14 +201,14 @@ TEST(Scanner, ReadUntil) {
       {"char nocase", "abXcd", [](Streng& s, String* o) { return s.read_until_char('x', o, 1); }, true, "ab", 3},
       {"char missing", "abcd", [](Streng& s, String* o) { return s.read_until_char(';', o, 0); }, false, "", 0},
       {"text", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, 0); }, true, "a", 4},
-      {"text stop before", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, 0x8000); }, true,
-       "a", 1},
+      {"text stop before", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, 0x8000); }, true, "a",
+       1},
       {"text included", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, 0x10000); }, true,
        "a-->", 4},
       {"text set", "ab,c", [](Streng& s, String* o) { return s.read_until_text(",;", o, 0x4000); }, true, "ab", 3},
       {"text missing", "abc", [](Streng& s, String* o) { return s.read_until_text("x", o, 0); }, false, "", 0},
-      {"text missing takes rest", "abc",
-       [](Streng& s, String* o) { return s.read_until_text("x", o, 0x1000000); }, true, "abc", 3},
+      {"text missing takes rest", "abc", [](Streng& s, String* o) { return s.read_until_text("x", o, 0x1000000); },
+       true, "abc", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

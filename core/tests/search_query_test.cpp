@@ -84,8 +84,7 @@ TEST(SearchQuery, ThreeValuedOperations) {
   struct Case {
     int a, b, and_result, or_result;
   } cases[] = {
-      {0, 2, 0, 2}, {1, 2, 1, 2}, {2, 2, 2, 2}, {0, 1, 0, 1},
-      {0, 0, 0, 0}, {1, 1, 1, 1}, {3, 2, 1, 2}, {0, 5, 0, 1},
+      {0, 2, 0, 2}, {1, 2, 1, 2}, {2, 2, 2, 2}, {0, 1, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {3, 2, 1, 2}, {0, 5, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + "," + std::to_string(c.b));

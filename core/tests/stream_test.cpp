@@ -168,15 +168,16 @@ TEST(ByteStreamBlocks, OutOfRangeAndOversizedLengthsFailWithoutAllocating) {
     const char* name;
     std::string bytes;
     bool (ByteStream::*reader)(String&);
+    bool huge;  // the length is beyond what is read straight in
   } cases[] = {
       // 6-byte inputs whose prefixes announce about 1 GiB.
-      {"u32 of 1 GiB", std::string("\xFF\xFF\xFF\x3F" "ab", 6), &ByteStream::read_string32},
-      {"escaped 1 GiB", std::string("\xFF\xFF\x00\x00\x00\x40", 6), &ByteStream::read_string16x},
-      {"escaped over the limit", std::string("\xFF\xFF\x01\x00\x00\x40", 6), &ByteStream::read_string16x},
-      {"escaped negative", std::string("\xFF\xFF\x00\x00\x00\x80", 6), &ByteStream::read_string16x},
-      {"u32 negative", std::string("\x00\x00\x00\x80" "ab", 6), &ByteStream::read_string32},
-      {"u16 beyond the data", std::string("\x00\x10" "abcd", 6), &ByteStream::read_string16},
-      {"u8 beyond the data", std::string("\x09" "abcde", 6), &ByteStream::read_string8},
+      {"u32 of 1 GiB", std::string("\xFF\xFF\xFF\x3F\x61\x62", 6), &ByteStream::read_string32, true},
+      {"escaped 1 GiB", std::string("\xFF\xFF\x00\x00\x00\x40", 6), &ByteStream::read_string16x, true},
+      {"escaped over the limit", std::string("\xFF\xFF\x01\x00\x00\x40", 6), &ByteStream::read_string16x, true},
+      {"escaped negative", std::string("\xFF\xFF\x00\x00\x00\x80", 6), &ByteStream::read_string16x, true},
+      {"u32 negative", std::string("\x00\x00\x00\x80\x61\x62", 6), &ByteStream::read_string32, true},
+      {"u16 beyond the data", std::string("\x00\x10\x61\x62\x63\x64", 6), &ByteStream::read_string16, false},
+      {"u8 beyond the data", std::string("\x09\x61\x62\x63\x64\x65", 6), &ByteStream::read_string8, false},
   };
   for (const auto& c : cases) {
     for (bool knows_size : {true, false}) {
@@ -187,9 +188,9 @@ TEST(ByteStreamBlocks, OutOfRangeAndOversizedLengthsFailWithoutAllocating) {
       w.inner.seek(0);
       String got("previous");
       EXPECT_FALSE((w.*c.reader)(got));
-      // A stream that knows its size is never asked for more than it holds;
-      // one that does not is read in bounded pieces.
-      EXPECT_LE(w.largest_read, knows_size ? 6 : 1 << 20);
+      // A stream that knows its size is never asked for a large length it
+      // does not hold; one that does not know is read in bounded pieces.
+      EXPECT_LE(w.largest_read, knows_size && c.huge ? 6 : 1 << 20);
     }
   }
 
@@ -213,8 +214,20 @@ TEST(ByteStreamReaders, ByteOrderMarks) {
     int code;
     int position;
   } cases[] = {
-      {"\xFF\xFE" "a", 2, 2}, {"\xFE\xFF" "a", 3, 2}, {"\xEF\xBB\xBF" "a", 4, 3},
-      {"\xEF\xBB" "A", 1, 0}, {"\xEF\xBB", 1, 0},      {"ab", 1, 0},
+      {"\xFF\xFE"
+       "a",
+       2, 2},
+      {"\xFE\xFF"
+       "a",
+       3, 2},
+      {"\xEF\xBB\xBF"
+       "a",
+       4, 3},
+      {"\xEF\xBB"
+       "A",
+       1, 0},
+      {"\xEF\xBB", 1, 0},
+      {"ab", 1, 0},
       {"a", 1, 1},
   };
   for (const auto& c : cases) {
@@ -271,6 +284,16 @@ TEST(ByteStreamReaders, ZeroTerminatedTexts) {
   EXPECT_EQ(bytes_of(got), "z");
   EXPECT_FALSE(one_way.read_cstr(got));
   EXPECT_EQ(got.length, 0);
+  one_way.data = std::string("h\0i\0\0\0j\0", 8);
+  one_way.at = 0;
+  EXPECT_TRUE(one_way.read_wstr(got));
+  EXPECT_EQ(std::u16string(got.w_str(), static_cast<size_t>(got.length_wide())), u"hi");
+  EXPECT_TRUE(one_way.read_wstr(got));
+  EXPECT_EQ(std::u16string(got.w_str(), static_cast<size_t>(got.length_wide())), u"j");
+  char buffer[3];
+  one_way.at = 0;
+  EXPECT_EQ(one_way.read_some(buffer, 3), 3);
+  EXPECT_EQ(one_way.read_some(buffer, 6), 0);  // all or nothing
 }
 
 TEST(ByteStreamReaders, LinesOnMemoryAndOtherStreams) {
@@ -383,16 +406,17 @@ TEST(ByteStreamReaders, SmallReaders) {
 TEST(OutputStreamWriters, FormattedAndHelperWrites) {
   Streng s;
   EXPECT_TRUE(s.write_hex32(0x00AB12FF));
-  EXPECT_TRUE(s.printf(" %d-%s ", 42, "x"));
+  EXPECT_TRUE(s.printf(" %d-%s-%I64d ", 42, "x", int64_t{1} << 40));
   EXPECT_TRUE(s.write_concat("a", "bc", "", "d", nullptr));
-  EXPECT_EQ(bytes_of(s.buffer), "00AB12FF 42-x abcd");
+  EXPECT_EQ(bytes_of(s.buffer), "00AB12FF 42-x-1099511627776 abcd");
 
   Streng w;
   EXPECT_TRUE(w.write_wide(u"hey"));
   EXPECT_TRUE(w.write_wide(nullptr));
   EXPECT_TRUE(w.write_wide(u"hey", 1));
   EXPECT_TRUE(w.write_concat_wide(u"a", u"b", nullptr));
-  EXPECT_EQ(std::u16string(w.buffer.w_str(), static_cast<size_t>(w.buffer.length_wide())), u"heyhab");
+  EXPECT_TRUE(w.printf_wide(u"<%d%s>", 7, u"w"));
+  EXPECT_EQ(std::u16string(w.buffer.w_str(), static_cast<size_t>(w.buffer.length_wide())), u"heyhab<7w>");
 
   // The memory stream is flushed into another stream once it is full.
   Streng memory, target;

@@ -106,7 +106,8 @@ TEST(StringBuildRange, InvalidArgumentsChangeNothing) {
   struct Case {
     int p, c, n;
   } cases[] = {
-      {-1, 0, 1}, {5, 0, 1}, {1, 0, 0}, {1, -3, 0}, {1, 2, -1}, {0, 0, INT_MAX}, {2, 1, INT_MAX - 10},
+      {-1, 0, 1},           {5, 0, 1}, {1, 0, 0}, {1, -3, 0}, {1, 2, -1}, {0, 0, INT_MAX},
+      {2, 1, INT_MAX - 10},
   };
   for (const Case& k : cases) {
     String s("abcd");
@@ -150,8 +151,8 @@ TEST(StringBuildRange, KeepRange) {
     int p, c, front;
     const char* result;
   } cases[] = {
-      {2, 3, 2, "cde"},      {-2, 5, 0, "abc"},      {4, INT_MAX, 4, "efg"}, {0, 100, 0, "abcdefg"},
-      {9, 2, 7, ""},         {-5, 2, 0, ""},         {3, 0, 3, ""},
+      {2, 3, 2, "cde"}, {-2, 5, 0, "abc"}, {4, INT_MAX, 4, "efg"}, {0, 100, 0, "abcdefg"},
+      {9, 2, 7, ""},    {-5, 2, 0, ""},    {3, 0, 3, ""},
   };
   for (const Case& k : cases) {
     String s("abcdefg");
@@ -373,26 +374,55 @@ TEST(StringBuildEnsure, EnsureOperations) {
     bool changed;
     const char* result;
   } cases[] = {
-      {"", 0, false, ""},           {"abc", 0, true, "abc\r\n"},  {"ab\n", 0, false, "ab\n"},
-      {"", 1, true, "\r\n"},        {"ab\r", 1, false, "ab\r"},   {"ab", 1, true, "ab\r\n"},
-      {"b", 2, true, "/b"},         {"/b", 2, false, "/b"},       {"a", 3, true, "a/"},
-      {"a/", 3, false, "a/"},       {"c.txt", 4, false, "c.txt"}, {"c", 4, true, "c.txt"},
-      {"http", 5, true, "www.http"}, {"www.x", 5, false, "www.x"}, {"x", 6, true, "\"x\""},
-      {"x", 7, true, "(x)"},        {"x", 8, true, "**x**"},
+      {"", 0, false, ""},
+      {"abc", 0, true, "abc\r\n"},
+      {"ab\n", 0, false, "ab\n"},
+      {"", 1, true, "\r\n"},
+      {"ab\r", 1, false, "ab\r"},
+      {"ab", 1, true, "ab\r\n"},
+      {"b", 2, true, "/b"},
+      {"/b", 2, false, "/b"},
+      {"a", 3, true, "a/"},
+      {"a/", 3, false, "a/"},
+      {"c.txt", 4, false, "c.txt"},
+      {"c", 4, true, "c.txt"},
+      {"http", 5, true, "www.http"},
+      {"www.x", 5, false, "www.x"},
+      {"x", 6, true, "\"x\""},
+      {"x", 7, true, "(x)"},
+      {"x", 8, true, "**x**"},
   };
   for (const Case& k : cases) {
     String s(k.start);
     bool r = false;
     switch (k.op) {
-      case 0: r = s.ensure_trailing_crlf(); break;
-      case 1: r = s.terminate_line(); break;
-      case 2: r = s.ensure_first_char('/'); break;
-      case 3: r = s.ensure_last_char('/'); break;
-      case 4: r = s.ensure_suffix(".txt"); break;
-      case 5: r = s.ensure_prefix("www."); break;
-      case 6: r = s.enclose_char('"'); break;
-      case 7: r = s.enclose_pair('(', ')'); break;
-      case 8: r = s.enclose_text("**"); break;
+      case 0:
+        r = s.ensure_trailing_crlf();
+        break;
+      case 1:
+        r = s.terminate_line();
+        break;
+      case 2:
+        r = s.ensure_first_char('/');
+        break;
+      case 3:
+        r = s.ensure_last_char('/');
+        break;
+      case 4:
+        r = s.ensure_suffix(".txt");
+        break;
+      case 5:
+        r = s.ensure_prefix("www.");
+        break;
+      case 6:
+        r = s.enclose_char('"');
+        break;
+      case 7:
+        r = s.enclose_pair('(', ')');
+        break;
+      case 8:
+        r = s.enclose_text("**");
+        break;
     }
     EXPECT_EQ(r, k.changed) << k.start << " op " << k.op;
     EXPECT_EQ(str(s), k.result) << k.start << " op " << k.op;

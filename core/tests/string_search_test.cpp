@@ -41,7 +41,8 @@ TEST(StringSearchChar, ForwardAndReverseWithFlags) {
     EXPECT_EQ(s.find_char_reverse(k.c, INT_MAX, k.flags & ~kCharFindLengthIfMissing), k.reverse)
         << k.text << " " << k.c;
     String w;
-    w.assign_bytes_wide(std::u16string(k.text, k.text + std::char_traits<char>::length(k.text)).c_str());
+    w.assign_bytes_wide(
+        std::u16string(k.text, k.text + std::char_traits<char>::length(k.text)).c_str());
     EXPECT_EQ(w.find_wchar(static_cast<char16_t>(k.c), k.start, k.flags), k.forward) << k.text;
     EXPECT_EQ(w.find_wchar_reverse(static_cast<char16_t>(k.c), INT_MAX,
                                    k.flags & ~kCharFindLengthIfMissing),
@@ -165,7 +166,7 @@ TEST(StringSearchText, ReverseTextSearch) {
     bool exact;
     int result;
   } cases[] = {
-      {"abcabc", "bc", INT_MAX, true, 4}, {"abcabc", "bc", 3, true, 1},
+      {"abcabc", "bc", INT_MAX, true, 4},  {"abcabc", "bc", 3, true, 1},
       {"abcabc", "BC", INT_MAX, true, -1}, {"abcabc", "BC", INT_MAX, false, 4},
       {"abcabc", "", INT_MAX, true, -1},   {"abcabc", nullptr, INT_MAX, true, -1},
       {"ab", "abc", INT_MAX, true, -1},    {"abcabc", "abc", 0, true, 0},
@@ -199,10 +200,12 @@ TEST(StringSearchLines, NextLineLineStartAndBreaks) {
       {"\"a\nb", 0, kLineSkipQuotes | kLineLengthIfMissing, 4},
   };
   for (const Case& k : next) {
-    EXPECT_EQ(String(k.text).find_next_line(k.start, k.flags), k.result) << k.text << " " << k.flags;
+    EXPECT_EQ(String(k.text).find_next_line(k.start, k.flags), k.result)
+        << k.text << " " << k.flags;
     std::string t(k.text);
-    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).find_next_line_wide(k.start, k.flags),
-              k.result)
+    EXPECT_EQ(
+        wide(std::u16string(t.begin(), t.end()).c_str()).find_next_line_wide(k.start, k.flags),
+        k.result)
         << k.text;
   }
   // Big-endian UTF-16: a break stored as the bytes 00 0A.
@@ -229,10 +232,12 @@ TEST(StringSearchLines, NextLineLineStartAndBreaks) {
       {"c\nd\"", 4, kLineSkipQuotes, 0},  // no opening quote
   };
   for (const Start& k : starts) {
-    EXPECT_EQ(String(k.text).find_line_start(k.position, k.flags), k.result) << k.text << " " << k.position;
+    EXPECT_EQ(String(k.text).find_line_start(k.position, k.flags), k.result)
+        << k.text << " " << k.position;
     std::string t(k.text);
-    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).find_line_start_wide(k.position, k.flags),
-              k.result);
+    EXPECT_EQ(
+        wide(std::u16string(t.begin(), t.end()).c_str()).find_line_start_wide(k.position, k.flags),
+        k.result);
   }
   EXPECT_EQ(String(std::string("a\0b", 3).data(), 3).find_line_start(3), 2);
 
@@ -269,12 +274,9 @@ TEST(StringSearchWords, NextPreviousAndBounds) {
     EXPECT_EQ(pos, k.result);
   }
   Case previous[] = {
-      {"ab cd", 5, 0, true, 3},
-      {"ab cd", 3, kWordSkipSpacesBefore, true, 0},
-      {"ab cd", 2, 0, true, 0},
-      {"ab cd", 0, 0, false, 0},
-      {"x +-= cd", 5, 0, true, 2},
-      {"ab cd  ", 7, kWordSkipBlanksBefore, true, 3},
+      {"ab cd", 5, 0, true, 3},    {"ab cd", 3, kWordSkipSpacesBefore, true, 0},
+      {"ab cd", 2, 0, true, 0},    {"ab cd", 0, 0, false, 0},
+      {"x +-= cd", 5, 0, true, 2}, {"ab cd  ", 7, kWordSkipBlanksBefore, true, 3},
   };
   for (const Case& k : previous) {
     int pos = k.position;
@@ -282,7 +284,8 @@ TEST(StringSearchWords, NextPreviousAndBounds) {
     EXPECT_EQ(pos, k.result) << k.text << " " << k.position;
     std::string t(k.text);
     pos = k.position;
-    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).previous_word_wide(&pos, k.flags), k.ok);
+    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).previous_word_wide(&pos, k.flags),
+              k.ok);
     EXPECT_EQ(pos, k.result);
   }
 
@@ -312,9 +315,8 @@ TEST(StringSearchCount, CountsAndContainment) {
     const char* text;
     int lines, trailing;
   } lines[] = {
-      {"", 0, 0},         {"a", 1, 0},           {"a\n", 1, 1},        {"a\n\nb", 2, 0},
-      {"a\r\nb", 2, 0},   {"x\r\n\r\n", 2, 2},    {"x\n\n", 1, 2},      {"x\n\r\n", 2, 2},
-      {"a\nb\nc", 3, 0},  {"\n", 1, 1},
+      {"", 0, 0},          {"a", 1, 0},     {"a\n", 1, 1},     {"a\n\nb", 2, 0},  {"a\r\nb", 2, 0},
+      {"x\r\n\r\n", 2, 2}, {"x\n\n", 1, 2}, {"x\n\r\n", 2, 2}, {"a\nb\nc", 3, 0}, {"\n", 1, 1},
   };
   for (const Lines& k : lines) {
     EXPECT_EQ(String(k.text).count_lines(), k.lines) << k.text;
@@ -348,7 +350,9 @@ TEST(StringSearchCount, CountsAndContainment) {
   EXPECT_EQ(String("zz.").count_trailing_byte('.'), 1);
   EXPECT_EQ(String("a..").count_trailing_byte('.'), 2);
 
-  String w = wide(u"Gr\x00FC\x00DF" u"e");
+  String w = wide(
+      u"Gr\x00FC\x00DF"
+      u"e");
   EXPECT_FALSE(w.is_ascii_wide());
   EXPECT_TRUE(wide(u"plain").is_ascii_wide());
   EXPECT_EQ(w.count_non_ascii_wide(), 2);

@@ -108,6 +108,13 @@ TEST(HtmlMinify, WhitespaceAroundBlocks) {
   for (const Case& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
 }
 
+TEST(HtmlMinify, UnquotedValueEndingInSlashKeepsItsSlash) {
+  // The slash is part of the address; written minimal, the value is quoted
+  // because a bare value ending in "/" would read as a self-closing mark.
+  EXPECT_EQ(minify("<a href=/docs/>Docs</a>", kBoth), "<a href=\"/docs/\">Docs</a>");
+  EXPECT_EQ(minify("<img src=x.png alt=a />", kBoth), "<img src=x.png alt=a />");
+}
+
 TEST(HtmlMinify, QuotedValuesHoldingGreaterThan) {
   const Case cases[] = {
       {"title", "<a title=\"a > b\" href=x>link</a>", "<a title=\"a > b\" href=x>link</a>", "", ""},

@@ -34,7 +34,7 @@ TEST(HtmlTag, Parse) {
       {"br/", "br (/)"},
       {"IjKl MnOp=QrSt /", "ijkl (/) mnop=[QrSt]"},
       {"input disabled/", "input (/) disabled"},
-      {"a href=x/", "a (/) href=[x]"},
+      {"a href=/docs/", "a href=[/docs/]"},
       {"a href=\"x/\"", "a href=[x/]"},
       {"script async defer src = \"a.js\"", "script async defer src=[a.js]"},
       {"a b=\"x\"\"y\" c=''", "a b=[x\"y] c=[]"},

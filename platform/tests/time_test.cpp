@@ -1,11 +1,11 @@
+#include "platform/time.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <unistd.h>
-
-#include "platform/time.h"
 
 namespace {
 

@@ -1,0 +1,86 @@
+// Recursive listing of a 10,000-file tree (100 folders of 100 files), as the
+// dulm run lists its Input Folder: files only, without "thumbs.db" and
+// "desktop.ini", full paths.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "platform/file_names.h"
+#include "storage/tw_folder_list.h"
+
+namespace {
+
+struct Infos {
+  std::deque<FileInfo> items;
+  int count = 0;
+  FileInfo* add_from(const FileInfo* value) {
+    items.push_back(value ? *value : FileInfo());
+    count = static_cast<int>(items.size());
+    return &items.back();
+  }
+  bool remove_last() {
+    items.pop_back();
+    count = static_cast<int>(items.size());
+    return true;
+  }
+  void clear() {
+    items.clear();
+    count = 0;
+  }
+  void copy_to(FileInfo* out) const {
+    for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
+  }
+};
+
+class Tree {
+ public:
+  Tree() {
+    char templ[] = "/tmp/pravix-bench-XXXXXX";
+    if (!mkdtemp(templ)) std::abort();
+    root_ = templ;
+    for (int d = 0; d < 100; ++d) {
+      std::string folder = root_ + "/folder" + std::to_string(d);
+      mkdir(folder.c_str(), 0755);
+      for (int f = 0; f < 100; ++f) {
+        std::string path = folder + "/page" + std::to_string(f) + ".html";
+        int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0) {
+          if (write(fd, "<p>x</p>", 8) != 8) std::abort();
+          close(fd);
+        }
+      }
+    }
+    std::u16string pattern = linux_path_to_windows(root_) + u"\\*.*";
+    pattern_.assign_wide(pattern.data(), static_cast<int>(pattern.size()));
+  }
+  ~Tree() {
+    std::string command = "rm -rf '" + root_ + "'";
+    if (system(command.c_str()) != 0) std::perror("rm");
+  }
+  const String& pattern() const { return pattern_; }
+
+ private:
+  std::string root_;
+  String pattern_;
+};
+
+void BM_ListTenThousandFiles(benchmark::State& state) {
+  static Tree tree;
+  Infos list;
+  int64_t total = 0;
+  for (auto _ : state) {
+    total = folder_list_w(tree.pattern(), list, 0x80002);
+    benchmark::DoNotOptimize(total);
+  }
+  if (list.count != 10000 || total != 80000) state.SkipWithError("the listing is incomplete");
+  state.SetItemsProcessed(state.iterations() * list.count);
+}
+BENCHMARK(BM_ListTenThousandFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The one virtual interface of every container, the walk position and the
+// iterator over it.
+//
+// Every container kind (List, Stack, HashTable, and the Vector kinds Array,
+// ValueVector and PointerVector) derives from Collection<T>, so code can walk,
+// fill and empty a container without knowing its kind. Operations that hand
+// out elements return pointers into the container's own storage (null for
+// none). List, HashTable and PointerVector elements never move while held;
+// Array and ValueVector elements may move whenever their number or order
+// changes.
+//
+// Elements are built with their default constructor (plain values are
+// zero-filled), copied with their copy assignment and destroyed with their
+// destructor. No operation takes a lock.
+#pragma once
+
+#include <cstdint>
+
+// The walk state of one pass over a collection: the element last returned,
+// the one the next step forward returns and the one the next step backward
+// returns. Lists and hash tables keep node / entry addresses here (0 for
+// none), vectors keep indices (-1 for none). Plain data owned by the caller.
+struct CollectionPosition {
+  intptr_t current = 0;
+  intptr_t next = 0;
+  intptr_t previous = 0;
+};
+
+// Draws 0 <= r < n for the random picks of the containers (0 when n <= 1).
+int collection_random_below(int n);
+
+template <class T>
+class Collection {
+ public:
+  int count = 0;
+
+  Collection() = default;
+  Collection(const Collection&) = delete;
+  Collection& operator=(const Collection&) = delete;
+  virtual ~Collection() = default;
+
+  // ---- The shared virtual operations, in their fixed order ----
+  virtual T* add(const T& value) = 0;
+  // A null value appends a default-built element.
+  virtual T* add_from(const T* value) = 0;
+  // Appends a copy of *object, then deletes object (null: nothing, null).
+  virtual T* add_owned(T* object) = 0;
+  virtual int add_all(const Collection& other) = 0;
+  virtual void add_copies(const T& value, int n) = 0;
+  // Assigns the elements in order to out[0 .. count - 1].
+  virtual void copy_to(T* out) const = 0;
+  virtual void clear() = 0;
+  // Removes the element at position.current; the walk goes on with the
+  // element that followed it.
+  virtual bool remove_at_position(CollectionPosition& position) = 0;
+  virtual int remove_first_n(int n) = 0;
+  virtual bool remove_first() = 0;
+  virtual int remove_last_n(int n) = 0;
+  virtual bool remove_last() = 0;
+  virtual T* first() const = 0;
+  virtual T* last() const = 0;
+  virtual T* random() const = 0;
+  virtual T* at_position(const CollectionPosition& position) const = 0;
+  virtual T* first_position(CollectionPosition& position) const = 0;
+  virtual T* last_position(CollectionPosition& position) const = 0;
+  virtual T* next(CollectionPosition& position) const = 0;
+  virtual T* peek_next(const CollectionPosition& position) const = 0;
+  // Places the position before the first element; true when not empty.
+  virtual bool begin(CollectionPosition& position) const = 0;
+  // Places the position after the last element; true when not empty.
+  virtual bool end(CollectionPosition& position) const = 0;
+  virtual T* prev(CollectionPosition& position) const = 0;
+  virtual T* peek_prev(const CollectionPosition& position) const = 0;
+  // Keeps n elements and returns how many were removed.
+  virtual int truncate(int n) = 0;
+  // Keeps the last n elements and returns how many were removed.
+  virtual int keep_last(int n) { return remove_first_n(count - n); }
+  virtual T* prepend_from(const T* value) = 0;
+  virtual T* prepend(const T& value) = 0;
+  virtual T* prepend_owned(T* object) = 0;
+  virtual int prepend_all(const Collection& other) = 0;
+  // Removes the element at position.current and returns it; a default T
+  // when there is none.
+  virtual T take_at_position(CollectionPosition& position) = 0;
+  virtual T take_random() = 0;
+  virtual bool rotate_left(int n) = 0;
+  virtual bool rotate_right(int n) = 0;
+
+  // ---- Non-virtual helpers ----
+  // out = the last element, which is removed; false (out untouched) when empty.
+  bool pop_last(T& out) {
+    T* p = last();
+    if (!p) return false;
+    out = *p;
+    return remove_last();
+  }
+  // The last element, removed; the caller checks count first.
+  T pop_last_value() {
+    T out{};
+    pop_last(out);
+    return out;
+  }
+};
+
+// A walk over any collection: start, then next until it returns false,
+// reading current. remove may be called on the current element inside the
+// loop; the walk goes on with the element that followed it.
+template <class T>
+class CollectionIterator {
+ public:
+  Collection<T>* collection = nullptr;
+  CollectionPosition position;
+  T* current = nullptr;
+
+  CollectionIterator() = default;
+  explicit CollectionIterator(Collection<T>& c) { start(c); }
+
+  // The empty state; the position is left as it is.
+  CollectionIterator& clear() {
+    collection = nullptr;
+    current = nullptr;
+    return *this;
+  }
+
+  void start(Collection<T>& c) {
+    collection = &c;
+    c.begin(position);
+    current = nullptr;
+  }
+
+  bool next() {
+    if (!collection) return false;
+    current = collection->next(position);
+    return current != nullptr;
+  }
+
+  bool prev() {
+    if (!collection) return false;
+    current = collection->prev(position);
+    return current != nullptr;
+  }
+
+  bool remove() {
+    if (!collection) return false;
+    return collection->remove_at_position(position);
+  }
+};
+
+// Line numbers of the internal errors of the containers (module "tw_core").
+enum CollectionErrorLine {
+  kLineHashTableAddFrom = 9355,
+  kLineHashTableAdd = 9356,
+  kLineHashTableAddAll = 9357,
+  kLineHashTablePrependFrom = 9358,
+  kLineHashTablePrepend = 9359,
+  kLineHashTablePrependAll = 9360,
+  kLineHashTableRotateLeft = 9361,
+  kLineHashTableRotateRight = 9362,
+  // A hash table asked to store an entry before its chains were set up.
+  kLineHashTableNoChains = 9363,
+  kLineVectorTakeFirst = 4764,
+  kLineVectorTakeLast = 4765,
+};

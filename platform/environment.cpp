@@ -1,0 +1,217 @@
+#include "platform/environment.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "platform/kernel.h"
+#include "platform/text_units.h"
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> process_arguments() {
+  std::vector<std::string> args;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t start = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == '\0') {
+      args.push_back(all.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (start < all.size()) args.push_back(all.substr(start));
+  return args;
+}
+
+struct CommandLines {
+  std::u16string wide;
+  std::string ansi;
+};
+
+const CommandLines& command_lines() {
+  static CommandLines* lines = [] {
+    auto* l = new CommandLines;
+    l->wide = command_line_from_arguments(process_arguments());
+    l->ansi = platform_text::to_cp1252(l->wide);
+    return l;
+  }();
+  return *lines;
+}
+
+bool forbidden_in_name(char16_t c) {
+  return c < 0x20 || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
+         c == u'|';
+}
+
+std::mutex& environment_mutex() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+// The value of a variable, exact name first, then without regard to case.
+bool variable_find(const std::string& name, std::string* value) {
+  if (name.empty() || name.find('=') != std::string::npos) return false;
+  if (const char* v = std::getenv(name.c_str())) {
+    *value = v;
+    return true;
+  }
+  for (char** e = environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq && static_cast<size_t>(eq - *e) == name.size() && strncasecmp(*e, name.c_str(), name.size()) == 0) {
+      *value = eq + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::u16string expand(const std::u16string& source) {
+  std::u16string out;
+  size_t i = 0;
+  while (i < source.size()) {
+    if (source[i] == u'%') {
+      size_t end = source.find(u'%', i + 1);
+      if (end != std::u16string::npos && end > i + 1) {
+        std::string value;
+        if (variable_find(platform_text::to_utf8(source.substr(i + 1, end - i - 1)), &value)) {
+          out += platform_text::from_utf8(value);
+          i = end + 1;
+          continue;
+        }
+        // An unknown name stays; its closing % may open the next reference.
+        out += source.substr(i, end - i);
+        i = end;
+        continue;
+      }
+    }
+    out.push_back(source[i++]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string drive_path_from_linux(const std::string& path) {
+  std::u16string wide = platform_text::from_utf8(path);
+  std::u16string out = u"C:";
+  for (char16_t c : wide) {
+    if (c == u'/') {
+      out.push_back(u'\\');
+    } else if (forbidden_in_name(c)) {
+      out.push_back(static_cast<char16_t>(0xF000 + c));
+    } else {
+      out.push_back(c);
+    }
+  }
+  if (out == u"C:") out += u"\\";
+  return out;
+}
+
+std::u16string command_line_from_arguments(const std::vector<std::string>& arguments) {
+  std::u16string line;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    std::u16string wide;
+    struct stat st;
+    if (!arg.empty() && arg[0] == '/' && stat(arg.c_str(), &st) == 0) {
+      wide = drive_path_from_linux(arg);
+    } else {
+      wide = platform_text::from_utf8(arg);
+    }
+    bool quote = wide.empty() && i > 0;
+    for (char16_t c : wide) quote = quote || c == u' ' || c == u'\t' || c == u'"';
+    if (i > 0) line.push_back(u' ');
+    if (!quote) {
+      line += wide;
+      continue;
+    }
+    line.push_back(u'"');
+    for (char16_t c : wide) {
+      line.push_back(c);
+      if (c == u'"') line.push_back(u'"');
+    }
+    line.push_back(u'"');
+  }
+  return line;
+}
+
+const WCHAR* GetCommandLineW() { return command_lines().wide.c_str(); }
+
+const char* GetCommandLineA() { return command_lines().ansi.c_str(); }
+
+DWORD GetEnvironmentVariableW(const WCHAR* name, WCHAR* buffer, DWORD size) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string value;
+  {
+    std::lock_guard<std::mutex> lock(environment_mutex());
+    if (!variable_find(platform_text::to_utf8(std::u16string(name, platform_text::length(name))), &value)) {
+      SetLastError(ERROR_ENVVAR_NOT_FOUND);
+      return 0;
+    }
+  }
+  std::u16string wide = platform_text::from_utf8(value);
+  if (!buffer || size < wide.size() + 1) return static_cast<DWORD>(wide.size() + 1);
+  std::memcpy(buffer, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+  return static_cast<DWORD>(wide.size());
+}
+
+BOOL SetEnvironmentVariableW(const WCHAR* name, const WCHAR* value) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string n = platform_text::to_utf8(std::u16string(name, platform_text::length(name)));
+  if (n.find('=') != std::string::npos) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(environment_mutex());
+  int rc = value ? setenv(n.c_str(), platform_text::to_utf8(std::u16string(value, platform_text::length(value))).c_str(), 1)
+                 : unsetenv(n.c_str());
+  if (rc != 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD ExpandEnvironmentStringsW(const WCHAR* source, WCHAR* buffer, DWORD size) {
+  if (!source) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string out;
+  {
+    std::lock_guard<std::mutex> lock(environment_mutex());
+    out = expand(std::u16string(source, platform_text::length(source)));
+  }
+  DWORD needed = static_cast<DWORD>(out.size() + 1);
+  if (buffer && size >= needed) std::memcpy(buffer, out.c_str(), needed * sizeof(WCHAR));
+  return needed;
+}
+
+DWORD ExpandEnvironmentStringsA(const char* source, char* buffer, DWORD size) {
+  if (!source) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string out;
+  {
+    std::lock_guard<std::mutex> lock(environment_mutex());
+    out = platform_text::to_cp1252(expand(platform_text::from_cp1252(source, std::strlen(source))));
+  }
+  DWORD needed = static_cast<DWORD>(out.size() + 1);
+  if (buffer && size >= needed) std::memcpy(buffer, out.c_str(), needed);
+  return needed;
+}

@@ -1,0 +1,64 @@
+// The mapping between the program's Windows paths and Linux paths, used by
+// every file function of the layer and by code that must hand a Linux path
+// to the program (known folders, the program's own path).
+//
+// Names: a Linux name is shown as UTF-16. A byte that Windows forbids in a
+// name (control characters 1-31 and \ : * ? " < > |) and a byte that is not
+// part of valid UTF-8 are shown as the private-use character U+F000 + the
+// byte, and moved back to that byte on the way out, so every Linux name can
+// be listed, opened, copied and renamed. (A Linux name that itself holds
+// one of these private-use characters reads back as the byte it stands
+// for.)
+#pragma once
+
+#include <string>
+
+#include "platform/windows_types.h"
+
+// Turns a Windows path into the Linux path it names. Relative paths, "\x"
+// and "C:x" forms are taken against the current directory; "." and ".."
+// are resolved; "\\?\" in front is accepted. With find_case, a path that
+// does not exist as written is looked up again component by component
+// without regard to case (a folder scan for each component missing as
+// written); components that are not found at all stay as written.
+// False with the last error set for UNC paths (ERROR_BAD_NETPATH), other
+// drives (ERROR_PATH_NOT_FOUND) and names holding characters Windows
+// forbids (ERROR_INVALID_NAME). A null or empty path is ERROR_PATH_NOT_FOUND.
+bool windows_path_to_linux(LPCWSTR path, std::string* out, bool find_case = true);
+
+// The same for a path of n characters (not terminated).
+bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find_case = true);
+
+// Turns an absolute Linux path into its Windows form: "C:" followed by each
+// component after a "\" ("/" becomes "C:\").
+std::u16string linux_path_to_windows(const std::string& path);
+
+// Writes the Windows form of a Linux name of n bytes to out, which has room
+// for n characters (the Windows form is never longer); returns its length.
+size_t linux_name_to_windows(const char* name, size_t n, char16_t* out);
+
+// Appends the Linux form of a Windows name of n characters to out; false
+// (out partly written) when it holds a character Windows forbids, "/" or
+// "\" included. Wildcards are accepted only with allow_wildcards.
+bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out,
+                           bool allow_wildcards = false);
+
+// Case-insensitive equality of two names as the file system compares them.
+bool file_names_equal_nocase(const char16_t* a, size_t an, const char16_t* b, size_t bn);
+
+// Upper-case form of one UTF-16 unit, for name comparisons (ASCII,
+// Latin-1, Latin Extended-A, Greek and Cyrillic letters).
+char16_t file_name_char_upper(char16_t c);
+
+// Windows wildcard match of a name against a pattern ("*" any run, "?" one
+// character), ignoring case; "*.*" matches every name, a pattern ending in
+// ".*" also matches a name without a dot, one ending in "." a name without
+// a dot.
+bool file_name_matches(const char16_t* pattern, size_t pn, const char16_t* name, size_t nn);
+
+// Maps errno values of file calls to Windows error numbers and sets the
+// last error; returns the Windows number.
+DWORD file_error_from_errno(int err);
+
+// The program file's own path in Windows form (from /proc/self/exe).
+std::u16string program_file_path();

@@ -1,0 +1,380 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/kernel.h"
+#include "platform/kernel_object.h"
+#include "platform/text_units.h"
+#include "platform/threads.h"
+
+extern char** environ;
+
+namespace {
+
+class ProcessRecord : public KernelObject {
+ public:
+  explicit ProcessRecord(pid_t pid) : KernelObject(Kind::process), pid(pid) {}
+  ~ProcessRecord() override {
+    std::lock_guard<std::mutex> lock(m);
+    if (!reaped) {
+      // Nobody waits any more: a helper collects the child when it ends, so
+      // no zombie is left behind.
+      pid_t p = pid;
+      std::thread([p] {
+        int status;
+        while (waitpid(p, &status, 0) < 0 && errno == EINTR) {
+        }
+      }).detach();
+    }
+  }
+
+  DWORD wait(DWORD ms) override {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      if (reaped) return WAIT_OBJECT_0;
+      int status = 0;
+      pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+        reaped = true;
+        if (!code_forced) {
+          exit_code = WIFEXITED(status)     ? static_cast<DWORD>(WEXITSTATUS(status))
+                      : WIFSIGNALED(status) ? 128u + static_cast<DWORD>(WTERMSIG(status))
+                                            : 0u;
+        }
+        return WAIT_OBJECT_0;
+      }
+      if (r < 0 && errno != EINTR) {
+        reaped = true;  // not our child any more; its code is unknown
+        return WAIT_OBJECT_0;
+      }
+      if (ms != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      lock.lock();
+    }
+  }
+
+  std::mutex m;
+  pid_t pid;
+  bool reaped = false;
+  bool code_forced = false;
+  DWORD exit_code = STILL_ACTIVE;
+};
+
+bool is_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool has_folder(const std::string& path) { return path.find('/') != std::string::npos; }
+
+// The program file for a name: as given, or without a missing ".exe".
+std::string program_file(const std::string& name) {
+  if (!has_folder(name)) return name;  // searched on PATH by posix_spawnp
+  if (is_file(name)) return name;
+  if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0) {
+    std::string bare = name.substr(0, name.size() - 4);
+    if (is_file(bare)) return bare;
+  }
+  return name;
+}
+
+void set_error_from_spawn(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      break;
+    case EACCES:
+    case EPERM:
+      SetLastError(ERROR_ACCESS_DENIED);
+      break;
+    case ENOEXEC:
+      SetLastError(193 /* ERROR_BAD_EXE_FORMAT */);
+      break;
+    case ENOMEM:
+    case EAGAIN:
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      break;
+    default:
+      SetLastError(ERROR_GEN_FAILURE);
+      break;
+  }
+}
+
+}  // namespace
+
+std::vector<std::u16string> command_line_split(const std::u16string& line) {
+  std::vector<std::u16string> args;
+  size_t i = 0, n = line.size();
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  // The program token: quoted, or up to the first blank, with no escapes.
+  while (i < n && blank(line[i])) ++i;
+  if (i >= n) return args;
+  std::u16string program;
+  if (line[i] == u'"') {
+    ++i;
+    while (i < n && line[i] != u'"') program.push_back(line[i++]);
+    if (i < n) ++i;
+  } else {
+    while (i < n && !blank(line[i])) program.push_back(line[i++]);
+  }
+  args.push_back(program);
+  for (;;) {
+    while (i < n && blank(line[i])) ++i;
+    if (i >= n) break;
+    std::u16string arg;
+    bool quoted = false;
+    while (i < n && (quoted || !blank(line[i]))) {
+      if (line[i] == u'\\') {
+        size_t k = i;
+        while (k < n && line[k] == u'\\') ++k;
+        size_t count = k - i;
+        if (k < n && line[k] == u'"') {
+          arg.append(count / 2, u'\\');
+          if (count % 2) {
+            arg.push_back(u'"');
+            i = k + 1;
+          } else {
+            i = k;  // the quote is handled below
+          }
+        } else {
+          arg.append(count, u'\\');
+          i = k;
+        }
+        continue;
+      }
+      if (line[i] == u'"') {
+        if (quoted && i + 1 < n && line[i + 1] == u'"') {
+          arg.push_back(u'"');
+          i += 2;
+          continue;
+        }
+        quoted = !quoted;
+        ++i;
+        continue;
+      }
+      arg.push_back(line[i++]);
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+std::string linux_path_from_drive(const std::u16string& path) {
+  bool drive = path.size() >= 3 && (path[0] == u'C' || path[0] == u'c') && path[1] == u':' &&
+               (path[2] == u'\\' || path[2] == u'/');
+  if (!drive) return platform_text::to_utf8(path);
+  std::u16string out;
+  for (size_t i = 2; i < path.size(); ++i) {
+    char16_t c = path[i];
+    if (c == u'\\') {
+      out.push_back(u'/');
+    } else if (c >= 0xF000 && c < 0xF080) {
+      out.push_back(static_cast<char16_t>(c - 0xF000));
+    } else {
+      out.push_back(c);
+    }
+  }
+  return platform_text::to_utf8(out);
+}
+
+std::u16string command_line_program(const std::u16string& line, size_t* rest) {
+  std::vector<std::u16string> args = command_line_split(line);
+  size_t first = line.find_first_not_of(u" \t\r\n");
+  if (args.empty() || first == std::u16string::npos) {
+    if (rest) *rest = line.size();
+    return std::u16string();
+  }
+  if (line[first] == u'"') {
+    size_t close = line.find(u'"', first + 1);
+    if (rest) *rest = close == std::u16string::npos ? line.size() : close + 1;
+    return args[0];
+  }
+  size_t end = first + args[0].size();
+  size_t pos = end;
+  while (!is_file(program_file(linux_path_from_drive(line.substr(first, pos - first)))) && pos < line.size()) {
+    size_t next = line.find_first_of(u" \t", pos + 1);
+    if (next == std::u16string::npos) next = line.size();
+    if (is_file(program_file(linux_path_from_drive(line.substr(first, next - first))))) {
+      end = next;
+      break;
+    }
+    pos = next;
+  }
+  if (rest) *rest = end;
+  return line.substr(first, end - first);
+}
+
+BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*, BOOL, DWORD creation_flags, void*,
+                    const WCHAR* current_directory, const STARTUPINFOW*, PROCESS_INFORMATION* info) {
+  if (application || !command_line || !info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::u16string line(command_line, platform_text::length(command_line));
+  std::vector<std::u16string> args = command_line_split(line);
+  if (args.empty() || args[0].empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // An unquoted program path with blanks: the longest name that exists.
+  size_t rest = 0;
+  std::u16string program = command_line_program(line, &rest);
+  if (program != args[0]) args = command_line_split(u"\"" + program + u"\"" + line.substr(rest));
+
+  std::vector<std::string> argv_text;
+  for (const std::u16string& a : args) argv_text.push_back(linux_path_from_drive(a));
+  argv_text[0] = program_file(argv_text[0]);
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (current_directory && *current_directory) {
+    std::string dir = linux_path_from_drive(std::u16string(current_directory, platform_text::length(current_directory)));
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      posix_spawn_file_actions_destroy(&actions);
+      SetLastError(267 /* ERROR_DIRECTORY */);
+      return FALSE;
+    }
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  }
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The child starts with the default signal dispositions and mask.
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = 0;
+  int rc = has_folder(argv_text[0]) ? posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ)
+                                    : posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    set_error_from_spawn(rc);
+    return FALSE;
+  }
+  if (creation_flags & IDLE_PRIORITY_CLASS) {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
+  } else if (creation_flags & BELOW_NORMAL_PRIORITY_CLASS) {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 10);
+  }
+  ProcessRecord* record = new ProcessRecord(pid);
+  info->hProcess = kernel_handle_register(record);
+  info->hThread = handle_duplicate(info->hProcess);
+  info->dwProcessId = static_cast<DWORD>(pid);
+  info->dwThreadId = static_cast<DWORD>(pid);
+  return TRUE;
+}
+
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exit_code) {
+  auto* p = static_cast<ProcessRecord*>(kernel_handle_lookup(process, KernelObject::Kind::process));
+  if (!p) return FALSE;
+  p->wait(0);
+  {
+    std::lock_guard<std::mutex> lock(p->m);
+    if (exit_code) *exit_code = p->exit_code;
+  }
+  p->release();
+  return TRUE;
+}
+
+BOOL TerminateProcess(HANDLE process, UINT exit_code) {
+  if (process == GetCurrentProcess()) ExitProcess(exit_code);
+  auto* p = static_cast<ProcessRecord*>(kernel_handle_lookup(process, KernelObject::Kind::process));
+  if (!p) return FALSE;
+  BOOL ok = TRUE;
+  {
+    std::lock_guard<std::mutex> lock(p->m);
+    if (!p->reaped) {
+      if (kill(p->pid, SIGKILL) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        ok = FALSE;
+      } else {
+        p->code_forced = true;
+        p->exit_code = exit_code;
+      }
+    } else {
+      SetLastError(ERROR_ACCESS_DENIED);
+      ok = FALSE;
+    }
+  }
+  if (ok) p->wait(INFINITE);
+  p->release();
+  return ok;
+}
+
+DWORD GetProcessId(HANDLE process) {
+  if (process == GetCurrentProcess()) return static_cast<DWORD>(getpid());
+  auto* p = static_cast<ProcessRecord*>(kernel_handle_lookup(process, KernelObject::Kind::process));
+  if (!p) return 0;
+  DWORD id = static_cast<DWORD>(p->pid);
+  p->release();
+  return id;
+}
+
+namespace {
+
+// Whether [begin, end) lies in mappings that allow the access ('r' or 'w').
+bool range_mapped(uintptr_t begin, uintptr_t end, char access) {
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return false;
+  char line[512];
+  uintptr_t covered = begin;
+  bool ok = false;
+  while (std::fgets(line, sizeof line, maps)) {
+    unsigned long lo, hi;
+    char perms[8] = {0};
+    if (std::sscanf(line, "%lx-%lx %7s", &lo, &hi, perms) != 3) continue;
+    if (hi <= covered) continue;
+    if (lo > covered) break;  // a hole in the map
+    bool allowed = access == 'r' ? perms[0] == 'r' : perms[1] == 'w';
+    if (!allowed) break;
+    covered = hi;
+    if (covered >= end) {
+      ok = true;
+      break;
+    }
+  }
+  std::fclose(maps);
+  return ok;
+}
+
+}  // namespace
+
+BOOL IsBadReadPtr(const void* pointer, UINT_PTR n) {
+  if (n == 0) return FALSE;
+  if (!pointer) return TRUE;
+  uintptr_t begin = reinterpret_cast<uintptr_t>(pointer);
+  if (begin + n < begin) return TRUE;
+  return range_mapped(begin, begin + n, 'r') ? FALSE : TRUE;
+}
+
+BOOL IsBadWritePtr(void* pointer, UINT_PTR n) {
+  if (n == 0) return FALSE;
+  if (!pointer) return TRUE;
+  uintptr_t begin = reinterpret_cast<uintptr_t>(pointer);
+  if (begin + n < begin) return TRUE;
+  return range_mapped(begin, begin + n, 'w') ? FALSE : TRUE;
+}

@@ -1,0 +1,66 @@
+// Processes: starting other programs, waiting for them, their exit codes,
+// and checks of the calling process's own memory.
+//
+// A program is started with posix_spawn and an argument vector, never
+// through a shell. The Windows command line is split by the run-time
+// library's rules (quotes group, "" inside quotes is one quote, backslashes
+// escape a quote); arguments that are drive paths (C:\...) become Linux
+// paths. The program token may be quoted; an unquoted one with blanks is
+// tried at each blank in turn, as Windows does, until a file exists. A
+// program name ending in ".exe" that does not exist is looked up without the
+// extension. Priority classes can only lower the new process's priority;
+// nothing is ever started with raised privileges.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/windows_types.h"
+
+#define CREATE_NEW_CONSOLE 0x00000010u
+#define STARTF_USESHOWWINDOW 0x00000001u
+
+struct STARTUPINFOW {
+  DWORD cb;
+  DWORD dwFlags;
+  WORD wShowWindow;
+};
+
+struct PROCESS_INFORMATION {
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+};
+
+// application must be null (the program is the command line's first token).
+// Show modes and consoles mean nothing here and are ignored. hThread is a
+// second handle to the process (a process has no separate first thread to
+// hand out).
+BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void* process_attributes,
+                    void* thread_attributes, BOOL inherit_handles, DWORD creation_flags, void* environment,
+                    const WCHAR* current_directory, const STARTUPINFOW* startup, PROCESS_INFORMATION* info);
+// The exit code of a process, STILL_ACTIVE while it runs. A process ended by
+// a signal reads as 128 + the signal's number.
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exit_code);
+// Ends a process: the current one (pseudo handle) exits with the code;
+// another is killed (SIGKILL) and reads the code as its exit code.
+BOOL TerminateProcess(HANDLE process, UINT exit_code);
+DWORD GetProcessId(HANDLE process);
+
+// The argument vector of a Windows command line (the run-time library's
+// rules), with the program token as the first element as written.
+std::vector<std::u16string> command_line_split(const std::u16string& line);
+// The program of a command line as CreateProcessW finds it: the quoted
+// token, or, unquoted, the shortest run up to a blank that names an existing
+// file (the first blank-free token when none does). *rest receives where the
+// arguments begin.
+std::u16string command_line_program(const std::u16string& line, size_t* rest);
+// The Linux path of a drive path (C:\..., with U+F000 + code moved back);
+// other texts unchanged, as UTF-8.
+std::string linux_path_from_drive(const std::u16string& path);
+
+// Whether the calling process can read / write n bytes at pointer (the
+// process's memory map is consulted; nothing is touched). TRUE means bad.
+BOOL IsBadReadPtr(const void* pointer, UINT_PTR n);
+BOOL IsBadWritePtr(void* pointer, UINT_PTR n);

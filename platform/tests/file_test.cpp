@@ -1,0 +1,584 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/file_names.h"
+
+namespace {
+
+std::string utf8(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char buffer[16];
+      snprintf(buffer, sizeof buffer, "<U+%04X>", static_cast<unsigned>(c));
+      out += buffer;
+    }
+  }
+  return out;
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream f(path, std::ios::binary);
+  f << content;
+}
+
+// A fresh temporary folder, removed with everything in it afterwards.
+class FileTempTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/pravix-file-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    root_ = templ;
+    wroot_ = linux_path_to_windows(root_);
+  }
+  void TearDown() override {
+    std::string command = "chmod -R u+rwx '" + root_ + "' && rm -rf '" + root_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  std::string path(const std::string& name) const { return root_ + "/" + name; }
+  std::u16string wpath(const std::u16string& name) const { return wroot_ + u"\\" + name; }
+
+  std::string read_all(const std::u16string& name) {
+    HANDLE h = CreateFileW(wpath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<open failed " + std::to_string(GetLastError()) + ">";
+    char buffer[256];
+    DWORD n = 0;
+    EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &n, nullptr));
+    EXPECT_TRUE(CloseHandle(h));
+    return std::string(buffer, n);
+  }
+
+  std::set<std::u16string> list(const std::u16string& pattern) {
+    std::set<std::u16string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(wpath(pattern).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+      names.insert(data.cFileName);
+    } while (FindNextFileW(h, &data));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(h));
+    return names;
+  }
+
+  std::string root_;
+  std::u16string wroot_;
+};
+
+TEST(FilePathMapping, WindowsPathsNameLinuxPaths) {
+  struct Case {
+    const char16_t* windows;
+    const char* linux_path;
+  } cases[] = {
+      {u"C:\\", "/"},
+      {u"C:\\usr\\lib", "/usr/lib"},
+      {u"c:/usr/lib/", "/usr/lib"},
+      {u"\\usr\\.\\bin\\..\\lib", "/usr/lib"},
+      {u"C:\\..\\..\\usr", "/usr"},
+      {u"\\\\?\\C:\\usr\\lib", "/usr/lib"},
+      {u"C:\\x\\a\uF03Ab", "/x/a:b"},
+      {u"C:\\x\\back\uF05Cslash", "/x/back\\slash"},
+      {u"C:\\x\\bad\uF0FFbyte", "/x/bad\xFF" "byte"},
+      {u"C:\\x\\tab\uF009", "/x/tab\t"},
+      {u"C:\\x\\caf\u00E9", "/x/caf\xC3\xA9"},
+      {u"C:\\x\\\uF041", "/x/\xEF\x81\x81"},  // U+F041 stands for no forbidden byte
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    ASSERT_TRUE(windows_path_to_linux(c.windows, &out, false)) << utf8(c.windows);
+    EXPECT_EQ(out, c.linux_path) << utf8(c.windows);
+  }
+}
+
+TEST(FilePathMapping, RejectsWhatWindowsRejects) {
+  struct Case {
+    const char16_t* windows;
+    DWORD error;
+  } cases[] = {
+      {u"\\\\server\\share\\x", ERROR_BAD_NETPATH},
+      {u"//server/share", ERROR_BAD_NETPATH},
+      {u"D:\\data", ERROR_PATH_NOT_FOUND},
+      {u"C:\\a:b", ERROR_INVALID_NAME},
+      {u"C:\\a*b", ERROR_INVALID_NAME},
+      {u"C:\\a\"b", ERROR_INVALID_NAME},
+      {u"C:\\a|b", ERROR_INVALID_NAME},
+      {u"", ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    SetLastError(0);
+    EXPECT_FALSE(windows_path_to_linux(c.windows, &out)) << utf8(c.windows);
+    EXPECT_EQ(GetLastError(), c.error) << utf8(c.windows);
+  }
+}
+
+TEST(FilePathMapping, LinuxNamesRoundTripThroughTheirWindowsForm) {
+  const std::string names[] = {"plain.txt", "a:b?c", "x\\y", "tab\tname", "bad\xC3(utf8",
+                               "lone\x80", "emoji\xF0\x9F\x98\x80", "quote\"<>|*"};
+  for (const std::string& name : names) {
+    std::u16string w(name.size(), u'\0');
+    w.resize(linux_name_to_windows(name.data(), name.size(), w.data()));
+    for (char16_t c : w) {
+      // Nothing Windows forbids reaches the program.
+      EXPECT_TRUE(c >= 32 && std::u16string_view(u"\\/:*?\"<>|").find(c) == std::u16string::npos)
+          << name;
+    }
+    std::string back;
+    ASSERT_TRUE(windows_name_to_linux(w.data(), w.size(), &back)) << name;
+    EXPECT_EQ(back, name);
+  }
+  EXPECT_EQ(linux_path_to_windows("/"), u"C:\\");
+  EXPECT_EQ(linux_path_to_windows("/home/a:b"), u"C:\\home\\a\uF03Ab");
+}
+
+TEST(FilePathMapping, WildcardsMatchAsOnWindows) {
+  struct Case {
+    const char16_t* pattern;
+    const char16_t* name;
+    bool match;
+  } cases[] = {
+      {u"*.*", u"noext", true},     {u"*", u".hidden", true},     {u"*.TXT", u"a.txt", true},
+      {u"*.txt", u"a.txt.bak", false}, {u"a?c", u"abc", true},    {u"a?c", u"ac", false},
+      {u"*.", u"noext", true},      {u"*.", u"a.b", false},       {u"data*.*", u"data", true},
+      {u"*b*", u"ABC", true},       {u"\u00C9t\u00E9", u"\u00E9T\u00C9", true},
+      {u"x*y*z", u"xaaybbz", true}, {u"x*y*z", u"xaazbby", false},
+  };
+  for (const Case& c : cases) {
+    std::u16string p(c.pattern), n(c.name);
+    EXPECT_EQ(file_name_matches(p.data(), p.size(), n.data(), n.size()), c.match)
+        << utf8(p) << " / " << utf8(n);
+  }
+}
+
+TEST(FileFullPath, IsTextOnlyAgainstTheCurrentDirectory) {
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir("/tmp"), 0);
+  struct Case {
+    const char16_t* path;
+    const char16_t* full;
+    const char16_t* file_part;
+  } cases[] = {
+      {u"a\\b.txt", u"C:\\tmp\\a\\b.txt", u"b.txt"},
+      {u"C:x.txt", u"C:\\tmp\\x.txt", u"x.txt"},
+      {u"\\x\\.\\y\\..\\z", u"C:\\x\\z", u"z"},
+      {u"c:/p/q/", u"C:\\p\\q\\", nullptr},
+      {u"C:\\..\\..", u"C:\\", nullptr},
+      {u"D:x", u"D:\\x", u"x"},
+      {u"\\\\srv\\share\\a\\..\\b", u"\\\\srv\\share\\b", u"b"},
+  };
+  for (const Case& c : cases) {
+    char16_t buffer[300];
+    LPWSTR part = nullptr;
+    DWORD n = GetFullPathNameW(c.path, 300, buffer, &part);
+    EXPECT_EQ(std::u16string(buffer, n), c.full) << utf8(c.path);
+    if (c.file_part) {
+      ASSERT_NE(part, nullptr);
+      EXPECT_EQ(std::u16string(part), c.file_part);
+    } else {
+      EXPECT_EQ(part, nullptr);
+    }
+  }
+  char16_t small[4];
+  EXPECT_EQ(GetFullPathNameW(u"a\\b.txt", 4, small, nullptr), 15u);  // size needed, terminator included
+  char16_t here[300];
+  EXPECT_EQ(GetCurrentDirectoryW(300, here), 6u);
+  EXPECT_EQ(std::u16string(here), u"C:\\tmp");
+  ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST(FileFullPath, CanonicalizeRemovesDotsOnly) {
+  struct Case {
+    const char16_t* path;
+    const char16_t* out;
+  } cases[] = {
+      {u"A:\\name_1\\.\\name_2\\..\\name_3", u"A:\\name_1\\name_3"},
+      {u"A:\\name_1\\..\\name_2\\.\\name_3", u"A:\\name_2\\name_3"},
+      {u"C:\\..", u"C:\\"},
+      {u"C:\\a\\", u"C:\\a\\"},
+      {u"a\\..\\..\\b", u"b"},
+      {u"\\\\srv\\a\\..", u"\\\\srv\\"},
+      {u"", u"\\"},
+  };
+  for (const Case& c : cases) {
+    char16_t out[300];
+    ASSERT_TRUE(PathCanonicalizeW(out, c.path));
+    EXPECT_EQ(std::u16string(out), c.out) << utf8(c.path);
+  }
+}
+
+TEST_F(FileTempTree, OpenCreateAndTheirErrors) {
+  write_file(path("exists.txt"), "hello");
+  struct Case {
+    const char16_t* name;
+    DWORD disposition;
+    bool ok;
+    DWORD error;
+  } cases[] = {
+      {u"exists.txt", OPEN_EXISTING, true, ERROR_SUCCESS},
+      {u"EXISTS.TXT", OPEN_EXISTING, true, ERROR_SUCCESS},
+      {u"missing.txt", OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND},
+      {u"nodir\\x.txt", OPEN_EXISTING, false, ERROR_PATH_NOT_FOUND},
+      {u"nodir\\x.txt", CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND},
+      {u"exists.txt", CREATE_NEW, false, ERROR_FILE_EXISTS},
+      {u"exists.txt", OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS},
+      {u"new.txt", OPEN_ALWAYS, true, ERROR_SUCCESS},
+      {u"new.txt", CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS},
+      {u"new2.txt", CREATE_NEW, true, ERROR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    SetLastError(12345);
+    HANDLE h = CreateFileW(wpath(c.name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           c.disposition, 0, nullptr);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.ok) << utf8(c.name) << " " << c.disposition;
+    EXPECT_EQ(GetLastError(), c.error) << utf8(c.name) << " " << c.disposition;
+    if (h != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(h));
+    }
+  }
+  // A folder opens only with backup semantics.
+  EXPECT_EQ(CreateFileW(wroot_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  HANDLE dir = CreateFileW(wroot_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(dir, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(CloseHandle(dir));
+  EXPECT_FALSE(CloseHandle(nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(FileTempTree, ReadWriteSeekSizeAndTruncate) {
+  HANDLE h = CreateFileW(wpath(u"data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
+  EXPECT_EQ(n, 10u);
+  LARGE_INTEGER size;
+  ASSERT_TRUE(GetFileSizeEx(h, &size));
+  EXPECT_EQ(size.QuadPart, 10);
+  LARGE_INTEGER to, pos;
+  to.QuadPart = -4;
+  ASSERT_TRUE(SetFilePointerEx(h, to, &pos, FILE_END));
+  EXPECT_EQ(pos.QuadPart, 6);
+  char buffer[16];
+  ASSERT_TRUE(ReadFile(h, buffer, sizeof buffer, &n, nullptr));
+  EXPECT_EQ(std::string(buffer, n), "6789");  // a short read at the end is no error
+  to.QuadPart = -11;
+  EXPECT_FALSE(SetFilePointerEx(h, to, &pos, FILE_END));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+  EXPECT_EQ(SetFilePointer(h, 3, nullptr, FILE_BEGIN), 3u);
+  ASSERT_TRUE(SetEndOfFile(h));
+  EXPECT_EQ(GetFileSize(h, nullptr), 3u);
+  EXPECT_TRUE(FlushFileBuffers(h));
+  EXPECT_TRUE(CloseHandle(h));
+
+  // Writing through a read-only handle fails as denied access.
+  h = CreateFileW(wpath(u"data.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteFile(h, "x", 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(CloseHandle(h));
+}
+
+TEST_F(FileTempTree, OddLinuxNamesAreListedReadAndCopied) {
+  const std::string odd[] = {"a:b.txt", "back\\slash.txt", "q?.txt", "bad\xFF.txt", "ctl\x01.txt"};
+  for (const std::string& name : odd) write_file(path(name), "content of " + name);
+  mkdir(path("sub").c_str(), 0755);
+  write_file(path("sub/x.txt"), "x");
+
+  std::set<std::u16string> names = list(u"*.*");
+  EXPECT_EQ(names.size(), 8u);  // five files, sub, "." and ".."
+  EXPECT_TRUE(names.count(u"."));
+  EXPECT_TRUE(names.count(u"sub"));
+  for (const std::string& name : odd) {
+    std::u16string w(name.size(), u'\0');
+    w.resize(linux_name_to_windows(name.data(), name.size(), w.data()));
+    ASSERT_TRUE(names.count(w)) << name;
+    EXPECT_EQ(read_all(w), "content of " + name);
+    std::u16string copy = u"sub\\" + w;
+    ASSERT_TRUE(CopyFileW(wpath(w).c_str(), wpath(copy).c_str(), TRUE)) << name;
+    std::ifstream in(path("sub/" + name), std::ios::binary);
+    std::string copied((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(copied, "content of " + name);
+  }
+  EXPECT_EQ(list(u"*.TXT").size(), 5u);
+  EXPECT_EQ(list(u"sub\\*").size(), 8u);  // x.txt, five copies, "." and ".."
+  EXPECT_TRUE(list(u"*.none").empty());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  WIN32_FIND_DATAW data;
+  EXPECT_EQ(FindFirstFileW(wpath(u"nodir\\*").c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(FileTempTree, NamesAreFoundWithoutRegardToCase) {
+  mkdir(path("Folder").c_str(), 0755);
+  mkdir(path("Folder/Inner").c_str(), 0755);
+  write_file(path("Folder/Inner/File.TXT"), "found");
+  EXPECT_EQ(read_all(u"folder\\INNER\\file.txt"), "found");
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW(wpath(u"FOLDER\\inner\\file.txt").c_str(), &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(std::u16string(data.cFileName), u"File.TXT");  // the name on disk
+  FindClose(h);
+  // A new file in an existing folder written in another case lands there.
+  h = CreateFileW(wpath(u"FOLDER\\new.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                  nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  struct stat st;
+  EXPECT_EQ(stat(path("Folder/new.txt").c_str(), &st), 0);
+  // A rename that changes only the case renames.
+  ASSERT_TRUE(MoveFileExW(wpath(u"folder\\new.txt").c_str(), wpath(u"folder\\NEW.txt").c_str(), 0));
+  EXPECT_EQ(stat(path("Folder/NEW.txt").c_str(), &st), 0);
+  EXPECT_NE(stat(path("Folder/new.txt").c_str(), &st), 0);
+}
+
+TEST_F(FileTempTree, AttributesAndTimes) {
+  write_file(path("plain.txt"), "abc");
+  write_file(path(".hidden"), "");
+  write_file(path("ro.txt"), "");
+  chmod(path("ro.txt").c_str(), 0444);
+  mkdir(path("dir").c_str(), 0755);
+  ASSERT_EQ(symlink("dir", path("link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
+  struct Case {
+    const char16_t* name;
+    DWORD attributes;
+  } cases[] = {
+      {u"plain.txt", FILE_ATTRIBUTE_ARCHIVE},
+      {u".hidden", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN},
+      {u"dir", FILE_ATTRIBUTE_DIRECTORY},
+      {u"link", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+      {u"dangling", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetFileAttributesW(wpath(c.name).c_str()), c.attributes) << utf8(c.name);
+  }
+  if (geteuid() != 0) {
+    EXPECT_EQ(GetFileAttributesW(wpath(u"ro.txt").c_str()),
+              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(DeleteFileW(wpath(u"ro.txt").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+  ASSERT_TRUE(SetFileAttributesW(wpath(u"ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesW(wpath(u"ro.txt").c_str()), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_TRUE(DeleteFileW(wpath(u"ro.txt").c_str()));
+  EXPECT_EQ(GetFileAttributesW(wpath(u"ro.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(GetFileAttributesW(wpath(u"nodir\\x").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\"), FILE_ATTRIBUTE_DIRECTORY);
+
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  ASSERT_TRUE(GetFileAttributesExW(wpath(u"plain.txt").c_str(), GetFileExInfoStandard, &info));
+  EXPECT_EQ(info.nFileSizeLow, 3u);
+
+  // Access and modification times are set; a creation time is refused
+  // after the others were applied.
+  HANDLE h = CreateFileW(wpath(u"plain.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 3, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  FILETIME when = filetime_from_unix(1000000000, 0);  // 2001-09-09
+  FILETIME access_time = filetime_from_unix(1100000000, 500000000);
+  ASSERT_TRUE(SetFileTime(h, nullptr, &access_time, &when));
+  FILETIME created, accessed, written;
+  ASSERT_TRUE(GetFileTime(h, &created, &accessed, &written));
+  EXPECT_EQ(filetime_to_int64(written), filetime_to_int64(when));
+  EXPECT_EQ(filetime_to_int64(accessed), filetime_to_int64(access_time));
+  FILETIME later = filetime_from_unix(1200000000, 0);
+  EXPECT_FALSE(SetFileTime(h, &later, nullptr, &later));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
+  EXPECT_EQ(filetime_to_int64(written), filetime_to_int64(later));
+  BY_HANDLE_FILE_INFORMATION by_handle;
+  ASSERT_TRUE(GetFileInformationByHandle(h, &by_handle));
+  struct stat st;
+  stat(path("plain.txt").c_str(), &st);
+  EXPECT_EQ(by_handle.nFileIndexLow, static_cast<DWORD>(st.st_ino & 0xFFFFFFFFu));
+  EXPECT_EQ(by_handle.nFileSizeLow, 3u);
+  CloseHandle(h);
+}
+
+TEST_F(FileTempTree, FoldersMovesAndPrivateCreation) {
+  EXPECT_TRUE(CreateDirectoryW(wpath(u"d").c_str(), nullptr));
+  EXPECT_FALSE(CreateDirectoryW(wpath(u"d").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_FALSE(CreateDirectoryW(wpath(u"x\\y").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  SECURITY_ATTRIBUTES private_sa = {sizeof(SECURITY_ATTRIBUTES),
+                                    platform_private_security_descriptor(), FALSE};
+  ASSERT_TRUE(CreateDirectoryW(wpath(u"p").c_str(), &private_sa));
+  HANDLE h = CreateFileW(wpath(u"p\\f").c_str(), GENERIC_WRITE, 0, &private_sa, CREATE_NEW, 0,
+                         nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  struct stat st;
+  stat(path("p").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  stat(path("p/f").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  write_file(path("d/a.txt"), "a");
+  write_file(path("b.txt"), "b");
+  EXPECT_FALSE(MoveFileExW(wpath(u"b.txt").c_str(), wpath(u"d\\a.txt").c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_TRUE(MoveFileExW(wpath(u"b.txt").c_str(), wpath(u"d\\a.txt").c_str(),
+                          MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(read_all(u"d\\a.txt"), "b");
+  EXPECT_FALSE(RemoveDirectoryW(wpath(u"d").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+  EXPECT_FALSE(CopyFileW(wpath(u"d\\a.txt").c_str(), wpath(u"d\\a.txt").c_str(), TRUE));
+  EXPECT_TRUE(DeleteFileW(wpath(u"d\\a.txt").c_str()));
+  EXPECT_TRUE(RemoveDirectoryW(wpath(u"d").c_str()));
+  EXPECT_FALSE(DeleteFileW(wpath(u"p").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(FileTempTree, SpecialFilesNeverBlockAReader) {
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(GetFileAttributesW(wpath(u"pipe").c_str()),
+            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_EQ(read_all(u"pipe"), "");
+}
+
+TEST_F(FileTempTree, CurrentDirectoryFollowsWindowsPaths) {
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  mkdir(path("Here").c_str(), 0755);
+  ASSERT_TRUE(SetCurrentDirectoryW(wpath(u"here").c_str()));
+  char16_t buffer[600];
+  DWORD n = GetCurrentDirectoryW(600, buffer);
+  EXPECT_EQ(std::u16string(buffer, n), wpath(u"Here"));
+  write_file(path("Here/rel.txt"), "relative");
+  EXPECT_EQ(GetFileAttributesW(u"rel.txt"), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_FALSE(SetCurrentDirectoryW(wpath(u"nothing").c_str()));
+  ASSERT_EQ(chdir(cwd), 0);
+}
+
+}  // namespace
+
+namespace {
+
+HANDLE open_shared(const std::u16string& path, DWORD access, DWORD share,
+                   DWORD disposition = OPEN_EXISTING) {
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, 0, nullptr);
+}
+
+TEST_F(FileTempTree, ShareModesHoldAmongOpens) {
+  write_file(path("f.txt"), "content");
+  const std::u16string f = wpath(u"f.txt");
+  const DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = R | W;
+  const DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE, SRW = SR | SW;
+  struct Case {
+    DWORD access1, share1, access2, share2;
+    bool second_opens;
+  } cases[] = {
+      {R, SR, R, SR, true},      // two readers that let each other read
+      {R, SR, W, SRW, false},    // the first denies writing
+      {R, SRW, W, SRW, true},
+      {W, SRW, R, SR, false},    // the second denies writing, the first writes
+      {R, 0, R, SRW, false},     // the first denies reading
+      {RW, SRW, RW, SRW, true},
+      {0, 0, R, 0, true},        // an open without data access takes no part
+  };
+  for (const Case& c : cases) {
+    HANDLE first = open_shared(f, c.access1, c.share1);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    SetLastError(0);
+    HANDLE second = open_shared(f, c.access2, c.share2);
+    EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.second_opens)
+        << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2;
+    if (second != INVALID_HANDLE_VALUE) {
+      CloseHandle(second);
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    CloseHandle(first);
+  }
+  // Closing releases; a refused truncating open leaves the content alone.
+  HANDLE reader = open_shared(f, R, SR);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(open_shared(f, W, SRW, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(read_all(u"f.txt"), "content");
+  CloseHandle(reader);
+  HANDLE writer = open_shared(f, W, 0, CREATE_ALWAYS);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  CloseHandle(writer);
+  EXPECT_EQ(read_all(u"f.txt"), "");
+
+  // Another process sees the same locks.
+  HANDLE exclusive = open_shared(f, RW, 0);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+  pid_t child = fork();
+  if (child == 0) {
+    HANDLE h = open_shared(f, R, SRW);
+    _exit(h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  CloseHandle(exclusive);
+}
+
+TEST_F(FileTempTree, TemporaryFolderAndNames) {
+  char16_t temp[600];
+  DWORD n = GetTempPathW(600, temp);
+  ASSERT_GT(n, 3u);
+  EXPECT_EQ(temp[n - 1], u'\\');
+  std::string linux_temp;
+  ASSERT_TRUE(windows_path_to_linux(temp, &linux_temp));
+  struct stat st;
+  ASSERT_EQ(lstat(linux_temp.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(GetTempPathW(2, temp), n + 1);
+
+  char16_t name[MAX_PATH];
+  UINT first = GetTempFileNameW(wroot_.c_str(), u"TWTX", 0, name);
+  ASSERT_NE(first, 0u);
+  std::u16string made(name);
+  EXPECT_EQ(made.rfind(wroot_ + u"\\TWT", 0), 0u);
+  EXPECT_EQ(made.substr(made.size() - 4), u".TMP");
+  EXPECT_EQ(GetFileAttributesW(name), FILE_ATTRIBUTE_ARCHIVE);
+  UINT second = GetTempFileNameW(wroot_.c_str(), u"TWT", 0, name);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(GetTempFileNameW(wroot_.c_str(), u"TWT", 0x1A2B, name), 0x1A2Bu);
+  EXPECT_EQ(std::u16string(name), wroot_ + u"\\TWT1A2B.TMP");
+  EXPECT_EQ(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);  // only named
+  EXPECT_EQ(GetTempFileNameW((wroot_ + u"\\none").c_str(), u"TWT", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+}
+
+TEST(FileDrives, OneFixedDriveAndItsRoots) {
+  EXPECT_EQ(GetDriveTypeW(u"C:\\"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("c:"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("Q:\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(GetDriveTypeW(u"\\\\srv\\share\\"), DRIVE_NO_ROOT_DIR);
+  EXPECT_EQ(GetLogicalDrives(), 4u);
+  struct Case {
+    const char16_t* path;
+    BOOL root;
+  } cases[] = {{u"C:\\", TRUE},          {u"\\", TRUE},          {u"\\\\srv", TRUE},
+               {u"\\\\srv\\share", TRUE}, {u"\\\\srv\\share\\", TRUE},
+               {u"C:", FALSE},           {u"C:\\a", FALSE},      {u"\\\\srv\\share\\x", FALSE},
+               {u"", FALSE}};
+  for (const Case& c : cases) EXPECT_EQ(PathIsRootW(c.path), c.root) << utf8(c.path);
+}
+
+}  // namespace

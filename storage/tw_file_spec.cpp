@@ -1,0 +1,380 @@
+#include "storage/tw_file_spec.h"
+
+#include <cstdlib>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/file_names.h"
+#include "storage/tw_path.h"
+
+namespace {
+
+std::u16string text_of(const String& wide) { return std::u16string(wide.w_str(), wide.length_wide()); }
+
+String wide_of(const std::u16string& text) {
+  String s;
+  s.assign_wide(text.data(), static_cast<int>(text.size()));
+  return s;
+}
+
+bool blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+std::u16string trimmed(const std::u16string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && blank(s[a])) ++a;
+  while (b > a && blank(s[b - 1])) --b;
+  return s.substr(a, b - a);
+}
+
+bool ends_with_nocase(const std::u16string& s, const char16_t* tail) {
+  std::u16string t(tail);
+  if (s.size() < t.size()) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (file_name_char_upper(s[s.size() - t.size() + i]) != file_name_char_upper(t[i])) return false;
+  }
+  return true;
+}
+
+bool has_wildcard(const std::u16string& s) {
+  return s.find(u'*') != std::u16string::npos || s.find(u'?') != std::u16string::npos;
+}
+
+// %NAME% replaced by the environment variable's value; unknown names and a
+// lone "%" stay as they are.
+std::u16string expand_environment(const std::u16string& s) {
+  std::u16string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t close = s[i] == u'%' ? s.find(u'%', i + 1) : std::u16string::npos;
+    if (close != std::u16string::npos && close > i + 1) {
+      std::string name;
+      bool ascii = true;
+      for (size_t k = i + 1; k < close; ++k) {
+        if (s[k] >= 0x80) ascii = false;
+        name.push_back(static_cast<char>(s[k]));
+      }
+      const char* value = ascii ? std::getenv(name.c_str()) : nullptr;
+      if (value) {
+        String wide;
+        path_to_wide(String(value), &wide, 65001);
+        out.append(wide.w_str(), static_cast<size_t>(wide.length_wide()));
+        i = close + 1;
+        continue;
+      }
+    }
+    out.push_back(s[i]);
+    ++i;
+  }
+  return out;
+}
+
+std::u16string lower(std::u16string s) {
+  for (char16_t& c : s) {
+    char16_t u = file_name_char_upper(c);
+    if (u != c) continue;  // already lower or no case
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c = static_cast<char16_t>(c + 32);
+  }
+  return s;
+}
+
+struct Expander {
+  const FileSpecRequest& request;
+  bool narrow;  // 8-bit texts in and out
+
+  // Messages are built in UTF-16 and, for the 8-bit form, written with each
+  // quoted path in its path String form.
+  void message(std::initializer_list<std::u16string> plain_and_quoted) {
+    if (!request.messages) return;
+    for (const std::u16string& part : plain_and_quoted) {
+      if (narrow) {
+        String n;
+        path_from_wide(wide_of(part), &n);
+        request.messages->append_string(n);
+      } else {
+        request.messages->append_wide(part.data(), static_cast<int>(part.size()));
+      }
+    }
+  }
+
+  String out_path(const String& wide) {
+    if (!narrow) return wide;
+    String n;
+    path_from_wide(wide, &n);
+    return n;
+  }
+
+  int run() {
+    uint32_t flags = request.flags;
+    String spec_w, default_w;
+    if (narrow) {
+      path_list_widen_text(request.spec, &spec_w);
+      path_to_wide(request.default_path, &default_w);
+    } else {
+      spec_w = request.spec;
+      default_w = request.default_path;
+    }
+    if ((flags & kSpecClearMessages) && request.messages) request.messages->free();
+    std::u16string default_path = trimmed(text_of(default_w));
+    if (!default_path.empty() &&
+        GetFileAttributesW(default_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      message({u"The default path \"", default_path, u"\" does not exist.\r\n"});
+    }
+    std::u16string spec = text_of(spec_w);
+    if ((flags & kSpecEmptyIsError) && trimmed(spec).empty()) {
+      message({u"No files were specified.\r\n"});
+      return 3;
+    }
+    if (!(flags & kListAppend)) request.out.clear(request.out.target);
+    if ((flags & kSpecClearIndexes) && request.line_indexes) {
+      request.line_indexes->clear(request.line_indexes->target);
+    }
+    if (request.total) *request.total = 0;
+    if (!(flags & kSpecDefaultPathAsIs)) {
+      String base = wide_of(default_path);
+      if (default_path.empty()) {
+        char16_t buffer[4096];
+        DWORD n = GetCurrentDirectoryW(4096, buffer);
+        if (n > 0 && n < 4096) base.assign_wide(buffer, static_cast<int>(n));
+      } else {
+        path_from_current_folder_w(&base);
+      }
+      default_path = text_of(base);
+    }
+    std::unordered_set<std::u16string> seen;
+    bool check_duplicates = !(flags & kSpecNoDuplicateCheck);
+
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= spec.size(); ++i) {
+      if (i < spec.size() && spec[i] != u'\r' && spec[i] != u'\n') continue;
+      lines.push_back(spec.substr(start, i - start));
+      if (i + 1 < spec.size() && spec[i] == u'\r' && spec[i + 1] == u'\n') ++i;
+      start = i + 1;
+    }
+    while (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
+
+    for (size_t index = 0; index < lines.size(); ++index) {
+      int line_number = static_cast<int>(index) + 1;
+      std::u16string line = trimmed(lines[index]);
+      if (line.empty()) continue;
+      if ((flags & kSpecSkipCommentLines) && line[0] == u';') continue;
+      uint32_t lister_flags = flags & 0x284007;
+      if (ends_with_nocase(line, u" /s")) {
+        line = trimmed(line.substr(0, line.size() - 3));
+        lister_flags |= kListRecursive;
+      }
+      line = expand_environment(line);
+
+      std::u16string folder;
+      bool whole = (line.size() && line.back() == u'\\' && line.find(u';') == std::u16string::npos &&
+                    (flags & kSpecFolderLines)) ||
+                   line.compare(0, 3, u"..\\") == 0;
+      if (whole) {
+        folder = default_path;
+      } else {
+        String rest = wide_of(line), f;
+        path_folder_split_w(&rest, &f);
+        line = text_of(rest);
+        folder = text_of(f);
+        if (folder.empty()) {
+          folder = default_path;
+        } else {
+          String absolute = f;
+          path_make_absolute_w(&absolute, wide_of(default_path), 0);
+          folder = text_of(absolute);
+        }
+      }
+      if (!folder.empty()) {
+        if (!path_is_usable_w(folder.c_str())) {
+          message({u"The specification \"", folder, u"\" is illegal syntax.\r\n"});
+          continue;
+        }
+        if (!path_is_absolute_w(folder.c_str())) {
+          message({u"The specification \"", folder, u"\" cannot be relative.\r\n"});
+          continue;
+        }
+      }
+      bool more_lines = index + 1 < lines.size();
+      std::u16string on_line;
+      if (!(flags & kSpecNoLineNumbers) && (line_number > 1 || more_lines)) {
+        std::string n = std::to_string(line_number);
+        on_line = u"on line " + std::u16string(n.begin(), n.end()) + u" ";
+      }
+
+      size_t part_start = 0;
+      for (size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != u';') continue;
+        String item = wide_of(trimmed(line.substr(part_start, i - part_start)));
+        part_start = i + 1;
+        std::u16string unquoted = text_of(item);
+        if (unquoted.size() >= 2 && unquoted.front() == u'"' && unquoted.back() == u'"') {
+          unquoted = trimmed(unquoted.substr(1, unquoted.size() - 2));
+        }
+        if (unquoted.empty()) continue;
+        String spec_path = wide_of(unquoted);
+        if (folder.empty()) {
+          if (!path_is_absolute_w(spec_path.w_str())) {
+            message({u"The file specification \"", unquoted, u"\" " + on_line +
+                         u"is not an absolute path.  Please include the drive and directory.\r\n"});
+            continue;
+          }
+        } else if (!path_is_absolute_w(spec_path.w_str())) {
+          path_make_absolute_w(&spec_path, wide_of(folder), 0);
+        }
+        if (request.folder_name.length > 0) {
+          DWORD attributes = GetFileAttributesW(spec_path.w_str());
+          if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            String name_w;
+            if (narrow) {
+              path_to_wide(request.folder_name, &name_w);
+            } else {
+              name_w = request.folder_name;
+            }
+            path_append_w(&spec_path, name_w.w_str());
+          }
+        }
+        std::u16string spec_text = text_of(spec_path);
+        std::vector<FileInfo> found;
+        struct Found {
+          std::vector<FileInfo>* v;
+          int count = 0;
+          FileInfo* add_from(const FileInfo* f) {
+            v->push_back(f ? *f : FileInfo());
+            count = static_cast<int>(v->size());
+            return &v->back();
+          }
+          bool remove_last() {
+            v->pop_back();
+            count = static_cast<int>(v->size());
+            return true;
+          }
+          void clear() {
+            v->clear();
+            count = 0;
+          }
+          void copy_to(FileInfo* o) const {
+            for (size_t k = 0; k < v->size(); ++k) o[k] = (*v)[k];
+          }
+        } sink{&found};
+        // The lister writes only into the element it added last, so a
+        // vector that moves its elements as it grows serves as its output.
+        int64_t listed = folder_list_w(spec_path, sink, lister_flags, request.filter,
+                                       request.filter_user);
+        if (listed == -2) return 2;
+        bool wildcard = has_wildcard(spec_text);
+        if (found.empty()) {
+          if ((flags & kSpecKeepMissing) && !wildcard) {
+            FileInfo* missing = request.out.add();
+            missing->name = out_path(spec_path);
+            missing->size = -1;
+            continue;
+          }
+          if (!(flags & kSpecQuietMissing)) {
+            std::u16string head = spec_text.size() && spec_text.back() == u'\\' ? u"The folder"
+                                                                                 : u"The file";
+            if (wildcard) head += u" specification";
+            head += u" \"";
+            message({head, spec_text,
+                     u"\" " + on_line +
+                         (wildcard ? u"does not match any files.\r\n" : u"does not exist.\r\n")});
+          }
+          continue;
+        }
+        String spec_folder;
+        path_folder_w(spec_path, &spec_folder);
+        for (FileInfo& f : found) {
+          if (check_duplicates) {
+            std::u16string key = lower(text_of(f.name));
+            if (!seen.insert(key).second) {
+              message({u"The file \"", text_of(f.name), u"\" occurs more than once.\r\n"});
+              continue;
+            }
+          }
+          if (request.total && f.size > 0) *request.total += f.size;
+          if (narrow) path_narrow(&f.name);
+          FileInfo* e = request.out.add();
+          *e = std::move(f);
+          if (request.line_indexes) *request.line_indexes->add() = static_cast<int>(index);
+          if (request.folders) *request.folders->add() = out_path(spec_folder);
+        }
+      }
+    }
+
+    uint32_t sort = flags & 0xC0;
+    bool reverse = (flags & kListReverse) != 0;
+    if (sort == kListSortByDate) file_info_sort_by_date(request.out, reverse);
+    if (sort == kListSortByName) {
+      if (narrow) {
+        file_info_sort_by_name(request.out, reverse);
+      } else {
+        file_info_sort_by_name_w(request.out, reverse);
+      }
+    }
+    if (flags & (kListBareNames | kListStripExtension)) {
+      std::vector<FileInfo> all(static_cast<size_t>(request.out.size()));
+      if (!all.empty()) request.out.copy_to(request.out.target, all.data());
+      for (FileInfo& f : all) {
+        if (narrow) {
+          if (flags & kListBareNames) path_folder_remove(&f.name);
+          if (flags & kListStripExtension) path_extension_remove(&f.name);
+        } else {
+          if (flags & kListBareNames) path_folder_remove_w(&f.name);
+          if (flags & kListStripExtension) path_extension_remove_w(&f.name);
+        }
+      }
+      request.out.clear(request.out.target);
+      for (FileInfo& f : all) *request.out.add() = std::move(f);
+    }
+    return 0;
+  }
+};
+
+struct TempList {
+  std::vector<FileInfo>* v;
+  int count = 0;
+  FileInfo* add_from(const FileInfo* f) {
+    v->push_back(f ? *f : FileInfo());
+    count = static_cast<int>(v->size());
+    return &v->back();
+  }
+  bool remove_last() {
+    v->pop_back();
+    count = static_cast<int>(v->size());
+    return true;
+  }
+  void clear() {
+    v->clear();
+    count = 0;
+  }
+  void copy_to(FileInfo* o) const {
+    for (size_t k = 0; k < v->size(); ++k) o[k] = (*v)[k];
+  }
+};
+
+int expand_list(FileSpecRequest request, const CollectionSink<String>& paths, bool narrow) {
+  std::vector<FileInfo> found;
+  TempList temp{&found};
+  request.out = collection_sink<FileInfo>(temp);
+  request.flags &= ~kListAppend;
+  Expander expander{request, narrow};
+  int result = expander.run();
+  for (FileInfo& f : found) paths.add_taken(f.name);
+  return result;
+}
+
+}  // namespace
+
+int file_spec_expand(const FileSpecRequest& request) { return Expander{request, true}.run(); }
+
+int file_spec_expand_w(const FileSpecRequest& request) { return Expander{request, false}.run(); }
+
+int file_spec_expand_list(FileSpecRequest request, const CollectionSink<String>& paths) {
+  return expand_list(std::move(request), paths, true);
+}
+
+int file_spec_expand_list_w(FileSpecRequest request, const CollectionSink<String>& paths) {
+  return expand_list(std::move(request), paths, false);
+}

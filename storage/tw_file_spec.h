@@ -1,0 +1,58 @@
+// The file-specification expander: a multi-line text of file
+// specifications (wildcards, ";" lists, " /s" for subfolders, a default
+// path) turned into a list of found files, with a user-readable message for
+// each specification that is illegal or matches nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "core/tw_string.h"
+#include "storage/tw_collection_sink.h"
+#include "storage/tw_folder_list.h"
+
+// The expander's arguments. Texts are 8-bit path text for file_spec_expand
+// and UTF-16 for file_spec_expand_w (the messages too).
+struct FileSpecRequest {
+  String spec;                                  // the specification text, one or more lines
+  CollectionSink<FileInfo> out;                 // receives the found files (full paths)
+  String default_path;                          // folder of relative specifications
+  String* messages = nullptr;                   // problems, one line each (may be null)
+  CollectionSink<int>* line_indexes = nullptr;  // the 0-based line of each found file
+  int64_t* total = nullptr;                     // the total size of the found files
+  uint32_t flags = 0;
+  CollectionSink<String>* folders = nullptr;    // the folder of each found file
+  FileFilterCallback filter = nullptr;          // the lister's filter and its data
+  void* filter_user = nullptr;
+  String folder_name;  // appended when a specification names an existing folder
+};
+
+// Flags beyond the lister flags (which pass through with the mask 0x284007).
+enum : uint32_t {
+  kSpecFolderLines = 0x1,          // a line ending in "\" names a folder
+  kSpecNoDuplicateCheck = 0x200,   // keep paths found twice
+  kSpecNoLineNumbers = 0x100,      // no "on line %d" in messages
+  kSpecEmptyIsError = 0x400,       // a blank specification is an error
+  kSpecClearMessages = 0x800,      // empty the messages first
+  kSpecClearIndexes = 0x2000,      // empty the line indexes first
+  kSpecQuietMissing = 0x8000,      // no message for specifications without match
+  kSpecSkipCommentLines = 0x40000, // lines starting with ";" are comments
+  kSpecDefaultPathAsIs = 0x100000, // do not make the default path absolute
+  kSpecKeepMissing = 0x400000,     // a missing file without wildcards is kept (sizes -1)
+};
+
+// Results: 0 done, 2 aborted by the filter, 3 nothing specified.
+int file_spec_expand(const FileSpecRequest& request);
+int file_spec_expand_w(const FileSpecRequest& request);
+
+// Expands into a temporary collection and moves the found paths into a
+// list of Strings.
+int file_spec_expand_list(FileSpecRequest request, const CollectionSink<String>& paths);
+int file_spec_expand_list_w(FileSpecRequest request, const CollectionSink<String>& paths);
+template <class C>
+int file_spec_expand_list(const FileSpecRequest& request, C& paths) {
+  return file_spec_expand_list(request, collection_sink<String>(paths));
+}
+template <class C>
+int file_spec_expand_list_w(const FileSpecRequest& request, C& paths) {
+  return file_spec_expand_list_w(request, collection_sink<String>(paths));
+}

@@ -1,0 +1,496 @@
+// Code pages and text conversion over the platform's MultiByteToWideChar and
+// WideCharToMultiByte.
+#include "system/tw_codepage.h"
+
+#include <climits>
+#include <cstring>
+
+#include "core/tw_chars.h"
+#include "core/tw_encode.h"
+#include "platform/kernel.h"
+
+namespace {
+
+#include "system/tw_codepage_tables.inc"
+
+// Copies UTF-16 bytes, swapping every byte pair when swap is set.
+void copy_units(String* out, const char* bytes, int n, bool swap) {
+  String result;
+  result.assign_bytes(bytes, n);
+  if (swap) result.swap_byte_pairs();
+  out->take(result);
+}
+
+bool fail(String* out) {
+  out->free();
+  return false;
+}
+
+}  // namespace
+
+bool multibyte_to_wide(const char* text, int length, String* out, int code_page) {
+  if (length == INT_MAX) length = text_length(text);
+  if (!text || length <= 0) {
+    out->free();
+    return true;
+  }
+  if (code_page == 1200 || code_page == 1201) {
+    copy_units(out, text, length, code_page == 1201);
+    return true;
+  }
+  if (code_page == -1) code_page = CP_ACP;
+  if (code_page == 20127) code_page = 1252;
+  UINT page = static_cast<UINT>(code_page);
+  DWORD flags = MB_PRECOMPOSED;
+  int count = MultiByteToWideChar(page, flags, text, length, nullptr, 0);
+  if (count == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;
+    count = MultiByteToWideChar(page, flags, text, length, nullptr, 0);
+  }
+  if (count < 1 || count > 0x1FFFFFFE) return fail(out);
+  // Converted into a String of its own: text may be out's own content.
+  String result;
+  result.set_length_tight(2 * count);
+  if (MultiByteToWideChar(page, flags, text, length, result.wdata(), count) != count) return fail(out);
+  out->take(result);
+  return true;
+}
+
+bool string_to_wide(const String& in, String* out, int code_page) {
+  return multibyte_to_wide(in.c_str(), in.length, out, code_page);
+}
+
+bool string_widen(String& s, int code_page) { return string_to_wide(s, &s, code_page); }
+
+bool bom_text_to_wide(const char* text, int length, String* out, int code_page) {
+  if (length == INT_MAX) length = text_length(text);
+  if (text && length >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
+      static_cast<unsigned char>(text[1]) == 0xFE)
+    return multibyte_to_wide(text + 2, length - 2, out, 1200);
+  if (text && length >= 2 && static_cast<unsigned char>(text[0]) == 0xFE &&
+      static_cast<unsigned char>(text[1]) == 0xFF)
+    return multibyte_to_wide(text + 2, length - 2, out, 1201);
+  if (text && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+    return multibyte_to_wide(text + 3, length - 3, out, CP_UTF8);
+  return multibyte_to_wide(text, length, out, code_page);
+}
+
+bool bom_string_to_wide(const String& in, String* out, int code_page) {
+  return bom_text_to_wide(in.c_str(), in.length, out, code_page);
+}
+
+bool wide_to_multibyte(const char16_t* text, int count, String* out, int code_page, const char* default_char,
+                       unsigned flags) {
+  if (count == INT_MAX) count = wtext_length(text);
+  if (!text || count <= 0) {
+    out->free();
+    return true;
+  }
+  if (count > 0x1FFFFFFE) return fail(out);
+  if (code_page == 1200 || code_page == 1201) {
+    copy_units(out, reinterpret_cast<const char*>(text), 2 * count, code_page == 1201);
+    return true;
+  }
+  DWORD wflags = WC_COMPOSITECHECK | ((flags & 1) ? WC_NO_BEST_FIT_CHARS : 0);
+  if (code_page == CP_UTF7 || code_page == CP_UTF8) {
+    default_char = nullptr;
+    wflags = 0;
+  }
+  if (code_page == -1) code_page = CP_ACP;
+  UINT page = static_cast<UINT>(code_page);
+  int size = WideCharToMultiByte(page, wflags, text, count, nullptr, 0, default_char, nullptr);
+  if (size == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    wflags = 0;
+    size = WideCharToMultiByte(page, wflags, text, count, nullptr, 0, default_char, nullptr);
+  }
+  if (size < 1 || size > 0x3FFFFFF0) return fail(out);
+  String result;
+  result.set_length_tight(size);
+  if (WideCharToMultiByte(page, wflags, text, count, result.data, size, default_char, nullptr) != size)
+    return fail(out);
+  out->take(result);
+  return true;
+}
+
+bool wide_string_to_multibyte(const String& wide, String* out, int code_page, const char* default_char,
+                              unsigned flags) {
+  return wide_to_multibyte(wide.w_str(), wide.length / 2, out, code_page, default_char, flags);
+}
+
+bool string_narrow(String& s, int code_page, const char* default_char, unsigned flags) {
+  return wide_string_to_multibyte(s, &s, code_page, default_char, flags);
+}
+
+bool any_text_to_code_page(const String& in, String* out, int code_page, const char* default_char, unsigned flags) {
+  String wide;
+  switch (in.detect_encoding()) {
+    case kEncodingUtf16LE:
+      wide.assign_bytes(in.data + 2, in.length - 2);
+      break;
+    case kEncodingUtf16BE:
+      wide.assign_bytes(in.data + 2, in.length - 2);
+      wide.swap_byte_pairs();
+      break;
+    case kEncodingUtf8:
+      if (!multibyte_to_wide(in.data + 3, in.length - 3, &wide, CP_UTF8)) return fail(out);
+      break;
+    default:
+      if (out != &in) out->assign_string(in);
+      return true;
+  }
+  return wide_string_to_multibyte(wide, out, code_page, default_char, flags);
+}
+
+bool utf8_string_to_code_page(String& s, int code_page, const char* default_char) {
+  String wide;
+  if (!string_to_wide(s, &wide, CP_UTF8)) return fail(&s);
+  return wide_string_to_multibyte(wide, &s, code_page, default_char, 0);
+}
+
+bool char_to_wide_cp(char byte, char16_t* out, int code_page) {
+  if (static_cast<unsigned char>(byte) < 0x80) {
+    *out = static_cast<unsigned char>(byte);
+    return true;
+  }
+  if (code_page == -1) code_page = CP_ACP;
+  UINT page = static_cast<UINT>(code_page);
+  char16_t units[4];
+  int n = MultiByteToWideChar(page, MB_PRECOMPOSED, &byte, 1, units, 4);
+  if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS) n = MultiByteToWideChar(page, 0, &byte, 1, units, 4);
+  // U+FFFD stands for a byte that does not decode alone.
+  if (n == 1 && units[0] != 0xFFFD) {
+    *out = units[0];
+    return true;
+  }
+  *out = u'?';
+  return false;
+}
+
+bool wchar_to_char(char16_t c, char* out, int code_page) {
+  if (c <= 0x7F) {
+    *out = static_cast<char>(c);
+    return true;
+  }
+  if (code_page == -1) code_page = CP_ACP;
+  bool utf = code_page == CP_UTF7 || code_page == CP_UTF8;
+  char bytes[8];
+  BOOL used = FALSE;
+  int n = WideCharToMultiByte(static_cast<UINT>(code_page), 0, &c, 1, bytes, sizeof bytes, nullptr,
+                              utf ? nullptr : &used);
+  if (n == 1 && !used) {
+    *out = bytes[0];
+    return true;
+  }
+  *out = '?';
+  return false;
+}
+
+// ---- Code pages ----
+
+bool code_page_info_get(int code_page, CPINFOEXW& info) {
+  return GetCPInfoExW(static_cast<UINT>(code_page), 0, &info) != FALSE;
+}
+
+int mac_code_page_get() {
+  CPINFOEXW info;
+  return code_page_info_get(CP_MACCP, info) ? static_cast<int>(info.CodePage) : CP_MACCP;
+}
+
+int thread_ansi_code_page_get() {
+  CPINFOEXW info;
+  return code_page_info_get(CP_THREAD_ACP, info) ? static_cast<int>(info.CodePage) : static_cast<int>(GetACP());
+}
+
+void code_page_resolve(int& code_page) {
+  switch (code_page) {
+    case 0:
+    case -1:
+      code_page = static_cast<int>(GetACP());
+      break;
+    case 1:
+      code_page = static_cast<int>(GetOEMCP());
+      break;
+    case 2:
+      code_page = mac_code_page_get();
+      break;
+    case 3:
+      code_page = thread_ansi_code_page_get();
+      break;
+    default:
+      break;
+  }
+}
+
+String code_page_display_name_get_w(int code_page) {
+  String name;
+  CPINFOEXW info;
+  if (code_page_info_get(code_page, info)) {
+    name.assign_wide(info.CodePageName);
+    // The first double blank becomes one blank.
+    const char16_t* w = name.w_str();
+    for (int i = 0; i + 1 < name.length_wide(); ++i) {
+      if (w[i] == u' ' && w[i + 1] == u' ') {
+        name.replace_range(2 * i, 2, nullptr, 0);
+        break;
+      }
+    }
+  }
+  if (name.length == 0) {
+    if (code_page == 1200) name.assign_wide(u"Unicode LE");
+    if (code_page == 1201) name.assign_wide(u"Unicode BE");
+  }
+  return name;
+}
+
+String code_page_display_name_get(int code_page) {
+  String name = code_page_display_name_get_w(code_page);
+  string_narrow(name, -1, "?", 0);
+  return name;
+}
+
+const CodePageRow* code_page_table_at(int index) {
+  if (index < 0 || index >= kCodePageTableSize) return nullptr;
+  return &kCodePageTable[index];
+}
+
+const CodePageRow* code_page_table_find(int code_page) {
+  for (const CodePageRow& row : kCodePageTable)
+    if (row.code_page == code_page) return &row;
+  return nullptr;
+}
+
+const char* code_page_name_get(int code_page) {
+  const CodePageRow* row = code_page_table_find(code_page);
+  return row ? row->name : nullptr;
+}
+
+const char* ansi_code_page_name_get() { return code_page_name_get(static_cast<int>(GetACP())); }
+
+const CharsetRecord* charset_table_first(int* cursor) {
+  *cursor = 0;
+  return &kCharsetTable[0];
+}
+
+const CharsetRecord* charset_table_next(int* cursor) {
+  if (*cursor < 0 || *cursor + 1 >= kCharsetTableSize) return nullptr;
+  return &kCharsetTable[++*cursor];
+}
+
+namespace {
+
+// The Windows font character sets and their code pages.
+struct CharsetPage {
+  int charset;
+  int code_page;
+};
+const CharsetPage kCharsetPages[] = {
+    {0, 1252},    // ANSI_CHARSET
+    {2, 42},      // SYMBOL_CHARSET
+    {128, 932},   // SHIFTJIS_CHARSET
+    {129, 949},   // HANGEUL_CHARSET
+    {130, 1361},  // JOHAB_CHARSET
+    {134, 936},   // GB2312_CHARSET
+    {136, 950},   // CHINESEBIG5_CHARSET
+    {161, 1253},  // GREEK_CHARSET
+    {162, 1254},  // TURKISH_CHARSET
+    {163, 1258},  // VIETNAMESE_CHARSET
+    {177, 1255},  // HEBREW_CHARSET
+    {178, 1256},  // ARABIC_CHARSET
+    {186, 1257},  // BALTIC_CHARSET
+    {204, 1251},  // RUSSIAN_CHARSET
+    {222, 874},   // THAI_CHARSET
+    {238, 1250},  // EASTEUROPE_CHARSET
+};
+
+}  // namespace
+
+int charset_code_page_get(int gdi_charset) {
+  switch (gdi_charset) {
+    case 1:  // DEFAULT_CHARSET
+      return static_cast<int>(GetACP());
+    case 77:  // MAC_CHARSET
+      return 10000;
+    case 255:  // OEM_CHARSET
+      return 437;
+    case -1:
+      return -1;
+    default:
+      break;
+  }
+  for (const CharsetPage& c : kCharsetPages)
+    if (c.charset == gdi_charset) return c.code_page;
+  return -1;
+}
+
+int code_page_charset_get(int code_page) {
+  if (code_page == 10000) return 77;
+  for (const CharsetPage& c : kCharsetPages)
+    if (c.code_page == code_page) return c.charset;
+  return -1;
+}
+
+const UnicodeBlock* unicode_block_at(int index) {
+  if (index < 0 || index >= kUnicodeBlockCount) return nullptr;
+  return &kUnicodeBlocks[index];
+}
+
+// ---- Characters of UTF-16 text ----
+
+namespace {
+
+bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// A combining mark joins the character before it (what CharNextW steps over).
+bool is_combining_mark(char16_t c) { return wchar_is_combining_mark(c); }
+
+}  // namespace
+
+int wchar_sequence_length(const char16_t* text) {
+  if (!text || !text[0]) return 0;
+  if (is_high_surrogate(text[0])) return is_low_surrogate(text[1]) ? 2 : 1;
+  int n = 1;
+  while (text[n] && is_combining_mark(text[n])) ++n;
+  return n;
+}
+
+int wide_string_reverse(String& s) {
+  int count = s.length / 2;
+  if (count < 2) return 0;
+  String result;
+  result.set_length_tight(2 * count);
+  const char16_t* in = s.w_str();
+  char16_t* out = result.wdata();
+  int read = 0, write = count;
+  while (read < count) {
+    // Measured within the content: a zero unit or the end stops a sequence.
+    int n;
+    if (is_high_surrogate(in[read]))
+      n = read + 1 < count && is_low_surrogate(in[read + 1]) ? 2 : 1;
+    else {
+      n = 1;
+      while (read + n < count && in[read + n] && is_combining_mark(in[read + n])) ++n;
+    }
+    write -= n;
+    std::memcpy(out + write, in + read, static_cast<size_t>(n) * 2);
+    read += n;
+  }
+  s.take(result);
+  return 0;
+}
+
+// ---- Case in a code page ----
+
+namespace {
+
+char16_t widen_char(char c, int code_page) {
+  char16_t w;
+  char_to_wide_cp(c, &w, code_page);
+  return w;
+}
+
+// Maps c through map in UTF-16; c itself when the result does not come back.
+char map_char(char c, int code_page, int (*map)(int)) {
+  char16_t w;
+  if (!char_to_wide_cp(c, &w, code_page)) return c;
+  char16_t mapped = static_cast<char16_t>(map(w));
+  if (mapped == w) return c;
+  char back;
+  return wchar_to_char(mapped, &back, code_page) ? back : c;
+}
+
+// Sets text[i] to c and counts a change.
+void put(char* text, int i, char c, int& changed) {
+  if (text[i] != c) {
+    text[i] = c;
+    ++changed;
+  }
+}
+
+int text_length_of(const char* text, int length) { return length == INT_MAX ? text_length(text) : length; }
+
+int map_text(char* text, int length, int code_page, int (*map)(int)) {
+  if (!text) return 0;
+  length = text_length_of(text, length);
+  int changed = 0;
+  for (int i = 0; i < length; ++i) put(text, i, map_char(text[i], code_page, map), changed);
+  return changed;
+}
+
+int toggle(int c) {
+  if (wchar_is_upper(c)) return wchar_to_lower(c);
+  if (wchar_is_lower(c)) return wchar_to_upper(c);
+  return c;
+}
+
+template <int (*Edit)(char*, int, int)>
+int edit_string(String& s, int code_page) {
+  if (s.length == 0) return 0;
+  return Edit(s.data, s.length, code_page);
+}
+
+}  // namespace
+
+bool char_is_alpha_cp(char c, int code_page) { return wchar_is_alpha(widen_char(c, code_page)); }
+bool char_is_lower_cp(char c, int code_page) { return wchar_is_lower(widen_char(c, code_page)); }
+bool char_is_upper_cp(char c, int code_page) { return wchar_is_upper(widen_char(c, code_page)); }
+char char_to_lower_cp(char c, int code_page) { return map_char(c, code_page, wchar_to_lower); }
+char char_to_upper_cp(char c, int code_page) { return map_char(c, code_page, wchar_to_upper); }
+
+int text_to_lower_cp(char* text, int length, int code_page) {
+  return map_text(text, length, code_page, wchar_to_lower);
+}
+
+int text_to_upper_cp(char* text, int length, int code_page) {
+  return map_text(text, length, code_page, wchar_to_upper);
+}
+
+int text_toggle_case_cp(char* text, int length, int code_page) { return map_text(text, length, code_page, toggle); }
+
+int text_title_case_cp(char* text, int length, int code_page) {
+  if (!text) return 0;
+  length = text_length_of(text, length);
+  int changed = 0;
+  bool word_start = true;
+  for (int i = 0; i < length; ++i) {
+    char c = text[i];
+    unsigned u = static_cast<unsigned char>(c);
+    if (char_is_alpha_cp(c, code_page)) {
+      put(text, i, word_start ? char_to_upper_cp(c, code_page) : char_to_lower_cp(c, code_page), changed);
+      word_start = false;
+    } else if ((u >= 0x20 && u <= 0x7F && c != '\'') || c == '\r' || c == '\n') {
+      word_start = true;
+    }
+  }
+  return changed;
+}
+
+int text_sentence_case_cp(char* text, int length, int code_page) {
+  if (!text) return 0;
+  length = text_length_of(text, length);
+  auto is_gap = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  int changed = 0;
+  bool sentence_start = true;
+  for (int i = 0; i < length; ++i) {
+    char c = text[i];
+    if (char_is_alpha_cp(c, code_page)) {
+      if (sentence_start)
+        put(text, i, char_to_upper_cp(c, code_page), changed);
+      else if (char_is_upper_cp(c, code_page))
+        put(text, i, char_to_lower_cp(c, code_page), changed);
+      sentence_start = false;
+    } else if (c == '\t' || c == '\r' || c == '\n') {
+      sentence_start = true;
+    } else if ((c == '.' || c == '?' || c == '!') && i + 1 < length && is_gap(text[i + 1])) {
+      sentence_start = true;
+      ++i;
+    }
+  }
+  return changed;
+}
+
+int string_to_lower_cp(String& s, int code_page) { return edit_string<text_to_lower_cp>(s, code_page); }
+int string_to_upper_cp(String& s, int code_page) { return edit_string<text_to_upper_cp>(s, code_page); }
+int string_toggle_case_cp(String& s, int code_page) { return edit_string<text_toggle_case_cp>(s, code_page); }
+int string_title_case_cp(String& s, int code_page) { return edit_string<text_title_case_cp>(s, code_page); }
+int string_sentence_case_cp(String& s, int code_page) { return edit_string<text_sentence_case_cp>(s, code_page); }

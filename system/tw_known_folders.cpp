@@ -1,0 +1,161 @@
+#include "system/tw_known_folders.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/file.h"
+#include "platform/shell_folders.h"
+
+namespace {
+
+// The product identity's maker short name and product number, until the
+// product's identity is available to this library.
+const char16_t kMakerShortName[] = u"Vostrelin";
+const char16_t kProductNumber[] = u"52904";
+
+// The program is built for a 64-bit system.
+bool os_is_64bit() { return sizeof(void*) == 8; }
+
+int wlen(const char16_t* s) {
+  int n = 0;
+  while (s[n]) ++n;
+  return n;
+}
+
+void append_name(String* path, const char16_t* name) {
+  int n = path->length_wide();
+  if (n > 0 && path->w_str()[n - 1] != u'\\') path->append_wchar(u'\\');
+  path->append_wide(name);
+}
+
+// Removes the last component (keeping "C:\").
+void parent_of(String* path) {
+  int n = path->length_wide();
+  const char16_t* w = path->w_str();
+  int i = n - 1;
+  while (i >= 0 && w[i] != u'\\') --i;
+  if (i < 0) return;
+  if (i == 2 && w[1] == u':') ++i;
+  path->set_length(i * 2);
+}
+
+void environment_get_w(const char* name, String* out) {
+  out->free();
+  const char* value = std::getenv(name);
+  if (!value) return;
+  // Such variables hold Windows paths; on this system only ASCII ones are
+  // meaningful.
+  for (const char* p = value; *p; ++p) out->append_wchar(static_cast<unsigned char>(*p));
+}
+
+// The first occurrence of " (x86)", exactly, taken out.
+void remove_x86(String* path) {
+  const char16_t* w = path->w_str();
+  int n = path->length_wide();
+  static const char16_t kX86[] = u" (x86)";
+  for (int i = 0; i + 6 <= n; ++i) {
+    if (std::memcmp(w + i, kX86, 12) == 0) {
+      path->replace_range_wide(i, 6, nullptr, 0);
+      return;
+    }
+  }
+}
+
+// Creates a folder and its missing parents, private to the user.
+void folder_create_private(const String& path) {
+  if (GetFileAttributesW(path.w_str()) != INVALID_FILE_ATTRIBUTES) return;
+  String parent = path;
+  parent_of(&parent);
+  if (parent.length_wide() > 3 && parent.length != path.length) folder_create_private(parent);
+  SECURITY_ATTRIBUTES sa = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(),
+                            FALSE};
+  CreateDirectoryW(path.w_str(), &sa);
+}
+
+}  // namespace
+
+int folder_kind_normalize(int kind) {
+  if (!os_is_64bit()) return 3;
+  if (kind == 4) return 2;
+  if (kind == 1) return 3;
+  return kind;
+}
+
+void special_folder_path_get_w(int csidl, String* out) {
+  char16_t buffer[MAX_PATH];
+  if (SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE)) {
+    out->assign_wide(buffer, wlen(buffer));
+  } else {
+    out->free();
+  }
+}
+
+void appdata_folder_get_w(String* out) {
+  special_folder_path_get_w(CSIDL_APPDATA, out);
+  if (out->length == 0) common_files_folder_get_w(3, out);
+}
+
+void program_files_folder_get_w(int kind, String* out) {
+  kind = folder_kind_normalize(kind);
+  if (kind == 2) {
+    environment_get_w("ProgramW6432", out);
+    if (out->length > 0) return;
+    program_files_folder_get_w(3, out);
+    remove_x86(out);
+    return;
+  }
+  special_folder_path_get_w(CSIDL_PROGRAM_FILES, out);
+  if (out->length == 0) out->assign_wide(u"C:\\Program Files");
+}
+
+void common_files_folder_get_w(int kind, String* out) {
+  kind = folder_kind_normalize(kind);
+  if (kind == 2) {
+    environment_get_w("CommonProgramW6432", out);
+    if (out->length > 0) return;
+    common_files_folder_get_w(3, out);
+    remove_x86(out);
+    return;
+  }
+  special_folder_path_get_w(CSIDL_PROGRAM_FILES_COMMON, out);
+  if (out->length > 0) return;
+  program_files_folder_get_w(3, out);
+  append_name(out, u"Common Files");
+}
+
+void documents_folder_get_w(String* out) {
+  special_folder_path_get_w(CSIDL_PERSONAL, out);
+  if (out->length == 0) out->assign_wide(u"C:\\My Documents");
+}
+
+void system_folder_get_w(String* out) {
+  special_folder_path_get_w(CSIDL_SYSTEM, out);
+  if (out->length == 0) out->assign_wide(u"C:\\usr\\lib");
+}
+
+void system_folder_x86_get_w(String* out) {
+  special_folder_path_get_w(CSIDL_SYSTEMX86, out);
+  if (out->length == 0) system_folder_get_w(out);
+}
+
+void user_profile_folder_get_w(String* out) {
+  special_folder_path_get_w(CSIDL_PROFILE, out);
+  if (out->length == 0) out->assign_wide(u"C:\\");
+}
+
+void profiles_folder_get_w(String* out) {
+  user_profile_folder_get_w(out);
+  parent_of(out);
+}
+
+void maker_appdata_folder_get_w(String* out) {
+  appdata_folder_get_w(out);
+  append_name(out, kMakerShortName);
+  folder_create_private(*out);
+}
+
+void product_appdata_folder_get_w(String* out) {
+  maker_appdata_folder_get_w(out);
+  append_name(out, kProductNumber);
+  folder_create_private(*out);
+}
