@@ -32,3 +32,4 @@
 #include "core/tw_html_escape.h"
 #include "core/tw_codec.h"
 #include "core/tw_var.h"
+#include "core/tw_varstore.h"
