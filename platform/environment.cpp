@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/file_names.h"
 #include "platform/kernel.h"
 #include "platform/text_units.h"
 
@@ -44,11 +45,6 @@ const CommandLines& command_lines() {
     return l;
   }();
   return *lines;
-}
-
-bool forbidden_in_name(char16_t c) {
-  return c < 0x20 || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
-         c == u'|';
 }
 
 std::mutex& environment_mutex() {
@@ -99,22 +95,6 @@ std::u16string expand(const std::u16string& source) {
 
 }  // namespace
 
-std::u16string drive_path_from_linux(const std::string& path) {
-  std::u16string wide = platform_text::from_utf8(path);
-  std::u16string out = u"C:";
-  for (char16_t c : wide) {
-    if (c == u'/') {
-      out.push_back(u'\\');
-    } else if (forbidden_in_name(c)) {
-      out.push_back(static_cast<char16_t>(0xF000 + c));
-    } else {
-      out.push_back(c);
-    }
-  }
-  if (out == u"C:") out += u"\\";
-  return out;
-}
-
 std::u16string command_line_from_arguments(const std::vector<std::string>& arguments) {
   std::u16string line;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -122,7 +102,7 @@ std::u16string command_line_from_arguments(const std::vector<std::string>& argum
     std::u16string wide;
     struct stat st;
     if (!arg.empty() && arg[0] == '/' && stat(arg.c_str(), &st) == 0) {
-      wide = drive_path_from_linux(arg);
+      wide = linux_path_to_windows(arg);
     } else {
       wide = platform_text::from_utf8(arg);
     }

@@ -18,9 +18,6 @@ const char* GetCommandLineA();
 
 // The Windows command line for an argument vector (the rule above).
 std::u16string command_line_from_arguments(const std::vector<std::string>& arguments);
-// The drive path of an absolute Linux path: "C:" and the path with "\"
-// separators; characters Windows forbids in names move to U+F000 + code.
-std::u16string drive_path_from_linux(const std::string& path);
 
 // Environment variables; names are matched exactly first, then without
 // regard to case (as Windows does). The result counts characters without the

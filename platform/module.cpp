@@ -13,9 +13,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/environment.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/file_names.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
+#include "platform/process.h"
 #include "platform/text_units.h"
 #include "platform/threads.h"
 #include "platform/version.h"
@@ -70,6 +73,9 @@ Modules& modules() {
     kernel32->exports["GetTickCount"] = reinterpret_cast<void*>(&GetTickCount);
     builtin_locked(*mm, "user32.dll");
     builtin_locked(*mm, "gdi32.dll");
+    kernel32->exports["GetProcessTimes"] = reinterpret_cast<void*>(&GetProcessTimes);
+    kernel32->exports["MoveFileExW"] = reinterpret_cast<void*>(&MoveFileExW);
+    kernel32->exports["GetCPInfoExW"] = reinterpret_cast<void*>(&GetCPInfoExW);
     kernel32->exports["HeapCompact"] = reinterpret_cast<void*>(&HeapCompact);
     kernel32->exports["GetNativeSystemInfo"] = reinterpret_cast<void*>(&GetNativeSystemInfo);
     builtin_locked(*mm, "ntdll.dll")->exports["RtlGetVersion"] = reinterpret_cast<void*>(&RtlGetVersion);
@@ -87,21 +93,18 @@ std::string real_path(const std::string& path) {
 // The Linux path of a Windows path; relative names are taken from the
 // program's folder.
 std::string linux_path_of(const std::string& name) {
-  std::string p = name;
-  for (char& c : p) {
-    if (c == '\\') c = '/';
+  bool relative = !name.empty() && name[0] != '\\' && name[0] != '/' && name.find(':') == std::string::npos;
+  if (relative) {
+    std::string p = name;
+    for (char& c : p) {
+      if (c == '\\') c = '/';
+    }
+    return std::string(program_folder_linux()) + "/" + p;
   }
-  if (p.size() >= 2 && p[1] == ':') {
-    if (p[0] != 'C' && p[0] != 'c') return std::string();
-    p = p.substr(2);
-    if (p.empty() || p[0] != '/') p = "/" + p;
-    return p;
-  }
-  if (!p.empty() && p[0] == '/') {
-    if (p.size() > 1 && p[1] == '/') return std::string();  // network paths
-    return p;
-  }
-  return std::string(program_folder_linux()) + "/" + p;
+  std::string path;
+  std::u16string wide = platform_text::from_utf8(name);
+  if (!windows_path_to_linux_n(wide.data(), wide.size(), &path)) return std::string();
+  return path;
 }
 
 bool file_exists(const std::string& path) {
@@ -331,13 +334,13 @@ DWORD GetModuleFileNameW(HMODULE handle, WCHAR* buffer, DWORD size) {
     }
     switch (mod->kind) {
       case Module::Kind::program:
-        path = drive_path_from_linux(real_path("/proc/self/exe"));
+        path = linux_path_to_windows(real_path("/proc/self/exe"));
         break;
       case Module::Kind::builtin:
         path = platform_text::from_utf8(std::string(kSystemFolder) + "\\" + mod->name);
         break;
       default:
-        path = drive_path_from_linux(mod->name);
+        path = linux_path_to_windows(mod->name);
         break;
     }
   }

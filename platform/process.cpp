@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <strings.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +16,12 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/file_names.h"
 #include "platform/kernel.h"
 #include "platform/kernel_object.h"
 #include "platform/text_units.h"
 #include "platform/threads.h"
+#include "platform/time.h"
 
 extern char** environ;
 
@@ -47,9 +50,15 @@ class ProcessRecord : public KernelObject {
     for (;;) {
       if (reaped) return WAIT_OBJECT_0;
       int status = 0;
-      pid_t r = waitpid(pid, &status, WNOHANG);
+      struct rusage usage;
+      pid_t r = wait4(pid, &status, WNOHANG, &usage);
       if (r == pid) {
         reaped = true;
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        exit_time = filetime_to_int64(now);
+        user_time = usage.ru_utime.tv_sec * 10000000LL + usage.ru_utime.tv_usec * 10LL;
+        kernel_time = usage.ru_stime.tv_sec * 10000000LL + usage.ru_stime.tv_usec * 10LL;
         if (!code_forced) {
           exit_code = WIFEXITED(status)     ? static_cast<DWORD>(WEXITSTATUS(status))
                       : WIFSIGNALED(status) ? 128u + static_cast<DWORD>(WTERMSIG(status))
@@ -73,6 +82,10 @@ class ProcessRecord : public KernelObject {
   bool reaped = false;
   bool code_forced = false;
   DWORD exit_code = STILL_ACTIVE;
+  int64_t start_time = 0;  // FILETIME ticks of the start
+  int64_t exit_time = 0;   // FILETIME ticks of the end, 0 while running
+  int64_t user_time = 0;   // 100-ns units, known once it ended
+  int64_t kernel_time = 0;
 };
 
 bool is_file(const std::string& path) {
@@ -175,22 +188,12 @@ std::vector<std::u16string> command_line_split(const std::u16string& line) {
   return args;
 }
 
-std::string linux_path_from_drive(const std::u16string& path) {
-  bool drive = path.size() >= 3 && (path[0] == u'C' || path[0] == u'c') && path[1] == u':' &&
-               (path[2] == u'\\' || path[2] == u'/');
-  if (!drive) return platform_text::to_utf8(path);
-  std::u16string out;
-  for (size_t i = 2; i < path.size(); ++i) {
-    char16_t c = path[i];
-    if (c == u'\\') {
-      out.push_back(u'/');
-    } else if (c >= 0xF000 && c < 0xF080) {
-      out.push_back(static_cast<char16_t>(c - 0xF000));
-    } else {
-      out.push_back(c);
-    }
-  }
-  return platform_text::to_utf8(out);
+std::string argument_to_linux(const std::u16string& argument) {
+  bool drive = argument.size() >= 3 && (argument[0] == u'C' || argument[0] == u'c') && argument[1] == u':' &&
+               (argument[2] == u'\\' || argument[2] == u'/');
+  std::string path;
+  if (drive && windows_path_to_linux_n(argument.data(), argument.size(), &path)) return path;
+  return platform_text::to_utf8(argument);
 }
 
 std::u16string command_line_program(const std::u16string& line, size_t* rest) {
@@ -207,10 +210,10 @@ std::u16string command_line_program(const std::u16string& line, size_t* rest) {
   }
   size_t end = first + args[0].size();
   size_t pos = end;
-  while (!is_file(program_file(linux_path_from_drive(line.substr(first, pos - first)))) && pos < line.size()) {
+  while (!is_file(program_file(argument_to_linux(line.substr(first, pos - first)))) && pos < line.size()) {
     size_t next = line.find_first_of(u" \t", pos + 1);
     if (next == std::u16string::npos) next = line.size();
-    if (is_file(program_file(linux_path_from_drive(line.substr(first, next - first))))) {
+    if (is_file(program_file(argument_to_linux(line.substr(first, next - first))))) {
       end = next;
       break;
     }
@@ -238,7 +241,7 @@ BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*,
   if (program != args[0]) args = command_line_split(u"\"" + program + u"\"" + line.substr(rest));
 
   std::vector<std::string> argv_text;
-  for (const std::u16string& a : args) argv_text.push_back(linux_path_from_drive(a));
+  for (const std::u16string& a : args) argv_text.push_back(argument_to_linux(a));
   argv_text[0] = program_file(argv_text[0]);
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -247,7 +250,7 @@ BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (current_directory && *current_directory) {
-    std::string dir = linux_path_from_drive(std::u16string(current_directory, platform_text::length(current_directory)));
+    std::string dir = argument_to_linux(std::u16string(current_directory, platform_text::length(current_directory)));
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       posix_spawn_file_actions_destroy(&actions);
@@ -281,6 +284,9 @@ BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*,
     setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 10);
   }
   ProcessRecord* record = new ProcessRecord(pid);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  record->start_time = filetime_to_int64(now);
   info->hProcess = kernel_handle_register(record);
   info->hThread = handle_duplicate(info->hProcess);
   info->dwProcessId = static_cast<DWORD>(pid);
@@ -377,4 +383,97 @@ BOOL IsBadWritePtr(void* pointer, UINT_PTR n) {
   uintptr_t begin = reinterpret_cast<uintptr_t>(pointer);
   if (begin + n < begin) return TRUE;
   return range_mapped(begin, begin + n, 'w') ? FALSE : TRUE;
+}
+
+namespace {
+
+// Start time (seconds since the epoch) and user and kernel times (100-ns
+// units) of a process from /proc.
+bool proc_times(pid_t pid, double* start, int64_t* user, int64_t* kernel) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return false;
+  char line[1024];
+  bool ok = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  if (!ok) return false;
+  const char* p = std::strrchr(line, ')');
+  if (!p) return false;
+  // Fields from the third on: state ppid pgrp session tty tpgid flags minflt
+  // cminflt majflt cmajflt utime stime cutime cstime priority nice threads
+  // itrealvalue starttime.
+  unsigned long long utime = 0, stime = 0, starttime = 0;
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %*d %*d %*d %*d %*d %*d %llu",
+                  &utime, &stime, &starttime) != 3) {
+    return false;
+  }
+  long hz = sysconf(_SC_CLK_TCK);
+  if (hz <= 0) hz = 100;
+  FILE* st = std::fopen("/proc/stat", "r");
+  if (!st) return false;
+  unsigned long long boot = 0;
+  while (std::fgets(line, sizeof line, st)) {
+    if (std::sscanf(line, "btime %llu", &boot) == 1) break;
+  }
+  std::fclose(st);
+  if (!boot) return false;
+  *start = static_cast<double>(boot) + static_cast<double>(starttime) / static_cast<double>(hz);
+  *user = static_cast<int64_t>(utime) * 10000000LL / hz;
+  *kernel = static_cast<int64_t>(stime) * 10000000LL / hz;
+  return true;
+}
+
+}  // namespace
+
+BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIME* kernel, FILETIME* user) {
+  if (!creation || !exit || !kernel || !user) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  double start = 0;
+  int64_t user_ticks = 0, kernel_ticks = 0, exit_time = 0;
+  if (process == GetCurrentProcess()) {
+    if (!proc_times(getpid(), &start, &user_ticks, &kernel_ticks)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+  } else {
+    auto* p = static_cast<ProcessRecord*>(kernel_handle_lookup(process, KernelObject::Kind::process));
+    if (!p) return FALSE;
+    p->wait(0);
+    bool ok = true;
+    {
+      std::lock_guard<std::mutex> lock(p->m);
+      if (p->reaped) {
+        // An ended child: the times noted when it was started and collected.
+        int64_t since_epoch = p->start_time - kFileTimeUnixEpoch;
+        start = static_cast<double>(since_epoch) / 1e7;
+        user_ticks = p->user_time;
+        kernel_ticks = p->kernel_time;
+        exit_time = p->exit_time;
+      } else {
+        ok = proc_times(p->pid, &start, &user_ticks, &kernel_ticks);
+      }
+    }
+    p->release();
+    if (!ok) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+  }
+  if (process == GetCurrentProcess()) {
+    // The process's own account is finer than /proc's clock ticks.
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+      user_ticks = usage.ru_utime.tv_sec * 10000000LL + usage.ru_utime.tv_usec * 10LL;
+      kernel_ticks = usage.ru_stime.tv_sec * 10000000LL + usage.ru_stime.tv_usec * 10LL;
+    }
+  }
+  int64_t seconds = static_cast<int64_t>(start);
+  *creation = filetime_from_unix(seconds, static_cast<int64_t>((start - static_cast<double>(seconds)) * 1e9));
+  *exit = filetime_from_int64(exit_time);
+  *kernel = filetime_from_int64(kernel_ticks);
+  *user = filetime_from_int64(user_ticks);
+  return TRUE;
 }

@@ -56,11 +56,18 @@ std::vector<std::u16string> command_line_split(const std::u16string& line);
 // file (the first blank-free token when none does). *rest receives where the
 // arguments begin.
 std::u16string command_line_program(const std::u16string& line, size_t* rest);
-// The Linux path of a drive path (C:\..., with U+F000 + code moved back);
-// other texts unchanged, as UTF-8.
-std::string linux_path_from_drive(const std::u16string& path);
+// The Linux form of a command-line argument: a drive path (C:\...) becomes
+// its Linux path; any other text is passed as UTF-8.
+std::string argument_to_linux(const std::u16string& argument);
 
 // Whether the calling process can read / write n bytes at pointer (the
 // process's memory map is consulted; nothing is touched). TRUE means bad.
 BOOL IsBadReadPtr(const void* pointer, UINT_PTR n);
 BOOL IsBadWritePtr(void* pointer, UINT_PTR n);
+
+// The creation time (UTC), the exit time (zero while the process runs, and
+// for a process the layer did not see end) and the kernel and user times (in
+// 100-ns units) of a process: the current one (pseudo handle) or one started
+// by CreateProcessW.
+struct FILETIME;
+BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIME* kernel, FILETIME* user);

@@ -1,15 +1,13 @@
-// Text conversions the platform layer needs at its own edges: UTF-8 (Linux
-// names, arguments, the environment) and Windows-1252 (the "A" functions) to
-// and from UTF-16. Internal to platform/.
+// Text conversions the platform layer needs at its own edges, over the
+// layer's code-page conversions: UTF-8 (arguments, the environment) and
+// Windows-1252 (the "A" functions) to and from UTF-16. Internal to platform/.
 #pragma once
 
 #include <string>
 
 namespace platform_text {
 
-// Invalid UTF-8 bytes become U+FFFD.
 std::u16string from_utf8(const std::string& text);
-// Unpaired surrogates become U+FFFD.
 std::string to_utf8(const std::u16string& text);
 std::u16string from_cp1252(const char* text, size_t n);
 // Characters without a Windows-1252 byte become '?'.

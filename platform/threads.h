@@ -4,12 +4,14 @@
 // nothing of the thread and only lets the caller go (the handle is released
 // and the thread runs to its own end, detached). Critical sections are
 // recursive mutexes. Kernel objects (threads, processes, semaphores, mutexes)
-// are reference-counted records behind their handles; a handle that is not a
-// live object is refused with ERROR_INVALID_HANDLE, never read.
+// are reference-counted records behind their handles. The functions here
+// find a handle in the layer's table before they use it: one that is not a
+// live object is refused with ERROR_INVALID_HANDLE, never followed.
 #pragma once
 
 #include <pthread.h>
 
+#include "platform/handle.h"
 #include "platform/windows_types.h"
 
 #define INFINITE 0xFFFFFFFFu
@@ -62,9 +64,7 @@ BOOL ReleaseMutex(HANDLE mutex);
 // Waits for a thread or process to end, for a semaphore count or for a
 // mutex: WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-// Drops one reference to the object; the pseudo handles are accepted and
-// left alone.
-BOOL CloseHandle(HANDLE handle);
+// CloseHandle (platform/handle.h) drops a handle's reference to its object.
 // A second handle to the same object (for the pseudo handle of the current
 // thread: a real handle to it when the thread was started by this layer).
 HANDLE handle_duplicate(HANDLE handle);

@@ -1,12 +1,11 @@
 #include "system/tw_cmdline.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/environment.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
-#include "platform/text_units.h"
+#include "system/tw_codepage.h"
 #include "system/tw_fatal.h"
 #include "system/tw_system_utils.h"
 
@@ -48,18 +47,30 @@ int token_take(const Char* units, int n, std::basic_string<Char>* token) {
   return i;
 }
 
-String utf8_of(const char16_t* text) {
-  std::string s = platform_text::to_utf8(std::u16string(text ? text : u""));
-  return String(s.data(), static_cast<int>(s.size()));
+// Ends the program with a UTF-16 message: the 8-bit heading and the text,
+// cut at 4095 units as the formatted fatal messages are.
+[[noreturn]] void fatal_with_text(const char* heading, const char16_t* text) {
+  String message;
+  for (const char* h = heading; *h; ++h) message.append_wchar(static_cast<char16_t>(*h));
+  message.append_wide(text ? text : u"");
+  if (message.length_wide() > 4095) message.set_length(4095 * 2);
+  fatal_error_raise_wide(message.w_str());
 }
 
 // An 8-bit path: ASCII as it is, anything else "|" and UTF-8.
 String path_from_wide_text(const String& wide) {
-  std::u16string w(wide.w_str(), static_cast<size_t>(wide.length_wide()));
   bool ascii = true;
-  for (char16_t c : w) ascii = ascii && c < 0x80;
-  std::string s = ascii ? std::string(w.begin(), w.end()) : "|" + platform_text::to_utf8(w);
-  return String(s.data(), static_cast<int>(s.size()));
+  for (int i = 0; i < wide.length_wide(); ++i) ascii = ascii && wide.wdata()[i] < 0x80;
+  String out;
+  if (ascii) {
+    for (int i = 0; i < wide.length_wide(); ++i) out.append_char(static_cast<char>(wide.wdata()[i]));
+    return out;
+  }
+  String utf8;
+  wide_string_to_multibyte(wide, &utf8, 65001, nullptr, 0);
+  out.append_char('|');
+  out.append_string(utf8);
+  return out;
 }
 
 void trim_leading_white(String& s, bool wide) {
@@ -111,14 +122,10 @@ bool command_switch_strip(String& token) {
   return true;
 }
 
-void command_switch_invalid(const char16_t* text) {
-  String message = utf8_of(text);
-  fatal_error_raise_formatted("Invalid command line switch:\r\n%s", message.c_str());
-}
+void command_switch_invalid(const char16_t* text) { fatal_with_text("Invalid command line switch:\r\n", text); }
 
 void command_parameter_invalid(const char16_t* text) {
-  String message = utf8_of(text);
-  fatal_error_raise_formatted("Invalid command line parameter:\r\n%s", message.c_str());
+  fatal_with_text("Invalid command line parameter:\r\n", text);
 }
 
 bool module_path_get_w(HMODULE module, String* out) {
@@ -131,6 +138,8 @@ bool module_path_get_w(HMODULE module, String* out) {
 }
 
 bool program_path_get_w(String* out) { return module_path_get_w(nullptr, out); }
+
+String temp_folder_get() { return path_from_wide_text(temp_folder_get_w()); }
 
 bool program_path_get(String* out) {
   String wide;
@@ -168,31 +177,4 @@ bool environment_variable_get(const char16_t* name, String* out) {
   }
   out->assign_wide(buffer.data(), static_cast<int>(n));
   return true;
-}
-
-namespace {
-
-// The product identity the description names.
-const char kProductName[] = "Pravix";
-const char kProductVersion[] = "2.0";
-const char kProductEdition[] = "";
-
-// The installed browser's version, from the registry where there is one;
-// this system keeps none.
-String browser_version_text() { return String(); }
-
-}  // namespace
-
-String system_description_text() {
-  const OsVersionRecord& record = os_version_info_get();
-  String os = os_description_text(0);
-  String browser = browser_version_text();
-  std::string ie = browser.is_empty() ? std::string() : std::string(", IE ") + browser.c_str();
-  char buffer[1024];
-  int n = std::snprintf(buffer, sizeof buffer, "%s %s %s, %s (%d.%d.%d)%s", kProductName, kProductVersion,
-                        kProductEdition, os.c_str(), static_cast<int>(record.version.dwMajorVersion),
-                        static_cast<int>(record.version.dwMinorVersion), static_cast<int>(record.version.dwBuildNumber),
-                        ie.c_str());
-  if (n < 0) return String();
-  return String(buffer, n < static_cast<int>(sizeof buffer) ? n : static_cast<int>(sizeof buffer) - 1);
 }

@@ -7,7 +7,9 @@
 
 #include "platform/kernel.h"
 #include "platform/locale.h"
-#include "platform/text_units.h"
+#include "core/tw_collection.h"
+#include "core/tw_datetime.h"
+#include "system/tw_codepage.h"
 
 namespace {
 
@@ -28,70 +30,9 @@ String string_from_wide(const std::u16string& text) {
 }
 
 String widen_string(const String& narrow) {
-  return string_from_wide(platform_text::from_cp1252(narrow.c_str(), static_cast<size_t>(narrow.length)));
-}
-
-// The framework's date-and-time formatter, for the codes the locale's
-// patterns use: d dd m mm w ww y yy M MM W WW h hh H HH i ii s ss ap AP.
-String format_framework(const String& pattern, const SYSTEMTIME& st) {
-  static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
-  static const char* const kDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                       "Thursday", "Friday", "Saturday"};
-  String out;
-  const char* p = pattern.c_str();
-  int n = pattern.length;
-  char number[16];
-  auto put_number = [&](int value, bool two) {
-    int len = std::snprintf(number, sizeof number, two ? "%02d" : "%d", value);
-    out.append(number, len);
-  };
-  for (int i = 0; i < n; ++i) {
-    char c = p[i];
-    bool twice = i + 1 < n && p[i + 1] == c;
-    int hour12 = st.wHour % 12 == 0 ? 12 : st.wHour % 12;
-    switch (c) {
-      case 'd': put_number(st.wDay, twice); break;
-      case 'm': put_number(st.wMonth, twice); break;
-      case 'w': put_number(st.wDayOfWeek + 1, twice); break;
-      case 'y':
-        if (twice) {
-          out.append(number, std::snprintf(number, sizeof number, "%04d", st.wYear));
-        } else {
-          put_number(st.wYear % 100, true);
-        }
-        break;
-      case 'M':
-        if (st.wMonth >= 1 && st.wMonth <= 12) out.append(kMonths[st.wMonth - 1], twice ? INT_MAX : 3);
-        break;
-      case 'W': out.append(kDays[st.wDayOfWeek % 7], twice ? INT_MAX : 3); break;
-      case 'h': put_number(hour12, twice); break;
-      case 'H': put_number(st.wHour, twice); break;
-      case 'i': put_number(st.wMinute, twice); break;
-      case 's': put_number(st.wSecond, twice); break;
-      case 'a':
-        if (i + 1 < n && p[i + 1] == 'p') {
-          out.append_char(st.wHour < 12 ? 'a' : 'p');
-          ++i;
-        } else {
-          out.append_char(c);
-        }
-        continue;
-      case 'A':
-        if (i + 1 < n && p[i + 1] == 'P') {
-          out.append(st.wHour <= 11 ? "a.m." : "p.m.");
-          ++i;
-        } else {
-          out.append_char(c);
-        }
-        continue;
-      default:
-        out.append_char(c);
-        continue;
-    }
-    if (twice) ++i;
-  }
-  return out;
+  String wide;
+  string_to_wide(narrow, &wide, -1);
+  return wide;
 }
 
 thread_local std::vector<std::u16string>* t_enumerated = nullptr;
@@ -101,11 +42,25 @@ BOOL collect_format(WCHAR* format) {
   return TRUE;
 }
 
-String long_date_format_pick(bool with_weekday, unsigned flags) {
+// The locale's date pictures of one kind, in the order the system gives them.
+std::vector<std::u16string> date_formats_of(DWORD kind, unsigned flags) {
   std::vector<std::u16string> formats;
   t_enumerated = &formats;
-  EnumDateFormatsW(collect_format, locale_for(flags), DATE_LONGDATE);
+  EnumDateFormatsW(collect_format, locale_for(flags), kind);
   t_enumerated = nullptr;
+  return formats;
+}
+
+// A picture as the caller asked for it: UTF-16 with kLocaleWide, else 8-bit.
+String picture_result(const std::u16string& picture, unsigned flags) {
+  if (flags & kLocaleWide) return string_from_wide(picture);
+  String narrow;
+  wide_string_to_multibyte(string_from_wide(picture), &narrow, -1, "?", 0);
+  return narrow;
+}
+
+String long_date_format_pick(bool with_weekday, unsigned flags) {
+  std::vector<std::u16string> formats = date_formats_of(DATE_LONGDATE, flags);
   const std::u16string* chosen = formats.empty() ? nullptr : &formats.front();
   for (const std::u16string& f : formats) {
     if ((f.find(u"dddd") != std::u16string::npos) == with_weekday) {
@@ -113,10 +68,7 @@ String long_date_format_pick(bool with_weekday, unsigned flags) {
       break;
     }
   }
-  if (!chosen) return String();
-  if (flags & kLocaleWide) return string_from_wide(*chosen);
-  std::string narrow = platform_text::to_cp1252(*chosen);
-  return String(narrow.data(), static_cast<int>(narrow.size()));
+  return chosen ? picture_result(*chosen, flags) : String();
 }
 
 }  // namespace
@@ -202,12 +154,21 @@ String locale_date_time_format_get() {
 }
 
 String current_date_time_text() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return format_framework(locale_date_time_format_get(), now);
+  String out;
+  DateTime::format_now(out, locale_date_time_format_get().c_str());
+  return out;
 }
 
 String current_date_time_text_w() { return widen_string(current_date_time_text()); }
+
+void date_formats_enum(Collection<String>& list, unsigned flags) {
+  DWORD kind = (flags & kLocaleShortDate)  ? DATE_SHORTDATE
+               : (flags & kLocaleLongDate) ? DATE_LONGDATE
+               : (flags & kLocaleYearMonth) ? DATE_YEARMONTH
+                                            : 0;
+  if (!kind) return;
+  for (const std::u16string& picture : date_formats_of(kind, flags)) list.add(picture_result(picture, flags));
+}
 
 String long_date_format_with_weekday(unsigned flags) { return long_date_format_pick(true, flags); }
 

@@ -48,6 +48,11 @@ String locale_time_format_convert(const char* picture);
 String current_date_time_text();
 String current_date_time_text_w();
 
+// Adds the locale's date pictures of one kind to the list: short dates
+// (kLocaleShortDate), long dates (kLocaleLongDate) or year and month
+// (kLocaleYearMonth); nothing for none of them.
+void date_formats_enum(Collection<String>& list, unsigned flags);
+
 // The first long date picture that holds "dddd" (respectively that does
 // not), else the first one.
 String long_date_format_with_weekday(unsigned flags);

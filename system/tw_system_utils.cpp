@@ -1,20 +1,22 @@
 #include "system/tw_system_utils.h"
 
-#include <sys/stat.h>
-
+#include <atomic>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/tw_random.h"
+#include "platform/file.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
 #include "platform/locale.h"
 #include "platform/module.h"
 #include "platform/process.h"
-#include "platform/text_units.h"
 #include "platform/threads.h"
+#include "system/tw_cmdline.h"
+#include "system/tw_codepage.h"
 #include "system/tw_locale.h"
 #include "system/tw_module.h"
 
@@ -23,8 +25,9 @@ namespace {
 // The product identity the report header names.
 const char kProductName[] = "Pravix";
 const char kProductVersion[] = "2.0";
+const char kProductEdition[] = "";
 
-uint32_t g_header_tick = 0;
+std::atomic<uint32_t> g_header_tick{0};
 
 String format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 String format_text(const char* format, ...) {
@@ -38,29 +41,28 @@ String format_text(const char* format, ...) {
 }
 
 String widen(const String& narrow) {
-  std::u16string wide = platform_text::from_cp1252(narrow.c_str(), static_cast<size_t>(narrow.length));
   String out;
-  out.assign_wide(wide.data(), static_cast<int>(wide.size()));
+  string_to_wide(narrow, &out, -1);
   return out;
 }
 
 String narrow_ansi(const String& wide) {
-  std::string text = platform_text::to_cp1252(std::u16string(wide.w_str(), static_cast<size_t>(wide.length_wide())));
-  return String(text.data(), static_cast<int>(text.size()));
+  String out;
+  wide_string_to_multibyte(wide, &out, -1, "?", 0);
+  return out;
 }
 
 bool is_blank(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// Whether a folder given as a drive path exists (stand-in for the file
-// layer's folder test).
 bool folder_exists(const std::u16string& path) {
-  struct stat st;
-  return stat(linux_path_from_drive(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Headless stand-in for the error box: caption and text go to standard error.
 void error_box_show(const String& wide_text) {
-  std::string text = platform_text::to_utf8(std::u16string(wide_text.w_str(), static_cast<size_t>(wide_text.length_wide())));
+  String text;
+  wide_string_to_multibyte(wide_text, &text, 65001, nullptr, 0);
   std::fprintf(stderr, "Error\n%s\n", text.c_str());
 }
 
@@ -99,6 +101,8 @@ int thread_sleep(uint32_t ms) {
   Sleep(ms);
   return 0;
 }
+
+void random_seed_from_clock() { random_seed(random_state_get() + GetTickCount()); }
 
 // ---- Pointer checks ----
 
@@ -191,6 +195,27 @@ void process_exit(int code) { ExitProcess(static_cast<UINT>(code)); }
 
 bool process_terminate(HANDLE process, int code) {
   return TerminateProcess(process ? process : GetCurrentProcess(), static_cast<UINT>(code)) != FALSE;
+}
+
+bool process_times_get(HANDLE process, ProcessTimes* out) {
+  void* entry = nullptr;
+  if (!module_function_get(kernel32_module_get(), "GetProcessTimes", &entry)) {
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return false;
+  }
+  FILETIME creation, exit, kernel, user;
+  auto get_times = reinterpret_cast<BOOL (*)(HANDLE, FILETIME*, FILETIME*, FILETIME*, FILETIME*)>(entry);
+  if (!get_times(process ? process : GetCurrentProcess(), &creation, &exit, &kernel, &user)) return false;
+  std::memset(out, 0, sizeof *out);
+  auto local = [](const FILETIME& utc, SYSTEMTIME* st) {
+    FILETIME ft;
+    if (filetime_to_int64(utc) != 0 && FileTimeToLocalFileTime(&utc, &ft)) FileTimeToSystemTime(&ft, st);
+  };
+  local(creation, &out->creation);
+  local(exit, &out->exit);
+  out->kernel_ms = static_cast<uint64_t>(filetime_to_int64(kernel)) / 10000u;
+  out->user_ms = static_cast<uint64_t>(filetime_to_int64(user)) / 10000u;
+  return true;
 }
 
 const char* priority_level_name(int level) {
@@ -649,7 +674,7 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
     std::u16string pack(v.szCSDVersion, n);
     if (!pack.empty()) {
       if (pack[0] != u' ') out += ' ';
-      out += platform_text::to_cp1252(pack);
+      out += narrow_ansi(String(reinterpret_cast<const char*>(pack.data()), static_cast<int>(pack.size() * 2))).c_str();
     }
     if (v.dwPlatformId == VER_PLATFORM_WIN32_NT && major == 10 && minor == 0 && workstation) {
       String release = windows_release_text();
@@ -739,4 +764,47 @@ String windows_folder_get_w() {
   String out;
   if (n > 0 && n < 1024) out.assign_wide(buffer, static_cast<int>(n));
   return out;
+}
+
+namespace {
+
+// The installed browser's version, from the registry where there is one;
+// this system keeps none.
+String browser_version_text() { return String(); }
+
+}  // namespace
+
+String system_description_text() {
+  const OsVersionRecord& record = os_version_info_get();
+  String os = os_description_text(0);
+  String browser = browser_version_text();
+  std::string ie = browser.is_empty() ? std::string() : std::string(", IE ") + browser.c_str();
+  char buffer[1024];
+  int n = std::snprintf(buffer, sizeof buffer, "%s %s %s, %s (%d.%d.%d)%s", kProductName, kProductVersion,
+                        kProductEdition, os.c_str(), static_cast<int>(record.version.dwMajorVersion),
+                        static_cast<int>(record.version.dwMinorVersion), static_cast<int>(record.version.dwBuildNumber),
+                        ie.c_str());
+  if (n < 0) return String();
+  return String(buffer, n < static_cast<int>(sizeof buffer) ? n : static_cast<int>(sizeof buffer) - 1);
+}
+
+String temp_folder_get_w() {
+  static const String* folder = [] {
+    auto* f = new String;
+    WCHAR buffer[1024];
+    DWORD n = GetTempPathW(1024, buffer);
+    std::u16string path = n > 0 && n < 1024 ? std::u16string(buffer, n) : std::u16string();
+    if (path.empty() || !folder_exists(path)) {
+      String windows = windows_folder_get_w();
+      path = std::u16string(windows.w_str(), static_cast<size_t>(windows.length_wide())) + u"\\temp";
+      if (!folder_exists(path)) {
+        path = u"c:\\temp";
+        CreateDirectoryW(path.c_str(), nullptr);
+      }
+    }
+    while (path.size() > 3 && path.back() == u'\\') path.pop_back();
+    f->assign_wide(path.data(), static_cast<int>(path.size()));
+    return f;
+  }();
+  return *folder;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "core/tw_string.h"
+#include "platform/time.h"
+#include "platform/version.h"
 #include "platform/windows_types.h"
 
 // ---- Tick counts and durations ----
@@ -22,6 +24,9 @@ uint32_t tick_count_elapsed(uint32_t start);
 String duration_text(int64_t ms);
 String duration_text_w(int64_t ms);
 int thread_sleep(uint32_t ms);
+// Mixes the tick count into the framework's random generator: the state
+// grows by the tick count.
+void random_seed_from_clock();
 
 // ---- Pointer checks ----
 
@@ -55,6 +60,18 @@ constexpr uint32_t kProcessRunNoExitCode = 0x80000001u;
 uint32_t process_run(const String& command_line, unsigned flags, const String* working_folder,
                      uint32_t* process_id);
 [[noreturn]] void process_exit(int code);
+// The times of a process: creation and exit in local time (the exit all
+// zero while it runs), kernel and user time in milliseconds.
+struct ProcessTimes {
+  SYSTEMTIME creation;
+  SYSTEMTIME exit;
+  uint64_t kernel_ms;
+  uint64_t user_ms;
+};
+// The times of a process (null: the current one); false (with
+// ERROR_CALL_NOT_IMPLEMENTED when the system lacks the call) when they cannot
+// be had.
+bool process_times_get(HANDLE process, ProcessTimes* out);
 // Ends a process (null: the current one) with the given code.
 bool process_terminate(HANDLE process, int code);
 // "Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical", "Unknown".
@@ -103,8 +120,6 @@ void completion_note_append_w(String& out, unsigned flags, int64_t ms);
 void completion_note_since_header(String& out, unsigned flags);
 
 // ---- The system's version ----
-
-#include "platform/version.h"
 
 // The version record, filled once per process on first use.
 struct OsVersionRecord {
@@ -167,6 +182,11 @@ bool global_to_string(HANDLE block, String* out);
 
 // ---- Folders ----
 
+// The temporary folder without a trailing backslash, found once and kept:
+// the system's temporary folder, else the Windows folder's "temp", else
+// "c:\temp" (created). UTF-16 / 8-bit path.
+String temp_folder_get_w();
+String temp_folder_get();
 // The Windows folder: 8-bit / UTF-16.
 String windows_folder_get();
 String windows_folder_get_w();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/file_names.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -24,9 +25,9 @@ TEST(PlatformEnvironment, CommandLineFromArguments) {
 }
 
 TEST(PlatformEnvironment, DrivePathsOfLinuxPaths) {
-  EXPECT_EQ(drive_path_from_linux("/home/ann/site"), u"C:\\home\\ann\\site");
-  EXPECT_EQ(drive_path_from_linux("/"), u"C:\\");
-  EXPECT_EQ(drive_path_from_linux("/tmp/a:b?c"), u"C:\\tmp\\a\uF03Ab\uF03Fc");
+  EXPECT_EQ(linux_path_to_windows("/home/ann/site"), u"C:\\home\\ann\\site");
+  EXPECT_EQ(linux_path_to_windows("/"), u"C:\\");
+  EXPECT_EQ(linux_path_to_windows("/tmp/a:b?c"), u"C:\\tmp\\a\uF03Ab\uF03Fc");
 }
 
 TEST(PlatformEnvironment, CommandLineOfThisProcessStartsWithTheProgram) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/file_names.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/process.h"
@@ -51,7 +52,7 @@ TEST(PlatformModule, ProgramModuleIsThisExecutable) {
   std::u16string p(path, n);
   EXPECT_EQ(p.rfind(u"C:\\", 0), 0u);
   EXPECT_EQ(p.substr(p.size() - 15), u"\\platform_tests");
-  EXPECT_EQ(linux_path_from_drive(p).substr(0, std::string(program_folder_linux()).size()), program_folder_linux());
+  EXPECT_EQ(argument_to_linux(p).substr(0, std::string(program_folder_linux()).size()), program_folder_linux());
 }
 
 // Builds a small native library in the program's folder with the system's
@@ -66,8 +67,8 @@ class NativeLibrary : public ::testing::Test {
     std::ofstream(source) << "int ordinal_2(void) { return 22; }\n"
                              "int named_entry(void) { return 7; }\n";
     library_ = folder_ + "/" + base_ + ".so";
-    std::u16string line = u"cc -shared -fPIC -o \"" + drive_path_from_linux(library_) + u"\" \"" +
-                          drive_path_from_linux(source) + u"\"";
+    std::u16string line = u"cc -shared -fPIC -o \"" + linux_path_to_windows(library_) + u"\" \"" +
+                          linux_path_to_windows(source) + u"\"";
     STARTUPINFOW startup = {};
     PROCESS_INFORMATION info = {};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
@@ -99,7 +100,7 @@ TEST_F(NativeLibrary, LoadsFromTheProgramFolderWithOrdinals) {
   EXPECT_EQ(GetModuleHandleA((base_ + ".dll").c_str()), m);
   WCHAR path[1024];
   DWORD n = GetModuleFileNameW(m, path, 1024);
-  EXPECT_EQ(std::u16string(path, n), drive_path_from_linux(library_));
+  EXPECT_EQ(std::u16string(path, n), linux_path_to_windows(library_));
   EXPECT_TRUE(FreeLibrary(m));
   EXPECT_TRUE(FreeLibrary(m));
   EXPECT_FALSE(FreeLibrary(m));  // gone after the last free

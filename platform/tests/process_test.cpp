@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/file_names.h"
 #include "platform/kernel.h"
 #include "platform/process.h"
 #include "platform/threads.h"
@@ -52,7 +53,7 @@ class ScriptFolder : public ::testing::Test {
     CloseHandle(info.hProcess);
     return code;
   }
-  std::u16string drive(const std::string& path) { return drive_path_from_linux(path); }
+  std::u16string drive(const std::string& path) { return linux_path_to_windows(path); }
   std::string folder_;
 };
 
@@ -69,8 +70,8 @@ TEST(PlatformProcess, CommandLineSplitFollowsTheRunTimeRules) {
       {u"  ", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(command_line_split(c.line), c.args);
-  EXPECT_EQ(linux_path_from_drive(u"C:\\home\\ann\\a\uF03Ab"), "/home/ann/a:b");
-  EXPECT_EQ(linux_path_from_drive(u"-q"), "-q");
+  EXPECT_EQ(argument_to_linux(u"C:\\home\\ann\\a\uF03Ab"), "/home/ann/a:b");
+  EXPECT_EQ(argument_to_linux(u"-q"), "-q");
 }
 
 TEST_F(ScriptFolder, ArgumentsArriveWholeAndDrivePathsBecomeLinuxPaths) {

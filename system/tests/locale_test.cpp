@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/tw_vector.h"
 #include "platform/locale.h"
 #include "system/tw_locale.h"
 
@@ -67,6 +68,15 @@ TEST(Locale, DateTexts) {
   }
   EXPECT_EQ(wide_of(date_text(2024, 5, 9, u"MMM. d \u00e0 yyyy", kLocaleWide)), u"May 9 \u00e0 2024");
   EXPECT_EQ(wide_of(date_text(2024, 3, 7, nullptr, kLocaleWide | kLocaleLongDateWithoutWeekday)), u"March 7, 2024");
+  Array<String> formats;
+  date_formats_enum(formats, kLocaleLongDate);
+  ASSERT_EQ(formats.count, 4);
+  EXPECT_STREQ(formats.at(1)->c_str(), "MMMM d, yyyy");
+  date_formats_enum(formats, kLocaleShortDate | kLocaleWide);
+  ASSERT_EQ(formats.count, 11);
+  EXPECT_EQ(wide_of(*formats.at(4)), u"M/d/yyyy");
+  date_formats_enum(formats, 0);
+  EXPECT_EQ(formats.count, 11);
   EXPECT_STREQ(long_date_format_with_weekday(0).c_str(), "dddd, MMMM d, yyyy");
   EXPECT_STREQ(long_date_format_without_weekday(0).c_str(), "MMMM d, yyyy");
   EXPECT_EQ(wide_of(long_date_format_without_weekday(kLocaleWide)), u"MMMM d, yyyy");

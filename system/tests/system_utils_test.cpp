@@ -11,8 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "core/tw_random.h"
 #include "platform/environment.h"
+#include "platform/file_names.h"
+#include "platform/file.h"
 #include "platform/kernel.h"
+#include "platform/process.h"
 #include "platform/threads.h"
 #include "system/tw_system_utils.h"
 
@@ -56,6 +60,14 @@ TEST_F(FakeTicks, DifferencesAndDeadlinesAcrossTheWrap) {
   g_tick = 0x25;
   EXPECT_TRUE(tick_count_deadline_passed(deadline));
   EXPECT_EQ(tick_count_elapsed(0xFFFFFFFAu), 0x2Bu);
+
+  // The generator's state grows by the tick count.
+  uint64_t saved = random_state_get();
+  random_seed(1000);
+  g_tick = 234;
+  random_seed_from_clock();
+  EXPECT_EQ(random_state_get(), 1234u);
+  random_seed(saved);
 }
 
 TEST(SystemUtils, DurationTexts) {
@@ -218,7 +230,7 @@ class ProcessRun : public ::testing::Test {
     std::string path = folder_ + "/" + name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
     chmod(path.c_str(), 0700);
-    return drive_path_from_linux(path);
+    return linux_path_to_windows(path);
   }
   std::string read(const std::string& name) {
     std::ifstream in(folder_ + "/" + name);
@@ -243,7 +255,7 @@ TEST_F(ProcessRun, ExitCodesAndMarkers) {
   EXPECT_EQ(process_run(wide_string(exit7), 0, nullptr, &id), kProcessRunNoExitCode);
   EXPECT_NE(id, 0u);
 
-  String missing = wide_string(u"\"" + drive_path_from_linux(folder_ + "/missing") + u"\"");
+  String missing = wide_string(u"\"" + linux_path_to_windows(folder_ + "/missing") + u"\"");
   EXPECT_EQ(process_run(missing, kProcessRunWait, nullptr, &id), kProcessRunNotStarted);
   EXPECT_EQ(id, 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -256,7 +268,7 @@ TEST_F(ProcessRun, ExitCodesAndMarkers) {
 
 TEST_F(ProcessRun, WorkingFolderGivenOrTheProgramsOwn) {
   std::u16string where = script("where", "pwd > \"$1\"\n");
-  std::u16string out = drive_path_from_linux(folder_ + "/pwd.txt");
+  std::u16string out = linux_path_to_windows(folder_ + "/pwd.txt");
   // Unquoted program path with blanks, flag 0x800: the program's folder.
   String line = wide_string(where + u" \"" + out + u"\"");
   EXPECT_EQ(process_run(line, kProcessRunWait | kProcessRunInProgramFolder, nullptr, nullptr), 0u);
@@ -300,7 +312,49 @@ TEST(SystemUtils, GlobalBlocksCarryStringBytes) {
   std::free(p);
   heaps_compact_all();
   EXPECT_STREQ(windows_folder_get().c_str(), "C:\\Windows");
+  // The private temporary folder of the file layer, kept once found.
+  String temp = temp_folder_get_w();
+  ASSERT_GT(temp.length_wide(), 3);
+  EXPECT_NE(temp.wdata()[temp.length_wide() - 1], u'\\');
+  EXPECT_NE(GetFileAttributesW(temp.w_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(wide_of(temp_folder_get_w()), wide_of(temp));
+  EXPECT_EQ(temp_folder_get().length, temp.length_wide());
   EXPECT_EQ(wide_of(windows_folder_get_w()), u"C:\\Windows");
+}
+
+}  // namespace
+
+namespace {
+
+int64_t ticks_of(const SYSTEMTIME& st) {
+  FILETIME ft;
+  EXPECT_TRUE(SystemTimeToFileTime(&st, &ft));
+  return filetime_to_int64(ft);
+}
+
+TEST_F(ProcessRun, ProcessTimesOfThisProcessAndOfAnEndedChild) {
+  SYSTEMTIME now_st;
+  GetLocalTime(&now_st);
+  int64_t now = ticks_of(now_st);
+  ProcessTimes self;
+  ASSERT_TRUE(process_times_get(nullptr, &self));
+  int64_t created = ticks_of(self.creation);
+  EXPECT_LE(created, now + 10000000LL);
+  EXPECT_GT(created, now - 3600LL * 10000000LL);
+  EXPECT_EQ(self.exit.wYear, 0);  // still running
+
+  std::u16string busy = u"\"" + script("busy", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done\n") + u"\"";
+  STARTUPINFOW startup = {};
+  PROCESS_INFORMATION info = {};
+  ASSERT_TRUE(CreateProcessW(nullptr, busy.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+  ProcessTimes child;
+  ASSERT_TRUE(process_times_get(info.hProcess, &child));
+  EXPECT_GE(ticks_of(child.exit), ticks_of(child.creation));
+  EXPECT_GT(child.user_ms + child.kernel_ms, 0u);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  EXPECT_FALSE(process_times_get(info.hProcess, &child));  // a closed handle
 }
 
 }  // namespace
