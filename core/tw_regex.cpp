@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <new>
 
+#include "system/tw_codepage.h"
+
 namespace {
 
 pcre2_code_8* code8(void* c) { return static_cast<pcre2_code_8*>(c); }
@@ -18,41 +20,6 @@ void match_data_free(void* md, bool wide) {
   if (!md) return;
   if (wide) pcre2_match_data_free_16(static_cast<pcre2_match_data_16*>(md));
   else pcre2_match_data_free_8(static_cast<pcre2_match_data_8*>(md));
-}
-
-// Windows-1252 for the bytes 0x80-0x9F; every other byte is its own code.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void ansi_to_wide(const char* text, String& out) {
-  out.free();
-  int n = text_length(text);
-  if (n <= 0) return;
-  char16_t* w = reinterpret_cast<char16_t*>(out.set_length(n * 2));
-  for (int i = 0; i < n; ++i) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    w[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
-  }
-}
-
-void wide_to_ansi(const char16_t* text, String& out) {
-  out.free();
-  int n = wtext_length(text);
-  if (n <= 0) return;
-  char* p = out.set_length(n);
-  for (int i = 0; i < n; ++i) {
-    char16_t c = text[i];
-    char b = '?';
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      b = static_cast<char>(c);
-    } else {
-      for (int k = 0; k < 32; ++k)
-        if (kCp1252High[k] == c) b = static_cast<char>(0x80 + k);
-    }
-    p[i] = b;
-  }
 }
 
 }  // namespace
@@ -130,7 +97,7 @@ bool Regex::compile(const char* text, uint32_t options) {
   }
   wide = false;
   pattern.assign_cstr(text);
-  ansi_to_wide(text, pattern_wide);
+  multibyte_to_wide(text, INT_MAX, &pattern_wide, -1);
   int err = 0;
   PCRE2_SIZE offset = 0;
   try {
@@ -153,7 +120,7 @@ bool Regex::compile_wide(const char16_t* text, uint32_t options) {
   }
   wide = true;
   pattern_wide.assign_wide(text);
-  wide_to_ansi(text, pattern);
+  wide_string_to_multibyte(pattern_wide, &pattern, -1, "?", 0);
   int err = 0;
   PCRE2_SIZE offset = 0;
   try {
@@ -312,18 +279,9 @@ String Regex::error_message() const { return regex_error_message(error_code); }
 String Regex::error_text() const {
   String out;
   if (error_code == 0) return out;
-  char head[32];
-  int n = std::snprintf(head, sizeof head, "Code %d: ", error_code);
-  for (int i = 0; i < n; ++i) out.append_wchar(static_cast<char16_t>(head[i]));
+  out.format_wide(u"Code %d: ", error_code);
   out.append_string(error_message());
-  // The message is followed by an empty line.
-  const char16_t* w = out.w_str();
-  int len = out.length_wide();
-  int breaks = 0;
-  while (breaks < 2 && len >= 2 * (breaks + 1) && w[len - 2 * breaks - 2] == u'\r' &&
-         w[len - 2 * breaks - 1] == u'\n')
-    ++breaks;
-  for (; breaks < 2; ++breaks) out.append_wide(u"\r\n", 2);
+  out.ensure_blank_line_wide();
   String marked(pattern_wide);
   int at = error_offset;
   if (at > marked.length_wide()) at = marked.length_wide();
