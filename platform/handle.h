@@ -32,6 +32,7 @@ enum : uint32_t {
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind);
 
 // Closes any handle of the layer (files, searches, and the kernel objects of
-// platform/threads.h): ERROR_INVALID_HANDLE for null, INVALID_HANDLE_VALUE or
-// a pointer that is not a live handle.
+// platform/threads.h, each through its own close operation): TRUE for the
+// pseudo handles of the current process and thread, ERROR_INVALID_HANDLE for
+// null or a pointer that is not a live handle.
 BOOL CloseHandle(HANDLE handle);
