@@ -43,6 +43,12 @@ PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
+  // The pseudo handles of the current process (-1) and thread (-2) stand
+  // for no object and need no closing.
+  if (handle == reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)) ||
+      handle == reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2))) {
+    return TRUE;
+  }
   PlatformHandle* h = platform_handle_of(handle, 0);
   if (!h || !h->close) {
     SetLastError(ERROR_INVALID_HANDLE);

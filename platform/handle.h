@@ -31,7 +31,8 @@ enum : uint32_t {
 // (0: any kind); null otherwise.
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind);
 
-// Closes any handle of the layer (files, searches, threads and the other
-// kernel objects): ERROR_INVALID_HANDLE for null, INVALID_HANDLE_VALUE or
-// a pointer that is not a live handle.
+// Closes any handle of the layer (files, searches, and the kernel objects of
+// platform/threads.h, each through its own close operation): TRUE for the
+// pseudo handles of the current process and thread, ERROR_INVALID_HANDLE for
+// null or a pointer that is not a live handle.
 BOOL CloseHandle(HANDLE handle);
