@@ -7,7 +7,9 @@
 
 #include "core/tw_chars.h"
 #include "core/tw_encode.h"
+#include "core/tw_parse.h"
 #include "platform/kernel.h"
+#include "platform/locale.h"
 
 namespace {
 
@@ -303,6 +305,12 @@ const CharsetPage kCharsetPages[] = {
 };
 
 }  // namespace
+
+int locale_ansi_code_page_get(uint32_t locale) {
+  char digits[16];
+  if (GetLocaleInfoA(locale, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits) <= 0) return 0;
+  return cstr_to_int(digits, 0);
+}
 
 int charset_code_page_get(int gdi_charset) {
   switch (gdi_charset) {

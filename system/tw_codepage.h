@@ -83,6 +83,9 @@ constexpr int kCharsetTableSize = 83;
 const CharsetRecord* charset_table_first(int* cursor);
 const CharsetRecord* charset_table_next(int* cursor);
 
+// The default ANSI code page of a locale (LCID); 0 when the locale has none.
+int locale_ansi_code_page_get(uint32_t locale);
+
 // GDI character set to code page and back; -1 when unknown.
 int charset_code_page_get(int gdi_charset);
 int code_page_charset_get(int code_page);

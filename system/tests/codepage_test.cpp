@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/tw_core.h"
+#include "platform/locale.h"
 #include "system/tw_codepage.h"
 
 namespace {
@@ -317,6 +318,15 @@ TEST(CaseInCodePage, CharactersAndTexts) {
   EXPECT_EQ(string_toggle_case_cp(v, 1252), 3);
   EXPECT_EQ(string_to_lower_cp(v, 1252), 1);
   EXPECT_EQ(bytes(v), "abc");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodePageFacts, LocaleAnsiCodePage) {
+  EXPECT_EQ(locale_ansi_code_page_get(LOCALE_USER_DEFAULT), 1252);
+  EXPECT_EQ(locale_ansi_code_page_get(0x0409), 1252);
 }
 
 }  // namespace
