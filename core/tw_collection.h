@@ -100,6 +100,59 @@ class Collection {
     pop_last(out);
     return out;
   }
+
+ protected:
+  // The generic forms of the operations, built on the walk and the single
+  // removals; the kinds use them where their own storage offers nothing
+  // better.
+
+  // Appends copies of other's elements in order; only the elements present
+  // at the start are walked, so a collection added to itself doubles.
+  void add_all_walking(const Collection& other) {
+    int n = other.count;
+    CollectionPosition p;
+    T* e = other.first_position(p);
+    for (int i = 0; i < n && e; ++i, e = other.next(p)) add(*e);
+  }
+
+  // Prepends copies of other's elements, walking other from its end.
+  void prepend_all_walking(const Collection& other) {
+    int n = other.count;
+    CollectionPosition p;
+    T* e = other.last_position(p);
+    for (int i = 0; i < n && e; ++i, e = other.prev(p)) prepend_from(e);
+  }
+
+  int remove_first_repeated(int n) {
+    int removed = 0;
+    while (removed < n && remove_first()) ++removed;
+    return removed;
+  }
+
+  int remove_last_repeated(int n) {
+    int removed = 0;
+    while (removed < n && remove_last()) ++removed;
+    return removed;
+  }
+
+  // A random element reached by walking from the nearer end.
+  T* random_walking() const {
+    if (count <= 1) return first();
+    int i = collection_random_below(count);
+    CollectionPosition p;
+    T* e;
+    if (2 * i > count) {
+      e = last_position(p);
+      for (int k = 0; k < count - 1 - i; ++k) e = prev(p);
+    } else {
+      e = first_position(p);
+      for (int k = 0; k < i; ++k) e = next(p);
+    }
+    return e;
+  }
+
+  // A random element removed through an iterator and returned.
+  T take_random_walking();
 };
 
 // A walk over any collection: start, then next until it returns false,
@@ -145,6 +198,21 @@ class CollectionIterator {
     return collection->remove_at_position(position);
   }
 };
+
+template <class T>
+T Collection<T>::take_random_walking() {
+  if (count <= 0) return T{};
+  int target = collection_random_below(count);
+  CollectionIterator<T> it(*this);
+  for (int step = 0; it.next(); ++step) {
+    if (step == target) {
+      T v = *it.current;
+      it.remove();
+      return v;
+    }
+  }
+  return T{};
+}
 
 // Line numbers of the internal errors of the containers (module "tw_core").
 enum CollectionErrorLine {

@@ -75,6 +75,25 @@ int wide_exact(const char16_t* a, int chars, const char16_t* text, int count) {
   return a[m] == tail ? 0 : (a[m] < tail ? -1 : 1);
 }
 
+// Whether test holds for one text of a null-terminated list that begins with
+// first and goes on in args.
+template <class C, class Test>
+bool any_in_list(const C* first, va_list args, Test test) {
+  for (const C* t = first; t; t = va_arg(args, const C*)) {
+    if (test(t)) return true;
+  }
+  return false;
+}
+
+template <class C, class Test>
+bool any_in_array(const C* const* list, Test test) {
+  if (!list) return false;
+  for (; *list; ++list) {
+    if (test(*list)) return true;
+  }
+  return false;
+}
+
 template <class C, class Fold>
 int mismatch(const C* content, int n, const C* text, Fold fold) {
   for (int i = 0; i < n; ++i) {
@@ -233,45 +252,25 @@ bool String::equals_string_wide_nocase(const String& other) const {
 bool String::equals_any(const char* first, ...) const {
   va_list args;
   va_start(args, first);
-  bool found = false;
-  for (const char* t = first; t; t = va_arg(args, const char*)) {
-    if (equals_cstr(t)) {
-      found = true;
-      break;
-    }
-  }
+  bool found = any_in_list(first, args, [this](const char* t) { return equals_cstr(t); });
   va_end(args);
   return found;
 }
 
 bool String::equals_any_of(const char* const* list) const {
-  if (!list) return false;
-  for (; *list; ++list) {
-    if (equals_cstr(*list)) return true;
-  }
-  return false;
+  return any_in_array(list, [this](const char* t) { return equals_cstr(t); });
 }
 
 bool String::equals_any_wide_nocase(const char16_t* first, ...) const {
   va_list args;
   va_start(args, first);
-  bool found = false;
-  for (const char16_t* t = first; t; t = va_arg(args, const char16_t*)) {
-    if (equals_wide_nocase(t)) {
-      found = true;
-      break;
-    }
-  }
+  bool found = any_in_list(first, args, [this](const char16_t* t) { return equals_wide_nocase(t); });
   va_end(args);
   return found;
 }
 
 bool String::equals_any_of_wide_nocase(const char16_t* const* list) const {
-  if (!list) return false;
-  for (; *list; ++list) {
-    if (equals_wide_nocase(*list)) return true;
-  }
-  return false;
+  return any_in_array(list, [this](const char16_t* t) { return equals_wide_nocase(t); });
 }
 
 // ---- Prefixes and suffixes ----
@@ -303,13 +302,7 @@ bool String::starts_with_wide_nocase(const char16_t* text, int maximum) const {
 bool String::starts_with_any(const char* first, ...) const {
   va_list args;
   va_start(args, first);
-  bool found = false;
-  for (const char* t = first; t; t = va_arg(args, const char*)) {
-    if (starts_with(t)) {
-      found = true;
-      break;
-    }
-  }
+  bool found = any_in_list(first, args, [this](const char* t) { return starts_with(t); });
   va_end(args);
   return found;
 }
@@ -317,13 +310,7 @@ bool String::starts_with_any(const char* first, ...) const {
 bool String::starts_with_any_nocase(const char* first, ...) const {
   va_list args;
   va_start(args, first);
-  bool found = false;
-  for (const char* t = first; t; t = va_arg(args, const char*)) {
-    if (starts_with_nocase(t)) {
-      found = true;
-      break;
-    }
-  }
+  bool found = any_in_list(first, args, [this](const char* t) { return starts_with_nocase(t); });
   va_end(args);
   return found;
 }

@@ -25,6 +25,16 @@ int text_len_n(const C* t, int maximum) {
   return n;
 }
 
+// Whether test holds for one text of a null-terminated list that begins with
+// first and goes on in args.
+template <class C, class Test>
+bool any_in_list(const C* first, va_list args, Test test) {
+  for (const C* t = first; t; t = va_arg(args, const C*)) {
+    if (test(t)) return true;
+  }
+  return false;
+}
+
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 int fold_lower(int c) { return char_to_lower(static_cast<unsigned char>(c)); }
@@ -335,13 +345,8 @@ bool cstr_equals_any_nocase(const char* text, ...) {
   if (!text) return false;
   va_list args;
   va_start(args, text);
-  bool found = false;
-  while (const char* item = va_arg(args, const char*)) {
-    if (cstr_equal_nocase(text, item)) {
-      found = true;
-      break;
-    }
-  }
+  bool found = any_in_list(va_arg(args, const char*), args,
+                           [text](const char* item) { return cstr_equal_nocase(text, item); });
   va_end(args);
   return found;
 }
@@ -350,13 +355,8 @@ bool wstr_equals_any_nocase(const char16_t* text, ...) {
   if (!text) return false;
   va_list args;
   va_start(args, text);
-  bool found = false;
-  while (const char16_t* item = va_arg(args, const char16_t*)) {
-    if (wstr_equal_nocase(text, item)) {
-      found = true;
-      break;
-    }
-  }
+  bool found = any_in_list(va_arg(args, const char16_t*), args,
+                           [text](const char16_t* item) { return wstr_equal_nocase(text, item); });
   va_end(args);
   return found;
 }

@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "core/tw_chars.h"
+#include "core/tw_collection.h"
 #include "core/tw_cstr.h"
 #include "core/tw_parse.h"
 #include "core/tw_string.h"
@@ -527,4 +529,62 @@ bool cstr_value_after(const char* text, const char* key, String& out, int flags)
     if (a > 0) out.replace_range(0, a, nullptr, 0);
   }
   return true;
+}
+
+// ---- Lists of Strings ----
+
+namespace {
+
+template <class Equal>
+int index_where(const Collection<String>& list, Equal equal) {
+  CollectionPosition position;
+  int index = 0;
+  for (String* s = list.first_position(position); s; s = list.next(position), ++index)
+    if (equal(*s)) return index;
+  return -1;
+}
+
+}  // namespace
+
+int string_list_index_of(const Collection<String>& list, const char* text) {
+  int n = text_length(text);
+  return index_where(list, [&](const String& s) { return s.equals_bytes(text, n); });
+}
+
+int string_list_index_of_nocase(const Collection<String>& list, const char* text) {
+  int n = text_length(text);
+  return index_where(list, [&](const String& s) { return s.equals_bytes_nocase(text, n); });
+}
+
+int string_list_index_of_wide_nocase(const Collection<String>& list, const char16_t* text) {
+  int n = wtext_length(text);
+  return index_where(list, [&](const String& s) { return s.equals_wide_n_nocase(text, n); });
+}
+
+bool string_list_remove_first_equal(Collection<String>& list, const char* text, bool exact) {
+  int n = text_length(text);
+  CollectionPosition position;
+  for (String* s = list.first_position(position); s; s = list.next(position))
+    if (s->length == n && s->compare_cstr_n(text, exact, n) == 0) return list.remove_at_position(position);
+  return false;
+}
+
+int string_list_remove_duplicates_wide_nocase(Collection<String>& list) {
+  std::vector<const String*> items;
+  CollectionPosition position;
+  for (String* s = list.first_position(position); s; s = list.next(position)) items.push_back(s);
+  // Every pair is compared: each String marks the later ones equal to it.
+  std::vector<char> marked(items.size(), 0);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (marked[i]) continue;
+    for (size_t j = i + 1; j < items.size(); ++j)
+      if (!marked[j] && items[i]->equals_string_wide_nocase(*items[j])) marked[j] = 1;
+  }
+  // Removed from the end, so the positions of the others stay valid.
+  int removed = 0;
+  size_t index = items.size();
+  for (String* s = list.last_position(position); s && index > 0; s = list.prev(position)) {
+    if (marked[--index] && list.remove_at_position(position)) ++removed;
+  }
+  return removed;
 }

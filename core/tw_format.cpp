@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/tw_random.h"
 #include "core/tw_string.h"
 
 namespace {
@@ -510,6 +511,11 @@ int vformat_to(String& out, const C* format, va_list args, bool& in_stack, C* st
   in_stack = true;
   if (n >= kStackUnits) {
     in_stack = false;
+    // A String holds at most 0x3FFFFFFD bytes.
+    if (n > 0x3FFFFFF0 / static_cast<int>(sizeof(C))) {
+      va_end(again);
+      return -1;
+    }
     out.set_length(n * static_cast<int>(sizeof(C)));
     format_n(reinterpret_cast<C*>(out.data), n + 1, format, again);
   }
@@ -992,4 +998,21 @@ int64_t int64_factorial(int n) {
 
 const char* plural_was_were(int count, bool force_plural) {
   return count == 1 && !force_plural ? " was" : "s were";
+}
+
+// ---- Random text ----
+
+bool String::set_random_chars(int n, int low, int high) {
+  if (n <= 0) {
+    free();
+    return true;
+  }
+  if (!set_length_nothrow(n)) return false;
+  unsigned char lo = static_cast<unsigned char>(low), hi = static_cast<unsigned char>(high);
+  for (int i = 0; i < n; ++i) data[i] = static_cast<char>(random_between(lo, hi));
+  return true;
+}
+
+bool String::set_random_text(int min_length, int max_length, int low, int high) {
+  return set_random_chars(random_range(min_length, max_length), low, high);
 }

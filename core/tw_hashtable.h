@@ -330,34 +330,13 @@ class HashTable : public Collection<V> {
     p.current = 0;
     return true;
   }
-  int remove_first_n(int n) override {
-    int removed = 0;
-    while (removed < n && remove_first()) ++removed;
-    return removed;
-  }
+  int remove_first_n(int n) override { return this->remove_first_repeated(n); }
   bool remove_first() override { return remove_entry(oldest); }
-  int remove_last_n(int n) override {
-    int removed = 0;
-    while (removed < n && remove_last()) ++removed;
-    return removed;
-  }
+  int remove_last_n(int n) override { return this->remove_last_repeated(n); }
   bool remove_last() override { return remove_entry(newest); }
   V* first() const override { return oldest ? &oldest->value : nullptr; }
   V* last() const override { return newest ? &newest->value : nullptr; }
-  V* random() const override {
-    if (count <= 1) return first();
-    int i = collection_random_below(count);
-    CollectionPosition p;
-    V* v;
-    if (2 * i > count) {
-      v = last_position(p);
-      for (int k = 0; k < count - 1 - i; ++k) v = prev(p);
-    } else {
-      v = first_position(p);
-      for (int k = 0; k < i; ++k) v = next(p);
-    }
-    return v;
-  }
+  V* random() const override { return this->random_walking(); }
   V* at_position(const CollectionPosition& p) const override {
     Entry* e = entry_of(p.current);
     return e ? &e->value : nullptr;
@@ -418,19 +397,7 @@ class HashTable : public Collection<V> {
     p.current = 0;
     return v;
   }
-  V take_random() override {
-    if (count <= 0) return V{};
-    int target = collection_random_below(count);
-    CollectionIterator<V> it(*this);
-    for (int step = 0; it.next(); ++step) {
-      if (step == target) {
-        V v = *it.current;
-        it.remove();
-        return v;
-      }
-    }
-    return V{};
-  }
+  V take_random() override { return this->take_random_walking(); }
   bool rotate_left(int) override { internal_error_raise("tw_core", kLineHashTableRotateLeft); }
   bool rotate_right(int) override { internal_error_raise("tw_core", kLineHashTableRotateRight); }
 

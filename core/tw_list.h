@@ -151,11 +151,7 @@ class List : public Collection<T> {
   }
 
   int add_all(const Collection<T>& other) override {
-    // Only other's present elements: adding a list to itself doubles it.
-    int n = other.count;
-    CollectionPosition p;
-    T* e = other.first_position(p);
-    for (int i = 0; i < n && e; ++i, e = other.next(p)) add(*e);
+    this->add_all_walking(other);
     return 0;
   }
 
@@ -186,39 +182,18 @@ class List : public Collection<T> {
     return true;
   }
 
-  int remove_first_n(int n) override {
-    int removed = 0;
-    while (removed < n && remove_first()) ++removed;
-    return removed;
-  }
+  int remove_first_n(int n) override { return this->remove_first_repeated(n); }
 
   bool remove_first() override { return free_node(head); }
 
-  int remove_last_n(int n) override {
-    int removed = 0;
-    while (removed < n && remove_last()) ++removed;
-    return removed;
-  }
+  int remove_last_n(int n) override { return this->remove_last_repeated(n); }
 
   bool remove_last() override { return free_node(tail); }
 
   T* first() const override { return head ? &head->value : nullptr; }
   T* last() const override { return tail ? &tail->value : nullptr; }
 
-  T* random() const override {
-    if (count <= 1) return first();
-    int i = collection_random_below(count);
-    CollectionPosition p;
-    T* e;
-    if (2 * i > count) {
-      e = last_position(p);
-      for (int k = 0; k < count - 1 - i; ++k) e = prev(p);
-    } else {
-      e = first_position(p);
-      for (int k = 0; k < i; ++k) e = next(p);
-    }
-    return e;
-  }
+  T* random() const override { return this->random_walking(); }
 
   T* at_position(const CollectionPosition& p) const override {
     Node* n = node_of(p.current);
@@ -299,10 +274,7 @@ class List : public Collection<T> {
   }
 
   int prepend_all(const Collection<T>& other) override {
-    int n = other.count;
-    CollectionPosition p;
-    T* e = other.last_position(p);
-    for (int i = 0; i < n && e; ++i, e = other.prev(p)) prepend_from(e);
+    this->prepend_all_walking(other);
     return 0;
   }
 
@@ -315,19 +287,7 @@ class List : public Collection<T> {
     return v;
   }
 
-  T take_random() override {
-    if (count <= 0) return T{};
-    int target = collection_random_below(count);
-    CollectionIterator<T> it(*this);
-    for (int step = 0; it.next(); ++step) {
-      if (step == target) {
-        T v = *it.current;
-        it.remove();
-        return v;
-      }
-    }
-    return T{};
-  }
+  T take_random() override { return this->take_random_walking(); }
 
   bool rotate_left(int n) override {
     if (count <= 1 || n == 0) return false;

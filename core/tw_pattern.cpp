@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/tw_string_private.h"
 #include "system/tw_memory_release.h"
@@ -188,7 +190,7 @@ int portion_end(const WildcardA_Portion* p) {
 template <class T>
 int match_portions(const T* text, int len, int pos, WildcardA_Occurrence* portions, int depth,
                    FindFlags flags) {
-  if (len <= 0 || !portions || depth < 0 || depth >= portions->count()) return -1;
+  if (len <= 0 || !portions || depth < 0 || depth >= portions->count) return -1;
   WildcardA_Portion* p = portions->at(depth);
   int plen = count_of<T>(p->text);
   while (pos < len) {
@@ -197,7 +199,7 @@ int match_portions(const T* text, int len, int pos, WildcardA_Occurrence* portio
     if (depth > 0 && !(flags & kFindStarSpansLines) && pos >= 0 &&
         have_line_break(text + pos, found - pos))
       return -1;
-    if (depth == portions->count() - 1) {
+    if (depth == portions->count - 1) {
       p->position = found;
       return found;
     }
@@ -225,7 +227,7 @@ int wild_find(const T* text, int len, const T* pattern, int plen, int start, Fin
   bool high = flags & kFindHighIsWord;
   int m = match_portions(text, len, start, list, 0, flags);
   while (m != -1) {
-    int end = portion_end<T>(list->at(list->count() - 1));
+    int end = portion_end<T>(list->at(list->count - 1));
     bool ok = true;
     if (flags & kFindWholeWord) ok = whole_word_ok(text, len, m, end - m, high);
     if (ok && (flags & (kFindLineStart | kFindWholeLine))) ok = line_start_ok(text, m, start);
@@ -399,7 +401,7 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
     int m = wild_find(units_of<T>(text), count_of<T>(text), text_of<T>(r.find), g, pos, r.flags,
                       occurrence.get());
     if (m < 0) break;
-    pos = portion_end<T>(occurrence->at(occurrence->count() - 1));
+    pos = portion_end<T>(occurrence->at(occurrence->count - 1));
     found.push_back(std::move(occurrence));
   }
   size_t first = std::min(static_cast<size_t>(r.skip), found.size());
@@ -410,7 +412,7 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   WildcardA_Occurrence replacement;
   pattern_split(&replacement, text_of<T>(r.replacement), h);
   const T* t = units_of<T>(text);
-  const int pieces = replacement.count();
+  const int pieces = replacement.count;
 
   // First pass: the working replacement of every occurrence, and the new
   // length; a declined occurrence keeps its text.
@@ -419,7 +421,7 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   int64_t new_len = count_of<T>(text);
   for (size_t n = first; n < first + keep; ++n) {
     const WildcardA_Occurrence& o = *found[n];
-    const int parts = o.count();
+    const int parts = o.count;
     std::basic_string<T> w;
     for (int k = 0; k < pieces; ++k) {
       const WildcardA_Portion* piece = replacement.at(k);
@@ -456,7 +458,7 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   int at = 0, prev = 0;
   for (size_t n = 0; n < done.size(); ++n) {
     int s = wildcard_occurrence_start(*done[n]);
-    int e = portion_end<T>(done[n]->at(done[n]->count() - 1));
+    int e = portion_end<T>(done[n]->at(done[n]->count - 1));
     if (s > prev) std::memcpy(o + at, t + prev, static_cast<size_t>(s - prev) * sizeof(T));
     at += s - prev;
     r.last_position = at;
@@ -490,26 +492,16 @@ int run(String& text, ReplaceRequest& r) {
 
 // ---- Occurrences ----
 
-WildcardA_Portion* WildcardA_Occurrence::add_from(const WildcardA_Portion* value) {
-  auto p = std::make_unique<WildcardA_Portion>();
-  if (value) {
-    p->text.assign_bytes_string(value->text);
-    p->position = value->position;
-  }
-  portions_.push_back(std::move(p));
-  return portions_.back().get();
-}
-
 int wildcard_occurrence_start(const WildcardA_Occurrence& o) {
-  return o.count() > 0 ? o.at(0)->position : 0;
+  return o.count > 0 ? o.at(0)->position : 0;
 }
 
 int wildcard_occurrence_end(const WildcardA_Occurrence& o) {
-  return o.count() > 0 ? portion_end<char>(o.at(o.count() - 1)) : 0;
+  return o.count > 0 ? portion_end<char>(o.at(o.count - 1)) : 0;
 }
 
 int wildcard_occurrence_end_wide(const WildcardA_Occurrence& o) {
-  return o.count() > 0 ? portion_end<char16_t>(o.at(o.count() - 1)) : 0;
+  return o.count > 0 ? portion_end<char16_t>(o.at(o.count - 1)) : 0;
 }
 
 int wildcard_occurrence_length(const WildcardA_Occurrence& o) {

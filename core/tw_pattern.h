@@ -5,33 +5,21 @@
 
 #include <climits>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "core/tw_find_flags.h"
 #include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 // One piece of an asterisk pattern and where it matched.
 struct WildcardA_Portion {
   String text;
   int32_t position = 0;
 };
+TW_ELEMENT_TYPE_NAME(WildcardA_Portion, "struct WildcardA_Portion");
 
-// One wildcard match: the pattern's pieces in order, each holding the
-// position where it matched. Pieces never move while held.
-class WildcardA_Occurrence {
- public:
-  int count() const { return static_cast<int>(portions_.size()); }
-  WildcardA_Portion* at(int i) const {
-    return (i >= 0 && i < count()) ? portions_[static_cast<size_t>(i)].get() : nullptr;
-  }
-  // Appends a copy of value (a default portion for null) and returns it.
-  WildcardA_Portion* add_from(const WildcardA_Portion* value);
-  void clear() { portions_.clear(); }
-
- private:
-  std::vector<std::unique_ptr<WildcardA_Portion>> portions_;
-};
+// One wildcard match: a PointerVector of the pattern's pieces in order, each
+// holding the position where it matched (pieces never move while held).
+class WildcardA_Occurrence : public PointerVector<WildcardA_Portion> {};
 
 int wildcard_occurrence_start(const WildcardA_Occurrence& occurrence);
 int wildcard_occurrence_end(const WildcardA_Occurrence& occurrence);

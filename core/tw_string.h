@@ -109,6 +109,7 @@ class String {
 #include "core/tw_string_regex.inc"
 #include "core/tw_string_lines.inc"
 #include "core/tw_string_codec.inc"
+#include "core/tw_string_scan.inc"
 };
 
 // The static read-only empty texts that stand for an empty String's content.

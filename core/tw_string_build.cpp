@@ -250,8 +250,10 @@ bool String::replace_range_wchar(int p, int c, char16_t ch) {
 
 bool String::replace_range_fill_wide(int p, int c, char16_t value, int n) {
   if (!range_resize_wide(p, c, n)) return false;
-  char16_t* w = wdata() + p;
-  for (int i = 0; i < n; ++i) w[i] = value;
+  if (n > 0) {
+    char16_t* w = wdata() + p;
+    for (int i = 0; i < n; ++i) w[i] = value;
+  }
   return true;
 }
 

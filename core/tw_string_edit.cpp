@@ -485,17 +485,14 @@ bool String::remove_prefix_wide_nocase(const char16_t* text, int n) {
 }
 
 bool String::remove_prefix_string_nocase(const String& prefix) {
-  if (&prefix == this) return false;
   return remove_prefix_t(*this, prefix.c_str(), prefix.length, true);
 }
 
 bool String::remove_prefix_string_wide(const String& prefix) {
-  if (&prefix == this) return false;
   return remove_prefix_t(*this, prefix.w_str(), prefix.length_wide(), false);
 }
 
 bool String::remove_prefix_string_wide_nocase(const String& prefix) {
-  if (&prefix == this) return false;
   return remove_prefix_t(*this, prefix.w_str(), prefix.length_wide(), true);
 }
 

@@ -167,7 +167,7 @@ class Vector : public Collection<T> {
   }
   virtual bool move_later(int i, int j) = 0;
   virtual bool move_earlier(int i, int j) = 0;
-  virtual void sort(CompareFunction compare) = 0;
+  virtual void sort(CompareFunction compare) { sort_range(compare, 0, count - 1); }
   virtual void sort_range(CompareFunction compare, int first, int last) = 0;
   virtual bool swap(int i, int j) = 0;
 
@@ -194,10 +194,7 @@ class Vector : public Collection<T> {
     return e;
   }
   int add_all(const Collection<T>& other) override {
-    int n = other.count;
-    CollectionPosition p;
-    T* e = other.first_position(p);
-    for (int i = 0; i < n && e; ++i, e = other.next(p)) add(*e);
+    this->add_all_walking(other);
     return 0;
   }
   void add_copies(const T& value, int n) override {
@@ -280,9 +277,7 @@ class Vector : public Collection<T> {
       for (int i = 0; i < n; ++i) prepend_from(slot(n - 1));
       return 0;
     }
-    CollectionPosition p;
-    T* e = other.last_position(p);
-    for (int i = 0; i < n && e; ++i, e = other.prev(p)) prepend_from(e);
+    this->prepend_all_walking(other);
     return 0;
   }
   T take_at_position(CollectionPosition& p) override {
@@ -304,6 +299,17 @@ class Vector : public Collection<T> {
   [[noreturn]] void bounds_failure(int i) const {
     fatal_error_raise_formatted("Vector<%s>[%d]\r\nmax_index = %d", element_type_name<T>(), i,
                                 count - 1);
+  }
+
+  // Raises first to 0 and lowers last to count - 1.
+  void clamp_range(int& first, int& last) const {
+    if (first < 0) first = 0;
+    if (last > count - 1) last = count - 1;
+  }
+
+  // Both indices in range and different: the condition of every swap.
+  bool swappable(int i, int j) const {
+    return i >= 0 && j >= 0 && i < count && j < count && i != j;
   }
 
   T* index_element(intptr_t i) const {
@@ -394,8 +400,7 @@ class Array : public Vector<T> {
   }
 
   bool remove_range(int first, int last) override {
-    if (first < 0) first = 0;
-    if (last > count - 1) last = count - 1;
+    this->clamp_range(first, last);
     if (last < first) return false;
     int m = count - (last - first + 1);
     if (m <= 0) {
@@ -426,8 +431,7 @@ class Array : public Vector<T> {
   }
 
   bool move_later(int i, int j) override {
-    if (i < 0) i = 0;
-    if (j > count - 1) j = count - 1;
+    this->clamp_range(i, j);
     if (i >= j) return false;
     T moved = data[i];
     for (int k = i; k < j; ++k) data[k] = data[k + 1];
@@ -436,8 +440,7 @@ class Array : public Vector<T> {
   }
 
   bool move_earlier(int i, int j) override {
-    if (i < 0) i = 0;
-    if (j > count - 1) j = count - 1;
+    this->clamp_range(i, j);
     if (i >= j) return false;
     T moved = data[j];
     for (int k = j; k > i; --k) data[k] = data[k - 1];
@@ -446,18 +449,15 @@ class Array : public Vector<T> {
   }
 
   bool swap(int i, int j) override {
-    if (i < 0 || j < 0 || i >= count || j >= count || i == j) return false;
+    if (!this->swappable(i, j)) return false;
     T temp = data[i];
     data[i] = data[j];
     data[j] = temp;
     return true;
   }
 
-  void sort(CompareFunction compare) override { sort_range(compare, 0, count - 1); }
-
   void sort_range(CompareFunction compare, int first, int last) override {
-    if (first < 0) first = 0;
-    if (last > count - 1) last = count - 1;
+    this->clamp_range(first, last);
     if (first >= last) return;
     int n = last - first + 1;
     if constexpr (std::is_trivially_copyable_v<T>) {
@@ -617,8 +617,7 @@ class ValueVector : public Vector<T> {
   T* add_new() override { return insert_new_at(count); }
 
   bool remove_range(int first, int last) override {
-    if (first < 0) first = 0;
-    if (last > count - 1) last = count - 1;
+    this->clamp_range(first, last);
     int c = last - first + 1;
     if (c <= 0) return false;
     if (c >= count) {
@@ -703,18 +702,15 @@ class ValueVector : public Vector<T> {
   }
 
   bool swap(int i, int j) override {
-    if (i < 0 || j < 0 || i >= count || j >= count || i == j) return false;
+    if (!this->swappable(i, j)) return false;
     T temp = data[start + i];
     data[start + i] = data[start + j];
     data[start + j] = temp;
     return true;
   }
 
-  void sort(CompareFunction compare) override { sort_range(compare, 0, count - 1); }
-
   void sort_range(CompareFunction compare, int first, int last) override {
-    if (first < 0) first = 0;
-    if (last > count - 1) last = count - 1;
+    this->clamp_range(first, last);
     if (first >= last) return;
     std::qsort(data + start + first, static_cast<size_t>(last - first + 1), sizeof(T), compare);
   }
@@ -914,8 +910,7 @@ class PointerVector : public Vector<T> {
   T* insert_new_at(int i) override { return insert_pointer(i, new T()); }
 
   bool remove_range(int first, int last) override {
-    if (first < 0) first = 0;
-    if (last > count - 1) last = count - 1;
+    this->clamp_range(first, last);
     if (last < first) return false;
     int c = last - first + 1;
     if (c == count) {
@@ -948,8 +943,7 @@ class PointerVector : public Vector<T> {
   }
 
   bool move_later(int i, int j) override {
-    if (i < 0) i = 0;
-    if (j > count - 1) j = count - 1;
+    this->clamp_range(i, j);
     if (i >= j) return false;
     T* moved = slots[start + i];
     memory_move(slots + start + i, slots + start + i + 1, pointer_bytes(j - i));
@@ -958,8 +952,7 @@ class PointerVector : public Vector<T> {
   }
 
   bool move_earlier(int i, int j) override {
-    if (i < 0) i = 0;
-    if (j > count - 1) j = count - 1;
+    this->clamp_range(i, j);
     if (i >= j) return false;
     T* moved = slots[start + j];
     memory_move(slots + start + i + 1, slots + start + i, pointer_bytes(j - i));
@@ -968,19 +961,16 @@ class PointerVector : public Vector<T> {
   }
 
   bool swap(int i, int j) override {
-    if (i < 0 || j < 0 || i >= count || j >= count || i == j) return false;
+    if (!this->swappable(i, j)) return false;
     T* temp = slots[start + i];
     slots[start + i] = slots[start + j];
     slots[start + j] = temp;
     return true;
   }
 
-  void sort(CompareFunction compare) override { sort_range(compare, 0, count - 1); }
-
   // The compare function receives pointers to element pointers.
   void sort_range(CompareFunction compare, int first, int last) override {
-    if (first < 0) first = 0;
-    if (last > count - 1) last = count - 1;
+    this->clamp_range(first, last);
     if (first >= last) return;
     std::qsort(slots + start + first, static_cast<size_t>(last - first + 1), sizeof(T*), compare);
   }
@@ -988,8 +978,7 @@ class PointerVector : public Vector<T> {
   // Rotates elements first..last by n places towards the end (negative n:
   // towards the start).
   bool rotate_range(int first, int last, int n) {
-    if (first < 0) first = 0;
-    if (last > count - 1) last = count - 1;
+    this->clamp_range(first, last);
     if (first >= last) return false;
     int d = last - first + 1;
     int k = n % d;

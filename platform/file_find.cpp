@@ -159,7 +159,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
   h->at_root = folder == "/";
   h->pattern.assign(name, name_length);
   if (!next_match(h, data)) {
-    CloseHandle(h);
+    close_find(h);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }

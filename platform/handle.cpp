@@ -1,22 +1,55 @@
 #include "platform/handle.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "platform/kernel.h"
+#include "platform/threads.h"
+
+namespace {
+
+std::mutex& registry_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::unordered_set<const PlatformHandle*>& registry() {
+  static auto* live = new std::unordered_set<const PlatformHandle*>();
+  return *live;
+}
+
+bool is_live(const PlatformHandle* h) {
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  return registry().count(h) != 0;
+}
+
+}  // namespace
+
+PlatformHandle::PlatformHandle() {
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  registry().insert(this);
+}
+
+PlatformHandle::~PlatformHandle() {
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  registry().erase(this);
+}
 
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind) {
   if (!handle || handle == INVALID_HANDLE_VALUE) return nullptr;
   auto* h = static_cast<PlatformHandle*>(handle);
-  if (h->magic != PlatformHandle::kMagic) return nullptr;
+  if (!is_live(h) || h->magic != PlatformHandle::kMagic) return nullptr;
   if (kind != 0 && h->kind != kind) return nullptr;
   return h;
 }
 
 BOOL CloseHandle(HANDLE handle) {
   PlatformHandle* h = platform_handle_of(handle, 0);
-  if (!h || !h->close) {
+  if (!h) return kernel_handle_close(handle);
+  if (!h->close) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   h->magic = 0;
-  if (!h->close(h)) return FALSE;
-  return TRUE;
+  return h->close(h) ? TRUE : FALSE;
 }

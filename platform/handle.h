@@ -8,6 +8,12 @@
 
 struct PlatformHandle {
   static constexpr uint32_t kMagic = 0x48574E50u;  // "PNWH"
+  // Every live handle is entered in a registry, so a stale or foreign
+  // pointer is recognised without reading the memory it points to.
+  PlatformHandle();
+  ~PlatformHandle();
+  PlatformHandle(const PlatformHandle&) = delete;
+  PlatformHandle& operator=(const PlatformHandle&) = delete;
   uint32_t magic = kMagic;
   uint32_t kind = 0;
   // Releases the object and what it holds; false when that failed (the
@@ -21,11 +27,11 @@ enum : uint32_t {
   kHandleKindFind = 2,
 };
 
-// The PlatformHandle behind a handle when it is one of the given kind (0:
-// any kind); null otherwise. A closed handle's memory is released, so only
-// live handles are ever passed here.
+// The PlatformHandle behind a handle when it is a live one of the given kind
+// (0: any kind); null otherwise.
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind);
 
-// Closes any handle of the layer: ERROR_INVALID_HANDLE for null,
-// INVALID_HANDLE_VALUE or a pointer that is not a live handle.
+// Closes any handle of the layer (files, searches, and the kernel objects of
+// platform/threads.h): ERROR_INVALID_HANDLE for null, INVALID_HANDLE_VALUE or
+// a pointer that is not a live handle.
 BOOL CloseHandle(HANDLE handle);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tw_cstr.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "storage/tw_folder_list.h"
@@ -414,6 +415,12 @@ template <class C>
 int compare_nocase(const C* a, const C* b) {
   if (!a || !*a) return (!b || !*b) ? 0 : -1;
   if (!b || !*b) return 1;
+  if constexpr (sizeof(C) == 2) {
+    // The system's case-blind comparison, as the paths of the program are
+    // compared everywhere else.
+    int order = wstr_compare_nocase(a, b);
+    if (order != -2) return order;
+  }
   for (;; ++a, ++b) {
     C x = upper(*a), y = upper(*b);
     if (x != y) return x < y ? -1 : 1;

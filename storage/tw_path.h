@@ -21,9 +21,8 @@
 #include "storage/tw_collection_sink.h"
 
 // ---- Conversions ----
-// Code pages: 0 and -1 the ANSI code page (1252), 1252, 28591, 20127 and
-// 65001 (UTF-8) are known here; others are taken as the ANSI code page when
-// reading and never chosen when writing (the bar form is used instead).
+// Code pages: 0 (and -1 when reading) the ANSI code page; any code page the
+// system converts.
 bool path_to_wide(const String& path, String* out, int code_page = 0);
 // Pure ASCII is copied; otherwise the code page's form when the text
 // survives the round trip through it, else (and always with -1) "|" + UTF-8.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/tw_format.h"
 #include "platform/fatal_box.h"
 #include "system/tw_system_utils.h"
 
@@ -131,6 +132,23 @@ void fatal_error_raise_formatted(const char* format, ...) {
   if (format) std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   fatal_error_raise(buffer);
+}
+
+void fatal_error_raise_formatted_wide(const char16_t* format, ...) {
+  char16_t buffer[4096];
+  buffer[0] = 0;
+  if (format) {
+    va_list args;
+    va_start(args, format);
+    int n = wstr_vformat_n(buffer, 4096, format, args);
+    va_end(args);
+    if (n < 0) {
+      int i = 0;
+      for (; i < 4095 && format[i]; ++i) buffer[i] = format[i];
+      buffer[i] = 0;
+    }
+  }
+  fatal_error_raise_wide(buffer);
 }
 
 void internal_error_raise(const char* module, int line) {

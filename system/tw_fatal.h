@@ -26,6 +26,12 @@ using FatalListener = void (*)(const char* message);
 [[noreturn]] void fatal_error_raise_formatted(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 
+// The same for a UTF-16 format, with the framework's own printf conventions
+// (%s a UTF-16 text, %S an 8-bit one), into 4096 UTF-16 units, through
+// fatal_error_raise_wide. A format the formatter refuses is shown as it
+// stands.
+[[noreturn]] void fatal_error_raise_formatted_wide(const char16_t* format, ...);
+
 // "Internal Fatal Error\r\nModule: %s\r\nLine: %d" with the module name of
 // the failed check (tw_core, tw_thread, ...) and its line, through
 // fatal_error_raise_formatted.

@@ -86,6 +86,7 @@ TEST(CStr, CaseBlindUtf16Order) {
       {u"a-b", u"ab", -1},                      // punctuation counts, before letters
       {u"1", u"a", -1},                         // digits before letters
       {u"\u0436", u"\u0416", 0},
+      {u"a\u0001b", u"ab", 0},                  // control characters are ignored
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::u16string(k.a).size());

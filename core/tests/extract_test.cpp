@@ -408,3 +408,74 @@ TEST(ValueAfter, KeysInTexts) {
 }
 
 }  // namespace
+
+#include "core/tw_list.h"
+#include "core/tw_vector.h"
+
+namespace {
+
+template <class L>
+L list_of(std::initializer_list<const char*> items) {
+  L list;
+  for (const char* t : items) list.add(String(t));
+  return list;
+}
+
+template <class L>
+std::string joined(const L& list) {
+  std::string out;
+  CollectionPosition position;
+  for (String* s = list.first_position(position); s; s = list.next(position)) out += text(*s) + ",";
+  return out;
+}
+
+template <class L>
+class StringLists : public ::testing::Test {};
+using ListKinds = ::testing::Types<List<String>, PointerVector<String>>;
+TYPED_TEST_SUITE(StringLists, ListKinds);
+
+TYPED_TEST(StringLists, FindRemoveAndDeduplicate) {
+  TypeParam list = list_of<TypeParam>({"Alpha", "beta", "", "BETA"});
+  EXPECT_EQ(string_list_index_of(list, "beta"), 1);
+  EXPECT_EQ(string_list_index_of(list, "BETA"), 3);
+  EXPECT_EQ(string_list_index_of(list, "bet"), -1);
+  EXPECT_EQ(string_list_index_of(list, ""), 2);
+  EXPECT_EQ(string_list_index_of_nocase(list, "ALPHA"), 0);
+  EXPECT_EQ(string_list_index_of_nocase(list, "Beta"), 1);
+  EXPECT_EQ(string_list_index_of_wide_nocase(list, u"BETA"), -1);  // the Strings hold 8-bit text
+
+  TypeParam wide;
+  for (const char16_t* w : {u"\u00c9t\u00e9", u"x"}) {
+    String s;
+    s.assign_wide(w);
+    wide.add(s);
+  }
+  EXPECT_EQ(string_list_index_of_wide_nocase(wide, u"\u00e9T\u00c9"), 0);
+  EXPECT_EQ(string_list_index_of_wide_nocase(wide, u"X"), 1);
+  EXPECT_EQ(string_list_index_of_wide_nocase(wide, u"\u00e9t"), -1);
+
+  EXPECT_FALSE(string_list_remove_first_equal(list, "Bet", false));
+  EXPECT_FALSE(string_list_remove_first_equal(list, "alpha", true));
+  EXPECT_TRUE(string_list_remove_first_equal(list, "BETA", true));
+  EXPECT_EQ(joined(list), "Alpha,beta,,");
+  EXPECT_TRUE(string_list_remove_first_equal(list, "BETA", false));
+  EXPECT_EQ(joined(list), "Alpha,,");
+
+  TypeParam dups;
+  for (const char16_t* w : {u"A", u"b", u"a", u"B", u"c"}) {
+    String s;
+    s.assign_wide(w);
+    dups.add(s);
+  }
+  EXPECT_EQ(string_list_remove_duplicates_wide_nocase(dups), 2);
+  ASSERT_EQ(dups.count, 3);
+  std::u16string kept;
+  CollectionPosition position;
+  for (String* s = dups.first_position(position); s; s = dups.next(position)) kept += wtext(*s);
+  EXPECT_EQ(kept, u"Abc");
+  TypeParam none;
+  EXPECT_EQ(string_list_remove_duplicates_wide_nocase(none), 0);
+  EXPECT_EQ(string_list_index_of(none, "x"), -1);
+}
+
+}  // namespace

@@ -316,3 +316,32 @@ TEST(SmallOperations, DigitsFactorialPlural) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RandomText, LengthsAndRanges) {
+  String s;
+  EXPECT_TRUE(s.set_random_chars(200, 'a', 'z'));
+  ASSERT_EQ(s.length, 200);
+  bool varied = false;
+  for (int i = 0; i < s.length; ++i) {
+    EXPECT_GE(s.data[i], 'a');
+    EXPECT_LE(s.data[i], 'z');
+    varied = varied || s.data[i] != s.data[0];
+  }
+  EXPECT_TRUE(varied);
+  EXPECT_TRUE(s.set_random_chars(3, 0x141, 0x141));  // low bytes: 'A'..'A'
+  EXPECT_EQ(narrow(s), "AAA");
+  EXPECT_TRUE(s.set_random_chars(0, 'a', 'z'));
+  EXPECT_EQ(s.data, nullptr);
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_TRUE(s.set_random_text(2, 5, '0', '9'));
+    EXPECT_GE(s.length, 2);
+    EXPECT_LE(s.length, 5);
+  }
+  EXPECT_TRUE(s.set_random_text(4, 1, 'x', 'x'));  // a reversed range gives its second bound
+  EXPECT_EQ(narrow(s), "x");
+  EXPECT_EQ(s.check_integrity(), 0);
+}
+
+}  // namespace

@@ -102,6 +102,37 @@ TEST(StringBuildRange, ByteByByteAppendReallocatesOncePerSlack) {
   EXPECT_EQ(s.check_integrity(), 0);
 }
 
+TEST(StringBuildRange, RandomEditsAgreeWithAModel) {
+  // Replacements, insertions, removals and truncations with outside sources,
+  // checked byte for byte against std::string and the integrity test.
+  uint32_t seed = 12345;
+  auto next = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+  };
+  std::string model;
+  String s;
+  const std::string pool(300, 'q');
+  for (int step = 0; step < 5000; ++step) {
+    int len = static_cast<int>(model.size());
+    int p = next(len + 1);
+    int c = next(4) == 0 ? INT_MAX : next(40);
+    int n = next(4) == 0 ? 0 : next(300);
+    std::string source = std::to_string(step) + pool.substr(0, static_cast<size_t>(n));
+    source.resize(static_cast<size_t>(n));
+    bool ok = s.replace_range(p, c, n ? source.data() : nullptr, n);
+    bool expect = c > 0 || n > 0;
+    ASSERT_EQ(ok, expect) << step;
+    if (ok) {
+      size_t cut = c == INT_MAX ? std::string::npos : static_cast<size_t>(c);
+      model.replace(static_cast<size_t>(p), cut, source);
+    }
+    ASSERT_EQ(str(s), model) << step;
+    ASSERT_EQ(s.check_integrity(), 0) << step;
+    ASSERT_EQ(s.data == nullptr, model.empty()) << step;
+  }
+}
+
 TEST(StringBuildRange, InvalidArgumentsChangeNothing) {
   struct Case {
     int p, c, n;

@@ -174,6 +174,9 @@ TEST(StringEditRemove, RemovingTable) {
 
   String p("Hello World");
   EXPECT_TRUE(p.remove_prefix_string_nocase(String("HELLO ")));
+  String self("abc");
+  EXPECT_TRUE(self.remove_prefix_string_nocase(self));
+  EXPECT_EQ(self.length, 0);
   EXPECT_EQ(str(p), "World");
   String pw = wide(u"Hello World");
   EXPECT_FALSE(pw.remove_prefix_string_wide(wide(u"HELLO ")));

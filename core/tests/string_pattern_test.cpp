@@ -52,7 +52,9 @@ const FindCase kFindCases[] = {
     {"cat x\n  cat \nz", "cat", 1, kFindWholeLine, 8},
     {"x cat", "cat", 0, kFindLineStart, -1},
     {"x\n \tcat", "cat", 0, kFindLineStart, 4},
-    {"x cat", "cat", 2, kFindLineStart, 2},  // nothing between the start and the match
+    {"x cat", "cat", 2, kFindLineStart, 2},   // nothing between the start and the match
+    {"  cat", "cat", -5, kFindLineStart, 2},  // a negative start: the scan stops at the text
+    {"ab", "a", 1, kFindBackward | kFindWholeWord, -1},  // the unit after the match counts
     {"\"b\"b", "b", 0, kFindSkipQuotes, 3},
     {"\"b", "b", 0, kFindSkipQuotes, -1},
     {"b\"b\"", "b", 4, kFindSkipQuotes | kFindBackward, 0},
@@ -109,7 +111,7 @@ TEST(PatternFinder, HighBytesAndWordTests) {
 TEST(PatternFinder, WildcardPortionsAndSplit) {
   WildcardA_Occurrence o;
   EXPECT_EQ(wildcard_find("abbbc", -1, "a*c", INT_MAX, 0, 0, &o), 0);
-  ASSERT_EQ(o.count(), 2);
+  ASSERT_EQ(o.count, 2);
   EXPECT_EQ(o.at(0)->position, 0);
   EXPECT_EQ(o.at(1)->position, 4);
   EXPECT_EQ(wildcard_occurrence_start(o), 0);
@@ -135,14 +137,14 @@ TEST(PatternFinder, WildcardPortionsAndSplit) {
   for (const Split& k : splits) {
     WildcardA_Occurrence list;
     wildcard_pattern_split(&list, k.pattern, INT_MAX);
-    ASSERT_EQ(list.count(), static_cast<int>(k.portions.size())) << k.pattern;
-    for (int i = 0; i < list.count(); ++i)
+    ASSERT_EQ(list.count, static_cast<int>(k.portions.size())) << k.pattern;
+    for (int i = 0; i < list.count; ++i)
       EXPECT_EQ(str(list.at(i)->text), k.portions[i]) << k.pattern;
     WildcardA_Occurrence wlist;
     std::u16string p = u16(k.pattern);
     wildcard_pattern_split_wide(&wlist, p.c_str(), INT_MAX);
-    ASSERT_EQ(wlist.count(), static_cast<int>(k.portions.size())) << k.pattern;
-    for (int i = 0; i < wlist.count(); ++i) EXPECT_EQ(narrow(wlist.at(i)->text), k.portions[i]);
+    ASSERT_EQ(wlist.count, static_cast<int>(k.portions.size())) << k.pattern;
+    for (int i = 0; i < wlist.count; ++i) EXPECT_EQ(narrow(wlist.at(i)->text), k.portions[i]);
   }
 
   WildcardA_Occurrence wo;
@@ -260,6 +262,9 @@ const ReplaceCase kReplaceCases[] = {
      0, 1, "<X> <Y>"},
     {"nothing", "<*>", "()", kReplaceWildcards, 0, INT_MAX, 0, 0, "nothing"},
     {"<a>", "<*>", "", kReplaceWildcards, 0, INT_MAX, 0, 1, ""},
+    // The engines replace the find text itself, never a set of single units.
+    {"a-b", "-x", "++", kFindSet, 0, INT_MAX, 0, 0, "a-b"},
+    {"a-xb", "-x", "+", kFindSet, 0, INT_MAX, 0, 1, "a+b"},
 };
 
 TEST(ReplaceAll, TableOverBothEngines) {

@@ -257,7 +257,16 @@ TEST_F(FileTempTree, OpenCreateAndTheirErrors) {
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   ASSERT_NE(dir, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(CloseHandle(dir));
-  EXPECT_FALSE(CloseHandle(nullptr));
+  // Closed, null and foreign handles are refused without being followed.
+  int not_a_handle = 0;
+  for (HANDLE bad : {dir, static_cast<HANDLE>(nullptr), static_cast<HANDLE>(&not_a_handle)}) {
+    SetLastError(0);
+    EXPECT_FALSE(CloseHandle(bad));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  }
+  DWORD n = 0;
+  char byte;
+  EXPECT_FALSE(ReadFile(dir, &byte, 1, &n, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 

@@ -17,7 +17,7 @@ TEST(PathConversion, NarrowUsesTheCodePageOrTheBarForm) {
       {u"c:\\caf\u00E9\u20AC", 0, "c:\\caf\xE9\x80"},  // Windows-1252
       {u"c:\\caf\u00E9", -1, "|c:\\caf\xC3\xA9"},
       {u"c:\\\u0436\u0443\u043A", 0, "|c:\\\xD0\xB6\xD1\x83\xD0\xBA"},  // Cyrillic: not in 1252
-      {u"c:\\\u0436", 1251, "|c:\\\xD0\xB6"},  // a code page not known here: bar form
+      {u"c:\\\u0436\u0443\u043A", 1251, "c:\\\xE6\xF3\xEA"},  // the Cyrillic code page
       {u"", 0, ""},
   };
   for (const Case& c : cases) {

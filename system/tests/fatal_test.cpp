@@ -147,6 +147,34 @@ TEST(FatalErrorDeathTest, WideMessagesGoToTheWideCallbackOrAsAnsiToTheNarrowOne)
       ExitedWithCode(255), "SAME");
 }
 
+void wide_formatted_callback(const char16_t* message) {
+  std::u16string expected = u"Fehler in tw_core \u00E9 7";
+  std::u16string got(message);
+  if (got.size() == 4095 && got.find_first_not_of(u'y') == std::u16string::npos) {
+    std::fputs("WIDE CUT\n", stderr);
+    return;
+  }
+  std::fputs(got == expected ? "WIDE SAME\n" : "WIDE DIFFERENT\n", stderr);
+}
+
+TEST(FatalErrorDeathTest, WideFormattedMessagesAreCutAt4096Units) {
+  EXPECT_EXIT(
+      {
+        fatal_error_callback_wide_set(wide_formatted_callback);
+        fatal_error_raise_formatted_wide(u"Fehler in %S %s %d", "tw_core", u"\u00E9", 7);
+      },
+      ExitedWithCode(255), "WIDE SAME");
+  std::u16string long_text(5000, u'y');
+  EXPECT_EXIT(
+      {
+        fatal_error_callback_wide_set(wide_formatted_callback);
+        fatal_error_raise_formatted_wide(u"%s", long_text.c_str());
+      },
+      ExitedWithCode(255), "WIDE CUT");
+  EXPECT_EXIT(fatal_error_raise_formatted_wide(u"bad %n format"), ExitedWithCode(255),
+              "FATAL ERROR - Pravix\nbad %n format\n");
+}
+
 TEST(FatalError, NotInProgressUntilRaised) { EXPECT_FALSE(fatal_error_in_progress()); }
 
 }  // namespace
