@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "core/tw_random.h"
+
 // The walk state of one pass over a collection: the element last returned,
 // the one the next step forward returns and the one the next step backward
 // returns. Lists and hash tables keep node / entry addresses here (0 for
@@ -25,9 +27,6 @@ struct CollectionPosition {
   intptr_t next = 0;
   intptr_t previous = 0;
 };
-
-// Draws 0 <= r < n for the random picks of the containers (0 when n <= 1).
-int collection_random_below(int n);
 
 template <class T>
 class Collection {
@@ -138,7 +137,7 @@ class Collection {
   // A random element reached by walking from the nearer end.
   T* random_walking() const {
     if (count <= 1) return first();
-    int i = collection_random_below(count);
+    int i = random_below(count);
     CollectionPosition p;
     T* e;
     if (2 * i > count) {
@@ -202,7 +201,7 @@ class CollectionIterator {
 template <class T>
 T Collection<T>::take_random_walking() {
   if (count <= 0) return T{};
-  int target = collection_random_below(count);
+  int target = random_below(count);
   CollectionIterator<T> it(*this);
   for (int step = 0; it.next(); ++step) {
     if (step == target) {

@@ -31,3 +31,7 @@
 #include "core/tw_extract.h"
 #include "core/tw_split.h"
 #include "core/tw_string_builder.h"
+#include "core/tw_html_escape.h"
+#include "core/tw_codec.h"
+#include "core/tw_var.h"
+#include "core/tw_varstore.h"

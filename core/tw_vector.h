@@ -231,7 +231,7 @@ class Vector : public Collection<T> {
   T* last() const override { return at_or_null(count - 1); }
   T* random() const override {
     if (count <= 1) return first();
-    return at_or_null(collection_random_below(count));
+    return at_or_null(random_below(count));
   }
   T* at_position(const CollectionPosition& p) const override { return index_element(p.current); }
   T* first_position(CollectionPosition& p) const override {
@@ -289,7 +289,7 @@ class Vector : public Collection<T> {
   }
   T take_random() override {
     if (count <= 0) return T{};
-    return take_at(collection_random_below(count));
+    return take_at(random_below(count));
   }
 
  protected:

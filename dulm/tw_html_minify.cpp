@@ -3,6 +3,8 @@
 // blocks and style attributes go through the CSS minifier.
 #include <cstring>
 
+#include "core/tw_html_escape.h"
+#include "platform/codepage.h"
 #include "dulm/tw_css.h"
 #include "dulm/tw_html.h"
 #include "dulm/tw_html_scan.h"
@@ -19,110 +21,37 @@ bool name_is(const String& name, const char* text, int n) {
 
 // ---- Character references in style attributes ----
 //
-// A style value is decoded from HTML character references before the CSS
-// minifier reads it (so that "&quot;" is a quote to it) and escaped again
-// afterwards. Only references to ASCII characters are decoded; the others
-// stay as they are, and the escaping leaves their "&" alone, so the value
-// keeps its meaning whatever the page's code page.
+// A style value is decoded from HTML character references into the page's
+// code page before the CSS minifier reads it (so that "&quot;" is a quote to
+// it) and escaped again afterwards, leaving double quotes, bytes from 0x80
+// upwards and control bytes as they are. A value holding a reference to a
+// character the page's code page cannot hold is left exactly as written:
+// decoding it would put '?' in its place.
 
-bool is_alnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+int count_byte(const String& s, char c) {
+  int n = 0;
+  for (int i = 0; i < s.length; ++i) n += s.data[i] == c;
+  return n;
 }
 
-// Reads the reference whose "&" is at p[i]. Returns its end (behind an
-// optional ";") or -1 when none is there; *code is its character, or -1 when
-// it is a reference that is not decoded here.
-int reference_read(const char* p, int n, int i, int* code) {
-  int j = i + 1;
-  *code = -1;
-  if (j < n && p[j] == '#') {
-    ++j;
-    bool hex = j < n && (p[j] == 'x' || p[j] == 'X');
-    if (hex) ++j;
-    int digits_begin = j;
-    long value = 0;
-    for (; j < n; ++j) {
-      char c = p[j];
-      int d;
-      if (c >= '0' && c <= '9')
-        d = c - '0';
-      else if (hex && c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-      else if (hex && c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-      else
-        break;
-      if (value < 0x110000) value = value * (hex ? 16 : 10) + d;
-    }
-    if (j == digits_begin) return -1;
-    if (value > 0 && value < 128) *code = static_cast<int>(value);
-  } else {
-    int b = j;
-    while (j < n && j - b < 8 && is_alnum(p[j])) ++j;
-    int len = j - b;
-    if (len == 0) return -1;
-    static const struct {
-      const char* name;
-      int length;
-      char c;
-    } kAscii[] = {{"amp", 3, '&'}, {"lt", 2, '<'}, {"gt", 2, '>'}, {"quot", 4, '"'}, {"apos", 4, '\''}};
-    for (const auto& e : kAscii)
-      if (len == e.length && std::memcmp(p + b, e.name, static_cast<size_t>(len)) == 0) *code = e.c;
-    // A name that is not decoded counts as a reference only with its ";".
-    if (*code < 0 && (j >= n || p[j] != ';')) return -1;
-  }
-  if (j < n && p[j] == ';') ++j;
-  return j;
-}
-
-void style_references_decode(String& v) {
-  char* p = v.data;
-  int n = v.length;
-  int w = 0;
-  for (int r = 0; r < n;) {
-    int code;
-    int end = p[r] == '&' ? reference_read(p, n, r, &code) : -1;
-    if (end > 0 && code >= 0) {
-      p[w++] = static_cast<char>(code);
-      r = end;
-    } else {
-      p[w++] = p[r++];
-    }
-  }
-  if (w < n) {
-    if (w == 0)
-      v.clear_keep_buffer();
-    else
-      v.set_length(w);
-  }
-}
-
-void style_escape(String& v, String& scratch) {
-  const char* p = v.data;
-  int n = v.length;
-  bool any = false;
-  for (int i = 0; i < n && !any; ++i) any = p[i] == '&' || p[i] == '<' || p[i] == '>';
-  if (!any) return;
-  scratch.clear_keep_buffer();
-  int from = 0;
-  for (int i = 0; i < n; ++i) {
-    const char* rep = nullptr;
-    if (p[i] == '<') {
-      rep = "&lt;";
-    } else if (p[i] == '>') {
-      rep = "&gt;";
-    } else if (p[i] == '&') {
-      int code;
-      int end = reference_read(p, n, i, &code);
-      if (!(end > 0 && code < 0)) rep = "&amp;";
-    }
-    if (!rep) continue;
-    if (i > from) scratch.append(p + from, i - from);
-    scratch.append(rep);
-    from = i + 1;
-  }
-  if (n > from) scratch.append(p + from, n - from);
-  String::swap(v, scratch);
+bool style_references_decode(String& value, int code_page, String& scratch) {
+  if (!std::memchr(value.c_str(), '&', static_cast<size_t>(value.length))) return true;
+  // The minifier reads 8-bit text: a page declared as UTF-16 has come to it
+  // as ASCII with references, and only ASCII may be decoded into it.
+  // So has a page whose code page this system cannot convert.
+  bool ascii_only = code_page == 1200 || code_page == 1201 || !IsValidCodePage(static_cast<UINT>(code_page));
+  if (ascii_only) code_page = 20127;
+  html_references_decode_to_wide(&scratch, value.data, value.length, code_page == 20127 ? 1252 : code_page);
+  int wide_marks = 0;
+  for (int i = 0; i < scratch.length_wide(); ++i) wide_marks += scratch.w_str()[i] == u'?';
+  scratch.assign_string(value);
+  html_entities_decode(scratch, code_page, code_page);
+  if (count_byte(scratch, '?') != wide_marks) return false;
+  if (ascii_only)
+    for (int i = 0; i < scratch.length; ++i)
+      if (static_cast<unsigned char>(scratch.data[i]) >= 0x80) return false;
+  value.take(scratch);
+  return true;
 }
 
 // ---- The minifier ----
@@ -142,6 +71,7 @@ class Minifier {
   const char* p_;
   int n_;
   bool html_, css_;
+  int code_page_ = -1;  // detected at the first style attribute
   PageBuffer out_;
   HTMLTag tag_;
   String scratch_, scratch2_;
@@ -186,9 +116,10 @@ void Minifier::text_put(int b, int e, bool collapse) {
 }
 
 void Minifier::style_attribute_minify(String& value) {
-  style_references_decode(value);
+  if (code_page_ < 0) code_page_ = html_code_page_detect(page_);
+  if (!style_references_decode(value, code_page_, scratch2_)) return;
   css_minify_inline(value);
-  style_escape(value, scratch2_);
+  html_escape(&value, kHtmlKeepQuote | kHtmlKeepHighBytes);
 }
 
 void Minifier::run(String& result) {

@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "platform/kernel.h"
-#include "platform/threads.h"
 
 namespace {
 
@@ -45,8 +44,7 @@ PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind) {
 
 BOOL CloseHandle(HANDLE handle) {
   PlatformHandle* h = platform_handle_of(handle, 0);
-  if (!h) return kernel_handle_close(handle);
-  if (!h->close) {
+  if (!h || !h->close) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

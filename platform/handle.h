@@ -31,7 +31,7 @@ enum : uint32_t {
 // (0: any kind); null otherwise.
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind);
 
-// Closes any handle of the layer (files, searches, and the kernel objects of
-// platform/threads.h): ERROR_INVALID_HANDLE for null, INVALID_HANDLE_VALUE or
+// Closes any handle of the layer (files, searches, threads and the other
+// kernel objects): ERROR_INVALID_HANDLE for null, INVALID_HANDLE_VALUE or
 // a pointer that is not a live handle.
 BOOL CloseHandle(HANDLE handle);

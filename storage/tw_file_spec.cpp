@@ -1,6 +1,5 @@
 #include "storage/tw_file_spec.h"
 
-#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "storage/tw_path.h"
+#include "system/tw_cmdline.h"
 
 namespace {
 
@@ -41,33 +41,11 @@ bool has_wildcard(const std::u16string& s) {
   return s.find(u'*') != std::u16string::npos || s.find(u'?') != std::u16string::npos;
 }
 
-// %NAME% replaced by the environment variable's value; unknown names and a
-// lone "%" stay as they are.
+// %NAME% replaced by the environment variable's value; unknown names stay.
 std::u16string expand_environment(const std::u16string& s) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t close = s[i] == u'%' ? s.find(u'%', i + 1) : std::u16string::npos;
-    if (close != std::u16string::npos && close > i + 1) {
-      std::string name;
-      bool ascii = true;
-      for (size_t k = i + 1; k < close; ++k) {
-        if (s[k] >= 0x80) ascii = false;
-        name.push_back(static_cast<char>(s[k]));
-      }
-      const char* value = ascii ? std::getenv(name.c_str()) : nullptr;
-      if (value) {
-        String wide;
-        path_to_wide(String(value), &wide, 65001);
-        out.append(wide.w_str(), static_cast<size_t>(wide.length_wide()));
-        i = close + 1;
-        continue;
-      }
-    }
-    out.push_back(s[i]);
-    ++i;
-  }
-  return out;
+  String text = wide_of(s);
+  if (!environment_expand_w(text)) return s;
+  return text_of(text);
 }
 
 std::u16string lower(std::u16string s) {

@@ -1,10 +1,11 @@
 #include "system/tw_known_folders.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/file.h"
 #include "platform/shell_folders.h"
+#include "system/tw_cmdline.h"
+#include "system/tw_system_utils.h"
 
 namespace {
 
@@ -12,9 +13,6 @@ namespace {
 // product's identity is available to this library.
 const char16_t kMakerShortName[] = u"Vostrelin";
 const char16_t kProductNumber[] = u"52904";
-
-// The program is built for a 64-bit system.
-bool os_is_64bit() { return sizeof(void*) == 8; }
 
 int wlen(const char16_t* s) {
   int n = 0;
@@ -39,13 +37,8 @@ void parent_of(String* path) {
   path->set_length(i * 2);
 }
 
-void environment_get_w(const char* name, String* out) {
-  out->free();
-  const char* value = std::getenv(name);
-  if (!value) return;
-  // Such variables hold Windows paths; on this system only ASCII ones are
-  // meaningful.
-  for (const char* p = value; *p; ++p) out->append_wchar(static_cast<unsigned char>(*p));
+void environment_get_w(const char16_t* name, String* out) {
+  if (!environment_variable_get(name, out)) out->free();
 }
 
 // The first occurrence of " (x86)", exactly, taken out.
@@ -98,7 +91,7 @@ void appdata_folder_get_w(String* out) {
 void program_files_folder_get_w(int kind, String* out) {
   kind = folder_kind_normalize(kind);
   if (kind == 2) {
-    environment_get_w("ProgramW6432", out);
+    environment_get_w(u"ProgramW6432", out);
     if (out->length > 0) return;
     program_files_folder_get_w(3, out);
     remove_x86(out);
@@ -111,7 +104,7 @@ void program_files_folder_get_w(int kind, String* out) {
 void common_files_folder_get_w(int kind, String* out) {
   kind = folder_kind_normalize(kind);
   if (kind == 2) {
-    environment_get_w("CommonProgramW6432", out);
+    environment_get_w(u"CommonProgramW6432", out);
     if (out->length > 0) return;
     common_files_folder_get_w(3, out);
     remove_x86(out);
