@@ -32,6 +32,9 @@ class KernelObject {
   std::atomic<int> references_{1};
 };
 
+// The handle kind of kernel objects in the layer's handle heads.
+constexpr uint32_t kHandleKindKernelObject = 0x100;
+
 // Enters a new object in the handle table; the table takes the creator's
 // reference and the object is its handle.
 HANDLE kernel_handle_register(KernelObject* object);

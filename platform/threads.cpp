@@ -11,7 +11,9 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
+#include "platform/handle.h"
 #include "platform/kernel.h"
 #include "platform/kernel_object.h"
 
@@ -21,9 +23,12 @@ const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1
 const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
 
 // One handle: a reference to its object. Handle values are the addresses of
-// these entries, so two handles to one object differ; an entry is known by
-// the table, never by reading the memory a handle points to.
+// these entries, so two handles to one object differ. Entries begin with the
+// layer's handle head, so CloseHandle closes them with any other handle;
+// their memory is kept for reuse and never given back, so a stale handle
+// reads a cleared head, never freed memory.
 struct HandleEntry {
+  PlatformHandle head;
   KernelObject* object;
 };
 
@@ -36,6 +41,12 @@ std::unordered_set<HandleEntry*>& table() {
   static auto* t = new std::unordered_set<HandleEntry*>;
   return *t;
 }
+// Closed entries waiting for reuse.
+std::vector<HandleEntry*>& spare_entries() {
+  static auto* spare = new std::vector<HandleEntry*>;
+  return *spare;
+}
+
 std::map<std::string, KernelObject*>& names() {
   static auto* n = new std::map<std::string, KernelObject*>;
   return *n;
@@ -186,26 +197,42 @@ void KernelObject::release() {
   delete this;
 }
 
-HANDLE kernel_handle_register(KernelObject* object) {
-  HandleEntry* entry = new HandleEntry{object};
-  std::lock_guard<std::mutex> lock(table_mutex());
-  table().insert(entry);
-  return entry;
-}
+namespace {
 
-BOOL kernel_handle_close(HANDLE handle) {
-  if (handle == kCurrentProcess || handle == kCurrentThread) return TRUE;
-  HandleEntry* entry = static_cast<HandleEntry*>(handle);
+// The close operation of a kernel object's handle: the entry leaves the
+// table and the object loses the handle's reference.
+bool kernel_handle_close(PlatformHandle* head) {
+  HandleEntry* entry = reinterpret_cast<HandleEntry*>(head);
+  KernelObject* object;
   {
     std::lock_guard<std::mutex> lock(table_mutex());
-    if (!table().erase(entry)) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
+    if (!table().erase(entry)) return false;
+    object = entry->object;
+    entry->object = nullptr;
+    entry->head.magic = 0;
+    spare_entries().push_back(entry);
   }
-  entry->object->release();
-  delete entry;
-  return TRUE;
+  object->release();
+  return true;
+}
+
+}  // namespace
+
+HANDLE kernel_handle_register(KernelObject* object) {
+  std::lock_guard<std::mutex> lock(table_mutex());
+  HandleEntry* entry;
+  if (spare_entries().empty()) {
+    entry = new HandleEntry;
+  } else {
+    entry = spare_entries().back();
+    spare_entries().pop_back();
+  }
+  entry->head.magic = PlatformHandle::kMagic;
+  entry->head.kind = kHandleKindKernelObject;
+  entry->head.close = kernel_handle_close;
+  entry->object = object;
+  table().insert(entry);
+  return entry;
 }
 
 KernelObject* kernel_handle_lookup(HANDLE handle) {

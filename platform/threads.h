@@ -64,11 +64,7 @@ BOOL ReleaseMutex(HANDLE mutex);
 // Waits for a thread or process to end, for a semaphore count or for a
 // mutex: WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-// CloseHandle (platform/handle.h) closes the kernel objects' handles through
-// this: the handle's reference to its object is dropped. The pseudo handles
-// are accepted and left alone; anything else that is not a live handle gives
-// ERROR_INVALID_HANDLE.
-BOOL kernel_handle_close(HANDLE handle);
+// CloseHandle (platform/handle.h) drops a handle's reference to its object.
 // A second handle to the same object (for the pseudo handle of the current
 // thread: a real handle to it when the thread was started by this layer).
 HANDLE handle_duplicate(HANDLE handle);
