@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/tw_random.h"
+#include "core/tw_stream.h"
 #include "platform/file.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
@@ -328,6 +329,18 @@ void performed_on_header_append_w(String& out, const char* verb, unsigned flags)
   out.append_string(widen(narrow));
 }
 
+void performed_on_header_write(OutputStream& out, const char* verb, unsigned flags) {
+  String text;
+  performed_on_header_append(text, verb, flags);
+  out.write(text.data, text.length);
+}
+
+void performed_on_header_write_w(OutputStream& out, const char* verb, unsigned flags) {
+  String text;
+  performed_on_header_append_w(text, verb, flags);
+  out.write(text.data, text.length);
+}
+
 void header_tick_note() { g_header_tick = GetTickCount(); }
 
 uint32_t header_elapsed_ms() { return tick_count_elapsed(g_header_tick); }
@@ -355,6 +368,18 @@ void completion_note_append_w(String& out, unsigned flags, int64_t ms) {
   String narrow;
   completion_note_append(narrow, kCompletionDirect, ms);
   out.append_string(widen(narrow));
+}
+
+void completion_note_write(OutputStream& out, unsigned flags, int64_t ms) {
+  String text;
+  completion_note_append(text, flags, ms);  // an empty text has nothing to trim
+  out.write(text.data, text.length);
+}
+
+void completion_note_write_w(OutputStream& out, unsigned flags, int64_t ms) {
+  String text;
+  completion_note_append_w(text, flags, ms);
+  out.write(text.data, text.length);
 }
 
 void completion_note_since_header(String& out, unsigned flags) {

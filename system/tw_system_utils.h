@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "core/tw_string.h"
+
+class OutputStream;
 #include "platform/time.h"
 #include "platform/version.h"
 #include "platform/windows_types.h"
@@ -112,12 +114,19 @@ constexpr unsigned kCompletionDirect = 0x10;
 // version, then "<verb> performed on <date and time>\r\n".
 void performed_on_header_append(String& out, const char* verb, unsigned flags);
 void performed_on_header_append_w(String& out, const char* verb, unsigned flags);
+// The same written to a stream, 8-bit / UTF-16.
+void performed_on_header_write(OutputStream& out, const char* verb, unsigned flags);
+void performed_on_header_write_w(OutputStream& out, const char* verb, unsigned flags);
 void header_tick_note();
 uint32_t header_elapsed_ms();
 // Appends "Operation completed: <date and time>\r\nElapsed time: <duration>".
 void completion_note_append(String& out, unsigned flags, int64_t ms);
 void completion_note_append_w(String& out, unsigned flags, int64_t ms);
 void completion_note_since_header(String& out, unsigned flags);
+// The stream forms cannot look back, so they never trim: "\r\n\r\n" and
+// the note, or with kCompletionDirect the note alone.
+void completion_note_write(OutputStream& out, unsigned flags, int64_t ms);
+void completion_note_write_w(OutputStream& out, unsigned flags, int64_t ms);
 
 // ---- The system's version ----
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/tw_random.h"
+#include "core/tw_stream.h"
 #include "platform/environment.h"
 #include "platform/file_names.h"
 #include "platform/file.h"
@@ -156,6 +157,20 @@ TEST_F(FakeTicks, CompletionNoteTrimsAndMeasuresFromTheHeader) {
   completion_note_append(direct, kCompletionDirect, 1);
   EXPECT_EQ(std::string(direct.c_str()).rfind("keep  Operation completed: ", 0), 0u);
   EXPECT_EQ(std::string(direct.c_str()).substr(direct.length - 29), "\r\nElapsed time: 1 millisecond");
+
+  // Streams cannot look back: the note follows "\r\n\r\n" whatever came before.
+  Streng stream;
+  stream.write("done ", 5);
+  performed_on_header_write(stream, "Upload", kHeaderNoProductName | kHeaderNoVersion | kHeaderNoLineBreak);
+  completion_note_write(stream, 0, 1500);
+  std::string streamed(stream.buffer.c_str(), static_cast<size_t>(stream.buffer.length));
+  EXPECT_EQ(streamed.rfind("done Upload performed on ", 0), 0u) << streamed;
+  EXPECT_NE(streamed.find("\r\n\r\n\r\nOperation completed: "), std::string::npos) << streamed;
+  EXPECT_EQ(streamed.substr(streamed.size() - 27), "\r\nElapsed time: 1.5 seconds");
+  Streng wide_stream;
+  completion_note_write_w(wide_stream, kCompletionDirect, 1);
+  std::u16string ws(wide_stream.buffer.w_str(), static_cast<size_t>(wide_stream.buffer.length_wide()));
+  EXPECT_EQ(ws.substr(0, 21), u"Operation completed: ");
 
   String wide = wide_string(u"line \r\n");
   completion_note_append_w(wide, 0, 100000);
