@@ -375,3 +375,59 @@ void css_declaration_append(String& style, const char* declaration) {
   }
   style.append(declaration);
 }
+
+bool css_value_split(const String& value, Collection<String>& items, unsigned flags) {
+  items.clear();
+  const char* p = value.c_str();
+  const int n = value.length;
+  auto is_ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  int i = 0;
+  while (i < n && is_ws(p[i])) ++i;
+  String item;
+  char quote = 0;
+  int depth = 0;
+  bool balanced = true;
+  bool rest = false;  // the rest of the value joins the current item
+  auto flush = [&] {
+    item.trim_left_whitespace();
+    item.trim_right_whitespace();
+    if (item.length > 0) items.add(item);
+    item.free();
+  };
+  while (i < n) {
+    char c = p[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth == 0) balanced = false;
+      else --depth;
+    } else if (depth == 0 && !rest) {
+      if (c == ',') {
+        item.append_char(c);
+        ++i;
+        if (flags & kCssSplitRestAfterComma) rest = true;
+        else flush();
+        continue;
+      }
+      if (is_ws(c)) {
+        int j = i;
+        while (j < n && is_ws(p[j])) ++j;
+        if ((flags & kCssSplitRestAfterComma) && j < n && p[j] == ',') {
+          rest = true;
+        } else {
+          flush();
+          i = j;
+          continue;
+        }
+      }
+    }
+    item.append_char(c);
+    ++i;
+  }
+  flush();
+  return balanced && quote == 0 && depth == 0 && items.count > 0;
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/tw_collection.h"
 #include "core/tw_stream.h"
 #include "core/tw_string.h"
 
@@ -49,6 +50,15 @@ bool css_name_read(Streng& stream, OutputStream* out);
 bool css_name_read_whole(Streng& stream, OutputStream* out);
 // A word: a letter, then letters, digits and "-".
 bool css_word_read(Streng& stream, OutputStream* out);
+
+// Flag of css_value_split: once an item ends with "," (or a "," follows the
+// blanks after it), the rest of the value joins that item.
+constexpr unsigned kCssSplitRestAfterComma = 1;
+// Cuts a property value into items at top level (outside '...', "..." and
+// parentheses): an item ends after a "," (which it keeps) or at a run of
+// whitespace. Items are trimmed and empty ones dropped; the list is cleared
+// first. True when quotes and parentheses are balanced and an item was found.
+bool css_value_split(const String& value, Collection<String>& items, unsigned flags);
 
 // Removes every comment ("/*" up to and including the next "*/"; an
 // unterminated one runs to the end). Strings are not respected.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dulm/tw_css.h"
 
@@ -214,6 +215,47 @@ TEST(CssStream, TokenReaders) {
   EXPECT_TRUE(css_name_char_is('-'));
   EXPECT_TRUE(css_name_char_is('7'));
   EXPECT_FALSE(css_name_char_is('.'));
+}
+
+}  // namespace
+
+#include "core/tw_list.h"
+
+namespace {
+
+std::vector<std::string> split_items(const char* value, unsigned flags, bool* ok) {
+  List<String> items;
+  *ok = css_value_split(String(value), items, flags);
+  std::vector<std::string> out;
+  CollectionPosition pos;
+  for (String* s = items.first_position(pos); s; s = items.next(pos)) out.emplace_back(s->c_str());
+  return out;
+}
+
+TEST(CssValueSplit, TopLevelItems) {
+  struct Case {
+    const char* value;
+    unsigned flags;
+    bool ok;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"  1px solid  red ", 0, true, {"1px", "solid", "red"}},
+      {"url(a b.png) no-repeat", 0, true, {"url(a b.png)", "no-repeat"}},
+      {"'Times New' ,serif", 0, true, {"'Times New'", ",", "serif"}},
+      {"a,b", 0, true, {"a,", "b"}},
+      {"bold 12px Arial, \"Helvetica Neue\", sans", kCssSplitRestAfterComma, true,
+       {"bold", "12px", "Arial, \"Helvetica Neue\", sans"}},
+      {"12px a , b", kCssSplitRestAfterComma, true, {"12px", "a , b"}},
+      {"rgb(1,2", 0, false, {"rgb(1,2"}},
+      {"'open", 0, false, {"'open"}},
+      {"a)", 0, false, {"a)"}},
+      {"   ", 0, false, {}},
+  };
+  for (const Case& c : cases) {
+    bool ok = false;
+    EXPECT_EQ(split_items(c.value, c.flags, &ok), c.items) << c.value;
+    EXPECT_EQ(ok, c.ok) << c.value;
+  }
 }
 
 }  // namespace
