@@ -1,94 +1,22 @@
 // Text codecs: base64, seven-bit packing, quoted-printable, percent-encoding,
 // URL clean-up, backslash escapes, uuencoding, UTF-7 and UTF-8.
 #include "core/tw_codec.h"
+#include "system/tw_codepage.h"
 
 #include <cstring>
 
 #include "core/tw_cstr.h"
 #include "core/tw_html_escape.h"
 #include "core/tw_stream.h"
-#include "platform/codepage.h"
 
-// ---------------------------------------------------------------------------
-// Conversions between code pages and UTF-16
-
-namespace codec_detail {
-
-int code_page_resolved(int code_page) {
-  switch (code_page) {
-    case -1:
-    case 0:
-    case 3: return static_cast<int>(GetACP());
-    case 1: return static_cast<int>(GetOEMCP());
-    case 2: return 10000;
-    default: return code_page;
-  }
-}
-
-bool bytes_to_wide(const char* text, int length, String* out, int code_page) {
-  if (!text) length = 0;
-  if (length == INT_MAX) length = static_cast<int>(std::strlen(text));
-  String result;
-  bool ok = true;
-  code_page = code_page_resolved(code_page);
-  if (length > 0) {
-    if (code_page == 1200 || code_page == 1201) {
-      result.assign(text, length & ~1);
-      if (code_page == 1201) result.swap_byte_pairs();
-    } else {
-      int n = MultiByteToWideChar(static_cast<UINT>(code_page), 0, text, length, nullptr, 0);
-      if (n > 0 && result.set_length_tight(n * 2))
-        ok = MultiByteToWideChar(static_cast<UINT>(code_page), 0, text, length,
-                                 reinterpret_cast<LPWSTR>(result.data), n) == n;
-      else
-        ok = false;
-      if (!ok) result.free();
-    }
-  }
-  out->take(result);
-  return ok;
-}
-
-bool wide_to_bytes(const char16_t* text, int count, String* out, int code_page, bool* lossy) {
-  if (lossy) *lossy = false;
-  if (!text) count = 0;
-  if (count == INT_MAX) {
-    count = 0;
-    while (text[count]) ++count;
-  }
-  String result;
-  bool ok = true;
-  code_page = code_page_resolved(code_page);
-  if (count > 0) {
-    if (code_page == 1200 || code_page == 1201) {
-      result.assign(text, count * 2);
-      if (code_page == 1201) result.swap_byte_pairs();
-    } else {
-      bool plain = code_page == 65000 || code_page == 65001;
-      const char* fallback = plain ? nullptr : "?";
-      BOOL used = FALSE;
-      BOOL* used_ptr = plain ? nullptr : &used;
-      int n = WideCharToMultiByte(static_cast<UINT>(code_page), 0, reinterpret_cast<LPCWSTR>(text), count, nullptr,
-                                  0, fallback, used_ptr);
-      if (n > 0 && result.set_length_tight(n))
-        ok = WideCharToMultiByte(static_cast<UINT>(code_page), 0, reinterpret_cast<LPCWSTR>(text), count,
-                                 result.data, n, fallback, used_ptr) == n;
-      else
-        ok = false;
-      if (!ok) result.free();
-      if (lossy) *lossy = used != FALSE;
-    }
-  }
-  out->take(result);
-  return ok;
-}
-
-}  // namespace codec_detail
-
-using codec_detail::bytes_to_wide;
-using codec_detail::wide_to_bytes;
 
 namespace {
+
+// A pseudo code page (0 to 3, -1) replaced by the code page it stands for.
+int code_page_resolved(int code_page) {
+  code_page_resolve(code_page);
+  return code_page;
+}
 
 int measured(const char* text, int length) {
   if (!text) return 0;
@@ -490,7 +418,7 @@ void url_encode_component(String* s, unsigned flags) { url_encode_component_byte
 
 void url_encode_component_wide(String* s, unsigned flags) {
   String utf8;
-  wide_to_bytes(s->wdata(), s->length_wide(), &utf8, 65001);
+  wide_to_multibyte(s->wdata(), s->length_wide(), &utf8, 65001, nullptr, 0);
   url_encode_component_bytes(s, utf8.data, utf8.length, flags);
 }
 
@@ -564,7 +492,7 @@ void trim_bytes(String* s, const char* set) {
 
 void url_normalize_wide(String* s) {
   String utf8;
-  wide_to_bytes(s->wdata(), s->length_wide(), &utf8, 65001);
+  wide_to_multibyte(s->wdata(), s->length_wide(), &utf8, 65001, nullptr, 0);
   trim_bytes(&utf8, " \r\n\t");
   url_encode_nonprintable(&utf8);
   s->take(utf8);
@@ -836,7 +764,7 @@ bool uudecode(String* s) {
 
 bool wide_to_utf7(String* out, const char16_t* text, int count) {
   String result;
-  bool ok = wide_to_bytes(text, count, &result, 65000);
+  bool ok = wide_to_multibyte(text, count, &result, 65000, nullptr, 0);
   int w = 0;
   for (int r = 0; r < result.length; ++r)
     if (result.data[r]) result.data[w++] = result.data[r];
@@ -854,24 +782,24 @@ bool wide_string_to_utf7(String* out, const String* wide) {
 
 bool text_to_utf7(String* s, int code_page) {
   String wide;
-  if (!bytes_to_wide(s->data, s->length, &wide, code_page)) return false;
+  if (!multibyte_to_wide(s->data, s->length, &wide, code_page)) return false;
   return wide_to_utf7(s, wide.w_str(), wide.length_wide());
 }
 
-bool utf7_to_wide(String* out, const String* in) { return bytes_to_wide(in->data, in->length, out, 65000); }
+bool utf7_to_wide(String* out, const String* in) { return multibyte_to_wide(in->data, in->length, out, 65000); }
 
 bool text_from_utf7(String* s, int code_page) {
   String wide;
-  if (!bytes_to_wide(s->data, s->length, &wide, 65000)) return false;
-  return wide_to_bytes(wide.w_str(), wide.length_wide(), s, code_page);
+  if (!multibyte_to_wide(s->data, s->length, &wide, 65000)) return false;
+  return wide_to_multibyte(wide.w_str(), wide.length_wide(), s, code_page, nullptr, 0);
 }
 
 bool text_to_utf8(String* s, int code_page) {
-  code_page = codec_detail::code_page_resolved(code_page);
+  code_page = code_page_resolved(code_page);
   if (code_page == 65001) return true;
   String wide;
-  if (!bytes_to_wide(s->data, s->length, &wide, code_page)) return false;
-  return wide_to_bytes(wide.w_str(), wide.length_wide(), s, 65001);
+  if (!multibyte_to_wide(s->data, s->length, &wide, code_page)) return false;
+  return wide_to_multibyte(wide.w_str(), wide.length_wide(), s, 65001, nullptr, 0);
 }
 
 bool utf8_is_valid(const String* s) {

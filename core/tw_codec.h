@@ -132,14 +132,3 @@ bool text_to_utf8(String* s, int code_page);
 bool utf8_is_valid(const String* s);
 bool charset_is_utf7(const char* name);
 bool charset_is_utf8(const char* name);
-
-// Conversions between code pages and UTF-16 used by the codecs, the escapers
-// and the typed values. Code page 1200 is UTF-16 (copied), 1201 UTF-16
-// big-endian; 0 to 3 and -1 are the pseudo code pages (ANSI, OEM, Mac,
-// thread ANSI). Characters a code page lacks become '?' (UTF-7 and UTF-8
-// have none); *lossy (when given) tells whether that happened.
-namespace codec_detail {
-int code_page_resolved(int code_page);
-bool bytes_to_wide(const char* text, int length, String* out, int code_page);
-bool wide_to_bytes(const char16_t* text, int count, String* out, int code_page, bool* lossy = nullptr);
-}  // namespace codec_detail

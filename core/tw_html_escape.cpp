@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/tw_codec.h"
+#include "system/tw_codepage.h"
 
 const HTML_EncodedChar html_entity_table[kHtmlEntityCount + 1] = {
     // Special characters.
@@ -78,6 +79,12 @@ const HTML_EncodedChar html_entity_table[kHtmlEntityCount + 1] = {
 };
 
 namespace {
+
+// A pseudo code page (0 to 3, -1) replaced by the code page it stands for.
+int code_page_resolved(int code_page) {
+  code_page_resolve(code_page);
+  return code_page;
+}
 
 // The three look-ups over the table, built once on first use: by name
 // (sorted, binary search), by Windows-1252 code (direct) and by Unicode
@@ -306,7 +313,7 @@ void html_escape_wide_into(String* out, const char16_t* text, int count, unsigne
 void html_escape_wide(String* s, unsigned flags) { html_escape_wide_into(s, s->w_str(), s->length_wide(), flags); }
 
 void html_escape_bytes_code_page(String* out, const char* bytes, int length, unsigned flags, int code_page) {
-  code_page = codec_detail::code_page_resolved(code_page);
+  code_page = code_page_resolved(code_page);
   length = measured(bytes, length);
   if (code_page == 1200) {
     html_escape_wide_into(out, reinterpret_cast<const char16_t*>(bytes), length > 0 ? length / 2 : 0, flags);
@@ -338,7 +345,7 @@ void html_escape_bytes_code_page(String* out, const char* bytes, int length, uns
       // one character either way.
       int j = i;
       while (j < length && p[j] >= 0x80) ++j;
-      if (codec_detail::bytes_to_wide(bytes + i, j - i, &wide, code_page)) {
+      if (multibyte_to_wide(bytes + i, j - i, &wide, code_page)) {
         const char16_t* w = wide.wdata();
         int wn = wide.length_wide();
         for (int k = 0; k < wn; ++k) {
@@ -361,7 +368,7 @@ void html_escape_bytes_code_page(String* out, const char* bytes, int length, uns
 }
 
 void html_escape_code_page(String* s, unsigned flags, int code_page) {
-  if (codec_detail::code_page_resolved(code_page) == 1200)
+  if (code_page_resolved(code_page) == 1200)
     html_escape_wide(s, flags);
   else
     html_escape_bytes_code_page(s, s->data, s->length, flags, code_page);
@@ -459,7 +466,7 @@ void append_code_wide(String& out, int code) {
 
 void append_converted(String& out, const char* text, int n, int code_page, String& scratch) {
   if (n <= 0) return;
-  if (codec_detail::bytes_to_wide(text, n, &scratch, code_page)) out.append(scratch.data, scratch.length);
+  if (multibyte_to_wide(text, n, &scratch, code_page)) out.append(scratch.data, scratch.length);
 }
 
 }  // namespace
@@ -479,7 +486,7 @@ bool html_reference_parse_wide(const String* text, int* position, int* code) {
 }
 
 void html_references_decode_to_wide(String* out, const void* text, int length, int code_page) {
-  code_page = codec_detail::code_page_resolved(code_page);
+  code_page = code_page_resolved(code_page);
   String result;
   if (code_page == 1200) {
     const auto* p = static_cast<const char16_t*>(text);
@@ -529,7 +536,7 @@ void html_references_decode_to_wide(String* out, const void* text, int length, i
 }
 
 void html_references_decode(String* s, int code_page) {
-  int n = codec_detail::code_page_resolved(code_page) == 1200 ? s->length_wide() : s->length;
+  int n = code_page_resolved(code_page) == 1200 ? s->length_wide() : s->length;
   html_references_decode_to_wide(s, s->data, n, code_page);
 }
 
@@ -538,14 +545,14 @@ void html_references_decode_to_code_page(String* out, const void* text, int leng
   if (code_page_in == 28591 || code_page_in == 20127) code_page_in = 1252;
   String wide;
   html_references_decode_to_wide(&wide, text, length, code_page_in);
-  code_page_out = codec_detail::code_page_resolved(code_page_out);
+  code_page_out = code_page_resolved(code_page_out);
   if (code_page_out == 1200) {
     out->take(wide);
     return;
   }
   if (code_page_out == 28591 || code_page_out == 20127) code_page_out = 1252;
   String result;
-  codec_detail::wide_to_bytes(wide.wdata(), wide.length_wide(), &result, code_page_out);
+  wide_to_multibyte(wide.wdata(), wide.length_wide(), &result, code_page_out, nullptr, 0);
   // Zero bytes (from "&#0;") are removed.
   int w = 0;
   for (int r = 0; r < result.length; ++r)
@@ -560,7 +567,7 @@ void html_references_decode_to_code_page(String* out, const void* text, int leng
 }
 
 void html_references_reencode(String* s, int code_page_in, int code_page_out) {
-  int n = codec_detail::code_page_resolved(code_page_in) == 1200 ? s->length_wide() : s->length;
+  int n = code_page_resolved(code_page_in) == 1200 ? s->length_wide() : s->length;
   html_references_decode_to_code_page(s, s->data, n, code_page_in, code_page_out);
 }
 
@@ -618,7 +625,7 @@ bool xml_escape_code_page(String* s, int code_page) {
   int n = s->length;
   String out;
   if (n > 0) out.reserve(n + n / 5 + 8);
-  int cp = code_page == -1 ? -1 : codec_detail::code_page_resolved(code_page);
+  int cp = code_page == -1 ? -1 : code_page_resolved(code_page);
   String wide;
   for (int i = 0; i < n;) {
     auto b = static_cast<unsigned char>(p[i]);
@@ -635,7 +642,7 @@ bool xml_escape_code_page(String* s, int code_page) {
       // A run of high bytes is converted whole (multi-byte code pages).
       int j = i;
       while (j < n && static_cast<unsigned char>(p[j]) >= 0x80) ++j;
-      if (codec_detail::bytes_to_wide(p + i, j - i, &wide, cp)) {
+      if (multibyte_to_wide(p + i, j - i, &wide, cp)) {
         const char16_t* w = wide.wdata();
         int wn = wide.length_wide();
         for (int k = 0; k < wn; ++k) {

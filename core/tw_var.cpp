@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/tw_codec.h"
+#include "system/tw_codepage.h"
 #include "core/tw_format.h"
 #include "core/tw_parse.h"
 #include "core/tw_search_query.h"
@@ -338,7 +339,7 @@ char Var::to_char() const {
       if (text.length == 0) return 0;
       if (is_wide(*this)) {
         String narrow;
-        codec_detail::wide_to_bytes(text.w_str(), 1, &narrow, 0);
+        wide_to_multibyte(text.w_str(), 1, &narrow, 0, nullptr, 0);
         return narrow.length > 0 ? narrow.data[0] : 0;
       }
       return text.data[0];
@@ -505,7 +506,7 @@ void Var::format_into(String* out) const {
     case kVarStorageFloating: result.set_double(floating, -6); break;
     case kVarStorageString:
       if (is_wide(*this))
-        codec_detail::wide_to_bytes(text.w_str(), text.length_wide(), &result, 0);
+        wide_to_multibyte(text.w_str(), text.length_wide(), &result, 0, nullptr, 0);
       else
         result = text;
       break;
@@ -537,7 +538,7 @@ void Var::format_into_wide(String* out) const {
   if (type == kVarWideString) {
     result = text;
   } else if (type == kVarString) {
-    codec_detail::bytes_to_wide(text.data, text.length, &result, 0);
+    multibyte_to_wide(text.data, text.length, &result, 0);
   } else {
     format_into(&result);
     result.widen_bytes();
@@ -708,7 +709,7 @@ void Var::set_string_as(const String& value, uint32_t code) {
 bool Var::widen(int code_page) {
   if (type != kVarString) return false;
   String wide;
-  codec_detail::bytes_to_wide(text.data, text.length, &wide, code_page);
+  multibyte_to_wide(text.data, text.length, &wide, code_page);
   text.take(wide);
   type = kVarWideString;
   return true;

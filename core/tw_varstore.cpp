@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/tw_codec.h"
+#include "system/tw_codepage.h"
 #include "core/tw_parse.h"
 
 // ---------------------------------------------------------------------------
@@ -66,14 +67,14 @@ bool VarStore::wide_string_exchange(const char* name, String* value) {
   Var v;
   if (writing) {
     String utf8;
-    if (!codec_detail::wide_to_bytes(value->w_str(), value->length_wide(), &utf8, 65001)) return false;
+    if (!wide_to_multibyte(value->w_str(), value->length_wide(), &utf8, 65001, nullptr, 0)) return false;
     v.string_take(utf8);
     return exchange(name, v);
   }
   if (!exchange(name, v)) return false;
   String* text = v.string_ref();
   String wide;
-  if (!codec_detail::bytes_to_wide(text->data, text->length, &wide, 65001)) return false;
+  if (!multibyte_to_wide(text->data, text->length, &wide, 65001)) return false;
   value->take(wide);
   return true;
 }
@@ -235,7 +236,7 @@ bool NameValueList::replace_text_wide(const char* name, const String& wide) {
   Var* v = find(name);
   if (!v) return false;
   String utf8;
-  if (!codec_detail::wide_to_bytes(wide.w_str(), wide.length_wide(), &utf8, 65001)) return false;
+  if (!wide_to_multibyte(wide.w_str(), wide.length_wide(), &utf8, 65001, nullptr, 0)) return false;
   v->string_take(utf8);
   return true;
 }
@@ -277,7 +278,7 @@ bool NameValueList::get_text(const char* name, String* wide) const {
   Var* v = find(name);
   if (!v) return false;
   String* text = v->string_ref();
-  return codec_detail::bytes_to_wide(text->data, text->length, wide, 65001);
+  return multibyte_to_wide(text->data, text->length, wide, 65001);
 }
 
 bool NameValueList::exchange(const char* name, Var& value) {

@@ -25,8 +25,9 @@ bool name_is(const String& name, const char* text, int n) {
 // code page before the CSS minifier reads it (so that "&quot;" is a quote to
 // it) and escaped again afterwards, leaving double quotes, bytes from 0x80
 // upwards and control bytes as they are. A value holding a reference to a
-// character the page's code page cannot hold is left exactly as written:
-// decoding it would put '?' in its place.
+// character the page's code page cannot hold, or a named reference the
+// decoder does not know, is left exactly as written: decoding it would put
+// '?' in its place, or escape the "&" of the unknown name.
 
 int count_byte(const String& s, char c) {
   int n = 0;
@@ -34,8 +35,22 @@ int count_byte(const String& s, char c) {
   return n;
 }
 
+// True when the value holds a named reference the decoder does not know
+// ("&apos;"): it would stay as text and its "&" be escaped.
+bool has_unknown_reference(const String& value) {
+  for (int i = 0; i < value.length; ++i) {
+    if (value.data[i] != '&') continue;
+    int position = i + 1, code = 0;
+    if (!html_reference_parse(&value, &position, &code) && position > i + 1 && position < value.length &&
+        value.data[position] == ';')
+      return true;
+  }
+  return false;
+}
+
 bool style_references_decode(String& value, int code_page, String& scratch) {
   if (!std::memchr(value.c_str(), '&', static_cast<size_t>(value.length))) return true;
+  if (has_unknown_reference(value)) return false;
   // The minifier reads 8-bit text: a page declared as UTF-16 has come to it
   // as ASCII with references, and only ASCII may be decoded into it.
   // So has a page whose code page this system cannot convert.

@@ -147,6 +147,8 @@ TEST(HtmlMinify, StyleBlocksAndAttributes) {
       // A character the page's code page lacks keeps the value as written.
       {"reference the page cannot hold", "<p style=\"content : '&#x4E2D;?'\">x</p>",
        "<p style=\"content : '&#x4E2D;?'\">x</p>", "", "<p style=\"content : '&#x4E2D;?'\">x</p>"},
+      {"unknown named reference", "<p style=\"content : '&apos;&amp;'\">x</p>",
+       "<p style=\"content : '&apos;&amp;'\">x</p>", "", "<p style=\"content : '&apos;&amp;'\">x</p>"},
       {"control bytes and quotes stay", "<p style='a : \"b\x01\" ; c : <d>'>x</p>",
        "<p style='a:\"b\x01\";c:&lt;d&gt;'>x</p>", "", "<p style='a:\"b\x01\";c:&lt;d&gt;'>x</p>"},
       {"upper-case end tag", "<STYLE> a { b : c } </STYLE>", "<style>a{b:c}</style>", "", "<STYLE>a{b:c}</style>"},
