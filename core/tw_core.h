@@ -29,3 +29,5 @@
 #include "core/tw_search_query.h"
 #include "core/tw_pattern.h"
 #include "core/tw_extract.h"
+#include "core/tw_csv.h"
+#include "core/tw_lines.h"
