@@ -31,3 +31,5 @@
 #include "core/tw_extract.h"
 #include "core/tw_csv.h"
 #include "core/tw_lines.h"
+#include "core/tw_ring_vector.h"
+#include "core/tw_cache.h"
