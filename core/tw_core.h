@@ -35,3 +35,7 @@
 #include "core/tw_codec.h"
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
+#include "core/tw_csv.h"
+#include "core/tw_lines.h"
+#include "core/tw_ring_vector.h"
+#include "core/tw_cache.h"
