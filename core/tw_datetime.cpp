@@ -11,6 +11,7 @@
 #include "core/tw_neighbour_records.h"
 #include "core/tw_parse.h"
 #include "core/tw_stream.h"
+#include "system/tw_locale.h"
 #include "core/tw_words.h"
 #include "platform/codepage.h"
 #include "platform/time.h"
@@ -894,4 +895,35 @@ bool datetime_to_system_time(SYSTEMTIME* out, const DateTime& t) {
   out->wMilliseconds = 0;
   out->wDayOfWeek = static_cast<WORD>(t.weekday - 1);
   return true;
+}
+
+void DateTime::format_date_locale(String& out, const void* format, unsigned flags) const {
+  if (date_is_invalid()) {
+    out.free();
+    return;
+  }
+  out = locale_date_format(year, month, day, format, flags);
+}
+
+void time_format_locale(const DateTime& t, String& out, const void* format, unsigned flags) {
+  if (t.time_is_invalid()) {
+    out.free();
+    return;
+  }
+  out = locale_time_format(t.hour, t.minute, t.second, format, flags);
+}
+
+void DateTime::format_locale(String& out, const void* date_format, const void* time_format,
+                             unsigned flags) const {
+  if (date_is_invalid()) {
+    time_format_locale(*this, out, time_format, flags);
+    return;
+  }
+  if (time_is_invalid()) {
+    format_date_locale(out, date_format, flags);
+    return;
+  }
+  SYSTEMTIME st;
+  datetime_to_system_time(&st, *this);
+  out = locale_date_time_format(st, st, date_format, time_format, flags);
 }

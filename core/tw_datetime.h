@@ -90,6 +90,14 @@ class DateTime {
   static void format_now(String& out, const char* format);
   void to_text(String& out) const;
   void zone_text(String& out) const;
+  // The date, the date and time, in the system's locale pictures (format: a
+  // picture or a built-in pattern, flags as the locale's date and time
+  // texts take them). An invalid date gives an empty text; format_locale
+  // gives the time alone for an invalid date and the date alone for an
+  // invalid time.
+  void format_date_locale(String& out, const void* format, unsigned flags) const;
+  void format_locale(String& out, const void* date_format, const void* time_format,
+                     unsigned flags) const;
 
   // Parsing: a date (numeric or with English names), a time, an offset.
   bool parse(const char* text, bool day_first);
@@ -105,10 +113,15 @@ class DateTime {
 
  private:
   struct Uninitialised {};
+
   explicit DateTime(Uninitialised) {}
   // Parses the date part; the position after it, or null.
   const char* parse_date_part(const char* text, bool day_first);
 };
+
+// The time of a DateTime in the system's locale time picture; an invalid
+// time gives an empty text.
+void time_format_locale(const DateTime& t, String& out, const void* format, unsigned flags);
 
 // Calendar functions.
 int day_number_from_date(int year, int month, int day);

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "core/tw_string.h"
+
+namespace {
+
+String wide(const char16_t* text) {
+  String s;
+  s.assign_wide(text);
+  return s;
+}
+
+TEST(StringScanIndex, RunsStopAtTheContentEnd) {
+  String s("aaab");
+  int i = 0;
+  EXPECT_EQ(s.count_run_at(i, 'a'), 3);
+  EXPECT_EQ(i, 3);
+  int end = 4;
+  EXPECT_EQ(s.count_run_at(end, 0), 0);  // past the content nothing runs
+  EXPECT_EQ(end, 4);
+  String w = wide(u"\u00e9\u00e9x");
+  int k = 0;
+  EXPECT_EQ(w.count_run_at_wide(k, u'\u00e9'), 2);
+  EXPECT_EQ(k, 2);
+}
+
+TEST(StringScanIndex, LineBreaksAndTheirPartners) {
+  struct Case {
+    const char* text;
+    int at;
+    bool found;
+    int after;
+  } forward[] = {{"a\r\nb", 1, true, 3}, {"a\n\rb", 1, true, 3}, {"a\n\nb", 1, true, 2},
+                 {"a\rb", 1, true, 2},   {"ab", 1, false, 1},    {"a\r", 1, true, 2}},
+    backward[] = {{"a\r\nb", 3, true, 1}, {"a\n\rb", 3, true, 1}, {"a\n\nb", 3, true, 2},
+                  {"ab", 1, false, 1},    {"\nb", 1, true, 0}};
+  for (const Case& c : forward) {
+    String s(c.text);
+    String w;
+    for (const char* p = c.text; *p; ++p) w.append_wchar(static_cast<char16_t>(*p));
+    int i = c.at, j = c.at;
+    EXPECT_EQ(s.skip_line_break_at(i), c.found) << c.text;
+    EXPECT_EQ(i, c.after) << c.text;
+    EXPECT_EQ(w.skip_line_break_at_wide(j), c.found) << c.text;
+    EXPECT_EQ(j, c.after) << c.text;
+  }
+  for (const Case& c : backward) {
+    String s(c.text);
+    String w;
+    for (const char* p = c.text; *p; ++p) w.append_wchar(static_cast<char16_t>(*p));
+    int i = c.at, j = c.at;
+    EXPECT_EQ(s.skip_line_break_before(i), c.found) << c.text;
+    EXPECT_EQ(i, c.after) << c.text;
+    EXPECT_EQ(w.skip_line_break_before_wide(j), c.found) << c.text;
+    EXPECT_EQ(j, c.after) << c.text;
+  }
+}
+
+}  // namespace
+
+#include "core/tw_datetime.h"
+
+namespace {
+
+TEST(DateTimeLocale, PartsMissingFromTheDateLeaveTheirTextOut) {
+  DateTime both = DateTime::none();
+  both.set_date(2024, 3, 7);
+  both.hour = 14;
+  both.minute = 5;
+  both.second = 9;
+  String out;
+  both.format_date_locale(out, "yyyy-MM-dd", 0);
+  EXPECT_STREQ(out.c_str(), "2024-03-07");
+  both.format_locale(out, "yyyy-MM-dd", "HH:mm", 0);
+  EXPECT_STREQ(out.c_str(), "2024-03-07 14:05");
+  time_format_locale(both, out, nullptr, 0);
+  EXPECT_STREQ(out.c_str(), "2:05:09 PM");
+
+  DateTime date_only = DateTime::none();
+  date_only.set_date(2024, 3, 7);
+  date_only.format_locale(out, "yyyy-MM-dd", "HH:mm", 0);
+  EXPECT_STREQ(out.c_str(), "2024-03-07");
+  time_format_locale(date_only, out, nullptr, 0);
+  EXPECT_EQ(out.length, 0);
+
+  DateTime time_only = DateTime::none();
+  time_only.hour = 9;
+  time_only.minute = 1;
+  time_only.second = 2;
+  time_only.format_locale(out, "yyyy-MM-dd", "HH:mm", 0);
+  EXPECT_STREQ(out.c_str(), "09:01");
+  time_only.format_date_locale(out, "yyyy-MM-dd", 0);
+  EXPECT_EQ(out.length, 0);
+}
+
+}  // namespace
