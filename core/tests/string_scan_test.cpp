@@ -34,26 +34,19 @@ TEST(StringScanIndex, LineBreaksAndTheirPartners) {
                  {"a\rb", 1, true, 2},   {"ab", 1, false, 1},    {"a\r", 1, true, 2}},
     backward[] = {{"a\r\nb", 3, true, 1}, {"a\n\rb", 3, true, 1}, {"a\n\nb", 3, true, 2},
                   {"ab", 1, false, 1},    {"\nb", 1, true, 0}};
-  for (const Case& c : forward) {
+  // Each case runs on the 8-bit text and on its UTF-16 twin.
+  auto check = [](const Case& c, bool before) {
     String s(c.text);
     String w;
     for (const char* p = c.text; *p; ++p) w.append_wchar(static_cast<char16_t>(*p));
     int i = c.at, j = c.at;
-    EXPECT_EQ(s.skip_line_break_at(i), c.found) << c.text;
+    EXPECT_EQ(before ? s.skip_line_break_before(i) : s.skip_line_break_at(i), c.found) << c.text;
     EXPECT_EQ(i, c.after) << c.text;
-    EXPECT_EQ(w.skip_line_break_at_wide(j), c.found) << c.text;
+    EXPECT_EQ(before ? w.skip_line_break_before_wide(j) : w.skip_line_break_at_wide(j), c.found) << c.text;
     EXPECT_EQ(j, c.after) << c.text;
-  }
-  for (const Case& c : backward) {
-    String s(c.text);
-    String w;
-    for (const char* p = c.text; *p; ++p) w.append_wchar(static_cast<char16_t>(*p));
-    int i = c.at, j = c.at;
-    EXPECT_EQ(s.skip_line_break_before(i), c.found) << c.text;
-    EXPECT_EQ(i, c.after) << c.text;
-    EXPECT_EQ(w.skip_line_break_before_wide(j), c.found) << c.text;
-    EXPECT_EQ(j, c.after) << c.text;
-  }
+  };
+  for (const Case& c : forward) check(c, false);
+  for (const Case& c : backward) check(c, true);
 }
 
 }  // namespace
