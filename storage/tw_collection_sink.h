@@ -9,7 +9,9 @@
 //   void copy_to(T* out) const   copies the elements, in order, to out[0..]
 #pragma once
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 template <class T>
 struct CollectionSink {
@@ -55,3 +57,29 @@ template <class T>
 CollectionSink<T> collection_sink(const CollectionSink<T>& sink) {
   return sink;
 }
+
+// A collection type over a std::vector, for callers that collect into one.
+// A vector moves its elements as it grows; the listers write only into the
+// element they added last, so that is safe for them.
+template <class T>
+struct VectorSink {
+  std::vector<T>* v;
+  int count = 0;
+  T* add_from(const T* value) {
+    v->push_back(value ? *value : T());
+    count = static_cast<int>(v->size());
+    return &v->back();
+  }
+  bool remove_last() {
+    v->pop_back();
+    count = static_cast<int>(v->size());
+    return true;
+  }
+  void clear() {
+    v->clear();
+    count = 0;
+  }
+  void copy_to(T* out) const {
+    for (std::size_t i = 0; i < v->size(); ++i) out[i] = (*v)[i];
+  }
+};

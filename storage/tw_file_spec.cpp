@@ -216,27 +216,7 @@ struct Expander {
         }
         std::u16string spec_text = text_of(spec_path);
         std::vector<FileInfo> found;
-        struct Found {
-          std::vector<FileInfo>* v;
-          int count = 0;
-          FileInfo* add_from(const FileInfo* f) {
-            v->push_back(f ? *f : FileInfo());
-            count = static_cast<int>(v->size());
-            return &v->back();
-          }
-          bool remove_last() {
-            v->pop_back();
-            count = static_cast<int>(v->size());
-            return true;
-          }
-          void clear() {
-            v->clear();
-            count = 0;
-          }
-          void copy_to(FileInfo* o) const {
-            for (size_t k = 0; k < v->size(); ++k) o[k] = (*v)[k];
-          }
-        } sink{&found};
+        VectorSink<FileInfo> sink{&found};
         // The lister writes only into the element it added last, so a
         // vector that moves its elements as it grows serves as its output.
         int64_t listed = folder_list_w(spec_path, sink, lister_flags, request.filter,

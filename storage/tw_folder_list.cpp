@@ -475,27 +475,7 @@ int64_t list_paths(const String& pattern, const CollectionSink<String>& out, uin
                              std::make_move_iterator(items.end()));
     items.resize(static_cast<size_t>(first_new));
     CollectionSink<String> sink;  // sorting works on a sink over a vector
-    struct Vec {
-      std::vector<String>* v;
-      int count = 0;
-      String* add_from(const String* s) {
-        v->push_back(s ? *s : String());
-        count = static_cast<int>(v->size());
-        return &v->back();
-      }
-      bool remove_last() {
-        v->pop_back();
-        count = static_cast<int>(v->size());
-        return true;
-      }
-      void clear() {
-        v->clear();
-        count = 0;
-      }
-      void copy_to(String* o) const {
-        for (size_t i = 0; i < v->size(); ++i) o[i] = (*v)[i];
-      }
-    } vec{&mine, static_cast<int>(mine.size())};
+    VectorSink<String> vec{&mine, static_cast<int>(mine.size())};
     sink = collection_sink<String>(vec);
     if ((flags & 0xC0) == kListSortByDate) {
       if (wide) {
