@@ -74,7 +74,12 @@ int64_t string_list_total_length(const Collection<String>& list) {
   return total;
 }
 
-bool String::assign_joined(const Collection<String>& list, const char* separator) {
+namespace {
+
+// Every String of the list, each followed by the separator, from the first to
+// the last or the other way round; built in a second String so that a list
+// holding the receiver reads it intact.
+void join_into(String& target, const Collection<String>& list, const char* separator, bool reverse) {
   int sep = text_length(separator);
   int64_t total = string_list_total_length(list) + static_cast<int64_t>(list.count) * sep;
   if (total > INT_MAX - 4096) exhaustion_raise(INT_MAX);
@@ -82,33 +87,26 @@ bool String::assign_joined(const Collection<String>& list, const char* separator
   out.set_length_tight(static_cast<int>(total));
   char* d = out.data;
   CollectionPosition pos;
-  list.begin(pos);
-  for (String* s = list.next(pos); s; s = list.next(pos)) {
+  if (reverse) list.end(pos);
+  else list.begin(pos);
+  for (String* s = reverse ? list.prev(pos) : list.next(pos); s; s = reverse ? list.prev(pos) : list.next(pos)) {
     if (s->length > 0) std::memcpy(d, s->data, static_cast<size_t>(s->length));
     d += s->length;
     if (sep > 0) std::memcpy(d, separator, static_cast<size_t>(sep));
     d += sep;
   }
-  take(out);
+  target.take(out);
+}
+
+}  // namespace
+
+bool String::assign_joined(const Collection<String>& list, const char* separator) {
+  join_into(*this, list, separator, false);
   return true;
 }
 
 bool String::assign_joined_reverse(const Collection<String>& list, const char* separator) {
-  int sep = text_length(separator);
-  int64_t total = string_list_total_length(list) + static_cast<int64_t>(list.count) * sep;
-  if (total > INT_MAX - 4096) exhaustion_raise(INT_MAX);
-  String out;
-  out.set_length_tight(static_cast<int>(total));
-  char* d = out.data;
-  CollectionPosition pos;
-  list.end(pos);
-  for (String* s = list.prev(pos); s; s = list.prev(pos)) {
-    if (s->length > 0) std::memcpy(d, s->data, static_cast<size_t>(s->length));
-    d += s->length;
-    if (sep > 0) std::memcpy(d, separator, static_cast<size_t>(sep));
-    d += sep;
-  }
-  take(out);
+  join_into(*this, list, separator, true);
   return true;
 }
 

@@ -13,7 +13,7 @@
 // The expander's arguments. Texts are 8-bit path text for file_spec_expand
 // and UTF-16 for file_spec_expand_w (the messages too).
 struct FileSpecRequest {
-  String spec;                                  // the specification text, one or more lines
+  String spec;                                  // the file patterns, one or more lines
   CollectionSink<FileInfo> out;                 // receives the found files (full paths)
   String default_path;                          // folder of relative specifications
   String* messages = nullptr;                   // problems, one line each (may be null)
