@@ -37,6 +37,16 @@ void append_units(String* out, const C* p, int n) {
   out->append(p, n * static_cast<int>(sizeof(C)));
 }
 
+// Appends n ASCII characters (digits and brackets written by snprintf) as
+// units of the text's width.
+template <class C>
+void append_ascii(String* out, const char* ascii, int n) {
+  for (int k = 0; k < n; ++k) {
+    C c = static_cast<C>(ascii[k]);
+    append_units(out, &c, 1);
+  }
+}
+
 template <class C>
 void truncate_units(String* s, int n) {
   s->set_length(n * static_cast<int>(sizeof(C)));
@@ -520,10 +530,7 @@ int number_next(String* text, int start, bool parentheses) {
           int n = std::snprintf(buffer, sizeof buffer, "%0*lld", digits, value + 1);
           String result;
           assign_units(&result, v.p, i + 1);
-          for (int k = 0; k < n; ++k) {
-            C c = static_cast<C>(buffer[k]);
-            append_units(&result, &c, 1);
-          }
+          append_ascii<C>(&result, buffer, n);
           C close = ')';
           append_units(&result, &close, 1);
           *text = std::move(result);
@@ -533,10 +540,7 @@ int number_next(String* text, int start, bool parentheses) {
     }
     char buffer[32];
     int n = std::snprintf(buffer, sizeof buffer, "(%d)", start);
-    for (int k = 0; k < n; ++k) {
-      C c = static_cast<C>(buffer[k]);
-      append_units(text, &c, 1);
-    }
+    append_ascii<C>(text, buffer, n);
     return start;
   }
   int i = end - 1;
@@ -549,19 +553,13 @@ int number_next(String* text, int start, bool parentheses) {
     int n = std::snprintf(buffer, sizeof buffer, "%0*lld", digits, value + 1);
     String result;
     assign_units(&result, v.p, i + 1);
-    for (int k = 0; k < n; ++k) {
-      C c = static_cast<C>(buffer[k]);
-      append_units(&result, &c, 1);
-    }
+    append_ascii<C>(&result, buffer, n);
     *text = std::move(result);
     return static_cast<int>(value + 1);
   }
   char buffer[32];
   int n = std::snprintf(buffer, sizeof buffer, "%d", start);
-  for (int k = 0; k < n; ++k) {
-    C c = static_cast<C>(buffer[k]);
-    append_units(text, &c, 1);
-  }
+  append_ascii<C>(text, buffer, n);
   return start;
 }
 
