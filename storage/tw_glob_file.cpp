@@ -256,7 +256,11 @@ bool GlobFile::store_header_write() {
 
 bool GlobFile::store_header_read() {
   uint8_t b[kGlobStoreHeaderSize];
-  if (first_block != kBlockFileHeaderSize ||
+  // The store header is the data of a used first block that holds it whole;
+  // a shorter block would let the next block's head overlap it.
+  BlockHead first;
+  if (first_block != kBlockFileHeaderSize || !head_read(first_block, &first) ||
+      first.mark != kBlockMarkUsed || first.used < kGlobStoreHeaderSize ||
       !bytes_read_at(kBlockFileHeaderSize + kBlockHeadSize, b, sizeof b))
     return false;
   Reader r{b, b + sizeof b};
@@ -548,6 +552,12 @@ bool GlobFile::values_write(const char* key, const String* values, int32_t count
 
 namespace {
 
+// The key a name is stored under: its first 255 bytes.
+String key_of(const char* name) {
+  size_t n = std::strlen(name);
+  return String(name, static_cast<int>(n > 255 ? 255 : n));
+}
+
 template <class T>
 T element0(const GlobBucket& cell) {
   T v;
@@ -602,7 +612,7 @@ bool GlobFile::exchange(const char* name, Var& value) {
     }
   }
   if (!current) return false;
-  const GlobBucket* cell = current->get(String(name));
+  const GlobBucket* cell = current->get(key_of(name));
   if (!cell) return false;
   if (!cell->data || cell->count < 1) return true;
   switch (cell->code) {
@@ -623,7 +633,7 @@ bool GlobFile::exchange(const char* name, Var& value) {
 
 bool GlobFile::array_enter(const char* name) {
   *read_states.add_new() = GlobReadState{current, nested, nested_position};
-  const GlobBucket* cell = current && name ? current->get(String(name)) : nullptr;
+  const GlobBucket* cell = current && name ? current->get(key_of(name)) : nullptr;
   if (cell && cell->code == kGlobTables && cell->data && cell->count >= 1) {
     nested = cell->tables();
     nested_position = 0;

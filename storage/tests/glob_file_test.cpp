@@ -57,6 +57,20 @@ class GlobFileTest : public TempFolder {
         .u16(0xBCF1).i32(0).i32(0)
         .s;
   }
+  // The fresh store after writing record 0 with the integer n = 5: the index
+  // block follows the first block, the record block the index, and the
+  // header names the record block as the last.
+  static std::string one_int_record() {
+    return Bytes()
+        .u16(0xFA9E).i32(10).i32(58)
+        .head(0xE9, 10, 10, 37, 0)
+        .u16(0xBCF1).i32(54).i32(1)
+        .head(0xE9, 4, 4, 58, 10)
+        .i32(75)
+        .head(0xE9, 11, 11, 0, 37)
+        .i32(1).key("n").u8(46 | 0x80).i32(5)
+        .s;
+  }
 };
 
 std::string hex(const std::string& bytes) {
@@ -93,18 +107,7 @@ TEST_F(GlobFileTest, FirstRecordWithOneInteger) {
   ASSERT_TRUE(g.exchange("n", v));
   ASSERT_TRUE(g.record_write_end());
   g.close();
-  // The index block follows the first block, the record block the index;
-  // the header names the record block as the last.
-  std::string expected = Bytes()
-      .u16(0xFA9E).i32(10).i32(58)
-      .head(0xE9, 10, 10, 37, 0)
-      .u16(0xBCF1).i32(54).i32(1)
-      .head(0xE9, 4, 4, 58, 10)
-      .i32(75)
-      .head(0xE9, 11, 11, 0, 37)
-      .i32(1).key("n").u8(46 | 0x80).i32(5)
-      .s;
-  EXPECT_EQ(hex(content("a.dulm")), hex(expected));
+  EXPECT_EQ(hex(content("a.dulm")), hex(one_int_record()));
 
   GlobFile r;
   ASSERT_EQ(r.open(path("a.dulm"), true), kGlobFileOpened);
@@ -150,7 +153,7 @@ TEST_F(GlobFileTest, EntryForms) {
   ASSERT_EQ(r.open(path("a.dulm"), true), kGlobFileOpened);
   ASSERT_TRUE(r.record_read(0));
   Var v;
-  EXPECT_TRUE(r.exchange(long_key.substr(0, 255).c_str(), v));
+  EXPECT_TRUE(r.exchange(long_key.c_str(), v));  // looked up by its first 255 bytes too
   EXPECT_EQ(v.to_int(), 0);
   EXPECT_TRUE(r.exchange("big", v));
   EXPECT_EQ(v.text.length, 0xFFFF);
@@ -560,6 +563,9 @@ TEST_F(GlobFileTest, OpeningDamagedFiles) {
       {"cut store header", store.substr(0, 30), kGlobFileNotStoreFile},
       {"first block elsewhere", Bytes().u16(0xFA9E).i32(11).i32(10).s + store.substr(10), kGlobFileNotStoreFile},
       {"last block past the end", Bytes().u16(0xFA9E).i32(10).i32(1000).s + store.substr(10), kGlobFileNotStoreFile},
+      {"first block shorter than the store header", store.substr(0, 11) + Bytes().i32(5).s + store.substr(15),
+       kGlobFileNotStoreFile},
+      {"free first block", std::string("\x9E\xFA\x0A\0\0\0\x0A\0\0\0\xC3", 11) + store.substr(11), kGlobFileNotStoreFile},
       {"negative slot count", store.substr(0, 33) + Bytes().i32(-1).s, kGlobFileNotStoreFile},
   };
   for (const Case& c : cases) {
@@ -613,17 +619,29 @@ TEST_F(GlobFileTest, DamagedRecordsFailCleanly) {
 }
 
 TEST_F(GlobFileTest, BrokenChainsStopTheWalk) {
-  std::string store = fresh_store();
-  // The first block's next offset points back at itself or past the data.
-  for (int32_t next : {10, 37, 38, 1 << 30}) {
-    SCOPED_TRACE(next);
-    std::string s = store;
-    s.replace(19, 4, Bytes().i32(next).s);
+  // The store with one record: blocks at 10, 37 (index) and 58 (record).
+  std::string good = one_int_record();
+  struct Case {
+    const char* what;
+    size_t at;
+    int32_t value;
+  } cases[] = {
+      {"index block's next points at itself", 37 + 9, 37},
+      {"index block's next points back", 37 + 9, 10},
+      {"index block's next inside the data", 37 + 9, 59},
+      {"index block's next far away", 37 + 9, 1 << 30},
+      {"record block's previous skips a block", 58 + 13, 10},
+      {"header's last block in the middle", 6, 37},
+  };
+  for (const Case& c : cases) {
+    std::string s = good;
+    s.replace(c.at, 4, Bytes().i32(c.value).s);
     GlobFile g;
-    ASSERT_EQ(open_bytes(g, s, false), kGlobFileOpened);
-    EXPECT_EQ(g.block_alloc(4), 0);
-    EXPECT_FALSE(g.record_write_begin(0));
-    EXPECT_FALSE(g.block_free(27));
+    ASSERT_EQ(open_bytes(g, s, false), kGlobFileOpened) << c.what;
+    EXPECT_EQ(g.block_alloc(4), 0) << c.what;
+    EXPECT_FALSE(g.record_write_begin(1)) << c.what;
+    EXPECT_FALSE(g.block_free(75)) << c.what;
+    EXPECT_FALSE(g.tail_open()) << c.what;
   }
 }
 

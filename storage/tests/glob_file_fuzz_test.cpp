@@ -1,0 +1,282 @@
+// Fuzzing of the store-file reader and the block heap.
+//
+// store_file_fuzz_one takes the bytes of a would-be store file, opens them
+// as a GlobFile, reads every record and walks every child, then writes,
+// deletes and moves records and blocks in the same file. It returns 0 when
+// everything held and 1 when a check failed: a record written successfully
+// that does not read back as written, or a block chain that was sound before
+// the changes and is not after them. A crash, a hang or an allocation the file
+// merely claims shows up under the sanitizers.
+//
+// The test drives it with a deterministic mutation loop (fixed seed; bit
+// flips, byte and word sets, truncations, insertions and splices of valid
+// store files) for a bounded time: PRAVIX_FUZZ_SECONDS seconds, 5 when unset.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "storage/tw_glob_file.h"
+
+namespace {
+
+std::string& fuzz_folder() {
+  static std::string folder = [] {
+    char templ[] = "/tmp/pravix-store-fuzz-XXXXXX";
+    const char* made = mkdtemp(templ);
+    return std::string(made ? made : "/tmp");
+  }();
+  return folder;
+}
+
+String windows_path(const std::string& linux_path) {
+  std::u16string w = linux_path_to_windows(linux_path);
+  return String(std::string(w.begin(), w.end()).c_str());
+}
+
+bool file_write(const std::string& path, const uint8_t* data, size_t size) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return static_cast<bool>(f);
+}
+
+// Reads every value of the table and enters every child, as a loader would.
+void table_walk(GlobFile& g, int depth) {
+  GlobTable* table = g.current;
+  if (!table || depth > kGlobMaxDepth + 1) return;
+  for (GlobTable::Entry* e = table->oldest; e; e = e->next) {
+    Var v;
+    g.exchange(e->key.c_str(), v);
+    if (e->value.code == kGlobTables && g.child_enter(e->key.c_str())) {
+      table_walk(g, depth + 1);
+      if (!g.child_leave() || g.current != table) std::abort();
+    }
+  }
+}
+
+// The chain from the first block: sound heads and links, ending at the last
+// block, inside the file.
+bool chain_sound(BlockFile& f) {
+  if (f.first_block == 0) return f.last_block == 0;
+  int64_t size = f.size64();
+  int32_t at = f.first_block, before = 0;
+  for (;;) {
+    BlockHead h;
+    if (!f.head_read(at, &h) || h.previous != before) return false;
+    if (h.next == 0) return at == f.last_block && at + kBlockHeadSize + static_cast<int64_t>(h.used) <= size;
+    if (at == f.last_block) return false;
+    before = at;
+    at = h.next;
+  }
+}
+
+// A record written from the input's own bytes, read back and compared.
+int record_round_trip(GlobFile& g, int index, const uint8_t* data, size_t size) {
+  String text;
+  text.assign(data, static_cast<int>(size < 300 ? size : 300));
+  int number = static_cast<int>(size);
+  g.writing = true;
+  if (!g.record_write_begin(index)) return 0;
+  bool written = g.value_exchange("text", &text) && g.int_exchange("number", &number) &&
+                 g.child_enter("child") && g.value_exchange("inner", &text) && g.child_leave();
+  if (!g.record_write_end() || !written) return 0;
+  g.writing = false;
+  if (!g.record_read(index)) return 1;
+  String text_back, inner_back;
+  int number_back = 0;
+  if (!g.value_exchange("text", &text_back) || !(text_back == text)) return 1;
+  if (!g.int_exchange("number", &number_back) || number_back != number) return 1;
+  if (!g.child_enter("child") || !g.value_exchange("inner", &inner_back) || !(inner_back == text)) return 1;
+  return 0;
+}
+
+}  // namespace
+
+int store_file_fuzz_one(const uint8_t* data, size_t size) {
+  std::string path = fuzz_folder() + "/input.dulm";
+  if (!file_write(path, data, size)) return 0;
+  String wpath = windows_path(path);
+
+  // Reading, as a project load does.
+  {
+    GlobFile g;
+    if (g.open(wpath, true) != kGlobFileOpened) return 0;
+    int records = g.slot_count < 8 ? g.slot_count : 8;
+    for (int i = -1; i <= records; ++i) {
+      if (!g.record_read(i)) continue;
+      table_walk(g, 0);
+      GlobTable copy(g.root);  // deep copies every cell
+      if (copy.count != g.root.count) return 1;
+    }
+  }
+
+  // Changes in place.
+  GlobFile g;
+  if (g.open(wpath, false) != kGlobFileOpened) return 0;
+  bool sound = chain_sound(g);
+  uint8_t pick = size > 0 ? data[size / 2] : 0;
+  if (record_round_trip(g, pick % 4, data, size)) return 1;
+  g.record_delete((pick >> 2) % 4);
+  int32_t a = g.block_alloc(1 + pick);
+  int32_t b = g.block_alloc(100);
+  if (a) g.block_realloc(a, 200 + pick);
+  if (b) g.block_free(b);
+  if (record_round_trip(g, (pick >> 4) % 4, data + size / 3, size - size / 3)) return 1;
+  if (sound && !chain_sound(g)) return 1;
+  return 0;
+}
+
+namespace {
+
+// Valid store files to start from and to splice in.
+std::vector<std::string> seeds() {
+  std::vector<std::string> out;
+  std::string path = fuzz_folder() + "/seed.dulm";
+  auto take = [&]() {
+    std::ifstream f(path, std::ios::binary);
+    out.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  String wpath = windows_path(path);
+  GlobFile g;
+  g.create(wpath);
+  g.close();
+  take();
+
+  g.create(wpath);
+  g.writing = true;
+  g.record_write_begin(0);
+  Var v;
+  v.set_bool(true);
+  g.exchange("bool", v);
+  v.set_byte(7);
+  g.exchange("byte", v);
+  v.set_small_int(-3);
+  g.exchange("short", v);
+  v.set_unsigned_small(9);
+  g.exchange("ushort", v);
+  v.set_int(123456);
+  g.exchange("int", v);
+  v.set_float(0.5f);
+  g.exchange("float", v);
+  v.set_double(2.5);
+  g.exchange("double", v);
+  v.set_int64(1LL << 40);
+  g.exchange("int64", v);
+  v.set_cstr("a string value");
+  g.exchange("string", v);
+  const int32_t list[3] = {1, 2, 3};
+  g.values_write("list", list, 3);
+  g.child_enter("child");
+  g.exchange("inner", v);
+  g.child_enter("grandchild");
+  g.exchange("deep", v);
+  g.child_leave();
+  g.child_leave();
+  g.record_write_end();
+  g.close();
+  take();
+
+  g.create(wpath);
+  g.writing = true;
+  for (int i : {0, 1, 3, 0, 2}) {
+    g.record_write_begin(i);
+    String s(std::string(static_cast<size_t>(20 + 40 * i), static_cast<char>('a' + i)).c_str());
+    g.value_exchange("text", &s);
+    g.record_write_end();
+  }
+  g.record_delete(1);
+  g.close();
+  take();
+  return out;
+}
+
+std::string mutate(std::string s, const std::vector<std::string>& pool, std::mt19937& rng) {
+  auto below = [&](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(rng() % n); };
+  static const int32_t kWords[] = {0, 1, -1, 4, 10, 17, 27, 37, 54, 58, 75, 0x7FFF, 0xFFFF,
+                                   0x10000, 1000000, 1000001, 0x7FFFFFFF, INT32_MIN};
+  int rounds = 1 + static_cast<int>(rng() % 4);
+  for (int r = 0; r < rounds; ++r) {
+    switch (rng() % 8) {
+      case 0:
+        if (!s.empty()) s[below(s.size())] ^= static_cast<char>(1 << (rng() % 8));
+        break;
+      case 1:
+        if (!s.empty()) s[below(s.size())] = static_cast<char>(rng());
+        break;
+      case 2:
+        if (!s.empty()) {
+          static const uint8_t kBytes[] = {0, 1, 0x7F, 0x80, 0xFF, 0xE9, 0xC3, 126, 126 | 0x80, 103, 3};
+          s[below(s.size())] = static_cast<char>(kBytes[rng() % sizeof kBytes]);
+        }
+        break;
+      case 3:
+      case 4:
+        if (s.size() >= 4) {
+          int32_t w = kWords[rng() % (sizeof kWords / sizeof kWords[0])];
+          if (rng() % 3 == 0) w = static_cast<int32_t>(s.size()) + static_cast<int32_t>(rng() % 64) - 32;
+          std::memcpy(&s[below(s.size() - 3)], &w, 4);
+        }
+        break;
+      case 5:
+        s.resize(below(s.size() + 1));
+        break;
+      case 6: {
+        std::string extra(below(40), static_cast<char>(rng()));
+        s.insert(below(s.size() + 1), extra);
+        break;
+      }
+      case 7: {
+        const std::string& other = pool[rng() % pool.size()];
+        size_t from = below(other.size() + 1);
+        size_t n = below(other.size() - from + 1);
+        size_t at = below(s.size() + 1);
+        s = s.substr(0, at) + other.substr(from, n) + s.substr(at < s.size() ? at + below(s.size() - at) : at);
+        break;
+      }
+    }
+  }
+  return s;
+}
+
+TEST(StoreFileFuzz, MutatedStoreFilesFailCleanly) {
+  double seconds = 5;
+  if (const char* env = std::getenv("PRAVIX_FUZZ_SECONDS")) seconds = std::atof(env);
+  std::vector<std::string> pool = seeds();
+  ASSERT_EQ(pool.size(), 3u);
+  ASSERT_EQ(pool[0].size(), 37u);
+  for (const std::string& s : pool) {
+    ASSERT_EQ(store_file_fuzz_one(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 0);
+  }
+  std::mt19937 rng(20261214);
+  auto start = std::chrono::steady_clock::now();
+  long runs = 0;
+  std::vector<std::string> corpus = pool;
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+    std::string input = mutate(corpus[rng() % corpus.size()], pool, rng);
+    ++runs;
+    if (store_file_fuzz_one(reinterpret_cast<const uint8_t*>(input.data()), input.size()) != 0) {
+      std::string keep = fuzz_folder() + "/failure.dulm";
+      std::ofstream(keep, std::ios::binary) << input;
+      FAIL() << "check failed after " << runs << " runs; input kept in " << keep;
+    }
+    // Inputs that still open as stores are kept to mutate further.
+    if (corpus.size() < 256 && input.size() >= 37 && input.compare(0, 2, "\x9E\xFA") == 0 && rng() % 4 == 0)
+      corpus.push_back(input);
+  }
+  std::printf("%ld runs in %.1f s\n", runs, seconds);
+  std::string command = "rm -rf '" + fuzz_folder() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
