@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +82,70 @@ bool chain_sound(BlockFile& f) {
   }
 }
 
+// A canonical text of a table: keys, codes, counts and elements, nested
+// tables inline.
+void table_text(const GlobTable& table, std::string* out) {
+  out->append("{");
+  for (GlobTable::Entry* e = table.oldest; e; e = e->next) {
+    const GlobBucket& cell = e->value;
+    out->append(e->key.data ? e->key.data : "", static_cast<size_t>(e->key.length));
+    out->append(":" + std::to_string(cell.code) + "x" + std::to_string(cell.count) + "=");
+    if (!cell.data) continue;
+    if (cell.code == kGlobTables) {
+      for (int i = 0; i < cell.count; ++i) table_text(*cell.tables()->at(i), out);
+    } else if (cell.code == kGlobString || cell.code == kGlobString32) {
+      for (int i = 0; i < cell.count; ++i) {
+        const String& t = cell.strings()[i];
+        out->append(std::to_string(t.length) + "'");
+        out->append(t.data ? t.data : "", static_cast<size_t>(t.length));
+      }
+    } else {
+      out->append(static_cast<const char*>(cell.data),
+                  static_cast<size_t>(cell.count) * static_cast<size_t>(GlobBucket::element_width(cell.code)));
+    }
+  }
+  out->append("}");
+}
+
+std::string record_text(GlobFile& g, int index) {
+  std::string out;
+  if (g.record_read(index)) table_text(g.root, &out);
+  return out;
+}
+
+// The used blocks of a sound chain, by data offset.
+std::vector<int32_t> used_blocks(BlockFile& f) {
+  std::vector<int32_t> out;
+  for (int32_t at = f.first_block; at != 0;) {
+    BlockHead h;
+    if (!f.head_read(at, &h)) break;
+    if (h.mark == kBlockMarkUsed) out.push_back(at + kBlockHeadSize);
+    at = h.next;
+  }
+  return out;
+}
+
+// Whether the index block and every record are used blocks of their own, so
+// that changing one record must leave the others as they were.
+bool records_separate(GlobFile& g, const uint8_t* data, size_t size, int records) {
+  std::vector<int32_t> used = used_blocks(g);
+  auto is_used = [&](int32_t d) { return std::find(used.begin(), used.end(), d) != used.end(); };
+  std::vector<int32_t> seen{kBlockFileHeaderSize + kBlockHeadSize};
+  if (g.index_offset == 0) return records == 0;
+  if (!is_used(g.index_offset) || g.index_offset == seen[0]) return false;
+  seen.push_back(g.index_offset);
+  for (int i = 0; i < records; ++i) {
+    size_t at = static_cast<size_t>(g.index_offset) + 4 * static_cast<size_t>(i);
+    if (at + 4 > size) return false;
+    int32_t slot;
+    std::memcpy(&slot, data + at, 4);
+    if (slot == 0) continue;
+    if (!is_used(slot) || std::find(seen.begin(), seen.end(), slot) != seen.end()) return false;
+    seen.push_back(slot);
+  }
+  return true;
+}
+
 // A record written from the input's own bytes, read back and compared.
 int record_round_trip(GlobFile& g, int index, const uint8_t* data, size_t size) {
   String text;
@@ -125,15 +190,28 @@ int store_file_fuzz_one(const uint8_t* data, size_t size) {
   GlobFile g;
   if (g.open(wpath, false) != kGlobFileOpened) return 0;
   bool sound = chain_sound(g);
+  int records = g.slot_count < 8 ? g.slot_count : 8;
+  bool separate = sound && records_separate(g, data, size, records);
+  std::vector<std::string> before;
+  for (int i = 0; i < records; ++i) before.push_back(record_text(g, i));
+
   uint8_t pick = size > 0 ? data[size / 2] : 0;
-  if (record_round_trip(g, pick % 4, data, size)) return 1;
-  g.record_delete((pick >> 2) % 4);
+  int first = pick % 4, deleted = (pick >> 2) % 4, second = (pick >> 4) % 4;
+  if (record_round_trip(g, first, data, size)) return 1;
+  g.record_delete(deleted);
   int32_t a = g.block_alloc(1 + pick);
   int32_t b = g.block_alloc(100);
   if (a) g.block_realloc(a, 200 + pick);
   if (b) g.block_free(b);
-  if (record_round_trip(g, (pick >> 4) % 4, data + size / 3, size - size / 3)) return 1;
+  if (a) g.block_move(a);
+  if (record_round_trip(g, second, data + size / 3, size - size / 3)) return 1;
   if (sound && !chain_sound(g)) return 1;
+  // The records nobody touched read as before.
+  if (separate) {
+    for (int i = 0; i < records; ++i) {
+      if (i != first && i != deleted && i != second && record_text(g, i) != before[static_cast<size_t>(i)]) return 1;
+    }
+  }
   return 0;
 }
 
@@ -261,11 +339,20 @@ TEST(StoreFileFuzz, MutatedStoreFilesFailCleanly) {
   std::mt19937 rng(20261214);
   auto start = std::chrono::steady_clock::now();
   long runs = 0;
+  double slowest = 0;
+  size_t slowest_size = 0;
   std::vector<std::string> corpus = pool;
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
     std::string input = mutate(corpus[rng() % corpus.size()], pool, rng);
     ++runs;
-    if (store_file_fuzz_one(reinterpret_cast<const uint8_t*>(input.data()), input.size()) != 0) {
+    auto run_start = std::chrono::steady_clock::now();
+    int failed = store_file_fuzz_one(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_start).count();
+    if (took > slowest) {
+      slowest = took;
+      slowest_size = input.size();
+    }
+    if (failed != 0) {
       std::string keep = fuzz_folder() + "/failure.dulm";
       std::ofstream(keep, std::ios::binary) << input;
       FAIL() << "check failed after " << runs << " runs; input kept in " << keep;
@@ -274,7 +361,8 @@ TEST(StoreFileFuzz, MutatedStoreFilesFailCleanly) {
     if (corpus.size() < 256 && input.size() >= 37 && input.compare(0, 2, "\x9E\xFA") == 0 && rng() % 4 == 0)
       corpus.push_back(input);
   }
-  std::printf("%ld runs in %.1f s\n", runs, seconds);
+  std::printf("%ld runs in %.1f s; the slowest took %.3f s on %zu bytes\n", runs, seconds, slowest,
+              slowest_size);
   std::string command = "rm -rf '" + fuzz_folder() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
