@@ -75,7 +75,6 @@ constexpr int kShareRetries = 5;
 void real_sleep(uint32_t ms) { Sleep(ms); }
 FileSleepFunction g_sleep = real_sleep;
 
-void sleep_ms(uint32_t ms) { g_sleep(ms); }
 
 bool handle_valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
@@ -125,6 +124,8 @@ void file_result_text_w(String* out, FileResult code) {
 }
 
 void file_sleep_function_set(FileSleepFunction sleep) { g_sleep = sleep ? sleep : real_sleep; }
+
+void file_layer_sleep(uint32_t ms) { g_sleep(ms); }
 
 // ---- Construction, opening, closing ----
 
@@ -249,14 +250,14 @@ FileResult File::open_internal(const String& wide_path, uint32_t flags, uint32_t
     h = nullptr;
     if (flags & kFileRetryOnce) {
       if (counter++ == 0) {
-        sleep_ms(kRetryOnceMs);
+        file_layer_sleep(kRetryOnceMs);
         continue;
       }
     }
     if (GetLastError() == ERROR_SHARING_VIOLATION && !(flags & kFileNoShareRetry) &&
         counter < kShareRetries) {
       ++counter;
-      sleep_ms(kShareRetryMs);
+      file_layer_sleep(kShareRetryMs);
       continue;
     }
     break;
@@ -705,4 +706,339 @@ bool File::info_get(BY_HANDLE_FILE_INFORMATION* info) {
     return false;
   }
   return GetFileInformationByHandle(handle_, info) != 0;
+}
+
+// ---- Lines ----
+
+namespace {
+
+// The end of the first line break in [from, to) of text (just after it; CR
+// LF and LF CR count as one break), or -1.
+int line_break_end(const char* text, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    char other = c == '\r' ? '\n' : '\r';
+    if (i + 1 < to && text[i + 1] == other) return i + 2;
+    return i + 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool File::read_line(String* line, int max) {
+  int64_t remaining = size64() - position64();
+  if (remaining <= 0) return false;
+  for (;;) {
+    int64_t step = max < kLineStep ? max : kLineStep;
+    if (remaining < step) step = remaining;
+    if (step <= 0) return true;
+    int n = static_cast<int>(step);
+    int start = line->length;
+    if (!line->set_length_nothrow(start + n)) return false;
+    if (!read_exact(line->data + start, n)) {
+      line->set_length(start);
+      return false;
+    }
+    int end = line_break_end(line->data, start, start + n);
+    if (end >= 0) {
+      int extra = start + n - end;
+      if (extra > 0) {
+        line->set_length(end);
+        skip(-extra);
+      } else if (n == kLineStep && max > kLineStep && remaining > kLineStep &&
+                 end == start + n && (end - start == 1 || (line->data[end - 2] != '\r' &&
+                                                           line->data[end - 2] != '\n'))) {
+        // A lone CR or LF ends the chunk: its partner may open the next one.
+        char last = line->data[end - 1];
+        int next = read_byte();
+        if (next >= 0) {
+          if ((last == '\r' && next == '\n') || (last == '\n' && next == '\r')) {
+            line->append_char(static_cast<char>(next));
+          } else {
+            skip(-1);
+          }
+        }
+      }
+      return true;
+    }
+    max -= n;
+    remaining -= n;
+  }
+}
+
+int File::line_count() {
+  if (!memory_mode_ && !handle_valid(handle_)) return -1;
+  int64_t saved = position64();
+  seek(0);
+  unsigned char mark[2];
+  int unit = 1;
+  bool big_endian = false;
+  bool marked = read_some(mark, 2) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) ||
+                                            (mark[0] == 0xFE && mark[1] == 0xFF));
+  if (marked) {
+    unit = 2;
+    big_endian = mark[0] == 0xFE;
+  } else {
+    seek(0);
+  }
+
+  // Scanned in large reads; a CR swallows a following LF and an LF a
+  // following CR, so each pair counts once.
+  int breaks = 0;
+  bool any = false;
+  bool last_break = false;
+  int swallow = -1;
+  unsigned char chunk[kCompareChunk];
+  int carry = 0;  // a half unit left from the previous read
+  for (;;) {
+    int got = read_some(chunk + carry, static_cast<int>(sizeof chunk) - carry);
+    if (got <= 0) break;
+    int total = carry + got;
+    int usable = total - total % unit;
+    for (int i = 0; i < usable; i += unit) {
+      int u = unit == 1     ? chunk[i]
+              : big_endian ? (chunk[i] << 8) | chunk[i + 1]
+                           : chunk[i] | (chunk[i + 1] << 8);
+      any = true;
+      if (u == swallow) {
+        swallow = -1;
+        continue;
+      }
+      swallow = -1;
+      if (u == '\r' || u == '\n') {
+        ++breaks;
+        swallow = u == '\r' ? '\n' : '\r';
+        last_break = true;
+      } else {
+        last_break = false;
+      }
+    }
+    carry = total - usable;
+    if (carry) chunk[0] = chunk[usable];
+  }
+  seek64(saved);
+  if (!any) return 0;
+  return breaks + (last_break ? 0 : 1);
+}
+
+bool File::ensure_final_newline() {
+  if (!seek_from_end(-1)) return true;
+  int last = read_byte();
+  if (last == '\r' || last == '\n') return true;
+  if (!seek_from_end(0)) return false;
+  return write("\r\n", 2);
+}
+
+bool File::ensure_final_newline_utf16le() {
+  if (!seek_from_end(-2)) return true;
+  int last = read_wchar();
+  if (last == 0x0D || last == 0x0A || last == 0xFEFF) return true;
+  if (!seek_from_end(0)) return false;
+  return write("\r\0\n\0", 4);
+}
+
+bool File::ensure_final_newline_utf16be() {
+  if (!seek_from_end(-2)) return true;
+  int last = read_wchar();  // the unit as stored, read little-endian
+  if (last == 0x0D00 || last == 0x0A00 || last == 0xFFFE) return true;
+  if (!seek_from_end(0)) return false;
+  return write("\0\r\0\n", 4);
+}
+
+// ---- Comparing and copying ----
+
+bool File::content_equals(const void* bytes, int n) {
+  if (n < 0 || size64() != n) return false;
+  if (n == 0) return true;
+  if (!bytes) return false;
+  int64_t saved = position64();
+  if (!seek(0)) return false;
+  String buffer;
+  if (!buffer.set_length_nothrow(n < kCompareChunk ? n : kCompareChunk)) return false;
+  const char* p = static_cast<const char*>(bytes);
+  bool equal = true;
+  int done = 0;
+  int limit = kFirstCompareChunk;
+  while (done < n) {
+    int step = n - done < limit ? n - done : limit;
+    if (!read_exact(buffer.data, step) || memcmp(buffer.data, p + done, static_cast<size_t>(step)) != 0) {
+      equal = false;
+      break;
+    }
+    done += step;
+    limit = kCompareChunk;
+  }
+  seek64(saved);
+  return equal;
+}
+
+bool File::copy_to(File* dest, int64_t offset, int64_t count, String* buffer) {
+  if (!dest || dest == this) return false;
+  if (!memory_mode_ && !handle_valid(handle_)) return false;
+  if (!dest->memory_mode_ && !handle_valid(dest->handle_)) return false;
+  if (!dest->write_allowed_ || offset < 0) return false;
+  int64_t size = size64();
+  if (size < 0) return false;
+  if (count > size - offset) count = size - offset;
+  if (count <= 0) return true;
+  if (!seek64(offset)) return false;
+  String local;
+  String* chunk = buffer ? buffer : &local;
+  int chunk_size = buffer ? kCopyChunk : static_cast<int>(count < kCopyChunk ? count : kCopyChunk);
+  if (!chunk->set_length_nothrow(chunk_size)) return false;
+  while (count > 0) {
+    int step = static_cast<int>(count < chunk_size ? count : chunk_size);
+    if (!read_checked(chunk->data, step)) return false;
+    if (!dest->write(chunk->data, step)) return false;
+    count -= step;
+  }
+  return true;
+}
+
+bool File::contents_equal(File* other, ProgressCallback callback, void* user) {
+  if (!other) return false;
+  if (!memory_mode_ && !handle_valid(handle_)) return false;
+  if (!other->memory_mode_ && !handle_valid(other->handle_)) return false;
+  int64_t size = size64();
+  if (size < 0 || size != other->size64()) return false;
+  int64_t saved = position64(), other_saved = other->position64();
+  bool equal = seek(0) && other->seek(0);
+  String a, b;
+  if (equal && size > 0) {
+    int chunk = static_cast<int>(size < kCompareChunk ? size : kCompareChunk);
+    equal = a.set_length_nothrow(chunk) && b.set_length_nothrow(chunk);
+    DWORD last_report = GetTickCount();
+    int64_t done = 0;
+    while (equal && done < size) {
+      int step = static_cast<int>(size - done < chunk ? size - done : chunk);
+      if (!read_exact(a.data, step) || !other->read_exact(b.data, step) ||
+          memcmp(a.data, b.data, static_cast<size_t>(step)) != 0) {
+        equal = false;
+        break;
+      }
+      done += step;
+      if (callback) {
+        DWORD now = GetTickCount();
+        if (now - last_report >= 200) {
+          last_report = now;
+          if (callback(done, size, nullptr, user)) equal = false;
+        }
+      }
+    }
+  }
+  seek64(saved);
+  other->seek64(other_saved);
+  return equal;
+}
+
+// ---- Times ----
+
+// which: 0 creation, 1 access, 2 modification.
+bool File::time_set(int which, const FILETIME& utc) {
+  if (!handle_valid(handle_)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  return SetFileTime(handle_, which == 0 ? &utc : nullptr, which == 1 ? &utc : nullptr,
+                     which == 2 ? &utc : nullptr) != 0;
+}
+
+bool File::date_to_utc(const FileDate& date, bool local, FILETIME* out) {
+  FILETIME ft;
+  if (!file_date_to_filetime(date, &ft)) return false;
+  if (!local) {
+    *out = ft;
+    return true;
+  }
+  return LocalFileTimeToFileTime(&ft, out) != 0;
+}
+
+namespace {
+
+bool local_to_utc(const FILETIME& local, FILETIME* utc) { return LocalFileTimeToFileTime(&local, utc) != 0; }
+
+}  // namespace
+
+bool File::accessed_set(const FILETIME& local) {
+  FILETIME utc;
+  return local_to_utc(local, &utc) && time_set(1, utc);
+}
+
+bool File::accessed_set_utc(const FILETIME& utc) { return time_set(1, utc); }
+
+bool File::accessed_set(const FileDate& local) {
+  FILETIME utc;
+  return date_to_utc(local, true, &utc) && time_set(1, utc);
+}
+
+bool File::accessed_set_utc(const FileDate& utc) {
+  FILETIME ft;
+  return date_to_utc(utc, false, &ft) && time_set(1, ft);
+}
+
+bool File::created_set(const FILETIME& local) {
+  FILETIME utc;
+  return local_to_utc(local, &utc) && time_set(0, utc);
+}
+
+bool File::created_set_utc(const FILETIME& utc) { return time_set(0, utc); }
+
+bool File::created_set(const FileDate& local) {
+  FILETIME utc;
+  return date_to_utc(local, true, &utc) && time_set(0, utc);
+}
+
+bool File::created_set_utc(const FileDate& utc) {
+  FILETIME ft;
+  return date_to_utc(utc, false, &ft) && time_set(0, ft);
+}
+
+bool File::modified_set(const FILETIME& local) {
+  flush();
+  FILETIME utc;
+  return local_to_utc(local, &utc) && time_set(2, utc);
+}
+
+bool File::modified_set_utc(const FILETIME& utc) {
+  flush();
+  return time_set(2, utc);
+}
+
+bool File::modified_set(const FileDate& local) {
+  flush();
+  FILETIME utc;
+  return date_to_utc(local, true, &utc) && time_set(2, utc);
+}
+
+bool File::modified_set_utc(const FileDate& utc) {
+  flush();
+  FILETIME ft;
+  return date_to_utc(utc, false, &ft) && time_set(2, ft);
+}
+
+bool File::modified_get_utc(FILETIME* out) {
+  if (!handle_valid(handle_)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  return GetFileTime(handle_, nullptr, nullptr, out) != 0;
+}
+
+bool File::modified_get(FILETIME* out) {
+  FILETIME utc;
+  return modified_get_utc(&utc) && FileTimeToLocalFileTime(&utc, out) != 0;
+}
+
+bool File::modified_get_datetime(DateTime* out) {
+  FILETIME local;
+  SYSTEMTIME st;
+  if (!modified_get(&local) || !FileTimeToSystemTime(&local, &st)) return false;
+  out->set_date(st.wYear, st.wMonth, st.wDay);
+  out->weekday_update();
+  out->hour = st.wHour;
+  out->minute = st.wMinute;
+  out->second = st.wSecond;
+  return true;
 }

@@ -106,6 +106,8 @@ using ProgressCallback = bool (*)(int64_t done, int64_t total, const void* text,
 // null restores the real sleep.
 using FileSleepFunction = void (*)(uint32_t ms);
 void file_sleep_function_set(FileSleepFunction sleep);
+// Waits ms milliseconds through that function.
+void file_layer_sleep(uint32_t ms);
 
 // ---- File ----
 
