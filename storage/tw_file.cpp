@@ -319,7 +319,9 @@ bool File::close() {
 // ---- Memory mode ----
 
 String* File::load_to_memory() {
-  if (memory_mode_ && !dirty_) return &memory_.buffer;
+  // Already in memory: the buffer is the file. Reading it again would only
+  // clear the dirty flag and lose the changes made in memory.
+  if (memory_mode_) return &memory_.buffer;
   String content;
   int64_t at = position64();
   if (read_all(&content) != kFileSuccess) return nullptr;
@@ -900,6 +902,7 @@ bool File::copy_to(File* dest, int64_t offset, int64_t count, String* buffer) {
 bool File::contents_equal(File* other, ProgressCallback callback, void* user) {
   if (!other) return false;
   if (!memory_mode_ && !handle_valid(handle_)) return false;
+  if (other == this) return true;  // one position cannot serve both sides
   if (!other->memory_mode_ && !handle_valid(other->handle_)) return false;
   int64_t size = size64();
   if (size < 0 || size != other->size64()) return false;

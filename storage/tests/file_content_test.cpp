@@ -133,6 +133,9 @@ TEST_F(FileContentTest, MemoryModeWritesBackAtClose) {
   EXPECT_TRUE(f.truncate_here());
   EXPECT_EQ(f.size_get(), 2);
   EXPECT_TRUE(f.write("!", 1));
+  // Asking for memory mode again keeps what was written in memory.
+  ASSERT_NE(f.load_to_memory(), nullptr);
+  EXPECT_EQ(f.size_get(), 3);
   EXPECT_TRUE(f.close());
   EXPECT_EQ(disk("m.txt"), "01!");
 
@@ -146,6 +149,7 @@ TEST_F(FileContentTest, MemoryModeWritesBackAtClose) {
   EXPECT_EQ(f.position(), 3);
   EXPECT_EQ(f.load_to_memory(), buffer);
   EXPECT_EQ(f.read_byte(), 'd');
+  EXPECT_TRUE(f.contents_equal(&f));
   file("n.txt", "changed on disk");
   EXPECT_TRUE(f.close());
   EXPECT_EQ(disk("n.txt"), "changed on disk");

@@ -81,6 +81,16 @@ TEST_F(FileTest, OpenFailuresMapToTheirResults) {
   }
 }
 
+TEST_F(FileTest, AFailedRequiredOpenEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        File f;
+        f.open_w(wpath(u"gone.txt"), kFileModeRead | kFileFatal);
+      },
+      ::testing::ExitedWithCode(255),
+      "Failed to open required file:\r\n.*gone\\.txt\r\n\r\nThe file was not found\\.");
+}
+
 TEST_F(FileTest, WritesReadsSeeksAndMeasures) {
   File f;
   ASSERT_EQ(f.open_w(wpath(u"a.bin"), kFileModeWrite), kFileSuccess);
