@@ -48,9 +48,9 @@ bool BlockFile::bytes_write_at(int64_t offset, const void* bytes, int n) {
   return seek(static_cast<int>(offset)) && write(bytes, n);
 }
 
-void BlockFile::file_close() {
-  File::close();
+bool BlockFile::file_close() {
   header_reset();
+  return File::close();
 }
 
 void BlockFile::header_reset() {
@@ -69,7 +69,7 @@ bool BlockFile::header_write() {
 
 bool BlockFile::create(const String& path) {
   header_reset();
-  if (File::open(path, 3, FILE_ATTRIBUTE_NORMAL) != 0) return false;
+  if (File::open(path, 3, FILE_ATTRIBUTE_NORMAL) != kFileSuccess) return false;
   file_magic = kBlockFileMagic;
   if (!header_write()) {
     BlockFile::file_close();
@@ -80,7 +80,7 @@ bool BlockFile::create(const String& path) {
 
 int BlockFile::open(const String& path, bool read_only) {
   header_reset();
-  if (File::open(path, read_only ? 0x111 : 1, FILE_ATTRIBUTE_NORMAL) != 0) return kBlockFileCannotOpen;
+  if (File::open(path, read_only ? 0x111 : 1, FILE_ATTRIBUTE_NORMAL) != kFileSuccess) return kBlockFileCannotOpen;
   uint8_t b[kBlockFileHeaderSize];
   int64_t size = size64();
   bool valid = bytes_read_at(0, b, sizeof b) && get16(b) == kBlockFileMagic;
@@ -138,7 +138,7 @@ bool BlockFile::head_write(int32_t offset, const BlockHead& head) {
 
 bool BlockFile::block_locate(int32_t offset, BlockHead* head, int32_t* previous,
                              BlockHead* previous_head) {
-  if (!is_opened() || first_block == 0 || offset < first_block) return false;
+  if (!is_open() || first_block == 0 || offset < first_block) return false;
   int32_t at = first_block, before = 0;
   BlockHead h, before_head;
   // Offsets grow strictly along the chain, so the walk ends at the latest
@@ -201,7 +201,7 @@ bool BlockFile::block_split(int32_t offset, BlockHead* head) {
 }
 
 int32_t BlockFile::block_alloc(int32_t n) {
-  if (!is_opened() || n <= 0 || n > INT_MAX - 2 * kBlockHeadSize) return 0;
+  if (!is_open() || n <= 0 || n > INT_MAX - 2 * kBlockHeadSize) return 0;
   if (first_block == 0) {
     int64_t end = static_cast<int64_t>(kBlockFileHeaderSize) + kBlockHeadSize + n;
     if (end > INT_MAX) return 0;
@@ -284,7 +284,7 @@ bool BlockFile::block_free(int32_t data_offset) {
 bool BlockFile::block_data_read(int32_t data_offset, String* out) {
   out->free();
   BlockHead h;
-  if (!is_opened() || data_offset < kBlockFileHeaderSize + kBlockHeadSize ||
+  if (!is_open() || data_offset < kBlockFileHeaderSize + kBlockHeadSize ||
       !head_read(data_offset - kBlockHeadSize, &h))
     return false;
   // The used size is a claim of the file: it must fit in what the file holds.
@@ -333,7 +333,7 @@ int32_t BlockFile::block_realloc(int32_t data_offset, int32_t n) {
 }
 
 bool BlockFile::tail_open() {
-  if (!is_opened()) return false;
+  if (!is_open()) return false;
   if (first_block == 0) {
     int32_t d = block_alloc(kBlockFileHeaderSize);
     return d != 0 && seek(d);
@@ -353,7 +353,7 @@ bool BlockFile::tail_open() {
 }
 
 int32_t BlockFile::tail_close() {
-  if (!is_opened() || last_block == 0) return 0;
+  if (!is_open() || last_block == 0) return 0;
   BlockHead h;
   int32_t data = last_block + kBlockHeadSize;
   int end = position();
@@ -363,5 +363,3 @@ int32_t BlockFile::tail_close() {
   if (!head_write(last_block, h)) return 0;
   return block_move(data);
 }
-
-bool BlockFile::is_opened() { return fd >= 0; }

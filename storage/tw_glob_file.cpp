@@ -299,12 +299,12 @@ int GlobFile::open(const String& path, bool read_only) {
   return kGlobFileOpened;
 }
 
-void GlobFile::file_close() {
-  BlockFile::file_close();
+bool GlobFile::file_close() {
   store_magic = 0;
   index_offset = 0;
   slot_count = 0;
   cursors_reset();
+  return BlockFile::file_close();
 }
 
 // ---------------------------------------------------------------------------
@@ -343,7 +343,7 @@ bool GlobFile::record_read(int32_t index) {
   read_states.clear();
   int32_t data;
   String bytes;
-  if (!is_opened() || !slot_get(index, &data) || data <= 0) return false;
+  if (!is_open() || !slot_get(index, &data) || data <= 0) return false;
   if (!block_data_read(data, &bytes) || !table_read(&root, bytes.data, bytes.length)) return false;
   current = &root;
   return true;
@@ -351,7 +351,7 @@ bool GlobFile::record_read(int32_t index) {
 
 bool GlobFile::record_delete(int32_t index) {
   int32_t data;
-  if (!is_opened() || !slot_get(index, &data) || data <= 0) return false;
+  if (!is_open() || !slot_get(index, &data) || data <= 0) return false;
   return block_free(data) && slot_set(index, 0);
 }
 
@@ -359,7 +359,7 @@ bool GlobFile::record_delete(int32_t index) {
 // Writing a record
 
 bool GlobFile::record_write_begin(int32_t index) {
-  if (!is_opened() || index < 0) return false;
+  if (!is_open() || index < 0) return false;
   if (index < slot_count) {
     int32_t data;
     if (!slot_get(index, &data)) return false;

@@ -63,8 +63,9 @@ class BlockFile : public File {
   bool create(const String& path);
   // 7 opened, 12 the file cannot be opened, 17 not a block file (closed).
   int open(const String& path, bool read_only);
-  // Closes the file (through file_close, which a store extends).
-  void close() { file_close(); }
+  // Closes the file (through file_close, which a store extends); false when
+  // File::close reports a failure.
+  bool close() { return file_close(); }
 
   // Data offset of a new used block of size bytes; 0 on failure.
   int32_t block_alloc(int32_t size);
@@ -91,8 +92,7 @@ class BlockFile : public File {
   bool head_read(int32_t offset, BlockHead* head);
 
  protected:
-  virtual void file_close();
-  bool is_opened();
+  virtual bool file_close();
   bool bytes_read_at(int64_t offset, void* buffer, int n);
   bool bytes_write_at(int64_t offset, const void* bytes, int n);
   bool head_write(int32_t offset, const BlockHead& head);
@@ -279,7 +279,7 @@ class GlobFile : public BlockFile, public GlobVarStore {
   bool child_leave() override;
 
  protected:
-  void file_close() override;
+  bool file_close() override;
 
  private:
   // Writing state; record_number is -1 while no record is being written.
