@@ -352,6 +352,9 @@ bool GlobFile::record_read(int32_t index) {
 bool GlobFile::record_delete(int32_t index) {
   int32_t data;
   if (!is_open() || !slot_get(index, &data) || data <= 0) return false;
+  // A slot that names the store header or the index block is damage; freeing
+  // that block would lose every record.
+  if (data == kBlockFileHeaderSize + kBlockHeadSize || data == index_offset) return false;
   return block_free(data) && slot_set(index, 0);
 }
 

@@ -610,6 +610,15 @@ TEST_F(GlobFileTest, DamagedRecordsFailCleanly) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(r.record_read(i)) << c.what;
     EXPECT_EQ(r.current, nullptr);
   }
+  // Slots naming the store header or the index block are not deleted.
+  for (int32_t slot : {27, 54}) {
+    GlobFile r;
+    ASSERT_EQ(open_bytes(r, patched(54, Bytes().i32(slot).s), false), kGlobFileOpened);
+    EXPECT_FALSE(r.record_delete(0));
+    EXPECT_FALSE(r.record_write_begin(0));
+    r.close();
+    EXPECT_EQ(content("damaged").substr(0, 58), patched(54, Bytes().i32(slot).s).substr(0, 58));
+  }
   // A slot count larger than the index block: the slots past it do not exist.
   GlobFile r;
   ASSERT_EQ(open_bytes(r, patched(33, Bytes().i32(1000).s), false), kGlobFileOpened);
