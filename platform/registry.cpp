@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -568,6 +569,10 @@ class Store {
       tree.clear();
       problem_ = file + ": " + why;
       state_ = ERROR_BADDB;
+      // Said once for each damaged file met, so the user learns why settings
+      // kept in the registry are not read or written.
+      std::fprintf(stderr, "The registry store is damaged and is left as it is until it is repaired or removed:\n%s\n",
+                   problem_.c_str());
     }
     return state_;
   }

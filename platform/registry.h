@@ -11,8 +11,8 @@
 // a process re-reads the file when another one has replaced it. A store file
 // that cannot be read as a whole (damaged, foreign, or cut short) is never
 // overwritten: every call that needs it fails with ERROR_BADDB until the
-// file is repaired or removed, and registry_store_problem() says what is
-// wrong with it.
+// file is repaired or removed; registry_store_problem() says what is wrong
+// with it, and the same is written once to standard error.
 //
 // The overlay (keys answered from Linux, read-only; writing a value there
 // fails with ERROR_ACCESS_DENIED):
