@@ -150,12 +150,14 @@ bool profile_path(LPCWSTR file, std::string* out, bool* in_profile_folder) {
 }
 
 bool read_all(const std::string& path, std::string* bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a FIFO cannot hang the open; only regular files are
+  // profiles (a device could be read without end).
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    errno = EISDIR;
+    errno = EACCES;
     return false;
   }
   char buffer[65536];
@@ -327,7 +329,7 @@ bool replace_file(std::string path, const std::string& bytes) {
   struct stat old;
   bool exists = stat(path.c_str(), &old) == 0;
   if (exists) {
-    if (S_ISDIR(old.st_mode)) {
+    if (!S_ISREG(old.st_mode)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return false;
     }
@@ -338,7 +340,8 @@ bool replace_file(std::string path, const std::string& bytes) {
     }
   }
   std::string folder = folder_of(path);
-  std::string name = path.substr(path.rfind('/') + 1);
+  // The temporary name stays within the file system's name length.
+  std::string name = path.substr(path.rfind('/') + 1, 200);
   std::string temp = folder + "/." + name + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) {

@@ -264,9 +264,17 @@ TEST_F(ProfileTest, FailedWriteInReadOnlyFolderKeepsTheOldFile) {
   EXPECT_EQ(write_unprivileged(wpath(u"ro\\s.ini"), u"old"), 1);
 }
 
-TEST_F(ProfileTest, MissingFolderFailsWithPathNotFound) {
+TEST_F(ProfileTest, OnlyRegularFilesAreProfiles) {
   EXPECT_FALSE(WritePrivateProfileStringW(u"s", u"k", u"v", wpath(u"no\\x.ini").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  // A FIFO neither hangs the reader nor is replaced by a write.
+  ASSERT_EQ(mkfifo(path("fifo.ini").c_str(), 0600), 0);
+  EXPECT_EQ(get(u"s", u"k", wpath(u"fifo.ini")), u"<default>");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(WritePrivateProfileStringW(u"s", u"k", u"v", wpath(u"fifo.ini").c_str()));
+  struct stat st;
+  ASSERT_EQ(lstat(path("fifo.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(ProfileTest, BareAndEmptyNamesLiveInTheConfigurationFolder) {
