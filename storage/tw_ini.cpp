@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "core/tw_parse.h"
-#include "platform/file.h"
-#include "platform/handle.h"
 #include "platform/profile.h"
+#include "storage/tw_file.h"
 #include "storage/tw_known_folder_paths.h"
 #include "storage/tw_path.h"
 #include "system/tw_codepage.h"
@@ -50,27 +49,6 @@ String wide_file(const String& file) {
 }
 
 const char16_t* file_or_default(const char16_t* file) { return file && *file ? file : u"WIN.INI"; }
-
-// The whole file, read through the file layer. Stands in for the storage
-// layer's whole-file reader until that is available.
-bool whole_file_read_w(const char16_t* path, String* out) {
-  HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && size.QuadPart < 0x3FFFFFFF;
-  String bytes;
-  if (ok && size.QuadPart > 0) {
-    int n = static_cast<int>(size.QuadPart);
-    bytes.set_length(n);
-    DWORD read = 0;
-    ok = ReadFile(h, bytes.data, static_cast<DWORD>(n), &read, nullptr);
-    if (ok) bytes.set_length(static_cast<int>(read));
-  }
-  CloseHandle(h);
-  if (ok) *out = std::move(bytes);
-  return ok;
-}
 
 bool is_trim_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -294,9 +272,9 @@ bool IniFile::load_w(const char16_t* path, uint32_t flags) {
   path_extension_add_if_missing_w(&file, u".ini");
   ini_flush(file.w_str());
   String text;
-  bool read = whole_file_read_w(file.w_str(), &text);
+  bool read = file_load_w(file.w_str(), &text) == kFileSuccess;
   if (!read && path_is_relative_w(file.w_str()) && path_from_program_folder_w(&file)) {
-    read = whole_file_read_w(file.w_str(), &text);
+    read = file_load_w(file.w_str(), &text) == kFileSuccess;
   }
   if (!read) {
     reset_for(50);
