@@ -13,22 +13,6 @@
 #include "system/tw_fatal.h"
 #include "system/tw_system_utils.h"
 
-#ifndef ERROR_REM_NOT_LIST
-#define ERROR_REM_NOT_LIST 51L
-#endif
-#ifndef ERROR_NETNAME_DELETED
-#define ERROR_NETNAME_DELETED 64L
-#endif
-#ifndef ERROR_NO_NET_OR_BAD_PATH
-#define ERROR_NO_NET_OR_BAD_PATH 1203L
-#endif
-#ifndef ERROR_ARITHMETIC_OVERFLOW
-#define ERROR_ARITHMETIC_OVERFLOW 534L
-#endif
-#ifndef ERROR_CLUSTER_PARTIAL_WRITE
-#define ERROR_CLUSTER_PARTIAL_WRITE 5922L
-#endif
-
 namespace {
 
 const char* const kResultTexts[] = {
@@ -264,7 +248,7 @@ FileResult File::open_internal(const String& wide_path, uint32_t flags, uint32_t
   }
 
   if (!h) {
-    bool write = write_allowed_;
+    bool wanted_write = write_allowed_;
     state_reset();
     DWORD error = GetLastError();
     switch (error) {
@@ -285,7 +269,7 @@ FileResult File::open_internal(const String& wide_path, uint32_t flags, uint32_t
         FileResult result = kFileAccessDenied;
         if (folder_exists_w(path_.w_str())) {
           result = kFileIsFolder;
-        } else if (write && file_is_read_only_w(path_.w_str())) {
+        } else if (wanted_write && file_is_read_only_w(path_.w_str())) {
           result = kFileReadOnly;
         }
         SetLastError(error);
@@ -938,7 +922,8 @@ bool File::contents_equal(File* other, ProgressCallback callback, void* user) {
 
 // ---- Times ----
 
-// which: 0 creation, 1 access, 2 modification.
+// which: 0 creation, 1 access, 2 modification. One SetFileTime call that
+// gives only that time.
 bool File::time_set(int which, const FILETIME& utc) {
   if (!handle_valid(handle_)) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -948,60 +933,32 @@ bool File::time_set(int which, const FILETIME& utc) {
                      which == 2 ? &utc : nullptr) != 0;
 }
 
-bool File::date_to_utc(const FileDate& date, bool local, FILETIME* out) {
+bool File::time_set_local(int which, const FILETIME& local) {
+  FILETIME utc;
+  if (!LocalFileTimeToFileTime(&local, &utc)) return false;
+  return time_set(which, utc);
+}
+
+bool File::time_set_date(int which, const FileDate& date, bool local) {
   FILETIME ft;
   if (!file_date_to_filetime(date, &ft)) return false;
-  if (!local) {
-    *out = ft;
-    return true;
-  }
-  return LocalFileTimeToFileTime(&ft, out) != 0;
+  return local ? time_set_local(which, ft) : time_set(which, ft);
 }
 
-namespace {
-
-bool local_to_utc(const FILETIME& local, FILETIME* utc) { return LocalFileTimeToFileTime(&local, utc) != 0; }
-
-}  // namespace
-
-bool File::accessed_set(const FILETIME& local) {
-  FILETIME utc;
-  return local_to_utc(local, &utc) && time_set(1, utc);
-}
-
+bool File::accessed_set(const FILETIME& local) { return time_set_local(1, local); }
 bool File::accessed_set_utc(const FILETIME& utc) { return time_set(1, utc); }
+bool File::accessed_set(const FileDate& local) { return time_set_date(1, local, true); }
+bool File::accessed_set_utc(const FileDate& utc) { return time_set_date(1, utc, false); }
 
-bool File::accessed_set(const FileDate& local) {
-  FILETIME utc;
-  return date_to_utc(local, true, &utc) && time_set(1, utc);
-}
-
-bool File::accessed_set_utc(const FileDate& utc) {
-  FILETIME ft;
-  return date_to_utc(utc, false, &ft) && time_set(1, ft);
-}
-
-bool File::created_set(const FILETIME& local) {
-  FILETIME utc;
-  return local_to_utc(local, &utc) && time_set(0, utc);
-}
-
+bool File::created_set(const FILETIME& local) { return time_set_local(0, local); }
 bool File::created_set_utc(const FILETIME& utc) { return time_set(0, utc); }
+bool File::created_set(const FileDate& local) { return time_set_date(0, local, true); }
+bool File::created_set_utc(const FileDate& utc) { return time_set_date(0, utc, false); }
 
-bool File::created_set(const FileDate& local) {
-  FILETIME utc;
-  return date_to_utc(local, true, &utc) && time_set(0, utc);
-}
-
-bool File::created_set_utc(const FileDate& utc) {
-  FILETIME ft;
-  return date_to_utc(utc, false, &ft) && time_set(0, ft);
-}
-
+// Flushed first, so that buffered writes cannot move the time on later.
 bool File::modified_set(const FILETIME& local) {
   flush();
-  FILETIME utc;
-  return local_to_utc(local, &utc) && time_set(2, utc);
+  return time_set_local(2, local);
 }
 
 bool File::modified_set_utc(const FILETIME& utc) {
@@ -1011,14 +968,12 @@ bool File::modified_set_utc(const FILETIME& utc) {
 
 bool File::modified_set(const FileDate& local) {
   flush();
-  FILETIME utc;
-  return date_to_utc(local, true, &utc) && time_set(2, utc);
+  return time_set_date(2, local, true);
 }
 
 bool File::modified_set_utc(const FileDate& utc) {
   flush();
-  FILETIME ft;
-  return date_to_utc(utc, false, &ft) && time_set(2, ft);
+  return time_set_date(2, utc, false);
 }
 
 bool File::modified_get_utc(FILETIME* out) {

@@ -241,7 +241,8 @@ class File : public ByteStream, public OutputStream {
   void error_set_system();
   bool seek_method(int64_t distance, uint32_t method);
   bool time_set(int which, const FILETIME& utc);
-  bool date_to_utc(const FileDate& date, bool local, FILETIME* out);
+  bool time_set_local(int which, const FILETIME& local);
+  bool time_set_date(int which, const FileDate& date, bool local);
 
   HANDLE handle_ = nullptr;
   String path_;  // UTF-16

@@ -10,24 +10,12 @@
 #include "core/tw_datetime.h"
 #include "platform/file.h"
 #include "platform/threads.h"
-#include "storage/tests/test_support.h"
+#include "storage/tests/file_test_support.h"
 #include "storage/tw_file.h"
 
 namespace {
 
-class FileContentTest : public TempFolder {
- protected:
-  std::string disk(const std::string& name) {
-    std::ifstream f(root_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
-  // Opens name (written with content first) read-write.
-  void open_with(File& f, const std::string& name, const std::string& content, uint32_t extra = 0) {
-    file(name, content);
-    ASSERT_EQ(f.open_w(wpath(std::u16string(name.begin(), name.end())), kFileOpenExisting | extra),
-              kFileSuccess);
-  }
-};
+using FileContentTest = FileFixture;
 
 std::string utf16le(const std::string& ascii, bool mark) {
   std::string out = mark ? std::string("\xFF\xFE", 2) : std::string();

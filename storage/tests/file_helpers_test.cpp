@@ -7,35 +7,13 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "storage/tests/test_support.h"
+#include "storage/tests/file_test_support.h"
 #include "storage/tw_file.h"
 #include "storage/tw_path.h"
 
 namespace {
 
-std::vector<uint32_t> g_waits;
-void record_wait(uint32_t ms) { g_waits.push_back(ms); }
-
-class FileHelpersTest : public TempFolder {
- protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    g_waits.clear();
-    file_sleep_function_set(record_wait);
-  }
-  void TearDown() override {
-    file_sleep_function_set(nullptr);
-    TempFolder::TearDown();
-  }
-  std::string disk(const std::string& name) {
-    std::ifstream f(root_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
-  bool on_disk(const std::string& name) {
-    struct stat st;
-    return stat((root_ + "/" + name).c_str(), &st) == 0;
-  }
-};
+using FileHelpersTest = FileFixture;
 
 TEST_F(FileHelpersTest, SaveAndLoad) {
   EXPECT_EQ(file_save_w(wpath(u"a.txt").w_str(), "hello", 5), kFileSuccess);
@@ -94,7 +72,7 @@ TEST_F(FileHelpersTest, AppendWritesHeadersLimitsAndEncodings) {
   file("odd.txt", std::string("\xFF\xFE" "a\x00" "b", 5));
   EXPECT_TRUE(file_append_w(wpath(u"odd.txt").w_str(), wide, kAppendUtf16));
   EXPECT_EQ(disk("odd.txt"), std::string("\xFF\xFE" "a\x00\xE9\x00!\x00", 8));
-  EXPECT_TRUE(g_waits.empty());
+  EXPECT_TRUE(waits().empty());
 }
 
 TEST_F(FileHelpersTest, AppendWaitsForALockedFile) {
@@ -102,11 +80,11 @@ TEST_F(FileHelpersTest, AppendWaitsForALockedFile) {
   File holder;
   ASSERT_EQ(holder.open_w(wpath(u"locked.txt"), kFileOpenExisting), kFileSuccess);
   EXPECT_TRUE(file_is_locked_w(wpath(u"locked.txt").w_str()));
-  g_waits.clear();
+  waits().clear();
   EXPECT_FALSE(file_append_w(wpath(u"locked.txt").w_str(), String("y"), kAppendNoWaitLocked));
-  EXPECT_TRUE(g_waits.empty());
+  EXPECT_TRUE(waits().empty());
   EXPECT_FALSE(file_append_w(wpath(u"locked.txt").w_str(), String("y"), 0));
-  EXPECT_EQ(g_waits, std::vector<uint32_t>(99, 10));
+  EXPECT_EQ(waits(), std::vector<uint32_t>(99, 10));
   holder.close();
   EXPECT_FALSE(file_is_locked_w(wpath(u"locked.txt").w_str()));
   EXPECT_TRUE(file_append_w(wpath(u"locked.txt").w_str(), String("y"), 0));

@@ -9,31 +9,13 @@
 #include "platform/file.h"
 #include "platform/kernel.h"
 #include "platform/threads.h"
-#include "storage/tests/test_support.h"
+#include "storage/tests/file_test_support.h"
 #include "storage/tw_path.h"
 #include "system/tw_system_utils.h"
 
 namespace {
 
-std::vector<uint32_t> g_sleeps;
-void record_sleep(uint32_t ms) { g_sleeps.push_back(ms); }
-
-class FileTest : public TempFolder {
- protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    g_sleeps.clear();
-    file_sleep_function_set(record_sleep);
-  }
-  void TearDown() override {
-    file_sleep_function_set(nullptr);
-    TempFolder::TearDown();
-  }
-  std::string disk(const std::string& name) {
-    std::ifstream f(root_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
-};
+using FileTest = FileFixture;
 
 TEST(FileResultTexts, EveryCodeHasItsTextAndUnknownCodesShareOne) {
   EXPECT_STREQ(file_result_text(0), "Success.");
@@ -70,7 +52,7 @@ TEST_F(FileTest, OpenFailuresMapToTheirResults) {
     EXPECT_FALSE(f.is_open());
     EXPECT_EQ(A(f.error_text()), file_result_text(c.result)) << P(c.path);
   }
-  EXPECT_TRUE(g_sleeps.empty());
+  EXPECT_TRUE(waits().empty());
 
   // Write access to a file without write permission (root may write anyway).
   if (geteuid() != 0) {
@@ -219,28 +201,28 @@ TEST_F(FileTest, SharingViolationsAreRetriedFiveTimesUnlessAskedNot) {
 
   File f;
   EXPECT_EQ(f.open_w(wpath(u"locked.txt"), kFileModeRead), kFileLocked);
-  EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{100, 100, 100, 100, 100}));
+  EXPECT_EQ(waits(), (std::vector<uint32_t>{100, 100, 100, 100, 100}));
   EXPECT_EQ(A(f.error_text()), "The file is locked by another application.");
 
-  g_sleeps.clear();
+  waits().clear();
   EXPECT_EQ(f.open_w(wpath(u"locked.txt"), kFileModeRead | kFileNoShareRetry), kFileLocked);
-  EXPECT_TRUE(g_sleeps.empty());
+  EXPECT_TRUE(waits().empty());
 
   // The one retry after 150 ms counts as the first attempt of the series.
-  g_sleeps.clear();
+  waits().clear();
   EXPECT_EQ(f.open_w(wpath(u"locked.txt"), kFileModeRead | kFileRetryOnce), kFileLocked);
-  EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{150, 100, 100}));
+  EXPECT_EQ(waits(), (std::vector<uint32_t>{150, 100, 100}));
 
   holder.close();
-  g_sleeps.clear();
+  waits().clear();
   EXPECT_EQ(f.open_w(wpath(u"locked.txt"), kFileModeRead), kFileSuccess);
-  EXPECT_TRUE(g_sleeps.empty());
+  EXPECT_TRUE(waits().empty());
 }
 
 TEST_F(FileTest, RetryOnceWaitsOnAnyFailure) {
   File f;
   EXPECT_EQ(f.open_w(wpath(u"missing.txt"), kFileOpenExisting | kFileRetryOnce), kFileNotFound);
-  EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{150}));
+  EXPECT_EQ(waits(), (std::vector<uint32_t>{150}));
 }
 
 TEST_F(FileTest, RealRetriesWaitAboutHalfASecond) {
