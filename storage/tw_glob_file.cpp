@@ -267,7 +267,9 @@ bool GlobFile::store_header_read() {
   r.u16(&store_magic);
   r.i32(&index_offset);
   r.i32(&slot_count);
-  return store_magic == kGlobStoreMagic && slot_count >= 0 && index_offset >= 0;
+  // The index block is a block of its own, never the store header's.
+  return store_magic == kGlobStoreMagic && slot_count >= 0 && index_offset >= 0 &&
+         index_offset != kBlockFileHeaderSize + kBlockHeadSize;
 }
 
 bool GlobFile::header_init() {

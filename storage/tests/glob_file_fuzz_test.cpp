@@ -4,13 +4,14 @@
 // as a GlobFile, reads every record and walks every child, then writes,
 // deletes and moves records and blocks in the same file. It returns 0 when
 // everything held and 1 when a check failed: a record written successfully
-// that does not read back as written, or a block chain that was sound before
-// the changes and is not after them. A crash, a hang or an allocation the file
+// that does not read back as written, or a file whose block chain was sound
+// before the changes and after them is not, no longer opens as a store or
+// holds another content in a record nobody changed. A crash, a hang or an allocation the file
 // merely claims shows up under the sanitizers.
 //
 // The test drives it with a deterministic mutation loop (fixed seed; bit
 // flips, byte and word sets, truncations, insertions and splices of valid
-// store files) for a bounded time: PRAVIX_FUZZ_SECONDS seconds, 5 when unset.
+// store files, half of the changes aimed at the fields of the layout) for a bounded time: PRAVIX_FUZZ_SECONDS seconds, 5 when unset.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,10 +207,16 @@ int store_file_fuzz_one(const uint8_t* data, size_t size) {
   if (a) g.block_move(a);
   if (record_round_trip(g, second, data + size / 3, size - size / 3)) return 1;
   if (sound && !chain_sound(g)) return 1;
-  // The records nobody touched read as before.
+  g.close();
+  if (!sound) return 0;
+  // A sound store stays a store, and the records nobody touched read as
+  // before.
+  GlobFile again;
+  if (again.open(wpath, true) != kGlobFileOpened || !chain_sound(again)) return 1;
   if (separate) {
     for (int i = 0; i < records; ++i) {
-      if (i != first && i != deleted && i != second && record_text(g, i) != before[static_cast<size_t>(i)]) return 1;
+      if (i != first && i != deleted && i != second && record_text(again, i) != before[static_cast<size_t>(i)])
+        return 1;
     }
   }
   return 0;
@@ -279,13 +286,78 @@ std::vector<std::string> seeds() {
   return out;
 }
 
+int32_t word_at(const std::string& s, size_t at) {
+  int32_t w = 0;
+  if (at + 4 <= s.size()) std::memcpy(&w, &s[at], 4);
+  return w;
+}
+
+// The places of the fields that matter in a store file, with their widths:
+// the headers, every block head's fields and data start, the index slots and
+// the start of each record they name.
+struct Field {
+  size_t at;
+  int width;
+};
+
+std::vector<Field> field_offsets(const std::string& s) {
+  std::vector<Field> out{{0, 2}, {2, 4}, {6, 4}, {27, 2}, {29, 4}, {33, 4}};
+  int32_t at = 10;
+  for (int k = 0; k < 64 && at > 0 && static_cast<size_t>(at) + kBlockHeadSize <= s.size(); ++k) {
+    size_t head = static_cast<size_t>(at);
+    out.insert(out.end(), {{head, 1}, {head + 1, 4}, {head + 5, 4}, {head + 9, 4}, {head + 13, 4}, {head + 17, 4}});
+    int32_t next = word_at(s, head + 9);
+    if (next <= at) break;
+    at = next;
+  }
+  int32_t index = word_at(s, 29), slots = word_at(s, 33);
+  for (int i = 0; i < slots && i < 8 && index > 0; ++i) {
+    size_t slot = static_cast<size_t>(index) + 4 * static_cast<size_t>(i);
+    out.push_back({slot, 4});
+    int32_t record = word_at(s, slot);
+    // The entry count, the first key's length, its first byte and the bytes
+    // where its code and count lie for short keys.
+    if (record > 0) {
+      size_t r = static_cast<size_t>(record);
+      out.insert(out.end(), {{r, 4}, {r + 4, 1}, {r + 5, 1}, {r + 6, 1}, {r + 7, 4}, {r + 8, 4}});
+    }
+  }
+  return out;
+}
+
 std::string mutate(std::string s, const std::vector<std::string>& pool, std::mt19937& rng) {
   auto below = [&](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(rng() % n); };
   static const int32_t kWords[] = {0, 1, -1, 4, 10, 17, 27, 37, 54, 58, 75, 0x7FFF, 0xFFFF,
                                    0x10000, 1000000, 1000001, 0x7FFFFFFF, INT32_MIN};
-  int rounds = 1 + static_cast<int>(rng() % 4);
+  // Mostly one change, so that a single damaged field is tried on its own.
+  int rounds = rng() % 4 == 0 ? 2 + static_cast<int>(rng() % 3) : 1;
   for (int r = 0; r < rounds; ++r) {
-    switch (rng() % 8) {
+    // Half the changes hit a field of the layout, the rest anywhere.
+    std::vector<Field> fields = field_offsets(s);
+    Field field = fields[rng() % fields.size()];
+    if (rng() % 2 == 0 && field.at + static_cast<size_t>(field.width) <= s.size()) {
+      static const int32_t kWords[] = {0, 1, -1, 4, 5, 9, 10, 17, 27, 0x7FFFFFFF};
+      static const int32_t kSteps[] = {1, -1, 4, -4, 17, -17};
+      static const uint8_t kBytes[] = {0, 1, 0x80, 0xFF, 0xE9, 0xC3, 126, 126 | 0x80, 103, 103 | 0x80, 3};
+      if (field.width == 1) {
+        s[field.at] = static_cast<char>(rng() % 2 ? kBytes[rng() % sizeof kBytes] : rng());
+        continue;
+      }
+      if (field.width == 2) {
+        s[field.at + rng() % 2] ^= static_cast<char>(1 << (rng() % 8));
+        continue;
+      }
+      int32_t w = word_at(s, field.at);
+      switch (rng() % 4) {
+        case 0: w = kWords[rng() % (sizeof kWords / sizeof kWords[0])]; break;
+        case 1: w = static_cast<int32_t>(static_cast<uint32_t>(w) + static_cast<uint32_t>(kSteps[rng() % 6])); break;
+        case 2: w = static_cast<int32_t>((static_cast<uint32_t>(w) & ~0xFFu) | (rng() & 0xFF)); break;
+        default: w = static_cast<int32_t>(rng() % (s.size() + 64)); break;
+      }
+      std::memcpy(&s[field.at], &w, 4);
+      continue;
+    }
+    switch (rng() % 9) {
       case 0:
         if (!s.empty()) s[below(s.size())] ^= static_cast<char>(1 << (rng() % 8));
         break;
@@ -314,6 +386,17 @@ std::string mutate(std::string s, const std::vector<std::string>& pool, std::mt1
         s.insert(below(s.size() + 1), extra);
         break;
       }
+      case 8:
+        // Offsets and sizes nudged: one more or less, a head, a slot.
+        if (s.size() >= 4) {
+          static const int32_t kSteps[] = {1, -1, 4, -4, 17, -17, 10, -10};
+          size_t at = below(s.size() - 3);
+          int32_t w;
+          std::memcpy(&w, &s[at], 4);
+          w = static_cast<int32_t>(static_cast<uint32_t>(w) + static_cast<uint32_t>(kSteps[rng() % 8]));
+          std::memcpy(&s[at], &w, 4);
+        }
+        break;
       case 7: {
         const std::string& other = pool[rng() % pool.size()];
         size_t from = below(other.size() + 1);

@@ -566,6 +566,8 @@ TEST_F(GlobFileTest, OpeningDamagedFiles) {
       {"first block shorter than the store header", store.substr(0, 11) + Bytes().i32(5).s + store.substr(15),
        kGlobFileNotStoreFile},
       {"free first block", std::string("\x9E\xFA\x0A\0\0\0\x0A\0\0\0\xC3", 11) + store.substr(11), kGlobFileNotStoreFile},
+      {"index in the store header's block", store.substr(0, 29) + Bytes().i32(27).s + store.substr(33),
+       kGlobFileNotStoreFile},
       {"negative slot count", store.substr(0, 33) + Bytes().i32(-1).s, kGlobFileNotStoreFile},
   };
   for (const Case& c : cases) {
