@@ -312,12 +312,16 @@ bool GlobFile::file_close() {
 // ---------------------------------------------------------------------------
 // The record index
 
+bool GlobFile::index_block_head(BlockHead* head) {
+  return index_offset >= kBlockHeadSize && head_read(index_offset - kBlockHeadSize, head) &&
+         head->mark == kBlockMarkUsed;
+}
+
 bool GlobFile::slot_position(int32_t index, int32_t* position) {
   if (index < 0 || index >= slot_count || index_offset <= 0) return false;
   // The slot must lie inside the index block, whatever the store header says.
   BlockHead h;
-  if (index_offset < kBlockHeadSize || !head_read(index_offset - kBlockHeadSize, &h)) return false;
-  if (static_cast<int64_t>(index) * 4 + 4 > h.used) return false;
+  if (!index_block_head(&h) || static_cast<int64_t>(index) * 4 + 4 > h.used) return false;
   *position = index_offset + index * 4;
   return true;
 }
@@ -371,6 +375,10 @@ bool GlobFile::record_write_begin(int32_t index) {
     if (data > 0 && !record_delete(index)) return false;
   } else {
     if (index >= (INT_MAX - 2 * kBlockHeadSize) / 4) return false;
+    // An index offset that names no used block is damage: growing a free
+    // block would hand its place to the next allocation.
+    BlockHead h;
+    if (index_offset != 0 && !index_block_head(&h)) return false;
     int32_t old = slot_count;
     int32_t moved = block_realloc(index_offset, (index + 1) * 4);
     if (moved == 0) return false;

@@ -296,6 +296,8 @@ class GlobFile : public BlockFile, public GlobVarStore {
   void cursors_reset();
   bool store_header_write();
   bool store_header_read();
+  // The head of the index block, which must be a used block.
+  bool index_block_head(BlockHead* head);
   // The file offset of record index's slot, checked against the index block.
   bool slot_position(int32_t index, int32_t* position);
   bool slot_get(int32_t index, int32_t* value);

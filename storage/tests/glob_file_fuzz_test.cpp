@@ -37,9 +37,15 @@ std::string& fuzz_folder() {
   static std::string folder = [] {
     char templ[] = "/tmp/pravix-store-fuzz-XXXXXX";
     const char* made = mkdtemp(templ);
-    return std::string(made ? made : "/tmp");
+    return std::string(made ? made : "");
   }();
   return folder;
+}
+
+void fuzz_folder_remove() {
+  if (fuzz_folder().empty()) return;
+  std::string command = "rm -rf '" + fuzz_folder() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 String windows_path(const std::string& linux_path) {
@@ -170,6 +176,7 @@ int record_round_trip(GlobFile& g, int index, const uint8_t* data, size_t size) 
 }  // namespace
 
 int store_file_fuzz_one(const uint8_t* data, size_t size) {
+  if (fuzz_folder().empty()) return 0;
   std::string path = fuzz_folder() + "/input.dulm";
   if (!file_write(path, data, size)) return 0;
   String wpath = windows_path(path);
@@ -410,9 +417,30 @@ std::string mutate(std::string s, const std::vector<std::string>& pool, std::mt1
   return s;
 }
 
+// Inputs the loop once found, each a fresh store with one field changed.
+TEST(StoreFileFuzz, FoundInputsHold) {
+  const std::string fresh = seeds()[0];
+  struct Case {
+    const char* what;
+    size_t at;
+    int32_t value;
+  } cases[] = {
+      {"first block shorter than the store header", 11, 5},
+      {"index offset naming the store header's block", 29, 27},
+      {"index offset naming a block that does not exist yet", 29, 54},
+  };
+  for (const Case& c : cases) {
+    std::string s = fresh;
+    std::memcpy(&s[c.at], &c.value, 4);
+    EXPECT_EQ(store_file_fuzz_one(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 0) << c.what;
+  }
+  fuzz_folder_remove();
+}
+
 TEST(StoreFileFuzz, MutatedStoreFilesFailCleanly) {
   double seconds = 5;
   if (const char* env = std::getenv("PRAVIX_FUZZ_SECONDS")) seconds = std::atof(env);
+  ASSERT_FALSE(fuzz_folder().empty());
   std::vector<std::string> pool = seeds();
   ASSERT_EQ(pool.size(), 3u);
   ASSERT_EQ(pool[0].size(), 37u);
@@ -446,8 +474,7 @@ TEST(StoreFileFuzz, MutatedStoreFilesFailCleanly) {
   }
   std::printf("%ld runs in %.1f s; the slowest took %.3f s on %zu bytes\n", runs, seconds, slowest,
               slowest_size);
-  std::string command = "rm -rf '" + fuzz_folder() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  fuzz_folder_remove();
 }
 
 }  // namespace

@@ -621,6 +621,14 @@ TEST_F(GlobFileTest, DamagedRecordsFailCleanly) {
     r.close();
     EXPECT_EQ(content("damaged").substr(0, 58), patched(54, Bytes().i32(slot).s).substr(0, 58));
   }
+  // An index offset naming a free block or none: no slot exists, and the
+  // index is not grown.
+  for (const std::string& damaged : {patched(37, "\xC3"), patched(29, Bytes().i32(86).s)}) {
+    GlobFile r;
+    ASSERT_EQ(open_bytes(r, damaged, false), kGlobFileOpened);
+    EXPECT_FALSE(r.record_read(0));
+    EXPECT_FALSE(r.record_write_begin(1));
+  }
   // A slot count larger than the index block: the slots past it do not exist.
   GlobFile r;
   ASSERT_EQ(open_bytes(r, patched(33, Bytes().i32(1000).s), false), kGlobFileOpened);
