@@ -39,6 +39,8 @@ std::string& fuzz_folder() {
     const char* made = mkdtemp(templ);
     return std::string(made ? made : "");
   }();
+  // Made again after fuzz_folder_remove, for a later test of the process.
+  if (!folder.empty()) mkdir(folder.c_str(), 0700);
   return folder;
 }
 
