@@ -1,0 +1,164 @@
+// File dates by path: read from the file's directory entry, set through an
+// open handle.
+#include <cstring>
+
+#include "platform/file.h"
+#include "storage/tw_file_ops.h"
+#include "storage/tw_file_ops_private.h"
+#include "storage/tw_folder_list.h"
+#include "storage/tw_path.h"
+
+using namespace file_ops_internal;
+
+namespace {
+
+enum class Which { kAccessed, kModified, kCreated };
+
+bool date_get(const String& path, FileDate* out, bool utc, Which which) {
+  FileInfo info;
+  bool found = info.lookup_w(path, utc);
+  *out = which == Which::kAccessed ? info.accessed
+         : which == Which::kModified ? info.modified
+                                     : info.created;
+  return found;
+}
+
+// The date as a UTC file time.
+bool utc_filetime_of(const FileDate& date, bool utc, FILETIME* out) {
+  if (!date.has_date() || !date.has_time()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  FILETIME ft;
+  if (!file_date_to_filetime(date, &ft)) return false;
+  if (utc) {
+    *out = ft;
+    return true;
+  }
+  return filetime_to_utc(ft, out);
+}
+
+// Opens the file to change its times (read and write, sharing both) and
+// sets the one time given.
+bool time_set(const String& path, const FILETIME& time, Which which) {
+  HANDLE file = CreateFileW(path.w_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE || !file) return false;
+  BOOL ok = FALSE;
+  switch (which) {
+    case Which::kAccessed: ok = SetFileTime(file, nullptr, &time, nullptr); break;
+    case Which::kModified:
+      FlushFileBuffers(file);
+      ok = SetFileTime(file, nullptr, nullptr, &time);
+      break;
+    case Which::kCreated: ok = SetFileTime(file, &time, nullptr, nullptr); break;
+  }
+  DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(ok ? 0 : error);
+  return ok != 0;
+}
+
+bool date_set(const String& path, const FileDate& date, bool utc, Which which) {
+  FILETIME time;
+  if (!utc_filetime_of(date, utc, &time)) return false;
+  return time_set(path, time, which);
+}
+
+}  // namespace
+
+bool file_modified_get_w(const String& path, FileDate* out, bool utc) {
+  return date_get(path, out, utc, Which::kModified);
+}
+
+bool file_modified_get(const String& path, FileDate* out, bool utc) {
+  String w;
+  if (!widen_path(path, &w)) {
+    out->clear();
+    return false;
+  }
+  return file_modified_get_w(w, out, utc);
+}
+
+bool file_accessed_get_w(const String& path, FileDate* out, bool utc) {
+  return date_get(path, out, utc, Which::kAccessed);
+}
+
+bool file_created_get_w(const String& path, FileDate* out, bool utc) {
+  return date_get(path, out, utc, Which::kCreated);
+}
+
+DateTime file_modified_datetime_w(const String& path, bool utc) {
+  FileDate date;
+  DateTime out = DateTime::none();
+  if (file_modified_get_w(path, &date, utc)) file_date_to_datetime(date, &out);
+  return out;
+}
+
+DateTime file_modified_datetime(const String& path, bool utc) {
+  String w;
+  if (!widen_path(path, &w)) return DateTime::none();
+  return file_modified_datetime_w(w, utc);
+}
+
+bool file_modified_filetime_w(const String& path, FILETIME* out, bool utc) {
+  std::memset(out, 0, sizeof *out);
+  FileDate date;
+  file_modified_get_w(path, &date, utc);
+  if (!date.has_date() || !date.has_time()) return false;
+  return file_date_to_filetime(date, out);
+}
+
+bool file_modified_systemtime_w(const String& path, SYSTEMTIME* out, bool utc) {
+  std::memset(out, 0, sizeof *out);
+  FileDate date;
+  file_modified_get_w(path, &date, utc);
+  if (!date.has_date() || !date.has_time()) return false;
+  return file_date_to_systemtime(date, out);
+}
+
+bool file_modified_systemtime(const String& path, SYSTEMTIME* out, bool utc) {
+  String w;
+  if (!widen_path(path, &w)) {
+    std::memset(out, 0, sizeof *out);
+    return false;
+  }
+  return file_modified_systemtime_w(w, out, utc);
+}
+
+bool file_modified_set_w(const String& path, const FileDate& date, bool utc) {
+  return date_set(path, date, utc, Which::kModified);
+}
+
+bool file_accessed_set_w(const String& path, const FileDate& date, bool utc) {
+  return date_set(path, date, utc, Which::kAccessed);
+}
+
+bool file_created_set_w(const String& path, const FileDate& date, bool utc) {
+  return date_set(path, date, utc, Which::kCreated);
+}
+
+bool file_touch_w(const String& path) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return time_set(path, now, Which::kModified);
+}
+
+bool file_times_copy_w(const String& source, const String& target, uint32_t flags) {
+  FileInfo info;
+  if (!info.lookup_w(source, false)) return false;
+  bool ok = true;
+  if (!(flags & 1)) ok = date_set(target, info.accessed, false, Which::kAccessed) && ok;
+  if (!(flags & 2)) ok = date_set(target, info.created, false, Which::kCreated) && ok;
+  if (!(flags & 4)) ok = date_set(target, info.modified, false, Which::kModified) && ok;
+  return ok;
+}
+
+int file_dates_compare_w(const String& a, const String& b) {
+  FileDate da;
+  FileDate db;
+  file_modified_get_w(a, &da, true);
+  file_modified_get_w(b, &db, true);
+  return file_date_compare(da, db);
+}

@@ -1,0 +1,28 @@
+// Small helpers shared by the file-operation sources (not for other users).
+#pragma once
+
+#include <cstdint>
+
+#include "core/tw_string.h"
+
+namespace file_ops_internal {
+
+// The path's attributes, or INVALID_FILE_ATTRIBUTES.
+uint32_t attributes_of(const String& path);
+bool entry_exists(const String& path);
+bool is_file(const String& path);
+bool is_folder(const String& path);
+// The size of a file, -1 when it does not exist.
+int64_t size_of(const String& path);
+// Empty or only blanks (UTF-16).
+bool is_blank(const String& text);
+// A UTF-16 String of a zero-terminated literal.
+String wide(const char16_t* text);
+// Converts an 8-bit path String; false (ERROR_INVALID_NAME) when it cannot.
+bool widen_path(const String& path, String* out);
+// Gives target the permission bits of source and, where the system
+// permits it, its owner and group. False with the last error set when the
+// permissions could not be read or set.
+bool security_copy(const String& source, const String& target);
+
+}  // namespace file_ops_internal
