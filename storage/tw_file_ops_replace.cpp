@@ -1,0 +1,183 @@
+// Replacing a file by another while a backup keeps the old content safe.
+#include <vector>
+
+#include "core/tw_random.h"
+#include "platform/file.h"
+#include "storage/tw_file_ops.h"
+#include "storage/tw_file_ops_private.h"
+#include "storage/tw_path.h"
+#include "system/tw_codepage.h"
+#include "system/tw_system_utils.h"
+
+using namespace file_ops_internal;
+
+namespace {
+
+// Runs one step; with retry set, a sharing violation is tried again up to
+// 5 more times after a random pause of 25 to 75 ms.
+template <class Step>
+bool with_sharing_retries(bool retry, Step step) {
+  for (int retries = 0;; ++retries) {
+    if (step()) return true;
+    DWORD error = GetLastError();
+    if (!retry || retries == 5 || error != ERROR_SHARING_VIOLATION) return false;
+    file_ops_hooks::sleep(static_cast<uint32_t>(random_range(25, 75)));
+    SetLastError(error);
+  }
+}
+
+// True when another open holds the file without sharing it.
+bool locked_by_another(const String& path) {
+  HANDLE h = CreateFileW(path.w_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE && h) {
+    CloseHandle(h);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+String current_folder() {
+  std::vector<char16_t> buffer(MAX_PATH);
+  DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+  }
+  String out;
+  if (n > 0 && n < buffer.size()) out.assign_wide(buffer.data(), static_cast<int>(n));
+  return out;
+}
+
+// A new empty file to hold the backup, beside the old file (in the
+// temporary folder for files on a floppy drive); empty when none can be
+// made.
+String backup_name_make(const String& old_path) {
+  String folder;
+  path_folder_w(old_path, &folder);
+  if (is_blank(folder)) folder = current_folder();
+  const char16_t* f = folder.w_str();
+  if (folder.length_wide() >= 2 && f[1] == u':' &&
+      (f[0] == u'a' || f[0] == u'A' || f[0] == u'b' || f[0] == u'B')) {
+    folder = temp_folder_get_w();
+  }
+  char16_t name[MAX_PATH + 1];
+  String out;
+  if (GetTempFileNameW(folder.w_str(), u"TWT", 0, name)) out.assign_wide(name);
+  return out;
+}
+
+void quoted_append(String* out, const char16_t* before, const String& path, const char16_t* after) {
+  out->append_wide(before);
+  out->append_wchar(u'"');
+  out->append_string(path);
+  out->append_wchar(u'"');
+  out->append_wide(after);
+}
+
+}  // namespace
+
+bool file_replace_w(const String& old_path, const String& new_path, String* message, uint32_t flags) {
+  String scratch;
+  String* msg = message ? message : &scratch;
+  if (old_path.length == 0 || new_path.length == 0) {
+    msg->assign_wide(old_path.length == 0 ? u"No old file was specified." : u"No new file was specified.");
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const bool keep_security = (flags & 0x100) != 0;
+  const bool retry = (flags & 0x800) != 0;
+  String backup;
+  if (is_file(old_path)) {
+    backup = backup_name_make(old_path);
+    if (backup.length == 0) {
+      if (file_copy_w(new_path, old_path, 0)) {
+        file_delete_w(new_path, 0);
+        return true;
+      }
+      msg->free();
+      quoted_append(msg, u"Unable to replace the file ", old_path, u".\r\n");
+      msg->append_string(last_error_text_w());
+      msg->append_wide(u"\r\n");
+      return false;
+    }
+    bool saved = with_sharing_retries(
+        retry, [&] { return file_copy_w(old_path, backup, keep_security ? 0x80 : 0); });
+    if (!saved) {
+      DWORD error = GetLastError();
+      file_delete_w(backup, 0x800);
+      if (is_file(old_path)) {
+        msg->free();
+        if (locked_by_another(old_path)) {
+          quoted_append(msg, u"The file ", old_path, u" is locked by another application.");
+        } else {
+          quoted_append(msg, u"Failed to backup the original file ", old_path, u" to ");
+          quoted_append(msg, u"", backup, u".\r\n");
+          msg->append_string(error_code_text_w(error));
+          msg->append_wide(u"\r\n");
+        }
+        SetLastError(error);
+        return false;
+      }
+      // The old file vanished meanwhile: nothing to keep safe.
+      backup.free();
+    }
+  }
+
+  bool replaced;
+  if (flags & 0x1000) {
+    uint32_t copy_flags = (keep_security ? 0x80 : 0) | (retry ? 4 : 0);
+    replaced = with_sharing_retries(retry, [&] { return file_copy_w(new_path, old_path, copy_flags); });
+  } else {
+    replaced = with_sharing_retries(retry, [&] { return file_move_w(new_path, old_path, flags & ~0x100u); });
+  }
+  if (!replaced) {
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS && file_copy_w(new_path, old_path, 0)) {
+      if (!(flags & 0x1000)) file_delete_w(new_path, 0);
+      if (backup.length > 0) file_delete_w(backup, 0x10);
+      return true;
+    }
+    msg->free();
+    quoted_append(msg, u"Failed to replace file ", old_path, u"");
+    String text;
+    uint32_t attributes = attributes_of(old_path);
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY)) {
+      text.assign_wide(u"the read-only attribute is set.");
+    } else {
+      text = error_code_text_w(error);
+    }
+    msg->append_format_wide(u", code %d: %s\r\n", static_cast<int>(error), text.w_str());
+    if (backup.length > 0 && !file_move_w(backup, old_path, 0)) {
+      // The old content lives on only in the backup: keep it and say where.
+      quoted_append(msg, u"The original file is kept as ", backup, u".\r\n");
+    }
+    SetLastError(error);
+    return false;
+  }
+  if (backup.length > 0) {
+    if (keep_security && !security_copy(backup, old_path)) {
+      msg->assign_wide(u"Failed to preserve security settings:  ");
+      msg->append_string(last_error_text_w());
+    }
+    file_delete_w(backup, 0x10);
+  }
+  SetLastError(0);
+  return true;
+}
+
+bool file_replace(const String& old_path, const String& new_path, String* message, uint32_t flags) {
+  String a;
+  String b;
+  String wide_message;
+  bool ok = widen_path(old_path, &a) && widen_path(new_path, &b) &&
+            file_replace_w(a, b, &wide_message, flags);
+  if (message) {
+    DWORD error = GetLastError();
+    message->free();
+    wide_string_to_multibyte(wide_message, message, -1, nullptr, 0);
+    SetLastError(error);
+  }
+  return ok;
+}
