@@ -30,6 +30,7 @@ DateTime file_modified_datetime_w(const String& path, bool utc);
 DateTime file_modified_datetime(const String& path, bool utc);
 // Out is zeroed first; false when the date or the time is missing.
 bool file_modified_filetime_w(const String& path, FILETIME* out, bool utc);
+bool file_modified_filetime(const String& path, FILETIME* out, bool utc);
 bool file_modified_systemtime_w(const String& path, SYSTEMTIME* out, bool utc);
 bool file_modified_systemtime(const String& path, SYSTEMTIME* out, bool utc);
 // Open the file for writing its times and set that one time. The creation

@@ -110,6 +110,15 @@ bool file_modified_filetime_w(const String& path, FILETIME* out, bool utc) {
   return file_date_to_filetime(date, out);
 }
 
+bool file_modified_filetime(const String& path, FILETIME* out, bool utc) {
+  String w;
+  if (!widen_path(path, &w)) {
+    std::memset(out, 0, sizeof *out);
+    return false;
+  }
+  return file_modified_filetime_w(w, out, utc);
+}
+
 bool file_modified_systemtime_w(const String& path, SYSTEMTIME* out, bool utc) {
   std::memset(out, 0, sizeof *out);
   FileDate date;
@@ -148,11 +157,24 @@ bool file_touch_w(const String& path) {
 bool file_times_copy_w(const String& source, const String& target, uint32_t flags) {
   FileInfo info;
   if (!info.lookup_w(source, false)) return false;
-  bool ok = true;
-  if (!(flags & 1)) ok = date_set(target, info.accessed, false, Which::kAccessed) && ok;
-  if (!(flags & 2)) ok = date_set(target, info.created, false, Which::kCreated) && ok;
-  if (!(flags & 4)) ok = date_set(target, info.modified, false, Which::kModified) && ok;
-  return ok;
+  // Each time is tried even when an earlier one failed; the first failure
+  // is the one reported.
+  DWORD error = 0;
+  const struct {
+    uint32_t skip;
+    const FileDate& date;
+    Which which;
+  } times[] = {{1, info.accessed, Which::kAccessed},
+               {2, info.created, Which::kCreated},
+               {4, info.modified, Which::kModified}};
+  for (const auto& t : times) {
+    if (!(flags & t.skip) && !date_set(target, t.date, false, t.which) && error == 0) {
+      error = GetLastError();
+      if (error == 0) error = ERROR_INVALID_PARAMETER;
+    }
+  }
+  SetLastError(error);
+  return error == 0;
 }
 
 int file_dates_compare_w(const String& a, const String& b) {
