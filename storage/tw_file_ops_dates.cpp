@@ -66,6 +66,18 @@ bool date_set(const String& path, const FileDate& date, bool utc, Which which) {
   return time_set(path, time, which);
 }
 
+// The 8-bit form of a date getter: converts the path and calls the UTF-16
+// form; out is emptied when the path cannot be converted.
+template <class Out>
+bool with_wide_path(const String& path, Out* out, bool utc, bool (*wide_form)(const String&, Out*, bool)) {
+  String w;
+  if (!widen_path(path, &w)) {
+    *out = Out{};
+    return false;
+  }
+  return wide_form(w, out, utc);
+}
+
 }  // namespace
 
 bool file_modified_get_w(const String& path, FileDate* out, bool utc) {
@@ -73,12 +85,7 @@ bool file_modified_get_w(const String& path, FileDate* out, bool utc) {
 }
 
 bool file_modified_get(const String& path, FileDate* out, bool utc) {
-  String w;
-  if (!widen_path(path, &w)) {
-    out->clear();
-    return false;
-  }
-  return file_modified_get_w(w, out, utc);
+  return with_wide_path(path, out, utc, file_modified_get_w);
 }
 
 bool file_accessed_get_w(const String& path, FileDate* out, bool utc) {
@@ -111,12 +118,7 @@ bool file_modified_filetime_w(const String& path, FILETIME* out, bool utc) {
 }
 
 bool file_modified_filetime(const String& path, FILETIME* out, bool utc) {
-  String w;
-  if (!widen_path(path, &w)) {
-    std::memset(out, 0, sizeof *out);
-    return false;
-  }
-  return file_modified_filetime_w(w, out, utc);
+  return with_wide_path(path, out, utc, file_modified_filetime_w);
 }
 
 bool file_modified_systemtime_w(const String& path, SYSTEMTIME* out, bool utc) {
@@ -128,12 +130,7 @@ bool file_modified_systemtime_w(const String& path, SYSTEMTIME* out, bool utc) {
 }
 
 bool file_modified_systemtime(const String& path, SYSTEMTIME* out, bool utc) {
-  String w;
-  if (!widen_path(path, &w)) {
-    std::memset(out, 0, sizeof *out);
-    return false;
-  }
-  return file_modified_systemtime_w(w, out, utc);
+  return with_wide_path(path, out, utc, file_modified_systemtime_w);
 }
 
 bool file_modified_set_w(const String& path, const FileDate& date, bool utc) {

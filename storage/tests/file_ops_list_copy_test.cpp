@@ -4,30 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "storage/tests/test_support.h"
+#include "storage/tests/file_ops_fixture.h"
 #include "storage/tw_file_spec.h"
 #include "storage/tw_path.h"
 
 namespace {
 
-class ListCopy : public TempFolder {
- protected:
-  std::string read(const std::string& name) {
-    std::ifstream f(root_ + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  bool exists(const std::string& name) {
-    struct stat st;
-    return stat((root_ + "/" + name).c_str(), &st) == 0;
-  }
-  String narrow(const String& wide) {
-    String out;
-    path_from_wide(wide, &out);
-    return out;
-  }
-};
+using ListCopy = FileOps;
 
 TEST_F(ListCopy, CopiesEachEntryAndReportsFailures) {
   file("a.txt", "a");

@@ -12,46 +12,11 @@
 
 #include "platform/file.h"
 #include "platform/file_names.h"
-#include "storage/tests/test_support.h"
+#include "storage/tests/file_ops_fixture.h"
 #include "storage/tw_path.h"
 #include "system/tw_known_folders.h"
 
 namespace {
-
-// The 8-bit path String of a UTF-16 path.
-String N(const String& wide) {
-  String out;
-  path_from_wide(wide, &out);
-  return out;
-}
-
-class FileOps : public TempFolder {
- protected:
-  void TearDown() override {
-    file_ops_hooks::sleep_set(nullptr);
-    file_ops_hooks::pump_set(nullptr);
-    TempFolder::TearDown();
-  }
-  std::string read(const std::string& name) {
-    std::ifstream f(root_ + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  bool exists(const std::string& name) {
-    struct stat st;
-    return lstat((root_ + "/" + name).c_str(), &st) == 0;
-  }
-  void set_mtime(const std::string& name, time_t when) {
-    struct timeval times[2] = {{when, 0}, {when, 0}};
-    utimes((root_ + "/" + name).c_str(), times);
-  }
-  mode_t mode_of(const std::string& name) {
-    struct stat st;
-    stat((root_ + "/" + name).c_str(), &st);
-    return st.st_mode & 07777;
-  }
-};
 
 // ---- Dates ----
 
@@ -284,7 +249,7 @@ TEST_F(FileOps, DeleteFlags) {
   EXPECT_FALSE(file_delete_w(wpath(u"full.txt"), 2));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   EXPECT_TRUE(exists("full.txt"));
-  EXPECT_TRUE(file_delete(N(wpath(u"full.txt")), 0));
+  EXPECT_TRUE(file_delete(narrow(wpath(u"full.txt")), 0));
   EXPECT_FALSE(exists("full.txt"));
 }
 
@@ -381,8 +346,8 @@ TEST_F(FileOps, CopyNumbersTheNameWhileItExists) {
   EXPECT_FALSE(file_copy_w(wpath(u"src.txt"), wpath(u"a.txt"), 1));
   ASSERT_TRUE(file_copy_w(wpath(u"src.txt"), wpath(u"into\\here"), 0x20 | 2));
   EXPECT_EQ(read("into/here/src.txt"), "data");
-  ASSERT_TRUE(file_copy(N(wpath(u"src.txt")),
-                        N(wpath(u"a.txt")), 0));
+  ASSERT_TRUE(file_copy(narrow(wpath(u"src.txt")),
+                        narrow(wpath(u"a.txt")), 0));
   EXPECT_EQ(read("a.txt"), "data");
 }
 
