@@ -307,7 +307,8 @@ std::vector<Entry> folder_entries(const String& folder) {
 
 // ---- Folders ----
 
-bool folder_create_w(const String& path) {
+bool folder_create_w(const char16_t* path_w) {
+  String path = wide(path_w);
   if (is_blank(path)) {
     SetLastError(ERROR_DIRECTORY);
     return false;
@@ -317,7 +318,7 @@ bool folder_create_w(const String& path) {
   if (parent.length == path.length && std::memcmp(parent.data, path.data, path.length) == 0) {
     return true;
   }
-  if (parent.length_wide() > 3 && !is_folder(parent) && !folder_create_w(parent)) return false;
+  if (parent.length_wide() > 3 && !is_folder(parent) && !folder_create_w(parent.w_str())) return false;
   CreateDirectoryW(path.w_str(), nullptr);
   DWORD error = GetLastError();
   bool ok = is_folder(path);
@@ -327,14 +328,14 @@ bool folder_create_w(const String& path) {
 
 bool folder_create(const String& path) {
   String w;
-  return widen_path(path, &w) && folder_create_w(w);
+  return widen_path(path, &w) && folder_create_w(w.w_str());
 }
 
-bool folder_create_for_file_w(const String& path) { return folder_create_w(folder_of(path)); }
+bool folder_create_for_file_w(const char16_t* path) { return folder_create_w(folder_of(wide(path)).w_str()); }
 
 bool folder_create_for_file(const String& path) {
   String w;
-  return widen_path(path, &w) && folder_create_for_file_w(w);
+  return widen_path(path, &w) && folder_create_for_file_w(w.w_str());
 }
 
 bool folder_remove_w(String path, uint32_t flags) {
@@ -344,8 +345,8 @@ bool folder_remove_w(String path, uint32_t flags) {
     return false;
   }
   if (!(flags & 1)) {
-    file_delete_w(joined(path, u"thumbs.db"), 0x800);
-    file_delete_w(joined(path, u"desktop.ini"), 0x800);
+    file_delete_w(joined(path, u"thumbs.db").w_str(), 0x800);
+    file_delete_w(joined(path, u"desktop.ini").w_str(), 0x800);
   }
   if (path.w_str()[n - 1] == u'\\') path.set_length((n - 1) * 2);
   if (RemoveDirectoryW(path.w_str())) return true;
@@ -353,8 +354,8 @@ bool folder_remove_w(String path, uint32_t flags) {
   return false;
 }
 
-bool folder_remove_recursive_w(const String& path, uint32_t flags) {
-  String folder = path;
+bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
+  String folder = wide(path);
   path_canonicalize_w(&folder);
   if (folder.length_wide() < 2 || !path_is_usable_w(folder.w_str())) {
     SetLastError(ERROR_BAD_PATHNAME);
@@ -377,9 +378,9 @@ bool folder_remove_recursive_w(const String& path, uint32_t flags) {
       // A link to a folder goes as the link; what it points to stays.
       removed = folder_remove_w(entry.path, 1);
     } else if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      removed = folder_remove_recursive_w(entry.path, flags);
+      removed = folder_remove_recursive_w(entry.path.w_str(), flags);
     } else {
-      removed = file_delete_w(entry.path, flags);
+      removed = file_delete_w(entry.path.w_str(), flags);
       if (flags & 0x400) file_ops_hooks::pump();
     }
     if (!removed) {
@@ -407,7 +408,8 @@ bool folder_remove_recursive_w(const String& path, uint32_t flags) {
 
 // ---- Deleting ----
 
-bool file_delete_w(const String& path, uint32_t flags) {
+bool file_delete_w(const char16_t* path_w, uint32_t flags) {
+  String path = wide(path_w);
   if (path.length == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -433,18 +435,18 @@ bool file_delete_w(const String& path, uint32_t flags) {
 
 bool file_delete(const String& path, uint32_t flags) {
   String w;
-  return widen_path(path, &w) && file_delete_w(w, flags);
+  return widen_path(path, &w) && file_delete_w(w.w_str(), flags);
 }
 
 namespace file_ops_detail {
 
 // The text work of wininit_rename_add on the file at ini_path.
-bool wininit_rename_add_to(const String& ini_path, const char* target, const char* source) {
+bool wininit_rename_add_to(const char16_t* ini_path, const char* target, const char* source) {
   if (!target || !source || !*target || !*source) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  HANDLE file = CreateFileW(ini_path.w_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+  HANDLE file = CreateFileW(ini_path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE || !file) return false;
   String text;
@@ -482,7 +484,7 @@ bool wininit_rename_add_to(const String& ini_path, const char* target, const cha
 bool wininit_rename_add(const char* target, const char* source) {
   String ini = windows_folder_get_w();
   path_append_w(&ini, u"wininit.ini");
-  return file_ops_detail::wininit_rename_add_to(ini, target, source);
+  return file_ops_detail::wininit_rename_add_to(ini.w_str(), target, source);
 }
 
 // ---- Moving ----
@@ -516,7 +518,8 @@ bool move_replacing(const String& source, const String& target, bool replace) {
 
 }  // namespace
 
-bool file_move_w(const String& source, String target, uint32_t flags) {
+bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
+  String source = wide(source_w);
   if (is_blank(source) || is_blank(target)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -552,7 +555,7 @@ bool file_move_w(const String& source, String target, uint32_t flags) {
     }
     replace = !(flags & 8);
   }
-  if (flags & 4) folder_create_for_file_w(target);
+  if (flags & 4) folder_create_for_file_w(target.w_str());
   if (flags & 8) return schedule_at_restart();
   return move_replacing(source, target, replace);
 }
@@ -560,20 +563,21 @@ bool file_move_w(const String& source, String target, uint32_t flags) {
 bool file_move(const String& source, const String& target, uint32_t flags) {
   String a;
   String b;
-  return widen_path(source, &a) && widen_path(target, &b) && file_move_w(a, std::move(b), flags);
+  return widen_path(source, &a) && widen_path(target, &b) && file_move_w(a.w_str(), std::move(b), flags);
 }
 
 // ---- Copying ----
 
-bool file_copy_once_w(const String& source, const String& target, uint32_t flags) {
-  if (!CopyFileW(source.w_str(), target.w_str(), (flags & 1) ? TRUE : FALSE)) return false;
-  if (flags & 0x80) security_copy(source, target);
+bool file_copy_once_w(const char16_t* source, const char16_t* target, uint32_t flags) {
+  if (!CopyFileW(source, target, (flags & 1) ? TRUE : FALSE)) return false;
+  if (flags & 0x80) security_copy(wide(source), wide(target));
   if (flags & 0x200) file_times_copy_w(source, target, 5);
   SetLastError(0);
   return true;
 }
 
-bool file_copy_w(const String& source, String target, uint32_t flags) {
+bool file_copy_w(const char16_t* source_w, String target, uint32_t flags) {
+  String source = wide(source_w);
   if (is_blank(source) || is_blank(target)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -585,10 +589,10 @@ bool file_copy_w(const String& source, String target, uint32_t flags) {
     SetLastError(ERROR_FILE_EXISTS);
     return false;
   }
-  if (flags & 2) folder_create_for_file_w(target);
+  if (flags & 2) folder_create_for_file_w(target.w_str());
   int attempts = (flags & 4) ? 10 : 1;
   for (int attempt = 1;; ++attempt) {
-    if (file_copy_once_w(source, target, flags)) return true;
+    if (file_copy_once_w(source_w, target.w_str(), flags)) return true;
     if (attempt >= attempts) return false;
     DWORD error = GetLastError();
     file_ops_hooks::sleep(100);
@@ -599,5 +603,5 @@ bool file_copy_w(const String& source, String target, uint32_t flags) {
 bool file_copy(const String& source, const String& target, uint32_t flags) {
   String a;
   String b;
-  return widen_path(source, &a) && widen_path(target, &b) && file_copy_w(a, std::move(b), flags);
+  return widen_path(source, &a) && widen_path(target, &b) && file_copy_w(a.w_str(), std::move(b), flags);
 }

@@ -86,7 +86,7 @@ int Backup::run() {
       String oldest = level_name(level);
       if (entry_exists(oldest)) {
         if (report(done, step_text(u"Deleting ", oldest, nullptr))) return 3;
-        if (!file_delete_w(oldest, 0)) {
+        if (!file_delete_w(oldest.w_str(), 0)) {
           if (report(done, wide(u"FAILED\r\n"))) return 3;
           if (flags_ & 0x40) {
             message_add(messages_, quoted(u"Failed to delete oldest backup ", oldest, u""));
@@ -99,7 +99,7 @@ int Backup::run() {
       String to = level_name(level);
       if (entry_exists(from)) {
         if (report(done, step_text(u"Moving ", from, &to))) return 3;
-        if (!file_move_w(from, to, 0) && (flags_ & 0x40)) {
+        if (!file_move_w(from.w_str(), to, 0) && (flags_ & 0x40)) {
           String text = quoted(u"Failed to move ", from, u" to ");
           text.append_string(quoted(u"", to, u""));
           message_add(messages_, text);
@@ -111,7 +111,7 @@ int Backup::run() {
     }
     String first = level_name(1);
     if (report(done, step_text(u"Copying ", path_, nullptr))) return 3;
-    if (file_copy_w(path_, first, 0x204)) return 0;
+    if (file_copy_w(path_.w_str(), first, 0x204)) return 0;
     DWORD error = GetLastError();
     String text = wide(u"Failed to backup the original file.  ");
     text.append_string(error_code_text_w(error));
@@ -120,7 +120,7 @@ int Backup::run() {
     // Put the shifted backups back where they were.
     for (int k = 2; k <= levels_; ++k) {
       String from = level_name(k);
-      if (entry_exists(from)) file_move_w(from, level_name(k - 1), 0);
+      if (entry_exists(from)) file_move_w(from.w_str(), level_name(k - 1), 0);
     }
     SetLastError(error);
     return 1;
@@ -130,8 +130,9 @@ int Backup::run() {
 
 }  // namespace
 
-int file_backup_w(const String& path, String folder, int levels, uint32_t flags, String* messages,
+int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t flags, String* messages,
                   ProgressCallback progress, void* user, String extension) {
+  const String path = wide(path_w);
   if (is_blank(path)) {
     message_add(messages, wide(u"You must specify the name of the file to be backed-up."));
     return 1;
@@ -153,7 +154,7 @@ int file_backup_w(const String& path, String folder, int levels, uint32_t flags,
   }
   if (is_blank(folder)) {
     path_folder_w(path, &folder);
-  } else if (!folder_create_w(folder)) {
+  } else if (!folder_create_w(folder.w_str())) {
     String text = quoted(u"The target folder ", folder, u" could not be created.\r\n");
     text.append_string(last_error_text_w());
     message_add(messages, text);
@@ -176,12 +177,12 @@ int file_backup_w(const String& path, String folder, int levels, uint32_t flags,
     for (int level = levels + 1; level <= kMaxLevels; ++level) {
       String extra = backup.level_name(level);
       if (!entry_exists(extra)) break;
-      file_delete_w(extra, 0);
+      file_delete_w(extra.w_str(), 0);
     }
   }
   if (!(flags & 1)) {
     String newest = backup.level_name(1);
-    if (is_file(newest) && file_dates_compare_w(newest, path) == 0) return 2;
+    if (is_file(newest) && file_dates_compare_w(newest.w_str(), path.w_str()) == 0) return 2;
   }
   return backup.run();
 }

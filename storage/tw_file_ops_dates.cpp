@@ -14,9 +14,9 @@ namespace {
 
 enum class Which { kAccessed, kModified, kCreated };
 
-bool date_get(const String& path, FileDate* out, bool utc, Which which) {
+bool date_get(const char16_t* path, FileDate* out, bool utc, Which which) {
   FileInfo info;
-  bool found = info.lookup_w(path, utc);
+  bool found = info.lookup_w(wide(path), utc);
   *out = which == Which::kAccessed ? info.accessed
          : which == Which::kModified ? info.modified
                                      : info.created;
@@ -40,8 +40,8 @@ bool utc_filetime_of(const FileDate& date, bool utc, FILETIME* out) {
 
 // Opens the file to change its times (read and write, sharing both) and
 // sets the one time given.
-bool time_set(const String& path, const FILETIME& time, Which which) {
-  HANDLE file = CreateFileW(path.w_str(), GENERIC_READ | GENERIC_WRITE,
+bool time_set(const char16_t* path, const FILETIME& time, Which which) {
+  HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE || !file) return false;
@@ -60,7 +60,7 @@ bool time_set(const String& path, const FILETIME& time, Which which) {
   return ok != 0;
 }
 
-bool date_set(const String& path, const FileDate& date, bool utc, Which which) {
+bool date_set(const char16_t* path, const FileDate& date, bool utc, Which which) {
   FILETIME time;
   if (!utc_filetime_of(date, utc, &time)) return false;
   return time_set(path, time, which);
@@ -69,18 +69,18 @@ bool date_set(const String& path, const FileDate& date, bool utc, Which which) {
 // The 8-bit form of a date getter: converts the path and calls the UTF-16
 // form; out is emptied when the path cannot be converted.
 template <class Out>
-bool with_wide_path(const String& path, Out* out, bool utc, bool (*wide_form)(const String&, Out*, bool)) {
+bool with_wide_path(const String& path, Out* out, bool utc, bool (*wide_form)(const char16_t*, Out*, bool)) {
   String w;
   if (!widen_path(path, &w)) {
     *out = Out{};
     return false;
   }
-  return wide_form(w, out, utc);
+  return wide_form(w.w_str(), out, utc);
 }
 
 }  // namespace
 
-bool file_modified_get_w(const String& path, FileDate* out, bool utc) {
+bool file_modified_get_w(const char16_t* path, FileDate* out, bool utc) {
   return date_get(path, out, utc, Which::kModified);
 }
 
@@ -88,15 +88,15 @@ bool file_modified_get(const String& path, FileDate* out, bool utc) {
   return with_wide_path(path, out, utc, file_modified_get_w);
 }
 
-bool file_accessed_get_w(const String& path, FileDate* out, bool utc) {
+bool file_accessed_get_w(const char16_t* path, FileDate* out, bool utc) {
   return date_get(path, out, utc, Which::kAccessed);
 }
 
-bool file_created_get_w(const String& path, FileDate* out, bool utc) {
+bool file_created_get_w(const char16_t* path, FileDate* out, bool utc) {
   return date_get(path, out, utc, Which::kCreated);
 }
 
-DateTime file_modified_datetime_w(const String& path, bool utc) {
+DateTime file_modified_datetime_w(const char16_t* path, bool utc) {
   FileDate date;
   DateTime out = DateTime::none();
   if (file_modified_get_w(path, &date, utc)) file_date_to_datetime(date, &out);
@@ -106,10 +106,10 @@ DateTime file_modified_datetime_w(const String& path, bool utc) {
 DateTime file_modified_datetime(const String& path, bool utc) {
   String w;
   if (!widen_path(path, &w)) return DateTime::none();
-  return file_modified_datetime_w(w, utc);
+  return file_modified_datetime_w(w.w_str(), utc);
 }
 
-bool file_modified_filetime_w(const String& path, FILETIME* out, bool utc) {
+bool file_modified_filetime_w(const char16_t* path, FILETIME* out, bool utc) {
   std::memset(out, 0, sizeof *out);
   FileDate date;
   file_modified_get_w(path, &date, utc);
@@ -121,7 +121,7 @@ bool file_modified_filetime(const String& path, FILETIME* out, bool utc) {
   return with_wide_path(path, out, utc, file_modified_filetime_w);
 }
 
-bool file_modified_systemtime_w(const String& path, SYSTEMTIME* out, bool utc) {
+bool file_modified_systemtime_w(const char16_t* path, SYSTEMTIME* out, bool utc) {
   std::memset(out, 0, sizeof *out);
   FileDate date;
   file_modified_get_w(path, &date, utc);
@@ -133,27 +133,27 @@ bool file_modified_systemtime(const String& path, SYSTEMTIME* out, bool utc) {
   return with_wide_path(path, out, utc, file_modified_systemtime_w);
 }
 
-bool file_modified_set_w(const String& path, const FileDate& date, bool utc) {
+bool file_modified_set_w(const char16_t* path, const FileDate& date, bool utc) {
   return date_set(path, date, utc, Which::kModified);
 }
 
-bool file_accessed_set_w(const String& path, const FileDate& date, bool utc) {
+bool file_accessed_set_w(const char16_t* path, const FileDate& date, bool utc) {
   return date_set(path, date, utc, Which::kAccessed);
 }
 
-bool file_created_set_w(const String& path, const FileDate& date, bool utc) {
+bool file_created_set_w(const char16_t* path, const FileDate& date, bool utc) {
   return date_set(path, date, utc, Which::kCreated);
 }
 
-bool file_touch_w(const String& path) {
+bool file_touch_w(const char16_t* path) {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   return time_set(path, now, Which::kModified);
 }
 
-bool file_times_copy_w(const String& source, const String& target, uint32_t flags) {
+bool file_times_copy_w(const char16_t* source, const char16_t* target, uint32_t flags) {
   FileInfo info;
-  if (!info.lookup_w(source, false)) return false;
+  if (!info.lookup_w(wide(source), false)) return false;
   // Each time is tried even when an earlier one failed; the first failure
   // is the one reported.
   DWORD error = 0;
@@ -174,7 +174,7 @@ bool file_times_copy_w(const String& source, const String& target, uint32_t flag
   return error == 0;
 }
 
-int file_dates_compare_w(const String& a, const String& b) {
+int file_dates_compare_w(const char16_t* a, const char16_t* b) {
   FileDate da;
   FileDate db;
   file_modified_get_w(a, &da, true);

@@ -77,7 +77,9 @@ void quoted_append(String* out, const char16_t* before, const String& path, cons
 
 }  // namespace
 
-bool file_replace_w(const String& old_path, const String& new_path, String* message, uint32_t flags) {
+bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* message, uint32_t flags) {
+  const String old_path = wide(old_w);
+  const String new_path = wide(new_w);
   String scratch;
   String* msg = message ? message : &scratch;
   if (old_path.length == 0 || new_path.length == 0) {
@@ -91,8 +93,8 @@ bool file_replace_w(const String& old_path, const String& new_path, String* mess
   if (is_file(old_path)) {
     backup = backup_name_make(old_path);
     if (backup.length == 0) {
-      if (file_copy_w(new_path, old_path, 0)) {
-        file_delete_w(new_path, 0);
+      if (file_copy_w(new_path.w_str(), old_path, 0)) {
+        file_delete_w(new_path.w_str(), 0);
         return true;
       }
       msg->free();
@@ -102,10 +104,10 @@ bool file_replace_w(const String& old_path, const String& new_path, String* mess
       return false;
     }
     bool saved = with_sharing_retries(
-        retry, [&] { return file_copy_w(old_path, backup, keep_security ? 0x80 : 0); });
+        retry, [&] { return file_copy_w(old_path.w_str(), backup, keep_security ? 0x80 : 0); });
     if (!saved) {
       DWORD error = GetLastError();
-      file_delete_w(backup, 0x800);
+      file_delete_w(backup.w_str(), 0x800);
       if (is_file(old_path)) {
         msg->free();
         if (locked_by_another(old_path)) {
@@ -127,15 +129,15 @@ bool file_replace_w(const String& old_path, const String& new_path, String* mess
   bool replaced;
   if (flags & 0x1000) {
     uint32_t copy_flags = (keep_security ? 0x80 : 0) | (retry ? 4 : 0);
-    replaced = with_sharing_retries(retry, [&] { return file_copy_w(new_path, old_path, copy_flags); });
+    replaced = with_sharing_retries(retry, [&] { return file_copy_w(new_path.w_str(), old_path, copy_flags); });
   } else {
-    replaced = with_sharing_retries(retry, [&] { return file_move_w(new_path, old_path, flags & ~0x100u); });
+    replaced = with_sharing_retries(retry, [&] { return file_move_w(new_path.w_str(), old_path, flags & ~0x100u); });
   }
   if (!replaced) {
     DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS && file_copy_w(new_path, old_path, 0)) {
-      if (!(flags & 0x1000)) file_delete_w(new_path, 0);
-      if (backup.length > 0) file_delete_w(backup, 0x10);
+    if (error == ERROR_ALREADY_EXISTS && file_copy_w(new_path.w_str(), old_path, 0)) {
+      if (!(flags & 0x1000)) file_delete_w(new_path.w_str(), 0);
+      if (backup.length > 0) file_delete_w(backup.w_str(), 0x10);
       return true;
     }
     msg->free();
@@ -149,7 +151,7 @@ bool file_replace_w(const String& old_path, const String& new_path, String* mess
       text = error_code_text_w(error);
     }
     msg->append_format_wide(u", code %d: %s\r\n", static_cast<int>(error), text.w_str());
-    if (backup.length > 0 && !file_move_w(backup, old_path, 0)) {
+    if (backup.length > 0 && !file_move_w(backup.w_str(), old_path, 0)) {
       // The old content lives on only in the backup: keep it and say where.
       quoted_append(msg, u"The original file is kept as ", backup, u".\r\n");
     }
@@ -161,7 +163,7 @@ bool file_replace_w(const String& old_path, const String& new_path, String* mess
       msg->assign_wide(u"Failed to preserve security settings:  ");
       msg->append_string(last_error_text_w());
     }
-    file_delete_w(backup, 0x10);
+    file_delete_w(backup.w_str(), 0x10);
   }
   SetLastError(0);
   return true;
@@ -172,7 +174,7 @@ bool file_replace(const String& old_path, const String& new_path, String* messag
   String b;
   String wide_message;
   bool ok = widen_path(old_path, &a) && widen_path(new_path, &b) &&
-            file_replace_w(a, b, &wide_message, flags);
+            file_replace_w(a.w_str(), b.w_str(), &wide_message, flags);
   if (message) {
     DWORD error = GetLastError();
     message->free();

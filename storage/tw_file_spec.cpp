@@ -344,7 +344,7 @@ int file_spec_expand_list_w(FileSpecRequest request, const CollectionSink<String
 
 bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, uint32_t flags,
                       String* messages) {
-  if (flags & 2) folder_create_w(folder);
+  if (flags & 2) folder_create_w(folder.w_str());
   std::vector<String> entries(static_cast<size_t>(list.size()));
   if (!entries.empty()) list.copy_to(list.target, entries.data());
   bool ok = true;
@@ -355,7 +355,7 @@ bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, 
     path_name_w(entry, &name);
     String target = folder;
     path_append_w(&target, name.w_str());
-    if (file_copy_w(entry, target, flags)) continue;
+    if (file_copy_w(entry.w_str(), target, flags)) continue;
     ok = false;
     if (messages) {
       String reason = last_error_text_w();

@@ -79,42 +79,42 @@ TEST_F(FileOps, DatesByPathAreReadAndSet) {
   String a = wpath(u"a.txt");
   String b = wpath(u"b.txt");
   FileDate when{2021, 3, 4, 5, 6, 8};
-  ASSERT_TRUE(file_modified_set_w(a, when, true));
+  ASSERT_TRUE(file_modified_set_w(a.w_str(), when, true));
   FileDate got;
-  ASSERT_TRUE(file_modified_get_w(a, &got, true));
+  ASSERT_TRUE(file_modified_get_w(a.w_str(), &got, true));
   EXPECT_EQ(A(file_date_text(got)), "2021/03/04 05:06:08");
   FILETIME ft;
-  ASSERT_TRUE(file_modified_filetime_w(a, &ft, true));
+  ASSERT_TRUE(file_modified_filetime_w(a.w_str(), &ft, true));
   EXPECT_EQ(filetime_to_int64(ft), filetime_to_int64(filetime_from_unix(1614834368, 0)));
-  DateTime dt = file_modified_datetime_w(a, true);
+  DateTime dt = file_modified_datetime_w(a.w_str(), true);
   EXPECT_EQ(dt.hour, 5);
 
   // A local date set is read back as the same local date.
-  ASSERT_TRUE(file_accessed_set_w(a, when, false));
-  ASSERT_TRUE(file_accessed_get_w(a, &got, false));
+  ASSERT_TRUE(file_accessed_set_w(a.w_str(), when, false));
+  ASSERT_TRUE(file_accessed_get_w(a.w_str(), &got, false));
   EXPECT_EQ(file_date_compare(got, when), 0);
 
   // The creation time cannot be set here; callers go on without it.
-  EXPECT_FALSE(file_created_set_w(a, when, true));
+  EXPECT_FALSE(file_created_set_w(a.w_str(), when, true));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
 
   // Copying the times without the creation time.
-  EXPECT_NE(file_dates_compare_w(a, b), 0);
-  ASSERT_TRUE(file_times_copy_w(a, b, 2));
-  EXPECT_EQ(file_dates_compare_w(a, b), 0);
-  EXPECT_FALSE(file_times_copy_w(a, b, 0)) << "the creation time was asked for";
+  EXPECT_NE(file_dates_compare_w(a.w_str(), b.w_str()), 0);
+  ASSERT_TRUE(file_times_copy_w(a.w_str(), b.w_str(), 2));
+  EXPECT_EQ(file_dates_compare_w(a.w_str(), b.w_str()), 0);
+  EXPECT_FALSE(file_times_copy_w(a.w_str(), b.w_str(), 0)) << "the creation time was asked for";
 
   String missing = wpath(u"missing.txt");
-  EXPECT_FALSE(file_modified_get_w(missing, &got, true));
-  EXPECT_FALSE(file_modified_filetime_w(missing, &ft, true));
+  EXPECT_FALSE(file_modified_get_w(missing.w_str(), &got, true));
+  EXPECT_FALSE(file_modified_filetime_w(missing.w_str(), &ft, true));
   EXPECT_EQ(filetime_to_int64(ft), 0);
-  EXPECT_TRUE(file_modified_datetime_w(missing, true).date_is_invalid());
-  EXPECT_EQ(file_dates_compare_w(missing, wpath(u"gone.txt")), 0);
-  EXPECT_FALSE(file_modified_set_w(missing, when, true));
+  EXPECT_TRUE(file_modified_datetime_w(missing.w_str(), true).date_is_invalid());
+  EXPECT_EQ(file_dates_compare_w(missing.w_str(), wpath(u"gone.txt").w_str()), 0);
+  EXPECT_FALSE(file_modified_set_w(missing.w_str(), when, true));
 
   set_mtime("a.txt", 1000);
-  ASSERT_TRUE(file_touch_w(a));
-  ASSERT_TRUE(file_modified_get_w(a, &got, true));
+  ASSERT_TRUE(file_touch_w(a.w_str()));
+  ASSERT_TRUE(file_modified_get_w(a.w_str(), &got, true));
   EXPECT_GT(got.year, 2020);
 }
 
@@ -122,17 +122,17 @@ TEST_F(FileOps, DatesByPathAreReadAndSet) {
 
 TEST_F(FileOps, FolderCreateMakesTheWholeChain) {
   String deep = wpath(u"one\\two\\three\\four");
-  ASSERT_TRUE(folder_create_w(deep));
+  ASSERT_TRUE(folder_create_w(deep.w_str()));
   EXPECT_TRUE(exists("one/two/three/four"));
-  EXPECT_TRUE(folder_create_w(deep)) << "an existing folder is success";
-  ASSERT_TRUE(folder_create_for_file_w(wpath(u"x\\y\\file.txt")));
+  EXPECT_TRUE(folder_create_w(deep.w_str())) << "an existing folder is success";
+  ASSERT_TRUE(folder_create_for_file_w(wpath(u"x\\y\\file.txt").w_str()));
   EXPECT_TRUE(exists("x/y"));
   EXPECT_FALSE(exists("x/y/file.txt"));
-  EXPECT_TRUE(folder_create_w(W(u"C:\\")));
-  EXPECT_FALSE(folder_create_w(W(u"  ")));
+  EXPECT_TRUE(folder_create_w(W(u"C:\\").w_str()));
+  EXPECT_FALSE(folder_create_w(W(u"  ").w_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
   file("blocker", "x");
-  EXPECT_FALSE(folder_create_w(wpath(u"blocker\\sub")));
+  EXPECT_FALSE(folder_create_w(wpath(u"blocker\\sub").w_str()));
 }
 
 TEST_F(FileOps, FolderRemoveTakesShellFilesAlong) {
@@ -161,14 +161,14 @@ TEST_F(FileOps, FolderRemoveRecursiveRemovesATreeButNotWhatLinksPointTo) {
   folder("outside");
   file("outside/keep.txt", "k");
   ASSERT_EQ(symlink((root_ + "/outside").c_str(), (root_ + "/t/link").c_str()), 0);
-  ASSERT_TRUE(folder_remove_recursive_w(wpath(u"t"), 0));
+  ASSERT_TRUE(folder_remove_recursive_w(wpath(u"t").w_str(), 0));
   EXPECT_EQ(GetLastError(), 0u);
   EXPECT_FALSE(exists("t"));
   EXPECT_EQ(read("outside/keep.txt"), "k");
 
-  EXPECT_TRUE(folder_remove_recursive_w(wpath(u"t"), 0)) << "a missing folder is success";
+  EXPECT_TRUE(folder_remove_recursive_w(wpath(u"t").w_str(), 0)) << "a missing folder is success";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-  EXPECT_FALSE(folder_remove_recursive_w(W(u"x"), 0));
+  EXPECT_FALSE(folder_remove_recursive_w(W(u"x").w_str(), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME));
 }
 
@@ -185,7 +185,7 @@ TEST(FolderRemoveRecursive, RefusesRootsAndSystemFolders) {
   if (made) ASSERT_EQ(mkdir(linux_common.c_str(), 0700), 0);
   std::string probe = linux_common + "/probe-file-ops";
   { std::ofstream(probe) << "x"; }
-  bool refused = !folder_remove_recursive_w(common, 0);
+  bool refused = !folder_remove_recursive_w(common.w_str(), 0);
   DWORD error = GetLastError();
   bool kept = stat(probe.c_str(), &st) == 0;
   unlink(probe.c_str());
@@ -198,7 +198,7 @@ TEST(FolderRemoveRecursive, RefusesRootsAndSystemFolders) {
   String system;
   system_folder_get_w(&system);
   for (const String& path : {W(u"C:\\"), W(u"c:"), system}) {
-    EXPECT_FALSE(folder_remove_recursive_w(path, 0)) << P(U(path));
+    EXPECT_FALSE(folder_remove_recursive_w(path.w_str(), 0)) << P(U(path));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << P(U(path));
   }
 }
@@ -221,7 +221,7 @@ TEST_F(FileOps, FolderRemoveRecursiveFailsWhenTheFolderKeepsFillingUp) {
   g_pumps = g_sleeps = 0;
   file_ops_hooks::pump_set(refill);
   file_ops_hooks::sleep_set(count_sleep);
-  EXPECT_FALSE(folder_remove_recursive_w(wpath(u"busy"), 0x400));
+  EXPECT_FALSE(folder_remove_recursive_w(wpath(u"busy").w_str(), 0x400));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
   EXPECT_EQ(g_sleeps, 20) << "2 seconds in steps of 100 ms";
   EXPECT_TRUE(exists("busy/refilled.txt"));
@@ -232,21 +232,21 @@ TEST_F(FileOps, FolderRemoveRecursiveFailsWhenTheFolderKeepsFillingUp) {
 
 TEST_F(FileOps, DeleteFlags) {
   String missing = wpath(u"missing.txt");
-  EXPECT_FALSE(file_delete_w(missing, 0));
+  EXPECT_FALSE(file_delete_w(missing.w_str(), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_TRUE(file_delete_w(missing, 0x800));
-  EXPECT_FALSE(file_delete_w(String(), 0x800));
+  EXPECT_TRUE(file_delete_w(missing.w_str(), 0x800));
+  EXPECT_FALSE(file_delete_w(u"", 0x800));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
   file("full.txt", "content");
   file("empty.txt", "");
-  EXPECT_FALSE(file_delete_w(wpath(u"full.txt"), 0x100));
+  EXPECT_FALSE(file_delete_w(wpath(u"full.txt").w_str(), 0x100));
   EXPECT_EQ(read("full.txt"), "content");
-  EXPECT_TRUE(file_delete_w(wpath(u"empty.txt"), 0x100));
+  EXPECT_TRUE(file_delete_w(wpath(u"empty.txt").w_str(), 0x100));
   EXPECT_FALSE(exists("empty.txt"));
 
   // No deletion at the next restart on this system: the file stays.
-  EXPECT_FALSE(file_delete_w(wpath(u"full.txt"), 2));
+  EXPECT_FALSE(file_delete_w(wpath(u"full.txt").w_str(), 2));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   EXPECT_TRUE(exists("full.txt"));
   EXPECT_TRUE(file_delete(narrow(wpath(u"full.txt")), 0));
@@ -260,8 +260,8 @@ TEST_F(FileOps, DeleteToTheTrashKeepsARestoreRecord) {
   file("doc one.txt", "keep me");
   folder("other");
   file("other/doc one.txt", "second");
-  bool first = file_delete_w(wpath(u"doc one.txt"), 0x80);
-  bool second = file_delete_w(wpath(u"other\\doc one.txt"), 0x80);
+  bool first = file_delete_w(wpath(u"doc one.txt").w_str(), 0x80);
+  bool second = file_delete_w(wpath(u"other\\doc one.txt").w_str(), 0x80);
   if (old) {
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
   } else {
@@ -287,10 +287,10 @@ TEST_F(FileOps, WininitRenameEntriesGoIntoTheRenameSection) {
   };
   for (const Case& c : cases) {
     file("wininit.ini", c.before);
-    ASSERT_TRUE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini"), "NUL", "C:\\OLD.TXT"));
+    ASSERT_TRUE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini").w_str(), "NUL", "C:\\OLD.TXT"));
     EXPECT_EQ(read("wininit.ini"), c.after) << c.before;
   }
-  EXPECT_FALSE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini"), "", "x"));
+  EXPECT_FALSE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini").w_str(), "", "x"));
 }
 
 // ---- Moving ----
@@ -298,14 +298,14 @@ TEST_F(FileOps, WininitRenameEntriesGoIntoTheRenameSection) {
 TEST_F(FileOps, MoveReplacesTheTargetInOneStep) {
   file("new.txt", "new");
   file("target.txt", "old");
-  ASSERT_TRUE(file_move_w(wpath(u"new.txt"), wpath(u"target.txt"), 0));
+  ASSERT_TRUE(file_move_w(wpath(u"new.txt").w_str(), wpath(u"target.txt"), 0));
   EXPECT_EQ(read("target.txt"), "new");
   EXPECT_FALSE(exists("new.txt"));
 
   // A move that fails leaves the existing target as it was.
   folder("dir");
   file("dir/inside.txt", "x");
-  EXPECT_FALSE(file_move_w(wpath(u"dir"), wpath(u"target.txt"), 0));
+  EXPECT_FALSE(file_move_w(wpath(u"dir").w_str(), wpath(u"target.txt"), 0));
   EXPECT_EQ(read("target.txt"), "new");
   EXPECT_TRUE(exists("dir/inside.txt"));
 }
@@ -313,20 +313,20 @@ TEST_F(FileOps, MoveReplacesTheTargetInOneStep) {
 TEST_F(FileOps, MoveFlags) {
   file("s.txt", "s");
   file("t.txt", "t");
-  EXPECT_FALSE(file_move_w(wpath(u"s.txt"), wpath(u"t.txt"), 2));
+  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"t.txt"), 2));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-  EXPECT_FALSE(file_move_w(wpath(u"s.txt"), wpath(u"none.txt"), 1));
+  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"none.txt"), 1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_FALSE(file_move_w(wpath(u"missing.txt"), wpath(u"x.txt"), 0));
+  EXPECT_FALSE(file_move_w(wpath(u"missing.txt").w_str(), wpath(u"x.txt"), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_FALSE(file_move_w(wpath(u"s.txt"), wpath(u"t.txt"), 8));
+  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"t.txt"), 8));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   EXPECT_EQ(read("t.txt"), "t");
-  EXPECT_TRUE(file_move_w(wpath(u"s.txt"), wpath(u"s.txt"), 0));
+  EXPECT_TRUE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"s.txt"), 0));
 
-  ASSERT_TRUE(file_move_w(wpath(u"s.txt"), wpath(u"new\\folder"), 0x80 | 4));
+  ASSERT_TRUE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"new\\folder"), 0x80 | 4));
   EXPECT_EQ(read("new/folder/s.txt"), "s");
-  ASSERT_TRUE(file_move_w(wpath(u"new\\folder\\s.txt"), W(u"back.txt"), 0x200));
+  ASSERT_TRUE(file_move_w(wpath(u"new\\folder\\s.txt").w_str(), W(u"back.txt"), 0x200));
   EXPECT_EQ(read("new/folder/back.txt"), "s");
 }
 
@@ -335,16 +335,16 @@ TEST_F(FileOps, MoveFlags) {
 TEST_F(FileOps, CopyNumbersTheNameWhileItExists) {
   file("src.txt", "data");
   file("a.txt", "first");
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt"), wpath(u"a.txt"), 0x40));
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt"), wpath(u"a.txt"), 0x40));
+  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 0x40));
+  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 0x40));
   EXPECT_EQ(read("a.txt"), "first");
   EXPECT_EQ(read("a2.txt"), "data");
   EXPECT_EQ(read("a3.txt"), "data");
 
-  EXPECT_FALSE(file_copy_w(wpath(u"src.txt"), wpath(u"a.txt"), 0x100));
+  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 0x100));
   EXPECT_EQ(read("a.txt"), "first");
-  EXPECT_FALSE(file_copy_w(wpath(u"src.txt"), wpath(u"a.txt"), 1));
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt"), wpath(u"into\\here"), 0x20 | 2));
+  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 1));
+  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"into\\here"), 0x20 | 2));
   EXPECT_EQ(read("into/here/src.txt"), "data");
   ASSERT_TRUE(file_copy(narrow(wpath(u"src.txt")),
                         narrow(wpath(u"a.txt")), 0));
@@ -362,16 +362,16 @@ TEST_F(FileOps, CopyRetriesTenTimesWithFlag4) {
   file("src.txt", "data");
   g_sleeps = 0;
   file_ops_hooks::sleep_set(count_sleep);
-  EXPECT_FALSE(file_copy_w(wpath(u"src.txt"), wpath(u"nowhere\\c.txt"), 0));
+  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"nowhere\\c.txt"), 0));
   EXPECT_EQ(g_sleeps, 0);
-  EXPECT_FALSE(file_copy_w(wpath(u"src.txt"), wpath(u"nowhere\\c.txt"), 4));
+  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"nowhere\\c.txt"), 4));
   EXPECT_EQ(g_sleeps, 9) << "10 attempts";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 
   g_sleeps = 0;
   g_folder_to_make = root_ + "/later";
   file_ops_hooks::sleep_set(sleep_then_make_folder);
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt"), wpath(u"later\\c.txt"), 4));
+  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"later\\c.txt"), 4));
   EXPECT_EQ(g_sleeps, 3);
   EXPECT_EQ(read("later/c.txt"), "data");
 }
@@ -383,11 +383,11 @@ TEST_F(FileOps, CopyWithSecurityGivesTheSourcesOwner) {
   if (chown((root_ + "/src.txt").c_str(), 4321, 4321) != 0) {
     GTEST_SKIP() << "giving a file away needs the privilege to do so";
   }
-  ASSERT_TRUE(file_copy_once_w(wpath(u"src.txt"), wpath(u"dst.txt"), 0));
+  ASSERT_TRUE(file_copy_once_w(wpath(u"src.txt").w_str(), wpath(u"dst.txt").w_str(), 0));
   struct stat st;
   ASSERT_EQ(stat((root_ + "/dst.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, getuid());
-  ASSERT_TRUE(file_copy_once_w(wpath(u"src.txt"), wpath(u"dst.txt"), 0x80));
+  ASSERT_TRUE(file_copy_once_w(wpath(u"src.txt").w_str(), wpath(u"dst.txt").w_str(), 0x80));
   ASSERT_EQ(stat((root_ + "/dst.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 4321u);
@@ -403,7 +403,7 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   for (int run = 1; run <= 4; ++run) {
     file("site.dulm", "version " + std::to_string(run));
     set_mtime("site.dulm", 1600000000 + run * 3600);
-    ASSERT_EQ(file_backup_w(path, folder, 3, 0, &messages, nullptr, nullptr, String()), 0) << run;
+    ASSERT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), 0) << run;
   }
   EXPECT_EQ(read("backups/site.dulm.bk1"), "version 4");
   EXPECT_EQ(read("backups/site.dulm.bk2"), "version 3");
@@ -412,10 +412,10 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   EXPECT_EQ(messages.length, 0);
 
   // Unchanged since the last backup: skipped, nothing moves.
-  EXPECT_EQ(file_backup_w(path, folder, 3, 0, &messages, nullptr, nullptr, String()), 2);
+  EXPECT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), 2);
   EXPECT_EQ(read("backups/site.dulm.bk3"), "version 2");
   // Forced, with another extension and without the file's own extension.
-  EXPECT_EQ(file_backup_w(path, folder, 2, 1 | 8, &messages, nullptr, nullptr, W(u".old")), 0);
+  EXPECT_EQ(file_backup_w(path.w_str(), folder, 2, 1 | 8, &messages, nullptr, nullptr, W(u".old")), 0);
   EXPECT_EQ(read("backups/site.old1"), "version 4");
 }
 
@@ -441,7 +441,7 @@ TEST_F(FileOps, BackupReportsItsStepsAndStopsWhenAsked) {
   set_mtime("f.txt.bk1", 1000);
   ProgressLog log;
   String messages;
-  ASSERT_EQ(file_backup_w(wpath(u"f.txt"), String(), 2, 0x40 | 0x80 | 0x200, &messages, log_progress,
+  ASSERT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, 0x40 | 0x80 | 0x200, &messages, log_progress,
                           &log, String()),
             0);
   std::u16string b1 = wtext(u"f.txt.bk1");
@@ -453,7 +453,7 @@ TEST_F(FileOps, BackupReportsItsStepsAndStopsWhenAsked) {
 
   ProgressLog stop;
   stop.stop_at = 1;
-  EXPECT_EQ(file_backup_w(wpath(u"f.txt"), String(), 2, 0x41 | 0x80, &messages, log_progress, &stop,
+  EXPECT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, 0x41 | 0x80, &messages, log_progress, &stop,
                           String()),
             3);
   EXPECT_EQ(read("f.txt.bk2"), "old 1");
@@ -476,14 +476,14 @@ TEST_F(FileOps, BackupMessages) {
   for (const Case& c : cases) {
     String messages;
     messages.assign_wide(u"earlier");
-    EXPECT_EQ(file_backup_w(c.path, String(), c.levels, c.flags, &messages, nullptr, nullptr, String()),
+    EXPECT_EQ(file_backup_w(c.path.w_str(), String(), c.levels, c.flags, &messages, nullptr, nullptr, String()),
               c.result);
     EXPECT_EQ(P(U(messages)), P(c.message.empty() ? u"earlier" : u"earlier\r\n" + c.message));
   }
   file("a.txt", "a");
   file("blocker", "x");
   String messages;
-  EXPECT_EQ(file_backup_w(wpath(u"a.txt"), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr, nullptr,
+  EXPECT_EQ(file_backup_w(wpath(u"a.txt").w_str(), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr, nullptr,
                           String()),
             1);
   EXPECT_EQ(U(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") + u"\" could not be created.\r\n"),
@@ -512,25 +512,25 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
   file("old.txt", "old");
   file("new.txt", "new");
   String message;
-  ASSERT_TRUE(file_replace_w(wpath(u"old.txt"), wpath(u"new.txt"), &message, 0)) << P(U(message));
+  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0)) << P(U(message));
   EXPECT_EQ(read("old.txt"), "new");
   EXPECT_FALSE(exists("new.txt"));
   EXPECT_EQ(leftovers(), 0);
 
   // A missing old file is simply created.
   file("new.txt", "newer");
-  ASSERT_TRUE(file_replace_w(wpath(u"fresh.txt"), wpath(u"new.txt"), &message, 0));
+  ASSERT_TRUE(file_replace_w(wpath(u"fresh.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0));
   EXPECT_EQ(read("fresh.txt"), "newer");
 
   // Copying instead of moving keeps the new file.
   file("new.txt", "copied");
-  ASSERT_TRUE(file_replace_w(wpath(u"old.txt"), wpath(u"new.txt"), &message, 0x1000));
+  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0x1000));
   EXPECT_EQ(read("old.txt"), "copied");
   EXPECT_EQ(read("new.txt"), "copied");
 
-  EXPECT_FALSE(file_replace_w(String(), wpath(u"new.txt"), &message, 0));
+  EXPECT_FALSE(file_replace_w(nullptr, wpath(u"new.txt").w_str(), &message, 0));
   EXPECT_EQ(P(U(message)), "No old file was specified.");
-  EXPECT_FALSE(file_replace_w(wpath(u"old.txt"), String(), &message, 0));
+  EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), u"", &message, 0));
   EXPECT_EQ(P(U(message)), "No new file was specified.");
 }
 
@@ -539,7 +539,7 @@ TEST_F(FileReplace, FailedMoveRestoresTheOldFile) {
   folder("new");  // a folder cannot take the file's place
   file("new/x", "x");
   String message;
-  EXPECT_FALSE(file_replace_w(wpath(u"old.txt"), wpath(u"new"), &message, 0));
+  EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, 0));
   EXPECT_EQ(U(message).find(u"Failed to replace file \"" + wtext(u"old.txt") + u"\", code "), 0u)
       << P(U(message));
   EXPECT_EQ(read("old.txt"), "old");
@@ -564,7 +564,7 @@ TEST_F(FileReplace, BackupIsKeptWhenTheOldFileCannotBeRestored) {
   g_old_to_block = root_ + "/old.txt";
   file_ops_hooks::sleep_set(sleep_then_block_old);
   String message;
-  EXPECT_FALSE(file_replace_w(wpath(u"old.txt"), wpath(u"new"), &message, 0x1000 | 0x800));
+  EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, 0x1000 | 0x800));
   std::u16string text = U(message);
   size_t at = text.find(u"The original file is kept as \"");
   ASSERT_NE(at, std::u16string::npos) << P(text);
@@ -585,7 +585,7 @@ TEST_F(FileReplace, SecurityFlagKeepsTheOldPermissions) {
     chmod((root_ + "/old.txt").c_str(), 0640);
     chmod((root_ + "/new.txt").c_str(), 0600);
     String message;
-    ASSERT_TRUE(file_replace_w(wpath(u"old.txt"), wpath(u"new.txt"), &message, flags));
+    ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, flags));
     EXPECT_EQ(read("old.txt"), "new");
     EXPECT_EQ(mode_of("old.txt"), flags ? 0640u : 0600u) << flags;
     EXPECT_EQ(message.length, 0) << P(U(message));
