@@ -28,6 +28,13 @@ namespace {
 
 void default_sleep(uint32_t milliseconds) { Sleep(milliseconds); }
 
+// Gives the file the owner and group of status a (its own being b); false
+// when neither could be given.
+bool owner_copy(const std::string& path, const struct stat& a, const struct stat& b) {
+  if (chown(path.c_str(), a.st_uid, a.st_gid) == 0) return true;
+  return a.st_gid != b.st_gid && chown(path.c_str(), static_cast<uid_t>(-1), a.st_gid) == 0;
+}
+
 file_ops_hooks::SleepFunction g_sleep = default_sleep;
 file_ops_hooks::PumpFunction g_pump = nullptr;
 
@@ -117,15 +124,10 @@ bool security_copy(const String& source, const String& target) {
     file_error_from_errno(errno);
     return false;
   }
-  // The owner first (changing it may clear set-id bits); only the owner's
-  // privilege allows giving a file away, so a refusal there is no failure.
-  if (a.st_uid != b.st_uid || a.st_gid != b.st_gid) {
-    if (chown(to.c_str(), a.st_uid, a.st_gid) != 0 && a.st_gid != b.st_gid) {
-      if (chown(to.c_str(), static_cast<uid_t>(-1), a.st_gid) != 0) {
-        // Not a member of the source's group: the copy keeps its own.
-      }
-    }
-  }
+  // The owner first (changing it may clear set-id bits). Only a privileged
+  // process may give a file away, and only a member may give it a group:
+  // what is not permitted stays as the copy has it, without failing.
+  if (a.st_uid != b.st_uid || a.st_gid != b.st_gid) owner_copy(to, a, b);
   if (chmod(to.c_str(), a.st_mode & 07777) != 0) {
     file_error_from_errno(errno);
     return false;
