@@ -5,6 +5,7 @@
 #include "platform/file.h"
 #include "platform/shell_folders.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_registry.h"
 #include "system/tw_system_utils.h"
 
 namespace {
@@ -65,6 +66,31 @@ void folder_create_private(const String& path) {
   CreateDirectoryW(path.w_str(), &sa);
 }
 
+// A folder named by a registry value, as UTF-16 text of at most 4096
+// characters; a trailing backslash is removed unless the text is a drive
+// root ("C:\"). Empty when the value cannot be read.
+void registry_folder_read(HKEY root, const String& key_and_value, String* out) {
+  RegistryKey::text_read_path(out, root, key_and_value.c_str(), "", kRegistryWide);
+  if (out->length_wide() > 4096) out->set_length(4096 * 2);
+  int n = out->length_wide();
+  const char16_t* w = out->w_str();
+  if (n > 0 && w[n - 1] == u'\\' && !(n == 3 && w[1] == u':')) out->set_length((n - 1) * 2);
+}
+
+// A value of the Shell Folders key of the current user, or of the machine.
+void shell_folders_value_get(const char* name, bool machine, String* out) {
+  String path("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\");
+  path.append(name);
+  registry_folder_read(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, path, out);
+}
+
+// A value of the machine's Windows CurrentVersion key.
+void windows_current_version_value_get(const char* name, String* out) {
+  String path("Software\\Microsoft\\Windows\\CurrentVersion\\");
+  path.append(name);
+  registry_folder_read(HKEY_LOCAL_MACHINE, path, out);
+}
+
 }  // namespace
 
 int folder_kind_normalize(int kind) {
@@ -85,6 +111,7 @@ void special_folder_path_get_w(int csidl, String* out) {
 
 void appdata_folder_get_w(String* out) {
   special_folder_path_get_w(CSIDL_APPDATA, out);
+  if (out->length == 0) shell_folders_value_get("AppData", false, out);
   if (out->length == 0) common_files_folder_get_w(3, out);
 }
 
@@ -98,6 +125,7 @@ void program_files_folder_get_w(int kind, String* out) {
     return;
   }
   special_folder_path_get_w(CSIDL_PROGRAM_FILES, out);
+  if (out->length == 0) windows_current_version_value_get("ProgramFilesDir", out);
   if (out->length == 0) out->assign_wide(u"C:\\Program Files");
 }
 
@@ -111,6 +139,7 @@ void common_files_folder_get_w(int kind, String* out) {
     return;
   }
   special_folder_path_get_w(CSIDL_PROGRAM_FILES_COMMON, out);
+  if (out->length == 0) windows_current_version_value_get("CommonFilesDir", out);
   if (out->length > 0) return;
   program_files_folder_get_w(3, out);
   append_name(out, u"Common Files");
@@ -118,6 +147,7 @@ void common_files_folder_get_w(int kind, String* out) {
 
 void documents_folder_get_w(String* out) {
   special_folder_path_get_w(CSIDL_PERSONAL, out);
+  if (out->length == 0) shell_folders_value_get("Personal", false, out);
   if (out->length == 0) out->assign_wide(u"C:\\My Documents");
 }
 

@@ -20,6 +20,7 @@
 #include "system/tw_codepage.h"
 #include "system/tw_locale.h"
 #include "system/tw_module.h"
+#include "system/tw_registry.h"
 
 namespace {
 
@@ -391,8 +392,12 @@ void completion_note_since_header(String& out, unsigned flags) {
 namespace {
 
 // The Windows release of a Windows 10 workstation, read from the registry
-// where there is one; this system keeps none.
-String windows_release_text() { return String(); }
+// (empty when it holds none).
+String windows_release_text() {
+  String release;
+  windows_release_id_get(&release, 0);
+  return release;
+}
 
 bool suite(uint16_t bit) { return (os_version_info_get().version.wSuiteMask & bit) != 0; }
 
@@ -793,9 +798,13 @@ String windows_folder_get_w() {
 
 namespace {
 
-// The installed browser's version, from the registry where there is one;
-// this system keeps none.
-String browser_version_text() { return String(); }
+// The installed browser's version, from the registry (empty when there is
+// none).
+String browser_version_text() {
+  String version;
+  browser_version_get(&version);
+  return version;
+}
 
 }  // namespace
 
