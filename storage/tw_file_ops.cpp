@@ -14,8 +14,8 @@
 
 #include "platform/file.h"
 #include "platform/file_names.h"
-#include "platform/threads.h"
 #include "storage/tw_file_ops_private.h"
+#include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_system_utils.h"
@@ -26,7 +26,7 @@ using namespace file_ops_internal;
 
 namespace {
 
-void default_sleep(uint32_t milliseconds) { Sleep(milliseconds); }
+file_ops_hooks::PumpFunction g_pump = nullptr;
 
 // Gives the file the owner and group of status a (its own being b); false
 // when neither could be given.
@@ -35,26 +35,15 @@ bool owner_copy(const std::string& path, const struct stat& a, const struct stat
   return a.st_gid != b.st_gid && chown(path.c_str(), static_cast<uid_t>(-1), a.st_gid) == 0;
 }
 
-file_ops_hooks::SleepFunction g_sleep = default_sleep;
-file_ops_hooks::PumpFunction g_pump = nullptr;
-
 }  // namespace
 
 namespace file_ops_hooks {
-
-SleepFunction sleep_set(SleepFunction sleep) {
-  SleepFunction old = g_sleep;
-  g_sleep = sleep ? sleep : default_sleep;
-  return old;
-}
 
 PumpFunction pump_set(PumpFunction pump) {
   PumpFunction old = g_pump;
   g_pump = pump;
   return old;
 }
-
-void sleep(uint32_t milliseconds) { g_sleep(milliseconds); }
 
 void pump() {
   if (g_pump) g_pump();
@@ -66,31 +55,7 @@ void pump() {
 
 namespace file_ops_internal {
 
-uint32_t attributes_of(const String& path) {
-  if (path.length == 0) return INVALID_FILE_ATTRIBUTES;
-  return GetFileAttributesW(path.w_str());
-}
-
-bool entry_exists(const String& path) { return attributes_of(path) != INVALID_FILE_ATTRIBUTES; }
-
-bool is_file(const String& path) {
-  uint32_t a = attributes_of(path);
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool is_folder(const String& path) {
-  uint32_t a = attributes_of(path);
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-int64_t size_of(const String& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (path.length == 0 || !GetFileAttributesExW(path.w_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return -1;
-  }
-  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
+bool entry_exists(const char16_t* path) { return file_attributes_get_w(path) != -1; }
 
 String wide(const char16_t* text) {
   String s;
@@ -315,15 +280,15 @@ bool folder_create_w(const char16_t* path_w) {
     SetLastError(ERROR_DIRECTORY);
     return false;
   }
-  if (is_folder(path)) return true;
+  if (folder_exists_w(path.w_str())) return true;
   String parent = folder_of(path);
   if (parent.length == path.length && std::memcmp(parent.data, path.data, path.length) == 0) {
     return true;
   }
-  if (parent.length_wide() > 3 && !is_folder(parent) && !folder_create_w(parent.w_str())) return false;
+  if (parent.length_wide() > 3 && !folder_exists_w(parent.w_str()) && !folder_create_w(parent.w_str())) return false;
   CreateDirectoryW(path.w_str(), nullptr);
   DWORD error = GetLastError();
-  bool ok = is_folder(path);
+  bool ok = folder_exists_w(path.w_str());
   SetLastError(error);
   return ok;
 }
@@ -363,7 +328,7 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
   }
-  if (!is_folder(folder)) {
+  if (!folder_exists_w(folder.w_str())) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return true;
   }
@@ -402,7 +367,7 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
       break;
     }
     if (flags & 0x400) file_ops_hooks::pump();
-    file_ops_hooks::sleep(100);
+    file_layer_sleep(100);
   }
   SetLastError(error);
   return ok;
@@ -416,9 +381,9 @@ bool file_delete_w(const char16_t* path_w, uint32_t flags) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  if ((flags & 0x100) && size_of(path) > 0) return false;
+  if ((flags & 0x100) && file_size_w(path.w_str()) > 0) return false;
   if (!(flags & 1)) {
-    uint32_t a = attributes_of(path);
+    uint32_t a = static_cast<uint32_t>(file_attributes_get_w(path.w_str()));
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY)) {
       SetFileAttributesW(path.w_str(), a & ~FILE_ATTRIBUTE_READONLY);
     }
@@ -448,14 +413,10 @@ bool wininit_rename_add_to(const char16_t* ini_path, const char* target, const c
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  HANDLE file = CreateFileW(ini_path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE || !file) return false;
+  File file;
   String text;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    text.append(buffer, static_cast<int>(got));
+  if (file.open_w(ini_path, kFileOpenAlways) != kFileSuccess || file.read_all(&text) != kFileSuccess) {
+    return false;
   }
   String line;
   line.format("\r\n%s=%s", target, source);
@@ -469,16 +430,7 @@ bool wininit_rename_add_to(const char16_t* ini_path, const char* target, const c
     text.append("[rename]", 8);
     text.append_string(line);
   }
-  DWORD written = 0;
-  LARGE_INTEGER zero;
-  zero.QuadPart = 0;
-  bool ok = SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) &&
-            WriteFile(file, text.data, static_cast<DWORD>(text.length), &written, nullptr) &&
-            written == static_cast<DWORD>(text.length) && SetEndOfFile(file);
-  DWORD error = GetLastError();
-  CloseHandle(file);
-  SetLastError(ok ? 0 : error);
-  return ok;
+  return file.rewrite(text);
 }
 
 }  // namespace file_ops_detail
@@ -499,7 +451,7 @@ namespace {
 bool move_replacing(const String& source, const String& target, bool replace) {
   DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
   if (MoveFileExW(source.w_str(), target.w_str(), flags)) return true;
-  if (GetLastError() != ERROR_NOT_SAME_DEVICE || is_folder(source)) return false;
+  if (GetLastError() != ERROR_NOT_SAME_DEVICE || folder_exists_w(source.w_str())) return false;
   String folder = folder_of(target);
   if (folder.length == 0) folder = wide(u".");
   char16_t temp[MAX_PATH + 1];
@@ -526,7 +478,7 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  if (!entry_exists(source)) {
+  if (!entry_exists(source.w_str())) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
@@ -538,7 +490,7 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
     path_make_absolute_w(&target, folder_of(source), 0);
   }
   if (flags & 0x40) {
-    uint32_t a = attributes_of(target);
+    uint32_t a = static_cast<uint32_t>(file_attributes_get_w(target.w_str()));
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return false;
@@ -546,7 +498,7 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
   }
   bool replace = false;
   if (!paths_equal_w(source.w_str(), target.w_str()) && !file_same_w(source.w_str(), target.w_str())) {
-    bool exists = entry_exists(target);
+    bool exists = entry_exists(target.w_str());
     if ((flags & 1) && !exists) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return false;
@@ -587,7 +539,7 @@ bool file_copy_w(const char16_t* source_w, String target, uint32_t flags) {
   SetLastError(0);
   if (flags & 0x20) path_append_w(&target, name_of(source).w_str());
   if (flags & 0x40) path_make_unique_w(&target, 0, 2);
-  if ((flags & 0x100) && size_of(target) > 0) {
+  if ((flags & 0x100) && file_size_w(target.w_str()) > 0) {
     SetLastError(ERROR_FILE_EXISTS);
     return false;
   }
@@ -597,7 +549,7 @@ bool file_copy_w(const char16_t* source_w, String target, uint32_t flags) {
     if (file_copy_once_w(source_w, target.w_str(), flags)) return true;
     if (attempt >= attempts) return false;
     DWORD error = GetLastError();
-    file_ops_hooks::sleep(100);
+    file_layer_sleep(100);
     SetLastError(error);
   }
 }

@@ -14,10 +14,9 @@
 #include "core/tw_datetime.h"
 #include "core/tw_string.h"
 #include "platform/time.h"
+#include "storage/tw_file.h"
 #include "storage/tw_file_date.h"
 
-// Reports progress: (done, total, text or null, user data) -> true to stop.
-typedef bool (*ProgressCallback)(int64_t done, int64_t total, const void* text, void* user);
 
 // ---- Dates by path ----
 // utc: true takes and gives the dates in UTC as stored, false in local time.
@@ -98,7 +97,8 @@ bool file_move(const String& source, const String& target, uint32_t flags);
 // 0x200 its creation time.
 bool file_copy_once_w(const char16_t* source, const char16_t* target, uint32_t flags);
 // Flags: those of file_copy_once_w, and 2 create the target's folder, 4
-// retry a failed copy 100 ms apart up to 10 attempts, 0x20 the target is a
+// retry a failed copy 100 ms apart up to 10 attempts (the waits go through
+// file_layer_sleep), 0x20 the target is a
 // folder, 0x40 number the target's name while that name exists (a.txt,
 // a2.txt, a3.txt), 0x100 never overwrite a target that is not empty.
 bool file_copy_w(const char16_t* source, String target, uint32_t flags);
@@ -121,20 +121,21 @@ int file_backup_w(const char16_t* path, String folder, int levels, uint32_t flag
 bool file_replace_w(const char16_t* old_path, const char16_t* new_path, String* message, uint32_t flags);
 // The message comes back in the ANSI code page.
 bool file_replace(const String& old_path, const String& new_path, String* message, uint32_t flags);
+// Writes the data to a new temporary file beside path and replaces path by
+// it (file_replace_w with the flags); when no temporary file can be made
+// there, path is written directly.
+bool file_save_safe_w(const char16_t* path, const String& data, String* message, uint32_t flags);
 
 namespace file_ops_detail {
 // The text work of wininit_rename_add on the file at ini_path.
 bool wininit_rename_add_to(const char16_t* ini_path, const char* target, const char* source);
 }  // namespace file_ops_detail
 
-// Hooks for the waits and the message pumping of the operations above.
+// The message pump of the long operations (flag 0x400 of
+// folder_remove_recursive_w): the window system registers one; without it
+// nothing is pumped. Returns the previous pump; null removes it.
 namespace file_ops_hooks {
-typedef void (*SleepFunction)(uint32_t milliseconds);
 typedef void (*PumpFunction)();
-// Both return the previous function; null restores the default (Sleep, and
-// no pumping while no message loop has registered one).
-SleepFunction sleep_set(SleepFunction sleep);
 PumpFunction pump_set(PumpFunction pump);
-void sleep(uint32_t milliseconds);
 void pump();
 }  // namespace file_ops_hooks

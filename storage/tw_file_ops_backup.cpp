@@ -2,6 +2,7 @@
 #include "platform/file.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_file_ops_private.h"
+#include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "system/tw_codepage.h"
 #include "system/tw_system_utils.h"
@@ -84,7 +85,7 @@ int Backup::run() {
     int done = levels_ - level;
     if (level == levels_) {
       String oldest = level_name(level);
-      if (entry_exists(oldest)) {
+      if (entry_exists(oldest.w_str())) {
         if (report(done, step_text(u"Deleting ", oldest, nullptr))) return 3;
         if (!file_delete_w(oldest.w_str(), 0)) {
           if (report(done, wide(u"FAILED\r\n"))) return 3;
@@ -97,7 +98,7 @@ int Backup::run() {
     if (level > 1) {
       String from = level_name(level - 1);
       String to = level_name(level);
-      if (entry_exists(from)) {
+      if (entry_exists(from.w_str())) {
         if (report(done, step_text(u"Moving ", from, &to))) return 3;
         if (!file_move_w(from.w_str(), to, 0) && (flags_ & 0x40)) {
           String text = quoted(u"Failed to move ", from, u" to ");
@@ -120,7 +121,7 @@ int Backup::run() {
     // Put the shifted backups back where they were.
     for (int k = 2; k <= levels_; ++k) {
       String from = level_name(k);
-      if (entry_exists(from)) file_move_w(from.w_str(), level_name(k - 1), 0);
+      if (entry_exists(from.w_str())) file_move_w(from.w_str(), level_name(k - 1), 0);
     }
     SetLastError(error);
     return 1;
@@ -147,7 +148,7 @@ int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t fl
     message_add(messages, quoted(u"The filepath ", path, u" is not legal."));
     return 1;
   }
-  if (!is_file(path)) {
+  if (!file_exists_w(path.w_str())) {
     if (flags & 0x100) return 0;
     message_add(messages, quoted(u"The file ", path, u" does not exist."));
     return 1;
@@ -176,13 +177,13 @@ int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t fl
   if (flags & 0x200) {
     for (int level = levels + 1; level <= kMaxLevels; ++level) {
       String extra = backup.level_name(level);
-      if (!entry_exists(extra)) break;
+      if (!entry_exists(extra.w_str())) break;
       file_delete_w(extra.w_str(), 0);
     }
   }
   if (!(flags & 1)) {
     String newest = backup.level_name(1);
-    if (is_file(newest) && file_dates_compare_w(newest.w_str(), path.w_str()) == 0) return 2;
+    if (file_exists_w(newest.w_str()) && file_dates_compare_w(newest.w_str(), path.w_str()) == 0) return 2;
   }
   return backup.run();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "storage/tw_file.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_file_ops_private.h"
 #include "storage/tw_folder_list.h"
@@ -23,47 +24,17 @@ bool date_get(const char16_t* path, FileDate* out, bool utc, Which which) {
   return found;
 }
 
-// The date as a UTC file time.
-bool utc_filetime_of(const FileDate& date, bool utc, FILETIME* out) {
-  if (!date.has_date() || !date.has_time()) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  FILETIME ft;
-  if (!file_date_to_filetime(date, &ft)) return false;
-  if (utc) {
-    *out = ft;
-    return true;
-  }
-  return filetime_to_utc(ft, out);
-}
-
-// Opens the file to change its times (read and write, sharing both) and
-// sets the one time given.
-bool time_set(const char16_t* path, const FILETIME& time, Which which) {
-  HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE || !file) return false;
-  BOOL ok = FALSE;
-  switch (which) {
-    case Which::kAccessed: ok = SetFileTime(file, nullptr, &time, nullptr); break;
-    case Which::kModified:
-      FlushFileBuffers(file);
-      ok = SetFileTime(file, nullptr, nullptr, &time);
-      break;
-    case Which::kCreated: ok = SetFileTime(file, &time, nullptr, nullptr); break;
-  }
-  DWORD error = GetLastError();
-  CloseHandle(file);
-  SetLastError(ok ? 0 : error);
-  return ok != 0;
-}
-
+// Opens the file to change its times (read-write, full sharing) and sets
+// the one time given, as UTC or local time.
 bool date_set(const char16_t* path, const FileDate& date, bool utc, Which which) {
-  FILETIME time;
-  if (!utc_filetime_of(date, utc, &time)) return false;
-  return time_set(path, time, which);
+  File file;
+  if (file.open_w(path, kFileModeTimes) != kFileSuccess) return false;
+  switch (which) {
+    case Which::kAccessed: return utc ? file.accessed_set_utc(date) : file.accessed_set(date);
+    case Which::kModified: return utc ? file.modified_set_utc(date) : file.modified_set(date);
+    case Which::kCreated: return utc ? file.created_set_utc(date) : file.created_set(date);
+  }
+  return false;
 }
 
 // The 8-bit form of a date getter: converts the path and calls the UTF-16
@@ -148,7 +119,8 @@ bool file_created_set_w(const char16_t* path, const FileDate& date, bool utc) {
 bool file_touch_w(const char16_t* path) {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  return time_set(path, now, Which::kModified);
+  File file;
+  return file.open_w(path, kFileModeTimes) == kFileSuccess && file.modified_set_utc(now);
 }
 
 bool file_times_copy_w(const char16_t* source, const char16_t* target, uint32_t flags) {

@@ -7,13 +7,8 @@
 
 namespace file_ops_internal {
 
-// The path's attributes, or INVALID_FILE_ATTRIBUTES.
-uint32_t attributes_of(const String& path);
-bool entry_exists(const String& path);
-bool is_file(const String& path);
-bool is_folder(const String& path);
-// The size of a file, -1 when it does not exist.
-int64_t size_of(const String& path);
+// An entry of that name exists, file or folder.
+bool entry_exists(const char16_t* path);
 // Empty or only blanks (UTF-16).
 bool is_blank(const String& text);
 // A UTF-16 String of a zero-terminated literal.

@@ -1,11 +1,11 @@
 // Replacing a file by another while a backup keeps the old content safe.
-#include <vector>
-
 #include "core/tw_random.h"
 #include "platform/file.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_file_ops_private.h"
+#include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
+#include "storage/tw_temp_name.h"
 #include "system/tw_codepage.h"
 #include "system/tw_system_utils.h"
 
@@ -21,50 +21,24 @@ bool with_sharing_retries(bool retry, Step step) {
     if (step()) return true;
     DWORD error = GetLastError();
     if (!retry || retries == 5 || error != ERROR_SHARING_VIOLATION) return false;
-    file_ops_hooks::sleep(static_cast<uint32_t>(random_range(25, 75)));
+    file_layer_sleep(static_cast<uint32_t>(random_range(25, 75)));
     SetLastError(error);
   }
 }
 
-// True when another open holds the file without sharing it.
-bool locked_by_another(const String& path) {
-  HANDLE h = CreateFileW(path.w_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h != INVALID_HANDLE_VALUE && h) {
-    CloseHandle(h);
-    return false;
-  }
-  return GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
-String current_folder() {
-  std::vector<char16_t> buffer(MAX_PATH);
-  DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-  if (n >= buffer.size()) {
-    buffer.resize(n + 1);
-    n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-  }
-  String out;
-  if (n > 0 && n < buffer.size()) out.assign_wide(buffer.data(), static_cast<int>(n));
-  return out;
-}
-
-// A new empty file to hold the backup, beside the old file (in the
-// temporary folder for files on a floppy drive); empty when none can be
-// made.
-String backup_name_make(const String& old_path) {
+// The folder for a file written beside path: its own folder (the current
+// folder for a bare name), or the temporary folder for a file on a floppy
+// drive, where a second copy may not fit.
+String side_folder_of(const String& path) {
   String folder;
-  path_folder_w(old_path, &folder);
-  if (is_blank(folder)) folder = current_folder();
+  path_folder_w(path, &folder);
+  if (is_blank(folder)) current_folder_get_w(&folder);
   const char16_t* f = folder.w_str();
   if (folder.length_wide() >= 2 && f[1] == u':' &&
       (f[0] == u'a' || f[0] == u'A' || f[0] == u'b' || f[0] == u'B')) {
     folder = temp_folder_get_w();
   }
-  char16_t name[MAX_PATH + 1];
-  String out;
-  if (GetTempFileNameW(folder.w_str(), u"TWT", 0, name)) out.assign_wide(name);
-  return out;
+  return folder;
 }
 
 void quoted_append(String* out, const char16_t* before, const String& path, const char16_t* after) {
@@ -90,8 +64,8 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
   const bool keep_security = (flags & 0x100) != 0;
   const bool retry = (flags & 0x800) != 0;
   String backup;
-  if (is_file(old_path)) {
-    backup = backup_name_make(old_path);
+  if (file_exists_w(old_path.w_str())) {
+    temp_file_name_w(&backup, side_folder_of(old_path).w_str(), nullptr, kTempNameNoOtherFolder);
     if (backup.length == 0) {
       if (file_copy_w(new_path.w_str(), old_path, 0)) {
         file_delete_w(new_path.w_str(), 0);
@@ -108,9 +82,9 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
     if (!saved) {
       DWORD error = GetLastError();
       file_delete_w(backup.w_str(), 0x800);
-      if (is_file(old_path)) {
+      if (file_exists_w(old_path.w_str())) {
         msg->free();
-        if (locked_by_another(old_path)) {
+        if (file_is_locked_w(old_path.w_str())) {
           quoted_append(msg, u"The file ", old_path, u" is locked by another application.");
         } else {
           quoted_append(msg, u"Failed to backup the original file ", old_path, u" to ");
@@ -143,7 +117,7 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
     msg->free();
     quoted_append(msg, u"Failed to replace file ", old_path, u"");
     String text;
-    uint32_t attributes = attributes_of(old_path);
+    uint32_t attributes = static_cast<uint32_t>(file_attributes_get_w(old_path.w_str()));
     if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_READONLY)) {
       text.assign_wide(u"the read-only attribute is set.");
@@ -182,4 +156,22 @@ bool file_replace(const String& old_path, const String& new_path, String* messag
     SetLastError(error);
   }
   return ok;
+}
+
+bool file_save_safe_w(const char16_t* path, const String& data, String* message, uint32_t flags) {
+  File temp;
+  if (temp.open_w(side_folder_of(wide(path)), kFileTempInFolder) != kFileSuccess) {
+    FileResult result = file_save_string_w(path, data);
+    if (result != kFileSuccess && message) file_result_text_w(message, result);
+    return result == kFileSuccess;
+  }
+  bool written = temp.write(data.data, data.length);
+  if (!written && message) *message = temp.error_text_w();
+  String temp_path = temp.path_w();
+  written = temp.close() && written;
+  if (written && file_replace_w(path, temp_path.w_str(), message, flags)) return true;
+  DWORD error = GetLastError();
+  file_delete_w(temp_path.w_str(), 0x800);
+  SetLastError(error);
+  return false;
 }

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "storage/tests/test_support.h"
+#include "storage/tw_file.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_path.h"
 
 class FileOps : public TempFolder {
  protected:
   void TearDown() override {
-    file_ops_hooks::sleep_set(nullptr);
+    file_sleep_function_set(nullptr);
     file_ops_hooks::pump_set(nullptr);
     TempFolder::TearDown();
   }

@@ -220,7 +220,7 @@ TEST_F(FileOps, FolderRemoveRecursiveFailsWhenTheFolderKeepsFillingUp) {
   g_refill_path = root_ + "/busy/refilled.txt";
   g_pumps = g_sleeps = 0;
   file_ops_hooks::pump_set(refill);
-  file_ops_hooks::sleep_set(count_sleep);
+  file_sleep_function_set(count_sleep);
   EXPECT_FALSE(folder_remove_recursive_w(wpath(u"busy").w_str(), 0x400));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
   EXPECT_EQ(g_sleeps, 20) << "2 seconds in steps of 100 ms";
@@ -361,7 +361,7 @@ void sleep_then_make_folder(uint32_t ms) {
 TEST_F(FileOps, CopyRetriesTenTimesWithFlag4) {
   file("src.txt", "data");
   g_sleeps = 0;
-  file_ops_hooks::sleep_set(count_sleep);
+  file_sleep_function_set(count_sleep);
   EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"nowhere\\c.txt"), 0));
   EXPECT_EQ(g_sleeps, 0);
   EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"nowhere\\c.txt"), 4));
@@ -370,7 +370,7 @@ TEST_F(FileOps, CopyRetriesTenTimesWithFlag4) {
 
   g_sleeps = 0;
   g_folder_to_make = root_ + "/later";
-  file_ops_hooks::sleep_set(sleep_then_make_folder);
+  file_sleep_function_set(sleep_then_make_folder);
   ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"later\\c.txt"), 4));
   EXPECT_EQ(g_sleeps, 3);
   EXPECT_EQ(read("later/c.txt"), "data");
@@ -562,7 +562,7 @@ TEST_F(FileReplace, BackupIsKeptWhenTheOldFileCannotBeRestored) {
   folder("new");
   g_sleeps = 0;
   g_old_to_block = root_ + "/old.txt";
-  file_ops_hooks::sleep_set(sleep_then_block_old);
+  file_sleep_function_set(sleep_then_block_old);
   String message;
   EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, 0x1000 | 0x800));
   std::u16string text = U(message);
@@ -597,6 +597,27 @@ TEST(FileReplace8Bit, MessageComesBackIn8Bit) {
   String message;
   EXPECT_FALSE(file_replace(String("C:\\x.txt"), String(), &message, 0));
   EXPECT_EQ(A(message), "No new file was specified.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileReplace, SaveSafeReplacesThroughATemporaryFile) {
+  file("settings.ini", "old");
+  String message;
+  String data("new content");
+  ASSERT_TRUE(file_save_safe_w(wtext(u"settings.ini").c_str(), data, &message, 0)) << P(U(message));
+  EXPECT_EQ(read("settings.ini"), "new content");
+  EXPECT_EQ(leftovers(), 0);
+  ASSERT_TRUE(file_save_safe_w(wtext(u"created.ini").c_str(), data, &message, 0));
+  EXPECT_EQ(read("created.ini"), "new content");
+
+  // A folder in the way: the replacement fails, the temporary file goes.
+  folder("blocked.ini");
+  file("blocked.ini/x", "x");
+  EXPECT_FALSE(file_save_safe_w(wtext(u"blocked.ini").c_str(), data, &message, 0));
+  EXPECT_EQ(leftovers(), 0);
 }
 
 }  // namespace
