@@ -81,11 +81,10 @@ DateTime file_modified_datetime(const String& path, bool utc) {
 }
 
 bool file_modified_filetime_w(const char16_t* path, FILETIME* out, bool utc) {
+  SYSTEMTIME time;
+  if (file_modified_systemtime_w(path, &time, utc) && SystemTimeToFileTime(&time, out)) return true;
   std::memset(out, 0, sizeof *out);
-  FileDate date;
-  file_modified_get_w(path, &date, utc);
-  if (!date.has_date() || !date.has_time()) return false;
-  return file_date_to_filetime(date, out);
+  return false;
 }
 
 bool file_modified_filetime(const String& path, FILETIME* out, bool utc) {
