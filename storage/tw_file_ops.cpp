@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -17,6 +18,7 @@
 #include "storage/tw_file_ops_private.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
+#include "storage/tw_temp_name.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_system_utils.h"
 
@@ -80,7 +82,8 @@ bool widen_path(const String& path, String* out) {
 bool security_copy(const String& source, const String& target) {
   std::string from;
   std::string to;
-  if (!windows_path_to_linux(source.w_str(), &from) || !windows_path_to_linux(target.w_str(), &to)) {
+  if (!windows_path_to_linux(source.w_str(), &from) ||
+      !windows_path_to_linux(target.w_str(), &to)) {
     return false;
   }
   struct stat a;
@@ -145,19 +148,15 @@ std::string trash_folder() {
   return base + "/Trash";
 }
 
+// Creates the folder and its missing parents, private to the user.
 bool make_private_folders(const std::string& path) {
-  std::string partial;
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t slash = path.find('/', i + 1);
-    if (slash == std::string::npos) slash = path.size();
-    partial = path.substr(0, slash);
-    if (!partial.empty() && mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    i = slash;
-    if (slash == path.size()) break;
-  }
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !make_private_folders(path.substr(0, slash))) {
+    return false;
+  }
+  return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 std::string percent_encoded(const std::string& path) {
@@ -185,8 +184,9 @@ bool trash_move(const String& path) {
   if (!windows_path_to_linux(path.w_str(), &linux_path)) return false;
   struct stat st;
   if (lstat(linux_path.c_str(), &st) != 0) {
-    file_error_from_errno(errno);
-    if (errno == ENOENT) SetLastError(ERROR_FILE_NOT_FOUND);
+    int err = errno;
+    file_error_from_errno(err);
+    if (err == ENOENT) SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
   std::string trash = trash_folder();
@@ -218,7 +218,8 @@ bool trash_move(const String& path) {
   struct tm local;
   localtime_r(&now, &local);
   strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
-  std::string info = "[Trash Info]\nPath=" + percent_encoded(linux_path) + "\nDeletionDate=" + when + "\n";
+  std::string info =
+      "[Trash Info]\nPath=" + percent_encoded(linux_path) + "\nDeletionDate=" + when + "\n";
   bool written = write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size());
   close(fd);
   if (written && rename(linux_path.c_str(), (trash + "/files/" + entry).c_str()) == 0) return true;
@@ -285,7 +286,9 @@ bool folder_create_w(const char16_t* path_w) {
   if (parent.length == path.length && std::memcmp(parent.data, path.data, path.length) == 0) {
     return true;
   }
-  if (parent.length_wide() > 3 && !folder_exists_w(parent.w_str()) && !folder_create_w(parent.w_str())) return false;
+  if (parent.length_wide() > 3 && !folder_exists_w(parent.w_str()) &&
+      !folder_create_w(parent.w_str()))
+    return false;
   CreateDirectoryW(path.w_str(), nullptr);
   DWORD error = GetLastError();
   bool ok = folder_exists_w(path.w_str());
@@ -298,7 +301,9 @@ bool folder_create(const String& path) {
   return widen_path(path, &w) && folder_create_w(w.w_str());
 }
 
-bool folder_create_for_file_w(const char16_t* path) { return folder_create_w(folder_of(wide(path)).w_str()); }
+bool folder_create_for_file_w(const char16_t* path) {
+  return folder_create_w(folder_of(wide(path)).w_str());
+}
 
 bool folder_create_for_file(const String& path) {
   String w;
@@ -415,7 +420,8 @@ bool wininit_rename_add_to(const char16_t* ini_path, const char* target, const c
   }
   File file;
   String text;
-  if (file.open_w(ini_path, kFileOpenAlways) != kFileSuccess || file.read_all(&text) != kFileSuccess) {
+  if (file.open_w(ini_path, kFileOpenAlways) != kFileSuccess ||
+      file.read_all(&text) != kFileSuccess) {
     return false;
   }
   String line;
@@ -424,7 +430,8 @@ bool wininit_rename_add_to(const char16_t* ini_path, const char* target, const c
   if (at != std::string_view::npos) {
     text.insert_string(line, static_cast<int>(at) + 8);
   } else {
-    if (text.length == 0 || (text.data[text.length - 1] != '\r' && text.data[text.length - 1] != '\n')) {
+    if (text.length == 0 ||
+        (text.data[text.length - 1] != '\r' && text.data[text.length - 1] != '\n')) {
       text.append("\r\n", 2);
     }
     text.append("[rename]", 8);
@@ -453,15 +460,14 @@ bool move_replacing(const String& source, const String& target, bool replace) {
   if (MoveFileExW(source.w_str(), target.w_str(), flags)) return true;
   if (GetLastError() != ERROR_NOT_SAME_DEVICE || folder_exists_w(source.w_str())) return false;
   String folder = folder_of(target);
-  if (folder.length == 0) folder = wide(u".");
-  char16_t temp[MAX_PATH + 1];
-  if (!GetTempFileNameW(folder.w_str(), u"TWT", 0, temp)) return false;
-  String temp_path = wide(temp);
-  bool ok = CopyFileW(source.w_str(), temp, FALSE) && security_copy(source, temp_path) &&
-            MoveFileExW(temp, target.w_str(), flags);
+  if (folder.length == 0) current_folder_get_w(&folder);
+  String temp;
+  if (!temp_file_name_w(&temp, folder.w_str(), nullptr, kTempNameNoOtherFolder)) return false;
+  bool ok = CopyFileW(source.w_str(), temp.w_str(), FALSE) && security_copy(source, temp) &&
+            MoveFileExW(temp.w_str(), target.w_str(), flags);
   if (!ok) {
     DWORD error = GetLastError();
-    DeleteFileW(temp);
+    DeleteFileW(temp.w_str());
     SetLastError(error);
     return false;
   }
@@ -497,7 +503,8 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
     }
   }
   bool replace = false;
-  if (!paths_equal_w(source.w_str(), target.w_str()) && !file_same_w(source.w_str(), target.w_str())) {
+  if (!paths_equal_w(source.w_str(), target.w_str()) &&
+      !file_same_w(source.w_str(), target.w_str())) {
     bool exists = entry_exists(target.w_str());
     if ((flags & 1) && !exists) {
       SetLastError(ERROR_FILE_NOT_FOUND);
@@ -517,7 +524,8 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
 bool file_move(const String& source, const String& target, uint32_t flags) {
   String a;
   String b;
-  return widen_path(source, &a) && widen_path(target, &b) && file_move_w(a.w_str(), std::move(b), flags);
+  return widen_path(source, &a) && widen_path(target, &b) &&
+         file_move_w(a.w_str(), std::move(b), flags);
 }
 
 // ---- Copying ----
@@ -557,5 +565,6 @@ bool file_copy_w(const char16_t* source_w, String target, uint32_t flags) {
 bool file_copy(const String& source, const String& target, uint32_t flags) {
   String a;
   String b;
-  return widen_path(source, &a) && widen_path(target, &b) && file_copy_w(a.w_str(), std::move(b), flags);
+  return widen_path(source, &a) && widen_path(target, &b) &&
+         file_copy_w(a.w_str(), std::move(b), flags);
 }

@@ -2,11 +2,11 @@
 // creation and removal, deletion, moving, copying with retries, numbered
 // backup copies and the safe replacement of a file through a backup.
 //
-// Paths of the _w forms are UTF-16 Strings; the 8-bit forms take path
-// Strings (storage/tw_path.h), convert them and call the _w forms. The
-// operations return bool and leave the Windows last error of the step that
-// failed; the longer ones append user-readable lines to a message String
-// (UTF-16 for the _w forms).
+// The _w forms take zero-terminated UTF-16 paths (null counts as empty);
+// the 8-bit forms take path Strings (storage/tw_path.h), convert them and
+// call the _w forms. The operations return bool and leave the Windows last
+// error of the step that failed; the longer ones append user-readable lines
+// to a message String (UTF-16 for the _w forms).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@
 #include "platform/time.h"
 #include "storage/tw_file.h"
 #include "storage/tw_file_date.h"
-
 
 // ---- Dates by path ----
 // utc: true takes and gives the dates in UTC as stored, false in local time.
@@ -76,7 +75,10 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags);
 // 0x80 send to the recycle bin (the user's trash), 0x100 delete only an
 // empty file, 0x800 a missing file counts as deleted.
 // Deletions and moves at the next restart are not available on this
-// system: they fail with ERROR_NOT_SUPPORTED.
+// system: flag 2 fails with ERROR_NOT_SUPPORTED, and with flag 0x10 a
+// failed deletion reports its own error. The trash is the desktop's
+// (freedesktop.org) trash in the user's data folder; an entry on another
+// file system fails with ERROR_NOT_SAME_DEVICE and stays.
 bool file_delete_w(const char16_t* path, uint32_t flags);
 bool file_delete(const String& path, uint32_t flags);
 // Adds "target=source" to the [rename] section of "wininit.ini" in the
@@ -98,9 +100,9 @@ bool file_move(const String& source, const String& target, uint32_t flags);
 bool file_copy_once_w(const char16_t* source, const char16_t* target, uint32_t flags);
 // Flags: those of file_copy_once_w, and 2 create the target's folder, 4
 // retry a failed copy 100 ms apart up to 10 attempts (the waits go through
-// file_layer_sleep), 0x20 the target is a
-// folder, 0x40 number the target's name while that name exists (a.txt,
-// a2.txt, a3.txt), 0x100 never overwrite a target that is not empty.
+// file_layer_sleep), 0x20 the target is a folder, 0x40 number the target's
+// name while that name exists (a.txt, a2.txt, a3.txt), 0x100 never
+// overwrite a target that is not empty.
 bool file_copy_w(const char16_t* source, String target, uint32_t flags);
 bool file_copy(const String& source, const String& target, uint32_t flags);
 // Numbered backup copies name.bk1 (newest) .. name.bk<levels> in folder
@@ -118,7 +120,8 @@ int file_backup_w(const char16_t* path, String folder, int levels, uint32_t flag
 // owner, 0x800 retry sharing violations, 0x1000 copy new instead of moving
 // it. When old cannot be restored after a failure, its backup is kept and
 // the message names it.
-bool file_replace_w(const char16_t* old_path, const char16_t* new_path, String* message, uint32_t flags);
+bool file_replace_w(const char16_t* old_path, const char16_t* new_path, String* message,
+                    uint32_t flags);
 // The message comes back in the ANSI code page.
 bool file_replace(const String& old_path, const String& new_path, String* message, uint32_t flags);
 // Writes the data to a new temporary file beside path and replaces path by

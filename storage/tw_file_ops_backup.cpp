@@ -30,9 +30,13 @@ String quoted(const char16_t* before, const String& path, const char16_t* after)
 
 class Backup {
  public:
-  Backup(const String& path, int levels, uint32_t flags, String* messages, ProgressCallback progress,
-         void* user)
-      : path_(path), levels_(levels), flags_(flags), messages_(messages), progress_(progress),
+  Backup(const String& path, int levels, uint32_t flags, String* messages,
+         ProgressCallback progress, void* user)
+      : path_(path),
+        levels_(levels),
+        flags_(flags),
+        messages_(messages),
+        progress_(progress),
         user_(user) {}
 
   // The name of one level: base + "." + extension + level.
@@ -131,8 +135,8 @@ int Backup::run() {
 
 }  // namespace
 
-int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t flags, String* messages,
-                  ProgressCallback progress, void* user, String extension) {
+int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t flags,
+                  String* messages, ProgressCallback progress, void* user, String extension) {
   const String path = wide(path_w);
   if (is_blank(path)) {
     message_add(messages, wide(u"You must specify the name of the file to be backed-up."));
@@ -183,7 +187,9 @@ int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t fl
   }
   if (!(flags & 1)) {
     String newest = backup.level_name(1);
-    if (file_exists_w(newest.w_str()) && file_dates_compare_w(newest.w_str(), path.w_str()) == 0) return 2;
+    if (file_exists_w(newest.w_str()) && file_dates_compare_w(newest.w_str(), path.w_str()) == 0) {
+      return 2;
+    }
   }
   return backup.run();
 }

@@ -57,7 +57,8 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
   String scratch;
   String* msg = message ? message : &scratch;
   if (old_path.length == 0 || new_path.length == 0) {
-    msg->assign_wide(old_path.length == 0 ? u"No old file was specified." : u"No new file was specified.");
+    msg->assign_wide(old_path.length == 0 ? u"No old file was specified."
+                                          : u"No new file was specified.");
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
@@ -103,9 +104,11 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
   bool replaced;
   if (flags & 0x1000) {
     uint32_t copy_flags = (keep_security ? 0x80 : 0) | (retry ? 4 : 0);
-    replaced = with_sharing_retries(retry, [&] { return file_copy_w(new_path.w_str(), old_path, copy_flags); });
+    replaced = with_sharing_retries(
+        retry, [&] { return file_copy_w(new_path.w_str(), old_path, copy_flags); });
   } else {
-    replaced = with_sharing_retries(retry, [&] { return file_move_w(new_path.w_str(), old_path, flags & ~0x100u); });
+    replaced = with_sharing_retries(
+        retry, [&] { return file_move_w(new_path.w_str(), old_path, flags & ~0x100u); });
   }
   if (!replaced) {
     DWORD error = GetLastError();

@@ -51,8 +51,8 @@ TEST_F(ListCopy, SpecificationCopiesWhatItFinds) {
                               &messages, 0));
   EXPECT_GT(messages.length, 0);
   EXPECT_FALSE(exists("out8/b.htm"));
-  EXPECT_TRUE(file_spec_copy(String("*.htm\r\nnothing.zzz"), narrow(wpath(u"out0")), 2, root,
-                             nullptr, 0));
+  EXPECT_TRUE(
+      file_spec_copy(String("*.htm\r\nnothing.zzz"), narrow(wpath(u"out0")), 2, root, nullptr, 0));
   EXPECT_EQ(read("out0/b.htm"), "b");
 }
 

@@ -1,5 +1,3 @@
-#include "storage/tw_file_ops.h"
-
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "storage/tests/file_ops_fixture.h"
+#include "storage/tw_file_ops.h"
 #include "storage/tw_path.h"
 #include "system/tw_known_folders.h"
 
@@ -287,7 +286,8 @@ TEST_F(FileOps, WininitRenameEntriesGoIntoTheRenameSection) {
   };
   for (const Case& c : cases) {
     file("wininit.ini", c.before);
-    ASSERT_TRUE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini").w_str(), "NUL", "C:\\OLD.TXT"));
+    ASSERT_TRUE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini").w_str(), "NUL",
+                                                       "C:\\OLD.TXT"));
     EXPECT_EQ(read("wininit.ini"), c.after) << c.before;
   }
   EXPECT_FALSE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini").w_str(), "", "x"));
@@ -346,8 +346,7 @@ TEST_F(FileOps, CopyNumbersTheNameWhileItExists) {
   EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 1));
   ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"into\\here"), 0x20 | 2));
   EXPECT_EQ(read("into/here/src.txt"), "data");
-  ASSERT_TRUE(file_copy(narrow(wpath(u"src.txt")),
-                        narrow(wpath(u"a.txt")), 0));
+  ASSERT_TRUE(file_copy(narrow(wpath(u"src.txt")), narrow(wpath(u"a.txt")), 0));
   EXPECT_EQ(read("a.txt"), "data");
 }
 
@@ -403,7 +402,8 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   for (int run = 1; run <= 4; ++run) {
     file("site.dulm", "version " + std::to_string(run));
     set_mtime("site.dulm", 1600000000 + run * 3600);
-    ASSERT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), 0) << run;
+    ASSERT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), 0)
+        << run;
   }
   EXPECT_EQ(read("backups/site.dulm.bk1"), "version 4");
   EXPECT_EQ(read("backups/site.dulm.bk2"), "version 3");
@@ -415,7 +415,8 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   EXPECT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), 2);
   EXPECT_EQ(read("backups/site.dulm.bk3"), "version 2");
   // Forced, with another extension and without the file's own extension.
-  EXPECT_EQ(file_backup_w(path.w_str(), folder, 2, 1 | 8, &messages, nullptr, nullptr, W(u".old")), 0);
+  EXPECT_EQ(file_backup_w(path.w_str(), folder, 2, 1 | 8, &messages, nullptr, nullptr, W(u".old")),
+            0);
   EXPECT_EQ(read("backups/site.old1"), "version 4");
 }
 
@@ -441,8 +442,8 @@ TEST_F(FileOps, BackupReportsItsStepsAndStopsWhenAsked) {
   set_mtime("f.txt.bk1", 1000);
   ProgressLog log;
   String messages;
-  ASSERT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, 0x40 | 0x80 | 0x200, &messages, log_progress,
-                          &log, String()),
+  ASSERT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, 0x40 | 0x80 | 0x200, &messages,
+                          log_progress, &log, String()),
             0);
   std::u16string b1 = wtext(u"f.txt.bk1");
   std::u16string b2 = wtext(u"f.txt.bk2");
@@ -453,8 +454,8 @@ TEST_F(FileOps, BackupReportsItsStepsAndStopsWhenAsked) {
 
   ProgressLog stop;
   stop.stop_at = 1;
-  EXPECT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, 0x41 | 0x80, &messages, log_progress, &stop,
-                          String()),
+  EXPECT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, 0x41 | 0x80, &messages,
+                          log_progress, &stop, String()),
             3);
   EXPECT_EQ(read("f.txt.bk2"), "old 1");
 }
@@ -476,17 +477,19 @@ TEST_F(FileOps, BackupMessages) {
   for (const Case& c : cases) {
     String messages;
     messages.assign_wide(u"earlier");
-    EXPECT_EQ(file_backup_w(c.path.w_str(), String(), c.levels, c.flags, &messages, nullptr, nullptr, String()),
+    EXPECT_EQ(file_backup_w(c.path.w_str(), String(), c.levels, c.flags, &messages, nullptr,
+                            nullptr, String()),
               c.result);
     EXPECT_EQ(P(U(messages)), P(c.message.empty() ? u"earlier" : u"earlier\r\n" + c.message));
   }
   file("a.txt", "a");
   file("blocker", "x");
   String messages;
-  EXPECT_EQ(file_backup_w(wpath(u"a.txt").w_str(), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr, nullptr,
-                          String()),
+  EXPECT_EQ(file_backup_w(wpath(u"a.txt").w_str(), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr,
+                          nullptr, String()),
             1);
-  EXPECT_EQ(U(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") + u"\" could not be created.\r\n"),
+  EXPECT_EQ(U(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") +
+                             u"\" could not be created.\r\n"),
             0u);
 }
 
@@ -512,7 +515,8 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
   file("old.txt", "old");
   file("new.txt", "new");
   String message;
-  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0)) << P(U(message));
+  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0))
+      << P(U(message));
   EXPECT_EQ(read("old.txt"), "new");
   EXPECT_FALSE(exists("new.txt"));
   EXPECT_EQ(leftovers(), 0);
@@ -524,7 +528,8 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
 
   // Copying instead of moving keeps the new file.
   file("new.txt", "copied");
-  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0x1000));
+  ASSERT_TRUE(
+      file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0x1000));
   EXPECT_EQ(read("old.txt"), "copied");
   EXPECT_EQ(read("new.txt"), "copied");
 
@@ -564,7 +569,8 @@ TEST_F(FileReplace, BackupIsKeptWhenTheOldFileCannotBeRestored) {
   g_old_to_block = root_ + "/old.txt";
   file_sleep_function_set(sleep_then_block_old);
   String message;
-  EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, 0x1000 | 0x800));
+  EXPECT_FALSE(
+      file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, 0x1000 | 0x800));
   std::u16string text = U(message);
   size_t at = text.find(u"The original file is kept as \"");
   ASSERT_NE(at, std::u16string::npos) << P(text);
@@ -585,7 +591,8 @@ TEST_F(FileReplace, SecurityFlagKeepsTheOldPermissions) {
     chmod((root_ + "/old.txt").c_str(), 0640);
     chmod((root_ + "/new.txt").c_str(), 0600);
     String message;
-    ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, flags));
+    ASSERT_TRUE(
+        file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, flags));
     EXPECT_EQ(read("old.txt"), "new");
     EXPECT_EQ(mode_of("old.txt"), flags ? 0640u : 0600u) << flags;
     EXPECT_EQ(message.length, 0) << P(U(message));
