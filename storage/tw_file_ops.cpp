@@ -73,6 +73,16 @@ bool is_blank(const String& text) {
   return true;
 }
 
+String quoted(const char16_t* before, const String& path, const char16_t* after) {
+  String out;
+  out.append_wide(before);
+  out.append_wchar(u'"');
+  out.append_string(path);
+  out.append_wchar(u'"');
+  out.append_wide(after);
+  return out;
+}
+
 bool widen_path(const String& path, String* out) {
   if (path_to_wide(path, out, 0)) return true;
   SetLastError(ERROR_INVALID_NAME);

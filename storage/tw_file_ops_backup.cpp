@@ -18,16 +18,6 @@ void message_add(String* messages, const String& text) {
   if (messages) messages->append_after_newline_wide(text.w_str(), text.length_wide());
 }
 
-String quoted(const char16_t* before, const String& path, const char16_t* after) {
-  String out;
-  out.append_wide(before);
-  out.append_wchar(u'"');
-  out.append_string(path);
-  out.append_wchar(u'"');
-  out.append_wide(after);
-  return out;
-}
-
 class Backup {
  public:
   Backup(const String& path, int levels, uint32_t flags, String* messages,

@@ -13,6 +13,8 @@ bool entry_exists(const char16_t* path);
 bool is_blank(const String& text);
 // A UTF-16 String of a zero-terminated literal.
 String wide(const char16_t* text);
+// before + path in double quotes + after (UTF-16), for messages.
+String quoted(const char16_t* before, const String& path, const char16_t* after);
 // Converts an 8-bit path String; false (ERROR_INVALID_NAME) when it cannot.
 bool widen_path(const String& path, String* out);
 // Gives target the permission bits of source and, where the system

@@ -41,14 +41,6 @@ String side_folder_of(const String& path) {
   return folder;
 }
 
-void quoted_append(String* out, const char16_t* before, const String& path, const char16_t* after) {
-  out->append_wide(before);
-  out->append_wchar(u'"');
-  out->append_string(path);
-  out->append_wchar(u'"');
-  out->append_wide(after);
-}
-
 }  // namespace
 
 bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* message, uint32_t flags) {
@@ -73,23 +65,25 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
         return true;
       }
       msg->free();
-      quoted_append(msg, u"Unable to replace the file ", old_path, u".\r\n");
+      msg->append_string(quoted(u"Unable to replace the file ", old_path, u".\r\n"));
       msg->append_string(last_error_text_w());
       msg->append_wide(u"\r\n");
       return false;
     }
-    bool saved = with_sharing_retries(
-        retry, [&] { return file_copy_w(old_path.w_str(), backup, keep_security ? 0x80 : 0); });
+    // The backup carries the old file's permissions and owner, so that
+    // moving it back restores them too.
+    bool saved =
+        with_sharing_retries(retry, [&] { return file_copy_w(old_path.w_str(), backup, 0x80); });
     if (!saved) {
       DWORD error = GetLastError();
       file_delete_w(backup.w_str(), 0x800);
       if (file_exists_w(old_path.w_str())) {
         msg->free();
         if (file_is_locked_w(old_path.w_str())) {
-          quoted_append(msg, u"The file ", old_path, u" is locked by another application.");
+          msg->append_string(quoted(u"The file ", old_path, u" is locked by another application."));
         } else {
-          quoted_append(msg, u"Failed to backup the original file ", old_path, u" to ");
-          quoted_append(msg, u"", backup, u".\r\n");
+          msg->append_string(quoted(u"Failed to backup the original file ", old_path, u" to "));
+          msg->append_string(quoted(u"", backup, u".\r\n"));
           msg->append_string(error_code_text_w(error));
           msg->append_wide(u"\r\n");
         }
@@ -118,7 +112,7 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
       return true;
     }
     msg->free();
-    quoted_append(msg, u"Failed to replace file ", old_path, u"");
+    msg->append_string(quoted(u"Failed to replace file ", old_path, u""));
     String text;
     uint32_t attributes = static_cast<uint32_t>(file_attributes_get_w(old_path.w_str()));
     if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
@@ -128,9 +122,16 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
       text = error_code_text_w(error);
     }
     msg->append_format_wide(u", code %d: %s\r\n", static_cast<int>(error), text.w_str());
-    if (backup.length > 0 && !file_move_w(backup.w_str(), old_path, 0)) {
-      // The old content lives on only in the backup: keep it and say where.
-      quoted_append(msg, u"The original file is kept as ", backup, u".\r\n");
+    if (backup.length > 0) {
+      // A failed move leaves the old file as it was; a failed copy may have
+      // changed it, and then the backup goes back. When that fails too, the
+      // old content lives on only in the backup: keep it and say where.
+      bool untouched = !(flags & 0x1000) && file_exists_w(old_path.w_str());
+      if (untouched) {
+        file_delete_w(backup.w_str(), 0x10);
+      } else if (!file_move_w(backup.w_str(), old_path, 0)) {
+        msg->append_string(quoted(u"The original file is kept as ", backup, u".\r\n"));
+      }
     }
     SetLastError(error);
     return false;

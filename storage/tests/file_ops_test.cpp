@@ -539,16 +539,21 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
   EXPECT_EQ(P(U(message)), "No new file was specified.");
 }
 
-TEST_F(FileReplace, FailedMoveRestoresTheOldFile) {
-  file("old.txt", "old");
-  folder("new");  // a folder cannot take the file's place
-  file("new/x", "x");
-  String message;
-  EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, 0));
-  EXPECT_EQ(U(message).find(u"Failed to replace file \"" + wtext(u"old.txt") + u"\", code "), 0u)
-      << P(U(message));
-  EXPECT_EQ(read("old.txt"), "old");
-  EXPECT_EQ(leftovers(), 0);
+TEST_F(FileReplace, FailedReplacementKeepsTheOldFile) {
+  // Moving, then copying: a folder cannot take the file's place.
+  for (uint32_t flags : {0u, 0x1000u}) {
+    file("old.txt", "old");
+    chmod((root_ + "/old.txt").c_str(), 0640);
+    folder("new");
+    file("new/x", "x");
+    String message;
+    EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, flags));
+    EXPECT_EQ(U(message).find(u"Failed to replace file \"" + wtext(u"old.txt") + u"\", code "), 0u)
+        << P(U(message));
+    EXPECT_EQ(read("old.txt"), "old") << flags;
+    EXPECT_EQ(mode_of("old.txt"), 0640u) << flags;
+    EXPECT_EQ(leftovers(), 0) << flags;
+  }
 }
 
 std::string g_old_to_block;
