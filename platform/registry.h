@@ -93,11 +93,6 @@ typedef BYTE* LPBYTE;
 #define REG_CREATED_NEW_KEY 0x00000001
 #define REG_OPENED_EXISTING_KEY 0x00000002
 
-// Errors of the registry family (the others are in win_errors.h).
-#ifndef ERROR_BADDB
-#define ERROR_BADDB 1009L
-#endif
-
 // Opens an existing key below key (an open key or a root). The sub-key is a
 // backslash-separated path; a trailing backslash is accepted, a leading one
 // or an empty part gives ERROR_BAD_PATHNAME, a part longer than 255

@@ -13,22 +13,6 @@
 #include "system/tw_fatal.h"
 #include "system/tw_system_utils.h"
 
-#ifndef ERROR_REM_NOT_LIST
-#define ERROR_REM_NOT_LIST 51L
-#endif
-#ifndef ERROR_NETNAME_DELETED
-#define ERROR_NETNAME_DELETED 64L
-#endif
-#ifndef ERROR_NO_NET_OR_BAD_PATH
-#define ERROR_NO_NET_OR_BAD_PATH 1203L
-#endif
-#ifndef ERROR_ARITHMETIC_OVERFLOW
-#define ERROR_ARITHMETIC_OVERFLOW 534L
-#endif
-#ifndef ERROR_CLUSTER_PARTIAL_WRITE
-#define ERROR_CLUSTER_PARTIAL_WRITE 5922L
-#endif
-
 namespace {
 
 const char* const kResultTexts[] = {
