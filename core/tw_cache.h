@@ -13,7 +13,9 @@
 // the owner holds it (CacheLock::Hold) while it reads or changes the table,
 // and a release only touches a table whose lock it could take at once. A
 // release that finds the lock held, on any thread (including the owner's
-// own allocation failing halfway through a change), releases nothing.
+// own allocation failing halfway through a change), releases nothing. A
+// cache leaves the registry at the start of its destruction, so no release
+// pass reaches one that is half destroyed.
 #pragma once
 
 #include <atomic>
@@ -61,6 +63,9 @@ class ExhaustableHashTable : public HashTable<V, K>, public Exhaustable {
   }
   ExhaustableHashTable(const ExhaustableHashTable&) = delete;
   ExhaustableHashTable& operator=(const ExhaustableHashTable&) = delete;
+  // Leaves the registry while still whole: a release pass running on
+  // another thread finishes first, and none reaches the object afterwards.
+  ~ExhaustableHashTable() override { exhaustable_unregister(this); }
 
   // Keeps the newest entry; true when it removed any.
   bool release_memory() override {
@@ -87,6 +92,7 @@ class CacheSetReleaser : public Exhaustable {
   }
   CacheSetReleaser(const CacheSetReleaser&) = delete;
   CacheSetReleaser& operator=(const CacheSetReleaser&) = delete;
+  ~CacheSetReleaser() override { exhaustable_unregister(this); }
 
   // Cuts every table, from the last to the first, to its newest entry; true
   // when any entry went.

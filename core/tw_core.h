@@ -39,3 +39,6 @@
 #include "core/tw_lines.h"
 #include "core/tw_ring_vector.h"
 #include "core/tw_cache.h"
+#include "core/tw_element_types.h"
+#include "core/tw_globals.h"
+#include "core/tw_shared_helpers.h"

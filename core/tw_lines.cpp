@@ -7,6 +7,7 @@
 #include "core/tw_chars.h"
 #include "core/tw_compare.h"
 #include "core/tw_cstr.h"
+#include "core/tw_find_flags.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_memory.h"
 #include "core/tw_random.h"
@@ -89,19 +90,19 @@ enum PieceMode {
   kPiecesKeepAll,    // kept, and a zero unit also ends a piece
 };
 
+// The field splitter with no separator set, breaking at line breaks and
+// keeping each break with its line.
 template <class U>
 void cut_pieces(const String& s, PieceMode mode, PointerVector<String>& pieces) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
-  int start = 0;
-  while (start < n) {
-    int i = start;
-    while (i < n && !is_break(p[i]) && !(mode == kPiecesKeepAll && p[i] == 0)) ++i;
-    if (i < n) i += p[i] == 0 ? 1 : break_length(p, n, i);
-    Units<U>::assign(*pieces.add_new(), p + start, i - start);
-    start = i;
+  uint32_t flags = kSplitAtLineBreak | kSplitKeepSeparator;
+  if (mode == kPiecesKeepAll) flags |= kSplitAtZero | kSplitKeepEmpty;
+  if constexpr (sizeof(U) == 1) {
+    s.split(pieces, "", flags);
+  } else {
+    s.split_wide(pieces, u"", flags);
   }
-  if (mode == kPiecesKeepAll && (n == 0 || is_break(p[n - 1]) || p[n - 1] == 0)) pieces.add_new();
+  // An empty text is one empty line.
+  if (mode == kPiecesKeepAll && s.length == 0) pieces.add_new();
 }
 
 template <class U>

@@ -46,11 +46,15 @@ struct ElementTypeName {
     static const char* name() { return text; }    \
   }
 
-// A pointer is named after what it points to: "class String *".
+// A pointer is named after what it points to: "class String *", and
+// "char const *" (the const name already ends in a blank).
 template <class T>
 struct ElementTypeName<T*> {
   static const char* name() {
-    static const std::string text = std::string(ElementTypeName<T>::name()) + " *";
+    static const std::string text = [] {
+      std::string pointee = ElementTypeName<T>::name();
+      return pointee + (!pointee.empty() && pointee.back() == ' ' ? "*" : " *");
+    }();
     return text.c_str();
   }
 };

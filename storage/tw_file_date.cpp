@@ -71,3 +71,55 @@ bool file_date_from_filetime_local(FileDate* date, const FILETIME& time) {
   if (!FileTimeToLocalFileTime(&time, &local)) return false;
   return file_date_from_filetime(date, local);
 }
+
+// ---- Conversions to and from DateTime and between UTC and local time ----
+
+void file_date_to_datetime(const FileDate& date, DateTime* out) {
+  *out = DateTime::none();
+  if (!date.has_date() || !date.has_time()) return;
+  out->set_date(date.year, date.month, date.day);
+  out->hour = date.hour;
+  out->minute = date.minute;
+  out->second = date.second;
+}
+
+void file_date_from_datetime(FileDate* date, const DateTime& time) {
+  date->year = time.year;
+  date->month = time.month;
+  date->day = time.day;
+  date->hour = time.hour;
+  date->minute = time.minute;
+  date->second = time.second;
+  if (time.date_is_invalid()) date->month = 0;
+  if (time.time_is_invalid()) date->hour = -1;
+}
+
+namespace {
+
+// Moves a file time by the zone offset DateTime finds for that date: to
+// local time, or (to_local false) from local time to UTC. The shift is
+// applied to the 100-ns count, so the fraction of a second stays.
+bool filetime_zone_shift(const FILETIME& in, FILETIME* out, bool to_local) {
+  SYSTEMTIME st;
+  if (!FileTimeToSystemTime(&in, &st)) return false;
+  DateTime before = DateTime::none();
+  before.set_date(st.wYear, st.wMonth, st.wDay);
+  before.hour = st.wHour;
+  before.minute = st.wMinute;
+  before.second = st.wSecond;
+  DateTime after = before;
+  if (to_local) {
+    after.to_local();
+  } else {
+    after.to_utc();
+  }
+  int64_t shift = after.total_seconds() - before.total_seconds();
+  *out = filetime_from_int64(filetime_to_int64(in) + shift * 10000000);
+  return true;
+}
+
+}  // namespace
+
+bool filetime_to_local(const FILETIME& utc, FILETIME* out) { return filetime_zone_shift(utc, out, true); }
+
+bool filetime_to_utc(const FILETIME& local, FILETIME* out) { return filetime_zone_shift(local, out, false); }

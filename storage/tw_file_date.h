@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/tw_datetime.h"
 #include "core/tw_string.h"
 #include "platform/time.h"
 
@@ -47,3 +48,16 @@ void file_date_pack(const FileDate& date, PackedFileDate* out);
 bool file_date_from_filetime(FileDate* date, const FILETIME& time);
 // The UTC time converted to local time first.
 bool file_date_from_filetime_local(FileDate* date, const FILETIME& time);
+
+// ---- Conversions to and from DateTime and between UTC and local time ----
+
+// An empty DateTime (no date, no time) unless the record has both a date
+// and a time.
+void file_date_to_datetime(const FileDate& date, DateTime* out);
+// An invalid date part gives month 0, an invalid time part hour -1;
+// otherwise the fields are copied.
+void file_date_from_datetime(FileDate* date, const DateTime& time);
+// A file time moved by the time-zone offset in force at that date (to local
+// time, or from local time back to UTC); sub-second parts are kept.
+bool filetime_to_local(const FILETIME& utc, FILETIME* out);
+bool filetime_to_utc(const FILETIME& local, FILETIME* out);

@@ -6,8 +6,11 @@
 
 #include "platform/file.h"
 #include "platform/file_names.h"
+#include "storage/tw_file_ops.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_codepage.h"
+#include "system/tw_system_utils.h"
 
 namespace {
 
@@ -335,4 +338,73 @@ int file_spec_expand_list(FileSpecRequest request, const CollectionSink<String>&
 
 int file_spec_expand_list_w(FileSpecRequest request, const CollectionSink<String>& paths) {
   return expand_list(std::move(request), paths, false);
+}
+
+// ---- Copying the files of a list or a specification ----
+
+bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, uint32_t flags,
+                      String* messages) {
+  if (flags & 2) folder_create_w(folder.w_str());
+  std::vector<String> entries(static_cast<size_t>(list.size()));
+  if (!entries.empty()) list.copy_to(list.target, entries.data());
+  bool ok = true;
+  for (String& entry : entries) {
+    entry.trim_and_unquote_wide();
+    if (entry.length == 0) continue;
+    String name;
+    path_name_w(entry, &name);
+    String target = folder;
+    path_append_w(&target, name.w_str());
+    if (file_copy_w(entry.w_str(), target, flags)) continue;
+    ok = false;
+    if (messages) {
+      String reason = last_error_text_w();
+      messages->append_wide(u"Failed to copy \"");
+      messages->append_string(entry);
+      messages->append_wide(u"\":  ");
+      messages->append_string(reason);
+      messages->append_wide(u"\r\n");
+    }
+    if (flags & 0x10) break;
+  }
+  return ok;
+}
+
+bool file_list_copy(const CollectionSink<String>& list, const String& folder, uint32_t flags,
+                    String* messages) {
+  std::vector<String> entries(static_cast<size_t>(list.size()));
+  if (!entries.empty()) list.copy_to(list.target, entries.data());
+  std::vector<String> wide_entries(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) path_to_wide(entries[i], &wide_entries[i], 0);
+  VectorSink<String> wide_list{&wide_entries, static_cast<int>(wide_entries.size())};
+  String wide_folder;
+  path_to_wide(folder, &wide_folder, 0);
+  String wide_messages;
+  bool ok = file_list_copy_w(collection_sink<String>(wide_list), wide_folder, flags,
+                             messages ? &wide_messages : nullptr);
+  if (messages && wide_messages.length > 0) {
+    DWORD error = GetLastError();
+    String narrow;
+    wide_string_to_multibyte(wide_messages, &narrow, -1, nullptr, 0);
+    messages->append_string(narrow);
+    SetLastError(error);
+  }
+  return ok;
+}
+
+bool file_spec_copy(const String& spec, const String& folder, uint32_t flags,
+                    const String& default_path, String* messages, uint32_t lister_flags) {
+  String own_messages;
+  String* problems = messages ? messages : &own_messages;
+  int before = problems->length;
+  std::vector<String> paths;
+  VectorSink<String> found{&paths};
+  FileSpecRequest request;
+  request.spec = spec;
+  request.default_path = default_path;
+  request.messages = problems;
+  request.flags = lister_flags;
+  file_spec_expand_list(request, found);
+  if ((flags & 8) && problems->length > before) return false;
+  return file_list_copy(found, folder, flags, messages);
 }

@@ -56,3 +56,27 @@ template <class C>
 int file_spec_expand_list_w(const FileSpecRequest& request, C& paths) {
   return file_spec_expand_list_w(request, collection_sink<String>(paths));
 }
+
+// Copies each entry of a list of paths (trimmed, unquoted) into folder
+// under its own name with file_copy_w, the flags passed on; flag 2 creates
+// the folder first, 0x10 stops at the first failure. Each failure adds
+// "Failed to copy "<entry>":  <reason>" to messages. False when any copy
+// failed. The 8-bit form takes path Strings and 8-bit messages.
+bool file_list_copy(const CollectionSink<String>& list, const String& folder, uint32_t flags,
+                    String* messages);
+bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, uint32_t flags,
+                      String* messages);
+template <class C>
+bool file_list_copy(C& list, const String& folder, uint32_t flags, String* messages) {
+  return file_list_copy(collection_sink<String>(list), folder, flags, messages);
+}
+template <class C>
+bool file_list_copy_w(C& list, const String& folder, uint32_t flags, String* messages) {
+  return file_list_copy_w(collection_sink<String>(list), folder, flags, messages);
+}
+
+// Expands the specification (8-bit, with the default path and the lister
+// flags) and copies the files found into folder with file_list_copy. With
+// flag 8 nothing is copied when the expansion reported a problem.
+bool file_spec_copy(const String& spec, const String& folder, uint32_t flags,
+                    const String& default_path, String* messages, uint32_t lister_flags);

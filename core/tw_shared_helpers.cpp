@@ -1,0 +1,158 @@
+// Small helpers shared by several subsystems.
+#include "core/tw_shared_helpers.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "core/tw_compare.h"
+
+SignedObject::~SignedObject() {
+  // Written through volatile: the store must survive although the object's
+  // lifetime ends here, since the signature is read to tell freed objects.
+  *static_cast<volatile uint32_t*>(&signature) = 0;
+}
+
+bool int_compare_by_op(int code, int a, int b) {
+  switch (code) {
+    case 1: return a == b;
+    case 2: return a != b;
+    case 3: return a <= b;
+    case 4: return a >= b;
+    case 5: return a < b;
+    case 6: return a > b;
+    default: return false;
+  }
+}
+
+int int_ptr_compare_ascending(const void* a, const void* b) {
+  return int_compare(**static_cast<int* const*>(a), **static_cast<int* const*>(b));
+}
+
+int int_ptr_compare_descending(const void* a, const void* b) { return int_ptr_compare_ascending(b, a); }
+
+void int_list_sort(PointerVector<int>& list, bool descending) {
+  list.sort(descending ? int_ptr_compare_descending : int_ptr_compare_ascending);
+}
+
+double int_ratio(int a, int b) { return b == 0 ? 0.0 : static_cast<double>(a) / b; }
+
+float float_clamp_assign(float& value, const float& low, const float& high) {
+  if (value < low) {
+    value = low;
+    return low;
+  }
+  if (value > high) value = high;
+  return high;
+}
+
+void double_min_assign(double& value, const double& limit) {
+  if (limit < value) value = limit;
+}
+
+double double_max_assign(double& value, const double& limit) {
+  if (limit > value) value = limit;
+  return value;
+}
+
+int int_container_index_of(const Collection<int>& container, int value) {
+  CollectionPosition p;
+  int i = 0;
+  for (int* e = container.first_position(p); e; e = container.next(p), ++i)
+    if (*e == value) return i;
+  return -1;
+}
+
+int string_container_index_of(const Collection<String>& container, const String& value) {
+  CollectionPosition p;
+  int i = 0;
+  for (String* e = container.first_position(p); e; e = container.next(p), ++i)
+    if (*e == value) return i;
+  return -1;
+}
+
+bool int_list_remove_value(Collection<int>& list, int value) {
+  CollectionIterator<int> it(list);
+  while (it.next()) {
+    if (*it.current == value) return it.remove();
+  }
+  return false;
+}
+
+namespace {
+
+// The elements of a string list in order, and for each whether it equals an
+// earlier one. Equal texts are found through their hashes, so long lists
+// are not compared pair by pair.
+struct DuplicateMarks {
+  std::vector<const String*> items;
+  std::vector<char> repeated;  // 1: an earlier element is equal
+  std::vector<char> repeats_later;  // 1: a later element is equal
+
+  explicit DuplicateMarks(const Collection<String>& list) {
+    CollectionPosition p;
+    for (String* s = list.first_position(p); s; s = list.next(p)) items.push_back(s);
+    repeated.assign(items.size(), 0);
+    repeats_later.assign(items.size(), 0);
+    // Hash -> index of the first element with that text (one per text).
+    std::unordered_multimap<uint32_t, size_t> firsts;
+    firsts.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      uint32_t h = items[i]->hash();
+      auto range = firsts.equal_range(h);
+      bool found = false;
+      for (auto it = range.first; it != range.second; ++it) {
+        if (*items[it->second] == *items[i]) {
+          repeated[i] = 1;
+          repeats_later[it->second] = 1;
+          found = true;
+          break;
+        }
+      }
+      if (!found) firsts.emplace(h, i);
+    }
+  }
+};
+
+}  // namespace
+
+int string_list_find_duplicates(const Collection<String>& list, Collection<String>& out) {
+  DuplicateMarks marks(list);
+  int added = 0;
+  for (size_t i = 0; i < marks.items.size(); ++i) {
+    if (!marks.repeats_later[i]) continue;
+    if (string_container_index_of(out, *marks.items[i]) >= 0) continue;
+    out.add(*marks.items[i]);
+    ++added;
+  }
+  return added;
+}
+
+int string_list_remove_duplicates(Collection<String>& list) {
+  DuplicateMarks marks(list);
+  // Removed from the end, so the positions of the others stay valid.
+  int removed = 0;
+  size_t index = marks.items.size();
+  CollectionPosition p;
+  for (String* s = list.last_position(p); s && index > 0; s = list.prev(p)) {
+    if (marks.repeated[--index] && list.remove_at_position(p)) ++removed;
+  }
+  return removed;
+}
+
+namespace {
+
+template <class U>
+int multi_size(const U* list) {
+  if (!list) return 0;
+  const U* p = list;
+  while (*p) {
+    while (*p) ++p;
+    ++p;
+  }
+  return static_cast<int>(p - list) + 1;
+}
+
+}  // namespace
+
+int multi_sz_size(const char* list) { return multi_size(list); }
+int multi_wsz_size(const char16_t* list) { return multi_size(list); }

@@ -1,0 +1,181 @@
+// Replacing a file by another while a backup keeps the old content safe.
+#include "core/tw_random.h"
+#include "platform/file.h"
+#include "storage/tw_file_ops.h"
+#include "storage/tw_file_ops_private.h"
+#include "storage/tw_file_query.h"
+#include "storage/tw_path.h"
+#include "storage/tw_temp_name.h"
+#include "system/tw_codepage.h"
+#include "system/tw_system_utils.h"
+
+using namespace file_ops_internal;
+
+namespace {
+
+// Runs one step; with retry set, a sharing violation is tried again up to
+// 5 more times after a random pause of 25 to 75 ms.
+template <class Step>
+bool with_sharing_retries(bool retry, Step step) {
+  for (int retries = 0;; ++retries) {
+    if (step()) return true;
+    DWORD error = GetLastError();
+    if (!retry || retries == 5 || error != ERROR_SHARING_VIOLATION) return false;
+    file_layer_sleep(static_cast<uint32_t>(random_range(25, 75)));
+    SetLastError(error);
+  }
+}
+
+// The folder for a file written beside path: its own folder (the current
+// folder for a bare name), or the temporary folder for a file on a floppy
+// drive, where a second copy may not fit.
+String side_folder_of(const String& path) {
+  String folder;
+  path_folder_w(path, &folder);
+  if (is_blank(folder)) current_folder_get_w(&folder);
+  const char16_t* f = folder.w_str();
+  if (folder.length_wide() >= 2 && f[1] == u':' &&
+      (f[0] == u'a' || f[0] == u'A' || f[0] == u'b' || f[0] == u'B')) {
+    folder = temp_folder_get_w();
+  }
+  return folder;
+}
+
+}  // namespace
+
+bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* message, uint32_t flags) {
+  const String old_path = wide(old_w);
+  const String new_path = wide(new_w);
+  String scratch;
+  String* msg = message ? message : &scratch;
+  if (old_path.length == 0 || new_path.length == 0) {
+    msg->assign_wide(old_path.length == 0 ? u"No old file was specified."
+                                          : u"No new file was specified.");
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const bool keep_security = (flags & 0x100) != 0;
+  const bool retry = (flags & 0x800) != 0;
+  String backup;
+  if (file_exists_w(old_path.w_str())) {
+    temp_file_name_w(&backup, side_folder_of(old_path).w_str(), nullptr, kTempNameNoOtherFolder);
+    if (backup.length == 0) {
+      if (file_copy_w(new_path.w_str(), old_path, 0)) {
+        file_delete_w(new_path.w_str(), 0);
+        return true;
+      }
+      msg->free();
+      msg->append_string(quoted(u"Unable to replace the file ", old_path, u".\r\n"));
+      msg->append_string(last_error_text_w());
+      msg->append_wide(u"\r\n");
+      return false;
+    }
+    // The backup carries the old file's permissions and owner, so that
+    // moving it back restores them too.
+    bool saved =
+        with_sharing_retries(retry, [&] { return file_copy_w(old_path.w_str(), backup, 0x80); });
+    if (!saved) {
+      DWORD error = GetLastError();
+      file_delete_w(backup.w_str(), 0x800);
+      if (file_exists_w(old_path.w_str())) {
+        msg->free();
+        if (file_is_locked_w(old_path.w_str())) {
+          msg->append_string(quoted(u"The file ", old_path, u" is locked by another application."));
+        } else {
+          msg->append_string(quoted(u"Failed to backup the original file ", old_path, u" to "));
+          msg->append_string(quoted(u"", backup, u".\r\n"));
+          msg->append_string(error_code_text_w(error));
+          msg->append_wide(u"\r\n");
+        }
+        SetLastError(error);
+        return false;
+      }
+      // The old file vanished meanwhile: nothing to keep safe.
+      backup.free();
+    }
+  }
+
+  bool replaced;
+  if (flags & 0x1000) {
+    uint32_t copy_flags = (keep_security ? 0x80 : 0) | (retry ? 4 : 0);
+    replaced = with_sharing_retries(
+        retry, [&] { return file_copy_w(new_path.w_str(), old_path, copy_flags); });
+  } else {
+    replaced = with_sharing_retries(
+        retry, [&] { return file_move_w(new_path.w_str(), old_path, flags & ~0x100u); });
+  }
+  if (!replaced) {
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS && file_copy_w(new_path.w_str(), old_path, 0)) {
+      if (!(flags & 0x1000)) file_delete_w(new_path.w_str(), 0);
+      if (backup.length > 0) file_delete_w(backup.w_str(), 0x10);
+      return true;
+    }
+    msg->free();
+    msg->append_string(quoted(u"Failed to replace file ", old_path, u""));
+    String text;
+    uint32_t attributes = static_cast<uint32_t>(file_attributes_get_w(old_path.w_str()));
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY)) {
+      text.assign_wide(u"the read-only attribute is set.");
+    } else {
+      text = error_code_text_w(error);
+    }
+    msg->append_format_wide(u", code %d: %s\r\n", static_cast<int>(error), text.w_str());
+    if (backup.length > 0) {
+      // A failed move leaves the old file as it was; a failed copy may have
+      // changed it, and then the backup goes back. When that fails too, the
+      // old content lives on only in the backup: keep it and say where.
+      bool untouched = !(flags & 0x1000) && file_exists_w(old_path.w_str());
+      if (untouched) {
+        file_delete_w(backup.w_str(), 0x10);
+      } else if (!file_move_w(backup.w_str(), old_path, 0)) {
+        msg->append_string(quoted(u"The original file is kept as ", backup, u".\r\n"));
+      }
+    }
+    SetLastError(error);
+    return false;
+  }
+  if (backup.length > 0) {
+    if (keep_security && !security_copy(backup, old_path)) {
+      msg->assign_wide(u"Failed to preserve security settings:  ");
+      msg->append_string(last_error_text_w());
+    }
+    file_delete_w(backup.w_str(), 0x10);
+  }
+  SetLastError(0);
+  return true;
+}
+
+bool file_replace(const String& old_path, const String& new_path, String* message, uint32_t flags) {
+  String a;
+  String b;
+  String wide_message;
+  bool ok = widen_path(old_path, &a) && widen_path(new_path, &b) &&
+            file_replace_w(a.w_str(), b.w_str(), &wide_message, flags);
+  if (message) {
+    DWORD error = GetLastError();
+    message->free();
+    wide_string_to_multibyte(wide_message, message, -1, nullptr, 0);
+    SetLastError(error);
+  }
+  return ok;
+}
+
+bool file_save_safe_w(const char16_t* path, const String& data, String* message, uint32_t flags) {
+  File temp;
+  if (temp.open_w(side_folder_of(wide(path)), kFileTempInFolder) != kFileSuccess) {
+    FileResult result = file_save_string_w(path, data);
+    if (result != kFileSuccess && message) file_result_text_w(message, result);
+    return result == kFileSuccess;
+  }
+  bool written = temp.write(data.data, data.length);
+  if (!written && message) *message = temp.error_text_w();
+  String temp_path = temp.path_w();
+  written = temp.close() && written;
+  if (written && file_replace_w(path, temp_path.w_str(), message, flags)) return true;
+  DWORD error = GetLastError();
+  file_delete_w(temp_path.w_str(), 0x800);
+  SetLastError(error);
+  return false;
+}
