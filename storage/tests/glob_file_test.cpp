@@ -7,8 +7,13 @@
 #include <iterator>
 #include <string>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "core/tw_datetime.h"
 #include "storage/tests/test_support.h"
+#include "storage/tw_file_ops.h"
+#include "storage/tw_temp_name.h"
 
 namespace {
 
@@ -422,6 +427,50 @@ TEST_F(GlobFileTest, RecordsGrowTheIndexAndReuseHoles) {
   EXPECT_FALSE(r.record_delete(1));
   EXPECT_FALSE(r.record_read(1));
   ASSERT_TRUE(r.record_read(2));
+}
+
+// A project is saved into a fresh store under a temporary name in its folder,
+// which then replaces the project file; a failed write leaves the old file.
+TEST_F(GlobFileTest, SaveThroughATemporaryFileKeepsTheOldFileWhenWritingFails) {
+  String project = path("p.dulm"), folder = path("");
+  auto save = [&](const std::string& title) {
+    String temp, message, text(title.c_str());
+    if (!temp_file_name(&temp, folder, String("tmp"), kTempNameNoOtherFolder)) return false;
+    GlobFile g;
+    g.writing = true;
+    bool written = g.create(temp) && g.record_write_begin(0) && g.value_exchange("ProjectTitle", &text) &&
+                   g.record_write_end();
+    written = g.close() && written;
+    if (written && file_replace(project, temp, &message, 0)) return true;
+    file_delete(temp, 0);
+    return false;
+  };
+  auto title = [&]() {
+    GlobFile g;
+    String text;
+    if (g.open(project, true) != kGlobFileOpened || !g.record_read(0) || !g.value_exchange("ProjectTitle", &text))
+      return std::string("<unreadable>");
+    return A(text);
+  };
+  ASSERT_TRUE(save("old"));
+  EXPECT_EQ(title(), "old");
+
+  // Writes past 4096 bytes fail, as on a full disk.
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool saved_big = save(std::string(10000, 'n'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(saved_big);
+  EXPECT_EQ(title(), "old");
+  EXPECT_EQ(system(("test $(ls '" + root_ + "' | wc -l) -eq 1").c_str()), 0);  // no temporary file left
+
+  ASSERT_TRUE(save(std::string(10000, 'n')));
+  EXPECT_EQ(title(), std::string(10000, 'n'));
 }
 
 // ---------------------------------------------------------------------------
