@@ -80,7 +80,9 @@ bool BlockFile::create(const String& path) {
 
 int BlockFile::open(const String& path, bool read_only) {
   header_reset();
-  if (File::open(path, read_only ? 0x111 : 1, FILE_ATTRIBUTE_NORMAL) != kFileSuccess) return kBlockFileCannotOpen;
+  // Read-only: sharing read and write; otherwise read and write, unshared.
+  if (File::open(path, read_only ? 0x111 : 1, FILE_ATTRIBUTE_NORMAL) != kFileSuccess)
+    return kBlockFileCannotOpen;
   uint8_t b[kBlockFileHeaderSize];
   int64_t size = size64();
   bool valid = bytes_read_at(0, b, sizeof b) && get16(b) == kBlockFileMagic;

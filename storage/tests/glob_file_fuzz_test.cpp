@@ -11,7 +11,9 @@
 //
 // The test drives it with a deterministic mutation loop (fixed seed; bit
 // flips, byte and word sets, truncations, insertions and splices of valid
-// store files, half of the changes aimed at the fields of the layout) for a bounded time: PRAVIX_FUZZ_SECONDS seconds, 5 when unset.
+// store files, half of the changes aimed at the fields of the layout) for a
+// bounded time: PRAVIX_FUZZ_SECONDS seconds, 5 when unset. Inputs it once
+// found stay as regression cases.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
