@@ -12,7 +12,8 @@
 // The test drives it with a deterministic mutation loop (fixed seed; bit
 // flips, byte and word sets, truncations, insertions and splices of valid
 // store files, half of the changes aimed at the fields of the layout) for a
-// bounded time: PRAVIX_FUZZ_SECONDS seconds, 5 when unset. Inputs it once
+// bounded time: PRAVIX_FUZZ_SECONDS seconds, 5 when unset (PRAVIX_FUZZ_SEED
+// chooses another seed). Inputs it once
 // found stay as regression cases.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -451,7 +452,10 @@ TEST(StoreFileFuzz, MutatedStoreFilesFailCleanly) {
   for (const std::string& s : pool) {
     ASSERT_EQ(store_file_fuzz_one(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 0);
   }
-  std::mt19937 rng(20261214);
+  // A fixed seed; PRAVIX_FUZZ_SEED picks another for a longer search.
+  uint32_t seed = 20261214;
+  if (const char* env = std::getenv("PRAVIX_FUZZ_SEED")) seed = static_cast<uint32_t>(std::strtoul(env, nullptr, 10));
+  std::mt19937 rng(seed);
   auto start = std::chrono::steady_clock::now();
   long runs = 0;
   double slowest = 0;
