@@ -429,6 +429,24 @@ bool GlobFile::count_patch(int32_t placeholder, int32_t value) {
   return back >= 0 && bytes_write_at(placeholder, b, 4) && seek(back);
 }
 
+namespace {
+
+// Key length, key bytes, code byte and count.
+constexpr int kEntryHeadMax = 1 + 255 + 1 + 4;
+
+// Puts the key (its first 255 bytes, after their length) and the code byte;
+// returns the bytes put.
+int key_and_code_put(uint8_t* head, const char* key, uint8_t code_byte) {
+  size_t key_length = std::strlen(key);
+  if (key_length > 255) key_length = 255;
+  head[0] = static_cast<uint8_t>(key_length);
+  std::memcpy(head + 1, key, key_length);
+  head[1 + key_length] = code_byte;
+  return static_cast<int>(key_length) + 2;
+}
+
+}  // namespace
+
 bool GlobFile::entry_head_write(const char* key, uint8_t code, int32_t count) {
   // Entries go into an open table: the record's own or a nested one, never
   // straight into a nested entry between its tables.
@@ -437,17 +455,9 @@ bool GlobFile::entry_head_write(const char* key, uint8_t code, int32_t count) {
   // A reader refuses an empty key or more entries than the limit, so neither
   // is written.
   if (entry_count >= kGlobMaxEntries) return false;
-  size_t key_length = std::strlen(key);
-  if (key_length > 255) key_length = 255;
-  uint8_t head[1 + 255 + 1 + 4];
-  int n = 0;
-  head[n++] = static_cast<uint8_t>(key_length);
-  std::memcpy(head + n, key, key_length);
-  n += static_cast<int>(key_length);
-  if (count == 1) {
-    head[n++] = static_cast<uint8_t>(code | kGlobSingle);
-  } else {
-    head[n++] = code;
+  uint8_t head[kEntryHeadMax];
+  int n = key_and_code_put(head, key, count == 1 ? static_cast<uint8_t>(code | kGlobSingle) : code);
+  if (count != 1) {
     put32(head + n, count);
     n += 4;
   }
@@ -460,14 +470,8 @@ bool GlobFile::array_write_begin(const char* key) {
   if (record_number < 0 || !key || !*key) return false;
   if (entry_placeholders.count != table_placeholders.count) return false;
   if (table_placeholders.count >= kGlobMaxDepth || entry_count >= kGlobMaxEntries) return false;
-  size_t key_length = std::strlen(key);
-  if (key_length > 255) key_length = 255;
-  uint8_t head[1 + 255 + 1 + 4] = {};
-  int n = 0;
-  head[n++] = static_cast<uint8_t>(key_length);
-  std::memcpy(head + n, key, key_length);
-  n += static_cast<int>(key_length);
-  head[n++] = kGlobTables;
+  uint8_t head[kEntryHeadMax] = {};
+  int n = key_and_code_put(head, key, kGlobTables);
   int placeholder = position() + n;
   n += 4;
   if (placeholder < n || !write(head, n)) return false;
