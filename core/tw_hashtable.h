@@ -36,7 +36,7 @@ template <class V, class K>
 struct ElementTypeName<Bucket<V, K>> {
   static const char* name() {
     static const std::string text = element_type_template_name(
-        "Bucket", std::string(element_type_name<V>()) + "," + element_type_name<K>());
+        "Bucket", std::string(element_type_name<V>()) + ", " + element_type_name<K>());
     return text.c_str();
   }
 };
