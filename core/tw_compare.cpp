@@ -275,6 +275,12 @@ bool String::equals_any_of_wide_nocase(const char16_t* const* list) const {
 
 // ---- Prefixes and suffixes ----
 
+bool String::starts_with_n(const String& other, int n) const {
+  int m = n < other.length ? n : other.length;
+  if (m <= 0 || length < m) return false;
+  return memcmp(data, other.data, static_cast<size_t>(m)) == 0;
+}
+
 bool String::starts_with(const char* text, int maximum) const {
   int n = min_int(maximum, cstr_length(text));
   if (n <= 0 || n > length) return false;

@@ -26,9 +26,17 @@ template class HashTable<DNS_Cache_Data<String>, String>;
 template class HashTable<StringTable, String>;
 template class HashTable<const HTML_EncodedChar*, String>;
 
-// Tables over other keys are built where they are used (the String-only
-// key sort of HashTable cannot be compiled for them); their chain arrays are
-// built here.
+// Tables over other keys, and their chain arrays.
+template class HashTable<Rect, const void*>;
+template class HashTable<bool, int>;
+template class HashTable<bool, unsigned>;
+template class HashTable<bool, const void*>;
+template class HashTable<int, int>;
+template class HashTable<int, unsigned>;
+template class HashTable<uint8_t, unsigned>;
+template class HashTable<const char*, int>;
+template class HashTable<DNS_Cache_Data<String>, IP_Address>;
+template class HashTable<int, uint64_t>;
 template class Array<List<Bucket<Rect, const void*>>>;
 template class Array<List<Bucket<bool, int>>>;
 template class Array<List<Bucket<bool, unsigned>>>;

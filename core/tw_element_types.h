@@ -59,7 +59,7 @@ template <class V, class K>
 struct ElementTypeName<HashTable<V, K>> {
   static const char* name() {
     static const std::string text = element_type_template_name(
-        "HashTable", std::string(element_type_name<V>()) + "," + element_type_name<K>());
+        "HashTable", std::string(element_type_name<V>()) + ", " + element_type_name<K>());
     return text.c_str();
   }
 };

@@ -36,7 +36,7 @@ template <class V, class K>
 struct ElementTypeName<Bucket<V, K>> {
   static const char* name() {
     static const std::string text = element_type_template_name(
-        "Bucket", std::string(element_type_name<V>()) + "," + element_type_name<K>());
+        "Bucket", std::string(element_type_name<V>()) + ", " + element_type_name<K>());
     return text.c_str();
   }
 };
@@ -425,12 +425,16 @@ class HashTable : public Collection<V> {
     p.previous = address(e->previous);
   }
 
-  static int compare_keys_nocase(const void* a, const void* b) {
+  static int compare_keys_nocase(const void* a, const void* b)
+    requires std::is_same_v<K, String>
+  {
     const Entry* x = *static_cast<Entry* const*>(a);
     const Entry* y = *static_cast<Entry* const*>(b);
     return x->key.compare_nocase(y->key);
   }
-  static int compare_keys_nocase_descending(const void* a, const void* b) {
+  static int compare_keys_nocase_descending(const void* a, const void* b)
+    requires std::is_same_v<K, String>
+  {
     return compare_keys_nocase(b, a);
   }
 };

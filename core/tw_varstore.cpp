@@ -63,6 +63,36 @@ bool VarStore::bool_exchange(const char* name, bool* value) {
   return true;
 }
 
+bool VarStore::read_text(const char* name, String& out) {
+  bool was_writing = writing;
+  writing = false;
+  Var v;
+  bool found = exchange(name, v);
+  writing = was_writing;
+  if (found) out = v.to_string();
+  return found;
+}
+
+bool VarStore::read_bool(const char* name, bool& out) {
+  bool was_writing = writing;
+  writing = false;
+  Var v;
+  bool found = exchange(name, v);
+  writing = was_writing;
+  if (found) out = v.to_bool();
+  return found;
+}
+
+bool VarStore::write_bool(const char* name, bool value) {
+  bool was_writing = writing;
+  writing = true;
+  Var v;
+  v.set_bool(value);
+  bool done = exchange(name, v);
+  writing = was_writing;
+  return done;
+}
+
 bool VarStore::wide_string_exchange(const char* name, String* value) {
   Var v;
   if (writing) {

@@ -40,6 +40,11 @@ class VarStore {
   bool bool_exchange(const char* name, bool* value);
   // UTF-16 text, kept in the store as UTF-8.
   bool wide_string_exchange(const char* name, String* value);
+  // One-way forms that set the direction for the call and restore it after:
+  // read a value as text or as a boolean, write a boolean.
+  bool read_text(const char* name, String& out);
+  bool read_bool(const char* name, bool& out);
+  bool write_bool(const char* name, bool value);
   // Text values with every backslash doubled and every byte below 32 written
   // as a backslash and two hex digits.
   bool exchange_escaped(const char* name, Var* value);

@@ -72,12 +72,10 @@ const char* element_type_name() {
   return ElementTypeName<T>::name();
 }
 
-// Template instances are spelled with their arguments, a blank closing a
-// nested argument list: "class List<class Bucket<int,class String> >".
+// Template instances are spelled with their arguments, separated by a comma
+// and a blank: "class List<class Bucket<class INI_Section, class String>>".
 inline std::string element_type_template_name(const char* kind, const std::string& arguments) {
-  std::string text = std::string("class ") + kind + "<" + arguments;
-  if (!arguments.empty() && arguments.back() == '>') text += ' ';
-  return text + ">";
+  return std::string("class ") + kind + "<" + arguments + ">";
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/file.h"
+#include "storage/tw_file_ops.h"
 #include "storage/tw_path.h"
 #include "system/tw_system_utils.h"
 
@@ -27,24 +28,6 @@ bool secure_random64(uint64_t* out) {
     done += static_cast<size_t>(n);
   }
   return true;
-}
-
-bool folder_is_there(const String& folder) {
-  DWORD attributes = GetFileAttributesW(folder.w_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Creates a folder and the missing folders above it.
-bool folder_make(const String& folder) {
-  if (folder.is_empty()) return false;
-  if (folder_is_there(folder)) return true;
-  String parent;
-  path_folder_w(folder, &parent);
-  while (parent.length_wide() > 3 && parent.w_str()[parent.length_wide() - 1] == u'\\')
-    parent.set_length(parent.length - 2);
-  if (parent.length_wide() > 3 && parent.length < folder.length && !folder_make(parent)) return false;
-  CreateDirectoryW(folder.w_str(), nullptr);
-  return folder_is_there(folder);
 }
 
 // Creates folder\TWT<random>.<extension> as a new file private to the
@@ -76,7 +59,7 @@ bool temp_file_name_w(String* out, const char16_t* folder, const char16_t* exten
   String where;
   if (folder && *folder) {
     where.assign_wide(folder);
-    if (!folder_make(where)) return false;
+    if (!folder_create_w(where.w_str())) return false;
   } else {
     where = temp_folder_get_w();
   }

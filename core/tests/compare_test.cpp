@@ -183,6 +183,13 @@ TEST(StringCompare, PrefixesAndSuffixes) {
   EXPECT_FALSE(file.starts_with("report.txt.bak"));
   EXPECT_TRUE(file.starts_with("repXXX", 3));
   EXPECT_TRUE(file.starts_with_nocase("REPORT"));
+  // starts_with_n compares min(n, other's length) bytes.
+  EXPECT_TRUE(file.starts_with_n(String("repair"), 3));
+  EXPECT_FALSE(file.starts_with_n(String("repair"), 4));
+  EXPECT_TRUE(file.starts_with_n(String("rep"), 99));
+  EXPECT_FALSE(file.starts_with_n(String("rep"), 0));
+  EXPECT_FALSE(file.starts_with_n(String(), 5));
+  EXPECT_FALSE(String("re").starts_with_n(String("rep"), 3));
   EXPECT_FALSE(file.starts_with_nocase(nullptr));
   EXPECT_TRUE(file.starts_with_any("x", "re", nullptr));
   EXPECT_TRUE(file.starts_with_any_nocase("RE", nullptr));

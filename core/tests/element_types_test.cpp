@@ -45,13 +45,13 @@ TEST(ElementTypesDeathTest, BoundsFailureNamesTheElementType) {
          tables.reset_buckets(3);
          tables.chains.at(7);
        },
-       "Vector<class List<class Bucket<class HashTable<class String,class String>,class String> >"
+       "Vector<class List<class Bucket<class HashTable<class String, class String>, class String>>"
        ">\\[7\\]\r\nmax_index = 2"},
       {[] {
          HashTable<DNS_Cache_Data<IP_Address>, String> cache;
          cache.chains.at(0);
        },
-       "Vector<class List<class Bucket<struct DNS_Cache_Data<struct IP_Address>,class String> >"
+       "Vector<class List<class Bucket<struct DNS_Cache_Data<struct IP_Address>, class String>>"
        ">\\[0\\]\r\nmax_index = -1"},
   };
   for (const Case& c : cases) EXPECT_EXIT(c.fail(), ::testing::ExitedWithCode(255), c.message);

@@ -309,6 +309,24 @@ TEST(VarStore, TypedExchangesThroughANameValueList) {
   EXPECT_EQ(bytes(keep_text), "kept");
 }
 
+TEST(VarStore, OneWayReadsAndWritesRestoreTheDirection) {
+  NameValueList store;
+  store.writing = false;
+  EXPECT_TRUE(store.write_bool("visible", true));
+  EXPECT_FALSE(store.writing);
+  store.writing = true;
+  String text;
+  bool flag = false;
+  EXPECT_TRUE(store.read_text("visible", text));
+  EXPECT_TRUE(store.read_bool("visible", flag));
+  EXPECT_TRUE(store.writing);
+  EXPECT_EQ(bytes(text), "1");
+  EXPECT_TRUE(flag);
+  text = String("kept");
+  EXPECT_FALSE(store.read_text("missing", text));
+  EXPECT_EQ(bytes(text), "kept");
+}
+
 TEST(VarStore, PathsAndGoTo) {
   RecordingStore store;
   EXPECT_FALSE(store.go_to(nullptr));

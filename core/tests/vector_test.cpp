@@ -54,7 +54,7 @@ TEST(VectorBounds, OutOfRangeEndsTheProgramNamingTheType) {
         chains.at(1);
       },
       ::testing::ExitedWithCode(255),
-      "Vector<class List<class Bucket<int,class String> >>\\[1\\]\r\nmax_index = -1");
+      "Vector<class List<class Bucket<int, class String>>>\\[1\\]\r\nmax_index = -1");
   EXPECT_EXIT(
       {
         Array<unsigned> v;

@@ -210,7 +210,7 @@ TEST(IniFileParse, BoundsFailuresNameTheSectionTable) {
         ini.chains.at(63);
       },
       ::testing::ExitedWithCode(255),
-      "Vector<class List<class Bucket<class INI_Section,class String> >>\\[63\\]\r\nmax_index = 62");
+      "Vector<class List<class Bucket<class INI_Section, class String>>>\\[63\\]\r\nmax_index = 62");
 }
 
 TEST_F(IniTest, LoadReadsWholeFiles) {
