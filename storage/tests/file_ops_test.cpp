@@ -180,7 +180,9 @@ TEST(FolderRemoveRecursive, RefusesRootsAndSystemFolders) {
   ASSERT_TRUE(windows_path_to_linux(common.w_str(), &linux_common));
   struct stat st;
   bool made = stat(linux_common.c_str(), &st) != 0;
-  if (made) ASSERT_EQ(mkdir(linux_common.c_str(), 0700), 0);
+  if (made) {
+    ASSERT_EQ(mkdir(linux_common.c_str(), 0700), 0);
+  }
   std::string probe = linux_common + "/probe-file-ops";
   { std::ofstream(probe) << "x"; }
   bool refused = !folder_remove_recursive_w(common.w_str(), 0);
