@@ -14,6 +14,7 @@
 
 #include "platform/file_names.h"
 #include "platform/kernel.h"
+#include "platform/shell_folders.h"
 #include "platform/text_units.h"
 
 namespace {
@@ -390,16 +391,7 @@ void make_private_folders(const std::string& path) {
 }  // namespace
 
 std::string profile_folder_path() {
-  const char* config = getenv("XDG_CONFIG_HOME");
-  std::string folder;
-  if (config && config[0] == '/') {
-    folder = config;
-  } else {
-    const char* home = getenv("HOME");
-    folder = std::string(home && home[0] == '/' ? home : "/") + "/.config";
-  }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder + "/pravix";
+  return linux_config_folder() + "/pravix";
 }
 
 DWORD GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR default_value, LPWSTR out, DWORD size,

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -486,23 +485,8 @@ FileStamp stamp_of(const struct stat& st) {
   return s;
 }
 
-std::string home_folder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return home;
-  std::vector<char> buffer(16384);
-  struct passwd pw;
-  struct passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-      found->pw_dir[0] == '/') {
-    return found->pw_dir;
-  }
-  return "/";
-}
-
 std::string default_store_path() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string folder = config && config[0] == '/' ? std::string(config) : home_folder() + "/.config";
-  return folder + "/pravix/registry";
+  return linux_config_folder() + "/pravix/registry";
 }
 
 std::string parent_folder(const std::string& path) {

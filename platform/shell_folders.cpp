@@ -16,18 +16,7 @@
 
 namespace {
 
-std::string home_folder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return home;
-  std::vector<char> buffer(16384);
-  struct passwd pw;
-  struct passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir && found->pw_dir[0] == '/') {
-    return found->pw_dir;
-  }
-  return "/";
-}
+std::string home_folder() { return linux_home_folder(); }
 
 std::string xdg_folder(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
@@ -129,4 +118,26 @@ BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL create) {
   std::memcpy(path, windows.data(), windows.size() * sizeof(char16_t));
   path[windows.size()] = 0;
   return TRUE;
+}
+
+std::string linux_home_folder() {
+  const char* home = std::getenv("HOME");
+  std::string folder = "/";
+  std::vector<char> buffer(16384);
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  if (home && home[0] == '/') {
+    folder = home;
+  } else if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
+             found->pw_dir && found->pw_dir[0] == '/') {
+    folder = found->pw_dir;
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string linux_config_folder() {
+  std::string folder = xdg_folder("XDG_CONFIG_HOME", ".config");
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }

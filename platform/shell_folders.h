@@ -15,6 +15,8 @@
 // rules say. Other CSIDL values fail.
 #pragma once
 
+#include <string>
+
 #include "platform/windows_types.h"
 
 #define CSIDL_PERSONAL 0x0005
@@ -35,3 +37,9 @@
 // user when it is one of the user's own folders. FALSE for unknown CSIDLs
 // and for paths that do not fit.
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL create);
+
+// The user's home folder ($HOME, else the password database's entry, else
+// "/") and configuration folder ($XDG_CONFIG_HOME, else ~/.config), as Linux
+// paths without a trailing slash (except "/").
+std::string linux_home_folder();
+std::string linux_config_folder();

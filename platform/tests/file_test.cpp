@@ -12,44 +12,17 @@
 #include <string>
 
 #include "platform/file_names.h"
+#include "platform/tests/temp_tree.h"
 
 namespace {
-
-std::string utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      char buffer[16];
-      snprintf(buffer, sizeof buffer, "<U+%04X>", static_cast<unsigned>(c));
-      out += buffer;
-    }
-  }
-  return out;
-}
 
 void write_file(const std::string& path, const std::string& content) {
   std::ofstream f(path, std::ios::binary);
   f << content;
 }
 
-// A fresh temporary folder, removed with everything in it afterwards.
-class FileTempTree : public ::testing::Test {
+class FileTree : public FileTempTree {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/pravix-file-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
-    wroot_ = linux_path_to_windows(root_);
-  }
-  void TearDown() override {
-    std::string command = "chmod -R u+rwx '" + root_ + "' && rm -rf '" + root_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
-  std::u16string wpath(const std::u16string& name) const { return wroot_ + u"\\" + name; }
-
   std::string read_all(const std::u16string& name) {
     HANDLE h = CreateFileW(wpath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, 0, nullptr);
@@ -73,9 +46,6 @@ class FileTempTree : public ::testing::Test {
     EXPECT_TRUE(FindClose(h));
     return names;
   }
-
-  std::string root_;
-  std::u16string wroot_;
 };
 
 TEST(FilePathMapping, WindowsPathsNameLinuxPaths) {
@@ -220,7 +190,7 @@ TEST(FileFullPath, CanonicalizeRemovesDotsOnly) {
   }
 }
 
-TEST_F(FileTempTree, OpenCreateAndTheirErrors) {
+TEST_F(FileTree, OpenCreateAndTheirErrors) {
   write_file(path("exists.txt"), "hello");
   struct Case {
     const char16_t* name;
@@ -270,7 +240,7 @@ TEST_F(FileTempTree, OpenCreateAndTheirErrors) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-TEST_F(FileTempTree, ReadWriteSeekSizeAndTruncate) {
+TEST_F(FileTree, ReadWriteSeekSizeAndTruncate) {
   HANDLE h = CreateFileW(wpath(u"data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                          CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -304,7 +274,7 @@ TEST_F(FileTempTree, ReadWriteSeekSizeAndTruncate) {
   EXPECT_TRUE(CloseHandle(h));
 }
 
-TEST_F(FileTempTree, OddLinuxNamesAreListedReadAndCopied) {
+TEST_F(FileTree, OddLinuxNamesAreListedReadAndCopied) {
   const std::string odd[] = {"a:b.txt", "back\\slash.txt", "q?.txt", "bad\xFF.txt", "ctl\x01.txt"};
   for (const std::string& name : odd) write_file(path(name), "content of " + name);
   mkdir(path("sub").c_str(), 0755);
@@ -334,7 +304,7 @@ TEST_F(FileTempTree, OddLinuxNamesAreListedReadAndCopied) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
-TEST_F(FileTempTree, NamesAreFoundWithoutRegardToCase) {
+TEST_F(FileTree, NamesAreFoundWithoutRegardToCase) {
   mkdir(path("Folder").c_str(), 0755);
   mkdir(path("Folder/Inner").c_str(), 0755);
   write_file(path("Folder/Inner/File.TXT"), "found");
@@ -357,7 +327,7 @@ TEST_F(FileTempTree, NamesAreFoundWithoutRegardToCase) {
   EXPECT_NE(stat(path("Folder/new.txt").c_str(), &st), 0);
 }
 
-TEST_F(FileTempTree, AttributesAndTimes) {
+TEST_F(FileTree, AttributesAndTimes) {
   write_file(path("plain.txt"), "abc");
   write_file(path(".hidden"), "");
   write_file(path("ro.txt"), "");
@@ -423,7 +393,7 @@ TEST_F(FileTempTree, AttributesAndTimes) {
   CloseHandle(h);
 }
 
-TEST_F(FileTempTree, FoldersMovesAndPrivateCreation) {
+TEST_F(FileTree, FoldersMovesAndPrivateCreation) {
   EXPECT_TRUE(CreateDirectoryW(wpath(u"d").c_str(), nullptr));
   EXPECT_FALSE(CreateDirectoryW(wpath(u"d").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -458,14 +428,14 @@ TEST_F(FileTempTree, FoldersMovesAndPrivateCreation) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
-TEST_F(FileTempTree, SpecialFilesNeverBlockAReader) {
+TEST_F(FileTree, SpecialFilesNeverBlockAReader) {
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   EXPECT_EQ(GetFileAttributesW(wpath(u"pipe").c_str()),
             FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
   EXPECT_EQ(read_all(u"pipe"), "");
 }
 
-TEST_F(FileTempTree, CurrentDirectoryFollowsWindowsPaths) {
+TEST_F(FileTree, CurrentDirectoryFollowsWindowsPaths) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   mkdir(path("Here").c_str(), 0755);
@@ -488,7 +458,7 @@ HANDLE open_shared(const std::u16string& path, DWORD access, DWORD share,
   return CreateFileW(path.c_str(), access, share, nullptr, disposition, 0, nullptr);
 }
 
-TEST_F(FileTempTree, ShareModesHoldAmongOpens) {
+TEST_F(FileTree, ShareModesHoldAmongOpens) {
   write_file(path("f.txt"), "content");
   const std::u16string f = wpath(u"f.txt");
   const DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = R | W;
@@ -544,7 +514,7 @@ TEST_F(FileTempTree, ShareModesHoldAmongOpens) {
   CloseHandle(exclusive);
 }
 
-TEST_F(FileTempTree, TemporaryFolderAndNames) {
+TEST_F(FileTree, TemporaryFolderAndNames) {
   char16_t temp[600];
   DWORD n = GetTempPathW(600, temp);
   ASSERT_GT(n, 3u);

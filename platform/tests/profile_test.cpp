@@ -12,37 +12,12 @@
 
 #include "platform/file_names.h"
 #include "platform/kernel.h"
+#include "platform/tests/temp_tree.h"
 
 namespace {
 
-std::string printable(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c >= 0x20 && c < 0x7F) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      char buffer[16];
-      snprintf(buffer, sizeof buffer, "<%04X>", static_cast<unsigned>(c));
-      out += buffer;
-    }
-  }
-  return out;
-}
-
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public FileTempTree {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/pravix-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
-    wroot_ = linux_path_to_windows(root_);
-  }
-  void TearDown() override {
-    std::string command = "chmod -R u+rwx '" + root_ + "' && rm -rf '" + root_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
-  std::u16string wpath(const std::u16string& name) const { return wroot_ + u"\\" + name; }
   void put(const std::string& name, const std::string& bytes) {
     std::ofstream f(path(name), std::ios::binary);
     f << bytes;
@@ -59,8 +34,6 @@ class ProfileTest : public ::testing::Test {
     DWORD n = GetPrivateProfileStringW(app, key, u"<default>", buffer, 256, file.c_str());
     return std::u16string(buffer, n);
   }
-  std::string root_;
-  std::u16string wroot_;
 };
 
 TEST_F(ProfileTest, WritesCrLfLinesAndReadsBackIgnoringCase) {
@@ -120,7 +93,7 @@ TEST_F(ProfileTest, ReadsByTheWindowsRules) {
       {u"open", u"k", u"in the unclosed section"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(printable(get(c.app, c.key, file)), printable(c.expected)) << printable(c.key);
+    EXPECT_EQ(utf8(get(c.app, c.key, file)), utf8(c.expected)) << utf8(c.key);
   }
   // Trailing blanks of the default are dropped.
   char16_t buffer[32];
@@ -208,7 +181,7 @@ TEST_F(ProfileTest, ReadsIntegers) {
   } cases[] = {{u"a", 42}, {u"b", static_cast<UINT>(-5)}, {u"c", 31}, {u"d", 12},
                {u"e", 0},  {u"f", 7},                     {u"g", 0},  {u"missing", 99}};
   for (const Case& c : cases) {
-    EXPECT_EQ(GetPrivateProfileIntW(u"N", c.key, 99, file.c_str()), c.expected) << printable(c.key);
+    EXPECT_EQ(GetPrivateProfileIntW(u"N", c.key, 99, file.c_str()), c.expected) << utf8(c.key);
   }
   EXPECT_EQ(GetPrivateProfileIntW(u"n", u"a", -1, wpath(u"none.ini").c_str()), static_cast<UINT>(-1));
 }
