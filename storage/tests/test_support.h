@@ -14,6 +14,7 @@
 
 #include "core/tw_string.h"
 #include "platform/file_names.h"
+#include "platform/tests/temp_tree.h"
 
 template <class T>
 struct TestList {
@@ -50,33 +51,11 @@ inline std::u16string U(const String& s) { return std::u16string(s.w_str(), s.le
 inline std::string A(const String& s) { return std::string(s.c_str(), s.length); }
 
 // Printable form of UTF-16 text for failure messages.
-inline std::string P(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      char buffer[16];
-      snprintf(buffer, sizeof buffer, "<U+%04X>", static_cast<unsigned>(c));
-      out += buffer;
-    }
-  }
-  return out;
-}
+inline std::string P(const std::u16string& s) { return utf8(s); }
 
 // A fresh temporary folder, removed with its content afterwards.
-class TempFolder : public ::testing::Test {
+class TempFolder : public FileTempTree {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/pravix-storage-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
-    wroot_ = linux_path_to_windows(root_);
-  }
-  void TearDown() override {
-    std::string command = "chmod -R u+rwx '" + root_ + "' && rm -rf '" + root_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
   void file(const std::string& name, const std::string& content) {
     std::ofstream f(root_ + "/" + name, std::ios::binary);
     f << content;
@@ -87,6 +66,4 @@ class TempFolder : public ::testing::Test {
     return W(name.empty() ? wroot_ : wroot_ + u"\\" + name);
   }
   std::u16string wtext(const std::u16string& name) const { return wroot_ + u"\\" + name; }
-  std::string root_;
-  std::u16string wroot_;
 };
