@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "core/tw_element_types.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_varstore.h"
 #include "core/tw_vector.h"
@@ -181,7 +182,6 @@ class GlobBucket {
 };
 
 TW_ELEMENT_TYPE_NAME(GlobBucket, "class GlobBucket");
-TW_ELEMENT_TYPE_NAME(GlobTable, "class HashTable<class GlobBucket,class String>");
 
 // The reading cursor saved by GlobFile::child_enter.
 struct GlobReadState {
