@@ -161,7 +161,7 @@ TEST(OutOfMemory, AdviceAndLowMemoryFlag) {
   EXPECT_EQ(out_of_memory_advice_get(), kAdvice);  // kept by pointer
   EXPECT_STREQ(out_of_memory_advice_set_default(), "Make sure the hard drive is not full.");
   out_of_memory_advice_set(previous);
-  EXPECT_FALSE(low_memory_pass_get());
+  low_memory_pass_set(false);  // earlier tests of this process may have run a pass
   exhaustables_warn();
   EXPECT_TRUE(low_memory_pass_get());
   exhaustables_warn();

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -32,8 +33,12 @@ TEST(PlatformEnvironment, DrivePathsOfLinuxPaths) {
 
 TEST(PlatformEnvironment, CommandLineOfThisProcessStartsWithTheProgram) {
   std::u16string line = GetCommandLineW();
-  EXPECT_EQ(line.rfind(u"C:\\", 0), 0u);
   EXPECT_NE(line.find(u"platform_tests"), std::u16string::npos);
+  // A program started by its absolute path shows it as a Windows path; a
+  // relative one stays as it was typed.
+  if (program_invocation_name[0] == '/') {
+    EXPECT_EQ(line.rfind(u"C:\\", 0), 0u);
+  }
 }
 
 TEST(PlatformEnvironment, VariablesAndExpansion) {
