@@ -65,14 +65,6 @@ String wide(const char16_t* text) {
   return s;
 }
 
-bool is_blank(const String& text) {
-  const char16_t* p = text.w_str();
-  for (int i = 0; i < text.length_wide(); ++i) {
-    if (p[i] != u' ' && p[i] != u'\t' && p[i] != u'\r' && p[i] != u'\n') return false;
-  }
-  return true;
-}
-
 String quoted(const char16_t* before, const String& path, const char16_t* after) {
   String out;
   out.append_wide(before);
@@ -287,7 +279,7 @@ std::vector<Entry> folder_entries(const String& folder) {
 
 bool folder_create_w(const char16_t* path_w) {
   String path = wide(path_w);
-  if (is_blank(path)) {
+  if (path_is_blank_w(path.w_str())) {
     SetLastError(ERROR_DIRECTORY);
     return false;
   }
@@ -490,7 +482,7 @@ bool move_replacing(const String& source, const String& target, bool replace) {
 
 bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
   String source = wide(source_w);
-  if (is_blank(source) || is_blank(target)) {
+  if (path_is_blank_w(source.w_str()) || path_is_blank_w(target.w_str())) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
@@ -550,7 +542,7 @@ bool file_copy_once_w(const char16_t* source, const char16_t* target, uint32_t f
 
 bool file_copy_w(const char16_t* source_w, String target, uint32_t flags) {
   String source = wide(source_w);
-  if (is_blank(source) || is_blank(target)) {
+  if (path_is_blank_w(source.w_str()) || path_is_blank_w(target.w_str())) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }

@@ -128,7 +128,7 @@ int Backup::run() {
 int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t flags,
                   String* messages, ProgressCallback progress, void* user, String extension) {
   const String path = wide(path_w);
-  if (is_blank(path)) {
+  if (path_is_blank_w(path.w_str())) {
     message_add(messages, wide(u"You must specify the name of the file to be backed-up."));
     return 1;
   }
@@ -147,7 +147,7 @@ int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t fl
     message_add(messages, quoted(u"The file ", path, u" does not exist."));
     return 1;
   }
-  if (is_blank(folder)) {
+  if (path_is_blank_w(folder.w_str())) {
     path_folder_w(path, &folder);
   } else if (!folder_create_w(folder.w_str())) {
     String text = quoted(u"The target folder ", folder, u" could not be created.\r\n");

@@ -9,8 +9,6 @@ namespace file_ops_internal {
 
 // An entry of that name exists, file or folder.
 bool entry_exists(const char16_t* path);
-// Empty or only blanks (UTF-16).
-bool is_blank(const String& text);
 // A UTF-16 String of a zero-terminated literal.
 String wide(const char16_t* text);
 // before + path in double quotes + after (UTF-16), for messages.

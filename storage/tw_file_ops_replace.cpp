@@ -32,7 +32,7 @@ bool with_sharing_retries(bool retry, Step step) {
 String side_folder_of(const String& path) {
   String folder;
   path_folder_w(path, &folder);
-  if (is_blank(folder)) current_folder_get_w(&folder);
+  if (path_is_blank_w(folder.w_str())) current_folder_get_w(&folder);
   const char16_t* f = folder.w_str();
   if (folder.length_wide() >= 2 && f[1] == u':' &&
       (f[0] == u'a' || f[0] == u'A' || f[0] == u'b' || f[0] == u'B')) {

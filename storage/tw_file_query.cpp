@@ -13,14 +13,6 @@ bool wide_of(const String& path, String* out) {
   return path_to_wide(path, out, 0);
 }
 
-bool is_blank_w(const char16_t* path) {
-  if (!path) return true;
-  for (; *path; ++path) {
-    if (*path != u' ' && *path != u'\t' && *path != u'\r' && *path != u'\n') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int file_attributes_get_w(const char16_t* path) {
@@ -36,7 +28,7 @@ int file_attributes_get(const String& path) {
 }
 
 bool file_attributes_set_w(const char16_t* path, uint32_t attributes) {
-  if (is_blank_w(path)) {
+  if (path_is_blank_w(path)) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
   }
@@ -116,7 +108,7 @@ int file_size32(const String& path) {
 // folder is never changed, so other threads' relative paths stay safe. A
 // folder whose entry may not be read (access denied) counts as existing.
 bool folder_exists_w(const char16_t* path) {
-  if (is_blank_w(path)) return false;
+  if (path_is_blank_w(path)) return false;
   DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_ACCESS_DENIED;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -172,7 +164,7 @@ void current_folder_get(String* out) {
 }
 
 bool current_folder_set_w(const char16_t* path) {
-  if (is_blank_w(path)) {
+  if (path_is_blank_w(path)) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
   }

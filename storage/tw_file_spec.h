@@ -75,7 +75,7 @@ bool file_list_copy_w(C& list, const String& folder, uint32_t flags, String* mes
   return file_list_copy_w(collection_sink<String>(list), folder, flags, messages);
 }
 
-// Expands the specification (8-bit, with the default path and the lister
+// Expands the file pattern (8-bit, with the default path and the lister
 // flags) and copies the files found into folder with file_list_copy. With
 // flag 8 nothing is copied when the expansion reported a problem.
 bool file_spec_copy(const String& spec, const String& folder, uint32_t flags,

@@ -964,6 +964,14 @@ bool path_is_drive_root_w(const char16_t* path) {
 }
 
 bool path_is_valid(String path, uint32_t flags) { return is_valid<char>(std::move(path), flags); }
+bool path_is_blank_w(const char16_t* path) {
+  if (!path) return true;
+  for (; *path; ++path) {
+    if (!is_blank(*path)) return false;
+  }
+  return true;
+}
+
 bool path_is_valid_w(String path, uint32_t flags) {
   return is_valid<char16_t>(std::move(path), flags);
 }

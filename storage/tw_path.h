@@ -130,6 +130,8 @@ bool path_is_absolute_w(const char16_t* path);
 bool path_is_relative(const char* path);
 bool path_is_relative_w(const char16_t* path);
 bool path_is_drive_root_w(const char16_t* path);
+// True for a null path and one of only blanks, tabs, CR and LF.
+bool path_is_blank_w(const char16_t* path);
 // Flags: 1 allow "*", 2 allow "?", 4 trim whitespace first, 0x20 must be
 // absolute, 0x40 (8-bit) refuse the bar form, 0x80 allow a trailing "\",
 // 0x800 (8-bit) "/" counts as "\".
