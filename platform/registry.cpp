@@ -761,17 +761,29 @@ std::string value_bytes(const Value& v, bool ansi) {
   return out;
 }
 
-LONG query_value(HKEY key, const std::u16string& name, LPDWORD type, LPBYTE data, LPDWORD size, bool ansi) {
-  if (data && !size) return ERROR_INVALID_PARAMETER;
+// The values of an open key that may be queried, read under the store's
+// lock, which the view holds for as long as it lives.
+struct ValuesView {
+  std::unique_lock<std::mutex> lock;
+  std::vector<Value> overlay;
+  const std::vector<Value>* values = nullptr;
+};
+
+LONG readable_values(HKEY key, ValuesView* view) {
   Place place;
   LONG r = place_of(key, &place);
   if (r != ERROR_SUCCESS) return r;
   if (!(place.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  std::lock_guard<std::mutex> lock(store().mutex);
-  std::vector<Value> overlay;
-  const std::vector<Value>* values = nullptr;
-  r = values_get(place, &overlay, &values);
+  view->lock = std::unique_lock<std::mutex>(store().mutex);
+  return values_get(place, &view->overlay, &view->values);
+}
+
+LONG query_value(HKEY key, const std::u16string& name, LPDWORD type, LPBYTE data, LPDWORD size, bool ansi) {
+  if (data && !size) return ERROR_INVALID_PARAMETER;
+  ValuesView view;
+  LONG r = readable_values(key, &view);
   if (r != ERROR_SUCCESS) return r;
+  const std::vector<Value>* values = view.values;
   const Value* found = nullptr;
   for (const Value& v : *values) {
     if (same_name(v.name, name)) found = &v;
@@ -1016,15 +1028,10 @@ LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD name_size) {
 LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_size, LPDWORD reserved, LPDWORD type,
                    LPBYTE data, LPDWORD data_size) {
   if (data && !data_size) return ERROR_INVALID_PARAMETER;
-  Place place;
-  LONG r = place_of(key, &place);
+  ValuesView view;
+  LONG r = readable_values(key, &view);
   if (r != ERROR_SUCCESS) return r;
-  if (!(place.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  std::lock_guard<std::mutex> lock(store().mutex);
-  std::vector<Value> overlay;
-  const std::vector<Value>* values = nullptr;
-  r = values_get(place, &overlay, &values);
-  if (r != ERROR_SUCCESS) return r;
+  const std::vector<Value>* values = view.values;
   if (index >= values->size()) return ERROR_NO_MORE_ITEMS;
   const Value& v = (*values)[index];
   r = name_out(v.name, name, name_size);
