@@ -94,7 +94,7 @@ class String {
   int length_wide() const { return length / 2; }
   bool is_empty() const { return length == 0; }
 
-#include "core/tw_string_build.inc"
+#include "core/tw_string_build_members.inc"
 #include "core/tw_string_edit.inc"
 #include "core/tw_string_encode.inc"
 #include "core/tw_string_extract.inc"

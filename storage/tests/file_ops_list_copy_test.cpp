@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "storage/tests/file_ops_fixture.h"
-#include "storage/tw_file_spec.h"
+#include "storage/tw_file_spec_expand.h"
 #include "storage/tw_path.h"
 
 namespace {

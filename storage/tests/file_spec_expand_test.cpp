@@ -1,4 +1,4 @@
-#include "storage/tw_file_spec.h"
+#include "storage/tw_file_spec_expand.h"
 
 #include <gtest/gtest.h>
 
