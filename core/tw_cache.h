@@ -1,5 +1,5 @@
 // Memory-releasing caches: hash tables that give memory back when an
-// allocation fails (see Exhaustable in system/tw_memory_release.h).
+// allocation fails (see Exhaustable in core/tw_memory_release.h).
 //
 // - ExhaustableHashTable: a HashTable that is its own Exhaustable; its
 //   release keeps only the newest entry (or, for a cache whose values release
@@ -21,7 +21,7 @@
 #include <atomic>
 
 #include "core/tw_hashtable.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_memory_release.h"
 
 class CacheLock {
  public:

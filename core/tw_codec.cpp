@@ -1,7 +1,7 @@
 // Text codecs: base64, seven-bit packing, quoted-printable, percent-encoding,
 // URL clean-up, backslash escapes, uuencoding, UTF-7 and UTF-8.
 #include "core/tw_codec.h"
-#include "system/tw_codepage.h"
+#include "core/tw_codepage_convert.h"
 
 #include <cstring>
 

@@ -25,7 +25,7 @@
 #include "core/tw_stream.h"
 #include "core/tw_scanner.h"
 #include "core/tw_datetime.h"
-#include "core/tw_neighbour_records.h"
+#include "core/tw_net_records.h"
 #include "core/tw_search_query.h"
 #include "core/tw_pattern.h"
 #include "core/tw_extract.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "system/tw_codepage.h"
+#include "core/tw_codepage_convert.h"
 
 namespace {
 

@@ -8,10 +8,8 @@
 
 #include "core/tw_chars.h"
 #include "core/tw_cstr.h"
-#include "core/tw_neighbour_records.h"
 #include "core/tw_parse.h"
 #include "core/tw_stream.h"
-#include "system/tw_locale.h"
 #include "core/tw_words.h"
 #include "platform/codepage.h"
 #include "platform/time.h"
@@ -882,7 +880,7 @@ bool DateTime::parse_date_wide(const char16_t* text, bool day_first) {
 }
 
 // ---------------------------------------------------------------------------
-// Records of the neighbouring subsystems
+// Windows system time
 
 bool datetime_to_system_time(SYSTEMTIME* out, const DateTime& t) {
   if (!out || t.date_is_invalid() || t.time_is_invalid()) return false;
@@ -895,35 +893,4 @@ bool datetime_to_system_time(SYSTEMTIME* out, const DateTime& t) {
   out->wMilliseconds = 0;
   out->wDayOfWeek = static_cast<WORD>(t.weekday - 1);
   return true;
-}
-
-void DateTime::format_date_locale(String& out, const void* format, unsigned flags) const {
-  if (date_is_invalid()) {
-    out.free();
-    return;
-  }
-  out = locale_date_format(year, month, day, format, flags);
-}
-
-void time_format_locale(const DateTime& t, String& out, const void* format, unsigned flags) {
-  if (t.time_is_invalid()) {
-    out.free();
-    return;
-  }
-  out = locale_time_format(t.hour, t.minute, t.second, format, flags);
-}
-
-void DateTime::format_locale(String& out, const void* date_format, const void* time_format,
-                             unsigned flags) const {
-  if (date_is_invalid()) {
-    time_format_locale(*this, out, time_format, flags);
-    return;
-  }
-  if (time_is_invalid()) {
-    format_date_locale(out, date_format, flags);
-    return;
-  }
-  SYSTEMTIME st;
-  datetime_to_system_time(&st, *this);
-  out = locale_date_time_format(st, st, date_format, time_format, flags);
 }

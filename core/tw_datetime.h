@@ -90,14 +90,6 @@ class DateTime {
   static void format_now(String& out, const char* format);
   void to_text(String& out) const;
   void zone_text(String& out) const;
-  // The date, the date and time, in the system's locale pictures (format: a
-  // picture or a built-in pattern, flags as the locale's date and time
-  // texts take them). An invalid date gives an empty text; format_locale
-  // gives the time alone for an invalid date and the date alone for an
-  // invalid time.
-  void format_date_locale(String& out, const void* format, unsigned flags) const;
-  void format_locale(String& out, const void* date_format, const void* time_format,
-                     unsigned flags) const;
 
   // Parsing: a date (numeric or with English names), a time, an offset.
   bool parse(const char* text, bool day_first);
@@ -119,9 +111,10 @@ class DateTime {
   const char* parse_date_part(const char* text, bool day_first);
 };
 
-// The time of a DateTime in the system's locale time picture; an invalid
-// time gives an empty text.
-void time_format_locale(const DateTime& t, String& out, const void* format, unsigned flags);
+// The DateTime as a Windows system time: false, leaving out untouched, when
+// the date or the time part is invalid; otherwise the fields are copied,
+// milliseconds 0, day of week weekday - 1.
+bool datetime_to_system_time(SYSTEMTIME* out, const DateTime& t);
 
 // Calendar functions.
 int day_number_from_date(int year, int month, int day);

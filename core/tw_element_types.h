@@ -25,7 +25,7 @@
 #include "core/tw_geometry.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_html_escape.h"
-#include "core/tw_neighbour_records.h"
+#include "core/tw_net_records.h"
 #include "core/tw_stream.h"
 #include "core/tw_vector.h"
 

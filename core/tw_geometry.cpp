@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 
 namespace {
 int abs_int(int v) { return v < 0 ? -v : v; }

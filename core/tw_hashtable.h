@@ -19,7 +19,7 @@
 #include "core/tw_list.h"
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 
 // One entry: its key, the chain that holds it, its neighbours in insertion
 // order and its value.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/tw_codec.h"
-#include "system/tw_codepage.h"
+#include "core/tw_codepage_convert.h"
 
 const HTML_EncodedChar html_entity_table[kHtmlEntityCount + 1] = {
     // Special characters.

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "system/tw_fatal.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_fatal.h"
+#include "core/tw_memory_release.h"
 
 namespace {
 

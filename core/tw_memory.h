@@ -4,7 +4,7 @@
 // Every growable buffer of the framework is reallocated through one of the
 // two front ends below. Between failed tries they give the rest of the
 // program the chance to hand memory back (the Exhaustable objects of
-// system/tw_memory_release.h); when nothing more can be had, the installed
+// core/tw_memory_release.h); when nothing more can be had, the installed
 // new handler reports "Out Of Memory" and ends the program.
 #pragma once
 

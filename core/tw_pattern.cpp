@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/tw_string_private.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_memory_release.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <new>
 
-#include "system/tw_codepage.h"
+#include "core/tw_codepage_convert.h"
 
 namespace {
 

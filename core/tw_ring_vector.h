@@ -12,7 +12,7 @@
 
 #include "core/tw_random.h"
 #include "core/tw_vector.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 
 // Line numbers of the internal errors of the unsupported operations.
 enum RingVectorErrorLine {

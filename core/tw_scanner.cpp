@@ -8,7 +8,7 @@
 #include "core/tw_cstr.h"
 #include "core/tw_find_flags.h"
 #include "core/tw_stream_text.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/tw_memory.h"
 #include "core/tw_string.h"
 #include "core/tw_string_private.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_memory_release.h"
 
 namespace {
 

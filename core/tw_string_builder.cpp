@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/tw_string_private.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_memory_release.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/tw_codec.h"
-#include "system/tw_codepage.h"
+#include "core/tw_codepage_convert.h"
 #include "core/tw_format.h"
 #include "core/tw_parse.h"
 #include "core/tw_search_query.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/tw_codec.h"
-#include "system/tw_codepage.h"
+#include "core/tw_codepage_convert.h"
 #include "core/tw_parse.h"
 
 // ---------------------------------------------------------------------------

@@ -26,8 +26,8 @@
 #include "core/tw_collection.h"
 #include "core/tw_list.h"
 #include "core/tw_memory.h"
-#include "system/tw_fatal.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_fatal.h"
+#include "core/tw_memory_release.h"
 
 // ---- Element type names ----
 

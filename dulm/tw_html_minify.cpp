@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "core/tw_html_escape.h"
-#include "platform/codepage.h"
 #include "dulm/tw_css.h"
 #include "dulm/tw_html.h"
 #include "dulm/tw_html_scan.h"
 #include "dulm/tw_page_buffer.h"
+#include "system/tw_codepage.h"
 
 using namespace html_scan;
 
@@ -54,7 +54,7 @@ bool style_references_decode(String& value, int code_page, String& scratch) {
   // The minifier reads 8-bit text: a page declared as UTF-16 has come to it
   // as ASCII with references, and only ASCII may be decoded into it.
   // So has a page whose code page this system cannot convert.
-  bool ascii_only = code_page == 1200 || code_page == 1201 || !IsValidCodePage(static_cast<UINT>(code_page));
+  bool ascii_only = code_page == 1200 || code_page == 1201 || !code_page_is_valid(code_page);
   if (ascii_only) code_page = 20127;
   html_references_decode_to_wide(&scratch, value.data, value.length, code_page == 20127 ? 1252 : code_page);
   int wide_marks = 0;

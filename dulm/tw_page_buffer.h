@@ -9,7 +9,7 @@
 
 #include "core/tw_memory.h"
 #include "core/tw_string.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_memory_release.h"
 
 class PageBuffer {
  public:

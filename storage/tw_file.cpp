@@ -10,7 +10,7 @@
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
 #include "system/tw_codepage.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 #include "system/tw_system_utils.h"
 
 namespace {

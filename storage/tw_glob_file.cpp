@@ -5,7 +5,7 @@
 
 #include "core/tw_datetime.h"
 #include "storage/tw_glob_file.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 
 // ---------------------------------------------------------------------------
 // GlobBucket

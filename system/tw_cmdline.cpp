@@ -6,7 +6,7 @@
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "system/tw_codepage.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 #include "system/tw_system_utils.h"
 
 namespace {

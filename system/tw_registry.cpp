@@ -8,7 +8,7 @@
 #include "core/tw_hashtable.h"
 #include "platform/kernel.h"
 #include "system/tw_codepage.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 #include "system/tw_system_utils.h"
 
 namespace {

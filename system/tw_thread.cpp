@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "platform/kernel.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 #include "system/tw_module.h"
 #include "system/tw_system_utils.h"
 

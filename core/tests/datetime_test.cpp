@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/tw_core.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -421,7 +422,7 @@ TEST(CompactFileDate, StoredBytesAndOrder) {
   }
 }
 
-TEST(NeighbourRecords, SystemTimeAndListingEntries) {
+TEST(DateTimeSystemTime, FieldsOfAValidDateAndTime) {
   SYSTEMTIME st = {1, 1, 1, 1, 1, 1, 1, 1};
   EXPECT_FALSE(datetime_to_system_time(&st, at(2026, 7, 5)));
   EXPECT_EQ(st.wYear, 1);
@@ -434,22 +435,6 @@ TEST(NeighbourRecords, SystemTimeAndListingEntries) {
   EXPECT_EQ(st.wMinute, 3);
   EXPECT_EQ(st.wSecond, 9);
   EXPECT_EQ(st.wMilliseconds, 0);
-
-  FTP_DirectoryEntry entry;
-  EXPECT_EQ(entry.name.length, 0);
-  EXPECT_EQ(entry.date.day_number, 0);
-  EXPECT_EQ(entry.date.hour, -1);
-  entry.name = "index.html";
-  FTP_DirectoryEntry copy = entry;
-  EXPECT_STREQ(copy.name.c_str(), "index.html");
-
-  IP_Address ip;
-  EXPECT_TRUE(ip.is_zero());
-  ip.value = 0x0100007F;
-  EXPECT_FALSE(ip.is_zero());
-  DNS_Cache_Data<String> cached;
-  EXPECT_EQ(cached.expiry, 0);
-  EXPECT_EQ(cached.data.length, 0);
 }
 
 }  // namespace

@@ -9,6 +9,25 @@ namespace {
 
 using StringTable = HashTable<String, String>;
 
+// The network records the instances hold start empty and copy whole.
+TEST(NetRecords, DefaultsAndCopies) {
+  FTP_DirectoryEntry entry;
+  EXPECT_EQ(entry.name.length, 0);
+  EXPECT_EQ(entry.date.day_number, 0);
+  EXPECT_EQ(entry.date.hour, -1);
+  entry.name = "index.html";
+  FTP_DirectoryEntry copy = entry;
+  EXPECT_STREQ(copy.name.c_str(), "index.html");
+
+  IP_Address ip;
+  EXPECT_TRUE(ip.is_zero());
+  ip.value = 0x0100007F;
+  EXPECT_FALSE(ip.is_zero());
+  DNS_Cache_Data<String> cached;
+  EXPECT_EQ(cached.expiry, 0);
+  EXPECT_EQ(cached.data.length, 0);
+}
+
 // The bounds failure names the element type as the system's type
 // information spells it, nested template arguments included.
 TEST(ElementTypesDeathTest, BoundsFailureNamesTheElementType) {

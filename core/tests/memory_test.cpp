@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/tw_core.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_memory_release.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/tw_core.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_memory_release.h"
 
 namespace {
 

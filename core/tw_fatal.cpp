@@ -1,4 +1,4 @@
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -8,7 +8,7 @@
 
 #include "core/tw_format.h"
 #include "platform/fatal_box.h"
-#include "system/tw_system_utils.h"
+#include "platform/kernel.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void fatal_error_raise(const char* message) {
     } catch (...) {
     }
   }
-  process_exit(-1);
+  ExitProcess(static_cast<UINT>(-1));
 }
 
 void fatal_error_raise_wide(const char16_t* message) {
@@ -121,7 +121,7 @@ void fatal_error_raise_wide(const char16_t* message) {
     } catch (...) {
     }
   }
-  process_exit(-1);
+  ExitProcess(static_cast<UINT>(-1));
 }
 
 void fatal_error_raise_formatted(const char* format, ...) {

@@ -1,4 +1,4 @@
-#include "system/tw_memory_release.h"
+#include "core/tw_memory_release.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/tw_memory.h"
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "system/tw_fatal.h"
+#include "core/tw_fatal.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/tw_memory.h"
-#include "system/tw_fatal.h"
-#include "system/tw_memory_release.h"
+#include "core/tw_fatal.h"
+#include "core/tw_memory_release.h"
 
 namespace {
 

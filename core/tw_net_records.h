@@ -1,18 +1,14 @@
-// Records and small operations of the storage and network subsystems that
-// the core library and the containers handle: the conversion of a DateTime
-// to a Windows system time, FTP listing entries, IPv4 addresses and the
-// records of the DNS caches.
+// Records of the network clients that the core library's container
+// instances are built for (tw_element_types): FTP listing entries, IPv4
+// addresses and the records of the DNS caches. Nothing else below the
+// network clients uses them; they belong to net/ and move there with the
+// instances that hold them.
 #pragma once
 
 #include <cstdint>
 
 #include "core/tw_datetime.h"
 #include "core/tw_string.h"
-#include "platform/time.h"
-
-// False, leaving out untouched, when the date or the time part is invalid;
-// otherwise the fields are copied, milliseconds 0, day of week weekday - 1.
-bool datetime_to_system_time(SYSTEMTIME* out, const DateTime& t);
 
 // An IPv4 address in one 32-bit value (the four bytes in network order);
 // all zero means none.
