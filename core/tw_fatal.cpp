@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "core/tw_format.h"
+#include "core/tw_product.h"
 #include "platform/fatal_box.h"
 #include "platform/kernel.h"
 
 namespace {
-
-// The product's name in the caption of the fatal-error box.
-const char kProductName[] = "Pravix";
 
 // Writes "FATAL ERROR - <product name>" into caption (at most size units).
 template <class Unit>

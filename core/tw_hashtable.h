@@ -16,10 +16,10 @@
 
 #include "core/tw_collection.h"
 #include "core/tw_compare.h"
+#include "core/tw_fatal.h"
 #include "core/tw_list.h"
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
-#include "core/tw_fatal.h"
 
 // One entry: its key, the chain that holds it, its neighbours in insertion
 // order and its value.

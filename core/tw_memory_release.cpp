@@ -11,8 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "core/tw_memory.h"
 #include "core/tw_fatal.h"
+#include "core/tw_memory.h"
 
 namespace {
 

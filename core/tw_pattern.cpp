@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_string_private.h"
 #include "core/tw_memory_release.h"
+#include "core/tw_string_private.h"
 
 namespace {
 

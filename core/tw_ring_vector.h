@@ -10,9 +10,9 @@
 // the program with an internal error.
 #pragma once
 
+#include "core/tw_fatal.h"
 #include "core/tw_random.h"
 #include "core/tw_vector.h"
-#include "core/tw_fatal.h"
 
 // Line numbers of the internal errors of the unsupported operations.
 enum RingVectorErrorLine {

@@ -6,9 +6,9 @@
 
 #include "core/tw_chars.h"
 #include "core/tw_cstr.h"
+#include "core/tw_fatal.h"
 #include "core/tw_find_flags.h"
 #include "core/tw_stream_text.h"
-#include "core/tw_fatal.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/tw_memory.h"
 #include "core/tw_fatal.h"
+#include "core/tw_memory.h"
 #include "core/tw_memory_release.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/tw_memory.h"
+#include "core/tw_memory_release.h"
 #include "core/tw_string.h"
 #include "core/tw_string_private.h"
-#include "core/tw_memory_release.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/tw_string_private.h"
 #include "core/tw_memory_release.h"
+#include "core/tw_string_private.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <type_traits>
 
 #include "core/tw_collection.h"
+#include "core/tw_fatal.h"
 #include "core/tw_list.h"
 #include "core/tw_memory.h"
-#include "core/tw_fatal.h"
 #include "core/tw_memory_release.h"
 
 // ---- Element type names ----

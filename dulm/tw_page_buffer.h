@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "core/tw_memory.h"
-#include "core/tw_string.h"
 #include "core/tw_memory_release.h"
+#include "core/tw_string.h"
 
 class PageBuffer {
  public:

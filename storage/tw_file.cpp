@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "core/tw_datetime.h"
+#include "core/tw_fatal.h"
 #include "platform/module.h"
 #include "platform/threads.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
 #include "system/tw_codepage.h"
-#include "core/tw_fatal.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_error_text.h"
+#include "system/tw_system_folders.h"
 
 namespace {
 

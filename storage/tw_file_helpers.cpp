@@ -6,7 +6,7 @@
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "system/tw_codepage.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_system_folders.h"
 
 namespace {
 

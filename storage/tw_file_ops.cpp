@@ -20,7 +20,7 @@
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
 #include "system/tw_known_folders.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_system_folders.h"
 
 using namespace file_ops_internal;
 

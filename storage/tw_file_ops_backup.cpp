@@ -5,7 +5,7 @@
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "system/tw_codepage.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_error_text.h"
 
 using namespace file_ops_internal;
 

@@ -7,7 +7,8 @@
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
 #include "system/tw_codepage.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_error_text.h"
+#include "system/tw_system_folders.h"
 
 using namespace file_ops_internal;
 

@@ -10,7 +10,7 @@
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
 #include "system/tw_codepage.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_error_text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/tw_datetime.h"
-#include "storage/tw_glob_file.h"
 #include "core/tw_fatal.h"
+#include "storage/tw_glob_file.h"
 
 // ---------------------------------------------------------------------------
 // GlobBucket

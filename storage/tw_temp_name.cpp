@@ -8,7 +8,7 @@
 #include "platform/file.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_path.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_system_folders.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "core/tw_fatal.h"
 #include "platform/environment.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "system/tw_codepage.h"
-#include "core/tw_fatal.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_system_folders.h"
 
 namespace {
 

@@ -39,8 +39,3 @@ bool environment_expand_w(String& text);
 // The value of an environment variable as UTF-16; false (out untouched) when
 // it is missing or needs 65536 units or more.
 bool environment_variable_get(const char16_t* name, String* out);
-
-// "%s %s %s, %s (%d.%d.%d)%s": the product's name, version and edition, the
-// system's description, its version numbers and ", IE " with the browser's
-// version when one is known.
-String system_description_text();

@@ -6,9 +6,7 @@
 #include <cstring>
 
 #include "core/tw_chars.h"
-#include "core/tw_encode.h"
 #include "core/tw_parse.h"
-#include "platform/kernel.h"
 #include "platform/locale.h"
 
 namespace {

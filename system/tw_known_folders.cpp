@@ -5,8 +5,8 @@
 #include "platform/file.h"
 #include "platform/shell_folders.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_os_version.h"
 #include "system/tw_registry.h"
-#include "system/tw_system_utils.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/tw_collection.h"
 #include "core/tw_datetime.h"
 #include "system/tw_codepage.h"
+#include "system/tw_system_private.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ String string_from_wide(const std::u16string& text) {
   String s;
   s.assign_wide(text.data(), static_cast<int>(text.size()));
   return s;
-}
-
-String widen_string(const String& narrow) {
-  String wide;
-  string_to_wide(narrow, &wide, -1);
-  return wide;
 }
 
 thread_local std::vector<std::u16string>* t_enumerated = nullptr;
@@ -159,7 +154,7 @@ String current_date_time_text() {
   return out;
 }
 
-String current_date_time_text_w() { return widen_string(current_date_time_text()); }
+String current_date_time_text_w() { return system_private::widen(current_date_time_text()); }
 
 void date_formats_enum(Collection<String>& list, unsigned flags) {
   DWORD kind = (flags & kLocaleShortDate)  ? DATE_SHORTDATE

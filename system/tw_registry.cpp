@@ -5,17 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/tw_fatal.h"
 #include "core/tw_hashtable.h"
+#include "core/tw_product.h"
 #include "platform/kernel.h"
 #include "system/tw_codepage.h"
-#include "core/tw_fatal.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_error_text.h"
 
 namespace {
-
-// The product's name, until the product's identity is available to this
-// library.
-const char kProductName[] = "Pravix";
 
 // The largest value the readers take.
 constexpr DWORD kValueSizeLimit = 1048576;

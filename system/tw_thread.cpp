@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "platform/kernel.h"
 #include "core/tw_fatal.h"
+#include "platform/kernel.h"
 #include "system/tw_module.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_operation_log.h"
+#include "system/tw_ticks.h"
 
 BOOL (*g_try_enter_critical_section)(CRITICAL_SECTION*) = nullptr;
 

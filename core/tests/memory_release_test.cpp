@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/tw_memory.h"
 #include "core/tw_fatal.h"
+#include "core/tw_memory.h"
 #include "core/tw_memory_release.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "storage/tests/test_support.h"
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_system_folders.h"
 
 namespace {
 

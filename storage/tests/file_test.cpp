@@ -11,7 +11,7 @@
 #include "platform/threads.h"
 #include "storage/tests/file_test_support.h"
 #include "storage/tw_path.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_system_folders.h"
 
 namespace {
 

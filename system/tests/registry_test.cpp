@@ -10,7 +10,7 @@
 #include "platform/kernel.h"
 #include "system/tw_cmdline.h"
 #include "system/tw_known_folders.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_os_version.h"
 
 namespace {
 

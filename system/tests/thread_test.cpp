@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/kernel.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_process.h"
 #include "system/tw_thread.h"
 
 namespace {

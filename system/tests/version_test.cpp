@@ -5,7 +5,7 @@
 #include <string>
 
 #include "system/tw_cmdline.h"
-#include "system/tw_system_utils.h"
+#include "system/tw_os_version.h"
 
 namespace {
 
