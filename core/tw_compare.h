@@ -23,6 +23,17 @@ int int_array_compare(const int32_t* a, const int32_t* b, int n);
 int pointer_compare(const void* p, const void* q);
 bool bool_xor(bool a, bool b);
 
+// The operator codes of every comparison by code: 1 equal, 2 not equal,
+// 3 less or equal, 4 greater or equal, 5 less, 6 greater; any other code is
+// false.
+bool int_compare_by_op(int code, int a, int b);
+
+// Sort callbacks over vectors of int pointers (each argument points to an
+// element pointer).
+int int_ptr_compare_ascending(const void* a, const void* b);
+int int_ptr_compare_descending(const void* a, const void* b);
+void int_list_sort(PointerVector<int>& list, bool descending);
+
 // Comparators for the sort of a PointerVector of String: the arguments point
 // at two entries of the vector's slot array. Case-blind order decides first,
 // then exact order (upper case before lower case), then the entries' places.

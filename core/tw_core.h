@@ -41,4 +41,6 @@
 #include "core/tw_cache.h"
 #include "core/tw_element_types.h"
 #include "core/tw_globals.h"
-#include "core/tw_shared_helpers.h"
+#include "core/tw_collection_search.h"
+#include "core/tw_numeric.h"
+#include "core/tw_signed_object.h"

@@ -17,6 +17,18 @@ int text_len(const C* t) {
   return static_cast<int>(p - t);
 }
 
+// The size of a double-zero-terminated list of texts, both zeros included.
+template <class U>
+int multi_size(const U* list) {
+  if (!list) return 0;
+  const U* p = list;
+  while (*p) {
+    while (*p) ++p;
+    ++p;
+  }
+  return static_cast<int>(p - list) + 1;
+}
+
 template <class C>
 int text_len_n(const C* t, int maximum) {
   if (!t) return 0;
@@ -215,6 +227,8 @@ int cstr_length_n(const char* text, int maximum) { return text_len_n(text, maxim
 int wstr_length_n(const char16_t* text, int maximum) { return text_len_n(text, maximum); }
 int cstr_length_safe(const char* text) { return cstr_length(text); }
 int wstr_length_safe(const char16_t* text) { return wstr_length(text); }
+int multi_sz_size(const char* list) { return multi_size(list); }
+int multi_wsz_size(const char16_t* list) { return multi_size(list); }
 bool cstr_is_empty(const char* text) { return !text || !*text; }
 bool wstr_is_empty(const char16_t* text) { return !text || !*text; }
 

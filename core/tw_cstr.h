@@ -23,6 +23,11 @@ bool cstr_is_empty(const char* text);
 bool wstr_is_empty(const char16_t* text);
 bool cstr_is_blank(const char* text);
 bool wstr_is_blank(const char16_t* text);
+// The size of a list of zero-terminated strings ended by an empty string (a
+// double zero), both final zeros included: in bytes, or for UTF-16 in 16-bit
+// units. 0 for null; 1 for a list that is only its closing empty string.
+int multi_sz_size(const char* list);
+int multi_wsz_size(const char16_t* list);
 const char* cstr_or_empty(const char* text);
 const char16_t* wstr_or_empty(const char16_t* text);
 int cstr_last_char(const char* text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/tw_core.h"
 
@@ -49,6 +50,36 @@ TEST(SmallComparators, IntsArraysPointersBools) {
   EXPECT_EQ(pointer_compare(a + 1, a), 1);
   EXPECT_TRUE(bool_xor(true, false));
   EXPECT_FALSE(bool_xor(true, true));
+}
+
+TEST(SmallComparators, IntCompareByOperatorCode) {
+  struct Case {
+    int code;
+    bool less, equal, greater;  // results for (1, 2), (2, 2), (3, 2)
+  } cases[] = {
+      {1, false, true, false}, {2, true, false, true},  {3, true, true, false}, {4, false, true, true},
+      {5, true, false, false}, {6, false, false, true}, {0, false, false, false}, {7, false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(int_compare_by_op(c.code, 1, 2), c.less) << c.code;
+    EXPECT_EQ(int_compare_by_op(c.code, 2, 2), c.equal) << c.code;
+    EXPECT_EQ(int_compare_by_op(c.code, 3, 2), c.greater) << c.code;
+  }
+}
+
+std::string ints(const PointerVector<int>& v) {
+  std::string t;
+  for (int i = 0; i < v.count; ++i) t += (i ? "," : "") + std::to_string(*v.at(i));
+  return t;
+}
+
+TEST(SmallComparators, IntListSortsBothWays) {
+  PointerVector<int> v;
+  for (int x : {3, -7, 12, 0, 3}) v.add(x);
+  int_list_sort(v, false);
+  EXPECT_EQ(ints(v), "-7,0,3,3,12");
+  int_list_sort(v, true);
+  EXPECT_EQ(ints(v), "12,3,3,0,-7");
 }
 
 TEST(StringCompare, ThreeWayByteComparisons) {

@@ -52,6 +52,17 @@ TEST(CStr, NullRulesOfLengthCompareAndEquality) {
   EXPECT_TRUE(wstr_equals_any_nocase(u"A", u"b", u"a", nullptr));
 }
 
+TEST(CStr, MultiStringSizes) {
+  EXPECT_EQ(multi_sz_size("a\0bc\0\0"), 6);
+  EXPECT_EQ(multi_sz_size("abc\0\0"), 5);
+  EXPECT_EQ(multi_sz_size("\0"), 1);
+  EXPECT_EQ(multi_sz_size("a\0\0tail"), 3);  // nothing after the closing empty string is read
+  EXPECT_EQ(multi_sz_size(nullptr), 0);
+  EXPECT_EQ(multi_wsz_size(u"ab\0c\0\0"), 6);
+  EXPECT_EQ(multi_wsz_size(u"\0"), 1);
+  EXPECT_EQ(multi_wsz_size(nullptr), 0);
+}
+
 TEST(CStr, CountedComparators) {
   EXPECT_EQ(bytes_compare_n(nullptr, "abc", 3), 0);
   EXPECT_EQ(wstr_compare_n(nullptr, u"abc", 3), -1);

@@ -1,58 +1,11 @@
-// Small helpers shared by several subsystems.
-#include "core/tw_shared_helpers.h"
+// Searches and removals over any collection kind, and the de-duplication of
+// string lists.
+#include "core/tw_collection_search.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
-
-#include "core/tw_compare.h"
-
-SignedObject::~SignedObject() {
-  // Written through volatile: the store must survive although the object's
-  // lifetime ends here, since the signature is read to tell freed objects.
-  *static_cast<volatile uint32_t*>(&signature) = 0;
-}
-
-bool int_compare_by_op(int code, int a, int b) {
-  switch (code) {
-    case 1: return a == b;
-    case 2: return a != b;
-    case 3: return a <= b;
-    case 4: return a >= b;
-    case 5: return a < b;
-    case 6: return a > b;
-    default: return false;
-  }
-}
-
-int int_ptr_compare_ascending(const void* a, const void* b) {
-  return int_compare(**static_cast<int* const*>(a), **static_cast<int* const*>(b));
-}
-
-int int_ptr_compare_descending(const void* a, const void* b) { return int_ptr_compare_ascending(b, a); }
-
-void int_list_sort(PointerVector<int>& list, bool descending) {
-  list.sort(descending ? int_ptr_compare_descending : int_ptr_compare_ascending);
-}
-
-double int_ratio(int a, int b) { return b == 0 ? 0.0 : static_cast<double>(a) / b; }
-
-float float_clamp_assign(float& value, const float& low, const float& high) {
-  if (value < low) {
-    value = low;
-    return low;
-  }
-  if (value > high) value = high;
-  return high;
-}
-
-void double_min_assign(double& value, const double& limit) {
-  if (limit < value) value = limit;
-}
-
-double double_max_assign(double& value, const double& limit) {
-  if (limit > value) value = limit;
-  return value;
-}
 
 int int_container_index_of(const Collection<int>& container, int value) {
   CollectionPosition p;
@@ -138,21 +91,3 @@ int string_list_remove_duplicates(Collection<String>& list) {
   }
   return removed;
 }
-
-namespace {
-
-template <class U>
-int multi_size(const U* list) {
-  if (!list) return 0;
-  const U* p = list;
-  while (*p) {
-    while (*p) ++p;
-    ++p;
-  }
-  return static_cast<int>(p - list) + 1;
-}
-
-}  // namespace
-
-int multi_sz_size(const char* list) { return multi_size(list); }
-int multi_wsz_size(const char16_t* list) { return multi_size(list); }
