@@ -163,8 +163,9 @@ namespace datetime_detail {
 int expand_two_digit_year(int year, int current_year);
 }  // namespace datetime_detail
 
-// The 8-byte date record of the replication table: u16 year (little-endian),
-// month, day, hour, minute, second, a zero byte.
+// The stored 8-byte file date record (the replication table's and the file
+// layer's packed dates): u16 year (little-endian), month, day, hour, minute,
+// second, a zero byte.
 struct CompactFileDate {
   uint16_t year = 0;
   uint8_t month = 0;

@@ -43,7 +43,7 @@ bool file_date_to_filetime(const FileDate& date, FILETIME* out) {
   return SystemTimeToFileTime(&st, out) != 0;
 }
 
-void file_date_pack(const FileDate& date, PackedFileDate* out) {
+void file_date_pack(const FileDate& date, CompactFileDate* out) {
   if (!date.has_date() || !date.has_time()) return;
   out->year = static_cast<uint16_t>(date.year);
   out->month = static_cast<uint8_t>(date.month);

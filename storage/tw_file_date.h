@@ -22,18 +22,6 @@ struct FileDate {
   void clear() { *this = FileDate(); }
 };
 
-// The stored form: u16 year; month, day, hour, minute, second; a zero byte.
-struct PackedFileDate {
-  uint16_t year = 0;
-  uint8_t month = 0;
-  uint8_t day = 0;
-  uint8_t hour = 0;
-  uint8_t minute = 0;
-  uint8_t second = 0;
-  uint8_t zero = 0;
-};
-static_assert(sizeof(PackedFileDate) == 8, "PackedFileDate is stored as 8 bytes");
-
 // Orders two dates; 0 when they fall on the same day less than 2 seconds
 // apart (or both lack what the other lacks). A record without a date sorts
 // after one with a date, one without a time after one with a time.
@@ -42,8 +30,9 @@ int file_date_compare(const FileDate& a, const FileDate& b);
 String file_date_text(const FileDate& date);
 bool file_date_to_systemtime(const FileDate& date, SYSTEMTIME* out);
 bool file_date_to_filetime(const FileDate& date, FILETIME* out);
-// Writes only when the record has a date and a time.
-void file_date_pack(const FileDate& date, PackedFileDate* out);
+// The stored 8-byte form (CompactFileDate of core/tw_datetime.h); writes only
+// when the record has a date and a time.
+void file_date_pack(const FileDate& date, CompactFileDate* out);
 // No zone change.
 bool file_date_from_filetime(FileDate* date, const FILETIME& time);
 // The UTC time converted to local time first.

@@ -36,7 +36,7 @@ TEST(FileDateConversions, DateTimeRecordsAndPacking) {
   EXPECT_FALSE(d.has_date());
   EXPECT_FALSE(d.has_time());
 
-  PackedFileDate packed;
+  CompactFileDate packed;
   packed.year = 7;
   file_date_pack({2024, 5, 1, -1, 0, 0}, &packed);
   EXPECT_EQ(packed.year, 7) << "a record without a time is not written";
