@@ -12,30 +12,15 @@
 #include <string>
 
 #include "platform/file_names.h"
+#include "storage/tw_collection_sink.h"
 #include "storage/tw_folder_list.h"
 
 namespace {
 
-struct Infos {
+// The listing's collection: a deque, whose elements never move.
+struct Infos : ContainerSink<FileInfo, std::deque<FileInfo>> {
   std::deque<FileInfo> items;
-  int count = 0;
-  FileInfo* add_from(const FileInfo* value) {
-    items.push_back(value ? *value : FileInfo());
-    count = static_cast<int>(items.size());
-    return &items.back();
-  }
-  bool remove_last() {
-    items.pop_back();
-    count = static_cast<int>(items.size());
-    return true;
-  }
-  void clear() {
-    items.clear();
-    count = 0;
-  }
-  void copy_to(FileInfo* out) const {
-    for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
-  }
+  Infos() : ContainerSink<FileInfo, std::deque<FileInfo>>{&items} {}
 };
 
 class Tree {

@@ -58,28 +58,33 @@ CollectionSink<T> collection_sink(const CollectionSink<T>& sink) {
   return sink;
 }
 
-// A collection type over a std::vector, for callers that collect into one.
-// A vector moves its elements as it grows; the listers write only into the
-// element they added last, so that is safe for them.
-template <class T>
-struct VectorSink {
-  std::vector<T>* v;
+// A collection type over a standard sequence container of T (a std::vector
+// or a std::deque), for callers that collect into one of their own. A vector
+// moves its elements as it grows; the listers write only into the element
+// they added last, so that is safe for them. A deque never moves them.
+template <class T, class Container>
+struct ContainerSink {
+  Container* container;
   int count = 0;
   T* add_from(const T* value) {
-    v->push_back(value ? *value : T());
-    count = static_cast<int>(v->size());
-    return &v->back();
+    container->push_back(value ? *value : T());
+    count = static_cast<int>(container->size());
+    return &container->back();
   }
   bool remove_last() {
-    v->pop_back();
-    count = static_cast<int>(v->size());
+    if (container->empty()) return false;
+    container->pop_back();
+    count = static_cast<int>(container->size());
     return true;
   }
   void clear() {
-    v->clear();
+    container->clear();
     count = 0;
   }
   void copy_to(T* out) const {
-    for (std::size_t i = 0; i < v->size(); ++i) out[i] = (*v)[i];
+    for (std::size_t i = 0; i < container->size(); ++i) out[i] = (*container)[i];
   }
 };
+
+template <class T>
+using VectorSink = ContainerSink<T, std::vector<T>>;

@@ -293,31 +293,9 @@ struct Expander {
   }
 };
 
-struct TempList {
-  std::vector<FileInfo>* v;
-  int count = 0;
-  FileInfo* add_from(const FileInfo* f) {
-    v->push_back(f ? *f : FileInfo());
-    count = static_cast<int>(v->size());
-    return &v->back();
-  }
-  bool remove_last() {
-    v->pop_back();
-    count = static_cast<int>(v->size());
-    return true;
-  }
-  void clear() {
-    v->clear();
-    count = 0;
-  }
-  void copy_to(FileInfo* o) const {
-    for (size_t k = 0; k < v->size(); ++k) o[k] = (*v)[k];
-  }
-};
-
 int expand_list(FileSpecRequest request, const CollectionSink<String>& paths, bool narrow) {
   std::vector<FileInfo> found;
-  TempList temp{&found};
+  VectorSink<FileInfo> temp{&found};
   request.out = collection_sink<FileInfo>(temp);
   request.flags &= ~kListAppend;
   Expander expander{request, narrow};

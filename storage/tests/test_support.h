@@ -15,29 +15,16 @@
 #include "core/tw_string.h"
 #include "platform/file_names.h"
 #include "platform/tests/temp_tree.h"
+#include "storage/tw_collection_sink.h"
 
+// A collection of the tests: a deque (its elements never move) with the
+// collection adapter over it.
 template <class T>
-struct TestList {
+struct TestList : ContainerSink<T, std::deque<T>> {
   std::deque<T> items;
-  int count = 0;
-  T* add_from(const T* value) {
-    items.push_back(value ? *value : T());
-    count = static_cast<int>(items.size());
-    return &items.back();
-  }
-  bool remove_last() {
-    if (items.empty()) return false;
-    items.pop_back();
-    count = static_cast<int>(items.size());
-    return true;
-  }
-  void clear() {
-    items.clear();
-    count = 0;
-  }
-  void copy_to(T* out) const {
-    for (size_t i = 0; i < items.size(); ++i) out[i] = items[i];
-  }
+  TestList() : ContainerSink<T, std::deque<T>>{&items} {}
+  TestList(const TestList&) = delete;
+  TestList& operator=(const TestList&) = delete;
 };
 
 inline String W(const std::u16string& text) {
