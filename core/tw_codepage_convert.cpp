@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/tw_cstr.h"
 #include "core/tw_encode.h"
 #include "platform/kernel.h"
 
@@ -78,7 +79,7 @@ bool bom_string_to_wide(const String& in, String* out, int code_page) {
 
 bool wide_to_multibyte(const char16_t* text, int count, String* out, int code_page, const char* default_char,
                        unsigned flags) {
-  if (count == INT_MAX) count = wtext_length(text);
+  if (count == INT_MAX) count = wstr_length(text);
   if (!text || count <= 0) {
     out->free();
     return true;

@@ -9,14 +9,6 @@
 
 namespace {
 
-template <class C>
-int text_len(const C* t) {
-  if (!t) return 0;
-  const C* p = t;
-  while (*p) ++p;
-  return static_cast<int>(p - t);
-}
-
 // The size of a double-zero-terminated list of texts, both zeros included.
 template <class U>
 int multi_size(const U* list) {
@@ -142,7 +134,7 @@ struct WideCase {
 template <class F>
 int measure(const typename F::Unit* p, int n) {
   if (!p) return 0;
-  return n == INT_MAX ? text_len(p) : n;
+  return n == INT_MAX ? units_length(p) : n;
 }
 
 template <class F>
@@ -222,7 +214,7 @@ int title_case(typename F::Unit* p, int n) {
 // ---- Length and emptiness ----
 
 int cstr_length(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
-int wstr_length(const char16_t* text) { return text_len(text); }
+int wstr_length(const char16_t* text) { return units_length(text); }
 int cstr_length_n(const char* text, int maximum) { return text_len_n(text, maximum); }
 int wstr_length_n(const char16_t* text, int maximum) { return text_len_n(text, maximum); }
 int cstr_length_safe(const char* text) { return cstr_length(text); }
@@ -323,7 +315,7 @@ int wstr_compare(const char16_t* a, const char16_t* b) {
 
 int wstr_compare_nocase(const char16_t* a, const char16_t* b) {
   if (!a || !b) return null_rule(a, b);
-  return wchars_collate_nocase(a, text_len(a), b, text_len(b));
+  return wchars_collate_nocase(a, units_length(a), b, units_length(b));
 }
 
 int wstr_compare_case(const char16_t* a, const char16_t* b, bool exact) {

@@ -11,6 +11,14 @@
 #include <climits>
 
 // ---- Length and emptiness ----
+// The length of a zero-terminated text of either unit width; 0 for null.
+template <class C>
+inline int units_length(const C* text) {
+  if (!text) return 0;
+  const C* p = text;
+  while (*p) ++p;
+  return static_cast<int>(p - text);
+}
 int cstr_length(const char* text);
 int wstr_length(const char16_t* text);
 int cstr_length_n(const char* text, int maximum);

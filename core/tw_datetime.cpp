@@ -43,7 +43,7 @@ void ansi_to_wide(String& out, const String& text) {
 
 bool wide_to_ansi(String& out, const char16_t* text) {
   out.free();
-  const int count = wtext_length(text);
+  const int count = wstr_length(text);
   if (count == 0) return true;
   const UINT page = GetACP();
   int n = WideCharToMultiByte(page, 0, text, count, nullptr, 0, "x", nullptr);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/tw_cstr.h"
 #include "core/tw_parse.h"
 #include "core/tw_string.h"
 
@@ -92,7 +93,7 @@ void String::assign_widened_cstr(const char* text) { assign_widened(text, INT_MA
 
 void String::assign_narrowed(const char16_t* text, int n) {
   if (!text) n = 0;
-  if (n == INT_MAX) n = wtext_length(text);
+  if (n == INT_MAX) n = wstr_length(text);
   if (n <= 0) {
     free();
     return;
@@ -129,7 +130,7 @@ bool String::assign_swapped_wide(const char16_t* text, int n) {
     return true;
   }
   if (!text) n = 0;
-  if (n == INT_MAX) n = wtext_length(text);
+  if (n == INT_MAX) n = wstr_length(text);
   if (n <= 0) {
     free();
     return true;

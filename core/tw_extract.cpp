@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/tw_char_width.h"
 #include "core/tw_chars.h"
 #include "core/tw_collection.h"
 #include "core/tw_cstr.h"
@@ -18,30 +19,8 @@ namespace {
 constexpr int kMaxUnits8 = 0x3FFFFFF0;
 
 template <class C>
-int units(const String& s) {
-  return s.length / static_cast<int>(sizeof(C));
-}
-
-template <class C>
-const C* content(const String& s) {
-  if constexpr (sizeof(C) == 1)
-    return s.c_str();
-  else
-    return s.w_str();
-}
-
-template <class C>
 int bytes_of(int n) {
-  return n * static_cast<int>(sizeof(C));
-}
-
-template <class C>
-int measure(const C* text) {
-  if (!text) return 0;
-  if constexpr (sizeof(C) == 1)
-    return text_length(text);
-  else
-    return wtext_length(text);
+  return n * CharWidth<C>::kSize;
 }
 
 template <class C>
@@ -56,9 +35,9 @@ int fold(C c) {
 // exact false compares case-blind. -1 when absent or the pattern is empty.
 template <class C>
 int find_text(const String& s, const C* pattern, int n, int start, bool exact) {
-  int len = units<C>(s);
+  int len = CharWidth<C>::count(s);
   if (!pattern || n <= 0 || start < 0) return -1;
-  const C* t = content<C>(s);
+  const C* t = CharWidth<C>::text(s);
   for (int i = start; i + n <= len; ++i) {
     int k = 0;
     if (exact)
@@ -72,8 +51,8 @@ int find_text(const String& s, const C* pattern, int n, int start, bool exact) {
 
 template <class C>
 int find_unit(const String& s, C c, int start) {
-  const C* t = content<C>(s);
-  int len = units<C>(s);
+  const C* t = CharWidth<C>::text(s);
+  int len = CharWidth<C>::count(s);
   for (int i = start < 0 ? 0 : start; i < len; ++i)
     if (t[i] == c) return i;
   return -1;
@@ -83,7 +62,7 @@ int find_unit(const String& s, C c, int start) {
 template <class C>
 bool clamp_range(const String& s, int* start, int* count) {
   if (*start < 0) *start = 0;
-  int left = units<C>(s) - *start;
+  int left = CharWidth<C>::count(s) - *start;
   if (*count > left) *count = left;
   return *count > 0;
 }
@@ -139,8 +118,8 @@ bool is_break(unsigned c) { return c == '\r' || c == '\n'; }
 // break, 1 for a zero unit).
 template <class C>
 void first_line(const String& s, int* line, int* brk) {
-  const C* t = content<C>(s);
-  int len = units<C>(s);
+  const C* t = CharWidth<C>::text(s);
+  int len = CharWidth<C>::count(s);
   for (int i = 0; i < len; ++i) {
     unsigned c = static_cast<std::make_unsigned_t<C>>(t[i]);
     if (c == 0) {
@@ -176,15 +155,15 @@ String take_line_units(String& s, bool with_break) {
 template <class C>
 String take_quoted_units(String& s, C q, int position) {
   String out;
-  int len = units<C>(s);
-  if (position < 0 || position >= len || content<C>(s)[position] != q) return out;
+  int len = CharWidth<C>::count(s);
+  if (position < 0 || position >= len || CharWidth<C>::text(s)[position] != q) return out;
   // Walk the quoted text, undoubling doubled quotes in place.
   int i = position + 1;
   int end = len;  // position of the closing quote, or the end
-  while (i < units<C>(s)) {
-    const C* t = content<C>(s);
+  while (i < CharWidth<C>::count(s)) {
+    const C* t = CharWidth<C>::text(s);
     if (t[i] == q) {
-      if (i + 1 < units<C>(s) && t[i + 1] == q) {
+      if (i + 1 < CharWidth<C>::count(s) && t[i + 1] == q) {
         remove_units<C>(s, i + 1, 1);
         ++i;
         continue;
@@ -194,17 +173,17 @@ String take_quoted_units(String& s, C q, int position) {
     }
     ++i;
   }
-  if (i >= units<C>(s)) end = units<C>(s);
+  if (i >= CharWidth<C>::count(s)) end = CharWidth<C>::count(s);
   copy_range<C>(s, out, end - position - 1, position + 1);
-  int removed_end = end < units<C>(s) ? end + 1 : end;
+  int removed_end = end < CharWidth<C>::count(s) ? end + 1 : end;
   remove_units<C>(s, position, removed_end - position);
   return out;
 }
 
 template <class C>
 bool take_bracketed_units(String& s, C open, C close, String* out) {
-  int len = units<C>(s);
-  const C* t = content<C>(s);
+  int len = CharWidth<C>::count(s);
+  const C* t = CharWidth<C>::text(s);
   if (len == 0 || t[len - 1] != close) return false;
   int at = -1;
   for (int i = len - 2; i >= 0; --i)
@@ -231,17 +210,17 @@ bool split_units(const String& s, int index, int cut_length, String& before, Str
 
 template <class C>
 int cut_before(String& s, const C* text, bool exact) {
-  int i = find_text<C>(s, text, measure(text), 0, exact);
+  int i = find_text<C>(s, text, units_length(text), 0, exact);
   if (i > 0) remove_units<C>(s, 0, i);
   return i;
 }
 
 template <class C>
 bool replace_first_units(String& s, const C* find, const C* replacement) {
-  int n = measure(find);
+  int n = units_length(find);
   int i = find_text<C>(s, find, n, 0, true);
   if (i < 0) return false;
-  s.replace_range(bytes_of<C>(i), bytes_of<C>(n), replacement, bytes_of<C>(measure(replacement)));
+  s.replace_range(bytes_of<C>(i), bytes_of<C>(n), replacement, bytes_of<C>(units_length(replacement)));
   return true;
 }
 
@@ -401,7 +380,7 @@ int String::cut_before_text_wide(const char16_t* text, bool exact) {
 }
 
 int String::remove_text_wide(const char16_t* text, int n, bool exact) {
-  int len = wtext_length(text);
+  int len = wstr_length(text);
   int removed = 0, from = 0;
   while (removed < n) {
     int i = find_text<char16_t>(*this, text, len, from, exact);
@@ -557,7 +536,7 @@ int string_list_index_of_nocase(const Collection<String>& list, const char* text
 }
 
 int string_list_index_of_wide_nocase(const Collection<String>& list, const char16_t* text) {
-  int n = wtext_length(text);
+  int n = wstr_length(text);
   return index_where(list, [&](const String& s) { return s.equals_wide_n_nocase(text, n); });
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/tw_codec.h"
 #include "core/tw_codepage_convert.h"
+#include "core/tw_cstr.h"
 
 const HTML_EncodedChar html_entity_table[kHtmlEntityCount + 1] = {
     // Special characters.
@@ -130,10 +131,7 @@ int measured(const char* text, int length) {
 
 int measured_wide(const char16_t* text, int count) {
   if (!text) return 0;
-  if (count != INT_MAX) return count;
-  int n = 0;
-  while (text[n]) ++n;
-  return n;
+  return count != INT_MAX ? count : wstr_length(text);
 }
 
 void append_entity(String& out, const char* name) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/tw_char_width.h"
 #include "core/tw_chars.h"
 #include "core/tw_compare.h"
 #include "core/tw_cstr.h"
@@ -14,44 +15,6 @@
 #include "core/tw_vector.h"
 
 namespace {
-
-// The content of a String as units of one width.
-template <class U>
-struct Units;
-
-template <>
-struct Units<char> {
-  static char* at(const String& s) { return s.data; }
-  static int count(const String& s) { return s.length; }
-  static void append(String& s, const char* p, int n) {
-    if (n > 0) s.append(p, n);
-  }
-  static void assign(String& s, const char* p, int n) {
-    if (n > 0) {
-      s.assign(p, n);
-    } else {
-      s.free();
-    }
-  }
-  static constexpr int kSize = 1;
-};
-
-template <>
-struct Units<char16_t> {
-  static char16_t* at(const String& s) { return s.wdata(); }
-  static int count(const String& s) { return s.length_wide(); }
-  static void append(String& s, const char16_t* p, int n) {
-    if (n > 0) s.append_wide(p, n);
-  }
-  static void assign(String& s, const char16_t* p, int n) {
-    if (n > 0) {
-      s.assign_wide(p, n);
-    } else {
-      s.free();
-    }
-  }
-  static constexpr int kSize = 2;
-};
 
 template <class U>
 bool is_break(U u) {
@@ -80,7 +43,7 @@ int break_at_or_after(const U* p, int n, int i) {
 
 template <class U>
 void append_unit(String& s, U u) {
-  Units<U>::append(s, &u, 1);
+  units_append(s, &u, 1);
 }
 
 // ---- Pieces: the text cut into lines that keep their own breaks ----
@@ -124,36 +87,36 @@ void join_pieces(String& s, PointerVector<String>& pieces, bool reverse) {
 // the result loses its final break again.
 template <class U>
 bool add_final_break(String& s) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   if (n == 0 || is_break(p[n - 1])) return false;
   int i = break_at_or_after(p, n, 0);
   if (i < n) {
     U pair[2] = {p[i], i + 1 < n ? p[i + 1] : U(0)};
     int len = break_length(p, n, i);
-    Units<U>::append(s, pair, len);
+    units_append(s, pair, len);
   } else {
     const U crlf[2] = {U('\r'), U('\n')};
-    Units<U>::append(s, crlf, 2);
+    units_append(s, crlf, 2);
   }
   return true;
 }
 
 template <class U>
 void remove_final_break(String& s) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   if (n == 0 || !is_break(p[n - 1])) return;
   int cut = (n >= 2 && is_break(p[n - 2]) && p[n - 2] != p[n - 1]) ? 2 : 1;
-  s.set_length((n - cut) * Units<U>::kSize);
+  s.set_length((n - cut) * CharWidth<U>::kSize);
 }
 
 // ---- The operations, one template per family ----
 
 template <class U>
 int normalize_crlf_t(String& s) {
-  U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   int changed = 0;
   int cut = 0;
   String out;
@@ -166,8 +129,8 @@ int normalize_crlf_t(String& s) {
         ++changed;
         i += 2;
       } else {
-        Units<U>::append(out, p + cut, i - cut);
-        Units<U>::append(out, crlf, 2);
+        units_append(out, p + cut, i - cut);
+        units_append(out, crlf, 2);
         cut = ++i;
         ++changed;
       }
@@ -175,7 +138,7 @@ int normalize_crlf_t(String& s) {
       if (i + 1 < n && p[i + 1] == U('\n')) {
         i += 2;
       } else {
-        Units<U>::append(out, p + cut, i + 1 - cut);
+        units_append(out, p + cut, i + 1 - cut);
         append_unit(out, U('\n'));
         cut = ++i;
         ++changed;
@@ -185,7 +148,7 @@ int normalize_crlf_t(String& s) {
     }
   }
   if (cut > 0) {
-    Units<U>::append(out, p + cut, n - cut);
+    units_append(out, p + cut, n - cut);
     String::swap(s, out);
   }
   return changed;
@@ -193,8 +156,8 @@ int normalize_crlf_t(String& s) {
 
 template <class U>
 void remove_positions_t(String& s, const Collection<int>& positions) {
-  U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   int write = 0;
   int read = 0;
   CollectionPosition walk;
@@ -207,13 +170,13 @@ void remove_positions_t(String& s, const Collection<int>& positions) {
   }
   if (read == 0) return;
   while (read < n) p[write++] = p[read++];
-  s.set_length(write * Units<U>::kSize);
+  s.set_length(write * CharWidth<U>::kSize);
 }
 
 template <class U>
 int normalize_lf_t(String& s) {
-  U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   ValueVector<int> drop;
   for (int i = 0; i < n;) {
     if (p[i] == U('\r')) {
@@ -236,13 +199,13 @@ int normalize_lf_t(String& s) {
 
 template <class U>
 void join_lines_t(String& s) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   int begin = 0, end = n;
   while (begin < end && is_break(p[begin])) ++begin;
   while (end > begin && is_break(p[end - 1])) --end;
   String out;
-  out.reserve((end - begin) * Units<U>::kSize);
+  out.reserve((end - begin) * CharWidth<U>::kSize);
   for (int i = begin; i < end;) {
     int len = break_length(p, end, i);
     if (len > 0) {
@@ -250,7 +213,7 @@ void join_lines_t(String& s) {
       i += len;
     } else {
       int j = break_at_or_after(p, end, i);
-      Units<U>::append(out, p + i, j - i);
+      units_append(out, p + i, j - i);
       i = j;
     }
   }
@@ -259,8 +222,8 @@ void join_lines_t(String& s) {
 
 template <class U>
 int breaks_before_zero(const String& s, bool* ends_with_break) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   int z = 0;
   while (z < n && p[z] != 0) ++z;
   int breaks = 0;
@@ -282,7 +245,7 @@ int line_count_t(const String& s) {
   if (s.length == 0) return 0;
   bool ends = false;
   int breaks = breaks_before_zero<U>(s, &ends);
-  if (breaks == 0 && !ends && Units<U>::count(s) > 0 && Units<U>::at(s)[0] == 0) return 0;
+  if (breaks == 0 && !ends && CharWidth<U>::count(s) > 0 && CharWidth<U>::data(s)[0] == 0) return 0;
   return breaks + (ends ? 0 : 1);
 }
 
@@ -309,8 +272,8 @@ int count_words_t(const U* p, int n) {
 // The greatest measure of a line, and the start of the first line that has it.
 template <class U, class Measure>
 int best_line(const String& s, int* start, Measure measure) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   int best = -1, best_start = -1;
   for (int pos = 0; pos < n;) {
     int end = break_at_or_after(p, n, pos);
@@ -328,8 +291,8 @@ int best_line(const String& s, int* start, Measure measure) {
 
 template <class U>
 int remove_duplicate_lines_t(String& s) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   HashTable<char, String> seen;
   int shift = sizeof(U) == 1 ? 4 : 5;
   seen.reset_buckets(static_cast<int>(((s.length >> shift) + 1) * 1.25));
@@ -342,13 +305,13 @@ int remove_duplicate_lines_t(String& s) {
     int end = content_end + break_length(p, n, content_end);
     bool keep = true;
     if (content_end > pos) {
-      Units<U>::assign(key, p + pos, content_end - pos);
+      units_assign(key, p + pos, content_end - pos);
       bool added = false;
       seen.find_or_add(key, &added);
       keep = added;
     }
     if (keep) {
-      Units<U>::append(out, p + pos, end - pos);
+      units_append(out, p + pos, end - pos);
     } else {
       ++removed;
     }
@@ -414,11 +377,11 @@ void indent_lines_t(String& s, int n, U fill) {
         piece->replace_range_fill_wide(0, 0, static_cast<char16_t>(fill), n);
       }
     } else {
-      const U* p = Units<U>::at(*piece);
-      int len = Units<U>::count(*piece);
+      const U* p = CharWidth<U>::data(*piece);
+      int len = CharWidth<U>::count(*piece);
       int run = 0;
       while (run < len && run < -n && is_blank(p[run])) ++run;
-      if (run > 0) piece->replace_range(0, run * Units<U>::kSize, nullptr, 0);
+      if (run > 0) piece->replace_range(0, run * CharWidth<U>::kSize, nullptr, 0);
     }
   }
   join_pieces<U>(s, pieces, false);
@@ -427,8 +390,8 @@ void indent_lines_t(String& s, int n, U fill) {
 
 template <class U>
 int trim_line_ends_t(String& s) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   String out;
   out.reserve(s.length);
   int removed = 0;
@@ -438,8 +401,8 @@ int trim_line_ends_t(String& s) {
     while (kept > pos && is_blank(p[kept - 1])) --kept;
     removed += content_end - kept;
     int end = content_end + break_length(p, n, content_end);
-    Units<U>::append(out, p + pos, kept - pos);
-    Units<U>::append(out, p + content_end, end - content_end);
+    units_append(out, p + pos, kept - pos);
+    units_append(out, p + content_end, end - content_end);
     pos = end;
   }
   if (removed > 0) String::swap(s, out);
@@ -448,8 +411,8 @@ int trim_line_ends_t(String& s) {
 
 template <class U>
 int trim_line_starts_t(String& s) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   String out;
   out.reserve(s.length);
   int removed = 0;
@@ -459,7 +422,7 @@ int trim_line_starts_t(String& s) {
     removed += first - pos;
     int content_end = break_at_or_after(p, n, first);
     int end = content_end + break_length(p, n, content_end);
-    Units<U>::append(out, p + first, end - first);
+    units_append(out, p + first, end - first);
     pos = end;
   }
   if (removed > 0) String::swap(s, out);
@@ -468,8 +431,8 @@ int trim_line_starts_t(String& s) {
 
 template <class U>
 int split_zero_list_t(const String& s, Collection<String>& list) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   if (n == 0) {
     list.add_from(nullptr);
     return 1;
@@ -479,7 +442,7 @@ int split_zero_list_t(const String& s, Collection<String>& list) {
     int end = pos;
     while (end < n && p[end] != 0) ++end;
     if (end == pos) break;
-    Units<U>::assign(*list.add_from(nullptr), p + pos, end - pos);
+    units_assign(*list.add_from(nullptr), p + pos, end - pos);
     ++added;
     pos = end + 1;
   }
@@ -488,8 +451,8 @@ int split_zero_list_t(const String& s, Collection<String>& list) {
 
 template <class U>
 int collapse_spaces_t(String& s) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   String out;
   int removed = 0;
   int cut = 0;
@@ -497,13 +460,13 @@ int collapse_spaces_t(String& s) {
     if (p[i] != U(' ') || i + 1 >= n || p[i + 1] != U(' ')) continue;
     int j = i + 1;
     while (j < n && p[j] == U(' ')) ++j;
-    Units<U>::append(out, p + cut, i + 1 - cut);
+    units_append(out, p + cut, i + 1 - cut);
     removed += j - i - 1;
     cut = j;
     i = j - 1;
   }
   if (removed > 0) {
-    Units<U>::append(out, p + cut, n - cut);
+    units_append(out, p + cut, n - cut);
     String::swap(s, out);
   }
   return removed;
@@ -511,8 +474,8 @@ int collapse_spaces_t(String& s) {
 
 template <class U>
 int sentence_spacing_t(String& s) {
-  const U* p = Units<U>::at(s);
-  int n = Units<U>::count(s);
+  const U* p = CharWidth<U>::data(s);
+  int n = CharWidth<U>::count(s);
   String out;
   out.reserve(s.length + 16);
   int changes = 0;
@@ -537,7 +500,7 @@ int sentence_spacing_t(String& s) {
 template <class U>
 int apply_case(String& s, int (*convert)(U*, int)) {
   if (s.length == 0) return 0;
-  return convert(Units<U>::at(s), Units<U>::count(s));
+  return convert(CharWidth<U>::data(s), CharWidth<U>::count(s));
 }
 
 }  // namespace

@@ -18,26 +18,7 @@ constexpr FindFlags kPortionMask =
     ~(kFindWholeWord | kFindWholeLine | kFindWildcards | kFindLineStart | kFindLineEnd |
       kFindReturnEnd | kFindBackward);
 
-// Content of a String as units of T.
-template <class T>
-T* units_of(const String& s);
-template <>
-char* units_of<char>(const String& s) {
-  return s.data;
-}
-template <>
-char16_t* units_of<char16_t>(const String& s) {
-  return s.wdata();
-}
-template <class T>
-int count_of(const String& s) {
-  return s.length / static_cast<int>(sizeof(T));
-}
-template <class T>
-const T* text_of(const String& s) {
-  return reinterpret_cast<const T*>(sizeof(T) == 1 ? static_cast<const void*>(s.c_str())
-                                                   : static_cast<const void*>(s.w_str()));
-}
+// The n units as the String's whole content, in a block of exact size.
 template <class T>
 void assign_units(String& s, const T* p, int n) {
   s.assign_bytes(p, n * static_cast<int>(sizeof(T)));
@@ -47,11 +28,11 @@ template <class T>
 int qmark_compare(const T* text, const T* pattern, int n, bool nocase) {
   for (int i = 0; i < n; ++i) {
     if (pattern[i] == T('?')) continue;
-    int a = Units<T>::value(text[i]);
-    int b = Units<T>::value(pattern[i]);
+    int a = CharWidth<T>::value(text[i]);
+    int b = CharWidth<T>::value(pattern[i]);
     if (nocase) {
-      a = Units<T>::upper(a);
-      b = Units<T>::upper(b);
+      a = CharWidth<T>::upper(a);
+      b = CharWidth<T>::upper(b);
     }
     if (a != b) return a < b ? -1 : 1;
   }
@@ -68,8 +49,8 @@ bool have_line_break(const T* p, int n) {
 
 template <class T>
 bool whole_word_ok(const T* text, int len, int i, int m, bool high) {
-  if (i > 0 && Units<T>::is_word(Units<T>::value(text[i - 1]), high)) return false;
-  if (i + m < len && Units<T>::is_word(Units<T>::value(text[i + m]), high)) return false;
+  if (i > 0 && CharWidth<T>::is_word(CharWidth<T>::value(text[i - 1]), high)) return false;
+  if (i + m < len && CharWidth<T>::is_word(CharWidth<T>::value(text[i + m]), high)) return false;
   return true;
 }
 
@@ -184,7 +165,7 @@ void pattern_split(WildcardA_Occurrence* portions, const T* pattern, int plen) {
 
 template <class T>
 int portion_end(const WildcardA_Portion* p) {
-  return p->position + count_of<T>(p->text);
+  return p->position + CharWidth<T>::count(p->text);
 }
 
 template <class T>
@@ -192,9 +173,9 @@ int match_portions(const T* text, int len, int pos, WildcardA_Occurrence* portio
                    FindFlags flags) {
   if (len <= 0 || !portions || depth < 0 || depth >= portions->count) return -1;
   WildcardA_Portion* p = portions->at(depth);
-  int plen = count_of<T>(p->text);
+  int plen = CharWidth<T>::count(p->text);
   while (pos < len) {
-    int found = finder(text, len, text_of<T>(p->text), plen, pos, flags & kPortionMask, nullptr);
+    int found = finder(text, len, CharWidth<T>::text(p->text), plen, pos, flags & kPortionMask, nullptr);
     if (found < 0) return -1;
     if (depth > 0 && !(flags & kFindStarSpansLines) && pos >= 0 &&
         have_line_break(text + pos, found - pos))
@@ -243,8 +224,8 @@ void qmark_sub(String* destination, const T* replacement, const T* pattern, cons
                int length) {
   if (!destination) return;
   if (length == INT_MAX) length = units_length(replacement);
-  const T* m = matched ? matched : text_of<T>(*destination);
-  int m_limit = matched ? INT_MAX : count_of<T>(*destination);
+  const T* m = matched ? matched : CharWidth<T>::text(*destination);
+  int m_limit = matched ? INT_MAX : CharWidth<T>::count(*destination);
   std::basic_string<T> out;
   int pi = 0, mi = 0;
   for (int i = 0; replacement && i < length && replacement[i]; ++i) {
@@ -273,12 +254,12 @@ void qmark_sub(String* destination, const T* replacement, const T* pattern, cons
 template <class T>
 void build_working(ReplaceRequest& r, const T* matched, int h) {
   if (r.flags & kReplaceQMarks)
-    qmark_sub<T>(&r.working, text_of<T>(r.replacement), text_of<T>(r.find), matched, h);
+    qmark_sub<T>(&r.working, CharWidth<T>::text(r.replacement), CharWidth<T>::text(r.find), matched, h);
   else
-    assign_units(r.working, text_of<T>(r.replacement), h);
+    assign_units(r.working, CharWidth<T>::text(r.replacement), h);
   // A zero inside the replacement ends the carry-over early: pad so that
   // exactly h units can be written.
-  int have = count_of<T>(r.working);
+  int have = CharWidth<T>::count(r.working);
   if (have < h) {
     int from = have * static_cast<int>(sizeof(T));
     r.working.set_length(h * static_cast<int>(sizeof(T)));
@@ -295,18 +276,18 @@ int same_length_run(String& text, ReplaceRequest& r, int g, int initial) {
   int pos = r.start;
   for (;;) {
     int i =
-        finder(units_of<T>(text), count_of<T>(text), text_of<T>(r.find), g, pos, r.flags, nullptr);
+        finder(CharWidth<T>::data(text), CharWidth<T>::count(text), CharWidth<T>::text(r.find), g, pos, r.flags, nullptr);
     if (i < 0) break;
     ++count;
     r.last_position = i;
     if (skip > 0) {
       --skip;
     } else {
-      build_working<T>(r, units_of<T>(text) + i, g);
+      build_working<T>(r, CharWidth<T>::data(text) + i, g);
       if (r.declines(text, i, g)) {
         --count;
       } else {
-        std::memcpy(units_of<T>(text) + i, r.working.data, static_cast<size_t>(g) * sizeof(T));
+        std::memcpy(CharWidth<T>::data(text) + i, r.working.data, static_cast<size_t>(g) * sizeof(T));
         if (first_only) return i;
       }
       if (++handled >= r.maximum) break;
@@ -327,13 +308,13 @@ int resize_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   int pos = r.start;
   for (;;) {
     int i =
-        finder(units_of<T>(text), count_of<T>(text), text_of<T>(r.find), g, pos, r.flags, nullptr);
+        finder(CharWidth<T>::data(text), CharWidth<T>::count(text), CharWidth<T>::text(r.find), g, pos, r.flags, nullptr);
     if (i < 0) break;
     ++count;
     if (skip > 0) {
       --skip;
     } else {
-      build_working<T>(r, units_of<T>(text) + i, h);
+      build_working<T>(r, CharWidth<T>::data(text) + i, h);
       if (r.declines(text, i, g))
         --count;
       else
@@ -398,7 +379,7 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   int pos = r.start;
   for (;;) {
     auto occurrence = std::make_unique<WildcardA_Occurrence>();
-    int m = wild_find(units_of<T>(text), count_of<T>(text), text_of<T>(r.find), g, pos, r.flags,
+    int m = wild_find(CharWidth<T>::data(text), CharWidth<T>::count(text), CharWidth<T>::text(r.find), g, pos, r.flags,
                       occurrence.get());
     if (m < 0) break;
     pos = portion_end<T>(occurrence->at(occurrence->count - 1));
@@ -410,15 +391,15 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   if (keep == 0) return initial;
 
   WildcardA_Occurrence replacement;
-  pattern_split(&replacement, text_of<T>(r.replacement), h);
-  const T* t = units_of<T>(text);
+  pattern_split(&replacement, CharWidth<T>::text(r.replacement), h);
+  const T* t = CharWidth<T>::data(text);
   const int pieces = replacement.count;
 
   // First pass: the working replacement of every occurrence, and the new
   // length; a declined occurrence keeps its text.
   std::vector<const WildcardA_Occurrence*> done;
   std::vector<String> built;
-  int64_t new_len = count_of<T>(text);
+  int64_t new_len = CharWidth<T>::count(text);
   for (size_t n = first; n < first + keep; ++n) {
     const WildcardA_Occurrence& o = *found[n];
     const int parts = o.count;
@@ -427,11 +408,11 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
       const WildcardA_Portion* piece = replacement.at(k);
       if ((r.flags & kReplaceQMarks) && k < parts) {
         String sub;
-        qmark_sub<T>(&sub, text_of<T>(piece->text), text_of<T>(o.at(k)->text),
-                     t + o.at(k)->position, count_of<T>(piece->text));
-        w.append(text_of<T>(sub), static_cast<size_t>(count_of<T>(sub)));
+        qmark_sub<T>(&sub, CharWidth<T>::text(piece->text), CharWidth<T>::text(o.at(k)->text),
+                     t + o.at(k)->position, CharWidth<T>::count(piece->text));
+        w.append(CharWidth<T>::text(sub), static_cast<size_t>(CharWidth<T>::count(sub)));
       } else {
-        w.append(text_of<T>(piece->text), static_cast<size_t>(count_of<T>(piece->text)));
+        w.append(CharWidth<T>::text(piece->text), static_cast<size_t>(CharWidth<T>::count(piece->text)));
       }
       if (k < pieces - 1 && parts >= 2) {
         int star = std::min(k, parts - 2);
@@ -446,7 +427,7 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
     if (r.declines(text, start, length)) continue;
     done.push_back(&o);
     built.emplace_back(r.working);
-    new_len += count_of<T>(r.working) - length;
+    new_len += CharWidth<T>::count(r.working) - length;
   }
   if (done.empty()) return initial;
   if (new_len * sz > INT_MAX - 4096) exhaustion_raise(INT_MAX);
@@ -454,7 +435,7 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   // Second pass: copy the untouched stretches and the replacements.
   String out;
   out.set_length_tight(static_cast<int>(new_len) * sz);
-  T* o = units_of<T>(out);
+  T* o = CharWidth<T>::data(out);
   int at = 0, prev = 0;
   for (size_t n = 0; n < done.size(); ++n) {
     int s = wildcard_occurrence_start(*done[n]);
@@ -462,12 +443,12 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
     if (s > prev) std::memcpy(o + at, t + prev, static_cast<size_t>(s - prev) * sizeof(T));
     at += s - prev;
     r.last_position = at;
-    int wl = count_of<T>(built[n]);
+    int wl = CharWidth<T>::count(built[n]);
     if (wl > 0) std::memcpy(o + at, built[n].data, static_cast<size_t>(wl) * sizeof(T));
     at += wl;
     prev = e;
   }
-  int rest = count_of<T>(text) - prev;
+  int rest = CharWidth<T>::count(text) - prev;
   if (rest > 0) std::memcpy(o + at, t + prev, static_cast<size_t>(rest) * sizeof(T));
   text.take(out);
   return first_only ? r.last_position : static_cast<int>(done.size());
@@ -476,8 +457,8 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
 template <class T>
 int run(String& text, ReplaceRequest& r) {
   int initial = (r.flags & kReplaceFirstOnly) ? -1 : 0;
-  int g = count_of<T>(r.find);
-  int h = count_of<T>(r.replacement);
+  int g = CharWidth<T>::count(r.find);
+  int h = CharWidth<T>::count(r.replacement);
   if (r.maximum <= 0 || g <= 0 || ((r.flags & kReplaceWildcards) && (r.flags & kReplaceBackward)))
     return initial;
   // The engines replace g units per match: a set pattern, whose matches are

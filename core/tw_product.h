@@ -1,7 +1,11 @@
-// The product's identity as captions, report headers, system descriptions
-// and its settings key name it.
+// The product's identity as captions, report headers, system descriptions,
+// its settings key and its data folders name it.
 #pragma once
 
 inline constexpr char kProductName[] = "Pravix";
 inline constexpr char kProductVersion[] = "2.0";
 inline constexpr char kProductEdition[] = "";
+// The maker's short name and the product number, which name the product's
+// data folders.
+inline constexpr char16_t kProductMakerShortNameW[] = u"Vostrelin";
+inline constexpr char16_t kProductNumberW[] = u"52904";

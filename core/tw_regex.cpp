@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/tw_codepage_convert.h"
+#include "core/tw_cstr.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ int Regex::substitute_wide(RegexMatch* m, const char16_t* subject, int length,
     return 0;
   }
   if (!subject) subject = u"";
-  if (length == INT_MAX) length = wtext_length(subject);
+  if (length == INT_MAX) length = wstr_length(subject);
   pcre2_match_data_16* md = nullptr;
   if (m) {
     md = pcre2_match_data_create_from_pattern_16(code16(code), nullptr);

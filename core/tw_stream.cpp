@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/tw_cstr.h"
 #include "core/tw_memory.h"
 
 namespace {
@@ -505,7 +506,7 @@ bool OutputStream::write_concat_wide(const char16_t* first, ...) {
 
 bool OutputStream::write_wide(const char16_t* text, int n) {
   if (!text) return true;
-  if (n == INT_MAX) n = wtext_length(text);
+  if (n == INT_MAX) n = wstr_length(text);
   if (n < 0 || n > INT_MAX / 2) return false;
   return write(text, n * 2);
 }
@@ -637,7 +638,7 @@ void Streng::write_cstr_pair(const char* a, const char* b) {
 }
 
 void Streng::write_wstr_pair(const char16_t* a, const char16_t* b) {
-  int na = wtext_length(a) * 2, nb = wtext_length(b) * 2;
+  int na = wstr_length(a) * 2, nb = wstr_length(b) * 2;
   if (na + nb == 0) return;
   char* p = append_space(na + nb);
   if (!p) return;

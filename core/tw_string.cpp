@@ -29,13 +29,6 @@ int text_length(const char* text) {
   return text ? static_cast<int>(std::strlen(text)) : 0;
 }
 
-int wtext_length(const char16_t* text) {
-  if (!text) return 0;
-  const char16_t* p = text;
-  while (*p) ++p;
-  return static_cast<int>(p - text);
-}
-
 String::String(const String& other) { assign_bytes(other.data, other.length); }
 
 String::String(String&& other) noexcept

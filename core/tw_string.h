@@ -116,6 +116,6 @@ class String {
 extern const char g_empty_text[4];
 extern const char16_t g_empty_wtext[2];
 
-// Length of a zero-terminated 8-bit text (null: 0) / UTF-16 text in characters.
+// Length of a zero-terminated 8-bit text (null: 0). The length of a UTF-16
+// text is wstr_length of core/tw_cstr.h.
 int text_length(const char* text);
-int wtext_length(const char16_t* text);

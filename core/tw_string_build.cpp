@@ -109,9 +109,9 @@ int measure(const void* bytes, int n) {
   return n == INT_MAX ? text_length(static_cast<const char*>(bytes)) : n;
 }
 
-int measure_wide(const char16_t* text, int n) { return n == INT_MAX ? wtext_length(text) : n; }
+int measure_wide(const char16_t* text, int n) { return n == INT_MAX ? wstr_length(text) : n; }
 
-int wide_bytes(const char16_t* text) { return units_to_bytes(wtext_length(text)); }
+int wide_bytes(const char16_t* text) { return units_to_bytes(wstr_length(text)); }
 
 // Decimal text of a 64-bit value into buf (at least 21 bytes); returns its
 // length.
@@ -239,7 +239,7 @@ bool String::replace_range_wide_string(int p, int c, const String& other) {
 }
 
 int String::replace_range_wide_cstr(int p, int c, const char16_t* text) {
-  int n = wtext_length(text);
+  int n = wstr_length(text);
   replace_range_wide(p, c, text, n);
   return n;
 }
@@ -591,7 +591,7 @@ bool String::insert_string(const String& other, int p, int maximum) {
 }
 
 bool String::insert_wide(const char16_t* text, int p) {
-  return replace_range_wide(p, 0, text, wtext_length(text));
+  return replace_range_wide(p, 0, text, wstr_length(text));
 }
 
 bool String::insert_wide_n(const char16_t* text, int p, int maximum) {
@@ -729,7 +729,7 @@ bool String::enclose_text(const char* text) {
 }
 
 bool String::enclose_text_wide(const char16_t* text) {
-  int n = wtext_length(text);
+  int n = wstr_length(text);
   if (n <= 0) return false;
   String copy;
   copy.assign_bytes(text, n * 2);

@@ -63,7 +63,7 @@ void string_list_join(const Collection<String>& list, String& target, const char
 
 void string_list_join_wide(const Collection<String>& list, String& target,
                            const char16_t* separator, int flags) {
-  join(list, target, separator, units_to_bytes(wtext_length(separator)), 2, flags);
+  join(list, target, separator, units_to_bytes(wstr_length(separator)), 2, flags);
 }
 
 int64_t string_list_total_length(const Collection<String>& list) {
@@ -118,7 +118,7 @@ String* StringBuilder::add_bytes(const void* bytes, int n) {
 }
 
 String* StringBuilder::add_wide(const char16_t* text, int n) {
-  if (n == INT_MAX) n = wtext_length(text);
+  if (n == INT_MAX) n = wstr_length(text);
   return add_bytes(text, units_to_bytes(n));
 }
 

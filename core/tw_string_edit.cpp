@@ -165,7 +165,7 @@ bool remove_line_at_t(String& s, int* position, int line_start, int next_line) {
 template <class T>
 int whitespace_run_at(String& s, int position, bool forward) {
   Edit<T> e = edit<T>(s);
-  auto space = [](T u) { return char_is_space(Units<T>::value(u)); };
+  auto space = [](T u) { return char_is_space(CharWidth<T>::value(u)); };
   if (position < 0 || position >= e.n() || !space(e.p()[position])) return 0;
   int a = position, b = position + 1;
   if (forward) {
@@ -202,11 +202,11 @@ int trim_and_unquote_t(String& s, const T* space, T quote) {
 template <class T>
 int replace_unit(String& s, T a, T b, bool exact) {
   Edit<T> e = edit<T>(s);
-  int ua = Units<T>::upper(Units<T>::value(a));
+  int ua = CharWidth<T>::upper(CharWidth<T>::value(a));
   int k = 0;
   for (int i = 0; i < e.n(); ++i) {
     T u = e.p()[i];
-    bool hit = exact ? u == a : Units<T>::upper(Units<T>::value(u)) == ua;
+    bool hit = exact ? u == a : CharWidth<T>::upper(CharWidth<T>::value(u)) == ua;
     if (hit) {
       e.p()[i] = b;
       ++k;

@@ -1,21 +1,11 @@
 // Index operations of the text scanner on a String's content.
+#include "core/tw_char_width.h"
 #include "core/tw_string.h"
 
 namespace {
 
-// The content as units of one width, with zero outside it.
 template <class Unit>
-struct Units {
-  const Unit* p;
-  int n;
-  Unit at(int i) const { return (i < 0 || i >= n) ? Unit(0) : p[i]; }
-};
-
-Units<char> bytes_of(const String& s) { return {s.c_str(), s.length}; }
-Units<char16_t> units_of(const String& s) { return {s.w_str(), s.length / 2}; }
-
-template <class Unit>
-int count_run(const Units<Unit>& u, int& index, Unit value) {
+int count_run(const UnitView<Unit>& u, int& index, Unit value) {
   if (index < 0) return 0;
   int count = 0;
   while (index < u.n && u.p[index] == value) {
@@ -36,7 +26,7 @@ bool partners(Unit first, Unit second) {
 }
 
 template <class Unit>
-bool skip_break_at(const Units<Unit>& u, int& index) {
+bool skip_break_at(const UnitView<Unit>& u, int& index) {
   Unit c = u.at(index);
   if (!is_break(c)) return false;
   ++index;
@@ -45,7 +35,7 @@ bool skip_break_at(const Units<Unit>& u, int& index) {
 }
 
 template <class Unit>
-bool skip_break_before(const Units<Unit>& u, int& index) {
+bool skip_break_before(const UnitView<Unit>& u, int& index) {
   Unit c = u.at(index - 1);
   if (!is_break(c)) return false;
   --index;
@@ -55,18 +45,18 @@ bool skip_break_before(const Units<Unit>& u, int& index) {
 
 }  // namespace
 
-int String::count_run_at(int& index, char byte) const { return count_run(bytes_of(*this), index, byte); }
+int String::count_run_at(int& index, char byte) const { return count_run(unit_view<char>(*this), index, byte); }
 
 int String::count_run_at_wide(int& index, char16_t unit) const {
-  return count_run(units_of(*this), index, unit);
+  return count_run(unit_view<char16_t>(*this), index, unit);
 }
 
-bool String::skip_line_break_at(int& index) const { return skip_break_at(bytes_of(*this), index); }
+bool String::skip_line_break_at(int& index) const { return skip_break_at(unit_view<char>(*this), index); }
 
-bool String::skip_line_break_at_wide(int& index) const { return skip_break_at(units_of(*this), index); }
+bool String::skip_line_break_at_wide(int& index) const { return skip_break_at(unit_view<char16_t>(*this), index); }
 
-bool String::skip_line_break_before(int& index) const { return skip_break_before(bytes_of(*this), index); }
+bool String::skip_line_break_before(int& index) const { return skip_break_before(unit_view<char>(*this), index); }
 
 bool String::skip_line_break_before_wide(int& index) const {
-  return skip_break_before(units_of(*this), index);
+  return skip_break_before(unit_view<char16_t>(*this), index);
 }

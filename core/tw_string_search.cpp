@@ -10,15 +10,9 @@
 
 namespace {
 
-template <class T>
-struct View {
-  const T* p;
-  int n;
-  T at(int i) const { return (i >= 0 && i < n) ? p[i] : T(0); }
-};
-
-View<char> bytes(const String& s) { return {s.data, s.length}; }
-View<char16_t> chars(const String& s) { return {s.wdata(), s.length_wide()}; }
+// The content as it is held: p is null for an empty String.
+UnitView<char> bytes(const String& s) { return {CharWidth<char>::data(s), CharWidth<char>::count(s)}; }
+UnitView<char16_t> chars(const String& s) { return {CharWidth<char16_t>::data(s), CharWidth<char16_t>::count(s)}; }
 
 // Membership in a set as the plain set searches test it: 8-bit zero bytes
 // are members of every set, UTF-16 zero characters of none.
@@ -32,16 +26,16 @@ bool set_empty(const T* set) {
 
 // Index of the closing double quote after an opening one at i, -1 if none.
 template <class T>
-int closing_quote(View<T> v, int i, T quote = T('"')) {
+int closing_quote(UnitView<T> v, int i, T quote = T('"')) {
   for (int j = i + 1; j < v.n; ++j)
     if (v.p[j] == quote) return j;
   return -1;
 }
 
 template <class T>
-int find_unit(View<T> v, T c, int start, uint32_t flags) {
+int find_unit(UnitView<T> v, T c, int start, uint32_t flags) {
   bool nocase = flags & kCharFindNoCase;
-  int target = nocase ? Units<T>::upper(Units<T>::value(c)) : Units<T>::value(c);
+  int target = nocase ? CharWidth<T>::upper(CharWidth<T>::value(c)) : CharWidth<T>::value(c);
   if (start < 0) start = 0;
   for (int i = start; i < v.n; ++i) {
     T u = v.p[i];
@@ -51,16 +45,16 @@ int find_unit(View<T> v, T c, int start, uint32_t flags) {
       i = j;
       continue;
     }
-    int x = nocase ? Units<T>::upper(Units<T>::value(u)) : Units<T>::value(u);
+    int x = nocase ? CharWidth<T>::upper(CharWidth<T>::value(u)) : CharWidth<T>::value(u);
     if (x == target) return i;
   }
   return (flags & kCharFindLengthIfMissing) ? v.n : -1;
 }
 
 template <class T>
-int find_unit_reverse(View<T> v, T c, int start, uint32_t flags) {
+int find_unit_reverse(UnitView<T> v, T c, int start, uint32_t flags) {
   bool nocase = flags & kCharFindNoCase;
-  int target = nocase ? Units<T>::upper(Units<T>::value(c)) : Units<T>::value(c);
+  int target = nocase ? CharWidth<T>::upper(CharWidth<T>::value(c)) : CharWidth<T>::value(c);
   if (start > v.n - 1) start = v.n - 1;
   bool quoted = false;
   for (int i = start; i >= 0; --i) {
@@ -70,14 +64,14 @@ int find_unit_reverse(View<T> v, T c, int start, uint32_t flags) {
       continue;
     }
     if (quoted) continue;
-    int x = nocase ? Units<T>::upper(Units<T>::value(u)) : Units<T>::value(u);
+    int x = nocase ? CharWidth<T>::upper(CharWidth<T>::value(u)) : CharWidth<T>::value(u);
     if (x == target) return i;
   }
   return -1;
 }
 
 template <class T>
-int first_of(View<T> v, const T* set, int start) {
+int first_of(UnitView<T> v, const T* set, int start) {
   if (set_empty(set)) return -1;
   if (start < 0) start = 0;
   for (int i = start; i < v.n; ++i)
@@ -86,7 +80,7 @@ int first_of(View<T> v, const T* set, int start) {
 }
 
 template <class T>
-int first_of_flags(View<T> v, const T* set, int start, uint32_t flags) {
+int first_of_flags(UnitView<T> v, const T* set, int start, uint32_t flags) {
   bool nocase = flags & kFirstOfNoCase;
   if (start < 0) start = 0;
   for (int i = start; i < v.n; ++i) {
@@ -106,7 +100,7 @@ int first_of_flags(View<T> v, const T* set, int start, uint32_t flags) {
 }
 
 template <class T>
-int first_not_of(View<T> v, const T* set, int start) {
+int first_not_of(UnitView<T> v, const T* set, int start) {
   if (!set) return -1;
   if (start < 0) start = 0;
   for (int i = start; i < v.n; ++i)
@@ -115,7 +109,7 @@ int first_not_of(View<T> v, const T* set, int start) {
 }
 
 template <class T>
-int last_of(View<T> v, const T* set, int start) {
+int last_of(UnitView<T> v, const T* set, int start) {
   if (set_empty(set)) return -1;
   if (start > v.n - 1) start = v.n - 1;
   for (int i = start; i >= 0; --i)
@@ -125,25 +119,25 @@ int last_of(View<T> v, const T* set, int start) {
 
 // want: the predicate's answer that ends the search.
 template <class T>
-int first_matching(View<T> v, int start, bool (*pred)(int), bool want) {
+int first_matching(UnitView<T> v, int start, bool (*pred)(int), bool want) {
   if (!pred) return -1;
   if (start < 0) start = 0;
   for (int i = start; i < v.n; ++i)
-    if (pred(Units<T>::value(v.p[i])) == want) return i;
+    if (pred(CharWidth<T>::value(v.p[i])) == want) return i;
   return -1;
 }
 
 template <class T>
-int last_matching(View<T> v, int start, bool (*pred)(int), bool want) {
+int last_matching(UnitView<T> v, int start, bool (*pred)(int), bool want) {
   if (!pred) return -1;
   if (start > v.n - 1) start = v.n - 1;
   for (int i = start; i >= 0; --i)
-    if (pred(Units<T>::value(v.p[i])) == want) return i;
+    if (pred(CharWidth<T>::value(v.p[i])) == want) return i;
   return -1;
 }
 
 template <class T>
-int find_number_start(View<T> v, int start, bool with_point) {
+int find_number_start(UnitView<T> v, int start, bool with_point) {
   if (start < 0) start = 0;
   for (int i = start; i < v.n; ++i) {
     T u = v.p[i];
@@ -153,9 +147,9 @@ int find_number_start(View<T> v, int start, bool with_point) {
 }
 
 template <class T>
-int skip_space(View<T> v, int* position) {
+int skip_space(UnitView<T> v, int* position) {
   int k = 0;
-  while (char_is_space(Units<T>::value(v.at(*position)))) {
+  while (char_is_space(CharWidth<T>::value(v.at(*position)))) {
     ++*position;
     ++k;
   }
@@ -163,7 +157,7 @@ int skip_space(View<T> v, int* position) {
 }
 
 template <class T>
-int text_reverse(View<T> v, const T* text, int start, bool exact) {
+int text_reverse(UnitView<T> v, const T* text, int start, bool exact) {
   int m = units_length(text);
   if (m <= 0 || m > v.n) return -1;
   if (start > v.n - m) start = v.n - m;
@@ -174,14 +168,14 @@ int text_reverse(View<T> v, const T* text, int start, bool exact) {
 
 // Line operations; swap reads big-endian UTF-16.
 template <class T>
-T unit_at(View<T> v, int i, bool swap) {
+T unit_at(UnitView<T> v, int i, bool swap) {
   T u = v.p[i];
   if (swap) u = static_cast<T>(((u & 0xFF) << 8) | ((u >> 8) & 0xFF));
   return u;
 }
 
 template <class T>
-int next_line(View<T> v, int start, uint32_t flags, bool swap) {
+int next_line(UnitView<T> v, int start, uint32_t flags, bool swap) {
   int missing = (flags & kLineLengthIfMissing) ? v.n : -1;
   if (start < 0 || start >= v.n) return missing;
   // The closing quote is looked for in its stored form.
@@ -204,7 +198,7 @@ int next_line(View<T> v, int start, uint32_t flags, bool swap) {
 }
 
 template <class T>
-int line_start(View<T> v, int position, uint32_t flags) {
+int line_start(UnitView<T> v, int position, uint32_t flags) {
   if (position < 0 || position > v.n) return -1;
   for (int i = position - 1; i >= 0; --i) {
     T u = v.p[i];
@@ -220,7 +214,7 @@ int line_start(View<T> v, int position, uint32_t flags) {
 
 template <class T>
 bool is_word(T u) {
-  return Units<T>::is_word(Units<T>::value(u), false);
+  return CharWidth<T>::is_word(CharWidth<T>::value(u), false);
 }
 
 // Punctuation that joins the word before it when a blank follows.
@@ -230,13 +224,13 @@ bool is_word_punctuation(T u) {
 }
 
 template <class T>
-bool next_word_t(View<T> v, int* position, int flags) {
+bool next_word_t(UnitView<T> v, int* position, int flags) {
   int pos = *position;
   if (pos < 0) pos = 0;
   if (flags & kWordSkipSpacesBefore)
-    while (pos < v.n && char_is_space(Units<T>::value(v.p[pos]))) ++pos;
+    while (pos < v.n && char_is_space(CharWidth<T>::value(v.p[pos]))) ++pos;
   if (flags & kWordSkipBlanksBefore)
-    while (pos < v.n && char_is_blank(Units<T>::value(v.p[pos]))) ++pos;
+    while (pos < v.n && char_is_blank(CharWidth<T>::value(v.p[pos]))) ++pos;
   int end = -1;
   if (pos < v.n && is_word(v.p[pos])) {
     for (int i = pos + 1; i < v.n; ++i) {
@@ -255,23 +249,23 @@ bool next_word_t(View<T> v, int* position, int flags) {
     return false;
   }
   if (flags & kWordSkipSpacesAfter)
-    while (end < v.n && char_is_space(Units<T>::value(v.p[end]))) ++end;
+    while (end < v.n && char_is_space(CharWidth<T>::value(v.p[end]))) ++end;
   if (flags & kWordSkipBlanksAfter)
-    while (end < v.n && char_is_blank(Units<T>::value(v.p[end]))) ++end;
+    while (end < v.n && char_is_blank(CharWidth<T>::value(v.p[end]))) ++end;
   *position = end;
   return true;
 }
 
 template <class T>
-void step_back_over(View<T> v, int* pos, int flags, int spaces_flag, int blanks_flag) {
+void step_back_over(UnitView<T> v, int* pos, int flags, int spaces_flag, int blanks_flag) {
   if (flags & spaces_flag)
-    while (*pos > 0 && char_is_space(Units<T>::value(v.p[*pos - 1]))) --*pos;
+    while (*pos > 0 && char_is_space(CharWidth<T>::value(v.p[*pos - 1]))) --*pos;
   if (flags & blanks_flag)
-    while (*pos > 0 && char_is_blank(Units<T>::value(v.p[*pos - 1]))) --*pos;
+    while (*pos > 0 && char_is_blank(CharWidth<T>::value(v.p[*pos - 1]))) --*pos;
 }
 
 template <class T>
-bool previous_word_t(View<T> v, int* position, int flags) {
+bool previous_word_t(UnitView<T> v, int* position, int flags) {
   int pos = *position;
   if (pos <= 0) return false;
   if (pos > v.n) pos = v.n;
@@ -283,7 +277,7 @@ bool previous_word_t(View<T> v, int* position, int flags) {
   --pos;
   bool word = is_word(v.p[pos]);
   int i = pos - 1;
-  while (i >= 0 && (word ? is_word(v.p[i]) : !char_is_space(Units<T>::value(v.p[i])))) --i;
+  while (i >= 0 && (word ? is_word(v.p[i]) : !char_is_space(CharWidth<T>::value(v.p[i])))) --i;
   pos = i + 1;
   step_back_over(v, &pos, flags, kWordSkipSpacesAfter, kWordSkipBlanksAfter);
   *position = pos;
@@ -291,7 +285,7 @@ bool previous_word_t(View<T> v, int* position, int flags) {
 }
 
 template <class T>
-bool word_bounds(View<T> v, int position, int* start, int* end, int flags) {
+bool word_bounds(UnitView<T> v, int position, int* start, int* end, int flags) {
   if (position < 0 || position > v.n) {
     if (start) *start = -1;
     if (end) *end = -1;
@@ -316,7 +310,7 @@ bool word_bounds(View<T> v, int position, int* start, int* end, int flags) {
 }
 
 template <class T>
-bool find_digit_run(View<T> v, int* position, int* run_length) {
+bool find_digit_run(UnitView<T> v, int* position, int* run_length) {
   if (*position < 0) return false;
   int i = *position;
   while (i < v.n && !char_is_digit(v.p[i])) ++i;
@@ -342,7 +336,7 @@ bool clamp_range(int n, int start, int count, int* from, int* to) {
 }
 
 template <class T>
-int count_in_set(View<T> v, const T* set, int start, int count) {
+int count_in_set(UnitView<T> v, const T* set, int start, int count) {
   if (start < 0 || set_empty(set)) return 0;
   int from, to, k = 0;
   if (!clamp_range(v.n, start, count, &from, &to)) return 0;
@@ -352,7 +346,7 @@ int count_in_set(View<T> v, const T* set, int start, int count) {
 }
 
 template <class T>
-int leading_run(View<T> v, const T* set) {
+int leading_run(UnitView<T> v, const T* set) {
   if (set_empty(set)) return 0;
   int i = 0;
   while (i < v.n && in_set(set, v.p[i])) ++i;
@@ -360,7 +354,7 @@ int leading_run(View<T> v, const T* set) {
 }
 
 template <class T>
-int trailing_newlines(View<T> v) {
+int trailing_newlines(UnitView<T> v) {
   int k = 0;
   int i = v.n - 1;
   while (i >= 0 && (v.p[i] == T('\r') || v.p[i] == T('\n'))) {
@@ -373,7 +367,7 @@ int trailing_newlines(View<T> v) {
 }
 
 template <class T>
-int lines(View<T> v) {
+int lines(UnitView<T> v) {
   if (v.n <= 0) return 0;
   int k = 0;
   int i = 0;
@@ -389,19 +383,19 @@ int lines(View<T> v) {
 }
 
 template <class T>
-int sentences(View<T> v, int* longest, int* shortest) {
+int sentences(UnitView<T> v, int* longest, int* shortest) {
   if (!v.p) return 0;
   int k = 0, most = 0, least = INT_MAX;
   int begin = 0;
   for (int i = 0; i <= v.n; ++i) {
-    if (i < v.n && !char_is_sentence_end(Units<T>::value(v.p[i]))) continue;
+    if (i < v.n && !char_is_sentence_end(CharWidth<T>::value(v.p[i]))) continue;
     int run = i - begin;
     if (run > 2) {
       ++k;
       if (run > most) most = run;
       if (run < least) least = run;
       begin = i + 1;
-      while (begin < v.n && char_is_space(Units<T>::value(v.p[begin]))) ++begin;
+      while (begin < v.n && char_is_space(CharWidth<T>::value(v.p[begin]))) ++begin;
     } else {
       begin = i + 1;
     }
@@ -612,7 +606,7 @@ bool String::contains_wchar(char16_t c) const { return find_wchar(c) >= 0; }
 
 bool String::contains_wide(const char16_t* text, int n) const {
   if (n == INT_MAX) n = units_length(text);
-  View<char16_t> v = chars(*this);
+  UnitView<char16_t> v = chars(*this);
   if (!text || n <= 0 || n > v.n) return false;
   for (int i = 0; i + n <= v.n; ++i)
     if (wstr_compare_n(v.p + i, text, n) == 0) return true;
@@ -621,7 +615,7 @@ bool String::contains_wide(const char16_t* text, int n) const {
 
 bool String::contains_wide_nocase(const char16_t* text, int n) const {
   if (n == INT_MAX) n = units_length(text);
-  View<char16_t> v = chars(*this);
+  UnitView<char16_t> v = chars(*this);
   if (!text || n <= 0 || n > v.n) return false;
   for (int i = 0; i + n <= v.n; ++i)
     if (wchars_compare_n_nocase(v.p + i, text, n) == 0) return true;
@@ -647,7 +641,7 @@ bool String::all_match(bool (*predicate)(int), int start, int count) const {
 bool String::is_ascii_wide() const { return count_non_ascii_wide() == 0; }
 
 int String::count_wchar(char16_t c) const {
-  View<char16_t> v = chars(*this);
+  UnitView<char16_t> v = chars(*this);
   int k = 0;
   for (int i = 0; i < v.n; ++i)
     if (v.p[i] == c) ++k;
@@ -662,7 +656,7 @@ int String::count_high_bytes() const {
 }
 
 int String::count_non_ascii_wide() const {
-  View<char16_t> v = chars(*this);
+  UnitView<char16_t> v = chars(*this);
   int k = 0;
   for (int i = 0; i < v.n; ++i)
     if (v.p[i] >= 128) ++k;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/kernel.h"
+#include "platform/text_units.h"
 
 namespace {
 
@@ -345,9 +346,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int cchWideCh
   }
   int n = cchWideChar;
   if (n == -1) {
-    n = 0;
-    while (text[n]) ++n;
-    ++n;
+    n = static_cast<int>(platform_text::length(text)) + 1;
   }
   // The default character: the caller's (its first character) or '?'.
   char fallback[3] = {'?', 0, 0};

@@ -16,6 +16,7 @@
 
 #include "platform/file_status.h"
 #include "platform/file_names.h"
+#include "platform/text_units.h"
 
 namespace {
 
@@ -837,8 +838,7 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR buffer, LPWSTR* file_par
     SetLastError(ERROR_INVALID_NAME);
     return 0;
   }
-  size_t n = 0;
-  while (path[n]) ++n;
+  size_t n = platform_text::length(path);
   std::u16string full = full_path_text(path, n);
   DWORD result = copy_out(full, size, buffer);
   if (result == full.size() && file_part && !full.empty() && full.back() != u'\\') {

@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/file_status.h"
+#include "platform/text_units.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  size_t n = 0;
-  while (pattern[n]) ++n;
+  size_t n = platform_text::length(pattern);
   size_t name_start = n;
   while (name_start > 0 && pattern[name_start - 1] != u'\\' && pattern[name_start - 1] != u'/' &&
          !(name_start == 2 && pattern[1] == u':')) {

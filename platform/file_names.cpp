@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/text_units.h"
 
 namespace {
 
@@ -322,10 +323,7 @@ bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find
 }
 
 bool windows_path_to_linux(LPCWSTR path, std::string* out, bool find_case) {
-  size_t n = 0;
-  if (path) {
-    while (path[n]) ++n;
-  }
+  size_t n = platform_text::length(path);
   return windows_path_to_linux_n(path, n, out, find_case);
 }
 

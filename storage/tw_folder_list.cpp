@@ -4,16 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/tw_cstr.h"
 #include "platform/file_names.h"
 #include "storage/tw_path.h"
 
 namespace {
-
-int wlen(const char16_t* s) {
-  int n = 0;
-  while (s[n]) ++n;
-  return n;
-}
 
 bool is_dots(const char16_t* name) {
   return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
@@ -43,8 +38,7 @@ void fill_date(FileDate* date, const FILETIME& time, bool utc) {
 }
 
 bool wide_equals(const String& s, const char16_t* text) {
-  int n = 0;
-  while (text[n]) ++n;
+  int n = wstr_length(text);
   return s.length_wide() == n && std::memcmp(s.w_str(), text, static_cast<size_t>(n) * 2) == 0;
 }
 
@@ -149,7 +143,7 @@ bool FileFinder::take(const WIN32_FIND_DATAW& data, FileInfo* out) {
   out->attributes = data.dwFileAttributes;
   out->size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
                                    data.nFileSizeLow);
-  int n = wlen(data.cFileName);
+  int n = wstr_length(data.cFileName);
   if (name_reserve_ > 0) out->name.reserve(name_reserve_ + n * 2 + 4);
   out->name.assign_wide(data.cFileName, n);
   if (data.cAlternateFileName[0]) {

@@ -173,9 +173,9 @@ void path_append(String* path, const char* name) {
 }
 
 void path_append_w(String* path, const char16_t* name) {
-  int n = text_units(name);
+  int n = units_length(name);
   if (n == 0) return;
-  View<char16_t> v = view<char16_t>(*path);
+  UnitView<char16_t> v = unit_view<char16_t>(*path);
   if (name[0] == u'\\') {
     if (v.n > 0 && v[v.n - 1] == u'\\') truncate_units<char16_t>(path, v.n - 1);
   } else if (v.n > 0 && v[v.n - 1] != u':' && v[v.n - 1] != u'\\') {
@@ -252,8 +252,8 @@ void path_in_program_folder(String* out, const char* name) {
 
 // ---- Splitting and parts ----
 
-int path_separator_find(const String& path) { return separator_find(view<char>(path)); }
-int path_separator_find_w(const String& path) { return separator_find(view<char16_t>(path)); }
+int path_separator_find(const String& path) { return separator_find(unit_view<char>(path)); }
+int path_separator_find_w(const String& path) { return separator_find(unit_view<char16_t>(path)); }
 void path_folder_get(const String& path, String* out) { folder_get<char>(path, out); }
 void path_folder_w(const String& path, String* out) { folder_get<char16_t>(path, out); }
 
@@ -261,7 +261,7 @@ namespace {
 
 template <class C>
 void folder_split(String* path, String* folder) {
-  View<C> v = view<C>(*path);
+  UnitView<C> v = unit_view<C>(*path);
   int sep = separator_find(v);
   int b = bar_of(v);
   if (sep <= b) {
@@ -270,9 +270,9 @@ void folder_split(String* path, String* folder) {
   }
   int keep = (v[sep] == ':' || v[sep - 1] == ':') ? sep + 1 : sep;
   String f, rest;
-  assign_units(&f, v.p, keep);
+  units_assign(f, v.p, keep);
   if (b) rest.append_char('|');
-  append_units(&rest, v.p + sep + 1, v.n - sep - 1);
+  units_append(rest, v.p + sep + 1, v.n - sep - 1);
   *folder = std::move(f);
   *path = std::move(rest);
 }
@@ -281,14 +281,14 @@ void folder_split(String* path, String* folder) {
 
 void path_folder_split(String* path, String* folder) { folder_split<char>(path, folder); }
 void path_folder_split_w(String* path, String* folder) { folder_split<char16_t>(path, folder); }
-int path_name_start(const String& path) { return name_start(view<char>(path)); }
-int path_name_start_w(const String& path) { return name_start(view<char16_t>(path)); }
+int path_name_start(const String& path) { return name_start(unit_view<char>(path)); }
+int path_name_start_w(const String& path) { return name_start(unit_view<char16_t>(path)); }
 void path_name_get(const String& path, String* out) { name_get<char>(path, out); }
 void path_name_w(const String& path, String* out) { name_get<char16_t>(path, out); }
 void path_title_get(const String& path, String* out) { title_get<char>(path, out); }
 void path_title_w(const String& path, String* out) { title_get<char16_t>(path, out); }
-int path_extension_find(const String& path) { return extension_find(view<char>(path)); }
-int path_extension_find_w(const String& path) { return extension_find(view<char16_t>(path)); }
+int path_extension_find(const String& path) { return extension_find(unit_view<char>(path)); }
+int path_extension_find_w(const String& path) { return extension_find(unit_view<char16_t>(path)); }
 void path_extension_get(const String& path, String* out) { extension_get<char>(path, out, true); }
 void path_extension_dot_w(const String& path, String* out) {
   extension_get<char16_t>(path, out, true);
@@ -327,11 +327,11 @@ bool extension_in_list(const char* extension, ...) {
 }
 
 char path_drive_letter(const String& path, char fallback) {
-  return drive_letter(view<char>(path), fallback);
+  return drive_letter(unit_view<char>(path), fallback);
 }
 
 char16_t path_drive_letter_w(const String& path, char16_t fallback) {
-  return drive_letter(view<char16_t>(path), fallback);
+  return drive_letter(unit_view<char16_t>(path), fallback);
 }
 
 void path_split(const String& path, String* folder, String* name) {
@@ -351,12 +351,12 @@ void path_split_name_ext_w(const String& path, String* name, String* extension) 
 }
 
 void path_name_cut_w(String* path, String* name) {
-  View<char16_t> v = view<char16_t>(*path);
+  UnitView<char16_t> v = unit_view<char16_t>(*path);
   int start = name_start(v);
   String n;
-  assign_units(&n, v.p + start, v.n - start);
+  units_assign(n, v.p + start, v.n - start);
   truncate_units<char16_t>(path, start);
-  v = view<char16_t>(*path);
+  v = unit_view<char16_t>(*path);
   if (v.n != 3 && v.n > 0 && v[v.n - 1] == u'\\') truncate_units<char16_t>(path, v.n - 1);
   *name = std::move(n);
 }
@@ -393,17 +393,17 @@ void path_extension_add_if_missing_w(String* path, const char16_t* extension) {
 }
 
 void path_name_replace_w(String* path, const char16_t* name) {
-  View<char16_t> v = view<char16_t>(*path);
+  UnitView<char16_t> v = unit_view<char16_t>(*path);
   int start = name_start(v);
   int dot = extension_find(v);
   int end = dot < 0 ? v.n : dot;
-  path->replace_range_wide(start, end - start, name, text_units(name));
+  path->replace_range_wide(start, end - start, name, units_length(name));
 }
 
 void path_name_ext_replace_w(String* path, const char16_t* name) {
-  View<char16_t> v = view<char16_t>(*path);
+  UnitView<char16_t> v = unit_view<char16_t>(*path);
   int start = name_start(v);
-  path->replace_range_wide(start, v.n - start, name, text_units(name));
+  path->replace_range_wide(start, v.n - start, name, units_length(name));
 }
 
 // ---- Tests ----
@@ -433,7 +433,7 @@ bool path_is_usable(const char* path) { return is_usable(path); }
 bool path_is_usable_w(const char16_t* path) { return is_usable(path); }
 
 bool file_name_is_valid_w(const char16_t* name, uint32_t flags) {
-  int n = text_units(name);
+  int n = units_length(name);
   if (n == 0) return false;
   if (!(flags & 4) && (is_blank(name[0]) || is_blank(name[n - 1]))) return false;
   for (int i = 0; i < n; ++i) {
@@ -606,17 +606,17 @@ namespace {
 
 template <class C, class F>
 int lines_make_relative(String* text, F relative) {
-  View<C> v = view<C>(*text);
+  UnitView<C> v = unit_view<C>(*text);
   String result;
   int changed = 0;
   int start = 0;
   for (int i = 0; i <= v.n; ++i) {
     if (i < v.n && v[i] != '\r' && v[i] != '\n') continue;
     String line;
-    assign_units(&line, v.p + start, i - start);
+    units_assign(line, v.p + start, i - start);
     if (relative(&line)) ++changed;
     result.append_string(line);
-    if (i < v.n) append_units(&result, v.p + i, 1);
+    if (i < v.n) units_append(result, v.p + i, 1);
     start = i + 1;
   }
   *text = std::move(result);
@@ -635,14 +635,14 @@ int text_paths_make_relative_w(String* text, const String& folder) {
 }
 
 int path_list_split_w(String* list, const CollectionSink<String>& out) {
-  View<char16_t> v = view<char16_t>(*list);
+  UnitView<char16_t> v = unit_view<char16_t>(*list);
   String folder;
   int count = 0;
   int start = 0;
   for (int i = 0; i <= v.n; ++i) {
     if (i < v.n && v[i] != u';') continue;
     String entry;
-    assign_units(&entry, v.p + start, i - start);
+    units_assign(entry, v.p + start, i - start);
     start = i + 1;
     trim<char16_t>(&entry);
     unquote<char16_t>(&entry);
@@ -664,7 +664,7 @@ bool path_canonicalize_w(String* path) {
   std::vector<char16_t> buffer(static_cast<size_t>(n) + 3);
   String input = *path;
   if (!PathCanonicalizeW(buffer.data(), input.w_str())) return false;
-  int m = text_units(buffer.data());
+  int m = units_length(buffer.data());
   if (m == n && std::memcmp(buffer.data(), input.w_str(), static_cast<size_t>(n) * 2) == 0) {
     return false;
   }
@@ -729,16 +729,16 @@ void path_true_case_w(String* path, uint32_t flags) {
   String work = *path;
   remove_trailing_backslash<char16_t>(&work);
   path_canonicalize_w(&work);
-  View<char16_t> v = view<char16_t>(work);
+  UnitView<char16_t> v = unit_view<char16_t>(work);
   if (!(v.n >= 3 && is_letter(v[0]) && v[1] == u':' && v[2] == u'\\')) {
     if (flags & 1) lower_wide(path);
     return;
   }
   String rebuilt;
-  assign_units(&rebuilt, v.p, 3);
+  units_assign(rebuilt, v.p, 3);
   lower_wide(&rebuilt);
   String prefix;
-  assign_units(&prefix, v.p, 3);
+  units_assign(prefix, v.p, 3);
   int i = 3;
   FileFinder finder;
   while (i < v.n) {
@@ -746,7 +746,7 @@ void path_true_case_w(String* path, uint32_t flags) {
     while (end < v.n && v[end] != u'\\') ++end;
     if (end > i) {
       if (prefix.length_wide() > 3) prefix.append_wchar(u'\\');
-      append_units(&prefix, v.p + i, end - i);
+      units_append(prefix, v.p + i, end - i);
       String name;
       finder.first_name_w(&name, prefix);
       if (name.length == 0) return;  // a missing component: unchanged

@@ -8,33 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/tw_char_width.h"
 #include "core/tw_cstr.h"
 #include "core/tw_string.h"
 #include "platform/file_names.h"
 
 namespace path_rules {
-
-template <class C>
-struct View {
-  const C* p;
-  int n;
-  C operator[](int i) const { return p[i]; }
-};
-
-template <class C>
-View<C> view(const String& s) {
-  return {reinterpret_cast<const C*>(s.c_str()), s.length / static_cast<int>(sizeof(C))};
-}
-
-template <class C>
-void assign_units(String* out, const C* p, int n) {
-  out->assign(p, n * static_cast<int>(sizeof(C)));
-}
-
-template <class C>
-void append_units(String* out, const C* p, int n) {
-  out->append(p, n * static_cast<int>(sizeof(C)));
-}
 
 // Appends n ASCII characters (digits and brackets written by snprintf) as
 // units of the text's width.
@@ -42,21 +21,13 @@ template <class C>
 void append_ascii(String* out, const char* ascii, int n) {
   for (int k = 0; k < n; ++k) {
     C c = static_cast<C>(ascii[k]);
-    append_units(out, &c, 1);
+    units_append(*out, &c, 1);
   }
 }
 
 template <class C>
 void truncate_units(String* s, int n) {
-  s->set_length(n * static_cast<int>(sizeof(C)));
-}
-
-template <class C>
-int text_units(const C* p) {
-  if (!p) return 0;
-  int n = 0;
-  while (p[n]) ++n;
-  return n;
+  s->set_length(n * CharWidth<C>::kSize);
 }
 
 template <class C>
@@ -71,12 +42,12 @@ bool is_blank(C c) {
 
 // The bar of an 8-bit path; UTF-16 paths have none.
 template <class C>
-int bar_of(View<C> v) {
+int bar_of(UnitView<C> v) {
   return (sizeof(C) == 1 && v.n > 0 && v[0] == '|') ? 1 : 0;
 }
 
 template <class C>
-int separator_find(View<C> v) {
+int separator_find(UnitView<C> v) {
   int end = v.n;
   for (int i = 0; i < v.n; ++i) {
     if (v[i] == ';') {
@@ -94,7 +65,7 @@ int separator_find(View<C> v) {
 }
 
 template <class C>
-int name_start(View<C> v) {
+int name_start(UnitView<C> v) {
   for (int i = v.n - 1; i >= 0; --i) {
     if (v[i] == '\\') return i + 1;
   }
@@ -105,7 +76,7 @@ int name_start(View<C> v) {
 }
 
 template <class C>
-int extension_find(View<C> v) {
+int extension_find(UnitView<C> v) {
   int start = name_start(v);
   for (int i = v.n - 1; i >= start; --i) {
     if (v[i] == '.') return i;
@@ -116,7 +87,7 @@ int extension_find(View<C> v) {
 // Length of the folder part that path_folder_get keeps: up to the last
 // separator, keeping a colon and the "\" of a root.
 template <class C>
-int folder_length(View<C> v) {
+int folder_length(UnitView<C> v) {
   int sep = separator_find(v);
   if (sep < 0) return -1;
   if (v[sep] == ':') return sep + 1;
@@ -126,44 +97,44 @@ int folder_length(View<C> v) {
 
 template <class C>
 void folder_get(const String& path, String* out) {
-  View<C> v = view<C>(path);
+  UnitView<C> v = unit_view<C>(path);
   int n = folder_length(v);
   String result;
-  if (n > 0) assign_units(&result, v.p, n);
+  if (n > 0) units_assign(result, v.p, n);
   *out = std::move(result);
 }
 
 // The name part; an 8-bit path in bar form gives its name with the bar.
 template <class C>
 void name_get(const String& path, String* out) {
-  View<C> v = view<C>(path);
+  UnitView<C> v = unit_view<C>(path);
   int start = name_start(v);
   String result;
   if (bar_of(v) && start > 0) result.append_char('|');
-  append_units(&result, v.p + start, v.n - start);
+  units_append(result, v.p + start, v.n - start);
   *out = std::move(result);
 }
 
 template <class C>
 void title_get(const String& path, String* out) {
-  View<C> v = view<C>(path);
+  UnitView<C> v = unit_view<C>(path);
   int start = name_start(v);
   int dot = extension_find(v);
   int end = dot < 0 ? v.n : dot;
   String result;
   if (bar_of(v) && start > 0) result.append_char('|');
-  append_units(&result, v.p + start, end - start);
+  units_append(result, v.p + start, end - start);
   *out = std::move(result);
 }
 
 template <class C>
 void extension_get(const String& path, String* out, bool with_dot) {
-  View<C> v = view<C>(path);
+  UnitView<C> v = unit_view<C>(path);
   int dot = extension_find(v);
   String result;
   if (dot >= 0) {
     int from = with_dot ? dot : dot + 1;
-    append_units(&result, v.p + from, v.n - from);
+    units_append(result, v.p + from, v.n - from);
   }
   *out = std::move(result);
 }
@@ -190,11 +161,11 @@ bool extensions_equal(const C* a, const C* b) {
   if (!a || !b) return a == b;
   if (*a == '.') ++a;
   if (*b == '.') ++b;
-  return equal_nocase(a, text_units(a), b, text_units(b));
+  return equal_nocase(a, units_length(a), b, units_length(b));
 }
 
 template <class C>
-C drive_letter(View<C> v, C fallback) {
+C drive_letter(UnitView<C> v, C fallback) {
   int b = bar_of(v);
   if (v.n - b >= 2 && is_letter(v[b]) && v[b + 1] == ':') return upper(v[b]);
   return fallback;
@@ -202,19 +173,19 @@ C drive_letter(View<C> v, C fallback) {
 
 template <class C>
 void split(const String& path, String* folder, String* name) {
-  View<C> v = view<C>(path);
+  UnitView<C> v = unit_view<C>(path);
   int start = name_start(v);
   String f, n;
-  if (start > 0) assign_units(&f, v.p, start);
+  if (start > 0) units_assign(f, v.p, start);
   if (bar_of(v) && start > 0) n.append_char('|');
-  append_units(&n, v.p + start, v.n - start);
+  units_append(n, v.p + start, v.n - start);
   *folder = std::move(f);
   *name = std::move(n);
 }
 
 template <class C>
 bool file_name_remove(String* path) {
-  View<C> v = view<C>(*path);
+  UnitView<C> v = unit_view<C>(*path);
   int sep = separator_find(v);
   if (sep < 0 || sep == v.n - 1) return false;
   truncate_units<C>(path, sep + 1);
@@ -224,7 +195,7 @@ bool file_name_remove(String* path) {
 // Length of the root of a path: "c:\" 3, "c:" 2, "\\server" up to the
 // next "\", "\" 1, otherwise 0 (after an 8-bit bar).
 template <class C>
-int root_length(View<C> v) {
+int root_length(UnitView<C> v) {
   int b = bar_of(v);
   int n = v.n - b;
   const C* p = v.p + b;
@@ -240,7 +211,7 @@ int root_length(View<C> v) {
 
 template <class C>
 bool parent(String* path) {
-  View<C> v = view<C>(*path);
+  UnitView<C> v = unit_view<C>(*path);
   int root = root_length(v);
   int end = v.n;
   if (end > root && v[end - 1] == '\\') --end;
@@ -255,7 +226,7 @@ bool parent(String* path) {
 
 template <class C>
 bool folder_remove(String* path) {
-  View<C> v = view<C>(*path);
+  UnitView<C> v = unit_view<C>(*path);
   int start = name_start(v);
   if (start == 0) return false;
   String name;
@@ -266,7 +237,7 @@ bool folder_remove(String* path) {
 
 template <class C>
 bool extension_remove(String* path) {
-  int dot = extension_find(view<C>(*path));
+  int dot = extension_find(unit_view<C>(*path));
   if (dot < 0) return false;
   truncate_units<C>(path, dot);
   return true;
@@ -274,17 +245,17 @@ bool extension_remove(String* path) {
 
 template <class C>
 void extension_append(String* path, const C* extension) {
-  int n = text_units(extension);
+  int n = units_length(extension);
   if (n == 0) return;
   if (extension[0] != '.') {
     C dot = '.';
-    append_units(path, &dot, 1);
+    units_append(*path, &dot, 1);
   }
-  append_units(path, extension, n);
+  units_append(*path, extension, n);
 }
 
 template <class C>
-bool is_blank_text(View<C> v) {
+bool is_blank_text(UnitView<C> v) {
   for (int i = 0; i < v.n; ++i) {
     if (!is_blank(v[i])) return false;
   }
@@ -293,14 +264,14 @@ bool is_blank_text(View<C> v) {
 
 template <class C>
 void extension_replace(String* path, const C* extension) {
-  if (is_blank_text(view<C>(*path))) return;
+  if (is_blank_text(unit_view<C>(*path))) return;
   extension_remove<C>(path);
   extension_append(path, extension);
 }
 
 template <class C>
 void extension_add_if_missing(String* path, const C* extension) {
-  View<C> v = view<C>(*path);
+  UnitView<C> v = unit_view<C>(*path);
   if (is_blank_text(v)) return;
   if (v.n >= 2 && v[v.n - 2] == ':' && v[v.n - 1] == '\\') return;
   if (extension_find(v) >= 0) return;
@@ -327,28 +298,28 @@ bool is_relative(const C* p) {
 
 template <class C>
 void trim(String* s) {
-  View<C> v = view<C>(*s);
+  UnitView<C> v = unit_view<C>(*s);
   int a = 0, b = v.n;
   while (a < b && is_blank(v[a])) ++a;
   while (b > a && is_blank(v[b - 1])) --b;
   if (a == 0 && b == v.n) return;
   String t;
-  if (b > a) assign_units(&t, v.p + a, b - a);
+  if (b > a) units_assign(t, v.p + a, b - a);
   *s = std::move(t);
 }
 
 template <class C>
 void remove_trailing_backslash(String* s) {
-  View<C> v = view<C>(*s);
+  UnitView<C> v = unit_view<C>(*s);
   if (v.n > 0 && v[v.n - 1] == '\\') truncate_units<C>(s, v.n - 1);
 }
 
 template <class C>
 bool unquote(String* s) {
-  View<C> v = view<C>(*s);
+  UnitView<C> v = unit_view<C>(*s);
   if (v.n >= 2 && v[0] == '"' && v[v.n - 1] == '"') {
     String t;
-    if (v.n > 2) assign_units(&t, v.p + 1, v.n - 2);
+    if (v.n > 2) units_assign(t, v.p + 1, v.n - 2);
     *s = std::move(t);
     return true;
   }
@@ -374,14 +345,14 @@ bool is_valid(String path, uint32_t flags) {
   if (flags & 4) {
     trim<C>(&path);
   } else {
-    View<C> v = view<C>(path);
+    UnitView<C> v = unit_view<C>(path);
     if (v.n > 0 && (is_blank(v[0]) || is_blank(v[v.n - 1]))) return false;
   }
-  View<C> v = view<C>(path);
+  UnitView<C> v = unit_view<C>(path);
   if (v.n == 0) return false;
   if (v[v.n - 1] == '\\' && !(flags & 0x80)) return false;
   unquote<C>(&path);
-  std::basic_string<C> text(view<C>(path).p, view<C>(path).n);
+  std::basic_string<C> text(unit_view<C>(path).p, unit_view<C>(path).n);
   if (sizeof(C) == 1) {
     if (flags & 0x800) {
       for (C& c : text) {
@@ -410,13 +381,13 @@ bool is_valid(String path, uint32_t flags) {
 template <class C>
 bool is_usable(const C* p) {
   if (!p) return false;
-  int n = text_units(p);
+  int n = units_length(p);
   int last = n - 1;
   if (last >= 0 && p[last] == '\\') --last;
   if (last < 0) return false;
   if (p[last] == '.' || is_blank(p[last])) return false;
   String s;
-  assign_units(&s, p, n);
+  units_assign(s, p, n);
   return is_valid<C>(s, 0x80);
 }
 
@@ -442,17 +413,17 @@ int compare_nocase(const C* a, const C* b) {
 template <class C>
 bool strip_folder_prefix(String* path, String folder) {
   trim<C>(&folder);
-  View<C> f = view<C>(folder);
+  UnitView<C> f = unit_view<C>(folder);
   if (f.n == 0) return false;
   if (f[f.n - 1] != '\\') {
     C sep = '\\';
-    append_units(&folder, &sep, 1);
-    f = view<C>(folder);
+    units_append(folder, &sep, 1);
+    f = unit_view<C>(folder);
   }
-  View<C> v = view<C>(*path);
+  UnitView<C> v = unit_view<C>(*path);
   if (v.n < f.n || !equal_nocase(v.p, f.n, f.p, f.n)) return false;
   String rest;
-  if (v.n > f.n) assign_units(&rest, v.p + f.n, v.n - f.n);
+  if (v.n > f.n) units_assign(rest, v.p + f.n, v.n - f.n);
   *path = std::move(rest);
   return true;
 }
@@ -460,8 +431,8 @@ bool strip_folder_prefix(String* path, String folder) {
 template <class C>
 bool make_absolute(String* path, String base, uint32_t flags) {
   trim<C>(path);
-  View<C> v = view<C>(*path);
-  View<C> b = view<C>(base);
+  UnitView<C> v = unit_view<C>(*path);
+  UnitView<C> b = unit_view<C>(base);
   if (v.n == 0 || b.n == 0) return false;
   if (!(flags & 1) && !is_absolute(b.p) && b[0] != '\\') return false;
   if (v.n >= 2 && v[0] == '\\' && v[1] == '\\') return false;
@@ -470,15 +441,15 @@ bool make_absolute(String* path, String base, uint32_t flags) {
          parent<C>(&base)) {
     skip += 3;
   }
-  b = view<C>(base);
+  b = unit_view<C>(base);
   String rest;
-  assign_units(&rest, v.p + skip, v.n - skip);
-  View<C> r = view<C>(rest);
+  units_assign(rest, v.p + skip, v.n - skip);
+  UnitView<C> r = unit_view<C>(rest);
   if (r.n > 0 && r[0] == '\\') {
     if (b.n >= 2 && is_letter(b[0]) && b[1] == ':') {
       String result;
-      assign_units(&result, b.p, 2);
-      append_units(&result, r.p, r.n);
+      units_assign(result, b.p, 2);
+      units_append(result, r.p, r.n);
       *path = std::move(result);
       return true;
     }
@@ -488,24 +459,24 @@ bool make_absolute(String* path, String base, uint32_t flags) {
     if (!is_letter(r[0]) || (r.n >= 3 && r[2] == '\\')) return false;
     // A drive-relative name: the base's folder after its drive goes in.
     String result;
-    assign_units(&result, r.p, 2);
+    units_assign(result, r.p, 2);
     int after_drive = (b.n >= 2 && b[1] == ':') ? 2 : 0;
-    append_units(&result, b.p + after_drive, b.n - after_drive);
-    View<C> now = view<C>(result);
+    units_append(result, b.p + after_drive, b.n - after_drive);
+    UnitView<C> now = unit_view<C>(result);
     if (now.n > 2 && now[now.n - 1] != '\\' && r.n > 2) {
       C sep = '\\';
-      append_units(&result, &sep, 1);
+      units_append(result, &sep, 1);
     }
-    append_units(&result, r.p + 2, r.n - 2);
+    units_append(result, r.p + 2, r.n - 2);
     *path = std::move(result);
     return true;
   }
   String result = base;
   if (b[b.n - 1] != '\\') {
     C sep = '\\';
-    append_units(&result, &sep, 1);
+    units_append(result, &sep, 1);
   }
-  append_units(&result, r.p, r.n);
+  units_append(result, r.p, r.n);
   *path = std::move(result);
   return true;
 }
@@ -514,7 +485,7 @@ bool make_absolute(String* path, String base, uint32_t flags) {
 // zeros) or appends start; with parentheses the number is "(n)" at the end.
 template <class C>
 int number_next(String* text, int start, bool parentheses) {
-  View<C> v = view<C>(*text);
+  UnitView<C> v = unit_view<C>(*text);
   int end = v.n;
   if (parentheses) {
     if (end >= 3 && v[end - 1] == ')') {
@@ -528,10 +499,10 @@ int number_next(String* text, int start, bool parentheses) {
           char buffer[32];
           int n = std::snprintf(buffer, sizeof buffer, "%0*lld", digits, value + 1);
           String result;
-          assign_units(&result, v.p, i + 1);
+          units_assign(result, v.p, i + 1);
           append_ascii<C>(&result, buffer, n);
           C close = ')';
-          append_units(&result, &close, 1);
+          units_append(result, &close, 1);
           *text = std::move(result);
           return static_cast<int>(value + 1);
         }
@@ -551,7 +522,7 @@ int number_next(String* text, int start, bool parentheses) {
     char buffer[32];
     int n = std::snprintf(buffer, sizeof buffer, "%0*lld", digits, value + 1);
     String result;
-    assign_units(&result, v.p, i + 1);
+    units_assign(result, v.p, i + 1);
     append_ascii<C>(&result, buffer, n);
     *text = std::move(result);
     return static_cast<int>(value + 1);

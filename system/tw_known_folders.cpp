@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/tw_cstr.h"
+#include "core/tw_product.h"
 #include "platform/file.h"
 #include "platform/shell_folders.h"
 #include "system/tw_cmdline.h"
@@ -9,17 +11,6 @@
 #include "system/tw_registry.h"
 
 namespace {
-
-// The product identity's maker short name and product number, until the
-// product's identity is available to this library.
-const char16_t kMakerShortName[] = u"Vostrelin";
-const char16_t kProductNumber[] = u"52904";
-
-int wlen(const char16_t* s) {
-  int n = 0;
-  while (s[n]) ++n;
-  return n;
-}
 
 void append_name(String* path, const char16_t* name) {
   int n = path->length_wide();
@@ -103,7 +94,7 @@ int folder_kind_normalize(int kind) {
 void special_folder_path_get_w(int csidl, String* out) {
   char16_t buffer[MAX_PATH];
   if (SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE)) {
-    out->assign_wide(buffer, wlen(buffer));
+    out->assign_wide(buffer, wstr_length(buffer));
   } else {
     out->free();
   }
@@ -173,12 +164,12 @@ void profiles_folder_get_w(String* out) {
 
 void maker_appdata_folder_get_w(String* out) {
   appdata_folder_get_w(out);
-  append_name(out, kMakerShortName);
+  append_name(out, kProductMakerShortNameW);
   folder_create_private(*out);
 }
 
 void product_appdata_folder_get_w(String* out) {
   maker_appdata_folder_get_w(out);
-  append_name(out, kProductNumber);
+  append_name(out, kProductNumberW);
   folder_create_private(*out);
 }
