@@ -12,12 +12,6 @@
 
 namespace {
 
-// A pseudo code page (0 to 3, -1) replaced by the code page it stands for.
-int code_page_resolved(int code_page) {
-  code_page_resolve(code_page);
-  return code_page;
-}
-
 int measured(const char* text, int length) {
   if (!text) return 0;
   return length == INT_MAX ? static_cast<int>(std::strlen(text)) : length;

@@ -219,3 +219,8 @@ void code_page_resolve(int& code_page) {
   }
 }
 
+int code_page_resolved(int code_page) {
+  code_page_resolve(code_page);
+  return code_page;
+}
+

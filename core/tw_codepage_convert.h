@@ -50,6 +50,8 @@ bool wchar_to_char(char16_t c, char* out, int code_page);
 // Replaces a pseudo code page: 0 and -1 the ANSI code page, 1 the OEM code
 // page, 2 the Macintosh code page, 3 the thread's ANSI code page.
 void code_page_resolve(int& code_page);
+// The same as a value: the code page a pseudo code page stands for.
+int code_page_resolved(int code_page);
 bool code_page_info_get(int code_page, CPINFOEXW& info);
 int mac_code_page_get();
 int thread_ansi_code_page_get();

@@ -7,11 +7,11 @@
 #include <initializer_list>
 
 #include "core/tw_chars.h"
+#include "core/tw_codepage_convert.h"
 #include "core/tw_cstr.h"
 #include "core/tw_parse.h"
 #include "core/tw_stream.h"
 #include "core/tw_words.h"
-#include "platform/codepage.h"
 #include "platform/time.h"
 
 const char* const g_date_format_default = "m/d/y";
@@ -28,29 +28,6 @@ const int kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int32_t kNoYear = INT32_MIN;
 // Day number of 1970-01-01, where system time counts from.
 constexpr int64_t kUnixEpochDayNumber = 2440587;
-
-// Text in the ANSI code page to UTF-16, and UTF-16 back with 'x' for
-// characters the page lacks.
-void ansi_to_wide(String& out, const String& text) {
-  out.free();
-  if (text.length == 0) return;
-  const UINT page = GetACP();
-  int n = MultiByteToWideChar(page, 0, text.c_str(), text.length, nullptr, 0);
-  if (n <= 0) return;
-  char16_t* p = reinterpret_cast<char16_t*>(out.set_length(n * 2));
-  MultiByteToWideChar(page, 0, text.c_str(), text.length, p, n);
-}
-
-bool wide_to_ansi(String& out, const char16_t* text) {
-  out.free();
-  const int count = wstr_length(text);
-  if (count == 0) return true;
-  const UINT page = GetACP();
-  int n = WideCharToMultiByte(page, 0, text, count, nullptr, 0, "x", nullptr);
-  if (n <= 0) return false;
-  char* p = out.set_length(n);
-  return WideCharToMultiByte(page, 0, text, count, p, n, "x", nullptr) == n;
-}
 
 int floor_mod(int64_t a, int b) {
   int64_t r = a % b;
@@ -613,7 +590,7 @@ void DateTime::format_date(String& out, const char* format) const {
 void DateTime::format_wide(String& out, const char* format) const {
   String narrow;
   this->format(narrow, format);
-  ansi_to_wide(out, narrow);
+  string_to_wide(narrow, &out, -1);
 }
 
 void DateTime::format_now(String& out, const char* format) {
@@ -861,7 +838,8 @@ bool DateTime::parse(const char* text, bool day_first) {
 
 bool DateTime::parse_wide(const char16_t* text, bool day_first) {
   String narrow;
-  if (!wide_to_ansi(narrow, text)) {
+  // Characters the ANSI code page lacks become 'x'.
+  if (!wide_to_multibyte(text, INT_MAX, &narrow, -1, "x", 0)) {
     date_clear();
     time_clear();
     return false;
@@ -871,7 +849,8 @@ bool DateTime::parse_wide(const char16_t* text, bool day_first) {
 
 bool DateTime::parse_date_wide(const char16_t* text, bool day_first) {
   String narrow;
-  if (!wide_to_ansi(narrow, text)) {
+  // Characters the ANSI code page lacks become 'x'.
+  if (!wide_to_multibyte(text, INT_MAX, &narrow, -1, "x", 0)) {
     date_clear();
     time_clear();
     return false;

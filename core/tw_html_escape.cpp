@@ -81,12 +81,6 @@ const HTML_EncodedChar html_entity_table[kHtmlEntityCount + 1] = {
 
 namespace {
 
-// A pseudo code page (0 to 3, -1) replaced by the code page it stands for.
-int code_page_resolved(int code_page) {
-  code_page_resolve(code_page);
-  return code_page;
-}
-
 // The three look-ups over the table, built once on first use: by name
 // (sorted, binary search), by Windows-1252 code (direct) and by Unicode
 // value (sorted, binary search). They never change afterwards.

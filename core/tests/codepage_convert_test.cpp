@@ -191,6 +191,7 @@ TEST(Conversions, PseudoCodePagesResolve) {
     int cp = k.in;
     code_page_resolve(cp);
     EXPECT_EQ(cp, k.out) << k.in;
+    EXPECT_EQ(code_page_resolved(k.in), k.out) << k.in;
   }
 }
 
