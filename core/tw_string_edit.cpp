@@ -17,18 +17,17 @@ constexpr char16_t kWhitespaceWide[] = u" \r\n\t";
 template <class T>
 struct Edit {
   String& s;
-  int n() const { return s.length / static_cast<int>(sizeof(T)); }
-  T* p() const { return reinterpret_cast<T*>(s.data); }
+  int n() const { return CharWidth<T>::count(s); }
+  T* p() const { return CharWidth<T>::data(s); }
   T at(int i) const { return (i >= 0 && i < n()) ? p()[i] : T(0); }
   // Removes count units at i (INT_MAX: to the end).
   void remove(int i, int count) {
     if (count <= 0) return;
-    int bytes = count > n() ? INT_MAX : count * static_cast<int>(sizeof(T));
-    s.replace_range(i * static_cast<int>(sizeof(T)), bytes, nullptr, 0);
+    int bytes = count > n() ? INT_MAX : count * CharWidth<T>::kSize;
+    s.replace_range(i * CharWidth<T>::kSize, bytes, nullptr, 0);
   }
   void replace(int i, int count, const T* text, int k) {
-    s.replace_range(i * static_cast<int>(sizeof(T)), count * static_cast<int>(sizeof(T)), text,
-                    k * static_cast<int>(sizeof(T)));
+    s.replace_range(i * CharWidth<T>::kSize, count * CharWidth<T>::kSize, text, k * CharWidth<T>::kSize);
   }
   // Keeps only the first k units.
   void cut(int k) {
