@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/tw_chars.h"
+#include "core/tw_compare.h"
 #include "core/tw_cstr.h"
 #include "core/tw_neighbour_records.h"
 #include "core/tw_parse.h"
@@ -393,16 +394,7 @@ int DateTime::compare(const DateTime& other) const {
 }
 
 bool DateTime::compare_by_op(int code, const DateTime& a, const DateTime& b) {
-  const int c = a.compare(b);
-  switch (code) {
-    case 1: return c == 0;
-    case 2: return c != 0;
-    case 3: return c <= 0;
-    case 4: return c >= 0;
-    case 5: return c < 0;
-    case 6: return c > 0;
-    default: return false;
-  }
+  return ::compare_by_op(code, a.compare(b), 0);
 }
 
 int CompactFileDate::compare(const CompactFileDate& a, const CompactFileDate& b) {

@@ -79,7 +79,8 @@ class DateTime {
   // Comparison: -1, 0 or 1. Invalid dates sort first.
   int compare_date(const DateTime& other) const;
   int compare(const DateTime& other) const;
-  // Operator codes: 1 ==, 2 !=, 3 <=, 4 >=, 5 <, 6 >; any other is false.
+  // compare() by operator code (kCompare..., core/tw_compare.h); any other
+  // code is false.
   static bool compare_by_op(int code, const DateTime& a, const DateTime& b);
 
   // Text. Codes: d dd m mm w ww y yy M MM W WW D DD Y YY h hh H HH i ii s ss

@@ -182,8 +182,10 @@ TEST(DateTimeCompare, OrderAndOperatorCodes) {
   struct Case {
     int code;
     bool less, equal;
-  } cases[] = {{1, false, true}, {2, true, false},  {3, true, true},   {4, false, true},
-               {5, true, false}, {6, false, false}, {0, false, false}, {7, false, false}};
+  } cases[] = {{kCompareEqual, false, true},       {kCompareNotEqual, true, false},
+               {kCompareLessOrEqual, true, true},  {kCompareGreaterOrEqual, false, true},
+               {kCompareLess, true, false},        {kCompareGreater, false, false},
+               {0, false, false},                  {7, false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(DateTime::compare_by_op(c.code, midnight, later), c.less) << c.code;
     EXPECT_EQ(DateTime::compare_by_op(c.code, midnight, date_only), c.equal) << c.code;
