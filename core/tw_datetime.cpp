@@ -629,7 +629,7 @@ void duration_to_words(String& out, int64_t value, int flags) {
   out.free();
   auto plural = [](int64_t n) { return n == 1 ? "" : "s"; };
   auto pair = [&](int64_t big, const char* big_unit, int64_t rest, const char* rest_unit) {
-    if ((flags & 1) && rest == 0) {
+    if ((flags & kDurationDropZeroRemainder) && rest == 0) {
       out.append_format("%I64d %s%s", big, big_unit, plural(big));
     } else {
       out.append_format("%I64d %s%s, %I64d %s%s", big, big_unit, plural(big), rest, rest_unit, plural(rest));

@@ -155,7 +155,9 @@ void zone_offset_text(String& out, int minutes);
 void zone_offset_text_now(String& out, int extra_minutes);
 // The e-mail Date header text of the current local time.
 String now_text_get();
-// "1 minute, 1 second", "1 day, 1 hour"; flag 1 drops a zero remainder.
+// Flag of duration_to_words: a zero remainder is left out ("2 minutes").
+constexpr int kDurationDropZeroRemainder = 0x1;
+// "1 minute, 1 second", "1 day, 1 hour".
 void duration_to_words(String& out, int64_t seconds, int flags);
 
 int time_zone_offset_now();

@@ -1,6 +1,6 @@
 // The locale's date and time patterns and texts. The locale is the thread's
-// (flag 0x1: the system default); flag 0x400 asks for UTF-16 patterns and
-// results.
+// (kLocaleSystemDefault: the system default); kLocaleWide asks for UTF-16
+// patterns and results.
 #pragma once
 
 #include <cstdint>

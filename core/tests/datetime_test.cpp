@@ -259,12 +259,12 @@ TEST(DateTimeText, DurationsInWords) {
       {100, 0, "1 minute, 40 seconds"},
       {121, 0, "2 minutes, 1 second"},
       {120, 0, "2 minutes, 0 seconds"},
-      {120, 1, "2 minutes"},
+      {120, kDurationDropZeroRemainder, "2 minutes"},
       {3600, 0, "1 hour, 0 minutes"},
-      {3600, 1, "1 hour"},
+      {3600, kDurationDropZeroRemainder, "1 hour"},
       {7260, 0, "2 hours, 1 minute"},
       {90000, 0, "1 day, 1 hour"},
-      {172800, 1, "2 days"},
+      {172800, kDurationDropZeroRemainder, "2 days"},
   };
   for (const auto& c : cases) {
     String out;
