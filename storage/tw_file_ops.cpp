@@ -242,10 +242,10 @@ bool folder_is_protected(const String& path) {
   known[0] = windows_folder_get_w();
   system_folder_get_w(&known[1]);
   system_folder_x86_get_w(&known[2]);
-  program_files_folder_get_w(1, &known[3]);
-  program_files_folder_get_w(2, &known[4]);
-  common_files_folder_get_w(1, &known[5]);
-  common_files_folder_get_w(2, &known[6]);
+  program_files_folder_get_w(kFolderKind32Bit, &known[3]);
+  program_files_folder_get_w(kFolderKind64Bit, &known[4]);
+  common_files_folder_get_w(kFolderKind32Bit, &known[5]);
+  common_files_folder_get_w(kFolderKind64Bit, &known[6]);
   for (const String& folder : known) {
     if (folder.length > 0 && folders_equal_w(path, folder)) return true;
   }

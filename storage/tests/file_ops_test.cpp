@@ -175,7 +175,7 @@ TEST(FolderRemoveRecursive, RefusesRootsAndSystemFolders) {
   // root and system folder run only once a harmless known folder (created
   // for the test) is refused.
   String common;
-  common_files_folder_get_w(3, &common);
+  common_files_folder_get_w(kFolderKindOwn, &common);
   std::string linux_common;
   ASSERT_TRUE(windows_path_to_linux(common.w_str(), &linux_common));
   struct stat st;

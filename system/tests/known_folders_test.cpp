@@ -92,7 +92,7 @@ TEST_F(KnownFolders, ProgramFoldersLieBesideTheProgram) {
   std::u16string program_folder = exe.substr(0, exe.rfind(u'\\'));
   std::u16string parent = program_folder.substr(0, program_folder.rfind(u'\\'));
   String out;
-  for (int kind : {1, 2, 3, 4}) {
+  for (int kind : {kFolderKind32Bit, kFolderKind64Bit, kFolderKindOwn, kFolderKindNative}) {
     program_files_folder_get_w(kind, &out);
     EXPECT_EQ(U(out), parent) << kind;
     common_files_folder_get_w(kind, &out);
