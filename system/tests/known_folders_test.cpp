@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -38,7 +39,9 @@ class KnownFolders : public ::testing::Test {
         setenv(name.c_str(), value.c_str(), 1);
       }
     }
-    ASSERT_EQ(system(("rm -rf '" + root_ + "'").c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    ASSERT_FALSE(ec) << root_ << ": " << ec.message();
   }
   std::u16string win(const std::string& linux_path) { return linux_path_to_windows(linux_path); }
   std::string root_;
