@@ -60,8 +60,9 @@ void csv_field_unquote(String* field, uint32_t flags);
 void csv_field_unquote_wide(String* field, uint32_t flags);
 
 // line_text: a zero-terminated 8-bit text for kCsvEncodingAnsi and
-// kCsvEncodingUtf8, UTF-16 for the UTF-16 encodings, or null. It replaces the line breaks inside a field and ends a
-// record. Both give false when the stream refuses a write.
+// kCsvEncodingUtf8, UTF-16 for the UTF-16 encodings, or null. It replaces
+// the line breaks inside a field and ends a record. Both give false when
+// the stream refuses a write.
 bool csv_field_write(OutputStream* stream, const String& field, int encoding, uint32_t flags, const void* line_text);
 bool csv_record_write(OutputStream* stream, int encoding, uint32_t flags, const Collection<String>& fields,
                       char separator, const void* line_text);

@@ -93,8 +93,9 @@ constexpr uint32_t kFileModeWrite = kFileCreateAlways;  // create or replace for
 // Existing file read-write, full sharing.
 constexpr uint32_t kFileModeTimes = kFileOpenExisting | kFileShareRead | kFileShareWrite;
 constexpr uint32_t kFileModeLockTest = kFileModeTimes | kFileCloseAfter;
-constexpr uint32_t kFileModeShared = kFileOpenAlways | kFileShareRead | kFileShareWrite;  // open or create, full sharing
-constexpr uint32_t kFileModeTouch = kFileModeShared | kFileCloseAfter;  // the same, closed at once
+// Open or create, full sharing; and the same, closed at once.
+constexpr uint32_t kFileModeShared = kFileOpenAlways | kFileShareRead | kFileShareWrite;
+constexpr uint32_t kFileModeTouch = kFileModeShared | kFileCloseAfter;
 
 // (done, total, text or null, user data) -> true to stop. The text is 8-bit
 // or UTF-16 as the caller's operation says.

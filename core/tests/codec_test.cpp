@@ -349,7 +349,8 @@ TEST(BackslashEscapes, DoubleQuoteStyle) {
     unsigned flags;
     std::string out;
   } back[] = {
-      {"\\\\41", 0, "\\41"}, {"\\q", 0, "q"}, {"a\\", 0, "a\\"}, {"\"x", kEscapeUnenclose, "\"x"}, {"\"x\"", 0, "\"x\""},
+      {"\\\\41", 0, "\\41"}, {"\\q", 0, "q"}, {"a\\", 0, "a\\"}, {"\"x", kEscapeUnenclose, "\"x"},
+      {"\"x\"", 0, "\"x\""},
   };
   for (const auto& b : back) {
     String s = of(b.in);

@@ -254,7 +254,8 @@ TEST(CsvWrite, RecordsInEveryEncodingReadBack) {
     }
     Streng w;
     ASSERT_TRUE(csv_record_write(&w, encoding, 0, wide, ';', u"\r\n"));
-    EXPECT_EQ(bytes_of(w.buffer), utf16_bytes(u"\u00e9;\"x;y\";\"line\r\nbreak\"\r\n", encoding == kCsvEncodingUtf16Be));
+    EXPECT_EQ(bytes_of(w.buffer),
+              utf16_bytes(u"\u00e9;\"x;y\";\"line\r\nbreak\"\r\n", encoding == kCsvEncodingUtf16Be));
     w.seek(0);
     PointerVector<String> read;
     ASSERT_TRUE(csv_record_read_fields(&w, &read, encoding, 0, ";", nullptr));

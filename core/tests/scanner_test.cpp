@@ -204,18 +204,20 @@ TEST(Scanner, ReadUntil) {
     int position;
   } cases[] = {
       {"char", "ab;cd", [](Streng& s, String* o) { return s.read_until_char(';', o, 0); }, true, "ab", 3},
-      {"char kept", "ab;cd", [](Streng& s, String* o) { return s.read_until_char(';', o, Streng::kScanKeepMatch); }, true, "ab;", 3},
-      {"char nocase", "abXcd", [](Streng& s, String* o) { return s.read_until_char('x', o, kCharFindNoCase); }, true, "ab", 3},
+      {"char kept", "ab;cd", [](Streng& s, String* o) { return s.read_until_char(';', o, Streng::kScanKeepMatch); },
+       true, "ab;", 3},
+      {"char nocase", "abXcd", [](Streng& s, String* o) { return s.read_until_char('x', o, kCharFindNoCase); }, true,
+       "ab", 3},
       {"char missing", "abcd", [](Streng& s, String* o) { return s.read_until_char(';', o, 0); }, false, "", 0},
       {"text", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, 0); }, true, "a", 4},
-      {"text stop before", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, Streng::kScanStopBeforeMatch); }, true, "a",
-       1},
-      {"text included", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, Streng::kScanKeepMatch); }, true,
-       "a-->", 4},
+      {"text stop before", "a-->b",
+       [](Streng& s, String* o) { return s.read_until_text("-->", o, Streng::kScanStopBeforeMatch); }, true, "a", 1},
+      {"text included", "a-->b",
+       [](Streng& s, String* o) { return s.read_until_text("-->", o, Streng::kScanKeepMatch); }, true, "a-->", 4},
       {"text set", "ab,c", [](Streng& s, String* o) { return s.read_until_text(",;", o, kFindSet); }, true, "ab", 3},
       {"text missing", "abc", [](Streng& s, String* o) { return s.read_until_text("x", o, 0); }, false, "", 0},
-      {"text missing takes rest", "abc", [](Streng& s, String* o) { return s.read_until_text("x", o, Streng::kScanMissingReadsRest); },
-       true, "abc", 3},
+      {"text missing takes rest", "abc",
+       [](Streng& s, String* o) { return s.read_until_text("x", o, Streng::kScanMissingReadsRest); }, true, "abc", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

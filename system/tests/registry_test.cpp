@@ -60,7 +60,8 @@ TEST_F(RegistryKeyTest, OpeningCreatesNestsAndClosesBackToTheParent) {
   EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\X", 0, kRegistryWriteAccess), kRegistryOpenedExisting);
   k.close();
 
-  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly, kRegistryReadAccess), kRegistryOpenFailed);
+  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenFailed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(k.key, nullptr);
   EXPECT_FALSE(registry_key_exists_w(HKEY_CURRENT_USER, u"Software\\Missing", kRegistryReadOnly));
@@ -135,7 +136,8 @@ TEST_F(RegistryKeyTest, ValuesReadByTheirTypes) {
   put(HKEY_CURRENT_USER, key, u"none", REG_NONE, "x", 1);
 
   RegistryKey k;
-  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Read", kRegistryOpenOnly, kRegistryReadAccess), kRegistryOpenedExisting);
+  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Read", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenedExisting);
   Var v;
   ASSERT_TRUE(k.value_read("abc", &v, 0));
   EXPECT_EQ(v.type, kVarString);
@@ -235,7 +237,8 @@ TEST_F(RegistryKeyTest, TheStoreWalksKeysAsAVarStore) {
     EXPECT_FALSE(w.go_to("\\Other\\"));
   }
   RegistryKey r;
-  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix", kRegistryOpenOnly, kRegistryReadAccess), kRegistryOpenedExisting);
+  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenedExisting);
   EXPECT_FALSE(r.go_to("Missing\\"));
   ASSERT_TRUE(r.go_to("windows\\main\\"));
   int left = 0;
@@ -247,7 +250,8 @@ TEST_F(RegistryKeyTest, TheStoreWalksKeysAsAVarStore) {
   r.close_all();
   EXPECT_FALSE(registry_key_exists_w(HKEY_CURRENT_USER, u"Software\\Pravix\\Missing", kRegistryReadOnly));
 
-  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix\\Windows", kRegistryOpenOnly, kRegistryReadAccess), kRegistryOpenedExisting);
+  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix\\Windows", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenedExisting);
   ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix\\Windows\\Tools", 0, kRegistryWriteAccess), kRegistryOpenedNew);
   r.close();
   List<String> names;
@@ -335,7 +339,8 @@ TEST_F(RegistryKeyTest, ShellFoldersComeFromTheOverlay) {
 TEST_F(RegistryKeyTest, AFailedOpenIsShownOnlyWhenAsked) {
   RegistryKey k;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly, kRegistryReadAccess), kRegistryOpenFailed);
+  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenFailed);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
   EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly | kRegistryShowError,
