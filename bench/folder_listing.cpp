@@ -60,7 +60,7 @@ void BM_ListTenThousandFiles(benchmark::State& state) {
   Infos list;
   int64_t total = 0;
   for (auto _ : state) {
-    total = folder_list_w(tree.pattern(), list, 0x80002);
+    total = folder_list_w(tree.pattern(), list, kListRecursive | kListSkipShellFiles);
     benchmark::DoNotOptimize(total);
   }
   if (list.count != 10000 || total != 80000) state.SkipWithError("the listing is incomplete");

@@ -81,8 +81,8 @@ void minify_pages(benchmark::State& state, int word) {
 }
 
 void html_page_minify_both(benchmark::State& state) { minify_pages(state, 0); }
-void html_page_minify_html_only(benchmark::State& state) { minify_pages(state, 0x4); }
-void html_page_minify_css_only(benchmark::State& state) { minify_pages(state, 0x2); }
+void html_page_minify_html_only(benchmark::State& state) { minify_pages(state, kDulmNoCssMinify); }
+void html_page_minify_css_only(benchmark::State& state) { minify_pages(state, kDulmNoHtmlMinify); }
 
 // The page copy alone, to tell it apart from the minifier's own work.
 void page_copy(benchmark::State& state) {

@@ -312,11 +312,11 @@ void EscapeStyle::format(String* out, int byte) const {
   text[0] = prefix;
   int n = 1;
   switch (mode) {
-    case 0:
+    case kEscapeStyleHex:
       text[n++] = kHexUpper[b >> 4];
       text[n++] = kHexUpper[b & 15];
       break;
-    case 1: {
+    case kEscapeStyleSignedDecimal: {
       int v = static_cast<signed char>(b);
       if (v < 0) {
         text[n++] = '-';
@@ -327,7 +327,7 @@ void EscapeStyle::format(String* out, int byte) const {
       text[n++] = static_cast<char>('0' + v % 10);
       break;
     }
-    case 2:
+    case kEscapeStyleHex4:
       text[n++] = '0';
       text[n++] = '0';
       text[n++] = kHexUpper[b >> 4];
@@ -533,32 +533,32 @@ bool backslash_escape(String* s, unsigned flags) {
   int n = s->length;
   String out;
   out.reserve(n + n / 4 + 8);
-  if (flags & 4) out.append_char('\'');
+  if (flags & kEscapeEnclose) out.append_char('\'');
   for (int i = 0; i < n; ++i) {
     unsigned char b = p[i];
     if (b == 0) {
       out.append("\\00", 3);
     } else if (b == '\r' || b == '\n') {
-      if (flags & 0x20)
+      if (flags & kEscapeLineBreaks)
         append_backslash_hex(out, b);
       else
         out.append_char(static_cast<char>(b));
     } else if (b == '"' || b == '\'' || b == '\\') {
       out.append_char('\\');
       out.append_char(static_cast<char>(b));
-    } else if (b < 0x20 || (b >= 0x7F && !(flags & 2))) {
+    } else if (b < 0x20 || (b >= 0x7F && !(flags & kEscapeKeepHighBytes))) {
       append_backslash_hex(out, b);
     } else {
       out.append_char(static_cast<char>(b));
     }
   }
-  if (flags & 4) out.append_char('\'');
+  if (flags & kEscapeEnclose) out.append_char('\'');
   s->take(out);
   return true;
 }
 
 bool backslash_unescape(String* s, unsigned flags) {
-  if ((flags & 8) && s->length >= 2 && s->data[0] == '\'' && s->data[s->length - 1] == '\'')
+  if ((flags & kEscapeUnenclose) && s->length >= 2 && s->data[0] == '\'' && s->data[s->length - 1] == '\'')
     s->keep_range(1, s->length - 2);
   char* p = s->data;
   int n = s->length;
@@ -590,7 +590,7 @@ bool backslash_hex_escape(String* s, unsigned flags) {
   const char* p = s->data;
   int n = s->length;
   auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
-  bool quote = (flags & 4) || (n > 0 && (blank(p[0]) || blank(p[n - 1])));
+  bool quote = (flags & kEscapeEnclose) || (n > 0 && (blank(p[0]) || blank(p[n - 1])));
   for (int i = 0; i < n && !quote; ++i) quote = p[i] == '"' || p[i] == ',';
   String out;
   out.reserve(n + n / 4 + 8);
@@ -599,7 +599,7 @@ bool backslash_hex_escape(String* s, unsigned flags) {
     auto b = static_cast<unsigned char>(p[i]);
     if (b == 0) {
       out.append("\\00", 3);
-    } else if ((b == '\r' || b == '\n') && (flags & 0x20)) {
+    } else if ((b == '\r' || b == '\n') && (flags & kEscapeLineBreaks)) {
       append_backslash_hex(out, b);
     } else if (b == '"' || b == '\\') {
       out.append_char('\\');
@@ -614,7 +614,7 @@ bool backslash_hex_escape(String* s, unsigned flags) {
 }
 
 bool backslash_hex_unescape(String* s, unsigned flags) {
-  if ((flags & 8) && s->length >= 2 && s->data[0] == '"' && s->data[s->length - 1] == '"')
+  if ((flags & kEscapeUnenclose) && s->length >= 2 && s->data[0] == '"' && s->data[s->length - 1] == '"')
     s->keep_range(1, s->length - 2);
   char* p = s->data;
   int n = s->length;

@@ -39,8 +39,13 @@ bool quoted_printable_decode(String* s);
 
 // ---- Percent-encoding ----
 
-// The escape of one byte: mode 0 prefix and "%02X", 1 prefix and the signed
-// decimal byte, 2 prefix and "%04X", any other the prefix alone.
+// The modes of EscapeStyle.
+constexpr int32_t kEscapeStyleHex = 0;            // prefix and "%02X"
+constexpr int32_t kEscapeStyleSignedDecimal = 1;  // prefix and the signed decimal byte
+constexpr int32_t kEscapeStyleHex4 = 2;           // prefix and "%04X"
+constexpr int32_t kEscapeStylePrefixOnly = 3;     // (and any other mode) the prefix alone
+
+// The escape of one byte in one of the modes above.
 struct EscapeStyle {
   int32_t mode;
   char prefix;
@@ -97,19 +102,22 @@ constexpr int kEscapeKindBackslash = 8;
 constexpr int kEscapeKindTicks = 9;
 constexpr int kEscapeKindXml = 12;
 constexpr int kEscapeKindBackslashHex = 13;
-// Flag of text_escape_by_kind: decode instead of encoding.
-constexpr unsigned kEscapeDecode = 0x10;
+// Flags of text_escape_by_kind, passed on to the kind's routine.
+constexpr unsigned kEscapeDecode = 0x10;          // decode instead of encoding
+constexpr unsigned kEscapeKeepHighBytes = 0x2;    // kind 8: bytes >= 0x7F stay
+constexpr unsigned kEscapeEnclose = 0x4;          // kind 8: enclose in ticks; kind 13: always in double quotes
+constexpr unsigned kEscapeUnenclose = 0x8;        // decoding kinds 8 and 13: remove the enclosing pair
+constexpr unsigned kEscapeLineBreaks = 0x20;      // kinds 8 and 13: escape CR and LF
 
 // False for a kind above 13 or without the routine; else the routine's
 // result.
 bool text_escape_by_kind(int kind, String* s, unsigned flags);
 
-// Kind 8: flag 0x20 escapes CR and LF, 2 keeps bytes >= 0x7F, 4 encloses in
-// ticks; decoding with flag 8 removes enclosing ticks.
+// Kind 8: backslash escapes, hex pairs for control bytes; with
+// kEscapeEnclose the result is in ticks.
 bool backslash_escape(String* s, unsigned flags);
 bool backslash_unescape(String* s, unsigned flags);
-// Kind 13: double-quoted when needed (or with flag 4); decoding with flag 8
-// removes enclosing double quotes.
+// Kind 13: double-quoted when needed (or with kEscapeEnclose).
 bool backslash_hex_escape(String* s, unsigned flags);
 bool backslash_hex_unescape(String* s, unsigned flags);
 // Kind 9: every tick doubled.

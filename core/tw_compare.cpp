@@ -48,17 +48,7 @@ int pointer_compare(const void* p, const void* q) {
 
 bool bool_xor(bool a, bool b) { return a != b; }
 
-bool int_compare_by_op(int code, int a, int b) {
-  switch (code) {
-    case 1: return a == b;
-    case 2: return a != b;
-    case 3: return a <= b;
-    case 4: return a >= b;
-    case 5: return a < b;
-    case 6: return a > b;
-    default: return false;
-  }
-}
+bool int_compare_by_op(int code, int a, int b) { return compare_by_op(code, a, b); }
 
 int int_ptr_compare_ascending(const void* a, const void* b) {
   return int_compare(**static_cast<int* const*>(a), **static_cast<int* const*>(b));

@@ -15,6 +15,31 @@ uint32_t int_pair_hash(uint64_t key);
 
 // -1, 0 or 1.
 int int_compare(int a, int b);
+
+// The operator codes of every comparison by code (left against right).
+constexpr int kCompareEqual = 1;
+constexpr int kCompareNotEqual = 2;
+constexpr int kCompareLessOrEqual = 3;
+constexpr int kCompareGreaterOrEqual = 4;
+constexpr int kCompareLess = 5;
+constexpr int kCompareGreater = 6;
+
+// a against b by operator code, with T's own operators; any other code is
+// false. Not-equal is the negation of ==, so with a NaN only
+// kCompareNotEqual holds. A three-way result c compares as
+// compare_by_op(code, c, 0).
+template <class T>
+bool compare_by_op(int code, const T& a, const T& b) {
+  switch (code) {
+    case kCompareEqual: return a == b;
+    case kCompareNotEqual: return !(a == b);
+    case kCompareLessOrEqual: return a <= b;
+    case kCompareGreaterOrEqual: return a >= b;
+    case kCompareLess: return a < b;
+    case kCompareGreater: return a > b;
+    default: return false;
+  }
+}
 // The first pair whose wrapping difference a[i] - b[i] is not 0 decides (1
 // when that difference is positive as a signed 32-bit value, -1 when it is
 // negative); 0 when all are equal, n <= 0 or either pointer is null.

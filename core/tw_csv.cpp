@@ -353,11 +353,11 @@ class CsvWriter {
 
 int csv_encoding_from_bom(int bom_kind) {
   switch (bom_kind) {
-    case 2:
+    case kBomUtf16Le:
       return kCsvEncodingUtf16Le;
-    case 3:
+    case kBomUtf16Be:
       return kCsvEncodingUtf16Be;
-    case 4:
+    case kBomUtf8:
       return kCsvEncodingUtf8;
     default:
       return kCsvEncodingAnsi;
@@ -513,7 +513,7 @@ bool csv_fields_narrow(Vector<String>* fields, bool wide, int code_page) {
 void column_name_make(int style, int index, String* out) {
   out->free();
   if (index < 0) return;
-  if (style == 1) {
+  if (style == kColumnNameNumbers) {
     out->append_int64(static_cast<int64_t>(index) + 1);
     return;
   }

@@ -14,21 +14,17 @@
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
 
-enum : int32_t {
-  kCsvEncodingAnsi = 0,
-  kCsvEncodingUtf8 = 1,
-  kCsvEncodingUtf16Le = 2,
-  kCsvEncodingUtf16Be = 3,
-};
+constexpr int32_t kCsvEncodingAnsi = 0;
+constexpr int32_t kCsvEncodingUtf8 = 1;
+constexpr int32_t kCsvEncodingUtf16Le = 2;
+constexpr int32_t kCsvEncodingUtf16Be = 3;
 
 // The flag word shared by the reader, splitter, unquoter and writer.
-enum : uint32_t {
-  kCsvComments = 0x1,      // a record starting with '#' is a comment line
-  kCsvAppend = 0x2,        // the reader appends to the field list
-  kCsvBackslash = 0x8,     // a backslash takes the next character literally
-  kCsvQuoteAll = 0x20,     // the writer quotes every field
-  kCsvKeepBlanks = 0x40,   // no skipping of spaces, no trimming
-};
+constexpr uint32_t kCsvComments = 0x1;      // a record starting with '#' is a comment line
+constexpr uint32_t kCsvAppend = 0x2;        // the reader appends to the field list
+constexpr uint32_t kCsvBackslash = 0x8;     // a backslash takes the next character literally
+constexpr uint32_t kCsvQuoteAll = 0x20;     // the writer quotes every field
+constexpr uint32_t kCsvKeepBlanks = 0x40;   // no skipping of spaces, no trimming
 
 // Byte-order-mark kind (ByteStream::read_bom) to CSV encoding.
 int csv_encoding_from_bom(int bom_kind);
@@ -63,9 +59,10 @@ char csv_separator_guess(const String* record, int encoding);
 void csv_field_unquote(String* field, uint32_t flags);
 void csv_field_unquote_wide(String* field, uint32_t flags);
 
-// line_text: a zero-terminated 8-bit text for encodings 0 and 1, UTF-16 for
-// 2 and 3, or null. It replaces the line breaks inside a field and ends a
-// record. Both give false when the stream refuses a write.
+// line_text: a zero-terminated 8-bit text for kCsvEncodingAnsi and
+// kCsvEncodingUtf8, UTF-16 for the UTF-16 encodings, or null. It replaces
+// the line breaks inside a field and ends a record. Both give false when
+// the stream refuses a write.
 bool csv_field_write(OutputStream* stream, const String& field, int encoding, uint32_t flags, const void* line_text);
 bool csv_record_write(OutputStream* stream, int encoding, uint32_t flags, const Collection<String>& fields,
                       char separator, const void* line_text);
@@ -75,6 +72,8 @@ bool csv_field_widen(String* field, bool wide, int code_page);
 bool csv_fields_widen(Vector<String>* fields, bool wide, int code_page);
 bool csv_fields_narrow(Vector<String>* fields, bool wide, int code_page);
 
-// A column heading: style 1 the number index + 1, otherwise spreadsheet
-// letters (0 A, 25 Z, 26 AA, 702 AAA). A negative index gives an empty text.
+// The styles of column headings.
+constexpr int kColumnNameLetters = 0;  // spreadsheet letters (0 A, 25 Z, 26 AA, 702 AAA); any other style too
+constexpr int kColumnNameNumbers = 1;  // the number index + 1
+// A column heading; a negative index gives an empty text.
 void column_name_make(int style, int index, String* out);

@@ -8,6 +8,7 @@
 
 #include "core/tw_chars.h"
 #include "core/tw_codepage_convert.h"
+#include "core/tw_compare.h"
 #include "core/tw_cstr.h"
 #include "core/tw_parse.h"
 #include "core/tw_stream.h"
@@ -368,16 +369,7 @@ int DateTime::compare(const DateTime& other) const {
 }
 
 bool DateTime::compare_by_op(int code, const DateTime& a, const DateTime& b) {
-  const int c = a.compare(b);
-  switch (code) {
-    case 1: return c == 0;
-    case 2: return c != 0;
-    case 3: return c <= 0;
-    case 4: return c >= 0;
-    case 5: return c < 0;
-    case 6: return c > 0;
-    default: return false;
-  }
+  return ::compare_by_op(code, a.compare(b), 0);
 }
 
 int CompactFileDate::compare(const CompactFileDate& a, const CompactFileDate& b) {
@@ -612,7 +604,7 @@ void duration_to_words(String& out, int64_t value, int flags) {
   out.free();
   auto plural = [](int64_t n) { return n == 1 ? "" : "s"; };
   auto pair = [&](int64_t big, const char* big_unit, int64_t rest, const char* rest_unit) {
-    if ((flags & 1) && rest == 0) {
+    if ((flags & kDurationDropZeroRemainder) && rest == 0) {
       out.append_format("%I64d %s%s", big, big_unit, plural(big));
     } else {
       out.append_format("%I64d %s%s, %I64d %s%s", big, big_unit, plural(big), rest, rest_unit, plural(rest));

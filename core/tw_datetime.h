@@ -79,7 +79,8 @@ class DateTime {
   // Comparison: -1, 0 or 1. Invalid dates sort first.
   int compare_date(const DateTime& other) const;
   int compare(const DateTime& other) const;
-  // Operator codes: 1 ==, 2 !=, 3 <=, 4 >=, 5 <, 6 >; any other is false.
+  // compare() by operator code (kCompare..., core/tw_compare.h); any other
+  // code is false.
   static bool compare_by_op(int code, const DateTime& a, const DateTime& b);
 
   // Text. Codes: d dd m mm w ww y yy M MM W WW D DD Y YY h hh H HH i ii s ss
@@ -147,7 +148,9 @@ void zone_offset_text(String& out, int minutes);
 void zone_offset_text_now(String& out, int extra_minutes);
 // The e-mail Date header text of the current local time.
 String now_text_get();
-// "1 minute, 1 second", "1 day, 1 hour"; flag 1 drops a zero remainder.
+// Flag of duration_to_words: a zero remainder is left out ("2 minutes").
+constexpr int kDurationDropZeroRemainder = 0x1;
+// "1 minute, 1 second", "1 day, 1 hour".
 void duration_to_words(String& out, int64_t seconds, int flags);
 
 int time_zone_offset_now();

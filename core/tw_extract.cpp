@@ -476,7 +476,7 @@ bool String::read_until_any(int* position, const char* set, String* out, int fla
   for (; i < length; ++i) {
     char c = data[i];
     if (c == 0) {
-      if (flags & 1) {
+      if (flags & kReadUntilZero) {
         found = true;
         break;
       }
@@ -486,7 +486,7 @@ bool String::read_until_any(int* position, const char* set, String* out, int fla
     }
   }
   *position = i;
-  if (!found) found = (flags & 2) != 0;
+  if (!found) found = (flags & kReadUntilEndFound) != 0;
   if (out) out->assign(data + start, i - start);
   return found;
 }
@@ -495,12 +495,12 @@ bool String::read_until_any(int* position, const char* set, String* out, int fla
 
 bool cstr_value_after(const char* text, const char* key, String& out, int flags) {
   if (!text || !key) return false;
-  const char* at = cstr_find_text(text, key, (flags & 1) == 0);
+  const char* at = cstr_find_text(text, key, (flags & kValueAfterNoCase) == 0);
   if (!at) return false;
   const char* value = at + std::strlen(key);
-  if (flags & 2) value = cstr_next_line(value);
+  if (flags & kValueAfterNextLine) value = cstr_next_line(value);
   out.assign_first_line(value);
-  if (!(flags & 4) && out.length > 0) {
+  if (!(flags & kValueAfterNoTrim) && out.length > 0) {
     int a = 0, b = out.length;
     while (a < b && is_trim_space(static_cast<unsigned char>(out.data[a]))) ++a;
     while (b > a && is_trim_space(static_cast<unsigned char>(out.data[b - 1]))) --b;

@@ -3,10 +3,14 @@
 
 class String;
 
-// Finds key in text (flag 1: ignoring ASCII case) and sets out to the value
-// behind it, up to its line end (flag 2: the whole next line instead),
-// trimmed of white space unless flag 4. False, out untouched, when the text
-// or the key is null or the key does not occur.
+// Flags of cstr_value_after.
+constexpr int kValueAfterNoCase = 0x1;    // the key matches ignoring ASCII case
+constexpr int kValueAfterNextLine = 0x2;  // the value is the whole next line
+constexpr int kValueAfterNoTrim = 0x4;    // white space around the value stays
+
+// Finds key in text and sets out to the value behind it, up to its line end,
+// trimmed of white space. False, out untouched, when the text or the key is
+// null or the key does not occur.
 bool cstr_value_after(const char* text, const char* key, String& out, int flags);
 
 // ---- Lists of Strings (any collection) ----

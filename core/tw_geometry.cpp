@@ -458,14 +458,14 @@ void Rect::fit_aspect(const Size& s) {
 Point Rect::anchor_point(int code) const {
   int cx = (left + right) >> 1, cy = (top + bottom) >> 1;
   switch (code) {
-    case 1: return Point(cx, top);
-    case 2: return Point(right, top);
-    case 3: return Point(right, cy);
-    case 4: return Point(right, bottom);
-    case 5: return Point(cx, bottom);
-    case 6: return Point(left, bottom);
-    case 7: return Point(left, cy);
-    case 8: return Point(left, top);
+    case kAnchorTop: return Point(cx, top);
+    case kAnchorTopRight: return Point(right, top);
+    case kAnchorRight: return Point(right, cy);
+    case kAnchorBottomRight: return Point(right, bottom);
+    case kAnchorBottom: return Point(cx, bottom);
+    case kAnchorBottomLeft: return Point(left, bottom);
+    case kAnchorLeft: return Point(left, cy);
+    case kAnchorTopLeft: return Point(left, top);
     default: return Point(cx, cy);
   }
 }

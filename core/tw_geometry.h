@@ -69,6 +69,18 @@ struct Size {
   void scale_to_fit(const Size& limit);
 };
 
+// The points of a rectangle that Rect::anchor_point names; any other code
+// is the centre.
+constexpr int kAnchorCenter = 0;
+constexpr int kAnchorTop = 1;
+constexpr int kAnchorTopRight = 2;
+constexpr int kAnchorRight = 3;
+constexpr int kAnchorBottomRight = 4;
+constexpr int kAnchorBottom = 5;
+constexpr int kAnchorBottomLeft = 6;
+constexpr int kAnchorLeft = 7;
+constexpr int kAnchorTopLeft = 8;
+
 struct Rect {
   int32_t left = 0;
   int32_t top = 0;

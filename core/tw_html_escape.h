@@ -93,7 +93,8 @@ inline void html_entities_decode_to_wide(String& s, int code_page) { html_refere
 
 // ---- XML ----
 
-// Flag 2: the simple form; otherwise xml_escape_code_page (s, -1). True.
+// kHtmlKeepHighBytes: the simple form; otherwise xml_escape_code_page (s, -1).
+// True.
 bool xml_escape(String* s, unsigned flags);
 // The five entities; LF, CR and bytes 32-127 copied; every other byte a
 // decimal reference of its Unicode value in the code page (0 the ANSI code

@@ -34,8 +34,9 @@ int64_t cstr_to_int64_simple(const char* text);
 int cstr_parse_int_advance(const char** cursor, NumberParseFlags flags);
 int cstr_to_int(const char* text, NumberParseFlags flags);
 int cstr_parse_int_at(const char* text, NumberParseFlags flags, int* position);
-// Hexadecimal digits (either case, no sign, no prefix); flags 1, 2 and 8
-// only; a failure gives 0, or 0xFFFFFFFF with flag 8.
+// Hexadecimal digits (either case, no sign, no prefix); of the flags only
+// kParseSkipLeadingSpace, kParseSkipTrailingSpace and kParseFailMarker
+// count; a failure gives 0, or 0xFFFFFFFF with kParseFailMarker.
 uint32_t cstr_parse_hex_advance(const char** cursor, NumberParseFlags flags);
 uint32_t cstr_parse_hex_at(const char* text, NumberParseFlags flags, int* position);
 uint32_t cstr_hex_to_int(const char* text);

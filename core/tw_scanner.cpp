@@ -8,6 +8,7 @@
 #include "core/tw_cstr.h"
 #include "core/tw_fatal.h"
 #include "core/tw_find_flags.h"
+#include "core/tw_parse.h"
 #include "core/tw_stream_text.h"
 
 namespace {
@@ -89,7 +90,7 @@ bool Streng::expect_text_n(const char* text, int flags, int max_length) {
   int n = 0;
   while (n < max_length && text[n]) ++n;
   if (n <= 0) return false;
-  return expect_bytes(text, n, (flags & 1) ? bytes_compare_n_nocase : bytes_compare_n);
+  return expect_bytes(text, n, (flags & kFindNoCase) ? bytes_compare_n_nocase : bytes_compare_n);
 }
 
 bool Streng::expect_text_at_end(const char* text) {
@@ -272,7 +273,7 @@ bool read_number_units(Streng& s, String& out, int flags) {
   };
   auto digit = [](Unit u) { return static_cast<uint32_t>(u) < 0x80 && char_is_digit(u); };
   Unit u;
-  if (!(flags & 4) && peek(u) && (u == '-' || u == '+')) take(u);
+  if (!(flags & kParseNoSign) && peek(u) && (u == '-' || u == '+')) take(u);
   int count = 0;
   bool ok = false;
   while (peek(u)) {
@@ -286,7 +287,7 @@ bool read_number_units(Streng& s, String& out, int flags) {
       }
       break;
     }
-    if (!digit(u) && !(u == ',' && (flags & 0x20))) {
+    if (!digit(u) && !(u == ',' && (flags & kParseThousands))) {
       ok = count > 0;
       break;
     }
@@ -350,7 +351,7 @@ bool Streng::read_delimited(char open, char close, String& out, int flags) {
   out.free();
   int start = pos;
   if (!expect_char(open)) return false;
-  const bool keep = !(flags & 0x40000);
+  const bool keep = !(flags & kScanDropDelimiters);
   if (keep) out.append_char(open);
   int from = pos;
   for (;;) {
@@ -361,7 +362,7 @@ bool Streng::read_delimited(char open, char close, String& out, int flags) {
     }
     char c = buffer.data[pos++];
     if (c == close) {
-      if ((flags & 0x20000) && pos < buffer.length && buffer.data[pos] == close) {
+      if ((flags & kScanDoubledCloseIsText) && pos < buffer.length && buffer.data[pos] == close) {
         // A doubled closing byte stands for one inside the text.
         out.append(buffer.data + from, pos - from);
         ++pos;
@@ -383,7 +384,7 @@ bool Streng::read_delimited_wide(char16_t open, char16_t close, String& out, int
     pos = start;
     return false;
   }
-  const bool keep = !(flags & 0x40000);
+  const bool keep = !(flags & kScanDropDelimiters);
   if (keep) out.append_wchar(open);
   for (;;) {
     char16_t u;
@@ -395,7 +396,7 @@ bool Streng::read_delimited_wide(char16_t open, char16_t close, String& out, int
     pos += 2;
     if (u == close) {
       char16_t next;
-      if ((flags & 0x20000) && peek_wchar(next) && next == close) {
+      if ((flags & kScanDoubledCloseIsText) && peek_wchar(next) && next == close) {
         out.append_wchar(close);
         pos += 2;
         continue;
@@ -413,20 +414,20 @@ bool Streng::read_until_text(const char* text, String* out, int flags) {
   if (at_end()) return false;
   int k = stream_text::find_text(buffer.data, buffer.length, text, INT_MAX, pos, static_cast<unsigned>(flags));
   if (k < 0) {
-    if (!(flags & 0x1000000)) return false;
+    if (!(flags & kScanMissingReadsRest)) return false;
     if (out) return read_string_n(*out, buffer.length - pos);
     pos = buffer.length;
     return true;
   }
   int stop;
-  if (flags & 0x8000)
+  if (flags & kScanStopBeforeMatch)
     stop = k;
-  else if (flags & 0x4000)
+  else if (flags & kFindSet)
     stop = k + 1;
   else
     stop = k + text_length(text);
   if (out) {
-    int end = (flags & 0x10000) ? stop : k;
+    int end = (flags & kScanKeepMatch) ? stop : k;
     out->assign_bytes(buffer.data + pos, end - pos);
   }
   pos = stop;
@@ -437,7 +438,7 @@ bool Streng::read_until_char(char c, String* out, int flags) {
   if (at_end()) return false;
   int k = buffer.find_char(c, pos, static_cast<uint32_t>(flags) & ~kCharFindLengthIfMissing);
   if (k < 0) return false;
-  if (out) out->assign_bytes(buffer.data + pos, k - pos + ((flags & 0x10000) ? 1 : 0));
+  if (out) out->assign_bytes(buffer.data + pos, k - pos + ((flags & kScanKeepMatch) ? 1 : 0));
   pos = k + 1;
   return true;
 }

@@ -2,28 +2,29 @@
 #include "core/tw_search_query.h"
 
 #include "core/tw_chars.h"
+#include "core/tw_find_flags.h"
 #include "core/tw_stream.h"
 #include "core/tw_stream_text.h"
 
 int tristate_and(int a, int b) {
-  if (a == 0 || b == 0) return 0;
-  if (a == 2 && b == 2) return 2;
-  return 1;
+  if (a == kTristateNo || b == kTristateNo) return kTristateNo;
+  if (a == kTristateYes && b == kTristateYes) return kTristateYes;
+  return kTristateNeutral;
 }
 
 int tristate_or(int a, int b) {
-  if (a == 2 || b == 2) return 2;
-  if (a != 0 || b != 0) return 1;
-  return 0;
+  if (a == kTristateYes || b == kTristateYes) return kTristateYes;
+  if (a != kTristateNo || b != kTristateNo) return kTristateNeutral;
+  return kTristateNo;
 }
 
 int tristate_not(int a) {
-  if (a == 2) return 0;
-  if (a == 0) return 2;
-  return 1;
+  if (a == kTristateYes) return kTristateNo;
+  if (a == kTristateNo) return kTristateYes;
+  return kTristateNeutral;
 }
 
-int tristate_normalize(int a) { return (a == 0 || a == 2) ? a : 1; }
+int tristate_normalize(int a) { return (a == kTristateNo || a == kTristateYes) ? a : kTristateNeutral; }
 
 SearchQuery::SearchQuery(const SearchQuery& other) { *this = other; }
 
@@ -46,8 +47,8 @@ bool SearchQuery::parse(Streng& s) {
     if (s.expect_char(')')) break;
     nodes_.push_back(std::make_unique<SearchQuery>());
     SearchQuery* node = nodes_.back().get();
-    if (s.expect_char('+')) node->mode = 2;
-    if (s.expect_char('-')) node->mode = 0;
+    if (s.expect_char('+')) node->mode = kTristateYes;
+    if (s.expect_char('-')) node->mode = kTristateNo;
     if (s.expect_char('(')) {
       if (!node->parse(s)) {
         nodes_.pop_back();
@@ -55,7 +56,7 @@ bool SearchQuery::parse(Streng& s) {
       }
     } else {
       String term;
-      if (!s.read_quoted('"', term, 0x60000)) {
+      if (!s.read_quoted('"', term, Streng::kScanDoubledCloseIsText | Streng::kScanDropDelimiters)) {
         uint8_t b;
         while (s.read(&b, 1)) {
           if (char_is_space(b) || b == ',') break;
@@ -92,13 +93,14 @@ int SearchQuery::match_node(const char* subject, int length) const {
     value = match(subject, length);
   } else {
     if (length == INT_MAX) length = text_length(subject);
-    value = stream_text::find_text(subject, length, text.c_str(), text.length, 0, 1) >= 0 ? 2 : 0;
+    value = stream_text::find_text(subject, length, text.c_str(), text.length, 0, kFindNoCase) >= 0 ? kTristateYes
+                                                                                                 : kTristateNo;
   }
-  return mode == 0 ? tristate_not(value) : value;
+  return mode == kTristateNo ? tristate_not(value) : value;
 }
 
 int SearchQuery::match(const char* subject, int length) const {
-  int running = 1;
+  int running = kTristateNeutral;
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const int value = nodes_[i]->match_node(subject, length);
     if (i == 0)

@@ -3,8 +3,8 @@
 // before a term or a bracketed group require or exclude it; "or " joins a
 // node to the next one, "and " (or nothing) requires both.
 //
-// Matching is three-valued: 0 no, 1 neutral, 2 yes. Callers treat only 2
-// as a match.
+// Matching is three-valued: kTristateNo, kTristateNeutral, kTristateYes.
+// Callers treat only kTristateYes as a match.
 #pragma once
 
 #include <climits>
@@ -16,6 +16,11 @@
 
 class Streng;
 
+constexpr int kTristateNo = 0;
+constexpr int kTristateNeutral = 1;
+constexpr int kTristateYes = 2;
+
+// Any value other than kTristateNo and kTristateYes counts as neutral.
 int tristate_and(int a, int b);
 int tristate_or(int a, int b);
 int tristate_not(int a);
@@ -25,8 +30,9 @@ class SearchQuery {
  public:
   // This node's term; empty for a group.
   String text;
-  // 2 after '+', 0 after '-', otherwise 1.
-  int32_t mode = 1;
+  // kTristateYes after '+' (required), kTristateNo after '-' (excluded),
+  // otherwise kTristateNeutral.
+  int32_t mode = kTristateNeutral;
   // 1 when "or " followed the node.
   int32_t or_flag = 0;
 

@@ -365,21 +365,21 @@ bool ByteStream::skip_past_byte(uint8_t b) {
 
 int ByteStream::read_bom() {
   uint8_t b[2];
-  if (!read(b, 2)) return 1;
-  if (b[0] == 0xFF && b[1] == 0xFE) return 2;
-  if (b[0] == 0xFE && b[1] == 0xFF) return 3;
+  if (!read(b, 2)) return kBomNone;
+  if (b[0] == 0xFF && b[1] == 0xFE) return kBomUtf16Le;
+  if (b[0] == 0xFE && b[1] == 0xFF) return kBomUtf16Be;
   if (b[0] == 0xEF && b[1] == 0xBB) {
     uint8_t third;
     if (!read(&third, 1)) {
       skip(-2);
-      return 1;
+      return kBomNone;
     }
-    if (third == 0xBF) return 4;
+    if (third == 0xBF) return kBomUtf8;
     skip(-3);
-    return 1;
+    return kBomNone;
   }
   skip(-2);
-  return 1;
+  return kBomNone;
 }
 
 bool ByteStream::read_line_units(String& out, int n, int unit, char16_t cr, char16_t lf) {

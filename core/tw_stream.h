@@ -19,6 +19,12 @@
 
 class Streng;
 
+// The byte-order marks ByteStream::read_bom tells apart.
+constexpr int kBomNone = 1;
+constexpr int kBomUtf16Le = 2;
+constexpr int kBomUtf16Be = 3;
+constexpr int kBomUtf8 = 4;
+
 class InputStream {
  public:
   virtual ~InputStream() = default;
@@ -76,7 +82,7 @@ class ByteStream : public InputStream {
   int read_rest(String& out);
   bool read_until_byte(uint8_t stop, String& out);
   bool skip_past_byte(uint8_t b);
-  // Reads a byte-order mark: 1 none, 2 UTF-16 LE, 3 UTF-16 BE, 4 UTF-8.
+  // Reads a byte-order mark and tells which (kBom...).
   int read_bom();
 
   // Lines end at LF, CR, CR LF, LF CR or a zero byte; the break (and a
@@ -166,6 +172,17 @@ class Streng : public ByteStream, public OutputStream {
   bool read_line(String& out, int n);
 
   // ---- Text scanner (tw_scanner.cpp) ----
+  // The flags of the reads below. expect_text_n takes kFindNoCase,
+  // read_number and its twins kParseNoSign and kParseThousands
+  // (core/tw_parse.h); read_until_char takes the character-search flags and
+  // read_until_text the text finder's (kFindSet: stop after the one unit
+  // found), and both these:
+  static constexpr int kScanKeepMatch = 0x10000;            // out includes what was found
+  static constexpr int kScanStopBeforeMatch = 0x8000;       // read_until_text: the position stays before it
+  static constexpr int kScanMissingReadsRest = 0x1000000;   // read_until_text: no match reads to the end
+  // read_delimited and read_quoted:
+  static constexpr int kScanDoubledCloseIsText = 0x20000;   // a doubled closing unit stands for one
+  static constexpr int kScanDropDelimiters = 0x40000;       // out without the delimiters
   bool expect_char(char c);
   bool expect_char_at_end(char c);
   bool expect_wchar(char16_t u);

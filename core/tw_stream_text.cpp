@@ -3,6 +3,7 @@
 
 #include "core/tw_chars.h"
 #include "core/tw_cstr.h"
+#include "core/tw_find_flags.h"
 #include "core/tw_string.h"
 
 namespace stream_text {
@@ -11,12 +12,12 @@ int find_text(const char* text, int length, const char* pattern, int pattern_len
   if (!text || length <= 0 || !pattern) return -1;
   if (pattern_length == INT_MAX) pattern_length = text_length(pattern);
   if (pattern_length <= 0) return -1;
-  const bool nocase = flags & 1;
-  const bool set = flags & 0x4000;
+  const bool nocase = flags & kFindNoCase;
+  const bool set = flags & kFindSet;
   const int m = set ? 1 : pattern_length;
   if (start < 0) start = 0;
   for (int i = start; i <= length - m; ++i) {
-    if ((flags & 0x10) && text[i] == '"') {
+    if ((flags & kFindSkipQuotes) && text[i] == '"') {
       ++i;
       while (i < length && text[i] != '"') ++i;
       continue;
@@ -30,11 +31,11 @@ int find_text(const char* text, int length, const char* pattern, int pattern_len
       hit = (nocase ? bytes_compare_n_nocase(text + i, pattern, m) : bytes_compare_n(text + i, pattern, m)) == 0;
     }
     if (!hit) continue;
-    if (flags & 2) {
+    if (flags & kFindWholeWord) {
       if (i > 0 && char_is_word(text[i - 1])) continue;
       if (i + m < length && char_is_word(text[i + m])) continue;
     }
-    return (flags & 0x2000) ? i + m : i;
+    return (flags & kFindReturnEnd) ? i + m : i;
   }
   return -1;
 }

@@ -623,7 +623,7 @@ int String::replace_wchar_with_text_wide(char16_t c, const char16_t* text, uint3
 }
 
 bool String::replace_suffix(const char* suffix, const char* replacement, int flags) {
-  bool ends = (flags & 1) ? ends_with_nocase(suffix) : ends_with(suffix);
+  bool ends = (flags & kSuffixNoCase) ? ends_with_nocase(suffix) : ends_with(suffix);
   if (!ends) return false;
   int n = text_length(suffix);
   String copy(replacement);

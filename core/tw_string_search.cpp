@@ -691,8 +691,8 @@ int String::span_length(int position, bool (*predicate)(int), int mode) const {
   if (length <= 0 || !predicate) return 0;
   if (position < 0) position = 0;
   if (position > length - 1) position = length - 1;
-  bool stop = (mode & 2) != 0;
-  int step = (mode & 1) ? -1 : 1;
+  bool stop = (mode & kSpanWhileFalse) != 0;
+  int step = (mode & kSpanBackward) ? -1 : 1;
   int k = 0;
   for (int i = position; i >= 0 && i < length && predicate(data[i]) != stop; i += step) ++k;
   return k;

@@ -6,6 +6,7 @@
 
 #include "core/tw_codec.h"
 #include "core/tw_codepage_convert.h"
+#include "core/tw_compare.h"
 #include "core/tw_format.h"
 #include "core/tw_parse.h"
 #include "core/tw_search_query.h"
@@ -14,42 +15,11 @@
 // ---------------------------------------------------------------------------
 // Comparison by operator code
 
-namespace {
+bool int64_compare_op(int code, const int64_t* a, const int64_t* b) { return compare_by_op(code, *a, *b); }
 
-template <class T>
-bool compare_three_way_by_op(int code, int c) {
-  switch (code) {
-    case 1: return c == 0;
-    case 2: return c != 0;
-    case 3: return c <= 0;
-    case 4: return c >= 0;
-    case 5: return c < 0;
-    case 6: return c > 0;
-    default: return false;
-  }
-}
+bool uint64_compare_op(int code, const uint64_t* a, const uint64_t* b) { return compare_by_op(code, *a, *b); }
 
-}  // namespace
-
-bool int64_compare_op(int code, const int64_t* a, const int64_t* b) {
-  return compare_three_way_by_op<int64_t>(code, *a < *b ? -1 : *a > *b ? 1 : 0);
-}
-
-bool uint64_compare_op(int code, const uint64_t* a, const uint64_t* b) {
-  return compare_three_way_by_op<uint64_t>(code, *a < *b ? -1 : *a > *b ? 1 : 0);
-}
-
-bool double_compare_by_op(int code, const double* a, const double* b) {
-  switch (code) {
-    case 1: return *a == *b;
-    case 2: return !(*a == *b);
-    case 3: return *a <= *b;
-    case 4: return *a >= *b;
-    case 5: return *a < *b;
-    case 6: return *a > *b;
-    default: return false;
-  }
-}
+bool double_compare_by_op(int code, const double* a, const double* b) { return compare_by_op(code, *a, *b); }
 
 // ---------------------------------------------------------------------------
 // Construction, copy and reset
@@ -632,8 +602,8 @@ bool Var::compare(int op, const Var& other) const {
   switch (storage) {
     case kVarStorageNone: {
       bool other_null = other.storage == kVarStorageNone;
-      if (op == 2 || op == 5 || op == 6) return !other_null;
-      if (op == 1 || op == 3 || op == 4) return other_null;
+      if (op == kCompareNotEqual || op == kCompareLess || op == kCompareGreater) return !other_null;
+      if (op == kCompareEqual || op == kCompareLessOrEqual || op == kCompareGreaterOrEqual) return other_null;
       return false;
     }
     case kVarStorageInteger:
@@ -651,7 +621,7 @@ bool Var::compare(int op, const Var& other) const {
     case kVarStorageDateTime: return DateTime::compare_by_op(op, when, other.to_datetime());
     case kVarStorageString: {
       String a = to_wide_string(), b = other.to_wide_string();
-      return compare_three_way_by_op<int>(op, a.compare_string_wide(b));
+      return compare_by_op(op, a.compare_string_wide(b), 0);
     }
     default: return false;
   }

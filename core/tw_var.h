@@ -46,9 +46,8 @@ enum VarStorage : uint32_t {
   kVarStorageDateTime = 4,
 };
 
-// Comparison by operator code: 1 equal, 2 not equal, 3 less or equal,
-// 4 greater or equal, 5 less, 6 greater (left against right); any other
-// code is false. Doubles follow IEEE: with a NaN only code 2 holds.
+// compare_by_op (core/tw_compare.h) through pointers. Doubles follow IEEE:
+// with a NaN only kCompareNotEqual holds.
 bool int64_compare_op(int code, const int64_t* a, const int64_t* b);
 bool uint64_compare_op(int code, const uint64_t* a, const uint64_t* b);
 bool double_compare_by_op(int code, const double* a, const double* b);
@@ -152,6 +151,10 @@ class Var {
   bool equals_cstr(const char* value) const;
   bool text_equals(const Var& other) const;
   bool text_differs(const Var& other) const { return !text_equals(other); }
+  // By operator code (kCompare..., core/tw_compare.h), as the stored kind
+  // compares: numbers as numbers, texts as UTF-16 text, dates as dates. A
+  // null value equals only a null value and is unequal, less and greater
+  // against anything else.
   bool compare(int op, const Var& other) const;
 
   // ---- Changes of the value ----

@@ -196,8 +196,8 @@ void NameValueList::init() {
   clear();
   pair_separator = ";";
   equals_text = "=";
-  escape_kind = 8;
-  escape_flags = 0x20;
+  escape_kind = kEscapeKindBackslash;
+  escape_flags = kEscapeLineBreaks;
   false_text = "-";
   true_text = "+";
   join_text.free();
@@ -210,8 +210,8 @@ void NameValueList::init() {
 
 void NameValueList::comma_mode() {
   pair_separator = ",";
-  escape_kind = 13;
-  escape_flags = 8;
+  escape_kind = kEscapeKindBackslashHex;
+  escape_flags = kEscapeUnenclose;
   quote = '"';
   line_break_separates = false;
   bare_values = true;
@@ -456,7 +456,7 @@ bool NameValueList::parse_value(Streng* stream, Var* value) {
 
 int NameValueList::parse(Streng* stream, int flags) {
   Cursor c(stream);
-  bool brace = (flags & 1) != 0;
+  bool brace = (flags & kNameValueBraces) != 0;
   if (brace) {
     if (c.peek() != '{' || c.at_end()) return kNameValueBraceExpected;
     ++c.pos();
@@ -507,7 +507,7 @@ int NameValueList::parse_string(String* text, int flags) {
 // ---- Writing ----
 
 void NameValueList::to_text(String* out, int flags) {
-  bool brace = (flags & 1) != 0;
+  bool brace = (flags & kNameValueBraces) != 0;
   if (brace)
     out->append_char('{');
   else if (out->length > 0 && out->data[out->length - 1] != ';')

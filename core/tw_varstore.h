@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/tw_codec.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_stream.h"
 #include "core/tw_var.h"
@@ -80,12 +81,15 @@ constexpr int kNameValueBraceMissing = 6;
 
 const char* name_value_result_text(int code);
 
+// Flag of NameValueList's text form: the brace form {name=value;...}.
+constexpr int kNameValueBraces = 0x1;
+
 class NameValueList : public HashTable<Var, String>, public VarStore {
  public:
   String pair_separator{";"};
   String equals_text{"="};  // between a name and its value, when reading
-  int32_t escape_kind = 8;     // escape kind applied to string values
-  int32_t escape_flags = 0x20;
+  int32_t escape_kind = kEscapeKindBackslash;  // escape kind applied to string values
+  int32_t escape_flags = kEscapeLineBreaks;
   String false_text{"-"};
   String true_text{"+"};
   // When not empty, a text value set under an existing name is appended to
@@ -103,13 +107,13 @@ class NameValueList : public HashTable<Var, String>, public VarStore {
   // The form of comma-separated challenge texts: name="value",name=value.
   void comma_mode();
 
-  // Flag 1: the brace form {name=value;...}. The pairs read before an error
-  // stay in the list.
+  // Flags: kNameValueBraces. Returns a kNameValue... result; the pairs read
+  // before an error stay in the list.
   int parse(Streng* stream, int flags);
   int parse_string(String* text, int flags);
   bool parse_value(Streng* stream, Var* value);
 
-  // Appends the text form; flag 1 writes the brace form.
+  // Appends the text form (kNameValueBraces: the brace form).
   void to_text(String* out, int flags);
   bool write_to(OutputStream* out, int flags);
 

@@ -90,6 +90,10 @@ bool html_utf16_page_to_ascii(String page, String* out);
 bool html_block_element_is(const char* name);
 bool html_block_element_is(const char* name, int32_t length);
 
-// Minifies a page in place. Only the option bits 0x2 (no HTML minifying) and
-// 0x4 (no CSS minifying) matter; with both set nothing happens.
+// The bits of the dulm option word that the minifier reads.
+constexpr int32_t kDulmNoHtmlMinify = 0x2;
+constexpr int32_t kDulmNoCssMinify = 0x4;
+
+// Minifies a page in place. Only kDulmNoHtmlMinify and kDulmNoCssMinify of
+// the option word matter; with both set nothing happens.
 void html_page_minify(String& page, int32_t word);

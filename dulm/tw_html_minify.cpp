@@ -266,8 +266,8 @@ void Minifier::run(String& result) {
 }  // namespace
 
 void html_page_minify(String& page, int32_t word) {
-  bool html = !(word & 0x2);
-  bool css = !(word & 0x4);
+  bool html = !(word & kDulmNoHtmlMinify);
+  bool css = !(word & kDulmNoCssMinify);
   if ((!html && !css) || page.length == 0) return;
   String result;
   Minifier(page, html, css).run(result);

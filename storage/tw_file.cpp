@@ -664,9 +664,9 @@ String File::path_get_w(uint32_t flags) {
   if (flags != 0 && handle_valid(handle_)) {
     if (FinalPathFunction function = final_path_function()) {
       DWORD system_flags = 0;
-      if (flags & 2) system_flags |= 0x1;  // VOLUME_NAME_GUID
-      if (flags & 4) system_flags |= 0x2;  // VOLUME_NAME_NT
-      if (flags & 8) system_flags |= 0x8;  // FILE_NAME_OPENED
+      if (flags & kPathGuidVolume) system_flags |= 0x1;  // VOLUME_NAME_GUID
+      if (flags & kPathNtVolume) system_flags |= 0x2;    // VOLUME_NAME_NT
+      if (flags & kPathAsOpened) system_flags |= 0x8;    // FILE_NAME_OPENED
       String answer;
       char16_t* buffer = reinterpret_cast<char16_t*>(answer.set_length(4095 * 2));
       DWORD n = function(handle_, buffer, 4095, system_flags);

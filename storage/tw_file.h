@@ -22,36 +22,34 @@ class DateTime;
 
 // 0 is success; each code has one English text (file_result_text).
 using FileResult = int32_t;
-enum : int32_t {
-  kFileSuccess = 0,
-  kFileUnknownError = 1,
-  kFileInvalidName = 2,
-  kFileNotFound = 3,
-  kFileFolderNotFound = 4,
-  kFileLocked = 5,
-  kFileReadFailed = 6,
-  kFileWriteFailed = 7,
-  kFileTooManyOpen = 8,
-  kFileInvalidParameter = 9,
-  kFileExists = 10,
-  kFileTooManyIndexed = 11,
-  kFileAccessDenied = 12,
-  kFileReadOnly = 13,
-  kFileCorrupted = 14,
-  kFileDeleteFailed = 15,
-  kFileTooLarge = 16,
-  kFileAborted = 17,
-  kFileFolderCreateFailed = 18,
-  kFileBadNetPath = 19,
-  kFileNotReady = 20,
-  kFileNoDrive = 21,
-  kFileEraseVerifyFailed = 22,
-  kFileIsFolder = 23,
-  kFileTooManyTabs = 24,
-  kFileNoChange = 25,
-  kFileNotOpen = 26,
-  kFileChanged = 27,
-};
+constexpr FileResult kFileSuccess = 0;
+constexpr FileResult kFileUnknownError = 1;
+constexpr FileResult kFileInvalidName = 2;
+constexpr FileResult kFileNotFound = 3;
+constexpr FileResult kFileFolderNotFound = 4;
+constexpr FileResult kFileLocked = 5;
+constexpr FileResult kFileReadFailed = 6;
+constexpr FileResult kFileWriteFailed = 7;
+constexpr FileResult kFileTooManyOpen = 8;
+constexpr FileResult kFileInvalidParameter = 9;
+constexpr FileResult kFileExists = 10;
+constexpr FileResult kFileTooManyIndexed = 11;
+constexpr FileResult kFileAccessDenied = 12;
+constexpr FileResult kFileReadOnly = 13;
+constexpr FileResult kFileCorrupted = 14;
+constexpr FileResult kFileDeleteFailed = 15;
+constexpr FileResult kFileTooLarge = 16;
+constexpr FileResult kFileAborted = 17;
+constexpr FileResult kFileFolderCreateFailed = 18;
+constexpr FileResult kFileBadNetPath = 19;
+constexpr FileResult kFileNotReady = 20;
+constexpr FileResult kFileNoDrive = 21;
+constexpr FileResult kFileEraseVerifyFailed = 22;
+constexpr FileResult kFileIsFolder = 23;
+constexpr FileResult kFileTooManyTabs = 24;
+constexpr FileResult kFileNoChange = 25;
+constexpr FileResult kFileNotOpen = 26;
+constexpr FileResult kFileChanged = 27;
 
 // The text of a code; codes outside 0-27 (and 1) give "An unknown error
 // occurred.".
@@ -60,43 +58,44 @@ const char* file_result_text(FileResult code);
 void file_result_text_w(String* out, FileResult code);
 
 // ---- Open flags ----
-enum : uint32_t {
-  // Creation (low two bits).
-  kFileOpenAlways = 0x0,    // create when missing
-  kFileOpenExisting = 0x1,
-  kFileCreateNew = 0x2,     // fail when it exists
-  kFileCreateAlways = 0x3,  // truncate
-  kFileCreationMask = 0x3,
+// Creation (low two bits).
+constexpr uint32_t kFileOpenAlways = 0x0;  // create when missing
+constexpr uint32_t kFileOpenExisting = 0x1;
+constexpr uint32_t kFileCreateNew = 0x2;  // fail when it exists
+constexpr uint32_t kFileCreateAlways = 0x3;  // truncate
+constexpr uint32_t kFileCreationMask = 0x3;
 
-  kFileNoRead = 0x8,
-  kFileNoWrite = 0x10,
-  kFileFatal = 0x20,          // a failure ends the program
-  kFileRetryOnce = 0x40,      // retry once after 150 ms on any failure
-  kFileMemory = 0x80,         // load the whole file into memory after opening
-  kFileShareRead = 0x100,
-  kFileShareWrite = 0x200,
-  kFileAtEnd = 0x400,         // position at the end after opening
-  kFileCloseAfter = 0x800,    // close again after a successful open
-  kFileNoShareRetry = 0x1000, // no retries on sharing violations
-  kFileWidePath = 0x2000,     // the path String holds UTF-16
+constexpr uint32_t kFileNoRead = 0x8;
+constexpr uint32_t kFileNoWrite = 0x10;
+constexpr uint32_t kFileFatal = 0x20;  // a failure ends the program
+constexpr uint32_t kFileRetryOnce = 0x40;  // retry once after 150 ms on any failure
+constexpr uint32_t kFileMemory = 0x80;  // load the whole file into memory after opening
+constexpr uint32_t kFileShareRead = 0x100;
+constexpr uint32_t kFileShareWrite = 0x200;
+constexpr uint32_t kFileAtEnd = 0x400;  // position at the end after opening
+constexpr uint32_t kFileCloseAfter = 0x800;  // close again after a successful open
+constexpr uint32_t kFileNoShareRetry = 0x1000;  // no retries on sharing violations
+constexpr uint32_t kFileWidePath = 0x2000;  // the path String holds UTF-16
 
-  // Path kinds (top three bits).
-  kFilePathKindMask = 0xE0000000u,
-  kFilePathAsGiven = 0x0,
-  kFileTempInTempFolder = 0x20000000u,  // path ignored
-  kFileTempInFolder = 0x40000000u,      // path names the folder
-  kFileInTempFolder = 0x60000000u,      // path joined to the temporary folder
-  kFileTempBesideFile = 0x80000000u,    // in the folder of the named file
-  kFileTempWithExtension = 0xA0000000u, // path is the extension
+// Path kinds (top three bits).
+constexpr uint32_t kFilePathKindMask = 0xE0000000u;
+constexpr uint32_t kFilePathAsGiven = 0x0;
+constexpr uint32_t kFileTempInTempFolder = 0x20000000u;  // path ignored
+constexpr uint32_t kFileTempInFolder = 0x40000000u;  // path names the folder
+constexpr uint32_t kFileInTempFolder = 0x60000000u;  // path joined to the temporary folder
+constexpr uint32_t kFileTempBesideFile = 0x80000000u;  // in the folder of the named file
+constexpr uint32_t kFileTempWithExtension = 0xA0000000u;  // path is the extension
 
-  // The modes used across the program.
-  kFileModeRead = 0x111,        // existing file, read-only, sharing read and write
-  kFileModeWrite = 0x3,         // create or replace for writing
-  kFileModeTimes = 0x301,       // existing file read-write, full sharing
-  kFileModeLockTest = 0xB01,
-  kFileModeShared = 0x300,      // open or create with full sharing
-  kFileModeTouch = 0xB00,       // the same, closed at once
-};
+// The modes used across the program.
+// Existing file, read-only, sharing read (and so write, see open).
+constexpr uint32_t kFileModeRead = kFileOpenExisting | kFileNoWrite | kFileShareRead;
+constexpr uint32_t kFileModeWrite = kFileCreateAlways;  // create or replace for writing
+// Existing file read-write, full sharing.
+constexpr uint32_t kFileModeTimes = kFileOpenExisting | kFileShareRead | kFileShareWrite;
+constexpr uint32_t kFileModeLockTest = kFileModeTimes | kFileCloseAfter;
+// Open or create, full sharing; and the same, closed at once.
+constexpr uint32_t kFileModeShared = kFileOpenAlways | kFileShareRead | kFileShareWrite;
+constexpr uint32_t kFileModeTouch = kFileModeShared | kFileCloseAfter;
 
 // (done, total, text or null, user data) -> true to stop. The text is 8-bit
 // or UTF-16 as the caller's operation says.
@@ -202,8 +201,11 @@ class File : public ByteStream, public OutputStream {
 
   // ---- Queries ----
   // Flags 0: the stored path. Otherwise the system's final path of the
-  // open handle where it offers one (2 GUID volume name, 4 NT volume name,
-  // 8 the name as opened, 1 the plain form), else the stored path.
+  // open handle where it offers one, else the stored path.
+  static constexpr uint32_t kPathFinal = 0x1;        // the plain form
+  static constexpr uint32_t kPathGuidVolume = 0x2;   // with the volume's GUID name
+  static constexpr uint32_t kPathNtVolume = 0x4;     // with the volume's NT name
+  static constexpr uint32_t kPathAsOpened = 0x8;     // the name as opened
   String path_get_w(uint32_t flags = 0);
   String path_get(uint32_t flags = 0);
   // The stored path (UTF-16).
@@ -257,7 +259,8 @@ class File : public ByteStream, public OutputStream {
 
 // ---- Whole-file helpers ----
 
-// Flags of file_load: 1 the path String holds UTF-16.
+// Flag of file_load: the path String holds UTF-16.
+constexpr uint32_t kFileLoadWidePath = 0x1;
 FileResult file_load(const String& path, String* out, uint32_t flags = 0);
 FileResult file_load_w(const char16_t* path, String* out);
 // n INT_MAX: a zero-terminated text. An empty content leaves an empty file.
@@ -267,14 +270,12 @@ FileResult file_save_string(const String& path, const String& content);
 FileResult file_save_string_w(const char16_t* path, const String& content);
 
 // Flags of file_append_w.
-enum : uint32_t {
-  kAppendNoWaitLocked = 0x1,    // fail at once when the file is locked
-  kAppendExistingOnly = 0x2,    // do not create the file
-  kAppendNewline = 0x4,         // end the file with a line break first (8-bit)
-  kAppendNewlineUtf16le = 0x8,
-  kAppendNewlineUtf16be = 0x10,
-  kAppendUtf16 = 0x20,          // the file is UTF-16LE with its mark
-};
+constexpr uint32_t kAppendNoWaitLocked = 0x1;  // fail at once when the file is locked
+constexpr uint32_t kAppendExistingOnly = 0x2;  // do not create the file
+constexpr uint32_t kAppendNewline = 0x4;  // end the file with a line break first (8-bit)
+constexpr uint32_t kAppendNewlineUtf16le = 0x8;
+constexpr uint32_t kAppendNewlineUtf16be = 0x10;
+constexpr uint32_t kAppendUtf16 = 0x20;  // the file is UTF-16LE with its mark
 // Appends data, retrying while the file is locked (up to 100 attempts 10 ms
 // apart). A header (may be null) is written into an empty file; a file
 // larger than max_size (when > 0) takes nothing more.

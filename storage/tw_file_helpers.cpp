@@ -58,7 +58,7 @@ bool convert_to_utf16(File& f) {
 
 FileResult file_load(const String& path, String* out, uint32_t flags) {
   File f;
-  uint32_t mode = kFileModeRead | ((flags & 1) ? static_cast<uint32_t>(kFileWidePath) : 0u);
+  uint32_t mode = kFileModeRead | ((flags & kFileLoadWidePath) ? kFileWidePath : 0u);
   FileResult result = f.open(path, mode, FILE_FLAG_SEQUENTIAL_SCAN);
   if (result != kFileSuccess) {
     out->set_length(0);
@@ -67,7 +67,9 @@ FileResult file_load(const String& path, String* out, uint32_t flags) {
   return f.read_all(out);
 }
 
-FileResult file_load_w(const char16_t* path, String* out) { return file_load(wide_string(path), out, 1); }
+FileResult file_load_w(const char16_t* path, String* out) {
+  return file_load(wide_string(path), out, kFileLoadWidePath);
+}
 
 FileResult file_save(const String& path, const void* bytes, int n) { return save(path, 0, bytes, n); }
 

@@ -242,10 +242,10 @@ bool folder_is_protected(const String& path) {
   known[0] = windows_folder_get_w();
   system_folder_get_w(&known[1]);
   system_folder_x86_get_w(&known[2]);
-  program_files_folder_get_w(1, &known[3]);
-  program_files_folder_get_w(2, &known[4]);
-  common_files_folder_get_w(1, &known[5]);
-  common_files_folder_get_w(2, &known[6]);
+  program_files_folder_get_w(kFolderKind32Bit, &known[3]);
+  program_files_folder_get_w(kFolderKind64Bit, &known[4]);
+  common_files_folder_get_w(kFolderKind32Bit, &known[5]);
+  common_files_folder_get_w(kFolderKind64Bit, &known[6]);
   for (const String& folder : known) {
     if (folder.length > 0 && folders_equal_w(path, folder)) return true;
   }
@@ -318,9 +318,9 @@ bool folder_remove_w(String path, uint32_t flags) {
     SetLastError(ERROR_BAD_PATHNAME);
     return false;
   }
-  if (!(flags & 1)) {
-    file_delete_w(joined(path, u"thumbs.db").w_str(), 0x800);
-    file_delete_w(joined(path, u"desktop.ini").w_str(), 0x800);
+  if (!(flags & kFolderRemoveKeepShellFiles)) {
+    file_delete_w(joined(path, u"thumbs.db").w_str(), kFileDeleteMissingOk);
+    file_delete_w(joined(path, u"desktop.ini").w_str(), kFileDeleteMissingOk);
   }
   if (path.w_str()[n - 1] == u'\\') path.set_length((n - 1) * 2);
   if (RemoveDirectoryW(path.w_str())) return true;
@@ -350,12 +350,12 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
     if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
         (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       // A link to a folder goes as the link; what it points to stays.
-      removed = folder_remove_w(entry.path, 1);
+      removed = folder_remove_w(entry.path, kFolderRemoveKeepShellFiles);
     } else if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
       removed = folder_remove_recursive_w(entry.path.w_str(), flags);
     } else {
       removed = file_delete_w(entry.path.w_str(), flags);
-      if (flags & 0x400) file_ops_hooks::pump();
+      if (flags & kFolderRemovePump) file_ops_hooks::pump();
     }
     if (!removed) {
       error = GetLastError();
@@ -373,7 +373,7 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
       ok = false;
       break;
     }
-    if (flags & 0x400) file_ops_hooks::pump();
+    if (flags & kFolderRemovePump) file_ops_hooks::pump();
     file_layer_sleep(100);
   }
   SetLastError(error);
@@ -388,20 +388,20 @@ bool file_delete_w(const char16_t* path_w, uint32_t flags) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  if ((flags & 0x100) && file_size_w(path.w_str()) > 0) return false;
-  if (!(flags & 1)) {
+  if ((flags & kFileDeleteOnlyEmpty) && file_size_w(path.w_str()) > 0) return false;
+  if (!(flags & kFileDeleteKeepReadOnly)) {
     uint32_t a = static_cast<uint32_t>(file_attributes_get_w(path.w_str()));
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY)) {
       SetFileAttributesW(path.w_str(), a & ~FILE_ATTRIBUTE_READONLY);
     }
   }
-  if (flags & 2) return schedule_at_restart();
-  if (flags & 0x80) return trash_move(path);
+  if (flags & kFileDeleteAtRestart) return schedule_at_restart();
+  if (flags & kFileDeleteToTrash) return trash_move(path);
   if (DeleteFileW(path.w_str())) return true;
   DWORD error = GetLastError();
   bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  if (missing && (flags & 0x800)) return true;
-  // Flag 0x10 would schedule the deletion for the next restart, which this
+  if (missing && (flags & kFileDeleteMissingOk)) return true;
+  // kFileDeleteAtRestartOnFailure would schedule the deletion for the next restart, which this
   // system cannot do; the caller learns why the deletion itself failed.
   SetLastError(error);
   return false;
@@ -493,11 +493,11 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
   if (source.length == target.length && std::memcmp(source.data, target.data, source.length) == 0) {
     return true;
   }
-  if (flags & 0x80) path_append_w(&target, name_of(source).w_str());
-  if ((flags & 0x200) && path_is_relative_w(target.w_str())) {
+  if (flags & kFileMoveIntoFolder) path_append_w(&target, name_of(source).w_str());
+  if ((flags & kFileMoveRelativeToSource) && path_is_relative_w(target.w_str())) {
     path_make_absolute_w(&target, folder_of(source), 0);
   }
-  if (flags & 0x40) {
+  if (flags & kFileMoveRefuseReadOnly) {
     uint32_t a = static_cast<uint32_t>(file_attributes_get_w(target.w_str()));
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY)) {
       SetLastError(ERROR_ACCESS_DENIED);
@@ -508,18 +508,18 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
   if (!paths_equal_w(source.w_str(), target.w_str()) &&
       !file_same_w(source.w_str(), target.w_str())) {
     bool exists = entry_exists(target.w_str());
-    if ((flags & 1) && !exists) {
+    if ((flags & kFileMoveTargetMustExist) && !exists) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return false;
     }
-    if ((flags & 2) && exists) {
+    if ((flags & kFileMoveNoReplace) && exists) {
       SetLastError(ERROR_FILE_EXISTS);
       return false;
     }
-    replace = !(flags & 8);
+    replace = !(flags & kFileMoveAtRestart);
   }
-  if (flags & 4) folder_create_for_file_w(target.w_str());
-  if (flags & 8) return schedule_at_restart();
+  if (flags & kFileMoveCreateFolder) folder_create_for_file_w(target.w_str());
+  if (flags & kFileMoveAtRestart) return schedule_at_restart();
   return move_replacing(source, target, replace);
 }
 
@@ -533,9 +533,11 @@ bool file_move(const String& source, const String& target, uint32_t flags) {
 // ---- Copying ----
 
 bool file_copy_once_w(const char16_t* source, const char16_t* target, uint32_t flags) {
-  if (!CopyFileW(source, target, (flags & 1) ? TRUE : FALSE)) return false;
-  if (flags & 0x80) security_copy(wide(source), wide(target));
-  if (flags & 0x200) file_times_copy_w(source, target, 5);
+  if (!CopyFileW(source, target, (flags & kFileCopyNoReplace) ? TRUE : FALSE)) return false;
+  if (flags & kFileCopySecurity) security_copy(wide(source), wide(target));
+  if (flags & kFileCopyCreationTime) {
+    file_times_copy_w(source, target, kFileTimesSkipAccessed | kFileTimesSkipModified);
+  }
   SetLastError(0);
   return true;
 }
@@ -547,14 +549,14 @@ bool file_copy_w(const char16_t* source_w, String target, uint32_t flags) {
     return false;
   }
   SetLastError(0);
-  if (flags & 0x20) path_append_w(&target, name_of(source).w_str());
-  if (flags & 0x40) path_make_unique_w(&target, 0, 2);
-  if ((flags & 0x100) && file_size_w(target.w_str()) > 0) {
+  if (flags & kFileCopyIntoFolder) path_append_w(&target, name_of(source).w_str());
+  if (flags & kFileCopyNumberName) path_make_unique_w(&target, 0, 2);
+  if ((flags & kFileCopyKeepFilledTarget) && file_size_w(target.w_str()) > 0) {
     SetLastError(ERROR_FILE_EXISTS);
     return false;
   }
-  if (flags & 2) folder_create_for_file_w(target.w_str());
-  int attempts = (flags & 4) ? 10 : 1;
+  if (flags & kFileCopyCreateFolder) folder_create_for_file_w(target.w_str());
+  int attempts = (flags & kFileCopyRetry) ? 10 : 1;
   for (int attempt = 1;; ++attempt) {
     if (file_copy_once_w(source_w, target.w_str(), flags)) return true;
     if (attempt >= attempts) return false;

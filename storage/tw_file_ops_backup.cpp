@@ -38,11 +38,11 @@ class Backup {
     return name;
   }
 
-  // Tells the progress callback about a step (with flag 0x40); true when
+  // Tells the progress callback about a step (with kBackupProgress); true when
   // it asks to stop.
   bool report(int done, const String& text_w) {
-    if (!(flags_ & 0x40) || !progress_) return false;
-    if (flags_ & 0x80) return progress_(done, levels_, text_w.w_str(), user_);
+    if (!(flags_ & kBackupProgress) || !progress_) return false;
+    if (flags_ & kBackupWideProgress) return progress_(done, levels_, text_w.w_str(), user_);
     String ansi;
     wide_string_to_multibyte(text_w, &ansi, -1, nullptr, 0);
     return progress_(done, levels_, ansi.c_str(), user_);
@@ -80,10 +80,10 @@ int Backup::run() {
     if (level == levels_) {
       String oldest = level_name(level);
       if (entry_exists(oldest.w_str())) {
-        if (report(done, step_text(u"Deleting ", oldest, nullptr))) return 3;
+        if (report(done, step_text(u"Deleting ", oldest, nullptr))) return kBackupStopped;
         if (!file_delete_w(oldest.w_str(), 0)) {
-          if (report(done, wide(u"FAILED\r\n"))) return 3;
-          if (flags_ & 0x40) {
+          if (report(done, wide(u"FAILED\r\n"))) return kBackupStopped;
+          if (flags_ & kBackupProgress) {
             message_add(messages_, quoted(u"Failed to delete oldest backup ", oldest, u""));
           }
         }
@@ -93,20 +93,20 @@ int Backup::run() {
       String from = level_name(level - 1);
       String to = level_name(level);
       if (entry_exists(from.w_str())) {
-        if (report(done, step_text(u"Moving ", from, &to))) return 3;
-        if (!file_move_w(from.w_str(), to, 0) && (flags_ & 0x40)) {
+        if (report(done, step_text(u"Moving ", from, &to))) return kBackupStopped;
+        if (!file_move_w(from.w_str(), to, 0) && (flags_ & kBackupProgress)) {
           String text = quoted(u"Failed to move ", from, u" to ");
           text.append_string(quoted(u"", to, u""));
           message_add(messages_, text);
         }
-      } else if (flags_ & 0x40) {
+      } else if (flags_ & kBackupProgress) {
         message_add(messages_, quoted(u"Backup file missing: ", from, u""));
       }
       continue;
     }
     String first = level_name(1);
-    if (report(done, step_text(u"Copying ", path_, nullptr))) return 3;
-    if (file_copy_w(path_.w_str(), first, 0x204)) return 0;
+    if (report(done, step_text(u"Copying ", path_, nullptr))) return kBackupStopped;
+    if (file_copy_w(path_.w_str(), first, kFileCopyCreationTime | kFileCopyRetry)) return kBackupDone;
     DWORD error = GetLastError();
     String text = wide(u"Failed to backup the original file.  ");
     text.append_string(error_code_text_w(error));
@@ -118,9 +118,9 @@ int Backup::run() {
       if (entry_exists(from.w_str())) file_move_w(from.w_str(), level_name(k - 1), 0);
     }
     SetLastError(error);
-    return 1;
+    return kBackupFailed;
   }
-  return 0;
+  return kBackupDone;
 }
 
 }  // namespace
@@ -130,22 +130,22 @@ int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t fl
   const String path = wide(path_w);
   if (path_is_blank_w(path.w_str())) {
     message_add(messages, wide(u"You must specify the name of the file to be backed-up."));
-    return 1;
+    return kBackupFailed;
   }
   if (levels < 1 || levels > kMaxLevels) {
     String text;
     text.format_wide(u"The number of backup levels must be between 1 and %d.", kMaxLevels);
     message_add(messages, text);
-    return 1;
+    return kBackupFailed;
   }
   if (!path_is_valid_w(path, 0)) {
     message_add(messages, quoted(u"The filepath ", path, u" is not legal."));
-    return 1;
+    return kBackupFailed;
   }
   if (!file_exists_w(path.w_str())) {
-    if (flags & 0x100) return 0;
+    if (flags & kBackupMissingOk) return kBackupDone;
     message_add(messages, quoted(u"The file ", path, u" does not exist."));
-    return 1;
+    return kBackupFailed;
   }
   if (path_is_blank_w(folder.w_str())) {
     path_folder_w(path, &folder);
@@ -153,11 +153,11 @@ int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t fl
     String text = quoted(u"The target folder ", folder, u" could not be created.\r\n");
     text.append_string(last_error_text_w());
     message_add(messages, text);
-    return 1;
+    return kBackupFailed;
   }
   Backup backup(path, levels, flags, messages, progress, user);
   String name;
-  if (flags & 8) {
+  if (flags & kBackupNoExtension) {
     path_title_w(path, &name);
   } else {
     path_name_w(path, &name);
@@ -168,17 +168,17 @@ int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t fl
     extension.keep_range_wide(1, extension.length_wide() - 1);
   }
   backup.extension_ = extension.length > 0 ? extension : wide(u"bk");
-  if (flags & 0x200) {
+  if (flags & kBackupPrune) {
     for (int level = levels + 1; level <= kMaxLevels; ++level) {
       String extra = backup.level_name(level);
       if (!entry_exists(extra.w_str())) break;
       file_delete_w(extra.w_str(), 0);
     }
   }
-  if (!(flags & 1)) {
+  if (!(flags & kBackupAlways)) {
     String newest = backup.level_name(1);
     if (file_exists_w(newest.w_str()) && file_dates_compare_w(newest.w_str(), path.w_str()) == 0) {
-      return 2;
+      return kBackupSkipped;
     }
   }
   return backup.run();

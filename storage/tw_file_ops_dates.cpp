@@ -136,9 +136,9 @@ bool file_times_copy_w(const char16_t* source, const char16_t* target, uint32_t 
     uint32_t skip;
     const FileDate& date;
     Which which;
-  } times[] = {{1, info.accessed, Which::kAccessed},
-               {2, info.created, Which::kCreated},
-               {4, info.modified, Which::kModified}};
+  } times[] = {{kFileTimesSkipAccessed, info.accessed, Which::kAccessed},
+               {kFileTimesSkipCreated, info.created, Which::kCreated},
+               {kFileTimesSkipModified, info.modified, Which::kModified}};
   for (const auto& t : times) {
     if (!(flags & t.skip) && !date_set(target, t.date, false, t.which) && error == 0) {
       error = GetLastError();

@@ -55,8 +55,8 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  const bool keep_security = (flags & 0x100) != 0;
-  const bool retry = (flags & 0x800) != 0;
+  const bool keep_security = (flags & kFileReplaceKeepSecurity) != 0;
+  const bool retry = (flags & kFileReplaceRetrySharing) != 0;
   String backup;
   if (file_exists_w(old_path.w_str())) {
     temp_file_name_w(&backup, side_folder_of(old_path).w_str(), nullptr, kTempNameNoOtherFolder);
@@ -74,10 +74,10 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
     // The backup carries the old file's permissions and owner, so that
     // moving it back restores them too.
     bool saved =
-        with_sharing_retries(retry, [&] { return file_copy_w(old_path.w_str(), backup, 0x80); });
+        with_sharing_retries(retry, [&] { return file_copy_w(old_path.w_str(), backup, kFileCopySecurity); });
     if (!saved) {
       DWORD error = GetLastError();
-      file_delete_w(backup.w_str(), 0x800);
+      file_delete_w(backup.w_str(), kFileDeleteMissingOk);
       if (file_exists_w(old_path.w_str())) {
         msg->free();
         if (file_is_locked_w(old_path.w_str())) {
@@ -97,19 +97,19 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
   }
 
   bool replaced;
-  if (flags & 0x1000) {
-    uint32_t copy_flags = (keep_security ? 0x80 : 0) | (retry ? 4 : 0);
+  if (flags & kFileReplaceCopy) {
+    uint32_t copy_flags = (keep_security ? kFileCopySecurity : 0) | (retry ? kFileCopyRetry : 0);
     replaced = with_sharing_retries(
         retry, [&] { return file_copy_w(new_path.w_str(), old_path, copy_flags); });
   } else {
     replaced = with_sharing_retries(
-        retry, [&] { return file_move_w(new_path.w_str(), old_path, flags & ~0x100u); });
+        retry, [&] { return file_move_w(new_path.w_str(), old_path, flags & ~kFileReplaceKeepSecurity); });
   }
   if (!replaced) {
     DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS && file_copy_w(new_path.w_str(), old_path, 0)) {
-      if (!(flags & 0x1000)) file_delete_w(new_path.w_str(), 0);
-      if (backup.length > 0) file_delete_w(backup.w_str(), 0x10);
+      if (!(flags & kFileReplaceCopy)) file_delete_w(new_path.w_str(), 0);
+      if (backup.length > 0) file_delete_w(backup.w_str(), kFileDeleteAtRestartOnFailure);
       return true;
     }
     msg->free();
@@ -127,9 +127,9 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
       // A failed move leaves the old file as it was; a failed copy may have
       // changed it, and then the backup goes back. When that fails too, the
       // old content lives on only in the backup: keep it and say where.
-      bool untouched = !(flags & 0x1000) && file_exists_w(old_path.w_str());
+      bool untouched = !(flags & kFileReplaceCopy) && file_exists_w(old_path.w_str());
       if (untouched) {
-        file_delete_w(backup.w_str(), 0x10);
+        file_delete_w(backup.w_str(), kFileDeleteAtRestartOnFailure);
       } else if (!file_move_w(backup.w_str(), old_path, 0)) {
         msg->append_string(quoted(u"The original file is kept as ", backup, u".\r\n"));
       }
@@ -142,7 +142,7 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
       msg->assign_wide(u"Failed to preserve security settings:  ");
       msg->append_string(last_error_text_w());
     }
-    file_delete_w(backup.w_str(), 0x10);
+    file_delete_w(backup.w_str(), kFileDeleteAtRestartOnFailure);
   }
   SetLastError(0);
   return true;
@@ -176,7 +176,7 @@ bool file_save_safe_w(const char16_t* path, const String& data, String* message,
   written = temp.close() && written;
   if (written && file_replace_w(path, temp_path.w_str(), message, flags)) return true;
   DWORD error = GetLastError();
-  file_delete_w(temp_path.w_str(), 0x800);
+  file_delete_w(temp_path.w_str(), kFileDeleteMissingOk);
   SetLastError(error);
   return false;
 }

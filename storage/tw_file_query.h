@@ -47,16 +47,13 @@ bool current_folder_set_w(const char16_t* path);
 bool current_folder_set(const String& path);
 
 // ---- Drives ----
-// Kind bits: 1 exists, 2 fixed, 4 removable, 8 CD-ROM, 16 RAM disk, 32
-// network.
-enum : int {
-  kDriveExists = 1,
-  kDriveFixed = 2,
-  kDriveRemovable = 4,
-  kDriveCdRom = 8,
-  kDriveRamDisk = 16,
-  kDriveNetwork = 32,
-};
+// The kind bits of a drive.
+constexpr int kDriveExists = 1;
+constexpr int kDriveFixed = 2;
+constexpr int kDriveRemovable = 4;
+constexpr int kDriveCdRom = 8;
+constexpr int kDriveRamDisk = 16;
+constexpr int kDriveNetwork = 32;
 bool drive_letter_is_valid(int c);
 // letter: a text whose first character is the drive letter.
 bool drive_exists(const char* letter);

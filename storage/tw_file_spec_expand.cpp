@@ -106,7 +106,7 @@ struct Expander {
     std::u16string spec = text_of(spec_w);
     if ((flags & kSpecEmptyIsError) && trimmed(spec).empty()) {
       message({u"No files were specified.\r\n"});
-      return 3;
+      return kSpecExpandNothing;
     }
     if (!(flags & kListAppend)) request.out.clear(request.out.target);
     if ((flags & kSpecClearIndexes) && request.line_indexes) {
@@ -142,7 +142,7 @@ struct Expander {
       std::u16string line = trimmed(lines[index]);
       if (line.empty()) continue;
       if ((flags & kSpecSkipCommentLines) && line[0] == u';') continue;
-      uint32_t lister_flags = flags & 0x284007;
+      uint32_t lister_flags = flags & kSpecListerFlags;
       if (ends_with_nocase(line, u" /s")) {
         line = trimmed(line.substr(0, line.size() - 3));
         lister_flags |= kListRecursive;
@@ -224,7 +224,7 @@ struct Expander {
         // vector that moves its elements as it grows serves as its output.
         int64_t listed = folder_list_w(spec_path, sink, lister_flags, request.filter,
                                        request.filter_user);
-        if (listed == -2) return 2;
+        if (listed == kListAborted) return kSpecExpandAborted;
         bool wildcard = has_wildcard(spec_text);
         if (found.empty()) {
           if ((flags & kSpecKeepMissing) && !wildcard) {
@@ -264,7 +264,7 @@ struct Expander {
       }
     }
 
-    uint32_t sort = flags & 0xC0;
+    uint32_t sort = flags & (kListSortByDate | kListSortByName);
     bool reverse = (flags & kListReverse) != 0;
     if (sort == kListSortByDate) file_info_sort_by_date(request.out, reverse);
     if (sort == kListSortByName) {
@@ -289,7 +289,7 @@ struct Expander {
       request.out.clear(request.out.target);
       for (FileInfo& f : all) *request.out.add() = std::move(f);
     }
-    return 0;
+    return kSpecExpandDone;
   }
 };
 
@@ -322,7 +322,7 @@ int file_spec_expand_list_w(FileSpecRequest request, const CollectionSink<String
 
 bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, uint32_t flags,
                       String* messages) {
-  if (flags & 2) folder_create_w(folder.w_str());
+  if (flags & kFileCopyCreateFolder) folder_create_w(folder.w_str());
   std::vector<String> entries(static_cast<size_t>(list.size()));
   if (!entries.empty()) list.copy_to(list.target, entries.data());
   bool ok = true;
@@ -343,7 +343,7 @@ bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, 
       messages->append_string(reason);
       messages->append_wide(u"\r\n");
     }
-    if (flags & 0x10) break;
+    if (flags & kFileListCopyStopAtFailure) break;
   }
   return ok;
 }
@@ -383,6 +383,6 @@ bool file_spec_copy(const String& spec, const String& folder, uint32_t flags,
   request.messages = problems;
   request.flags = lister_flags;
   file_spec_expand_list(request, found);
-  if ((flags & 8) && problems->length > before) return false;
+  if ((flags & kFileSpecCopyNoneOnProblem) && problems->length > before) return false;
   return file_list_copy(found, folder, flags, messages);
 }

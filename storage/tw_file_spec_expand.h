@@ -26,21 +26,26 @@ struct FileSpecRequest {
   String folder_name;  // appended when a specification names an existing folder
 };
 
-// Flags beyond the lister flags (which pass through with the mask 0x284007).
-enum : uint32_t {
-  kSpecFolderLines = 0x1,          // a line ending in "\" names a folder
-  kSpecNoDuplicateCheck = 0x200,   // keep paths found twice
-  kSpecNoLineNumbers = 0x100,      // no "on line %d" in messages
-  kSpecEmptyIsError = 0x400,       // a blank specification is an error
-  kSpecClearMessages = 0x800,      // empty the messages first
-  kSpecClearIndexes = 0x2000,      // empty the line indexes first
-  kSpecQuietMissing = 0x8000,      // no message for specifications without match
-  kSpecSkipCommentLines = 0x40000, // lines starting with ";" are comments
-  kSpecDefaultPathAsIs = 0x100000, // do not make the default path absolute
-  kSpecKeepMissing = 0x400000,     // a missing file without wildcards is kept (sizes -1)
-};
+// The lister flags passed on to each listing.
+constexpr uint32_t kSpecListerFlags = kListFolders | kListRecursive | kListBareNames | kListNoPump |
+                                      kListSkipShellFiles | kListPumpInput;
+// Flags beyond the lister flags.
+constexpr uint32_t kSpecFolderLines = 0x1;          // a line ending in "\" names a folder
+constexpr uint32_t kSpecNoDuplicateCheck = 0x200;   // keep paths found twice
+constexpr uint32_t kSpecNoLineNumbers = 0x100;      // no "on line %d" in messages
+constexpr uint32_t kSpecEmptyIsError = 0x400;       // a blank specification is an error
+constexpr uint32_t kSpecClearMessages = 0x800;      // empty the messages first
+constexpr uint32_t kSpecClearIndexes = 0x2000;      // empty the line indexes first
+constexpr uint32_t kSpecQuietMissing = 0x8000;      // no message for specifications without match
+constexpr uint32_t kSpecSkipCommentLines = 0x40000; // lines starting with ";" are comments
+constexpr uint32_t kSpecDefaultPathAsIs = 0x100000; // do not make the default path absolute
+constexpr uint32_t kSpecKeepMissing = 0x400000;     // a missing file without wildcards is kept (sizes -1)
 
-// Results: 0 done, 2 aborted by the filter, 3 nothing specified.
+// Results of the expanders.
+constexpr int kSpecExpandDone = 0;
+constexpr int kSpecExpandAborted = 2;  // by the filter
+constexpr int kSpecExpandNothing = 3;  // nothing specified (with kSpecEmptyIsError)
+
 int file_spec_expand(const FileSpecRequest& request);
 int file_spec_expand_w(const FileSpecRequest& request);
 
@@ -57,9 +62,15 @@ int file_spec_expand_list_w(const FileSpecRequest& request, C& paths) {
   return file_spec_expand_list_w(request, collection_sink<String>(paths));
 }
 
+// Flags of file_list_copy and file_spec_copy beyond those of file_copy_w,
+// which are passed on to each copy (there kFileCopyCreateFolder creates the
+// folder first).
+constexpr uint32_t kFileListCopyStopAtFailure = 0x10;
+// file_spec_copy: nothing is copied when the expansion reported a problem.
+constexpr uint32_t kFileSpecCopyNoneOnProblem = 0x8;
+
 // Copies each entry of a list of paths (trimmed, unquoted) into folder
-// under its own name with file_copy_w, the flags passed on; flag 2 creates
-// the folder first, 0x10 stops at the first failure. Each failure adds
+// under its own name with file_copy_w. Each failure adds
 // "Failed to copy "<entry>":  <reason>" to messages. False when any copy
 // failed. The 8-bit form takes path Strings and 8-bit messages.
 bool file_list_copy(const CollectionSink<String>& list, const String& folder, uint32_t flags,
@@ -76,7 +87,6 @@ bool file_list_copy_w(C& list, const String& folder, uint32_t flags, String* mes
 }
 
 // Expands the file pattern (8-bit, with the default path and the lister
-// flags) and copies the files found into folder with file_list_copy. With
-// flag 8 nothing is copied when the expansion reported a problem.
+// flags) and copies the files found into folder with file_list_copy.
 bool file_spec_copy(const String& spec, const String& folder, uint32_t flags,
                     const String& default_path, String* messages, uint32_t lister_flags);

@@ -165,7 +165,7 @@ int FileFinder::offer(FileInfo* out) {
     path_narrow(&narrow.name, code_page);
     return callback_(narrow, folder_, user_);
   }
-  return 0;
+  return kFilterTake;
 }
 
 bool FileFinder::find_first_w(const String& pattern, FileInfo* out) {
@@ -183,8 +183,8 @@ bool FileFinder::find_first_w(const String& pattern, FileInfo* out) {
   if (name_passes(data.cFileName)) {
     take(data, out);
     int answer = offer(out);
-    if (answer == 0) return true;
-    if (answer == 2) {
+    if (answer == kFilterTake) return true;
+    if (answer == kFilterAbort) {
       close();
       aborted_ = true;
       SetLastError(ERROR_REQUEST_ABORTED);
@@ -205,8 +205,8 @@ bool FileFinder::find_next_w(FileInfo* out) {
     if (!name_passes(data.cFileName)) continue;
     take(data, out);
     int answer = offer(out);
-    if (answer == 0) return true;
-    if (answer == 2) {
+    if (answer == kFilterTake) return true;
+    if (answer == kFilterAbort) {
       close();
       aborted_ = true;
       SetLastError(ERROR_REQUEST_ABORTED);
@@ -310,7 +310,7 @@ int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileI
   subfolders_ = nullptr;
   if (aborted_) {
     SetLastError(ERROR_REQUEST_ABORTED);
-    return -2;
+    return kListAborted;
   }
   if (!(flags & kListRecursive)) return total;
 
@@ -333,8 +333,8 @@ int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileI
     sub.append_wchar(u'\\');
     sub.append_string(name);
     int64_t part = list_in(sub, out, flags | kListAppend, narrow, chain);
-    if (part == -2) {
-      result = -2;
+    if (part == kListAborted) {
+      result = kListAborted;
       return false;
     }
     result += part;
@@ -367,7 +367,7 @@ int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileI
     }
   }
   if (known) chain->folders.pop_back();
-  if (result == -2) SetLastError(ERROR_REQUEST_ABORTED);
+  if (result == kListAborted) SetLastError(ERROR_REQUEST_ABORTED);
   return result;
 }
 
@@ -462,8 +462,8 @@ int64_t list_paths(const String& pattern, const CollectionSink<String>& out, uin
   int first_new = out.size();
   for (FileInfo* f : temp.items) out.add_taken(f->name);
   temp.clear();
-  if ((flags & 0xC0) == kListSortByDate || (flags & (kListBareNames | kListStripExtension)) ||
-      (flags & 0xC0) == kListSortByName) {
+  const uint32_t sort = flags & (kListSortByDate | kListSortByName);
+  if (sort == kListSortByDate || (flags & (kListBareNames | kListStripExtension)) || sort == kListSortByName) {
     std::vector<String> items = take_all(out);
     std::vector<String> mine(std::make_move_iterator(items.begin() + first_new),
                              std::make_move_iterator(items.end()));
@@ -471,7 +471,7 @@ int64_t list_paths(const String& pattern, const CollectionSink<String>& out, uin
     CollectionSink<String> sink;  // sorting works on a sink over a vector
     VectorSink<String> vec{&mine, static_cast<int>(mine.size())};
     sink = collection_sink<String>(vec);
-    if ((flags & 0xC0) == kListSortByDate) {
+    if (sort == kListSortByDate) {
       if (wide) {
         path_list_sort_by_date_w(sink, (flags & kListReverse) != 0);
       } else {
@@ -487,7 +487,7 @@ int64_t list_paths(const String& pattern, const CollectionSink<String>& out, uin
         if (flags & kListStripExtension) path_extension_remove(&s);
       }
     }
-    if ((flags & 0xC0) == kListSortByName) {
+    if (sort == kListSortByName) {
       bool reverse = (flags & kListReverse) != 0;
       std::stable_sort(mine.begin(), mine.end(), [&](const String& a, const String& b) {
         int c = wide ? path_compare_w(a.w_str(), b.w_str()) : path_compare(a.c_str(), b.c_str());
@@ -551,12 +551,12 @@ int64_t walk_relative(const String& folder, const String& pattern, std::vector<F
     if (!entry.is_folder()) {
       if (entry.size > 0) total += entry.size;
       acc->push_back(std::move(entry));
-    } else if (!(flags & 2)) {
+    } else if (!(flags & kWalkNoRecurse)) {
       String sub;
       path_join_w(&sub, folder.w_str(), entry.name.w_str());
       String prefix = entry.name;
       prefix.append_wchar(u'\\');
-      if (flags & 1) {
+      if (flags & kWalkListFolders) {
         entry.name.append_wchar(u'\\');
         acc->push_back(std::move(entry));
       }

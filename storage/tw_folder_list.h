@@ -35,27 +35,31 @@ struct FileInfo {
   bool lookup(const String& path, bool utc);
 };
 
-// Filter callbacks answer 0 to take an entry, 1 to skip it, 2 to abort the
-// search. They get the candidate (its name 8-bit or UTF-16 as the
+// Filter callbacks answer kFilterTake, kFilterSkip or kFilterAbort (which
+// ends the search). They get the candidate (its name 8-bit or UTF-16 as the
 // callback's kind), the search folder in the same form, and the user data.
 typedef int (*FileFilterCallback)(const FileInfo& entry, const String& folder, void* user);
+constexpr int kFilterTake = 0;
+constexpr int kFilterSkip = 1;
+constexpr int kFilterAbort = 2;
 
 // Lister flags.
-enum : uint32_t {
-  kListFolders = 0x1,          // take folders too
-  kListRecursive = 0x2,        // recurse into subfolders (also " /s" at the pattern's end)
-  kListBareNames = 0x4,        // keep bare names instead of full paths
-  kListStripExtension = 0x8,   // strip the extension of each path (path lists)
-  kListAppend = 0x10,          // append to the output instead of emptying it
-  kListReverse = 0x20,         // reverse the sort order
-  kListSortByDate = 0x40,      // sort by modification date
-  kListSortByName = 0x80,      // sort by name
-  kListNoPump = 0x4000,        // do not pump messages
-  kListFoldersOnly = 0x10000,  // folders only
-  kListLocalTime = 0x20000,    // dates in local time (otherwise UTC)
-  kListSkipShellFiles = 0x80000,  // leave out "thumbs.db" and "desktop.ini"
-  kListPumpInput = 0x200000,   // pump messages with user input
-};
+constexpr uint32_t kListFolders = 0x1;          // take folders too
+constexpr uint32_t kListRecursive = 0x2;        // recurse into subfolders (also " /s" at the pattern's end)
+constexpr uint32_t kListBareNames = 0x4;        // keep bare names instead of full paths
+constexpr uint32_t kListStripExtension = 0x8;   // strip the extension of each path (path lists)
+constexpr uint32_t kListAppend = 0x10;          // append to the output instead of emptying it
+constexpr uint32_t kListReverse = 0x20;         // reverse the sort order
+constexpr uint32_t kListSortByDate = 0x40;      // sort by modification date
+constexpr uint32_t kListSortByName = 0x80;      // sort by name
+constexpr uint32_t kListNoPump = 0x4000;        // do not pump messages
+constexpr uint32_t kListFoldersOnly = 0x10000;  // folders only
+constexpr uint32_t kListLocalTime = 0x20000;    // dates in local time (otherwise UTC)
+constexpr uint32_t kListSkipShellFiles = 0x80000;  // leave out "thumbs.db" and "desktop.ini"
+constexpr uint32_t kListPumpInput = 0x200000;   // pump messages with user input
+
+// What the listers return instead of a total size when the filter aborted.
+constexpr int64_t kListAborted = -2;
 
 class FileFinder {
  public:
@@ -79,7 +83,7 @@ class FileFinder {
   void first_name_w(String* out, const String& pattern);
 
   // Lists the entries of a pattern into a collection of FileInfo; returns
-  // their total size, or -2 when the callback aborted. Folders reached
+  // their total size, or kListAborted when the callback aborted. Folders reached
   // again through symbolic links are not entered twice on one branch.
   int64_t list_w(const String& pattern, const CollectionSink<FileInfo>& out, uint32_t flags);
   int64_t list(const String& pattern, const CollectionSink<FileInfo>& out, uint32_t flags);
@@ -127,8 +131,10 @@ int64_t folder_list_all(const String& folder, const CollectionSink<String>& out,
                         FileFilterCallback callback, void* user);
 int64_t folder_list_all_w(const String& folder, const CollectionSink<String>& out,
                           uint32_t flags, FileFilterCallback callback, void* user);
-// Names relative to folder (subfolders as "name\" with flag 1; flag 2 does
-// not enter subfolders); -1 when an argument is missing.
+// Flags of folder_walk_relative_w and folder_contents_w.
+constexpr uint32_t kWalkListFolders = 0x1;  // subfolders are listed too, as "name\"
+constexpr uint32_t kWalkNoRecurse = 0x2;    // subfolders are not entered
+// Names relative to folder; -1 when an argument is missing.
 int64_t folder_walk_relative_w(const String& folder, const String& pattern,
                                const CollectionSink<FileInfo>& out, uint32_t flags);
 int64_t folder_contents_w(const String& folder, const String& pattern,

@@ -132,14 +132,18 @@ bool path_is_relative_w(const char16_t* path);
 bool path_is_drive_root_w(const char16_t* path);
 // True for a null path and one of only blanks, tabs, CR and LF.
 bool path_is_blank_w(const char16_t* path);
-// Flags: 1 allow "*", 2 allow "?", 4 trim whitespace first, 0x20 must be
-// absolute, 0x40 (8-bit) refuse the bar form, 0x80 allow a trailing "\",
-// 0x800 (8-bit) "/" counts as "\".
+// Flags of path_is_valid and file_name_is_valid_w.
+constexpr uint32_t kPathAllowStar = 0x1;
+constexpr uint32_t kPathAllowQMark = 0x2;
+constexpr uint32_t kPathAllowBlanks = 0x4;             // whitespace around it is trimmed first / allowed
+constexpr uint32_t kPathMustBeAbsolute = 0x20;         // path_is_valid only
+constexpr uint32_t kPathRefuseBarForm = 0x40;          // path_is_valid, 8-bit only
+constexpr uint32_t kPathAllowTrailingBackslash = 0x80;  // path_is_valid only
+constexpr uint32_t kPathSlashSeparates = 0x800;        // path_is_valid, 8-bit only: "/" counts as "\"
 bool path_is_valid(String path, uint32_t flags);
 bool path_is_valid_w(String path, uint32_t flags);
 bool path_is_usable(const char* path);
 bool path_is_usable_w(const char16_t* path);
-// Flags: 1 allow "*", 2 allow "?", 4 allow surrounding whitespace.
 bool file_name_is_valid_w(const char16_t* name, uint32_t flags);
 bool paths_equal(const char* a, const char* b);
 bool paths_equal_w(const char16_t* a, const char16_t* b);
@@ -155,7 +159,8 @@ bool folders_equal_w(String a, String b);
 bool file_same_w(const char16_t* a, const char16_t* b);
 
 // ---- Absolute and relative ----
-// Flags: 1 accept a relative base.
+// Flag of path_make_absolute: a relative base is accepted.
+constexpr uint32_t kPathRelativeBaseOk = 0x1;
 bool path_make_absolute(String* path, String base, uint32_t flags);
 bool path_make_absolute_w(String* path, String base, uint32_t flags);
 bool path_from_current_folder(String* path);
@@ -178,7 +183,8 @@ bool path_canonicalize(String* path);
 bool path_canonicalize_w(String* path);
 void path_long_w(String* out, const String& short_path);
 void path_short_w(String* out, const String& long_path);
-// Flags: 1 lower-case what cannot be matched on disk.
+// Flag of path_true_case_w: what cannot be matched on disk is lower-cased.
+constexpr uint32_t kTrueCaseLowerUnmatched = 0x1;
 void path_true_case_w(String* path, uint32_t flags);
 bool path_to_existing_folder_w(String* path);
 void common_folder_w(const String& path, String* common);
@@ -187,6 +193,8 @@ template <class C>
 void common_folder_of_list_w(C& list, String* common) {
   common_folder_of_list_w(collection_sink<String>(list), common);
 }
-// Flags of the numbering: 1 numbers in parentheses, 2 the whole path.
+// Flags of the numbering.
+constexpr uint32_t kNumberInParentheses = 0x1;  // "f(2).txt" instead of "f2.txt"
+constexpr uint32_t kNumberWholePath = 0x2;      // the number goes at the end of the whole path
 bool path_make_unique_w(String* path, uint32_t flags, int start);
 int path_number_next_w(String* path, int start, uint32_t flags);

@@ -19,7 +19,7 @@ bool create(const void* bytes, int n, String* name, bool wide) {
   ok = file.close() && ok;
   if (!ok) {
     uint32_t error = GetLastError();
-    file_delete_w(path_w.w_str(), 0x800);
+    file_delete_w(path_w.w_str(), kFileDeleteMissingOk);
     SetLastError(error);
     return false;
   }
@@ -46,7 +46,7 @@ bool temp_file_with_extension(String* out, const void* bytes, int n, const char*
   }
   if (file_save(*out, bytes, n) == kFileSuccess) return true;
   uint32_t error = GetLastError();
-  file_delete(*out, 0x800);
+  file_delete(*out, kFileDeleteMissingOk);
   out->free();
   SetLastError(error);
   return false;
@@ -58,7 +58,7 @@ bool temp_file_with_extension(String* out, const String& content, const char* ex
 
 bool TempFile::release() {
   bool had = path.length > 0 && owned;
-  if (had) file_delete(path, 0x800);
+  if (had) file_delete(path, kFileDeleteMissingOk);
   path.free();
   owned = false;
   return had;
@@ -66,7 +66,7 @@ bool TempFile::release() {
 
 void temp_path_reset(String* path) {
   if (!file_exists(*path)) return;
-  file_delete(*path, 0x10);
+  file_delete(*path, kFileDeleteAtRestartOnFailure);
   path->free();
 }
 

@@ -10,9 +10,7 @@
 #include "core/tw_string.h"
 
 // Flags of temp_file_name_w.
-enum : uint32_t {
-  kTempNameNoOtherFolder = 0x1,  // never move on to the temporary folder
-};
+constexpr uint32_t kTempNameNoOtherFolder = 0x1;  // never move on to the temporary folder
 
 // Makes and creates a new temporary file in folder (null or empty: the
 // temporary folder; a missing folder is created) with the extension (null

@@ -85,9 +85,9 @@ void windows_current_version_value_get(const char* name, String* out) {
 }  // namespace
 
 int folder_kind_normalize(int kind) {
-  if (!os_is_64bit()) return 3;
-  if (kind == 4) return 2;
-  if (kind == 1) return 3;
+  if (!os_is_64bit()) return kFolderKindOwn;
+  if (kind == kFolderKindNative) return kFolderKind64Bit;
+  if (kind == kFolderKind32Bit) return kFolderKindOwn;
   return kind;
 }
 
@@ -103,15 +103,15 @@ void special_folder_path_get_w(int csidl, String* out) {
 void appdata_folder_get_w(String* out) {
   special_folder_path_get_w(CSIDL_APPDATA, out);
   if (out->length == 0) shell_folders_value_get("AppData", false, out);
-  if (out->length == 0) common_files_folder_get_w(3, out);
+  if (out->length == 0) common_files_folder_get_w(kFolderKindOwn, out);
 }
 
 void program_files_folder_get_w(int kind, String* out) {
   kind = folder_kind_normalize(kind);
-  if (kind == 2) {
+  if (kind == kFolderKind64Bit) {
     environment_get_w(u"ProgramW6432", out);
     if (out->length > 0) return;
-    program_files_folder_get_w(3, out);
+    program_files_folder_get_w(kFolderKindOwn, out);
     remove_x86(out);
     return;
   }
@@ -122,17 +122,17 @@ void program_files_folder_get_w(int kind, String* out) {
 
 void common_files_folder_get_w(int kind, String* out) {
   kind = folder_kind_normalize(kind);
-  if (kind == 2) {
+  if (kind == kFolderKind64Bit) {
     environment_get_w(u"CommonProgramW6432", out);
     if (out->length > 0) return;
-    common_files_folder_get_w(3, out);
+    common_files_folder_get_w(kFolderKindOwn, out);
     remove_x86(out);
     return;
   }
   special_folder_path_get_w(CSIDL_PROGRAM_FILES_COMMON, out);
   if (out->length == 0) windows_current_version_value_get("CommonFilesDir", out);
   if (out->length > 0) return;
-  program_files_folder_get_w(3, out);
+  program_files_folder_get_w(kFolderKindOwn, out);
   append_name(out, u"Common Files");
 }
 

@@ -8,10 +8,14 @@
 
 #include "core/tw_string.h"
 
-// Folder kinds of Program Files and Common Files: 1 the 32-bit folder, 2 the
-// 64-bit folder, 3 the folder that fits this program (the default), 4 the
-// system's native folder. On a 64-bit system 4 becomes 2 and 1 becomes 3;
-// on a 32-bit one every kind becomes 3.
+// Folder kinds of Program Files and Common Files.
+constexpr int kFolderKind32Bit = 1;   // the 32-bit folder
+constexpr int kFolderKind64Bit = 2;   // the 64-bit folder
+constexpr int kFolderKindOwn = 3;     // the folder that fits this program (the default)
+constexpr int kFolderKindNative = 4;  // the system's native folder
+// On a 64-bit system the native kind becomes the 64-bit one and the 32-bit
+// kind the program's own; on a 32-bit system every kind becomes the
+// program's own.
 int folder_kind_normalize(int kind);
 
 // The shell's folder of a CSIDL, not created; empty when there is none.

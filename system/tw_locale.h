@@ -1,6 +1,6 @@
 // The locale's date and time patterns and texts. The locale is the thread's
-// (flag 0x1: the system default); flag 0x400 asks for UTF-16 patterns and
-// results.
+// (kLocaleSystemDefault: the system default); kLocaleWide asks for UTF-16
+// patterns and results.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +8,15 @@
 #include "core/tw_string.h"
 #include "platform/time.h"
 
-enum : unsigned {
-  kLocaleSystemDefault = 0x1,
-  kLocaleShortDate = 0x2,
-  kLocaleLongDate = 0x4,
-  kLocaleYearMonth = 0x8,
-  kLocaleNoDate = 0x100,
-  kLocaleNoTime = 0x200,
-  kLocaleWide = 0x400,
-  kLocaleLongDateWithWeekday = 0x800,
-  kLocaleLongDateWithoutWeekday = 0x1000,
-};
+constexpr unsigned kLocaleSystemDefault = 0x1;
+constexpr unsigned kLocaleShortDate = 0x2;
+constexpr unsigned kLocaleLongDate = 0x4;
+constexpr unsigned kLocaleYearMonth = 0x8;
+constexpr unsigned kLocaleNoDate = 0x100;
+constexpr unsigned kLocaleNoTime = 0x200;
+constexpr unsigned kLocaleWide = 0x400;
+constexpr unsigned kLocaleLongDateWithWeekday = 0x800;
+constexpr unsigned kLocaleLongDateWithoutWeekday = 0x1000;
 
 // The built-in pictures a pattern argument can name in place of a text.
 inline const void* locale_builtin_pattern(int code) {

@@ -176,8 +176,8 @@ bool RegistryKey::exchange(const char* name, Var& value) {
 }
 
 bool RegistryKey::enter(const char* part) {
-  return writing ? open_child(part, 0, kRegistryWriteAccess) != 0
-                 : open_child(part, kRegistryOpenOnly, kRegistryReadAccess) != 0;
+  return writing ? open_child(part, 0, kRegistryWriteAccess) != kRegistryOpenFailed
+                 : open_child(part, kRegistryOpenOnly, kRegistryReadAccess) != kRegistryOpenFailed;
 }
 
 // ---------------------------------------------------------------------------
@@ -187,12 +187,12 @@ int RegistryKey::open_w(HKEY root, const char16_t* sub_key, unsigned flags, REGS
   if (!root) {
     SetLastError(ERROR_INVALID_PARAMETER);
     error_show(flags);
-    return 0;
+    return kRegistryOpenFailed;
   }
   if (!sub_key) sub_key = u"";
   if ((flags & kRegistryCreateNew) && registry_key_exists_w(root, sub_key, kRegistryReadOnly)) {
     SetLastError(ERROR_ALREADY_EXISTS);
-    return 0;
+    return kRegistryOpenFailed;
   }
   HKEY opened = nullptr;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
@@ -208,7 +208,7 @@ int RegistryKey::open_w(HKEY root, const char16_t* sub_key, unsigned flags, REGS
   if (r != ERROR_SUCCESS) {
     SetLastError(static_cast<DWORD>(r));
     error_show(flags);
-    return 0;
+    return kRegistryOpenFailed;
   }
   if (!(flags & kRegistryNoPush)) {
     parent_keys.push(key);
@@ -219,7 +219,7 @@ int RegistryKey::open_w(HKEY root, const char16_t* sub_key, unsigned flags, REGS
   key_path.append_wide(sub_key);
   int n = key_path.length_wide();
   if (n == 0 || key_path.w_str()[n - 1] != u'\\') key_path.append_wchar(u'\\');
-  return disposition == REG_CREATED_NEW_KEY ? 2 : 1;
+  return disposition == REG_CREATED_NEW_KEY ? kRegistryOpenedNew : kRegistryOpenedExisting;
 }
 
 int RegistryKey::open(HKEY root, const char* sub_key, unsigned flags, REGSAM access) {
@@ -231,7 +231,7 @@ int RegistryKey::open(HKEY root, const char* sub_key, unsigned flags, REGSAM acc
 int RegistryKey::open_child(const char* sub_key, unsigned flags, REGSAM access) {
   if (!key) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+    return kRegistryOpenFailed;
   }
   return open(key, sub_key, flags, access);
 }
@@ -495,12 +495,12 @@ bool RegistryKey::var_write(const char* name, const Var& value, unsigned flags) 
 int RegistryKey::value_delete(const char* name) {
   if (!key) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return 2;
+    return kRegistryValueMissing;
   }
   LONG r = RegDeleteValueA(key, name);
   SetLastError(static_cast<DWORD>(r));
-  if (r == ERROR_SUCCESS) return 1;
-  return r == ERROR_FILE_NOT_FOUND ? 2 : 3;
+  if (r == ERROR_SUCCESS) return kRegistryValueDeleted;
+  return r == ERROR_FILE_NOT_FOUND ? kRegistryValueMissing : kRegistryDeleteFailed;
 }
 
 void RegistryKey::required_key_fail(const char* name) const {
@@ -520,7 +520,7 @@ void browser_version_get(String* out) {
   out->free();
   RegistryKey k;
   if (k.open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Internet Explorer", kRegistryOpenOnly, kRegistryReadAccess) !=
-      1) {
+      kRegistryOpenedExisting) {
     return;
   }
   k.string_get(out, "svcVersion", "", 0);

@@ -34,6 +34,15 @@ constexpr unsigned kRegistryCreateNew = 0x10000;     // open: fail when the key 
 constexpr REGSAM kRegistryReadAccess = 0x20009;   // read control, query values, enumerate sub-keys
 constexpr REGSAM kRegistryWriteAccess = 0x2000F;  // that plus set value and create sub-key
 
+// Results of RegistryKey::open and its twins (0 is false).
+constexpr int kRegistryOpenFailed = 0;
+constexpr int kRegistryOpenedExisting = 1;
+constexpr int kRegistryOpenedNew = 2;
+// Results of RegistryKey::value_delete.
+constexpr int kRegistryValueDeleted = 1;
+constexpr int kRegistryValueMissing = 2;
+constexpr int kRegistryDeleteFailed = 3;
+
 class RegistryKey : public VarStore {
  public:
   HKEY key = nullptr;
@@ -55,12 +64,12 @@ class RegistryKey : public VarStore {
   bool go_to_root() override { return false; }
   // Closes the open key; the key opened before it becomes the open key.
   void close() override;
-  // open_child: creating for writing (access 0x2000F), open only for
-  // reading (access 0x20009).
+  // open_child: creating for writing (kRegistryWriteAccess), open only for
+  // reading (kRegistryReadAccess).
   bool enter(const char* part) override;
 
-  // ---- Opening and closing: 0 failure (the Windows error is the thread's
-  // last error), 1 an existing key was opened, 2 a new key was created ----
+  // ---- Opening and closing: kRegistryOpenFailed (the Windows error is the
+  // thread's last error), kRegistryOpenedExisting or kRegistryOpenedNew ----
   int open_w(HKEY root, const char16_t* sub_key, unsigned flags, REGSAM access);
   // The sub-key in the ANSI code page.
   int open(HKEY root, const char* sub_key, unsigned flags, REGSAM access);
@@ -110,7 +119,8 @@ class RegistryKey : public VarStore {
   // as text without its terminating zero; a null Var (or an empty one with
   // kRegistryEmptyDeletes) deletes the value.
   bool var_write(const char* name, const Var& value, unsigned flags);
-  // 1 deleted; 2 it did not exist, or no key is open; 3 another failure.
+  // kRegistryValueDeleted; kRegistryValueMissing when it did not exist or no
+  // key is open; kRegistryDeleteFailed for another failure.
   int value_delete(const char* name);
   [[noreturn]] void required_key_fail(const char* name) const;
 };

@@ -191,10 +191,10 @@ int32_t interlocked_decrement(int32_t* value) { return InterlockedDecrement(valu
 
 HANDLE thread_create(ThreadEntry entry, void* argument, int priority_level, unsigned flags) {
   unsigned id = 0;
-  uintptr_t h = _beginthreadex(nullptr, 0, entry, argument, (flags & 1) ? CREATE_SUSPENDED : 0, &id);
+  uintptr_t h = _beginthreadex(nullptr, 0, entry, argument, (flags & kThreadSuspended) ? CREATE_SUSPENDED : 0, &id);
   if (!h) return nullptr;
   HANDLE handle = reinterpret_cast<HANDLE>(h);
-  if (priority_level != 3) thread_priority_set(handle, priority_level);
+  if (priority_level != kPriorityNormal) thread_priority_set(handle, priority_level);
   // An id left behind by an earlier thread must not make this one quiet.
   quiet_remove(id);
   return handle;
@@ -216,48 +216,48 @@ uint32_t thread_resume(HANDLE handle) {
 
 int thread_priority_for_level(int level) {
   switch (level) {
-    case 0: return THREAD_PRIORITY_IDLE;
-    case 1: return THREAD_PRIORITY_LOWEST;
-    case 2: return THREAD_PRIORITY_BELOW_NORMAL;
-    case 4: return THREAD_PRIORITY_ABOVE_NORMAL;
-    case 5: return THREAD_PRIORITY_HIGHEST;
-    case 6: return THREAD_PRIORITY_TIME_CRITICAL;
+    case kPriorityIdle: return THREAD_PRIORITY_IDLE;
+    case kPriorityLowest: return THREAD_PRIORITY_LOWEST;
+    case kPriorityBelowNormal: return THREAD_PRIORITY_BELOW_NORMAL;
+    case kPriorityAboveNormal: return THREAD_PRIORITY_ABOVE_NORMAL;
+    case kPriorityHighest: return THREAD_PRIORITY_HIGHEST;
+    case kPriorityCritical: return THREAD_PRIORITY_TIME_CRITICAL;
     default: return THREAD_PRIORITY_NORMAL;
   }
 }
 
 int thread_priority_level_from(int priority) {
   switch (priority) {
-    case -15: return 0;
-    case -2: return 1;
-    case -1: return 2;
-    case 1: return 4;
-    case 2: return 5;
-    case 15: return 6;
-    default: return 3;
+    case THREAD_PRIORITY_IDLE: return kPriorityIdle;
+    case THREAD_PRIORITY_LOWEST: return kPriorityLowest;
+    case THREAD_PRIORITY_BELOW_NORMAL: return kPriorityBelowNormal;
+    case THREAD_PRIORITY_ABOVE_NORMAL: return kPriorityAboveNormal;
+    case THREAD_PRIORITY_HIGHEST: return kPriorityHighest;
+    case THREAD_PRIORITY_TIME_CRITICAL: return kPriorityCritical;
+    default: return kPriorityNormal;
   }
 }
 
 uint32_t process_class_for_level(int level, bool nt5_or_later) {
   switch (level) {
-    case 0:
-    case 1: return IDLE_PRIORITY_CLASS;
-    case 2: return nt5_or_later ? BELOW_NORMAL_PRIORITY_CLASS : IDLE_PRIORITY_CLASS;
-    case 4:
-    case 5: return HIGH_PRIORITY_CLASS;
-    case 6: return REALTIME_PRIORITY_CLASS;
+    case kPriorityIdle:
+    case kPriorityLowest: return IDLE_PRIORITY_CLASS;
+    case kPriorityBelowNormal: return nt5_or_later ? BELOW_NORMAL_PRIORITY_CLASS : IDLE_PRIORITY_CLASS;
+    case kPriorityAboveNormal:
+    case kPriorityHighest: return HIGH_PRIORITY_CLASS;
+    case kPriorityCritical: return REALTIME_PRIORITY_CLASS;
     default: return NORMAL_PRIORITY_CLASS;
   }
 }
 
 int process_priority_level_from(uint32_t priority_class) {
   switch (priority_class) {
-    case IDLE_PRIORITY_CLASS: return 0;
-    case BELOW_NORMAL_PRIORITY_CLASS: return 2;
+    case IDLE_PRIORITY_CLASS: return kPriorityIdle;
+    case BELOW_NORMAL_PRIORITY_CLASS: return kPriorityBelowNormal;
     case ABOVE_NORMAL_PRIORITY_CLASS:
-    case HIGH_PRIORITY_CLASS: return 4;
-    case REALTIME_PRIORITY_CLASS: return 6;
-    default: return 3;
+    case HIGH_PRIORITY_CLASS: return kPriorityAboveNormal;
+    case REALTIME_PRIORITY_CLASS: return kPriorityCritical;
+    default: return kPriorityNormal;
   }
 }
 
@@ -491,7 +491,7 @@ bool Thread::start(int priority_level) {
   // Held until the handle is stored, so a thread that ends at once finds it.
   CRITICAL_SECTION* object_lock = &lock;
   critical_section_enter(object_lock);
-  HANDLE h = thread_create(thread_entry, this, priority_level, 1);
+  HANDLE h = thread_create(thread_entry, this, priority_level, kThreadSuspended);
   if (!h) {
     critical_section_leave(object_lock);
     on_finish();

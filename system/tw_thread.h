@@ -76,17 +76,27 @@ int32_t interlocked_decrement(int32_t* value);
 
 typedef unsigned (*ThreadEntry)(void*);
 
-// Starts entry(argument) on a new thread (flags bit 0: suspended); priority
-// level 3 leaves the priority unchanged. The new thread's id leaves the
-// quiet-thread set. Null on failure.
+// Priority levels, for threads and processes alike.
+constexpr int kPriorityIdle = 0;
+constexpr int kPriorityLowest = 1;
+constexpr int kPriorityBelowNormal = 2;
+constexpr int kPriorityNormal = 3;
+constexpr int kPriorityAboveNormal = 4;
+constexpr int kPriorityHighest = 5;
+constexpr int kPriorityCritical = 6;
+
+// Flag of thread_create: the thread starts suspended.
+constexpr unsigned kThreadSuspended = 0x1;
+
+// Starts entry(argument) on a new thread; kPriorityNormal leaves the
+// priority unchanged. The new thread's id leaves the quiet-thread set. Null
+// on failure.
 HANDLE thread_create(ThreadEntry entry, void* argument, int priority_level, unsigned flags);
 // Threads are never killed: the thread is let go to run to its end and the
 // handle is closed. False for a null handle.
 bool thread_terminate(HANDLE handle);
 uint32_t thread_resume(HANDLE handle);
 
-// Priority levels 0 (idle) .. 6 (critical), 3 normal, for threads and
-// processes alike.
 int thread_priority_get(HANDLE handle);
 void thread_priority_set(HANDLE handle, int level);
 int process_priority_get(HANDLE process);
@@ -183,7 +193,7 @@ class Thread {
   // The worker's body; every worker class overrides it.
   virtual void run();
 
-  // Starts the thread (priority level 3: unchanged); false when it could not
+  // Starts the thread (kPriorityNormal: unchanged); false when it could not
   // start, and the object is then finished with only the owner's reference.
   bool start(int priority_level);
   // Drops one reference; the last one deletes the object.

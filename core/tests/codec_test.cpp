@@ -226,7 +226,8 @@ TEST(UrlEncoding, Encoders) {
     EXPECT_FALSE(url_char_is_printable(c));
   }
   String out;
-  EscapeStyle styles[] = {{0, '%'}, {1, '\\'}, {2, 'u'}, {7, '?'}};
+  EscapeStyle styles[] = {
+      {kEscapeStyleHex, '%'}, {kEscapeStyleSignedDecimal, '\\'}, {kEscapeStyleHex4, 'u'}, {7, '?'}};
   const char* expected[] = {"a%E9", "a\\-23", "au00E9", "a?"};
   for (int i = 0; i < 4; ++i) {
     text_escape_by_predicate(&out, "a\xE9", INT_MAX, url_char_is_plain, &styles[i]);
@@ -292,17 +293,17 @@ TEST(BackslashEscapes, TickStyle) {
       {std::string("\0'\x01", 3), 0, "\\00\\'\\01"},
       {"a\"b\\c", 0, "a\\\"b\\\\c"},
       {"x\r\ny", 0, "x\r\ny"},
-      {"x\r\ny", 0x20, "x\\0D\\0Ay"},
+      {"x\r\ny", kEscapeLineBreaks, "x\\0D\\0Ay"},
       {"\x7F\xE9", 0, "\\7F\\E9"},
-      {"\x7F\xE9", 2, "\x7F\xE9"},
-      {"it's", 4, "'it\\'s'"},
-      {"", 4, "''"},
+      {"\x7F\xE9", kEscapeKeepHighBytes, "\x7F\xE9"},
+      {"it's", kEscapeEnclose, "'it\\'s'"},
+      {"", kEscapeEnclose, "''"},
   };
   for (const auto& c : cases) {
     String s = of(c.in);
     EXPECT_TRUE(backslash_escape(&s, c.flags));
     EXPECT_EQ(bytes(s), c.out) << c.in;
-    EXPECT_TRUE(backslash_unescape(&s, (c.flags & 4) ? 8 : 0));
+    EXPECT_TRUE(backslash_unescape(&s, (c.flags & kEscapeEnclose) ? kEscapeUnenclose : 0));
     EXPECT_EQ(bytes(s), c.in);
   }
   struct Back {
@@ -311,7 +312,7 @@ TEST(BackslashEscapes, TickStyle) {
     std::string out;
   } back[] = {
       {"\\q12", 0, "2"}, {"a\\", 0, "a\\"}, {"\\q", 0, ""}, {"\\4a\\4A", 0, "JJ"}, {"'x'", 0, "'x'"},
-      {"'x", 8, "'x"},    {"'", 8, "'"},    {"''", 8, ""},
+      {"'x", kEscapeUnenclose, "'x"}, {"'", kEscapeUnenclose, "'"}, {"''", kEscapeUnenclose, ""},
   };
   for (const auto& b : back) {
     String s = of(b.in);
@@ -327,20 +328,20 @@ TEST(BackslashEscapes, DoubleQuoteStyle) {
     std::string out;
   } cases[] = {
       {"a,b", 0, "\"a,b\""},
-      {"x", 4, "\"x\""},
+      {"x", kEscapeEnclose, "\"x\""},
       {"x", 0, "x"},
       {" x", 0, "\" x\""},
       {"x\t", 0, "\"x\t\""},
       {"say \"hi\" \\o/", 0, "\"say \\\"hi\\\" \\\\o/\""},
       {std::string("a\0b", 3), 0, "a\\00b"},
-      {"a\r\nb", 0x20, "a\\0D\\0Ab"},
+      {"a\r\nb", kEscapeLineBreaks, "a\\0D\\0Ab"},
       {"a'b\xE9", 0, "a'b\xE9"},
   };
   for (const auto& c : cases) {
     String s = of(c.in);
     EXPECT_TRUE(backslash_hex_escape(&s, c.flags));
     EXPECT_EQ(bytes(s), c.out) << c.in;
-    EXPECT_TRUE(backslash_hex_unescape(&s, 8));
+    EXPECT_TRUE(backslash_hex_unescape(&s, kEscapeUnenclose));
     EXPECT_EQ(bytes(s), c.in);
   }
   struct Back {
@@ -348,7 +349,8 @@ TEST(BackslashEscapes, DoubleQuoteStyle) {
     unsigned flags;
     std::string out;
   } back[] = {
-      {"\\\\41", 0, "\\41"}, {"\\q", 0, "q"}, {"a\\", 0, "a\\"}, {"\"x", 8, "\"x"}, {"\"x\"", 0, "\"x\""},
+      {"\\\\41", 0, "\\41"}, {"\\q", 0, "q"}, {"a\\", 0, "a\\"}, {"\"x", kEscapeUnenclose, "\"x"},
+      {"\"x\"", 0, "\"x\""},
   };
   for (const auto& b : back) {
     String s = of(b.in);
@@ -368,20 +370,20 @@ TEST(EscapeKinds, Table) {
     bool ok;
     std::string out;
   } cases[] = {
-      {6, 0, "a b/c", true, "a%20b%2Fc"},
-      {6, 0x40, "a b/c", true, "a%20b/c"},
-      {6, 0x10, "a+b%2F", true, "a b/"},
-      {8, 0x20, "a'\r\n", true, "a\\'\\0D\\0A"},
-      {8, 0x10, "a\\'\\0D", true, "a'\r"},
-      {9, 0, "a'b", true, "a''b"},
-      {9, 0x10, "a''b", false, "a''b"},
-      {12, 0, "<&>", true, "&lt;&amp;&gt;"},
-      {12, 0x10, "&lt;&#65;", true, "<A"},
-      {13, 0, "a,b", true, "\"a,b\""},
-      {13, 0x18, "\"a,b\"", true, "a,b"},
+      {kEscapeKindUrl, 0, "a b/c", true, "a%20b%2Fc"},
+      {kEscapeKindUrl, kUrlKeepSlash, "a b/c", true, "a%20b/c"},
+      {kEscapeKindUrl, kEscapeDecode, "a+b%2F", true, "a b/"},
+      {kEscapeKindBackslash, kEscapeLineBreaks, "a'\r\n", true, "a\\'\\0D\\0A"},
+      {kEscapeKindBackslash, kEscapeDecode, "a\\'\\0D", true, "a'\r"},
+      {kEscapeKindTicks, 0, "a'b", true, "a''b"},
+      {kEscapeKindTicks, kEscapeDecode, "a''b", false, "a''b"},
+      {kEscapeKindXml, 0, "<&>", true, "&lt;&amp;&gt;"},
+      {kEscapeKindXml, kEscapeDecode, "&lt;&#65;", true, "<A"},
+      {kEscapeKindBackslashHex, 0, "a,b", true, "\"a,b\""},
+      {kEscapeKindBackslashHex, kEscapeDecode | kEscapeUnenclose, "\"a,b\"", true, "a,b"},
       {0, 0, "x", false, "x"},
       {7, 0, "x", false, "x"},
-      {14, 0, "x", false, "x"},
+      {kEscapeKindCount, 0, "x", false, "x"},
       {-1, 0, "x", false, "x"},
   };
   for (const auto& c : cases) {

@@ -108,7 +108,9 @@ TYPED_TEST(CollectionKinds, RemovingDuringAWalkVisitsEveryOtherElementOnce) {
   while (it.next()) {
     std::string t = text_of(*it.current);
     seen += t;
-    if (t == "b" || t == "c" || t == "e") EXPECT_TRUE(it.remove());
+    if (t == "b" || t == "c" || t == "e") {
+      EXPECT_TRUE(it.remove());
+    }
   }
   EXPECT_EQ(seen, "abcde");
   EXPECT_EQ(this->content(c), "a,d");

@@ -57,8 +57,10 @@ TEST(SmallComparators, IntCompareByOperatorCode) {
     int code;
     bool less, equal, greater;  // results for (1, 2), (2, 2), (3, 2)
   } cases[] = {
-      {1, false, true, false}, {2, true, false, true},  {3, true, true, false}, {4, false, true, true},
-      {5, true, false, false}, {6, false, false, true}, {0, false, false, false}, {7, false, false, false},
+      {kCompareEqual, false, true, false},          {kCompareNotEqual, true, false, true},
+      {kCompareLessOrEqual, true, true, false},     {kCompareGreaterOrEqual, false, true, true},
+      {kCompareLess, true, false, false},           {kCompareGreater, false, false, true},
+      {0, false, false, false},                     {7, false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(int_compare_by_op(c.code, 1, 2), c.less) << c.code;

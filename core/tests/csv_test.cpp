@@ -39,8 +39,10 @@ TEST(CsvColumnName, StylesAndLetterCarries) {
   struct Case {
     int style, index;
     const char* expected;
-  } cases[] = {{0, 0, "A"},   {0, 25, "Z"},   {0, 26, "AA"}, {0, 701, "ZZ"},
-               {0, 702, "AAA"}, {1, 0, "1"}, {1, 41, "42"}, {0, -1, ""}};
+  } cases[] = {{kColumnNameLetters, 0, "A"},    {kColumnNameLetters, 25, "Z"},
+               {kColumnNameLetters, 26, "AA"},  {kColumnNameLetters, 701, "ZZ"},
+               {kColumnNameLetters, 702, "AAA"}, {kColumnNameNumbers, 0, "1"},
+               {kColumnNameNumbers, 41, "42"},  {kColumnNameLetters, -1, ""}};
   for (const Case& c : cases) {
     String out("stale");
     column_name_make(c.style, c.index, &out);
@@ -252,7 +254,8 @@ TEST(CsvWrite, RecordsInEveryEncodingReadBack) {
     }
     Streng w;
     ASSERT_TRUE(csv_record_write(&w, encoding, 0, wide, ';', u"\r\n"));
-    EXPECT_EQ(bytes_of(w.buffer), utf16_bytes(u"\u00e9;\"x;y\";\"line\r\nbreak\"\r\n", encoding == 3));
+    EXPECT_EQ(bytes_of(w.buffer),
+              utf16_bytes(u"\u00e9;\"x;y\";\"line\r\nbreak\"\r\n", encoding == kCsvEncodingUtf16Be));
     w.seek(0);
     PointerVector<String> read;
     ASSERT_TRUE(csv_record_read_fields(&w, &read, encoding, 0, ";", nullptr));

@@ -183,8 +183,10 @@ TEST(DateTimeCompare, OrderAndOperatorCodes) {
   struct Case {
     int code;
     bool less, equal;
-  } cases[] = {{1, false, true}, {2, true, false},  {3, true, true},   {4, false, true},
-               {5, true, false}, {6, false, false}, {0, false, false}, {7, false, false}};
+  } cases[] = {{kCompareEqual, false, true},       {kCompareNotEqual, true, false},
+               {kCompareLessOrEqual, true, true},  {kCompareGreaterOrEqual, false, true},
+               {kCompareLess, true, false},        {kCompareGreater, false, false},
+               {0, false, false},                  {7, false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(DateTime::compare_by_op(c.code, midnight, later), c.less) << c.code;
     EXPECT_EQ(DateTime::compare_by_op(c.code, midnight, date_only), c.equal) << c.code;
@@ -258,12 +260,12 @@ TEST(DateTimeText, DurationsInWords) {
       {100, 0, "1 minute, 40 seconds"},
       {121, 0, "2 minutes, 1 second"},
       {120, 0, "2 minutes, 0 seconds"},
-      {120, 1, "2 minutes"},
+      {120, kDurationDropZeroRemainder, "2 minutes"},
       {3600, 0, "1 hour, 0 minutes"},
-      {3600, 1, "1 hour"},
+      {3600, kDurationDropZeroRemainder, "1 hour"},
       {7260, 0, "2 hours, 1 minute"},
       {90000, 0, "1 day, 1 hour"},
-      {172800, 1, "2 days"},
+      {172800, kDurationDropZeroRemainder, "2 days"},
   };
   for (const auto& c : cases) {
     String out;

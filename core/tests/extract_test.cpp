@@ -362,13 +362,13 @@ TEST(Substrings, ReadUntilAny) {
   } cases[] = {
       {"a:b", 0, ":", 0, true, 1, "a"},
       {"ab", 0, ":", 0, false, 2, "ab"},
-      {"ab", 0, ":", 2, true, 2, "ab"},
+      {"ab", 0, ":", String::kReadUntilEndFound, true, 2, "ab"},
       {"a:b", 1, ":", 0, true, 1, ""},
       {"http://x/y", 7, "/?#", 0, true, 8, "x"},
-      {std::string("ab\0c:", 5), 0, ":", 1, true, 2, "ab"},
+      {std::string("ab\0c:", 5), 0, ":", String::kReadUntilZero, true, 2, "ab"},
       {std::string("ab\0c:", 5), 0, ":", 0, true, 4, std::string("ab\0c", 4)},
-      {"ab", 2, ":", 2, false, 2, "untouched"},
-      {"ab", -1, ":", 2, false, -1, "untouched"},
+      {"ab", 2, ":", String::kReadUntilEndFound, false, 2, "untouched"},
+      {"ab", -1, ":", String::kReadUntilEndFound, false, -1, "untouched"},
   };
   for (const Case& k : cases) {
     String s(k.content.data(), static_cast<int>(k.content.size()));
@@ -391,8 +391,12 @@ TEST(ValueAfter, KeysInTexts) {
     bool ok;
     const char* want;
   } cases[] = {
-      {"name:", 0, true, "Joe"},       {"name:", 2, true, "age: 3"},   {"nick:", 1, true, "Al"},
-      {"nick:", 0, false, "untouched"}, {"Nick:", 4, true, "  Al  "},  {"age:", 2, true, "Nick:  Al"},
+      {"name:", 0, true, "Joe"},
+      {"name:", kValueAfterNextLine, true, "age: 3"},
+      {"nick:", kValueAfterNoCase, true, "Al"},
+      {"nick:", 0, false, "untouched"},
+      {"Nick:", kValueAfterNoTrim, true, "  Al  "},
+      {"age:", kValueAfterNextLine, true, "Nick:  Al"},
   };
   for (const Case& k : cases) {
     String out("untouched");
@@ -403,7 +407,7 @@ TEST(ValueAfter, KeysInTexts) {
   EXPECT_FALSE(cstr_value_after(nullptr, "a", out, 0));
   EXPECT_FALSE(cstr_value_after("a", nullptr, out, 0));
   EXPECT_EQ(text(out), "untouched");
-  EXPECT_TRUE(cstr_value_after("end:", "end:", out, 2));
+  EXPECT_TRUE(cstr_value_after("end:", "end:", out, kValueAfterNextLine));
   EXPECT_EQ(out.length, 0);
 }
 

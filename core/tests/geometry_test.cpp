@@ -32,6 +32,20 @@ TEST(Geometry, CentringUsesShiftOrTruncationAsStated) {
   EXPECT_EQ(d.right, 4);
 }
 
+TEST(Geometry, AnchorPointsGoRoundFromTheTop) {
+  const Rect r(10, 20, 31, 41);  // centre (20, 30), halves rounded down
+  struct Case {
+    int code;
+    Point point;
+  } cases[] = {
+      {kAnchorCenter, Point(20, 30)},      {kAnchorTop, Point(20, 20)},    {kAnchorTopRight, Point(31, 20)},
+      {kAnchorRight, Point(31, 30)},       {kAnchorBottomRight, Point(31, 41)},
+      {kAnchorBottom, Point(20, 41)},      {kAnchorBottomLeft, Point(10, 41)},
+      {kAnchorLeft, Point(10, 30)},        {kAnchorTopLeft, Point(10, 20)},  {9, Point(20, 30)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.anchor_point(c.code), c.point) << c.code;
+}
+
 TEST(Geometry, CutAwayMovesTheCheapestEdge) {
   Rect r(0, 0, 99, 99);
   r.cut_away(Rect(90, 0, 120, 99));

@@ -96,16 +96,16 @@ TEST(HtmlEscape, EightBitText) {
     std::string out;
   } cases[] = {
       {"a<b & \"c\"", 0, "a&lt;b &amp; &quot;c&quot;"},
-      {"a<b & \"c\"", 1, "a&lt;b &amp; \"c\""},
+      {"a<b & \"c\"", kHtmlKeepQuote, "a&lt;b &amp; \"c\""},
       {"it's", 0, "it's"},
       {std::string("\x80\xE9\x81\x01\t", 5), 0, "&euro;&eacute;&#129;&#1;\t"},
-      {std::string("\x80\xE9\x81\x01\t", 5), 2, std::string("\x80\xE9\x81\x01\t", 5)},
+      {std::string("\x80\xE9\x81\x01\t", 5), kHtmlKeepHighBytes, std::string("\x80\xE9\x81\x01\t", 5)},
       {"\x9F\x83\x7F\r\n", 0, "&Yuml;&fnof;\x7F\r\n"},
       {std::string("a\0b", 3), 0, "a&#0;b"},
-      {"<\xE9\">", 3, "&lt;\xE9\"&gt;"},
-      {"a\r\nb\rc\n\rd\n\ne", 0x20, "a<br>\r\nb<br>\r\nc<br>\r\nd<br>\r\n<br>\r\ne"},
-      {"End.  Next.   Last. x", 0x80, "End.&nbsp; Next.&nbsp;  Last. x"},
-      {"a &  b.  c\r\n", 0xA0, "a &amp;  b.&nbsp; c<br>\r\n"},
+      {"<\xE9\">", kHtmlKeepQuote | kHtmlKeepHighBytes, "&lt;\xE9\"&gt;"},
+      {"a\r\nb\rc\n\rd\n\ne", kHtmlLineBreaks, "a<br>\r\nb<br>\r\nc<br>\r\nd<br>\r\n<br>\r\ne"},
+      {"End.  Next.   Last. x", kHtmlSentenceSpace, "End.&nbsp; Next.&nbsp;  Last. x"},
+      {"a &  b.  c\r\n", kHtmlLineBreaks | kHtmlSentenceSpace, "a &amp;  b.&nbsp; c<br>\r\n"},
       {"", 0, ""},
   };
   for (const auto& c : cases) {
@@ -134,12 +134,12 @@ TEST(HtmlEscape, CodePageText) {
       {"\xE9", 1252, 0, "&eacute;"},
       {"\xE9", 0, 0, "&eacute;"},
       {"a<\"b\"\t\x7F\x01", 1252, 0, "a&lt;&quot;b&quot;\t\x7F&#1;"},
-      {"\"", 1252, 1, "\""},
-      {"\xE9", 1252, 2, "&eacute;"},
+      {"\"", 1252, kHtmlKeepQuote, "\""},
+      {"\xE9", 1252, kHtmlKeepHighBytes, "&eacute;"},
       // Multi-byte code pages are read a character at a time.
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", 65001, 0, "caf&eacute; &#8364; &#128512;"},
       {"\x82\xA0", 932, 0, "&#12354;"},
-      {"\xE9\r\n\xE9", 1252, 0x20, "&eacute;<br>\r\n&eacute;"},
+      {"\xE9\r\n\xE9", 1252, kHtmlLineBreaks, "&eacute;<br>\r\n&eacute;"},
   };
   for (const auto& c : cases) {
     String s = of(c.in);
@@ -161,12 +161,12 @@ TEST(HtmlEscape, WideText) {
       {u"\u00E9", 0, "&eacute;"},
       {u"\U0001F600", 0, "&#128512;"},
       {u"a\"<b>&", 0, "a&quot;&lt;b&gt;&amp;"},
-      {u"a\"b", 1, "a\"b"},
+      {u"a\"b", kHtmlKeepQuote, "a\"b"},
       {u"\u0152\u00A0", 0, "&#338;&nbsp;"},
       // A surrogate without its partner never swallows the next unit.
       {std::u16string(u"\xD83D" u"a"), 0, "&#55357;a"},
       {std::u16string(u"a\xDE00"), 0, "a&#56832;"},
-      {u"x\r\ny.  z", 0xA0, "x<br>\r\ny.&nbsp; z"},
+      {u"x\r\ny.  z", kHtmlLineBreaks | kHtmlSentenceSpace, "x<br>\r\ny.&nbsp; z"},
   };
   for (const auto& c : cases) {
     String s = of_wide(c.in);
@@ -273,8 +273,8 @@ TEST(XmlEscape, EscapeAndUnescape) {
     int code_page;  // 99: xml_escape with the flags
     std::string out;
   } cases[] = {
-      {"<a & 'b'>\"", 2, 99, "&lt;a &amp; &apos;b&apos;&gt;&quot;"},
-      {"\t\x01\r\n\x7F\x80", 2, 99, "&#9;&#1;\r\n\x7F\x80"},
+      {"<a & 'b'>\"", kHtmlKeepHighBytes, 99, "&lt;a &amp; &apos;b&apos;&gt;&quot;"},
+      {"\t\x01\r\n\x7F\x80", kHtmlKeepHighBytes, 99, "&#9;&#1;\r\n\x7F\x80"},
       {"\x80", 0, 1252, "&#8364;"},
       {"\x80", 0, -1, "&#128;"},
       {"\x80\t", 0, 99, "&#128;&#9;"},

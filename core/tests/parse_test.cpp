@@ -35,24 +35,24 @@ TEST(ParseInt, FlagsTable) {
     int value;
     int consumed;
   } cases[] = {
-      {"12,345", 0x20, 12345, 6},
+      {"12,345", kParseThousands, 12345, 6},
       {"12,345", 0, 12, 2},
       {"abc", 0, 0, 0},
-      {"abc", 8, INT_MIN, 0},
-      {"-", 8, INT_MIN, 1},
+      {"abc", kParseFailMarker, INT_MIN, 0},
+      {"-", kParseFailMarker, INT_MIN, 1},
       {"+", 0, 0, 1},
       {"-42x", 0, -42, 3},
       {"+7", 0, 7, 2},
-      {"-7", 4, 0, 0},
-      {"-7", 0xC, INT_MIN, 0},
+      {"-7", kParseNoSign, 0, 0},
+      {"-7", kParseNoSign | kParseFailMarker, INT_MIN, 0},
       {"  9", 0, 0, 0},
-      {" \t\r\n9 ", 1, 9, 5},
-      {"7 , 8", 0x12, 7, 4},
-      {"7,8", 0x10, 7, 2},
-      {"7 ,8", 0x10, 7, 1},
+      {" \t\r\n9 ", kParseSkipLeadingSpace, 9, 5},
+      {"7 , 8", kParseSkipTrailingSpace | kParseEatComma, 7, 4},
+      {"7,8", kParseEatComma, 7, 2},
+      {"7 ,8", kParseEatComma, 7, 1},
       {"4294967297", 0, 1, 10},    // wraps
       {"2147483648", 0, INT_MIN, 10},
-      {"", 8, INT_MIN, 0},
+      {"", kParseFailMarker, INT_MIN, 0},
   };
   for (const Case& k : cases) {
     const char* cursor = k.text;
@@ -65,17 +65,17 @@ TEST(ParseInt, FlagsTable) {
     EXPECT_EQ(cstr_to_int(k.text, k.flags), k.value);
     EXPECT_EQ(wstr_to_int(w.c_str(), k.flags), k.value);
   }
-  EXPECT_EQ(cstr_parse_int_advance(nullptr, 8), INT_MIN);
+  EXPECT_EQ(cstr_parse_int_advance(nullptr, kParseFailMarker), INT_MIN);
   const char* null_text = nullptr;
   EXPECT_EQ(cstr_parse_int_advance(&null_text, 0), 0);
 }
 
 TEST(ParseInt, SixtyFourBitAndMarkers) {
   EXPECT_EQ(cstr_to_int64("-9223372036854775808", 0), INT64_MIN);
-  EXPECT_EQ(cstr_to_int64("9,223,372,036,854,775,807", 0x20), INT64_MAX);
+  EXPECT_EQ(cstr_to_int64("9,223,372,036,854,775,807", kParseThousands), INT64_MAX);
   EXPECT_EQ(cstr_to_int64("18446744073709551617", 0), 1);  // wraps
-  EXPECT_EQ(cstr_to_int64("abc", 8), -2147483648LL);
-  EXPECT_EQ(wstr_to_int64(u"abc", 8), INT64_MIN);
+  EXPECT_EQ(cstr_to_int64("abc", kParseFailMarker), -2147483648LL);
+  EXPECT_EQ(wstr_to_int64(u"abc", kParseFailMarker), INT64_MIN);
   EXPECT_EQ(wstr_to_int64(u"-12", 0), -12);
   EXPECT_EQ(cstr_to_int64_simple(nullptr), 0);
   EXPECT_EQ(cstr_to_int64_simple("-5000000000"), -5000000000LL);
@@ -83,7 +83,7 @@ TEST(ParseInt, SixtyFourBitAndMarkers) {
   EXPECT_EQ(cstr_parse_int_at("ab 42;", 0, &position), 0);
   EXPECT_EQ(position, 2);
   position = 2;
-  EXPECT_EQ(cstr_parse_int_at("ab 42;", 0x1, &position), 42);
+  EXPECT_EQ(cstr_parse_int_at("ab 42;", kParseSkipLeadingSpace, &position), 42);
   EXPECT_EQ(position, 5);
   position = -1;
   EXPECT_EQ(cstr_parse_int_at("1", 0, &position), 0);
@@ -97,18 +97,18 @@ TEST(ParseDouble, FlagsTable) {
     double value;
     int consumed;
   } cases[] = {
-      {"- 2.5", 0x40, -2.5, 5},
-      {"- 2.5", 0x8, -1.7e308, 1},
+      {"- 2.5", kParseBlankAfterSign, -2.5, 5},
+      {"- 2.5", kParseFailMarker, -1.7e308, 1},
       {".25", 0, 0.25, 3},
       {".", 0, 0, 1},
-      {"-", 8, -1.7e308, 1},
-      {"x", 8, -1.7e308, 0},
+      {"-", kParseFailMarker, -1.7e308, 1},
+      {"x", kParseFailMarker, -1.7e308, 0},
       {"x", 0, 0, 0},
-      {"1,234.5", 0x20, 1234.5, 7},
+      {"1,234.5", kParseThousands, 1234.5, 7},
       {"1,234.5", 0, 1, 1},
-      {"  3.75 kg", 0x3, 3.75, 7},
+      {"  3.75 kg", kParseSkipLeadingSpace | kParseSkipTrailingSpace, 3.75, 7},
       {"+8", 0, 8, 2},
-      {"+8", 0xC, -1.7e308, 0},
+      {"+8", kParseNoSign | kParseFailMarker, -1.7e308, 0},
       {"12.5e3", 0, 12.5, 4},
       {"0.001", 0, 0.001, 5},
   };
@@ -131,9 +131,16 @@ TEST(ParseHex, ScannerAndHelpers) {
     uint32_t value;
     int consumed;
   } cases[] = {
-      {"ff,", 0, 255, 2},      {"zz", 8, 0xFFFFFFFF, 0}, {"zz", 0, 0, 0},        {"1fZ", 0, 31, 2},
-      {" A0 x", 3, 160, 4},    {"-1", 8, 0xFFFFFFFF, 0}, {"", 0, 0, 0},          {"7FFFFFFF0", 0, 0xFFFFFFF0, 9},
-      {"DeadBeef", 0, 0xDEADBEEF, 8}, {"12:", 0, 0x12, 2},
+      {"ff,", 0, 255, 2},
+      {"zz", kParseFailMarker, 0xFFFFFFFF, 0},
+      {"zz", 0, 0, 0},
+      {"1fZ", 0, 31, 2},
+      {" A0 x", kParseSkipLeadingSpace | kParseSkipTrailingSpace, 160, 4},
+      {"-1", kParseFailMarker, 0xFFFFFFFF, 0},
+      {"", 0, 0, 0},
+      {"7FFFFFFF0", 0, 0xFFFFFFF0, 9},
+      {"DeadBeef", 0, 0xDEADBEEF, 8},
+      {"12:", 0, 0x12, 2},
   };
   for (const Case& k : cases) {
     const char* cursor = k.text;
@@ -177,9 +184,9 @@ TEST(StringParse, ValuesOfTheContent) {
   EXPECT_EQ(wtotal.int64_at_wide(0), 1234);
 
   String d("x 2.5");
-  EXPECT_DOUBLE_EQ(d.to_double_at(1, 1), 2.5);
-  EXPECT_DOUBLE_EQ(d.to_double_at(5, 8), 0);
-  EXPECT_DOUBLE_EQ(d.to_double_at(-1, 8), 0);
+  EXPECT_DOUBLE_EQ(d.to_double_at(1, kParseSkipLeadingSpace), 2.5);
+  EXPECT_DOUBLE_EQ(d.to_double_at(5, kParseFailMarker), 0);
+  EXPECT_DOUBLE_EQ(d.to_double_at(-1, kParseFailMarker), 0);
   EXPECT_DOUBLE_EQ(wide_of("x 2.5").to_double_at_wide(2, 0), 2.5);
 }
 
@@ -210,9 +217,13 @@ TEST(StringParse, ParseAtPositions) {
     double value;
     int end;
   } doubles[] = {
-      {"v=-3.25;", 2, 0, -3.25, 7}, {"v=.5", 2, 0, 0.5, 4},  {"v=x", 2, 8, -1.7e308, 2},
-      {"v=x", 2, 0, 0, 2},          {"v=", 2, 8, -1.7e308, 2}, {"1,5", 0, 0, 1, 1},
-      {"- 1", 0, 8, -1.7e308, 0},
+      {"v=-3.25;", 2, 0, -3.25, 7},
+      {"v=.5", 2, 0, 0.5, 4},
+      {"v=x", 2, kParseFailMarker, -1.7e308, 2},
+      {"v=x", 2, 0, 0, 2},
+      {"v=", 2, kParseFailMarker, -1.7e308, 2},
+      {"1,5", 0, 0, 1, 1},
+      {"- 1", 0, kParseFailMarker, -1.7e308, 0},
   };
   for (const DoubleCase& k : doubles) {
     int p = k.start;

@@ -106,7 +106,9 @@ TEST(RingVector, RemoveRangeMovesTheShorterSide) {
     EXPECT_EQ(ring.remove_range(c.first, c.last), c.result) << c.first << ".." << c.last;
     EXPECT_EQ(xs(ring), c.left) << c.first << ".." << c.last;
     EXPECT_EQ(ring.ring.count, 7);
-    if (ring.count == 0) EXPECT_EQ(ring.start, 0);
+    if (ring.count == 0) {
+      EXPECT_EQ(ring.start, 0);
+    }
   }
   RingVector<Sample> ring;
   for (int x = 0; x < 3; ++x) append(ring, x);

@@ -36,8 +36,8 @@ TEST(Scanner, ExpectFixedTexts) {
       {"text null", "hello", [](Streng& s) { return s.expect_text(nullptr); }, false, 0},
       {"text longer than input", "he", [](Streng& s) { return s.expect_text("hello"); }, false, 0},
       {"text nocase", "hello", [](Streng& s) { return s.expect_text_nocase("HEL"); }, true, 3},
-      {"text_n nocase", "hello", [](Streng& s) { return s.expect_text_n("HELP", 1, 3); }, true, 3},
-      {"text_n empty", "hello", [](Streng& s) { return s.expect_text_n("", 1, 3); }, false, 0},
+      {"text_n nocase", "hello", [](Streng& s) { return s.expect_text_n("HELP", kFindNoCase, 3); }, true, 3},
+      {"text_n empty", "hello", [](Streng& s) { return s.expect_text_n("", kFindNoCase, 3); }, false, 0},
       {"text at end", "end", [](Streng& s) { return s.expect_text_at_end("end"); }, true, 3},
       {"text not at end", "ends", [](Streng& s) { return s.expect_text_at_end("end"); }, false, 0},
       {"whole word", "for(", [](Streng& s) { return s.expect_whole_word("for"); }, true, 3},
@@ -85,9 +85,15 @@ TEST(Scanner, Numbers) {
     const char* text;
     int position;
   } cases[] = {
-      {"-12.5x", 0, true, "-12.5", 5}, {"-x", 0, false, "", 0},  {"1,234", 0x20, true, "1,234", 5},
-      {"1,234", 0, true, "1", 1},      {"7.", 0, true, "7.", 2}, {".5", 0, true, ".5", 2},
-      {".x", 0, false, "", 0},         {"+3", 4, false, "", 0},  {"", 0, false, "", 0},
+      {"-12.5x", 0, true, "-12.5", 5},
+      {"-x", 0, false, "", 0},
+      {"1,234", kParseThousands, true, "1,234", 5},
+      {"1,234", 0, true, "1", 1},
+      {"7.", 0, true, "7.", 2},
+      {".5", 0, true, ".5", 2},
+      {".x", 0, false, "", 0},
+      {"+3", kParseNoSign, false, "", 0},
+      {"", 0, false, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -153,6 +159,7 @@ TEST(Scanner, IdentifiersAndDelimitedTexts) {
   EXPECT_TRUE(w.read_identifier_wide(out));
   EXPECT_EQ(out.length_wide(), 4);
 
+  constexpr int kDoubledAndDropped = Streng::kScanDoubledCloseIsText | Streng::kScanDropDelimiters;
   struct Case {
     std::string input;
     int flags;
@@ -160,10 +167,10 @@ TEST(Scanner, IdentifiersAndDelimitedTexts) {
     const char* text;
     int position;
   } cases[] = {
-      {"\"say \"\"hi\"\" now\" x", 0x60000, true, "say \"hi\" now", 16},
-      {"\"a\"\"b\"", 0x40000, true, "a", 3},
+      {"\"say \"\"hi\"\" now\" x", kDoubledAndDropped, true, "say \"hi\" now", 16},
+      {"\"a\"\"b\"", Streng::kScanDropDelimiters, true, "a", 3},
       {"\"ab\" c", 0, true, "\"ab\"", 4},
-      {"\"open", 0x60000, false, "", 0},
+      {"\"open", kDoubledAndDropped, false, "", 0},
       {"x\"ab\"", 0, false, "", 0},
   };
   for (const auto& c : cases) {
@@ -197,18 +204,20 @@ TEST(Scanner, ReadUntil) {
     int position;
   } cases[] = {
       {"char", "ab;cd", [](Streng& s, String* o) { return s.read_until_char(';', o, 0); }, true, "ab", 3},
-      {"char kept", "ab;cd", [](Streng& s, String* o) { return s.read_until_char(';', o, 0x10000); }, true, "ab;", 3},
-      {"char nocase", "abXcd", [](Streng& s, String* o) { return s.read_until_char('x', o, 1); }, true, "ab", 3},
+      {"char kept", "ab;cd", [](Streng& s, String* o) { return s.read_until_char(';', o, Streng::kScanKeepMatch); },
+       true, "ab;", 3},
+      {"char nocase", "abXcd", [](Streng& s, String* o) { return s.read_until_char('x', o, kCharFindNoCase); }, true,
+       "ab", 3},
       {"char missing", "abcd", [](Streng& s, String* o) { return s.read_until_char(';', o, 0); }, false, "", 0},
       {"text", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, 0); }, true, "a", 4},
-      {"text stop before", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, 0x8000); }, true, "a",
-       1},
-      {"text included", "a-->b", [](Streng& s, String* o) { return s.read_until_text("-->", o, 0x10000); }, true,
-       "a-->", 4},
-      {"text set", "ab,c", [](Streng& s, String* o) { return s.read_until_text(",;", o, 0x4000); }, true, "ab", 3},
+      {"text stop before", "a-->b",
+       [](Streng& s, String* o) { return s.read_until_text("-->", o, Streng::kScanStopBeforeMatch); }, true, "a", 1},
+      {"text included", "a-->b",
+       [](Streng& s, String* o) { return s.read_until_text("-->", o, Streng::kScanKeepMatch); }, true, "a-->", 4},
+      {"text set", "ab,c", [](Streng& s, String* o) { return s.read_until_text(",;", o, kFindSet); }, true, "ab", 3},
       {"text missing", "abc", [](Streng& s, String* o) { return s.read_until_text("x", o, 0); }, false, "", 0},
-      {"text missing takes rest", "abc", [](Streng& s, String* o) { return s.read_until_text("x", o, 0x1000000); },
-       true, "abc", 3},
+      {"text missing takes rest", "abc",
+       [](Streng& s, String* o) { return s.read_until_text("x", o, Streng::kScanMissingReadsRest); }, true, "abc", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -216,19 +216,19 @@ TEST(ByteStreamReaders, ByteOrderMarks) {
   } cases[] = {
       {"\xFF\xFE"
        "a",
-       2, 2},
+       kBomUtf16Le, 2},
       {"\xFE\xFF"
        "a",
-       3, 2},
+       kBomUtf16Be, 2},
       {"\xEF\xBB\xBF"
        "a",
-       4, 3},
+       kBomUtf8, 3},
       {"\xEF\xBB"
        "A",
-       1, 0},
-      {"\xEF\xBB", 1, 0},
-      {"ab", 1, 0},
-      {"a", 1, 1},
+       kBomNone, 0},
+      {"\xEF\xBB", kBomNone, 0},
+      {"ab", kBomNone, 0},
+      {"a", kBomNone, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -316,7 +316,7 @@ TEST(StringEditReplace, ReplacingInPlace) {
       {"replace_suffix case", "name.HTM",
        [](String& s) { return s.replace_suffix(".htm", ".html"); }, nullptr, 0, "name.HTM"},
       {"replace_suffix nocase", "name.HTM",
-       [](String& s) { return s.replace_suffix(".htm", ".html", 1); }, nullptr, 1, "name.html"},
+       [](String& s) { return s.replace_suffix(".htm", ".html", String::kSuffixNoCase); }, nullptr, 1, "name.html"},
       {"replace_trailing_run", "1.500", [](String& s) { return s.replace_trailing_run('0', ' '); },
        nullptr, 2, "1.5  "},
       {"fill", "abc",

@@ -148,9 +148,9 @@ TEST(StringSearchPredicates, MatchingNumbersAndSpans) {
 
   String sp("  ab  ");
   EXPECT_EQ(sp.span_length(0, is_space, 0), 2);
-  EXPECT_EQ(sp.span_length(2, is_space, 2), 2);   // while not space
-  EXPECT_EQ(sp.span_length(3, is_space, 3), 2);   // backward while not space
-  EXPECT_EQ(sp.span_length(99, is_space, 1), 2);  // clamped to the last index
+  EXPECT_EQ(sp.span_length(2, is_space, String::kSpanWhileFalse), 2);
+  EXPECT_EQ(sp.span_length(3, is_space, String::kSpanBackward | String::kSpanWhileFalse), 2);
+  EXPECT_EQ(sp.span_length(99, is_space, String::kSpanBackward), 2);  // clamped to the last index
   EXPECT_EQ(String().span_length(0, is_space, 0), 0);
   EXPECT_TRUE(String("123").all_match(is_digit));
   EXPECT_FALSE(String("1a3").all_match(is_digit, 0, 2));

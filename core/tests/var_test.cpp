@@ -35,11 +35,11 @@ TEST(Var, NewVarIsNull) {
   EXPECT_EQ(v.when.year, 0);
   EXPECT_EQ(v.when.hour, -1);
   Var other;
-  EXPECT_TRUE(v.compare(1, other));
-  EXPECT_FALSE(v.compare(1, int_var(0)));
-  EXPECT_TRUE(v.compare(2, int_var(0)));
-  EXPECT_TRUE(v.compare(5, int_var(0)));
-  EXPECT_TRUE(v.compare(3, other));
+  EXPECT_TRUE(v.compare(kCompareEqual, other));
+  EXPECT_FALSE(v.compare(kCompareEqual, int_var(0)));
+  EXPECT_TRUE(v.compare(kCompareNotEqual, int_var(0)));
+  EXPECT_TRUE(v.compare(kCompareLess, int_var(0)));
+  EXPECT_TRUE(v.compare(kCompareLessOrEqual, other));
   EXPECT_FALSE(v.compare(7, other));
   EXPECT_TRUE(v.equals(other));
 }
@@ -276,37 +276,38 @@ TEST(Var, Tests) {
 }
 
 TEST(Var, CompareByOperator) {
-  EXPECT_TRUE(int_var(3).compare(5, text_var("10")));
-  EXPECT_FALSE(text_var("3").compare(5, text_var("10")));
-  EXPECT_TRUE(text_var("3").compare(6, text_var("10")));
-  EXPECT_TRUE(text_var("abc").compare(1, text_var("abc")));
+  EXPECT_TRUE(int_var(3).compare(kCompareLess, text_var("10")));
+  EXPECT_FALSE(text_var("3").compare(kCompareLess, text_var("10")));
+  EXPECT_TRUE(text_var("3").compare(kCompareGreater, text_var("10")));
+  EXPECT_TRUE(text_var("abc").compare(kCompareEqual, text_var("abc")));
   Var big;
   big.set_uint64(~0ull);
-  EXPECT_TRUE(big.compare(6, int_var(1)));
+  EXPECT_TRUE(big.compare(kCompareGreater, int_var(1)));
   Var minus;
   minus.set_int64(-1);
-  EXPECT_TRUE(minus.compare(5, int_var(1)));
+  EXPECT_TRUE(minus.compare(kCompareLess, int_var(1)));
   Var nan;
   nan.set_double(std::nan(""));
-  for (int op = 1; op <= 6; ++op) EXPECT_EQ(nan.compare(op, int_var(1)), op == 2) << op;
+  for (int op = kCompareEqual; op <= kCompareGreater; ++op)
+    EXPECT_EQ(nan.compare(op, int_var(1)), op == kCompareNotEqual) << op;
   Var half;
   half.set_double(0.5);
-  EXPECT_TRUE(half.compare(3, int_var(1)));
+  EXPECT_TRUE(half.compare(kCompareLessOrEqual, int_var(1)));
   EXPECT_FALSE(half.compare(0, int_var(1)));
   Var date;
   date.set_date_ymd(2024, 3, 7);
-  EXPECT_TRUE(date.compare(5, text_var("3/8/2024")));
-  EXPECT_TRUE(date.compare(1, text_var("3/7/2024")));
+  EXPECT_TRUE(date.compare(kCompareLess, text_var("3/8/2024")));
+  EXPECT_TRUE(date.compare(kCompareEqual, text_var("3/7/2024")));
 
   int64_t a = -1, b = 1;
-  EXPECT_TRUE(int64_compare_op(5, &a, &b));
+  EXPECT_TRUE(int64_compare_op(kCompareLess, &a, &b));
   uint64_t ua = ~0ull, ub = 1;
-  EXPECT_TRUE(uint64_compare_op(6, &ua, &ub));
+  EXPECT_TRUE(uint64_compare_op(kCompareGreater, &ua, &ub));
   for (int op : {0, 7, -1}) EXPECT_FALSE(int64_compare_op(op, &a, &a));
   double n = std::nan(""), one = 1;
-  EXPECT_TRUE(double_compare_by_op(2, &n, &n));
-  EXPECT_FALSE(double_compare_by_op(1, &n, &n));
-  EXPECT_FALSE(double_compare_by_op(4, &one, &n));
+  EXPECT_TRUE(double_compare_by_op(kCompareNotEqual, &n, &n));
+  EXPECT_FALSE(double_compare_by_op(kCompareEqual, &n, &n));
+  EXPECT_FALSE(double_compare_by_op(kCompareGreaterOrEqual, &one, &n));
 }
 
 TEST(Var, Arithmetic) {

@@ -54,7 +54,7 @@ TEST(NameValueList, ParseAndWriteBack) {
   EXPECT_EQ(value(list, "d")->integer, 0);
   EXPECT_EQ(bytes(value(list, "e")->text), "x y");
   EXPECT_EQ(text_of(list), "a=1;b=2.5;c=+;d=-;e='x y'");
-  EXPECT_EQ(text_of(list, 1), "{a=1;b=2.5;c=+;d=-;e='x y'}");
+  EXPECT_EQ(text_of(list, kNameValueBraces), "{a=1;b=2.5;c=+;d=-;e='x y'}");
   String appended("x=1");
   list.to_text(&appended, 0);
   EXPECT_EQ(bytes(appended), "x=1;a=1;b=2.5;c=+;d=-;e='x y'");
@@ -67,26 +67,40 @@ TEST(NameValueList, ParseResults) {
     int result;
     int pairs;
   } cases[] = {
-      {"=1", 0, 2, 0},          {"a=", 0, 3, 0},          {";;a=1;", 0, 0, 1},       {"", 0, 0, 0},
-      {"{a=1}", 1, 0, 1},       {"a=1", 1, 5, 0},         {"{a=1", 1, 6, 1},         {" {a=1}", 1, 5, 0},
-      {"{}", 1, 0, 0},          {"{a=1;b}", 1, 0, 2},     {"a=1.", 0, 4, 1},         {"a=1 b=2", 0, 4, 1},
-      {"a=1\r\nb=2\nc", 0, 0, 3}, {"a = 1 ; b\t=\t'x'", 0, 0, 2}, {"a=1;9b=2", 0, 2, 1}, {"a=?", 0, 3, 0},
-      {"_x1=#bad#", 0, 0, 1},   {"a=#3/7/2024", 0, 3, 0},
+      {"=1", 0, kNameValueNameExpected, 0},
+      {"a=", 0, kNameValueValueExpected, 0},
+      {";;a=1;", 0, kNameValueSuccess, 1},
+      {"", 0, kNameValueSuccess, 0},
+      {"{a=1}", kNameValueBraces, kNameValueSuccess, 1},
+      {"a=1", kNameValueBraces, kNameValueBraceExpected, 0},
+      {"{a=1", kNameValueBraces, kNameValueBraceMissing, 1},
+      {" {a=1}", kNameValueBraces, kNameValueBraceExpected, 0},
+      {"{}", kNameValueBraces, kNameValueSuccess, 0},
+      {"{a=1;b}", kNameValueBraces, kNameValueSuccess, 2},
+      {"a=1.", 0, kNameValueSeparatorExpected, 1},
+      {"a=1 b=2", 0, kNameValueSeparatorExpected, 1},
+      {"a=1\r\nb=2\nc", 0, kNameValueSuccess, 3},
+      {"a = 1 ; b\t=\t'x'", 0, kNameValueSuccess, 2},
+      {"a=1;9b=2", 0, kNameValueNameExpected, 1},
+      {"a=?", 0, kNameValueValueExpected, 0},
+      {"_x1=#bad#", 0, kNameValueSuccess, 1},
+      {"a=#3/7/2024", 0, kNameValueValueExpected, 0},
   };
   for (const auto& c : cases) {
     NameValueList list;
     EXPECT_EQ(parse(list, c.text, c.flags), c.result) << c.text;
     EXPECT_EQ(list.count, c.pairs) << c.text;
   }
-  EXPECT_STREQ(name_value_result_text(0), "Success");
-  EXPECT_STREQ(name_value_result_text(2), "Value name expected");
-  EXPECT_STREQ(name_value_result_text(3), "Value expected after equal sign");
-  EXPECT_STREQ(name_value_result_text(4), "Separator expected after value");
-  for (int code : {1, 5, 6, 7, -1}) EXPECT_STREQ(name_value_result_text(code), "!ERROR!") << code;
+  EXPECT_STREQ(name_value_result_text(kNameValueSuccess), "Success");
+  EXPECT_STREQ(name_value_result_text(kNameValueNameExpected), "Value name expected");
+  EXPECT_STREQ(name_value_result_text(kNameValueValueExpected), "Value expected after equal sign");
+  EXPECT_STREQ(name_value_result_text(kNameValueSeparatorExpected), "Separator expected after value");
+  for (int code : {1, kNameValueBraceExpected, kNameValueBraceMissing, 7, -1})
+    EXPECT_STREQ(name_value_result_text(code), "!ERROR!") << code;
 
   NameValueList no_breaks;
   no_breaks.line_break_separates = false;
-  EXPECT_EQ(parse(no_breaks, "a=1\r\nb=2"), 4);
+  EXPECT_EQ(parse(no_breaks, "a=1\r\nb=2"), kNameValueSeparatorExpected);
 }
 
 TEST(NameValueList, Values) {
@@ -177,10 +191,10 @@ TEST(NameValueList, NullValuesDoNotCutTheText) {
   n.set_int(3);
   list.set_value("b", n);
   EXPECT_EQ(text_of(list), "a='x';b=3");
-  EXPECT_EQ(text_of(list, 1), "{a='x';b=3}");
+  EXPECT_EQ(text_of(list, kNameValueBraces), "{a='x';b=3}");
   NameValueList only_null;
   only_null.set_value("x", Var());
-  EXPECT_EQ(text_of(only_null, 1), "{}");
+  EXPECT_EQ(text_of(only_null, kNameValueBraces), "{}");
 }
 
 TEST(NameValueList, CommaMode) {
@@ -382,7 +396,7 @@ TEST(NameValueList, ExchangeCopiesWholeValues) {
   Var s;
   s.set_cstr("x");
   list.exchange("s", s);
-  EXPECT_TRUE(list.write_to(&stream, 1));
+  EXPECT_TRUE(list.write_to(&stream, kNameValueBraces));
   EXPECT_EQ(bytes(stream.buffer), "{when=#3/7/2024 2:05:09p#;s='x'}");
 }
 

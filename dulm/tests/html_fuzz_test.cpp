@@ -62,10 +62,11 @@ void exercise(const std::string& text) {
   String ascii;
   html_utf16_page_to_ascii(page, &ascii);
 
-  for (int word : {0, 2, 4, 6}) {
+  const int32_t kNeither = kDulmNoHtmlMinify | kDulmNoCssMinify;
+  for (int32_t word : {0, kDulmNoHtmlMinify, kDulmNoCssMinify, kNeither}) {
     String copy(page);
     html_page_minify(copy, word);
-    if (word == 6) {
+    if (word == kNeither) {
       ASSERT_EQ(std::string(copy.c_str(), copy.length), text);
     }
   }

@@ -15,7 +15,8 @@ std::string minify(const std::string& page, int word) {
   return str(s);
 }
 
-constexpr int kBoth = 0, kHtmlOnly = 0x4, kCssOnly = 0x2, kNeither = 0x6;
+constexpr int kBoth = 0, kHtmlOnly = kDulmNoCssMinify, kCssOnly = kDulmNoHtmlMinify,
+              kNeither = kDulmNoHtmlMinify | kDulmNoCssMinify;
 
 struct Case {
   const char* name;
@@ -262,8 +263,9 @@ std::string page_head(int variant, bool h, bool c) {
 TEST(HtmlMinify, SnippetPages) {
   std::mt19937 rng(5106);
   for (int round = 0; round < 300; ++round) {
-    int word = static_cast<int>(rng() % 3) * 2;  // 0, 2 or 4: at least one minification on
-    bool h = !(word & 2), c = !(word & 4);
+    const int words[] = {kBoth, kCssOnly, kHtmlOnly};  // at least one minification on
+    int word = words[rng() % 3];
+    bool h = !(word & kDulmNoHtmlMinify), c = !(word & kDulmNoCssMinify);
     std::string head = page_head(static_cast<int>(rng() % 8), h, c);
     std::string input = head, expected = head;
     int count = static_cast<int>(rng() % 100);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,8 +26,9 @@ class ScriptFolder : public ::testing::Test {
     folder_ = tmpl;
   }
   void TearDown() override {
-    std::string cmd = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    ASSERT_FALSE(ec) << folder_ << ": " << ec.message();
   }
   std::string write_script(const std::string& name, const std::string& body) {
     std::string path = folder_ + "/" + name;

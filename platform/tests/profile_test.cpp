@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -232,7 +234,8 @@ TEST_F(ProfileTest, FailedWriteInReadOnlyFolderKeepsTheOldFile) {
   ASSERT_EQ(chmod(path("ro").c_str(), 0555), 0);
   EXPECT_EQ(write_unprivileged(wpath(u"ro\\s.ini"), u"new"), 0);
   EXPECT_EQ(content("ro/s.ini"), "[s]\nk=old\n");
-  EXPECT_EQ(system(("test $(ls -A '" + path("ro") + "' | wc -l) -eq 1").c_str()), 0);
+  auto entries = std::distance(std::filesystem::directory_iterator(path("ro")), std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 1) << "no temporary file is left in the read-only folder";
   // An unchanged value needs no write and succeeds.
   EXPECT_EQ(write_unprivileged(wpath(u"ro\\s.ini"), u"old"), 1);
 }

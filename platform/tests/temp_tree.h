@@ -6,9 +6,22 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/file_names.h"
+
+// Gives the owner full access to folder and every folder below it (links
+// are not followed), so that a tree a test made read-only can be removed.
+inline void tree_open_to_owner(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) tree_open_to_owner(it->path());
+  }
+}
 
 inline std::string utf8(const std::u16string& s) {
   std::string out;
@@ -33,8 +46,10 @@ class FileTempTree : public ::testing::Test {
     wroot_ = linux_path_to_windows(root_);
   }
   void TearDown() override {
-    std::string command = "chmod -R u+rwx '" + root_ + "' && rm -rf '" + root_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
+    tree_open_to_owner(root_);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    ASSERT_FALSE(ec) << root_ << ": " << ec.message();
   }
   std::string path(const std::string& name) const { return root_ + "/" + name; }
   std::u16string wpath(const std::u16string& name) const { return wroot_ + u"\\" + name; }

@@ -319,7 +319,7 @@ TEST_F(FileContentTest, StoredPathWhenTheSystemOffersNoFinalPath) {
   File f;
   open_with(f, "p.txt", "x");
   EXPECT_EQ(U(f.path_get_w(0)), wtext(u"p.txt"));
-  EXPECT_EQ(U(f.path_get_w(1)), wtext(u"p.txt"));
+  EXPECT_EQ(U(f.path_get_w(File::kPathFinal)), wtext(u"p.txt"));
   EXPECT_EQ(U(f.error_text_w()), u"");
 }
 

@@ -20,7 +20,7 @@ TEST_F(ListCopy, CopiesEachEntryAndReportsFailures) {
   *list.add_from(nullptr) = wpath(u"missing.txt");
   *list.add_from(nullptr) = wpath(u"b.txt");
   String messages;
-  EXPECT_FALSE(file_list_copy_w(list, wpath(u"out"), 2, &messages));
+  EXPECT_FALSE(file_list_copy_w(list, wpath(u"out"), kFileCopyCreateFolder, &messages));
   EXPECT_EQ(read("out/a.txt"), "a");
   EXPECT_EQ(read("out/b.txt"), "b");
   std::u16string text = U(messages);
@@ -29,9 +29,9 @@ TEST_F(ListCopy, CopiesEachEntryAndReportsFailures) {
   EXPECT_GT(text.size(), start.size() + 2);
   EXPECT_EQ(text.substr(text.size() - 2), u"\r\n");
 
-  // Flag 0x10 stops at the first failure.
   messages.free();
-  EXPECT_FALSE(file_list_copy_w(list, wpath(u"stop"), 2 | 0x10, &messages));
+  EXPECT_FALSE(
+      file_list_copy_w(list, wpath(u"stop"), kFileCopyCreateFolder | kFileListCopyStopAtFailure, &messages));
   EXPECT_TRUE(exists("stop/a.txt"));
   EXPECT_FALSE(exists("stop/b.txt"));
 }
@@ -41,18 +41,19 @@ TEST_F(ListCopy, SpecificationCopiesWhatItFinds) {
   file("b.htm", "b");
   String messages;
   String root = narrow(wpath(u""));
-  EXPECT_TRUE(file_spec_copy(String("*.txt"), narrow(wpath(u"out")), 2, root, &messages, 0));
+  EXPECT_TRUE(file_spec_copy(String("*.txt"), narrow(wpath(u"out")), kFileCopyCreateFolder, root, &messages, 0));
   EXPECT_EQ(read("out/a.txt"), "a");
   EXPECT_FALSE(exists("out/b.htm"));
   EXPECT_EQ(messages.length, 0) << A(messages);
 
-  // With flag 8 a specification that finds nothing stops the whole copy.
-  EXPECT_FALSE(file_spec_copy(String("*.htm\r\nnothing.zzz"), narrow(wpath(u"out8")), 2 | 8, root,
-                              &messages, 0));
+  // A specification that finds nothing can stop the whole copy.
+  EXPECT_FALSE(file_spec_copy(String("*.htm\r\nnothing.zzz"), narrow(wpath(u"out8")),
+                              kFileCopyCreateFolder | kFileSpecCopyNoneOnProblem, root, &messages, 0));
   EXPECT_GT(messages.length, 0);
   EXPECT_FALSE(exists("out8/b.htm"));
   EXPECT_TRUE(
-      file_spec_copy(String("*.htm\r\nnothing.zzz"), narrow(wpath(u"out0")), 2, root, nullptr, 0));
+      file_spec_copy(String("*.htm\r\nnothing.zzz"), narrow(wpath(u"out0")), kFileCopyCreateFolder, root,
+                     nullptr, 0));
   EXPECT_EQ(read("out0/b.htm"), "b");
 }
 

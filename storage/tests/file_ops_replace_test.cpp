@@ -45,7 +45,7 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
   // Copying instead of moving keeps the new file.
   file("new.txt", "copied");
   ASSERT_TRUE(
-      file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0x1000));
+      file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, kFileReplaceCopy));
   EXPECT_EQ(read("old.txt"), "copied");
   EXPECT_EQ(read("new.txt"), "copied");
 
@@ -57,7 +57,7 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
 
 TEST_F(FileReplace, FailedReplacementKeepsTheOldFile) {
   // Moving, then copying: a folder cannot take the file's place.
-  for (uint32_t flags : {0u, 0x1000u}) {
+  for (uint32_t flags : {0u, kFileReplaceCopy}) {
     file("old.txt", "old");
     chmod((root_ + "/old.txt").c_str(), 0640);
     folder("new");
@@ -91,7 +91,8 @@ TEST_F(FileReplace, BackupIsKeptWhenTheOldFileCannotBeRestored) {
   file_sleep_function_set(sleep_then_block_old);
   String message;
   EXPECT_FALSE(
-      file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, 0x1000 | 0x800));
+      file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message,
+                     kFileReplaceCopy | kFileReplaceRetrySharing));
   std::u16string text = U(message);
   size_t at = text.find(u"The original file is kept as \"");
   ASSERT_NE(at, std::u16string::npos) << P(text);
@@ -106,7 +107,7 @@ TEST_F(FileReplace, BackupIsKeptWhenTheOldFileCannotBeRestored) {
 }
 
 TEST_F(FileReplace, SecurityFlagKeepsTheOldPermissions) {
-  for (uint32_t flags : {0x100u, 0u}) {
+  for (uint32_t flags : {kFileReplaceKeepSecurity, 0u}) {
     file("old.txt", "old");
     file("new.txt", "new");
     chmod((root_ + "/old.txt").c_str(), 0640);

@@ -98,7 +98,7 @@ TEST_F(FileOps, DatesByPathAreReadAndSet) {
 
   // Copying the times without the creation time.
   EXPECT_NE(file_dates_compare_w(a.w_str(), b.w_str()), 0);
-  ASSERT_TRUE(file_times_copy_w(a.w_str(), b.w_str(), 2));
+  ASSERT_TRUE(file_times_copy_w(a.w_str(), b.w_str(), kFileTimesSkipCreated));
   EXPECT_EQ(file_dates_compare_w(a.w_str(), b.w_str()), 0);
   EXPECT_FALSE(file_times_copy_w(a.w_str(), b.w_str(), 0)) << "the creation time was asked for";
 
@@ -141,7 +141,7 @@ TEST_F(FileOps, FolderRemoveTakesShellFilesAlong) {
   EXPECT_FALSE(exists("f"));
   folder("g");
   file("g/desktop.ini", "x");
-  EXPECT_FALSE(folder_remove_w(wpath(u"g"), 1));
+  EXPECT_FALSE(folder_remove_w(wpath(u"g"), kFolderRemoveKeepShellFiles));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
   EXPECT_FALSE(folder_remove_w(wpath(u"missing"), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
@@ -175,7 +175,7 @@ TEST(FolderRemoveRecursive, RefusesRootsAndSystemFolders) {
   // root and system folder run only once a harmless known folder (created
   // for the test) is refused.
   String common;
-  common_files_folder_get_w(3, &common);
+  common_files_folder_get_w(kFolderKindOwn, &common);
   std::string linux_common;
   ASSERT_TRUE(windows_path_to_linux(common.w_str(), &linux_common));
   struct stat st;
@@ -221,7 +221,7 @@ TEST_F(FileOps, FolderRemoveRecursiveFailsWhenTheFolderKeepsFillingUp) {
   g_pumps = g_sleeps = 0;
   file_ops_hooks::pump_set(refill);
   file_sleep_function_set(count_sleep);
-  EXPECT_FALSE(folder_remove_recursive_w(wpath(u"busy").w_str(), 0x400));
+  EXPECT_FALSE(folder_remove_recursive_w(wpath(u"busy").w_str(), kFolderRemovePump));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
   EXPECT_EQ(g_sleeps, 20) << "2 seconds in steps of 100 ms";
   EXPECT_TRUE(exists("busy/refilled.txt"));
@@ -234,19 +234,19 @@ TEST_F(FileOps, DeleteFlags) {
   String missing = wpath(u"missing.txt");
   EXPECT_FALSE(file_delete_w(missing.w_str(), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_TRUE(file_delete_w(missing.w_str(), 0x800));
-  EXPECT_FALSE(file_delete_w(u"", 0x800));
+  EXPECT_TRUE(file_delete_w(missing.w_str(), kFileDeleteMissingOk));
+  EXPECT_FALSE(file_delete_w(u"", kFileDeleteMissingOk));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
   file("full.txt", "content");
   file("empty.txt", "");
-  EXPECT_FALSE(file_delete_w(wpath(u"full.txt").w_str(), 0x100));
+  EXPECT_FALSE(file_delete_w(wpath(u"full.txt").w_str(), kFileDeleteOnlyEmpty));
   EXPECT_EQ(read("full.txt"), "content");
-  EXPECT_TRUE(file_delete_w(wpath(u"empty.txt").w_str(), 0x100));
+  EXPECT_TRUE(file_delete_w(wpath(u"empty.txt").w_str(), kFileDeleteOnlyEmpty));
   EXPECT_FALSE(exists("empty.txt"));
 
   // No deletion at the next restart on this system: the file stays.
-  EXPECT_FALSE(file_delete_w(wpath(u"full.txt").w_str(), 2));
+  EXPECT_FALSE(file_delete_w(wpath(u"full.txt").w_str(), kFileDeleteAtRestart));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   EXPECT_TRUE(exists("full.txt"));
   EXPECT_TRUE(file_delete(narrow(wpath(u"full.txt")), 0));
@@ -260,8 +260,8 @@ TEST_F(FileOps, DeleteToTheTrashKeepsARestoreRecord) {
   file("doc one.txt", "keep me");
   folder("other");
   file("other/doc one.txt", "second");
-  bool first = file_delete_w(wpath(u"doc one.txt").w_str(), 0x80);
-  bool second = file_delete_w(wpath(u"other\\doc one.txt").w_str(), 0x80);
+  bool first = file_delete_w(wpath(u"doc one.txt").w_str(), kFileDeleteToTrash);
+  bool second = file_delete_w(wpath(u"other\\doc one.txt").w_str(), kFileDeleteToTrash);
   if (old) {
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
   } else {
@@ -314,20 +314,21 @@ TEST_F(FileOps, MoveReplacesTheTargetInOneStep) {
 TEST_F(FileOps, MoveFlags) {
   file("s.txt", "s");
   file("t.txt", "t");
-  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"t.txt"), 2));
+  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"t.txt"), kFileMoveNoReplace));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"none.txt"), 1));
+  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"none.txt"), kFileMoveTargetMustExist));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(file_move_w(wpath(u"missing.txt").w_str(), wpath(u"x.txt"), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"t.txt"), 8));
+  EXPECT_FALSE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"t.txt"), kFileMoveAtRestart));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   EXPECT_EQ(read("t.txt"), "t");
   EXPECT_TRUE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"s.txt"), 0));
 
-  ASSERT_TRUE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"new\\folder"), 0x80 | 4));
+  ASSERT_TRUE(
+      file_move_w(wpath(u"s.txt").w_str(), wpath(u"new\\folder"), kFileMoveIntoFolder | kFileMoveCreateFolder));
   EXPECT_EQ(read("new/folder/s.txt"), "s");
-  ASSERT_TRUE(file_move_w(wpath(u"new\\folder\\s.txt").w_str(), W(u"back.txt"), 0x200));
+  ASSERT_TRUE(file_move_w(wpath(u"new\\folder\\s.txt").w_str(), W(u"back.txt"), kFileMoveRelativeToSource));
   EXPECT_EQ(read("new/folder/back.txt"), "s");
 }
 
@@ -336,16 +337,17 @@ TEST_F(FileOps, MoveFlags) {
 TEST_F(FileOps, CopyNumbersTheNameWhileItExists) {
   file("src.txt", "data");
   file("a.txt", "first");
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 0x40));
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 0x40));
+  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), kFileCopyNumberName));
+  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), kFileCopyNumberName));
   EXPECT_EQ(read("a.txt"), "first");
   EXPECT_EQ(read("a2.txt"), "data");
   EXPECT_EQ(read("a3.txt"), "data");
 
-  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 0x100));
+  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), kFileCopyKeepFilledTarget));
   EXPECT_EQ(read("a.txt"), "first");
-  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), 1));
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"into\\here"), 0x20 | 2));
+  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), kFileCopyNoReplace));
+  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"into\\here"),
+                          kFileCopyIntoFolder | kFileCopyCreateFolder));
   EXPECT_EQ(read("into/here/src.txt"), "data");
   ASSERT_TRUE(file_copy(narrow(wpath(u"src.txt")), narrow(wpath(u"a.txt")), 0));
   EXPECT_EQ(read("a.txt"), "data");
@@ -358,20 +360,20 @@ void sleep_then_make_folder(uint32_t ms) {
   if (++g_sleeps == 3) mkdir(g_folder_to_make.c_str(), 0700);
 }
 
-TEST_F(FileOps, CopyRetriesTenTimesWithFlag4) {
+TEST_F(FileOps, CopyRetriesTenTimesWhenAsked) {
   file("src.txt", "data");
   g_sleeps = 0;
   file_sleep_function_set(count_sleep);
   EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"nowhere\\c.txt"), 0));
   EXPECT_EQ(g_sleeps, 0);
-  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"nowhere\\c.txt"), 4));
+  EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"nowhere\\c.txt"), kFileCopyRetry));
   EXPECT_EQ(g_sleeps, 9) << "10 attempts";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 
   g_sleeps = 0;
   g_folder_to_make = root_ + "/later";
   file_sleep_function_set(sleep_then_make_folder);
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"later\\c.txt"), 4));
+  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"later\\c.txt"), kFileCopyRetry));
   EXPECT_EQ(g_sleeps, 3);
   EXPECT_EQ(read("later/c.txt"), "data");
 }
@@ -387,7 +389,7 @@ TEST_F(FileOps, CopyWithSecurityGivesTheSourcesOwner) {
   struct stat st;
   ASSERT_EQ(stat((root_ + "/dst.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, getuid());
-  ASSERT_TRUE(file_copy_once_w(wpath(u"src.txt").w_str(), wpath(u"dst.txt").w_str(), 0x80));
+  ASSERT_TRUE(file_copy_once_w(wpath(u"src.txt").w_str(), wpath(u"dst.txt").w_str(), kFileCopySecurity));
   ASSERT_EQ(stat((root_ + "/dst.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 4321u);
@@ -403,7 +405,8 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   for (int run = 1; run <= 4; ++run) {
     file("site.dulm", "version " + std::to_string(run));
     set_mtime("site.dulm", 1600000000 + run * 3600);
-    ASSERT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), 0)
+    ASSERT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()),
+              kBackupDone)
         << run;
   }
   EXPECT_EQ(read("backups/site.dulm.bk1"), "version 4");
@@ -413,11 +416,13 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   EXPECT_EQ(messages.length, 0);
 
   // Unchanged since the last backup: skipped, nothing moves.
-  EXPECT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), 2);
+  EXPECT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()),
+            kBackupSkipped);
   EXPECT_EQ(read("backups/site.dulm.bk3"), "version 2");
   // Forced, with another extension and without the file's own extension.
-  EXPECT_EQ(file_backup_w(path.w_str(), folder, 2, 1 | 8, &messages, nullptr, nullptr, W(u".old")),
-            0);
+  EXPECT_EQ(file_backup_w(path.w_str(), folder, 2, kBackupAlways | kBackupNoExtension, &messages, nullptr,
+                          nullptr, W(u".old")),
+            kBackupDone);
   EXPECT_EQ(read("backups/site.old1"), "version 4");
 }
 
@@ -443,9 +448,10 @@ TEST_F(FileOps, BackupReportsItsStepsAndStopsWhenAsked) {
   set_mtime("f.txt.bk1", 1000);
   ProgressLog log;
   String messages;
-  ASSERT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, 0x40 | 0x80 | 0x200, &messages,
-                          log_progress, &log, String()),
-            0);
+  ASSERT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2,
+                          kBackupProgress | kBackupWideProgress | kBackupPrune, &messages, log_progress,
+                          &log, String()),
+            kBackupDone);
   std::u16string b1 = wtext(u"f.txt.bk1");
   std::u16string b2 = wtext(u"f.txt.bk2");
   EXPECT_EQ(P(log.text), P(u"Deleting " + b2 + u"\r\nMoving " + b1 + u" >>> " + b2 +
@@ -455,9 +461,10 @@ TEST_F(FileOps, BackupReportsItsStepsAndStopsWhenAsked) {
 
   ProgressLog stop;
   stop.stop_at = 1;
-  EXPECT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, 0x41 | 0x80, &messages,
-                          log_progress, &stop, String()),
-            3);
+  EXPECT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2,
+                          kBackupAlways | kBackupProgress | kBackupWideProgress, &messages, log_progress,
+                          &stop, String()),
+            kBackupStopped);
   EXPECT_EQ(read("f.txt.bk2"), "old 1");
 }
 
@@ -469,11 +476,11 @@ TEST_F(FileOps, BackupMessages) {
     int result;
     std::u16string message;
   } cases[] = {
-      {String(), 3, 0, 1, u"You must specify the name of the file to be backed-up."},
-      {wpath(u"a.txt"), 1000, 0, 1, u"The number of backup levels must be between 1 and 999."},
-      {wpath(u"a|b.txt"), 3, 0, 1, u"The filepath \"" + wtext(u"a|b.txt") + u"\" is not legal."},
-      {wpath(u"none.txt"), 3, 0, 1, u"The file \"" + wtext(u"none.txt") + u"\" does not exist."},
-      {wpath(u"none.txt"), 3, 0x100, 0, u""},
+      {String(), 3, 0, kBackupFailed, u"You must specify the name of the file to be backed-up."},
+      {wpath(u"a.txt"), 1000, 0, kBackupFailed, u"The number of backup levels must be between 1 and 999."},
+      {wpath(u"a|b.txt"), 3, 0, kBackupFailed, u"The filepath \"" + wtext(u"a|b.txt") + u"\" is not legal."},
+      {wpath(u"none.txt"), 3, 0, kBackupFailed, u"The file \"" + wtext(u"none.txt") + u"\" does not exist."},
+      {wpath(u"none.txt"), 3, kBackupMissingOk, kBackupDone, u""},
   };
   for (const Case& c : cases) {
     String messages;
@@ -488,7 +495,7 @@ TEST_F(FileOps, BackupMessages) {
   String messages;
   EXPECT_EQ(file_backup_w(wpath(u"a.txt").w_str(), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr,
                           nullptr, String()),
-            1);
+            kBackupFailed);
   EXPECT_EQ(U(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") +
                              u"\" could not be created.\r\n"),
             0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -95,8 +96,8 @@ TEST_F(FileQueryTest, FoldersAndTheCurrentFolder) {
 
   // Set and get, also for a folder path longer than the first buffer.
   std::u16string deep = u"a123456789012345678901234567890123456789\\b123456789012345678901234567890123456789";
-  ASSERT_EQ(system(("mkdir -p " + root_ + "/a123456789012345678901234567890123456789/"
-                    "b123456789012345678901234567890123456789").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::create_directories(root_ + "/a123456789012345678901234567890123456789/"
+                                                          "b123456789012345678901234567890123456789"));
   EXPECT_TRUE(current_folder_set_w(wpath(deep).w_str()));
   current_folder_get_w(&now);
   EXPECT_EQ(U(now), wtext(deep));

@@ -46,7 +46,7 @@ class FileSpec : public TempFolder {
 TEST_F(FileSpec, LinesListsAndFoldersExpand) {
   std::u16string text = wtext(u"*.txt;b.htm") + u"\r\n" + u"sub\\c.txt\r\n;comment\r\n" +
                         wtext(u"*.TXT /s");
-  EXPECT_EQ(expand(text, kSpecSkipCommentLines, wroot_), 0);
+  EXPECT_EQ(expand(text, kSpecSkipCommentLines, wroot_), kSpecExpandDone);
   // The first line lists a.txt and b.htm; the fourth finds a.txt again
   // (reported) and sub\c.txt again (reported).
   EXPECT_EQ(found(), (std::vector<std::u16string>{wtext(u"a.txt"), wtext(u"b.htm"),
@@ -66,20 +66,20 @@ TEST_F(FileSpec, ProblemsBecomeMessages) {
     std::u16string message;
     int found = 0;
   } cases[] = {
-      {wtext(u"nofolder\\*.txt"), 0, 0,
+      {wtext(u"nofolder\\*.txt"), 0, kSpecExpandDone,
        u"The file specification \"" + wtext(u"nofolder\\*.txt") +
            u"\" does not match any files.\r\n"},
-      {wtext(u"none.txt") + u"\r\n" + wtext(u"a.txt"), 0, 0,
+      {wtext(u"none.txt") + u"\r\n" + wtext(u"a.txt"), 0, kSpecExpandDone,
        u"The file \"" + wtext(u"none.txt") + u"\" on line 1 does not exist.\r\n", 1},
-      {wtext(u"a.txt") + u"\r\n" + wtext(u"none.txt"), kSpecNoLineNumbers, 0,
+      {wtext(u"a.txt") + u"\r\n" + wtext(u"none.txt"), kSpecNoLineNumbers, kSpecExpandDone,
        u"The file \"" + wtext(u"none.txt") + u"\" does not exist.\r\n", 1},
-      {u"relative.txt", kSpecDefaultPathAsIs, 0,
+      {u"relative.txt", kSpecDefaultPathAsIs, kSpecExpandDone,
        u"The file specification \"relative.txt\" is not an absolute path.  Please include the "
        u"drive and directory.\r\n"},
-      {u"  \r\n ", kSpecEmptyIsError, 3, u"No files were specified.\r\n"},
-      {wtext(u"bad.\\x.txt"), 0, 0,
+      {u"  \r\n ", kSpecEmptyIsError, kSpecExpandNothing, u"No files were specified.\r\n"},
+      {wtext(u"bad.\\x.txt"), 0, kSpecExpandDone,
        u"The specification \"" + wtext(u"bad.") + u"\" is illegal syntax.\r\n"},
-      {wtext(u"none.txt"), kSpecQuietMissing, 0, u""},
+      {wtext(u"none.txt"), kSpecQuietMissing, kSpecExpandDone, u""},
   };
   for (const Case& c : cases) {
     found_.clear();
@@ -94,33 +94,34 @@ TEST_F(FileSpec, ProblemsBecomeMessages) {
 }
 
 TEST_F(FileSpec, MissingFilesKeptNamesAppendedAndEnvironment) {
-  EXPECT_EQ(expand(wtext(u"new.txt") + u";" + wtext(u"*.none"), kSpecKeepMissing), 0);
+  EXPECT_EQ(expand(wtext(u"new.txt") + u";" + wtext(u"*.none"), kSpecKeepMissing), kSpecExpandDone);
   ASSERT_EQ(found_.count, 1);  // the wildcard that matched nothing is not kept
   EXPECT_EQ(U(found_.items[0].name), wtext(u"new.txt"));
   EXPECT_EQ(found_.items[0].size, -1);
 
   request_.folder_name = W(u"c.txt");
-  EXPECT_EQ(expand(wtext(u"sub"), 0), 0);
+  EXPECT_EQ(expand(wtext(u"sub"), 0), kSpecExpandDone);
   EXPECT_EQ(found(), std::vector<std::u16string>{wtext(u"sub\\c.txt")});
   request_.folder_name.free();
 
   std::string windows_root(wroot_.begin(), wroot_.end());
   setenv("PRAVIX_SPEC_TEST_DIR", windows_root.c_str(), 1);
-  EXPECT_EQ(expand(u"%PRAVIX_SPEC_TEST_DIR%\\b.htm", 0), 0);
+  EXPECT_EQ(expand(u"%PRAVIX_SPEC_TEST_DIR%\\b.htm", 0), kSpecExpandDone);
   EXPECT_EQ(found(), std::vector<std::u16string>{wtext(u"b.htm")});
   unsetenv("PRAVIX_SPEC_TEST_DIR");
 
   // Sorted by name, Z to A, bare names without extension.
   EXPECT_EQ(expand(wtext(u"*.*"), kListSortByName | kListReverse | kListBareNames |
-                                      kListStripExtension), 0);
+                                      kListStripExtension),
+            kSpecExpandDone);
   EXPECT_EQ(found(), (std::vector<std::u16string>{u"b", u"a"}));
 }
 
-int abort_all(const FileInfo&, const String&, void*) { return 2; }
+int abort_all(const FileInfo&, const String&, void*) { return kFilterAbort; }
 
 TEST_F(FileSpec, AbortAndTheEightBitForm) {
   request_.filter = abort_all;
-  EXPECT_EQ(expand(wtext(u"*.txt"), 0), 2);
+  EXPECT_EQ(expand(wtext(u"*.txt"), 0), kSpecExpandAborted);
   request_.filter = nullptr;
 
   file("\xD0\xB6.txt", "zh");
@@ -136,14 +137,14 @@ TEST_F(FileSpec, AbortAndTheEightBitForm) {
   narrow.spec.append_string(missing);
   narrow.out = collection_sink<FileInfo>(out);
   narrow.messages = &messages;
-  EXPECT_EQ(file_spec_expand(narrow), 0);
+  EXPECT_EQ(file_spec_expand(narrow), kSpecExpandDone);
   ASSERT_EQ(out.count, 1);
   EXPECT_EQ(A(out.items[0].name), A(spec));  // the bar form
   EXPECT_EQ(A(messages), "The file \"" + A(missing) + "\" on line 2 does not exist.\r\n");
 
   TestList<String> paths;
   narrow.spec = spec;
-  EXPECT_EQ(file_spec_expand_list(narrow, paths), 0);
+  EXPECT_EQ(file_spec_expand_list(narrow, paths), kSpecExpandDone);
   ASSERT_EQ(paths.count, 1);
   EXPECT_EQ(A(paths.items[0]), A(spec));
 }

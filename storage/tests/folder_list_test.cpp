@@ -52,7 +52,7 @@ TEST_F(FolderList, FlagsChooseFilesFoldersAndShellFiles) {
     EXPECT_EQ(folder_list_w(wpath(u"*.*"), list, c.flags), c.total) << std::hex << c.flags;
     EXPECT_EQ(names(list), c.expect) << std::hex << c.flags;
   }
-  // A pattern ending in " /s" recurses without flag 2; the output is
+  // A pattern ending in " /s" recurses without kListRecursive; the output is
   // emptied first unless asked to append.
   TestList<FileInfo> list;
   list.add_from(nullptr)->name.assign_wide(u"stale");
@@ -62,7 +62,7 @@ TEST_F(FolderList, FlagsChooseFilesFoldersAndShellFiles) {
   EXPECT_EQ(list.count, 3);
   // Nothing matched: total 0, nothing added.
   TestList<FileInfo> none;
-  EXPECT_EQ(folder_list_w(wpath(u"*.none"), none, 2), 0);
+  EXPECT_EQ(folder_list_w(wpath(u"*.none"), none, kListRecursive), 0);
   EXPECT_EQ(none.count, 0);
 }
 
@@ -104,14 +104,14 @@ TEST_F(FolderList, OddNamesAreListedAndSemicolonsAreNot) {
 
 int abort_on_second(const FileInfo& entry, const String& folder, void* user) {
   int* seen = static_cast<int*>(user);
-  return ++*seen == 2 ? 2 : 0;
+  return ++*seen == 2 ? kFilterAbort : kFilterTake;
 }
 
 int skip_b(const FileInfo& entry, const String& folder, void* user) {
   // The name is bare when the callback sees it; the folder is the search's.
   EXPECT_EQ(path_separator_find_w(entry.name), -1);
   EXPECT_EQ(U(folder), *static_cast<std::u16string*>(user));
-  return entry.name.w_str()[0] == u'b' ? 1 : 0;
+  return entry.name.w_str()[0] == u'b' ? kFilterSkip : kFilterTake;
 }
 
 TEST_F(FolderList, CallbacksSkipAndAbort) {
@@ -121,7 +121,7 @@ TEST_F(FolderList, CallbacksSkipAndAbort) {
   TestList<FileInfo> list;
   int seen = 0;
   SetLastError(0);
-  EXPECT_EQ(folder_list_w(wpath(u"*.txt"), list, 0, abort_on_second, &seen), -2);
+  EXPECT_EQ(folder_list_w(wpath(u"*.txt"), list, 0, abort_on_second, &seen), kListAborted);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_REQUEST_ABORTED));
   EXPECT_EQ(list.count, 1);  // the first entry only
   std::u16string folder = wroot_;
@@ -199,12 +199,12 @@ TEST_F(FolderList, RelativeWalkAndContents) {
   folder("a/b");
   file("a/b/c.txt", "c");
   TestList<FileInfo> walk;
-  EXPECT_EQ(folder_walk_relative_w(wpath(u""), W(u"*.*"), walk, 1), 1);
+  EXPECT_EQ(folder_walk_relative_w(wpath(u""), W(u"*.*"), walk, kWalkListFolders), 1);
   std::vector<std::u16string> order;
   for (const FileInfo& f : walk.items) order.push_back(U(f.name));
   EXPECT_EQ(order, (std::vector<std::u16string>{u"a\\", u"a\\b\\", u"a\\b\\c.txt"}));
   TestList<FileInfo> flat;
-  EXPECT_EQ(folder_walk_relative_w(wpath(u""), W(u"*.*"), flat, 2), 0);
+  EXPECT_EQ(folder_walk_relative_w(wpath(u""), W(u"*.*"), flat, kWalkNoRecurse), 0);
   EXPECT_EQ(flat.count, 0);
   EXPECT_EQ(folder_walk_relative_w(String(), W(u"*"), flat, 0), -1);
   TestList<String> contents;

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -49,8 +50,9 @@ std::string& fuzz_folder() {
 
 void fuzz_folder_remove() {
   if (fuzz_folder().empty()) return;
-  std::string command = "rm -rf '" + fuzz_folder() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::error_code ec;
+  std::filesystem::remove_all(fuzz_folder(), ec);
+  EXPECT_FALSE(ec) << fuzz_folder() << ": " << ec.message();
 }
 
 String windows_path(const std::string& linux_path) {

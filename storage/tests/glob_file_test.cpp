@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -467,7 +468,11 @@ TEST_F(GlobFileTest, SaveThroughATemporaryFileKeepsTheOldFileWhenWritingFails) {
   signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(saved_big);
   EXPECT_EQ(title(), "old");
-  EXPECT_EQ(system(("test $(ls '" + root_ + "' | wc -l) -eq 1").c_str()), 0);  // no temporary file left
+  int entries = 0;  // no temporary file left beside the project
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+    if (entry.path().filename().string()[0] != '.') ++entries;
+  }
+  EXPECT_EQ(entries, 1);
 
   ASSERT_TRUE(save(std::string(10000, 'n')));
   EXPECT_EQ(title(), std::string(10000, 'n'));

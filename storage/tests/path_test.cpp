@@ -211,15 +211,15 @@ TEST(PathTests, ValidityAbsolutenessAndNames) {
       {u"c:\\a\\\\b", 0, false},           // a double backslash inside
       {u"\\\\srv\\share\\x", 0, true},     // a network path
       {u"c:\\a\\", 0, false},              // a trailing backslash
-      {u"c:\\a\\", 0x80, true},
+      {u"c:\\a\\", kPathAllowTrailingBackslash, true},
       {u" c:\\a", 0, false},
-      {u" c:\\a ", 4, true},
+      {u" c:\\a ", kPathAllowBlanks, true},
       {u"c:\\*.txt", 0, false},
-      {u"c:\\*.txt", 1, true},
-      {u"c:\\a?.txt", 1, false},
-      {u"c:\\a?.txt", 2, true},
+      {u"c:\\*.txt", kPathAllowStar, true},
+      {u"c:\\a?.txt", kPathAllowStar, false},
+      {u"c:\\a?.txt", kPathAllowQMark, true},
       {u"\"c:\\a b\"", 0, true},
-      {u"a\\b", 0x20, false},
+      {u"a\\b", kPathMustBeAbsolute, false},
       {u"1:\\a", 0, false},
       {u"c:\\a|b", 0, false},
       {u"c:\\a;b", 0, false},
@@ -229,10 +229,10 @@ TEST(PathTests, ValidityAbsolutenessAndNames) {
   for (const Case& c : cases) {
     EXPECT_EQ(path_is_valid_w(W(c.path), c.flags), c.valid) << P(c.path) << " " << c.flags;
   }
-  EXPECT_TRUE(path_is_valid(String("c:/a/b"), 0x800));
+  EXPECT_TRUE(path_is_valid(String("c:/a/b"), kPathSlashSeparates));
   EXPECT_FALSE(path_is_valid(String("c:/a/b"), 0));
   EXPECT_TRUE(path_is_valid(String("|c:\\\xD0\xB6"), 0));
-  EXPECT_FALSE(path_is_valid(String("|c:\\\xD0\xB6"), 0x40));
+  EXPECT_FALSE(path_is_valid(String("|c:\\\xD0\xB6"), kPathRefuseBarForm));
 
   EXPECT_TRUE(path_is_absolute_w(u"  c:\\x"));
   EXPECT_TRUE(path_is_absolute(" |\\\\srv\\x"));
@@ -253,9 +253,17 @@ TEST(PathTests, ValidityAbsolutenessAndNames) {
     uint32_t flags;
     bool valid;
   } names[] = {
-      {u"a.txt", 0, true}, {u"", 0, false},     {u" a", 0, false},     {u" a", 4, true},
-      {u"a;b", 0, false},  {u"a:b", 0, false},  {u"a\\b", 0, false},   {u"*.x", 0, false},
-      {u"*.x", 1, true},   {u"a?", 2, true},    {u"a\r", 4, false},
+      {u"a.txt", 0, true},
+      {u"", 0, false},
+      {u" a", 0, false},
+      {u" a", kPathAllowBlanks, true},
+      {u"a;b", 0, false},
+      {u"a:b", 0, false},
+      {u"a\\b", 0, false},
+      {u"*.x", 0, false},
+      {u"*.x", kPathAllowStar, true},
+      {u"a?", kPathAllowQMark, true},
+      {u"a\r", kPathAllowBlanks, false},
   };
   for (const NameCase& c : names) {
     EXPECT_EQ(file_name_is_valid_w(c.name.c_str(), c.flags), c.valid) << P(c.name);
@@ -292,7 +300,7 @@ TEST(PathAbsolute, MadeAbsoluteAgainstABase) {
       {u"c:\\f.txt", u"c:\\a", 0, false, u"c:\\f.txt"},
       {u"\\\\srv\\f", u"c:\\a", 0, false, u"\\\\srv\\f"},
       {u"f", u"rel", 0, false, u"f"},
-      {u"f", u"rel", 1, true, u"rel\\f"},
+      {u"f", u"rel", kPathRelativeBaseOk, true, u"rel\\f"},
       {u"\\f", u"\\\\srv\\x", 0, false, u"\\f"},
       {u"  f ", u"c:\\", 0, true, u"c:\\f"},
       {u"", u"c:\\", 0, false, u""},
@@ -355,9 +363,9 @@ TEST(PathNumbering, NumbersCountUpKeepingTheirWidth) {
       {u"c:\\f7.txt", 0, 8, u"c:\\f8.txt"},
       {u"c:\\f09.txt", 0, 10, u"c:\\f10.txt"},
       {u"c:\\f99", 0, 100, u"c:\\f100"},
-      {u"c:\\f.txt", 1, 2, u"c:\\f(2).txt"},
-      {u"c:\\f(2).txt", 1, 3, u"c:\\f(3).txt"},
-      {u"c:\\f.7", 2, 8, u"c:\\f.8"},
+      {u"c:\\f.txt", kNumberInParentheses, 2, u"c:\\f(2).txt"},
+      {u"c:\\f(2).txt", kNumberInParentheses, 3, u"c:\\f(3).txt"},
+      {u"c:\\f.7", kNumberWholePath, 8, u"c:\\f.8"},
   };
   for (const Case& c : cases) {
     String p = W(c.path);
@@ -379,7 +387,7 @@ TEST_F(PathOnDisk, TrueCaseExistingFolderAndUniqueNames) {
   path_true_case_w(&missing, 0);
   EXPECT_EQ(U(missing), wroot_ + u"\\SITE\\none.png");
   missing = W(u"relative\\X");
-  path_true_case_w(&missing, 1);
+  path_true_case_w(&missing, kTrueCaseLowerUnmatched);
   EXPECT_EQ(U(missing), u"relative\\x");
 
   String deep = W(wroot_ + u"\\Site\\Images\\no\\such\\folder");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -38,7 +39,9 @@ class KnownFolders : public ::testing::Test {
         setenv(name.c_str(), value.c_str(), 1);
       }
     }
-    ASSERT_EQ(system(("rm -rf '" + root_ + "'").c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    ASSERT_FALSE(ec) << root_ << ": " << ec.message();
   }
   std::u16string win(const std::string& linux_path) { return linux_path_to_windows(linux_path); }
   std::string root_;
@@ -92,7 +95,7 @@ TEST_F(KnownFolders, ProgramFoldersLieBesideTheProgram) {
   std::u16string program_folder = exe.substr(0, exe.rfind(u'\\'));
   std::u16string parent = program_folder.substr(0, program_folder.rfind(u'\\'));
   String out;
-  for (int kind : {1, 2, 3, 4}) {
+  for (int kind : {kFolderKind32Bit, kFolderKind64Bit, kFolderKindOwn, kFolderKindNative}) {
     program_files_folder_get_w(kind, &out);
     EXPECT_EQ(U(out), parent) << kind;
     common_files_folder_get_w(kind, &out);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,8 +50,9 @@ class ProcessRun : public ::testing::Test {
     folder_ = tmpl;
   }
   void TearDown() override {
-    std::string cmd = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    ASSERT_FALSE(ec) << folder_ << ": " << ec.message();
   }
   std::u16string script(const std::string& name, const std::string& body) {
     std::string path = folder_ + "/" + name;

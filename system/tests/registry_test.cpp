@@ -54,25 +54,26 @@ class RegistryKeyTest : public ::testing::Test {
 
 TEST_F(RegistryKeyTest, OpeningCreatesNestsAndClosesBackToTheParent) {
   RegistryKey k;
-  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\X", 0, kRegistryWriteAccess), 2);
+  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\X", 0, kRegistryWriteAccess), kRegistryOpenedNew);
   k.close_all();
   EXPECT_EQ(k.key, nullptr);
-  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\X", 0, kRegistryWriteAccess), 1);
+  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\X", 0, kRegistryWriteAccess), kRegistryOpenedExisting);
   k.close();
 
-  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly, kRegistryReadAccess), 0);
+  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenFailed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(k.key, nullptr);
   EXPECT_FALSE(registry_key_exists_w(HKEY_CURRENT_USER, u"Software\\Missing", kRegistryReadOnly));
-  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\X", kRegistryCreateNew, kRegistryWriteAccess), 0);
+  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\X", kRegistryCreateNew, kRegistryWriteAccess), kRegistryOpenFailed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_EQ(k.open(nullptr, "Software", 0, kRegistryWriteAccess), 0);
+  EXPECT_EQ(k.open(nullptr, "Software", 0, kRegistryWriteAccess), kRegistryOpenFailed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(k.open_child("B", 0, kRegistryWriteAccess), 0);
+  EXPECT_EQ(k.open_child("B", 0, kRegistryWriteAccess), kRegistryOpenFailed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 
-  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "A", 0, kRegistryWriteAccess), 2);
-  ASSERT_EQ(k.open_child("B", 0, kRegistryWriteAccess), 2);
+  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "A", 0, kRegistryWriteAccess), kRegistryOpenedNew);
+  ASSERT_EQ(k.open_child("B", 0, kRegistryWriteAccess), kRegistryOpenedNew);
   EXPECT_EQ(U(k.key_path), u"HKEY_CURRENT_USER\\A\\B\\");
   String path;
   k.path_get(&path);
@@ -88,7 +89,7 @@ TEST_F(RegistryKeyTest, OpeningCreatesNestsAndClosesBackToTheParent) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
   // A key opened without remembering its parent is closed by close_all.
-  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "A", kRegistryNoPush, kRegistryWriteAccess), 1);
+  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "A", kRegistryNoPush, kRegistryWriteAccess), kRegistryOpenedExisting);
   k.close_all();
   EXPECT_EQ(k.key, nullptr);
 }
@@ -99,14 +100,14 @@ TEST_F(RegistryKeyTest, RootedPathsNameTheirRoot) {
     int result;
     const char16_t* key_path;
   } cases[] = {
-      {"\\hkcu\\Software\\X", 2, u"HKEY_CURRENT_USER\\Software\\X\\"},
-      {"\\HKEY_CURRENT_USER\\Software\\X", 1, u"HKEY_CURRENT_USER\\Software\\X\\"},
-      {"\\HKLM", 1, u"HKEY_LOCAL_MACHINE\\"},
-      {"\\HKEY_CLASSES_ROOT", 1, u"HKEY_CLASSES_ROOT\\"},
-      {"\\HKEY_CURRENT_USERX", 0, nullptr},
-      {"\\HKCUSoftware", 0, nullptr},
-      {"HKCU\\Software", 0, nullptr},
-      {"\\HKXX\\Software", 0, nullptr},
+      {"\\hkcu\\Software\\X", kRegistryOpenedNew, u"HKEY_CURRENT_USER\\Software\\X\\"},
+      {"\\HKEY_CURRENT_USER\\Software\\X", kRegistryOpenedExisting, u"HKEY_CURRENT_USER\\Software\\X\\"},
+      {"\\HKLM", kRegistryOpenedExisting, u"HKEY_LOCAL_MACHINE\\"},
+      {"\\HKEY_CLASSES_ROOT", kRegistryOpenedExisting, u"HKEY_CLASSES_ROOT\\"},
+      {"\\HKEY_CURRENT_USERX", kRegistryOpenFailed, nullptr},
+      {"\\HKCUSoftware", kRegistryOpenFailed, nullptr},
+      {"HKCU\\Software", kRegistryOpenFailed, nullptr},
+      {"\\HKXX\\Software", kRegistryOpenFailed, nullptr},
   };
   for (const Case& c : cases) {
     RegistryKey k;
@@ -135,7 +136,8 @@ TEST_F(RegistryKeyTest, ValuesReadByTheirTypes) {
   put(HKEY_CURRENT_USER, key, u"none", REG_NONE, "x", 1);
 
   RegistryKey k;
-  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Read", kRegistryOpenOnly, kRegistryReadAccess), 1);
+  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Read", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenedExisting);
   Var v;
   ASSERT_TRUE(k.value_read("abc", &v, 0));
   EXPECT_EQ(v.type, kVarString);
@@ -176,7 +178,7 @@ TEST_F(RegistryKeyTest, ValuesReadByTheirTypes) {
 
 TEST_F(RegistryKeyTest, VarsAreWrittenByTheirKind) {
   RegistryKey k;
-  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Write", 0, kRegistryWriteAccess), 2);
+  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Write", 0, kRegistryWriteAccess), kRegistryOpenedNew);
   Var v;
   DWORD type = 0;
   v.set_int(5);
@@ -212,10 +214,10 @@ TEST_F(RegistryKeyTest, VarsAreWrittenByTheirKind) {
   EXPECT_FALSE(k.value_exists("text"));
   ASSERT_TRUE(k.var_write("int", Var(), 0));
   EXPECT_FALSE(k.value_exists("int"));
-  EXPECT_EQ(k.value_delete("large"), 1);
-  EXPECT_EQ(k.value_delete("large"), 2);
+  EXPECT_EQ(k.value_delete("large"), kRegistryValueDeleted);
+  EXPECT_EQ(k.value_delete("large"), kRegistryValueMissing);
   k.close();
-  EXPECT_EQ(k.value_delete("wide"), 2);
+  EXPECT_EQ(k.value_delete("wide"), kRegistryValueMissing);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(k.var_write("x", v, 0));
 }
@@ -224,7 +226,7 @@ TEST_F(RegistryKeyTest, TheStoreWalksKeysAsAVarStore) {
   {
     RegistryKey w;
     w.writing = true;
-    ASSERT_EQ(w.open(HKEY_CURRENT_USER, "Software\\Pravix", 0, kRegistryWriteAccess), 2);
+    ASSERT_EQ(w.open(HKEY_CURRENT_USER, "Software\\Pravix", 0, kRegistryWriteAccess), kRegistryOpenedNew);
     ASSERT_TRUE(w.go_to("Windows\\Main\\"));
     int left = 120;
     String caption("Main window");
@@ -235,7 +237,8 @@ TEST_F(RegistryKeyTest, TheStoreWalksKeysAsAVarStore) {
     EXPECT_FALSE(w.go_to("\\Other\\"));
   }
   RegistryKey r;
-  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix", kRegistryOpenOnly, kRegistryReadAccess), 1);
+  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenedExisting);
   EXPECT_FALSE(r.go_to("Missing\\"));
   ASSERT_TRUE(r.go_to("windows\\main\\"));
   int left = 0;
@@ -247,8 +250,9 @@ TEST_F(RegistryKeyTest, TheStoreWalksKeysAsAVarStore) {
   r.close_all();
   EXPECT_FALSE(registry_key_exists_w(HKEY_CURRENT_USER, u"Software\\Pravix\\Missing", kRegistryReadOnly));
 
-  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix\\Windows", kRegistryOpenOnly, kRegistryReadAccess), 1);
-  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix\\Windows\\Tools", 0, kRegistryWriteAccess), 2);
+  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix\\Windows", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenedExisting);
+  ASSERT_EQ(r.open(HKEY_CURRENT_USER, "Software\\Pravix\\Windows\\Tools", 0, kRegistryWriteAccess), kRegistryOpenedNew);
   r.close();
   List<String> names;
   EXPECT_EQ(r.subkeys_enumerate(&names), 2);
@@ -335,12 +339,13 @@ TEST_F(RegistryKeyTest, ShellFoldersComeFromTheOverlay) {
 TEST_F(RegistryKeyTest, AFailedOpenIsShownOnlyWhenAsked) {
   RegistryKey k;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly, kRegistryReadAccess), 0);
+  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly, kRegistryReadAccess),
+            kRegistryOpenFailed);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
   EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly | kRegistryShowError,
                    kRegistryReadAccess),
-            0);
+            kRegistryOpenFailed);
   std::string shown = testing::internal::GetCapturedStderr();
   EXPECT_NE(shown.find("Registry Error"), std::string::npos) << shown;
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -348,7 +353,7 @@ TEST_F(RegistryKeyTest, AFailedOpenIsShownOnlyWhenAsked) {
 
 TEST_F(RegistryKeyTest, AMissingRequiredValueEndsTheProgram) {
   RegistryKey k;
-  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Req", 0, kRegistryWriteAccess), 2);
+  ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Req", 0, kRegistryWriteAccess), kRegistryOpenedNew);
   Var v;
   EXPECT_FALSE(k.value_read_w(u"Missing", &v, kRegistryRequired));
   EXPECT_EXIT(k.value_read("Missing", &v, kRegistryRequired), testing::ExitedWithCode(255),

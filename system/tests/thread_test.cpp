@@ -47,7 +47,7 @@ class TestWorker : public Thread {
 TEST(Thread, QuickWorkerOutlivesItsThreadUntilTheOwnerReleases) {
   g_destroyed = 0;
   TestWorker* w = new TestWorker(TestWorker::quick);
-  ASSERT_TRUE(w->start(3));
+  ASSERT_TRUE(w->start(kPriorityNormal));
   EXPECT_TRUE(w->wait_pumping(0));
   EXPECT_TRUE(w->finished);
   EXPECT_EQ(w->handle, nullptr);
@@ -70,7 +70,7 @@ TEST(Thread, QuickWorkerOutlivesItsThreadUntilTheOwnerReleases) {
 TEST(Thread, OwnerReleasingFirstLeavesTheDeletionToTheFinishingThread) {
   g_destroyed = 0;
   TestWorker* w = new TestWorker(TestWorker::gated);
-  ASSERT_TRUE(w->start(3));
+  ASSERT_TRUE(w->start(kPriorityNormal));
   w->release();
   EXPECT_TRUE(Thread::is_live(w));
   EXPECT_EQ(g_destroyed.load(), 0);
@@ -82,7 +82,7 @@ TEST(Thread, OwnerReleasingFirstLeavesTheDeletionToTheFinishingThread) {
 
 TEST(Thread, WaitWithALimitGivesUpAndCancelEndsTheWorker) {
   TestWorker* w = new TestWorker(TestWorker::until_cancel);
-  ASSERT_TRUE(w->start(3));
+  ASSERT_TRUE(w->start(kPriorityNormal));
   auto t0 = Clock::now();
   EXPECT_FALSE(w->wait_pumping(100));
   long waited = ms_since(t0);
@@ -97,10 +97,10 @@ TEST(Thread, WaitWithALimitGivesUpAndCancelEndsTheWorker) {
 
 TEST(Thread, RestartAfterFinishRunsAgain) {
   TestWorker* w = new TestWorker(TestWorker::quick);
-  ASSERT_TRUE(w->start(3));
+  ASSERT_TRUE(w->start(kPriorityNormal));
   ASSERT_TRUE(w->wait_pumping(0));
   w->cancel = true;
-  ASSERT_TRUE(w->start(1));  // a lower priority level
+  ASSERT_TRUE(w->start(kPriorityLowest));
   EXPECT_FALSE(w->cancel);
   ASSERT_TRUE(w->wait_pumping(0));
   String status;
@@ -279,14 +279,14 @@ TEST(ThreadFunctions, PriorityScales) {
     int level, thread_priority, thread_level_back;
     uint32_t process_class, process_class_old;
   } cases[] = {
-      {0, -15, 0, IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS},
-      {1, -2, 1, IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS},
-      {2, -1, 2, BELOW_NORMAL_PRIORITY_CLASS, IDLE_PRIORITY_CLASS},
-      {3, 0, 3, NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS},
-      {4, 1, 4, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS},
-      {5, 2, 5, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS},
-      {6, 15, 6, REALTIME_PRIORITY_CLASS, REALTIME_PRIORITY_CLASS},
-      {9, 0, 3, NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS},
+      {kPriorityIdle, -15, kPriorityIdle, IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS},
+      {kPriorityLowest, -2, kPriorityLowest, IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS},
+      {kPriorityBelowNormal, -1, kPriorityBelowNormal, BELOW_NORMAL_PRIORITY_CLASS, IDLE_PRIORITY_CLASS},
+      {kPriorityNormal, 0, kPriorityNormal, NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS},
+      {kPriorityAboveNormal, 1, kPriorityAboveNormal, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS},
+      {kPriorityHighest, 2, kPriorityHighest, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS},
+      {kPriorityCritical, 15, kPriorityCritical, REALTIME_PRIORITY_CLASS, REALTIME_PRIORITY_CLASS},
+      {9, 0, kPriorityNormal, NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(thread_priority_for_level(c.level), c.thread_priority) << c.level;
@@ -294,12 +294,12 @@ TEST(ThreadFunctions, PriorityScales) {
     EXPECT_EQ(process_class_for_level(c.level, true), c.process_class) << c.level;
     EXPECT_EQ(process_class_for_level(c.level, false), c.process_class_old) << c.level;
   }
-  EXPECT_EQ(process_priority_level_from(ABOVE_NORMAL_PRIORITY_CLASS), 4);
-  EXPECT_EQ(process_priority_level_from(HIGH_PRIORITY_CLASS), 4);
-  EXPECT_EQ(process_priority_level_from(BELOW_NORMAL_PRIORITY_CLASS), 2);
-  EXPECT_EQ(process_priority_level_from(IDLE_PRIORITY_CLASS), 0);
-  EXPECT_EQ(process_priority_level_from(REALTIME_PRIORITY_CLASS), 6);
-  EXPECT_EQ(process_priority_level_from(NORMAL_PRIORITY_CLASS), 3);
+  EXPECT_EQ(process_priority_level_from(ABOVE_NORMAL_PRIORITY_CLASS), kPriorityAboveNormal);
+  EXPECT_EQ(process_priority_level_from(HIGH_PRIORITY_CLASS), kPriorityAboveNormal);
+  EXPECT_EQ(process_priority_level_from(BELOW_NORMAL_PRIORITY_CLASS), kPriorityBelowNormal);
+  EXPECT_EQ(process_priority_level_from(IDLE_PRIORITY_CLASS), kPriorityIdle);
+  EXPECT_EQ(process_priority_level_from(REALTIME_PRIORITY_CLASS), kPriorityCritical);
+  EXPECT_EQ(process_priority_level_from(NORMAL_PRIORITY_CLASS), kPriorityNormal);
 }
 
 TEST(ThreadFunctionsDeathTest, ProcessPriorityIsLoweredAndReadBack) {
@@ -307,11 +307,11 @@ TEST(ThreadFunctionsDeathTest, ProcessPriorityIsLoweredAndReadBack) {
   EXPECT_EXIT(
       {
         int start = process_priority_get(nullptr);
-        process_priority_set(2, nullptr);
+        process_priority_set(kPriorityBelowNormal, nullptr);
         int below = process_priority_get(nullptr);
-        process_priority_set(0, nullptr);
+        process_priority_set(kPriorityIdle, nullptr);
         int idle = process_priority_get(nullptr);
-        process_exit(start == 3 && below == 2 && idle == 0 ? 0 : 1);
+        process_exit(start == kPriorityNormal && below == kPriorityBelowNormal && idle == kPriorityIdle ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -326,12 +326,12 @@ TEST(ThreadFunctions, CreateAppliesThePriorityAndClearsAStaleQuietId) {
         thread_quiet_set(true);  // leaves its id behind
         return 0;
       },
-      nullptr, 1, 1);
+      nullptr, kPriorityLowest, kThreadSuspended);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(thread_priority_get(h), 1);
+  EXPECT_EQ(thread_priority_get(h), kPriorityLowest);
   EXPECT_EQ(thread_resume(h), 1u);
   EXPECT_TRUE(handle_wait(h, 5000));
-  EXPECT_EQ(seen_level.load(), 1);
+  EXPECT_EQ(seen_level.load(), kPriorityLowest);
   EXPECT_FALSE(seen_quiet.load());
   EXPECT_TRUE(thread_terminate(h));  // a finished thread: only the handle goes
   EXPECT_FALSE(thread_terminate(nullptr));
