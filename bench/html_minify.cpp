@@ -24,15 +24,14 @@ std::vector<std::string> generated_pages() {
       "    /* layout */\n    body { margin : 0 ; font-family : Arial , sans-serif ; }\n"
       "    .nav a , .nav span { color : #336 ; padding : 2px 4px ; }\n  </style>\n</head>\n<body>\n";
   for (int i = 0; i < 400; ++i) {
-    page +=
-        "  <div class=\"section\" id=\"s" + std::to_string(i) +
-        "\">\n    <!-- section start -->\n    <h2 class=\"title\">Section  " + std::to_string(i) +
-        "</h2>\n    <p style=\"color : red ;  margin : 0 0 1em 0\">Some  text with   <a href=\"page" +
-        std::to_string(i) +
-        ".html\" title=\"Next &gt; page\">a   link</a>,\n      <b>bold</b> and <i>italic</i>   words.</p>\n"
-        "    <ul>\n      <li>one</li>\n      <li>two</li>\n    </ul>\n"
-        "    <pre>  kept\n    as is  </pre>\n    <img src=\"img/" +
-        std::to_string(i) + ".png\" alt=\"\" width=\"10\" height=\"10\">\n  </div>\n";
+    page += "  <div class=\"section\" id=\"s" + std::to_string(i) +
+            "\">\n    <!-- section start -->\n    <h2 class=\"title\">Section  " + std::to_string(i) +
+            "</h2>\n    <p style=\"color : red ;  margin : 0 0 1em 0\">Some  text with   <a href=\"page" +
+            std::to_string(i) +
+            ".html\" title=\"Next &gt; page\">a   link</a>,\n      <b>bold</b> and <i>italic</i>   words.</p>\n"
+            "    <ul>\n      <li>one</li>\n      <li>two</li>\n    </ul>\n"
+            "    <pre>  kept\n    as is  </pre>\n    <img src=\"img/" +
+            std::to_string(i) + ".png\" alt=\"\" width=\"10\" height=\"10\">\n  </div>\n";
   }
   page += "  <script>\n    var x = 1 < 2;\n  </script>\n</body>\n</html>\n";
   return {page};
@@ -114,8 +113,7 @@ void html_tag_scan(benchmark::State& state) {
 void css_sheet_minify(benchmark::State& state) {
   std::string sheet;
   for (int i = 0; i < 2000; ++i)
-    sheet += "/* rule " + std::to_string(i) + " */\n.item-" + std::to_string(i) +
-             " > a ,\n.item-" + std::to_string(i) +
+    sheet += "/* rule " + std::to_string(i) + " */\n.item-" + std::to_string(i) + " > a ,\n.item-" + std::to_string(i) +
              " span {\n  color : #336699 ;\n  background : url(data:image/png;base64,AAAA) no-repeat ;\n"
              "  margin : 0 auto ;\n}\n";
   for (auto _ : state) {

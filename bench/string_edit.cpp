@@ -10,8 +10,7 @@
 namespace {
 
 String page_text(int bytes) {
-  static const char kLine[] =
-      "<p class=\"body\">Some text &amp; a link <a href=\"x.htm\">here</a></p>\r\n";
+  static const char kLine[] = "<p class=\"body\">Some text &amp; a link <a href=\"x.htm\">here</a></p>\r\n";
   String s;
   while (s.length < bytes) s.append(kLine, INT_MAX);
   return s;
@@ -50,8 +49,7 @@ BENCHMARK(BM_ReplaceAllShrinking)->Arg(1 << 16);
 
 void BM_FindNoCaseWholeWord(benchmark::State& state) {
   const String text = page_text(static_cast<int>(state.range(0)));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(text.find("HREFX", 0, kFindNoCase | kFindWholeWord));
+  for (auto _ : state) benchmark::DoNotOptimize(text.find("HREFX", 0, kFindNoCase | kFindWholeWord));
   state.SetBytesProcessed(state.iterations() * text.length);
 }
 BENCHMARK(BM_FindNoCaseWholeWord)->Arg(1 << 16);

@@ -10,9 +10,7 @@ bool char_is_digit(int c) { return c >= '0' && c <= '9'; }
 bool char_is_not_digit(int c) { return !char_is_digit(c); }
 bool char_is_digit_or_minus(int c) { return char_is_digit(c) || c == '-'; }
 bool char_is_digit_or_point(int c) { return char_is_digit(c) || c == '.'; }
-bool char_is_hex_digit(int c) {
-  return char_is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool char_is_hex_digit(int c) { return char_is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool char_is_lower(int c) { return c >= 'a' && c <= 'z'; }
 bool char_is_upper(int c) { return c >= 'A' && c <= 'Z'; }
 bool char_is_alpha(int c) { return char_is_lower(c) || char_is_upper(c); }
@@ -30,19 +28,27 @@ bool char_is_newline(int c) { return c == '\r' || c == '\n'; }
 
 bool char_is_word_break(int c) {
   switch (static_cast<unsigned char>(c)) {
-    case 0: case ' ': case '-': case ';': case '>': case '\t': case '/': case '\\':
-      return true;
-    default:
-      return false;
+    case 0:
+    case ' ':
+    case '-':
+    case ';':
+    case '>':
+    case '\t':
+    case '/':
+    case '\\': return true;
+    default: return false;
   }
 }
 
 bool char_is_sentence_end(int c) {
   switch (c) {
-    case '.': case '?': case '!': case '\r': case '\n': case '\t':
-      return true;
-    default:
-      return false;
+    case '.':
+    case '?':
+    case '!':
+    case '\r':
+    case '\n':
+    case '\t': return true;
+    default: return false;
   }
 }
 
@@ -57,13 +63,9 @@ bool char_is_alpha_latin(int c) {
   return c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7;
 }
 
-bool char_is_lower_latin(int c) {
-  return char_is_lower(c) || (c >= 0xE0 && c <= 0xFF && c != 0xF7);
-}
+bool char_is_lower_latin(int c) { return char_is_lower(c) || (c >= 0xE0 && c <= 0xFF && c != 0xF7); }
 
-bool char_is_upper_latin(int c) {
-  return char_is_upper(c) || c == 0x9F || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-}
+bool char_is_upper_latin(int c) { return char_is_upper(c) || c == 0x9F || (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
 
 int char_to_lower_latin(int c) {
   int b = c & 0xFF;
@@ -126,9 +128,8 @@ int wchar_to_upper(int c) {
 bool wchar_is_word(int c) { return c == '_' || char_is_digit(c) || wchar_is_alpha(c); }
 
 bool wchar_is_combining_mark(int c) {
-  return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-         (c >= 0xFE20 && c <= 0xFE2F);
+  return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 // ---- Character access on a String ----

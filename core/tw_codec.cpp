@@ -9,7 +9,6 @@
 #include "core/tw_html_escape.h"
 #include "core/tw_stream.h"
 
-
 namespace {
 
 int measured(const char* text, int length) {
@@ -356,8 +355,7 @@ void text_escape_by_predicate(String* out, const char* bytes, int length, bool (
   out->take(result);
 }
 
-void text_escape_string_by_predicate(String* out, const String* in, bool (*predicate)(int),
-                                     const EscapeStyle* style) {
+void text_escape_string_by_predicate(String* out, const String* in, bool (*predicate)(int), const EscapeStyle* style) {
   text_escape_by_predicate(out, in->data, in->length, predicate, style);
 }
 
@@ -367,12 +365,31 @@ const EscapeStyle kPercent = {0, '%'};
 
 bool url_reserved(int c) {
   switch (c) {
-    case '/': case '%': case '?': case '&': case '"': case '#': case '<': case '>':
-    case '(': case ')': case '[': case ']': case ';': case ':': case '@': case '=':
-    case '+': case '\\': case '|': case '~': case '^': case '\'': case '*': case '!':
-      return true;
-    default:
-      return false;
+    case '/':
+    case '%':
+    case '?':
+    case '&':
+    case '"':
+    case '#':
+    case '<':
+    case '>':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case ';':
+    case ':':
+    case '@':
+    case '=':
+    case '+':
+    case '\\':
+    case '|':
+    case '~':
+    case '^':
+    case '\'':
+    case '*':
+    case '!': return true;
+    default: return false;
   }
 }
 
@@ -416,7 +433,9 @@ void url_encode_component_wide(String* s, unsigned flags) {
   url_encode_component_bytes(s, utf8.data, utf8.length, flags);
 }
 
-void url_encode_nonprintable(String* s) { text_escape_by_predicate(s, s->data, s->length, url_char_is_printable, &kPercent); }
+void url_encode_nonprintable(String* s) {
+  text_escape_by_predicate(s, s->data, s->length, url_char_is_printable, &kPercent);
+}
 
 namespace {
 
@@ -668,12 +687,24 @@ bool xml_unescape_kind(String* s, unsigned) { return xml_unescape(s); }
 using EscapeRoutine = bool (*)(String*, unsigned);
 
 const EscapeRoutine kEncoders[kEscapeKindCount] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, url_encode_kind, nullptr, backslash_escape,
-    tick_double_kind, nullptr, nullptr, xml_escape_kind, backslash_hex_escape,
+    nullptr, nullptr,          nullptr,          nullptr, nullptr, nullptr,         url_encode_kind,
+    nullptr, backslash_escape, tick_double_kind, nullptr, nullptr, xml_escape_kind, backslash_hex_escape,
 };
 const EscapeRoutine kDecoders[kEscapeKindCount] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, url_decode_kind, nullptr, backslash_unescape,
-    nullptr, nullptr, nullptr, xml_unescape_kind, backslash_hex_unescape,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    url_decode_kind,
+    nullptr,
+    backslash_unescape,
+    nullptr,
+    nullptr,
+    nullptr,
+    xml_unescape_kind,
+    backslash_hex_unescape,
 };
 
 }  // namespace
@@ -819,8 +850,9 @@ bool utf8_is_valid(const String* s) {
 
 bool charset_is_utf7(const char* name) {
   if (!name) return false;
-  static const char* const kNames[] = {"utf-7", "utf7", "unicode-1-1-utf-7", "unicode-2-0-utf-7",
-                                       "x-unicode-1-1-utf-7", "x-unicode-2-0-utf-7", "csUnicode11UTF7"};
+  static const char* const kNames[] = {
+      "utf-7",          "utf7", "unicode-1-1-utf-7", "unicode-2-0-utf-7", "x-unicode-1-1-utf-7", "x-unicode-2-0-utf-7",
+      "csUnicode11UTF7"};
   for (const char* n : kNames)
     if (cstr_equal_nocase(name, n)) return true;
   return false;
@@ -828,8 +860,9 @@ bool charset_is_utf7(const char* name) {
 
 bool charset_is_utf8(const char* name) {
   if (!name) return false;
-  static const char* const kNames[] = {"utf-8", "utf8", "unicode-1-1-utf-8", "unicode-2-0-utf-8",
-                                       "x-unicode-1-1-utf-8", "x-unicode-2-0-utf-8", "CP65001"};
+  static const char* const kNames[] = {
+      "utf-8",  "utf8", "unicode-1-1-utf-8", "unicode-2-0-utf-8", "x-unicode-1-1-utf-8", "x-unicode-2-0-utf-8",
+      "CP65001"};
   for (const char* n : kNames)
     if (cstr_equal_nocase(name, n)) return true;
   return false;

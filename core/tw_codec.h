@@ -103,11 +103,11 @@ constexpr int kEscapeKindTicks = 9;
 constexpr int kEscapeKindXml = 12;
 constexpr int kEscapeKindBackslashHex = 13;
 // Flags of text_escape_by_kind, passed on to the kind's routine.
-constexpr unsigned kEscapeDecode = 0x10;          // decode instead of encoding
-constexpr unsigned kEscapeKeepHighBytes = 0x2;    // kind 8: bytes >= 0x7F stay
-constexpr unsigned kEscapeEnclose = 0x4;          // kind 8: enclose in ticks; kind 13: always in double quotes
-constexpr unsigned kEscapeUnenclose = 0x8;        // decoding kinds 8 and 13: remove the enclosing pair
-constexpr unsigned kEscapeLineBreaks = 0x20;      // kinds 8 and 13: escape CR and LF
+constexpr unsigned kEscapeDecode = 0x10;        // decode instead of encoding
+constexpr unsigned kEscapeKeepHighBytes = 0x2;  // kind 8: bytes >= 0x7F stay
+constexpr unsigned kEscapeEnclose = 0x4;        // kind 8: enclose in ticks; kind 13: always in double quotes
+constexpr unsigned kEscapeUnenclose = 0x8;      // decoding kinds 8 and 13: remove the enclosing pair
+constexpr unsigned kEscapeLineBreaks = 0x20;    // kinds 8 and 13: escape CR and LF
 
 // False for a kind above 13 or without the routine; else the routine's
 // result.

@@ -62,11 +62,9 @@ bool string_widen(String& s, int code_page) { return string_to_wide(s, &s, code_
 
 bool bom_text_to_wide(const char* text, int length, String* out, int code_page) {
   if (length == INT_MAX) length = text_length(text);
-  if (text && length >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
-      static_cast<unsigned char>(text[1]) == 0xFE)
+  if (text && length >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE)
     return multibyte_to_wide(text + 2, length - 2, out, 1200);
-  if (text && length >= 2 && static_cast<unsigned char>(text[0]) == 0xFE &&
-      static_cast<unsigned char>(text[1]) == 0xFF)
+  if (text && length >= 2 && static_cast<unsigned char>(text[0]) == 0xFE && static_cast<unsigned char>(text[1]) == 0xFF)
     return multibyte_to_wide(text + 2, length - 2, out, 1201);
   if (text && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
     return multibyte_to_wide(text + 3, length - 3, out, CP_UTF8);
@@ -122,9 +120,7 @@ bool string_narrow(String& s, int code_page, const char* default_char, unsigned 
 bool any_text_to_code_page(const String& in, String* out, int code_page, const char* default_char, unsigned flags) {
   String wide;
   switch (in.detect_encoding()) {
-    case kEncodingUtf16LE:
-      wide.assign_bytes(in.data + 2, in.length - 2);
-      break;
+    case kEncodingUtf16LE: wide.assign_bytes(in.data + 2, in.length - 2); break;
     case kEncodingUtf16BE:
       wide.assign_bytes(in.data + 2, in.length - 2);
       wide.swap_byte_pairs();
@@ -173,8 +169,8 @@ bool wchar_to_char(char16_t c, char* out, int code_page) {
   bool utf = code_page == CP_UTF7 || code_page == CP_UTF8;
   char bytes[8];
   BOOL used = FALSE;
-  int n = WideCharToMultiByte(static_cast<UINT>(code_page), 0, &c, 1, bytes, sizeof bytes, nullptr,
-                              utf ? nullptr : &used);
+  int n =
+      WideCharToMultiByte(static_cast<UINT>(code_page), 0, &c, 1, bytes, sizeof bytes, nullptr, utf ? nullptr : &used);
   if (n == 1 && !used) {
     *out = bytes[0];
     return true;
@@ -202,20 +198,11 @@ int thread_ansi_code_page_get() {
 void code_page_resolve(int& code_page) {
   switch (code_page) {
     case 0:
-    case -1:
-      code_page = static_cast<int>(GetACP());
-      break;
-    case 1:
-      code_page = static_cast<int>(GetOEMCP());
-      break;
-    case 2:
-      code_page = mac_code_page_get();
-      break;
-    case 3:
-      code_page = thread_ansi_code_page_get();
-      break;
-    default:
-      break;
+    case -1: code_page = static_cast<int>(GetACP()); break;
+    case 1: code_page = static_cast<int>(GetOEMCP()); break;
+    case 2: code_page = mac_code_page_get(); break;
+    case 3: code_page = thread_ansi_code_page_get(); break;
+    default: break;
   }
 }
 
@@ -223,4 +210,3 @@ int code_page_resolved(int code_page) {
   code_page_resolve(code_page);
   return code_page;
 }
-

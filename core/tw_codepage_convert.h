@@ -29,8 +29,7 @@ bool bom_string_to_wide(const String& in, String* out, int code_page);
 // best-fit replacements. UTF-7 and UTF-8 take no default character.
 bool wide_to_multibyte(const char16_t* text, int count, String* out, int code_page, const char* default_char,
                        unsigned flags);
-bool wide_string_to_multibyte(const String& wide, String* out, int code_page, const char* default_char,
-                              unsigned flags);
+bool wide_string_to_multibyte(const String& wide, String* out, int code_page, const char* default_char, unsigned flags);
 bool string_narrow(String& s, int code_page, const char* default_char, unsigned flags);
 
 // Text by its byte-order mark (UTF-16 either way, UTF-8) converted to the

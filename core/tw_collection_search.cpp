@@ -38,7 +38,7 @@ namespace {
 // are not compared pair by pair.
 struct DuplicateMarks {
   std::vector<const String*> items;
-  std::vector<char> repeated;  // 1: an earlier element is equal
+  std::vector<char> repeated;       // 1: an earlier element is equal
   std::vector<char> repeats_later;  // 1: a later element is equal
 
   explicit DuplicateMarks(const Collection<String>& list) {

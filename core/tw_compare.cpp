@@ -16,8 +16,8 @@ uint32_t bytes_hash(const void* bytes, int length) {
   auto p = static_cast<const unsigned char*>(bytes);
   int words = length / 4;
   for (int i = 0; i < words; ++i, p += 4) {
-    h += static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    h += static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
   }
   for (int i = 0; i < length % 4; ++i) {
     h += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(p[i])));
@@ -25,9 +25,7 @@ uint32_t bytes_hash(const void* bytes, int length) {
   return h + static_cast<uint32_t>(length);
 }
 
-uint32_t int_pair_hash(uint64_t key) {
-  return static_cast<uint32_t>(key) + static_cast<uint32_t>(key >> 32);
-}
+uint32_t int_pair_hash(uint64_t key) { return static_cast<uint32_t>(key) + static_cast<uint32_t>(key >> 32); }
 
 int int_compare(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -66,9 +64,7 @@ namespace {
 
 int min_int(int a, int b) { return a < b ? a : b; }
 
-int measure_wide(const char16_t* text, int count) {
-  return count == INT_MAX ? wstr_length(text) : count;
-}
+int measure_wide(const char16_t* text, int count) { return count == INT_MAX ? wstr_length(text) : count; }
 
 // The case-blind order of all of a's characters (its terminator included)
 // against text, reading text only within its count: the unit just past the
@@ -171,9 +167,7 @@ int String::compare_wide_case(const char16_t* text, bool exact, int count) const
   return exact ? compare_wide(text, count) : compare_wide_nocase(text, count);
 }
 
-int String::compare_string_wide(const String& other) const {
-  return compare_wide(other.w_str(), other.length / 2);
-}
+int String::compare_string_wide(const String& other) const { return compare_wide(other.w_str(), other.length / 2); }
 
 int String::compare_string_wide_nocase(const String& other) const {
   return compare_wide_nocase(other.w_str(), other.length / 2);
@@ -185,14 +179,12 @@ int String::compare_string_wide_case(const String& other, bool exact) const {
 
 int String::compare_at(int position, const void* text, int len, bool exact) const {
   if (len <= 0 || position < 0 || static_cast<int64_t>(position) + len > length) return INT_MAX;
-  return exact ? bytes_compare_n(data + position, text, len)
-               : bytes_compare_n_nocase(data + position, text, len);
+  return exact ? bytes_compare_n(data + position, text, len) : bytes_compare_n_nocase(data + position, text, len);
 }
 
 int String::compare_at_wide(int position, const char16_t* text, int len, bool exact) const {
   if (len <= 0 || position < 0 || static_cast<int64_t>(position) + len > length / 2) return INT_MAX;
-  return exact ? wstr_compare_n(wdata() + position, text, len)
-               : wchars_compare_n_nocase(wdata() + position, text, len);
+  return exact ? wstr_compare_n(wdata() + position, text, len) : wchars_compare_n_nocase(wdata() + position, text, len);
 }
 
 int String::mismatch_index(const char* text, bool exact) const {
@@ -221,9 +213,7 @@ bool String::equals_nocase(const String& other) const {
 
 bool String::equals_cstr(const char* text) const { return equals_bytes(text, cstr_length(text)); }
 
-bool String::equals_cstr_nocase(const char* text) const {
-  return equals_bytes_nocase(text, cstr_length(text));
-}
+bool String::equals_cstr_nocase(const char* text) const { return equals_bytes_nocase(text, cstr_length(text)); }
 
 bool String::equals_bytes(const void* bytes, int count) const {
   return length == count && (length == 0 || std::memcmp(data, bytes, length) == 0);
@@ -235,9 +225,7 @@ bool String::equals_bytes_nocase(const void* bytes, int count) const {
 
 bool String::equals_wide(const char16_t* text) const { return equals_wide_n(text, INT_MAX); }
 
-bool String::equals_wide_nocase(const char16_t* text) const {
-  return equals_wide_n_nocase(text, INT_MAX);
-}
+bool String::equals_wide_nocase(const char16_t* text) const { return equals_wide_n_nocase(text, INT_MAX); }
 
 bool String::equals_wide_n(const char16_t* text, int count) const {
   count = measure_wide(text, count);
@@ -253,9 +241,7 @@ bool String::equals_wide_n_nocase(const char16_t* text, int count) const {
   return chars == 0 || wchars_collate_nocase(wdata(), chars, text, chars) == 0;
 }
 
-bool String::equals_string_wide(const String& other) const {
-  return equals_wide_n(other.w_str(), other.length / 2);
-}
+bool String::equals_string_wide(const String& other) const { return equals_wide_n(other.w_str(), other.length / 2); }
 
 bool String::equals_string_wide_nocase(const String& other) const {
   return equals_wide_n_nocase(other.w_str(), other.length / 2);
@@ -393,9 +379,7 @@ int string_sort_compare(const void* a, const void* b) {
   return r != 0 ? r : pointer_compare(a, b);
 }
 
-int string_sort_compare_descending(const void* a, const void* b) {
-  return string_sort_compare(b, a);
-}
+int string_sort_compare_descending(const void* a, const void* b) { return string_sort_compare(b, a); }
 
 int string_sort_compare_wide(const void* a, const void* b) {
   const String& x = **static_cast<String* const*>(a);
@@ -405,9 +389,7 @@ int string_sort_compare_wide(const void* a, const void* b) {
   return r != 0 ? r : pointer_compare(a, b);
 }
 
-int string_sort_compare_wide_descending(const void* a, const void* b) {
-  return string_sort_compare_wide(b, a);
-}
+int string_sort_compare_wide_descending(const void* a, const void* b) { return string_sort_compare_wide(b, a); }
 
 void string_list_sort(PointerVector<String>& list, bool descending) {
   list.sort(descending ? string_sort_compare_descending : string_sort_compare);

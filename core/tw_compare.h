@@ -4,7 +4,8 @@
 #include <cstdint>
 
 class String;
-template <class T> class PointerVector;
+template <class T>
+class PointerVector;
 
 // The plain sum hash of every String-keyed hash table: a seed, the
 // little-endian 32-bit words, the remaining bytes as signed values, and the

@@ -59,7 +59,6 @@ const UCollator* nocase_collator() {
   return collator;
 }
 
-
 // 0 when both are null or the non-null one is empty; -1 / 1 for a null a / b.
 template <class C>
 int null_rule(const C* a, const C* b) {
@@ -325,9 +324,7 @@ int wstr_compare_case(const char16_t* a, const char16_t* b, bool exact) {
 bool cstr_equal(const char* a, const char* b) { return cstr_compare(a, b, true) == 0; }
 bool wstr_equal(const char16_t* a, const char16_t* b) { return wstr_compare(a, b) == 0; }
 bool cstr_equal_nocase(const char* a, const char* b) { return cstr_compare(a, b, false) == 0; }
-bool wstr_equal_nocase(const char16_t* a, const char16_t* b) {
-  return wstr_compare_nocase(a, b) == 0;
-}
+bool wstr_equal_nocase(const char16_t* a, const char16_t* b) { return wstr_compare_nocase(a, b) == 0; }
 
 bool wstr_equal_n(const char16_t* a, const char16_t* b, int n) {
   if (!a || !b) return null_rule(a, b) == 0;
@@ -351,8 +348,8 @@ bool cstr_equals_any_nocase(const char* text, ...) {
   if (!text) return false;
   va_list args;
   va_start(args, text);
-  bool found = any_in_list(va_arg(args, const char*), args,
-                           [text](const char* item) { return cstr_equal_nocase(text, item); });
+  bool found =
+      any_in_list(va_arg(args, const char*), args, [text](const char* item) { return cstr_equal_nocase(text, item); });
   va_end(args);
   return found;
 }
@@ -385,9 +382,7 @@ bool wstr_equals_any_of_nocase(const char16_t* text, const char16_t* const* list
 
 // ---- Searching ----
 
-const char* cstr_find_char(const char* text, int c) {
-  return text ? std::strchr(text, static_cast<char>(c)) : nullptr;
-}
+const char* cstr_find_char(const char* text, int c) { return text ? std::strchr(text, static_cast<char>(c)) : nullptr; }
 
 const char16_t* wstr_find_char(const char16_t* text, int c) {
   if (!text) return nullptr;
@@ -471,9 +466,7 @@ int cstr_index_of_first_of(const char* text, const char* set) {
   return p ? static_cast<int>(p - text) : -1;
 }
 
-bool cstr_contains_any_of(const char* text, const char* set) {
-  return cstr_find_first_of(text, set) != nullptr;
-}
+bool cstr_contains_any_of(const char* text, const char* set) { return cstr_find_first_of(text, set) != nullptr; }
 
 bool wstr_contains_any_of(const char16_t* text, const char16_t* set) {
   if (wstr_is_empty(text) || wstr_is_empty(set)) return false;
@@ -509,9 +502,7 @@ int cstr_index_of(const char* text, const char* pattern, bool exact) {
   return p ? static_cast<int>(p - text) : -1;
 }
 
-bool cstr_contains(const char* text, const char* pattern) {
-  return cstr_find_text(text, pattern, true) != nullptr;
-}
+bool cstr_contains(const char* text, const char* pattern) { return cstr_find_text(text, pattern, true) != nullptr; }
 
 bool cstr_contains_nocase(const char* text, const char* pattern) {
   return cstr_find_text(text, pattern, false) != nullptr;
@@ -521,12 +512,10 @@ const char16_t* wstr_find_text(const char16_t* text, const char16_t* pattern) {
   return wstr_find_text_n(text, INT_MAX, pattern, INT_MAX, true);
 }
 
-bool wstr_contains(const char16_t* text, const char16_t* pattern) {
-  return wstr_find_text(text, pattern) != nullptr;
-}
+bool wstr_contains(const char16_t* text, const char16_t* pattern) { return wstr_find_text(text, pattern) != nullptr; }
 
-const char16_t* wstr_find_text_n(const char16_t* text, int text_count, const char16_t* pattern,
-                                 int pattern_count, bool exact) {
+const char16_t* wstr_find_text_n(const char16_t* text, int text_count, const char16_t* pattern, int pattern_count,
+                                 bool exact) {
   if (!text || !pattern) return nullptr;
   if (text_count == INT_MAX) text_count = wstr_length(text);
   if (pattern_count == INT_MAX) pattern_count = wstr_length(pattern);
@@ -593,9 +582,7 @@ bool wstr_ends_with_space(const char16_t* text) {
   return c != 0 && is_space_unit(c);
 }
 
-bool wstr_has_edge_space(const char16_t* text) {
-  return wstr_starts_with_space(text) || wstr_ends_with_space(text);
-}
+bool wstr_has_edge_space(const char16_t* text) { return wstr_starts_with_space(text) || wstr_ends_with_space(text); }
 
 bool cstr_is_url(const char* text) {
   static const char* const schemes[] = {"http://", "https://", "ftp://", "mailto:", "file:///"};

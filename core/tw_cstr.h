@@ -103,8 +103,8 @@ bool cstr_contains(const char* text, const char* pattern);
 bool cstr_contains_nocase(const char* text, const char* pattern);
 const char16_t* wstr_find_text(const char16_t* text, const char16_t* pattern);
 bool wstr_contains(const char16_t* text, const char16_t* pattern);
-const char16_t* wstr_find_text_n(const char16_t* text, int text_count, const char16_t* pattern,
-                                 int pattern_count, bool exact);
+const char16_t* wstr_find_text_n(const char16_t* text, int text_count, const char16_t* pattern, int pattern_count,
+                                 bool exact);
 int cstr_common_prefix_nocase(const char* a, const char* b);
 int cstr_decimal_places(const char* text);
 

@@ -266,8 +266,10 @@ void unquote_units(String* field, uint32_t flags) {
     } else if ((flags & kCsvBackslash) && u == '\\' && i + 1 < end) {
       ++i;
       u = text[i];
-      if (u == 'n') u = '\n';
-      else if (u == 'r') u = '\r';
+      if (u == 'n')
+        u = '\n';
+      else if (u == 'r')
+        u = '\r';
     }
     text[out++] = u;
   }
@@ -353,20 +355,14 @@ class CsvWriter {
 
 int csv_encoding_from_bom(int bom_kind) {
   switch (bom_kind) {
-    case kBomUtf16Le:
-      return kCsvEncodingUtf16Le;
-    case kBomUtf16Be:
-      return kCsvEncodingUtf16Be;
-    case kBomUtf8:
-      return kCsvEncodingUtf8;
-    default:
-      return kCsvEncodingAnsi;
+    case kBomUtf16Le: return kCsvEncodingUtf16Le;
+    case kBomUtf16Be: return kCsvEncodingUtf16Be;
+    case kBomUtf8: return kCsvEncodingUtf8;
+    default: return kCsvEncodingAnsi;
   }
 }
 
-bool csv_encoding_is_wide(int encoding) {
-  return encoding == kCsvEncodingUtf16Le || encoding == kCsvEncodingUtf16Be;
-}
+bool csv_encoding_is_wide(int encoding) { return encoding == kCsvEncodingUtf16Le || encoding == kCsvEncodingUtf16Be; }
 
 int csv_encoding_of_stream(ByteStream* stream) { return csv_encoding_from_bom(stream->read_bom()); }
 

@@ -20,11 +20,11 @@ constexpr int32_t kCsvEncodingUtf16Le = 2;
 constexpr int32_t kCsvEncodingUtf16Be = 3;
 
 // The flag word shared by the reader, splitter, unquoter and writer.
-constexpr uint32_t kCsvComments = 0x1;      // a record starting with '#' is a comment line
-constexpr uint32_t kCsvAppend = 0x2;        // the reader appends to the field list
-constexpr uint32_t kCsvBackslash = 0x8;     // a backslash takes the next character literally
-constexpr uint32_t kCsvQuoteAll = 0x20;     // the writer quotes every field
-constexpr uint32_t kCsvKeepBlanks = 0x40;   // no skipping of spaces, no trimming
+constexpr uint32_t kCsvComments = 0x1;     // a record starting with '#' is a comment line
+constexpr uint32_t kCsvAppend = 0x2;       // the reader appends to the field list
+constexpr uint32_t kCsvBackslash = 0x8;    // a backslash takes the next character literally
+constexpr uint32_t kCsvQuoteAll = 0x20;    // the writer quotes every field
+constexpr uint32_t kCsvKeepBlanks = 0x40;  // no skipping of spaces, no trimming
 
 // Byte-order-mark kind (ByteStream::read_bom) to CSV encoding.
 int csv_encoding_from_bom(int bom_kind);

@@ -58,8 +58,8 @@ struct ElementTypeName<DNS_Cache_Data<T>> {
 template <class V, class K>
 struct ElementTypeName<HashTable<V, K>> {
   static const char* name() {
-    static const std::string text = element_type_template_name(
-        "HashTable", std::string(element_type_name<V>()) + ", " + element_type_name<K>());
+    static const std::string text =
+        element_type_template_name("HashTable", std::string(element_type_name<V>()) + ", " + element_type_name<K>());
     return text.c_str();
   }
 };

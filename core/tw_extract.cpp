@@ -279,9 +279,7 @@ String String::take_line_wide() { return take_line_units<char16_t>(*this, false)
 String String::take_line_with_break() { return take_line_units<char>(*this, true); }
 
 String String::take_quoted(char q, int position) { return take_quoted_units<char>(*this, q, position); }
-String String::take_quoted_wide(char16_t q, int position) {
-  return take_quoted_units<char16_t>(*this, q, position);
-}
+String String::take_quoted_wide(char16_t q, int position) { return take_quoted_units<char16_t>(*this, q, position); }
 
 bool String::take_bracketed(char open, char close, String* out) {
   return take_bracketed_units<char>(*this, open, close, out);
@@ -375,9 +373,7 @@ bool String::split_at_first(const char* text, String& before, String& after) {
 // ---- Cutting and replacing at a found text ----
 
 int String::cut_before_text(const char* text, bool exact) { return cut_before<char>(*this, text, exact); }
-int String::cut_before_text_wide(const char16_t* text, bool exact) {
-  return cut_before<char16_t>(*this, text, exact);
-}
+int String::cut_before_text_wide(const char16_t* text, bool exact) { return cut_before<char16_t>(*this, text, exact); }
 
 int String::remove_text_wide(const char16_t* text, int n, bool exact) {
   int len = wstr_length(text);
@@ -401,7 +397,9 @@ bool String::replace_first_wide(const char16_t* find, const char16_t* replacemen
 
 // ---- Substrings ----
 
-bool String::copy_range_to(String& out, int count, int start) const { return copy_range<char>(*this, out, count, start); }
+bool String::copy_range_to(String& out, int count, int start) const {
+  return copy_range<char>(*this, out, count, start);
+}
 bool String::copy_range_to_wide(String& out, int count, int start) const {
   return copy_range<char16_t>(*this, out, count, start);
 }

@@ -67,10 +67,9 @@ FatalListener listener_take() {
 // A UTF-16 character in the ANSI code page (1252); '?' when it has none.
 char ansi_from_unit(char16_t c) {
   static const char16_t kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
   };
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
   for (int i = 0; i < 32; ++i)
@@ -150,8 +149,7 @@ void fatal_error_raise_formatted_wide(const char16_t* format, ...) {
 }
 
 void internal_error_raise(const char* module, int line) {
-  fatal_error_raise_formatted("Internal Fatal Error\r\nModule: %s\r\nLine: %d", module ? module : "",
-                              line);
+  fatal_error_raise_formatted("Internal Fatal Error\r\nModule: %s\r\nLine: %d", module ? module : "", line);
 }
 
 bool fatal_error_in_progress() { return g_fatal_in_progress.load(); }

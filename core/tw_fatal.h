@@ -23,8 +23,7 @@ using FatalListener = void (*)(const char* message);
 // Formats the message printf-style into a 4096-byte buffer (a longer result
 // is cut there, always terminated) and ends the program through
 // fatal_error_raise.
-[[noreturn]] void fatal_error_raise_formatted(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void fatal_error_raise_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The same for a UTF-16 format, with the framework's own printf conventions
 // (%s a UTF-16 text, %S an 8-bit one), into 4096 UTF-16 units, through

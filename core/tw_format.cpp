@@ -50,8 +50,8 @@ void padded(Sink<C>& out, const Spec& spec, int64_t n, Emit emit) {
 }
 
 template <class C>
-void emit_integer(Sink<C>& out, Spec spec, uint64_t magnitude, bool negative, bool is_signed,
-                  int base, bool upper, bool pointer) {
+void emit_integer(Sink<C>& out, Spec spec, uint64_t magnitude, bool negative, bool is_signed, int base, bool upper,
+                  bool pointer) {
   char digits[72];
   int nd = 0;
   const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -332,16 +332,13 @@ int64_t format_engine(C* buffer, int64_t cap, const C* format, va_list args) {
           size = Size::Ptr;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     C conv = *f;
     if (!conv) return -1;
     ++f;
     switch (conv) {
-      case '%':
-        padded(out, spec, 1, [&] { out.put('%'); });
-        break;
+      case '%': padded(out, spec, 1, [&] { out.put('%'); }); break;
       case 'd':
       case 'i': {
         int64_t v;
@@ -996,9 +993,7 @@ int64_t int64_factorial(int n) {
   return static_cast<int64_t>(result);
 }
 
-const char* plural_was_were(int count, bool force_plural) {
-  return count == 1 && !force_plural ? " was" : "s were";
-}
+const char* plural_was_were(int count, bool force_plural) { return count == 1 && !force_plural ? " was" : "s were"; }
 
 // ---- Random text ----
 

@@ -43,9 +43,7 @@ void int_step_up_to(int& v, int a, int b) {
   }
 }
 
-int int_interpolate(double f, int a, int b) {
-  return a + static_cast<int>(std::trunc((b - a) * f));
-}
+int int_interpolate(double f, int a, int b) { return a + static_cast<int>(std::trunc((b - a) * f)); }
 
 double double_interpolate(double f, double a, double b) { return (b - a) * f + a; }
 
@@ -153,8 +151,7 @@ void Size::grow_to(int w, int h) {
 
 void Size::scale_to_fit(const Size& limit) {
   if ((width <= limit.width && height <= limit.height) || width == 0 || height == 0) return;
-  double f = std::fmin(static_cast<double>(limit.width) / width,
-                       static_cast<double>(limit.height) / height);
+  double f = std::fmin(static_cast<double>(limit.width) / width, static_cast<double>(limit.height) / height);
   Point p(width, height);
   p.scale(f);
   width = p.x;
@@ -254,9 +251,7 @@ bool Rect::parse(const char* text) {
   return true;
 }
 
-bool Rect::contains_point(const Point& p) const {
-  return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
-}
+bool Rect::contains_point(const Point& p) const { return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom; }
 
 bool Rect::contains_rect(const Rect& o) const {
   return o.left >= left && o.top >= top && o.right <= right && o.bottom <= bottom;
@@ -369,9 +364,12 @@ bool Rect::right_align_span(int w) {
 }
 
 void Rect::align_span(char letter, int w) {
-  if (letter == 'a') center_span(w);
-  else if (letter == 'b') right_align_span(w);
-  else right = min_int(right, left + w - 1);
+  if (letter == 'a')
+    center_span(w);
+  else if (letter == 'b')
+    right_align_span(w);
+  else
+    right = min_int(right, left + w - 1);
 }
 
 void Rect::center_size(const Size& s) {
@@ -402,9 +400,7 @@ void Rect::set_center_y(int y, int h) {
   bottom = top + h - 1;
 }
 
-void Rect::move_center_to(const Point& p) {
-  offset(p.x - width() / 2 - left, p.y - height() / 2 - top);
-}
+void Rect::move_center_to(const Point& p) { offset(p.x - width() / 2 - left, p.y - height() / 2 - top); }
 
 int Rect::make_square() {
   int w = width(), h = height();
@@ -442,9 +438,7 @@ void Rect::square_around(const Point& p, int a) {
   bottom = top + a - 1;
 }
 
-void Rect::square_at_center(int a) {
-  square_around(Point((left + right) >> 1, (top + bottom) >> 1), a);
-}
+void Rect::square_at_center(int a) { square_around(Point((left + right) >> 1, (top + bottom) >> 1), a); }
 
 void Rect::fit_aspect(const Size& s) {
   if (is_empty() || s.width <= 0 || s.height <= 0) return;
@@ -480,9 +474,7 @@ int Rect::y_at_fraction(double f) const {
   return y < top ? top : (y > bottom ? bottom : y);
 }
 
-Point Rect::point_at_fraction(double fx, double fy) const {
-  return Point(x_at_fraction(fx), y_at_fraction(fy));
-}
+Point Rect::point_at_fraction(double fx, double fy) const { return Point(x_at_fraction(fx), y_at_fraction(fy)); }
 
 void Rect::interpolate_toward(const Rect& o, double f) {
   left += double_round((o.left - left) * f);

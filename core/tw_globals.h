@@ -32,18 +32,18 @@
 // subsystem registers its objects at its rank; objects of one rank are built
 // in the order they registered.
 enum ProcessGlobalOrder : int {
-  kGlobalPictures = 100,          // the lazily loaded pictures of the main window and the help viewer
-  kGlobalProductIcon = 200,       // the product icon handle
-  kGlobalMainWindowOwner = 300,   // its reset destroys the main window at exit
-  kGlobalNumberTables = 400,      // the hash tables of numbers keyed by texts
-  kGlobalInstanceMutex = 500,     // released and closed at exit
-  kGlobalBlowfishContext = 600,   // keyed later by the settings start-up
-  kGlobalSettingsStore = 700,     // the settings store's texts and list
+  kGlobalPictures = 100,           // the lazily loaded pictures of the main window and the help viewer
+  kGlobalProductIcon = 200,        // the product icon handle
+  kGlobalMainWindowOwner = 300,    // its reset destroys the main window at exit
+  kGlobalNumberTables = 400,       // the hash tables of numbers keyed by texts
+  kGlobalInstanceMutex = 500,      // released and closed at exit
+  kGlobalBlowfishContext = 600,    // keyed later by the settings start-up
+  kGlobalSettingsStore = 700,      // the settings store's texts and list
   kGlobalEditorWindowOwner = 800,  // the interface editor's window
   kGlobalSkinPictureCache = 900,
-  kGlobalPictureCaches = 1000,    // the device bitmap cache and the picture caches
+  kGlobalPictureCaches = 1000,          // the device bitmap cache and the picture caches
   kGlobalPictureCachesReleaser = 1100,  // after the tables it releases
-  kGlobalLibraryHandles = 1200,   // dynamic libraries freed at exit
+  kGlobalLibraryHandles = 1200,         // dynamic libraries freed at exit
 };
 
 using ProcessGlobalBuilder = void (*)();
@@ -60,6 +60,6 @@ int process_globals_start();
 
 // Registers accessor (a function returning a reference to a function-local
 // static) to be run by process_globals_start at the given order.
-#define TW_PROCESS_GLOBAL(order, accessor)                                      \
+#define TW_PROCESS_GLOBAL(order, accessor)                                  \
   [[maybe_unused]] static const bool accessor##_process_global_registered = \
       process_global_register((order), [] { (void)accessor(); })

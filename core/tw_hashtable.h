@@ -35,8 +35,8 @@ struct Bucket {
 template <class V, class K>
 struct ElementTypeName<Bucket<V, K>> {
   static const char* name() {
-    static const std::string text = element_type_template_name(
-        "Bucket", std::string(element_type_name<V>()) + ", " + element_type_name<K>());
+    static const std::string text =
+        element_type_template_name("Bucket", std::string(element_type_name<V>()) + ", " + element_type_name<K>());
     return text.c_str();
   }
 };
@@ -53,14 +53,14 @@ struct HashKey<String> {
 
 // 32-bit integers and enumerations: their own value.
 template <class K>
-struct HashKey<K, std::enable_if_t<(std::is_integral_v<K> || std::is_enum_v<K>) && sizeof(K) <= 4>> {
+struct HashKey<K, std::enable_if_t<(std::is_integral_v<K> || std::is_enum_v<K>)&&sizeof(K) <= 4>> {
   static uint32_t hash(K k) { return static_cast<uint32_t>(k); }
   static bool equal(K a, K b) { return a == b; }
 };
 
 // 64-bit integers: the sum of their two words.
 template <class K>
-struct HashKey<K, std::enable_if_t<(std::is_integral_v<K> || std::is_enum_v<K>) && sizeof(K) == 8>> {
+struct HashKey<K, std::enable_if_t<(std::is_integral_v<K> || std::is_enum_v<K>)&&sizeof(K) == 8>> {
   static uint32_t hash(K k) { return int_pair_hash(static_cast<uint64_t>(k)); }
   static bool equal(K a, K b) { return a == b; }
 };
@@ -69,9 +69,7 @@ struct HashKey<K, std::enable_if_t<(std::is_integral_v<K> || std::is_enum_v<K>) 
 // addresses are 64-bit.
 template <class K>
 struct HashKey<K, std::enable_if_t<std::is_pointer_v<K>>> {
-  static uint32_t hash(K k) {
-    return int_pair_hash(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(k)));
-  }
+  static uint32_t hash(K k) { return int_pair_hash(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(k))); }
   static bool equal(K a, K b) { return a == b; }
 };
 
@@ -291,7 +289,10 @@ class HashTable : public Collection<V> {
     for (i = 0; i < count; ++i) {
       Entry* e = *order.at(i);
       e->previous = previous;
-      if (previous) previous->next = e; else oldest = e;
+      if (previous)
+        previous->next = e;
+      else
+        oldest = e;
       previous = e;
     }
     previous->next = nullptr;
@@ -299,9 +300,7 @@ class HashTable : public Collection<V> {
   }
 
   // Sorts String-keyed entries by their keys, ignoring ASCII case.
-  void sort_keys_nocase(bool descending)
-    requires std::is_same_v<K, String>
-  {
+  void sort_keys_nocase(bool descending) requires std::is_same_v<K, String> {
     sort_entries(descending ? &compare_keys_nocase_descending : &compare_keys_nocase);
   }
 
@@ -386,9 +385,7 @@ class HashTable : public Collection<V> {
   V* prepend_from(const V*) override { internal_error_raise("tw_core", kLineHashTablePrependFrom); }
   V* prepend(const V&) override { internal_error_raise("tw_core", kLineHashTablePrepend); }
   V* prepend_owned(V* object) override { return object ? prepend(*object) : nullptr; }
-  int prepend_all(const Collection<V>&) override {
-    internal_error_raise("tw_core", kLineHashTablePrependAll);
-  }
+  int prepend_all(const Collection<V>&) override { internal_error_raise("tw_core", kLineHashTablePrependAll); }
   V take_at_position(CollectionPosition& p) override {
     Entry* e = entry_of(p.current);
     if (!e) return V{};
@@ -402,9 +399,7 @@ class HashTable : public Collection<V> {
   bool rotate_right(int) override { internal_error_raise("tw_core", kLineHashTableRotateRight); }
 
  private:
-  static int chains_for_expected(int expected) {
-    return static_cast<int>((static_cast<double>(expected) + 1) * 1.25);
-  }
+  static int chains_for_expected(int expected) { return static_cast<int>((static_cast<double>(expected) + 1) * 1.25); }
 
   Chain* require_chain(const K& key) {
     Chain* chain = chain_for(key);
@@ -413,8 +408,14 @@ class HashTable : public Collection<V> {
   }
 
   void unlink_order(Entry* entry) {
-    if (entry->previous) entry->previous->next = entry->next; else oldest = entry->next;
-    if (entry->next) entry->next->previous = entry->previous; else newest = entry->previous;
+    if (entry->previous)
+      entry->previous->next = entry->next;
+    else
+      oldest = entry->next;
+    if (entry->next)
+      entry->next->previous = entry->previous;
+    else
+      newest = entry->previous;
   }
 
   static intptr_t address(const Entry* e) { return reinterpret_cast<intptr_t>(e); }
@@ -425,16 +426,12 @@ class HashTable : public Collection<V> {
     p.previous = address(e->previous);
   }
 
-  static int compare_keys_nocase(const void* a, const void* b)
-    requires std::is_same_v<K, String>
-  {
+  static int compare_keys_nocase(const void* a, const void* b) requires std::is_same_v<K, String> {
     const Entry* x = *static_cast<Entry* const*>(a);
     const Entry* y = *static_cast<Entry* const*>(b);
     return x->key.compare_nocase(y->key);
   }
-  static int compare_keys_nocase_descending(const void* a, const void* b)
-    requires std::is_same_v<K, String>
-  {
+  static int compare_keys_nocase_descending(const void* a, const void* b) requires std::is_same_v<K, String> {
     return compare_keys_nocase(b, a);
   }
 };

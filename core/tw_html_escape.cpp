@@ -8,6 +8,7 @@
 #include "core/tw_codepage_convert.h"
 #include "core/tw_cstr.h"
 
+// clang-format off
 const HTML_EncodedChar html_entity_table[kHtmlEntityCount + 1] = {
     // Special characters.
     {"quot", 34, 34}, {"amp", 38, 38}, {"lt", 60, 60}, {"gt", 62, 62},
@@ -78,6 +79,7 @@ const HTML_EncodedChar html_entity_table[kHtmlEntityCount + 1] = {
     {"clubs", 0, 9827}, {"hearts", 0, 9829}, {"diams", 0, 9830},
     {nullptr, 0, 0},
 };
+// clang-format on
 
 namespace {
 

@@ -28,10 +28,10 @@ constexpr int kHtmlEntityCount = 252;
 extern const HTML_EncodedChar html_entity_table[kHtmlEntityCount + 1];
 
 // Escaper flags.
-constexpr unsigned kHtmlKeepQuote = 0x1;     // the double quote stays
-constexpr unsigned kHtmlKeepHighBytes = 0x2;  // html_escape: bytes >= 0x80 and controls stay;
-                                              // xml_escape: the simple form
-constexpr unsigned kHtmlLineBreaks = 0x20;    // every line break becomes "<br>\r\n"
+constexpr unsigned kHtmlKeepQuote = 0x1;       // the double quote stays
+constexpr unsigned kHtmlKeepHighBytes = 0x2;   // html_escape: bytes >= 0x80 and controls stay;
+                                               // xml_escape: the simple form
+constexpr unsigned kHtmlLineBreaks = 0x20;     // every line break becomes "<br>\r\n"
 constexpr unsigned kHtmlSentenceSpace = 0x80;  // ".  " becomes ".&nbsp; "
 
 // ---- HTML escaping ----

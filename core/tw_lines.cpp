@@ -514,9 +514,7 @@ int String::normalize_lf_wide() { return normalize_lf_t<char16_t>(*this); }
 void String::join_lines() { join_lines_t<char>(*this); }
 void String::join_lines_wide() { join_lines_t<char16_t>(*this); }
 void String::remove_positions(const Collection<int>& positions) { remove_positions_t<char>(*this, positions); }
-void String::remove_positions_wide(const Collection<int>& positions) {
-  remove_positions_t<char16_t>(*this, positions);
-}
+void String::remove_positions_wide(const Collection<int>& positions) { remove_positions_t<char16_t>(*this, positions); }
 
 // ---- Counting and measuring ----
 
@@ -532,9 +530,7 @@ int String::longest_line_wide(int* start) const {
   return best_line<char16_t>(*this, start, [](const char16_t*, int n) { return n; });
 }
 int String::most_words_in_line(int* start) const { return best_line<char>(*this, start, text_count_words); }
-int String::most_words_in_line_wide(int* start) const {
-  return best_line<char16_t>(*this, start, wtext_count_words);
-}
+int String::most_words_in_line_wide(int* start) const { return best_line<char16_t>(*this, start, wtext_count_words); }
 
 int text_count_words(const char* text, int n) { return count_words_t(text, n); }
 int wtext_count_words(const char16_t* text, int n) { return count_words_t(text, n); }
@@ -579,9 +575,7 @@ int String::trim_line_ends_wide() { return trim_line_ends_t<char16_t>(*this); }
 int String::trim_line_starts() { return trim_line_starts_t<char>(*this); }
 int String::trim_line_starts_wide() { return trim_line_starts_t<char16_t>(*this); }
 int String::split_zero_list(Collection<String>& list) const { return split_zero_list_t<char>(*this, list); }
-int String::split_zero_list_wide(Collection<String>& list) const {
-  return split_zero_list_t<char16_t>(*this, list);
-}
+int String::split_zero_list_wide(Collection<String>& list) const { return split_zero_list_t<char16_t>(*this, list); }
 
 // ---- Spaces ----
 

@@ -76,8 +76,14 @@ class List : public Collection<T> {
   // left as they were.
   void unlink(Node* node) {
     if (!node) return;
-    if (node->previous) node->previous->next = node->next; else head = node->next;
-    if (node->next) node->next->previous = node->previous; else tail = node->previous;
+    if (node->previous)
+      node->previous->next = node->next;
+    else
+      head = node->next;
+    if (node->next)
+      node->next->previous = node->previous;
+    else
+      tail = node->previous;
     --count;
   }
 

@@ -71,8 +71,8 @@ int exhaustion_handler_default(size_t size) {
   // could follow them may hold passwords and other secrets, and the report
   // is shown and may be sent.
   char report[2048];
-  std::snprintf(report, sizeof report, "%s.\r\nAdvice: %s\r\nRequested size = %zu (0x%08zX)",
-                "Out Of Memory", out_of_memory_advice_get(), size, size);
+  std::snprintf(report, sizeof report, "%s.\r\nAdvice: %s\r\nRequested size = %zu (0x%08zX)", "Out Of Memory",
+                out_of_memory_advice_get(), size, size);
   fatal_error_raise(report);
 }
 
@@ -104,13 +104,10 @@ void memory_move(void* destination, const void* source, int n) {
 }
 
 void memory_copy16(void* destination, const void* source, int n) {
-  if (n > 0 && destination && source)
-    std::memmove(destination, source, static_cast<size_t>(n) * 2);
+  if (n > 0 && destination && source) std::memmove(destination, source, static_cast<size_t>(n) * 2);
 }
 
-void memory_move16(void* destination, const void* source, int n) {
-  memory_copy16(destination, source, n);
-}
+void memory_move16(void* destination, const void* source, int n) { memory_copy16(destination, source, n); }
 
 void memory_swap_bytes16(void* destination, const void* source, int n) {
   if (n <= 0 || !destination || !source) return;
@@ -161,8 +158,7 @@ void memory_xor(void* destination, const void* source, int n) {
 int memory_index_of_byte(const void* buffer, int n, int byte) {
   if (!buffer || n <= 0) return -1;
   const void* hit = std::memchr(buffer, byte & 0xFF, static_cast<size_t>(n));
-  return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) -
-                                static_cast<const unsigned char*>(buffer))
+  return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - static_cast<const unsigned char*>(buffer))
              : -1;
 }
 

@@ -149,13 +149,11 @@ int out_of_memory_handler_report(size_t size) {
   if (exhaustables_warn()) return 1;
   out_of_memory_handler_install();
   char report[2000];
-  int n = std::snprintf(report, sizeof report, "%s.\r\nAdvice: %s\r\nRequested size = %u (0x%08X)",
-                        "Out Of Memory", out_of_memory_advice_get(), static_cast<unsigned>(size),
-                        static_cast<unsigned>(size));
+  int n = std::snprintf(report, sizeof report, "%s.\r\nAdvice: %s\r\nRequested size = %u (0x%08X)", "Out Of Memory",
+                        out_of_memory_advice_get(), static_cast<unsigned>(size), static_cast<unsigned>(size));
   unsigned long working_set = 0;
   if (n > 0 && static_cast<size_t>(n) < sizeof report && working_set_get(&working_set))
-    std::snprintf(report + n, sizeof report - static_cast<size_t>(n), "\r\nWorking set = %lu",
-                  working_set);
+    std::snprintf(report + n, sizeof report - static_cast<size_t>(n), "\r\nWorking set = %lu", working_set);
   fatal_error_raise(report);
 }
 

@@ -219,8 +219,8 @@ uint32_t cstr_hex_to_int(const char* text) {
   uint32_t value = 0;
   for (; *text; ++text) {
     int c = hex_digit_value(*text);
-    if (!((*text >= '0' && *text <= '9') || (upper(static_cast<unsigned char>(*text)) >= 'A' &&
-                                              upper(static_cast<unsigned char>(*text)) <= 'F')))
+    if (!((*text >= '0' && *text <= '9') ||
+          (upper(static_cast<unsigned char>(*text)) >= 'A' && upper(static_cast<unsigned char>(*text)) <= 'F')))
       break;
     value = value * 16 + static_cast<uint32_t>(c);
   }
@@ -681,7 +681,8 @@ int String::increment_number_at_wide(int delta, int position) {
   }
   int end = start;
   uint32_t number = 0;
-  while (end < n && is_digit(unit_at<char16_t>(*this, end))) number = number * 10 + (unit_at<char16_t>(*this, end++) - '0');
+  while (end < n && is_digit(unit_at<char16_t>(*this, end)))
+    number = number * 10 + (unit_at<char16_t>(*this, end++) - '0');
   int result = static_cast<int>(number + static_cast<uint32_t>(delta));
   int len = padded_decimal(buf, result, 0);
   char16_t w[32];

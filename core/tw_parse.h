@@ -10,10 +10,10 @@ class String;
 typedef uint32_t NumberParseFlags;
 constexpr NumberParseFlags kParseSkipLeadingSpace = 0x1;  // tab, LF, CR, blank
 constexpr NumberParseFlags kParseSkipTrailingSpace = 0x2;
-constexpr NumberParseFlags kParseNoSign = 0x4;       // '+' or '-' ends the scan
-constexpr NumberParseFlags kParseFailMarker = 0x8;   // failure gives the marker, not 0
-constexpr NumberParseFlags kParseEatComma = 0x10;    // one ',' after an integer
-constexpr NumberParseFlags kParseThousands = 0x20;   // ',' between digits skipped
+constexpr NumberParseFlags kParseNoSign = 0x4;           // '+' or '-' ends the scan
+constexpr NumberParseFlags kParseFailMarker = 0x8;       // failure gives the marker, not 0
+constexpr NumberParseFlags kParseEatComma = 0x10;        // one ',' after an integer
+constexpr NumberParseFlags kParseThousands = 0x20;       // ',' between digits skipped
 constexpr NumberParseFlags kParseBlankAfterSign = 0x40;  // floating point
 
 // Failure markers (with kParseFailMarker).
@@ -65,7 +65,8 @@ bool string_to_bool_wide(String text);
 void version_parse_visit(const char* text, char* suffix, void (*visit)(void* list, int component), void* list);
 template <class List>
 void version_parse(const char* text, List& components, char* suffix) {
-  version_parse_visit(text, suffix, [](void* list, int c) { static_cast<List*>(list)->add(c); }, &components);
+  version_parse_visit(
+      text, suffix, [](void* list, int c) { static_cast<List*>(list)->add(c); }, &components);
 }
 // The difference of the first differing components; when one list ends
 // first the longer one is greater (1 or -1); else the suffix letters'

@@ -14,9 +14,8 @@
 
 namespace {
 
-constexpr FindFlags kPortionMask =
-    ~(kFindWholeWord | kFindWholeLine | kFindWildcards | kFindLineStart | kFindLineEnd |
-      kFindReturnEnd | kFindBackward);
+constexpr FindFlags kPortionMask = ~(kFindWholeWord | kFindWholeLine | kFindWildcards | kFindLineStart | kFindLineEnd |
+                                     kFindReturnEnd | kFindBackward);
 
 // The n units as the String's whole content, in a block of exact size.
 template <class T>
@@ -154,11 +153,9 @@ void pattern_split(WildcardA_Occurrence* portions, const T* pattern, int plen) {
     WildcardA_Portion* p = portions->add_from(nullptr);
     assign_units(p->text, pattern + begin, i - begin);
     if (sizeof(T) == 1)
-      p->text.replace_all(reinterpret_cast<const char*>(kStars),
-                          reinterpret_cast<const char*>(kStar));
+      p->text.replace_all(reinterpret_cast<const char*>(kStars), reinterpret_cast<const char*>(kStar));
     else
-      p->text.replace_all_wide(reinterpret_cast<const char16_t*>(kStars),
-                               reinterpret_cast<const char16_t*>(kStar));
+      p->text.replace_all_wide(reinterpret_cast<const char16_t*>(kStars), reinterpret_cast<const char16_t*>(kStar));
     begin = i + 1;
   }
 }
@@ -169,17 +166,14 @@ int portion_end(const WildcardA_Portion* p) {
 }
 
 template <class T>
-int match_portions(const T* text, int len, int pos, WildcardA_Occurrence* portions, int depth,
-                   FindFlags flags) {
+int match_portions(const T* text, int len, int pos, WildcardA_Occurrence* portions, int depth, FindFlags flags) {
   if (len <= 0 || !portions || depth < 0 || depth >= portions->count) return -1;
   WildcardA_Portion* p = portions->at(depth);
   int plen = CharWidth<T>::count(p->text);
   while (pos < len) {
     int found = finder(text, len, CharWidth<T>::text(p->text), plen, pos, flags & kPortionMask, nullptr);
     if (found < 0) return -1;
-    if (depth > 0 && !(flags & kFindStarSpansLines) && pos >= 0 &&
-        have_line_break(text + pos, found - pos))
-      return -1;
+    if (depth > 0 && !(flags & kFindStarSpansLines) && pos >= 0 && have_line_break(text + pos, found - pos)) return -1;
     if (depth == portions->count - 1) {
       p->position = found;
       return found;
@@ -220,8 +214,7 @@ int wild_find(const T* text, int len, const T* pattern, int plen, int start, Fin
 }
 
 template <class T>
-void qmark_sub(String* destination, const T* replacement, const T* pattern, const T* matched,
-               int length) {
+void qmark_sub(String* destination, const T* replacement, const T* pattern, const T* matched, int length) {
   if (!destination) return;
   if (length == INT_MAX) length = units_length(replacement);
   const T* m = matched ? matched : CharWidth<T>::text(*destination);
@@ -275,8 +268,8 @@ int same_length_run(String& text, ReplaceRequest& r, int g, int initial) {
   uint32_t skip = r.skip;
   int pos = r.start;
   for (;;) {
-    int i =
-        finder(CharWidth<T>::data(text), CharWidth<T>::count(text), CharWidth<T>::text(r.find), g, pos, r.flags, nullptr);
+    int i = finder(CharWidth<T>::data(text), CharWidth<T>::count(text), CharWidth<T>::text(r.find), g, pos, r.flags,
+                   nullptr);
     if (i < 0) break;
     ++count;
     r.last_position = i;
@@ -307,8 +300,8 @@ int resize_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
   uint32_t skip = r.skip;
   int pos = r.start;
   for (;;) {
-    int i =
-        finder(CharWidth<T>::data(text), CharWidth<T>::count(text), CharWidth<T>::text(r.find), g, pos, r.flags, nullptr);
+    int i = finder(CharWidth<T>::data(text), CharWidth<T>::count(text), CharWidth<T>::text(r.find), g, pos, r.flags,
+                   nullptr);
     if (i < 0) break;
     ++count;
     if (skip > 0) {
@@ -408,8 +401,8 @@ int wildcard_run(String& text, ReplaceRequest& r, int g, int h, int initial) {
       const WildcardA_Portion* piece = replacement.at(k);
       if ((r.flags & kReplaceQMarks) && k < parts) {
         String sub;
-        qmark_sub<T>(&sub, CharWidth<T>::text(piece->text), CharWidth<T>::text(o.at(k)->text),
-                     t + o.at(k)->position, CharWidth<T>::count(piece->text));
+        qmark_sub<T>(&sub, CharWidth<T>::text(piece->text), CharWidth<T>::text(o.at(k)->text), t + o.at(k)->position,
+                     CharWidth<T>::count(piece->text));
         w.append(CharWidth<T>::text(sub), static_cast<size_t>(CharWidth<T>::count(sub)));
       } else {
         w.append(CharWidth<T>::text(piece->text), static_cast<size_t>(CharWidth<T>::count(piece->text)));
@@ -459,8 +452,7 @@ int run(String& text, ReplaceRequest& r) {
   int initial = (r.flags & kReplaceFirstOnly) ? -1 : 0;
   int g = CharWidth<T>::count(r.find);
   int h = CharWidth<T>::count(r.replacement);
-  if (r.maximum <= 0 || g <= 0 || ((r.flags & kReplaceWildcards) && (r.flags & kReplaceBackward)))
-    return initial;
+  if (r.maximum <= 0 || g <= 0 || ((r.flags & kReplaceWildcards) && (r.flags & kReplaceBackward))) return initial;
   // The engines replace g units per match: a set pattern, whose matches are
   // one unit long, is searched as the literal text instead.
   r.flags &= ~(kFindReturnEnd | kFindSet);
@@ -473,9 +465,7 @@ int run(String& text, ReplaceRequest& r) {
 
 // ---- Occurrences ----
 
-int wildcard_occurrence_start(const WildcardA_Occurrence& o) {
-  return o.count > 0 ? o.at(0)->position : 0;
-}
+int wildcard_occurrence_start(const WildcardA_Occurrence& o) { return o.count > 0 ? o.at(0)->position : 0; }
 
 int wildcard_occurrence_end(const WildcardA_Occurrence& o) {
   return o.count > 0 ? portion_end<char>(o.at(o.count - 1)) : 0;
@@ -517,44 +507,41 @@ bool wchars_have_line_break(const char16_t* text, int n) { return have_line_brea
 
 // ---- Finders ----
 
-int text_find(const char* text, int text_length, const char* pattern, int pattern_length, int start,
-              FindFlags flags, WildcardA_Occurrence* portions) {
+int text_find(const char* text, int text_length, const char* pattern, int pattern_length, int start, FindFlags flags,
+              WildcardA_Occurrence* portions) {
   return finder(text, text_length, pattern, pattern_length, start, flags, portions);
 }
 
-int text_find_wide(const char16_t* text, int text_length, const char16_t* pattern,
-                   int pattern_length, int start, FindFlags flags, WildcardA_Occurrence* portions) {
+int text_find_wide(const char16_t* text, int text_length, const char16_t* pattern, int pattern_length, int start,
+                   FindFlags flags, WildcardA_Occurrence* portions) {
   return finder(text, text_length, pattern, pattern_length, start, flags, portions);
 }
 
-int wildcard_find(const char* text, int text_length, const char* pattern, int pattern_length,
-                  int start, FindFlags flags, WildcardA_Occurrence* portions) {
+int wildcard_find(const char* text, int text_length, const char* pattern, int pattern_length, int start,
+                  FindFlags flags, WildcardA_Occurrence* portions) {
   return wild_find(text, text_length, pattern, pattern_length, start, flags, portions);
 }
 
-int wildcard_find_wide(const char16_t* text, int text_length, const char16_t* pattern,
-                       int pattern_length, int start, FindFlags flags,
-                       WildcardA_Occurrence* portions) {
+int wildcard_find_wide(const char16_t* text, int text_length, const char16_t* pattern, int pattern_length, int start,
+                       FindFlags flags, WildcardA_Occurrence* portions) {
   return wild_find(text, text_length, pattern, pattern_length, start, flags, portions);
 }
 
-int wildcard_match_portions(const char* text, int text_length, int position,
-                            WildcardA_Occurrence* portions, int depth, FindFlags flags) {
+int wildcard_match_portions(const char* text, int text_length, int position, WildcardA_Occurrence* portions, int depth,
+                            FindFlags flags) {
   return match_portions(text, text_length, position, portions, depth, flags);
 }
 
-int wildcard_match_portions_wide(const char16_t* text, int text_length, int position,
-                                 WildcardA_Occurrence* portions, int depth, FindFlags flags) {
+int wildcard_match_portions_wide(const char16_t* text, int text_length, int position, WildcardA_Occurrence* portions,
+                                 int depth, FindFlags flags) {
   return match_portions(text, text_length, position, portions, depth, flags);
 }
 
-void wildcard_pattern_split(WildcardA_Occurrence* portions, const char* pattern,
-                            int pattern_length) {
+void wildcard_pattern_split(WildcardA_Occurrence* portions, const char* pattern, int pattern_length) {
   pattern_split(portions, pattern, pattern_length);
 }
 
-void wildcard_pattern_split_wide(WildcardA_Occurrence* portions, const char16_t* pattern,
-                                 int pattern_length) {
+void wildcard_pattern_split_wide(WildcardA_Occurrence* portions, const char16_t* pattern, int pattern_length) {
   pattern_split(portions, pattern, pattern_length);
 }
 
@@ -567,29 +554,25 @@ bool ReplaceRequest::declines(String& text, int position, int length) {
 
 int replace_all_run(String& text, ReplaceRequest& request) { return run<char>(text, request); }
 
-int replace_all_run_wide(String& text, ReplaceRequest& request) {
-  return run<char16_t>(text, request);
-}
+int replace_all_run_wide(String& text, ReplaceRequest& request) { return run<char16_t>(text, request); }
 
-void qmark_substitute(String* destination, const char* replacement, const char* pattern,
-                      const char* matched, int length) {
+void qmark_substitute(String* destination, const char* replacement, const char* pattern, const char* matched,
+                      int length) {
   qmark_sub(destination, replacement, pattern, matched, length);
 }
 
-void qmark_substitute_wide(String* destination, const char16_t* replacement,
-                           const char16_t* pattern, const char16_t* matched, int length) {
+void qmark_substitute_wide(String* destination, const char16_t* replacement, const char16_t* pattern,
+                           const char16_t* matched, int length) {
   qmark_sub(destination, replacement, pattern, matched, length);
 }
 
 // ---- String entries ----
 
-int String::find(const char* text, int start, uint32_t flags, int n,
-                 WildcardA_Occurrence* portions) const {
+int String::find(const char* text, int start, uint32_t flags, int n, WildcardA_Occurrence* portions) const {
   return text_find(data, length, text, n, start, flags, portions);
 }
 
-int String::find_wide(const char16_t* text, int start, uint32_t flags, int n,
-                      WildcardA_Occurrence* portions) const {
+int String::find_wide(const char16_t* text, int start, uint32_t flags, int n, WildcardA_Occurrence* portions) const {
   return text_find_wide(wdata(), length_wide(), text, n, start, flags, portions);
 }
 
@@ -619,9 +602,8 @@ bool String::contains_any_nocase_array(const char* const* texts) const {
   return false;
 }
 
-int String::replace_all_n(const char* find, int find_length, const char* replacement,
-                          int replacement_length, uint32_t flags, int start, int maximum,
-                          uint32_t skip) {
+int String::replace_all_n(const char* find, int find_length, const char* replacement, int replacement_length,
+                          uint32_t flags, int start, int maximum, uint32_t skip) {
   ReplaceRequest r;
   r.flags = flags;
   r.start = start;
@@ -632,15 +614,14 @@ int String::replace_all_n(const char* find, int find_length, const char* replace
   return replace_all_run(*this, r);
 }
 
-int String::replace_all(const char* find, const char* replacement, uint32_t flags, int start,
-                        int maximum, uint32_t skip) {
+int String::replace_all(const char* find, const char* replacement, uint32_t flags, int start, int maximum,
+                        uint32_t skip) {
   return replace_all_n(find, INT_MAX, replacement, INT_MAX, flags, start, maximum, skip);
 }
 
-int String::replace_all_string(const char* find, const String& replacement, uint32_t flags,
-                               int start, int maximum, uint32_t skip) {
-  return replace_all_n(find, INT_MAX, replacement.data, replacement.length, flags, start, maximum,
-                       skip);
+int String::replace_all_string(const char* find, const String& replacement, uint32_t flags, int start, int maximum,
+                               uint32_t skip) {
+  return replace_all_n(find, INT_MAX, replacement.data, replacement.length, flags, start, maximum, skip);
 }
 
 int String::replace_all_char(const char* find, char replacement, uint32_t flags, int start) {
@@ -648,8 +629,7 @@ int String::replace_all_char(const char* find, char replacement, uint32_t flags,
 }
 
 int String::replace_all_wide_n(const char16_t* find, int find_length, const char16_t* replacement,
-                               int replacement_length, uint32_t flags, int start, int maximum,
-                               uint32_t skip) {
+                               int replacement_length, uint32_t flags, int start, int maximum, uint32_t skip) {
   ReplaceRequest r;
   r.flags = flags;
   r.start = start;
@@ -660,15 +640,14 @@ int String::replace_all_wide_n(const char16_t* find, int find_length, const char
   return replace_all_run_wide(*this, r);
 }
 
-int String::replace_all_wide(const char16_t* find, const char16_t* replacement, uint32_t flags,
-                             int start, int maximum, uint32_t skip) {
+int String::replace_all_wide(const char16_t* find, const char16_t* replacement, uint32_t flags, int start, int maximum,
+                             uint32_t skip) {
   return replace_all_wide_n(find, INT_MAX, replacement, INT_MAX, flags, start, maximum, skip);
 }
 
-int String::replace_all_wide_string(const char16_t* find, const String& replacement, uint32_t flags,
-                                    int start, int maximum, uint32_t skip) {
-  return replace_all_wide_n(find, INT_MAX, replacement.w_str(), replacement.length_wide(), flags,
-                            start, maximum, skip);
+int String::replace_all_wide_string(const char16_t* find, const String& replacement, uint32_t flags, int start,
+                                    int maximum, uint32_t skip) {
+  return replace_all_wide_n(find, INT_MAX, replacement.w_str(), replacement.length_wide(), flags, start, maximum, skip);
 }
 
 int String::replace_text_with_wchar_wide(const char16_t* text, char16_t c, uint32_t flags) {

@@ -40,29 +40,25 @@ bool wchars_have_line_break(const char16_t* text, int n);
 // The finder. text_length -1 measures the text, pattern_length INT_MAX the
 // pattern. Returns the index of the match (its end with kFindReturnEnd), -1
 // when none. portions (may be null) receives a wildcard match's pieces.
-int text_find(const char* text, int text_length, const char* pattern, int pattern_length, int start,
-              FindFlags flags, WildcardA_Occurrence* portions = nullptr);
-int text_find_wide(const char16_t* text, int text_length, const char16_t* pattern,
-                   int pattern_length, int start, FindFlags flags,
-                   WildcardA_Occurrence* portions = nullptr);
+int text_find(const char* text, int text_length, const char* pattern, int pattern_length, int start, FindFlags flags,
+              WildcardA_Occurrence* portions = nullptr);
+int text_find_wide(const char16_t* text, int text_length, const char16_t* pattern, int pattern_length, int start,
+                   FindFlags flags, WildcardA_Occurrence* portions = nullptr);
 // The asterisk search (reached through kFindWildcards): start of the match.
-int wildcard_find(const char* text, int text_length, const char* pattern, int pattern_length,
-                  int start, FindFlags flags, WildcardA_Occurrence* portions = nullptr);
-int wildcard_find_wide(const char16_t* text, int text_length, const char16_t* pattern,
-                       int pattern_length, int start, FindFlags flags,
-                       WildcardA_Occurrence* portions = nullptr);
+int wildcard_find(const char* text, int text_length, const char* pattern, int pattern_length, int start,
+                  FindFlags flags, WildcardA_Occurrence* portions = nullptr);
+int wildcard_find_wide(const char16_t* text, int text_length, const char16_t* pattern, int pattern_length, int start,
+                       FindFlags flags, WildcardA_Occurrence* portions = nullptr);
 // Position of the portion at this depth for a complete match of the
 // portions from position on; -1 when none.
-int wildcard_match_portions(const char* text, int text_length, int position,
-                            WildcardA_Occurrence* portions, int depth, FindFlags flags);
-int wildcard_match_portions_wide(const char16_t* text, int text_length, int position,
-                                 WildcardA_Occurrence* portions, int depth, FindFlags flags);
+int wildcard_match_portions(const char* text, int text_length, int position, WildcardA_Occurrence* portions, int depth,
+                            FindFlags flags);
+int wildcard_match_portions_wide(const char16_t* text, int text_length, int position, WildcardA_Occurrence* portions,
+                                 int depth, FindFlags flags);
 // Appends the pattern's portions: a single '*' separates, "**" stands for a
 // literal '*'.
-void wildcard_pattern_split(WildcardA_Occurrence* portions, const char* pattern,
-                            int pattern_length);
-void wildcard_pattern_split_wide(WildcardA_Occurrence* portions, const char16_t* pattern,
-                                 int pattern_length);
+void wildcard_pattern_split(WildcardA_Occurrence* portions, const char* pattern, int pattern_length);
+void wildcard_pattern_split_wide(WildcardA_Occurrence* portions, const char16_t* pattern, int pattern_length);
 
 // The record that drives one replace-all run.
 struct ReplaceRequest {
@@ -99,7 +95,7 @@ int replace_all_run_wide(String& text, ReplaceRequest& request);
 // Writes length units of the replacement (INT_MAX: measured), each '?'
 // taking the unit of the matched text that stands at the pattern's next
 // '?'. A null matched text means the destination's own content.
-void qmark_substitute(String* destination, const char* replacement, const char* pattern,
-                      const char* matched, int length);
-void qmark_substitute_wide(String* destination, const char16_t* replacement,
-                           const char16_t* pattern, const char16_t* matched, int length);
+void qmark_substitute(String* destination, const char* replacement, const char* pattern, const char* matched,
+                      int length);
+void qmark_substitute_wide(String* destination, const char16_t* replacement, const char16_t* pattern,
+                           const char16_t* matched, int length);

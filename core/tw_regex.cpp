@@ -19,8 +19,10 @@ PCRE2_SPTR16 sptr16(const char16_t* p) { return reinterpret_cast<PCRE2_SPTR16>(p
 
 void match_data_free(void* md, bool wide) {
   if (!md) return;
-  if (wide) pcre2_match_data_free_16(static_cast<pcre2_match_data_16*>(md));
-  else pcre2_match_data_free_8(static_cast<pcre2_match_data_8*>(md));
+  if (wide)
+    pcre2_match_data_free_16(static_cast<pcre2_match_data_16*>(md));
+  else
+    pcre2_match_data_free_8(static_cast<pcre2_match_data_8*>(md));
 }
 
 }  // namespace
@@ -81,8 +83,10 @@ void Regex::reset() {
 
 void Regex::free() {
   if (code) {
-    if (wide) pcre2_code_free_16(code16(code));
-    else pcre2_code_free_8(code8(code));
+    if (wide)
+      pcre2_code_free_16(code16(code));
+    else
+      pcre2_code_free_8(code8(code));
     code = nullptr;
   }
   pattern.free();
@@ -102,8 +106,7 @@ bool Regex::compile(const char* text, uint32_t options) {
   int err = 0;
   PCRE2_SIZE offset = 0;
   try {
-    code = pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(text), PCRE2_ZERO_TERMINATED, options,
-                           &err, &offset, nullptr);
+    code = pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(text), PCRE2_ZERO_TERMINATED, options, &err, &offset, nullptr);
   } catch (...) {
     code = nullptr;
   }
@@ -149,8 +152,7 @@ int Regex::match(RegexMatch& m, const char* subject, int length, int start, uint
   return r;
 }
 
-int Regex::match_wide(RegexMatch& m, const char16_t* subject, int length, int start,
-                      uint32_t options) {
+int Regex::match_wide(RegexMatch& m, const char16_t* subject, int length, int start, uint32_t options) {
   if (!code || !wide) {
     m.free();
     return 0;
@@ -158,14 +160,13 @@ int Regex::match_wide(RegexMatch& m, const char16_t* subject, int length, int st
   pcre2_match_data_16* md = pcre2_match_data_create_from_pattern_16(code16(code), nullptr);
   if (!md) throw std::bad_alloc();
   PCRE2_SIZE len = length == INT_MAX ? PCRE2_ZERO_TERMINATED : static_cast<PCRE2_SIZE>(length);
-  int r = pcre2_match_16(code16(code), sptr16(subject ? subject : u""), len,
-                         static_cast<PCRE2_SIZE>(start), options, md, nullptr);
+  int r = pcre2_match_16(code16(code), sptr16(subject ? subject : u""), len, static_cast<PCRE2_SIZE>(start), options,
+                         md, nullptr);
   m.set(r, md, true);
   return r;
 }
 
-bool Regex::find(const char* subject, int length, int* position, int* match_length,
-                 uint32_t options) {
+bool Regex::find(const char* subject, int length, int* position, int* match_length, uint32_t options) {
   RegexMatch m;
   if (match(m, subject, length, *position, options) < 1) return false;
   *position = m.group_start(0);
@@ -173,8 +174,7 @@ bool Regex::find(const char* subject, int length, int* position, int* match_leng
   return true;
 }
 
-bool Regex::find_wide(const char16_t* subject, int length, int* position, int* match_length,
-                      uint32_t options) {
+bool Regex::find_wide(const char16_t* subject, int length, int* position, int* match_length, uint32_t options) {
   RegexMatch m;
   if (match_wide(m, subject, length, *position, options) < 1) return false;
   *position = m.group_start(0);
@@ -182,8 +182,8 @@ bool Regex::find_wide(const char16_t* subject, int length, int* position, int* m
   return true;
 }
 
-int Regex::substitute(RegexMatch* m, const char* subject, int length, const char* replacement,
-                      int replacement_length, String& output, int start, uint32_t options) {
+int Regex::substitute(RegexMatch* m, const char* subject, int length, const char* replacement, int replacement_length,
+                      String& output, int start, uint32_t options) {
   if (!code || wide) {
     if (m) m->free();
     return 0;
@@ -196,8 +196,7 @@ int Regex::substitute(RegexMatch* m, const char* subject, int length, const char
     if (!md) throw std::bad_alloc();
   }
   int64_t size = static_cast<int64_t>(length) + length / 16;
-  PCRE2_SIZE rlen = replacement_length == INT_MAX ? PCRE2_ZERO_TERMINATED
-                                                  : static_cast<PCRE2_SIZE>(replacement_length);
+  PCRE2_SIZE rlen = replacement_length == INT_MAX ? PCRE2_ZERO_TERMINATED : static_cast<PCRE2_SIZE>(replacement_length);
   int r;
   for (;;) {
     if (size > 0 && (size > INT_MAX - 2 || !output.set_length_nothrow(static_cast<int>(size)))) {
@@ -207,10 +206,10 @@ int Regex::substitute(RegexMatch* m, const char* subject, int length, const char
     }
     if (size <= 0) output.reserve(2);
     PCRE2_SIZE out_len = static_cast<PCRE2_SIZE>(size);
-    r = pcre2_substitute_8(code8(code), reinterpret_cast<PCRE2_SPTR8>(subject),
-                           static_cast<PCRE2_SIZE>(length), static_cast<PCRE2_SIZE>(start), options,
-                           md, nullptr, reinterpret_cast<PCRE2_SPTR8>(replacement ? replacement : ""),
-                           rlen, reinterpret_cast<PCRE2_UCHAR8*>(output.data), &out_len);
+    r = pcre2_substitute_8(code8(code), reinterpret_cast<PCRE2_SPTR8>(subject), static_cast<PCRE2_SIZE>(length),
+                           static_cast<PCRE2_SIZE>(start), options, md, nullptr,
+                           reinterpret_cast<PCRE2_SPTR8>(replacement ? replacement : ""), rlen,
+                           reinterpret_cast<PCRE2_UCHAR8*>(output.data), &out_len);
     if (r == PCRE2_ERROR_NOMEMORY) {
       size += 16384;
       continue;
@@ -228,9 +227,8 @@ int Regex::substitute(RegexMatch* m, const char* subject, int length, const char
   return r;
 }
 
-int Regex::substitute_wide(RegexMatch* m, const char16_t* subject, int length,
-                           const char16_t* replacement, int replacement_length, String& output,
-                           int start, uint32_t options) {
+int Regex::substitute_wide(RegexMatch* m, const char16_t* subject, int length, const char16_t* replacement,
+                           int replacement_length, String& output, int start, uint32_t options) {
   if (!code || !wide) {
     if (m) m->free();
     return 0;
@@ -243,8 +241,7 @@ int Regex::substitute_wide(RegexMatch* m, const char16_t* subject, int length,
     if (!md) throw std::bad_alloc();
   }
   int64_t size = static_cast<int64_t>(length) + length / 16;
-  PCRE2_SIZE rlen = replacement_length == INT_MAX ? PCRE2_ZERO_TERMINATED
-                                                  : static_cast<PCRE2_SIZE>(replacement_length);
+  PCRE2_SIZE rlen = replacement_length == INT_MAX ? PCRE2_ZERO_TERMINATED : static_cast<PCRE2_SIZE>(replacement_length);
   int r;
   for (;;) {
     if (size > 0 && (size > (INT_MAX - 2) / 2 || !output.set_length_nothrow(static_cast<int>(size * 2)))) {
@@ -290,8 +287,8 @@ String Regex::error_text() const {
   if (!marked.replace_range_wide(at, 0, u" <HERE> ", 8)) marked.append_wide(u" <HERE> ", 8);
   const char16_t* mw = marked.w_str();
   int skip = 0;
-  while (skip < marked.length_wide() && (mw[skip] == u' ' || mw[skip] == u'\t' ||
-                                          mw[skip] == u'\r' || mw[skip] == u'\n'))
+  while (skip < marked.length_wide() &&
+         (mw[skip] == u' ' || mw[skip] == u'\t' || mw[skip] == u'\r' || mw[skip] == u'\n'))
     ++skip;
   out.append_wide(mw + skip, marked.length_wide() - skip);
   return out;

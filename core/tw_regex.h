@@ -52,13 +52,11 @@ class Regex {
   int match(RegexMatch& m, const char* subject, int length, int start, uint32_t options);
   int match_wide(RegexMatch& m, const char16_t* subject, int length, int start, uint32_t options);
   bool find(const char* subject, int length, int* position, int* match_length, uint32_t options);
-  bool find_wide(const char16_t* subject, int length, int* position, int* match_length,
-                 uint32_t options);
-  int substitute(RegexMatch* m, const char* subject, int length, const char* replacement,
-                 int replacement_length, String& output, int start, uint32_t options);
-  int substitute_wide(RegexMatch* m, const char16_t* subject, int length,
-                      const char16_t* replacement, int replacement_length, String& output,
-                      int start, uint32_t options);
+  bool find_wide(const char16_t* subject, int length, int* position, int* match_length, uint32_t options);
+  int substitute(RegexMatch* m, const char* subject, int length, const char* replacement, int replacement_length,
+                 String& output, int start, uint32_t options);
+  int substitute_wide(RegexMatch* m, const char16_t* subject, int length, const char16_t* replacement,
+                      int replacement_length, String& output, int start, uint32_t options);
   String error_text() const;
   String error_message() const;
 };

@@ -94,7 +94,7 @@ int SearchQuery::match_node(const char* subject, int length) const {
   } else {
     if (length == INT_MAX) length = text_length(subject);
     value = stream_text::find_text(subject, length, text.c_str(), text.length, 0, kFindNoCase) >= 0 ? kTristateYes
-                                                                                                 : kTristateNo;
+                                                                                                    : kTristateNo;
   }
   return mode == kTristateNo ? tristate_not(value) : value;
 }

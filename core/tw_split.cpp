@@ -73,8 +73,7 @@ int split_units(const T* p, int n, const T* set, uint32_t flags, Collection<Stri
       }
       if ((flags & kSplitQuotesProtect) && u == T('"')) {
         int j = i + 1;
-        while (j < n && p[j] != T('"'))
-          j += ((flags & kSplitBackslashEscapes) && p[j] == T('\\')) ? 2 : 1;
+        while (j < n && p[j] != T('"')) j += ((flags & kSplitBackslashEscapes) && p[j] == T('\\')) ? 2 : 1;
         i = j < n ? j + 1 : n;
         continue;
       }

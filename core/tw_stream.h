@@ -177,12 +177,12 @@ class Streng : public ByteStream, public OutputStream {
   // (core/tw_parse.h); read_until_char takes the character-search flags and
   // read_until_text the text finder's (kFindSet: stop after the one unit
   // found), and both these:
-  static constexpr int kScanKeepMatch = 0x10000;            // out includes what was found
-  static constexpr int kScanStopBeforeMatch = 0x8000;       // read_until_text: the position stays before it
-  static constexpr int kScanMissingReadsRest = 0x1000000;   // read_until_text: no match reads to the end
+  static constexpr int kScanKeepMatch = 0x10000;           // out includes what was found
+  static constexpr int kScanStopBeforeMatch = 0x8000;      // read_until_text: the position stays before it
+  static constexpr int kScanMissingReadsRest = 0x1000000;  // read_until_text: no match reads to the end
   // read_delimited and read_quoted:
-  static constexpr int kScanDoubledCloseIsText = 0x20000;   // a doubled closing unit stands for one
-  static constexpr int kScanDropDelimiters = 0x40000;       // out without the delimiters
+  static constexpr int kScanDoubledCloseIsText = 0x20000;  // a doubled closing unit stands for one
+  static constexpr int kScanDropDelimiters = 0x40000;      // out without the delimiters
   bool expect_char(char c);
   bool expect_char_at_end(char c);
   bool expect_wchar(char16_t u);

@@ -25,14 +25,11 @@ int size_plus(int n, int extra) {
 const char g_empty_text[4] = {0, 0, 0, 0};
 const char16_t g_empty_wtext[2] = {0, 0};
 
-int text_length(const char* text) {
-  return text ? static_cast<int>(std::strlen(text)) : 0;
-}
+int text_length(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
 
 String::String(const String& other) { assign_bytes(other.data, other.length); }
 
-String::String(String&& other) noexcept
-    : data(other.data), length(other.length), capacity(other.capacity) {
+String::String(String&& other) noexcept : data(other.data), length(other.length), capacity(other.capacity) {
   other.data = nullptr;
   other.length = 0;
   other.capacity = 0;
@@ -329,13 +326,9 @@ char* String::byte_ptr_checked(int i) {
   return data + i;
 }
 
-char* String::byte_ptr_at(int i) const {
-  return (i < 0 || i >= length) ? nullptr : data + i;
-}
+char* String::byte_ptr_at(int i) const { return (i < 0 || i >= length) ? nullptr : data + i; }
 
-char16_t* String::wchar_ptr_at(int i) const {
-  return (i < 0 || i >= length / 2) ? nullptr : wdata() + i;
-}
+char16_t* String::wchar_ptr_at(int i) const { return (i < 0 || i >= length / 2) ? nullptr : wdata() + i; }
 
 char String::char_at(int i) const { return (i < 0 || i >= length) ? 0 : data[i]; }
 

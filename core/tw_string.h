@@ -22,7 +22,8 @@
 #include <cstdint>
 
 class String;
-template <class T> class Collection;
+template <class T>
+class Collection;
 
 class String {
  public:
@@ -95,21 +96,21 @@ class String {
   bool is_empty() const { return length == 0; }
 
 #include "core/tw_string_build_members.inc"
+#include "core/tw_string_case.inc"
+#include "core/tw_string_codec.inc"
+#include "core/tw_string_compare.inc"
 #include "core/tw_string_edit.inc"
 #include "core/tw_string_encode.inc"
 #include "core/tw_string_extract.inc"
-#include "core/tw_string_case.inc"
-#include "core/tw_string_compare.inc"
-#include "core/tw_string_search.inc"
-#include "core/tw_string_pattern.inc"
-#include "core/tw_string_parse.inc"
 #include "core/tw_string_format.inc"
-#include "core/tw_string_words.inc"
-#include "core/tw_string_split.inc"
-#include "core/tw_string_regex.inc"
 #include "core/tw_string_lines.inc"
-#include "core/tw_string_codec.inc"
+#include "core/tw_string_parse.inc"
+#include "core/tw_string_pattern.inc"
+#include "core/tw_string_regex.inc"
 #include "core/tw_string_scan.inc"
+#include "core/tw_string_search.inc"
+#include "core/tw_string_split.inc"
+#include "core/tw_string_words.inc"
 };
 
 // The static read-only empty texts that stand for an empty String's content.

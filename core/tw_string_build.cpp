@@ -45,15 +45,9 @@ bool write_pieces(String& s, int at, Sizing sizing, int slack, Walk walk) {
   }
   int n = static_cast<int>(total);
   switch (sizing) {
-    case Sizing::kSet:
-      s.set_length(at + n);
-      break;
-    case Sizing::kTight:
-      s.set_length_tight(at + n);
-      break;
-    case Sizing::kSlack:
-      s.set_length_slack(at + n, slack);
-      break;
+    case Sizing::kSet: s.set_length(at + n); break;
+    case Sizing::kTight: s.set_length_tight(at + n); break;
+    case Sizing::kSlack: s.set_length_slack(at + n, slack); break;
     case Sizing::kGap:
       if (!s.range_resize(at, 0, n)) return false;
       break;
@@ -91,23 +85,16 @@ auto pair_walk(const void* a, int na, const void* b, int nb) {
 template <class T>
 bool write_list(String& s, const T* const* texts, int mode) {
   switch (mode) {
-    case 0:
-      return write_pieces(s, 0, Sizing::kSet, 0, text_array_walk(texts));
-    case 1:
-      return write_pieces(s, 0, Sizing::kTight, 0, text_array_walk(texts));
-    case 2:
-      return write_pieces(s, s.length, Sizing::kSet, 0, text_array_walk(texts));
+    case 0: return write_pieces(s, 0, Sizing::kSet, 0, text_array_walk(texts));
+    case 1: return write_pieces(s, 0, Sizing::kTight, 0, text_array_walk(texts));
+    case 2: return write_pieces(s, s.length, Sizing::kSet, 0, text_array_walk(texts));
     case 3:
-      return write_pieces(s, s.length, Sizing::kSlack, 1024 * static_cast<int>(sizeof(T)),
-                          text_array_walk(texts));
-    default:
-      return write_pieces(s, 0, Sizing::kGap, 0, text_array_walk(texts));
+      return write_pieces(s, s.length, Sizing::kSlack, 1024 * static_cast<int>(sizeof(T)), text_array_walk(texts));
+    default: return write_pieces(s, 0, Sizing::kGap, 0, text_array_walk(texts));
   }
 }
 
-int measure(const void* bytes, int n) {
-  return n == INT_MAX ? text_length(static_cast<const char*>(bytes)) : n;
-}
+int measure(const void* bytes, int n) { return n == INT_MAX ? text_length(static_cast<const char*>(bytes)) : n; }
 
 int measure_wide(const char16_t* text, int n) { return n == INT_MAX ? wstr_length(text) : n; }
 
@@ -244,9 +231,7 @@ int String::replace_range_wide_cstr(int p, int c, const char16_t* text) {
   return n;
 }
 
-bool String::replace_range_wchar(int p, int c, char16_t ch) {
-  return replace_range_wide(p, c, &ch, 1);
-}
+bool String::replace_range_wchar(int p, int c, char16_t ch) { return replace_range_wide(p, c, &ch, 1); }
 
 bool String::replace_range_fill_wide(int p, int c, char16_t value, int n) {
   if (!range_resize_wide(p, c, n)) return false;
@@ -272,9 +257,7 @@ int String::keep_range(int p, int c) {
   return front;
 }
 
-int String::keep_range_wide(int p, int c) {
-  return keep_range(units_to_bytes(p), units_to_bytes(c));
-}
+int String::keep_range_wide(int p, int c) { return keep_range(units_to_bytes(p), units_to_bytes(c)); }
 
 // ---- Assignment ----
 
@@ -317,17 +300,13 @@ bool String::assign_bytes_string(const String& other) {
   return assign_bytes(other.data, other.length);
 }
 
-bool String::assign_bytes_wide(const char16_t* text) {
-  return assign_bytes(text, wide_bytes(text));
-}
+bool String::assign_bytes_wide(const char16_t* text) { return assign_bytes(text, wide_bytes(text)); }
 
 bool String::assign_bytes_wide_n(const char16_t* text, int n) {
   return assign_bytes(text, units_to_bytes(measure_wide(text, n)));
 }
 
-bool String::assign_wide(const char16_t* text, int n) {
-  return assign(text, units_to_bytes(measure_wide(text, n)));
-}
+bool String::assign_wide(const char16_t* text, int n) { return assign(text, units_to_bytes(measure_wide(text, n))); }
 
 bool String::assign_wide_capped(const char16_t* text, int maximum) {
   int n = 0;
@@ -353,13 +332,9 @@ bool String::assign_nothrow(const void* bytes, int n) {
   return true;
 }
 
-bool String::assign_nothrow_cstr(const char* text) {
-  return assign_nothrow(text, text_length(text));
-}
+bool String::assign_nothrow_cstr(const char* text) { return assign_nothrow(text, text_length(text)); }
 
-bool String::assign_nothrow_wide(const char16_t* text) {
-  return assign_nothrow(text, wide_bytes(text));
-}
+bool String::assign_nothrow_wide(const char16_t* text) { return assign_nothrow(text, wide_bytes(text)); }
 
 bool String::assign_nothrow_string(const String& other) {
   if (&other == this) return true;
@@ -404,9 +379,7 @@ bool String::assign_concat_strings(const String& a, const String& b) {
   return write_pieces(*this, 0, Sizing::kTight, 0, pair_walk(a.data, a.length, b.data, b.length));
 }
 
-bool String::write_text_list(const char* const* texts, TextListMode mode) {
-  return write_list(*this, texts, mode);
-}
+bool String::write_text_list(const char* const* texts, TextListMode mode) { return write_list(*this, texts, mode); }
 
 bool String::write_text_list_wide(const char16_t* const* texts, TextListMode mode) {
   return write_list(*this, texts, mode);
@@ -439,13 +412,9 @@ bool String::assign_first_line(const char* text) {
 
 // ---- Appending ----
 
-bool String::append(const void* bytes, int n) {
-  return replace_range(length, 0, bytes, measure(bytes, n));
-}
+bool String::append(const void* bytes, int n) { return replace_range(length, 0, bytes, measure(bytes, n)); }
 
-bool String::append_string(const String& other) {
-  return replace_range(length, 0, other.c_str(), other.length);
-}
+bool String::append_string(const String& other) { return replace_range(length, 0, other.c_str(), other.length); }
 
 bool String::append_wide(const char16_t* text, int n) {
   return replace_range(length, 0, text, units_to_bytes(measure_wide(text, n)));
@@ -462,16 +431,14 @@ bool String::append_line(const void* bytes, int n) {
 }
 
 bool String::append_line_string(const String& other) {
-  return write_pieces(*this, length, Sizing::kSet, 0,
-                      pair_walk(other.data, other.length, kCrLf, 2));
+  return write_pieces(*this, length, Sizing::kSet, 0, pair_walk(other.data, other.length, kCrLf, 2));
 }
 
 bool String::append_line_wide(const char16_t* text, int n) {
   n = measure_wide(text, n);
   if (n < 0) n = 0;
   // Written at the character position: an odd last byte is overwritten.
-  return write_pieces(*this, length_wide() * 2, Sizing::kSet, 0,
-                      pair_walk(text, units_to_bytes(n), kCrLfWide, 4));
+  return write_pieces(*this, length_wide() * 2, Sizing::kSet, 0, pair_walk(text, units_to_bytes(n), kCrLfWide, 4));
 }
 
 bool String::append_line_string_wide(const String& other) {
@@ -501,13 +468,9 @@ bool String::append_int_wide(int value) {
   return append_wide(wide, n);
 }
 
-bool String::append_cstr_array(const char* const* texts) {
-  return write_text_list(texts, kListAppendSlack);
-}
+bool String::append_cstr_array(const char* const* texts) { return write_text_list(texts, kListAppendSlack); }
 
-bool String::append_wstr_array(const char16_t* const* texts) {
-  return write_text_list_wide(texts, kListAppendSlack);
-}
+bool String::append_wstr_array(const char16_t* const* texts) { return write_text_list_wide(texts, kListAppendSlack); }
 
 namespace {
 
@@ -590,9 +553,7 @@ bool String::insert_string(const String& other, int p, int maximum) {
   return replace_range(p, 0, other.c_str(), n);
 }
 
-bool String::insert_wide(const char16_t* text, int p) {
-  return replace_range_wide(p, 0, text, wstr_length(text));
-}
+bool String::insert_wide(const char16_t* text, int p) { return replace_range_wide(p, 0, text, wstr_length(text)); }
 
 bool String::insert_wide_n(const char16_t* text, int p, int maximum) {
   int n = 0;
@@ -603,13 +564,9 @@ bool String::insert_wide_n(const char16_t* text, int p, int maximum) {
 
 bool String::insert_wchar(char16_t c, int p) { return replace_range_wide(p, 0, &c, 1); }
 
-bool String::prepend_cstr_array(const char* const* texts) {
-  return write_text_list(texts, kListPrepend);
-}
+bool String::prepend_cstr_array(const char* const* texts) { return write_text_list(texts, kListPrepend); }
 
-bool String::prepend_wstr_array(const char16_t* const* texts) {
-  return write_text_list_wide(texts, kListPrepend);
-}
+bool String::prepend_wstr_array(const char16_t* const* texts) { return write_text_list_wide(texts, kListPrepend); }
 
 // ---- Concatenating constructors ----
 

@@ -9,8 +9,7 @@
 namespace {
 
 // unit: 1 for an 8-bit separator, 2 for a UTF-16 one.
-void join(const Collection<String>& list, String& target, const void* separator, int sep_bytes,
-          int unit, int flags) {
+void join(const Collection<String>& list, String& target, const void* separator, int sep_bytes, int unit, int flags) {
   // A target that is also one of the list's Strings is joined into a copy.
   bool target_listed = false;
   CollectionPosition pos;
@@ -48,21 +47,18 @@ void join(const Collection<String>& list, String& target, const void* separator,
   if ((flags & kJoinDropFinalSeparator) && sep_bytes > 0 && target.length >= sep_bytes) {
     // The UTF-16 form compares whole characters.
     int end = unit == 2 ? target.length_wide() * 2 : target.length;
-    if (end >= sep_bytes &&
-        std::memcmp(target.data + end - sep_bytes, separator, static_cast<size_t>(sep_bytes)) == 0)
+    if (end >= sep_bytes && std::memcmp(target.data + end - sep_bytes, separator, static_cast<size_t>(sep_bytes)) == 0)
       target.replace_range(end - sep_bytes, INT_MAX, nullptr, 0);
   }
 }
 
 }  // namespace
 
-void string_list_join(const Collection<String>& list, String& target, const char* separator,
-                      int flags) {
+void string_list_join(const Collection<String>& list, String& target, const char* separator, int flags) {
   join(list, target, separator, text_length(separator), 1, flags);
 }
 
-void string_list_join_wide(const Collection<String>& list, String& target,
-                           const char16_t* separator, int flags) {
+void string_list_join_wide(const Collection<String>& list, String& target, const char16_t* separator, int flags) {
   join(list, target, separator, units_to_bytes(wstr_length(separator)), 2, flags);
 }
 
@@ -87,8 +83,10 @@ void join_into(String& target, const Collection<String>& list, const char* separ
   out.set_length_tight(static_cast<int>(total));
   char* d = out.data;
   CollectionPosition pos;
-  if (reverse) list.end(pos);
-  else list.begin(pos);
+  if (reverse)
+    list.end(pos);
+  else
+    list.begin(pos);
   for (String* s = reverse ? list.prev(pos) : list.next(pos); s; s = reverse ? list.prev(pos) : list.next(pos)) {
     if (s->length > 0) std::memcpy(d, s->data, static_cast<size_t>(s->length));
     d += s->length;

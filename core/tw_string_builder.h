@@ -17,10 +17,8 @@ constexpr int kJoinReplace = 0x4;  // replace the target's content instead of ap
 // Appends the Strings of the list, in order, each followed by the separator
 // (zero-terminated) as the flags say. Nothing at all is appended when the
 // Strings are all empty.
-void string_list_join(const Collection<String>& list, String& target, const char* separator,
-                      int flags);
-void string_list_join_wide(const Collection<String>& list, String& target,
-                           const char16_t* separator, int flags);
+void string_list_join(const Collection<String>& list, String& target, const char* separator, int flags);
+void string_list_join_wide(const Collection<String>& list, String& target, const char16_t* separator, int flags);
 // The sum of the Strings' lengths in bytes.
 int64_t string_list_total_length(const Collection<String>& list);
 

@@ -382,16 +382,14 @@ bool String::remove_line_at(int* position) {
   if (!position) return false;
   int start = find_line_start(*position);
   if (start < 0) return false;
-  return remove_line_at_t<char>(*this, position, start,
-                                find_next_line(start, kLineLengthIfMissing));
+  return remove_line_at_t<char>(*this, position, start, find_next_line(start, kLineLengthIfMissing));
 }
 
 bool String::remove_line_at_wide(int* position) {
   if (!position) return false;
   int start = find_line_start_wide(*position);
   if (start < 0) return false;
-  return remove_line_at_t<char16_t>(*this, position, start,
-                                    find_next_line_wide(start, kLineLengthIfMissing));
+  return remove_line_at_t<char16_t>(*this, position, start, find_next_line_wide(start, kLineLengthIfMissing));
 }
 
 bool String::remove_first_if(char c) {
@@ -467,21 +465,13 @@ int String::remove_chars_wide(const char16_t* set, int start, uint32_t flags) {
   return remove_chars_t(*this, set, start, flags);
 }
 
-bool String::remove_prefix(const char* text, int n) {
-  return remove_prefix_t(*this, text, n, false);
-}
+bool String::remove_prefix(const char* text, int n) { return remove_prefix_t(*this, text, n, false); }
 
-bool String::remove_prefix_nocase(const char* text, int n) {
-  return remove_prefix_t(*this, text, n, true);
-}
+bool String::remove_prefix_nocase(const char* text, int n) { return remove_prefix_t(*this, text, n, true); }
 
-bool String::remove_prefix_wide(const char16_t* text, int n) {
-  return remove_prefix_t(*this, text, n, false);
-}
+bool String::remove_prefix_wide(const char16_t* text, int n) { return remove_prefix_t(*this, text, n, false); }
 
-bool String::remove_prefix_wide_nocase(const char16_t* text, int n) {
-  return remove_prefix_t(*this, text, n, true);
-}
+bool String::remove_prefix_wide_nocase(const char16_t* text, int n) { return remove_prefix_t(*this, text, n, true); }
 
 bool String::remove_prefix_string_nocase(const String& prefix) {
   return remove_prefix_t(*this, prefix.c_str(), prefix.length, true);
@@ -495,21 +485,13 @@ bool String::remove_prefix_string_wide_nocase(const String& prefix) {
   return remove_prefix_t(*this, prefix.w_str(), prefix.length_wide(), true);
 }
 
-bool String::remove_suffix(const char* text, int n) {
-  return remove_suffix_t(*this, text, n, false);
-}
+bool String::remove_suffix(const char* text, int n) { return remove_suffix_t(*this, text, n, false); }
 
-bool String::remove_suffix_nocase(const char* text, int n) {
-  return remove_suffix_t(*this, text, n, true);
-}
+bool String::remove_suffix_nocase(const char* text, int n) { return remove_suffix_t(*this, text, n, true); }
 
-bool String::remove_suffix_wide(const char16_t* text, int n) {
-  return remove_suffix_t(*this, text, n, false);
-}
+bool String::remove_suffix_wide(const char16_t* text, int n) { return remove_suffix_t(*this, text, n, false); }
 
-bool String::remove_suffix_wide_nocase(const char16_t* text, int n) {
-  return remove_suffix_t(*this, text, n, true);
-}
+bool String::remove_suffix_wide_nocase(const char16_t* text, int n) { return remove_suffix_t(*this, text, n, true); }
 
 bool String::remove_trailing_newline() { return remove_trailing_newline_t<char>(*this); }
 
@@ -534,8 +516,7 @@ int String::keep_only_wide(bool (*predicate)(int), int start) {
   if (!predicate) return 0;
   if (start < 0) start = 0;
   if (start >= length_wide()) return 0;
-  return remove_where<char16_t>(*this, start, length_wide(),
-                                [predicate](char16_t u) { return predicate(u); });
+  return remove_where<char16_t>(*this, start, length_wide(), [predicate](char16_t u) { return predicate(u); });
 }
 
 int String::keep_letters() { return keep_only(char_is_alpha, 0); }
@@ -592,9 +573,7 @@ bool String::unquote_wide(char16_t q) { return unquote_t(*this, q, q); }
 
 int String::replace_char(char a, char b, bool exact) { return replace_unit(*this, a, b, exact); }
 
-int String::replace_wchar(char16_t a, char16_t b, bool exact) {
-  return replace_unit(*this, a, b, exact);
-}
+int String::replace_wchar(char16_t a, char16_t b, bool exact) { return replace_unit(*this, a, b, exact); }
 
 int String::replace_char_with_cstr(char c, const char* text, uint32_t flags) {
   // The text may lie in the content: keep a copy while the content changes.

@@ -409,13 +409,9 @@ int sentences(UnitView<T> v, int* longest, int* shortest) {
 
 // ---- Character and set searches ----
 
-int String::find_char(char c, int start, uint32_t flags) const {
-  return find_unit(bytes(*this), c, start, flags);
-}
+int String::find_char(char c, int start, uint32_t flags) const { return find_unit(bytes(*this), c, start, flags); }
 
-int String::find_wchar(char16_t c, int start, uint32_t flags) const {
-  return find_unit(chars(*this), c, start, flags);
-}
+int String::find_wchar(char16_t c, int start, uint32_t flags) const { return find_unit(chars(*this), c, start, flags); }
 
 char* String::find_char_ptr(char c, int start, uint32_t flags) const {
   int i = find_unit(bytes(*this), c, start, flags & ~kCharFindLengthIfMissing);
@@ -430,21 +426,15 @@ int String::find_wchar_reverse(char16_t c, int start, uint32_t flags) const {
   return find_unit_reverse(chars(*this), c, start, flags);
 }
 
-int String::find_char_reverse_exact(char c, int start) const {
-  return find_unit_reverse(bytes(*this), c, start, 0);
-}
+int String::find_char_reverse_exact(char c, int start) const { return find_unit_reverse(bytes(*this), c, start, 0); }
 
 int String::find_wchar_reverse_exact(char16_t c, int start) const {
   return find_unit_reverse(chars(*this), c, start, 0);
 }
 
-int String::find_first_of(const char* set, int start) const {
-  return first_of(bytes(*this), set, start);
-}
+int String::find_first_of(const char* set, int start) const { return first_of(bytes(*this), set, start); }
 
-int String::find_first_of_wide(const char16_t* set, int start) const {
-  return first_of(chars(*this), set, start);
-}
+int String::find_first_of_wide(const char16_t* set, int start) const { return first_of(chars(*this), set, start); }
 
 int String::find_first_of_flags(const char* set, int start, uint32_t flags) const {
   return first_of_flags(bytes(*this), set, start, flags);
@@ -459,21 +449,15 @@ int String::find_first_not_in(const char* set, int start) const {
   return first_not_of(bytes(*this), set, start);
 }
 
-int String::find_first_not_of(const char* set, int start) const {
-  return first_not_of(bytes(*this), set, start);
-}
+int String::find_first_not_of(const char* set, int start) const { return first_not_of(bytes(*this), set, start); }
 
 int String::find_first_not_of_wide(const char16_t* set, int start) const {
   return first_not_of(chars(*this), set, start);
 }
 
-int String::find_last_of(const char* set, int start) const {
-  return last_of(bytes(*this), set, start);
-}
+int String::find_last_of(const char* set, int start) const { return last_of(bytes(*this), set, start); }
 
-int String::find_last_of_wide(const char16_t* set, int start) const {
-  return last_of(chars(*this), set, start);
-}
+int String::find_last_of_wide(const char16_t* set, int start) const { return last_of(chars(*this), set, start); }
 
 int String::find_first_matching(int start, bool (*predicate)(int)) const {
   return first_matching(bytes(*this), start, predicate, true);
@@ -515,9 +499,7 @@ int String::find_newline(int start) const { return find_first_of("\r\n", start);
 
 int String::find_number(int start) const { return find_number_start(bytes(*this), start, true); }
 
-int String::find_number_wide(int start) const {
-  return find_number_start(chars(*this), start, true);
-}
+int String::find_number_wide(int start) const { return find_number_start(chars(*this), start, true); }
 
 int String::find_int(int start) const { return find_number_start(bytes(*this), start, false); }
 
@@ -527,9 +509,7 @@ bool String::find_digit_run_wide(int* position, int* run_length) const {
 
 int String::skip_whitespace_at(int* position) const { return skip_space(bytes(*this), position); }
 
-int String::skip_whitespace_at_wide(int* position) const {
-  return skip_space(chars(*this), position);
-}
+int String::skip_whitespace_at_wide(int* position) const { return skip_space(chars(*this), position); }
 
 // ---- Reverse text search ----
 
@@ -543,17 +523,13 @@ int String::find_text_reverse_wide(const char16_t* text, int start, bool exact) 
 
 // ---- Lines ----
 
-int String::find_next_line(int start, uint32_t flags) const {
-  return next_line(bytes(*this), start, flags, false);
-}
+int String::find_next_line(int start, uint32_t flags) const { return next_line(bytes(*this), start, flags, false); }
 
 int String::find_next_line_wide(int start, uint32_t flags) const {
   return next_line(chars(*this), start, flags, (flags & kLineBigEndian) != 0);
 }
 
-int String::find_line_start(int position, uint32_t flags) const {
-  return line_start(bytes(*this), position, flags);
-}
+int String::find_line_start(int position, uint32_t flags) const { return line_start(bytes(*this), position, flags); }
 
 int String::find_line_start_wide(int position, uint32_t flags) const {
   return line_start(chars(*this), position, flags);
@@ -572,17 +548,11 @@ int String::find_previous_line_break(int position) const {
 
 // ---- Words ----
 
-bool String::next_word(int* position, int flags) const {
-  return next_word_t(bytes(*this), position, flags);
-}
+bool String::next_word(int* position, int flags) const { return next_word_t(bytes(*this), position, flags); }
 
-bool String::next_word_wide(int* position, int flags) const {
-  return next_word_t(chars(*this), position, flags);
-}
+bool String::next_word_wide(int* position, int flags) const { return next_word_t(chars(*this), position, flags); }
 
-bool String::previous_word(int* position, int flags) const {
-  return previous_word_t(bytes(*this), position, flags);
-}
+bool String::previous_word(int* position, int flags) const { return previous_word_t(bytes(*this), position, flags); }
 
 bool String::previous_word_wide(int* position, int flags) const {
   return previous_word_t(chars(*this), position, flags);
@@ -673,9 +643,7 @@ int String::count_wchars_in_set(const char16_t* set, int start, int count) const
 
 int String::leading_run_in_set(const char* set) const { return leading_run(bytes(*this), set); }
 
-int String::leading_run_in_set_wide(const char16_t* set) const {
-  return leading_run(chars(*this), set);
-}
+int String::leading_run_in_set_wide(const char16_t* set) const { return leading_run(chars(*this), set); }
 
 int String::count_trailing_byte(int value) const {
   int k = 0;
@@ -702,9 +670,7 @@ int String::count_lines() const { return lines(bytes(*this)); }
 
 int String::count_lines_wide() const { return lines(chars(*this)); }
 
-int String::count_sentences(int* longest, int* shortest) const {
-  return sentences(bytes(*this), longest, shortest);
-}
+int String::count_sentences(int* longest, int* shortest) const { return sentences(bytes(*this), longest, shortest); }
 
 int String::count_sentences_wide(int* longest, int* shortest) const {
   return sentences(chars(*this), longest, shortest);

@@ -543,10 +543,16 @@ void Var::date_format(String* out, const char* format) const {
 
 const char* Var::type_name(uint32_t code) {
   static const char* const kNames[] = {
-      "null",          "boolean", "character", "byte",   "small integer", "unsigned small integer",
-      "integer",       "unsigned integer", "large integer", "unsigned large integer", "small rational",
-      "rational",      "string",  "date",      "date/time", "time",      "IP address",
-      "ternary",       "string",
+      "null",           "boolean",
+      "character",      "byte",
+      "small integer",  "unsigned small integer",
+      "integer",        "unsigned integer",
+      "large integer",  "unsigned large integer",
+      "small rational", "rational",
+      "string",         "date",
+      "date/time",      "time",
+      "IP address",     "ternary",
+      "string",
   };
   return code <= kVarWideString ? kNames[code] : "!ERROR!";
 }
@@ -691,9 +697,15 @@ bool moves_days(const Var& other) {
   return other.storage == kVarStorageFloating || (other.storage == kVarStorageInteger && other.type != kVarBool);
 }
 
-int64_t wrap_add(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); }
-int64_t wrap_sub(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); }
-int64_t wrap_mul(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)); }
+int64_t wrap_add(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+int64_t wrap_sub(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+int64_t wrap_mul(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
 
 }  // namespace
 

@@ -530,13 +530,12 @@ void NameValueList::to_text(String* out, int flags) {
         else
           out->append_int64(v.integer);
         break;
-      case kVarStorageFloating:
-        out->append_double(v.floating, -6);
-        break;
+      case kVarStorageFloating: out->append_double(v.floating, -6); break;
       case kVarStorageString: {
         text = *v.string_ref();
         escape(&text, false);
-        bool enclose = always_quote || (pair_separator.length > 0 && text.find_text_reverse(pair_separator.c_str()) >= 0);
+        bool enclose =
+            always_quote || (pair_separator.length > 0 && text.find_text_reverse(pair_separator.c_str()) >= 0);
         if (enclose) out->append_char(quote);
         out->append_string(text);
         if (enclose) out->append_char(quote);

@@ -87,7 +87,7 @@ constexpr int kNameValueBraces = 0x1;
 class NameValueList : public HashTable<Var, String>, public VarStore {
  public:
   String pair_separator{";"};
-  String equals_text{"="};  // between a name and its value, when reading
+  String equals_text{"="};                     // between a name and its value, when reading
   int32_t escape_kind = kEscapeKindBackslash;  // escape kind applied to string values
   int32_t escape_flags = kEscapeLineBreaks;
   String false_text{"-"};

@@ -40,10 +40,10 @@ struct ElementTypeName {
   static const char* name() { return ""; }
 };
 
-#define TW_ELEMENT_TYPE_NAME(type, text)          \
-  template <>                                     \
-  struct ElementTypeName<type> {                  \
-    static const char* name() { return text; }    \
+#define TW_ELEMENT_TYPE_NAME(type, text)       \
+  template <>                                  \
+  struct ElementTypeName<type> {               \
+    static const char* name() { return text; } \
   }
 
 // A pointer is named after what it points to: "class String *", and
@@ -145,12 +145,8 @@ class Vector : public Collection<T> {
   }
   virtual T* insert(int i, const T& value) { return insert_from(i, &value); }
   virtual T* insert_new_at(int i) = 0;
-  virtual T* take_first() {
-    internal_error_raise("tw_core", kLineVectorTakeFirst);
-  }
-  virtual T* take_last() {
-    internal_error_raise("tw_core", kLineVectorTakeLast);
-  }
+  virtual T* take_first() { internal_error_raise("tw_core", kLineVectorTakeFirst); }
+  virtual T* take_last() { internal_error_raise("tw_core", kLineVectorTakeLast); }
   virtual T* at_or_null(int i) const { return (i < 0 || i >= count) ? nullptr : slot(i); }
   virtual T take_at(int i) {
     T* e = at_or_null(i);
@@ -299,8 +295,7 @@ class Vector : public Collection<T> {
   virtual T* slot(int i) const = 0;
 
   [[noreturn]] void bounds_failure(int i) const {
-    fatal_error_raise_formatted("Vector<%s>[%d]\r\nmax_index = %d", element_type_name<T>(), i,
-                                count - 1);
+    fatal_error_raise_formatted("Vector<%s>[%d]\r\nmax_index = %d", element_type_name<T>(), i, count - 1);
   }
 
   // Raises first to 0 and lowers last to count - 1.
@@ -310,13 +305,9 @@ class Vector : public Collection<T> {
   }
 
   // Both indices in range and different: the condition of every swap.
-  bool swappable(int i, int j) const {
-    return i >= 0 && j >= 0 && i < count && j < count && i != j;
-  }
+  bool swappable(int i, int j) const { return i >= 0 && j >= 0 && i < count && j < count && i != j; }
 
-  T* index_element(intptr_t i) const {
-    return (i >= 0 && i < count) ? slot(static_cast<int>(i)) : nullptr;
-  }
+  T* index_element(intptr_t i) const { return (i >= 0 && i < count) ? slot(static_cast<int>(i)) : nullptr; }
 
   T* step(CollectionPosition& p, intptr_t i) const {
     p.current = i;
@@ -656,8 +647,7 @@ class ValueVector : public Vector<T> {
       if (!block) return false;
       data = block;
       capacity = c;
-    } else if (c > capacity ||
-               static_cast<int64_t>(capacity - c) * static_cast<int64_t>(sizeof(T)) >= 8192) {
+    } else if (c > capacity || static_cast<int64_t>(capacity - c) * static_cast<int64_t>(sizeof(T)) >= 8192) {
       T* fresh = static_cast<T*>(memory_realloc_or_null(nullptr, size_or_zero(c)));
       if (fresh) {
         int keep = n < count ? n : count;

@@ -11,9 +11,9 @@
 
 namespace {
 
-const char* const kOnes[20] = {"Zero",    "One",     "Two",       "Three",    "Four",     "Five",    "Six",
-                               "Seven",   "Eight",   "Nine",      "Ten",      "Eleven",   "Twelve",  "Thirteen",
-                               "Fourteen", "Fifteen", "Sixteen",  "Seventeen", "Eighteen", "Nineteen"};
+const char* const kOnes[20] = {"Zero",     "One",     "Two",     "Three",     "Four",     "Five",    "Six",
+                               "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",
+                               "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 const char* const kTens[8] = {"Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 const char* const kOrdinalOnes[10] = {"",      "First", "Second",  "Third",  "Fourth",
                                       "Fifth", "Sixth", "Seventh", "Eighth", "Ninth"};
@@ -67,8 +67,8 @@ void fraction_words(String& out, double fraction, int mode) {
       out.append_format("%.0f/100", fraction * 100);
     }
   } else if (mode == kWordsEighths) {
-    static const char* const eighths[8] = {nullptr,         "One Eighth",   "One Fourth",    "Three Eighths",
-                                           "One Half",      "Five Eighths", "Three Fourths", "Seven Eighths"};
+    static const char* const eighths[8] = {nullptr,    "One Eighth",   "One Fourth",    "Three Eighths",
+                                           "One Half", "Five Eighths", "Three Fourths", "Seven Eighths"};
     if (fraction == 0) return;
     for (int i = 1; i < 8; ++i) {
       if (std::fabs(fraction - i / 8.0) <= 0.00001) {

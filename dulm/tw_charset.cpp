@@ -5,6 +5,7 @@
 
 namespace {
 
+// clang-format off
 const CharsetData kCharsets[] = {
     {"IBM037", 37}, {"cp037", 37}, {"ebcdic-cp-us", 37}, {"ebcdic-cp-ca", 37},
     {"ebcdic-cp-wt", 37}, {"ebcdic-cp-nl", 37}, {"csIBM037", 37}, {"PTCP154", 154},
@@ -147,6 +148,7 @@ const CharsetData kCharsets[] = {
     {"UTF-8", 65001}, {"UTF8", 65001}, {"unicode-1-1-utf-8", 65001}, {"unicode-2-0-utf-8", 65001},
     {"x-unicode-1-1-utf-8", 65001}, {"x-unicode-2-0-utf-8", 65001}, {"CP65001", 65001},
 };
+// clang-format on
 
 constexpr int kCharsetCount = static_cast<int>(sizeof(kCharsets) / sizeof(kCharsets[0]));
 

@@ -201,8 +201,8 @@ void string_cut(String& s, int n) {
 }  // namespace
 
 bool css_escape_is(const char* text, int32_t length, int32_t position) {
-  return position >= 0 && position + 1 < length && text[position] == '\\' &&
-         text[position + 1] != '\r' && text[position + 1] != '\n';
+  return position >= 0 && position + 1 < length && text[position] == '\\' && text[position + 1] != '\r' &&
+         text[position + 1] != '\n';
 }
 
 void css_comments_remove(String& text) {
@@ -350,8 +350,7 @@ bool css_name_read(Streng& stream, OutputStream* out) {
 
 bool css_name_read_whole(Streng& stream, OutputStream* out) {
   int end = name_end(stream.buffer.data, stream.buffer.length, stream.pos);
-  return end >= 0 && end == stream.buffer.length &&
-         token_accept(stream, out, stream.buffer.data, stream.pos, end);
+  return end >= 0 && end == stream.buffer.length && token_accept(stream, out, stream.buffer.data, stream.pos, end);
 }
 
 bool css_word_read(Streng& stream, OutputStream* out) {
@@ -403,14 +402,18 @@ bool css_value_split(const String& value, Collection<String>& items, unsigned fl
     } else if (c == '(') {
       ++depth;
     } else if (c == ')') {
-      if (depth == 0) balanced = false;
-      else --depth;
+      if (depth == 0)
+        balanced = false;
+      else
+        --depth;
     } else if (depth == 0 && !rest) {
       if (c == ',') {
         item.append_char(c);
         ++i;
-        if (flags & kCssSplitRestAfterComma) rest = true;
-        else flush();
+        if (flags & kCssSplitRestAfterComma)
+          rest = true;
+        else
+          flush();
         continue;
       }
       if (is_ws(c)) {

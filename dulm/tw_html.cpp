@@ -7,8 +7,8 @@
 
 #include "core/tw_parse.h"
 #include "dulm/tw_charset.h"
-#include "dulm/tw_page_buffer.h"
 #include "dulm/tw_html_scan.h"
+#include "dulm/tw_page_buffer.h"
 
 using namespace html_scan;
 
@@ -399,8 +399,8 @@ void HTMLTag::write_minimal(String* out, bool keep_case) const {
 
 // ---- Scanner ----
 
-bool html_raw_tag_next(const String& page, int32_t* position, String* text_before,
-                       String* tag_text, int32_t* tag_start) {
+bool html_raw_tag_next(const String& page, int32_t* position, String* text_before, String* tag_text,
+                       int32_t* tag_start) {
   int pos = *position;
   if (pos < 0 || pos >= page.length) {
     text_before->free();
@@ -436,9 +436,7 @@ bool html_tag_next(const String& page, int32_t* position, String* text_before, H
   return true;
 }
 
-int32_t html_php_block_end(const String& page, int32_t from) {
-  return php_block_end(page.data, page.length, from);
-}
+int32_t html_php_block_end(const String& page, int32_t from) { return php_block_end(page.data, page.length, from); }
 
 // ---- Quoting ----
 
@@ -459,10 +457,11 @@ bool attr_value_quote_if_needed(String& value) {
 
 bool html_block_element_is(const char* name, int32_t n) {
   static const char* const kNames[] = {
-      "br", "html", "body", "td", "tr", "colgroup", "thead", "th", "tfoot", "tbody", "option",
-      "address", "article", "aside", "blockquote", "details", "dialog", "dd", "div", "dl", "dt",
-      "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6",
-      "header", "hgroup", "hr", "li", "main", "nav", "ol", "p", "pre", "section", "table", "ul"};
+      "br",    "html",   "body",    "td",       "tr",         "colgroup",   "thead",   "th",     "tfoot",
+      "tbody", "option", "address", "article",  "aside",      "blockquote", "details", "dialog", "dd",
+      "div",   "dl",     "dt",      "fieldset", "figcaption", "figure",     "footer",  "form",   "h1",
+      "h2",    "h3",     "h4",      "h5",       "h6",         "header",     "hgroup",  "hr",     "li",
+      "main",  "nav",    "ol",      "p",        "pre",        "section",    "table",   "ul"};
   // Buckets by first letter and length keep the test to a compare or two.
   struct Index {
     unsigned char first[26][11] = {};  // 1 + index of the first name, 0 for none
@@ -561,8 +560,7 @@ bool declared_charset_get(const String& page, String* charset) {
       }
       continue;
     }
-    if (len >= 4 && (starts_with_nocase(p, s.inner_end, b, "/head") ||
-                     starts_with_nocase(p, s.inner_end, b, "body"))) {
+    if (len >= 4 && (starts_with_nocase(p, s.inner_end, b, "/head") || starts_with_nocase(p, s.inner_end, b, "body"))) {
       tag.parse(p + s.inner_begin, s.inner_end - s.inner_begin);
       if (bytes_equal(tag.name, "/head", 5) || bytes_equal(tag.name, "body", 4)) break;
     }
@@ -685,9 +683,7 @@ bool html_utf16_page_to_ascii(String page, String* out) {
   } else if (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
     bool little = u[0] == 0xFF;
     buffer.reserve(n / 2);
-    auto unit = [&](int i) -> uint32_t {
-      return little ? u[i] | (u[i + 1] << 8) : (u[i] << 8) | u[i + 1];
-    };
+    auto unit = [&](int i) -> uint32_t { return little ? u[i] | (u[i + 1] << 8) : (u[i] << 8) | u[i + 1]; };
     // An odd last byte is no character and is dropped.
     for (int i = 2; i + 1 < n; i += 2) {
       uint32_t c = unit(i);

@@ -66,8 +66,8 @@ class HTMLTag {
 // at or past the end (both outputs emptied).
 bool html_tag_next(const String& page, int32_t* position, String* text_before, HTMLTag* tag);
 // The scanner under html_tag_next, giving the tag's raw text.
-bool html_raw_tag_next(const String& page, int32_t* position, String* text_before,
-                       String* tag_text, int32_t* tag_start);
+bool html_raw_tag_next(const String& page, int32_t* position, String* text_before, String* tag_text,
+                       int32_t* tag_start);
 // The position just behind the next "?>" from `from`, skipping double-quoted
 // parts; -1 when there is none.
 int32_t html_php_block_end(const String& page, int32_t from);

@@ -146,8 +146,7 @@ void Minifier::run(String& result) {
   enum { kRawNone, kRawStyle, kRawTextarea } raw = kRawNone;
   TagSpan s;
   for (;;) {
-    if (html_ && raw != kRawTextarea && (in_head || (after_block && pre_depth == 0)))
-      pos = skip_ws(p_, n_, pos);
+    if (html_ && raw != kRawTextarea && (in_head || (after_block && pre_depth == 0))) pos = skip_ws(p_, n_, pos);
     if (pos >= n_) break;
     int segment = pos;
     if (raw != kRawNone) {

@@ -18,6 +18,7 @@ struct PageName {
 };
 
 // The code pages iconv can convert, by their iconv names.
+// clang-format off
 const PageName kPages[] = {
     {37, "IBM037"},        {437, "IBM437"},       {500, "IBM500"},        {708, "ASMO-708"},
     {737, "CP737"},        {775, "CP775"},        {850, "IBM850"},        {852, "IBM852"},
@@ -44,18 +45,15 @@ const PageName kPages[] = {
     {50225, "ISO-2022-KR"}, {50227, "ISO-2022-CN"}, {51932, "EUC-JP"},    {51936, "EUC-CN"},
     {51949, "EUC-KR"},     {54936, "GB18030"},    {65000, "UTF-7"},       {65001, "UTF-8"},
 };
+// clang-format on
 
 UINT resolve(UINT page) {
   switch (page) {
     case CP_ACP:
-    case CP_THREAD_ACP:
-      return 1252;
-    case CP_OEMCP:
-      return 437;
-    case CP_MACCP:
-      return 10000;
-    default:
-      return page;
+    case CP_THREAD_ACP: return 1252;
+    case CP_OEMCP: return 437;
+    case CP_MACCP: return 10000;
+    default: return page;
   }
 }
 
@@ -72,12 +70,13 @@ bool takes_no_flags(UINT page) {
 }
 
 bool is_double_byte(UINT page) {
-  return page == 932 || page == 936 || page == 949 || page == 950 || page == 1361 || page == 20932 ||
-         page == 51932 || page == 51936 || page == 51949;
+  return page == 932 || page == 936 || page == 949 || page == 950 || page == 1361 || page == 20932 || page == 51932 ||
+         page == 51936 || page == 51949;
 }
 
 // The bytes 0x80-0x9F of 1252; 0 marks the five undefined bytes, which map
 // to the code point of the same value (as on Windows).
+// clang-format off
 const char16_t k1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -196,6 +195,7 @@ class Iconv {
  private:
   iconv_t cd_;
 };
+// clang-format on
 
 bool page_available(UINT page) {
   const char* name = iconv_name(page);
@@ -236,8 +236,8 @@ bool decode_iconv(UINT page, const char* s, int n, std::u16string& out, bool str
 
 // Encodes through iconv one character at a time (so an unmappable one can be
 // replaced while the converter keeps its shift state).
-bool encode_iconv(UINT page, const char16_t* w, int n, std::string& out, const char* default_char,
-                  bool* used_default, bool* invalid_page) {
+bool encode_iconv(UINT page, const char16_t* w, int n, std::string& out, const char* default_char, bool* used_default,
+                  bool* invalid_page) {
   Iconv cd(iconv_name(page), "UTF-16LE");
   if (!cd.ok()) {
     *invalid_page = true;
@@ -293,8 +293,7 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int cbMultiByt
     return fail(ERROR_INVALID_PARAMETER);
   UINT page = resolve(code_page);
   if (page == 1200 || page == 1201 || !iconv_name(page)) return fail(ERROR_INVALID_PARAMETER);
-  if ((flags & ~0xFu) || ((flags & MB_PRECOMPOSED) && (flags & MB_COMPOSITE)))
-    return fail(ERROR_INVALID_FLAGS);
+  if ((flags & ~0xFu) || ((flags & MB_PRECOMPOSED) && (flags & MB_COMPOSITE))) return fail(ERROR_INVALID_FLAGS);
   if (takes_no_flags(page) && flags) return fail(ERROR_INVALID_FLAGS);
   if (page == CP_UTF8 && (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS))) return fail(ERROR_INVALID_FLAGS);
   int n = cbMultiByte == -1 ? static_cast<int>(std::strlen(text)) + 1 : cbMultiByte;
@@ -335,8 +334,8 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int cchWideCh
     return fail(ERROR_INVALID_PARAMETER);
   UINT page = resolve(code_page);
   if (page == 1200 || page == 1201 || !iconv_name(page)) return fail(ERROR_INVALID_PARAMETER);
-  const DWORD known = WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_ERR_INVALID_CHARS | WC_COMPOSITECHECK |
-                      WC_NO_BEST_FIT_CHARS;
+  const DWORD known =
+      WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_ERR_INVALID_CHARS | WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
   if (flags & ~known) return fail(ERROR_INVALID_FLAGS);
   if (page == CP_UTF7 || page == CP_UTF8) {
     if (default_char || used_default_char) return fail(ERROR_INVALID_PARAMETER);
@@ -362,8 +361,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int cchWideCh
       int b = page == 1252 ? encode_1252(text[i]) : (text[i] <= (page == 20127 ? 0x7F : 0xFF) ? text[i] : -1);
       if (b < 0) {
         // A surrogate pair is one character: one default character for it.
-        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-          ++i;
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
         result += fallback;
         used = true;
       } else {
@@ -371,8 +369,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int cchWideCh
       }
     }
   } else if (page == CP_UTF8) {
-    if (!encode_utf8(text, n, result, (flags & WC_ERR_INVALID_CHARS) != 0))
-      return fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (!encode_utf8(text, n, result, (flags & WC_ERR_INVALID_CHARS) != 0)) return fail(ERROR_NO_UNICODE_TRANSLATION);
   } else {
     bool invalid_page = false;
     if (!encode_iconv(page, text, n, result, fallback, &used, &invalid_page)) return fail(ERROR_INVALID_PARAMETER);

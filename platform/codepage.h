@@ -15,8 +15,8 @@
 //   leaves undefined, which become the code point of the same value).
 #pragma once
 
-#include "platform/windows_types.h"
 #include "platform/win_errors.h"
+#include "platform/windows_types.h"
 
 #define CP_ACP 0
 #define CP_OEMCP 1

@@ -157,8 +157,9 @@ BOOL SetEnvironmentVariableW(const WCHAR* name, const WCHAR* value) {
     return FALSE;
   }
   std::lock_guard<std::mutex> lock(environment_mutex());
-  int rc = value ? setenv(n.c_str(), platform_text::to_utf8(std::u16string(value, platform_text::length(value))).c_str(), 1)
-                 : unsetenv(n.c_str());
+  int rc =
+      value ? setenv(n.c_str(), platform_text::to_utf8(std::u16string(value, platform_text::length(value))).c_str(), 1)
+            : unsetenv(n.c_str());
   if (rc != 0) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_status.h"
 #include "platform/file_names.h"
+#include "platform/file_status.h"
 #include "platform/text_units.h"
 
 namespace {
 
 struct FileHandle : PlatformHandle {
   int fd = -1;
-  int lock_fd = -1;  // a second open of the file holding the share locks, when fd cannot
+  int lock_fd = -1;        // a second open of the file holding the share locks, when fd cannot
   bool path_only = false;  // opened without data access (O_PATH)
   bool delete_on_close = false;
   std::string path;
@@ -122,14 +122,12 @@ bool lock_byte_take(int fd, int byte) {
 // false (ERROR_SHARING_VIOLATION) on a conflict. The locks go on fd when it
 // is readable, else on a second read-only open kept in *lock_fd; a file that
 // cannot be opened for reading takes part in no sharing.
-bool share_locks_take(int fd, int read_fd_flags, const std::string& path, bool reads, bool writes,
-                      DWORD share, int* lock_fd) {
+bool share_locks_take(int fd, int read_fd_flags, const std::string& path, bool reads, bool writes, DWORD share,
+                      int* lock_fd) {
   bool denies_read = !(share & FILE_SHARE_READ);
   bool denies_write = !(share & FILE_SHARE_WRITE);
-  if ((reads && lock_byte_held(fd, kLockDeniesRead)) ||
-      (writes && lock_byte_held(fd, kLockDeniesWrite)) ||
-      (denies_read && lock_byte_held(fd, kLockReads)) ||
-      (denies_write && lock_byte_held(fd, kLockWrites))) {
+  if ((reads && lock_byte_held(fd, kLockDeniesRead)) || (writes && lock_byte_held(fd, kLockDeniesWrite)) ||
+      (denies_read && lock_byte_held(fd, kLockReads)) || (denies_write && lock_byte_held(fd, kLockWrites))) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return false;
   }
@@ -150,9 +148,7 @@ bool has_write_access(DWORD access) {
   return (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
 }
 
-bool has_read_access(DWORD access) {
-  return (access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) != 0;
-}
+bool has_read_access(DWORD access) { return (access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) != 0; }
 
 }  // namespace
 
@@ -163,8 +159,8 @@ void* platform_private_security_descriptor() {
 
 // ---- Open files ----
 
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
-                   DWORD disposition, DWORD flags, HANDLE template_file) {
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
+                   DWORD flags, HANDLE template_file) {
   std::string linux_path;
   if (!resolve(path, &linux_path)) return INVALID_HANDLE_VALUE;
   bool want_write = has_write_access(access);
@@ -182,16 +178,14 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
       }
       oflags |= O_TRUNC;
       break;
-    default:
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return INVALID_HANDLE_VALUE;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
   }
   struct stat before;
   bool existed = stat(linux_path.c_str(), &before) == 0;
   if (existed && S_ISDIR(before.st_mode)) {
     // A folder opens only for its times and identity, and only when asked.
-    if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || disposition == CREATE_NEW ||
-        disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) {
+    if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
+        disposition == TRUNCATE_EXISTING) {
       SetLastError(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
       return INVALID_HANDLE_VALUE;
     }
@@ -230,8 +224,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   struct stat opened;
   bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
   if (regular && !path_only && (want_read || want_write) &&
-      !share_locks_take(fd, oflags & O_ACCMODE, linux_path, want_read, want_write, share,
-                        &lock_fd)) {
+      !share_locks_take(fd, oflags & O_ACCMODE, linux_path, want_read, want_write, share, &lock_fd)) {
     close(fd);
     // A file this call created is removed again.
     if (!existed && (oflags & O_CREAT)) unlink(linux_path.c_str());
@@ -252,8 +245,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   h->path_only = path_only;
   h->delete_on_close = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   h->path = std::move(linux_path);
-  bool report_existing =
-      existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+  bool report_existing = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
   SetLastError(report_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
@@ -308,12 +300,10 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written, voi
   return TRUE;
 }
 
-BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* new_position,
-                      DWORD method) {
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* new_position, DWORD method) {
   FileHandle* h = file_of(file);
   if (!h) return FALSE;
-  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR
-             : method == FILE_END ? SEEK_END : -1;
+  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
   if (whence < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -405,8 +395,7 @@ BOOL GetFileTime(HANDLE file, FILETIME* created, FILETIME* accessed, FILETIME* w
   return TRUE;
 }
 
-BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed,
-                 const FILETIME* written) {
+BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written) {
   FileHandle* h = file_of(file);
   if (!h) return FALSE;
   struct timespec times[2];
@@ -585,8 +574,7 @@ BOOL DeleteFileW(LPCWSTR path) {
 
 namespace {
 
-bool copy_file_content(const std::string& from, const std::string& to, bool fail_if_exists,
-                       bool private_mode) {
+bool copy_file_content(const std::string& from, const std::string& to, bool fail_if_exists, bool private_mode) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) {
     missing_path_error(from, errno);
@@ -813,9 +801,7 @@ std::u16string full_path_text(const char16_t* path, size_t n) {
 
 }  // namespace
 
-DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
-  return copy_out(current_directory_windows(), size, buffer);
-}
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) { return copy_out(current_directory_windows(), size, buffer); }
 
 BOOL SetCurrentDirectoryW(LPCWSTR path) {
   std::string linux_path;
@@ -929,8 +915,7 @@ std::string private_temp_folder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string candidate;
   struct stat st;
-  if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
-      st.st_uid == geteuid()) {
+  if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
     candidate = std::string(runtime) + "/pravix";
   } else {
     candidate = "/tmp/pravix-" + std::to_string(geteuid());
@@ -987,14 +972,12 @@ UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR out) {
     SetLastError(ERROR_DIRECTORY);
     return 0;
   }
-  SECURITY_ATTRIBUTES sa = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(),
-                            FALSE};
+  SECURITY_ATTRIBUTES sa = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(), FALSE};
   UINT start = static_cast<UINT>((getpid() ^ time(nullptr)) & 0xFFFF);
   for (UINT k = 0; k < 0x10000; ++k) {
     UINT number = ((start + k) & 0xFFFF) ? ((start + k) & 0xFFFF) : 1;
     std::u16string name = name_for(number);
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &sa, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &sa, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);
       if (!copy_name(name)) {

@@ -39,8 +39,8 @@ bool has_wildcards(const char16_t* s, size_t n) {
   return false;
 }
 
-void fill_find_data(const LinuxFileStatus& status, const char* name, const char16_t* wname,
-                    size_t wn, WIN32_FIND_DATAW* data) {
+void fill_find_data(const LinuxFileStatus& status, const char* name, const char16_t* wname, size_t wn,
+                    WIN32_FIND_DATAW* data) {
   data->dwFileAttributes = file_attributes_of(status, name);
   data->ftCreationTime = status.created;
   data->ftLastAccessTime = status.accessed;
@@ -125,8 +125,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     LinuxFileStatus status;
     if (!linux_file_status_path(path, &status)) {
       struct stat st;
-      SetLastError(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
-                                                                           : ERROR_PATH_NOT_FOUND);
+      SetLastError(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
       return INVALID_HANDLE_VALUE;
     }
     size_t slash = path.rfind('/');

@@ -21,10 +21,15 @@ bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
 bool byte_is_forbidden(unsigned char b) {
   if (b >= 1 && b < 32) return true;
   switch (b) {
-    case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-      return true;
-    default:
-      return false;
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|': return true;
+    default: return false;
   }
 }
 
@@ -40,11 +45,17 @@ size_t utf8_sequence(const unsigned char* s, size_t n, uint32_t* code) {
   uint32_t c;
   uint32_t min;
   if ((b & 0xE0) == 0xC0) {
-    len = 2; c = b & 0x1F; min = 0x80;
+    len = 2;
+    c = b & 0x1F;
+    min = 0x80;
   } else if ((b & 0xF0) == 0xE0) {
-    len = 3; c = b & 0x0F; min = 0x800;
+    len = 3;
+    c = b & 0x0F;
+    min = 0x800;
   } else if ((b & 0xF8) == 0xF0) {
-    len = 4; c = b & 0x07; min = 0x10000;
+    len = 4;
+    c = b & 0x07;
+    min = 0x10000;
   } else {
     return 0;
   }
@@ -235,8 +246,7 @@ size_t linux_name_to_windows(const char* name, size_t n, char16_t* out) {
   return o;
 }
 
-bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out,
-                           bool allow_wildcards) {
+bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out, bool allow_wildcards) {
   for (size_t i = 0; i < n; ++i) {
     char16_t c = name[i];
     if (c < 0x80) {
@@ -278,8 +288,8 @@ bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find
   }
   size_t i = 0;
   // "\\?\" and "\\.\" prefixes: the rest is an ordinary path.
-  if (n >= 4 && is_separator(path[0]) && is_separator(path[1]) &&
-      (path[2] == u'?' || path[2] == u'.') && is_separator(path[3])) {
+  if (n >= 4 && is_separator(path[0]) && is_separator(path[1]) && (path[2] == u'?' || path[2] == u'.') &&
+      is_separator(path[3])) {
     i = 4;
   } else if (n >= 2 && is_separator(path[0]) && is_separator(path[1])) {
     SetLastError(ERROR_BAD_NETPATH);
@@ -361,8 +371,7 @@ bool file_names_equal_nocase(const char16_t* a, size_t an, const char16_t* b, si
 }
 
 bool file_name_matches(const char16_t* pattern, size_t pn, const char16_t* name, size_t nn) {
-  if ((pn == 1 && pattern[0] == u'*') || (pn == 3 && pattern[0] == u'*' && pattern[1] == u'.' &&
-                                           pattern[2] == u'*')) {
+  if ((pn == 1 && pattern[0] == u'*') || (pn == 3 && pattern[0] == u'*' && pattern[1] == u'.' && pattern[2] == u'*')) {
     return true;
   }
   if (match_from(pattern, pn, name, nn)) return true;
@@ -381,11 +390,16 @@ DWORD file_error_from_errno(int err) {
     case 0: code = ERROR_SUCCESS; break;
     case ENOENT: code = ERROR_FILE_NOT_FOUND; break;
     case ENOTDIR: code = ERROR_PATH_NOT_FOUND; break;
-    case EACCES: case EPERM: case EROFS: case EISDIR: code = ERROR_ACCESS_DENIED; break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: code = ERROR_ACCESS_DENIED; break;
     case EEXIST: code = ERROR_ALREADY_EXISTS; break;
     case ENOTEMPTY: code = ERROR_DIR_NOT_EMPTY; break;
-    case ENOSPC: case EDQUOT: code = ERROR_DISK_FULL; break;
-    case EMFILE: case ENFILE: code = ERROR_TOO_MANY_OPEN_FILES; break;
+    case ENOSPC:
+    case EDQUOT: code = ERROR_DISK_FULL; break;
+    case EMFILE:
+    case ENFILE: code = ERROR_TOO_MANY_OPEN_FILES; break;
     case ENOMEM: code = ERROR_NOT_ENOUGH_MEMORY; break;
     case EXDEV: code = ERROR_NOT_SAME_DEVICE; break;
     case ENAMETOOLONG: code = ERROR_FILENAME_EXCED_RANGE; break;

@@ -40,8 +40,7 @@ size_t linux_name_to_windows(const char* name, size_t n, char16_t* out);
 // Appends the Linux form of a Windows name of n characters to out; false
 // (out partly written) when it holds a character Windows forbids, "/" or
 // "\" included. Wildcards are accepted only with allow_wildcards.
-bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out,
-                           bool allow_wildcards = false);
+bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out, bool allow_wildcards = false);
 
 // Case-insensitive equality of two names as the file system compares them.
 bool file_names_equal_nocase(const char16_t* a, size_t an, const char16_t* b, size_t bn);

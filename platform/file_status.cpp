@@ -11,9 +11,7 @@
 
 namespace {
 
-FILETIME filetime_of(const struct statx_timestamp& ts) {
-  return filetime_from_unix(ts.tv_sec, ts.tv_nsec);
-}
+FILETIME filetime_of(const struct statx_timestamp& ts) { return filetime_from_unix(ts.tv_sec, ts.tv_nsec); }
 
 bool caller_may_write(const struct statx& sx) {
   static const uid_t uid = geteuid();
@@ -40,8 +38,7 @@ constexpr unsigned kMask = STATX_BASIC_STATS | STATX_BTIME;
 
 }  // namespace
 
-bool linux_file_status_at(int dirfd, const char* name, unsigned char type_hint,
-                          LinuxFileStatus* out) {
+bool linux_file_status_at(int dirfd, const char* name, unsigned char type_hint, LinuxFileStatus* out) {
   struct statx sx;
   out->is_link = false;
   out->dangling = false;

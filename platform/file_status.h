@@ -23,8 +23,7 @@ struct LinuxFileStatus {
 // Status of a name in an open folder (dirfd), following a symbolic link;
 // a dangling link reports the link itself. type_hint is the folder entry's
 // d_type (DT_UNKNOWN when not known). False with errno set.
-bool linux_file_status_at(int dirfd, const char* name, unsigned char type_hint,
-                          LinuxFileStatus* out);
+bool linux_file_status_at(int dirfd, const char* name, unsigned char type_hint, LinuxFileStatus* out);
 bool linux_file_status_path(const std::string& path, LinuxFileStatus* out);
 bool linux_file_status_fd(int fd, LinuxFileStatus* out);
 

@@ -1,7 +1,7 @@
 #include "platform/kernel.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace {
 thread_local DWORD t_last_error = 0;

@@ -1,8 +1,8 @@
 // Process and error services of the Windows kernel, on Linux.
 #pragma once
 
-#include "platform/windows_types.h"
 #include "platform/win_errors.h"
+#include "platform/windows_types.h"
 
 // The calling thread's last-error value. It holds Windows error numbers,
 // because the framework reads and reports them as such.

@@ -14,8 +14,8 @@ const char* const kMonths[12] = {"January", "February", "March",     "April",   
 // Sunday first, as SYSTEMTIME counts the weekdays.
 const char* const kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-const char* const kShortDates[] = {"M/d/yyyy", "M/d/yy", "MM/dd/yy", "MM/dd/yyyy", "yy/MM/dd", "yyyy-MM-dd",
-                                   "dd-MMM-yy"};
+const char* const kShortDates[] = {"M/d/yyyy", "M/d/yy",     "MM/dd/yy", "MM/dd/yyyy",
+                                   "yy/MM/dd", "yyyy-MM-dd", "dd-MMM-yy"};
 const char* const kLongDates[] = {"dddd, MMMM d, yyyy", "MMMM d, yyyy", "dddd, d MMMM, yyyy", "d MMMM, yyyy"};
 const char* const kYearMonths[] = {"MMMM yyyy"};
 
@@ -214,9 +214,7 @@ std::u16string format_date(const std::u16string& picture, const SYSTEMTIME& st) 
   std::u16string out;
   for (const Piece& p : split_picture(picture, u"dMyg")) {
     switch (p.letter) {
-      case 0:
-        out += p.text;
-        break;
+      case 0: out += p.text; break;
       case u'd':
         if (p.repeat <= 2) {
           out += number(st.wDay, p.repeat);
@@ -242,9 +240,7 @@ std::u16string format_date(const std::u16string& picture, const SYSTEMTIME& st) 
           out += number(st.wYear, 4);
         }
         break;
-      case u'g':
-        out += u"A.D.";
-        break;
+      case u'g': out += u"A.D."; break;
     }
   }
   return out;
@@ -278,9 +274,7 @@ std::u16string format_time(const std::u16string& picture, const SYSTEMTIME& st, 
     const Piece& p = pieces[i];
     int digits = p.repeat >= 2 ? 2 : 1;
     switch (p.letter) {
-      case 0:
-        out += p.text;
-        break;
+      case 0: out += p.text; break;
       case u'h':
         if (flags & TIME_FORCE24HOURFORMAT) {
           out += number(st.wHour, digits);
@@ -288,15 +282,9 @@ std::u16string format_time(const std::u16string& picture, const SYSTEMTIME& st, 
           out += number(st.wHour % 12 == 0 ? 12 : st.wHour % 12, digits);
         }
         break;
-      case u'H':
-        out += number(st.wHour, digits);
-        break;
-      case u'm':
-        out += number(st.wMinute, digits);
-        break;
-      case u's':
-        out += number(st.wSecond, digits);
-        break;
+      case u'H': out += number(st.wHour, digits); break;
+      case u'm': out += number(st.wMinute, digits); break;
+      case u's': out += number(st.wSecond, digits); break;
       case u't': {
         const char16_t* marker = st.wHour < 12 ? u"AM" : u"PM";
         out += p.repeat == 1 ? std::u16string(marker, 1) : std::u16string(marker);
@@ -370,8 +358,7 @@ typedef bool (*Formatter)(DWORD, const SYSTEMTIME*, const std::u16string*, std::
 
 // One date or time call in either character width.
 template <class Char>
-int format_call(Formatter formatter, DWORD flags, const SYSTEMTIME* when, const Char* format, Char* buffer,
-                int count) {
+int format_call(Formatter formatter, DWORD flags, const SYSTEMTIME* when, const Char* format, Char* buffer, int count) {
   std::u16string picture;
   if (format) picture = picture_of(format);
   std::u16string out;
@@ -411,7 +398,6 @@ int locale_info_call(LCTYPE type, Char* buffer, int count) {
 int GetLocaleInfoW(LCID, LCTYPE type, WCHAR* buffer, int count) { return locale_info_call(type, buffer, count); }
 
 int GetLocaleInfoA(LCID, LCTYPE type, char* buffer, int count) { return locale_info_call(type, buffer, count); }
-
 
 int GetDateFormatW(LCID, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* buffer, int count) {
   return format_call(date_text, flags, date, format, buffer, count);

@@ -81,12 +81,10 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, WCHAR* buffer, int count);
 // text in single quotes. The result counts the terminating zero; a count of
 // 0 asks for the size.
 int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, const char* format, char* buffer, int count);
-int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* buffer,
-                   int count);
+int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* buffer, int count);
 // Formats a time (null: now): h hh H HH m mm s ss t tt, text in quotes.
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* format, char* buffer, int count);
-int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* format, WCHAR* buffer,
-                   int count);
+int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const WCHAR* format, WCHAR* buffer, int count);
 
 // Calls the callback with each of the locale's date pictures of the kind
 // (DATE_SHORTDATE, DATE_LONGDATE, DATE_YEARMONTH) until it returns FALSE.

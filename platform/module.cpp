@@ -300,9 +300,7 @@ FARPROC GetProcAddress(HMODULE handle, const char* name) {
         if (it != mod->exports.end()) address = it->second;
         break;
       }
-      case Module::Kind::native:
-        address = dlsym(mod->dl, symbol.c_str());
-        break;
+      case Module::Kind::native: address = dlsym(mod->dl, symbol.c_str()); break;
       case Module::Kind::program: {
         void* self = dlopen(nullptr, RTLD_NOW);
         if (self) {
@@ -311,8 +309,7 @@ FARPROC GetProcAddress(HMODULE handle, const char* name) {
         }
         break;
       }
-      case Module::Kind::data:
-        break;
+      case Module::Kind::data: break;
     }
   }
   if (!address) {
@@ -333,15 +330,9 @@ DWORD GetModuleFileNameW(HMODULE handle, WCHAR* buffer, DWORD size) {
       return 0;
     }
     switch (mod->kind) {
-      case Module::Kind::program:
-        path = linux_path_to_windows(real_path("/proc/self/exe"));
-        break;
-      case Module::Kind::builtin:
-        path = platform_text::from_utf8(std::string(kSystemFolder) + "\\" + mod->name);
-        break;
-      default:
-        path = linux_path_to_windows(mod->name);
-        break;
+      case Module::Kind::program: path = linux_path_to_windows(real_path("/proc/self/exe")); break;
+      case Module::Kind::builtin: path = platform_text::from_utf8(std::string(kSystemFolder) + "\\" + mod->name); break;
+      default: path = linux_path_to_windows(mod->name); break;
     }
   }
   if (!buffer || size == 0) {

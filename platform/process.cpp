@@ -5,8 +5,8 @@
 #include <spawn.h>
 #include <strings.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,23 +109,13 @@ std::string program_file(const std::string& name) {
 void set_error_from_spawn(int e) {
   switch (e) {
     case ENOENT:
-    case ENOTDIR:
-      SetLastError(ERROR_FILE_NOT_FOUND);
-      break;
+    case ENOTDIR: SetLastError(ERROR_FILE_NOT_FOUND); break;
     case EACCES:
-    case EPERM:
-      SetLastError(ERROR_ACCESS_DENIED);
-      break;
-    case ENOEXEC:
-      SetLastError(193 /* ERROR_BAD_EXE_FORMAT */);
-      break;
+    case EPERM: SetLastError(ERROR_ACCESS_DENIED); break;
+    case ENOEXEC: SetLastError(193 /* ERROR_BAD_EXE_FORMAT */); break;
     case ENOMEM:
-    case EAGAIN:
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      break;
-    default:
-      SetLastError(ERROR_GEN_FAILURE);
-      break;
+    case EAGAIN: SetLastError(ERROR_NOT_ENOUGH_MEMORY); break;
+    default: SetLastError(ERROR_GEN_FAILURE); break;
   }
 }
 
@@ -404,8 +394,8 @@ bool proc_times(pid_t pid, double* start, int64_t* user, int64_t* kernel) {
   // cminflt majflt cmajflt utime stime cutime cstime priority nice threads
   // itrealvalue starttime.
   unsigned long long utime = 0, stime = 0, starttime = 0;
-  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %*d %*d %*d %*d %*d %*d %llu",
-                  &utime, &stime, &starttime) != 3) {
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %*d %*d %*d %*d %*d %*d %llu", &utime,
+                  &stime, &starttime) != 3) {
     return false;
   }
   long hz = sysconf(_SC_CLK_TCK);

@@ -37,9 +37,9 @@ struct PROCESS_INFORMATION {
 // Show modes and consoles mean nothing here and are ignored. hThread is a
 // second handle to the process (a process has no separate first thread to
 // hand out).
-BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void* process_attributes,
-                    void* thread_attributes, BOOL inherit_handles, DWORD creation_flags, void* environment,
-                    const WCHAR* current_directory, const STARTUPINFOW* startup, PROCESS_INFORMATION* info);
+BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void* process_attributes, void* thread_attributes,
+                    BOOL inherit_handles, DWORD creation_flags, void* environment, const WCHAR* current_directory,
+                    const STARTUPINFOW* startup, PROCESS_INFORMATION* info);
 // The exit code of a process, STILL_ACTIVE while it runs. A process ended by
 // a signal reads as 128 + the signal's number.
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exit_code);

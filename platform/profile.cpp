@@ -106,10 +106,8 @@ std::string encode(const std::u16string& text, Encoding encoding) {
       }
       return bytes;
     }
-    case Encoding::kUtf8:
-      return "\xEF\xBB\xBF" + platform_text::to_utf8(text);
-    case Encoding::kAnsi:
-      break;
+    case Encoding::kUtf8: return "\xEF\xBB\xBF" + platform_text::to_utf8(text);
+    case Encoding::kAnsi: break;
   }
   return platform_text::to_cp1252(text);
 }
@@ -390,12 +388,9 @@ void make_private_folders(const std::string& path) {
 
 }  // namespace
 
-std::string profile_folder_path() {
-  return linux_config_folder() + "/pravix";
-}
+std::string profile_folder_path() { return linux_config_folder() + "/pravix"; }
 
-DWORD GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR default_value, LPWSTR out, DWORD size,
-                               LPCWSTR file) {
+DWORD GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR default_value, LPWSTR out, DWORD size, LPCWSTR file) {
   if (!out || size == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

@@ -32,8 +32,7 @@
 // app the file's sections: each name followed by a zero, then a final zero;
 // a list that does not fit is cut to size - 2 characters and two zeros.
 // Returns the characters copied, terminating zero not counted.
-DWORD GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR default_value, LPWSTR out, DWORD size,
-                               LPCWSTR file);
+DWORD GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR default_value, LPWSTR out, DWORD size, LPCWSTR file);
 
 // The value of [app] key read as an integer (decimal, or hex after "0x"; a
 // leading "-" negates; reading stops at the first character that is not a

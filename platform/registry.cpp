@@ -44,7 +44,9 @@ int root_of(HKEY key) {
 // ---------------------------------------------------------------------------
 // Names
 
-std::u16string wide_of(LPCWSTR text) { return text ? std::u16string(text, platform_text::length(text)) : std::u16string(); }
+std::u16string wide_of(LPCWSTR text) {
+  return text ? std::u16string(text, platform_text::length(text)) : std::u16string();
+}
 
 std::u16string wide_of_ansi(LPCSTR text) {
   return text ? platform_text::from_cp1252(text, std::strlen(text)) : std::u16string();
@@ -124,9 +126,7 @@ const std::vector<OverlayKey>& overlay_keys() {
        {u"Software", u"Microsoft", u"Windows", u"CurrentVersion", u"Explorer", u"Shell Folders"},
        shell_folder_values},
       {kLocalMachine, {u"Software", u"Microsoft", u"Windows", u"CurrentVersion"}, current_version_values},
-      {kLocalMachine,
-       {u"SYSTEM", u"CurrentControlSet", u"Services", u"Tcpip", u"Parameters"},
-       tcpip_values},
+      {kLocalMachine, {u"SYSTEM", u"CurrentControlSet", u"Services", u"Tcpip", u"Parameters"}, tcpip_values},
   };
   return *keys;
 }
@@ -180,9 +180,7 @@ FileStamp stamp_of(const struct stat& st) {
   return s;
 }
 
-std::string default_store_path() {
-  return linux_config_folder() + "/pravix/registry";
-}
+std::string default_store_path() { return linux_config_folder() + "/pravix/registry"; }
 
 std::string parent_folder(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -313,8 +311,10 @@ class Store {
     for (size_t done = 0; ok && done < text.size();) {
       ssize_t n = write(fd, text.data() + done, text.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += static_cast<size_t>(n);
+      if (n <= 0)
+        ok = false;
+      else
+        done += static_cast<size_t>(n);
     }
     ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
@@ -720,8 +720,8 @@ LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD name_size) {
   return ERROR_SUCCESS;
 }
 
-LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_size, LPDWORD reserved, LPDWORD type,
-                   LPBYTE data, LPDWORD data_size) {
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_size, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                   LPDWORD data_size) {
   if (data && !data_size) return ERROR_INVALID_PARAMETER;
   ValuesView view;
   LONG r = readable_values(key, &view);

@@ -42,8 +42,8 @@
 #include <string>
 
 #include "platform/file.h"
-#include "platform/windows_types.h"
 #include "platform/win_errors.h"
+#include "platform/windows_types.h"
 
 struct HKEY__;
 typedef HKEY__* HKEY;
@@ -104,8 +104,8 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD options, REGSAM access, PHKEY
 // Opens the key, creating it and its missing parents (which needs
 // KEY_CREATE_SUB_KEY on key when key is an open key). The class, options and
 // security attributes are accepted and not kept.
-LONG RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD reserved, LPWSTR class_name, DWORD options,
-                     REGSAM access, const SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition);
+LONG RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD reserved, LPWSTR class_name, DWORD options, REGSAM access,
+                     const SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition);
 
 // ERROR_SUCCESS for the roots, which need no closing.
 LONG RegCloseKey(HKEY key);
@@ -139,8 +139,8 @@ LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD name_size);
 
 // The value at index: its name (name_size characters in, the name's length
 // out), type, data and size as RegQueryValueExW gives them.
-LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_size, LPDWORD reserved, LPDWORD type,
-                   LPBYTE data, LPDWORD data_size);
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_size, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                   LPDWORD data_size);
 
 // Counts and longest lengths (characters for names, bytes for data) of the
 // key's sub-keys and values; every out pointer may be null.

@@ -27,8 +27,8 @@ enum Root : int {
 };
 
 inline const char* const kRootNames[kRootCount] = {
-    "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
-    nullptr,             "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
+    "HKEY_CLASSES_ROOT",   "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS", nullptr,
+    "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
 
 // ---- Names ----
 

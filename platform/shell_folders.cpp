@@ -105,9 +105,7 @@ BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL create) {
       folder = "/usr/lib";
       user_owned = false;
       break;
-    default:
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
   }
   if (create) make_folders(folder, user_owned ? 0700 : 0755);
   std::u16string windows = linux_path_to_windows(folder);
@@ -128,8 +126,8 @@ std::string linux_home_folder() {
   struct passwd* found = nullptr;
   if (home && home[0] == '/') {
     folder = home;
-  } else if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found &&
-             found->pw_dir && found->pw_dir[0] == '/') {
+  } else if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+             found->pw_dir[0] == '/') {
     folder = found->pw_dir;
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

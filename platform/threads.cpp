@@ -55,19 +55,11 @@ std::map<std::string, KernelObject*>& names() {
 void set_error_from_errno(int e) {
   switch (e) {
     case EPERM:
-    case EACCES:
-      SetLastError(ERROR_ACCESS_DENIED);
-      break;
+    case EACCES: SetLastError(ERROR_ACCESS_DENIED); break;
     case ENOMEM:
-    case EAGAIN:
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      break;
-    case ESRCH:
-      SetLastError(ERROR_INVALID_HANDLE);
-      break;
-    default:
-      SetLastError(ERROR_GEN_FAILURE);
-      break;
+    case EAGAIN: SetLastError(ERROR_NOT_ENOUGH_MEMORY); break;
+    case ESRCH: SetLastError(ERROR_INVALID_HANDLE); break;
+    default: SetLastError(ERROR_GEN_FAILURE); break;
   }
 }
 
@@ -485,9 +477,9 @@ DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 BOOL SetThreadPriority(HANDLE handle, int priority) {
-  static const int kValid[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
-                               THREAD_PRIORITY_NORMAL,       THREAD_PRIORITY_ABOVE_NORMAL,
-                               THREAD_PRIORITY_HIGHEST,      THREAD_PRIORITY_TIME_CRITICAL};
+  static const int kValid[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,       THREAD_PRIORITY_BELOW_NORMAL,
+                               THREAD_PRIORITY_NORMAL,       THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
+                               THREAD_PRIORITY_TIME_CRITICAL};
   bool valid = false;
   for (int v : kValid) valid = valid || v == priority;
   if (!valid) {

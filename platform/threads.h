@@ -73,8 +73,8 @@ HANDLE handle_duplicate(HANDLE handle);
 // and its result becomes the thread's exit code. With CREATE_SUSPENDED it
 // waits for ResumeThread before calling start. Returns the thread handle (0
 // on failure, with errno-based last error); *thread_id receives its id.
-uintptr_t _beginthreadex(void* security, unsigned stack_size, unsigned (*start)(void*), void* argument,
-                         unsigned flags, unsigned* thread_id);
+uintptr_t _beginthreadex(void* security, unsigned stack_size, unsigned (*start)(void*), void* argument, unsigned flags,
+                         unsigned* thread_id);
 DWORD ResumeThread(HANDLE thread);
 // Never kills: the thread is let go and runs to its end; the handle stays
 // valid until closed. TRUE for a thread handle.

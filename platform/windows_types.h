@@ -3,8 +3,8 @@
 // every "W" interface of this layer use char16_t.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 typedef int BOOL;
 typedef unsigned char BYTE;

@@ -81,8 +81,7 @@ bool BlockFile::create(const String& path) {
 int BlockFile::open(const String& path, bool read_only) {
   header_reset();
   // Read-only: sharing read and write; otherwise read and write, unshared.
-  if (File::open(path, read_only ? 0x111 : 1, FILE_ATTRIBUTE_NORMAL) != kFileSuccess)
-    return kBlockFileCannotOpen;
+  if (File::open(path, read_only ? 0x111 : 1, FILE_ATTRIBUTE_NORMAL) != kFileSuccess) return kBlockFileCannotOpen;
   uint8_t b[kBlockFileHeaderSize];
   int64_t size = size64();
   bool valid = bytes_read_at(0, b, sizeof b) && get16(b) == kBlockFileMagic;
@@ -138,8 +137,7 @@ bool BlockFile::head_write(int32_t offset, const BlockHead& head) {
   return bytes_write_at(offset, b, sizeof b);
 }
 
-bool BlockFile::block_locate(int32_t offset, BlockHead* head, int32_t* previous,
-                             BlockHead* previous_head) {
+bool BlockFile::block_locate(int32_t offset, BlockHead* head, int32_t* previous, BlockHead* previous_head) {
   if (!is_open() || first_block == 0 || offset < first_block) return false;
   int32_t at = first_block, before = 0;
   BlockHead h, before_head;
@@ -286,8 +284,7 @@ bool BlockFile::block_free(int32_t data_offset) {
 bool BlockFile::block_data_read(int32_t data_offset, String* out) {
   out->free();
   BlockHead h;
-  if (!is_open() || data_offset < kBlockFileHeaderSize + kBlockHeadSize ||
-      !head_read(data_offset - kBlockHeadSize, &h))
+  if (!is_open() || data_offset < kBlockFileHeaderSize + kBlockHeadSize || !head_read(data_offset - kBlockHeadSize, &h))
     return false;
   // The used size is a claim of the file: it must fit in what the file holds.
   if (static_cast<int64_t>(data_offset) + h.used > size64()) return false;

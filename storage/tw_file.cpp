@@ -60,7 +60,6 @@ constexpr int kShareRetries = 5;
 void real_sleep(uint32_t ms) { Sleep(ms); }
 FileSleepFunction g_sleep = real_sleep;
 
-
 bool handle_valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
 // The FileResult of a Windows error that has no special case.
@@ -149,8 +148,7 @@ FileResult File::open(const String& path, uint32_t flags, uint32_t attributes) {
   if (flags & kFileFatal) {
     String text;
     file_result_text_w(&text, result);
-    fatal_error_raise_formatted_wide(u"Failed to open required file:\r\n%s\r\n\r\n%s", path_.w_str(),
-                                     text.w_str());
+    fatal_error_raise_formatted_wide(u"Failed to open required file:\r\n%s\r\n\r\n%s", path_.w_str(), text.w_str());
   }
   return result;
 }
@@ -211,12 +209,8 @@ FileResult File::open_internal(const String& wide_path, uint32_t flags, uint32_t
       }
       path_join_w(&path_, temp_folder_get_w().w_str(), wide_path.w_str());
       break;
-    case kFileTempWithExtension:
-      temp_file_name_w(&path_, nullptr, wide_path.w_str(), 0);
-      break;
-    default:
-      path_ = wide_path;
-      break;
+    case kFileTempWithExtension: temp_file_name_w(&path_, nullptr, wide_path.w_str(), 0); break;
+    default: path_ = wide_path; break;
   }
   if (path_.is_empty() || !path_is_valid_w(path_, 0)) {
     SetLastError(ERROR_INVALID_NAME);
@@ -239,8 +233,7 @@ FileResult File::open_internal(const String& wide_path, uint32_t flags, uint32_t
         continue;
       }
     }
-    if (GetLastError() == ERROR_SHARING_VIOLATION && !(flags & kFileNoShareRetry) &&
-        counter < kShareRetries) {
+    if (GetLastError() == ERROR_SHARING_VIOLATION && !(flags & kFileNoShareRetry) && counter < kShareRetries) {
       ++counter;
       file_layer_sleep(kShareRetryMs);
       continue;
@@ -253,8 +246,7 @@ FileResult File::open_internal(const String& wide_path, uint32_t flags, uint32_t
     state_reset();
     DWORD error = GetLastError();
     switch (error) {
-      case ERROR_FILE_NOT_FOUND:
-        return path_is_valid_w(path_, 0) ? kFileNotFound : kFileInvalidName;
+      case ERROR_FILE_NOT_FOUND: return path_is_valid_w(path_, 0) ? kFileNotFound : kFileInvalidName;
       case ERROR_PATH_NOT_FOUND: {
         FileResult result = kFileFolderNotFound;
         if (folder_exists_w(path_.w_str())) {
@@ -276,8 +268,7 @@ FileResult File::open_internal(const String& wide_path, uint32_t flags, uint32_t
         SetLastError(error);
         return result;
       }
-      default:
-        return result_of_error(error);
+      default: return result_of_error(error);
     }
   }
 
@@ -734,9 +725,8 @@ bool File::read_line(String* line, int max) {
       if (extra > 0) {
         line->set_length(end);
         skip(-extra);
-      } else if (n == kLineStep && max > kLineStep && remaining > kLineStep &&
-                 end == start + n && (end - start == 1 || (line->data[end - 2] != '\r' &&
-                                                           line->data[end - 2] != '\n'))) {
+      } else if (n == kLineStep && max > kLineStep && remaining > kLineStep && end == start + n &&
+                 (end - start == 1 || (line->data[end - 2] != '\r' && line->data[end - 2] != '\n'))) {
         // A lone CR or LF ends the chunk: its partner may open the next one.
         char last = line->data[end - 1];
         int next = read_byte();
@@ -762,8 +752,8 @@ int File::line_count() {
   unsigned char mark[2];
   int unit = 1;
   bool big_endian = false;
-  bool marked = read_some(mark, 2) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) ||
-                                            (mark[0] == 0xFE && mark[1] == 0xFF));
+  bool marked =
+      read_some(mark, 2) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
   if (marked) {
     unit = 2;
     big_endian = mark[0] == 0xFE;
@@ -785,9 +775,7 @@ int File::line_count() {
     int total = carry + got;
     int usable = total - total % unit;
     for (int i = 0; i < usable; i += unit) {
-      int u = unit == 1     ? chunk[i]
-              : big_endian ? (chunk[i] << 8) | chunk[i + 1]
-                           : chunk[i] | (chunk[i + 1] << 8);
+      int u = unit == 1 ? chunk[i] : big_endian ? (chunk[i] << 8) | chunk[i + 1] : chunk[i] | (chunk[i + 1] << 8);
       any = true;
       if (u == swallow) {
         swallow = -1;
@@ -930,8 +918,8 @@ bool File::time_set(int which, const FILETIME& utc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  return SetFileTime(handle_, which == 0 ? &utc : nullptr, which == 1 ? &utc : nullptr,
-                     which == 2 ? &utc : nullptr) != 0;
+  return SetFileTime(handle_, which == 0 ? &utc : nullptr, which == 1 ? &utc : nullptr, which == 2 ? &utc : nullptr) !=
+         0;
 }
 
 bool File::time_set_local(int which, const FILETIME& local) {

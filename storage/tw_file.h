@@ -61,29 +61,29 @@ void file_result_text_w(String* out, FileResult code);
 // Creation (low two bits).
 constexpr uint32_t kFileOpenAlways = 0x0;  // create when missing
 constexpr uint32_t kFileOpenExisting = 0x1;
-constexpr uint32_t kFileCreateNew = 0x2;  // fail when it exists
+constexpr uint32_t kFileCreateNew = 0x2;     // fail when it exists
 constexpr uint32_t kFileCreateAlways = 0x3;  // truncate
 constexpr uint32_t kFileCreationMask = 0x3;
 
 constexpr uint32_t kFileNoRead = 0x8;
 constexpr uint32_t kFileNoWrite = 0x10;
-constexpr uint32_t kFileFatal = 0x20;  // a failure ends the program
+constexpr uint32_t kFileFatal = 0x20;      // a failure ends the program
 constexpr uint32_t kFileRetryOnce = 0x40;  // retry once after 150 ms on any failure
-constexpr uint32_t kFileMemory = 0x80;  // load the whole file into memory after opening
+constexpr uint32_t kFileMemory = 0x80;     // load the whole file into memory after opening
 constexpr uint32_t kFileShareRead = 0x100;
 constexpr uint32_t kFileShareWrite = 0x200;
-constexpr uint32_t kFileAtEnd = 0x400;  // position at the end after opening
-constexpr uint32_t kFileCloseAfter = 0x800;  // close again after a successful open
+constexpr uint32_t kFileAtEnd = 0x400;          // position at the end after opening
+constexpr uint32_t kFileCloseAfter = 0x800;     // close again after a successful open
 constexpr uint32_t kFileNoShareRetry = 0x1000;  // no retries on sharing violations
-constexpr uint32_t kFileWidePath = 0x2000;  // the path String holds UTF-16
+constexpr uint32_t kFileWidePath = 0x2000;      // the path String holds UTF-16
 
 // Path kinds (top three bits).
 constexpr uint32_t kFilePathKindMask = 0xE0000000u;
 constexpr uint32_t kFilePathAsGiven = 0x0;
-constexpr uint32_t kFileTempInTempFolder = 0x20000000u;  // path ignored
-constexpr uint32_t kFileTempInFolder = 0x40000000u;  // path names the folder
-constexpr uint32_t kFileInTempFolder = 0x60000000u;  // path joined to the temporary folder
-constexpr uint32_t kFileTempBesideFile = 0x80000000u;  // in the folder of the named file
+constexpr uint32_t kFileTempInTempFolder = 0x20000000u;   // path ignored
+constexpr uint32_t kFileTempInFolder = 0x40000000u;       // path names the folder
+constexpr uint32_t kFileInTempFolder = 0x60000000u;       // path joined to the temporary folder
+constexpr uint32_t kFileTempBesideFile = 0x80000000u;     // in the folder of the named file
 constexpr uint32_t kFileTempWithExtension = 0xA0000000u;  // path is the extension
 
 // The modes used across the program.
@@ -122,10 +122,8 @@ class File : public ByteStream, public OutputStream {
   // result's text becomes the error text.
   FileResult open(const String& path, uint32_t flags, uint32_t attributes = FILE_ATTRIBUTE_NORMAL);
   // The same with a UTF-16 path (kFileWidePath added).
-  FileResult open_w(const char16_t* path, uint32_t flags,
-                    uint32_t attributes = FILE_ATTRIBUTE_NORMAL);
-  FileResult open_w(const String& path, uint32_t flags,
-                    uint32_t attributes = FILE_ATTRIBUTE_NORMAL);
+  FileResult open_w(const char16_t* path, uint32_t flags, uint32_t attributes = FILE_ATTRIBUTE_NORMAL);
+  FileResult open_w(const String& path, uint32_t flags, uint32_t attributes = FILE_ATTRIBUTE_NORMAL);
   // Ends memory mode (writing a dirty buffer back), closes the handle and
   // resets the state. False when the buffer of memory mode could not be
   // written back (the error text and the last error say why); the file is
@@ -202,10 +200,10 @@ class File : public ByteStream, public OutputStream {
   // ---- Queries ----
   // Flags 0: the stored path. Otherwise the system's final path of the
   // open handle where it offers one, else the stored path.
-  static constexpr uint32_t kPathFinal = 0x1;        // the plain form
-  static constexpr uint32_t kPathGuidVolume = 0x2;   // with the volume's GUID name
-  static constexpr uint32_t kPathNtVolume = 0x4;     // with the volume's NT name
-  static constexpr uint32_t kPathAsOpened = 0x8;     // the name as opened
+  static constexpr uint32_t kPathFinal = 0x1;       // the plain form
+  static constexpr uint32_t kPathGuidVolume = 0x2;  // with the volume's GUID name
+  static constexpr uint32_t kPathNtVolume = 0x4;    // with the volume's NT name
+  static constexpr uint32_t kPathAsOpened = 0x8;    // the name as opened
   String path_get_w(uint32_t flags = 0);
   String path_get(uint32_t flags = 0);
   // The stored path (UTF-16).
@@ -272,7 +270,7 @@ FileResult file_save_string_w(const char16_t* path, const String& content);
 // Flags of file_append_w.
 constexpr uint32_t kAppendNoWaitLocked = 0x1;  // fail at once when the file is locked
 constexpr uint32_t kAppendExistingOnly = 0x2;  // do not create the file
-constexpr uint32_t kAppendNewline = 0x4;  // end the file with a line break first (8-bit)
+constexpr uint32_t kAppendNewline = 0x4;       // end the file with a line break first (8-bit)
 constexpr uint32_t kAppendNewlineUtf16le = 0x8;
 constexpr uint32_t kAppendNewlineUtf16be = 0x10;
 constexpr uint32_t kAppendUtf16 = 0x20;  // the file is UTF-16LE with its mark
@@ -285,8 +283,7 @@ bool file_is_locked_w(const char16_t* path);
 bool file_can_open(const String& path);
 bool file_content_equals_w(const char16_t* path, const void* bytes, int n);
 bool file_content_equals_string_w(const char16_t* path, const String& content);
-bool file_compare_w(const char16_t* a, const char16_t* b, ProgressCallback callback = nullptr,
-                    void* user = nullptr);
+bool file_compare_w(const char16_t* a, const char16_t* b, ProgressCallback callback = nullptr, void* user = nullptr);
 int file_line_count_w(const char16_t* path);
 // Copies the file into a new temporary file in folder (empty: the file's
 // own folder, else the temporary folder); folder receives the new path.

@@ -20,8 +20,8 @@ int file_date_compare(const FileDate& a, const FileDate& b) {
 
 String file_date_text(const FileDate& date) {
   char buffer[96];
-  int n = std::snprintf(buffer, sizeof buffer, "%d/%02d/%02d %02d:%02d:%02d", date.year, date.month,
-                        date.day, date.hour, date.minute, date.second);
+  int n = std::snprintf(buffer, sizeof buffer, "%d/%02d/%02d %02d:%02d:%02d", date.year, date.month, date.day,
+                        date.hour, date.minute, date.second);
   return String(buffer, n);
 }
 

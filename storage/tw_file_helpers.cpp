@@ -30,7 +30,10 @@ bool is_blank(const String& wide) {
 
 FileResult save(const String& path, uint32_t wide_flag, const void* bytes, int n) {
   String probe;
-  if (wide_flag) probe = path; else if (!path.is_empty()) path_to_wide(path, &probe, 0);
+  if (wide_flag)
+    probe = path;
+  else if (!path.is_empty())
+    path_to_wide(path, &probe, 0);
   if (is_blank(probe)) {
     SetLastError(ERROR_INVALID_NAME);
     return kFileInvalidName;
@@ -85,14 +88,12 @@ FileResult file_save_string_w(const char16_t* path, const String& content) {
   return save(wide_string(path), kFileWidePath, content.data, content.length);
 }
 
-bool file_append_w(const char16_t* path, const String& data, uint32_t flags, int64_t max_size,
-                   const String* header) {
+bool file_append_w(const char16_t* path, const String& data, uint32_t flags, int64_t max_size, const String* header) {
   if (!path || !*path) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
   }
-  const uint32_t mode =
-      kFileNoShareRetry | ((flags & kAppendExistingOnly) ? kFileOpenExisting : kFileOpenAlways);
+  const uint32_t mode = kFileNoShareRetry | ((flags & kAppendExistingOnly) ? kFileOpenExisting : kFileOpenAlways);
   for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
     if (attempt > 0) {
       file_layer_sleep(kAppendWaitMs);

@@ -84,8 +84,7 @@ bool widen_path(const String& path, String* out) {
 bool security_copy(const String& source, const String& target) {
   std::string from;
   std::string to;
-  if (!windows_path_to_linux(source.w_str(), &from) ||
-      !windows_path_to_linux(target.w_str(), &to)) {
+  if (!windows_path_to_linux(source.w_str(), &from) || !windows_path_to_linux(target.w_str(), &to)) {
     return false;
   }
   struct stat a;
@@ -165,8 +164,8 @@ std::string percent_encoded(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : path) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+                 c == '_' || c == '.' || c == '~';
     if (plain) {
       out.push_back(static_cast<char>(c));
     } else {
@@ -192,8 +191,7 @@ bool trash_move(const String& path) {
     return false;
   }
   std::string trash = trash_folder();
-  if (trash.empty() || !make_private_folders(trash + "/files") ||
-      !make_private_folders(trash + "/info")) {
+  if (trash.empty() || !make_private_folders(trash + "/files") || !make_private_folders(trash + "/info")) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
@@ -220,8 +218,7 @@ bool trash_move(const String& path) {
   struct tm local;
   localtime_r(&now, &local);
   strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
-  std::string info =
-      "[Trash Info]\nPath=" + percent_encoded(linux_path) + "\nDeletionDate=" + when + "\n";
+  std::string info = "[Trash Info]\nPath=" + percent_encoded(linux_path) + "\nDeletionDate=" + when + "\n";
   bool written = write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size());
   close(fd);
   if (written && rename(linux_path.c_str(), (trash + "/files/" + entry).c_str()) == 0) return true;
@@ -288,9 +285,7 @@ bool folder_create_w(const char16_t* path_w) {
   if (parent.length == path.length && std::memcmp(parent.data, path.data, path.length) == 0) {
     return true;
   }
-  if (parent.length_wide() > 3 && !folder_exists_w(parent.w_str()) &&
-      !folder_create_w(parent.w_str()))
-    return false;
+  if (parent.length_wide() > 3 && !folder_exists_w(parent.w_str()) && !folder_create_w(parent.w_str())) return false;
   CreateDirectoryW(path.w_str(), nullptr);
   DWORD error = GetLastError();
   bool ok = folder_exists_w(path.w_str());
@@ -303,9 +298,7 @@ bool folder_create(const String& path) {
   return widen_path(path, &w) && folder_create_w(w.w_str());
 }
 
-bool folder_create_for_file_w(const char16_t* path) {
-  return folder_create_w(folder_of(wide(path)).w_str());
-}
+bool folder_create_for_file_w(const char16_t* path) { return folder_create_w(folder_of(wide(path)).w_str()); }
 
 bool folder_create_for_file(const String& path) {
   String w;
@@ -347,8 +340,7 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
   DWORD error = 0;
   for (const Entry& entry : folder_entries(folder)) {
     bool removed;
-    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       // A link to a folder goes as the link; what it points to stays.
       removed = folder_remove_w(entry.path, kFolderRemoveKeepShellFiles);
     } else if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -422,8 +414,7 @@ bool wininit_rename_add_to(const char16_t* ini_path, const char* target, const c
   }
   File file;
   String text;
-  if (file.open_w(ini_path, kFileOpenAlways) != kFileSuccess ||
-      file.read_all(&text) != kFileSuccess) {
+  if (file.open_w(ini_path, kFileOpenAlways) != kFileSuccess || file.read_all(&text) != kFileSuccess) {
     return false;
   }
   String line;
@@ -432,8 +423,7 @@ bool wininit_rename_add_to(const char16_t* ini_path, const char* target, const c
   if (at != std::string_view::npos) {
     text.insert_string(line, static_cast<int>(at) + 8);
   } else {
-    if (text.length == 0 ||
-        (text.data[text.length - 1] != '\r' && text.data[text.length - 1] != '\n')) {
+    if (text.length == 0 || (text.data[text.length - 1] != '\r' && text.data[text.length - 1] != '\n')) {
       text.append("\r\n", 2);
     }
     text.append("[rename]", 8);
@@ -505,8 +495,7 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
     }
   }
   bool replace = false;
-  if (!paths_equal_w(source.w_str(), target.w_str()) &&
-      !file_same_w(source.w_str(), target.w_str())) {
+  if (!paths_equal_w(source.w_str(), target.w_str()) && !file_same_w(source.w_str(), target.w_str())) {
     bool exists = entry_exists(target.w_str());
     if ((flags & kFileMoveTargetMustExist) && !exists) {
       SetLastError(ERROR_FILE_NOT_FOUND);
@@ -526,8 +515,7 @@ bool file_move_w(const char16_t* source_w, String target, uint32_t flags) {
 bool file_move(const String& source, const String& target, uint32_t flags) {
   String a;
   String b;
-  return widen_path(source, &a) && widen_path(target, &b) &&
-         file_move_w(a.w_str(), std::move(b), flags);
+  return widen_path(source, &a) && widen_path(target, &b) && file_move_w(a.w_str(), std::move(b), flags);
 }
 
 // ---- Copying ----
@@ -569,6 +557,5 @@ bool file_copy_w(const char16_t* source_w, String target, uint32_t flags) {
 bool file_copy(const String& source, const String& target, uint32_t flags) {
   String a;
   String b;
-  return widen_path(source, &a) && widen_path(target, &b) &&
-         file_copy_w(a.w_str(), std::move(b), flags);
+  return widen_path(source, &a) && widen_path(target, &b) && file_copy_w(a.w_str(), std::move(b), flags);
 }

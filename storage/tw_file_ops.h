@@ -82,9 +82,9 @@ constexpr uint32_t kFileDeleteAtRestart = 0x2;     // delete at the next restart
 // Schedule the deletion at the next restart when deleting fails for another
 // reason than a missing file.
 constexpr uint32_t kFileDeleteAtRestartOnFailure = 0x10;
-constexpr uint32_t kFileDeleteToTrash = 0x80;      // send to the recycle bin (the user's trash)
-constexpr uint32_t kFileDeleteOnlyEmpty = 0x100;   // delete only an empty file
-constexpr uint32_t kFileDeleteMissingOk = 0x800;   // a missing file counts as deleted
+constexpr uint32_t kFileDeleteToTrash = 0x80;     // send to the recycle bin (the user's trash)
+constexpr uint32_t kFileDeleteOnlyEmpty = 0x100;  // delete only an empty file
+constexpr uint32_t kFileDeleteMissingOk = 0x800;  // a missing file counts as deleted
 // Deletions and moves at the next restart are not available on this
 // system: kFileDeleteAtRestart fails with ERROR_NOT_SUPPORTED, and with
 // kFileDeleteAtRestartOnFailure a failed deletion reports its own error. The trash is the desktop's
@@ -99,26 +99,26 @@ bool wininit_rename_add(const char* target, const char* source);
 // ---- Moving, copying, backups and replacing ----
 // Flags of file_move_w.
 constexpr uint32_t kFileMoveTargetMustExist = 0x1;
-constexpr uint32_t kFileMoveNoReplace = 0x2;         // an existing target is refused
-constexpr uint32_t kFileMoveCreateFolder = 0x4;      // create the target's folder
-constexpr uint32_t kFileMoveAtRestart = 0x8;         // at the next restart
-constexpr uint32_t kFileMoveRefuseReadOnly = 0x40;   // a read-only target is refused
-constexpr uint32_t kFileMoveIntoFolder = 0x80;       // the target is a folder: the source's name is joined to it
+constexpr uint32_t kFileMoveNoReplace = 0x2;           // an existing target is refused
+constexpr uint32_t kFileMoveCreateFolder = 0x4;        // create the target's folder
+constexpr uint32_t kFileMoveAtRestart = 0x8;           // at the next restart
+constexpr uint32_t kFileMoveRefuseReadOnly = 0x40;     // a read-only target is refused
+constexpr uint32_t kFileMoveIntoFolder = 0x80;         // the target is a folder: the source's name is joined to it
 constexpr uint32_t kFileMoveRelativeToSource = 0x200;  // a relative target is taken against the source's folder
 // An existing target is replaced in one step: it is never missing, even
 // when the move fails.
 bool file_move_w(const char16_t* source, String target, uint32_t flags);
 bool file_move(const String& source, const String& target, uint32_t flags);
 // Flags of file_copy_once_w and file_copy_w.
-constexpr uint32_t kFileCopyNoReplace = 0x1;     // fail when the target exists
-constexpr uint32_t kFileCopySecurity = 0x80;     // the copy gets the source's permissions and owner (where permitted)
+constexpr uint32_t kFileCopyNoReplace = 0x1;       // fail when the target exists
+constexpr uint32_t kFileCopySecurity = 0x80;       // the copy gets the source's permissions and owner (where permitted)
 constexpr uint32_t kFileCopyCreationTime = 0x200;  // the copy gets the source's creation time
 // file_copy_w only:
 constexpr uint32_t kFileCopyCreateFolder = 0x2;  // create the target's folder
 // Retry a failed copy 100 ms apart up to 10 attempts (the waits go through
 // file_layer_sleep).
 constexpr uint32_t kFileCopyRetry = 0x4;
-constexpr uint32_t kFileCopyIntoFolder = 0x20;   // the target is a folder: the source's name is joined to it
+constexpr uint32_t kFileCopyIntoFolder = 0x20;  // the target is a folder: the source's name is joined to it
 // Number the target's name while that name exists (a.txt, a2.txt, a3.txt).
 constexpr uint32_t kFileCopyNumberName = 0x40;
 constexpr uint32_t kFileCopyKeepFilledTarget = 0x100;  // never overwrite a target that is not empty
@@ -134,8 +134,8 @@ constexpr int kBackupFailed = 1;   // with a message
 constexpr int kBackupSkipped = 2;  // the newest backup has the file's date
 constexpr int kBackupStopped = 3;  // by the progress callback
 // Flags of file_backup_w.
-constexpr uint32_t kBackupAlways = 0x1;         // back up even when unchanged
-constexpr uint32_t kBackupNoExtension = 0x8;    // names without the file's extension
+constexpr uint32_t kBackupAlways = 0x1;       // back up even when unchanged
+constexpr uint32_t kBackupNoExtension = 0x8;  // names without the file's extension
 // Report each step to the progress callback (and more failure messages).
 constexpr uint32_t kBackupProgress = 0x40;
 constexpr uint32_t kBackupWideProgress = 0x80;  // progress texts in UTF-16 (otherwise ANSI)
@@ -146,14 +146,13 @@ constexpr uint32_t kBackupPrune = 0x200;        // delete backups beyond the lev
 int file_backup_w(const char16_t* path, String folder, int levels, uint32_t flags, String* messages,
                   ProgressCallback progress, void* user, String extension);
 // Flags of file_replace_w beyond those of file_move_w.
-constexpr uint32_t kFileReplaceKeepSecurity = 0x100;   // old keeps its permissions and owner
-constexpr uint32_t kFileReplaceRetrySharing = 0x800;   // retry sharing violations
-constexpr uint32_t kFileReplaceCopy = 0x1000;          // copy new instead of moving it
+constexpr uint32_t kFileReplaceKeepSecurity = 0x100;  // old keeps its permissions and owner
+constexpr uint32_t kFileReplaceRetrySharing = 0x800;  // retry sharing violations
+constexpr uint32_t kFileReplaceCopy = 0x1000;         // copy new instead of moving it
 // Replaces old by new, keeping a backup of old until new is in place.
 // When old cannot be restored after a failure, its backup is kept and the
 // message names it.
-bool file_replace_w(const char16_t* old_path, const char16_t* new_path, String* message,
-                    uint32_t flags);
+bool file_replace_w(const char16_t* old_path, const char16_t* new_path, String* message, uint32_t flags);
 // The message comes back in the ANSI code page.
 bool file_replace(const String& old_path, const String& new_path, String* message, uint32_t flags);
 // Writes the data to a new temporary file beside path and replaces path by

@@ -20,14 +20,8 @@ void message_add(String* messages, const String& text) {
 
 class Backup {
  public:
-  Backup(const String& path, int levels, uint32_t flags, String* messages,
-         ProgressCallback progress, void* user)
-      : path_(path),
-        levels_(levels),
-        flags_(flags),
-        messages_(messages),
-        progress_(progress),
-        user_(user) {}
+  Backup(const String& path, int levels, uint32_t flags, String* messages, ProgressCallback progress, void* user)
+      : path_(path), levels_(levels), flags_(flags), messages_(messages), progress_(progress), user_(user) {}
 
   // The name of one level: base + "." + extension + level.
   String level_name(int level) const {
@@ -125,8 +119,8 @@ int Backup::run() {
 
 }  // namespace
 
-int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t flags,
-                  String* messages, ProgressCallback progress, void* user, String extension) {
+int file_backup_w(const char16_t* path_w, String folder, int levels, uint32_t flags, String* messages,
+                  ProgressCallback progress, void* user, String extension) {
   const String path = wide(path_w);
   if (path_is_blank_w(path.w_str())) {
     message_add(messages, wide(u"You must specify the name of the file to be backed-up."));

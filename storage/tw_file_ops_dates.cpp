@@ -18,9 +18,7 @@ enum class Which { kAccessed, kModified, kCreated };
 bool date_get(const char16_t* path, FileDate* out, bool utc, Which which) {
   FileInfo info;
   bool found = info.lookup_w(wide(path), utc);
-  *out = which == Which::kAccessed   ? info.accessed
-         : which == Which::kModified ? info.modified
-                                     : info.created;
+  *out = which == Which::kAccessed ? info.accessed : which == Which::kModified ? info.modified : info.created;
   return found;
 }
 
@@ -30,12 +28,9 @@ bool date_set(const char16_t* path, const FileDate& date, bool utc, Which which)
   File file;
   if (file.open_w(path, kFileModeTimes) != kFileSuccess) return false;
   switch (which) {
-    case Which::kAccessed:
-      return utc ? file.accessed_set_utc(date) : file.accessed_set(date);
-    case Which::kModified:
-      return utc ? file.modified_set_utc(date) : file.modified_set(date);
-    case Which::kCreated:
-      return utc ? file.created_set_utc(date) : file.created_set(date);
+    case Which::kAccessed: return utc ? file.accessed_set_utc(date) : file.accessed_set(date);
+    case Which::kModified: return utc ? file.modified_set_utc(date) : file.modified_set(date);
+    case Which::kCreated: return utc ? file.created_set_utc(date) : file.created_set(date);
   }
   return false;
 }
@@ -43,8 +38,7 @@ bool date_set(const char16_t* path, const FileDate& date, bool utc, Which which)
 // The 8-bit form of a date getter: converts the path and calls the UTF-16
 // form; out is emptied when the path cannot be converted.
 template <class Out>
-bool with_wide_path(const String& path, Out* out, bool utc,
-                    bool (*wide_form)(const char16_t*, Out*, bool)) {
+bool with_wide_path(const String& path, Out* out, bool utc, bool (*wide_form)(const char16_t*, Out*, bool)) {
   String w;
   if (!widen_path(path, &w)) {
     *out = Out{};

@@ -35,8 +35,7 @@ String side_folder_of(const String& path) {
   path_folder_w(path, &folder);
   if (path_is_blank_w(folder.w_str())) current_folder_get_w(&folder);
   const char16_t* f = folder.w_str();
-  if (folder.length_wide() >= 2 && f[1] == u':' &&
-      (f[0] == u'a' || f[0] == u'A' || f[0] == u'b' || f[0] == u'B')) {
+  if (folder.length_wide() >= 2 && f[1] == u':' && (f[0] == u'a' || f[0] == u'A' || f[0] == u'b' || f[0] == u'B')) {
     folder = temp_folder_get_w();
   }
   return folder;
@@ -50,8 +49,7 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
   String scratch;
   String* msg = message ? message : &scratch;
   if (old_path.length == 0 || new_path.length == 0) {
-    msg->assign_wide(old_path.length == 0 ? u"No old file was specified."
-                                          : u"No new file was specified.");
+    msg->assign_wide(old_path.length == 0 ? u"No old file was specified." : u"No new file was specified.");
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
@@ -73,8 +71,7 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
     }
     // The backup carries the old file's permissions and owner, so that
     // moving it back restores them too.
-    bool saved =
-        with_sharing_retries(retry, [&] { return file_copy_w(old_path.w_str(), backup, kFileCopySecurity); });
+    bool saved = with_sharing_retries(retry, [&] { return file_copy_w(old_path.w_str(), backup, kFileCopySecurity); });
     if (!saved) {
       DWORD error = GetLastError();
       file_delete_w(backup.w_str(), kFileDeleteMissingOk);
@@ -99,8 +96,7 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
   bool replaced;
   if (flags & kFileReplaceCopy) {
     uint32_t copy_flags = (keep_security ? kFileCopySecurity : 0) | (retry ? kFileCopyRetry : 0);
-    replaced = with_sharing_retries(
-        retry, [&] { return file_copy_w(new_path.w_str(), old_path, copy_flags); });
+    replaced = with_sharing_retries(retry, [&] { return file_copy_w(new_path.w_str(), old_path, copy_flags); });
   } else {
     replaced = with_sharing_retries(
         retry, [&] { return file_move_w(new_path.w_str(), old_path, flags & ~kFileReplaceKeepSecurity); });

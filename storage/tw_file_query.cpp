@@ -196,9 +196,7 @@ bool drive_exists(const char* letter) {
   return letter && drive_type_of(static_cast<unsigned char>(letter[0])) != DRIVE_NO_ROOT_DIR;
 }
 
-bool drive_exists_w(char16_t letter) {
-  return letter < 0x80 && drive_type_of(letter) != DRIVE_NO_ROOT_DIR;
-}
+bool drive_exists_w(char16_t letter) { return letter < 0x80 && drive_type_of(letter) != DRIVE_NO_ROOT_DIR; }
 
 int drive_type_bits(const char* letter) {
   if (!letter) return 0;

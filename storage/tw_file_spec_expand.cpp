@@ -55,8 +55,10 @@ std::u16string lower(std::u16string s) {
   for (char16_t& c : s) {
     char16_t u = file_name_char_upper(c);
     if (u != c) continue;  // already lower or no case
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-    else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c = static_cast<char16_t>(c + 32);
+    if (c >= u'A' && c <= u'Z')
+      c = static_cast<char16_t>(c + 32);
+    else if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+      c = static_cast<char16_t>(c + 32);
   }
   return s;
 }
@@ -99,8 +101,7 @@ struct Expander {
     }
     if ((flags & kSpecClearMessages) && request.messages) request.messages->free();
     std::u16string default_path = trimmed(text_of(default_w));
-    if (!default_path.empty() &&
-        GetFileAttributesW(default_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!default_path.empty() && GetFileAttributesW(default_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
       message({u"The default path \"", default_path, u"\" does not exist.\r\n"});
     }
     std::u16string spec = text_of(spec_w);
@@ -198,8 +199,8 @@ struct Expander {
         String spec_path = wide_of(unquoted);
         if (folder.empty()) {
           if (!path_is_absolute_w(spec_path.w_str())) {
-            message({u"The file specification \"", unquoted, u"\" " + on_line +
-                         u"is not an absolute path.  Please include the drive and directory.\r\n"});
+            message({u"The file specification \"", unquoted,
+                     u"\" " + on_line + u"is not an absolute path.  Please include the drive and directory.\r\n"});
             continue;
           }
         } else if (!path_is_absolute_w(spec_path.w_str())) {
@@ -222,8 +223,7 @@ struct Expander {
         VectorSink<FileInfo> sink{&found};
         // The lister writes only into the element it added last, so a
         // vector that moves its elements as it grows serves as its output.
-        int64_t listed = folder_list_w(spec_path, sink, lister_flags, request.filter,
-                                       request.filter_user);
+        int64_t listed = folder_list_w(spec_path, sink, lister_flags, request.filter, request.filter_user);
         if (listed == kListAborted) return kSpecExpandAborted;
         bool wildcard = has_wildcard(spec_text);
         if (found.empty()) {
@@ -234,13 +234,11 @@ struct Expander {
             continue;
           }
           if (!(flags & kSpecQuietMissing)) {
-            std::u16string head = spec_text.size() && spec_text.back() == u'\\' ? u"The folder"
-                                                                                 : u"The file";
+            std::u16string head = spec_text.size() && spec_text.back() == u'\\' ? u"The folder" : u"The file";
             if (wildcard) head += u" specification";
             head += u" \"";
             message({head, spec_text,
-                     u"\" " + on_line +
-                         (wildcard ? u"does not match any files.\r\n" : u"does not exist.\r\n")});
+                     u"\" " + on_line + (wildcard ? u"does not match any files.\r\n" : u"does not exist.\r\n")});
           }
           continue;
         }
@@ -320,8 +318,7 @@ int file_spec_expand_list_w(FileSpecRequest request, const CollectionSink<String
 
 // ---- Copying the files of a list or a specification ----
 
-bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, uint32_t flags,
-                      String* messages) {
+bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, uint32_t flags, String* messages) {
   if (flags & kFileCopyCreateFolder) folder_create_w(folder.w_str());
   std::vector<String> entries(static_cast<size_t>(list.size()));
   if (!entries.empty()) list.copy_to(list.target, entries.data());
@@ -348,8 +345,7 @@ bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, 
   return ok;
 }
 
-bool file_list_copy(const CollectionSink<String>& list, const String& folder, uint32_t flags,
-                    String* messages) {
+bool file_list_copy(const CollectionSink<String>& list, const String& folder, uint32_t flags, String* messages) {
   std::vector<String> entries(static_cast<size_t>(list.size()));
   if (!entries.empty()) list.copy_to(list.target, entries.data());
   std::vector<String> wide_entries(entries.size());
@@ -358,8 +354,8 @@ bool file_list_copy(const CollectionSink<String>& list, const String& folder, ui
   String wide_folder;
   path_to_wide(folder, &wide_folder, 0);
   String wide_messages;
-  bool ok = file_list_copy_w(collection_sink<String>(wide_list), wide_folder, flags,
-                             messages ? &wide_messages : nullptr);
+  bool ok =
+      file_list_copy_w(collection_sink<String>(wide_list), wide_folder, flags, messages ? &wide_messages : nullptr);
   if (messages && wide_messages.length > 0) {
     DWORD error = GetLastError();
     String narrow;
@@ -370,8 +366,8 @@ bool file_list_copy(const CollectionSink<String>& list, const String& folder, ui
   return ok;
 }
 
-bool file_spec_copy(const String& spec, const String& folder, uint32_t flags,
-                    const String& default_path, String* messages, uint32_t lister_flags) {
+bool file_spec_copy(const String& spec, const String& folder, uint32_t flags, const String& default_path,
+                    String* messages, uint32_t lister_flags) {
   String own_messages;
   String* problems = messages ? messages : &own_messages;
   int before = problems->length;

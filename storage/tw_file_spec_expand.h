@@ -20,26 +20,26 @@ struct FileSpecRequest {
   CollectionSink<int>* line_indexes = nullptr;  // the 0-based line of each found file
   int64_t* total = nullptr;                     // the total size of the found files
   uint32_t flags = 0;
-  CollectionSink<String>* folders = nullptr;    // the folder of each found file
-  FileFilterCallback filter = nullptr;          // the lister's filter and its data
+  CollectionSink<String>* folders = nullptr;  // the folder of each found file
+  FileFilterCallback filter = nullptr;        // the lister's filter and its data
   void* filter_user = nullptr;
   String folder_name;  // appended when a specification names an existing folder
 };
 
 // The lister flags passed on to each listing.
-constexpr uint32_t kSpecListerFlags = kListFolders | kListRecursive | kListBareNames | kListNoPump |
-                                      kListSkipShellFiles | kListPumpInput;
+constexpr uint32_t kSpecListerFlags =
+    kListFolders | kListRecursive | kListBareNames | kListNoPump | kListSkipShellFiles | kListPumpInput;
 // Flags beyond the lister flags.
-constexpr uint32_t kSpecFolderLines = 0x1;          // a line ending in "\" names a folder
-constexpr uint32_t kSpecNoDuplicateCheck = 0x200;   // keep paths found twice
-constexpr uint32_t kSpecNoLineNumbers = 0x100;      // no "on line %d" in messages
-constexpr uint32_t kSpecEmptyIsError = 0x400;       // a blank specification is an error
-constexpr uint32_t kSpecClearMessages = 0x800;      // empty the messages first
-constexpr uint32_t kSpecClearIndexes = 0x2000;      // empty the line indexes first
-constexpr uint32_t kSpecQuietMissing = 0x8000;      // no message for specifications without match
-constexpr uint32_t kSpecSkipCommentLines = 0x40000; // lines starting with ";" are comments
-constexpr uint32_t kSpecDefaultPathAsIs = 0x100000; // do not make the default path absolute
-constexpr uint32_t kSpecKeepMissing = 0x400000;     // a missing file without wildcards is kept (sizes -1)
+constexpr uint32_t kSpecFolderLines = 0x1;           // a line ending in "\" names a folder
+constexpr uint32_t kSpecNoDuplicateCheck = 0x200;    // keep paths found twice
+constexpr uint32_t kSpecNoLineNumbers = 0x100;       // no "on line %d" in messages
+constexpr uint32_t kSpecEmptyIsError = 0x400;        // a blank specification is an error
+constexpr uint32_t kSpecClearMessages = 0x800;       // empty the messages first
+constexpr uint32_t kSpecClearIndexes = 0x2000;       // empty the line indexes first
+constexpr uint32_t kSpecQuietMissing = 0x8000;       // no message for specifications without match
+constexpr uint32_t kSpecSkipCommentLines = 0x40000;  // lines starting with ";" are comments
+constexpr uint32_t kSpecDefaultPathAsIs = 0x100000;  // do not make the default path absolute
+constexpr uint32_t kSpecKeepMissing = 0x400000;      // a missing file without wildcards is kept (sizes -1)
 
 // Results of the expanders.
 constexpr int kSpecExpandDone = 0;
@@ -73,10 +73,8 @@ constexpr uint32_t kFileSpecCopyNoneOnProblem = 0x8;
 // under its own name with file_copy_w. Each failure adds
 // "Failed to copy "<entry>":  <reason>" to messages. False when any copy
 // failed. The 8-bit form takes path Strings and 8-bit messages.
-bool file_list_copy(const CollectionSink<String>& list, const String& folder, uint32_t flags,
-                    String* messages);
-bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, uint32_t flags,
-                      String* messages);
+bool file_list_copy(const CollectionSink<String>& list, const String& folder, uint32_t flags, String* messages);
+bool file_list_copy_w(const CollectionSink<String>& list, const String& folder, uint32_t flags, String* messages);
 template <class C>
 bool file_list_copy(C& list, const String& folder, uint32_t flags, String* messages) {
   return file_list_copy(collection_sink<String>(list), folder, flags, messages);
@@ -88,5 +86,5 @@ bool file_list_copy_w(C& list, const String& folder, uint32_t flags, String* mes
 
 // Expands the file pattern (8-bit, with the default path and the lister
 // flags) and copies the files found into folder with file_list_copy.
-bool file_spec_copy(const String& spec, const String& folder, uint32_t flags,
-                    const String& default_path, String* messages, uint32_t lister_flags);
+bool file_spec_copy(const String& spec, const String& folder, uint32_t flags, const String& default_path,
+                    String* messages, uint32_t lister_flags);

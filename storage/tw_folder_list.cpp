@@ -10,9 +10,7 @@
 
 namespace {
 
-bool is_dots(const char16_t* name) {
-  return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
-}
+bool is_dots(const char16_t* name) { return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0)); }
 
 // Names the finder never reports: empty ones, "." and "..", and names
 // holding a character that cannot travel in the program's path texts.
@@ -20,10 +18,15 @@ bool name_passes(const char16_t* name) {
   if (!name[0] || is_dots(name)) return false;
   for (const char16_t* p = name; *p; ++p) {
     switch (*p) {
-      case u'/': case u'"': case u'<': case u'>': case u'|': case u'*': case u'?': case u';':
-        return false;
-      default:
-        break;
+      case u'/':
+      case u'"':
+      case u'<':
+      case u'>':
+      case u'|':
+      case u'*':
+      case u'?':
+      case u';': return false;
+      default: break;
     }
   }
   return true;
@@ -74,8 +77,8 @@ String widen(const String& path) {
 // Identity of a folder: volume and file index; false when it cannot be
 // opened.
 bool folder_identity(const String& folder_w, uint64_t* volume, uint64_t* index) {
-  HANDLE h = CreateFileW(folder_w.w_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileW(folder_w.w_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   bool ok = GetFileInformationByHandle(h, &info);
@@ -141,8 +144,7 @@ bool FileFinder::take(const WIN32_FIND_DATAW& data, FileInfo* out) {
     subfolders_->append_wchar(0);
   }
   out->attributes = data.dwFileAttributes;
-  out->size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
-                                   data.nFileSizeLow);
+  out->size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
   int n = wstr_length(data.cFileName);
   if (name_reserve_ > 0) out->name.reserve(name_reserve_ + n * 2 + 4);
   out->name.assign_wide(data.cFileName, n);
@@ -244,20 +246,18 @@ void FileFinder::first_name_w(String* out, const String& pattern) {
   callback_w_ = saved_w;
 }
 
-int64_t FileFinder::list_w(const String& pattern, const CollectionSink<FileInfo>& out,
-                           uint32_t flags) {
+int64_t FileFinder::list_w(const String& pattern, const CollectionSink<FileInfo>& out, uint32_t flags) {
   Chain chain;
   return list_in(pattern, out, flags, false, &chain);
 }
 
-int64_t FileFinder::list(const String& pattern, const CollectionSink<FileInfo>& out,
-                         uint32_t flags) {
+int64_t FileFinder::list(const String& pattern, const CollectionSink<FileInfo>& out, uint32_t flags) {
   Chain chain;
   return list_in(widen(pattern), out, flags, true, &chain);
 }
 
-int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileInfo>& out,
-                            uint32_t flags, bool narrow, Chain* chain) {
+int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileInfo>& out, uint32_t flags, bool narrow,
+                            Chain* chain) {
   if (!(flags & kListAppend)) out.clear(out.target);
   String pattern = pattern_in;
   if (remove_recursive_switch(&pattern)) flags |= kListRecursive;
@@ -293,8 +293,7 @@ int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileI
     } else {
       taken = !(flags & kListFoldersOnly);
       if (taken && (flags & kListSkipShellFiles)) {
-        taken = !equals_ascii_nocase(element->name, "thumbs.db") &&
-                !equals_ascii_nocase(element->name, "desktop.ini");
+        taken = !equals_ascii_nocase(element->name, "thumbs.db") && !equals_ascii_nocase(element->name, "desktop.ini");
       }
     }
     if (taken) {
@@ -465,8 +464,7 @@ int64_t list_paths(const String& pattern, const CollectionSink<String>& out, uin
   const uint32_t sort = flags & (kListSortByDate | kListSortByName);
   if (sort == kListSortByDate || (flags & (kListBareNames | kListStripExtension)) || sort == kListSortByName) {
     std::vector<String> items = take_all(out);
-    std::vector<String> mine(std::make_move_iterator(items.begin() + first_new),
-                             std::make_move_iterator(items.end()));
+    std::vector<String> mine(std::make_move_iterator(items.begin() + first_new), std::make_move_iterator(items.end()));
     items.resize(static_cast<size_t>(first_new));
     CollectionSink<String> sink;  // sorting works on a sink over a vector
     VectorSink<String> vec{&mine, static_cast<int>(mine.size())};
@@ -502,13 +500,13 @@ int64_t list_paths(const String& pattern, const CollectionSink<String>& out, uin
 
 }  // namespace
 
-int64_t folder_list_paths(const String& pattern, const CollectionSink<String>& out,
-                          uint32_t flags, FileFilterCallback callback, void* user) {
+int64_t folder_list_paths(const String& pattern, const CollectionSink<String>& out, uint32_t flags,
+                          FileFilterCallback callback, void* user) {
   return list_paths(pattern, out, flags, callback, user, false);
 }
 
-int64_t folder_list_paths_w(const String& pattern, const CollectionSink<String>& out,
-                            uint32_t flags, FileFilterCallback callback, void* user) {
+int64_t folder_list_paths_w(const String& pattern, const CollectionSink<String>& out, uint32_t flags,
+                            FileFilterCallback callback, void* user) {
   return list_paths(pattern, out, flags, callback, user, true);
 }
 
@@ -520,8 +518,8 @@ int64_t folder_list_all(const String& folder, const CollectionSink<String>& out,
   return folder_list_paths(pattern, out, flags, callback, user);
 }
 
-int64_t folder_list_all_w(const String& folder, const CollectionSink<String>& out,
-                          uint32_t flags, FileFilterCallback callback, void* user) {
+int64_t folder_list_all_w(const String& folder, const CollectionSink<String>& out, uint32_t flags,
+                          FileFilterCallback callback, void* user) {
   if (folder.length == 0) return -1;
   String pattern;
   path_join_w(&pattern, folder.w_str(), u"*.*");
@@ -531,8 +529,8 @@ int64_t folder_list_all_w(const String& folder, const CollectionSink<String>& ou
 namespace {
 
 // Walks folder\pattern into acc, names relative to folder.
-int64_t walk_relative(const String& folder, const String& pattern, std::vector<FileInfo>* acc,
-                      uint32_t flags, std::vector<std::pair<uint64_t, uint64_t>>* chain) {
+int64_t walk_relative(const String& folder, const String& pattern, std::vector<FileInfo>* acc, uint32_t flags,
+                      std::vector<std::pair<uint64_t, uint64_t>>* chain) {
   String search;
   path_join_w(&search, folder.w_str(), pattern.w_str());
   uint64_t volume = 0, index = 0;
@@ -575,8 +573,8 @@ int64_t walk_relative(const String& folder, const String& pattern, std::vector<F
 
 }  // namespace
 
-int64_t folder_walk_relative_w(const String& folder, const String& pattern,
-                               const CollectionSink<FileInfo>& out, uint32_t flags) {
+int64_t folder_walk_relative_w(const String& folder, const String& pattern, const CollectionSink<FileInfo>& out,
+                               uint32_t flags) {
   if (folder.length == 0 || pattern.length == 0) return -1;
   std::vector<std::pair<uint64_t, uint64_t>> chain;
   std::vector<FileInfo> acc;
@@ -585,8 +583,8 @@ int64_t folder_walk_relative_w(const String& folder, const String& pattern,
   return total;
 }
 
-int64_t folder_contents_w(const String& folder, const String& pattern,
-                          const CollectionSink<String>& out, uint32_t flags) {
+int64_t folder_contents_w(const String& folder, const String& pattern, const CollectionSink<String>& out,
+                          uint32_t flags) {
   TempInfos temp;
   int64_t total = folder_walk_relative_w(folder, pattern, temp, flags);
   for (FileInfo* f : temp.items) out.add_taken(f->name);

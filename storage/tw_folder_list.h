@@ -44,19 +44,19 @@ constexpr int kFilterSkip = 1;
 constexpr int kFilterAbort = 2;
 
 // Lister flags.
-constexpr uint32_t kListFolders = 0x1;          // take folders too
-constexpr uint32_t kListRecursive = 0x2;        // recurse into subfolders (also " /s" at the pattern's end)
-constexpr uint32_t kListBareNames = 0x4;        // keep bare names instead of full paths
-constexpr uint32_t kListStripExtension = 0x8;   // strip the extension of each path (path lists)
-constexpr uint32_t kListAppend = 0x10;          // append to the output instead of emptying it
-constexpr uint32_t kListReverse = 0x20;         // reverse the sort order
-constexpr uint32_t kListSortByDate = 0x40;      // sort by modification date
-constexpr uint32_t kListSortByName = 0x80;      // sort by name
-constexpr uint32_t kListNoPump = 0x4000;        // do not pump messages
-constexpr uint32_t kListFoldersOnly = 0x10000;  // folders only
-constexpr uint32_t kListLocalTime = 0x20000;    // dates in local time (otherwise UTC)
+constexpr uint32_t kListFolders = 0x1;             // take folders too
+constexpr uint32_t kListRecursive = 0x2;           // recurse into subfolders (also " /s" at the pattern's end)
+constexpr uint32_t kListBareNames = 0x4;           // keep bare names instead of full paths
+constexpr uint32_t kListStripExtension = 0x8;      // strip the extension of each path (path lists)
+constexpr uint32_t kListAppend = 0x10;             // append to the output instead of emptying it
+constexpr uint32_t kListReverse = 0x20;            // reverse the sort order
+constexpr uint32_t kListSortByDate = 0x40;         // sort by modification date
+constexpr uint32_t kListSortByName = 0x80;         // sort by name
+constexpr uint32_t kListNoPump = 0x4000;           // do not pump messages
+constexpr uint32_t kListFoldersOnly = 0x10000;     // folders only
+constexpr uint32_t kListLocalTime = 0x20000;       // dates in local time (otherwise UTC)
 constexpr uint32_t kListSkipShellFiles = 0x80000;  // leave out "thumbs.db" and "desktop.ini"
-constexpr uint32_t kListPumpInput = 0x200000;   // pump messages with user input
+constexpr uint32_t kListPumpInput = 0x200000;      // pump messages with user input
 
 // What the listers return instead of a total size when the filter aborted.
 constexpr int64_t kListAborted = -2;
@@ -103,8 +103,8 @@ class FileFinder {
   struct Chain;
   bool take(const WIN32_FIND_DATAW& data, FileInfo* out);
   int offer(FileInfo* out);
-  int64_t list_in(const String& pattern, const CollectionSink<FileInfo>& out, uint32_t flags,
-                  bool narrow, Chain* chain);
+  int64_t list_in(const String& pattern, const CollectionSink<FileInfo>& out, uint32_t flags, bool narrow,
+                  Chain* chain);
 
   HANDLE handle_ = nullptr;
   String folder_;    // the search folder as a path String
@@ -113,7 +113,7 @@ class FileFinder {
   FileFilterCallback callback_w_ = nullptr;
   void* user_ = nullptr;
   bool aborted_ = false;
-  int name_reserve_ = 0;  // bytes to reserve in each name (the lister's path prefix)
+  int name_reserve_ = 0;          // bytes to reserve in each name (the lister's path prefix)
   String* subfolders_ = nullptr;  // when set, collects the folder names met (zero-separated)
 };
 
@@ -122,23 +122,23 @@ int64_t folder_list(const String& pattern, const CollectionSink<FileInfo>& out, 
                     FileFilterCallback callback, void* user);
 int64_t folder_list_w(const String& pattern, const CollectionSink<FileInfo>& out, uint32_t flags,
                       FileFilterCallback callback, void* user);
-int64_t folder_list_paths(const String& pattern, const CollectionSink<String>& out,
-                          uint32_t flags, FileFilterCallback callback, void* user);
-int64_t folder_list_paths_w(const String& pattern, const CollectionSink<String>& out,
-                            uint32_t flags, FileFilterCallback callback, void* user);
+int64_t folder_list_paths(const String& pattern, const CollectionSink<String>& out, uint32_t flags,
+                          FileFilterCallback callback, void* user);
+int64_t folder_list_paths_w(const String& pattern, const CollectionSink<String>& out, uint32_t flags,
+                            FileFilterCallback callback, void* user);
 // folder\*.* ; -1 for an empty folder.
 int64_t folder_list_all(const String& folder, const CollectionSink<String>& out, uint32_t flags,
                         FileFilterCallback callback, void* user);
-int64_t folder_list_all_w(const String& folder, const CollectionSink<String>& out,
-                          uint32_t flags, FileFilterCallback callback, void* user);
+int64_t folder_list_all_w(const String& folder, const CollectionSink<String>& out, uint32_t flags,
+                          FileFilterCallback callback, void* user);
 // Flags of folder_walk_relative_w and folder_contents_w.
 constexpr uint32_t kWalkListFolders = 0x1;  // subfolders are listed too, as "name\"
 constexpr uint32_t kWalkNoRecurse = 0x2;    // subfolders are not entered
 // Names relative to folder; -1 when an argument is missing.
-int64_t folder_walk_relative_w(const String& folder, const String& pattern,
-                               const CollectionSink<FileInfo>& out, uint32_t flags);
-int64_t folder_contents_w(const String& folder, const String& pattern,
-                          const CollectionSink<String>& out, uint32_t flags);
+int64_t folder_walk_relative_w(const String& folder, const String& pattern, const CollectionSink<FileInfo>& out,
+                               uint32_t flags);
+int64_t folder_contents_w(const String& folder, const String& pattern, const CollectionSink<String>& out,
+                          uint32_t flags);
 // Each entry that names an existing folder is replaced by the paths of all
 // its files (appended to the list).
 void path_list_expand_folders_w(const CollectionSink<String>& list, uint32_t flags);
@@ -155,38 +155,37 @@ void path_list_sort_by_date_w(const CollectionSink<String>& list, bool ascending
 
 // The same, for any collection type.
 template <class C>
-int64_t folder_list(const String& pattern, C& out, uint32_t flags,
-                    FileFilterCallback callback = nullptr, void* user = nullptr) {
+int64_t folder_list(const String& pattern, C& out, uint32_t flags, FileFilterCallback callback = nullptr,
+                    void* user = nullptr) {
   return folder_list(pattern, collection_sink<FileInfo>(out), flags, callback, user);
 }
 template <class C>
-int64_t folder_list_w(const String& pattern, C& out, uint32_t flags,
-                      FileFilterCallback callback = nullptr, void* user = nullptr) {
+int64_t folder_list_w(const String& pattern, C& out, uint32_t flags, FileFilterCallback callback = nullptr,
+                      void* user = nullptr) {
   return folder_list_w(pattern, collection_sink<FileInfo>(out), flags, callback, user);
 }
 template <class C>
-int64_t folder_list_paths(const String& pattern, C& out, uint32_t flags,
-                          FileFilterCallback callback = nullptr, void* user = nullptr) {
+int64_t folder_list_paths(const String& pattern, C& out, uint32_t flags, FileFilterCallback callback = nullptr,
+                          void* user = nullptr) {
   return folder_list_paths(pattern, collection_sink<String>(out), flags, callback, user);
 }
 template <class C>
-int64_t folder_list_paths_w(const String& pattern, C& out, uint32_t flags,
-                            FileFilterCallback callback = nullptr, void* user = nullptr) {
+int64_t folder_list_paths_w(const String& pattern, C& out, uint32_t flags, FileFilterCallback callback = nullptr,
+                            void* user = nullptr) {
   return folder_list_paths_w(pattern, collection_sink<String>(out), flags, callback, user);
 }
 template <class C>
-int64_t folder_list_all(const String& folder, C& out, uint32_t flags,
-                        FileFilterCallback callback = nullptr, void* user = nullptr) {
+int64_t folder_list_all(const String& folder, C& out, uint32_t flags, FileFilterCallback callback = nullptr,
+                        void* user = nullptr) {
   return folder_list_all(folder, collection_sink<String>(out), flags, callback, user);
 }
 template <class C>
-int64_t folder_list_all_w(const String& folder, C& out, uint32_t flags,
-                          FileFilterCallback callback = nullptr, void* user = nullptr) {
+int64_t folder_list_all_w(const String& folder, C& out, uint32_t flags, FileFilterCallback callback = nullptr,
+                          void* user = nullptr) {
   return folder_list_all_w(folder, collection_sink<String>(out), flags, callback, user);
 }
 template <class C>
-int64_t folder_walk_relative_w(const String& folder, const String& pattern, C& out,
-                               uint32_t flags) {
+int64_t folder_walk_relative_w(const String& folder, const String& pattern, C& out, uint32_t flags) {
   return folder_walk_relative_w(folder, pattern, collection_sink<FileInfo>(out), flags);
 }
 template <class C>

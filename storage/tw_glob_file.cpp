@@ -171,8 +171,7 @@ bool elements_parse(Reader& r, GlobBucket* cell, int depth) {
         if (!table_parse(r, cell->tables()->at(i), depth + 1)) return false;
       }
       return true;
-    default:
-      return r.take(cell->data, static_cast<int64_t>(n) * GlobBucket::element_width(cell->code));
+    default: return r.take(cell->data, static_cast<int64_t>(n) * GlobBucket::element_width(cell->code));
   }
 }
 
@@ -259,9 +258,8 @@ bool GlobFile::store_header_read() {
   // The store header is the data of a used first block that holds it whole;
   // a shorter block would let the next block's head overlap it.
   BlockHead first;
-  if (first_block != kBlockFileHeaderSize || !head_read(first_block, &first) ||
-      first.mark != kBlockMarkUsed || first.used < kGlobStoreHeaderSize ||
-      !bytes_read_at(kBlockFileHeaderSize + kBlockHeadSize, b, sizeof b))
+  if (first_block != kBlockFileHeaderSize || !head_read(first_block, &first) || first.mark != kBlockMarkUsed ||
+      first.used < kGlobStoreHeaderSize || !bytes_read_at(kBlockFileHeaderSize + kBlockHeadSize, b, sizeof b))
     return false;
   Reader r{b, b + sizeof b};
   r.u16(&store_magic);
@@ -276,8 +274,7 @@ bool GlobFile::header_init() {
   store_magic = kGlobStoreMagic;
   index_offset = 0;
   slot_count = 0;
-  return block_alloc(kGlobStoreHeaderSize) == kBlockFileHeaderSize + kBlockHeadSize &&
-         store_header_write();
+  return block_alloc(kGlobStoreHeaderSize) == kBlockFileHeaderSize + kBlockHeadSize && store_header_write();
 }
 
 bool GlobFile::create(const String& path) {

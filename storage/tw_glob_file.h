@@ -219,8 +219,8 @@ class GlobFile : public BlockFile, public GlobVarStore {
   uint16_t store_magic = 0;
   int32_t index_offset = 0;  // data offset of the index block, 0 for none
   int32_t slot_count = 0;
-  GlobTable root;                  // the record read last
-  GlobTable* current = nullptr;    // the table exchanges read from
+  GlobTable root;                // the record read last
+  GlobTable* current = nullptr;  // the table exchanges read from
   GlobTableVector* nested = nullptr;
   int32_t nested_position = 0;
 

@@ -85,8 +85,8 @@ void globals_ini_path(String* out) { path_join(out, user_folder_get().c_str(), "
 // ---------------------------------------------------------------------------
 // Profile-API wrappers
 
-void ini_string_get_default_w(String* out, const char16_t* section, const char16_t* key,
-                              const char16_t* default_value, const char16_t* file) {
+void ini_string_get_default_w(String* out, const char16_t* section, const char16_t* key, const char16_t* default_value,
+                              const char16_t* file) {
   if (!section || !*section) {
     out->free();
     return;
@@ -96,8 +96,8 @@ void ini_string_get_default_w(String* out, const char16_t* section, const char16
     return;
   }
   char16_t buffer[kValueBufferSize];
-  DWORD n = GetPrivateProfileStringW(section, key, default_value ? default_value : u"", buffer,
-                                     kValueBufferSize, file_or_default(file));
+  DWORD n = GetPrivateProfileStringW(section, key, default_value ? default_value : u"", buffer, kValueBufferSize,
+                                     file_or_default(file));
   out->assign_wide(buffer, static_cast<int>(n));
 }
 

@@ -19,8 +19,8 @@
 // text, an empty key the default.
 void ini_string_get_default(String* out, const char* section, const char* key, const char* default_value,
                             const String& file);
-void ini_string_get_default_w(String* out, const char16_t* section, const char16_t* key,
-                              const char16_t* default_value, const char16_t* file);
+void ini_string_get_default_w(String* out, const char16_t* section, const char16_t* key, const char16_t* default_value,
+                              const char16_t* file);
 // True when the key exists (out, which may be null, gets its value); false
 // leaves out untouched. An empty section or key gives false.
 bool ini_string_get(String* out, const char* section, const char* key, const String& file);

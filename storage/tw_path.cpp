@@ -112,13 +112,9 @@ void path_list_widen_text(const String& text, String* out, int code_page) {
   *out = std::move(result);
 }
 
-void path_list_narrow_text(String* text, int code_page) {
-  path_list_narrow_text(*text, text, code_page);
-}
+void path_list_narrow_text(String* text, int code_page) { path_list_narrow_text(*text, text, code_page); }
 
-void path_list_widen_text(String* text, int code_page) {
-  path_list_widen_text(*text, text, code_page);
-}
+void path_list_widen_text(String* text, int code_page) { path_list_widen_text(*text, text, code_page); }
 
 void path_list_narrow(String* lines, int code_page) {
   const char16_t* w = lines->w_str();
@@ -290,12 +286,8 @@ void path_title_w(const String& path, String* out) { title_get<char16_t>(path, o
 int path_extension_find(const String& path) { return extension_find(unit_view<char>(path)); }
 int path_extension_find_w(const String& path) { return extension_find(unit_view<char16_t>(path)); }
 void path_extension_get(const String& path, String* out) { extension_get<char>(path, out, true); }
-void path_extension_dot_w(const String& path, String* out) {
-  extension_get<char16_t>(path, out, true);
-}
-void path_extension_nodot_get(const String& path, String* out) {
-  extension_get<char>(path, out, false);
-}
+void path_extension_dot_w(const String& path, String* out) { extension_get<char16_t>(path, out, true); }
+void path_extension_nodot_get(const String& path, String* out) { extension_get<char>(path, out, false); }
 void path_extension_w(const String& path, String* out) { extension_get<char16_t>(path, out, false); }
 
 bool path_extension_is(const String& path, const char* extension) {
@@ -326,21 +318,15 @@ bool extension_in_list(const char* extension, ...) {
   return found;
 }
 
-char path_drive_letter(const String& path, char fallback) {
-  return drive_letter(unit_view<char>(path), fallback);
-}
+char path_drive_letter(const String& path, char fallback) { return drive_letter(unit_view<char>(path), fallback); }
 
 char16_t path_drive_letter_w(const String& path, char16_t fallback) {
   return drive_letter(unit_view<char16_t>(path), fallback);
 }
 
-void path_split(const String& path, String* folder, String* name) {
-  split<char>(path, folder, name);
-}
+void path_split(const String& path, String* folder, String* name) { split<char>(path, folder, name); }
 
-void path_split_w(const String& path, String* folder, String* name) {
-  split<char16_t>(path, folder, name);
-}
+void path_split_w(const String& path, String* folder, String* name) { split<char16_t>(path, folder, name); }
 
 void path_split_name_ext_w(const String& path, String* name, String* extension) {
   String n, e;
@@ -373,21 +359,11 @@ bool path_folder_remove(String* path) { return folder_remove<char>(path); }
 bool path_folder_remove_w(String* path) { return folder_remove<char16_t>(path); }
 bool path_extension_remove(String* path) { return extension_remove<char>(path); }
 bool path_extension_remove_w(String* path) { return extension_remove<char16_t>(path); }
-void path_extension_append(String* path, const char* extension) {
-  extension_append(path, extension);
-}
-void path_extension_append_w(String* path, const char16_t* extension) {
-  extension_append(path, extension);
-}
-void path_extension_replace(String* path, const char* extension) {
-  extension_replace(path, extension);
-}
-void path_extension_replace_w(String* path, const char16_t* extension) {
-  extension_replace(path, extension);
-}
-void path_extension_add_if_missing(String* path, const char* extension) {
-  extension_add_if_missing(path, extension);
-}
+void path_extension_append(String* path, const char* extension) { extension_append(path, extension); }
+void path_extension_append_w(String* path, const char16_t* extension) { extension_append(path, extension); }
+void path_extension_replace(String* path, const char* extension) { extension_replace(path, extension); }
+void path_extension_replace_w(String* path, const char16_t* extension) { extension_replace(path, extension); }
+void path_extension_add_if_missing(String* path, const char* extension) { extension_add_if_missing(path, extension); }
 void path_extension_add_if_missing_w(String* path, const char16_t* extension) {
   extension_add_if_missing(path, extension);
 }
@@ -426,9 +402,7 @@ bool path_is_blank_w(const char16_t* path) {
   return true;
 }
 
-bool path_is_valid_w(String path, uint32_t flags) {
-  return is_valid<char16_t>(std::move(path), flags);
-}
+bool path_is_valid_w(String path, uint32_t flags) { return is_valid<char16_t>(std::move(path), flags); }
 bool path_is_usable(const char* path) { return is_usable(path); }
 bool path_is_usable_w(const char16_t* path) { return is_usable(path); }
 
@@ -438,17 +412,23 @@ bool file_name_is_valid_w(const char16_t* name, uint32_t flags) {
   if (!(flags & 4) && (is_blank(name[0]) || is_blank(name[n - 1]))) return false;
   for (int i = 0; i < n; ++i) {
     switch (name[i]) {
-      case u'\\': case u'/': case u'"': case u'<': case u'>': case u'|': case u':': case u';':
-      case u'\r': case u'\n':
-        return false;
+      case u'\\':
+      case u'/':
+      case u'"':
+      case u'<':
+      case u'>':
+      case u'|':
+      case u':':
+      case u';':
+      case u'\r':
+      case u'\n': return false;
       case u'*':
         if (!(flags & 1)) return false;
         break;
       case u'?':
         if (!(flags & 2)) return false;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return true;
@@ -523,8 +503,8 @@ bool file_same_w(const char16_t* a, const char16_t* b) {
   BY_HANDLE_FILE_INFORMATION info[2];
   const char16_t* paths[2] = {a, b};
   for (int i = 0; i < 2; ++i) {
-    HANDLE h = CreateFileW(paths[i], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileW(paths[i], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = GetFileInformationByHandle(h, &info[i]);
     CloseHandle(h);
@@ -532,10 +512,8 @@ bool file_same_w(const char16_t* a, const char16_t* b) {
   }
   if (info[0].nFileIndexHigh == 0 && info[0].nFileIndexLow == 0) return false;
   return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-         info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
-         info[0].nFileIndexLow == info[1].nFileIndexLow &&
-         info[0].nFileSizeHigh == info[1].nFileSizeHigh &&
-         info[0].nFileSizeLow == info[1].nFileSizeLow;
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow &&
+         info[0].nFileSizeHigh == info[1].nFileSizeHigh && info[0].nFileSizeLow == info[1].nFileSizeLow;
 }
 
 // ---- Absolute and relative ----
@@ -598,9 +576,7 @@ bool path_make_relative(String* path, String folder) {
   return strip_folder_prefix<char>(path, std::move(folder));
 }
 
-bool path_is_in_folder_w(String* path, String folder) {
-  return strip_folder_prefix<char16_t>(path, std::move(folder));
-}
+bool path_is_in_folder_w(String* path, String folder) { return strip_folder_prefix<char16_t>(path, std::move(folder)); }
 
 namespace {
 
@@ -630,8 +606,7 @@ int text_paths_make_relative(String* text, const String& folder) {
 }
 
 int text_paths_make_relative_w(String* text, const String& folder) {
-  return lines_make_relative<char16_t>(
-      text, [&](String* line) { return path_is_in_folder_w(line, folder); });
+  return lines_make_relative<char16_t>(text, [&](String* line) { return path_is_in_folder_w(line, folder); });
 }
 
 int path_list_split_w(String* list, const CollectionSink<String>& out) {

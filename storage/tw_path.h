@@ -135,11 +135,11 @@ bool path_is_blank_w(const char16_t* path);
 // Flags of path_is_valid and file_name_is_valid_w.
 constexpr uint32_t kPathAllowStar = 0x1;
 constexpr uint32_t kPathAllowQMark = 0x2;
-constexpr uint32_t kPathAllowBlanks = 0x4;             // whitespace around it is trimmed first / allowed
-constexpr uint32_t kPathMustBeAbsolute = 0x20;         // path_is_valid only
-constexpr uint32_t kPathRefuseBarForm = 0x40;          // path_is_valid, 8-bit only
+constexpr uint32_t kPathAllowBlanks = 0x4;              // whitespace around it is trimmed first / allowed
+constexpr uint32_t kPathMustBeAbsolute = 0x20;          // path_is_valid only
+constexpr uint32_t kPathRefuseBarForm = 0x40;           // path_is_valid, 8-bit only
 constexpr uint32_t kPathAllowTrailingBackslash = 0x80;  // path_is_valid only
-constexpr uint32_t kPathSlashSeparates = 0x800;        // path_is_valid, 8-bit only: "/" counts as "\"
+constexpr uint32_t kPathSlashSeparates = 0x800;         // path_is_valid, 8-bit only: "/" counts as "\"
 bool path_is_valid(String path, uint32_t flags);
 bool path_is_valid_w(String path, uint32_t flags);
 bool path_is_usable(const char* path);

@@ -329,14 +329,16 @@ bool unquote(String* s) {
 template <class C>
 bool path_char_illegal(C c, uint32_t flags) {
   switch (c) {
-    case '/': case '"': case '<': case '>': case '|': case ';': case ':':
-      return true;
-    case '*':
-      return !(flags & 1);
-    case '?':
-      return !(flags & 2);
-    default:
-      return false;
+    case '/':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+    case ';':
+    case ':': return true;
+    case '*': return !(flags & 1);
+    case '?': return !(flags & 2);
+    default: return false;
   }
 }
 
@@ -437,8 +439,7 @@ bool make_absolute(String* path, String base, uint32_t flags) {
   if (!(flags & 1) && !is_absolute(b.p) && b[0] != '\\') return false;
   if (v.n >= 2 && v[0] == '\\' && v[1] == '\\') return false;
   int skip = 0;
-  while (v.n - skip >= 3 && v[skip] == '.' && v[skip + 1] == '.' && v[skip + 2] == '\\' &&
-         parent<C>(&base)) {
+  while (v.n - skip >= 3 && v[skip] == '.' && v[skip + 1] == '.' && v[skip + 2] == '\\' && parent<C>(&base)) {
     skip += 3;
   }
   b = unit_view<C>(base);

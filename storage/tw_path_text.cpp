@@ -10,9 +10,7 @@ UINT resolve(int code_page) { return code_page == -1 ? CP_ACP : static_cast<UINT
 
 }  // namespace
 
-bool utf8_to_wide(const char* text, int n, String* out) {
-  return codepage_to_wide(text, n, CP_UTF8, out);
-}
+bool utf8_to_wide(const char* text, int n, String* out) { return codepage_to_wide(text, n, CP_UTF8, out); }
 
 void wide_to_utf8(const char16_t* text, int n, String* out) {
   if (n <= 0) return;
@@ -50,8 +48,7 @@ bool wide_to_codepage(const char16_t* text, int n, int code_page, String* out) {
   narrow.set_length(bytes);
   BOOL used_default = FALSE;
   BOOL* used = (cp == CP_UTF8 || cp == CP_UTF7) ? nullptr : &used_default;
-  if (WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, text, n, narrow.data, bytes, nullptr, used) !=
-          bytes ||
+  if (WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, text, n, narrow.data, bytes, nullptr, used) != bytes ||
       used_default) {
     return false;
   }

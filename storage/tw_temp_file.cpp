@@ -29,13 +29,9 @@ bool create(const void* bytes, int n, String* name, bool wide) {
 
 }  // namespace
 
-bool temp_file_create(const void* bytes, int n, String* name) {
-  return create(bytes, n, name, false);
-}
+bool temp_file_create(const void* bytes, int n, String* name) { return create(bytes, n, name, false); }
 
-bool temp_file_create_w(const void* bytes, int n, String* name) {
-  return create(bytes, n, name, true);
-}
+bool temp_file_create_w(const void* bytes, int n, String* name) { return create(bytes, n, name, true); }
 
 bool temp_file_create_empty(String* name) { return create(nullptr, 0, name, false); }
 

@@ -42,10 +42,9 @@ bool name_create(const String& folder, const String& extension, String* out) {
   for (const char* c = name; *c; ++c) wide_name.append_wchar(static_cast<char16_t>(*c));
   wide_name.append_string(extension);
   path_append_w(&path, wide_name.w_str());
-  SECURITY_ATTRIBUTES security = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(),
-                                  0};
-  HANDLE file = CreateFileW(path.w_str(), GENERIC_READ | GENERIC_WRITE, 0, &security, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  SECURITY_ATTRIBUTES security = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(), 0};
+  HANDLE file =
+      CreateFileW(path.w_str(), GENERIC_READ | GENERIC_WRITE, 0, &security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE || file == nullptr) return false;
   CloseHandle(file);
   String::swap(*out, path);
@@ -65,11 +64,13 @@ bool temp_file_name_w(String* out, const char16_t* folder, const char16_t* exten
   }
   String ext;
   if (extension && *extension == u'.') ++extension;
-  if (extension && *extension) ext.assign_wide(extension); else ext.assign_wide(u"tmp");
+  if (extension && *extension)
+    ext.assign_wide(extension);
+  else
+    ext.assign_wide(u"tmp");
 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (attempt == kAttemptsBeforeTempFolder && !(flags & kTempNameNoOtherFolder))
-      where = temp_folder_get_w();
+    if (attempt == kAttemptsBeforeTempFolder && !(flags & kTempNameNoOtherFolder)) where = temp_folder_get_w();
     if (name_create(where, ext, out)) return true;
   }
   out->set_length(0);
@@ -82,7 +83,10 @@ bool temp_file_name(String* out, const String& folder, const String& extension, 
   if (!extension.is_empty()) path_to_wide(extension, &wide_ext, 0);
   bool ok = temp_file_name_w(&wide, wide_folder.is_empty() ? nullptr : wide_folder.w_str(),
                              wide_ext.is_empty() ? nullptr : wide_ext.w_str(), flags);
-  if (ok) path_from_wide(wide, out, 0); else out->set_length(0);
+  if (ok)
+    path_from_wide(wide, out, 0);
+  else
+    out->set_length(0);
   return ok;
 }
 

@@ -124,9 +124,7 @@ bool command_switch_strip(String& token) {
 
 void command_switch_invalid(const char16_t* text) { fatal_with_text("Invalid command line switch:\r\n", text); }
 
-void command_parameter_invalid(const char16_t* text) {
-  fatal_with_text("Invalid command line parameter:\r\n", text);
-}
+void command_parameter_invalid(const char16_t* text) { fatal_with_text("Invalid command line parameter:\r\n", text); }
 
 bool module_path_get_w(HMODULE module, String* out) {
   WCHAR buffer[1024];

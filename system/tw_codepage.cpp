@@ -116,10 +116,8 @@ int charset_code_page_get(int gdi_charset) {
       return 10000;
     case 255:  // OEM_CHARSET
       return 437;
-    case -1:
-      return -1;
-    default:
-      break;
+    case -1: return -1;
+    default: break;
   }
   for (const CharsetPage& c : kCharsetPages)
     if (c.charset == gdi_charset) return c.code_page;

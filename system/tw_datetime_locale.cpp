@@ -20,8 +20,7 @@ void time_format_locale(const DateTime& t, String& out, const void* format, unsi
   out = locale_time_format(t.hour, t.minute, t.second, format, flags);
 }
 
-void format_locale(const DateTime& t, String& out, const void* date_format, const void* time_format,
-                   unsigned flags) {
+void format_locale(const DateTime& t, String& out, const void* date_format, const void* time_format, unsigned flags) {
   if (t.date_is_invalid()) {
     time_format_locale(t, out, time_format, flags);
     return;

@@ -12,5 +12,4 @@
 // time.
 void format_date_locale(const DateTime& t, String& out, const void* format, unsigned flags);
 void time_format_locale(const DateTime& t, String& out, const void* format, unsigned flags);
-void format_locale(const DateTime& t, String& out, const void* date_format, const void* time_format,
-                   unsigned flags);
+void format_locale(const DateTime& t, String& out, const void* date_format, const void* time_format, unsigned flags);

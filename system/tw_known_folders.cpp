@@ -52,8 +52,7 @@ void folder_create_private(const String& path) {
   String parent = path;
   parent_of(&parent);
   if (parent.length_wide() > 3 && parent.length != path.length) folder_create_private(parent);
-  SECURITY_ATTRIBUTES sa = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(),
-                            FALSE};
+  SECURITY_ATTRIBUTES sa = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(), FALSE};
   CreateDirectoryW(path.w_str(), &sa);
 }
 

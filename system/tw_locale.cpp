@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel.h"
-#include "platform/locale.h"
 #include "core/tw_collection.h"
 #include "core/tw_datetime.h"
+#include "platform/kernel.h"
+#include "platform/locale.h"
 #include "system/tw_codepage.h"
 #include "system/tw_system_private.h"
 
 namespace {
 
-uint32_t locale_for(unsigned flags) { return (flags & kLocaleSystemDefault) ? LOCALE_SYSTEM_DEFAULT : GetThreadLocale(); }
+uint32_t locale_for(unsigned flags) {
+  return (flags & kLocaleSystemDefault) ? LOCALE_SYSTEM_DEFAULT : GetThreadLocale();
+}
 
 bool is_builtin(const void* pattern, int code) { return pattern == locale_builtin_pattern(code); }
 
@@ -79,8 +81,8 @@ String locale_info_current_get(uint32_t type) { return locale_info_get(type, Get
 
 uint32_t locale_info_number_get(uint32_t type, uint32_t default_value) {
   DWORD value = 0;
-  if (GetLocaleInfoA(GetThreadLocale(), type | LOCALE_RETURN_NUMBER, reinterpret_cast<char*>(&value),
-                     sizeof value) <= 0) {
+  if (GetLocaleInfoA(GetThreadLocale(), type | LOCALE_RETURN_NUMBER, reinterpret_cast<char*>(&value), sizeof value) <=
+      0) {
     return default_value;
   }
   return value;
@@ -157,8 +159,8 @@ String current_date_time_text() {
 String current_date_time_text_w() { return system_private::widen(current_date_time_text()); }
 
 void date_formats_enum(Collection<String>& list, unsigned flags) {
-  DWORD kind = (flags & kLocaleShortDate)  ? DATE_SHORTDATE
-               : (flags & kLocaleLongDate) ? DATE_LONGDATE
+  DWORD kind = (flags & kLocaleShortDate)   ? DATE_SHORTDATE
+               : (flags & kLocaleLongDate)  ? DATE_LONGDATE
                : (flags & kLocaleYearMonth) ? DATE_YEARMONTH
                                             : 0;
   if (!kind) return;

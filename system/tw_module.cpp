@@ -63,7 +63,8 @@ bool module_ordinal_function_get(HMODULE module, unsigned ordinal, void** out) {
   if (!out) return false;
   *out = nullptr;
   if (!module || ordinal > 0xFFFF) return false;
-  *out = reinterpret_cast<void*>(GetProcAddress(module, reinterpret_cast<const char*>(static_cast<uintptr_t>(ordinal))));
+  *out =
+      reinterpret_cast<void*>(GetProcAddress(module, reinterpret_cast<const char*>(static_cast<uintptr_t>(ordinal))));
   return *out != nullptr;
 }
 

@@ -10,8 +10,8 @@
 
 // Flags of library_load and DynamicLibrary::load.
 constexpr unsigned kLibrarySystemFolder = 0x1;  // the name is joined to the system folder
-constexpr unsigned kLibraryKeep = 0x2;  // a holder that has a library keeps it
-constexpr unsigned kLibraryAsData = 0x4;  // loaded as an image resource only
+constexpr unsigned kLibraryKeep = 0x2;          // a holder that has a library keeps it
+constexpr unsigned kLibraryAsData = 0x4;        // loaded as an image resource only
 
 // One record of an entry-point table; the table ends with a record whose
 // pointer address is null.

@@ -97,8 +97,7 @@ uint32_t os_family_bit_for(const OsVersionRecord& record) {
   uint32_t major = v.dwMajorVersion, minor = v.dwMinorVersion, build = v.dwBuildNumber;
   bool workstation = v.wProductType == VER_NT_WORKSTATION;
   switch (v.dwPlatformId) {
-    case VER_PLATFORM_WIN32s:
-      return 2;
+    case VER_PLATFORM_WIN32s: return 2;
     case VER_PLATFORM_WIN32_WINDOWS:
       if (major != 4) return 1;
       if (minor < 10) return 4;
@@ -125,8 +124,7 @@ uint32_t os_family_bit_for(const OsVersionRecord& record) {
         return build < 17733 ? 0x10000 : 0x20000;
       }
       return 1;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
@@ -221,9 +219,7 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
     return std::string(number);
   };
   switch (v.dwPlatformId) {
-    case VER_PLATFORM_WIN32s:
-      out += numbers("%u.%u", major, minor);
-      break;
+    case VER_PLATFORM_WIN32s: out += numbers("%u.%u", major, minor); break;
     case VER_PLATFORM_WIN32_WINDOWS:
       if (major != 4) {
         out += numbers("9x %u.%u", major, minor);
@@ -242,7 +238,7 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
         out += "2000";
         if (details) {
           out += workstation ? " Professional"
-                 : has(0x2) ? " Advanced Server"
+                 : has(0x2)  ? " Advanced Server"
                  : has(0x80) ? " Datacenter Server"
                              : " Server";
         }
@@ -312,8 +308,7 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
         out += numbers("NT %u.%u", major, minor);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (details && major > 5) out += edition_for(record.product_kind);
   if (!bare && record.is_64bit) out += " x64";

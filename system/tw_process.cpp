@@ -24,8 +24,7 @@ void error_box_show(const String& wide_text) {
 
 using system_private::folder_exists;
 
-uint32_t process_run(const String& command_line, unsigned flags, const String* working_folder,
-                     uint32_t* process_id) {
+uint32_t process_run(const String& command_line, unsigned flags, const String* working_folder, uint32_t* process_id) {
   if (process_id) *process_id = 0;
   std::u16string line(command_line.w_str(), static_cast<size_t>(command_line.length_wide()));
   if (line.empty()) {

@@ -28,8 +28,7 @@ constexpr uint32_t kProcessRunNoExitCode = 0x80000001u;
 // Starts the program of a UTF-16 command line; with kProcessRunWait waits
 // for it and gives its exit code. kProcessRunNotStarted when it could not
 // start, kProcessRunNoExitCode when it started but no exit code is known.
-uint32_t process_run(const String& command_line, unsigned flags, const String* working_folder,
-                     uint32_t* process_id);
+uint32_t process_run(const String& command_line, unsigned flags, const String* working_folder, uint32_t* process_id);
 [[noreturn]] void process_exit(int code);
 // The times of a process: creation and exit in local time (the exit all
 // zero while it runs), kernel and user time in milliseconds.

@@ -49,8 +49,8 @@ struct RootName {
 // The roots of rooted paths, in their search order.
 const RootName* root_names(int* count) {
   static const RootName names[] = {
-      {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "HKLM"}, {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", "HKCU"},
-      {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", "HKCR"},   {HKEY_USERS, "HKEY_USERS", "HKU"},
+      {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "HKLM"},   {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", "HKCU"},
+      {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", "HKCR"},     {HKEY_USERS, "HKEY_USERS", "HKU"},
       {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG", "HKCC"}, {HKEY_DYN_DATA, "HKEY_DYN_DATA", "HKDD"},
   };
   *count = static_cast<int>(sizeof names / sizeof names[0]);
@@ -86,7 +86,8 @@ void terminator_trim(DWORD type, String* text, bool wide, unsigned flags) {
 
 // The common reader: name8 through RegQueryValueExA, or name16 through
 // RegQueryValueExW (texts then arrive as UTF-16).
-bool value_query(HKEY key, const char* name8, const char16_t* name16, Var* out, unsigned flags, const RegistryKey* fatal) {
+bool value_query(HKEY key, const char* name8, const char16_t* name16, Var* out, unsigned flags,
+                 const RegistryKey* fatal) {
   if (!key) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
@@ -159,8 +160,7 @@ bool value_query(HKEY key, const char* name8, const char16_t* name16, Var* out, 
         return true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   SetLastError(ERROR_INVALID_DATA);
   return false;
@@ -404,8 +404,7 @@ int RegistryKey::subkeys_enumerate(Collection<String>* names) {
 
 // The one-call readers open existing keys only: a read never leaves a new,
 // empty key behind.
-bool RegistryKey::text_read_at(HKEY root, const char* key_name, const char* value_name, String* out,
-                               unsigned flags) {
+bool RegistryKey::text_read_at(HKEY root, const char* key_name, const char* value_name, String* out, unsigned flags) {
   RegistryKey k;
   if (!k.open(root, key_name, kRegistryOpenOnly, kRegistryReadAccess)) return false;
   k.string_get(out, value_name, "", flags);
@@ -413,8 +412,7 @@ bool RegistryKey::text_read_at(HKEY root, const char* key_name, const char* valu
   return true;
 }
 
-bool RegistryKey::bool_read_at(HKEY root, const char* key_name, const char* value_name, bool fallback,
-                               unsigned flags) {
+bool RegistryKey::bool_read_at(HKEY root, const char* key_name, const char* value_name, bool fallback, unsigned flags) {
   RegistryKey k;
   if (!k.open(root, key_name, kRegistryOpenOnly, kRegistryReadAccess)) return false;
   bool result = k.bool_read(value_name, fallback, flags);
@@ -532,8 +530,8 @@ void word_version_get(String* out, String* release) {
   const char* dot = std::strrchr(out->c_str(), '.');
   if (dot) out->keep_range(static_cast<int>(dot + 1 - out->c_str()), INT_MAX);
   if (!release) return;
-  static const char* const kReleases[][2] = {{"7", "97"},   {"8", "98"},   {"9", "2000"},
-                                             {"10", "XP"},  {"11", "2003"}, {"12", "2007"},
+  static const char* const kReleases[][2] = {{"7", "97"},    {"8", "98"},    {"9", "2000"},
+                                             {"10", "XP"},   {"11", "2003"}, {"12", "2007"},
                                              {"14", "2010"}, {"15", "2013"}, {"16", "2016"}};
   for (const auto& r : kReleases) {
     if (std::strcmp(out->c_str(), r[0]) == 0) {
@@ -599,8 +597,8 @@ bool is_remote_session() {
 }
 
 bool is_tablet_mode() {
-  static const bool tablet = RegistryKey::bool_read_at(
-      HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\ImmersiveShell", "TabletMode", false,
-      kRegistryOpenOnly);
+  static const bool tablet =
+      RegistryKey::bool_read_at(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\ImmersiveShell",
+                                "TabletMode", false, kRegistryOpenOnly);
   return tablet;
 }

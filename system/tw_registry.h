@@ -14,21 +14,21 @@
 
 // Flags of the RegistryKey operations (each reads only the bits that
 // concern it).
-constexpr unsigned kRegistryNoPush = 0x1;            // open: do not remember the current key
-constexpr unsigned kRegistryRequired = 0x2;          // read: a missing value is fatal
-constexpr unsigned kRegistryReadOnly = 0x4;          // existence test: read access only
-constexpr unsigned kRegistryEmptyDeletes = 0x8;      // write: an empty Var deletes the value
-constexpr unsigned kRegistryShowError = 0x10;        // open: show a failure in a "Registry Error" box
-constexpr unsigned kRegistryOpenOnly = 0x40;         // open: never create
-constexpr unsigned kRegistryAsBinary = 0x80;         // write: text as REG_BINARY
-constexpr unsigned kRegistryAsExpandable = 0x100;    // write: text as REG_EXPAND_SZ
+constexpr unsigned kRegistryNoPush = 0x1;          // open: do not remember the current key
+constexpr unsigned kRegistryRequired = 0x2;        // read: a missing value is fatal
+constexpr unsigned kRegistryReadOnly = 0x4;        // existence test: read access only
+constexpr unsigned kRegistryEmptyDeletes = 0x8;    // write: an empty Var deletes the value
+constexpr unsigned kRegistryShowError = 0x10;      // open: show a failure in a "Registry Error" box
+constexpr unsigned kRegistryOpenOnly = 0x40;       // open: never create
+constexpr unsigned kRegistryAsBinary = 0x80;       // write: text as REG_BINARY
+constexpr unsigned kRegistryAsExpandable = 0x100;  // write: text as REG_EXPAND_SZ
 // create: no security descriptor of its own. Every key takes the store's
 // protection (private to the user), so this changes nothing.
 constexpr unsigned kRegistryDefaultSecurity = 0x800;
-constexpr unsigned kRegistryWide = 0x1000;           // names and texts in UTF-16
-constexpr unsigned kRegistryKeepZero = 0x2000;       // read: keep a text's terminating zero
-constexpr unsigned kRegistryIfMissing = 0x8000;      // write: only when the value does not exist yet
-constexpr unsigned kRegistryCreateNew = 0x10000;     // open: fail when the key exists
+constexpr unsigned kRegistryWide = 0x1000;        // names and texts in UTF-16
+constexpr unsigned kRegistryKeepZero = 0x2000;    // read: keep a text's terminating zero
+constexpr unsigned kRegistryIfMissing = 0x8000;   // write: only when the value does not exist yet
+constexpr unsigned kRegistryCreateNew = 0x10000;  // open: fail when the key exists
 
 // Access masks the program opens keys with.
 constexpr REGSAM kRegistryReadAccess = 0x20009;   // read control, query values, enumerate sub-keys

@@ -38,9 +38,7 @@ inline String narrow_ansi(const String& wide) {
 }
 
 // The blanks the C library's isspace knows: blank, tab, CR, LF, VT, FF.
-inline bool is_blank(unsigned c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+inline bool is_blank(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 inline bool folder_exists(const std::u16string& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());

@@ -11,9 +11,7 @@ using system_private::widen;
 
 uint32_t tick_count_deadline(uint32_t ms) { return GetTickCount() + ms; }
 
-bool tick_count_deadline_passed(uint32_t deadline) {
-  return static_cast<int32_t>(GetTickCount() - deadline) >= 0;
-}
+bool tick_count_deadline_passed(uint32_t deadline) { return static_cast<int32_t>(GetTickCount() - deadline) >= 0; }
 
 uint32_t tick_count_difference(uint32_t a, uint32_t b) {
   uint32_t forward = b - a;

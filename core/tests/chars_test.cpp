@@ -99,8 +99,8 @@ TEST(CharsWide, HooksDecideBelow0x10000) {
   } cases[] = {
       {'A', false, true, true, 'a', 'A'},
       {0xE9, true, false, true, 0xE9, 0xC9},
-      {0x3B1, true, false, true, 0x3B1, 0x391},   // Greek alpha
-      {0x416, false, true, true, 0x436, 0x416},   // Cyrillic Zhe
+      {0x3B1, true, false, true, 0x3B1, 0x391},  // Greek alpha
+      {0x416, false, true, true, 0x436, 0x416},  // Cyrillic Zhe
       {0x178, false, true, true, 0xFF, 0x178},
       {0xD7, false, false, false, 0xD7, 0xD7},
       {'5', false, false, false, '5', '5'},

@@ -69,8 +69,8 @@ TEST(Base64, DecodeAndRoundTrip) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"TW Fu\r\n", "Man"}, {"TWFu", "Man"}, {"TQ==", "M"}, {"TWE=", "Ma"}, {"TWE=TWFu", "Ma"},
-      {"TQ", "M"},           {"T", ""},        {"", ""},      {"*T!W@F#u", "Man"},
+      {"TW Fu\r\n", "Man"}, {"TWFu", "Man"}, {"TQ==", "M"}, {"TWE=", "Ma"},      {"TWE=TWFu", "Ma"},
+      {"TQ", "M"},          {"T", ""},       {"", ""},      {"*T!W@F#u", "Man"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.in, base64_decode), c.out) << c.in;
 
@@ -93,8 +93,8 @@ TEST(Base64, IsValid) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"", false}, {"QQ==", true}, {"QQ=A", false}, {"QQ\r\n", true}, {"Q Q", false}, {"QQ=", true}, {"=", true},
-      {"a+/9", true}, {"a-b", false}, {"QQ==\r\n", true}, {"QQ==\r\nQQ", false},
+      {"", false}, {"QQ==", true}, {"QQ=A", false}, {"QQ\r\n", true},   {"Q Q", false},        {"QQ=", true},
+      {"=", true}, {"a+/9", true}, {"a-b", false},  {"QQ==\r\n", true}, {"QQ==\r\nQQ", false},
   };
   for (const auto& c : cases) EXPECT_EQ(base64_is_valid(c.text, INT_MAX), c.valid) << c.text;
   EXPECT_FALSE(base64_is_valid("QQ==", 0));
@@ -181,7 +181,7 @@ TEST(QuotedPrintable, Decode) {
     std::string in, out;
   } cases[] = {
       {"a=\r\nb", "ab"}, {"a=\n\rb", "ab"}, {"a=\rb", "ab"}, {"a=\nb", "ab"}, {"=4a=4A", "JJ"},
-      {"=G1", "=G1"},    {"x=", "x="},       {"=4", "=4"},    {"==41", "=A"}, {"a\r\nb", "a\r\nb"},
+      {"=G1", "=G1"},    {"x=", "x="},      {"=4", "=4"},    {"==41", "=A"},  {"a\r\nb", "a\r\nb"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.in, quoted_printable_decode), c.out) << c.in;
 }
@@ -226,8 +226,7 @@ TEST(UrlEncoding, Encoders) {
     EXPECT_FALSE(url_char_is_printable(c));
   }
   String out;
-  EscapeStyle styles[] = {
-      {kEscapeStyleHex, '%'}, {kEscapeStyleSignedDecimal, '\\'}, {kEscapeStyleHex4, 'u'}, {7, '?'}};
+  EscapeStyle styles[] = {{kEscapeStyleHex, '%'}, {kEscapeStyleSignedDecimal, '\\'}, {kEscapeStyleHex4, 'u'}, {7, '?'}};
   const char* expected[] = {"a%E9", "a\\-23", "au00E9", "a?"};
   for (int i = 0; i < 4; ++i) {
     text_escape_by_predicate(&out, "a\xE9", INT_MAX, url_char_is_plain, &styles[i]);
@@ -239,7 +238,8 @@ TEST(UrlEncoding, Decode) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"a+b%2fc%zz", "a b/c%zz"}, {"%41%4", "A%4"}, {"%", "%"}, {std::string("a\0b", 3), "a"}, {"%00x", std::string("\0x", 2)},
+      {"a+b%2fc%zz", "a b/c%zz"},      {"%41%4", "A%4"}, {"%", "%"}, {std::string("a\0b", 3), "a"},
+      {"%00x", std::string("\0x", 2)},
   };
   for (const auto& c : cases) {
     String s = of(c.in);
@@ -311,8 +311,14 @@ TEST(BackslashEscapes, TickStyle) {
     unsigned flags;
     std::string out;
   } back[] = {
-      {"\\q12", 0, "2"}, {"a\\", 0, "a\\"}, {"\\q", 0, ""}, {"\\4a\\4A", 0, "JJ"}, {"'x'", 0, "'x'"},
-      {"'x", kEscapeUnenclose, "'x"}, {"'", kEscapeUnenclose, "'"}, {"''", kEscapeUnenclose, ""},
+      {"\\q12", 0, "2"},
+      {"a\\", 0, "a\\"},
+      {"\\q", 0, ""},
+      {"\\4a\\4A", 0, "JJ"},
+      {"'x'", 0, "'x'"},
+      {"'x", kEscapeUnenclose, "'x"},
+      {"'", kEscapeUnenclose, "'"},
+      {"''", kEscapeUnenclose, ""},
   };
   for (const auto& b : back) {
     String s = of(b.in);
@@ -462,9 +468,18 @@ TEST(Utf7AndUtf8, Conversions) {
     std::string text;
     bool ok;
   } valid[] = {
-      {"", true},          {"plain", true},        {"\xC3\xA9", true},   {"\xE2\x82\xAC", true},
-      {"\xF0\x9F\x98\x80", true}, {"\x80", false}, {"\xC3", false},     {"\xC3\x41", false},
-      {"\xE2\x82", false}, {"\xF8\x88\x80\x80\x80", false}, {"\xC0\x80", true}, {"\xED\xA0\x80", true},
+      {"", true},
+      {"plain", true},
+      {"\xC3\xA9", true},
+      {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\x80", false},
+      {"\xC3", false},
+      {"\xC3\x41", false},
+      {"\xE2\x82", false},
+      {"\xF8\x88\x80\x80\x80", false},
+      {"\xC0\x80", true},
+      {"\xED\xA0\x80", true},
   };
   for (const auto& v : valid) {
     String t = of(v.text);

@@ -26,15 +26,15 @@ TEST(Conversions, MultibyteToWide) {
       {"", 1252, true, u""},
       {"a\x80", -1, true, u"a\u20ac"},
       {"a\x80", 0, true, u"a\u20ac"},
-      {"\x82", 1, true, u"\u00e9"},        // OEM
-      {"\x8E", 2, true, u"\u00e9"},        // Macintosh
-      {"\x93", 20127, true, u"\u201c"},    // US-ASCII read as 1252
+      {"\x82", 1, true, u"\u00e9"},      // OEM
+      {"\x8E", 2, true, u"\u00e9"},      // Macintosh
+      {"\x93", 20127, true, u"\u201c"},  // US-ASCII read as 1252
       {std::string("\x00\x41", 2), 1201, true, u"A"},
       {std::string("\x41\x00\x42\x00", 4), 1200, true, u"AB"},
       {"\xC3\xA9\xF0\x9F\x98\x80", 65001, true, u"\u00e9\U0001F600"},  // retried without flags
       {"\x82\xA0", 932, true, u"\u3042"},
       {"+AOk-", 65000, true, u"\u00e9"},
-      {"abc", 29001, false, u""},          // not available here
+      {"abc", 29001, false, u""},  // not available here
   };
   for (const Case& k : cases) {
     String out("stale");
@@ -107,9 +107,9 @@ TEST(Conversions, WideToMultibyte) {
   };
   for (const Case& k : cases) {
     String out("stale");
-    EXPECT_EQ(wide_to_multibyte(k.text.c_str(), static_cast<int>(k.text.size()), &out, k.code_page, k.default_char,
-                                k.flags),
-              k.ok)
+    EXPECT_EQ(
+        wide_to_multibyte(k.text.c_str(), static_cast<int>(k.text.size()), &out, k.code_page, k.default_char, k.flags),
+        k.ok)
         << k.code_page;
     EXPECT_EQ(bytes(out), k.want) << k.code_page;
   }
@@ -156,7 +156,7 @@ TEST(Conversions, SingleCharacters) {
     char16_t want;
   } cases[] = {
       {'A', 932, true, u'A'},         {'\x80', 1252, true, u'\u20ac'}, {'\x80', -1, true, u'\u20ac'},
-      {'\x82', 437, true, u'\u00e9'}, {'\x82', 932, false, u'?'},       // a lead byte alone
+      {'\x82', 437, true, u'\u00e9'}, {'\x82', 932, false, u'?'},  // a lead byte alone
       {'\xE9', 65001, false, u'?'},   {'\xE9', 29001, false, u'?'},
   };
   for (const Case& k : cases) {
@@ -172,8 +172,8 @@ TEST(Conversions, SingleCharacters) {
     bool ok;
     char want;
   } backs[] = {
-      {u'z', 932, true, 'z'},       {u'\u20ac', 1252, true, '\x80'}, {u'\u4e00', 1252, false, '?'},
-      {u'\u00e9', 65001, false, '?'}, {u'\u00e9', 437, true, '\x82'}, {u'\u3042', 932, false, '?'},
+      {u'z', 932, true, 'z'},         {u'\u20ac', 1252, true, '\x80'}, {u'\u4e00', 1252, false, '?'},
+      {u'\u00e9', 65001, false, '?'}, {u'\u00e9', 437, true, '\x82'},  {u'\u3042', 932, false, '?'},
   };
   for (const Back& k : backs) {
     char out = 0;

@@ -12,9 +12,16 @@ namespace {
 // ValueVector holds borrowed C-string pointers as plain values.
 std::string text_of(const String& s) { return s.c_str(); }
 std::string text_of(const char* p) { return p ? p : "(null)"; }
-template <class T> T make(const char* text);
-template <> String make<String>(const char* text) { return String(text); }
-template <> const char* make<const char*>(const char* text) { return text; }
+template <class T>
+T make(const char* text);
+template <>
+String make<String>(const char* text) {
+  return String(text);
+}
+template <>
+const char* make<const char*>(const char* text) {
+  return text;
+}
 
 template <class C>
 class CollectionKinds : public ::testing::Test {
@@ -46,8 +53,8 @@ class CollectionKinds : public ::testing::Test {
   }
 };
 
-using Kinds = ::testing::Types<List<String>, Stack<String>, Array<String>,
-                               ValueVector<const char*>, PointerVector<String>>;
+using Kinds =
+    ::testing::Types<List<String>, Stack<String>, Array<String>, ValueVector<const char*>, PointerVector<String>>;
 TYPED_TEST_SUITE(CollectionKinds, Kinds);
 
 TYPED_TEST(CollectionKinds, EmptyWalksAndEnds) {
@@ -134,7 +141,10 @@ TYPED_TEST(CollectionKinds, RemoveFromTheEnds) {
     int removed_front, removed_back;
     const char* left;
   } cases[] = {
-      {1, 1, 1, 1, "b,c,d"}, {10, 0, 5, 0, ""}, {0, 2, 0, 2, "a,b,c"}, {2, 10, 2, 3, ""},
+      {1, 1, 1, 1, "b,c,d"},
+      {10, 0, 5, 0, ""},
+      {0, 2, 0, 2, "a,b,c"},
+      {2, 10, 2, 3, ""},
   };
   for (const Case& k : cases) {
     TypeParam c;

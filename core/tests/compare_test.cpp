@@ -57,10 +57,14 @@ TEST(SmallComparators, IntCompareByOperatorCode) {
     int code;
     bool less, equal, greater;  // results for (1, 2), (2, 2), (3, 2)
   } cases[] = {
-      {kCompareEqual, false, true, false},          {kCompareNotEqual, true, false, true},
-      {kCompareLessOrEqual, true, true, false},     {kCompareGreaterOrEqual, false, true, true},
-      {kCompareLess, true, false, false},           {kCompareGreater, false, false, true},
-      {0, false, false, false},                     {7, false, false, false},
+      {kCompareEqual, false, true, false},
+      {kCompareNotEqual, true, false, true},
+      {kCompareLessOrEqual, true, true, false},
+      {kCompareGreaterOrEqual, false, true, true},
+      {kCompareLess, true, false, false},
+      {kCompareGreater, false, false, true},
+      {0, false, false, false},
+      {7, false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(int_compare_by_op(c.code, 1, 2), c.less) << c.code;
@@ -90,7 +94,7 @@ TEST(StringCompare, ThreeWayByteComparisons) {
     const char* b;
     int exact, nocase;
   } cases[] = {
-      {"ab", "abc", -1, -1}, {"abc", "ab", 1, 1}, {"", "", 0, 0},   {"a", "", 1, 1},
+      {"ab", "abc", -1, -1}, {"abc", "ab", 1, 1},   {"", "", 0, 0},   {"a", "", 1, 1},
       {"", "a", -1, -1},     {"ABC", "abc", -1, 0}, {"b", "A", 1, 1}, {"\xE9", "a", 1, 1},
   };
   for (const Case& k : cases) {
@@ -154,16 +158,14 @@ TEST(StringCompare, MismatchIndex) {
     bool exact;
     int index;
   } cases[] = {
-      {"abc", "abd", true, 2}, {"abc", "abcd", true, 3}, {"abc", "abc", true, -1},
-      {"abc", "ab", true, 2},  {"abc", "ABC", false, -1}, {"abc", "ABC", true, 0},
-      {"", "", true, -1},      {"", "x", true, 0},
+      {"abc", "abd", true, 2},   {"abc", "abcd", true, 3}, {"abc", "abc", true, -1}, {"abc", "ab", true, 2},
+      {"abc", "ABC", false, -1}, {"abc", "ABC", true, 0},  {"", "", true, -1},       {"", "x", true, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.content) + " / " + k.text);
     EXPECT_EQ(String(k.content).mismatch_index(k.text, k.exact), k.index);
     EXPECT_EQ(wide(std::u16string(k.content, k.content + std::strlen(k.content)).c_str())
-                  .mismatch_index_wide(std::u16string(k.text, k.text + std::strlen(k.text)).c_str(),
-                                       k.exact),
+                  .mismatch_index_wide(std::u16string(k.text, k.text + std::strlen(k.text)).c_str(), k.exact),
               k.index);
   }
   EXPECT_EQ(String("a").mismatch_index(nullptr, true), 0);

@@ -25,10 +25,9 @@ TEST(CStr, NullRulesOfLengthCompareAndEquality) {
     bool exact;
     int result;
   } cases[] = {
-      {nullptr, "x", true, -1}, {nullptr, "", true, 0},  {"x", nullptr, false, 1},
-      {nullptr, nullptr, true, 0}, {"abc", "abd", true, -1}, {"ABC", "abc", true, -1},
-      {"ABC", "abc", false, 0},    {"a\xE9", "a\x41", true, 1}, {"_", "A", false, -1},
-      {"ab", "abc", false, -1},
+      {nullptr, "x", true, -1}, {nullptr, "", true, 0},   {"x", nullptr, false, 1}, {nullptr, nullptr, true, 0},
+      {"abc", "abd", true, -1}, {"ABC", "abc", true, -1}, {"ABC", "abc", false, 0}, {"a\xE9", "a\x41", true, 1},
+      {"_", "A", false, -1},    {"ab", "abc", false, -1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.a ? k.a : "(null)") + " / " + (k.b ? k.b : "(null)"));
@@ -87,17 +86,14 @@ TEST(CStr, CaseBlindUtf16Order) {
     const char16_t* b;
     int result;
   } cases[] = {
-      {u"abc", u"ABC", 0},
-      {u"\u00c9t\u00e9", u"\u00e9T\u00c9", 0},  // accented letters match across case
-      {u"e", u"\u00e9", -1},                    // accents count
-      {u"\u00e9", u"f", -1},                    // é sorts with e, before f
-      {u"a", u"B", -1},                         // alphabet, not code order
-      {u"Z", u"a", 1},
-      {u"ab", u"abc", -1},
-      {u"a-b", u"ab", -1},                      // punctuation counts, before letters
-      {u"1", u"a", -1},                         // digits before letters
-      {u"\u0436", u"\u0416", 0},
-      {u"a\u0001b", u"ab", 0},                  // control characters are ignored
+      {u"abc", u"ABC", 0},       {u"\u00c9t\u00e9", u"\u00e9T\u00c9", 0},  // accented letters match across case
+      {u"e", u"\u00e9", -1},                                               // accents count
+      {u"\u00e9", u"f", -1},                                               // é sorts with e, before f
+      {u"a", u"B", -1},                                                    // alphabet, not code order
+      {u"Z", u"a", 1},           {u"ab", u"abc", -1},
+      {u"a-b", u"ab", -1},                                 // punctuation counts, before letters
+      {u"1", u"a", -1},                                    // digits before letters
+      {u"\u0436", u"\u0416", 0}, {u"a\u0001b", u"ab", 0},  // control characters are ignored
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::u16string(k.a).size());
@@ -231,7 +227,12 @@ TEST(CStr, CaseTransformsCountChangedUnits) {
       {bytes_to_title_case, "3rd", "3Rd", 1},
       {bytes_to_title_case, "caf\xE9x", "Caf\xE9x", 1},
       {bytes_to_title_case, "a-b_c", "A-B_C", 3},
-      {bytes_to_title_case_latin, "\xE9t\xE9 stra\xDF" "e", "\xC9t\xE9 Stra\xDF" "e", 2},
+      {bytes_to_title_case_latin,
+       "\xE9t\xE9 stra\xDF"
+       "e",
+       "\xC9t\xE9 Stra\xDF"
+       "e",
+       2},
       {bytes_to_sentence_case_latin, "\xE9T\xC9", "\xC9t\xE9", 3},
   };
   for (const Case& k : cases) {

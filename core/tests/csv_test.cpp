@@ -39,9 +39,8 @@ TEST(CsvColumnName, StylesAndLetterCarries) {
   struct Case {
     int style, index;
     const char* expected;
-  } cases[] = {{kColumnNameLetters, 0, "A"},    {kColumnNameLetters, 25, "Z"},
-               {kColumnNameLetters, 26, "AA"},  {kColumnNameLetters, 701, "ZZ"},
-               {kColumnNameLetters, 702, "AAA"}, {kColumnNameNumbers, 0, "1"},
+  } cases[] = {{kColumnNameLetters, 0, "A"},    {kColumnNameLetters, 25, "Z"},    {kColumnNameLetters, 26, "AA"},
+               {kColumnNameLetters, 701, "ZZ"}, {kColumnNameLetters, 702, "AAA"}, {kColumnNameNumbers, 0, "1"},
                {kColumnNameNumbers, 41, "42"},  {kColumnNameLetters, -1, ""}};
   for (const Case& c : cases) {
     String out("stale");
@@ -121,8 +120,8 @@ TEST(CsvSeparatorGuess, CountsOutsideQuotesWithTieOrder) {
   struct Case {
     const char* record;
     char expected;
-  } cases[] = {{"a;b,c", ','},        {"a;b;c,d", ';'},     {"abc", ','},     {"\"a;b;c\",d", ','},
-               {"a\tb;c", '\t'},       {"a|b|c;d", '|'},     {"", ','}};
+  } cases[] = {{"a;b,c", ','},   {"a;b;c,d", ';'}, {"abc", ','}, {"\"a;b;c\",d", ','},
+               {"a\tb;c", '\t'}, {"a|b|c;d", '|'}, {"", ','}};
   for (const Case& c : cases) {
     String record(c.record);
     EXPECT_EQ(csv_separator_guess(&record, kCsvEncodingAnsi), c.expected) << c.record;
@@ -169,7 +168,9 @@ TEST(CsvRead, FirstRecordTakesEncodingAndSeparator) {
     int encoding;
     char separator;
   } cases[] = {
-      {"\xEF\xBB\xBF" "a;\xC3\xA9;c\r\nnext", kCsvEncodingUtf8, ';'},
+      {"\xEF\xBB\xBF"
+       "a;\xC3\xA9;c\r\nnext",
+       kCsvEncodingUtf8, ';'},
       {"\xFF\xFE" + utf16_bytes(u"a;\u00e9;c\r\nnext", false), kCsvEncodingUtf16Le, ';'},
       {"\xFE\xFF" + utf16_bytes(u"a;\u00e9;c\r\nnext", true), kCsvEncodingUtf16Be, ';'},
   };

@@ -183,10 +183,14 @@ TEST(DateTimeCompare, OrderAndOperatorCodes) {
   struct Case {
     int code;
     bool less, equal;
-  } cases[] = {{kCompareEqual, false, true},       {kCompareNotEqual, true, false},
-               {kCompareLessOrEqual, true, true},  {kCompareGreaterOrEqual, false, true},
-               {kCompareLess, true, false},        {kCompareGreater, false, false},
-               {0, false, false},                  {7, false, false}};
+  } cases[] = {{kCompareEqual, false, true},
+               {kCompareNotEqual, true, false},
+               {kCompareLessOrEqual, true, true},
+               {kCompareGreaterOrEqual, false, true},
+               {kCompareLess, true, false},
+               {kCompareGreater, false, false},
+               {0, false, false},
+               {7, false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(DateTime::compare_by_op(c.code, midnight, later), c.less) << c.code;
     EXPECT_EQ(DateTime::compare_by_op(c.code, midnight, date_only), c.equal) << c.code;

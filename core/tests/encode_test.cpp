@@ -18,7 +18,9 @@ TEST(Encodings, DetectAndStripByteOrderMarks) {
   } cases[] = {
       {std::string("\xFF\xFE\x41\x00", 4), 2, std::string("\x41\x00", 2)},
       {std::string("\xFE\xFF\x00\x41", 4), 3, std::string("\x00\x41", 2)},
-      {"\xEF\xBB\xBF" "a", 4, "a"},
+      {"\xEF\xBB\xBF"
+       "a",
+       4, "a"},
       {std::string("\xFF\xFE\x00\x00", 4), 2, std::string("\x00\x00", 2)},
       {"\xFE", 1, "\xFE"},
       {"\xEF\xBB", 1, "\xEF\xBB"},
@@ -146,9 +148,14 @@ TEST(Encodings, HexEncodeAndDecode) {
     int result;
     std::string after;
   } decodes[] = {
-      {"0a ff", " ", 2, "\x0A\xFF"}, {"abc", nullptr, -1, "abc"},  {"zz", nullptr, -2, "zz"},
-      {"61 62", " ", 2, "ab"},       {"", " ", 0, ""},              {"6:1-62", ":-", 2, "ab"},
-      {"0a ff", nullptr, -1, "0a ff"}, {"G0", " ", -2, "G0"},
+      {"0a ff", " ", 2, "\x0A\xFF"},
+      {"abc", nullptr, -1, "abc"},
+      {"zz", nullptr, -2, "zz"},
+      {"61 62", " ", 2, "ab"},
+      {"", " ", 0, ""},
+      {"6:1-62", ":-", 2, "ab"},
+      {"0a ff", nullptr, -1, "0a ff"},
+      {"G0", " ", -2, "G0"},
   };
   for (const DecodeCase& k : decodes) {
     String s(k.content);

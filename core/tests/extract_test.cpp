@@ -90,12 +90,9 @@ TEST(Taking, Lines) {
     std::string with_break;
     std::string left_after_break;
   } cases[] = {
-      {"a\r\nb", "a", "b", "a\r\n", "b"},
-      {"a\n\rb", "a", "b", "a\n\r", "b"},
-      {"a\n\nb", "a", "\nb", "a\n", "\nb"},
-      {"a\r\rb", "a", "\rb", "a\r", "\rb"},
-      {"abc", "abc", "", "abc", ""},
-      {std::string("a\0b", 3), "a", "b", std::string("a\0", 2), "b"},
+      {"a\r\nb", "a", "b", "a\r\n", "b"},   {"a\n\rb", "a", "b", "a\n\r", "b"},
+      {"a\n\nb", "a", "\nb", "a\n", "\nb"}, {"a\r\rb", "a", "\rb", "a\r", "\rb"},
+      {"abc", "abc", "", "abc", ""},        {std::string("a\0b", 3), "a", "b", std::string("a\0", 2), "b"},
       {"\nx", "", "x", "\n", "x"},
   };
   for (const Case& k : cases) {
@@ -166,7 +163,7 @@ TEST(Taking, QuotedBracketedAndNumbers) {
     const char* left;
   } leading[] = {
       {"abc", INT_MIN, "abc"}, {"x-12y", -12, "y"}, {"42", 42, ""},    {"a.5", 0, ".5"},
-      {"+7 rest", 7, " rest"}, {"--3", 0, "-3"},     {"", INT_MIN, ""},
+      {"+7 rest", 7, " rest"}, {"--3", 0, "-3"},    {"", INT_MIN, ""},
   };
   for (const Leading& k : leading) {
     String s(k.content);
@@ -188,8 +185,8 @@ TEST(Splitting, CutInTwo) {
     EXPECT_EQ(text(after), k.after) << k.content;
   };
   Case by_char[] = {
-      {"key=value", true, "key", "value"}, {"=x", true, "", "x"}, {"abc", false, "old", "old"},
-      {"x=", true, "x", ""},               {"a=b=c", true, "a", "b=c"},
+      {"key=value", true, "key", "value"}, {"=x", true, "", "x"}, {"abc", false, "old", "old"}, {"x=", true, "x", ""},
+      {"a=b=c", true, "a", "b=c"},
   };
   for (const Case& k : by_char) {
     String before("old"), after("old");
@@ -235,12 +232,8 @@ TEST(FoundText, CutRemoveReplace) {
     int result;
     const char* left;
   } cuts[] = {
-      {"abcdef", "cd", true, 2, "cdef"},
-      {"abcdef", "CD", false, 2, "cdef"},
-      {"abcdef", "CD", true, -1, "abcdef"},
-      {"abcdef", "xy", true, -1, "abcdef"},
-      {"abcdef", "ab", true, 0, "abcdef"},
-      {"abcdef", "", true, -1, "abcdef"},
+      {"abcdef", "cd", true, 2, "cdef"},    {"abcdef", "CD", false, 2, "cdef"},  {"abcdef", "CD", true, -1, "abcdef"},
+      {"abcdef", "xy", true, -1, "abcdef"}, {"abcdef", "ab", true, 0, "abcdef"}, {"abcdef", "", true, -1, "abcdef"},
   };
   for (const Cut& k : cuts) {
     String s(k.content);
@@ -280,8 +273,8 @@ TEST(Substrings, CopyRangeAndCheckedForms) {
     bool ok;
     const char* want;
   } cases[] = {
-      {0, 3, true, "abc"},   {4, 100, true, "efg"},  {-2, 3, true, "abc"}, {9, 1, false, ""},
-      {7, 1, false, ""},     {2, 0, false, ""},      {2, -1, false, ""},   {0, INT_MAX, true, "abcdefg"},
+      {0, 3, true, "abc"}, {4, 100, true, "efg"}, {-2, 3, true, "abc"}, {9, 1, false, ""},
+      {7, 1, false, ""},   {2, 0, false, ""},     {2, -1, false, ""},   {0, INT_MAX, true, "abcdefg"},
   };
   String s("abcdefg");
   for (const Case& k : cases) {

@@ -77,8 +77,9 @@ TEST(FatalErrorDeathTest, DefaultBoxWritesCaptionAndTextToStandardError) {
   EXPECT_EXIT(internal_error_raise("tw_core", 1234), ExitedWithCode(255),
               "FATAL ERROR - Pravix\nInternal Fatal Error\r\nModule: tw_core\r\nLine: 1234\n");
   // The 8-bit text is in code page 1252; the terminal gets UTF-8.
-  EXPECT_EXIT(fatal_error_raise("Gr\xFC\xDF" "e \x80 5"), ExitedWithCode(255),
-              "FATAL ERROR - Pravix\nGrüße € 5\n");
+  EXPECT_EXIT(fatal_error_raise("Gr\xFC\xDF"
+                                "e \x80 5"),
+              ExitedWithCode(255), "FATAL ERROR - Pravix\nGrüße € 5\n");
   EXPECT_EXIT(fatal_error_raise_wide(u"Stra\u00DFe \u65E5\U0001F600"), ExitedWithCode(255),
               "FATAL ERROR - Pravix\nStraße 日😀\n");
 }

@@ -168,9 +168,14 @@ TEST(Integers, DecimalGroupedHexOrdinal) {
   struct Grouped {
     int64_t value;
     const char* want;
-  } grouped[] = {{0, "0"},           {999, "999"},           {1234, "1234"},
-                 {-1234, "-1234"},   {12345, "12,345"},      {-1234567, "-1,234,567"},
-                 {100000, "100,000"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
+  } grouped[] = {{0, "0"},
+                 {999, "999"},
+                 {1234, "1234"},
+                 {-1234, "-1234"},
+                 {12345, "12,345"},
+                 {-1234567, "-1,234,567"},
+                 {100000, "100,000"},
+                 {INT64_MIN, "-9,223,372,036,854,775,808"}};
   for (const Grouped& g : grouped) {
     EXPECT_EQ(narrow(String::init_int64_grouped(g.value)), g.want);
     String w;
@@ -206,9 +211,8 @@ TEST(Decimals, FixedTrimmedAndGrouped) {
     int decimals;
     const char* want;
   } cases[] = {
-      {1.5, -3, "1.5"},   {2.0, -2, "2"},      {2.0, 2, "2.00"},        {-0.0, 1, "0.0"},
-      {100.0, -2, "100"}, {0.125, 2, "0.12"},  {1e3, 100, nullptr},     {-2.5, 0, "-2"},
-      {12.0, -0, "12"},   {0.001, -2, "0"},
+      {1.5, -3, "1.5"},   {2.0, -2, "2"},      {2.0, 2, "2.00"}, {-0.0, 1, "0.0"}, {100.0, -2, "100"},
+      {0.125, 2, "0.12"}, {1e3, 100, nullptr}, {-2.5, 0, "-2"},  {12.0, -0, "12"}, {0.001, -2, "0"},
   };
   for (const Case& k : cases) {
     String s = double_to_string(k.value, k.decimals);
@@ -234,9 +238,14 @@ TEST(Grouping, GroupThousandsOfTheContent) {
     bool four;
     const char* want;
   } cases[] = {
-      {"1234", true, "1,234"},        {"1234", false, "1234"},         {"12,34,5.678", true, "12,345.678"},
-      {"total 1234567 kg", false, "total 1,234,567 kg"}, {"no digits, here", false, "no digits, here"},
-      {"", false, ""},                {"-12345.5", false, "-12,345.5"}, {",123,", true, "123"},
+      {"1234", true, "1,234"},
+      {"1234", false, "1234"},
+      {"12,34,5.678", true, "12,345.678"},
+      {"total 1234567 kg", false, "total 1,234,567 kg"},
+      {"no digits, here", false, "no digits, here"},
+      {"", false, ""},
+      {"-12345.5", false, "-12,345.5"},
+      {",123,", true, "123"},
   };
   for (const Case& k : cases) {
     String s(k.text);
@@ -277,10 +286,9 @@ TEST(ByteSizes, ScaledUnitsAndCounts) {
     int32_t high;
     const char* want;
   } cases[] = {
-      {0, 0, "0 bytes"},           {1023, 0, "1023 bytes"},  {1024, 0, "1 KB"},
-      {1536, 0, "1.5 KB"},         {1048575, 0, "1024 KB"},  {1048576, 0, "1 MB"},
-      {0xC0000000u, 0, "3 GB"},    {0, 1, "4 GB"},           {0, 256, "1 TB"},
-      {1288490189u, 0, "1.2 GB"},  {5, -1, "5 bytes"},       {0, 0x7FFFFFFF, "8388608 TB"},
+      {0, 0, "0 bytes"},       {1023, 0, "1023 bytes"},    {1024, 0, "1 KB"},        {1536, 0, "1.5 KB"},
+      {1048575, 0, "1024 KB"}, {1048576, 0, "1 MB"},       {0xC0000000u, 0, "3 GB"}, {0, 1, "4 GB"},
+      {0, 256, "1 TB"},        {1288490189u, 0, "1.2 GB"}, {5, -1, "5 bytes"},       {0, 0x7FFFFFFF, "8388608 TB"},
   };
   for (const Case& k : cases) {
     char buf[17];

@@ -38,10 +38,11 @@ TEST(Geometry, AnchorPointsGoRoundFromTheTop) {
     int code;
     Point point;
   } cases[] = {
-      {kAnchorCenter, Point(20, 30)},      {kAnchorTop, Point(20, 20)},    {kAnchorTopRight, Point(31, 20)},
-      {kAnchorRight, Point(31, 30)},       {kAnchorBottomRight, Point(31, 41)},
-      {kAnchorBottom, Point(20, 41)},      {kAnchorBottomLeft, Point(10, 41)},
-      {kAnchorLeft, Point(10, 30)},        {kAnchorTopLeft, Point(10, 20)},  {9, Point(20, 30)},
+      {kAnchorCenter, Point(20, 30)},      {kAnchorTop, Point(20, 20)},
+      {kAnchorTopRight, Point(31, 20)},    {kAnchorRight, Point(31, 30)},
+      {kAnchorBottomRight, Point(31, 41)}, {kAnchorBottom, Point(20, 41)},
+      {kAnchorBottomLeft, Point(10, 41)},  {kAnchorLeft, Point(10, 30)},
+      {kAnchorTopLeft, Point(10, 20)},     {9, Point(20, 30)},
   };
   for (const Case& c : cases) EXPECT_EQ(r.anchor_point(c.code), c.point) << c.code;
 }
@@ -63,10 +64,9 @@ TEST(Geometry, BearingsAreCompassDegrees) {
   struct {
     Point to;
     double bearing;
-  } cases[] = {{{1, -1}, 45}, {{1, 1}, 135}, {{-1, 1}, 225}, {{-1, -1}, 315},
+  } cases[] = {{{1, -1}, 45}, {{1, 1}, 135},  {{-1, 1}, 225}, {{-1, -1}, 315},
                {{0, 0}, 90},  {{-5, 0}, 270}, {{0, -3}, 0},   {{0, 3}, 180}};
-  for (const auto& k : cases)
-    EXPECT_NEAR(Point(0, 0).bearing_to(k.to), k.bearing, 1e-6) << k.to.x << "," << k.to.y;
+  for (const auto& k : cases) EXPECT_NEAR(Point(0, 0).bearing_to(k.to), k.bearing, 1e-6) << k.to.x << "," << k.to.y;
   Point p(0, 0);
   EXPECT_EQ(p.move_by_bearing(90, 10), 0);
   EXPECT_EQ(p, Point(10, 0));

@@ -170,10 +170,9 @@ TEST(HashTable, RehashKeepsOrderAndEntryAddresses) {
     int asked;
     int chains_after;
   } cases[] = {
-      {10, 0, 7},    // 10 < 4 x 7: the table keeps its chains
-      {30, 0, 61},   // 30 x 1.6 = 48 -> (48 + 1) x 1.25
-      {3, 0, 7},
-      {30, 7, 7},    // the current chain count: nothing happens
+      {10, 0, 7},                  // 10 < 4 x 7: the table keeps its chains
+      {30, 0, 61},                 // 30 x 1.6 = 48 -> (48 + 1) x 1.25
+      {3, 0, 7},      {30, 7, 7},  // the current chain count: nothing happens
       {30, 100, 126},
   };
   for (const Case& k : cases) {

@@ -11,7 +11,9 @@ namespace {
 std::string bytes(const String& s) { return std::string(s.c_str(), s.length); }
 String of(const std::string& b) { return String(b.data(), static_cast<int>(b.size())); }
 std::u16string wide(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-String of_wide(const std::u16string& w) { return String(reinterpret_cast<const char*>(w.data()), static_cast<int>(w.size() * 2)); }
+String of_wide(const std::u16string& w) {
+  return String(reinterpret_cast<const char*>(w.data()), static_cast<int>(w.size() * 2));
+}
 
 // The entity table: its size and groups, unique names and values, every code8
 // the character's Windows-1252 byte, and every entry found again by name and
@@ -164,7 +166,9 @@ TEST(HtmlEscape, WideText) {
       {u"a\"b", kHtmlKeepQuote, "a\"b"},
       {u"\u0152\u00A0", 0, "&#338;&nbsp;"},
       // A surrogate without its partner never swallows the next unit.
-      {std::u16string(u"\xD83D" u"a"), 0, "&#55357;a"},
+      {std::u16string(u"\xD83D"
+                      u"a"),
+       0, "&#55357;a"},
       {std::u16string(u"a\xDE00"), 0, "a&#56832;"},
       {u"x\r\ny.  z", kHtmlLineBreaks | kHtmlSentenceSpace, "x<br>\r\ny.&nbsp; z"},
   };
@@ -188,10 +192,10 @@ TEST(HtmlReferences, Parse) {
     int code;
     int end;
   } cases[] = {
-      {"lt;", true, 60, 2},        {"#65;", true, 65, 3},       {"#x42;", true, 0x42, 4},
-      {"#X4a", true, 0x4A, 4},      {"65", true, 65, 2},          {"x41", true, 0x41, 3},
-      {"eacute;", true, 233, 6},    {"bogus;", false, 63, 5},     {";", false, 63, 0},
-      {"#;", false, 63, 1},         {"#xg", false, 63, 3},        {"abcdefghij", false, 63, 8},
+      {"lt;", true, 60, 2},           {"#65;", true, 65, 3},    {"#x42;", true, 0x42, 4},
+      {"#X4a", true, 0x4A, 4},        {"65", true, 65, 2},      {"x41", true, 0x41, 3},
+      {"eacute;", true, 233, 6},      {"bogus;", false, 63, 5}, {";", false, 63, 0},
+      {"#;", false, 63, 1},           {"#xg", false, 63, 3},    {"abcdefghij", false, 63, 8},
       {"#99999999999", true, -1, 12},
   };
   for (const auto& c : cases) {

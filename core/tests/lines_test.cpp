@@ -37,22 +37,21 @@ TEST(Lines, InPlaceEditsAndTheirCounts) {
       {"crlf only pairs", &String::normalize_crlf, &String::normalize_crlf_wide, "a\r\nb\r\n", "a\r\nb\r\n", 0},
       {"crlf only swaps", &String::normalize_crlf, &String::normalize_crlf_wide, "a\n\rb", "a\r\nb", 1},
       {"lf", &String::normalize_lf, &String::normalize_lf_wide, "a\r\nb\n\rc\rd", "a\nb\nc\nd", 2},
-      {"duplicates", &String::remove_duplicate_lines, &String::remove_duplicate_lines_wide,
-       "a\r\nb\r\na\r\n\r\n\r\nb", "a\r\nb\r\n\r\n\r\n", 2},
+      {"duplicates", &String::remove_duplicate_lines, &String::remove_duplicate_lines_wide, "a\r\nb\r\na\r\n\r\n\r\nb",
+       "a\r\nb\r\n\r\n\r\n", 2},
       {"duplicates case", &String::remove_duplicate_lines, &String::remove_duplicate_lines_wide, "A\na\nA", "A\na\n",
        1},
       {"trim ends", &String::trim_line_ends, &String::trim_line_ends_wide, "a  \r\nb\t", "a\r\nb", 3},
       {"trim ends blank lines", &String::trim_line_ends, &String::trim_line_ends_wide, " \n\t\n", "\n\n", 2},
-      {"trim starts", &String::trim_line_starts, &String::trim_line_starts_wide, " a\r\n\t b\n\n  c", "a\r\nb\n\nc",
-       5},
+      {"trim starts", &String::trim_line_starts, &String::trim_line_starts_wide, " a\r\n\t b\n\n  c", "a\r\nb\n\nc", 5},
       {"collapse", &String::collapse_spaces, &String::collapse_spaces_wide, "a   b", "a b", 2},
       {"collapse end", &String::collapse_spaces, &String::collapse_spaces_wide, "a  ", "a ", 1},
       {"sentence", &String::normalize_sentence_spacing, &String::normalize_sentence_spacing_wide, "End. Next",
        "End.  Next", 1},
-      {"sentence runs", &String::normalize_sentence_spacing, &String::normalize_sentence_spacing_wide,
-       "a   b.    c", "a b.  c", 4},
-      {"sentence end", &String::normalize_sentence_spacing, &String::normalize_sentence_spacing_wide, "End. ",
-       "End.  ", 1},
+      {"sentence runs", &String::normalize_sentence_spacing, &String::normalize_sentence_spacing_wide, "a   b.    c",
+       "a b.  c", 4},
+      {"sentence end", &String::normalize_sentence_spacing, &String::normalize_sentence_spacing_wide, "End. ", "End.  ",
+       1},
   };
   for (const EditCase& c : cases) {
     String s = from(c.in);
@@ -270,16 +269,11 @@ TEST(Lines, CaseSpacesAndTextTools) {
     const char* out;
     int result;
   } tools[] = {
-      {text_tool_sort_lines, "b\na", "a\nb", 0},
-      {text_tool_sort_lines_descending, "a\nb", "b\na", 0},
-      {text_tool_reverse, "abc", "cba", 0},
-      {text_tool_reverse_lines, "a\nb", "b\na", 0},
-      {text_tool_unindent, "\t\ta\n b", "\ta\nb", 0},
-      {text_tool_indent_space, "a\nb", " a\n b", 0},
-      {text_tool_hex_decode, "41 42\t43", "ABC", 3},
-      {text_tool_hex_encode, "AB", "4142", 0},
-      {text_tool_trim_line_ends, "a \nb", "a\nb", 1},
-      {text_tool_remove_duplicate_lines, "a\na", "a\n", 1},
+      {text_tool_sort_lines, "b\na", "a\nb", 0},      {text_tool_sort_lines_descending, "a\nb", "b\na", 0},
+      {text_tool_reverse, "abc", "cba", 0},           {text_tool_reverse_lines, "a\nb", "b\na", 0},
+      {text_tool_unindent, "\t\ta\n b", "\ta\nb", 0}, {text_tool_indent_space, "a\nb", " a\n b", 0},
+      {text_tool_hex_decode, "41 42\t43", "ABC", 3},  {text_tool_hex_encode, "AB", "4142", 0},
+      {text_tool_trim_line_ends, "a \nb", "a\nb", 1}, {text_tool_remove_duplicate_lines, "a\na", "a\n", 1},
       {text_tool_upper_latin, "\xE9x", "\xC9X", 0},
   };
   for (const Tool& t : tools) {

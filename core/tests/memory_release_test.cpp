@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -227,8 +227,7 @@ TEST(OutOfMemoryHandlersDeathTest, DefaultHandlerReportsSizeAndAdviceOnly) {
 
 void report_keep(const char* message) {
   NewHandler current = new_handler_set(nullptr);
-  std::fprintf(stderr, "[%s] %s\n", message,
-               current == &exhaustion_handler_default ? "DEFAULT" : "OTHER");
+  std::fprintf(stderr, "[%s] %s\n", message, current == &exhaustion_handler_default ? "DEFAULT" : "OTHER");
 }
 
 TEST(OutOfMemoryHandlersDeathTest, FrameworkHandlerReportsWorkingSetAndEnds) {

@@ -68,16 +68,16 @@ class FrontEnds : public ::testing::Test {
 
 TEST_F(FrontEnds, ThrowingReallocRetriesThroughTheNewHandler) {
   struct Case {
-    int failures;   // -1: every try fails
-    int answer;     // what the new handler answers
+    int failures;  // -1: every try fails
+    int answer;    // what the new handler answers
     bool throws;
     int realloc_calls;
     size_t handler_calls;
   } cases[] = {
       {0, 1, false, 1, 0},
-      {2, 1, false, 3, 2},     // fails twice, succeeds on the third try
-      {-1, 0, true, 1, 2},     // the handler gives up: one more call from the raise
-      {-1, 1, true, 100, 101}, // 100 tries, then the raise's own call
+      {2, 1, false, 3, 2},      // fails twice, succeeds on the third try
+      {-1, 0, true, 1, 2},      // the handler gives up: one more call from the raise
+      {-1, 1, true, 100, 101},  // 100 tries, then the raise's own call
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.realloc_calls);
@@ -119,8 +119,8 @@ TEST_F(FrontEnds, NullReallocRetriesOnlyWhileMemoryIsReleased) {
     bool succeeds;
     int realloc_calls;
   } cases[] = {
-      {{}, 1, false, 1},                 // nothing released: one try only
-      {{true, true}, 2, true, 3},        // released twice, third try succeeds
+      {{}, 1, false, 1},           // nothing released: one try only
+      {{true, true}, 2, true, 3},  // released twice, third try succeeds
       {{true, false}, -1, false, 2},
       {std::vector<bool>(150, true), -1, false, 100},
   };
@@ -214,11 +214,10 @@ TEST(RawBuffers, Searches) {
     int byte;
     int index;
   } bytes[] = {
-      {"hello", 5, 'l', 2}, {"hello", 5, 'z', -1}, {"hello", 0, 'h', -1},
+      {"hello", 5, 'l', 2},   {"hello", 5, 'z', -1}, {"hello", 0, 'h', -1},
       {"hello", -3, 'h', -1}, {nullptr, 5, 'h', -1}, {"a\xE9z", 3, 0xE9, 1},
   };
-  for (const ByteCase& k : bytes)
-    EXPECT_EQ(memory_index_of_byte(k.buffer, k.n, k.byte), k.index) << k.byte;
+  for (const ByteCase& k : bytes) EXPECT_EQ(memory_index_of_byte(k.buffer, k.n, k.byte), k.index) << k.byte;
 
   const char16_t units[] = u"abcab";
   EXPECT_EQ(memory_index_of_unit16(units, 5, u'c'), 2);
@@ -248,8 +247,8 @@ TEST(RawBuffers, CountsLines) {
     const char* text;
     int lines;
   } cases[] = {
-      {"", 0},        {"abc", 1},       {"abc\r\n", 1},  {"abc\r\nd", 2}, {"\r\n\r\n", 2},
-      {"\n\r", 1},    {"\r\r", 2},      {"a\nb\rc", 3},  {"\n", 1},       {"a\n\n", 2},
+      {"", 0},     {"abc", 1},  {"abc\r\n", 1}, {"abc\r\nd", 2}, {"\r\n\r\n", 2},
+      {"\n\r", 1}, {"\r\r", 2}, {"a\nb\rc", 3}, {"\n", 1},       {"a\n\n", 2},
   };
   for (const Case& k : cases) {
     int n = static_cast<int>(std::strlen(k.text));
@@ -287,8 +286,13 @@ TEST(RawBuffers, IntToDecimal) {
     int32_t value;
     const char* text;
   } cases[] = {
-      {0, "0"}, {-5, "-5"}, {7, "7"}, {123456789, "123456789"},
-      {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}, {-10, "-10"},
+      {0, "0"},
+      {-5, "-5"},
+      {7, "7"},
+      {123456789, "123456789"},
+      {INT32_MAX, "2147483647"},
+      {INT32_MIN, "-2147483648"},
+      {-10, "-10"},
   };
   for (const Case& k : cases) {
     char out[12];

@@ -56,9 +56,7 @@ TEST(OwnedPtr, OwningAndBorrowing) {
   }
   EXPECT_EQ(Tracked::alive, 1);
   DerivedTracked::destroyed = 0;
-  {
-    OwnedPtr<Tracked> base(new DerivedTracked("derived"));
-  }
+  { OwnedPtr<Tracked> base(new DerivedTracked("derived")); }
   EXPECT_EQ(DerivedTracked::destroyed, 1);  // through the virtual destructor
   EXPECT_EQ(Tracked::alive, 1);
 }
@@ -98,8 +96,8 @@ TEST(ValueHelpers, IndexWrap) {
   struct Case {
     int index, count, wrapped;
   } cases[] = {
-      {7, 5, 2}, {-1, 5, 4}, {-5, 5, 0}, {-6, 5, 4}, {5, 5, 0}, {-10, 5, 0}, {4, 5, 4},
-      {0, 5, 0}, {3, 1, 0}, {-3, 1, 0}, {9, 0, 0}, {-9, 0, 0}, {-4, -2, 0}, {INT_MIN, 7, 5},
+      {7, 5, 2}, {-1, 5, 4}, {-5, 5, 0}, {-6, 5, 4}, {5, 5, 0},  {-10, 5, 0}, {4, 5, 4},
+      {0, 5, 0}, {3, 1, 0},  {-3, 1, 0}, {9, 0, 0},  {-9, 0, 0}, {-4, -2, 0}, {INT_MIN, 7, 5},
   };
   for (const Case& k : cases) {
     int index = k.index;
@@ -112,9 +110,15 @@ TEST(ValueHelpers, ClampMinMaxAndSwap) {
   struct Case {
     int value, low, high, clamped;
   } cases[] = {
-      {15, 0, 10, 10}, {-3, 0, 10, 0}, {5, 0, 10, 5}, {0, 0, 10, 0}, {10, 0, 10, 10},
+      {15, 0, 10, 10},
+      {-3, 0, 10, 0},
+      {5, 0, 10, 5},
+      {0, 0, 10, 0},
+      {10, 0, 10, 10},
       // low > high: a value below low becomes low, any other value high
-      {3, 10, 0, 10},  {12, 10, 0, 0},  {10, 10, 0, 0},
+      {3, 10, 0, 10},
+      {12, 10, 0, 0},
+      {10, 10, 0, 0},
   };
   for (const Case& k : cases) {
     int v = k.value;

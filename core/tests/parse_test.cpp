@@ -50,7 +50,7 @@ TEST(ParseInt, FlagsTable) {
       {"7 , 8", kParseSkipTrailingSpace | kParseEatComma, 7, 4},
       {"7,8", kParseEatComma, 7, 2},
       {"7 ,8", kParseEatComma, 7, 1},
-      {"4294967297", 0, 1, 10},    // wraps
+      {"4294967297", 0, 1, 10},  // wraps
       {"2147483648", 0, INT_MIN, 10},
       {"", kParseFailMarker, INT_MIN, 0},
   };
@@ -253,8 +253,14 @@ TEST(StringParse, ByteSizes) {
     const char* text;
     double value;
   } cases[] = {
-      {"1.5 MB", 1572864},     {"10 kb", 10240},   {"x", -1.7e308},    {"  2GB", 2147483648.0},
-      {"1 tb", 1099511627776.0}, {"512", 512},     {"3 kilo", 3},      {"", -1.7e308},
+      {"1.5 MB", 1572864},
+      {"10 kb", 10240},
+      {"x", -1.7e308},
+      {"  2GB", 2147483648.0},
+      {"1 tb", 1099511627776.0},
+      {"512", 512},
+      {"3 kilo", 3},
+      {"", -1.7e308},
       {"4 k", 4},
   };
   for (const Case& k : cases) {
@@ -280,9 +286,8 @@ TEST(Truth, StringToBool) {
     const char* text;
     bool value;
   } cases[] = {
-      {"", false},   {"   ", false}, {"\t", false},  {"No", false},  {"FALSE", false}, {" 0 \r\n", false},
-      {"n", false},  {"F", false},   {"yes", true},  {"2", true},    {"nope", true},   {"00", true},
-      {"true", true}, {"-", true},
+      {"", false},  {"   ", false}, {"\t", false}, {"No", false},  {"FALSE", false}, {" 0 \r\n", false}, {"n", false},
+      {"F", false}, {"yes", true},  {"2", true},   {"nope", true}, {"00", true},     {"true", true},     {"-", true},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(string_to_bool(String(k.text)), k.value) << k.text;
@@ -296,12 +301,9 @@ TEST(Versions, ParseAndCompare) {
     std::vector<int> components;
     char suffix;
   } parses[] = {
-      {".5", {0, 5}, 0},
-      {"1.2rc3", {1, 2, 3}, 'c'},
-      {"2.0b", {2, 0}, 'b'},
-      {"v10", {10}, 'v'},
-      {"", {}, 0},
-      {"1.99999999999999999999", {1, INT_MAX}, 0},
+      {".5", {0, 5}, 0},     {"1.2rc3", {1, 2, 3}, 'c'},
+      {"2.0b", {2, 0}, 'b'}, {"v10", {10}, 'v'},
+      {"", {}, 0},           {"1.99999999999999999999", {1, INT_MAX}, 0},
   };
   for (const ParseCase& k : parses) {
     Receiver<int> list;
@@ -322,7 +324,7 @@ TEST(Versions, ParseAndCompare) {
     const char* b;
     int result;
   } compares[] = {
-      {"1.10", "1.9", 1},  {"1.2", "1.2.0", -1}, {"2.0b", "2.0a", 1}, {"1.0", "1.0", 0},
+      {"1.10", "1.9", 1},  {"1.2", "1.2.0", -1}, {"2.0b", "2.0a", 1},  {"1.0", "1.0", 0},
       {"1.2.0", "1.2", 1}, {"3", "5", -2},       {"2.0", "2.0a", -97},
   };
   for (const CompareCase& k : compares) EXPECT_EQ(version_compare(k.a, k.b), k.result) << k.a << " " << k.b;

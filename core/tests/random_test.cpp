@@ -25,8 +25,7 @@ TEST(Random, KnownSequenceAfterSeeding) {
     return static_cast<long long>(draw());
   };
   Case cases[] = {
-      {"xorshift64star", static_cast<long long>(0x47E4CE4B896CDD1DULL),
-       first([] { return random_xorshift64star(); })},
+      {"xorshift64star", static_cast<long long>(0x47E4CE4B896CDD1DULL), first([] { return random_xorshift64star(); })},
       {"next", 0x096CDD1D, first([] { return random_next(); })},
       {"below 10", 0x096CDD1D % 10, first([] { return random_below(10); })},
       {"range 1..6", 1 + 0x096CDD1D % 6, first([] { return random_range(1, 6); })},
@@ -63,9 +62,12 @@ TEST(Random, DrawsWithOnePossibleResultTakeNoStep) {
   random_seed(7);
   uint64_t state = random_state_get();
   Case cases[] = {
-      {"below 1", random_below(1), 0},        {"below 0", random_below(0), 0},
-      {"below -5", random_below(-5), 0},      {"range 5,5", random_range(5, 5), 5},
-      {"range 7,3", random_range(7, 3), 3},   {"between 65,65", random_between(65, 65), 65},
+      {"below 1", random_below(1), 0},
+      {"below 0", random_below(0), 0},
+      {"below -5", random_below(-5), 0},
+      {"range 5,5", random_range(5, 5), 5},
+      {"range 7,3", random_range(7, 3), 3},
+      {"between 65,65", random_between(65, 65), 65},
       {"between 200,100", random_between(200, 100), 200},
   };
   for (const Case& k : cases) EXPECT_EQ(k.result, k.expected) << k.draw;

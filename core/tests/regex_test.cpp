@@ -71,8 +71,8 @@ TEST(Regex, SubstituteGrowsTheOutputUntilItFits) {
   std::string subject(2000, 'a');
   std::string replacement(20, 'x');
   String out;
-  int n = r.substitute(nullptr, subject.c_str(), INT_MAX, replacement.c_str(), INT_MAX, out, 0,
-                       PCRE2_SUBSTITUTE_GLOBAL);
+  int n =
+      r.substitute(nullptr, subject.c_str(), INT_MAX, replacement.c_str(), INT_MAX, out, 0, PCRE2_SUBSTITUTE_GLOBAL);
   EXPECT_EQ(n, 2000);
   EXPECT_EQ(out.length, 40000);
   EXPECT_EQ(out.check_integrity(), 0);

@@ -91,8 +91,9 @@ TEST(RingVector, RemoveRangeMovesTheShorterSide) {
     bool result;
     std::vector<int> left;
   } cases[] = {
-      {0, 1, true, {2, 3, 4, 5, 6}},       {5, 6, true, {0, 1, 2, 3, 4}},  {1, 2, true, {0, 3, 4, 5, 6}},
-      {4, 5, true, {0, 1, 2, 3, 6}},       {3, 3, true, {0, 1, 2, 4, 5, 6}}, {5, 2, false, {0, 1, 2, 3, 4, 5, 6}},
+      {0, 1, true, {2, 3, 4, 5, 6}},        {5, 6, true, {0, 1, 2, 3, 4}},
+      {1, 2, true, {0, 3, 4, 5, 6}},        {4, 5, true, {0, 1, 2, 3, 6}},
+      {3, 3, true, {0, 1, 2, 4, 5, 6}},     {5, 2, false, {0, 1, 2, 3, 4, 5, 6}},
       {7, 9, false, {0, 1, 2, 3, 4, 5, 6}}, {-3, 100, true, {}},
   };
   for (const Case& c : cases) {

@@ -86,12 +86,9 @@ TEST(SearchQuery, ThreeValuedOperations) {
   struct Case {
     int a, b, and_result, or_result;
   } cases[] = {
-      {kNo, kYes, kNo, kYes},
-      {kNeutral, kYes, kNeutral, kYes},
-      {kYes, kYes, kYes, kYes},
-      {kNo, kNeutral, kNo, kNeutral},
-      {kNo, kNo, kNo, kNo},
-      {kNeutral, kNeutral, kNeutral, kNeutral},
+      {kNo, kYes, kNo, kYes},    {kNeutral, kYes, kNeutral, kYes},
+      {kYes, kYes, kYes, kYes},  {kNo, kNeutral, kNo, kNeutral},
+      {kNo, kNo, kNo, kNo},      {kNeutral, kNeutral, kNeutral, kNeutral},
       {3, kYes, kNeutral, kYes},  // values out of range count as neutral
       {kNo, 5, kNo, kNeutral},
   };

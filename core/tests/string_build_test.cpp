@@ -9,9 +9,7 @@ namespace {
 
 std::string str(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
 
-std::u16string wstr(const String& s) {
-  return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide()));
-}
+std::u16string wstr(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
 
 String wide(const char16_t* text) {
   String s;
@@ -137,8 +135,7 @@ TEST(StringBuildRange, InvalidArgumentsChangeNothing) {
   struct Case {
     int p, c, n;
   } cases[] = {
-      {-1, 0, 1},           {5, 0, 1}, {1, 0, 0}, {1, -3, 0}, {1, 2, -1}, {0, 0, INT_MAX},
-      {2, 1, INT_MAX - 10},
+      {-1, 0, 1}, {5, 0, 1}, {1, 0, 0}, {1, -3, 0}, {1, 2, -1}, {0, 0, INT_MAX}, {2, 1, INT_MAX - 10},
   };
   for (const Case& k : cases) {
     String s("abcd");
@@ -427,33 +424,15 @@ TEST(StringBuildEnsure, EnsureOperations) {
     String s(k.start);
     bool r = false;
     switch (k.op) {
-      case 0:
-        r = s.ensure_trailing_crlf();
-        break;
-      case 1:
-        r = s.terminate_line();
-        break;
-      case 2:
-        r = s.ensure_first_char('/');
-        break;
-      case 3:
-        r = s.ensure_last_char('/');
-        break;
-      case 4:
-        r = s.ensure_suffix(".txt");
-        break;
-      case 5:
-        r = s.ensure_prefix("www.");
-        break;
-      case 6:
-        r = s.enclose_char('"');
-        break;
-      case 7:
-        r = s.enclose_pair('(', ')');
-        break;
-      case 8:
-        r = s.enclose_text("**");
-        break;
+      case 0: r = s.ensure_trailing_crlf(); break;
+      case 1: r = s.terminate_line(); break;
+      case 2: r = s.ensure_first_char('/'); break;
+      case 3: r = s.ensure_last_char('/'); break;
+      case 4: r = s.ensure_suffix(".txt"); break;
+      case 5: r = s.ensure_prefix("www."); break;
+      case 6: r = s.enclose_char('"'); break;
+      case 7: r = s.enclose_pair('(', ')'); break;
+      case 8: r = s.enclose_text("**"); break;
     }
     EXPECT_EQ(r, k.changed) << k.start << " op " << k.op;
     EXPECT_EQ(str(s), k.result) << k.start << " op " << k.op;

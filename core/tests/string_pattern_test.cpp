@@ -52,8 +52,8 @@ const FindCase kFindCases[] = {
     {"cat x\n  cat \nz", "cat", 1, kFindWholeLine, 8},
     {"x cat", "cat", 0, kFindLineStart, -1},
     {"x\n \tcat", "cat", 0, kFindLineStart, 4},
-    {"x cat", "cat", 2, kFindLineStart, 2},   // nothing between the start and the match
-    {"  cat", "cat", -5, kFindLineStart, 2},  // a negative start: the scan stops at the text
+    {"x cat", "cat", 2, kFindLineStart, 2},              // nothing between the start and the match
+    {"  cat", "cat", -5, kFindLineStart, 2},             // a negative start: the scan stops at the text
     {"ab", "a", 1, kFindBackward | kFindWholeWord, -1},  // the unit after the match counts
     {"\"b\"b", "b", 0, kFindSkipQuotes, 3},
     {"\"b", "b", 0, kFindSkipQuotes, -1},
@@ -138,8 +138,7 @@ TEST(PatternFinder, WildcardPortionsAndSplit) {
     WildcardA_Occurrence list;
     wildcard_pattern_split(&list, k.pattern, INT_MAX);
     ASSERT_EQ(list.count, static_cast<int>(k.portions.size())) << k.pattern;
-    for (int i = 0; i < list.count; ++i)
-      EXPECT_EQ(str(list.at(i)->text), k.portions[i]) << k.pattern;
+    for (int i = 0; i < list.count; ++i) EXPECT_EQ(str(list.at(i)->text), k.portions[i]) << k.pattern;
     WildcardA_Occurrence wlist;
     std::u16string p = u16(k.pattern);
     wildcard_pattern_split_wide(&wlist, p.c_str(), INT_MAX);
@@ -258,8 +257,7 @@ const ReplaceCase kReplaceCases[] = {
     {"a1b", "a*b", "**", kReplaceWildcards, 0, INT_MAX, 0, 1, "*"},
     {"ab", "a*b", "x", kReplaceWildcards | kReplaceBackward, 0, INT_MAX, 0, 0, "ab"},
     {"xay", "x?y", "?*?", kReplaceWildcards | kReplaceQMarks, 0, INT_MAX, 0, 1, "a?"},
-    {"aXb cYd", "a?b*c?d", "<?>*<?>", kReplaceWildcards | kReplaceQMarks | kFindQMark, 0, INT_MAX,
-     0, 1, "<X> <Y>"},
+    {"aXb cYd", "a?b*c?d", "<?>*<?>", kReplaceWildcards | kReplaceQMarks | kFindQMark, 0, INT_MAX, 0, 1, "<X> <Y>"},
     {"nothing", "<*>", "()", kReplaceWildcards, 0, INT_MAX, 0, 0, "nothing"},
     {"<a>", "<*>", "", kReplaceWildcards, 0, INT_MAX, 0, 1, ""},
     // The engines replace the find text itself, never a set of single units.
@@ -277,8 +275,7 @@ TEST(ReplaceAll, TableOverBothEngines) {
 
     String w = wide(k.text);
     std::u16string f = u16(k.find), r = u16(k.replacement);
-    EXPECT_EQ(w.replace_all_wide(f.c_str(), r.c_str(), k.flags, k.start, k.maximum, k.skip),
-              k.result)
+    EXPECT_EQ(w.replace_all_wide(f.c_str(), r.c_str(), k.flags, k.start, k.maximum, k.skip), k.result)
         << "wide " << k.text << " / " << k.find << " -> " << k.replacement;
     EXPECT_EQ(narrow(w), k.after) << "wide " << k.text << " / " << k.find;
     EXPECT_EQ(w.check_integrity(), 0);

@@ -32,8 +32,11 @@ TEST(StringScanIndex, LineBreaksAndTheirPartners) {
     int after;
   } forward[] = {{"a\r\nb", 1, true, 3}, {"a\n\rb", 1, true, 3}, {"a\n\nb", 1, true, 2},
                  {"a\rb", 1, true, 2},   {"ab", 1, false, 1},    {"a\r", 1, true, 2}},
-    backward[] = {{"a\r\nb", 3, true, 1}, {"a\n\rb", 3, true, 1}, {"a\n\nb", 3, true, 2},
-                  {"ab", 1, false, 1},    {"\nb", 1, true, 0}};
+    backward[] = {{"a\r\nb", 3, true, 1},
+                  {"a\n\rb", 3, true, 1},
+                  {"a\n\nb", 3, true, 2},
+                  {"ab", 1, false, 1},
+                  {"\nb", 1, true, 0}};
   // Each case runs on the 8-bit text and on its UTF-16 twin.
   auto check = [](const Case& c, bool before) {
     String s(c.text);

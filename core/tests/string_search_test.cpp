@@ -41,12 +41,9 @@ TEST(StringSearchChar, ForwardAndReverseWithFlags) {
     EXPECT_EQ(s.find_char_reverse(k.c, INT_MAX, k.flags & ~kCharFindLengthIfMissing), k.reverse)
         << k.text << " " << k.c;
     String w;
-    w.assign_bytes_wide(
-        std::u16string(k.text, k.text + std::char_traits<char>::length(k.text)).c_str());
+    w.assign_bytes_wide(std::u16string(k.text, k.text + std::char_traits<char>::length(k.text)).c_str());
     EXPECT_EQ(w.find_wchar(static_cast<char16_t>(k.c), k.start, k.flags), k.forward) << k.text;
-    EXPECT_EQ(w.find_wchar_reverse(static_cast<char16_t>(k.c), INT_MAX,
-                                   k.flags & ~kCharFindLengthIfMissing),
-              k.reverse)
+    EXPECT_EQ(w.find_wchar_reverse(static_cast<char16_t>(k.c), INT_MAX, k.flags & ~kCharFindLengthIfMissing), k.reverse)
         << k.text;
   }
   String s("abcabc");
@@ -166,11 +163,9 @@ TEST(StringSearchText, ReverseTextSearch) {
     bool exact;
     int result;
   } cases[] = {
-      {"abcabc", "bc", INT_MAX, true, 4},  {"abcabc", "bc", 3, true, 1},
-      {"abcabc", "BC", INT_MAX, true, -1}, {"abcabc", "BC", INT_MAX, false, 4},
-      {"abcabc", "", INT_MAX, true, -1},   {"abcabc", nullptr, INT_MAX, true, -1},
-      {"ab", "abc", INT_MAX, true, -1},    {"abcabc", "abc", 0, true, 0},
-      {"abcabc", "abc", -1, true, -1},
+      {"abcabc", "bc", INT_MAX, true, 4},  {"abcabc", "bc", 3, true, 1},      {"abcabc", "BC", INT_MAX, true, -1},
+      {"abcabc", "BC", INT_MAX, false, 4}, {"abcabc", "", INT_MAX, true, -1}, {"abcabc", nullptr, INT_MAX, true, -1},
+      {"ab", "abc", INT_MAX, true, -1},    {"abcabc", "abc", 0, true, 0},     {"abcabc", "abc", -1, true, -1},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(String(k.text).find_text_reverse(k.find, k.start, k.exact), k.result)
@@ -200,12 +195,9 @@ TEST(StringSearchLines, NextLineLineStartAndBreaks) {
       {"\"a\nb", 0, kLineSkipQuotes | kLineLengthIfMissing, 4},
   };
   for (const Case& k : next) {
-    EXPECT_EQ(String(k.text).find_next_line(k.start, k.flags), k.result)
-        << k.text << " " << k.flags;
+    EXPECT_EQ(String(k.text).find_next_line(k.start, k.flags), k.result) << k.text << " " << k.flags;
     std::string t(k.text);
-    EXPECT_EQ(
-        wide(std::u16string(t.begin(), t.end()).c_str()).find_next_line_wide(k.start, k.flags),
-        k.result)
+    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).find_next_line_wide(k.start, k.flags), k.result)
         << k.text;
   }
   // Big-endian UTF-16: a break stored as the bytes 00 0A.
@@ -232,12 +224,9 @@ TEST(StringSearchLines, NextLineLineStartAndBreaks) {
       {"c\nd\"", 4, kLineSkipQuotes, 0},  // no opening quote
   };
   for (const Start& k : starts) {
-    EXPECT_EQ(String(k.text).find_line_start(k.position, k.flags), k.result)
-        << k.text << " " << k.position;
+    EXPECT_EQ(String(k.text).find_line_start(k.position, k.flags), k.result) << k.text << " " << k.position;
     std::string t(k.text);
-    EXPECT_EQ(
-        wide(std::u16string(t.begin(), t.end()).c_str()).find_line_start_wide(k.position, k.flags),
-        k.result);
+    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).find_line_start_wide(k.position, k.flags), k.result);
   }
   EXPECT_EQ(String(std::string("a\0b", 3).data(), 3).find_line_start(3), 2);
 
@@ -284,8 +273,7 @@ TEST(StringSearchWords, NextPreviousAndBounds) {
     EXPECT_EQ(pos, k.result) << k.text << " " << k.position;
     std::string t(k.text);
     pos = k.position;
-    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).previous_word_wide(&pos, k.flags),
-              k.ok);
+    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).previous_word_wide(&pos, k.flags), k.ok);
     EXPECT_EQ(pos, k.result);
   }
 

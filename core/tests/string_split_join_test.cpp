@@ -27,8 +27,7 @@ std::vector<std::string> fields(const Collection<String>& list, bool is_wide = f
   std::vector<std::string> out;
   CollectionPosition pos;
   list.begin(pos);
-  for (String* s = list.next(pos); s; s = list.next(pos))
-    out.push_back(is_wide ? narrow(*s) : str(*s));
+  for (String* s = list.next(pos); s; s = list.next(pos)) out.push_back(is_wide ? narrow(*s) : str(*s));
   return out;
 }
 
@@ -86,8 +85,7 @@ TEST(StringSplit, FieldSplitterTable) {
     w.assign_bytes(t.data(), static_cast<int>(t.size() * 2));
     std::u16string set = k.set ? u16(k.set) : u"";
     List<String> wout;
-    EXPECT_EQ(w.split_wide(wout, k.set ? set.c_str() : nullptr, k.flags),
-              static_cast<int>(k.fields.size()))
+    EXPECT_EQ(w.split_wide(wout, k.set ? set.c_str() : nullptr, k.flags), static_cast<int>(k.fields.size()))
         << "wide " << k.text;
     EXPECT_EQ(fields(wout, true), k.fields) << "wide " << k.text;
   }
@@ -120,8 +118,7 @@ TEST(StringSplit, PlainSplit) {
   };
   for (const Case& k : cases) {
     List<String> out;
-    EXPECT_EQ(cstr_split(k.text, k.separator, out), static_cast<int>(k.pieces.size()))
-        << (k.text ? k.text : "null");
+    EXPECT_EQ(cstr_split(k.text, k.separator, out), static_cast<int>(k.pieces.size())) << (k.text ? k.text : "null");
     EXPECT_EQ(fields(out), k.pieces);
   }
 }

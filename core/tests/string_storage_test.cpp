@@ -22,17 +22,15 @@ struct State {
 };
 State state_of(const String& s) { return {s.data, s.length, s.capacity}; }
 std::ostream& operator<<(std::ostream& out, const State& st) {
-  return out << "{" << static_cast<const void*>(st.data) << ", " << st.length << ", "
-             << st.capacity << "}";
+  return out << "{" << static_cast<const void*>(st.data) << ", " << st.length << ", " << st.capacity << "}";
 }
 
 TEST(StringStorage, SizingRules) {
   struct Case {
     int n, growth, slack;
   } cases[] = {
-      {0, 2, 14},          {63, 65, 14},         {64, 104, 14},       {127, 167, 14},
-      {128, 168, 48},      {4095, 4135, 48},     {4096, 4136, 96},    {16383, 16423, 96},
-      {16384, 17408, 2048}, {INT_MAX, INT_MAX, 2048},
+      {0, 2, 14},       {63, 65, 14},     {64, 104, 14},      {127, 167, 14},       {128, 168, 48},
+      {4095, 4135, 48}, {4096, 4136, 96}, {16383, 16423, 96}, {16384, 17408, 2048}, {INT_MAX, INT_MAX, 2048},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(String::capacity_for_length(k.n), k.growth) << k.n;
@@ -264,13 +262,12 @@ TEST(StringStorage, CheckedAndUncheckedAccess) {
   struct Case {
     int i;
     bool byte_ok, wchar_ok;
-  } cases[] = {{-1, false, false}, {0, true, true}, {1, true, true},
+  } cases[] = {{-1, false, false}, {0, true, true},  {1, true, true},
                {2, true, false},   {4, true, false}, {5, false, false}};
   for (const Case& k : cases) {
     EXPECT_EQ(s.byte_ptr_at(k.i), k.byte_ok ? s.data + k.i : nullptr) << k.i;
     EXPECT_EQ(s.char_at(k.i), k.byte_ok ? "abcde"[k.i] : 0) << k.i;
-    EXPECT_EQ(reinterpret_cast<char*>(s.wchar_ptr_at(k.i)), k.wchar_ok ? s.data + 2 * k.i : nullptr)
-        << k.i;
+    EXPECT_EQ(reinterpret_cast<char*>(s.wchar_ptr_at(k.i)), k.wchar_ok ? s.data + 2 * k.i : nullptr) << k.i;
     if (k.byte_ok) {
       EXPECT_EQ(s.byte_ptr_checked(k.i), s.data + k.i);
     }
@@ -297,9 +294,8 @@ TEST(StringStorage, CheckIntegrityFindsTheFirstBrokenRule) {
     char* data;
     int length, capacity, result;
   } cases[] = {
-      {nullptr, 0, 0, 0},      {nullptr, -1, 0, 1}, {nullptr, 0, -1, 2},  {nullptr, 1, 0, 3},
-      {nullptr, 0, 4, 4},      {block, 3, 16, 0},   {block, 15, 16, 5},   {block, 2, 16, 6},
-      {block, 3, 0x40000000, 7},
+      {nullptr, 0, 0, 0}, {nullptr, -1, 0, 1}, {nullptr, 0, -1, 2}, {nullptr, 1, 0, 3},        {nullptr, 0, 4, 4},
+      {block, 3, 16, 0},  {block, 15, 16, 5},  {block, 2, 16, 6},   {block, 3, 0x40000000, 7},
   };
   for (const Case& k : cases) {
     String s;
@@ -318,9 +314,7 @@ int handler_give_up(size_t) { return 0; }
 
 class StringOutOfMemory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_handler_ = new_handler_set(handler_give_up);
-  }
+  void SetUp() override { previous_handler_ = new_handler_set(handler_give_up); }
   void TearDown() override {
     memory_realloc_function_set(nullptr);
     new_handler_set(previous_handler_);
@@ -402,14 +396,10 @@ TEST(StringBuild, ReplaceRangeTable) {
     bool ok;
     const char* result;
   } cases[] = {
-      {"abcdef", 1, 2, "XYZ", 3, true, "aXYZdef"},
-      {"abcdef", 1, 4, "Q", 1, true, "aQf"},
-      {"abcdef", 4, 100, "Z", 1, true, "abcdZ"},
-      {"abcd", 2, -5, "Q", 1, true, "abQcd"},
-      {"abcd", 5, 0, "Q", 1, false, "abcd"},
-      {"abcd", -1, 0, "Q", 1, false, "abcd"},
-      {"abcd", 1, 0, "Q", 0, false, "abcd"},
-      {"abcdef", 2, INT_MAX, nullptr, 0, true, "ab"},
+      {"abcdef", 1, 2, "XYZ", 3, true, "aXYZdef"}, {"abcdef", 1, 4, "Q", 1, true, "aQf"},
+      {"abcdef", 4, 100, "Z", 1, true, "abcdZ"},   {"abcd", 2, -5, "Q", 1, true, "abQcd"},
+      {"abcd", 5, 0, "Q", 1, false, "abcd"},       {"abcd", -1, 0, "Q", 1, false, "abcd"},
+      {"abcd", 1, 0, "Q", 0, false, "abcd"},       {"abcdef", 2, INT_MAX, nullptr, 0, true, "ab"},
   };
   for (const Case& k : cases) {
     String s(k.start);

@@ -45,10 +45,16 @@ TEST(Var, NewVarIsNull) {
 }
 
 TEST(Var, TypeNames) {
-  const char* names[] = {"null",    "boolean",       "character",   "byte",  "small integer",
-                         "unsigned small integer", "integer", "unsigned integer", "large integer",
-                         "unsigned large integer", "small rational", "rational", "string", "date",
-                         "date/time", "time", "IP address", "ternary", "string"};
+  const char* names[] = {"null",           "boolean",
+                         "character",      "byte",
+                         "small integer",  "unsigned small integer",
+                         "integer",        "unsigned integer",
+                         "large integer",  "unsigned large integer",
+                         "small rational", "rational",
+                         "string",         "date",
+                         "date/time",      "time",
+                         "IP address",     "ternary",
+                         "string"};
   for (uint32_t i = 0; i <= 18; ++i) EXPECT_STREQ(Var::type_name(i), names[i]) << i;
   EXPECT_STREQ(Var::type_name(19), "!ERROR!");
   EXPECT_STREQ(Var::type_name(0xFFFFFFFF), "!ERROR!");
@@ -197,8 +203,9 @@ TEST(Var, ChangeType) {
     uint32_t to;
     std::string text;
   } cases[] = {
-      {5, 17, "1"}, {2, 17, "2"}, {0, 17, "0"}, {-3, 17, "1"}, {300, 3, "44"}, {70000, 4, "4464"},
-      {-1, 5, "65535"}, {-1, 7, "4294967295"}, {7, 1, "1"}, {0, 1, "0"}, {65, 2, "65"}, {-1, 9, "18446744073709551615"},
+      {5, 17, "1"},   {2, 17, "2"},       {0, 17, "0"},     {-3, 17, "1"},
+      {300, 3, "44"}, {70000, 4, "4464"}, {-1, 5, "65535"}, {-1, 7, "4294967295"},
+      {7, 1, "1"},    {0, 1, "0"},        {65, 2, "65"},    {-1, 9, "18446744073709551615"},
   };
   for (const auto& c : cases) {
     Var v = int_var(c.from);
@@ -409,7 +416,11 @@ TEST(VarBinary, Fixtures) {
     uint32_t type_back;
   } cases[] = {
       {[](Var&) {}, std::string("\x00", 1), 0},
-      {[](Var& v) { v.set_cstr("ab"); }, std::string("\x01\x02" "ab", 4), 12},
+      {[](Var& v) { v.set_cstr("ab"); },
+       std::string("\x01\x02"
+                   "ab",
+                   4),
+       12},
       {[](Var& v) { v.set_cstr(""); }, std::string("\x01\x00", 2), 12},
       {[](Var& v) { v.set_bool(false); }, "\x05", 1},
       {[](Var& v) { v.set_bool(true); }, "\x06", 1},
@@ -497,8 +508,18 @@ TEST(VarBinary, LongTextsAndErrors) {
 
   struct Bad {
     std::string bytes;
-  } bad[] = {{"\x15"}, {"\x04"}, {"\x1A"}, {"\x1B"}, {"\xFF"}, {""}, {"\x0B\x01\x02"}, {"\x02\xFF\xFF" "abc"},
-             {std::string("\x03\xFF\xFF\xFF\x7F", 5)}, {"\x13\xE8\x07"}, {"\x18\x05"}};
+  } bad[] = {{"\x15"},
+             {"\x04"},
+             {"\x1A"},
+             {"\x1B"},
+             {"\xFF"},
+             {""},
+             {"\x0B\x01\x02"},
+             {"\x02\xFF\xFF"
+              "abc"},
+             {std::string("\x03\xFF\xFF\xFF\x7F", 5)},
+             {"\x13\xE8\x07"},
+             {"\x18\x05"}};
   for (const auto& b : bad) {
     Streng in;
     in.buffer.assign(b.bytes.data(), static_cast<int>(b.bytes.size()));

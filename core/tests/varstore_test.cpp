@@ -109,10 +109,17 @@ TEST(NameValueList, Values) {
     uint32_t type;
     std::string printed;
   } cases[] = {
-      {"v=.5", kVarDouble, "0.5"},   {"v=+5", kVarInt64, "5"},     {"v=+", kVarBool, "1"},
-      {"v=-7", kVarInt64, "-7"},      {"v=-0.25", kVarDouble, "-0.25"}, {"v='it\\'s'", kVarString, "it's"},
-      {"v='a\\0D\\0Ab'", kVarString, "a\r\nb"}, {"v='open", kVarString, "open"}, {"v=''", kVarString, ""},
-      {"v=#3/7/2024 14:05:09#", kVarDateTime, "3/7/2024 14:05:09"}, {"v=#3/7/2024#", kVarDateTime, "3/7/2024"},
+      {"v=.5", kVarDouble, "0.5"},
+      {"v=+5", kVarInt64, "5"},
+      {"v=+", kVarBool, "1"},
+      {"v=-7", kVarInt64, "-7"},
+      {"v=-0.25", kVarDouble, "-0.25"},
+      {"v='it\\'s'", kVarString, "it's"},
+      {"v='a\\0D\\0Ab'", kVarString, "a\r\nb"},
+      {"v='open", kVarString, "open"},
+      {"v=''", kVarString, ""},
+      {"v=#3/7/2024 14:05:09#", kVarDateTime, "3/7/2024 14:05:09"},
+      {"v=#3/7/2024#", kVarDateTime, "3/7/2024"},
       {"v=9223372036854775807", kVarInt64, "9223372036854775807"},
   };
   for (const auto& c : cases) {

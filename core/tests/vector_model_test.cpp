@@ -14,9 +14,16 @@ namespace {
 
 int value_of(int v) { return v; }
 int value_of(const String& s) { return std::atoi(s.c_str()); }
-template <class T> T element(int v);
-template <> int element<int>(int v) { return v; }
-template <> String element<String>(int v) { return String(std::to_string(v).c_str()); }
+template <class T>
+T element(int v);
+template <>
+int element<int>(int v) {
+  return v;
+}
+template <>
+String element<String>(int v) {
+  return String(std::to_string(v).c_str());
+}
 
 template <class V>
 class VectorModel : public ::testing::Test {};

@@ -53,8 +53,7 @@ TEST(VectorBounds, OutOfRangeEndsTheProgramNamingTheType) {
         ChainArray chains;
         chains.at(1);
       },
-      ::testing::ExitedWithCode(255),
-      "Vector<class List<class Bucket<int, class String>>>\\[1\\]\r\nmax_index = -1");
+      ::testing::ExitedWithCode(255), "Vector<class List<class Bucket<int, class String>>>\\[1\\]\r\nmax_index = -1");
   EXPECT_EXIT(
       {
         Array<unsigned> v;
@@ -84,8 +83,8 @@ TYPED_TEST(VectorKinds, RangesAreClampedNeverRejected) {
     bool ok;
     const char* left;
   } cases[] = {
-      {-5, 2, true, "defghij"}, {3, 2, false, "abcdefghij"}, {8, 99, true, "abcdefgh"},
-      {4, 5, true, "abcdghij"}, {0, 9, true, ""},          {1, 1, true, "acdefghij"},
+      {-5, 2, true, "defghij"}, {3, 2, false, "abcdefghij"}, {8, 99, true, "abcdefgh"}, {4, 5, true, "abcdghij"},
+      {0, 9, true, ""},         {1, 1, true, "acdefghij"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.left);
@@ -112,7 +111,7 @@ TYPED_TEST(VectorKinds, MovesSwapsAndReverse) {
     bool ok;
     const char* result;
   } cases[] = {
-      {true, 0, 2, true, "bcad"},  {false, 0, 2, true, "cabd"}, {true, 2, 2, false, "abcd"},
+      {true, 0, 2, true, "bcad"},  {false, 0, 2, true, "cabd"},  {true, 2, 2, false, "abcd"},
       {true, -4, 9, true, "bcda"}, {false, -1, 3, true, "dabc"},
   };
   for (const Case& k : cases) {
@@ -224,7 +223,7 @@ TEST(ValueVectorGrowth, RoomAtBothEndsKeepsTheEndsCheap) {
   EXPECT_EQ(v.start, 0);
   for (int x = 2; x < 6; ++x) v.add(x);
   EXPECT_EQ(numbers(v), "0,1,2,3,4,5");
-  v.prepend(-1);  // full: grows by half and moves the run up
+  v.prepend(-1);              // full: grows by half and moves the run up
   EXPECT_EQ(v.capacity, 10);  // (3 x 7) / 2
   EXPECT_EQ(numbers(v), "-1,0,1,2,3,4,5");
   EXPECT_TRUE(v.remove_range(0, 1));  // from the front: nothing moves

@@ -91,14 +91,9 @@ TEST(CssMinify, ValueEnd) {
     int from;
     int expected;
   } cases[] = {
-      {"red; x", 0, 3},
-      {"url(a;b);", 0, 8},
-      {"'a;b';", 0, 5},
-      {"\"it's;\";", 0, 7},
-      {"a\\;b;", 0, 4},
-      {"a)b;c", 0, 3},  // a stray ")" does not take the depth below 0
-      {"abc", 0, 3},
-      {"abc", 7, 3},
+      {"red; x", 0, 3},     {"url(a;b);", 0, 8}, {"'a;b';", 0, 5},
+      {"\"it's;\";", 0, 7}, {"a\\;b;", 0, 4},    {"a)b;c", 0, 3},  // a stray ")" does not take the depth below 0
+      {"abc", 0, 3},        {"abc", 7, 3},
   };
   for (const auto& c : cases) {
     String s(c.text);
@@ -243,7 +238,9 @@ TEST(CssValueSplit, TopLevelItems) {
       {"url(a b.png) no-repeat", 0, true, {"url(a b.png)", "no-repeat"}},
       {"'Times New' ,serif", 0, true, {"'Times New'", ",", "serif"}},
       {"a,b", 0, true, {"a,", "b"}},
-      {"bold 12px Arial, \"Helvetica Neue\", sans", kCssSplitRestAfterComma, true,
+      {"bold 12px Arial, \"Helvetica Neue\", sans",
+       kCssSplitRestAfterComma,
+       true,
        {"bold", "12px", "Arial, \"Helvetica Neue\", sans"}},
       {"12px a , b", kCssSplitRestAfterComma, true, {"12px", "a , b"}},
       {"rgb(1,2", 0, false, {"rgb(1,2"}},

@@ -28,8 +28,7 @@ const char kStyleBlock[] =
     "<style>\r\n \t/*comment*/ \tdiv \r\n\t{\t \nfoo \r\t:\n \tbar \t; \rbaz : abc ; \r}\n\t/*comment*/\r "
     "span \r|\t it \r{\n\r nar \t: \rwal ; }\n\r/*comment*/ \t</style>";
 
-const char kAsyncScript[] =
-    "<script async defer type=text/javascript src=http://cdn.example.com/lib/app.js></script>";
+const char kAsyncScript[] = "<script async defer type=text/javascript src=http://cdn.example.com/lib/app.js></script>";
 
 TEST(HtmlMinify, PageSnippets) {
   const std::string span0 = "<span\r\n \t>\r\n \tbar\r\n \t</span>";
@@ -49,8 +48,8 @@ TEST(HtmlMinify, PageSnippets) {
       {"style block", kStyleBlock, "<style>div{foo:bar;baz:abc}span | it{nar:wal}</style>", kStyleBlock,
        "<style>div{foo:bar;baz:abc}span | it{nar:wal}</style>"},
       {"quotes", span4, "<span class=foo id=\"has ws\"> </span>", "<span class=foo id=\"has ws\"> </span>", span4},
-      {"apostrophes", span5, "<span class=foo id='has\"quote'> </span>",
-       "<span class=foo id='has\"quote'> </span>", span5},
+      {"apostrophes", span5, "<span class=foo id='has\"quote'> </span>", "<span class=foo id='has\"quote'> </span>",
+       span5},
       {"script", "<script>foo</script>", "<script>foo</script>", "<script>foo</script>", "<script>foo</script>"},
       {"svg keeps case", svg, svg, svg, svg},
       {"lower case names", "<DIV Ab=Cd></div>", "<div ab=Cd></div>", "<div ab=Cd></div>", "<DIV Ab=Cd></div>"},
@@ -96,7 +95,8 @@ TEST(HtmlMinify, WhitespaceAroundBlocks) {
       {"stray pre end", "</pre>  a   b", "</pre>a b", "", ""},
       {"textarea keeps its text", "<p>\n <textarea name=t>\n  line 1\n\n  <b> x </b>\n</textarea>  z </p>",
        "<p><textarea name=t>\n  line 1\n\n  <b> x </b>\n</textarea> z</p>", "", ""},
-      {"head", "<html>\n<head>\n  <title> T  t </title>\n  <meta charset=utf-8>\n</head>\n<body>\n x \n</body>\n</html>\n",
+      {"head",
+       "<html>\n<head>\n  <title> T  t </title>\n  <meta charset=utf-8>\n</head>\n<body>\n x \n</body>\n</html>\n",
        "<html><head><title>T t </title><meta charset=utf-8></head><body>x</body></html>", "", ""},
       {"trailing whitespace", "x  \r\n", "x", "", ""},
       {"processing block in text", "a  <?php echo \"?>\";  ?>  b", "a <?php echo \"?>\";  ?> b", "", ""},
@@ -191,10 +191,8 @@ Snippet snippet_make(int number, bool alt, bool h, bool c) {
       if (c) return {in, "<div style=\"foo:bar baz\"> \t< \t/div\n > \n\r\t<br>"};
       return same(in);
     }
-    case 2:
-      return {"<!-- foo -->", h ? "" : "<!-- foo -->"};
-    case 3:
-      return {kStyleBlock, c ? css_block_minified() : kStyleBlock};
+    case 2: return {"<!-- foo -->", h ? "" : "<!-- foo -->"};
+    case 3: return {kStyleBlock, c ? css_block_minified() : kStyleBlock};
     case 4: {
       std::string in = "<span \rclass=\"foo\"\n id=\"has ws\" \t>\r \t\n</span>";
       return {in, h ? "<span class=foo id=\"has ws\"> </span>" : in};
@@ -203,13 +201,11 @@ Snippet snippet_make(int number, bool alt, bool h, bool c) {
       std::string in = "<span \rclass='foo'\n id='has\"quote' \t>\r \t\n</span>";
       return {in, h ? "<span class=foo id='has\"quote'> </span>" : in};
     }
-    case 6:
-      return same(alt ? "<img src=\"" + gif + "\" alt=\"it works\">" : "<img src=img1.png alt=\"it works\">");
+    case 6: return same(alt ? "<img src=\"" + gif + "\" alt=\"it works\">" : "<img src=img1.png alt=\"it works\">");
     case 7:
       return same(std::string("<link rel=stylesheet type=text/css media=\"screen, projection\" href=") +
                   (alt ? "\"ἴṱ ШθŖΚട.css\"" : "css1.css") + ">xyz");
-    case 8:
-      return same("<script>foo</script>");
+    case 8: return same("<script>foo</script>");
     case 9:
       if (alt) return same("<script src=\"エイ Ẅ࿊ṝⱪᦓ.js\"></script>");
       return same(h ? "<script src=script1.js></script>" : "<script src=\"script1.js\"></script>");
@@ -219,25 +215,23 @@ Snippet snippet_make(int number, bool alt, bool h, bool c) {
       return {"<div style=\"background-image: url(" + name + ")\"></div>",
               "<div style=" + q + "background-image:" + (c ? "" : " ") + "url(" + name + ")" + q + "></div>"};
     }
-    case 11:
-      return same("<style>.foo{background-image:url(" + (alt ? gif : std::string("img1.png")) + ")}</style>");
-    case 12:
-      return same("<svg AbCd=EfGh><IjKl MnOp=QrSt /><selfCLOSING/></svg>");
-    case 13:
-      return {"<DIV Ab=Cd></div>", h ? "<div ab=Cd></div>" : "<DIV Ab=Cd></div>"};
+    case 11: return same("<style>.foo{background-image:url(" + (alt ? gif : std::string("img1.png")) + ")}</style>");
+    case 12: return same("<svg AbCd=EfGh><IjKl MnOp=QrSt /><selfCLOSING/></svg>");
+    case 13: return {"<DIV Ab=Cd></div>", h ? "<div ab=Cd></div>" : "<DIV Ab=Cd></div>"};
     case 14:
-      return {"<DIV Ab=Cd style=\"foo: bar\"></div>",
-              std::string(h || c ? "<div ab=" : "<DIV Ab=") + (c && !h ? "\"Cd\"" : "Cd") + " style=" +
-                  (h && c ? "foo:bar" : c ? "\"foo:bar\"" : "\"foo: bar\"") + "></div>"};
-    case 15:
-      return same("<!--[if IE]>bar<foo>baz<![endif]-->");
+      return {"<DIV Ab=Cd style=\"foo: bar\"></div>", std::string(h || c ? "<div ab=" : "<DIV Ab=") +
+                                                          (c && !h ? "\"Cd\"" : "Cd") + " style=" +
+                                                          (h && c ? "foo:bar"
+                                                           : c    ? "\"foo:bar\""
+                                                                  : "\"foo: bar\"") +
+                                                          "></div>"};
+    case 15: return same("<!--[if IE]>bar<foo>baz<![endif]-->");
     case 16:
       return {kAsyncScript,
               c && !h ? "<script async defer type=\"text/javascript\" src=\"http://cdn.example.com/lib/app.js\">"
                         "</script>"
                       : kAsyncScript};
-    default:
-      return same("<? ><span  foo=\"bar\"  >  baz  </span>?>");
+    default: return same("<? ><span  foo=\"bar\"  >  baz  </span>?>");
   }
 }
 
@@ -252,10 +246,12 @@ std::string page_head(int variant, bool h, bool c) {
     case 4: return head + "<meta charset=utf-8>";
     case 5:
       return "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
-             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">" + head;
+             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">" +
+             head;
     case 6:
       return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
-             "\"http://www.w3.org/TR/html4/loose.dtd\"><head><meta charset=utf-8></head>" + head;
+             "\"http://www.w3.org/TR/html4/loose.dtd\"><head><meta charset=utf-8></head>" +
+             head;
     default: return "\xEF\xBB\xBF" + head;
   }
 }

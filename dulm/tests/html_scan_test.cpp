@@ -229,10 +229,20 @@ TEST(HtmlCodePage, Utf16PageToAscii) {
   } cases[] = {
       {std::string("\xFF\xFE<\0p\0>\0\xE9\0\xAC\x20", 12), "<p>&#233;&#8364;"},
       {std::string("\xFE\xFF\0<\0p\0>\xD8\x3D\xDE\x00", 12), "<p>&#128512;"},
-      {std::string("\xFF\xFE" "a\0\x3D\xD8" "b\0", 8), "a&#65533;b"},
-      {std::string("\xFF\xFE" "a\0b", 5), "a"},
+      {std::string("\xFF\xFE"
+                   "a\0\x3D\xD8"
+                   "b\0",
+                   8),
+       "a&#65533;b"},
+      {std::string("\xFF\xFE"
+                   "a\0b",
+                   5),
+       "a"},
       {"\xEF\xBB\xBF<p>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "<p>&#233;&#8364;&#128512;"},
-      {"\xEF\xBB\xBF" "a\xC3" "b\xFF", "a&#65533;b&#65533;"},
+      {"\xEF\xBB\xBF"
+       "a\xC3"
+       "b\xFF",
+       "a&#65533;b&#65533;"},
   };
   for (const Case& c : cases) {
     String out;
@@ -256,10 +266,25 @@ TEST(Charsets, Names) {
     const char* name;
     int code_page;
   } cases[] = {
-      {"UTF-8", 65001}, {"utf-8", 65001}, {"UtF8", 65001}, {"utf_8", -1}, {"ISO-8859-1", 28591},
-      {"latin1", 28591}, {"l1", 28591}, {"windows-1252", 1252}, {"cp1252", 1252}, {"unicodeFFFE", 1201},
-      {"UTF-16BE", 1201}, {"UCS-2", 1200}, {"", -1}, {" utf-8", -1}, {"_iso-2022-jp$SIO", 50222},
-      {"csUnicode11UTF7", 65000}, {"gb2312", 936}, {"x-mac-ce", 10029}, {"cp50229", 50229},
+      {"UTF-8", 65001},
+      {"utf-8", 65001},
+      {"UtF8", 65001},
+      {"utf_8", -1},
+      {"ISO-8859-1", 28591},
+      {"latin1", 28591},
+      {"l1", 28591},
+      {"windows-1252", 1252},
+      {"cp1252", 1252},
+      {"unicodeFFFE", 1201},
+      {"UTF-16BE", 1201},
+      {"UCS-2", 1200},
+      {"", -1},
+      {" utf-8", -1},
+      {"_iso-2022-jp$SIO", 50222},
+      {"csUnicode11UTF7", 65000},
+      {"gb2312", 936},
+      {"x-mac-ce", 10029},
+      {"cp50229", 50229},
   };
   for (const Case& c : cases) EXPECT_EQ(charset_code_page(c.name), c.code_page) << c.name;
   EXPECT_EQ(charset_code_page(nullptr), -1);

@@ -23,9 +23,9 @@ std::string encode(UINT page, DWORD flags, const std::u16string& text, const cha
   int n = WideCharToMultiByte(page, flags, text.data(), static_cast<int>(text.size()), nullptr, 0, default_char, used);
   if (n == 0) return "<fail " + std::to_string(GetLastError()) + ">";
   std::string out(static_cast<size_t>(n), '\0');
-  EXPECT_EQ(WideCharToMultiByte(page, flags, text.data(), static_cast<int>(text.size()), out.data(), n, default_char,
-                                used),
-            n);
+  EXPECT_EQ(
+      WideCharToMultiByte(page, flags, text.data(), static_cast<int>(text.size()), out.data(), n, default_char, used),
+      n);
   return out;
 }
 
@@ -62,16 +62,19 @@ TEST(CodePages, Decoding) {
       {28591, 0, "\x80\xFF", u"\u0080\u00ff"},
       {20127, 0, "A\xC1", u"AA"},
       {65001, 0, "a\xC3\xA9\xE4\xB8\x80\xF0\x9F\x98\x80", u"a\u00e9\u4e00\U0001F600"},
-      {65001, 0, "a\xFF" "b\xC3", u"a\ufffdb\ufffd"},
+      {65001, 0,
+       "a\xFF"
+       "b\xC3",
+       u"a\ufffdb\ufffd"},
       {65001, 0, "\xED\xA0\x80", u"\ufffd\ufffd\ufffd"},
-      {65001, MB_ERR_INVALID_CHARS, "a\xFF", u"<fail 3>"},   // 1113
-      {65001, MB_PRECOMPOSED, "a", u"<fail 4>"},             // 1004: UTF-8 takes no such flag
+      {65001, MB_ERR_INVALID_CHARS, "a\xFF", u"<fail 3>"},  // 1113
+      {65001, MB_PRECOMPOSED, "a", u"<fail 4>"},            // 1004: UTF-8 takes no such flag
       {932, MB_PRECOMPOSED, "\x82\xA0", u"\u3042"},
       {936, 0, "\xC4\xE3", u"\u4f60"},
       {20866, 0, "\xC1", u"\u0430"},
       {10000, 0, "\x8E", u"\u00e9"},
       {50220, MB_PRECOMPOSED, "a", u"<fail 4>"},
-      {29001, 0, "a", u"<fail 7>"},                          // 87: no such page here
+      {29001, 0, "a", u"<fail 7>"},  // 87: no such page here
       {1200, 0, "ab", u"<fail 7>"},
   };
   for (const Case& k : cases) EXPECT_EQ(decode(k.page, k.flags, k.bytes), k.want) << k.page << " " << k.bytes;
@@ -104,8 +107,8 @@ TEST(CodePages, Encoding) {
       {1252, WC_COMPOSITECHECK, u"a\u20ac\u00e9", nullptr, "a\x80\xE9", false},
       {1252, WC_COMPOSITECHECK, u"x\u4e00y", "#", "x#y", true},
       {1252, 0, u"\u4e00", nullptr, "?", true},
-      {1252, WC_NO_BEST_FIT_CHARS, u"\u0100", nullptr, "?", true},   // never a best fit
-      {1252, 0, u"\U0001F600", "*", "*", true},                       // one character, one default
+      {1252, WC_NO_BEST_FIT_CHARS, u"\u0100", nullptr, "?", true},  // never a best fit
+      {1252, 0, u"\U0001F600", "*", "*", true},                     // one character, one default
       {1252, 0, u"\u0081", nullptr, "\x81", false},
       {437, 0, u"\u00e9\u2588", nullptr, "\x82\xDB", false},
       {437, 0, u"\u20ac", "_", "_", true},
@@ -122,7 +125,11 @@ TEST(CodePages, Encoding) {
   EXPECT_EQ(encode(65000, 0, u"\u00e9"), "+AOk-");
   EXPECT_EQ(decode(65000, 0, "+AOk-"), u"\u00e9");
   EXPECT_EQ(encode(65001, 0, u"a\u00e9\u4e00\U0001F600"), "a\xC3\xA9\xE4\xB8\x80\xF0\x9F\x98\x80");
-  EXPECT_EQ(encode(65001, 0, u"a\xD800" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(encode(65001, 0,
+                   u"a\xD800"
+                   "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(encode(65001, WC_ERR_INVALID_CHARS, u"\xDC00"), "<fail 1113>");
   EXPECT_EQ(encode(65001, WC_COMPOSITECHECK, u"a"), "<fail 1004>");
   BOOL used;

@@ -24,8 +24,7 @@ void write_file(const std::string& path, const std::string& content) {
 class FileTree : public FileTempTree {
  protected:
   std::string read_all(const std::u16string& name) {
-    HANDLE h = CreateFileW(wpath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(wpath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<open failed " + std::to_string(GetLastError()) + ">";
     char buffer[256];
     DWORD n = 0;
@@ -61,7 +60,9 @@ TEST(FilePathMapping, WindowsPathsNameLinuxPaths) {
       {u"\\\\?\\C:\\usr\\lib", "/usr/lib"},
       {u"C:\\x\\a\uF03Ab", "/x/a:b"},
       {u"C:\\x\\back\uF05Cslash", "/x/back\\slash"},
-      {u"C:\\x\\bad\uF0FFbyte", "/x/bad\xFF" "byte"},
+      {u"C:\\x\\bad\uF0FFbyte",
+       "/x/bad\xFF"
+       "byte"},
       {u"C:\\x\\tab\uF009", "/x/tab\t"},
       {u"C:\\x\\caf\u00E9", "/x/caf\xC3\xA9"},
       {u"C:\\x\\\uF041", "/x/\xEF\x81\x81"},  // U+F041 stands for no forbidden byte
@@ -96,15 +97,14 @@ TEST(FilePathMapping, RejectsWhatWindowsRejects) {
 }
 
 TEST(FilePathMapping, LinuxNamesRoundTripThroughTheirWindowsForm) {
-  const std::string names[] = {"plain.txt", "a:b?c", "x\\y", "tab\tname", "bad\xC3(utf8",
-                               "lone\x80", "emoji\xF0\x9F\x98\x80", "quote\"<>|*"};
+  const std::string names[] = {
+      "plain.txt", "a:b?c", "x\\y", "tab\tname", "bad\xC3(utf8", "lone\x80", "emoji\xF0\x9F\x98\x80", "quote\"<>|*"};
   for (const std::string& name : names) {
     std::u16string w(name.size(), u'\0');
     w.resize(linux_name_to_windows(name.data(), name.size(), w.data()));
     for (char16_t c : w) {
       // Nothing Windows forbids reaches the program.
-      EXPECT_TRUE(c >= 32 && std::u16string_view(u"\\/:*?\"<>|").find(c) == std::u16string::npos)
-          << name;
+      EXPECT_TRUE(c >= 32 && std::u16string_view(u"\\/:*?\"<>|").find(c) == std::u16string::npos) << name;
     }
     std::string back;
     ASSERT_TRUE(windows_name_to_linux(w.data(), w.size(), &back)) << name;
@@ -120,16 +120,23 @@ TEST(FilePathMapping, WildcardsMatchAsOnWindows) {
     const char16_t* name;
     bool match;
   } cases[] = {
-      {u"*.*", u"noext", true},     {u"*", u".hidden", true},     {u"*.TXT", u"a.txt", true},
-      {u"*.txt", u"a.txt.bak", false}, {u"a?c", u"abc", true},    {u"a?c", u"ac", false},
-      {u"*.", u"noext", true},      {u"*.", u"a.b", false},       {u"data*.*", u"data", true},
-      {u"*b*", u"ABC", true},       {u"\u00C9t\u00E9", u"\u00E9T\u00C9", true},
-      {u"x*y*z", u"xaaybbz", true}, {u"x*y*z", u"xaazbby", false},
+      {u"*.*", u"noext", true},
+      {u"*", u".hidden", true},
+      {u"*.TXT", u"a.txt", true},
+      {u"*.txt", u"a.txt.bak", false},
+      {u"a?c", u"abc", true},
+      {u"a?c", u"ac", false},
+      {u"*.", u"noext", true},
+      {u"*.", u"a.b", false},
+      {u"data*.*", u"data", true},
+      {u"*b*", u"ABC", true},
+      {u"\u00C9t\u00E9", u"\u00E9T\u00C9", true},
+      {u"x*y*z", u"xaaybbz", true},
+      {u"x*y*z", u"xaazbby", false},
   };
   for (const Case& c : cases) {
     std::u16string p(c.pattern), n(c.name);
-    EXPECT_EQ(file_name_matches(p.data(), p.size(), n.data(), n.size()), c.match)
-        << utf8(p) << " / " << utf8(n);
+    EXPECT_EQ(file_name_matches(p.data(), p.size(), n.data(), n.size()), c.match) << utf8(p) << " / " << utf8(n);
   }
 }
 
@@ -211,8 +218,7 @@ TEST_F(FileTree, OpenCreateAndTheirErrors) {
   };
   for (const Case& c : cases) {
     SetLastError(12345);
-    HANDLE h = CreateFileW(wpath(c.name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                           c.disposition, 0, nullptr);
+    HANDLE h = CreateFileW(wpath(c.name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.ok) << utf8(c.name) << " " << c.disposition;
     EXPECT_EQ(GetLastError(), c.error) << utf8(c.name) << " " << c.disposition;
     if (h != INVALID_HANDLE_VALUE) {
@@ -220,11 +226,10 @@ TEST_F(FileTree, OpenCreateAndTheirErrors) {
     }
   }
   // A folder opens only with backup semantics.
-  EXPECT_EQ(CreateFileW(wroot_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileW(wroot_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  HANDLE dir = CreateFileW(wroot_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE dir =
+      CreateFileW(wroot_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   ASSERT_NE(dir, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(CloseHandle(dir));
   // Closed, null and foreign handles are refused without being followed.
@@ -241,8 +246,8 @@ TEST_F(FileTree, OpenCreateAndTheirErrors) {
 }
 
 TEST_F(FileTree, ReadWriteSeekSizeAndTruncate) {
-  HANDLE h = CreateFileW(wpath(u"data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                         CREATE_ALWAYS, 0, nullptr);
+  HANDLE h =
+      CreateFileW(wpath(u"data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD n = 0;
   ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
@@ -315,8 +320,7 @@ TEST_F(FileTree, NamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(std::u16string(data.cFileName), u"File.TXT");  // the name on disk
   FindClose(h);
   // A new file in an existing folder written in another case lands there.
-  h = CreateFileW(wpath(u"FOLDER\\new.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
-                  nullptr);
+  h = CreateFileW(wpath(u"FOLDER\\new.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   struct stat st;
@@ -349,8 +353,7 @@ TEST_F(FileTree, AttributesAndTimes) {
     EXPECT_EQ(GetFileAttributesW(wpath(c.name).c_str()), c.attributes) << utf8(c.name);
   }
   if (geteuid() != 0) {
-    EXPECT_EQ(GetFileAttributesW(wpath(u"ro.txt").c_str()),
-              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(GetFileAttributesW(wpath(u"ro.txt").c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
     EXPECT_FALSE(DeleteFileW(wpath(u"ro.txt").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   }
@@ -369,8 +372,8 @@ TEST_F(FileTree, AttributesAndTimes) {
 
   // Access and modification times are set; a creation time is refused
   // after the others were applied.
-  HANDLE h = CreateFileW(wpath(u"plain.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 3, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+  HANDLE h =
+      CreateFileW(wpath(u"plain.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 3, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   FILETIME when = filetime_from_unix(1000000000, 0);  // 2001-09-09
   FILETIME access_time = filetime_from_unix(1100000000, 500000000);
@@ -399,11 +402,9 @@ TEST_F(FileTree, FoldersMovesAndPrivateCreation) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   EXPECT_FALSE(CreateDirectoryW(wpath(u"x\\y").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-  SECURITY_ATTRIBUTES private_sa = {sizeof(SECURITY_ATTRIBUTES),
-                                    platform_private_security_descriptor(), FALSE};
+  SECURITY_ATTRIBUTES private_sa = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(), FALSE};
   ASSERT_TRUE(CreateDirectoryW(wpath(u"p").c_str(), &private_sa));
-  HANDLE h = CreateFileW(wpath(u"p\\f").c_str(), GENERIC_WRITE, 0, &private_sa, CREATE_NEW, 0,
-                         nullptr);
+  HANDLE h = CreateFileW(wpath(u"p\\f").c_str(), GENERIC_WRITE, 0, &private_sa, CREATE_NEW, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   struct stat st;
@@ -416,8 +417,7 @@ TEST_F(FileTree, FoldersMovesAndPrivateCreation) {
   write_file(path("b.txt"), "b");
   EXPECT_FALSE(MoveFileExW(wpath(u"b.txt").c_str(), wpath(u"d\\a.txt").c_str(), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_TRUE(MoveFileExW(wpath(u"b.txt").c_str(), wpath(u"d\\a.txt").c_str(),
-                          MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(MoveFileExW(wpath(u"b.txt").c_str(), wpath(u"d\\a.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(read_all(u"d\\a.txt"), "b");
   EXPECT_FALSE(RemoveDirectoryW(wpath(u"d").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
@@ -430,8 +430,7 @@ TEST_F(FileTree, FoldersMovesAndPrivateCreation) {
 
 TEST_F(FileTree, SpecialFilesNeverBlockAReader) {
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
-  EXPECT_EQ(GetFileAttributesW(wpath(u"pipe").c_str()),
-            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_EQ(GetFileAttributesW(wpath(u"pipe").c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM);
   EXPECT_EQ(read_all(u"pipe"), "");
 }
 
@@ -453,8 +452,7 @@ TEST_F(FileTree, CurrentDirectoryFollowsWindowsPaths) {
 
 namespace {
 
-HANDLE open_shared(const std::u16string& path, DWORD access, DWORD share,
-                   DWORD disposition = OPEN_EXISTING) {
+HANDLE open_shared(const std::u16string& path, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING) {
   return CreateFileW(path.c_str(), access, share, nullptr, disposition, 0, nullptr);
 }
 
@@ -467,13 +465,11 @@ TEST_F(FileTree, ShareModesHoldAmongOpens) {
     DWORD access1, share1, access2, share2;
     bool second_opens;
   } cases[] = {
-      {R, SR, R, SR, true},      // two readers that let each other read
-      {R, SR, W, SRW, false},    // the first denies writing
-      {R, SRW, W, SRW, true},
-      {W, SRW, R, SR, false},    // the second denies writing, the first writes
-      {R, 0, R, SRW, false},     // the first denies reading
-      {RW, SRW, RW, SRW, true},
-      {0, 0, R, 0, true},        // an open without data access takes no part
+      {R, SR, R, SR, true},                              // two readers that let each other read
+      {R, SR, W, SRW, false},                            // the first denies writing
+      {R, SRW, W, SRW, true},   {W, SRW, R, SR, false},  // the second denies writing, the first writes
+      {R, 0, R, SRW, false},                             // the first denies reading
+      {RW, SRW, RW, SRW, true}, {0, 0, R, 0, true},      // an open without data access takes no part
   };
   for (const Case& c : cases) {
     HANDLE first = open_shared(f, c.access1, c.share1);
@@ -553,9 +549,14 @@ TEST(FileDrives, OneFixedDriveAndItsRoots) {
   struct Case {
     const char16_t* path;
     BOOL root;
-  } cases[] = {{u"C:\\", TRUE},          {u"\\", TRUE},          {u"\\\\srv", TRUE},
-               {u"\\\\srv\\share", TRUE}, {u"\\\\srv\\share\\", TRUE},
-               {u"C:", FALSE},           {u"C:\\a", FALSE},      {u"\\\\srv\\share\\x", FALSE},
+  } cases[] = {{u"C:\\", TRUE},
+               {u"\\", TRUE},
+               {u"\\\\srv", TRUE},
+               {u"\\\\srv\\share", TRUE},
+               {u"\\\\srv\\share\\", TRUE},
+               {u"C:", FALSE},
+               {u"C:\\a", FALSE},
+               {u"\\\\srv\\share\\x", FALSE},
                {u"", FALSE}};
   for (const Case& c : cases) EXPECT_EQ(PathIsRootW(c.path), c.root) << utf8(c.path);
 }

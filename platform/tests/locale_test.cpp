@@ -118,8 +118,8 @@ TEST(PlatformLocale, LocaleInfoTextsAndNumbers) {
 
 TEST(PlatformLocale, SystemMessages) {
   WCHAR buffer[256];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 2, 0, buffer, 256,
-                           nullptr);
+  DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 2, 0, buffer, 256, nullptr);
   EXPECT_EQ(std::u16string(buffer, n), u"The system cannot find the file specified.\r\n");
   n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 193, 0x0409, buffer, 256,
                      nullptr);

@@ -67,8 +67,8 @@ class NativeLibrary : public ::testing::Test {
     std::ofstream(source) << "int ordinal_2(void) { return 22; }\n"
                              "int named_entry(void) { return 7; }\n";
     library_ = folder_ + "/" + base_ + ".so";
-    std::u16string line = u"cc -shared -fPIC -o \"" + linux_path_to_windows(library_) + u"\" \"" +
-                          linux_path_to_windows(source) + u"\"";
+    std::u16string line =
+        u"cc -shared -fPIC -o \"" + linux_path_to_windows(library_) + u"\" \"" + linux_path_to_windows(source) + u"\"";
     STARTUPINFOW startup = {};
     PROCESS_INFORMATION info = {};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {

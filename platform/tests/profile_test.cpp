@@ -180,8 +180,8 @@ TEST_F(ProfileTest, ReadsIntegers) {
   struct Case {
     const char16_t* key;
     UINT expected;
-  } cases[] = {{u"a", 42}, {u"b", static_cast<UINT>(-5)}, {u"c", 31}, {u"d", 12},
-               {u"e", 0},  {u"f", 7},                     {u"g", 0},  {u"missing", 99}};
+  } cases[] = {{u"a", 42},      {u"b", static_cast<UINT>(-5)}, {u"c", 31}, {u"d", 12}, {u"e", 0}, {u"f", 7}, {u"g", 0},
+               {u"missing", 99}};
   for (const Case& c : cases) {
     EXPECT_EQ(GetPrivateProfileIntW(u"N", c.key, 99, file.c_str()), c.expected) << utf8(c.key);
   }

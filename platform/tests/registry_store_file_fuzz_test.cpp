@@ -132,8 +132,8 @@ std::string mutate(const std::string& base, const std::vector<std::string>& pool
         break;
       }
       default: {  // a run of hex digits or an escape written at the place
-        static const char* const kPieces[] = {"%u0041", "%uD800", "%u", "%uzzzz", "00", "0", "4294967296",
-                                              "\"HKEY_USERS\"", "\"\"", "k ", "v 1 "};
+        static const char* const kPieces[] = {"%u0041",     "%uD800",         "%u",   "%uzzzz", "00",  "0",
+                                              "4294967296", "\"HKEY_USERS\"", "\"\"", "k ",     "v 1 "};
         s.insert(at, kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])]);
         break;
       }

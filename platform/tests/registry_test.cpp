@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string bytes_of(const std::u16string& s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2); }
+std::string bytes_of(const std::u16string& s) {
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);
+}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,7 +70,8 @@ class Registry : public ::testing::Test {
     return data;
   }
   LONG set(HKEY key, const char16_t* name, DWORD type, const std::string& data) {
-    return RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+    return RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                          static_cast<DWORD>(data.size()));
   }
   // Forgets what was read, so the next call reads the file again.
   void reread() { registry_store_path_set(store_.c_str()); }
@@ -142,8 +145,8 @@ TEST_F(Registry, EveryValueTypeComesBackAsStoredAfterTheFileIsReadAgain) {
   EXPECT_EQ(RegQueryValueExA(k, "multi", nullptr, nullptr, reinterpret_cast<BYTE*>(narrow), &size), ERROR_SUCCESS);
   EXPECT_EQ(std::string(narrow, size), std::string("one\0two\0\0", 9));
   DWORD values = 0;
-  ASSERT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
-                             nullptr),
+  ASSERT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(values, static_cast<DWORD>(std::size(cases)));
   EXPECT_EQ(query(k, u"missing"), "<none>");
@@ -171,7 +174,8 @@ TEST_F(Registry, ValuesAndKeysAreDeleted) {
 TEST_F(Registry, SubKeysEnumerateInNameOrderAndValuesInTheirOrder) {
   HKEY k = create(HKEY_CURRENT_USER, u"Software\\Enum");
   for (const char16_t* name : {u"beta", u"Alpha", u"gamma"}) create(k, name);
-  for (const char16_t* name : {u"z", u"a", u"m"}) ASSERT_EQ(set(k, name, REG_DWORD, std::string(4, '\0')), ERROR_SUCCESS);
+  for (const char16_t* name : {u"z", u"a", u"m"})
+    ASSERT_EQ(set(k, name, REG_DWORD, std::string(4, '\0')), ERROR_SUCCESS);
   std::vector<std::u16string> keys, values;
   WCHAR name[64];
   for (DWORD i = 0;; ++i) {
@@ -253,9 +257,9 @@ TEST_F(Registry, ADamagedStoreIsReportedAndNeverOverwritten) {
     HKEY opened = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Keep", 0, KEY_READ, &opened), ERROR_BADDB);
     EXPECT_EQ(set(k, u"v", REG_SZ, "x"), ERROR_BADDB);
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened,
-                              nullptr),
-              ERROR_BADDB);
+    EXPECT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
+        ERROR_BADDB);
     EXPECT_EQ(read_file(store_), damaged) << "the damaged store was overwritten";
     std::string problem = registry_store_problem();
     EXPECT_NE(problem.find(store_), std::string::npos) << problem;
@@ -295,8 +299,8 @@ TEST_F(Registry, TheOverlayAnswersFromLinuxAndCannotBeWritten) {
              "nameserver   192.168.1.53  \noptions edns0\n");
 
   HKEY folders = nullptr;
-  ASSERT_EQ(open(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                 &folders, KEY_READ),
+  ASSERT_EQ(open(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", &folders,
+                 KEY_READ),
             ERROR_SUCCESS);
   std::u16string home_w = linux_path_to_windows(root_ + "/home");
   EXPECT_EQ(query(folders, u"Personal"), bytes_of(home_w + u"\\My Papers" + u'\0'));
@@ -332,7 +336,10 @@ TEST_F(Registry, TheOverlayAnswersFromLinuxAndCannotBeWritten) {
   HKEY interfaces = nullptr;
   EXPECT_EQ(open(tcpip, u"interfaces", &interfaces), ERROR_SUCCESS);
 
-  if (saved_home) setenv("HOME", home.c_str(), 1); else unsetenv("HOME");
+  if (saved_home)
+    setenv("HOME", home.c_str(), 1);
+  else
+    unsetenv("HOME");
   if (saved_config) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 }
 

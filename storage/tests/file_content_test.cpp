@@ -188,8 +188,9 @@ TEST_F(FileContentTest, FinalNewlinesInEachEncoding) {
   for (const Case& c : cases) {
     File f;
     open_with(f, "nl.txt", c.content);
-    bool ok = c.form == 0 ? f.ensure_final_newline()
-                          : c.form == 1 ? f.ensure_final_newline_utf16le() : f.ensure_final_newline_utf16be();
+    bool ok = c.form == 0   ? f.ensure_final_newline()
+              : c.form == 1 ? f.ensure_final_newline_utf16le()
+                            : f.ensure_final_newline_utf16be();
     EXPECT_TRUE(ok);
     f.close();
     EXPECT_EQ(disk("nl.txt"), c.after) << c.form << " " << c.content.size();

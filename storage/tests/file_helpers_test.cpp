@@ -67,11 +67,18 @@ TEST_F(FileHelpersTest, AppendWritesHeadersLimitsAndEncodings) {
   EXPECT_EQ(disk("w.txt"), std::string("\xFF\xFE\xE9\x00!\x00", 6));
   file("old.txt", "a\xE9");
   EXPECT_TRUE(file_append_w(wpath(u"old.txt").w_str(), wide, kAppendUtf16));
-  EXPECT_EQ(disk("old.txt"), std::string("\xFF\xFE" "a\x00\xE9\x00\xE9\x00!\x00", 10));
+  EXPECT_EQ(disk("old.txt"), std::string("\xFF\xFE"
+                                         "a\x00\xE9\x00\xE9\x00!\x00",
+                                         10));
   // An odd length is evened out before appending.
-  file("odd.txt", std::string("\xFF\xFE" "a\x00" "b", 5));
+  file("odd.txt", std::string("\xFF\xFE"
+                              "a\x00"
+                              "b",
+                              5));
   EXPECT_TRUE(file_append_w(wpath(u"odd.txt").w_str(), wide, kAppendUtf16));
-  EXPECT_EQ(disk("odd.txt"), std::string("\xFF\xFE" "a\x00\xE9\x00!\x00", 8));
+  EXPECT_EQ(disk("odd.txt"), std::string("\xFF\xFE"
+                                         "a\x00\xE9\x00!\x00",
+                                         8));
   EXPECT_TRUE(waits().empty());
 }
 

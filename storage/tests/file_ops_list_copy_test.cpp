@@ -30,8 +30,7 @@ TEST_F(ListCopy, CopiesEachEntryAndReportsFailures) {
   EXPECT_EQ(text.substr(text.size() - 2), u"\r\n");
 
   messages.free();
-  EXPECT_FALSE(
-      file_list_copy_w(list, wpath(u"stop"), kFileCopyCreateFolder | kFileListCopyStopAtFailure, &messages));
+  EXPECT_FALSE(file_list_copy_w(list, wpath(u"stop"), kFileCopyCreateFolder | kFileListCopyStopAtFailure, &messages));
   EXPECT_TRUE(exists("stop/a.txt"));
   EXPECT_FALSE(exists("stop/b.txt"));
 }
@@ -52,8 +51,7 @@ TEST_F(ListCopy, SpecificationCopiesWhatItFinds) {
   EXPECT_GT(messages.length, 0);
   EXPECT_FALSE(exists("out8/b.htm"));
   EXPECT_TRUE(
-      file_spec_copy(String("*.htm\r\nnothing.zzz"), narrow(wpath(u"out0")), kFileCopyCreateFolder, root,
-                     nullptr, 0));
+      file_spec_copy(String("*.htm\r\nnothing.zzz"), narrow(wpath(u"out0")), kFileCopyCreateFolder, root, nullptr, 0));
   EXPECT_EQ(read("out0/b.htm"), "b");
 }
 

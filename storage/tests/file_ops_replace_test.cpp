@@ -14,7 +14,6 @@ namespace {
 
 int g_sleeps = 0;
 
-
 class FileReplace : public FileOps {
  protected:
   // How many temporary backups are left in the root folder.
@@ -31,8 +30,7 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
   file("old.txt", "old");
   file("new.txt", "new");
   String message;
-  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0))
-      << P(U(message));
+  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0)) << P(U(message));
   EXPECT_EQ(read("old.txt"), "new");
   EXPECT_FALSE(exists("new.txt"));
   EXPECT_EQ(leftovers(), 0);
@@ -44,8 +42,7 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
 
   // Copying instead of moving keeps the new file.
   file("new.txt", "copied");
-  ASSERT_TRUE(
-      file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, kFileReplaceCopy));
+  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, kFileReplaceCopy));
   EXPECT_EQ(read("old.txt"), "copied");
   EXPECT_EQ(read("new.txt"), "copied");
 
@@ -64,8 +61,7 @@ TEST_F(FileReplace, FailedReplacementKeepsTheOldFile) {
     file("new/x", "x");
     String message;
     EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, flags));
-    EXPECT_EQ(U(message).find(u"Failed to replace file \"" + wtext(u"old.txt") + u"\", code "), 0u)
-        << P(U(message));
+    EXPECT_EQ(U(message).find(u"Failed to replace file \"" + wtext(u"old.txt") + u"\", code "), 0u) << P(U(message));
     EXPECT_EQ(read("old.txt"), "old") << flags;
     EXPECT_EQ(mode_of("old.txt"), 0640u) << flags;
     EXPECT_EQ(leftovers(), 0) << flags;
@@ -90,9 +86,8 @@ TEST_F(FileReplace, BackupIsKeptWhenTheOldFileCannotBeRestored) {
   g_old_to_block = root_ + "/old.txt";
   file_sleep_function_set(sleep_then_block_old);
   String message;
-  EXPECT_FALSE(
-      file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message,
-                     kFileReplaceCopy | kFileReplaceRetrySharing));
+  EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message,
+                              kFileReplaceCopy | kFileReplaceRetrySharing));
   std::u16string text = U(message);
   size_t at = text.find(u"The original file is kept as \"");
   ASSERT_NE(at, std::u16string::npos) << P(text);
@@ -113,8 +108,7 @@ TEST_F(FileReplace, SecurityFlagKeepsTheOldPermissions) {
     chmod((root_ + "/old.txt").c_str(), 0640);
     chmod((root_ + "/new.txt").c_str(), 0600);
     String message;
-    ASSERT_TRUE(
-        file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, flags));
+    ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, flags));
     EXPECT_EQ(read("old.txt"), "new");
     EXPECT_EQ(mode_of("old.txt"), flags ? 0640u : 0600u) << flags;
     EXPECT_EQ(message.length, 0) << P(U(message));

@@ -49,8 +49,7 @@ TEST(TempFiles, CreatedWithTheirBytesAndDeletedByTheirHolders) {
     EXPECT_FALSE(released.release()) << "nothing left to release";
     ASSERT_TRUE(temp_file_create_empty(&empty));
     TempFile borrowed(empty, false);
-    EXPECT_FALSE(borrowed.release())
-        << "a holder that does not own the file has nothing to release";
+    EXPECT_FALSE(borrowed.release()) << "a holder that does not own the file has nothing to release";
     EXPECT_EQ(borrowed.path.length, 0);
     EXPECT_TRUE(file_exists(empty));
     file_delete(empty, 0);

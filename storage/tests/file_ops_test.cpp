@@ -287,8 +287,7 @@ TEST_F(FileOps, WininitRenameEntriesGoIntoTheRenameSection) {
   };
   for (const Case& c : cases) {
     file("wininit.ini", c.before);
-    ASSERT_TRUE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini").w_str(), "NUL",
-                                                       "C:\\OLD.TXT"));
+    ASSERT_TRUE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini").w_str(), "NUL", "C:\\OLD.TXT"));
     EXPECT_EQ(read("wininit.ini"), c.after) << c.before;
   }
   EXPECT_FALSE(file_ops_detail::wininit_rename_add_to(wpath(u"wininit.ini").w_str(), "", "x"));
@@ -325,8 +324,7 @@ TEST_F(FileOps, MoveFlags) {
   EXPECT_EQ(read("t.txt"), "t");
   EXPECT_TRUE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"s.txt"), 0));
 
-  ASSERT_TRUE(
-      file_move_w(wpath(u"s.txt").w_str(), wpath(u"new\\folder"), kFileMoveIntoFolder | kFileMoveCreateFolder));
+  ASSERT_TRUE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"new\\folder"), kFileMoveIntoFolder | kFileMoveCreateFolder));
   EXPECT_EQ(read("new/folder/s.txt"), "s");
   ASSERT_TRUE(file_move_w(wpath(u"new\\folder\\s.txt").w_str(), W(u"back.txt"), kFileMoveRelativeToSource));
   EXPECT_EQ(read("new/folder/back.txt"), "s");
@@ -346,8 +344,8 @@ TEST_F(FileOps, CopyNumbersTheNameWhileItExists) {
   EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), kFileCopyKeepFilledTarget));
   EXPECT_EQ(read("a.txt"), "first");
   EXPECT_FALSE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"a.txt"), kFileCopyNoReplace));
-  ASSERT_TRUE(file_copy_w(wpath(u"src.txt").w_str(), wpath(u"into\\here"),
-                          kFileCopyIntoFolder | kFileCopyCreateFolder));
+  ASSERT_TRUE(
+      file_copy_w(wpath(u"src.txt").w_str(), wpath(u"into\\here"), kFileCopyIntoFolder | kFileCopyCreateFolder));
   EXPECT_EQ(read("into/here/src.txt"), "data");
   ASSERT_TRUE(file_copy(narrow(wpath(u"src.txt")), narrow(wpath(u"a.txt")), 0));
   EXPECT_EQ(read("a.txt"), "data");
@@ -405,9 +403,7 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   for (int run = 1; run <= 4; ++run) {
     file("site.dulm", "version " + std::to_string(run));
     set_mtime("site.dulm", 1600000000 + run * 3600);
-    ASSERT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()),
-              kBackupDone)
-        << run;
+    ASSERT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), kBackupDone) << run;
   }
   EXPECT_EQ(read("backups/site.dulm.bk1"), "version 4");
   EXPECT_EQ(read("backups/site.dulm.bk2"), "version 3");
@@ -416,12 +412,11 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   EXPECT_EQ(messages.length, 0);
 
   // Unchanged since the last backup: skipped, nothing moves.
-  EXPECT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()),
-            kBackupSkipped);
+  EXPECT_EQ(file_backup_w(path.w_str(), folder, 3, 0, &messages, nullptr, nullptr, String()), kBackupSkipped);
   EXPECT_EQ(read("backups/site.dulm.bk3"), "version 2");
   // Forced, with another extension and without the file's own extension.
-  EXPECT_EQ(file_backup_w(path.w_str(), folder, 2, kBackupAlways | kBackupNoExtension, &messages, nullptr,
-                          nullptr, W(u".old")),
+  EXPECT_EQ(file_backup_w(path.w_str(), folder, 2, kBackupAlways | kBackupNoExtension, &messages, nullptr, nullptr,
+                          W(u".old")),
             kBackupDone);
   EXPECT_EQ(read("backups/site.old1"), "version 4");
 }
@@ -448,22 +443,20 @@ TEST_F(FileOps, BackupReportsItsStepsAndStopsWhenAsked) {
   set_mtime("f.txt.bk1", 1000);
   ProgressLog log;
   String messages;
-  ASSERT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2,
-                          kBackupProgress | kBackupWideProgress | kBackupPrune, &messages, log_progress,
-                          &log, String()),
+  ASSERT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, kBackupProgress | kBackupWideProgress | kBackupPrune,
+                          &messages, log_progress, &log, String()),
             kBackupDone);
   std::u16string b1 = wtext(u"f.txt.bk1");
   std::u16string b2 = wtext(u"f.txt.bk2");
-  EXPECT_EQ(P(log.text), P(u"Deleting " + b2 + u"\r\nMoving " + b1 + u" >>> " + b2 +
-                           u"\r\nCopying " + wtext(u"f.txt") + u"\r\n"));
+  EXPECT_EQ(P(log.text),
+            P(u"Deleting " + b2 + u"\r\nMoving " + b1 + u" >>> " + b2 + u"\r\nCopying " + wtext(u"f.txt") + u"\r\n"));
   EXPECT_FALSE(exists("f.txt.bk3"));
   EXPECT_EQ(read("f.txt.bk2"), "old 1");
 
   ProgressLog stop;
   stop.stop_at = 1;
-  EXPECT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2,
-                          kBackupAlways | kBackupProgress | kBackupWideProgress, &messages, log_progress,
-                          &stop, String()),
+  EXPECT_EQ(file_backup_w(wpath(u"f.txt").w_str(), String(), 2, kBackupAlways | kBackupProgress | kBackupWideProgress,
+                          &messages, log_progress, &stop, String()),
             kBackupStopped);
   EXPECT_EQ(read("f.txt.bk2"), "old 1");
 }
@@ -485,20 +478,16 @@ TEST_F(FileOps, BackupMessages) {
   for (const Case& c : cases) {
     String messages;
     messages.assign_wide(u"earlier");
-    EXPECT_EQ(file_backup_w(c.path.w_str(), String(), c.levels, c.flags, &messages, nullptr,
-                            nullptr, String()),
+    EXPECT_EQ(file_backup_w(c.path.w_str(), String(), c.levels, c.flags, &messages, nullptr, nullptr, String()),
               c.result);
     EXPECT_EQ(P(U(messages)), P(c.message.empty() ? u"earlier" : u"earlier\r\n" + c.message));
   }
   file("a.txt", "a");
   file("blocker", "x");
   String messages;
-  EXPECT_EQ(file_backup_w(wpath(u"a.txt").w_str(), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr,
-                          nullptr, String()),
+  EXPECT_EQ(file_backup_w(wpath(u"a.txt").w_str(), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr, nullptr, String()),
             kBackupFailed);
-  EXPECT_EQ(U(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") +
-                             u"\" could not be created.\r\n"),
-            0u);
+  EXPECT_EQ(U(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") + u"\" could not be created.\r\n"), 0u);
 }
 
 }  // namespace

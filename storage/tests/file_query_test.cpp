@@ -128,12 +128,12 @@ TEST(FileQueryDrives, OnlyDriveCExistsAsAFixedDrive) {
   EXPECT_EQ(drive_type_bits("D"), 0);
 
   std::string seen;
-  drives_enumerate([](char letter, void* user) { static_cast<std::string*>(user)->push_back(letter); },
-                   kDriveExists, &seen);
+  drives_enumerate([](char letter, void* user) { static_cast<std::string*>(user)->push_back(letter); }, kDriveExists,
+                   &seen);
   EXPECT_EQ(seen, "C");
   seen.clear();
-  drives_enumerate([](char letter, void* user) { static_cast<std::string*>(user)->push_back(letter); },
-                   kDriveRemovable, &seen);
+  drives_enumerate([](char letter, void* user) { static_cast<std::string*>(user)->push_back(letter); }, kDriveRemovable,
+                   &seen);
   EXPECT_EQ(seen, "");
 }
 

@@ -44,18 +44,15 @@ class FileSpec : public TempFolder {
 };
 
 TEST_F(FileSpec, LinesListsAndFoldersExpand) {
-  std::u16string text = wtext(u"*.txt;b.htm") + u"\r\n" + u"sub\\c.txt\r\n;comment\r\n" +
-                        wtext(u"*.TXT /s");
+  std::u16string text = wtext(u"*.txt;b.htm") + u"\r\n" + u"sub\\c.txt\r\n;comment\r\n" + wtext(u"*.TXT /s");
   EXPECT_EQ(expand(text, kSpecSkipCommentLines, wroot_), kSpecExpandDone);
   // The first line lists a.txt and b.htm; the fourth finds a.txt again
   // (reported) and sub\c.txt again (reported).
-  EXPECT_EQ(found(), (std::vector<std::u16string>{wtext(u"a.txt"), wtext(u"b.htm"),
-                                                 wtext(u"sub\\c.txt")}));
+  EXPECT_EQ(found(), (std::vector<std::u16string>{wtext(u"a.txt"), wtext(u"b.htm"), wtext(u"sub\\c.txt")}));
   EXPECT_EQ(indexes_.items, (std::deque<int>{0, 0, 1}));
   EXPECT_EQ(total_, 7);
-  EXPECT_EQ(U(messages_), u"The file \"" + wtext(u"a.txt") + u"\" occurs more than once.\r\n" +
-                              u"The file \"" + wtext(u"sub\\c.txt") +
-                              u"\" occurs more than once.\r\n");
+  EXPECT_EQ(U(messages_), u"The file \"" + wtext(u"a.txt") + u"\" occurs more than once.\r\n" + u"The file \"" +
+                              wtext(u"sub\\c.txt") + u"\" occurs more than once.\r\n");
 }
 
 TEST_F(FileSpec, ProblemsBecomeMessages) {
@@ -67,8 +64,7 @@ TEST_F(FileSpec, ProblemsBecomeMessages) {
     int found = 0;
   } cases[] = {
       {wtext(u"nofolder\\*.txt"), 0, kSpecExpandDone,
-       u"The file specification \"" + wtext(u"nofolder\\*.txt") +
-           u"\" does not match any files.\r\n"},
+       u"The file specification \"" + wtext(u"nofolder\\*.txt") + u"\" does not match any files.\r\n"},
       {wtext(u"none.txt") + u"\r\n" + wtext(u"a.txt"), 0, kSpecExpandDone,
        u"The file \"" + wtext(u"none.txt") + u"\" on line 1 does not exist.\r\n", 1},
       {wtext(u"a.txt") + u"\r\n" + wtext(u"none.txt"), kSpecNoLineNumbers, kSpecExpandDone,
@@ -111,8 +107,7 @@ TEST_F(FileSpec, MissingFilesKeptNamesAppendedAndEnvironment) {
   unsetenv("PRAVIX_SPEC_TEST_DIR");
 
   // Sorted by name, Z to A, bare names without extension.
-  EXPECT_EQ(expand(wtext(u"*.*"), kListSortByName | kListReverse | kListBareNames |
-                                      kListStripExtension),
+  EXPECT_EQ(expand(wtext(u"*.*"), kListSortByName | kListReverse | kListBareNames | kListStripExtension),
             kSpecExpandDone);
   EXPECT_EQ(found(), (std::vector<std::u16string>{u"b", u"a"}));
 }

@@ -69,8 +69,7 @@ TEST_F(FileTest, AFailedRequiredOpenEndsTheProgram) {
         File f;
         f.open_w(wpath(u"gone.txt"), kFileModeRead | kFileFatal);
       },
-      ::testing::ExitedWithCode(255),
-      "Failed to open required file:\r\n.*gone\\.txt\r\n\r\nThe file was not found\\.");
+      ::testing::ExitedWithCode(255), "Failed to open required file:\r\n.*gone\\.txt\r\n\r\nThe file was not found\\.");
 }
 
 TEST_F(FileTest, WritesReadsSeeksAndMeasures) {

@@ -42,7 +42,6 @@ class FileFixture : public TempFolder {
   // Writes content to name and opens it read-write.
   void open_with(File& f, const std::string& name, const std::string& content, uint32_t extra = 0) {
     file(name, content);
-    ASSERT_EQ(f.open_w(wpath(std::u16string(name.begin(), name.end())), kFileOpenExisting | extra),
-              kFileSuccess);
+    ASSERT_EQ(f.open_w(wpath(std::u16string(name.begin(), name.end())), kFileOpenExisting | extra), kFileSuccess);
   }
 };

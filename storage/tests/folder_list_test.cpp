@@ -74,13 +74,12 @@ TEST_F(FolderList, OddNamesAreListedAndSemicolonsAreNot) {
   file("caf\xC3\xA9.txt", "utf8");
   TestList<FileInfo> list;
   EXPECT_EQ(folder_list_w(wpath(u"*"), list, 0), 5 + 4 + 5 + 4);
-  std::set<std::u16string> expect = under_root(
-      {u"colon\uF03Aname.txt", u"star\uF02A.txt", u"bad\uF0FE.txt", u"caf\u00E9.txt"});
+  std::set<std::u16string> expect =
+      under_root({u"colon\uF03Aname.txt", u"star\uF02A.txt", u"bad\uF0FE.txt", u"caf\u00E9.txt"});
   EXPECT_EQ(names(list), expect);
   // Every listed path opens and reads back what was written.
   for (const FileInfo& f : list.items) {
-    HANDLE h = CreateFileW(f.name.w_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           0, nullptr);
+    HANDLE h = CreateFileW(f.name.w_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << P(U(f.name));
     char buffer[64];
     DWORD n = 0;
@@ -184,8 +183,8 @@ TEST_F(FolderList, RecursionSurvivesLinkLoopsAndDeepTrees) {
   TestList<FileInfo> list;
   int64_t total = folder_list_w(wpath(u"*.txt"), list, kListRecursive);
   EXPECT_EQ(total, 4 + 3 + 1 + 1);
-  EXPECT_EQ(names(list), under_root({u"top.txt", u"a\\b\\c\\d\\e\\f\\g\\h\\deep.txt",
-                                     u"other\\o.txt", u"a\\side\\o.txt"}));
+  EXPECT_EQ(names(list),
+            under_root({u"top.txt", u"a\\b\\c\\d\\e\\f\\g\\h\\deep.txt", u"other\\o.txt", u"a\\side\\o.txt"}));
   // The relative walk stops at the same loop.
   TestList<FileInfo> walk;
   folder_walk_relative_w(wpath(u""), W(u"*"), walk, 0);
@@ -267,14 +266,10 @@ TEST(FileDates, CompareWithinTwoSecondsOnTheSameDay) {
     FileDate a, b;
     int sign;
   } cases[] = {
-      {{2024, 5, 1, 10, 0, 0}, {2024, 5, 1, 10, 0, 1}, 0},
-      {{2024, 5, 1, 10, 0, 0}, {2024, 5, 1, 10, 0, 2}, -1},
-      {{2024, 5, 1, 23, 59, 59}, {2024, 5, 2, 0, 0, 0}, -1},
-      {{2024, 5, 2, 0, 0, 0}, {2024, 5, 1, 23, 59, 59}, 1},
-      {{2024, 0, 0, -1, 0, 0}, {2024, 5, 1, 10, 0, 0}, 1},
-      {{2024, 5, 1, -1, 0, 0}, {2024, 5, 1, 10, 0, 0}, 1},
-      {{2024, 5, 1, 10, 0, 0}, {2024, 5, 1, -1, 0, 0}, -1},
-      {{}, {}, 0},
+      {{2024, 5, 1, 10, 0, 0}, {2024, 5, 1, 10, 0, 1}, 0},   {{2024, 5, 1, 10, 0, 0}, {2024, 5, 1, 10, 0, 2}, -1},
+      {{2024, 5, 1, 23, 59, 59}, {2024, 5, 2, 0, 0, 0}, -1}, {{2024, 5, 2, 0, 0, 0}, {2024, 5, 1, 23, 59, 59}, 1},
+      {{2024, 0, 0, -1, 0, 0}, {2024, 5, 1, 10, 0, 0}, 1},   {{2024, 5, 1, -1, 0, 0}, {2024, 5, 1, 10, 0, 0}, 1},
+      {{2024, 5, 1, 10, 0, 0}, {2024, 5, 1, -1, 0, 0}, -1},  {{}, {}, 0},
   };
   for (const Case& c : cases) {
     int r = file_date_compare(c.a, c.b);

@@ -167,8 +167,8 @@ int record_round_trip(GlobFile& g, int index, const uint8_t* data, size_t size) 
   int number = static_cast<int>(size);
   g.writing = true;
   if (!g.record_write_begin(index)) return 0;
-  bool written = g.value_exchange("text", &text) && g.int_exchange("number", &number) &&
-                 g.child_enter("child") && g.value_exchange("inner", &text) && g.child_leave();
+  bool written = g.value_exchange("text", &text) && g.int_exchange("number", &number) && g.child_enter("child") &&
+                 g.value_exchange("inner", &text) && g.child_leave();
   if (!g.record_write_end() || !written) return 0;
   g.writing = false;
   if (!g.record_read(index)) return 1;
@@ -341,8 +341,8 @@ std::vector<Field> field_offsets(const std::string& s) {
 
 std::string mutate(std::string s, const std::vector<std::string>& pool, std::mt19937& rng) {
   auto below = [&](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(rng() % n); };
-  static const int32_t kWords[] = {0, 1, -1, 4, 10, 17, 27, 37, 54, 58, 75, 0x7FFF, 0xFFFF,
-                                   0x10000, 1000000, 1000001, 0x7FFFFFFF, INT32_MIN};
+  static const int32_t kWords[] = {0,  1,  -1,     4,      10,      17,      27,      37,         54,
+                                   58, 75, 0x7FFF, 0xFFFF, 0x10000, 1000000, 1000001, 0x7FFFFFFF, INT32_MIN};
   // Mostly one change, so that a single damaged field is tried on its own.
   int rounds = rng() % 4 == 0 ? 2 + static_cast<int>(rng() % 3) : 1;
   for (int r = 0; r < rounds; ++r) {
@@ -392,9 +392,7 @@ std::string mutate(std::string s, const std::vector<std::string>& pool, std::mt1
           std::memcpy(&s[below(s.size() - 3)], &w, 4);
         }
         break;
-      case 5:
-        s.resize(below(s.size() + 1));
-        break;
+      case 5: s.resize(below(s.size() + 1)); break;
       case 6: {
         std::string extra(below(40), static_cast<char>(rng()));
         s.insert(below(s.size() + 1), extra);
@@ -482,8 +480,7 @@ TEST(StoreFileFuzz, MutatedStoreFilesFailCleanly) {
     if (corpus.size() < 256 && input.size() >= 37 && input.compare(0, 2, "\x9E\xFA") == 0 && rng() % 4 == 0)
       corpus.push_back(input);
   }
-  std::printf("%ld runs in %.1f s; the slowest took %.3f s on %zu bytes\n", runs, seconds, slowest,
-              slowest_size);
+  std::printf("%ld runs in %.1f s; the slowest took %.3f s on %zu bytes\n", runs, seconds, slowest, slowest_size);
   fuzz_folder_remove();
 }
 

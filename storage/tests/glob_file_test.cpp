@@ -57,24 +57,27 @@ class GlobFileTest : public TempFolder {
     return g.open(path("damaged"), read_only);
   }
   static std::string fresh_store() {
-    return Bytes()
-        .u16(0xFA9E).i32(10).i32(10)
-        .head(0xE9, 10, 10, 0, 0)
-        .u16(0xBCF1).i32(0).i32(0)
-        .s;
+    return Bytes().u16(0xFA9E).i32(10).i32(10).head(0xE9, 10, 10, 0, 0).u16(0xBCF1).i32(0).i32(0).s;
   }
   // The fresh store after writing record 0 with the integer n = 5: the index
   // block follows the first block, the record block the index, and the
   // header names the record block as the last.
   static std::string one_int_record() {
     return Bytes()
-        .u16(0xFA9E).i32(10).i32(58)
+        .u16(0xFA9E)
+        .i32(10)
+        .i32(58)
         .head(0xE9, 10, 10, 37, 0)
-        .u16(0xBCF1).i32(54).i32(1)
+        .u16(0xBCF1)
+        .i32(54)
+        .i32(1)
         .head(0xE9, 4, 4, 58, 10)
         .i32(75)
         .head(0xE9, 11, 11, 0, 37)
-        .i32(1).key("n").u8(46 | 0x80).i32(5)
+        .i32(1)
+        .key("n")
+        .u8(46 | 0x80)
+        .i32(5)
         .s;
   }
 };
@@ -144,12 +147,25 @@ TEST_F(GlobFileTest, EntryForms) {
   g.close();
 
   std::string expected = Bytes()
-      .i32(4)
-      .key("p").u8(26).i32(2).u16(0xFFFE).u16(300)
-      .key(long_key.substr(0, 255)).u8(46 | 0x80).i32(0)
-      .key("big").u8(103 | 0x80).u16(0xFFFF).i32(65535).text(std::string(0xFFFF, 'x'))
-      .key("almost").u8(103 | 0x80).u16(0xFFFE).text(std::string(0xFFFE, 'y'))
-      .s;
+                             .i32(4)
+                             .key("p")
+                             .u8(26)
+                             .i32(2)
+                             .u16(0xFFFE)
+                             .u16(300)
+                             .key(long_key.substr(0, 255))
+                             .u8(46 | 0x80)
+                             .i32(0)
+                             .key("big")
+                             .u8(103 | 0x80)
+                             .u16(0xFFFF)
+                             .i32(65535)
+                             .text(std::string(0xFFFF, 'x'))
+                             .key("almost")
+                             .u8(103 | 0x80)
+                             .u16(0xFFFE)
+                             .text(std::string(0xFFFE, 'y'))
+                             .s;
   std::string file_bytes = content("a.dulm");
   ASSERT_GE(file_bytes.size(), expected.size());
   // The record is the last block.
@@ -253,22 +269,38 @@ TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
     set(c.in);
     cases.push_back(c);
   };
-  add("bool", [](Var& v) { v.set_bool(true); }, kVarChar, "\x01");
-  add("false", [](Var& v) { v.set_bool(false); }, kVarChar, std::string(1, '\0'));
-  add("char", [](Var& v) { v.set_char(-5); }, kVarChar, "\xFB");
-  add("byte", [](Var& v) { v.set_byte(250); }, kVarByte, "250");
-  add("short", [](Var& v) { v.set_small_int(-30000); }, kVarShort, "-30000");
-  add("ushort", [](Var& v) { v.set_unsigned_small(65000); }, kVarUnsignedShort, "65000");
-  add("int", [](Var& v) { v.set_int(-123456); }, kVarInt, "-123456");
-  add("unsigned", [](Var& v) { v.set_unsigned(0x80000001u); }, kVarInt, "-2147483647");
-  add("ternary", [](Var& v) { v.set_ternary(2); }, kVarInt, "2");
-  add("float", [](Var& v) { v.set_float(1.5f); }, kVarFloat, "1.5");
-  add("double", [](Var& v) { v.set_double(-2.25); }, kVarDouble, "-2.25");
-  add("int64", [](Var& v) { v.set_int64(-(1LL << 40)); }, kVarInt64, "-1099511627776");
-  add("uint64", [](Var& v) { v.set_uint64(~0ULL); }, kVarInt64, "-1");
-  add("string", [](Var& v) { v.set_cstr("hello"); }, kVarString, "hello");
-  add("date", [&](Var& v) { v = date; }, kVarString, A(date_text));
-  add("stamp", [&](Var& v) { v = stamp; }, kVarString, A(stamp_text));
+  add(
+      "bool", [](Var& v) { v.set_bool(true); }, kVarChar, "\x01");
+  add(
+      "false", [](Var& v) { v.set_bool(false); }, kVarChar, std::string(1, '\0'));
+  add(
+      "char", [](Var& v) { v.set_char(-5); }, kVarChar, "\xFB");
+  add(
+      "byte", [](Var& v) { v.set_byte(250); }, kVarByte, "250");
+  add(
+      "short", [](Var& v) { v.set_small_int(-30000); }, kVarShort, "-30000");
+  add(
+      "ushort", [](Var& v) { v.set_unsigned_small(65000); }, kVarUnsignedShort, "65000");
+  add(
+      "int", [](Var& v) { v.set_int(-123456); }, kVarInt, "-123456");
+  add(
+      "unsigned", [](Var& v) { v.set_unsigned(0x80000001u); }, kVarInt, "-2147483647");
+  add(
+      "ternary", [](Var& v) { v.set_ternary(2); }, kVarInt, "2");
+  add(
+      "float", [](Var& v) { v.set_float(1.5f); }, kVarFloat, "1.5");
+  add(
+      "double", [](Var& v) { v.set_double(-2.25); }, kVarDouble, "-2.25");
+  add(
+      "int64", [](Var& v) { v.set_int64(-(1LL << 40)); }, kVarInt64, "-1099511627776");
+  add(
+      "uint64", [](Var& v) { v.set_uint64(~0ULL); }, kVarInt64, "-1");
+  add(
+      "string", [](Var& v) { v.set_cstr("hello"); }, kVarString, "hello");
+  add(
+      "date", [&](Var& v) { v = date; }, kVarString, A(date_text));
+  add(
+      "stamp", [&](Var& v) { v = stamp; }, kVarString, A(stamp_text));
 
   GlobFile g;
   ASSERT_TRUE(g.create(path("a.dulm")));
@@ -315,7 +347,7 @@ TEST_F(GlobFileTest, ChildrenNestAndLeave) {
   static_cast<VarStore&>(g).close();  // leaves B
   EXPECT_TRUE(g.int_exchange("a", &a));
   EXPECT_TRUE(g.child_leave());
-  EXPECT_FALSE(g.child_leave());  // nothing open
+  EXPECT_FALSE(g.child_leave());       // nothing open
   EXPECT_TRUE(g.child_enter("open"));  // left open: the end closes it
   EXPECT_TRUE(g.int_exchange("last", &last));
   ASSERT_TRUE(g.record_write_end());
@@ -407,8 +439,10 @@ TEST_F(GlobFileTest, RecordsGrowTheIndexAndReuseHoles) {
 
   GlobFile r;
   ASSERT_EQ(r.open(path("a.dulm"), false), kGlobFileOpened);
-  struct { int index; const char* text; } expected[] = {
-      {0, "short"}, {1, "one"}, {2, "two"}, {4, "four"}};
+  struct {
+    int index;
+    const char* text;
+  } expected[] = {{0, "short"}, {1, "one"}, {2, "two"}, {4, "four"}};
   for (auto& e : expected) {
     ASSERT_TRUE(r.record_read(e.index)) << e.index;
     String s;
@@ -439,8 +473,8 @@ TEST_F(GlobFileTest, SaveThroughATemporaryFileKeepsTheOldFileWhenWritingFails) {
     if (!temp_file_name(&temp, folder, String("tmp"), kTempNameNoOtherFolder)) return false;
     GlobFile g;
     g.writing = true;
-    bool written = g.create(temp) && g.record_write_begin(0) && g.value_exchange("ProjectTitle", &text) &&
-                   g.record_write_end();
+    bool written =
+        g.create(temp) && g.record_write_begin(0) && g.value_exchange("ProjectTitle", &text) && g.record_write_end();
     written = g.close() && written;
     if (written && file_replace(project, temp, &message, 0)) return true;
     file_delete(temp, 0);
@@ -619,7 +653,8 @@ TEST_F(GlobFileTest, OpeningDamagedFiles) {
       {"last block past the end", Bytes().u16(0xFA9E).i32(10).i32(1000).s + store.substr(10), kGlobFileNotStoreFile},
       {"first block shorter than the store header", store.substr(0, 11) + Bytes().i32(5).s + store.substr(15),
        kGlobFileNotStoreFile},
-      {"free first block", std::string("\x9E\xFA\x0A\0\0\0\x0A\0\0\0\xC3", 11) + store.substr(11), kGlobFileNotStoreFile},
+      {"free first block", std::string("\x9E\xFA\x0A\0\0\0\x0A\0\0\0\xC3", 11) + store.substr(11),
+       kGlobFileNotStoreFile},
       {"index in the store header's block", store.substr(0, 29) + Bytes().i32(27).s + store.substr(33),
        kGlobFileNotStoreFile},
       {"negative slot count", store.substr(0, 33) + Bytes().i32(-1).s, kGlobFileNotStoreFile},
@@ -699,12 +734,9 @@ TEST_F(GlobFileTest, BrokenChainsStopTheWalk) {
     size_t at;
     int32_t value;
   } cases[] = {
-      {"index block's next points at itself", 37 + 9, 37},
-      {"index block's next points back", 37 + 9, 10},
-      {"index block's next inside the data", 37 + 9, 59},
-      {"index block's next far away", 37 + 9, 1 << 30},
-      {"record block's previous skips a block", 58 + 13, 10},
-      {"header's last block in the middle", 6, 37},
+      {"index block's next points at itself", 37 + 9, 37},    {"index block's next points back", 37 + 9, 10},
+      {"index block's next inside the data", 37 + 9, 59},     {"index block's next far away", 37 + 9, 1 << 30},
+      {"record block's previous skips a block", 58 + 13, 10}, {"header's last block in the middle", 6, 37},
   };
   for (const Case& c : cases) {
     std::string s = good;

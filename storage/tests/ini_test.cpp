@@ -84,7 +84,7 @@ TEST_F(IniTest, BooleansAndIntegers) {
     const char* key;
     bool default_value;
     bool expected;
-  } cases[] = {{"one", false, true},  {"true", true, false},  {"yes", true, false}, {"two", true, false},
+  } cases[] = {{"one", false, true},  {"true", true, false},   {"yes", true, false},     {"two", true, false},
                {"zero", true, false}, {"missing", true, true}, {"missing", false, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(ini_bool_get("b", c.key, c.default_value, file_), c.expected) << c.key;
@@ -158,10 +158,17 @@ TEST(IniFileParse, SectionsKeysAndValues) {
     const char* key;
     const char* expected;  // null: missing
   } cases[] = {
-      {"colors", "key", " value"}, {"Colors", " KEY ", " value"}, {"colors", "back", "#fff"},
-      {"colors", ";comment", "kept as a key"}, {"colors", "dup", "second"}, {"colors", "more", "1"},
-      {"colors", "no equals sign", nullptr},   {"colors", "", nullptr},    {"colors", "ignored", nullptr},
-      {"other", "esc", "a%20b"},              {"missing", "esc", nullptr},
+      {"colors", "key", " value"},
+      {"Colors", " KEY ", " value"},
+      {"colors", "back", "#fff"},
+      {"colors", ";comment", "kept as a key"},
+      {"colors", "dup", "second"},
+      {"colors", "more", "1"},
+      {"colors", "no equals sign", nullptr},
+      {"colors", "", nullptr},
+      {"colors", "ignored", nullptr},
+      {"other", "esc", "a%20b"},
+      {"missing", "esc", nullptr},
   };
   for (const Case& c : cases) {
     out = "-";

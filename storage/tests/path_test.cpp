@@ -17,7 +17,7 @@ TEST(PathConversion, NarrowUsesTheCodePageOrTheBarForm) {
       {u"c:\\caf\u00E9\u20AC", 0, "c:\\caf\xE9\x80"},  // Windows-1252
       {u"c:\\caf\u00E9", -1, "|c:\\caf\xC3\xA9"},
       {u"c:\\\u0436\u0443\u043A", 0, "|c:\\\xD0\xB6\xD1\x83\xD0\xBA"},  // Cyrillic: not in 1252
-      {u"c:\\\u0436\u0443\u043A", 1251, "c:\\\xE6\xF3\xEA"},  // the Cyrillic code page
+      {u"c:\\\u0436\u0443\u043A", 1251, "c:\\\xE6\xF3\xEA"},            // the Cyrillic code page
       {u"", 0, ""},
   };
   for (const Case& c : cases) {
@@ -52,7 +52,7 @@ TEST(PathJoin, AppendFollowsTheSeparatorRules) {
       {"c:\\a", "b", "c:\\a\\b"},
       {"", "b", "b"},
       {"c:\\a", "", "c:\\a"},
-      {"c:\\a", "|\xD0\xB6", "|c:\\a\\\xD0\xB6"},   // a UTF-8 name turns the path to the bar form
+      {"c:\\a", "|\xD0\xB6", "|c:\\a\\\xD0\xB6"},            // a UTF-8 name turns the path to the bar form
       {"|c:\\\xD0\xB6", "\xE9", "|c:\\\xD0\xB6\\\xC3\xA9"},  // an ANSI name joins as UTF-8
       {"c:\\caf\xE9", "|\xD0\xB6", "|c:\\caf\xC3\xA9\\\xD0\xB6"},
   };
@@ -80,11 +80,11 @@ TEST(PathJoin, AppendFollowsTheSeparatorRules) {
 TEST(PathParts, SplitsAsDescribed) {
   struct Case {
     std::u16string path;
-    std::u16string folder;    // path_folder_w
-    std::u16string name;      // path_name_w
-    std::u16string title;     // path_title_w
-    std::u16string ext;       // path_extension_w
-    int ext_dot;              // path_extension_find_w
+    std::u16string folder;        // path_folder_w
+    std::u16string name;          // path_name_w
+    std::u16string title;         // path_title_w
+    std::u16string ext;           // path_extension_w
+    int ext_dot;                  // path_extension_find_w
     std::u16string split_folder;  // path_split_w
   } cases[] = {
       {u"c:\\x.txt", u"c:\\", u"x.txt", u"x", u"txt", 4, u"c:\\"},
@@ -207,10 +207,10 @@ TEST(PathTests, ValidityAbsolutenessAndNames) {
     bool valid;
   } cases[] = {
       {u"c:\\a\\b.txt", 0, true},
-      {u"c:\\a:b", 0, false},              // a second colon
-      {u"c:\\a\\\\b", 0, false},           // a double backslash inside
-      {u"\\\\srv\\share\\x", 0, true},     // a network path
-      {u"c:\\a\\", 0, false},              // a trailing backslash
+      {u"c:\\a:b", 0, false},           // a second colon
+      {u"c:\\a\\\\b", 0, false},        // a double backslash inside
+      {u"\\\\srv\\share\\x", 0, true},  // a network path
+      {u"c:\\a\\", 0, false},           // a trailing backslash
       {u"c:\\a\\", kPathAllowTrailingBackslash, true},
       {u" c:\\a", 0, false},
       {u" c:\\a ", kPathAllowBlanks, true},
@@ -329,8 +329,7 @@ TEST(PathAbsolute, MadeAbsoluteAgainstABase) {
   TestList<String> list;
   String spec = W(u" c:\\a\\x.txt ; y.txt;\"z z.txt\";;d:\\q\\r;s");
   EXPECT_EQ(path_list_split_w(&spec, &list), 5);
-  std::u16string expect[] = {u"c:\\a\\x.txt", u"c:\\a\\y.txt", u"c:\\a\\z z.txt", u"d:\\q\\r",
-                             u"d:\\q\\s"};
+  std::u16string expect[] = {u"c:\\a\\x.txt", u"c:\\a\\y.txt", u"c:\\a\\z z.txt", u"d:\\q\\r", u"d:\\q\\s"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(U(list.items[i]), expect[i]);
 
   String canon = W(u"c:\\a\\.\\b\\..\\c");
@@ -410,10 +409,8 @@ TEST_F(PathOnDisk, TrueCaseExistingFolderAndUniqueNames) {
   String fresh = W(wroot_ + u"\\Site\\new.htm");
   EXPECT_FALSE(path_make_unique_w(&fresh, 0, 2));
 
-  EXPECT_TRUE(file_same_w(W(wroot_ + u"\\Site\\page.htm").w_str(),
-                          W(wroot_ + u"\\site\\..\\Site\\PAGE.htm").w_str()));
-  EXPECT_FALSE(file_same_w(W(wroot_ + u"\\Site\\page.htm").w_str(),
-                           W(wroot_ + u"\\Site\\page2.htm").w_str()));
+  EXPECT_TRUE(file_same_w(W(wroot_ + u"\\Site\\page.htm").w_str(), W(wroot_ + u"\\site\\..\\Site\\PAGE.htm").w_str()));
+  EXPECT_FALSE(file_same_w(W(wroot_ + u"\\Site\\page.htm").w_str(), W(wroot_ + u"\\Site\\page2.htm").w_str()));
 }
 
 TEST(PathProgram, ProgramFolderIsTheExecutablesFolder) {

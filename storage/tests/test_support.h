@@ -49,8 +49,6 @@ class TempFolder : public FileTempTree {
   }
   void folder(const std::string& name) { mkdir((root_ + "/" + name).c_str(), 0755); }
   // The Windows path of a name under the root.
-  String wpath(const std::u16string& name) const {
-    return W(name.empty() ? wroot_ : wroot_ + u"\\" + name);
-  }
+  String wpath(const std::u16string& name) const { return W(name.empty() ? wroot_ : wroot_ + u"\\" + name); }
   std::u16string wtext(const std::u16string& name) const { return wroot_ + u"\\" + name; }
 };

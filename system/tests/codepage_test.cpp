@@ -99,7 +99,7 @@ namespace {
 TEST(CaseInCodePage, CharactersAndTexts) {
   EXPECT_TRUE(char_is_alpha_cp('\xE9', 1252));
   EXPECT_TRUE(char_is_lower_cp('\xE9', 1252));
-  EXPECT_TRUE(char_is_upper_cp('\x8A', 1252));   // S with caron
+  EXPECT_TRUE(char_is_upper_cp('\x8A', 1252));  // S with caron
   EXPECT_FALSE(char_is_alpha_cp('\xB5' + 1, 1252));
   EXPECT_EQ(char_to_upper_cp('\xE9', 1252), '\xC9');
   EXPECT_EQ(char_to_upper_cp('\x82', 437), '\x90');  // e acute in the OEM page

@@ -89,11 +89,9 @@ TEST(Locale, TimeAndDateTimeTexts) {
     unsigned flags;
     const char* text;
   } cases[] = {
-      {14, 5, 9, nullptr, 0, "2:05:09 PM"},
-      {14, 5, 9, nullptr, 0x20, "2:05 PM"},   // no seconds
-      {14, 5, 9, nullptr, 0x80, "14:05:09"},  // 24-hour
-      {14, 5, 9, "HH-mm-ss", 0, "14-05-09"},
-      {25, 0, 0, nullptr, 0, ""},
+      {14, 5, 9, nullptr, 0, "2:05:09 PM"},  {14, 5, 9, nullptr, 0x20, "2:05 PM"},  // no seconds
+      {14, 5, 9, nullptr, 0x80, "14:05:09"},                                        // 24-hour
+      {14, 5, 9, "HH-mm-ss", 0, "14-05-09"}, {25, 0, 0, nullptr, 0, ""},
   };
   for (const Case& c : cases) EXPECT_STREQ(time_text(c.h, c.m, c.s, c.pattern, c.flags).c_str(), c.text) << c.text;
   EXPECT_EQ(wide_of(time_text(9, 1, 2, u"h:mm tt", kLocaleWide)), u"9:01 AM");
@@ -105,10 +103,8 @@ TEST(Locale, TimeAndDateTimeTexts) {
     unsigned flags;
     const char* text;
   } joined[] = {
-      {&when, 0, "3/7/2024 2:05:09 PM"},
-      {&when, kLocaleNoDate, "2:05:09 PM"},
-      {&when, kLocaleNoTime, "3/7/2024"},
-      {&when, kLocaleNoDate | kLocaleNoTime, ""},
+      {&when, 0, "3/7/2024 2:05:09 PM"},  {&when, kLocaleNoDate, "2:05:09 PM"},
+      {&when, kLocaleNoTime, "3/7/2024"}, {&when, kLocaleNoDate | kLocaleNoTime, ""},
       {&bad_date, 0, "2:05:09 PM"},  // an empty part brings no blank
   };
   for (const Joined& j : joined) {

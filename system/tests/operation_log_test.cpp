@@ -28,8 +28,8 @@ bool matches(const std::string& text, const std::string& prefix, const std::stri
   int m, d, y, h, i, s, used = 0;
   char ap;
   if (std::sscanf(middle.c_str(), "%d/%d/%d %d:%d:%d %c.m.%n", &m, &d, &y, &h, &i, &s, &ap, &used) != 7) return false;
-  return used == static_cast<int>(middle.size()) && m >= 1 && m <= 12 && d >= 1 && d <= 31 && y >= 2000 &&
-         h >= 1 && h <= 12 && (ap == 'a' || ap == 'p') && middle.find(':') != std::string::npos &&
+  return used == static_cast<int>(middle.size()) && m >= 1 && m <= 12 && d >= 1 && d <= 31 && y >= 2000 && h >= 1 &&
+         h <= 12 && (ap == 'a' || ap == 'p') && middle.find(':') != std::string::npos &&
          middle[middle.find(':') + 3] == ':';
 }
 

@@ -343,8 +343,7 @@ TEST_F(RegistryKeyTest, AFailedOpenIsShownOnlyWhenAsked) {
             kRegistryOpenFailed);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly | kRegistryShowError,
-                   kRegistryReadAccess),
+  EXPECT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Missing", kRegistryOpenOnly | kRegistryShowError, kRegistryReadAccess),
             kRegistryOpenFailed);
   std::string shown = testing::internal::GetCapturedStderr();
   EXPECT_NE(shown.find("Registry Error"), std::string::npos) << shown;
@@ -356,8 +355,9 @@ TEST_F(RegistryKeyTest, AMissingRequiredValueEndsTheProgram) {
   ASSERT_EQ(k.open(HKEY_CURRENT_USER, "Software\\Req", 0, kRegistryWriteAccess), kRegistryOpenedNew);
   Var v;
   EXPECT_FALSE(k.value_read_w(u"Missing", &v, kRegistryRequired));
-  EXPECT_EXIT(k.value_read("Missing", &v, kRegistryRequired), testing::ExitedWithCode(255),
-              "required by Pravix, but is invalid or does not exist:\n\nHKEY_CURRENT_USER\\\\Software\\\\Req\\\\Missing");
+  EXPECT_EXIT(
+      k.value_read("Missing", &v, kRegistryRequired), testing::ExitedWithCode(255),
+      "required by Pravix, but is invalid or does not exist:\n\nHKEY_CURRENT_USER\\\\Software\\\\Req\\\\Missing");
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ TEST_F(FakeTicks, DifferencesAndDeadlinesAcrossTheWrap) {
   struct Case {
     uint32_t a, b, difference;
   } cases[] = {
-      {0xFFFFFFF0u, 0x10u, 32},  {0x10u, 0xFFFFFFF0u, 32}, {100, 250, 150},
-      {250, 100, 150},           {0, 0x7FFFFFFFu, 0x7FFFFFFFu},
+      {0xFFFFFFF0u, 0x10u, 32}, {0x10u, 0xFFFFFFF0u, 32},      {100, 250, 150},
+      {250, 100, 150},          {0, 0x7FFFFFFFu, 0x7FFFFFFFu},
   };
   for (const Case& c : cases) EXPECT_EQ(tick_count_difference(c.a, c.b), c.difference) << c.a << " " << c.b;
 
