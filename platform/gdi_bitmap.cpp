@@ -243,11 +243,12 @@ Bitmap* bitmap_new(int width, int height, int bits_per_pixel, bool top_down, boo
   b->bits = bits;
   masks_default(bits_per_pixel, b->masks);
   if (bits_per_pixel == 32) {
+    // cairo draws on at most 32,767 x 32,767 pixels: a larger bitmap keeps
+    // its bits but cannot be drawn on or read through a DC.
     b->surface = cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_ARGB32, width, height, b->stride);
     if (cairo_surface_status(b->surface) != CAIRO_STATUS_SUCCESS) {
-      delete b;
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return nullptr;
+      cairo_surface_destroy(b->surface);
+      b->surface = nullptr;
     }
   }
   if (bits_per_pixel == 1 && !dib_section) b->palette = palette_standard(1);
@@ -270,7 +271,7 @@ void row_from_argb(const Bitmap& b, const uint32_t* in, uint8_t* row) { encode_r
 
 bool bitmap_target(Bitmap* b, Target* t) {
   *t = Target{};
-  if (!b) return false;
+  if (!b || (b->bits_per_pixel == 32 && !b->surface)) return false;
   if (b->bits_per_pixel != 32 && !b->surface) {
     b->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b->width, b->height);
     if (cairo_surface_status(b->surface) != CAIRO_STATUS_SUCCESS) {
