@@ -22,10 +22,13 @@ constexpr int kImageFormatUnknown = -1;
 constexpr int kImageFormatBmp = 0;
 constexpr int kImageFormatIco = 1;
 constexpr int kImageFormatJpeg = 2;
+constexpr int kImageFormatKoala = 4;
 constexpr int kImageFormatPcx = 10;
 constexpr int kImageFormatPng = 13;
 constexpr int kImageFormatTiff = 18;
 constexpr int kImageFormatGif = 25;
+constexpr int kImageFormatJ2k = 30;
+constexpr int kImageFormatJp2 = 31;
 
 // Load flags.
 constexpr int kImageLoadIcoMakeAlpha = 0x1;    // icons: the AND mask becomes the alpha channel

@@ -31,24 +31,112 @@ bool pixels_acceptable(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width * height * 4 <= kImageBytesMax;
 }
 
-// Whether bytes of a format may be given to the library: BMP and icon files
-// are checked field by field, and the size any header promises must stay
-// below kImageBytesMax, since the library allocates the pixels before it
-// reads them.
+// The size the library reads from the header, without pixels; a header it
+// cannot read passes (the decoder then fails on it as well).
+bool image_header_size_check(const void* bytes, int length, int format, int flags) {
+  int w, h, b;
+  if (!image_library_header_read(bytes, length, format, flags, &w, &h, &b)) return true;
+  return pixels_acceptable(w, h);
+}
+
+uint16_t u16_le(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t u32_be(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+// Sub-blocks of a GIF (a length byte, then that many bytes) up to the empty
+// one; false when they run past the end.
+bool gif_sub_blocks_skip(const uint8_t* p, int64_t length, int64_t* at) {
+  while (*at < length) {
+    int n = p[(*at)++];
+    if (n == 0) return true;
+    *at += n;
+  }
+  return false;
+}
+
+// The logical screen and every frame of a GIF file within kImageBytesMax:
+// the library cannot read a GIF's header alone.
+bool gif_sizes_check(const uint8_t* p, int64_t length) {
+  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !pixels_acceptable(u16_le(p + 6), u16_le(p + 8))) return false;
+  int64_t at = 13;
+  if (p[10] & 0x80) at += int64_t{3} << ((p[10] & 7) + 1);
+  while (at < length) {
+    int block = p[at++];
+    if (block == 0x3B) break;  // the trailer
+    if (block == 0x21) {
+      ++at;  // the extension's label
+      if (!gif_sub_blocks_skip(p, length, &at)) break;
+    } else if (block == 0x2C) {
+      if (at + 9 > length) break;
+      if (!pixels_acceptable(u16_le(p + at + 4), u16_le(p + at + 6))) return false;
+      int flags = p[at + 8];
+      at += 9;
+      if (flags & 0x80) at += int64_t{3} << ((flags & 7) + 1);
+      ++at;  // the LZW code size
+      if (!gif_sub_blocks_skip(p, length, &at)) break;
+    } else {
+      break;  // the decoder stops here too
+    }
+  }
+  return true;
+}
+
+// The image size of a JPEG 2000 code stream (its SIZ segment) or JP2 file
+// (the image header box inside the header box) within kImageBytesMax.
+bool jpeg2000_sizes_check(const uint8_t* p, int64_t length) {
+  if (length >= 24 && p[0] == 0xFF && p[1] == 0x4F && p[2] == 0xFF && p[3] == 0x51) {
+    int64_t w = static_cast<int64_t>(u32_be(p + 8)) - u32_be(p + 16);
+    int64_t h = static_cast<int64_t>(u32_be(p + 12)) - u32_be(p + 20);
+    return pixels_acceptable(w, h);
+  }
+  // Boxes: u32 length (1: a u64 length follows, 0: to the end), u32 type.
+  int64_t at = 0, end = length;
+  while (at + 8 <= end) {
+    int64_t size = u32_be(p + at);
+    int64_t head = 8;
+    if (size == 1) {
+      if (at + 16 > end) return false;
+      size = (static_cast<int64_t>(u32_be(p + at + 8)) << 32) | u32_be(p + at + 12);
+      head = 16;
+    } else if (size == 0) {
+      size = end - at;
+    }
+    if (size < head || size > end - at) return false;
+    if (std::memcmp(p + at + 4, "jp2h", 4) == 0) {
+      // Look inside the header box.
+      end = at + size;
+      at += head;
+      continue;
+    }
+    if (std::memcmp(p + at + 4, "ihdr", 4) == 0) {
+      return size >= head + 8 && pixels_acceptable(u32_be(p + at + head + 4), u32_be(p + at + head));
+    }
+    at += size;
+  }
+  return false;
+}
+
+// Whether bytes of a format may be given to the library. The library
+// allocates the pixels before it reads them, so the size a header promises
+// must be known and stay within kImageBytesMax: read by the library without
+// pixels where the format allows, by the checks here for GIF and JPEG 2000,
+// fixed for Koala pictures. Formats whose size is known only once they are
+// decoded are refused. BMP and icon files are also checked field by field.
 bool image_bytes_safe(const void* bytes, int length, int format, int flags) {
   const auto* p = static_cast<const uint8_t*>(bytes);
-  if (format == kImageFormatBmp && !bmp_file_check(p, length)) return false;
-  if (format == kImageFormatIco && !icon_file_check(p, length)) return false;
-  int w, h, b;
-  if (image_library_header_read(bytes, length, format, flags, &w, &h, &b)) return pixels_acceptable(w, h);
-  return true;
+  switch (format) {
+    case kImageFormatBmp: return bmp_file_check(p, length) && image_header_size_check(bytes, length, format, flags);
+    case kImageFormatIco: return icon_file_check(p, length) && image_header_size_check(bytes, length, format, flags);
+    case kImageFormatGif: return gif_sizes_check(p, length);
+    case kImageFormatJ2k:
+    case kImageFormatJp2: return jpeg2000_sizes_check(p, length);
+    case kImageFormatKoala: return true;
+  }
+  return image_library_header_only_supported(format) && image_header_size_check(bytes, length, format, flags);
 }
 
 // The same for one page of a multi-page file.
 bool image_page_safe(const void* bytes, int length, int format, int page, int flags) {
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  if (format == kImageFormatBmp && !bmp_file_check(p, length)) return false;
-  if (format == kImageFormatIco && !icon_file_check(p, length)) return false;
+  if (!image_bytes_safe(bytes, length, format, flags)) return false;
   if (!image_library_header_only_supported(format)) return true;
   MultiPageImage heads;
   Image head;
@@ -70,16 +158,18 @@ bool page_load(Image* image, const String& bytes, int format, int page, int flag
   return pages.open(bytes.data, bytes.length, format, flags) && pages.page_copy(page, image) && image->is_valid();
 }
 
+// Decodes bytes of a known format after the safety checks.
+bool image_decode(Image* image, const void* bytes, int length, int format, int flags) {
+  image->clear();
+  return format >= 0 && image_bytes_safe(bytes, length, format, flags) &&
+         image->load_memory(bytes, length, format, flags);
+}
+
 // A file's bytes read as image_load_file reads them: an icon's best entry,
 // any other format decoded whole.
-bool file_bytes_load(Image* image, const String& bytes, int flags, int* format_out) {
+bool file_bytes_load(Image* image, const String& bytes, int format, int flags) {
   image->clear();
-  int format = image_format_sniff_string(bytes);
-  if (format_out) *format_out = format;
-  if (format != kImageFormatIco) {
-    return image_load_memory(image, bytes.data, bytes.length, file_flags(format, flags), nullptr,
-                             kImageLoadKeepOrientation);
-  }
+  if (format != kImageFormatIco) return image_decode(image, bytes.data, bytes.length, format, file_flags(format, flags));
   IconDirectory directory;
   if (!icon_directory_read_bytes(reinterpret_cast<const uint8_t*>(bytes.data), bytes.length, &directory))
     return false;
@@ -194,11 +284,10 @@ bool img_tag_build(const String& uri, String* out, int width, int height, const 
 bool bitmap_load_file(const char16_t* path, Bitmap* bitmap, int width, int height, int bits) {
   String bytes;
   Image image;
-  int format = kImageFormatUnknown;
   if (file_read(path, &bytes)) {
-    // The library's own sniffing decides which flag applies.
-    int flags = image_format_sniff_string(bytes) == kImageFormatIco && bits == 32 ? kImageLoadIcoMakeAlpha : 0;
-    if (file_bytes_load(&image, bytes, flags, &format)) {
+    int format = image_format_sniff_string(bytes);
+    int flags = format == kImageFormatIco && bits == 32 ? kImageLoadIcoMakeAlpha : 0;
+    if (file_bytes_load(&image, bytes, format, flags)) {
       if (format == kImageFormatJpeg) image_exif_orient(kExifOrientUpright, image);
       if (image_to_bitmap(image, bitmap, width, height, bits)) return true;
     }
@@ -317,7 +406,7 @@ bool image_load_file(Image* image, const char16_t* path, int flags) {
     image->clear();
     return false;
   }
-  return file_bytes_load(image, bytes, flags, nullptr);
+  return file_bytes_load(image, bytes, image_format_sniff_string(bytes), flags);
 }
 
 bool image_load_file_page(Image* image, const char16_t* path, int page, int flags) {
@@ -329,11 +418,9 @@ bool image_load_file_page(Image* image, const char16_t* path, int page, int flag
 }
 
 bool image_load_memory(Image* image, const void* bytes, int length, int flags, int* format_out, int options) {
-  image->clear();
   int format = image_format_sniff(bytes, length);
   if (format_out) *format_out = format;
-  if (format < 0 || !image_bytes_safe(bytes, length, format, flags)) return false;
-  if (!image->load_memory(bytes, length, format, flags)) return false;
+  if (!image_decode(image, bytes, length, format, flags)) return false;
   if (format == kImageFormatJpeg && !(options & kImageLoadKeepOrientation)) {
     image_exif_orient(kExifOrientUpright, *image);
   }
@@ -357,10 +444,7 @@ bool image_load_picture_data(Image* image, const Bitmap& picture) {
 
 int image_page_count_memory(const String& bytes) {
   int format = image_format_sniff_string(bytes);
-  if (format < 0) return 0;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data);
-  if (format == kImageFormatBmp && !bmp_file_check(p, bytes.length)) return 0;
-  if (format == kImageFormatIco && !icon_file_check(p, bytes.length)) return 0;
+  if (format < 0 || !image_bytes_safe(bytes.data, bytes.length, format, 0)) return 0;
   MultiPageImage pages;
   if (!pages.open(bytes.data, bytes.length, format, kImageLoadHeaderOnly)) return 0;
   return pages.page_count();
