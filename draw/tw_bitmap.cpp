@@ -178,7 +178,9 @@ bool BitmapHeaderInfo::read(const uint8_t* p, int64_t length) {
     if (colors > 256) return false;
   }
   int64_t offset = size + extra + colors * entry;
-  int64_t rows = row_bytes(w, depth) * (h < 0 ? -h : h);
+  int64_t row = row_bytes(w, depth), high = h < 0 ? -h : h;
+  if (row > length || high > length) return false;
+  int64_t rows = row * high;
   if (offset + rows > length || offset + rows > INT32_MAX) return false;
   width = static_cast<int32_t>(w);
   height = static_cast<int32_t>(h);
@@ -236,8 +238,8 @@ bool bmp_file_check(const uint8_t* p, int64_t length) {
   } else if (used > 256) {
     return false;
   }
+  if (!image_pixels_acceptable(w, rows_high)) return false;
   int64_t rows = row_bytes(w, depth) * rows_high;
-  if (w * rows_high * (depth < 8 ? 8 : depth) / 8 > kImageBytesMax || rows > kImageBytesMax) return false;
   int64_t start = size + extra + colors * entry;
   if (start > left) return false;
   uint32_t named = u32_at(p + 10);

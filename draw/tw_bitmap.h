@@ -240,3 +240,9 @@ bool bmp_file_check(const uint8_t* bytes, int64_t length);
 // small file may claim any size, and the pixels are allocated before they
 // are read.
 constexpr int64_t kImageBytesMax = int64_t{1} << 28;
+// Whether an image of that size stays within kImageBytesMax at 32 bits per
+// pixel (false for sizes that are not positive).
+inline bool image_pixels_acceptable(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kImageBytesMax && height <= kImageBytesMax &&
+         width * height <= kImageBytesMax / 4;
+}

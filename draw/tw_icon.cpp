@@ -41,10 +41,10 @@ bool icon_dib_check(const uint8_t* p, int64_t left) {
   int bits = u16_at(p + 14);
   if (width <= 0 || height <= 0 || u32_at(p + 16) != 0) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (!image_pixels_acceptable(width, height)) return false;
   int64_t palette = bits <= 8 ? (int64_t{4} << bits) : 0;
   int64_t colour_rows = (width * bits + 31) / 32 * 4 * height;
   int64_t mask_rows = (width + 31) / 32 * 4 * height;
-  if (width * height * 4 > kImageBytesMax) return false;
   return 40 + palette + colour_rows + mask_rows <= left;
 }
 
@@ -109,7 +109,7 @@ bool icon_file_check(const uint8_t* bytes, int64_t length) {
       // The PNG's own size, from its header chunk.
       if (e.bytes < 24) return false;
       int64_t w = u32_be_at(image + 16), h = u32_be_at(image + 20);
-      if (w * h * 4 > kImageBytesMax) return false;
+      if (!image_pixels_acceptable(w, h)) return false;
       continue;
     }
     if (!icon_dib_check(image, length - start)) return false;

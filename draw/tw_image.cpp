@@ -27,16 +27,12 @@ const TypeFormat kTypeFormats[] = {
 const char* const kImageExtensions[] = {"jpg", "jpeg", "gif", "bmp", "png",  "ico", "tif", "tiff", "pcx", "tga",
                                         "pcc", "mng",  "webp", "jp2", "jxr", "psd", "jfif", "pbm", "pgm", "ppm"};
 
-bool pixels_acceptable(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width * height * 4 <= kImageBytesMax;
-}
-
 // The size the library reads from the header, without pixels; a header it
 // cannot read passes (the decoder then fails on it as well).
 bool image_header_size_check(const void* bytes, int length, int format, int flags) {
   int w, h, b;
   if (!image_library_header_read(bytes, length, format, flags, &w, &h, &b)) return true;
-  return pixels_acceptable(w, h);
+  return image_pixels_acceptable(w, h);
 }
 
 uint16_t u16_le(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -56,7 +52,7 @@ bool gif_sub_blocks_skip(const uint8_t* p, int64_t length, int64_t* at) {
 // The logical screen and every frame of a GIF file within kImageBytesMax:
 // the library cannot read a GIF's header alone.
 bool gif_sizes_check(const uint8_t* p, int64_t length) {
-  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !pixels_acceptable(u16_le(p + 6), u16_le(p + 8))) return false;
+  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !image_pixels_acceptable(u16_le(p + 6), u16_le(p + 8))) return false;
   int64_t at = 13;
   if (p[10] & 0x80) at += int64_t{3} << ((p[10] & 7) + 1);
   while (at < length) {
@@ -67,7 +63,7 @@ bool gif_sizes_check(const uint8_t* p, int64_t length) {
       if (!gif_sub_blocks_skip(p, length, &at)) break;
     } else if (block == 0x2C) {
       if (at + 9 > length) break;
-      if (!pixels_acceptable(u16_le(p + at + 4), u16_le(p + at + 6))) return false;
+      if (!image_pixels_acceptable(u16_le(p + at + 4), u16_le(p + at + 6))) return false;
       int flags = p[at + 8];
       at += 9;
       if (flags & 0x80) at += int64_t{3} << ((flags & 7) + 1);
@@ -86,7 +82,7 @@ bool jpeg2000_sizes_check(const uint8_t* p, int64_t length) {
   if (length >= 24 && p[0] == 0xFF && p[1] == 0x4F && p[2] == 0xFF && p[3] == 0x51) {
     int64_t w = static_cast<int64_t>(u32_be(p + 8)) - u32_be(p + 16);
     int64_t h = static_cast<int64_t>(u32_be(p + 12)) - u32_be(p + 20);
-    return pixels_acceptable(w, h);
+    return image_pixels_acceptable(w, h);
   }
   // Boxes: u32 length (1: a u64 length follows, 0: to the end), u32 type.
   int64_t at = 0, end = length;
@@ -108,7 +104,7 @@ bool jpeg2000_sizes_check(const uint8_t* p, int64_t length) {
       continue;
     }
     if (std::memcmp(p + at + 4, "ihdr", 4) == 0) {
-      return size >= head + 8 && pixels_acceptable(u32_be(p + at + head + 4), u32_be(p + at + head));
+      return size >= head + 8 && image_pixels_acceptable(u32_be(p + at + head + 4), u32_be(p + at + head));
     }
     at += size;
   }
@@ -141,7 +137,7 @@ bool image_page_safe(const void* bytes, int length, int format, int page, int fl
   MultiPageImage heads;
   Image head;
   if (!heads.open(bytes, length, format, flags | kImageLoadHeaderOnly) || !heads.page_copy(page, &head)) return true;
-  return pixels_acceptable(head.width(), head.height());
+  return image_pixels_acceptable(head.width(), head.height());
 }
 
 // The flags a file of the format is read with.
@@ -343,7 +339,7 @@ bool image_to_bitmap(Image& image, Bitmap* bitmap, int width, int height, int bi
     return false;
   int w = width, h = height;
   bool same = image_target_size(image, &w, &h);
-  if (!pixels_acceptable(w, h)) return false;
+  if (!image_pixels_acceptable(w, h)) return false;
 
   int index = image.bits() <= 8 ? image.transparent_index() : -1;
   Color transparent = index >= 0 ? image.palette_color(index) : Color::none();
@@ -598,7 +594,7 @@ bool image_rescale_to(Image& image, int width, int height, int filter) {
   if (width == 0 && height == 0) return true;
   int w = width, h = height;
   if (image_target_size(image, &w, &h)) return true;
-  return pixels_acceptable(w, h) && image.rescale(w, h, filter);
+  return image_pixels_acceptable(w, h) && image.rescale(w, h, filter);
 }
 
 bool image_palette_average_colour(const Image& image, uint8_t rgb[3]) {
