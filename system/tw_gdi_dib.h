@@ -8,20 +8,32 @@
 #include "platform/gdi.h"
 
 // What a DIB header says: size, depth and colour table. The Bitmap keeps
-// one as its header summary, under these names.
+// one as its header summary (draw/tw_bitmap.h).
 struct BitmapHeaderInfo {
   int32_t width = 0;
-  int32_t height = 0;  // negative: rows stored top-down
-  int32_t bits = 0;    // bits per pixel
+  int32_t height = 0;  // negative: rows top-down in memory
+  int32_t bits = 0;    // bits per pixel: 1, 4, 8, 16, 24 or 32 (32 carries alpha)
   int32_t palette_count = 0;
-  int32_t palette_entry_size = 0;  // 3 for a BITMAPCOREHEADER, 4 otherwise
+  int32_t palette_entry_size = 0;  // 4, or 3 for a 12-byte core header
   int32_t pixel_offset = 0;        // header plus colour table (and masks): where the rows begin
 
-  // Reads a 12-, 40- or 124-byte header; anything else (or null) clears the
-  // summary and gives false. A 40-byte header of BI_BITFIELDS is followed by
-  // its three masks; the larger headers hold them.
+  // Reads a 12-, 40- or 124-byte header whose extent the caller vouches
+  // for; anything else (or null) clears the summary and gives false. A
+  // 40-byte header of BI_BITFIELDS is followed by its three masks; the
+  // larger headers hold them.
   bool read(const void* header);
+  // Reads the header of the packed DIB of length bytes. Headers of 12 bytes
+  // (core) and 40, 52, 56, 108 or 124 bytes (info and its extensions) are
+  // read; rows must be uncompressed (the standard bit fields of 16 and 32
+  // bits are accepted); a palette of 8 bits or fewer has at most 2^bits
+  // entries, any other at most 256. False, with every field 0, when the
+  // header is unreadable or the palette and rows it promises do not fit in
+  // length.
+  bool read(const uint8_t* dib, int64_t length);
   void clear() { *this = BitmapHeaderInfo(); }
+  // The bytes of one row and the pixel height (|height|).
+  int row_size() const;
+  int pixel_height() const { return height < 0 ? -height : height; }
 };
 
 // ((width x bits + 7) >> 3) rounded up to a multiple of 4.
