@@ -10,11 +10,13 @@
 #include "platform/tests/gdi_test_support.h"
 #include "storage/tw_settings.h"
 
-// The declared settings at their defaults, once per process.
+// The declared settings at their defaults, and the screen canvas attached,
+// as framework start-up leaves them; once per process.
 inline void settings_defaults_ready() {
   static bool ready = [] {
     settings_declare();
     settings_defaults_apply();
+    screen_canvas_get();
     return true;
   }();
   (void)ready;
