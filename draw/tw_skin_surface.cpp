@@ -1,6 +1,7 @@
 #include "draw/tw_skin_surface.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/tw_varstore.h"
@@ -50,6 +51,13 @@ Var int_var(int32_t value) {
 void color_read(const NameValueList& list, const char* name, Color* out) {
   String text;
   if (list.get_string(name, &text)) out->parse(text);
+}
+
+// Factors and brightness beyond a million (or not numbers) are nonsense a
+// damaged file gives: such a value takes the default.
+double factor_read(const Var& v, double absent) {
+  double d = v.to_double();
+  return d >= -1e6 && d <= 1e6 ? d : absent;
 }
 
 int32_t int_read(const NameValueList& list, const char* name, int32_t absent) {
@@ -152,20 +160,31 @@ Color Surface::average_color() const {
 
 Size Surface::image_size(Size area) const {
   int w = width, h = height;
-  if (w < 0 && w != kUnset) w = w * area.width / -100;
-  if (h < 0 && h != kUnset) h = h * area.height / -100;
+  // A percentage of the area; in 64 bits, since a skin file may give any
+  // number.
+  auto percent = [](int value, int extent) {
+    int64_t v = int64_t{value} * extent / -100;
+    return static_cast<int>(v < INT32_MIN + 1 ? INT32_MIN + 1 : v > INT32_MAX ? INT32_MAX : v);
+  };
+  if (w < 0 && w != kUnset) w = percent(w, area.width);
+  if (h < 0 && h != kUnset) h = percent(h, area.height);
   Picture* picture = image.get();
   if (!picture) return Size(w, h);
   // The image's own height counts as a size, whichever way its rows run.
   int own_width = picture->pixels.width, own_height = picture->pixels.pixel_height();
+  // A factor rounds half away from zero, within what an int holds.
+  auto scaled = [](int extent, float factor) {
+    double v = std::round(extent * static_cast<double>(factor));
+    return static_cast<int>(v > INT32_MAX || v != v ? INT32_MAX : v < INT32_MIN + 1 ? INT32_MIN + 1 : v);
+  };
   if (widthf_set)
-    w = static_cast<int>(std::lround(own_width * static_cast<double>(widthf)));
+    w = scaled(own_width, widthf);
   else if (w == kUnset)
     w = own_width;
   if (heightf_set)
-    h = static_cast<int>(std::lround(own_height * static_cast<double>(heightf)));
+    h = scaled(own_height, heightf);
   else if (h == kUnset)
-    h = std::abs(own_height);
+    h = own_height;
   return Size(w, h);
 }
 
@@ -228,7 +247,7 @@ void Surface::parse(Streng& stream) {
     Var* v = list.get("widthf");
     widthf_set = v != nullptr;
     if (v) {
-      widthf = v->to_float();
+      widthf = static_cast<float>(factor_read(*v, 1.0));
       width = kUnset;
     } else {
       width = int_read(list, "width", kUnset);
@@ -236,7 +255,7 @@ void Surface::parse(Streng& stream) {
     v = list.get("heightf");
     heightf_set = v != nullptr;
     if (v) {
-      heightf = v->to_float();
+      heightf = static_cast<float>(factor_read(*v, 1.0));
       height = kUnset;
     } else {
       height = int_read(list, "height", kUnset);
@@ -253,7 +272,7 @@ void Surface::parse(Streng& stream) {
     list.get_string("imagefile", &imagefile);
   }
   Var* b = list.get("bright");
-  bright = b ? b->to_double() : 1.0;
+  bright = b ? factor_read(*b, 1.0) : 1.0;
 }
 
 void Surface::parse_text(const String& text) {

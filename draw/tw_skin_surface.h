@@ -114,7 +114,8 @@ class Surface {
   Color image_average_color() const;
 
   // Reads the text form from the stream's start. Missing keys take their
-  // defaults; a bad colour text leaves the colour as Color::parse leaves it.
+  // defaults; a bad colour text leaves the colour as Color::parse leaves it;
+  // a factor or brightness beyond a million takes its default.
   void parse(Streng& stream);
   void parse_text(const String& text);
   // Appends the text form.
