@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "draw/tests/draw_test_support.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_canvas_units.h"
 #include "draw/tw_surface_objects.h"
 #include "platform/gdi_surface.h"
+#include "storage/tw_config.h"
+#include "storage/tw_settings_access.h"
+#include "storage/tw_settings_index.h"
 
 namespace {
 
@@ -229,6 +235,28 @@ TEST(Canvas, TheScreenCanvasMeasuresAtTheScreensResolution) {
   EXPECT_EQ(screen, screen_canvas_get());
   EXPECT_DOUBLE_EQ(Canvas::screen_points_to_pixels(72), 96 * 72 * kPointsPerInchFactor);
   EXPECT_DOUBLE_EQ(screen->dpi_y_get(), 96);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InterfaceUnits, FollowTheControlFontAndTheCanvasScale) {
+  settings_defaults_ready();
+  double size = setting_double_get(kSettingControlFontSize);
+  EXPECT_DOUBLE_EQ(font_units_to_pixels_real(1.0, nullptr), size * 96 * kPointsPerInchFactor);
+  EXPECT_EQ(font_units_to_pixels(1.0, nullptr), static_cast<int>(size * 96 * kPointsPerInchFactor));
+  Canvas scaled;
+  scaled.scale_set(Size(1, 1), Size(3, 3));
+  EXPECT_DOUBLE_EQ(font_units_to_pixels_real(1.0, &scaled), 3 * size * 96 * kPointsPerInchFactor);
+  EXPECT_EQ(thin_line_width_get(nullptr), std::max(1, static_cast<int>(0.067 * size * 96 * kPointsPerInchFactor)));
+  // The settings learn the screen's DPI and the installed faces from here.
+  drawing_config_hooks_install();
+  String face;
+  EXPECT_TRUE(font_face_default_get(&face));
+  EXPECT_FALSE(face.is_empty());
+  config_hooks().font_face_choose = nullptr;
+  config_hooks().screen_dpi_y = nullptr;
 }
 
 }  // namespace

@@ -632,7 +632,7 @@ RECIPES = {
     "table_column_add": R(table(PAPER, LGREEN), "plus", GREEN),
     "table_column_delete": R(table(PAPER, LRED), "minus", RED),
     "tree": R(tree()),
-    "list": R(list_lines()),
+    "list": R(list_lines(GREY)),
     "select_all": R(rect(6, 6, 36, 36, LBLUE, 2) + path("M6 6 H42 V42 H6 Z", "none", 2, BLUE)),
     "text": R("".join(line(7, y, x, y, 4) for y, x in ((10, 41), (19, 41), (28, 41), (37, 27)))),
     "bold": R(letter("B")),
