@@ -306,8 +306,18 @@ uint16_t dns_query_id_next() {
 int32_t dns_query_build(int32_t type, const String& name, uint16_t id, String* out) {
   out->free();
   if (name.length < 4 || name.length > 255) return kDnsInvalidDomain;
-  const uint8_t header[kHeaderSize] = {static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id), kQueryFlags >> 8,
-                                       kQueryFlags & 0xFF, 0, 1, 0, 0, 0, 0, 0, 0};
+  const uint8_t header[kHeaderSize] = {static_cast<uint8_t>(id >> 8),
+                                       static_cast<uint8_t>(id),
+                                       kQueryFlags >> 8,
+                                       kQueryFlags & 0xFF,
+                                       0,
+                                       1,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0};
   out->append(header, kHeaderSize);
   const char* p = name.c_str();
   int n = name.length;
@@ -425,9 +435,7 @@ int32_t dns_response_parse(const uint8_t* reply, int32_t length, dns_response_se
         break;
       case kDnsTypeNS:
       case kDnsTypeCNAME:
-      case kDnsTypePTR:
-        dns_name_read(reply, length, &offset, &record->name);
-        break;
+      case kDnsTypePTR: dns_name_read(reply, length, &offset, &record->name); break;
       case kDnsTypeMX:
         if (r.length >= 2) {
           record->preference = u16_at(reply + offset);
@@ -450,8 +458,7 @@ int32_t dns_response_parse(const uint8_t* reply, int32_t length, dns_response_se
       case kDnsTypeSPF:
         if (!text_strings_read(reply, r, " ", &record->name)) return kDnsBadText;
         break;
-      default:
-        break;
+      default: break;
     }
     return kDnsSuccess;
   });
@@ -496,7 +503,8 @@ int32_t DNS_Resolver::tcp_exchange(const String& message, uint16_t id, String* r
   if (!local_address.is_zero()) tcp.bind_local(local_address);
   const IP_Address* server = dns_server_next();
   if (!server) return kDnsNoServer;
-  if (!tcp.connect(*server, udp.remote_port)) return tcp.last_error == WSAECONNREFUSED ? kDnsTcpRefused : kDnsNoConnection;
+  if (!tcp.connect(*server, udp.remote_port))
+    return tcp.last_error == WSAECONNREFUSED ? kDnsTcpRefused : kDnsNoConnection;
   if (dns_progress_report(0)) return kDnsAborted;
   String framed;
   framed.append_char(static_cast<char>((message.length >> 8) & 0xFF));
@@ -742,9 +750,7 @@ int32_t dns_os_query(const String& name, int32_t type, dns_response_set* set, ui
         if (record.name.is_empty()) return kDnsSuccess;
         if (flags & kDnsOsLowerCase) record.name.to_lower();
         break;
-      case kDnsTypePTR:
-        dns_name_read(reply, n, &offset, &record.name);
-        break;
+      case kDnsTypePTR: dns_name_read(reply, n, &offset, &record.name); break;
       case kDnsTypeMX:
         if (r.length < 2) return kDnsSuccess;
         record.preference = u16_at(reply + offset);
@@ -762,8 +768,7 @@ int32_t dns_os_query(const String& name, int32_t type, dns_response_set* set, ui
         if (type == kDnsTypeSPF && text.find("v=spf") < 0) return kDnsSuccess;
         record.name.take(text);
         break;
-      default:
-        return kDnsSuccess;
+      default: return kDnsSuccess;
     }
     DNS_Response* added = set->records.add_new();
     *added = record;
@@ -788,9 +793,7 @@ int32_t dns_os_query_text(const String& name, int32_t type, String* out, uint32_
   switch (type) {
     case kDnsTypeA:
     case kDnsTypePTR:
-    case kDnsTypeSPF:
-      *out = set.records.at(0)->name;
-      break;
+    case kDnsTypeSPF: *out = set.records.at(0)->name; break;
     case kDnsTypeNS:
     case kDnsTypeMX: {
       dns_responses_sort(&set, false);
@@ -810,8 +813,7 @@ int32_t dns_os_query_text(const String& name, int32_t type, String* out, uint32_
         out->append_string(set.records.at(i)->name);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (out->is_empty() && !(flags & kDnsOsEmptyIsSuccess)) return 8257;
   return kDnsSuccess;
@@ -872,8 +874,8 @@ bool dns_servers_detect(Vector<IP_Address>& list, bool force) {
   {
     RegistryKey key;
     Var options;
-    if (key.open(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\VxD\\DHCP\\DhcpInfo00",
-                 kRegistryOpenOnly, kRegistryReadAccess) &&
+    if (key.open(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\VxD\\DHCP\\DhcpInfo00", kRegistryOpenOnly,
+                 kRegistryReadAccess) &&
         key.value_read("OptionInfo", &options, 0))
       dhcp_options_append(options.text, &text);
   }

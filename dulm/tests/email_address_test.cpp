@@ -35,8 +35,7 @@ struct ParseCase {
 const ParseCase kParseCases[] = {
     {"John Smith <john.smith@example.com>", true, "John Smith", "John", "Smith", "john.smith@example.com", ""},
     {"  Smith, John <js@example.com>\r\nignored", true, "Smith, John", "John", "Smith", "js@example.com", ""},
-    {"\"Dr. Jane Doe, PhD.\" <jane@example.com>", true, "Dr. Jane Doe, PhD.", "Jane", "Doe", "jane@example.com",
-     ""},
+    {"\"Dr. Jane Doe, PhD.\" <jane@example.com>", true, "Dr. Jane Doe, PhD.", "Jane", "Doe", "jane@example.com", ""},
     {"\"O\"\"Brien \\\\ Pat\" <pat@example.com>", true, "O\"Brien  Pat", "O\"Brien", "Pat", "pat@example.com", ""},
     {"MR. Tom Tiler, jr. <tom@example.com>", true, "MR. Tom Tiler, jr.", "Tom", "Tiler", "tom@example.com", ""},
     {"ann@example.com", true, "", "", "", "ann@example.com", ""},
@@ -80,7 +79,8 @@ TEST(EmailAddress, ParseRecipients) {
 
 TEST(EmailAddress, MailtoQuery) {
   EmailAddressParts p;
-  ASSERT_TRUE(email_address_parse(&p, String("mailto:ann@example.com?Subject=Hello%20World&cc=bob@example.com?body=x")));
+  ASSERT_TRUE(
+      email_address_parse(&p, String("mailto:ann@example.com?Subject=Hello%20World&cc=bob@example.com?body=x")));
   EXPECT_EQ(str(p.address), "ann@example.com");
   ASSERT_NE(p.parameters.get(String("subject")), nullptr);
   EXPECT_EQ(str(*p.parameters.get(String("subject"))), "Hello World");
@@ -95,9 +95,8 @@ TEST(EmailAddress, LocalPartsAndSplitting) {
     std::string text;
     bool ok;
   } locals[] = {
-      {local64, true}, {local64 + "a", false}, {"a.b", true},   {"a..b", false}, {".a", false},
-      {"a.", true},    {"", false},            {"a b", false},  {"a<b", false},  {"a\"b", false},
-      {"\xe9l\xe8ve", true},
+      {local64, true}, {local64 + "a", false}, {"a.b", true},  {"a..b", false}, {".a", false},         {"a.", true},
+      {"", false},     {"a b", false},         {"a<b", false}, {"a\"b", false}, {"\xe9l\xe8ve", true},
   };
   for (const Case& c : locals) {
     EXPECT_EQ(email_local_part_valid(String(c.text.c_str())), c.ok) << c.text;
@@ -135,10 +134,12 @@ TEST(EmailAddress, FindInText) {
   } cases[] = {
       {"Write to john@example.com or jane@example.org.", 0, {"john@example.com", "jane@example.org"}},
       {"To: a, John Smith <john@example.com>, b", kEmailFindRecipient, {"John Smith <john@example.com>"}},
-      {"To: \"Smith, John\" <john@example.com>", kEmailFindRecipient | kEmailFindQuotedName,
+      {"To: \"Smith, John\" <john@example.com>",
+       kEmailFindRecipient | kEmailFindQuotedName,
        {"\"Smith, John\" <john@example.com>"}},
       {"To: ann@example.com (Ann Lee) hi", kEmailFindRecipient, {"To: ann@example.com (Ann Lee)"}},
-      {"see ann@example.com?subject=Hi&nbsp;x", kEmailFindRecipient | kEmailFindMailtoQuery,
+      {"see ann@example.com?subject=Hi&nbsp;x",
+       kEmailFindRecipient | kEmailFindMailtoQuery,
        {"see ann@example.com?subject=Hi"}},
       {"\"x@example.com\" y@example.com", kEmailFindQuotesCount, {"y@example.com"}},
       {"\"x@example.com\" y@example.com", 0, {"x@example.com", "y@example.com"}},

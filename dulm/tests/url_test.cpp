@@ -126,7 +126,9 @@ TEST(HostName, Rules) {
       {"example..com", 0, false},
       {"example.com.", 0, false},
       {"example.com.", kHostTrailingDot, true},
-      {"b\xfc" "cher.de", 0, true},  // bytes of 128 and above pass
+      {"b\xfc"
+       "cher.de",
+       0, true},  // bytes of 128 and above pass
       {"exa mple.com", 0, false},
   };
   for (const Case& c : cases) {
@@ -160,7 +162,9 @@ TEST(HostName, InternationalNamesToAscii) {
   EXPECT_EQ(str(out), "example.com");
 
   // From a code page: the name is replaced only on success.
-  String name("b\xfc" "cher.de");
+  String name(
+      "b\xfc"
+      "cher.de");
   EXPECT_TRUE(idn_to_ascii(&name, 1252, 0));
   EXPECT_EQ(str(name), "xn--bcher-kva.de");
   String bad("a_b\xfc.de");
@@ -202,8 +206,8 @@ TEST(Url, ParseFillsTheParts) {
       {"mailto:<ann@example.com>", 0, true, "mailto", "ann", "", "example.com", 0, "", ""},
       {"file:///home/ann/x.html", 0, true, "file", "", "", "", 0, "home/ann/x.html", ""},
       {"  http://a.example.com/  ", 0, true, "http", "", "", "a.example.com", 0, "", ""},
-      {"HTTP://Example.com/%41", kUrlParseNoDecode | kUrlParseKeepScheme, true, "HTTP", "", "", "Example.com", 0,
-       "%41", ""},
+      {"HTTP://Example.com/%41", kUrlParseNoDecode | kUrlParseKeepScheme, true, "HTTP", "", "", "Example.com", 0, "%41",
+       ""},
       {"http://bad_host/", kUrlParseCheckHost, false, "", "", "", "", 0, "", ""},
       {"   ", 0, false, "", "", "", "", 0, "", ""},
   };
@@ -368,8 +372,8 @@ TEST(ContentType, Parse) {
       {"text/html; charset=UTF-8", true, "text", "html", "utf-8", "", "", "", ""},
       {" Text / HTML ;charset=\"ISO-8859-1\"", true, "text", "html", "iso-8859-1", "", "", "", ""},
       {"unknown", true, "application", "octet-stream", "", "", "", "", ""},
-      {"multipart/mixed; boundary=\"a;B=c\"; name=Report.TXT; report-type=Delivery-Status", true, "multipart",
-       "mixed", "", "Report.TXT", "a;B=c", "delivery-status", ""},
+      {"multipart/mixed; boundary=\"a;B=c\"; name=Report.TXT; report-type=Delivery-Status", true, "multipart", "mixed",
+       "", "Report.TXT", "a;B=c", "delivery-status", ""},
       {"text/plain; format; charset=us-ascii", false, "text", "plain", "us-ascii", "", "", "",
        "Attribute for Content-Type header has no '=' sign: format\r\n"},
       {"textplain", true, "", "", "", "", "", "", ""},
@@ -377,8 +381,7 @@ TEST(ContentType, Parse) {
   };
   for (const Case& c : cases) {
     String type("x"), subtype("x"), charset("x"), name("x"), boundary("x"), report("x"), errors;
-    EXPECT_EQ(content_type_parse(String(c.value), &errors, &type, &subtype, &charset, &name, &boundary, &report),
-              c.ok)
+    EXPECT_EQ(content_type_parse(String(c.value), &errors, &type, &subtype, &charset, &name, &boundary, &report), c.ok)
         << c.value;
     EXPECT_EQ(str(type), c.type) << c.value;
     EXPECT_EQ(str(subtype), c.subtype) << c.value;

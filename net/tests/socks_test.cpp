@@ -147,7 +147,8 @@ TEST(Socks, ScriptedReplies) {
       {"noreason", false, "Proxy server error: command not supported."},
       {"code42", false, "Proxy server error: code 42"},
       {"version4", false, "Proxy server returned incorrect version."},
-      {"hangup", false, "Failed to receive acknowledgement from proxy server, code 10054: connection closed by remote host"},
+      {"hangup", false,
+       "Failed to receive acknowledgement from proxy server, code 10054: connection closed by remote host"},
   };
   for (const Case& c : cases) {
     ScriptedSocks proxy(c.scenario);
@@ -231,7 +232,8 @@ TEST(Socks, ProxyFailures) {
   ASSERT_TRUE(unnamed.create());
   EXPECT_FALSE(unnamed.connect(loopback(), peer.port));
   EXPECT_EQ(unnamed.last_error, -2);
-  EXPECT_STREQ(unnamed.message_get(), "Failed to resolve the proxy server, code 4: No information available for the domain");
+  EXPECT_STREQ(unnamed.message_get(),
+               "Failed to resolve the proxy server, code 4: No information available for the domain");
 }
 
 }  // namespace
