@@ -3,7 +3,13 @@
 #include <functional>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_element_types.h"
+#include "core/tw_geometry.h"
+#include "core/tw_hashtable.h"
+#include "core/tw_list.h"
+#include "core/tw_net_records.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
 
