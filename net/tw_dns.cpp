@@ -17,6 +17,7 @@
 #include "platform/kernel.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
+#include "storage/tw_settings_access.h"
 #include "system/tw_registry.h"
 #include "system/tw_thread.h"
 #include "system/tw_ticks.h"
@@ -114,21 +115,6 @@ bool text_strings_read(const uint8_t* reply, const RawRecord& r, const char* sep
   return offset == end;
 }
 
-// ---- The resolver's settings, until the settings registry answers them ----
-
-struct DnsSettings {
-  String address;
-  int32_t port = kDnsDefaultPort;
-  int32_t timeout_ms = 30000;
-  bool use_os = true;
-  bool autodetect = true;
-};
-
-const DnsSettings& dns_settings() {
-  static const DnsSettings settings;
-  return settings;
-}
-
 // ---- Shared server detection ----
 
 struct Detection {
@@ -195,17 +181,6 @@ OsOverride& os_override() {
 }
 
 }  // namespace
-
-// ---- Settings ----
-
-String dns_setting_address() { return dns_settings().address; }
-int32_t dns_setting_port() {
-  int32_t port = dns_settings().port;
-  return (port < 1 || port > 65535) ? kDnsDefaultPort : port;
-}
-int32_t dns_setting_timeout() { return dns_settings().timeout_ms; }
-bool dns_setting_use_os() { return dns_settings().use_os; }
-bool dns_setting_autodetect() { return dns_settings().autodetect; }
 
 // ---- Records and texts ----
 
@@ -469,8 +444,8 @@ int32_t dns_response_parse(const uint8_t* reply, int32_t length, dns_response_se
 // ---- The resolver ----
 
 DNS_Resolver::DNS_Resolver() {
-  timeout_ms = dns_setting_timeout();
-  udp.remote_port = dns_setting_autodetect() ? kDnsDefaultPort : dns_setting_port();
+  timeout_ms = dns_timeout_get();
+  udp.remote_port = autodetect_dns_get() ? kDnsDefaultPort : dns_port_get();
   dns_servers_load(servers);
   udp.create();
 }
@@ -482,7 +457,7 @@ void DNS_Resolver::dns_servers_set(const Vector<IP_Address>& list) {
 
 bool DNS_Resolver::dns_os_resolver_is_used() const {
   if (servers.count == 0 || mode == kDnsModeSystem) return true;
-  return mode == kDnsModeSetting && dns_setting_use_os();
+  return mode == kDnsModeSetting && use_os_dns_get();
 }
 
 bool DNS_Resolver::dns_progress_report(uint32_t elapsed_ms) {
@@ -826,8 +801,10 @@ int32_t dns_os_mx_query(const String& name, String* out, uint32_t flags, uint32_
 // ---- Server lists ----
 
 bool dns_servers_load(Vector<IP_Address>& list) {
-  if (dns_setting_autodetect()) return dns_servers_detect(list, false);
-  return dns_servers_parse(dns_setting_address(), list);
+  if (autodetect_dns_get()) return dns_servers_detect(list, false);
+  String text;
+  dns_address_get(&text);
+  return dns_servers_parse(text, list);
 }
 
 bool dns_servers_parse(const String& text, Vector<IP_Address>& list) {

@@ -3,24 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "core/tw_list.h"
 #include "dulm/tw_email_address.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
-
-String wide(const std::string& ascii) {
-  String s;
-  s.assign_widened(ascii.data(), static_cast<int>(ascii.size()));
-  return s;
-}
-
-std::string narrow(const String& w) {
-  String n;
-  n.assign_narrowed_string(w);
-  return str(n);
-}
 
 struct ParseCase {
   const char* text;
@@ -57,23 +44,23 @@ TEST(EmailAddress, ParseRecipients) {
   for (const ParseCase& c : kParseCases) {
     EmailAddressParts p;
     EXPECT_EQ(email_address_parse(&p, String(c.text)), c.ok) << c.text;
-    EXPECT_EQ(str(p.display_name), c.display) << c.text;
-    EXPECT_EQ(str(p.first_name), c.first) << c.text;
-    EXPECT_EQ(str(p.last_name), c.last) << c.text;
-    EXPECT_EQ(str(p.address), c.address) << c.text;
-    EXPECT_EQ(str(p.comment), c.comment) << c.text;
+    EXPECT_EQ(bytes_of(p.display_name), c.display) << c.text;
+    EXPECT_EQ(bytes_of(p.first_name), c.first) << c.text;
+    EXPECT_EQ(bytes_of(p.last_name), c.last) << c.text;
+    EXPECT_EQ(bytes_of(p.address), c.address) << c.text;
+    EXPECT_EQ(bytes_of(p.comment), c.comment) << c.text;
     if (c.ok) {
       std::string address(c.address);
-      EXPECT_EQ(str(p.local_part) + "@" + str(p.domain), address) << c.text;
+      EXPECT_EQ(bytes_of(p.local_part) + "@" + bytes_of(p.domain), address) << c.text;
     }
     // The UTF-16 form gives the same parts.
     EmailAddressParts w;
-    EXPECT_EQ(email_address_parse_wide(&w, wide(c.text)), c.ok) << c.text;
-    EXPECT_EQ(narrow(w.display_name), c.display) << c.text;
-    EXPECT_EQ(narrow(w.first_name), c.first) << c.text;
-    EXPECT_EQ(narrow(w.last_name), c.last) << c.text;
-    EXPECT_EQ(narrow(w.address), c.address) << c.text;
-    EXPECT_EQ(narrow(w.comment), c.comment) << c.text;
+    EXPECT_EQ(email_address_parse_wide(&w, wide_ascii(c.text)), c.ok) << c.text;
+    EXPECT_EQ(narrow_of(w.display_name), c.display) << c.text;
+    EXPECT_EQ(narrow_of(w.first_name), c.first) << c.text;
+    EXPECT_EQ(narrow_of(w.last_name), c.last) << c.text;
+    EXPECT_EQ(narrow_of(w.address), c.address) << c.text;
+    EXPECT_EQ(narrow_of(w.comment), c.comment) << c.text;
   }
 }
 
@@ -81,11 +68,11 @@ TEST(EmailAddress, MailtoQuery) {
   EmailAddressParts p;
   ASSERT_TRUE(
       email_address_parse(&p, String("mailto:ann@example.com?Subject=Hello%20World&cc=bob@example.com?body=x")));
-  EXPECT_EQ(str(p.address), "ann@example.com");
+  EXPECT_EQ(bytes_of(p.address), "ann@example.com");
   ASSERT_NE(p.parameters.get(String("subject")), nullptr);
-  EXPECT_EQ(str(*p.parameters.get(String("subject"))), "Hello World");
-  EXPECT_EQ(str(*p.parameters.get(String("cc"))), "bob@example.com");
-  EXPECT_EQ(str(*p.parameters.get(String("body"))), "x");
+  EXPECT_EQ(bytes_of(*p.parameters.get(String("subject"))), "Hello World");
+  EXPECT_EQ(bytes_of(*p.parameters.get(String("cc"))), "bob@example.com");
+  EXPECT_EQ(bytes_of(*p.parameters.get(String("body"))), "x");
   EXPECT_EQ(p.parameters.chain_count(), 15) << "11 expected entries";
 }
 
@@ -101,7 +88,7 @@ TEST(EmailAddress, LocalPartsAndSplitting) {
   for (const Case& c : locals) {
     EXPECT_EQ(email_local_part_valid(String(c.text.c_str())), c.ok) << c.text;
     if (c.text.find('\xe9') == std::string::npos) {
-      EXPECT_EQ(email_local_part_valid_wide(wide(c.text)), c.ok) << c.text;
+      EXPECT_EQ(email_local_part_valid_wide(wide_ascii(c.text)), c.ok) << c.text;
     }
   }
   // Characters above 255 are not address characters in the UTF-16 form.
@@ -111,15 +98,15 @@ TEST(EmailAddress, LocalPartsAndSplitting) {
 
   String local("x"), domain("x");
   EXPECT_TRUE(email_address_split(String(" Ann <ann@example.com>; more"), &local, &domain));
-  EXPECT_EQ(str(local), "ann");
-  EXPECT_EQ(str(domain), "example.com");
+  EXPECT_EQ(bytes_of(local), "ann");
+  EXPECT_EQ(bytes_of(domain), "example.com");
   EXPECT_FALSE(email_address_split(String("ann.example.com"), &local, &domain));
-  EXPECT_EQ(str(local), "ann") << "outputs are set only on success";
+  EXPECT_EQ(bytes_of(local), "ann") << "outputs are set only on success";
 
-  EXPECT_EQ(str(email_address_extract(String("Ann <ann@example.com>"))), "ann@example.com");
-  EXPECT_EQ(str(email_address_extract(String("Ann <ann@bad>"))), "");
-  EXPECT_EQ(str(email_address_domain(String("\"a@b\" ann@Example.com> rest"))), "Example.com");
-  EXPECT_EQ(str(email_address_domain(String("nothing"))), "");
+  EXPECT_EQ(bytes_of(email_address_extract(String("Ann <ann@example.com>"))), "ann@example.com");
+  EXPECT_EQ(bytes_of(email_address_extract(String("Ann <ann@bad>"))), "");
+  EXPECT_EQ(bytes_of(email_address_domain(String("\"a@b\" ann@Example.com> rest"))), "Example.com");
+  EXPECT_EQ(bytes_of(email_address_domain(String("nothing"))), "");
   EXPECT_TRUE(email_recipient_valid(String("Ann <ann@example.com>")));
   EXPECT_FALSE(email_address_valid(String("Ann <ann@example.com>")));
   EXPECT_TRUE(email_address_valid(String("ann@example.com")));
@@ -159,11 +146,11 @@ TEST(EmailAddress, FindInText) {
     }
     EXPECT_EQ(found, c.found) << c.text;
 
-    String w = wide(c.text);
+    String w = wide_ascii(c.text);
     std::vector<std::string> found_wide;
     start = 0;
     while (email_address_find_wide(w.w_str(), w.length_wide(), &start, &end, c.flags, nullptr)) {
-      found_wide.push_back(narrow(w.substring_wide(start, end - start + 1)));
+      found_wide.push_back(narrow_of(w.substring_wide(start, end - start + 1)));
       start = end + 1;
     }
     // Only the 8-bit scanner stops a domain before three dots in a row.
@@ -187,10 +174,10 @@ TEST(EmailAddress, ListSplit) {
   EXPECT_EQ(email_address_list_split(text, list), 3);
   std::vector<std::string> got;
   CollectionIterator<String> it(list);
-  while (it.next()) got.push_back(str(*it.current));
+  while (it.next()) got.push_back(bytes_of(*it.current));
   EXPECT_EQ(got, (std::vector<std::string>{"a@x.com", "\"Lee, Ann\" <ann@x.com>", "b@y.com"}));
   List<String> wide_list;
-  EXPECT_EQ(email_address_list_split_wide(wide(text.c_str()), wide_list), 3);
+  EXPECT_EQ(email_address_list_split_wide(wide_ascii(text.c_str()), wide_list), 3);
 }
 
 }  // namespace

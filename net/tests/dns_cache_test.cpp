@@ -6,12 +6,11 @@
 #include <string>
 #include <thread>
 
+#include "core/tests/test_support.h"
 #include "core/tw_memory_release.h"
 #include "platform/threads.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
 
 IP_Address address(uint8_t last) {
   IP_Address a;
@@ -65,7 +64,7 @@ TEST_F(DnsCache, KeysIgnoreCaseAndLength) {
   dns_mx_cache_store(String("Example.com"), String("b.mx;a.mx"));
   String list("untouched");
   ASSERT_TRUE(dns_mx_cache_lookup(String("example.COM"), &list, 0));
-  EXPECT_EQ(str(list), "b.mx;a.mx");
+  EXPECT_EQ(bytes_of(list), "b.mx;a.mx");
 }
 
 // An hour, or the record's TTL when that is shorter; a stale entry still
@@ -157,7 +156,7 @@ TEST(DnsCacheRecords, ContainersOfThem) {
   names.set(local, DNS_Cache_Data<String>{60, 1000, String("localhost")});
   names.set(google, DNS_Cache_Data<String>{30, 1000, String("dns.google")});
   ASSERT_NE(names.get(local), nullptr);
-  EXPECT_EQ(str(names.get(local)->value), "localhost");
+  EXPECT_EQ(bytes_of(names.get(local)->value), "localhost");
   EXPECT_EQ(names.get(google)->tick, 30u);
   EXPECT_EQ(names.get(other), nullptr);
   IP_Address eight;

@@ -1,5 +1,6 @@
 // The DNS resolver against a scripted DNS server (servers/dns_server.py) and
 // against dnsmasq, both started by the tests on loopback.
+#include "core/tests/test_support.h"
 #include "net/tw_dns.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,13 @@
 #include "net/tw_dns_cache.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
+#include "storage/tests/settings_test_support.h"
+#include "storage/tw_settings_index.h"
 
 namespace {
 
 using test_servers::Dnsmasq;
 using test_servers::ScriptedDns;
-
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
 
 IP_Address ip(const char* text) {
   IP_Address a;
@@ -68,10 +69,10 @@ TEST(DnsMessages, QueryFormat) {
                                "Example\x03"
                                "com" +
                                std::string("\x00\x00\x0f\x00\x01", 5);
-  EXPECT_EQ(str(q), expected);
+  EXPECT_EQ(bytes_of(q), expected);
   String dotted;
   ASSERT_EQ(dns_query_build(kDnsTypeMX, String("mail.Example.com."), 0x1234, &dotted), kDnsSuccess);
-  EXPECT_EQ(str(dotted), expected) << "a trailing dot is sent like the name without it";
+  EXPECT_EQ(bytes_of(dotted), expected) << "a trailing dot is sent like the name without it";
 
   std::string label64 = std::string(64, 'a') + ".com", name256(256, 'a');
   for (size_t i = 50; i < name256.size(); i += 50) name256[i] = '.';
@@ -136,17 +137,17 @@ TEST(DnsMessages, ResultsAndLists) {
   }
   dns_responses_sort(&set, false);
   std::string order;
-  for (int i = 0; i < 4; ++i) order += str(set.records.at(i)->name) + " ";
+  for (int i = 0; i < 4; ++i) order += bytes_of(set.records.at(i)->name) + " ";
   EXPECT_EQ(order, "c.mx B.mx a.mx b.mx ") << "equal preferences in byte order of their names";
   dns_responses_sort(&set, true);
-  EXPECT_EQ(str(set.records.at(0)->name), "b.mx");
+  EXPECT_EQ(bytes_of(set.records.at(0)->name), "b.mx");
 }
 
 TEST(DnsServers, ParseAndDetect) {
   ValueVector<IP_Address> list;
   EXPECT_TRUE(dns_servers_parse(String("10.0.0.1, 10.0.0.2\r\n  ; 10.9.9.9 is a comment\n10.0.0.3junk,bad\n"), list));
   ASSERT_EQ(list.count, 3);
-  EXPECT_EQ(str(list.at(2)->text()), "10.0.0.3");
+  EXPECT_EQ(bytes_of(list.at(2)->text()), "10.0.0.3");
   ValueVector<IP_Address> none;
   EXPECT_FALSE(dns_servers_parse(String("; nothing\n\nno address"), none));
 
@@ -160,14 +161,14 @@ TEST(DnsServers, ParseAndDetect) {
   ValueVector<IP_Address> found;
   EXPECT_TRUE(dns_servers_detect(found, true));
   ASSERT_EQ(found.count, 2);
-  EXPECT_EQ(str(found.at(0)->text()), "127.0.0.9");
-  EXPECT_EQ(str(found.at(1)->text()), "10.1.1.1");
+  EXPECT_EQ(bytes_of(found.at(0)->text()), "127.0.0.9");
+  EXPECT_EQ(bytes_of(found.at(1)->text()), "10.1.1.1");
   std::ofstream(resolv) << "nameserver 10.2.2.2\n";
   EXPECT_TRUE(dns_servers_detect(found, false));
   EXPECT_EQ(found.count, 2) << "a detection younger than an hour is reused";
   EXPECT_TRUE(dns_servers_detect(found, true));
   ASSERT_EQ(found.count, 1);
-  EXPECT_EQ(str(found.at(0)->text()), "10.2.2.2");
+  EXPECT_EQ(bytes_of(found.at(0)->text()), "10.2.2.2");
   std::ofstream(resolv) << "# none\n";
   EXPECT_FALSE(dns_servers_detect(found, true));
   EXPECT_EQ(found.count, 0);
@@ -182,9 +183,9 @@ TEST(DnsResolver, AnswersWithoutAPacket) {
   own_queries(r, {"127.0.0.1"}, server.port, 2000);
   IP_Address out;
   ASSERT_EQ(r.dns_address_lookup(String("LocalHost"), &out, 0), kDnsSuccess);
-  EXPECT_EQ(str(out.text()), "127.0.0.1");
+  EXPECT_EQ(bytes_of(out.text()), "127.0.0.1");
   ASSERT_EQ(r.dns_address_lookup(String("10.1.2.3"), &out, 0), kDnsSuccess);
-  EXPECT_EQ(str(out.text()), "10.1.2.3");
+  EXPECT_EQ(bytes_of(out.text()), "10.1.2.3");
   const char* invalid[] = {"abc", "a..example.com", ".a.example.com"};
   for (const char* name : invalid) EXPECT_EQ(r.dns_address_lookup(String(name), &out, kNoCache), kDnsInvalidDomain);
   EXPECT_TRUE(server.queries().empty());
@@ -228,7 +229,7 @@ TEST(DnsResolver, RepliesOfTheScriptedServer) {
     own_queries(r, {"127.0.0.1"}, server.port, 3000);
     IP_Address out;
     EXPECT_EQ(r.dns_address_lookup(String(c.name), &out, kNoCache), c.code) << c.name;
-    EXPECT_EQ(str(out.text()), c.address) << c.name;
+    EXPECT_EQ(bytes_of(out.text()), c.address) << c.name;
   }
   // The truncated reply was followed by the same query over TCP.
   std::vector<std::string> trunc;
@@ -245,8 +246,8 @@ TEST(DnsResolver, TextAndUnknownRecords) {
   dns_response_set set;
   ASSERT_EQ(r.dns_query_with_retries(kDnsTypeTXT, String("txt.example.test"), &set), kDnsSuccess);
   ASSERT_EQ(set.records.count, 2);
-  EXPECT_EQ(str(set.records.at(0)->name), "v=spf1  -all");
-  EXPECT_EQ(str(set.records.at(1)->name), "hello");
+  EXPECT_EQ(bytes_of(set.records.at(0)->name), "v=spf1  -all");
+  EXPECT_EQ(bytes_of(set.records.at(1)->name), "hello");
   EXPECT_EQ(set.records.at(1)->ttl, 60u);
   dns_response_set bad;
   EXPECT_EQ(r.dns_query_with_retries(kDnsTypeTXT, String("badtxt.example.test"), &bad), kDnsBadText);
@@ -256,7 +257,7 @@ TEST(DnsResolver, TextAndUnknownRecords) {
   ASSERT_EQ(mixed.records.count, 2);
   EXPECT_EQ(mixed.records.at(0)->type, 250);
   EXPECT_EQ(mixed.records.at(0)->ttl, 60u);
-  EXPECT_EQ(str(mixed.records.at(1)->address.text()), "10.4.4.4");
+  EXPECT_EQ(bytes_of(mixed.records.at(1)->address.text()), "10.4.4.4");
 }
 
 TEST(DnsResolver, MailExchangers) {
@@ -284,7 +285,7 @@ TEST(DnsResolver, MailExchangers) {
     String out("x");
     uint32_t ttl = 0;
     EXPECT_EQ(r.dns_mx_lookup(String(c.domain), &out, c.flags | kNoCache, &ttl), c.code) << c.domain;
-    EXPECT_EQ(str(out), c.servers) << c.domain;
+    EXPECT_EQ(bytes_of(out), c.servers) << c.domain;
     if (std::string(c.domain).rfind("compress", 0) == 0) {
       EXPECT_EQ(ttl, 300u) << "the first record's TTL";
     }
@@ -380,7 +381,7 @@ TEST(DnsResolver, CachesOwnAnswers) {
   own_queries(r, {"127.0.0.1"}, server.port, 3000);
   IP_Address out;
   ASSERT_EQ(r.dns_address_lookup(String("ttl5.example.test"), &out, 0), kDnsSuccess);
-  EXPECT_EQ(str(out.text()), "10.0.0.5");
+  EXPECT_EQ(bytes_of(out.text()), "10.0.0.5");
   ASSERT_EQ(r.dns_address_lookup(String("TTL5.example.test"), &out, 0), kDnsSuccess);
   EXPECT_EQ(server.queries().size(), 1u) << "the second answer came from the cache";
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // six seconds on the fast clock
@@ -399,12 +400,12 @@ TEST(DnsResolver, Dnsmasq) {
   own_queries(r, {"127.0.0.1"}, dnsmasq.port, 3000);
   IP_Address out;
   ASSERT_EQ(r.dns_address_lookup(String("www.pravix.test"), &out, kNoCache), kDnsSuccess);
-  EXPECT_EQ(str(out.text()), "10.20.30.40");
+  EXPECT_EQ(bytes_of(out.text()), "10.20.30.40");
   EXPECT_EQ(r.dns_address_lookup(String("nothere.pravix.test"), &out, kNoCache), kDnsNameError);
   String servers;
   uint32_t ttl = 0;
   ASSERT_EQ(r.dns_mx_lookup(String("pravix.test"), &servers, kDnsAllServers | kNoCache, &ttl), kDnsSuccess);
-  EXPECT_EQ(str(servers), "mail1.pravix.test;mail2.pravix.test");
+  EXPECT_EQ(bytes_of(servers), "mail1.pravix.test;mail2.pravix.test");
   EXPECT_EQ(ttl, 300u);
 
   // The system resolver's path, pointed at dnsmasq.
@@ -412,11 +413,11 @@ TEST(DnsResolver, Dnsmasq) {
   dns_os_servers_override(&local, 1, dnsmasq.port);
   String text;
   EXPECT_EQ(dns_os_mx_query(String("pravix.test"), &text, kDnsOsAllRecords, &ttl), kDnsSuccess);
-  EXPECT_EQ(str(text), "mail1.pravix.test;mail2.pravix.test");
+  EXPECT_EQ(bytes_of(text), "mail1.pravix.test;mail2.pravix.test");
   EXPECT_EQ(dns_os_mx_query(String("pravix.test"), &text, 0, &ttl), kDnsSuccess);
-  EXPECT_EQ(str(text), "mail1.pravix.test");
+  EXPECT_EQ(bytes_of(text), "mail1.pravix.test");
   EXPECT_EQ(dns_os_query_text(String("www.pravix.test"), kDnsTypeA, &text, 0, &ttl), kDnsSuccess);
-  EXPECT_EQ(str(text), "10.20.30.40");
+  EXPECT_EQ(bytes_of(text), "10.20.30.40");
   int32_t status = dns_os_mx_query(String("nothere.pravix.test"), &text, kDnsOsNoNameFallback, nullptr);
   EXPECT_EQ(dns_result_from_os_error(status), kDnsNameError);
 
@@ -424,8 +425,47 @@ TEST(DnsResolver, Dnsmasq) {
   own_queries(system, {"127.0.0.1"}, dnsmasq.port, 3000);
   system.mode = kDnsModeSystem;
   ASSERT_EQ(system.dns_mx_lookup(String("pravix.test"), &servers, kDnsAllServers | kNoCache, nullptr), kDnsSuccess);
-  EXPECT_EQ(str(servers), "mail1.pravix.test;mail2.pravix.test");
+  EXPECT_EQ(bytes_of(servers), "mail1.pravix.test;mail2.pravix.test");
   dns_os_servers_override(nullptr, 0, 0);
+}
+
+// A resolver takes its time-out, port, servers and mode from the settings.
+class DnsSettings : public SettingsHome {};
+
+TEST_F(DnsSettings, ResolverReadsTheSettings) {
+  ScriptedDns server("127.0.0.1");
+  ASSERT_NE(server.port, 0);
+  start();
+  {
+    DNS_Resolver r;
+    EXPECT_EQ(r.timeout_ms, 30000);
+    EXPECT_EQ(r.udp.remote_port, 53);
+    EXPECT_EQ(r.mode, kDnsModeSetting);
+    EXPECT_TRUE(r.dns_os_resolver_is_used()) << "Use_OS_DNS is on by default";
+  }
+  Var v;
+  v.set_bool(false);
+  setting_store(kSettingAutoDetectDNS, v, 0);
+  setting_store(kSettingUse_OS_DNS, v, 0);
+  v.set_cstr("; the test server\r\n127.0.0.1");
+  setting_store(kSettingDNS_Address, v, 0);
+  v.set_int(server.port);
+  setting_store(kSettingDNS_Port, v, 0);
+  v.set_int(2500);
+  setting_store(kSettingDNS_Timeout, v, 0);
+
+  DNS_Resolver r;
+  EXPECT_EQ(r.timeout_ms, 2500);
+  EXPECT_EQ(r.udp.remote_port, server.port);
+  ASSERT_EQ(r.servers.count, 1);
+  EXPECT_EQ(bytes_of(r.servers.at(0)->text()), "127.0.0.1");
+  EXPECT_FALSE(r.dns_os_resolver_is_used());
+  dns_caches_release();
+  IP_Address out;
+  ASSERT_EQ(dns_address_resolve(String("a.example.test"), &out, 0, nullptr), kDnsSuccess);
+  EXPECT_EQ(bytes_of(out.text()), "10.0.0.1");
+  EXPECT_EQ(server.queries().size(), 1u);
+  dns_caches_release();
 }
 
 }  // namespace
