@@ -252,7 +252,7 @@ int32_t dns_result_from_os_error(int32_t status) {
     case 9556:
     case 9560: return kDnsInvalidDomain;
     case kDnsOsTimeout: return kDnsTimeout;
-    case 8257:
+    case kDnsOsEmpty:
     case kDnsOsNoRecords: return kDnsNoInformation;
     case kDnsOsNoTcpIp: return kDnsNoInternet;
     case 10054: return kDnsConnectionReset;
@@ -502,10 +502,9 @@ int32_t DNS_Resolver::tcp_exchange(const String& message, uint16_t id, String* r
 
 int32_t DNS_Resolver::dns_query(int32_t type, const String& name, dns_response_set* set, uint32_t start_tick) {
   if (servers.count == 0) return kDnsNoServer;
-  if (udp.handle == INVALID_SOCKET) {
-    if (!udp.create()) return kDnsNoSocket;
-    if (!local_address.is_zero()) udp.bind_local(local_address);
-  }
+  if (udp.handle == INVALID_SOCKET && !udp.create()) return kDnsNoSocket;
+  // The local adapter may have been set after the socket was made.
+  if (!local_address.is_zero() && !(udp.state & kSocketBound)) udp.bind_local(local_address);
   uint16_t id = dns_query_id_next();
   String message;
   int32_t built = dns_query_build(type, name, id, &message);
@@ -758,11 +757,13 @@ int32_t dns_os_query_text(const String& name, int32_t type, String* out, uint32_
   dns_response_set set;
   int32_t status = dns_os_query(name, type, &set, flags);
   if (set.records.count == 0) {
-    if (type == kDnsTypeMX && !(flags & kDnsOsNoNameFallback) && (status == kDnsSuccess || status == kDnsOsNoRecords)) {
+    // A domain without mail servers receives its mail itself. A missing
+    // system resolver is still reported, so that the caller asks itself.
+    if (type == kDnsTypeMX && !(flags & kDnsOsNoNameFallback) && status != kDnsOsUnavailable) {
       *out = name;
       return kDnsSuccess;
     }
-    return status == kDnsSuccess ? 8257 : status;
+    return status == kDnsSuccess ? kDnsOsEmpty : status;
   }
   if (ttl_out) *ttl_out = set.records.at(0)->ttl;
   switch (type) {
@@ -790,7 +791,7 @@ int32_t dns_os_query_text(const String& name, int32_t type, String* out, uint32_
       break;
     default: break;
   }
-  if (out->is_empty() && !(flags & kDnsOsEmptyIsSuccess)) return 8257;
+  if (out->is_empty() && !(flags & kDnsOsEmptyIsSuccess)) return kDnsOsEmpty;
   return kDnsSuccess;
 }
 

@@ -95,6 +95,7 @@ constexpr int32_t kDnsModeSystem = 2;   // always the system's resolver
 // client, which dns_result_from_os_error maps).
 constexpr int32_t kDnsOsUnavailable = 120;
 constexpr int32_t kDnsOsTimeout = 1460;
+constexpr int32_t kDnsOsEmpty = 8257;  // an answer without records
 constexpr int32_t kDnsOsNoRecords = 9501;
 constexpr int32_t kDnsOsRcodeBase = 9000;  // + the reply's RCODE
 constexpr int32_t kDnsOsNoTcpIp = 9852;
@@ -220,4 +221,3 @@ bool dns_servers_parse(const String& text, Vector<IP_Address>& list);
 // The machine's name servers from the registry, found at most once an hour
 // unless forced.
 bool dns_servers_detect(Vector<IP_Address>& list, bool force);
-

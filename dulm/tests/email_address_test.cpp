@@ -40,27 +40,30 @@ const ParseCase kParseCases[] = {
     {"", false, "", "", "", "", ""},
 };
 
+// Both forms give the same parts: the 8-bit form as bytes, the UTF-16 form
+// as characters.
 TEST(EmailAddress, ParseRecipients) {
-  for (const ParseCase& c : kParseCases) {
-    EmailAddressParts p;
-    EXPECT_EQ(email_address_parse(&p, String(c.text)), c.ok) << c.text;
-    EXPECT_EQ(bytes_of(p.display_name), c.display) << c.text;
-    EXPECT_EQ(bytes_of(p.first_name), c.first) << c.text;
-    EXPECT_EQ(bytes_of(p.last_name), c.last) << c.text;
-    EXPECT_EQ(bytes_of(p.address), c.address) << c.text;
-    EXPECT_EQ(bytes_of(p.comment), c.comment) << c.text;
-    if (c.ok) {
-      std::string address(c.address);
-      EXPECT_EQ(bytes_of(p.local_part) + "@" + bytes_of(p.domain), address) << c.text;
+  struct Form {
+    bool (*parse)(EmailAddressParts*, const String&);
+    String (*input)(const std::string&);
+    std::string (*text)(const String&);
+  } forms[] = {
+      {email_address_parse, string_of, bytes_of},
+      {email_address_parse_wide, wide_ascii, narrow_of},
+  };
+  for (const Form& f : forms) {
+    for (const ParseCase& c : kParseCases) {
+      EmailAddressParts p;
+      EXPECT_EQ(f.parse(&p, f.input(c.text)), c.ok) << c.text;
+      EXPECT_EQ(f.text(p.display_name), c.display) << c.text;
+      EXPECT_EQ(f.text(p.first_name), c.first) << c.text;
+      EXPECT_EQ(f.text(p.last_name), c.last) << c.text;
+      EXPECT_EQ(f.text(p.address), c.address) << c.text;
+      EXPECT_EQ(f.text(p.comment), c.comment) << c.text;
+      if (c.ok) {
+        EXPECT_EQ(f.text(p.local_part) + "@" + f.text(p.domain), c.address) << c.text;
+      }
     }
-    // The UTF-16 form gives the same parts.
-    EmailAddressParts w;
-    EXPECT_EQ(email_address_parse_wide(&w, wide_ascii(c.text)), c.ok) << c.text;
-    EXPECT_EQ(narrow_of(w.display_name), c.display) << c.text;
-    EXPECT_EQ(narrow_of(w.first_name), c.first) << c.text;
-    EXPECT_EQ(narrow_of(w.last_name), c.last) << c.text;
-    EXPECT_EQ(narrow_of(w.address), c.address) << c.text;
-    EXPECT_EQ(narrow_of(w.comment), c.comment) << c.text;
   }
 }
 

@@ -398,8 +398,10 @@ TEST(DnsResolver, Dnsmasq) {
   ASSERT_NE(dnsmasq.port, 0) << dnsmasq.process.output();
   DNS_Resolver r;
   own_queries(r, {"127.0.0.1"}, dnsmasq.port, 3000);
+  r.local_address = ip("127.0.0.1");  // set after the socket was made: bound before the query
   IP_Address out;
   ASSERT_EQ(r.dns_address_lookup(String("www.pravix.test"), &out, kNoCache), kDnsSuccess);
+  EXPECT_TRUE(r.udp.state & kSocketBound);
   EXPECT_EQ(bytes_of(out.text()), "10.20.30.40");
   EXPECT_EQ(r.dns_address_lookup(String("nothere.pravix.test"), &out, kNoCache), kDnsNameError);
   String servers;
@@ -420,6 +422,8 @@ TEST(DnsResolver, Dnsmasq) {
   EXPECT_EQ(bytes_of(text), "10.20.30.40");
   int32_t status = dns_os_mx_query(String("nothere.pravix.test"), &text, kDnsOsNoNameFallback, nullptr);
   EXPECT_EQ(dns_result_from_os_error(status), kDnsNameError);
+  EXPECT_EQ(dns_os_mx_query(String("nothere.pravix.test"), &text, 0, nullptr), kDnsSuccess);
+  EXPECT_EQ(bytes_of(text), "nothere.pravix.test") << "without mail servers the domain itself";
 
   DNS_Resolver system;
   own_queries(system, {"127.0.0.1"}, dnsmasq.port, 3000);
