@@ -472,7 +472,7 @@ const IP_Address* DNS_Resolver::dns_server_next() {
   return servers.at(static_cast<int>(turn % static_cast<uint32_t>(servers.count)));
 }
 
-int32_t DNS_Resolver::tcp_exchange(const String& message, uint16_t id, String* reply) {
+int32_t DNS_Resolver::tcp_exchange(const String& message, uint16_t id, uint32_t start_tick, String* reply) {
   Socket tcp;
   if (!tcp.create()) return kDnsNoSocket;
   if (!local_address.is_zero()) tcp.bind_local(local_address);
@@ -480,7 +480,7 @@ int32_t DNS_Resolver::tcp_exchange(const String& message, uint16_t id, String* r
   if (!server) return kDnsNoServer;
   if (!tcp.connect(*server, udp.remote_port))
     return tcp.last_error == WSAECONNREFUSED ? kDnsTcpRefused : kDnsNoConnection;
-  if (dns_progress_report(0)) return kDnsAborted;
+  if (dns_progress_report(tick_count_elapsed(start_tick))) return kDnsAborted;
   String framed;
   framed.append_char(static_cast<char>((message.length >> 8) & 0xFF));
   framed.append_char(static_cast<char>(message.length & 0xFF));
@@ -533,7 +533,7 @@ int32_t DNS_Resolver::dns_query(int32_t type, const String& name, dns_response_s
       for (int i = 0; i < asked.count; ++i) from_asked = from_asked || *asked.at(i) == udp.sender_address;
       if (from_asked) {
         if (u16_at(bytes_of(datagram) + 2) & kFlagTruncated) {
-          int32_t code = tcp_exchange(message, id, &datagram);
+          int32_t code = tcp_exchange(message, id, start_tick, &datagram);
           if (code != kDnsSuccess) return code;
         }
         return dns_response_parse(bytes_of(datagram), datagram.length, set);

@@ -170,7 +170,7 @@ class DNS_Resolver {
   const IP_Address* dns_server_next();
 
  private:
-  int32_t tcp_exchange(const String& message, uint16_t id, String* reply);
+  int32_t tcp_exchange(const String& message, uint16_t id, uint32_t start_tick, String* reply);
 };
 
 // A resolver on the stack with the given local adapter (may be null):
