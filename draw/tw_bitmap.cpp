@@ -412,7 +412,7 @@ uint32_t Bitmap::pixel_get(int x, int y) const {
 void Bitmap::pixel_set(int x, int y, uint32_t value) {
   if (x < 0 || x >= width || y < 0 || y >= pixel_height()) return;
   raw_write(row(y), bits, x, value);
-  changed();
+  pixels_changed();
 }
 
 Color Bitmap::pixel_color_get(int x, int y) const { return palette_entry_get(pixel_get(x, y)); }
@@ -465,7 +465,7 @@ bool Bitmap::palette_entry_set(int index, Color color) {
   e[1] = color.green;
   e[2] = color.red;
   if (palette_entry_size == 4) e[3] = 0;
-  changed();
+  pixels_changed();
   return true;
 }
 
@@ -481,7 +481,7 @@ void Bitmap::key_set(uint32_t value) {
 void Bitmap::pixels_clear() {
   if (is_empty()) return;
   std::memset(pixels(), 0, static_cast<size_t>(row_size()) * pixel_height());
-  changed();
+  pixels_changed();
 }
 
 void Bitmap::color_replace(uint32_t from, uint32_t to) {
@@ -492,7 +492,7 @@ void Bitmap::color_replace(uint32_t from, uint32_t to) {
       if (raw_read(r, bits, x) == from) raw_write(r, bits, x, to);
     }
   }
-  changed();
+  pixels_changed();
 }
 
 bool Bitmap::colorize(uint32_t color, int limit) {
@@ -503,7 +503,7 @@ bool Bitmap::colorize(uint32_t color, int limit) {
       if (r[4 * x + 3] <= limit) raw_write(r, 32, x, color);
     }
   }
-  changed();
+  pixels_changed();
   return true;
 }
 
@@ -559,7 +559,7 @@ bool Bitmap::mask_bit_get(int x, int y) const {
 void Bitmap::mask_bit_set(int x, int y, bool transparent) {
   if (mask_offset <= 0 || x < 0 || x >= width || y < 0 || y >= pixel_height()) return;
   raw_write(mask_row(y), 1, x, transparent ? 1 : 0);
-  changed();
+  pixels_changed();
 }
 
 bool Bitmap::mask_ensure() {
@@ -595,7 +595,7 @@ void Bitmap::masked_pixels_clear() {
     }
   }
   transparent_color = kNoColor;
-  changed();
+  pixels_changed();
 }
 
 // ---- Composition and shape ----
@@ -615,7 +615,7 @@ bool Bitmap::checkerboard_apply(int square) {
         p[3] = 255;
       }
     }
-    changed();
+    pixels_changed();
     return true;
   }
   if (key < 0 || bits < 16) return false;
@@ -629,7 +629,7 @@ bool Bitmap::checkerboard_apply(int square) {
       raw_write(r, bits, x, (x / square + y / square) % 2 == 0 ? light : dark);
     }
   }
-  changed();
+  pixels_changed();
   return true;
 }
 
@@ -682,7 +682,7 @@ bool Bitmap::blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, i
       raw_write(to, bits, dx + x, v);
     }
   }
-  changed();
+  pixels_changed();
   return true;
 }
 

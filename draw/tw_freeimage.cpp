@@ -195,6 +195,19 @@ bool Image::exif_short_get(const char* key, int tag_id, int* value) const {
   return true;
 }
 
+bool Image::exif_short_set(const char* key, int tag_id, int value) {
+  if (!is_valid()) return false;
+  FITAG* tag = FreeImage_CreateTag();
+  if (!tag) return false;
+  WORD word = static_cast<WORD>(value);
+  bool ok = FreeImage_SetTagKey(tag, key) && FreeImage_SetTagID(tag, static_cast<WORD>(tag_id)) &&
+            FreeImage_SetTagType(tag, FIDT_SHORT) && FreeImage_SetTagCount(tag, 1) &&
+            FreeImage_SetTagLength(tag, sizeof word) && FreeImage_SetTagValue(tag, &word) &&
+            FreeImage_SetMetadata(FIMD_EXIF_MAIN, dib_of(image_), key, tag);
+  FreeImage_DeleteTag(tag);
+  return ok;
+}
+
 // ---- MultiPageImage ----
 
 bool MultiPageImage::open(const void* bytes, int length, int format, int flags) {

@@ -111,12 +111,146 @@ bool jpeg2000_sizes_check(const uint8_t* p, int64_t length) {
   return false;
 }
 
+// ---- JPEG metadata ----
+// The library's readers of JPEG metadata (EXIF, IPTC, thumbnails) trust the
+// counts and offsets inside them and read past their segment when those
+// are damaged. The decoder gets the JPEG without those segments; the one
+// piece of metadata the program uses, the EXIF orientation, is read here
+// with every count and offset checked and given to the decoded image.
+
+// The segments the decoder needs besides the image data: JFIF (APP0) and
+// Adobe's colour transform (APP14).
+bool jpeg_segment_kept(int marker, const uint8_t* data, int64_t size) {
+  if (marker == 0xE0) return size >= 5 && std::memcmp(data, "JFIF\0", 5) == 0;
+  if (marker == 0xEE) return true;
+  return !(marker >= 0xE1 && marker <= 0xEF) && marker != 0xFE;
+}
+
+// Calls visit(marker, offset, data, size) for each segment before the image data;
+// returns the offset where the segments end (the rest is image data), or
+// -1 for bytes that do not start as a JPEG.
+template <class F>
+int64_t jpeg_segments_walk(const uint8_t* p, int64_t length, F visit) {
+  if (length < 4 || p[0] != 0xFF || p[1] != 0xD8) return -1;
+  int64_t at = 2;
+  while (at + 4 <= length && p[at] == 0xFF) {
+    int marker = p[at + 1];
+    if (marker == 0xD9 || marker == 0xDA || marker == 0xFF) break;
+    int64_t size = (p[at + 2] << 8) | p[at + 3];
+    if (size < 2 || at + 2 + size > length) break;
+    visit(marker, at, p + at + 4, size - 2);
+    at += 2 + size;
+  }
+  return at;
+}
+
+uint16_t tiff_u16(const uint8_t* p, bool big) { return big ? static_cast<uint16_t>((p[0] << 8) | p[1]) : u16_le(p); }
+uint32_t tiff_u32(const uint8_t* p, bool big) {
+  return big ? u32_be(p) : p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The Orientation tag of the first directory of an EXIF segment's TIFF
+// structure; -1 when there is none or the structure is damaged.
+int exif_orientation_read(const uint8_t* data, int64_t size) {
+  if (size < 6 + 8 || std::memcmp(data, "Exif\0\0", 6) != 0) return -1;
+  const uint8_t* tiff = data + 6;
+  int64_t n = size - 6;
+  bool big = tiff[0] == 'M';
+  if (!((tiff[0] == 'I' && tiff[1] == 'I') || (big && tiff[1] == 'M')) || tiff_u16(tiff + 2, big) != 42) return -1;
+  int64_t dir = tiff_u32(tiff + 4, big);
+  if (dir < 8 || dir + 2 > n) return -1;
+  int64_t count = tiff_u16(tiff + dir, big);
+  for (int64_t i = 0; i < count && dir + 2 + 12 * (i + 1) <= n; ++i) {
+    const uint8_t* e = tiff + dir + 2 + 12 * i;
+    if (tiff_u16(e, big) != kExifTagOrientation) continue;
+    if (tiff_u16(e + 2, big) != 3 || tiff_u32(e + 4, big) != 1) return -1;
+    return tiff_u16(e + 8, big);
+  }
+  return -1;
+}
+
+// The JPEG without the metadata segments the decoder does not need (a copy
+// only when there is any), and its EXIF orientation (-1 for none).
+bool jpeg_metadata_strip(const void* bytes, int length, String* out, int* orientation) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  *orientation = -1;
+  std::vector<std::pair<int64_t, int64_t>> dropped;
+  int64_t end = jpeg_segments_walk(p, length, [&](int marker, int64_t at, const uint8_t* data, int64_t size) {
+    if (marker == 0xE1 && *orientation < 0) *orientation = exif_orientation_read(data, size);
+    if (!jpeg_segment_kept(marker, data, size)) dropped.emplace_back(at, size + 4);
+  });
+  if (end < 0 || dropped.empty()) return false;
+  out->free();
+  int64_t from = 0;
+  for (const auto& d : dropped) {
+    out->append(p + from, static_cast<int>(d.first - from));
+    from = d.first + d.second;
+  }
+  out->append(p + from, static_cast<int>(length - from));
+  return true;
+}
+
+// ---- WebP metadata ----
+// A WebP file's EXIF chunk goes to the same EXIF reader; the decoder gets
+// the file without it.
+
+// The file without its EXIF chunks (a copy only when there is any), the
+// extended header's EXIF flag cleared. False when there is nothing to take
+// out or the chunks do not lead to the end of the file.
+bool webp_exif_strip(const void* bytes, int length, String* out) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  if (length < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WEBP", 4) != 0) return false;
+  std::vector<std::pair<int64_t, int64_t>> kept;
+  bool dropped = false;
+  int64_t at = 12;
+  while (at + 8 <= length) {
+    int64_t size = p[at + 4] | (p[at + 5] << 8) | (p[at + 6] << 16) | (static_cast<int64_t>(p[at + 7]) << 24);
+    int64_t whole = 8 + size + (size & 1);
+    if (at + whole > length) whole = length - at;  // the last chunk may lack its pad byte
+    if (8 + size > whole) return false;
+    if (std::memcmp(p + at, "EXIF", 4) == 0) {
+      dropped = true;
+    } else {
+      kept.emplace_back(at, whole);
+    }
+    at += whole;
+  }
+  if (!dropped) return false;
+  out->assign(p, 12);
+  for (const auto& k : kept) {
+    int64_t start = out->length;
+    out->append(p + k.first, static_cast<int>(k.second));
+    if (std::memcmp(out->data + start, "VP8X", 4) == 0 && k.second > 8) out->data[start + 8] &= ~0x08;
+  }
+  uint32_t riff = static_cast<uint32_t>(out->length - 8);
+  for (int i = 0; i < 4; ++i) out->data[4 + i] = static_cast<char>(riff >> (8 * i));
+  return true;
+}
+
+// The bytes the library is given for a format: a JPEG without its metadata
+// segments (with the orientation they held), a WebP file without EXIF.
+struct LibraryInput {
+  const void* bytes;
+  int length;
+  int orientation = -1;
+  String stripped;
+
+  LibraryInput(const void* b, int n, int format) : bytes(b), length(n) {
+    if ((format == kImageFormatJpeg && jpeg_metadata_strip(b, n, &stripped, &orientation)) ||
+        (format == kImageFormatWebp && webp_exif_strip(b, n, &stripped))) {
+      bytes = stripped.data;
+      length = stripped.length;
+    }
+  }
+};
+
 // Whether bytes of a format may be given to the library. The library
 // allocates the pixels before it reads them, so the size a header promises
 // must be known and stay within kImageBytesMax: read by the library without
 // pixels where the format allows, by the checks here for GIF and JPEG 2000,
 // fixed for Koala pictures. Formats whose size is known only once they are
-// decoded are refused. BMP and icon files are also checked field by field.
+// decoded are refused, and so are those whose metadata the library reads
+// without checks. BMP and icon files are also checked field by field.
 bool image_bytes_safe(const void* bytes, int length, int format, int flags) {
   const auto* p = static_cast<const uint8_t*>(bytes);
   switch (format) {
@@ -126,6 +260,11 @@ bool image_bytes_safe(const void* bytes, int length, int format, int flags) {
     case kImageFormatJ2k:
     case kImageFormatJp2: return jpeg2000_sizes_check(p, length);
     case kImageFormatKoala: return true;
+    // Their EXIF, thumbnails and other metadata go through the library's
+    // unchecked readers, and cannot be taken out from outside.
+    case kImageFormatPsd:
+    case kImageFormatJxr:
+    case kImageFormatRaw: return false;
   }
   return image_library_header_only_supported(format) && image_header_size_check(bytes, length, format, flags);
 }
@@ -149,16 +288,22 @@ int file_flags(int format, int flags) {
 
 bool page_load(Image* image, const String& bytes, int format, int page, int flags) {
   image->clear();
-  if (!image_page_safe(bytes.data, bytes.length, format, page, flags)) return false;
+  LibraryInput in(bytes.data, bytes.length, format);
+  if (!image_page_safe(in.bytes, in.length, format, page, flags)) return false;
   MultiPageImage pages;
-  return pages.open(bytes.data, bytes.length, format, flags) && pages.page_copy(page, image) && image->is_valid();
+  return pages.open(in.bytes, in.length, format, flags) && pages.page_copy(page, image) && image->is_valid();
 }
 
-// Decodes bytes of a known format after the safety checks.
+// Decodes bytes of a known format after the safety checks; a JPEG's
+// orientation is given back to the image.
 bool image_decode(Image* image, const void* bytes, int length, int format, int flags) {
   image->clear();
-  return format >= 0 && image_bytes_safe(bytes, length, format, flags) &&
-         image->load_memory(bytes, length, format, flags);
+  LibraryInput in(bytes, length, format);
+  if (format < 0 || !image_bytes_safe(in.bytes, in.length, format, flags) ||
+      !image->load_memory(in.bytes, in.length, format, flags))
+    return false;
+  if (in.orientation >= 0) image->exif_short_set("Orientation", kExifTagOrientation, in.orientation);
+  return true;
 }
 
 // A file's bytes read as image_load_file reads them: an icon's best entry,
@@ -440,9 +585,10 @@ bool image_load_picture_data(Image* image, const Bitmap& picture) {
 
 int image_page_count_memory(const String& bytes) {
   int format = image_format_sniff_string(bytes);
-  if (format < 0 || !image_bytes_safe(bytes.data, bytes.length, format, 0)) return 0;
+  LibraryInput in(bytes.data, bytes.length, format);
+  if (format < 0 || !image_bytes_safe(in.bytes, in.length, format, 0)) return 0;
   MultiPageImage pages;
-  if (!pages.open(bytes.data, bytes.length, format, kImageLoadHeaderOnly)) return 0;
+  if (!pages.open(in.bytes, in.length, format, kImageLoadHeaderOnly)) return 0;
   return pages.page_count();
 }
 

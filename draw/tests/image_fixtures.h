@@ -233,6 +233,41 @@ inline Bytes jpeg_with_orientation(const Bytes& jpeg, int orientation) {
   return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 
+// A TIFF structure for an EXIF payload whose first directory claims 65535
+// entries but holds one, the Orientation 6.
+inline Bytes exif_tiff_overlong() {
+  Bytes tiff("II*\0", 4);
+  put_u32_le(tiff, 8);
+  put_u16_le(tiff, 0xFFFF);
+  put_u16_le(tiff, 274);
+  put_u16_le(tiff, 3);
+  put_u32_le(tiff, 1);
+  put_u16_le(tiff, 6);
+  put_u16_le(tiff, 0);
+  return tiff;
+}
+
+// A simple WebP file (RIFF, WEBP, one VP8 chunk) made extended, with an
+// EXIF chunk after the image.
+inline Bytes webp_with_exif(const Bytes& simple, int width, int height, const Bytes& exif) {
+  Bytes x("VP8X", 4);
+  put_u32_le(x, 10);
+  x += '\x08';  // EXIF present
+  x += Bytes(3, '\0');
+  put_u16_le(x, static_cast<uint32_t>(width - 1));
+  x += '\0';
+  put_u16_le(x, static_cast<uint32_t>(height - 1));
+  x += '\0';
+  Bytes e("EXIF", 4);
+  put_u32_le(e, static_cast<uint32_t>(exif.size()));
+  e += exif;
+  if (e.size() % 2) e += '\0';
+  Bytes body = Bytes("WEBP", 4) + x + simple.substr(12) + e;
+  Bytes file("RIFF", 4);
+  put_u32_le(file, static_cast<uint32_t>(body.size()));
+  return file + body;
+}
+
 // ---- Seeds of the fuzz tests ----
 
 struct Seed {

@@ -231,6 +231,52 @@ TEST(ImageLoad, JpegOrientationMakesItUpright) {
   EXPECT_EQ(image.width(), 16);
 }
 
+// Metadata the image library reads without checking its counts never
+// reaches it: a JPEG's metadata segments and a WebP file's EXIF chunk are
+// taken out first (the JPEG's orientation read by our own reader), and
+// formats whose metadata cannot be taken out are refused.
+TEST(ImageLoad, DamagedMetadataNeverReachesTheLibrary) {
+  Bytes jpeg = quarters_jpeg(1);
+  Bytes segment("\xFF\xE1", 2);
+  Bytes exif = Bytes("Exif\0\0", 6) + fixtures::exif_tiff_overlong();
+  fixtures::put_u16_be(segment, static_cast<uint32_t>(2 + exif.size()));
+  Bytes damaged = jpeg.substr(0, 2) + segment + exif + jpeg.substr(2);
+  Bitmap b;
+  ASSERT_TRUE(bitmap_load_string(S(damaged), &b, 0, 0, 0, nullptr));
+  EXPECT_EQ(b.width, 16);  // still turned by its orientation
+  String out;
+  ASSERT_TRUE(image_data_uri_make(S(damaged), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(text(out), "data:image/jpeg;base64," + base64_of(damaged));  // embedded as it is
+
+  Image image;
+  ASSERT_TRUE(image_load_picture_data(&image, quarters_bitmap()));
+  String webp;
+  ASSERT_TRUE(image.save_memory(kImageFormatWebp, 0, &webp));
+  Bytes with_exif = fixtures::webp_with_exif(B(webp), 32, 16, exif);
+  ASSERT_TRUE(bitmap_load_string(S(with_exif), &b, 0, 0, 0, nullptr));
+  EXPECT_EQ(b.width, 32);
+  EXPECT_TRUE(near(b.pixel_color_get(30, 14), rgb(255, 255, 255)));
+  ASSERT_TRUE(image_data_uri_make(S(with_exif), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(text(out).compare(0, 22, "data:image/png;base64,"), 0);
+
+  // A Photoshop file holding an EXIF resource.
+  Bytes resource("8BIM", 4);
+  fixtures::put_u16_be(resource, 1058);
+  resource += Bytes(2, '\0');
+  fixtures::put_u32_be(resource, static_cast<uint32_t>(exif.size()));
+  resource += exif;
+  Bytes psd("8BPS\0\x01\0\0\0\0\0\0\0\x03", 14);
+  fixtures::put_u32_be(psd, 2);
+  fixtures::put_u32_be(psd, 2);
+  psd += Bytes("\0\x08\0\x03\0\0\0\0", 8);
+  fixtures::put_u32_be(psd, static_cast<uint32_t>(resource.size()));
+  psd += resource + Bytes(6, '\0') + Bytes(12, '\x40');
+  EXPECT_EQ(image_format_sniff_string(S(psd)), kImageFormatPsd);
+  EXPECT_FALSE(bitmap_load_string(S(psd), &b, 0, 0, 0, nullptr));
+  EXPECT_FALSE(image_data_uri_make(S(psd), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(image_page_count_memory(S(psd)), 0);
+}
+
 TEST(ImageLoad, PalettePngKeepsItsTransparency) {
   Bytes png = fixtures::palette_png();
   Bitmap b;
