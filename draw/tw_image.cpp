@@ -126,22 +126,32 @@ bool jpeg_segment_kept(int marker, const uint8_t* data, int64_t size) {
   return !(marker >= 0xE1 && marker <= 0xEF) && marker != 0xFE;
 }
 
-// Calls visit(marker, offset, data, size) for each segment before the image data;
-// returns the offset where the segments end (the rest is image data), or
-// -1 for bytes that do not start as a JPEG.
+// Calls visit(marker, offset, data, size, whole) for each segment before
+// the image data, finding markers as the decoder does (bytes before a
+// marker are skipped); whole is the bytes from the marker to the end of the
+// segment, or to the end of the bytes for a segment cut short. False for
+// bytes that do not start as a JPEG.
 template <class F>
-int64_t jpeg_segments_walk(const uint8_t* p, int64_t length, F visit) {
-  if (length < 4 || p[0] != 0xFF || p[1] != 0xD8) return -1;
+bool jpeg_segments_walk(const uint8_t* p, int64_t length, F visit) {
+  if (length < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
   int64_t at = 2;
-  while (at + 4 <= length && p[at] == 0xFF) {
+  while (at + 1 < length) {
+    if (p[at] != 0xFF || p[at + 1] == 0xFF) {
+      ++at;
+      continue;
+    }
     int marker = p[at + 1];
-    if (marker == 0xD9 || marker == 0xDA || marker == 0xFF) break;
-    int64_t size = (p[at + 2] << 8) | p[at + 3];
-    if (size < 2 || at + 2 + size > length) break;
-    visit(marker, at, p + at + 4, size - 2);
-    at += 2 + size;
+    if (marker == 0xD9 || marker == 0xDA) break;
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+      continue;
+    }
+    int64_t size = at + 4 <= length ? (p[at + 2] << 8) | p[at + 3] : 0;
+    int64_t whole = size >= 2 && at + 2 + size <= length ? 2 + size : length - at;
+    visit(marker, at, p + at + 4, whole - 4, whole);
+    at += whole;
   }
-  return at;
+  return true;
 }
 
 uint16_t tiff_u16(const uint8_t* p, bool big) { return big ? static_cast<uint16_t>((p[0] << 8) | p[1]) : u16_le(p); }
@@ -175,11 +185,11 @@ bool jpeg_metadata_strip(const void* bytes, int length, String* out, int* orient
   const auto* p = static_cast<const uint8_t*>(bytes);
   *orientation = -1;
   std::vector<std::pair<int64_t, int64_t>> dropped;
-  int64_t end = jpeg_segments_walk(p, length, [&](int marker, int64_t at, const uint8_t* data, int64_t size) {
+  bool jpeg = jpeg_segments_walk(p, length, [&](int marker, int64_t at, const uint8_t* data, int64_t size, int64_t whole) {
     if (marker == 0xE1 && *orientation < 0) *orientation = exif_orientation_read(data, size);
-    if (!jpeg_segment_kept(marker, data, size)) dropped.emplace_back(at, size + 4);
+    if (!jpeg_segment_kept(marker, data, size)) dropped.emplace_back(at, whole);
   });
-  if (end < 0 || dropped.empty()) return false;
+  if (!jpeg || dropped.empty()) return false;
   out->free();
   int64_t from = 0;
   for (const auto& d : dropped) {

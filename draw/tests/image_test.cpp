@@ -247,6 +247,13 @@ TEST(ImageLoad, DamagedMetadataNeverReachesTheLibrary) {
   String out;
   ASSERT_TRUE(image_data_uri_make(S(damaged), &out, 0, 100, 0, nullptr));
   EXPECT_EQ(text(out), "data:image/jpeg;base64," + base64_of(damaged));  // embedded as it is
+  // Bytes before the segment, which the decoder skips to find the marker.
+  Bytes junk = jpeg.substr(0, 2) + Bytes("\x00\x11", 2) + segment + exif + jpeg.substr(2);
+  ASSERT_TRUE(bitmap_load_string(S(junk), &b, 0, 0, 0, nullptr));
+  EXPECT_EQ(b.width, 16);
+  // A segment cut short by the end of the file.
+  Bytes cut = jpeg.substr(0, 2) + segment + exif.substr(0, 20);
+  EXPECT_FALSE(bitmap_load_string(S(cut), &b, 0, 0, 0, nullptr));
 
   Image image;
   ASSERT_TRUE(image_load_picture_data(&image, quarters_bitmap()));
