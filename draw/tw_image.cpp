@@ -204,20 +204,24 @@ bool jpeg_metadata_strip(const void* bytes, int length, String* out, int* orient
 // A WebP file's EXIF chunk goes to the same EXIF reader; the decoder gets
 // the file without it.
 
-// The file without its EXIF chunks (a copy only when there is any), the
-// extended header's EXIF flag cleared. False when there is nothing to take
-// out or the chunks do not lead to the end of the file.
+// The file without its EXIF chunks, the extended header's EXIF flag
+// cleared; bytes past the RIFF size or past a damaged chunk are left out too
+// (the decoder reads no further). A copy only when something is left out.
 bool webp_exif_strip(const void* bytes, int length, String* out) {
   const auto* p = static_cast<const uint8_t*>(bytes);
   if (length < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WEBP", 4) != 0) return false;
+  auto u32_le = [](const uint8_t* q) {
+    return q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<int64_t>(q[3]) << 24);
+  };
+  int64_t end = std::min<int64_t>(length, 8 + u32_le(p + 4));
   std::vector<std::pair<int64_t, int64_t>> kept;
   bool dropped = false;
   int64_t at = 12;
-  while (at + 8 <= length) {
-    int64_t size = p[at + 4] | (p[at + 5] << 8) | (p[at + 6] << 16) | (static_cast<int64_t>(p[at + 7]) << 24);
+  while (at + 8 <= end) {
+    int64_t size = u32_le(p + at + 4);
     int64_t whole = 8 + size + (size & 1);
-    if (at + whole > length) whole = length - at;  // the last chunk may lack its pad byte
-    if (8 + size > whole) return false;
+    if (at + whole > end) whole = end - at;  // the last chunk may lack its pad byte
+    if (8 + size > whole) break;
     if (std::memcmp(p + at, "EXIF", 4) == 0) {
       dropped = true;
     } else {
@@ -225,7 +229,7 @@ bool webp_exif_strip(const void* bytes, int length, String* out) {
     }
     at += whole;
   }
-  if (!dropped) return false;
+  if (!dropped && at == length) return false;
   out->assign(p, 12);
   for (const auto& k : kept) {
     int64_t start = out->length;
