@@ -28,9 +28,7 @@ void u16_put(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-bool depth_is_valid(int bits) {
-  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
+bool depth_is_valid(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 int64_t row_bytes(int64_t width, int bits) { return (width * bits + 31) / 32 * 4; }
 
@@ -368,8 +366,7 @@ bool Bitmap::from_bmp_file(const void* bytes, int length) {
   if (info.read(reinterpret_cast<const uint8_t*>(dib.data), dib.length) &&
       named > static_cast<uint32_t>(kBmpFileHeaderSize + info.pixel_offset) &&
       named - kBmpFileHeaderSize + static_cast<int64_t>(info.row_size()) * info.pixel_height() <= dib.length) {
-    dib.replace_range(info.pixel_offset, static_cast<int>(named - kBmpFileHeaderSize - info.pixel_offset), nullptr,
-                      0);
+    dib.replace_range(info.pixel_offset, static_cast<int>(named - kBmpFileHeaderSize - info.pixel_offset), nullptr, 0);
   }
   return header_parse();
 }
@@ -671,7 +668,8 @@ bool Bitmap::blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, i
       } else {
         // Pixels of another depth travel as colours.
         uint32_t a = source.pixel_argb_get(sx + x, sy + y);
-        v = bits == 32 ? a : (bits == 24 ? a & 0xFFFFFF : static_cast<uint32_t>(Color::from_word(a & 0xFFFFFF).rgb555()));
+        v = bits == 32 ? a
+                       : (bits == 24 ? a & 0xFFFFFF : static_cast<uint32_t>(Color::from_word(a & 0xFFFFFF).rgb555()));
       }
       if (skip_key && v == static_cast<uint32_t>(key)) continue;
       if (blend) {

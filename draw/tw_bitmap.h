@@ -77,10 +77,10 @@ struct BitmapHeaderInfo {
 
 class Bitmap : public BitmapHeaderInfo {
  public:
-  int32_t mask_offset = 0;  // kMaskHeaderSize when a mask exists
-  int32_t key = -1;         // transparency key as a raw pixel value; -1 none
-  String dib;               // header, palette, rows
-  String mask;              // 1-bit mask DIB: bit 1 marks a transparent pixel
+  int32_t mask_offset = 0;                // kMaskHeaderSize when a mask exists
+  int32_t key = -1;                       // transparency key as a raw pixel value; -1 none
+  String dib;                             // header, palette, rows
+  String mask;                            // 1-bit mask DIB: bit 1 marks a transparent pixel
   uint32_t average_color = kNoColor;      // cached; kNoColor = not computed
   uint32_t transparent_color = kNoColor;  // a colour treated as transparent
   bool mask_prepared = false;             // masked_pixels_clear does nothing while set

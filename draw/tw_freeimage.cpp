@@ -123,7 +123,9 @@ bool Image::color_quantize(int quantizer) {
       false);
 }
 
-bool Image::convert_to_8_bits() { return is_valid() && guarded([&] { return image_->convertTo8Bits() != FALSE; }, false); }
+bool Image::convert_to_8_bits() {
+  return is_valid() && guarded([&] { return image_->convertTo8Bits() != FALSE; }, false);
+}
 bool Image::convert_to_16_bits_565() {
   return is_valid() && guarded([&] { return image_->convertTo16Bits565() != FALSE; }, false);
 }
@@ -136,8 +138,12 @@ bool Image::convert_to_24_bits() {
 bool Image::convert_to_32_bits() {
   return is_valid() && guarded([&] { return image_->convertTo32Bits() != FALSE; }, false);
 }
-bool Image::flip_horizontal() { return is_valid() && guarded([&] { return image_->flipHorizontal() != FALSE; }, false); }
-bool Image::flip_vertical() { return is_valid() && guarded([&] { return image_->flipVertical() != FALSE; }, false); }
+bool Image::flip_horizontal() {
+  return is_valid() && guarded([&] { return image_->flipHorizontal() != FALSE; }, false);
+}
+bool Image::flip_vertical() {
+  return is_valid() && guarded([&] { return image_->flipVertical() != FALSE; }, false);
+}
 bool Image::rotate(double angle) {
   return is_valid() && guarded([&] { return image_->rotate(angle) != FALSE; }, false);
 }

@@ -20,12 +20,12 @@ struct TypeFormat {
 };
 
 const TypeFormat kTypeFormats[] = {
-    {kImageTypeBmp, kImageFormatBmp},   {kImageTypeJpeg, kImageFormatJpeg}, {kImageTypeGif, kImageFormatGif},
-    {kImageTypePng, kImageFormatPng},   {kImageTypeTiff, kImageFormatTiff}, {kImageTypePcx, kImageFormatPcx},
+    {kImageTypeBmp, kImageFormatBmp}, {kImageTypeJpeg, kImageFormatJpeg}, {kImageTypeGif, kImageFormatGif},
+    {kImageTypePng, kImageFormatPng}, {kImageTypeTiff, kImageFormatTiff}, {kImageTypePcx, kImageFormatPcx},
 };
 
-const char* const kImageExtensions[] = {"jpg", "jpeg", "gif", "bmp", "png",  "ico", "tif", "tiff", "pcx", "tga",
-                                        "pcc", "mng",  "webp", "jp2", "jxr", "psd", "jfif", "pbm", "pgm", "ppm"};
+const char* const kImageExtensions[] = {"jpg", "jpeg", "gif",  "bmp", "png", "ico", "tif",  "tiff", "pcx", "tga",
+                                        "pcc", "mng",  "webp", "jp2", "jxr", "psd", "jfif", "pbm",  "pgm", "ppm"};
 
 // The size the library reads from the header, without pixels; a header it
 // cannot read passes (the decoder then fails on it as well).
@@ -52,7 +52,8 @@ bool gif_sub_blocks_skip(const uint8_t* p, int64_t length, int64_t* at) {
 // The logical screen and every frame of a GIF file within kImageBytesMax:
 // the library cannot read a GIF's header alone.
 bool gif_sizes_check(const uint8_t* p, int64_t length) {
-  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !image_pixels_acceptable(u16_le(p + 6), u16_le(p + 8))) return false;
+  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !image_pixels_acceptable(u16_le(p + 6), u16_le(p + 8)))
+    return false;
   int64_t at = 13;
   if (p[10] & 0x80) at += int64_t{3} << ((p[10] & 7) + 1);
   while (at < length) {
@@ -185,10 +186,11 @@ bool jpeg_metadata_strip(const void* bytes, int length, String* out, int* orient
   const auto* p = static_cast<const uint8_t*>(bytes);
   *orientation = -1;
   std::vector<std::pair<int64_t, int64_t>> dropped;
-  bool jpeg = jpeg_segments_walk(p, length, [&](int marker, int64_t at, const uint8_t* data, int64_t size, int64_t whole) {
-    if (marker == 0xE1 && *orientation < 0) *orientation = exif_orientation_read(data, size);
-    if (!jpeg_segment_kept(marker, data, size)) dropped.emplace_back(at, whole);
-  });
+  bool jpeg =
+      jpeg_segments_walk(p, length, [&](int marker, int64_t at, const uint8_t* data, int64_t size, int64_t whole) {
+        if (marker == 0xE1 && *orientation < 0) *orientation = exif_orientation_read(data, size);
+        if (!jpeg_segment_kept(marker, data, size)) dropped.emplace_back(at, whole);
+      });
   if (!jpeg || dropped.empty()) return false;
   out->free();
   int64_t from = 0;
@@ -210,9 +212,7 @@ bool jpeg_metadata_strip(const void* bytes, int length, String* out, int* orient
 bool webp_exif_strip(const void* bytes, int length, String* out) {
   const auto* p = static_cast<const uint8_t*>(bytes);
   if (length < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WEBP", 4) != 0) return false;
-  auto u32_le = [](const uint8_t* q) {
-    return q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<int64_t>(q[3]) << 24);
-  };
+  auto u32_le = [](const uint8_t* q) { return q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<int64_t>(q[3]) << 24); };
   int64_t end = std::min<int64_t>(length, 8 + u32_le(p + 4));
   std::vector<std::pair<int64_t, int64_t>> kept;
   bool dropped = false;
@@ -324,15 +324,17 @@ bool image_decode(Image* image, const void* bytes, int length, int format, int f
 // any other format decoded whole.
 bool file_bytes_load(Image* image, const String& bytes, int format, int flags) {
   image->clear();
-  if (format != kImageFormatIco) return image_decode(image, bytes.data, bytes.length, format, file_flags(format, flags));
+  if (format != kImageFormatIco)
+    return image_decode(image, bytes.data, bytes.length, format, file_flags(format, flags));
   IconDirectory directory;
-  if (!icon_directory_read_bytes(reinterpret_cast<const uint8_t*>(bytes.data), bytes.length, &directory))
-    return false;
+  if (!icon_directory_read_bytes(reinterpret_cast<const uint8_t*>(bytes.data), bytes.length, &directory)) return false;
   int best = icon_directory_best(directory);
   return best >= 0 && page_load(image, bytes, format, best, flags);
 }
 
-bool wide_from_utf8(const char* path, String* out) { return path && multibyte_to_wide(path, INT_MAX, out, kUtf8CodePage); }
+bool wide_from_utf8(const char* path, String* out) {
+  return path && multibyte_to_wide(path, INT_MAX, out, kUtf8CodePage);
+}
 
 bool file_read(const char16_t* path, String* out) {
   out->free();
@@ -478,8 +480,8 @@ bool bitmap_load_file_page(const char16_t* path, Bitmap* bitmap, int page, int w
 bool bitmap_load_memory(const void* bytes, int length, Bitmap* bitmap, int width, int height, int bits, int* type) {
   Image image;
   int format = kImageFormatUnknown;
-  bool ok = image_load_memory(&image, bytes, length, 0, &format, 0) &&
-            image_to_bitmap(image, bitmap, width, height, bits);
+  bool ok =
+      image_load_memory(&image, bytes, length, 0, &format, 0) && image_to_bitmap(image, bitmap, width, height, bits);
   if (type) *type = image_format_to_type(format);
   if (!ok) bitmap->clear();
   return ok;
@@ -692,7 +694,9 @@ int image_exif_orient(int mode, Image& image) {
   int orientation = 1;
   bool tagged = image.exif_short_get("Orientation", kExifTagOrientation, &orientation);
   if (tagged && (orientation < 1 || orientation > 8)) return 0;
-  int row = mode == kExifOrientUpright ? 0 : (mode == kExifOrientQuarterRight ? 1 : (mode == kExifOrientQuarterLeft ? 2 : -1));
+  int row = mode == kExifOrientUpright
+                ? 0
+                : (mode == kExifOrientQuarterRight ? 1 : (mode == kExifOrientQuarterLeft ? 2 : -1));
   if (row < 0) return orientation;
   for (const char* step = kSteps[row][orientation]; *step; ++step) {
     switch (*step) {

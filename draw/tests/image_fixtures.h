@@ -219,10 +219,10 @@ inline Bytes icon_file(const std::vector<IconImage>& images) {
 // after its start-of-image marker.
 inline Bytes jpeg_with_orientation(const Bytes& jpeg, int orientation) {
   Bytes tiff("II*\0", 4);
-  put_u32_le(tiff, 8);   // first directory
-  put_u16_le(tiff, 1);   // one entry
-  put_u16_le(tiff, 274); // Orientation
-  put_u16_le(tiff, 3);   // SHORT
+  put_u32_le(tiff, 8);    // first directory
+  put_u16_le(tiff, 1);    // one entry
+  put_u16_le(tiff, 274);  // Orientation
+  put_u16_le(tiff, 3);    // SHORT
   put_u32_le(tiff, 1);
   put_u16_le(tiff, static_cast<uint32_t>(orientation));
   put_u16_le(tiff, 0);
@@ -285,8 +285,12 @@ inline std::vector<Seed> fuzz_seeds(const Bytes& jpeg) {
       return static_cast<uint32_t>((x * 7 + y * 3) * 0x1234567u) & (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1);
     });
     if (bits <= 8) b.palette_entry_set(1, Color::from_rgb(200, 100, 50));
-    seeds.push_back({bits == 1 ? "bmp1" : bits == 4 ? "bmp4" : bits == 8 ? "bmp8" : bits == 16 ? "bmp16"
-                                                                                    : bits == 24 ? "bmp24" : "bmp32",
+    seeds.push_back({bits == 1    ? "bmp1"
+                     : bits == 4  ? "bmp4"
+                     : bits == 8  ? "bmp8"
+                     : bits == 16 ? "bmp16"
+                     : bits == 24 ? "bmp24"
+                                  : "bmp32",
                      bmp_file(b)});
   }
   Bytes core;

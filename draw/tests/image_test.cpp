@@ -156,7 +156,8 @@ TEST(ImageDataUri, DamagedImagesGiveFalseAndNothing) {
   Bytes huge_png = png;
   huge_png[16] = huge_png[20] = '\x10';  // 268 million pixels each way
   Bytes icon = fixtures::icon_file({{4, 4, 24, fixtures::icon_dib(b)}});
-  Bytes jp2("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x1Ejp2h\0\0\0\x16ihdr\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0\x03\x08\x07\0\0", 42);
+  Bytes jp2("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x1Ejp2h\0\0\0\x16ihdr\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0\x03\x08\x07\0\0",
+            42);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -212,7 +213,8 @@ TEST(ImageLoad, JpegOrientationMakesItUpright) {
   // Orientation 6 a quarter turn clockwise: the stored left column on top.
   Image image;
   Bytes six = quarters_jpeg(6);
-  ASSERT_TRUE(image_load_memory(&image, six.data(), static_cast<int>(six.size()), 0, nullptr, kImageLoadKeepOrientation));
+  ASSERT_TRUE(
+      image_load_memory(&image, six.data(), static_cast<int>(six.size()), 0, nullptr, kImageLoadKeepOrientation));
   EXPECT_EQ(image.width(), 32);
   EXPECT_EQ(image_exif_orient(kExifOrientQuarterRight, image), 6);  // upright and back: as stored
   EXPECT_EQ(image.width(), 32);
@@ -328,8 +330,8 @@ TEST(ImageLoad, SizesAndDepthsOfTheBitmap) {
     int width, height, bits;
     int out_width, out_height, out_bits;
   } cases[] = {
-      {0, 0, 0, 8, 4, 24},    {16, -1, 0, 16, 8, 24}, {-1, 2, 0, 4, 2, 24},  {-1, -1, 32, 8, 4, 32},
-      {3, 3, 16, 3, 3, 16},   {0, 0, 8, 8, 4, 8},     {5, 0, 24, 5, 4, 24},
+      {0, 0, 0, 8, 4, 24},  {16, -1, 0, 16, 8, 24}, {-1, 2, 0, 4, 2, 24}, {-1, -1, 32, 8, 4, 32},
+      {3, 3, 16, 3, 3, 16}, {0, 0, 8, 8, 4, 8},     {5, 0, 24, 5, 4, 24},
   };
   for (const Case& c : cases) {
     Bitmap b;
@@ -452,9 +454,9 @@ TEST_F(ImageFiles, PicturesSaveInTheFormatOfTheirName) {
     const char* name;
     int format;  // -1: refused
   } cases[] = {
-      {"png", kImageFormatPng},       {"x.JPG", kImageFormatJpeg}, {"photo.jpeg", kImageFormatJpeg},
-      {"gif", kImageFormatGif},       {"a.bmp", kImageFormatBmp},  {"scan.tif", kImageFormatTiff},
-      {"page.HTML", -2},              {"notes.txt", -1},           {"", -1},
+      {"png", kImageFormatPng}, {"x.JPG", kImageFormatJpeg}, {"photo.jpeg", kImageFormatJpeg},
+      {"gif", kImageFormatGif}, {"a.bmp", kImageFormatBmp},  {"scan.tif", kImageFormatTiff},
+      {"page.HTML", -2},        {"notes.txt", -1},           {"", -1},
   };
   for (const Case& c : cases) {
     String out("old");
@@ -504,7 +506,7 @@ TEST(ImageEncode, DepthsPerFormat) {
   struct Case {
     int format, quality, bits;
   } cases[] = {
-      {kImageFormatGif, 100, 8}, {kImageFormatPng, 100, 24}, {kImageFormatPng, kImagePngQualityPalette, 8},
+      {kImageFormatGif, 100, 8},   {kImageFormatPng, 100, 24}, {kImageFormatPng, kImagePngQualityPalette, 8},
       {kImageFormatTiff, 100, 24}, {kImageFormatBmp, 100, 24}, {kImageFormatJpeg, 50, 24},
   };
   for (const Case& c : cases) {
@@ -540,9 +542,9 @@ TEST(ImageDoor, TypesExtensionsAndVersion) {
     const char* extension;
     bool image;
   } cases[] = {
-      {".JPG", true},  {"jpg", true},    {"WebP", true},       {".tiff", true}, {"ppm", true},  {".jfif", true},
-      {"photo.jpg", false}, {"..png", false}, {"jpe", false}, {"", false},     {".", false},   {"svg", false},
-      {"pngx", false},
+      {".JPG", true},  {"jpg", true},        {"WebP", true},   {".tiff", true}, {"ppm", true},
+      {".jfif", true}, {"photo.jpg", false}, {"..png", false}, {"jpe", false},  {"", false},
+      {".", false},    {"svg", false},       {"pngx", false},
   };
   for (const Case& c : cases) EXPECT_EQ(image_extension_is(c.extension), c.image) << c.extension;
   EXPECT_FALSE(image_extension_is(nullptr));
