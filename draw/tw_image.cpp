@@ -27,12 +27,22 @@ const TypeFormat kTypeFormats[] = {
 const char* const kImageExtensions[] = {"jpg", "jpeg", "gif",  "bmp", "png", "ico", "tif",  "tiff", "pcx", "tga",
                                         "pcc", "mng",  "webp", "jp2", "jxr", "psd", "jfif", "pbm",  "pgm", "ppm"};
 
+// Whether a file of length bytes may decode to an image of that size:
+// within kImageBytesMax, and, beyond 2^24 pixels, at most 16384 pixels per
+// byte of the file (more than codecs pack into a byte of real images), so a
+// few bytes cannot make the decoder allocate and fill a huge image and the
+// work stays in proportion to the input.
+bool image_size_fits_input(int64_t width, int64_t height, int64_t length) {
+  if (!image_pixels_acceptable(width, height)) return false;
+  return width * height <= (int64_t{1} << 24) || width * height <= length * 16384;
+}
+
 // The size the library reads from the header, without pixels; a header it
 // cannot read passes (the decoder then fails on it as well).
 bool image_header_size_check(const void* bytes, int length, int format, int flags) {
   int w, h, b;
   if (!image_library_header_read(bytes, length, format, flags, &w, &h, &b)) return true;
-  return image_pixels_acceptable(w, h);
+  return image_size_fits_input(w, h, length);
 }
 
 uint16_t u16_le(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -52,7 +62,7 @@ bool gif_sub_blocks_skip(const uint8_t* p, int64_t length, int64_t* at) {
 // The logical screen and every frame of a GIF file within kImageBytesMax:
 // the library cannot read a GIF's header alone.
 bool gif_sizes_check(const uint8_t* p, int64_t length) {
-  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !image_pixels_acceptable(u16_le(p + 6), u16_le(p + 8)))
+  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !image_size_fits_input(u16_le(p + 6), u16_le(p + 8), length))
     return false;
   int64_t at = 13;
   if (p[10] & 0x80) at += int64_t{3} << ((p[10] & 7) + 1);
@@ -64,7 +74,7 @@ bool gif_sizes_check(const uint8_t* p, int64_t length) {
       if (!gif_sub_blocks_skip(p, length, &at)) break;
     } else if (block == 0x2C) {
       if (at + 9 > length) break;
-      if (!image_pixels_acceptable(u16_le(p + at + 4), u16_le(p + at + 6))) return false;
+      if (!image_size_fits_input(u16_le(p + at + 4), u16_le(p + at + 6), length)) return false;
       int flags = p[at + 8];
       at += 9;
       if (flags & 0x80) at += int64_t{3} << ((flags & 7) + 1);
@@ -83,7 +93,7 @@ bool jpeg2000_sizes_check(const uint8_t* p, int64_t length) {
   if (length >= 24 && p[0] == 0xFF && p[1] == 0x4F && p[2] == 0xFF && p[3] == 0x51) {
     int64_t w = static_cast<int64_t>(u32_be(p + 8)) - u32_be(p + 16);
     int64_t h = static_cast<int64_t>(u32_be(p + 12)) - u32_be(p + 20);
-    return image_pixels_acceptable(w, h);
+    return image_size_fits_input(w, h, length);
   }
   // Boxes: u32 length (1: a u64 length follows, 0: to the end), u32 type.
   int64_t at = 0, end = length;
@@ -105,7 +115,7 @@ bool jpeg2000_sizes_check(const uint8_t* p, int64_t length) {
       continue;
     }
     if (std::memcmp(p + at + 4, "ihdr", 4) == 0) {
-      return size >= head + 8 && image_pixels_acceptable(u32_be(p + at + head + 4), u32_be(p + at + head));
+      return size >= head + 8 && image_size_fits_input(u32_be(p + at + head + 4), u32_be(p + at + head), length);
     }
     at += size;
   }
@@ -290,7 +300,7 @@ bool image_page_safe(const void* bytes, int length, int format, int page, int fl
   MultiPageImage heads;
   Image head;
   if (!heads.open(bytes, length, format, flags | kImageLoadHeaderOnly) || !heads.page_copy(page, &head)) return true;
-  return image_pixels_acceptable(head.width(), head.height());
+  return image_size_fits_input(head.width(), head.height(), length);
 }
 
 // The flags a file of the format is read with.

@@ -158,6 +158,13 @@ TEST(ImageDataUri, DamagedImagesGiveFalseAndNothing) {
   Bytes icon = fixtures::icon_file({{4, 4, 24, fixtures::icon_dib(b)}});
   Bytes jp2("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x1Ejp2h\0\0\0\x16ihdr\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0\x03\x08\x07\0\0",
             42);
+  // Found by fuzzing: the decoder would allocate and fill 114 MB for it.
+  Bytes tga(
+      "\x00\x00\x01\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18"
+      "\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18"
+      "\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x00\xED\x00\x00\x00\x00\xEC\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x5D\x00\x20\x00\x78\x00\x00\xFF\x00\x00\x00\xFF\x81\x00\x00\x06\x00\x00\x00\x00\x9E\x00\x00",
+      111);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -175,6 +182,7 @@ TEST(ImageDataUri, DamagedImagesGiveFalseAndNothing) {
       {"GIF screen of 65535 x 65535", huge_gif},
       {"GIF frame of 65535 x 65535", huge_frame},
       {"JPEG 2000 of 4 billion pixels each way", jp2},
+      {"111 bytes of Targa claiming 6168 x 6168", tga},
   };
   for (const Case& c : cases) {
     String out("kept?");
