@@ -9,13 +9,6 @@
 
 namespace {
 
-void fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
-  HBRUSH brush = CreateSolidBrush(c);
-  RECT rect{l, t, r, b};
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
 TEST(OffscreenSurfaces, CreateDrawScaleAndDetach) {
   settings_defaults_ready();
   int objects = gdi_object_count();
@@ -51,7 +44,7 @@ TEST(OffscreenSurfaces, CreateDrawScaleAndDetach) {
     EXPECT_FALSE(compatible.create_compatible(detached, Size(3, 3)));
     EXPECT_FALSE(compatible.create_compatible(s.canvas, Size(0, 3)));
     ASSERT_TRUE(compatible.create_compatible(s.canvas, Size(3, 2)));
-    fill(compatible.canvas.hdc, 0, 0, 3, 2, RGB(0, 255, 0));
+    solid_fill(compatible.canvas.hdc, 0, 0, 3, 2, RGB(0, 255, 0));
     EXPECT_EQ(GetPixel(compatible.canvas.hdc, 2, 1), RGB(0, 255, 0));
   }
   EXPECT_EQ(gdi_object_count(), objects);  // everything given back
@@ -97,7 +90,7 @@ TEST(OffscreenSurfaces, TheBackBufferMatchesAndGrows) {
   EXPECT_TRUE(buffer.grow(Size(50, 5)));
   EXPECT_EQ(Size(buffer.width, buffer.height), Size(50, 30));
   EXPECT_EQ(bitmap_size_get(buffer.section, nullptr), Size(50, 30));
-  fill(buffer.hdc, 0, 0, 50, 30, RGB(255, 0, 0));
+  solid_fill(buffer.hdc, 0, 0, 50, 30, RGB(255, 0, 0));
   EXPECT_TRUE(window.canvas.blit_from(buffer, Point(45, 25), Size(5, 5), Point(0, 0), SRCCOPY));
   EXPECT_EQ(window.dib.px(4, 4), kRed);
   buffer.release();

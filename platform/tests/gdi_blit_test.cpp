@@ -8,13 +8,6 @@
 
 namespace {
 
-void fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
-  HBRUSH brush = CreateSolidBrush(c);
-  RECT rect{l, t, r, b};
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
 // Raster operations on a 2 x 2 destination from a 2 x 2 source, with a
 // solid pattern: each code evaluated on the colour bits.
 TEST(GdiBlit, RasterOperationsCombineTheColourBits) {
@@ -32,10 +25,10 @@ TEST(GdiBlit, RasterOperationsCombineTheColourBits) {
       {"hot look", 0xFC008A, 0xFF00FF},
   };
   DibCanvas src(2, 2);
-  fill(src.dc, 0, 0, 2, 2, RGB(255, 0, 0));
+  solid_fill(src.dc, 0, 0, 2, 2, RGB(255, 0, 0));
   for (const Case& k : cases) {
     DibCanvas dst(2, 2);
-    fill(dst.dc, 0, 0, 2, 2, RGB(0, 255, 0));
+    solid_fill(dst.dc, 0, 0, 2, 2, RGB(0, 255, 0));
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     HGDIOBJ old = SelectObject(dst.dc, blue);
     EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, k.rop)) << k.name;
@@ -50,7 +43,7 @@ TEST(GdiBlit, RasterOperationsCombineTheColourBits) {
 // picture ORed; transparent pixels keep the background.
 TEST(GdiBlit, MaskAndPaintLeaveTheBackgroundWhereTheMaskIsWhite) {
   DibCanvas dst(3, 1), mask(3, 1), picture(3, 1);
-  fill(dst.dc, 0, 0, 3, 1, RGB(0, 255, 0));
+  solid_fill(dst.dc, 0, 0, 3, 1, RGB(0, 255, 0));
   SetPixel(mask.dc, 0, 0, RGB(0, 0, 0));  // opaque
   SetPixel(mask.dc, 1, 0, RGB(255, 255, 255));
   SetPixel(mask.dc, 2, 0, RGB(0, 0, 0));
@@ -135,7 +128,7 @@ TEST(GdiBlit, AlphaBlendTreatsTheSourceAsPremultiplied) {
   // Half-transparent red (premultiplied) and a fully transparent pixel.
   uint32_t pixels[2] = {0x80800000u, 0x00000000u};
   std::memcpy(src.bits, pixels, sizeof(pixels));
-  fill(dst.dc, 0, 0, 2, 1, RGB(0, 0, 255));
+  solid_fill(dst.dc, 0, 0, 2, 1, RGB(0, 0, 255));
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   EXPECT_TRUE(GdiAlphaBlend(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 2, 1, blend));
   uint32_t p = dst.px(0, 0);
@@ -149,7 +142,7 @@ TEST(GdiBlit, AlphaBlendTreatsTheSourceAsPremultiplied) {
 
 TEST(GdiBlit, DibBitsReadAndWriteInEveryDepth) {
   DibCanvas c(5, 2);
-  fill(c.dc, 0, 0, 5, 2, RGB(136, 136, 136));
+  solid_fill(c.dc, 0, 0, 5, 2, RGB(136, 136, 136));
   SetPixel(c.dc, 4, 1, RGB(255, 255, 255));
   // The header query, then the pixels as a 24-bit bottom-up DIB.
   BITMAPINFO info{};

@@ -7,13 +7,6 @@
 
 namespace {
 
-void fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
-  HBRUSH brush = CreateSolidBrush(c);
-  RECT rect{l, t, r, b};
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
 TEST(GdiDc, ClipRegionsAndTheStateStack) {
   DibCanvas c(6, 4);
   HRGN probe = CreateRectRgn(0, 0, 0, 0);
@@ -29,7 +22,7 @@ TEST(GdiDc, ClipRegionsAndTheStateStack) {
   EXPECT_EQ(ExtSelectClipRgn(c.dc, hole, RGN_DIFF), COMPLEXREGION);
   EXPECT_EQ(GetClipRgn(c.dc, probe), 1);
   EXPECT_FALSE(PtInRegion(probe, 2, 1));
-  fill(c.dc, 0, 0, 6, 4, RGB(255, 0, 0));
+  solid_fill(c.dc, 0, 0, 6, 4, RGB(255, 0, 0));
   EXPECT_EQ(c.art({{kWhite, '.'}, {kRed, 'r'}}),
             "......\n"
             ".r.r..\n"
@@ -37,7 +30,7 @@ TEST(GdiDc, ClipRegionsAndTheStateStack) {
             "......\n");
   EXPECT_TRUE(RestoreDC(c.dc, -1));
   EXPECT_EQ(GetClipRgn(c.dc, probe), 0);
-  fill(c.dc, 0, 0, 6, 4, RGB(0, 255, 0));
+  solid_fill(c.dc, 0, 0, 6, 4, RGB(0, 255, 0));
   EXPECT_EQ(c.px(5, 3), kGreen);
   EXPECT_FALSE(RestoreDC(c.dc, -1));  // nothing saved any more
 
@@ -63,7 +56,7 @@ TEST(GdiDc, AnisotropicMappingScalesDrawingAndRoundTrips) {
   SetWindowExtEx(c.dc, 100, 100, nullptr);
   SetViewportExtEx(c.dc, 10, 10, nullptr);
   SetViewportOrgEx(c.dc, 1, 1, nullptr);
-  fill(c.dc, 0, 0, 30, 20, RGB(0, 0, 255));
+  solid_fill(c.dc, 0, 0, 30, 20, RGB(0, 0, 255));
   EXPECT_EQ(c.px(1, 1), kBlue);
   EXPECT_EQ(c.px(3, 2), kBlue);
   EXPECT_EQ(c.px(4, 2), kWhite);
@@ -133,7 +126,7 @@ TEST(GdiDc, SurfaceDcsDrawWithinTheirOriginAndVisibleRegion) {
   HDC dc = gdi_surface_dc_create(s, POINT{2, 1});
   HRGN visible = CreateRectRgn(0, 0, 3, 2);
   gdi_surface_dc_visible_set(dc, visible);
-  fill(dc, -5, -5, 20, 20, RGB(255, 0, 0));
+  solid_fill(dc, -5, -5, 20, 20, RGB(255, 0, 0));
   cairo_surface_flush(s);
   auto px = [&](int x, int y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &

@@ -11,6 +11,15 @@
 
 #include "platform/gdi.h"
 
+// Fills the GDI rectangle (l, t) .. (r, b), right and bottom excluded, with
+// a solid colour.
+inline void solid_fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
+  HBRUSH brush = CreateSolidBrush(c);
+  RECT rect{l, t, r, b};
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
 class DibCanvas {
  public:
   // bottom_up: the DIB's rows are stored from the bottom, as a DIB with a
