@@ -1,0 +1,83 @@
+// The page dulmer: turns one page of the Input Folder into its dulmed copy in
+// the Output Folder. It decides whether the page must be redone, folds the
+// page's images, linked style sheets and external scripts into it, honours
+// the page's own meta switches, minifies it and writes the output only when
+// it differs from what is already there.
+#pragma once
+
+#include <cstdint>
+
+#include "core/tw_hashtable.h"
+#include "core/tw_string.h"
+#include "storage/tw_file.h"
+
+struct FileInfo;
+
+// ---- The dulm option word: a feature bit is set when the feature is off ----
+constexpr int32_t kDulmForce = 0x1;             // redo pages even when they and their resources are unchanged
+constexpr int32_t kDulmNoHtml = 0x2;            // no HTML minifying
+constexpr int32_t kDulmNoCss = 0x4;             // no CSS minifying
+constexpr int32_t kDulmNoImages = 0x8;          // no image dulming
+constexpr int32_t kDulmNoStylesheets = 0x10;    // no style-sheet dulming
+constexpr int32_t kDulmNoScripts = 0x20;        // no script dulming
+constexpr int32_t kDulmTestMode = 0x40;         // no trailing space; processed even with every feature off
+constexpr int32_t kDulmQuiet = 0x80;            // no message boxes and no log window
+constexpr int32_t kDulmNoProgress = 0x100;      // no progress window (and so no Cancel)
+constexpr int32_t kDulmAllFeaturesOff = 0x3e;   // the five feature bits together
+
+// The page results with a meaning of their own (FileResult codes).
+constexpr FileResult kPageDisabled = kFileEraseVerifyFailed;  // 22: every feature off, nothing written
+constexpr FileResult kPageUnchanged = kFileNoChange;          // 25: nothing had to be written
+constexpr FileResult kPageCopiedByMeta = kFileChanged;        // 27: written without dulming (meta)
+
+// One resource a page references: whether it changed since the last run,
+// and whether it may be used at all (it lies inside the Input Folder).
+struct Pravix_Resource {
+  bool changed = true;
+  bool usable = true;
+};
+TW_ELEMENT_TYPE_NAME(Pravix_Resource, "struct Pravix_Resource");
+
+class PageDulmer {
+ public:
+  // Roots are UTF-16 folder paths.
+  PageDulmer(const String& input_root, const String& output_root);
+
+  // One page file from disk to disk; info is the page's directory entry or
+  // null.
+  FileResult page_file_dulm(const char16_t* path, int32_t word, const FileInfo* info);
+  // Transforms the page text in place (path: the input page, UTF-16).
+  FileResult page_dulm(String& text, int32_t word, const char16_t* path);
+  // One pass over the page's tags: collect (pass 0) or apply (pass 1).
+  FileResult tags_process(String& text, int32_t word);
+
+  // out = the data URI of the referenced image.
+  bool image_embed(const String& reference, String* out);
+  // out = the style block of the linked sheet; media is " media=..." or empty.
+  bool stylesheet_embed(const String& href, String* out, const String& media);
+  // out = the script file's bytes.
+  bool script_embed(const String& src, String* out);
+  // Replaces the "url(" references of a CSS text by data URIs in place.
+  void css_urls_embed(String& css);
+  // The local UTF-16 path of a page-relative reference; records whether the
+  // resource changed since its copy in the Output Folder was made.
+  bool reference_resolve(const String& reference, String* path);
+
+  void counters_clear() { stylesheets = images = scripts = 0; }
+
+  // Image files larger than this are not embedded.
+  int32_t image_size_limit = 100000;
+  // The per-page counters.
+  int32_t stylesheets = 0;
+  int32_t images = 0;
+  int32_t scripts = 0;
+
+ private:
+  String input_root_;
+  String output_root_;
+  String input_real_;  // the input root with its links resolved, made once
+  int32_t pass_ = 0;
+  bool newer_resource_ = false;
+  int32_t code_page_ = 1252;
+  HashTable<Pravix_Resource, String> resources_;
+};
