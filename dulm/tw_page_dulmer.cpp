@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_codec.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_html_escape.h"
+#include "draw/tw_image.h"
 #include "dulm/tw_css.h"
 #include "dulm/tw_html.h"
 #include "dulm/tw_html_scan.h"
@@ -94,28 +94,6 @@ bool reference_relative_get(const String& wide, String* relative) {
   return true;
 }
 
-// The data URI of an image file's bytes: JPEG, PNG and GIF go in as they
-// are.
-bool image_bytes_data_uri(const String& bytes, String* out) {
-  const auto* u = reinterpret_cast<const unsigned char*>(bytes.c_str());
-  int n = bytes.length;
-  const char* type = nullptr;
-  if (n >= 3 && u[0] == 0xFF && u[1] == 0xD8 && u[2] == 0xFF)
-    type = "jpeg";
-  else if (n >= 8 && std::memcmp(u, "\x89PNG\r\n\x1A\n", 8) == 0)
-    type = "png";
-  else if (n >= 6 && (std::memcmp(u, "GIF87a", 6) == 0 || std::memcmp(u, "GIF89a", 6) == 0))
-    type = "gif";
-  if (!type) return false;
-  Streng encoded;
-  base64_encode_bytes(bytes.data, n, &encoded, false);
-  out->clear_keep_buffer();
-  out->reserve(encoded.buffer.length + 32);
-  out->append_concat_list("data:image/", type, ";base64,");
-  out->append_string(encoded.buffer);
-  return true;
-}
-
 bool same_date_time(const FileDate& a, const FileDate& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
          a.second == b.second;
@@ -190,7 +168,9 @@ bool PageDulmer::image_embed(const String& reference, String* out) {
   // The size is known before the file is read: a large image is not read.
   if (!info.lookup_w(path, true) || info.size > image_size_limit) return false;
   if (file_load_w(path.w_str(), &bytes) != kFileSuccess || bytes.length > image_size_limit) return false;
-  return image_bytes_data_uri(bytes, out);
+  // JPEG, PNG and GIF files go in byte for byte; other formats the image
+  // library reads go in as PNG; the rest stays linked.
+  return image_data_uri_make(bytes, out, 0, 100, 0, nullptr);
 }
 
 bool PageDulmer::script_embed(const String& src, String* out) {

@@ -47,6 +47,7 @@ TEST_F(PageDulmerTest, EmbedsImagesSheetsAndScripts) {
   put("in/css1.css", "div { color : red }");
   put("in/script1.js", "var x = 1;\r\nfoo(x);");
   put("in/sub/s.js", "sub();");
+  put("in/broken.png", "not an image at all");
   struct Case {
     const char* name;
     std::string input;
@@ -57,8 +58,10 @@ TEST_F(PageDulmerTest, EmbedsImagesSheetsAndScripts) {
       {"img in a folder, any case, through /", "<IMG SRC='IMG/B.GIF'>", "<img src=\"" + gif_uri() + "\">", 1, 0, 0},
       {"references", "<img src=\"&#97;.png\">", "<img src=\"" + png_uri() + "\">", 1, 0, 0},
       {"root-relative", "<img src=/img/b.gif>", "<img src=\"" + gif_uri() + "\">", 1, 0, 0},
-      {"scheme, data, query, missing", "<img src=http://x/a.png><img src=\"data:image/png;base64,AA\"><img src=a.png?v=1><img src=no.png>",
-       "<img src=http://x/a.png><img src=\"data:image/png;base64,AA\"><img src=a.png?v=1><img src=no.png>", 0, 0, 0},
+      {"scheme, data, query, missing, unreadable",
+       "<img src=http://x/a.png><img src=\"data:image/png;base64,AA\"><img src=a.png?v=1><img src=no.png><img src=broken.png>",
+       "<img src=http://x/a.png><img src=\"data:image/png;base64,AA\"><img src=a.png?v=1><img src=no.png><img src=broken.png>",
+       0, 0, 0},
       {"style sheet", "<link rel=stylesheet type=text/css media=\"screen, projection\" href=css1.css>xyz",
        "<style media=\"screen, projection\">\r\ndiv { color : red }\r\n</style>\r\nxyz", 0, 1, 0},
       {"other links stay", "<link rel=icon href=a.png><LINK REL=StyleSheet href=css1.css>",
