@@ -105,8 +105,7 @@ bool file_update(Streng& log, const FileInfo& file, const String& target, Counte
     write_text(log, u"updated\r\n");
     ++c.updated;
     // The copy takes the file's dates, so the next run finds it unchanged.
-    // A creation time cannot be set on this system and is left alone.
-    if (!file_times_copy_w(file.name.w_str(), target.w_str(), kFileTimesSkipCreated)) {
+    if (!dulm_times_copy(file, target.w_str())) {
       write_text(log, u"Failed to set file date!  ");
       write_last_error(log);
       write_text(log, u"\r\n");
@@ -240,8 +239,8 @@ const char* dulm_folder_pair_problem(const String& input, const String& output) 
   return nullptr;
 }
 
-bool dulm_log_path_get(String* out) {
-  String folder;
+bool dulm_data_folder_get(String* out) {
+  String& folder = *out;
   program_folder_get_w(&folder);
   FileInfo info;
   if (folder.length == 0 || !info.lookup_w(folder, true) || (info.attributes & FILE_ATTRIBUTE_READONLY)) {
@@ -259,6 +258,12 @@ bool dulm_log_path_get(String* out) {
     path_append_w(&folder, u"pravix");
     if (!folder_create_w(folder.w_str())) return false;
   }
+  return true;
+}
+
+bool dulm_log_path_get(String* out) {
+  String folder;
+  if (!dulm_data_folder_get(&folder)) return false;
   path_join_w(out, folder.w_str(), u"dulm.log");
   return true;
 }

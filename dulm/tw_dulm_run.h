@@ -59,9 +59,12 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
 // run would copy the last one's output into itself).
 const char* dulm_folder_pair_problem(const String& input, const String& output);
 
-// The path of "dulm.log" (UTF-16): in the program's folder when that is
-// writable, else in the user's state folder ($XDG_STATE_HOME/pravix, whose
-// folders are made).
+// The folder where the program keeps what it writes beside itself (UTF-16):
+// the program's folder when that is writable, else the user's state folder
+// ($XDG_STATE_HOME/pravix, by default ~/.local/state/pravix, made when
+// missing).
+bool dulm_data_folder_get(String* out);
+// The path of "dulm.log" in that folder.
 bool dulm_log_path_get(String* out);
 // Writes a log text (UTF-16 without its mark) to "dulm.log" as UTF-16
 // little-endian with the FF FE mark in front, replacing the previous file.

@@ -10,6 +10,7 @@
 #include "dulm/tw_html.h"
 #include "dulm/tw_html_scan.h"
 #include "dulm/tw_page_buffer.h"
+#include "platform/file.h"
 #include "platform/file_names.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_folder_list.h"
@@ -101,6 +102,17 @@ bool same_date_time(const FileDate& a, const FileDate& b) {
 
 }  // namespace
 
+bool dulm_times_copy(const FileInfo& source, const char16_t* target) {
+  FILETIME accessed, modified;
+  if (!file_date_to_filetime(source.modified, &modified)) return false;
+  const FILETIME* access = file_date_to_filetime(source.accessed, &accessed) ? &accessed : nullptr;
+  // One open and one call for both times; nothing was written through this
+  // handle, so there is nothing to flush first.
+  File file;
+  if (file.open_w(target, kFileModeTimes) != kFileSuccess) return false;
+  return SetFileTime(file.handle(), nullptr, access, &modified) != 0;
+}
+
 PageDulmer::PageDulmer(const String& input_root, const String& output_root)
     : input_root_(input_root), output_root_(output_root) {
   std::u16string real;
@@ -132,33 +144,41 @@ bool PageDulmer::reference_resolve(const String& reference, String* path) {
   bool added = false;
   Pravix_Resource* resource = resources_.find_or_add_value(*path, &added);
   if (added) {
-    FileInfo input;
-    bool exists = input.lookup_w(*path, true);
-    if (exists && input.is_folder()) {
-      resource->usable = false;
-    } else if (exists) {
-      // A file reached through a symbolic link that leads out of the
-      // Input Folder is not the site's.
-      std::u16string real;
-      resource->usable = windows_path_real(path->w_str(), &real) &&
-                         file_names_equal_nocase(real.data(), static_cast<size_t>(input_real_.length_wide()),
-                                                 input_real_.w_str(), static_cast<size_t>(input_real_.length_wide())) &&
-                         real.size() > static_cast<size_t>(input_real_.length_wide());
-    }
-    // The resource's copy in the Output Folder from the previous run.
-    String copy;
-    path_join_w(&copy, output_root_.w_str(), relative.w_str());
-    FileInfo output;
-    if (!resource->usable || !output.lookup_w(copy, true)) {
-      resource->changed = false;
-    } else if (!exists || !same_date_time(input.modified, output.modified)) {
-      resource->changed = true;
-      newer_resource_ = true;
-    } else {
-      resource->changed = false;
-    }
+    *resource = resource_state(*path, relative);
+    if (resource->changed) newer_resource_ = true;
   }
   return resource->usable;
+}
+
+Pravix_Resource PageDulmer::resource_state(const String& path, const String& relative) {
+  std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
+  auto hit = known_.find(key);
+  if (hit != known_.end()) return hit->second;
+  Pravix_Resource state;
+  FileInfo input;
+  bool exists = input.lookup_w(path, true);
+  if (exists && input.is_folder()) {
+    state.usable = false;
+  } else if (exists) {
+    // A file reached through a symbolic link that leads out of the Input
+    // Folder is not the site's.
+    std::u16string real;
+    size_t root = static_cast<size_t>(input_real_.length_wide());
+    state.usable = windows_path_real(path.w_str(), &real) && real.size() > root &&
+                   file_names_equal_nocase(real.data(), root, input_real_.w_str(), root);
+  }
+  // The resource's copy in the Output Folder from the previous run.
+  String copy;
+  path_join_w(&copy, output_root_.w_str(), relative.w_str());
+  FileInfo output;
+  if (!state.usable || !output.lookup_w(copy, true))
+    state.changed = false;
+  else
+    state.changed = !exists || !same_date_time(input.modified, output.modified);
+  bool page = path_extension_is_w(path, u"htm") || path_extension_is_w(path, u"html") ||
+              path_extension_is_w(path, u"php");
+  if (!page) known_.emplace(std::move(key), state);
+  return state;
 }
 
 bool PageDulmer::image_embed(const String& reference, String* out) {
@@ -435,7 +455,12 @@ FileResult PageDulmer::page_dulm(String& text, int32_t word, const char16_t* pat
     if (html_utf16_page_to_ascii(text, &ascii)) text.take(ascii);
     code_page_ = 1252;
   }
-  resources_.reset_buckets(626);
+  // The table starts empty for each page; its chains are kept.
+  if (resources_.chain_count() != 626)
+    resources_.reset_buckets(626);
+  else
+    while (resources_.remove_first()) {
+    }
   int length = text.length;
   if (!(word & kDulmForce)) {
     pass_ = 0;
@@ -493,8 +518,9 @@ FileResult PageDulmer::page_file_dulm(const char16_t* path, int32_t word, const 
   } else {
     return result;
   }
-  // The output takes the page's dates; a failure here is not the page's.
-  // A creation time cannot be set on this system and is left alone.
-  file_times_copy_w(path, output.w_str(), kFileTimesSkipCreated);
+  // The output takes the page's dates (taken again when the page was just
+  // given a new one); a failure here is not the page's.
+  if (newer_resource_ || !info) info = own.lookup_w(page_path, true) ? &own : nullptr;
+  if (info) dulm_times_copy(*info, output.w_str());
   return result;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "core/tw_hashtable.h"
 #include "core/tw_string.h"
@@ -37,6 +39,11 @@ struct Pravix_Resource {
   bool usable = true;
 };
 TW_ELEMENT_TYPE_NAME(Pravix_Resource, "struct Pravix_Resource");
+
+// Gives the target file the access and modification times of a source
+// file's entry (UTC dates), as a copy's dates are kept. A creation time
+// cannot be set on this system and is left alone.
+bool dulm_times_copy(const FileInfo& source, const char16_t* target);
 
 class PageDulmer {
  public:
@@ -73,6 +80,9 @@ class PageDulmer {
   int32_t scripts = 0;
 
  private:
+  // What a resource is for the whole run: found once, then remembered.
+  Pravix_Resource resource_state(const String& path, const String& relative);
+
   String input_root_;
   String output_root_;
   String input_real_;  // the input root with its links resolved, made once
@@ -80,4 +90,7 @@ class PageDulmer {
   bool newer_resource_ = false;
   int32_t code_page_ = 1252;
   HashTable<Pravix_Resource, String> resources_;
+  // The states of the resources met so far in the run, by path. Pages
+  // themselves are not kept: the run writes them while it goes.
+  std::unordered_map<std::u16string, Pravix_Resource> known_;
 };
