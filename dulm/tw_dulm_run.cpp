@@ -1,7 +1,14 @@
 #include "dulm/tw_dulm_run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
 
 #include "dulm/tw_page_dulmer.h"
 #include "platform/file_names.h"
@@ -53,20 +60,24 @@ struct Counters {
 
 // The page's line: counts or a status word; false when the line goes (an
 // unchanged page).
-bool page_result_write(Streng& log, FileResult result, int32_t word, const PageDulmer& dulmer, Counters& c) {
+struct PageCounts {
+  int images, stylesheets, scripts;
+};
+
+bool page_result_write(Streng& log, FileResult result, int32_t word, const PageCounts& n, Counters& c) {
   switch (result) {
     case kFileSuccess:
-      if (dulmer.images > 0) log.printf_wide(u"%d images ", dulmer.images);
-      if (dulmer.stylesheets > 0) log.printf_wide(u"%d stylesheets ", dulmer.stylesheets);
-      if (dulmer.scripts > 0) log.printf_wide(u"%d scripts ", dulmer.scripts);
-      if (dulmer.images + dulmer.stylesheets + dulmer.scripts == 0)
+      if (n.images > 0) log.printf_wide(u"%d images ", n.images);
+      if (n.stylesheets > 0) log.printf_wide(u"%d stylesheets ", n.stylesheets);
+      if (n.scripts > 0) log.printf_wide(u"%d scripts ", n.scripts);
+      if (n.images + n.stylesheets + n.scripts == 0)
         write_text(log, u"no dulms\r\n");
       else
         write_text(log, u"\r\n");
       ++c.pages;
-      c.images += dulmer.images;
-      c.stylesheets += dulmer.stylesheets;
-      c.scripts += dulmer.scripts;
+      c.images += n.images;
+      c.stylesheets += n.stylesheets;
+      c.scripts += n.scripts;
       return true;
     case kPageUnchanged:
       if (!(word & kDulmForce)) {
@@ -121,7 +132,135 @@ bool file_update(Streng& log, const FileInfo& file, const String& target, Counte
   return true;
 }
 
+// The worker count of the runs; 0: as many as the machine has processors,
+// at most 8.
+std::atomic<int> g_workers{0};
+
+int workers_for(size_t pages) {
+  int n = g_workers;
+  if (n <= 0) {
+    n = static_cast<int>(std::thread::hardware_concurrency());
+    if (n > 8) n = 8;
+  }
+  if (static_cast<size_t>(n) > pages / 2) n = static_cast<int>(pages / 2);
+  return n < 2 ? 0 : n;
+}
+
+// Plans of the pages of a run, made by worker threads ahead of their turn.
+// A plan only reads (the page, its resources, its output); the run carries
+// the plans out in list order on its own thread, so the log, the outputs
+// and the dates are those of one thread. Workers run at most `window` pages
+// ahead of the page being carried out.
+class PagePool {
+ public:
+  PagePool(const String& input, const String& output, int32_t word, const std::vector<const FileInfo*>& pages,
+           const std::vector<bool>& ordered, int workers)
+      : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 2 + 2),
+        slots_(pages.size()) {
+    for (int w = 0; w < workers; ++w)
+      threads_.emplace_back([this, input, output] { work(input, output); });
+  }
+  ~PagePool() { stop(); }
+  PagePool(const PagePool&) = delete;
+  PagePool& operator=(const PagePool&) = delete;
+
+  // The plan of page k, once made.
+  PagePlan& take(size_t k) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return slots_[k].ready; });
+    return slots_[k].plan;
+  }
+  // Page k is carried out: its plan goes and the workers may go further.
+  void release(size_t k) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slots_[k].plan = PagePlan();
+      done_ = k + 1;
+    }
+    room_.notify_all();
+  }
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+  }
+
+ private:
+  struct Slot {
+    PagePlan plan;
+    bool ready = false;
+  };
+
+  void work(const String& input, const String& output) {
+    PageDulmer dulmer(input, output);
+    dulmer.speculative_set(true);
+    for (;;) {
+      size_t k;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; });
+        if (stopping_ || next_ >= slots_.size()) return;
+        k = next_++;
+      }
+      PagePlan& plan = slots_[k].plan;
+      const FileInfo& file = *pages_[k];
+      if (ordered_[k]) {
+        plan.ordered = true;
+      } else if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
+        plan.result = kFileAccessDenied;  // a pipe or a device is no page
+      } else {
+        dulmer.page_plan(file.name.w_str(), word_, &file, &plan);
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slots_[k].ready = true;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  const std::vector<const FileInfo*>& pages_;
+  const std::vector<bool>& ordered_;
+  const int32_t word_;
+  const size_t window_;
+  std::vector<Slot> slots_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  size_t next_ = 0;  // the next page a worker takes
+  size_t done_ = 0;  // the pages carried out
+  bool stopping_ = false;
+};
+
+// Pages whose outputs are one file where names differ only in case, or
+// that could be, are done in their turn: a plan made ahead would look at
+// an output that an earlier page is still to write.
+std::vector<bool> pages_sharing_outputs(const std::vector<const FileInfo*>& pages) {
+  std::vector<bool> ordered(pages.size(), false);
+  std::unordered_map<std::u16string, size_t> first;
+  for (size_t k = 0; k < pages.size(); ++k) {
+    std::u16string key(pages[k]->name.w_str(), static_cast<size_t>(pages[k]->name.length_wide()));
+    for (char16_t& ch : key) ch = file_name_char_upper(ch);
+    auto [at, added] = first.emplace(std::move(key), k);
+    if (!added) ordered[k] = ordered[at->second] = true;
+  }
+  return ordered;
+}
+
+// Keeps room ahead in the log's buffer, so that a long log grows by
+// doubling rather than by a fixed step.
+void log_room(Streng& log) {
+  if (log.buffer.capacity - log.pos < 8192)
+    log.buffer.reserve(log.buffer.capacity < 32768 ? 65536 : log.buffer.capacity * 2);
+}
+
 }  // namespace
+
+void dulm_workers_set(int count) { g_workers = count; }
 
 void dulm_files_list(DulmFileList& files, const String& folder) {
   String pattern;
@@ -168,6 +307,19 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   Counters c;
   const int total = static_cast<int>(files.items.size());
   String relative, target, shown;
+
+  // The pages of pass 0, in list order, and the pool that plans them.
+  std::vector<const FileInfo*> pages;
+  for (const FileInfo& file : files.items)
+    if (is_page(file) && relative_get(file.name, root, &relative)) pages.push_back(&file);
+  std::vector<bool> ordered;
+  std::unique_ptr<PagePool> pool;
+  if (int workers = workers_for(pages.size())) {
+    ordered = pages_sharing_outputs(pages);
+    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers);
+  }
+  size_t page_index = 0;
+
   bool stopped = false;
   for (int pass = 0; pass < 2 && !stopped; ++pass) {
     for (int i = 0; i < total; ++i) {
@@ -184,6 +336,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
         }
       }
       if (!relative_get(file.name, root, &relative)) continue;
+      log_room(log);
       int mark = log.position();
       write_string(log, relative);
       write_text(log, u": ");
@@ -191,11 +344,22 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
       folder_create_for_file_w(target.w_str());
       bool line;
       if (pass == 0) {
-        dulmer.counters_clear();
-        FileResult result = (file.attributes & FILE_ATTRIBUTE_SYSTEM)
-                                ? kFileAccessDenied  // a pipe or a device is no page
-                                : dulmer.page_file_dulm(file.name.w_str(), word, &file);
-        line = page_result_write(log, result, word, dulmer, c);
+        FileResult result;
+        PageCounts counts{0, 0, 0};
+        PagePlan* plan = pool ? &pool->take(page_index) : nullptr;
+        if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
+          result = kFileAccessDenied;  // a pipe or a device is no page
+        } else if (plan && !plan->ordered) {
+          result = dulmer.page_commit(file.name.w_str(), &file, *plan);
+          counts = {plan->images, plan->stylesheets, plan->scripts};
+        } else {
+          dulmer.counters_clear();
+          result = dulmer.page_file_dulm(file.name.w_str(), word, &file);
+          counts = {dulmer.images, dulmer.stylesheets, dulmer.scripts};
+        }
+        if (pool) pool->release(page_index);
+        ++page_index;
+        line = page_result_write(log, result, word, counts, c);
       } else {
         line = file_update(log, file, target, c);
       }
@@ -203,6 +367,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
     }
   }
 
+  pool.reset();  // a stopped run leaves plans that nobody carries out
   dulm_files_list(files, output);
   write_text(log, u"\r\n");
   log.printf_wide(u"Total files: %d\r\n", static_cast<int>(files.items.size()));

@@ -54,6 +54,11 @@ void dulm_files_list(DulmFileList& files, const String& folder);
 int dulm_folders(int32_t word, const String& input, const String& output, DulmFileList& files, Streng& log,
                  DulmProgress* progress, int* failed = nullptr);
 
+// How many worker threads plan the pages of a run ahead of their turn;
+// 0 (the default) as many as the machine has processors, at most 8; 1 or
+// fewer than two pages per worker: none, every page is done in its turn.
+void dulm_workers_set(int count);
+
 // Why the folder pair cannot be dulmed, or null when it can: the two name
 // the same folder, or the Output Folder lies inside the Input Folder (each
 // run would copy the last one's output into itself).

@@ -95,6 +95,37 @@ bool reference_relative_get(const String& wide, String* relative) {
   return true;
 }
 
+// Whether a tag (its text between "<" and ">") can matter to the tag pass:
+// its name is one the pass looks at, or (with style_attributes) it may
+// carry a style attribute. The name is read as the tag parser reads it.
+bool tag_may_matter(const char* t, int n, bool style_attributes) {
+  int b = html_scan::skip_ws(t, n, 0);
+  int e = b;
+  while (e < n && !html_scan::is_ws(t[e]) && t[e] != '>') ++e;
+  if (e > b && t[e - 1] == '/' && (e == n || t[e] == '>')) --e;
+  int length = e - b;
+  if (length >= 3 && length <= 6) {
+    char name[6];
+    for (int i = 0; i < length; ++i) name[i] = html_scan::lower(t[b + i]);
+    auto is = [&](const char* k) { return std::memcmp(name, k, static_cast<size_t>(length)) == 0; };
+    switch (length) {
+      case 3:
+        if (is("img") || is("svg")) return true;
+        break;
+      case 4:
+        if (is("link") || is("meta") || is("/svg")) return true;
+        break;
+      case 5:
+        if (is("style")) return true;
+        break;
+      default:
+        if (is("script")) return true;
+        break;
+    }
+  }
+  return style_attributes && html_scan::find_nocase(t, n, e, "style", 5) >= 0;
+}
+
 bool same_date_time(const FileDate& a, const FileDate& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
          a.second == b.second;
@@ -154,6 +185,7 @@ Pravix_Resource PageDulmer::resource_state(const String& path, const String& rel
   std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
   auto hit = known_.find(key);
   if (hit != known_.end()) return hit->second;
+  // (Pages are never kept, so a page is always met here.)
   Pravix_Resource state;
   FileInfo input;
   bool exists = input.lookup_w(path, true);
@@ -177,7 +209,10 @@ Pravix_Resource PageDulmer::resource_state(const String& path, const String& rel
     state.changed = !exists || !same_date_time(input.modified, output.modified);
   bool page = path_extension_is_w(path, u"htm") || path_extension_is_w(path, u"html") ||
               path_extension_is_w(path, u"php");
-  if (!page) known_.emplace(std::move(key), state);
+  if (page)
+    page_resource_met_ = true;
+  else
+    known_.emplace(std::move(key), state);
   return state;
 }
 
@@ -303,12 +338,20 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     if (!edited) out.reserve(n + n / 8 + 64);
     edited = true;
   };
-  String before, value, path, replacement, suffix, media, style;
+  String value, path, replacement, suffix, media, style;
   HTMLTag tag;
   int32_t pos = 0, last = 0;
   int svg_depth = 0;
-  while (html_tag_next(text, &pos, &before, &tag)) {
-    if (tag.start < 0) break;
+  const bool style_attributes = apply && !(word & kDulmNoImages);
+  html_scan::TagSpan span;
+  while (pos < n) {
+    html_scan::scan(p, n, pos, &span);
+    if (span.tag_start < 0) break;
+    pos = span.next;
+    // Most tags matter to no step: only their name is read.
+    if (!tag_may_matter(p + span.inner_begin, span.inner_end - span.inner_begin, style_attributes)) continue;
+    tag.parse(p + span.inner_begin, span.inner_end - span.inner_begin);
+    tag.start = span.tag_start;
     const String& name = tag.name;
     if (equals_nocase(name, "svg"))
       ++svg_depth;
@@ -466,8 +509,9 @@ FileResult PageDulmer::page_dulm(String& text, int32_t word, const char16_t* pat
     pass_ = 0;
     FileResult result = tags_process(text, word);
     if (result != kFileSuccess) return result;
-    // A resource changed: the page gets a new date, which its output takes.
-    file_touch_w(path);
+    // A resource changed: the page gets a new date, which its output takes
+    // (while a plan is made, the plan does it).
+    if (!planning_) file_touch_w(path);
   }
   pass_ = 1;
   FileResult result = tags_process(text, word);
@@ -476,18 +520,27 @@ FileResult PageDulmer::page_dulm(String& text, int32_t word, const char16_t* pat
   return kFileSuccess;
 }
 
-FileResult PageDulmer::page_file_dulm(const char16_t* path, int32_t word, const FileInfo* info) {
-  String text;
+void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* info, PagePlan* plan) {
+  plan->result = kFileSuccess;
+  plan->touch = plan->write = plan->dates = plan->ordered = false;
+  plan->images = plan->stylesheets = plan->scripts = 0;
+  counters_clear();
+  newer_resource_ = false;
+  page_resource_met_ = false;
+  String& text = plan->text;
   FileResult result = file_load_w(path, &text);
-  if (result != kFileSuccess) return result;
+  if (result != kFileSuccess) {
+    plan->result = result;
+    return;
+  }
 
   // The output: the page's place below the Input Folder, taken below the
   // Output Folder (joined, so that names keep their blanks).
-  String page_path, rest, output;
+  String page_path, rest;
   page_path.assign_wide(path);
   rest = page_path;
   if (!path_is_in_folder_w(&rest, input_root_)) path_folder_remove_w(&rest);
-  path_join_w(&output, output_root_.w_str(), rest.w_str());
+  path_join_w(&plan->output, output_root_.w_str(), rest.w_str());
 
   FileInfo own;
   if (!info) {
@@ -497,30 +550,63 @@ FileResult PageDulmer::page_file_dulm(const char16_t* path, int32_t word, const 
       word |= kDulmForce;
   }
   FileInfo existing;
-  bool output_exists = existing.lookup_w(output, true);
+  bool output_exists = existing.lookup_w(plan->output, true);
   if (!output_exists || (info && file_date_compare(info->modified, existing.modified) != 0)) word |= kDulmForce;
 
+  planning_ = true;
   result = page_dulm(text, word, path);
+  planning_ = false;
+  plan->touch = newer_resource_;
+  plan->images = images;
+  plan->stylesheets = stylesheets;
+  plan->scripts = scripts;
+  if (speculative_ && page_resource_met_) {
+    // What this page finds of another page depends on the pages before it.
+    plan->ordered = true;
+    return;
+  }
   if (result == kPageDisabled) {
-    if (!(word & kDulmForce) && !newer_resource_) return kPageDisabled;
+    if (!(word & kDulmForce) && !newer_resource_) {
+      plan->result = kPageDisabled;
+      return;
+    }
     // The page's own text, unchanged.
     result = file_load_w(path, &text);
-    if (result == kFileSuccess) result = file_save_string_w(output.w_str(), text);
-    if (result != kFileSuccess) return result;
-    result = kPageCopiedByMeta;
+    plan->result = result == kFileSuccess ? kPageCopiedByMeta : result;
+    plan->write = plan->dates = result == kFileSuccess;
   } else if (result == kFileSuccess) {
-    if (output_exists && file_content_equals_string_w(output.w_str(), text)) {
-      result = kPageUnchanged;
-    } else {
-      FileResult saved = file_save_string_w(output.w_str(), text);
-      if (saved != kFileSuccess) return saved;
-    }
+    plan->dates = true;
+    if (output_exists && file_content_equals_string_w(plan->output.w_str(), text))
+      plan->result = kPageUnchanged;
+    else
+      plan->write = true;
   } else {
-    return result;
+    plan->result = result;
   }
-  // The output takes the page's dates (taken again when the page was just
-  // given a new one); a failure here is not the page's.
-  if (newer_resource_ || !info) info = own.lookup_w(page_path, true) ? &own : nullptr;
-  if (info) dulm_times_copy(*info, output.w_str());
-  return result;
+}
+
+FileResult PageDulmer::page_commit(const char16_t* path, const FileInfo* info, PagePlan& plan) {
+  if (plan.touch) file_touch_w(path);
+  if (plan.write) {
+    FileResult saved = file_save_string_w(plan.output.w_str(), plan.text);
+    if (saved != kFileSuccess) return saved;
+  }
+  if (plan.dates) {
+    // The output takes the page's dates (taken again when the page was just
+    // given a new one); a failure here is not the page's.
+    FileInfo own;
+    if (plan.touch || !info) {
+      String page_path;
+      page_path.assign_wide(path);
+      info = own.lookup_w(page_path, true) ? &own : nullptr;
+    }
+    if (info) dulm_times_copy(*info, plan.output.w_str());
+  }
+  return plan.result;
+}
+
+FileResult PageDulmer::page_file_dulm(const char16_t* path, int32_t word, const FileInfo* info) {
+  PagePlan plan;
+  page_plan(path, word, info, &plan);
+  return page_commit(path, info, plan);
 }

@@ -45,14 +45,36 @@ TW_ELEMENT_TYPE_NAME(Pravix_Resource, "struct Pravix_Resource");
 // cannot be set on this system and is left alone.
 bool dulm_times_copy(const FileInfo& source, const char16_t* target);
 
+// What the page dulmer decided for one page before it changed any file:
+// page_plan only reads, page_commit carries the plan out.
+struct PagePlan {
+  FileResult result = kFileSuccess;  // the page's result
+  bool touch = false;                // a resource changed: the page gets the current time first
+  bool write = false;                // `text` goes to the output
+  bool dates = false;                // the output takes the page's dates
+  bool ordered = false;              // (speculative) the page must be done in its turn instead
+  String output;                     // the output path (UTF-16)
+  String text;
+  int32_t images = 0, stylesheets = 0, scripts = 0;
+};
+
 class PageDulmer {
  public:
   // Roots are UTF-16 folder paths.
   PageDulmer(const String& input_root, const String& output_root);
 
   // One page file from disk to disk; info is the page's directory entry or
-  // null.
+  // null. The same as page_plan and then page_commit.
   FileResult page_file_dulm(const char16_t* path, int32_t word, const FileInfo* info);
+  // Everything page_file_dulm does short of changing a file: the page and
+  // its resources are read, the new text made and compared with the output.
+  void page_plan(const char16_t* path, int32_t word, const FileInfo* info, PagePlan* plan);
+  // Carries a plan out (touch, write, dates) and returns the page's result.
+  FileResult page_commit(const char16_t* path, const FileInfo* info, PagePlan& plan);
+  // Speculative plans are made ahead of their turn, beside other pages: a
+  // page that references a page as a resource gives up (its plan says
+  // `ordered`), since what it finds depends on the pages done before it.
+  void speculative_set(bool on) { speculative_ = on; }
   // Transforms the page text in place (path: the input page, UTF-16).
   FileResult page_dulm(String& text, int32_t word, const char16_t* path);
   // One pass over the page's tags: collect (pass 0) or apply (pass 1).
@@ -88,6 +110,9 @@ class PageDulmer {
   String input_real_;  // the input root with its links resolved, made once
   int32_t pass_ = 0;
   bool newer_resource_ = false;
+  bool planning_ = false;           // page_dulm leaves the touch to the plan
+  bool speculative_ = false;
+  bool page_resource_met_ = false;  // a page was resolved as a resource
   int32_t code_page_ = 1252;
   HashTable<Pravix_Resource, String> resources_;
   // The states of the resources met so far in the run, by path. Pages

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,91 @@ TEST_F(DulmRunTest, LargePage) {
   char start[48];
   std::ifstream(path("out/large.htm"), std::ios::binary).read(start, sizeof(start));
   EXPECT_EQ(std::string(start, sizeof(start)), "<p class=c>Some text <b>bold</b> more</p><p clas");
+}
+
+// A run whose pages are planned by worker threads logs, writes and dates
+// exactly what a run of one thread does.
+TEST_F(DulmRunTest, WorkersChangeNothing) {
+  // Files with fixed dates, so that two sites built at different moments
+  // are the same.
+  auto stamp = [&](const std::string& name, int64_t seconds) {
+    std::filesystem::last_write_time(
+        path(name), std::filesystem::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+  };
+  const int64_t kBase = 1600000000;
+  std::vector<std::string> inputs;
+  auto add = [&](const std::string& name, const std::string& content, int64_t seconds) {
+    put(name, content);
+    stamp(name, seconds);
+    inputs.push_back(name);
+  };
+  auto build = [&] {
+    inputs.clear();
+    std::filesystem::remove_all(path("in"));
+    std::filesystem::remove_all(path("out"));
+    std::filesystem::create_directories(path("out"));
+    add("in/a.png", tiny_png(), kBase);
+    add("in/b.gif", tiny_gif(), kBase);
+    add("in/s.css", "p { color : red ; background : url(b.gif) }", kBase);
+    add("in/j.js", "j();", kBase);
+    for (int k = 0; k < 40; ++k) {
+      std::string page = "<html><body>  <p> page " + std::to_string(k) + " </p>";
+      if (k % 2) page += "<img src=a.png>";
+      if (k % 3) page += "<link rel=stylesheet href=s.css>";
+      if (k % 5 == 0) page += "<script src=j.js></script>";
+      if (k % 7 == 0) page += "<meta name=pravix content=none>";
+      // A page as another page's resource: done in its turn.
+      if (k == 11) page += "<script src=p12.htm></script>";
+      add("in/sub" + std::to_string(k % 4) + "/p" + std::to_string(k) + ".htm", page + "</body></html>", kBase + 100);
+    }
+    add("in/p12.htm", "<p>twelve</p>", kBase + 100);
+    // Names that differ in case only.
+    add("in/Case.htm", "<p>upper</p>", kBase + 100);
+    add("in/case.htm", "<p>lower</p>", kBase + 100);
+    ASSERT_EQ(mkfifo(path("in/pipe.htm").c_str(), 0644), 0);
+  };
+  // The log, and for each input file whether it kept its date, and its
+  // output with whether that has the input's date.
+  auto snapshot = [&](int workers, int32_t word) {
+    dulm_workers_set(workers);
+    EXPECT_EQ(run(word), kDulmRunDone);
+    std::vector<std::string> s = lines;
+    for (const std::string& in : inputs) {
+      std::string out = "out" + in.substr(2);
+      bool kept = mtime(in) / 1000000000 <= kBase + 100;
+      bool dated = exists(out) && mtime(out) / 1000000000 == mtime(in) / 1000000000;
+      s.push_back(in + (kept ? " kept" : " touched") + " | " + (exists(out) ? get(out) : "(none)") +
+                  (dated ? " | dated" : " | undated"));
+    }
+    return s;
+  };
+  auto series = [&](int workers) {
+    std::vector<std::vector<std::string>> all;
+    build();
+    all.push_back(snapshot(workers, 0));
+    all.push_back(snapshot(workers, 0));
+    all.push_back(snapshot(workers, kDulmForce));
+    // A resource changes: the pages that link it are done again.
+    put("in/a.png", tiny_gif());
+    stamp("in/a.png", kBase + 50);
+    all.push_back(snapshot(workers, 0));
+    return all;
+  };
+  std::vector<std::vector<std::string>> one = series(1);
+  std::vector<std::vector<std::string>> four = series(4);
+  dulm_workers_set(0);
+  ASSERT_EQ(one.size(), four.size());
+  for (size_t k = 0; k < one.size(); ++k) {
+    ASSERT_EQ(one[k].size(), four[k].size()) << "run " << k;
+    for (size_t line = 0; line < one[k].size(); ++line) EXPECT_EQ(one[k][line], four[k][line]) << "run " << k;
+  }
+  EXPECT_GT(one[0].size(), 100u);
+  // The last run gave the pages that link the changed image a new date.
+  EXPECT_NE(std::find(one[3].begin(), one[3].end(),
+                      "in/sub1/p1.htm touched | <html><body><p>page 1</p><img src=\"data:image/gif;base64," + base64(tiny_gif()) +
+                          "\"><style>p{color:red;background:url(data:image/gif;base64," + base64(tiny_gif()) +
+                          ")}</style></body></html> | dated"),
+            one[3].end());
 }
 
 TEST_F(DulmRunTest, FolderPairs) {
