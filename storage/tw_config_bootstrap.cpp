@@ -168,8 +168,11 @@ void upgrade_steps_run(const String& version) {
   auto below = [&version](const char* v) { return version_compare(version.c_str(), v) < 0; };
   if (version_compare(version.c_str(), "3.3") <= 0) use_os_dns_set(true);
   if (below("6.1")) {
+    // The interface defaults reset the values in memory; the time-out is
+    // judged as the file had it.
+    int timeout = setting_int_get(kSettingDNS_Timeout);
     interface_defaults_apply(nt5);
-    if (setting_int_get(kSettingDNS_Timeout) < 1000) int_store(kSettingDNS_Timeout, 30000);
+    if (timeout < 1000) int_store(kSettingDNS_Timeout, 30000);
   }
   if (below("7.1") && nt5) int_store(kSettingControlIconQuality, 2);
   if (below("9.1")) int_store(kSettingBA_Dropdown_S, 25);

@@ -88,7 +88,8 @@ void config_key_path_get(String* out) { path_join(out, user_folder_get().c_str()
 
 bool config_cipher_ready(bool create) {
   KeyState& s = key_state();
-  if (s == KeyState::kReady) return true;
+  // A key given to the global cipher directly (a test, a fuzz run) serves.
+  if (s == KeyState::kReady || (s == KeyState::kUnknown && global_cipher_is_keyed())) return true;
   if (s == KeyState::kUnusable) return false;
   if (user_folder_get().is_empty()) return false;
   String path;

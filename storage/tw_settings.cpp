@@ -32,8 +32,8 @@ void trimmed_range(const String& text, int* begin, int* end) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A decimal number: an optional sign, digits with at most one point, and
-// an optional exponent; blanks around it are allowed.
+// A decimal number as the value conversions read it: an optional sign and
+// digits with at most one point; blanks around it are allowed.
 bool text_is_number(const String& text) {
   int i, end;
   trimmed_range(text, &i, &end);
@@ -45,15 +45,7 @@ bool text_is_number(const String& text) {
     ++i;
     while (i < end && is_digit(p[i])) ++i, ++digits;
   }
-  if (digits == 0) return false;
-  if (i < end && (p[i] == 'e' || p[i] == 'E')) {
-    ++i;
-    if (i < end && (p[i] == '-' || p[i] == '+')) ++i;
-    int exponent_digits = 0;
-    while (i < end && is_digit(p[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return false;
-  }
-  return i == end;
+  return digits > 0 && i == end;
 }
 
 // The words a Boolean setting is written with by this program or by hand.

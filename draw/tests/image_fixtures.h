@@ -233,4 +233,44 @@ inline Bytes jpeg_with_orientation(const Bytes& jpeg, int orientation) {
   return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 
+// ---- Seeds of the fuzz tests ----
+
+struct Seed {
+  const char* name;
+  Bytes bytes;
+};
+
+// Small sound files of every kind the readers take: BMP files of each depth
+// and header form, an icon with a DIB and a PNG image, PNG, GIF and a JPEG
+// (made by the caller's encoder, passed in) with an orientation tag.
+inline std::vector<Seed> fuzz_seeds(const Bytes& jpeg) {
+  std::vector<Seed> seeds;
+  for (int bits : {1, 4, 8, 16, 24, 32}) {
+    Bitmap b = bitmap_filled(5, 3, bits, [bits](int x, int y) {
+      return static_cast<uint32_t>((x * 7 + y * 3) * 0x1234567u) & (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1);
+    });
+    if (bits <= 8) b.palette_entry_set(1, Color::from_rgb(200, 100, 50));
+    seeds.push_back({bits == 1 ? "bmp1" : bits == 4 ? "bmp4" : bits == 8 ? "bmp8" : bits == 16 ? "bmp16"
+                                                                                    : bits == 24 ? "bmp24" : "bmp32",
+                     bmp_file(b)});
+  }
+  Bytes core;
+  put_u32_le(core, 12);
+  put_u16_le(core, 3);
+  put_u16_le(core, 2);
+  put_u16_le(core, 1);
+  put_u16_le(core, 4);
+  core += Bytes(48, '\x40');
+  core += Bytes("\x01\x23\0\0\x45\x67\0\0", 8);
+  String core_file = S(core);
+  bmp_file_header_prepend(&core_file);
+  seeds.push_back({"bmp_core", B(core_file)});
+  Bitmap icon32 = bitmap_filled(4, 4, 32, [](int x, int) { return x ? 0xFF102030u : 0x00000000u; });
+  seeds.push_back({"ico", icon_file({{4, 4, 32, icon_dib(icon32)}, {2, 2, 32, rgba_png(2, 2, 9, 8, 7, 128)}})});
+  seeds.push_back({"png_palette", palette_png()});
+  seeds.push_back({"gif", gif_file(3, 2, Bytes("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF", 12), {0, 1, 2, 3, 2, 1}, 3)});
+  seeds.push_back({"jpeg_exif", jpeg});
+  return seeds;
+}
+
 }  // namespace fixtures
