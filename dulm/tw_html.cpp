@@ -31,6 +31,16 @@ int php_block_end(const char* p, int n, int from) {
 int find_nocase(const char* p, int n, int from, const char* needle, int m) {
   char first = needle[0];
   char first_upper = static_cast<char>(first >= 'a' && first <= 'z' ? first - 32 : first);
+  if (first == first_upper) {
+    // A first byte without case ("</script"): the search jumps from one to
+    // the next.
+    for (int i = find_char(p, n - m + 1, from, first); i >= 0; i = find_char(p, n - m + 1, i + 1, first)) {
+      int k = 1;
+      while (k < m && lower(p[i + k]) == needle[k]) ++k;
+      if (k == m) return i;
+    }
+    return -1;
+  }
   for (int i = from; i + m <= n; ++i) {
     if (p[i] != first && p[i] != first_upper) continue;
     int k = 1;

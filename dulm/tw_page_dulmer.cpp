@@ -1,6 +1,7 @@
 #include "dulm/tw_page_dulmer.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/tw_codepage_convert.h"
@@ -219,13 +220,35 @@ Pravix_Resource PageDulmer::resource_state(const String& path, const String& rel
 bool PageDulmer::image_embed(const String& reference, String* out) {
   String path, bytes;
   if (!reference_resolve(reference, &path)) return false;
+  // An image met before in the run is the same file now: pages are the only
+  // files a run changes while it goes, and they are not kept.
+  std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
+  bool page = path_extension_is_w(path, u"htm") || path_extension_is_w(path, u"html") ||
+              path_extension_is_w(path, u"php");
+  auto hit = uris_.find(key);
+  if (hit != uris_.end()) {
+    if (hit->second.length == 0) return false;
+    out->assign_string(hit->second);
+    return true;
+  }
   FileInfo info;
   // The size is known before the file is read: a large image is not read.
-  if (!info.lookup_w(path, true) || info.size > image_size_limit) return false;
-  if (file_load_w(path.w_str(), &bytes) != kFileSuccess || bytes.length > image_size_limit) return false;
-  // JPEG, PNG and GIF files go in byte for byte; other formats the image
-  // library reads go in as PNG; the rest stays linked.
-  return image_data_uri_make(bytes, out, 0, 100, 0, nullptr);
+  bool made = info.lookup_w(path, true) && info.size <= image_size_limit &&
+              file_load_w(path.w_str(), &bytes) == kFileSuccess && bytes.length <= image_size_limit;
+  if (made) {
+    // JPEG, PNG and GIF files go in byte for byte; other formats the image
+    // library reads go in as PNG; the rest stays linked. The image library
+    // is entered by one thread at a time.
+    static std::mutex image_library;
+    std::lock_guard<std::mutex> lock(image_library);
+    made = image_data_uri_make(bytes, out, 0, 100, 0, nullptr);
+  }
+  constexpr int64_t kKeptBytes = 16 << 20;
+  if (!page && (!made || uri_bytes_ + out->length <= kKeptBytes)) {
+    uri_bytes_ += made ? out->length : 0;
+    uris_.emplace(std::move(key), made ? *out : String());
+  }
+  return made;
 }
 
 bool PageDulmer::script_embed(const String& src, String* out) {

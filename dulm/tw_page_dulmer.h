@@ -118,4 +118,8 @@ class PageDulmer {
   // The states of the resources met so far in the run, by path. Pages
   // themselves are not kept: the run writes them while it goes.
   std::unordered_map<std::u16string, Pravix_Resource> known_;
+  // The data URIs of the images met so far in the run (an empty text: the
+  // file is no image that can be embedded), up to a total size.
+  std::unordered_map<std::u16string, String> uris_;
+  int64_t uri_bytes_ = 0;
 };

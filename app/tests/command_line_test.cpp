@@ -4,21 +4,15 @@
 #include <vector>
 
 #include "app/pravix_main.h"
+#include "core/tests/test_support.h"
 #include "app/tw_console.h"
 
 namespace {
 
-String W(const std::u16string& text) {
-  String s;
-  s.assign_wide(text.data(), static_cast<int>(text.size()));
-  return s;
-}
-std::u16string U(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-std::string A(const String& s) { return std::string(s.c_str(), s.length); }
 
 PravixCommandLine parse(const std::u16string& line, bool expect_ok = true) {
   PravixCommandLine c;
-  EXPECT_EQ(command_line_parse(W(line), &c), expect_ok) << console_text(W(line));
+  EXPECT_EQ(command_line_parse(wide_string(line), &c), expect_ok) << console_text(wide_string(line));
   return c;
 }
 
@@ -37,31 +31,31 @@ TEST(CommandLine, Switches) {
 
   PravixCommandLine c = parse(u"/rs /hftp.example.com /u\"ann smith\" /pse\u00e7ret\u4e2d /s\"C:\\My Site\" /t\"/www/a b\" /tw_new_version");
   EXPECT_EQ(c.mode, PravixMode::kReplicateFolder);
-  EXPECT_EQ(A(c.host), "ftp.example.com");
-  EXPECT_EQ(A(c.user), "ann smith");
+  EXPECT_EQ(bytes_of(c.host), "ftp.example.com");
+  EXPECT_EQ(bytes_of(c.user), "ann smith");
   // ANSI: what the code page lacks becomes "?".
-  EXPECT_EQ(A(c.password), "se\xE7ret?");
-  EXPECT_EQ(U(c.source), u"C:\\My Site");
-  EXPECT_EQ(U(c.remote), u"/www/a b");
+  EXPECT_EQ(bytes_of(c.password), "se\xE7ret?");
+  EXPECT_EQ(wide_of(c.source), u"C:\\My Site");
+  EXPECT_EQ(wide_of(c.remote), u"/www/a b");
   EXPECT_TRUE(c.parameters.empty());
 
   // Parameters: trimmed and unquoted.
   c = parse(u"/ms \"C:\\in put\" C:\\out");
   EXPECT_EQ(c.mode, PravixMode::kDulmFolders);
   ASSERT_EQ(c.parameters.size(), 2u);
-  EXPECT_EQ(U(c.parameters[0]), u"C:\\in put");
-  EXPECT_EQ(U(c.parameters[1]), u"C:\\out");
+  EXPECT_EQ(wide_of(c.parameters[0]), u"C:\\in put");
+  EXPECT_EQ(wide_of(c.parameters[1]), u"C:\\out");
 
   // A Linux path that names nothing yet is a parameter in its drive form:
   // after /ms always, otherwise when it is no switch the command line knows.
   c = parse(u"/ms C:\\in /home/ann/new out");
   ASSERT_EQ(c.parameters.size(), 3u);
-  EXPECT_EQ(U(c.parameters[1]), u"C:\\home\\ann\\new");
+  EXPECT_EQ(wide_of(c.parameters[1]), u"C:\\home\\ann\\new");
   c = parse(u"/srv/www/site /ms");
   ASSERT_EQ(c.parameters.size(), 1u);
-  EXPECT_EQ(U(c.parameters[0]), u"C:\\srv\\www\\site");
+  EXPECT_EQ(wide_of(c.parameters[0]), u"C:\\srv\\www\\site");
   c = parse(u"/rs /pse/cret");
-  EXPECT_EQ(A(c.password), "se/cret");
+  EXPECT_EQ(bytes_of(c.password), "se/cret");
   EXPECT_TRUE(c.parameters.empty());
 }
 
@@ -79,21 +73,21 @@ TEST(CommandLine, InvalidSwitches) {
   };
   for (const Case& k : cases) {
     PravixCommandLine c = parse(k.line, false);
-    EXPECT_EQ(U(c.invalid_switch), k.invalid) << console_text(W(k.line));
+    EXPECT_EQ(wide_of(c.invalid_switch), k.invalid) << console_text(wide_string(k.line));
   }
 }
 
 TEST(CommandLine, Help) {
-  EXPECT_TRUE(command_line_help_asked(W(u"/c\"x\" -HELP doc.kpxc")));
-  EXPECT_FALSE(command_line_help_asked(W(u"help /helper")));
+  EXPECT_TRUE(command_line_help_asked(wide_string(u"/c\"x\" -HELP doc.kpxc")));
+  EXPECT_FALSE(command_line_help_asked(wide_string(u"help /helper")));
 }
 
 TEST(Console, Texts) {
   // UTF-16 as UTF-8; the characters that stand for bytes of a Linux name
   // are those bytes again.
-  EXPECT_EQ(console_text(W(u"a\u00e9\u4e2d\U0001F600")), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
-  EXPECT_EQ(console_text(W(u"what\uF03F\uF0FF.txt")), "what?\xFF.txt");
-  EXPECT_EQ(console_text(W(u"\xD800x")), "\xEF\xBF\xBDx");
+  EXPECT_EQ(console_text(wide_string(u"a\u00e9\u4e2d\U0001F600")), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+  EXPECT_EQ(console_text(wide_string(u"what\uF03F\uF0FF.txt")), "what?\xFF.txt");
+  EXPECT_EQ(console_text(wide_string(u"\xD800x")), "\xEF\xBF\xBDx");
 }
 
 }  // namespace

@@ -403,11 +403,11 @@ TEST_F(DulmRunTest, LogFile) {
   setenv("XDG_STATE_HOME", path("state").c_str(), 1);
   String location;
   ASSERT_TRUE(dulm_log_path_get(&location));
-  String log = W(u"Pravix 2.0 \r\n\u00e9\r\n");
+  String log = wide_string(u"Pravix 2.0 \r\n\u00e9\r\n");
   ASSERT_EQ(dulm_log_save(log), kFileSuccess);
   String saved;
   ASSERT_EQ(file_load_w(location.w_str(), &saved), kFileSuccess);
-  EXPECT_EQ(A(saved), std::string("\xFF\xFE", 2) + A(log));
+  EXPECT_EQ(bytes_of(saved), std::string("\xFF\xFE", 2) + bytes_of(log));
   unsetenv("XDG_STATE_HOME");
 }
 

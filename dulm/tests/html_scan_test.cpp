@@ -68,20 +68,20 @@ TEST(HtmlTag, ManyAttributes) {
   for (int i = 0; i < 300; ++i)
     text += " " + std::string(i % 2 ? "A" : "a") + std::to_string(i % 100) + "=x" + std::to_string(i);
   HTMLTag tag;
-  tag.parse(make(text));
+  tag.parse(string_of(text));
   ASSERT_EQ(tag.attribute_count(), 100);
   for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(str(tag.attribute_at(i).key), "a" + std::to_string(i));
+    EXPECT_EQ(bytes_of(tag.attribute_at(i).key), "a" + std::to_string(i));
     const String* v = tag.attribute_find(("A" + std::to_string(i)).c_str());
     ASSERT_NE(v, nullptr) << i;
-    EXPECT_EQ(str(*v), "x" + std::to_string(i));
+    EXPECT_EQ(bytes_of(*v), "x" + std::to_string(i));
   }
   EXPECT_EQ(tag.attribute_find("a100"), nullptr);
   EXPECT_TRUE(tag.attribute_remove("a50"));
   EXPECT_EQ(tag.attribute_find("a50"), nullptr);
   ASSERT_NE(tag.attribute_find("a51"), nullptr);
-  EXPECT_EQ(str(*tag.attribute_find("a51")), "x51");
-  EXPECT_EQ(str(tag.attribute_at(50).key), "a51");
+  EXPECT_EQ(bytes_of(*tag.attribute_find("a51")), "x51");
+  EXPECT_EQ(bytes_of(tag.attribute_at(50).key), "a51");
   // A small tag parsed after it starts from nothing.
   tag.parse(String("b c=1 C=2 d"));
   EXPECT_EQ(describe(tag), "b c=[1] d");

@@ -32,7 +32,7 @@ class PageDulmerTest : public DulmFolders {
     images = dulmer.images;
     stylesheets = dulmer.stylesheets;
     scripts = dulmer.scripts;
-    return A(page);
+    return bytes_of(page);
   }
   std::string png_uri() { return "data:image/png;base64," + base64(tiny_png()); }
   std::string gif_uri() { return "data:image/gif;base64," + base64(tiny_gif()); }

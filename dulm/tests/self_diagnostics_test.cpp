@@ -17,7 +17,7 @@ class CountingDisplay : public SelfDiagnosticsDisplay {
     last = cycle;
     return cycle <= cycles_;
   }
-  void message_show(const String& text) override { messages.push_back(A(text)); }
+  void message_show(const String& text) override { messages.push_back(bytes_of(text)); }
 
   int last = 0;
   std::vector<std::string> messages;

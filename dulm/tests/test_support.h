@@ -15,17 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "core/tw_string.h"
 #include "platform/file_names.h"
 #include "platform/tests/temp_tree.h"
-
-inline String W(const std::u16string& text) {
-  String s;
-  s.assign_wide(text.data(), static_cast<int>(text.size()));
-  return s;
-}
-
-inline std::string A(const String& s) { return std::string(s.c_str(), s.length); }
 
 // UTF-16 text of a String as UTF-8 (the tests' texts are ASCII or carry
 // their own UTF-8 names).
@@ -104,8 +97,8 @@ class DulmFolders : public FileTempTree {
     FileTempTree::SetUp();
     std::filesystem::create_directory(path("in"));
     std::filesystem::create_directory(path("out"));
-    input_ = W(wpath(u"in"));
-    output_ = W(wpath(u"out"));
+    input_ = wide_string(wpath(u"in"));
+    output_ = wide_string(wpath(u"out"));
   }
 
   // Writes a file below the temporary folder, making its folders; with a
@@ -138,7 +131,7 @@ class DulmFolders : public FileTempTree {
   String wide(const std::string& name) {
     std::u16string w;
     for (char c : name) w += c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c));
-    return W(wpath(w));
+    return wide_string(wpath(w));
   }
 
   String input_, output_;
