@@ -28,9 +28,7 @@ void u16_put(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-bool depth_is_valid(int bits) {
-  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
+bool depth_is_valid(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 int64_t row_bytes(int64_t width, int bits) { return (width * bits + 31) / 32 * 4; }
 
@@ -368,8 +366,7 @@ bool Bitmap::from_bmp_file(const void* bytes, int length) {
   if (info.read(reinterpret_cast<const uint8_t*>(dib.data), dib.length) &&
       named > static_cast<uint32_t>(kBmpFileHeaderSize + info.pixel_offset) &&
       named - kBmpFileHeaderSize + static_cast<int64_t>(info.row_size()) * info.pixel_height() <= dib.length) {
-    dib.replace_range(info.pixel_offset, static_cast<int>(named - kBmpFileHeaderSize - info.pixel_offset), nullptr,
-                      0);
+    dib.replace_range(info.pixel_offset, static_cast<int>(named - kBmpFileHeaderSize - info.pixel_offset), nullptr, 0);
   }
   return header_parse();
 }
@@ -412,7 +409,7 @@ uint32_t Bitmap::pixel_get(int x, int y) const {
 void Bitmap::pixel_set(int x, int y, uint32_t value) {
   if (x < 0 || x >= width || y < 0 || y >= pixel_height()) return;
   raw_write(row(y), bits, x, value);
-  changed();
+  pixels_changed();
 }
 
 Color Bitmap::pixel_color_get(int x, int y) const { return palette_entry_get(pixel_get(x, y)); }
@@ -465,7 +462,7 @@ bool Bitmap::palette_entry_set(int index, Color color) {
   e[1] = color.green;
   e[2] = color.red;
   if (palette_entry_size == 4) e[3] = 0;
-  changed();
+  pixels_changed();
   return true;
 }
 
@@ -481,7 +478,7 @@ void Bitmap::key_set(uint32_t value) {
 void Bitmap::pixels_clear() {
   if (is_empty()) return;
   std::memset(pixels(), 0, static_cast<size_t>(row_size()) * pixel_height());
-  changed();
+  pixels_changed();
 }
 
 void Bitmap::color_replace(uint32_t from, uint32_t to) {
@@ -492,7 +489,7 @@ void Bitmap::color_replace(uint32_t from, uint32_t to) {
       if (raw_read(r, bits, x) == from) raw_write(r, bits, x, to);
     }
   }
-  changed();
+  pixels_changed();
 }
 
 bool Bitmap::colorize(uint32_t color, int limit) {
@@ -503,7 +500,7 @@ bool Bitmap::colorize(uint32_t color, int limit) {
       if (r[4 * x + 3] <= limit) raw_write(r, 32, x, color);
     }
   }
-  changed();
+  pixels_changed();
   return true;
 }
 
@@ -559,7 +556,7 @@ bool Bitmap::mask_bit_get(int x, int y) const {
 void Bitmap::mask_bit_set(int x, int y, bool transparent) {
   if (mask_offset <= 0 || x < 0 || x >= width || y < 0 || y >= pixel_height()) return;
   raw_write(mask_row(y), 1, x, transparent ? 1 : 0);
-  changed();
+  pixels_changed();
 }
 
 bool Bitmap::mask_ensure() {
@@ -595,7 +592,7 @@ void Bitmap::masked_pixels_clear() {
     }
   }
   transparent_color = kNoColor;
-  changed();
+  pixels_changed();
 }
 
 // ---- Composition and shape ----
@@ -615,7 +612,7 @@ bool Bitmap::checkerboard_apply(int square) {
         p[3] = 255;
       }
     }
-    changed();
+    pixels_changed();
     return true;
   }
   if (key < 0 || bits < 16) return false;
@@ -629,7 +626,7 @@ bool Bitmap::checkerboard_apply(int square) {
       raw_write(r, bits, x, (x / square + y / square) % 2 == 0 ? light : dark);
     }
   }
-  changed();
+  pixels_changed();
   return true;
 }
 
@@ -671,7 +668,8 @@ bool Bitmap::blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, i
       } else {
         // Pixels of another depth travel as colours.
         uint32_t a = source.pixel_argb_get(sx + x, sy + y);
-        v = bits == 32 ? a : (bits == 24 ? a & 0xFFFFFF : static_cast<uint32_t>(Color::from_word(a & 0xFFFFFF).rgb555()));
+        v = bits == 32 ? a
+                       : (bits == 24 ? a & 0xFFFFFF : static_cast<uint32_t>(Color::from_word(a & 0xFFFFFF).rgb555()));
       }
       if (skip_key && v == static_cast<uint32_t>(key)) continue;
       if (blend) {
@@ -682,7 +680,7 @@ bool Bitmap::blit(const Bitmap& source, int sx, int sy, int dx, int dy, int w, i
       raw_write(to, bits, dx + x, v);
     }
   }
-  changed();
+  pixels_changed();
   return true;
 }
 

@@ -77,10 +77,10 @@ struct BitmapHeaderInfo {
 
 class Bitmap : public BitmapHeaderInfo {
  public:
-  int32_t mask_offset = 0;  // kMaskHeaderSize when a mask exists
-  int32_t key = -1;         // transparency key as a raw pixel value; -1 none
-  String dib;               // header, palette, rows
-  String mask;              // 1-bit mask DIB: bit 1 marks a transparent pixel
+  int32_t mask_offset = 0;                // kMaskHeaderSize when a mask exists
+  int32_t key = -1;                       // transparency key as a raw pixel value; -1 none
+  String dib;                             // header, palette, rows
+  String mask;                            // 1-bit mask DIB: bit 1 marks a transparent pixel
   uint32_t average_color = kNoColor;      // cached; kNoColor = not computed
   uint32_t transparent_color = kNoColor;  // a colour treated as transparent
   bool mask_prepared = false;             // masked_pixels_clear does nothing while set
@@ -130,6 +130,10 @@ class Bitmap : public BitmapHeaderInfo {
   // row to the next one down (negative for bottom-up rows).
   uint8_t* row(int y) const;
   int row_stride() const;
+  // Code that writes pixels through row() or pixels() (a canvas drawing
+  // into the bitmap) calls this, so the cached average colour is computed
+  // again.
+  void pixels_changed() { average_color = kNoColor; }
 
   // ---- Pixels and palette ----
   // Raw values; outside the bitmap 0 is read and nothing is written.
@@ -214,7 +218,6 @@ class Bitmap : public BitmapHeaderInfo {
   // Copies the palette entries, the key and the transparent colour.
   void palette_copy_to(Bitmap* target) const;
   bool palette_grow(int count);
-  void changed() { average_color = kNoColor; }
   uint8_t* mask_row(int y) const;
   // Installs a finished bitmap in target (null: this one).
   void result_store(Bitmap* target, Bitmap& result);

@@ -123,7 +123,9 @@ bool Image::color_quantize(int quantizer) {
       false);
 }
 
-bool Image::convert_to_8_bits() { return is_valid() && guarded([&] { return image_->convertTo8Bits() != FALSE; }, false); }
+bool Image::convert_to_8_bits() {
+  return is_valid() && guarded([&] { return image_->convertTo8Bits() != FALSE; }, false);
+}
 bool Image::convert_to_16_bits_565() {
   return is_valid() && guarded([&] { return image_->convertTo16Bits565() != FALSE; }, false);
 }
@@ -136,8 +138,12 @@ bool Image::convert_to_24_bits() {
 bool Image::convert_to_32_bits() {
   return is_valid() && guarded([&] { return image_->convertTo32Bits() != FALSE; }, false);
 }
-bool Image::flip_horizontal() { return is_valid() && guarded([&] { return image_->flipHorizontal() != FALSE; }, false); }
-bool Image::flip_vertical() { return is_valid() && guarded([&] { return image_->flipVertical() != FALSE; }, false); }
+bool Image::flip_horizontal() {
+  return is_valid() && guarded([&] { return image_->flipHorizontal() != FALSE; }, false);
+}
+bool Image::flip_vertical() {
+  return is_valid() && guarded([&] { return image_->flipVertical() != FALSE; }, false);
+}
 bool Image::rotate(double angle) {
   return is_valid() && guarded([&] { return image_->rotate(angle) != FALSE; }, false);
 }
@@ -193,6 +199,19 @@ bool Image::exif_short_get(const char* key, int tag_id, int* value) const {
   std::memcpy(&word, v, sizeof word);
   *value = word;
   return true;
+}
+
+bool Image::exif_short_set(const char* key, int tag_id, int value) {
+  if (!is_valid()) return false;
+  FITAG* tag = FreeImage_CreateTag();
+  if (!tag) return false;
+  WORD word = static_cast<WORD>(value);
+  bool ok = FreeImage_SetTagKey(tag, key) && FreeImage_SetTagID(tag, static_cast<WORD>(tag_id)) &&
+            FreeImage_SetTagType(tag, FIDT_SHORT) && FreeImage_SetTagCount(tag, 1) &&
+            FreeImage_SetTagLength(tag, sizeof word) && FreeImage_SetTagValue(tag, &word) &&
+            FreeImage_SetMetadata(FIMD_EXIF_MAIN, dib_of(image_), key, tag);
+  FreeImage_DeleteTag(tag);
+  return ok;
 }
 
 // ---- MultiPageImage ----

@@ -26,9 +26,13 @@ constexpr int kImageFormatKoala = 4;
 constexpr int kImageFormatPcx = 10;
 constexpr int kImageFormatPng = 13;
 constexpr int kImageFormatTiff = 18;
+constexpr int kImageFormatPsd = 20;
 constexpr int kImageFormatGif = 25;
 constexpr int kImageFormatJ2k = 30;
 constexpr int kImageFormatJp2 = 31;
+constexpr int kImageFormatRaw = 34;
+constexpr int kImageFormatWebp = 35;
+constexpr int kImageFormatJxr = 36;
 
 // Load flags.
 constexpr int kImageLoadIcoMakeAlpha = 0x1;    // icons: the AND mask becomes the alpha channel
@@ -113,8 +117,10 @@ class Image {
   bool load_memory(const void* bytes, int length, int format, int flags);
   // Encodes into out; a failure leaves out empty.
   bool save_memory(int format, int flags, String* out);
-  // The first value of a SHORT tag of the EXIF main directory (model 1).
+  // The first value of a SHORT tag of the EXIF main directory (model 1),
+  // and a tag of one SHORT value put there.
   bool exif_short_get(const char* key, int tag_id, int* value) const;
+  bool exif_short_set(const char* key, int tag_id, int value);
 
  private:
   friend class MultiPageImage;

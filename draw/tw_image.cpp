@@ -20,19 +20,29 @@ struct TypeFormat {
 };
 
 const TypeFormat kTypeFormats[] = {
-    {kImageTypeBmp, kImageFormatBmp},   {kImageTypeJpeg, kImageFormatJpeg}, {kImageTypeGif, kImageFormatGif},
-    {kImageTypePng, kImageFormatPng},   {kImageTypeTiff, kImageFormatTiff}, {kImageTypePcx, kImageFormatPcx},
+    {kImageTypeBmp, kImageFormatBmp}, {kImageTypeJpeg, kImageFormatJpeg}, {kImageTypeGif, kImageFormatGif},
+    {kImageTypePng, kImageFormatPng}, {kImageTypeTiff, kImageFormatTiff}, {kImageTypePcx, kImageFormatPcx},
 };
 
-const char* const kImageExtensions[] = {"jpg", "jpeg", "gif", "bmp", "png",  "ico", "tif", "tiff", "pcx", "tga",
-                                        "pcc", "mng",  "webp", "jp2", "jxr", "psd", "jfif", "pbm", "pgm", "ppm"};
+const char* const kImageExtensions[] = {"jpg", "jpeg", "gif",  "bmp", "png", "ico", "tif",  "tiff", "pcx", "tga",
+                                        "pcc", "mng",  "webp", "jp2", "jxr", "psd", "jfif", "pbm",  "pgm", "ppm"};
+
+// Whether a file of length bytes may decode to an image of that size:
+// within kImageBytesMax, and, beyond 2^24 pixels, at most 16384 pixels per
+// byte of the file (more than codecs pack into a byte of real images), so a
+// few bytes cannot make the decoder allocate and fill a huge image and the
+// work stays in proportion to the input.
+bool image_size_fits_input(int64_t width, int64_t height, int64_t length) {
+  if (!image_pixels_acceptable(width, height)) return false;
+  return width * height <= (int64_t{1} << 24) || width * height <= length * 16384;
+}
 
 // The size the library reads from the header, without pixels; a header it
 // cannot read passes (the decoder then fails on it as well).
 bool image_header_size_check(const void* bytes, int length, int format, int flags) {
   int w, h, b;
   if (!image_library_header_read(bytes, length, format, flags, &w, &h, &b)) return true;
-  return image_pixels_acceptable(w, h);
+  return image_size_fits_input(w, h, length);
 }
 
 uint16_t u16_le(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -52,7 +62,8 @@ bool gif_sub_blocks_skip(const uint8_t* p, int64_t length, int64_t* at) {
 // The logical screen and every frame of a GIF file within kImageBytesMax:
 // the library cannot read a GIF's header alone.
 bool gif_sizes_check(const uint8_t* p, int64_t length) {
-  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !image_pixels_acceptable(u16_le(p + 6), u16_le(p + 8))) return false;
+  if (length < 13 || std::memcmp(p, "GIF", 3) != 0 || !image_size_fits_input(u16_le(p + 6), u16_le(p + 8), length))
+    return false;
   int64_t at = 13;
   if (p[10] & 0x80) at += int64_t{3} << ((p[10] & 7) + 1);
   while (at < length) {
@@ -63,7 +74,7 @@ bool gif_sizes_check(const uint8_t* p, int64_t length) {
       if (!gif_sub_blocks_skip(p, length, &at)) break;
     } else if (block == 0x2C) {
       if (at + 9 > length) break;
-      if (!image_pixels_acceptable(u16_le(p + at + 4), u16_le(p + at + 6))) return false;
+      if (!image_size_fits_input(u16_le(p + at + 4), u16_le(p + at + 6), length)) return false;
       int flags = p[at + 8];
       at += 9;
       if (flags & 0x80) at += int64_t{3} << ((flags & 7) + 1);
@@ -82,7 +93,7 @@ bool jpeg2000_sizes_check(const uint8_t* p, int64_t length) {
   if (length >= 24 && p[0] == 0xFF && p[1] == 0x4F && p[2] == 0xFF && p[3] == 0x51) {
     int64_t w = static_cast<int64_t>(u32_be(p + 8)) - u32_be(p + 16);
     int64_t h = static_cast<int64_t>(u32_be(p + 12)) - u32_be(p + 20);
-    return image_pixels_acceptable(w, h);
+    return image_size_fits_input(w, h, length);
   }
   // Boxes: u32 length (1: a u64 length follows, 0: to the end), u32 type.
   int64_t at = 0, end = length;
@@ -104,19 +115,166 @@ bool jpeg2000_sizes_check(const uint8_t* p, int64_t length) {
       continue;
     }
     if (std::memcmp(p + at + 4, "ihdr", 4) == 0) {
-      return size >= head + 8 && image_pixels_acceptable(u32_be(p + at + head + 4), u32_be(p + at + head));
+      return size >= head + 8 && image_size_fits_input(u32_be(p + at + head + 4), u32_be(p + at + head), length);
     }
     at += size;
   }
   return false;
 }
 
+// ---- JPEG metadata ----
+// The library's readers of JPEG metadata (EXIF, IPTC, thumbnails) trust the
+// counts and offsets inside them and read past their segment when those
+// are damaged. The decoder gets the JPEG without those segments; the one
+// piece of metadata the program uses, the EXIF orientation, is read here
+// with every count and offset checked and given to the decoded image.
+
+// The segments the decoder needs besides the image data: JFIF (APP0) and
+// Adobe's colour transform (APP14).
+bool jpeg_segment_kept(int marker, const uint8_t* data, int64_t size) {
+  if (marker == 0xE0) return size >= 5 && std::memcmp(data, "JFIF\0", 5) == 0;
+  if (marker == 0xEE) return true;
+  return !(marker >= 0xE1 && marker <= 0xEF) && marker != 0xFE;
+}
+
+// Calls visit(marker, offset, data, size, whole) for each segment before
+// the image data, finding markers as the decoder does (bytes before a
+// marker are skipped); whole is the bytes from the marker to the end of the
+// segment, or to the end of the bytes for a segment cut short. False for
+// bytes that do not start as a JPEG.
+template <class F>
+bool jpeg_segments_walk(const uint8_t* p, int64_t length, F visit) {
+  if (length < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  int64_t at = 2;
+  while (at + 1 < length) {
+    if (p[at] != 0xFF || p[at + 1] == 0xFF) {
+      ++at;
+      continue;
+    }
+    int marker = p[at + 1];
+    if (marker == 0xD9 || marker == 0xDA) break;
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+      continue;
+    }
+    int64_t size = at + 4 <= length ? (p[at + 2] << 8) | p[at + 3] : 0;
+    int64_t whole = size >= 2 && at + 2 + size <= length ? 2 + size : length - at;
+    visit(marker, at, p + at + 4, whole - 4, whole);
+    at += whole;
+  }
+  return true;
+}
+
+uint16_t tiff_u16(const uint8_t* p, bool big) { return big ? static_cast<uint16_t>((p[0] << 8) | p[1]) : u16_le(p); }
+uint32_t tiff_u32(const uint8_t* p, bool big) {
+  return big ? u32_be(p) : p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The Orientation tag of the first directory of an EXIF segment's TIFF
+// structure; -1 when there is none or the structure is damaged.
+int exif_orientation_read(const uint8_t* data, int64_t size) {
+  if (size < 6 + 8 || std::memcmp(data, "Exif\0\0", 6) != 0) return -1;
+  const uint8_t* tiff = data + 6;
+  int64_t n = size - 6;
+  bool big = tiff[0] == 'M';
+  if (!((tiff[0] == 'I' && tiff[1] == 'I') || (big && tiff[1] == 'M')) || tiff_u16(tiff + 2, big) != 42) return -1;
+  int64_t dir = tiff_u32(tiff + 4, big);
+  if (dir < 8 || dir + 2 > n) return -1;
+  int64_t count = tiff_u16(tiff + dir, big);
+  for (int64_t i = 0; i < count && dir + 2 + 12 * (i + 1) <= n; ++i) {
+    const uint8_t* e = tiff + dir + 2 + 12 * i;
+    if (tiff_u16(e, big) != kExifTagOrientation) continue;
+    if (tiff_u16(e + 2, big) != 3 || tiff_u32(e + 4, big) != 1) return -1;
+    return tiff_u16(e + 8, big);
+  }
+  return -1;
+}
+
+// The JPEG without the metadata segments the decoder does not need (a copy
+// only when there is any), and its EXIF orientation (-1 for none).
+bool jpeg_metadata_strip(const void* bytes, int length, String* out, int* orientation) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  *orientation = -1;
+  std::vector<std::pair<int64_t, int64_t>> dropped;
+  bool jpeg =
+      jpeg_segments_walk(p, length, [&](int marker, int64_t at, const uint8_t* data, int64_t size, int64_t whole) {
+        if (marker == 0xE1 && *orientation < 0) *orientation = exif_orientation_read(data, size);
+        if (!jpeg_segment_kept(marker, data, size)) dropped.emplace_back(at, whole);
+      });
+  if (!jpeg || dropped.empty()) return false;
+  out->free();
+  int64_t from = 0;
+  for (const auto& d : dropped) {
+    out->append(p + from, static_cast<int>(d.first - from));
+    from = d.first + d.second;
+  }
+  out->append(p + from, static_cast<int>(length - from));
+  return true;
+}
+
+// ---- WebP metadata ----
+// A WebP file's EXIF chunk goes to the same EXIF reader; the decoder gets
+// the file without it.
+
+// The file without its EXIF chunks, the extended header's EXIF flag
+// cleared; bytes past the RIFF size or past a damaged chunk are left out too
+// (the decoder reads no further). A copy only when something is left out.
+bool webp_exif_strip(const void* bytes, int length, String* out) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  if (length < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WEBP", 4) != 0) return false;
+  auto u32_le = [](const uint8_t* q) { return q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<int64_t>(q[3]) << 24); };
+  int64_t end = std::min<int64_t>(length, 8 + u32_le(p + 4));
+  std::vector<std::pair<int64_t, int64_t>> kept;
+  bool dropped = false;
+  int64_t at = 12;
+  while (at + 8 <= end) {
+    int64_t size = u32_le(p + at + 4);
+    int64_t whole = 8 + size + (size & 1);
+    if (at + whole > end) whole = end - at;  // the last chunk may lack its pad byte
+    if (8 + size > whole) break;
+    if (std::memcmp(p + at, "EXIF", 4) == 0) {
+      dropped = true;
+    } else {
+      kept.emplace_back(at, whole);
+    }
+    at += whole;
+  }
+  if (!dropped && at == length) return false;
+  out->assign(p, 12);
+  for (const auto& k : kept) {
+    int64_t start = out->length;
+    out->append(p + k.first, static_cast<int>(k.second));
+    if (std::memcmp(out->data + start, "VP8X", 4) == 0 && k.second > 8) out->data[start + 8] &= ~0x08;
+  }
+  uint32_t riff = static_cast<uint32_t>(out->length - 8);
+  for (int i = 0; i < 4; ++i) out->data[4 + i] = static_cast<char>(riff >> (8 * i));
+  return true;
+}
+
+// The bytes the library is given for a format: a JPEG without its metadata
+// segments (with the orientation they held), a WebP file without EXIF.
+struct LibraryInput {
+  const void* bytes;
+  int length;
+  int orientation = -1;
+  String stripped;
+
+  LibraryInput(const void* b, int n, int format) : bytes(b), length(n) {
+    if ((format == kImageFormatJpeg && jpeg_metadata_strip(b, n, &stripped, &orientation)) ||
+        (format == kImageFormatWebp && webp_exif_strip(b, n, &stripped))) {
+      bytes = stripped.data;
+      length = stripped.length;
+    }
+  }
+};
+
 // Whether bytes of a format may be given to the library. The library
 // allocates the pixels before it reads them, so the size a header promises
 // must be known and stay within kImageBytesMax: read by the library without
 // pixels where the format allows, by the checks here for GIF and JPEG 2000,
 // fixed for Koala pictures. Formats whose size is known only once they are
-// decoded are refused. BMP and icon files are also checked field by field.
+// decoded are refused, and so are those whose metadata the library reads
+// without checks. BMP and icon files are also checked field by field.
 bool image_bytes_safe(const void* bytes, int length, int format, int flags) {
   const auto* p = static_cast<const uint8_t*>(bytes);
   switch (format) {
@@ -126,6 +284,11 @@ bool image_bytes_safe(const void* bytes, int length, int format, int flags) {
     case kImageFormatJ2k:
     case kImageFormatJp2: return jpeg2000_sizes_check(p, length);
     case kImageFormatKoala: return true;
+    // Their EXIF, thumbnails and other metadata go through the library's
+    // unchecked readers, and cannot be taken out from outside.
+    case kImageFormatPsd:
+    case kImageFormatJxr:
+    case kImageFormatRaw: return false;
   }
   return image_library_header_only_supported(format) && image_header_size_check(bytes, length, format, flags);
 }
@@ -137,7 +300,7 @@ bool image_page_safe(const void* bytes, int length, int format, int page, int fl
   MultiPageImage heads;
   Image head;
   if (!heads.open(bytes, length, format, flags | kImageLoadHeaderOnly) || !heads.page_copy(page, &head)) return true;
-  return image_pixels_acceptable(head.width(), head.height());
+  return image_size_fits_input(head.width(), head.height(), length);
 }
 
 // The flags a file of the format is read with.
@@ -149,31 +312,39 @@ int file_flags(int format, int flags) {
 
 bool page_load(Image* image, const String& bytes, int format, int page, int flags) {
   image->clear();
-  if (!image_page_safe(bytes.data, bytes.length, format, page, flags)) return false;
+  LibraryInput in(bytes.data, bytes.length, format);
+  if (!image_page_safe(in.bytes, in.length, format, page, flags)) return false;
   MultiPageImage pages;
-  return pages.open(bytes.data, bytes.length, format, flags) && pages.page_copy(page, image) && image->is_valid();
+  return pages.open(in.bytes, in.length, format, flags) && pages.page_copy(page, image) && image->is_valid();
 }
 
-// Decodes bytes of a known format after the safety checks.
+// Decodes bytes of a known format after the safety checks; a JPEG's
+// orientation is given back to the image.
 bool image_decode(Image* image, const void* bytes, int length, int format, int flags) {
   image->clear();
-  return format >= 0 && image_bytes_safe(bytes, length, format, flags) &&
-         image->load_memory(bytes, length, format, flags);
+  LibraryInput in(bytes, length, format);
+  if (format < 0 || !image_bytes_safe(in.bytes, in.length, format, flags) ||
+      !image->load_memory(in.bytes, in.length, format, flags))
+    return false;
+  if (in.orientation >= 0) image->exif_short_set("Orientation", kExifTagOrientation, in.orientation);
+  return true;
 }
 
 // A file's bytes read as image_load_file reads them: an icon's best entry,
 // any other format decoded whole.
 bool file_bytes_load(Image* image, const String& bytes, int format, int flags) {
   image->clear();
-  if (format != kImageFormatIco) return image_decode(image, bytes.data, bytes.length, format, file_flags(format, flags));
+  if (format != kImageFormatIco)
+    return image_decode(image, bytes.data, bytes.length, format, file_flags(format, flags));
   IconDirectory directory;
-  if (!icon_directory_read_bytes(reinterpret_cast<const uint8_t*>(bytes.data), bytes.length, &directory))
-    return false;
+  if (!icon_directory_read_bytes(reinterpret_cast<const uint8_t*>(bytes.data), bytes.length, &directory)) return false;
   int best = icon_directory_best(directory);
   return best >= 0 && page_load(image, bytes, format, best, flags);
 }
 
-bool wide_from_utf8(const char* path, String* out) { return path && multibyte_to_wide(path, INT_MAX, out, kUtf8CodePage); }
+bool wide_from_utf8(const char* path, String* out) {
+  return path && multibyte_to_wide(path, INT_MAX, out, kUtf8CodePage);
+}
 
 bool file_read(const char16_t* path, String* out) {
   out->free();
@@ -319,8 +490,8 @@ bool bitmap_load_file_page(const char16_t* path, Bitmap* bitmap, int page, int w
 bool bitmap_load_memory(const void* bytes, int length, Bitmap* bitmap, int width, int height, int bits, int* type) {
   Image image;
   int format = kImageFormatUnknown;
-  bool ok = image_load_memory(&image, bytes, length, 0, &format, 0) &&
-            image_to_bitmap(image, bitmap, width, height, bits);
+  bool ok =
+      image_load_memory(&image, bytes, length, 0, &format, 0) && image_to_bitmap(image, bitmap, width, height, bits);
   if (type) *type = image_format_to_type(format);
   if (!ok) bitmap->clear();
   return ok;
@@ -440,9 +611,10 @@ bool image_load_picture_data(Image* image, const Bitmap& picture) {
 
 int image_page_count_memory(const String& bytes) {
   int format = image_format_sniff_string(bytes);
-  if (format < 0 || !image_bytes_safe(bytes.data, bytes.length, format, 0)) return 0;
+  LibraryInput in(bytes.data, bytes.length, format);
+  if (format < 0 || !image_bytes_safe(in.bytes, in.length, format, 0)) return 0;
   MultiPageImage pages;
-  if (!pages.open(bytes.data, bytes.length, format, kImageLoadHeaderOnly)) return 0;
+  if (!pages.open(in.bytes, in.length, format, kImageLoadHeaderOnly)) return 0;
   return pages.page_count();
 }
 
@@ -532,7 +704,9 @@ int image_exif_orient(int mode, Image& image) {
   int orientation = 1;
   bool tagged = image.exif_short_get("Orientation", kExifTagOrientation, &orientation);
   if (tagged && (orientation < 1 || orientation > 8)) return 0;
-  int row = mode == kExifOrientUpright ? 0 : (mode == kExifOrientQuarterRight ? 1 : (mode == kExifOrientQuarterLeft ? 2 : -1));
+  int row = mode == kExifOrientUpright
+                ? 0
+                : (mode == kExifOrientQuarterRight ? 1 : (mode == kExifOrientQuarterLeft ? 2 : -1));
   if (row < 0) return orientation;
   for (const char* step = kSteps[row][orientation]; *step; ++step) {
     switch (*step) {

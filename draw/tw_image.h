@@ -10,8 +10,10 @@
 // The image library is reached through draw/tw_freeimage.h. Bytes from
 // outside are checked before they are decoded: BMP and icon files field by
 // field (draw/tw_bitmap.h, draw/tw_icon.h), every format's promised size
-// against kImageBytesMax. A damaged or hostile image is a failure (false,
-// -1 or 0 pages) with the output left empty, never a crash.
+// against kImageBytesMax and against the size of the file, and metadata the
+// library cannot read safely is taken out first (platform/README.md, "Bitmaps
+// and images"). A damaged or hostile image is a failure (false, -1 or 0
+// pages) with the output left empty, never a crash.
 #pragma once
 
 #include <cstdint>

@@ -61,10 +61,10 @@ bool email_address_valid(const String& text);
 bool email_address_valid_wide(const String& text);
 
 // Flags of email_address_find.
-constexpr uint32_t kEmailFindRecipient = 0x01;     // widen to "name <address> (comment)"
-constexpr uint32_t kEmailFindQuotedName = 0x02;    // with 0x01: only a quoted name joins
-constexpr uint32_t kEmailFindMailtoQuery = 0x04;   // a "?" query after the domain joins
-constexpr uint32_t kEmailFindQuotesCount = 0x10;   // at signs inside double quotes are passed over
+constexpr uint32_t kEmailFindRecipient = 0x01;    // widen to "name <address> (comment)"
+constexpr uint32_t kEmailFindQuotedName = 0x02;   // with 0x01: only a quoted name joins
+constexpr uint32_t kEmailFindMailtoQuery = 0x04;  // a "?" query after the domain joins
+constexpr uint32_t kEmailFindQuotesCount = 0x10;  // at signs inside double quotes are passed over
 
 // Finds the next address in text (length units; INT_MAX measures a
 // zero-terminated text) from *start on. On success *start is the first and

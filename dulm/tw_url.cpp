@@ -371,9 +371,7 @@ bool URL_Parts::parse(const String& source, uint32_t flags) {
   t1.trim_right_whitespace();
   switch (c) {
     case 0:
-    case '?':
-      host.take(t1);
-      break;
+    case '?': host.take(t1); break;
     case '/':
       if (t1.contains_char('.')) {
         host.take(t1);
@@ -385,9 +383,7 @@ bool URL_Parts::parse(const String& source, uint32_t flags) {
         path.append_string(rest);
       }
       break;
-    case '@':
-      user.take(t1);
-      break;
+    case '@': user.take(t1); break;
     case ':': {
       scheme.take(t1);
       if (scheme.equals_cstr("mailto")) {
@@ -523,8 +519,8 @@ int url_end(const String& text, int start, uint32_t flags) {
     if (url_char_is_terminator(c)) return i;
     if (c == '&' && (flags & kUrlHtmlReferences)) {
       int j = i + 1, code = 0;
-      bool decoded = sizeof(C) == 1 ? html_reference_parse(&text, &j, &code)
-                                    : html_reference_parse_wide(&text, &j, &code);
+      bool decoded =
+          sizeof(C) == 1 ? html_reference_parse(&text, &j, &code) : html_reference_parse_wide(&text, &j, &code);
       if (decoded) {
         if (url_char_is_terminator(code)) return i;
         if (j < n && p[j] == ';') ++j;
@@ -549,9 +545,7 @@ bool text_url_starts_at_wide(const String& text, int position, uint32_t flags) {
 
 int text_url_end(const String& text, int start, uint32_t flags) { return url_end<Units8>(text, start, flags); }
 
-int text_url_end_wide(const String& text, int start, uint32_t flags) {
-  return url_end<Units16>(text, start, flags);
-}
+int text_url_end_wide(const String& text, int start, uint32_t flags) { return url_end<Units16>(text, start, flags); }
 
 int text_url_start_wide(const String& text, int i) {
   const char16_t* p = text.w_str();

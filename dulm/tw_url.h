@@ -68,10 +68,10 @@ bool port_is_valid_nonzero(int value);
 // ---- Host names ----
 
 // Flags of host_name_is_valid.
-constexpr uint32_t kHostNoAddress = 0x1;      // an IPv4 address text is not a host
-constexpr uint32_t kHostSingleLabel = 0x2;    // single-label names allowed (minimum length 2, not 4)
-constexpr uint32_t kHostNoLocalhost = 0x4;    // "localhost" is not accepted
-constexpr uint32_t kHostTrailingDot = 0x8;    // one trailing "." is removed first
+constexpr uint32_t kHostNoAddress = 0x1;    // an IPv4 address text is not a host
+constexpr uint32_t kHostSingleLabel = 0x2;  // single-label names allowed (minimum length 2, not 4)
+constexpr uint32_t kHostNoLocalhost = 0x4;  // "localhost" is not accepted
+constexpr uint32_t kHostTrailingDot = 0x8;  // one trailing "." is removed first
 
 // An ASCII letter or digit, "-", ".", or any byte of 128 or more.
 bool host_name_char_is_valid(int c);
@@ -86,8 +86,8 @@ bool domain_ends_with(const String& name, const String& domain);
 bool domains_overlap(const String& a, const String& b);
 
 // Flags of the conversion of international names.
-constexpr uint32_t kIdnStd3Rules = 0x1;       // only letters, digits and "-" in labels
-constexpr uint32_t kIdnKeepOnFailure = 0x2;   // a failure leaves the output untouched
+constexpr uint32_t kIdnStd3Rules = 0x1;      // only letters, digits and "-" in labels
+constexpr uint32_t kIdnKeepOnFailure = 0x2;  // a failure leaves the output untouched
 constexpr uint32_t kIdnAllowUnassigned = 0x4;
 // The name, in the code page, converted to its ASCII form ("xn--" labels).
 // On failure the name stays as it was.
@@ -100,10 +100,10 @@ bool idn_to_ascii_wide(const char16_t* text, String* out, uint32_t flags);
 // ---- URLs ----
 
 // Flags of URL_Parts::parse.
-constexpr uint32_t kUrlParseKeepQuery = 0x1;     // keep the raw query text
-constexpr uint32_t kUrlParseNoDecode = 0x2;      // user, password, host and path stay encoded
-constexpr uint32_t kUrlParseKeepScheme = 0x4;    // the scheme keeps its case
-constexpr uint32_t kUrlParseCheckHost = 0x8;     // the host must pass host_name_is_valid
+constexpr uint32_t kUrlParseKeepQuery = 0x1;   // keep the raw query text
+constexpr uint32_t kUrlParseNoDecode = 0x2;    // user, password, host and path stay encoded
+constexpr uint32_t kUrlParseKeepScheme = 0x4;  // the scheme keeps its case
+constexpr uint32_t kUrlParseCheckHost = 0x8;   // the host must pass host_name_is_valid
 
 // One URL cut into its parts.
 class URL_Parts {
@@ -114,7 +114,7 @@ class URL_Parts {
   String host;
   String path;  // without the leading "/"
   String fragment;
-  String query;  // the raw query text, with kUrlParseKeepQuery only
+  String query;      // the raw query text, with kUrlParseKeepQuery only
   int32_t port = 0;  // 0 = none
   // The query parameters: lower-case names, URL-decoded values.
   HashTable<String, String> query_parameters;
@@ -135,12 +135,12 @@ constexpr uint32_t kUrlFile = 0x8;            // "file:///" starts one
 constexpr uint32_t kUrlNoFtp = 0x10;          // "ftp://" does not start one
 constexpr uint32_t kUrlWww = 0x20;            // "www." starts one unless a "/" stands before it
 // url_is_valid only.
-constexpr uint32_t kUrlBareHost = 0x80;        // a text without a scheme is checked as a host
-constexpr uint32_t kUrlRelative = 0x100;       // a relative URL is accepted
-constexpr uint32_t kUrlCid = 0x200;            // "cid:" URLs are accepted
-constexpr uint32_t kUrlAnyScheme = 0x400;      // any other scheme is accepted (its host checked)
-constexpr uint32_t kUrlSkipBlanks = 0x800;     // leading blanks are skipped instead of refused
-constexpr uint32_t kUrlDataImage = 0x1000;     // "data:" image URLs with base64 content
+constexpr uint32_t kUrlBareHost = 0x80;     // a text without a scheme is checked as a host
+constexpr uint32_t kUrlRelative = 0x100;    // a relative URL is accepted
+constexpr uint32_t kUrlCid = 0x200;         // "cid:" URLs are accepted
+constexpr uint32_t kUrlAnyScheme = 0x400;   // any other scheme is accepted (its host checked)
+constexpr uint32_t kUrlSkipBlanks = 0x800;  // leading blanks are skipped instead of refused
+constexpr uint32_t kUrlDataImage = 0x1000;  // "data:" image URLs with base64 content
 
 // Whether a URL starts at the position (see the flags; "http://" and
 // "https://" always do). Prefixes are compared ignoring case.

@@ -17,6 +17,7 @@
 #include "platform/kernel.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
+#include "storage/tw_settings_access.h"
 #include "system/tw_registry.h"
 #include "system/tw_thread.h"
 #include "system/tw_ticks.h"
@@ -114,21 +115,6 @@ bool text_strings_read(const uint8_t* reply, const RawRecord& r, const char* sep
   return offset == end;
 }
 
-// ---- The resolver's settings, until the settings registry answers them ----
-
-struct DnsSettings {
-  String address;
-  int32_t port = kDnsDefaultPort;
-  int32_t timeout_ms = 30000;
-  bool use_os = true;
-  bool autodetect = true;
-};
-
-const DnsSettings& dns_settings() {
-  static const DnsSettings settings;
-  return settings;
-}
-
 // ---- Shared server detection ----
 
 struct Detection {
@@ -195,17 +181,6 @@ OsOverride& os_override() {
 }
 
 }  // namespace
-
-// ---- Settings ----
-
-String dns_setting_address() { return dns_settings().address; }
-int32_t dns_setting_port() {
-  int32_t port = dns_settings().port;
-  return (port < 1 || port > 65535) ? kDnsDefaultPort : port;
-}
-int32_t dns_setting_timeout() { return dns_settings().timeout_ms; }
-bool dns_setting_use_os() { return dns_settings().use_os; }
-bool dns_setting_autodetect() { return dns_settings().autodetect; }
 
 // ---- Records and texts ----
 
@@ -277,7 +252,7 @@ int32_t dns_result_from_os_error(int32_t status) {
     case 9556:
     case 9560: return kDnsInvalidDomain;
     case kDnsOsTimeout: return kDnsTimeout;
-    case 8257:
+    case kDnsOsEmpty:
     case kDnsOsNoRecords: return kDnsNoInformation;
     case kDnsOsNoTcpIp: return kDnsNoInternet;
     case 10054: return kDnsConnectionReset;
@@ -306,8 +281,18 @@ uint16_t dns_query_id_next() {
 int32_t dns_query_build(int32_t type, const String& name, uint16_t id, String* out) {
   out->free();
   if (name.length < 4 || name.length > 255) return kDnsInvalidDomain;
-  const uint8_t header[kHeaderSize] = {static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id), kQueryFlags >> 8,
-                                       kQueryFlags & 0xFF, 0, 1, 0, 0, 0, 0, 0, 0};
+  const uint8_t header[kHeaderSize] = {static_cast<uint8_t>(id >> 8),
+                                       static_cast<uint8_t>(id),
+                                       kQueryFlags >> 8,
+                                       kQueryFlags & 0xFF,
+                                       0,
+                                       1,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0};
   out->append(header, kHeaderSize);
   const char* p = name.c_str();
   int n = name.length;
@@ -425,9 +410,7 @@ int32_t dns_response_parse(const uint8_t* reply, int32_t length, dns_response_se
         break;
       case kDnsTypeNS:
       case kDnsTypeCNAME:
-      case kDnsTypePTR:
-        dns_name_read(reply, length, &offset, &record->name);
-        break;
+      case kDnsTypePTR: dns_name_read(reply, length, &offset, &record->name); break;
       case kDnsTypeMX:
         if (r.length >= 2) {
           record->preference = u16_at(reply + offset);
@@ -450,8 +433,7 @@ int32_t dns_response_parse(const uint8_t* reply, int32_t length, dns_response_se
       case kDnsTypeSPF:
         if (!text_strings_read(reply, r, " ", &record->name)) return kDnsBadText;
         break;
-      default:
-        break;
+      default: break;
     }
     return kDnsSuccess;
   });
@@ -462,8 +444,8 @@ int32_t dns_response_parse(const uint8_t* reply, int32_t length, dns_response_se
 // ---- The resolver ----
 
 DNS_Resolver::DNS_Resolver() {
-  timeout_ms = dns_setting_timeout();
-  udp.remote_port = dns_setting_autodetect() ? kDnsDefaultPort : dns_setting_port();
+  timeout_ms = dns_timeout_get();
+  udp.remote_port = autodetect_dns_get() ? kDnsDefaultPort : dns_port_get();
   dns_servers_load(servers);
   udp.create();
 }
@@ -475,7 +457,7 @@ void DNS_Resolver::dns_servers_set(const Vector<IP_Address>& list) {
 
 bool DNS_Resolver::dns_os_resolver_is_used() const {
   if (servers.count == 0 || mode == kDnsModeSystem) return true;
-  return mode == kDnsModeSetting && dns_setting_use_os();
+  return mode == kDnsModeSetting && use_os_dns_get();
 }
 
 bool DNS_Resolver::dns_progress_report(uint32_t elapsed_ms) {
@@ -490,14 +472,15 @@ const IP_Address* DNS_Resolver::dns_server_next() {
   return servers.at(static_cast<int>(turn % static_cast<uint32_t>(servers.count)));
 }
 
-int32_t DNS_Resolver::tcp_exchange(const String& message, uint16_t id, String* reply) {
+int32_t DNS_Resolver::tcp_exchange(const String& message, uint16_t id, uint32_t start_tick, String* reply) {
   Socket tcp;
   if (!tcp.create()) return kDnsNoSocket;
   if (!local_address.is_zero()) tcp.bind_local(local_address);
   const IP_Address* server = dns_server_next();
   if (!server) return kDnsNoServer;
-  if (!tcp.connect(*server, udp.remote_port)) return tcp.last_error == WSAECONNREFUSED ? kDnsTcpRefused : kDnsNoConnection;
-  if (dns_progress_report(0)) return kDnsAborted;
+  if (!tcp.connect(*server, udp.remote_port))
+    return tcp.last_error == WSAECONNREFUSED ? kDnsTcpRefused : kDnsNoConnection;
+  if (dns_progress_report(tick_count_elapsed(start_tick))) return kDnsAborted;
   String framed;
   framed.append_char(static_cast<char>((message.length >> 8) & 0xFF));
   framed.append_char(static_cast<char>(message.length & 0xFF));
@@ -519,10 +502,9 @@ int32_t DNS_Resolver::tcp_exchange(const String& message, uint16_t id, String* r
 
 int32_t DNS_Resolver::dns_query(int32_t type, const String& name, dns_response_set* set, uint32_t start_tick) {
   if (servers.count == 0) return kDnsNoServer;
-  if (udp.handle == INVALID_SOCKET) {
-    if (!udp.create()) return kDnsNoSocket;
-    if (!local_address.is_zero()) udp.bind_local(local_address);
-  }
+  if (udp.handle == INVALID_SOCKET && !udp.create()) return kDnsNoSocket;
+  // The local adapter may have been set after the socket was made.
+  if (!local_address.is_zero() && !(udp.state & kSocketBound)) udp.bind_local(local_address);
   uint16_t id = dns_query_id_next();
   String message;
   int32_t built = dns_query_build(type, name, id, &message);
@@ -551,7 +533,7 @@ int32_t DNS_Resolver::dns_query(int32_t type, const String& name, dns_response_s
       for (int i = 0; i < asked.count; ++i) from_asked = from_asked || *asked.at(i) == udp.sender_address;
       if (from_asked) {
         if (u16_at(bytes_of(datagram) + 2) & kFlagTruncated) {
-          int32_t code = tcp_exchange(message, id, &datagram);
+          int32_t code = tcp_exchange(message, id, start_tick, &datagram);
           if (code != kDnsSuccess) return code;
         }
         return dns_response_parse(bytes_of(datagram), datagram.length, set);
@@ -742,9 +724,7 @@ int32_t dns_os_query(const String& name, int32_t type, dns_response_set* set, ui
         if (record.name.is_empty()) return kDnsSuccess;
         if (flags & kDnsOsLowerCase) record.name.to_lower();
         break;
-      case kDnsTypePTR:
-        dns_name_read(reply, n, &offset, &record.name);
-        break;
+      case kDnsTypePTR: dns_name_read(reply, n, &offset, &record.name); break;
       case kDnsTypeMX:
         if (r.length < 2) return kDnsSuccess;
         record.preference = u16_at(reply + offset);
@@ -762,8 +742,7 @@ int32_t dns_os_query(const String& name, int32_t type, dns_response_set* set, ui
         if (type == kDnsTypeSPF && text.find("v=spf") < 0) return kDnsSuccess;
         record.name.take(text);
         break;
-      default:
-        return kDnsSuccess;
+      default: return kDnsSuccess;
     }
     DNS_Response* added = set->records.add_new();
     *added = record;
@@ -778,19 +757,19 @@ int32_t dns_os_query_text(const String& name, int32_t type, String* out, uint32_
   dns_response_set set;
   int32_t status = dns_os_query(name, type, &set, flags);
   if (set.records.count == 0) {
-    if (type == kDnsTypeMX && !(flags & kDnsOsNoNameFallback) && (status == kDnsSuccess || status == kDnsOsNoRecords)) {
+    // A domain without mail servers receives its mail itself. A missing
+    // system resolver is still reported, so that the caller asks itself.
+    if (type == kDnsTypeMX && !(flags & kDnsOsNoNameFallback) && status != kDnsOsUnavailable) {
       *out = name;
       return kDnsSuccess;
     }
-    return status == kDnsSuccess ? 8257 : status;
+    return status == kDnsSuccess ? kDnsOsEmpty : status;
   }
   if (ttl_out) *ttl_out = set.records.at(0)->ttl;
   switch (type) {
     case kDnsTypeA:
     case kDnsTypePTR:
-    case kDnsTypeSPF:
-      *out = set.records.at(0)->name;
-      break;
+    case kDnsTypeSPF: *out = set.records.at(0)->name; break;
     case kDnsTypeNS:
     case kDnsTypeMX: {
       dns_responses_sort(&set, false);
@@ -810,10 +789,9 @@ int32_t dns_os_query_text(const String& name, int32_t type, String* out, uint32_
         out->append_string(set.records.at(i)->name);
       }
       break;
-    default:
-      break;
+    default: break;
   }
-  if (out->is_empty() && !(flags & kDnsOsEmptyIsSuccess)) return 8257;
+  if (out->is_empty() && !(flags & kDnsOsEmptyIsSuccess)) return kDnsOsEmpty;
   return kDnsSuccess;
 }
 
@@ -824,8 +802,10 @@ int32_t dns_os_mx_query(const String& name, String* out, uint32_t flags, uint32_
 // ---- Server lists ----
 
 bool dns_servers_load(Vector<IP_Address>& list) {
-  if (dns_setting_autodetect()) return dns_servers_detect(list, false);
-  return dns_servers_parse(dns_setting_address(), list);
+  if (autodetect_dns_get()) return dns_servers_detect(list, false);
+  String text;
+  dns_address_get(&text);
+  return dns_servers_parse(text, list);
 }
 
 bool dns_servers_parse(const String& text, Vector<IP_Address>& list) {
@@ -872,8 +852,8 @@ bool dns_servers_detect(Vector<IP_Address>& list, bool force) {
   {
     RegistryKey key;
     Var options;
-    if (key.open(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\VxD\\DHCP\\DhcpInfo00",
-                 kRegistryOpenOnly, kRegistryReadAccess) &&
+    if (key.open(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\VxD\\DHCP\\DhcpInfo00", kRegistryOpenOnly,
+                 kRegistryReadAccess) &&
         key.value_read("OptionInfo", &options, 0))
       dhcp_options_append(options.text, &text);
   }

@@ -95,6 +95,7 @@ constexpr int32_t kDnsModeSystem = 2;   // always the system's resolver
 // client, which dns_result_from_os_error maps).
 constexpr int32_t kDnsOsUnavailable = 120;
 constexpr int32_t kDnsOsTimeout = 1460;
+constexpr int32_t kDnsOsEmpty = 8257;  // an answer without records
 constexpr int32_t kDnsOsNoRecords = 9501;
 constexpr int32_t kDnsOsRcodeBase = 9000;  // + the reply's RCODE
 constexpr int32_t kDnsOsNoTcpIp = 9852;
@@ -141,15 +142,16 @@ class DNS_Resolver {
   IP_Address local_address;  // bound before use when set
   int32_t mode = kDnsModeSetting;
 
-  // Time-out, port and servers from the settings; the UDP socket is
-  // created at once.
+  // Time-out, port and servers from the settings (DNS_Timeout, DNS_Port or
+  // 53 with AutoDetectDNS, the servers of dns_servers_load); the UDP socket
+  // is created at once. (Before the settings are declared they read as
+  // empty, 0 and false.)
   DNS_Resolver();
   DNS_Resolver(const DNS_Resolver&) = delete;
   DNS_Resolver& operator=(const DNS_Resolver&) = delete;
 
   void dns_servers_set(const Vector<IP_Address>& list);
   void dns_port_set(int32_t port) { udp.remote_port = port; }
-  int32_t dns_port_get() const { return udp.remote_port; }
 
   // "localhost" and dotted addresses answer at once; otherwise the address
   // cache, then the system's or the resolver's own lookup.
@@ -168,7 +170,7 @@ class DNS_Resolver {
   const IP_Address* dns_server_next();
 
  private:
-  int32_t tcp_exchange(const String& message, uint16_t id, String* reply);
+  int32_t tcp_exchange(const String& message, uint16_t id, uint32_t start_tick, String* reply);
 };
 
 // A resolver on the stack with the given local adapter (may be null):
@@ -211,17 +213,11 @@ int32_t dns_result_from_os_error(int32_t status);
 // The servers of a ";" list, one String each.
 int dns_mx_list_split(const String& text, Collection<String>& list);
 
-// The configured servers: detected, or parsed from DNS_Address.
+// The configured servers: detected (setting AutoDetectDNS), or parsed from
+// setting DNS_Address.
 bool dns_servers_load(Vector<IP_Address>& list);
 // Lines of comma-separated dotted addresses; ";" starts a comment line.
 bool dns_servers_parse(const String& text, Vector<IP_Address>& list);
 // The machine's name servers from the registry, found at most once an hour
 // unless forced.
 bool dns_servers_detect(Vector<IP_Address>& list, bool force);
-
-// The settings the resolver reads.
-String dns_setting_address();   // DNS_Address
-int32_t dns_setting_port();     // DNS_Port; outside 1..65535: 53
-int32_t dns_setting_timeout();  // DNS_Timeout, milliseconds
-bool dns_setting_use_os();      // Use_OS_DNS
-bool dns_setting_autodetect();  // AutoDetectDNS

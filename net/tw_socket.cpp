@@ -370,8 +370,7 @@ bool Socket::proxy_handshake() {
   }
   request.append_char(static_cast<char>((r.destination_port >> 8) & 0xFF));
   request.append_char(static_cast<char>(r.destination_port & 0xFF));
-  if (!proxy_send(request.data, request.length, "Failed to send connection instructions to proxy server"))
-    return false;
+  if (!proxy_send(request.data, request.length, "Failed to send connection instructions to proxy server")) return false;
 
   if (!proxy_read(reply, 2, "Failed to receive status from proxy server")) return false;
   if (reply[0] != v) {
@@ -390,8 +389,8 @@ bool Socket::proxy_handshake() {
                                            "address type not supported."};
     int code = reply[1];
     if (code == 2) {
-      message.assign_concat_cstr("Proxy server error: ", with_user ? "connection not allowed by ruleset."
-                                                                  : "user name/password required.");
+      message.assign_concat_cstr("Proxy server error: ",
+                                 with_user ? "connection not allowed by ruleset." : "user name/password required.");
     } else if (code < 9) {
       message.assign_concat_cstr("Proxy server error: ", kReasons[code]);
     } else {
@@ -403,17 +402,14 @@ bool Socket::proxy_handshake() {
   if (!proxy_read(evaluation, 2, "Failed to receive evaluation from proxy server")) return false;
   uint8_t bound[260];
   switch (evaluation[1]) {
-    case 1:
-      return proxy_read(bound, 6, "Failed to receive IP4 from proxy server");
+    case 1: return proxy_read(bound, 6, "Failed to receive IP4 from proxy server");
     case 3: {
       uint8_t n = 0;
       if (!proxy_read(&n, 1, "Failed to receive domain from proxy server")) return false;
       return proxy_read(bound, n + 2, "Failed to receive domain from proxy server");
     }
-    case 4:
-      return proxy_read(bound, 18, "Failed to receive IP6 from proxy server");
-    default:
-      return true;
+    case 4: return proxy_read(bound, 18, "Failed to receive IP6 from proxy server");
+    default: return true;
   }
 }
 
@@ -477,8 +473,9 @@ int32_t Socket::receive(void* destination, int32_t max_bytes, uint32_t flags) {
       }
       sockaddr_in from{};
       int from_length = sizeof from;
-      int got = winsock::recvfrom(handle, into, size, system_flags, datagram ? reinterpret_cast<sockaddr*>(&from) : nullptr,
-                                  datagram ? &from_length : nullptr);
+      int got =
+          winsock::recvfrom(handle, into, size, system_flags, datagram ? reinterpret_cast<sockaddr*>(&from) : nullptr,
+                            datagram ? &from_length : nullptr);
       if (got < 0) error_from_system();
       if (text) text->set_length(text->length - (size - (got > 0 ? got : 0)));
       if (got <= 0) return total;
@@ -555,8 +552,7 @@ bool Socket::send(const void* data, int32_t length) {
     break;
   }
   switch (last_error) {
-    case WSAEWOULDBLOCK:
-      return true;
+    case WSAEWOULDBLOCK: return true;
     case WSAENETDOWN:
     case WSAENETRESET:
     case WSAECONNABORTED:
@@ -568,9 +564,7 @@ bool Socket::send(const void* data, int32_t length) {
       last_error = code;
       return false;
     }
-    default:
-      state &= ~kSocketSendable;
-      return false;
+    default: state &= ~kSocketSendable; return false;
   }
 }
 
@@ -691,8 +685,7 @@ int32_t socket_receive_timeout_get(SOCKET handle) {
 
 bool socket_receive_timeout_set(SOCKET handle, int32_t ms) {
   DWORD value = static_cast<DWORD>(ms < 0 ? 0 : ms);
-  return winsock::setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&value), sizeof value) ==
-         0;
+  return winsock::setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&value), sizeof value) == 0;
 }
 
 void socket_last_error_clear() { WSASetLastError(0); }

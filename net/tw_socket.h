@@ -61,7 +61,7 @@ struct ProxyRecord {
   String destination;  // set by the socket before each handshake
   int32_t proxy_port = 0;
   int32_t destination_port = 0;  // set by the socket before each handshake
-  String user;  // empty: no authentication offered
+  String user;                   // empty: no authentication offered
   String password;
 };
 

@@ -20,14 +20,14 @@ class IniFile;
 
 // One declared setting.
 struct Tarnwick_Setting {
-  const char* key = "";            // the INI key; empty: never read or written
-  const char* display_name = "";   //
-  Var default_value;               //
+  const char* key = "";  // the INI key; empty: never read or written
+  const char* display_name = "";
+  Var default_value;
   const char* category = nullptr;  // "Controls\\Font"; null: not shown by the interface editor
   const char* description = "";    // the editor's form, in the dialog-layout language
-  uint32_t flags = 0;              //
-  Var value;                       // null until defaults or a file are applied
-  Var minimum;                     // null unless declared with a range
+  uint32_t flags = 0;
+  Var value;    // null until defaults or a file are applied
+  Var minimum;  // null unless declared with a range
   Var maximum;
 };
 

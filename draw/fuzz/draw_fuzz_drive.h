@@ -37,7 +37,8 @@ inline int fuzz_bitmap_work(Bitmap& b) {
   if (b.is_empty()) return 0;
   uint32_t sum = 0;
   for (int y = 0; y < b.pixel_height(); ++y) {
-    for (int x = 0; x < b.width; ++x) sum += b.pixel_get(x, y) ^ b.pixel_argb_get(x, y) ^ b.pixel_color_get(x, y).word();
+    for (int x = 0; x < b.width; ++x)
+      sum += b.pixel_get(x, y) ^ b.pixel_argb_get(x, y) ^ b.pixel_color_get(x, y).word();
   }
   b.average_color_get();
   Bitmap copy(b);

@@ -74,8 +74,12 @@ TEST(Bitmap, PixelValuesAtEveryDepth) {
     uint32_t a, b;
     int row_bytes_for_9;
   } cases[] = {
-      {1, 1, 0, 4},           {4, 0xA, 0x5, 8},      {8, 0xC8, 0x07, 12},
-      {16, 0x7C1F, 0x03E0, 20}, {24, 0x123456, 0xABCDEF, 28}, {32, 0x80123456, 0xFFABCDEF, 36},
+      {1, 1, 0, 4},
+      {4, 0xA, 0x5, 8},
+      {8, 0xC8, 0x07, 12},
+      {16, 0x7C1F, 0x03E0, 20},
+      {24, 0x123456, 0xABCDEF, 28},
+      {32, 0x80123456, 0xFFABCDEF, 36},
   };
   for (const Case& c : cases) {
     Bitmap b;
@@ -196,7 +200,8 @@ TEST(Bitmap, RefusesDamagedDibsBeforeReadingThem) {
     Bytes dib;
   } cases[] = {
       {"twelve bytes only", Bytes(12, '\0')},
-      {"unknown header size", [] {
+      {"unknown header size",
+       [] {
          Bytes d = dib_bytes(1, 1, 24, 0, 0, "", 4);
          d[0] = 41;
          return d;
@@ -463,9 +468,8 @@ TEST(Bitmap, CropKeepsPaletteAndKey) {
 }
 
 TEST(Bitmap, FlattenToKeyAndOnColour) {
-  Bitmap a = fixtures::bitmap_filled(3, 1, 32, [](int x, int) {
-    return x == 0 ? 0x10123456u : (x == 1 ? 0x80FF0000u : 0xFF00FF00u);
-  });
+  Bitmap a = fixtures::bitmap_filled(
+      3, 1, 32, [](int x, int) { return x == 0 ? 0x10123456u : (x == 1 ? 0x80FF0000u : 0xFF00FF00u); });
   Bitmap keyed;
   ASSERT_TRUE(a.flatten_to_key(&keyed, 100, kNoColor));
   EXPECT_EQ(keyed.bits, 24);
@@ -488,9 +492,8 @@ TEST(Bitmap, FlattenToKeyAndOnColour) {
 
 TEST(Bitmap, AreaAveragingResamplers) {
   // 2 x 2 to 1 x 1: alpha-weighted channels, area-averaged alpha.
-  Bitmap a = fixtures::bitmap_filled(2, 2, 32, [](int x, int y) {
-    return (x + y) % 2 ? 0x00FFFFFFu : (x ? 0xFF0000FFu : 0x80FF0000u);
-  });
+  Bitmap a = fixtures::bitmap_filled(
+      2, 2, 32, [](int x, int y) { return (x + y) % 2 ? 0x00FFFFFFu : (x ? 0xFF0000FFu : 0x80FF0000u); });
   a.pixel_set(1, 1, 0xFF0000FF);
   Bitmap one;
   ASSERT_TRUE(a.resample_32(1, 1, 1.0, &one, false));

@@ -34,9 +34,9 @@ TEST(Color, ParsesDecimalAndHexadecimalText) {
       {" 10 , 20 ,\t30\r\n", true, 0x1E140A},  // blanks anywhere are dropped
       {"1 0,2 0,3 0", true, 0x1E140A},
       {"255,255,255 and more", true, 0xFFFFFF},
-      {"10,20", false, 0},     // two numbers: black
-      {"10,256,30", false, 0}, // above 255: black
-      {"-10,20,30", false, 0}, // no sign: black
+      {"10,20", false, 0},      // two numbers: black
+      {"10,256,30", false, 0},  // above 255: black
+      {"-10,20,30", false, 0},  // no sign: black
       {"10;20,30", false, 0},
       {"#ABC", true, 0xCCBBAA},
       {"#abcdef", true, 0xEFCDAB},
@@ -172,8 +172,10 @@ TEST(Color, NamedColoursInTheirOwnOrder) {
     const char* name;
     Color color;
   } cases[] = {
-      {12, "Blue, Cornflower", rgb(21, 27, 141)}, {47, "Cyan", rgb(0, 224, 224)},
-      {127, "Yellow", rgb(210, 210, 0)},          {129, "Yellow, Dark", rgb(144, 144, 0)},
+      {12, "Blue, Cornflower", rgb(21, 27, 141)},
+      {47, "Cyan", rgb(0, 224, 224)},
+      {127, "Yellow", rgb(210, 210, 0)},
+      {129, "Yellow, Dark", rgb(144, 144, 0)},
   };
   for (const Case& c : cases) {
     index = c.index;

@@ -121,7 +121,8 @@ TEST(IconDirectory, FileCheckFollowsEveryEntry) {
       {"run-length compression", with(38 + 16, 1)},
       {"rows past the end", with(38 + 8, 2 * 40)},
       {"file cut inside the last image", good.substr(0, good.size() - 1)},
-      {"PNG claiming 65536 x 65536", [&] {
+      {"PNG claiming 65536 x 65536",
+       [&] {
          Bytes b = good;
          size_t at = 38 + dib.size() + 16;
          b[at + 1] = 1;

@@ -219,10 +219,10 @@ inline Bytes icon_file(const std::vector<IconImage>& images) {
 // after its start-of-image marker.
 inline Bytes jpeg_with_orientation(const Bytes& jpeg, int orientation) {
   Bytes tiff("II*\0", 4);
-  put_u32_le(tiff, 8);   // first directory
-  put_u16_le(tiff, 1);   // one entry
-  put_u16_le(tiff, 274); // Orientation
-  put_u16_le(tiff, 3);   // SHORT
+  put_u32_le(tiff, 8);    // first directory
+  put_u16_le(tiff, 1);    // one entry
+  put_u16_le(tiff, 274);  // Orientation
+  put_u16_le(tiff, 3);    // SHORT
   put_u32_le(tiff, 1);
   put_u16_le(tiff, static_cast<uint32_t>(orientation));
   put_u16_le(tiff, 0);
@@ -231,6 +231,41 @@ inline Bytes jpeg_with_orientation(const Bytes& jpeg, int orientation) {
   put_u16_be(segment, static_cast<uint32_t>(2 + 6 + tiff.size()));
   segment += Bytes("Exif\0\0", 6) + tiff;
   return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+// A TIFF structure for an EXIF payload whose first directory claims 65535
+// entries but holds one, the Orientation 6.
+inline Bytes exif_tiff_overlong() {
+  Bytes tiff("II*\0", 4);
+  put_u32_le(tiff, 8);
+  put_u16_le(tiff, 0xFFFF);
+  put_u16_le(tiff, 274);
+  put_u16_le(tiff, 3);
+  put_u32_le(tiff, 1);
+  put_u16_le(tiff, 6);
+  put_u16_le(tiff, 0);
+  return tiff;
+}
+
+// A simple WebP file (RIFF, WEBP, one VP8 chunk) made extended, with an
+// EXIF chunk after the image.
+inline Bytes webp_with_exif(const Bytes& simple, int width, int height, const Bytes& exif) {
+  Bytes x("VP8X", 4);
+  put_u32_le(x, 10);
+  x += '\x08';  // EXIF present
+  x += Bytes(3, '\0');
+  put_u16_le(x, static_cast<uint32_t>(width - 1));
+  x += '\0';
+  put_u16_le(x, static_cast<uint32_t>(height - 1));
+  x += '\0';
+  Bytes e("EXIF", 4);
+  put_u32_le(e, static_cast<uint32_t>(exif.size()));
+  e += exif;
+  if (e.size() % 2) e += '\0';
+  Bytes body = Bytes("WEBP", 4) + x + simple.substr(12) + e;
+  Bytes file("RIFF", 4);
+  put_u32_le(file, static_cast<uint32_t>(body.size()));
+  return file + body;
 }
 
 // ---- Seeds of the fuzz tests ----
@@ -250,8 +285,12 @@ inline std::vector<Seed> fuzz_seeds(const Bytes& jpeg) {
       return static_cast<uint32_t>((x * 7 + y * 3) * 0x1234567u) & (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1);
     });
     if (bits <= 8) b.palette_entry_set(1, Color::from_rgb(200, 100, 50));
-    seeds.push_back({bits == 1 ? "bmp1" : bits == 4 ? "bmp4" : bits == 8 ? "bmp8" : bits == 16 ? "bmp16"
-                                                                                    : bits == 24 ? "bmp24" : "bmp32",
+    seeds.push_back({bits == 1    ? "bmp1"
+                     : bits == 4  ? "bmp4"
+                     : bits == 8  ? "bmp8"
+                     : bits == 16 ? "bmp16"
+                     : bits == 24 ? "bmp24"
+                                  : "bmp32",
                      bmp_file(b)});
   }
   Bytes core;

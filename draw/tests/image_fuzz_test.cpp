@@ -71,8 +71,8 @@ std::vector<size_t> field_offsets(const Bytes& s) {
 
 Bytes mutate(Bytes s, const std::vector<Bytes>& pool, std::mt19937& rng) {
   auto below = [&](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(rng() % n); };
-  static const uint32_t kWords[] = {0,   1,    2,      3,      4,          8,          12,         16,
-                                    24,  32,   40,     124,    255,        256,        0x7FFF,     0xFFFF,
+  static const uint32_t kWords[] = {0,    1,     2,          3,          4,          8,          12,        16,
+                                    24,   32,    40,         124,        255,        256,        0x7FFF,    0xFFFF,
                                     1000, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 0x10000000};
   int rounds = rng() % 4 == 0 ? 2 + static_cast<int>(rng() % 3) : 1;
   for (int r = 0; r < rounds; ++r) {

@@ -156,7 +156,15 @@ TEST(ImageDataUri, DamagedImagesGiveFalseAndNothing) {
   Bytes huge_png = png;
   huge_png[16] = huge_png[20] = '\x10';  // 268 million pixels each way
   Bytes icon = fixtures::icon_file({{4, 4, 24, fixtures::icon_dib(b)}});
-  Bytes jp2("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x1Ejp2h\0\0\0\x16ihdr\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0\x03\x08\x07\0\0", 42);
+  Bytes jp2("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x1Ejp2h\0\0\0\x16ihdr\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0\x03\x08\x07\0\0",
+            42);
+  // Found by fuzzing: the decoder would allocate and fill 114 MB for it.
+  Bytes tga(
+      "\x00\x00\x01\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18"
+      "\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18"
+      "\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x18\x00\xED\x00\x00\x00\x00\xEC\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x5D\x00\x20\x00\x78\x00\x00\xFF\x00\x00\x00\xFF\x81\x00\x00\x06\x00\x00\x00\x00\x9E\x00\x00",
+      111);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -174,6 +182,7 @@ TEST(ImageDataUri, DamagedImagesGiveFalseAndNothing) {
       {"GIF screen of 65535 x 65535", huge_gif},
       {"GIF frame of 65535 x 65535", huge_frame},
       {"JPEG 2000 of 4 billion pixels each way", jp2},
+      {"111 bytes of Targa claiming 6168 x 6168", tga},
   };
   for (const Case& c : cases) {
     String out("kept?");
@@ -212,7 +221,8 @@ TEST(ImageLoad, JpegOrientationMakesItUpright) {
   // Orientation 6 a quarter turn clockwise: the stored left column on top.
   Image image;
   Bytes six = quarters_jpeg(6);
-  ASSERT_TRUE(image_load_memory(&image, six.data(), static_cast<int>(six.size()), 0, nullptr, kImageLoadKeepOrientation));
+  ASSERT_TRUE(
+      image_load_memory(&image, six.data(), static_cast<int>(six.size()), 0, nullptr, kImageLoadKeepOrientation));
   EXPECT_EQ(image.width(), 32);
   EXPECT_EQ(image_exif_orient(kExifOrientQuarterRight, image), 6);  // upright and back: as stored
   EXPECT_EQ(image.width(), 32);
@@ -229,6 +239,59 @@ TEST(ImageLoad, JpegOrientationMakesItUpright) {
   EXPECT_EQ(image_exif_orient(kExifOrientUpright, image), 0);
   EXPECT_EQ(image_exif_orient(kExifOrientQuarterLeft, image), 1);
   EXPECT_EQ(image.width(), 16);
+}
+
+// Metadata the image library reads without checking its counts never
+// reaches it: a JPEG's metadata segments and a WebP file's EXIF chunk are
+// taken out first (the JPEG's orientation read by our own reader), and
+// formats whose metadata cannot be taken out are refused.
+TEST(ImageLoad, DamagedMetadataNeverReachesTheLibrary) {
+  Bytes jpeg = quarters_jpeg(1);
+  Bytes segment("\xFF\xE1", 2);
+  Bytes exif = Bytes("Exif\0\0", 6) + fixtures::exif_tiff_overlong();
+  fixtures::put_u16_be(segment, static_cast<uint32_t>(2 + exif.size()));
+  Bytes damaged = jpeg.substr(0, 2) + segment + exif + jpeg.substr(2);
+  Bitmap b;
+  ASSERT_TRUE(bitmap_load_string(S(damaged), &b, 0, 0, 0, nullptr));
+  EXPECT_EQ(b.width, 16);  // still turned by its orientation
+  String out;
+  ASSERT_TRUE(image_data_uri_make(S(damaged), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(text(out), "data:image/jpeg;base64," + base64_of(damaged));  // embedded as it is
+  // Bytes before the segment, which the decoder skips to find the marker.
+  Bytes junk = jpeg.substr(0, 2) + Bytes("\x00\x11", 2) + segment + exif + jpeg.substr(2);
+  ASSERT_TRUE(bitmap_load_string(S(junk), &b, 0, 0, 0, nullptr));
+  EXPECT_EQ(b.width, 16);
+  // A segment cut short by the end of the file.
+  Bytes cut = jpeg.substr(0, 2) + segment + exif.substr(0, 20);
+  EXPECT_FALSE(bitmap_load_string(S(cut), &b, 0, 0, 0, nullptr));
+
+  Image image;
+  ASSERT_TRUE(image_load_picture_data(&image, quarters_bitmap()));
+  String webp;
+  ASSERT_TRUE(image.save_memory(kImageFormatWebp, 0, &webp));
+  Bytes with_exif = fixtures::webp_with_exif(B(webp), 32, 16, exif);
+  ASSERT_TRUE(bitmap_load_string(S(with_exif), &b, 0, 0, 0, nullptr));
+  EXPECT_EQ(b.width, 32);
+  EXPECT_TRUE(near(b.pixel_color_get(30, 14), rgb(255, 255, 255)));
+  ASSERT_TRUE(image_data_uri_make(S(with_exif), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(text(out).compare(0, 22, "data:image/png;base64,"), 0);
+
+  // A Photoshop file holding an EXIF resource.
+  Bytes resource("8BIM", 4);
+  fixtures::put_u16_be(resource, 1058);
+  resource += Bytes(2, '\0');
+  fixtures::put_u32_be(resource, static_cast<uint32_t>(exif.size()));
+  resource += exif;
+  Bytes psd("8BPS\0\x01\0\0\0\0\0\0\0\x03", 14);
+  fixtures::put_u32_be(psd, 2);
+  fixtures::put_u32_be(psd, 2);
+  psd += Bytes("\0\x08\0\x03\0\0\0\0", 8);
+  fixtures::put_u32_be(psd, static_cast<uint32_t>(resource.size()));
+  psd += resource + Bytes(6, '\0') + Bytes(12, '\x40');
+  EXPECT_EQ(image_format_sniff_string(S(psd)), kImageFormatPsd);
+  EXPECT_FALSE(bitmap_load_string(S(psd), &b, 0, 0, 0, nullptr));
+  EXPECT_FALSE(image_data_uri_make(S(psd), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(image_page_count_memory(S(psd)), 0);
 }
 
 TEST(ImageLoad, PalettePngKeepsItsTransparency) {
@@ -275,8 +338,8 @@ TEST(ImageLoad, SizesAndDepthsOfTheBitmap) {
     int width, height, bits;
     int out_width, out_height, out_bits;
   } cases[] = {
-      {0, 0, 0, 8, 4, 24},    {16, -1, 0, 16, 8, 24}, {-1, 2, 0, 4, 2, 24},  {-1, -1, 32, 8, 4, 32},
-      {3, 3, 16, 3, 3, 16},   {0, 0, 8, 8, 4, 8},     {5, 0, 24, 5, 4, 24},
+      {0, 0, 0, 8, 4, 24},  {16, -1, 0, 16, 8, 24}, {-1, 2, 0, 4, 2, 24}, {-1, -1, 32, 8, 4, 32},
+      {3, 3, 16, 3, 3, 16}, {0, 0, 8, 8, 4, 8},     {5, 0, 24, 5, 4, 24},
   };
   for (const Case& c : cases) {
     Bitmap b;
@@ -399,9 +462,9 @@ TEST_F(ImageFiles, PicturesSaveInTheFormatOfTheirName) {
     const char* name;
     int format;  // -1: refused
   } cases[] = {
-      {"png", kImageFormatPng},       {"x.JPG", kImageFormatJpeg}, {"photo.jpeg", kImageFormatJpeg},
-      {"gif", kImageFormatGif},       {"a.bmp", kImageFormatBmp},  {"scan.tif", kImageFormatTiff},
-      {"page.HTML", -2},              {"notes.txt", -1},           {"", -1},
+      {"png", kImageFormatPng}, {"x.JPG", kImageFormatJpeg}, {"photo.jpeg", kImageFormatJpeg},
+      {"gif", kImageFormatGif}, {"a.bmp", kImageFormatBmp},  {"scan.tif", kImageFormatTiff},
+      {"page.HTML", -2},        {"notes.txt", -1},           {"", -1},
   };
   for (const Case& c : cases) {
     String out("old");
@@ -451,7 +514,7 @@ TEST(ImageEncode, DepthsPerFormat) {
   struct Case {
     int format, quality, bits;
   } cases[] = {
-      {kImageFormatGif, 100, 8}, {kImageFormatPng, 100, 24}, {kImageFormatPng, kImagePngQualityPalette, 8},
+      {kImageFormatGif, 100, 8},   {kImageFormatPng, 100, 24}, {kImageFormatPng, kImagePngQualityPalette, 8},
       {kImageFormatTiff, 100, 24}, {kImageFormatBmp, 100, 24}, {kImageFormatJpeg, 50, 24},
   };
   for (const Case& c : cases) {
@@ -487,9 +550,9 @@ TEST(ImageDoor, TypesExtensionsAndVersion) {
     const char* extension;
     bool image;
   } cases[] = {
-      {".JPG", true},  {"jpg", true},    {"WebP", true},       {".tiff", true}, {"ppm", true},  {".jfif", true},
-      {"photo.jpg", false}, {"..png", false}, {"jpe", false}, {"", false},     {".", false},   {"svg", false},
-      {"pngx", false},
+      {".JPG", true},  {"jpg", true},        {"WebP", true},   {".tiff", true}, {"ppm", true},
+      {".jfif", true}, {"photo.jpg", false}, {"..png", false}, {"jpe", false},  {"", false},
+      {".", false},    {"svg", false},       {"pngx", false},
   };
   for (const Case& c : cases) EXPECT_EQ(image_extension_is(c.extension), c.image) << c.extension;
   EXPECT_FALSE(image_extension_is(nullptr));

@@ -3,24 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "core/tw_list.h"
 #include "dulm/tw_email_address.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
-
-String wide(const std::string& ascii) {
-  String s;
-  s.assign_widened(ascii.data(), static_cast<int>(ascii.size()));
-  return s;
-}
-
-std::string narrow(const String& w) {
-  String n;
-  n.assign_narrowed_string(w);
-  return str(n);
-}
 
 struct ParseCase {
   const char* text;
@@ -35,8 +22,7 @@ struct ParseCase {
 const ParseCase kParseCases[] = {
     {"John Smith <john.smith@example.com>", true, "John Smith", "John", "Smith", "john.smith@example.com", ""},
     {"  Smith, John <js@example.com>\r\nignored", true, "Smith, John", "John", "Smith", "js@example.com", ""},
-    {"\"Dr. Jane Doe, PhD.\" <jane@example.com>", true, "Dr. Jane Doe, PhD.", "Jane", "Doe", "jane@example.com",
-     ""},
+    {"\"Dr. Jane Doe, PhD.\" <jane@example.com>", true, "Dr. Jane Doe, PhD.", "Jane", "Doe", "jane@example.com", ""},
     {"\"O\"\"Brien \\\\ Pat\" <pat@example.com>", true, "O\"Brien  Pat", "O\"Brien", "Pat", "pat@example.com", ""},
     {"MR. Tom Tiler, jr. <tom@example.com>", true, "MR. Tom Tiler, jr.", "Tom", "Tiler", "tom@example.com", ""},
     {"ann@example.com", true, "", "", "", "ann@example.com", ""},
@@ -54,38 +40,42 @@ const ParseCase kParseCases[] = {
     {"", false, "", "", "", "", ""},
 };
 
+// Both forms give the same parts: the 8-bit form as bytes, the UTF-16 form
+// as characters.
 TEST(EmailAddress, ParseRecipients) {
-  for (const ParseCase& c : kParseCases) {
-    EmailAddressParts p;
-    EXPECT_EQ(email_address_parse(&p, String(c.text)), c.ok) << c.text;
-    EXPECT_EQ(str(p.display_name), c.display) << c.text;
-    EXPECT_EQ(str(p.first_name), c.first) << c.text;
-    EXPECT_EQ(str(p.last_name), c.last) << c.text;
-    EXPECT_EQ(str(p.address), c.address) << c.text;
-    EXPECT_EQ(str(p.comment), c.comment) << c.text;
-    if (c.ok) {
-      std::string address(c.address);
-      EXPECT_EQ(str(p.local_part) + "@" + str(p.domain), address) << c.text;
+  struct Form {
+    bool (*parse)(EmailAddressParts*, const String&);
+    String (*input)(const std::string&);
+    std::string (*text)(const String&);
+  } forms[] = {
+      {email_address_parse, string_of, bytes_of},
+      {email_address_parse_wide, wide_ascii, narrow_of},
+  };
+  for (const Form& f : forms) {
+    for (const ParseCase& c : kParseCases) {
+      EmailAddressParts p;
+      EXPECT_EQ(f.parse(&p, f.input(c.text)), c.ok) << c.text;
+      EXPECT_EQ(f.text(p.display_name), c.display) << c.text;
+      EXPECT_EQ(f.text(p.first_name), c.first) << c.text;
+      EXPECT_EQ(f.text(p.last_name), c.last) << c.text;
+      EXPECT_EQ(f.text(p.address), c.address) << c.text;
+      EXPECT_EQ(f.text(p.comment), c.comment) << c.text;
+      if (c.ok) {
+        EXPECT_EQ(f.text(p.local_part) + "@" + f.text(p.domain), c.address) << c.text;
+      }
     }
-    // The UTF-16 form gives the same parts.
-    EmailAddressParts w;
-    EXPECT_EQ(email_address_parse_wide(&w, wide(c.text)), c.ok) << c.text;
-    EXPECT_EQ(narrow(w.display_name), c.display) << c.text;
-    EXPECT_EQ(narrow(w.first_name), c.first) << c.text;
-    EXPECT_EQ(narrow(w.last_name), c.last) << c.text;
-    EXPECT_EQ(narrow(w.address), c.address) << c.text;
-    EXPECT_EQ(narrow(w.comment), c.comment) << c.text;
   }
 }
 
 TEST(EmailAddress, MailtoQuery) {
   EmailAddressParts p;
-  ASSERT_TRUE(email_address_parse(&p, String("mailto:ann@example.com?Subject=Hello%20World&cc=bob@example.com?body=x")));
-  EXPECT_EQ(str(p.address), "ann@example.com");
+  ASSERT_TRUE(
+      email_address_parse(&p, String("mailto:ann@example.com?Subject=Hello%20World&cc=bob@example.com?body=x")));
+  EXPECT_EQ(bytes_of(p.address), "ann@example.com");
   ASSERT_NE(p.parameters.get(String("subject")), nullptr);
-  EXPECT_EQ(str(*p.parameters.get(String("subject"))), "Hello World");
-  EXPECT_EQ(str(*p.parameters.get(String("cc"))), "bob@example.com");
-  EXPECT_EQ(str(*p.parameters.get(String("body"))), "x");
+  EXPECT_EQ(bytes_of(*p.parameters.get(String("subject"))), "Hello World");
+  EXPECT_EQ(bytes_of(*p.parameters.get(String("cc"))), "bob@example.com");
+  EXPECT_EQ(bytes_of(*p.parameters.get(String("body"))), "x");
   EXPECT_EQ(p.parameters.chain_count(), 15) << "11 expected entries";
 }
 
@@ -95,14 +85,13 @@ TEST(EmailAddress, LocalPartsAndSplitting) {
     std::string text;
     bool ok;
   } locals[] = {
-      {local64, true}, {local64 + "a", false}, {"a.b", true},   {"a..b", false}, {".a", false},
-      {"a.", true},    {"", false},            {"a b", false},  {"a<b", false},  {"a\"b", false},
-      {"\xe9l\xe8ve", true},
+      {local64, true}, {local64 + "a", false}, {"a.b", true},  {"a..b", false}, {".a", false},         {"a.", true},
+      {"", false},     {"a b", false},         {"a<b", false}, {"a\"b", false}, {"\xe9l\xe8ve", true},
   };
   for (const Case& c : locals) {
     EXPECT_EQ(email_local_part_valid(String(c.text.c_str())), c.ok) << c.text;
     if (c.text.find('\xe9') == std::string::npos) {
-      EXPECT_EQ(email_local_part_valid_wide(wide(c.text)), c.ok) << c.text;
+      EXPECT_EQ(email_local_part_valid_wide(wide_ascii(c.text)), c.ok) << c.text;
     }
   }
   // Characters above 255 are not address characters in the UTF-16 form.
@@ -112,15 +101,15 @@ TEST(EmailAddress, LocalPartsAndSplitting) {
 
   String local("x"), domain("x");
   EXPECT_TRUE(email_address_split(String(" Ann <ann@example.com>; more"), &local, &domain));
-  EXPECT_EQ(str(local), "ann");
-  EXPECT_EQ(str(domain), "example.com");
+  EXPECT_EQ(bytes_of(local), "ann");
+  EXPECT_EQ(bytes_of(domain), "example.com");
   EXPECT_FALSE(email_address_split(String("ann.example.com"), &local, &domain));
-  EXPECT_EQ(str(local), "ann") << "outputs are set only on success";
+  EXPECT_EQ(bytes_of(local), "ann") << "outputs are set only on success";
 
-  EXPECT_EQ(str(email_address_extract(String("Ann <ann@example.com>"))), "ann@example.com");
-  EXPECT_EQ(str(email_address_extract(String("Ann <ann@bad>"))), "");
-  EXPECT_EQ(str(email_address_domain(String("\"a@b\" ann@Example.com> rest"))), "Example.com");
-  EXPECT_EQ(str(email_address_domain(String("nothing"))), "");
+  EXPECT_EQ(bytes_of(email_address_extract(String("Ann <ann@example.com>"))), "ann@example.com");
+  EXPECT_EQ(bytes_of(email_address_extract(String("Ann <ann@bad>"))), "");
+  EXPECT_EQ(bytes_of(email_address_domain(String("\"a@b\" ann@Example.com> rest"))), "Example.com");
+  EXPECT_EQ(bytes_of(email_address_domain(String("nothing"))), "");
   EXPECT_TRUE(email_recipient_valid(String("Ann <ann@example.com>")));
   EXPECT_FALSE(email_address_valid(String("Ann <ann@example.com>")));
   EXPECT_TRUE(email_address_valid(String("ann@example.com")));
@@ -135,10 +124,12 @@ TEST(EmailAddress, FindInText) {
   } cases[] = {
       {"Write to john@example.com or jane@example.org.", 0, {"john@example.com", "jane@example.org"}},
       {"To: a, John Smith <john@example.com>, b", kEmailFindRecipient, {"John Smith <john@example.com>"}},
-      {"To: \"Smith, John\" <john@example.com>", kEmailFindRecipient | kEmailFindQuotedName,
+      {"To: \"Smith, John\" <john@example.com>",
+       kEmailFindRecipient | kEmailFindQuotedName,
        {"\"Smith, John\" <john@example.com>"}},
       {"To: ann@example.com (Ann Lee) hi", kEmailFindRecipient, {"To: ann@example.com (Ann Lee)"}},
-      {"see ann@example.com?subject=Hi&nbsp;x", kEmailFindRecipient | kEmailFindMailtoQuery,
+      {"see ann@example.com?subject=Hi&nbsp;x",
+       kEmailFindRecipient | kEmailFindMailtoQuery,
        {"see ann@example.com?subject=Hi"}},
       {"\"x@example.com\" y@example.com", kEmailFindQuotesCount, {"y@example.com"}},
       {"\"x@example.com\" y@example.com", 0, {"x@example.com", "y@example.com"}},
@@ -158,11 +149,11 @@ TEST(EmailAddress, FindInText) {
     }
     EXPECT_EQ(found, c.found) << c.text;
 
-    String w = wide(c.text);
+    String w = wide_ascii(c.text);
     std::vector<std::string> found_wide;
     start = 0;
     while (email_address_find_wide(w.w_str(), w.length_wide(), &start, &end, c.flags, nullptr)) {
-      found_wide.push_back(narrow(w.substring_wide(start, end - start + 1)));
+      found_wide.push_back(narrow_of(w.substring_wide(start, end - start + 1)));
       start = end + 1;
     }
     // Only the 8-bit scanner stops a domain before three dots in a row.
@@ -186,10 +177,10 @@ TEST(EmailAddress, ListSplit) {
   EXPECT_EQ(email_address_list_split(text, list), 3);
   std::vector<std::string> got;
   CollectionIterator<String> it(list);
-  while (it.next()) got.push_back(str(*it.current));
+  while (it.next()) got.push_back(bytes_of(*it.current));
   EXPECT_EQ(got, (std::vector<std::string>{"a@x.com", "\"Lee, Ann\" <ann@x.com>", "b@y.com"}));
   List<String> wide_list;
-  EXPECT_EQ(email_address_list_split_wide(wide(text.c_str()), wide_list), 3);
+  EXPECT_EQ(email_address_list_split_wide(wide_ascii(text.c_str()), wide_list), 3);
 }
 
 }  // namespace

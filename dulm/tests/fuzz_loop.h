@@ -33,7 +33,8 @@ inline std::vector<std::string> fuzz_corpus_read(const char* folder) {
 }
 
 // Runs the target over mutations of the seeds; returns the number of runs.
-inline long fuzz_loop_run(FuzzTarget target, std::vector<std::string> seeds, const std::vector<std::string>& fragments) {
+inline long fuzz_loop_run(FuzzTarget target, std::vector<std::string> seeds,
+                          const std::vector<std::string>& fragments) {
   if (seeds.empty()) seeds.emplace_back("");
   const char* seconds_text = std::getenv("PRAVIX_FUZZ_SECONDS");
   const char* seed_text = std::getenv("PRAVIX_FUZZ_SEED");
@@ -59,20 +60,14 @@ inline long fuzz_loop_run(FuzzTarget target, std::vector<std::string> seeds, con
         case 2:
           if (!fragments.empty()) input.insert(at, fragments[below(fragments.size())]);
           break;
-        case 3:
-          input.erase(at, below(16));
-          break;
-        case 4:
-          input.insert(at, input.substr(below(input.size() + 1), below(32)));
-          break;
+        case 3: input.erase(at, below(16)); break;
+        case 4: input.insert(at, input.substr(below(input.size() + 1), below(32))); break;
         case 5: {
           const std::string& other = seeds[below(seeds.size())];
           input = input.substr(0, at) + other.substr(below(other.size() + 1));
           break;
         }
-        default:
-          input.insert(at, 1, static_cast<char>(random()));
-          break;
+        default: input.insert(at, 1, static_cast<char>(random())); break;
       }
     }
     if (input.size() > 8192) input.resize(8192);

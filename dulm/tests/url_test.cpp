@@ -2,18 +2,11 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_codepage_convert.h"
 #include "dulm/tw_url.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
-
-String wide(const char* ascii) {
-  String s;
-  s.assign_widened_cstr(ascii);
-  return s;
-}
 
 TEST(IpAddress, ParseAndText) {
   struct Case {
@@ -41,9 +34,9 @@ TEST(IpAddress, ParseAndText) {
   for (const Case& c : cases) {
     IP_Address a;
     EXPECT_EQ(a.parse(c.text, c.whole), c.ok) << c.text;
-    EXPECT_EQ(str(a.text()), c.expected) << c.text;
+    EXPECT_EQ(bytes_of(a.text()), c.expected) << c.text;
     IP_Address w;
-    EXPECT_EQ(w.parse_wide(wide(c.text).w_str(), c.whole), c.ok) << c.text;
+    EXPECT_EQ(w.parse_wide(wide_ascii(c.text).w_str(), c.whole), c.ok) << c.text;
     EXPECT_EQ(w, a) << c.text;
     EXPECT_EQ(ip_text_is_address(c.text, c.whole), c.ok) << c.text;
   }
@@ -126,14 +119,16 @@ TEST(HostName, Rules) {
       {"example..com", 0, false},
       {"example.com.", 0, false},
       {"example.com.", kHostTrailingDot, true},
-      {"b\xfc" "cher.de", 0, true},  // bytes of 128 and above pass
+      {"b\xfc"
+       "cher.de",
+       0, true},  // bytes of 128 and above pass
       {"exa mple.com", 0, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host_name_is_valid(String(c.name), c.flags), c.ok) << c.name << " flags " << c.flags;
     std::string name(c.name);
     if (name.find('\xfc') == std::string::npos && name.find("xn--") == std::string::npos) {
-      EXPECT_EQ(host_name_is_valid_wide(wide(c.name).w_str(), c.flags), c.ok) << c.name;
+      EXPECT_EQ(host_name_is_valid_wide(wide_ascii(c.name).w_str(), c.flags), c.ok) << c.name;
     }
   }
   std::string longest(251, 'a');
@@ -155,25 +150,27 @@ TEST(HostName, Domains) {
 TEST(HostName, InternationalNamesToAscii) {
   String out;
   EXPECT_TRUE(idn_to_ascii_wide(u"b\u00fccher.example", &out, 0));
-  EXPECT_EQ(str(out), "xn--bcher-kva.example");
+  EXPECT_EQ(bytes_of(out), "xn--bcher-kva.example");
   EXPECT_TRUE(idn_to_ascii_wide(u"Example.COM", &out, 0));
-  EXPECT_EQ(str(out), "example.com");
+  EXPECT_EQ(bytes_of(out), "example.com");
 
   // From a code page: the name is replaced only on success.
-  String name("b\xfc" "cher.de");
+  String name(
+      "b\xfc"
+      "cher.de");
   EXPECT_TRUE(idn_to_ascii(&name, 1252, 0));
-  EXPECT_EQ(str(name), "xn--bcher-kva.de");
+  EXPECT_EQ(bytes_of(name), "xn--bcher-kva.de");
   String bad("a_b\xfc.de");
   EXPECT_FALSE(idn_to_ascii(&bad, 1252, kIdnStd3Rules));
-  EXPECT_EQ(str(bad), "a_b\xfc.de");
+  EXPECT_EQ(bytes_of(bad), "a_b\xfc.de");
 
   // A failure gives the ANSI text unless asked to keep the output.
   out = "kept";
   EXPECT_FALSE(idn_to_ascii_wide(u"a_\u4e2d.de", &out, kIdnStd3Rules));
-  EXPECT_EQ(str(out), "a_?.de");
+  EXPECT_EQ(bytes_of(out), "a_?.de");
   out = "kept";
   EXPECT_FALSE(idn_to_ascii_wide(u"a_\u4e2d.de", &out, kIdnStd3Rules | kIdnKeepOnFailure));
-  EXPECT_EQ(str(out), "kept");
+  EXPECT_EQ(bytes_of(out), "kept");
 }
 
 TEST(Url, ParseFillsTheParts) {
@@ -202,8 +199,8 @@ TEST(Url, ParseFillsTheParts) {
       {"mailto:<ann@example.com>", 0, true, "mailto", "ann", "", "example.com", 0, "", ""},
       {"file:///home/ann/x.html", 0, true, "file", "", "", "", 0, "home/ann/x.html", ""},
       {"  http://a.example.com/  ", 0, true, "http", "", "", "a.example.com", 0, "", ""},
-      {"HTTP://Example.com/%41", kUrlParseNoDecode | kUrlParseKeepScheme, true, "HTTP", "", "", "Example.com", 0,
-       "%41", ""},
+      {"HTTP://Example.com/%41", kUrlParseNoDecode | kUrlParseKeepScheme, true, "HTTP", "", "", "Example.com", 0, "%41",
+       ""},
       {"http://bad_host/", kUrlParseCheckHost, false, "", "", "", "", 0, "", ""},
       {"   ", 0, false, "", "", "", "", 0, "", ""},
   };
@@ -212,31 +209,31 @@ TEST(Url, ParseFillsTheParts) {
     bool ok = u.parse(String(c.text), c.flags);
     EXPECT_EQ(ok, c.ok) << c.text;
     if (!ok || !c.ok) continue;
-    EXPECT_EQ(str(u.scheme), c.scheme) << c.text;
-    EXPECT_EQ(str(u.user), c.user) << c.text;
-    EXPECT_EQ(str(u.password), c.password) << c.text;
-    EXPECT_EQ(str(u.host), c.host) << c.text;
+    EXPECT_EQ(bytes_of(u.scheme), c.scheme) << c.text;
+    EXPECT_EQ(bytes_of(u.user), c.user) << c.text;
+    EXPECT_EQ(bytes_of(u.password), c.password) << c.text;
+    EXPECT_EQ(bytes_of(u.host), c.host) << c.text;
     EXPECT_EQ(u.port, c.port) << c.text;
-    EXPECT_EQ(str(u.path), c.path) << c.text;
-    EXPECT_EQ(str(u.fragment), c.fragment) << c.text;
+    EXPECT_EQ(bytes_of(u.path), c.path) << c.text;
+    EXPECT_EQ(bytes_of(u.fragment), c.fragment) << c.text;
   }
 }
 
 TEST(Url, QueryParameters) {
   URL_Parts u;
   ASSERT_TRUE(u.parse(String("http://www.example.com/s?Q=a+b%21&Lang=en&flag&=x&q2=%zz"), kUrlParseKeepQuery));
-  EXPECT_EQ(str(u.query), "Q=a+b%21&Lang=en&flag&=x&q2=%zz");
+  EXPECT_EQ(bytes_of(u.query), "Q=a+b%21&Lang=en&flag&=x&q2=%zz");
   ASSERT_NE(u.query_get("q"), nullptr);
-  EXPECT_EQ(str(*u.query_get("q")), "a b!");
-  EXPECT_EQ(str(*u.query_get("LANG")), "en");
+  EXPECT_EQ(bytes_of(*u.query_get("q")), "a b!");
+  EXPECT_EQ(bytes_of(*u.query_get("LANG")), "en");
   ASSERT_NE(u.query_get("flag"), nullptr);
-  EXPECT_EQ(str(*u.query_get("flag")), "");
-  EXPECT_EQ(str(*u.query_get("q2")), "%zz") << "a % without two hex digits stays";
+  EXPECT_EQ(bytes_of(*u.query_get("flag")), "");
+  EXPECT_EQ(bytes_of(*u.query_get("q2")), "%zz") << "a % without two hex digits stays";
   EXPECT_EQ(u.query_parameters.count, 4);
   // A second parse starts from nothing.
   ASSERT_TRUE(u.parse(String("http://www.example.com/"), 0));
   EXPECT_EQ(u.query_parameters.count, 0);
-  EXPECT_EQ(str(u.query), "");
+  EXPECT_EQ(bytes_of(u.query), "");
 }
 
 TEST(Url, StartsAndEndsInText) {
@@ -264,7 +261,7 @@ TEST(Url, StartsAndEndsInText) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text_url_starts_at(String(c.text), c.position, c.flags), c.starts) << c.text;
-    EXPECT_EQ(text_url_starts_at_wide(wide(c.text), c.position, c.flags), c.starts) << c.text;
+    EXPECT_EQ(text_url_starts_at_wide(wide_ascii(c.text), c.position, c.flags), c.starts) << c.text;
   }
 
   struct End {
@@ -285,8 +282,8 @@ TEST(Url, StartsAndEndsInText) {
     int position = 0;
     String url;
     ASSERT_TRUE(text_url_find(text, &position, &url, e.flags)) << e.text;
-    EXPECT_EQ(str(url), e.url) << e.text;
-    EXPECT_EQ(text_url_end_wide(wide(e.text), position, e.flags), position + url.length) << e.text;
+    EXPECT_EQ(bytes_of(url), e.url) << e.text;
+    EXPECT_EQ(text_url_end_wide(wide_ascii(e.text), position, e.flags), position + url.length) << e.text;
   }
   int position = 0;
   EXPECT_FALSE(text_url_find(String("no links here"), &position, nullptr, kUrlWww | kUrlEmail));
@@ -297,8 +294,8 @@ TEST(Url, StartsAndEndsInText) {
   EXPECT_FALSE(url_char_is_terminator('/'));
   EXPECT_FALSE(url_char_is_terminator(-1));
   EXPECT_FALSE(url_char_is_terminator(0x2028));
-  EXPECT_EQ(text_url_start_wide(wide("see (http://x"), 10), 5);
-  EXPECT_EQ(text_url_start_wide(wide("http://x"), 5), 0);
+  EXPECT_EQ(text_url_start_wide(wide_ascii("see (http://x"), 10), 5);
+  EXPECT_EQ(text_url_start_wide(wide_ascii("http://x"), 5), 0);
 }
 
 // A long run of text is scanned for addresses in linear time.
@@ -368,8 +365,8 @@ TEST(ContentType, Parse) {
       {"text/html; charset=UTF-8", true, "text", "html", "utf-8", "", "", "", ""},
       {" Text / HTML ;charset=\"ISO-8859-1\"", true, "text", "html", "iso-8859-1", "", "", "", ""},
       {"unknown", true, "application", "octet-stream", "", "", "", "", ""},
-      {"multipart/mixed; boundary=\"a;B=c\"; name=Report.TXT; report-type=Delivery-Status", true, "multipart",
-       "mixed", "", "Report.TXT", "a;B=c", "delivery-status", ""},
+      {"multipart/mixed; boundary=\"a;B=c\"; name=Report.TXT; report-type=Delivery-Status", true, "multipart", "mixed",
+       "", "Report.TXT", "a;B=c", "delivery-status", ""},
       {"text/plain; format; charset=us-ascii", false, "text", "plain", "us-ascii", "", "", "",
        "Attribute for Content-Type header has no '=' sign: format\r\n"},
       {"textplain", true, "", "", "", "", "", "", ""},
@@ -377,16 +374,15 @@ TEST(ContentType, Parse) {
   };
   for (const Case& c : cases) {
     String type("x"), subtype("x"), charset("x"), name("x"), boundary("x"), report("x"), errors;
-    EXPECT_EQ(content_type_parse(String(c.value), &errors, &type, &subtype, &charset, &name, &boundary, &report),
-              c.ok)
+    EXPECT_EQ(content_type_parse(String(c.value), &errors, &type, &subtype, &charset, &name, &boundary, &report), c.ok)
         << c.value;
-    EXPECT_EQ(str(type), c.type) << c.value;
-    EXPECT_EQ(str(subtype), c.subtype) << c.value;
-    EXPECT_EQ(str(charset), c.charset) << c.value;
-    EXPECT_EQ(str(name), c.name) << c.value;
-    EXPECT_EQ(str(boundary), c.boundary) << c.value;
-    EXPECT_EQ(str(report), c.report_type) << c.value;
-    EXPECT_EQ(str(errors), c.errors) << c.value;
+    EXPECT_EQ(bytes_of(type), c.type) << c.value;
+    EXPECT_EQ(bytes_of(subtype), c.subtype) << c.value;
+    EXPECT_EQ(bytes_of(charset), c.charset) << c.value;
+    EXPECT_EQ(bytes_of(name), c.name) << c.value;
+    EXPECT_EQ(bytes_of(boundary), c.boundary) << c.value;
+    EXPECT_EQ(bytes_of(report), c.report_type) << c.value;
+    EXPECT_EQ(bytes_of(errors), c.errors) << c.value;
   }
   int32_t page = 7;
   EXPECT_TRUE(content_type_code_page(String("text/html; charset=windows-1251"), &page));

@@ -7,13 +7,12 @@
 #include <string>
 #include <thread>
 
+#include "core/tests/test_support.h"
 #include "net/tests/test_servers.h"
 
 namespace {
 
 using test_servers::Peer;
-
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
 
 IP_Address loopback() {
   IP_Address a;
@@ -79,7 +78,7 @@ TEST(Socket, ConnectRefused) {
   EXPECT_EQ(s.state & (kSocketReceivable | kSocketSendable), 0u);
   String text;
   s.error_describe(&text);
-  EXPECT_EQ(str(text), "code 10061: connection actively refused");
+  EXPECT_EQ(bytes_of(text), "code 10061: connection actively refused");
 }
 
 TEST(Socket, SendsAndReceives) {
@@ -99,12 +98,12 @@ TEST(Socket, SendsAndReceives) {
   ASSERT_TRUE(s.write("abcdef", 6));
   String text("x");
   EXPECT_EQ(s.receive_string(&text, 6, kReceiveFill | kReceivePeek), 6);
-  EXPECT_EQ(str(text), "abcdef");
+  EXPECT_EQ(bytes_of(text), "abcdef");
   text = "x";
   EXPECT_EQ(s.receive_string(&text, 3, kReceiveAppend), 3);
-  EXPECT_EQ(str(text), "xabc");
+  EXPECT_EQ(bytes_of(text), "xabc");
   EXPECT_EQ(s.receive_string(&text, 10, 0), 3);
-  EXPECT_EQ(str(text), "def");
+  EXPECT_EQ(bytes_of(text), "def");
 
   // Nothing waiting: a receive that must not wait returns at once.
   auto start = std::chrono::steady_clock::now();
@@ -120,7 +119,7 @@ TEST(Socket, SendsAndReceives) {
   String back;
   EXPECT_EQ(s.receive_string(&back, static_cast<int>(big.size()), kReceiveFill), static_cast<int>(big.size()));
   sender.join();
-  EXPECT_TRUE(str(back) == big);
+  EXPECT_TRUE(bytes_of(back) == big);
 }
 
 // The time-out bounds the whole call, not the gap between pieces.
@@ -226,7 +225,7 @@ TEST(Socket, Datagrams) {
   a.timeout_ms = 2000;
   String text;
   EXPECT_EQ(a.receive_string(&text, 100, 0), 4);
-  EXPECT_EQ(str(text), "ping");
+  EXPECT_EQ(bytes_of(text), "ping");
   EXPECT_EQ(a.sender_address, loopback());
   EXPECT_EQ(a.sender_port, port_b);
   // Nothing more: the wait ends at the time-out.
@@ -257,14 +256,14 @@ TEST(Socket, ErrorTexts) {
   String text;
   for (const Case& c : cases) {
     socket_error_text(&text, c.code);
-    EXPECT_EQ(str(text), c.text) << c.code;
+    EXPECT_EQ(bytes_of(text), c.text) << c.code;
   }
   Socket s;
   s.error_describe(&text);
-  EXPECT_EQ(str(text), "");
+  EXPECT_EQ(bytes_of(text), "");
   s.last_error = -2;
   s.error_describe(&text);
-  EXPECT_EQ(str(text), "code -2: the proxy server failed");
+  EXPECT_EQ(bytes_of(text), "code -2: the proxy server failed");
   EXPECT_TRUE(socket_error_is_reset(10052));
   EXPECT_TRUE(socket_error_is_reset(10054));
   EXPECT_FALSE(socket_error_is_reset(10060));
@@ -284,7 +283,7 @@ TEST(Network, StartupAndHostNames) {
 
   IP_Address out;
   EXPECT_TRUE(host_resolve("10.1.2.3", &out));
-  EXPECT_EQ(str(out.text()), "10.1.2.3");
+  EXPECT_EQ(bytes_of(out.text()), "10.1.2.3");
   EXPECT_FALSE(host_resolve("", &out));
   EXPECT_EQ(socket_last_error_get(), 10022);
   EXPECT_TRUE(out.is_zero());

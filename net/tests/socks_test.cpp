@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "net/tests/test_servers.h"
 #include "net/tw_socket.h"
 
@@ -12,8 +13,6 @@ namespace {
 using test_servers::Dante;
 using test_servers::Peer;
 using test_servers::ScriptedSocks;
-
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
 
 IP_Address loopback() {
   IP_Address a;
@@ -52,11 +51,11 @@ TEST(Socks, ThroughDante) {
   Socket s;
   ProxyRecord record = proxy_at(dante.port);
   s.proxy_set(&record);
-  ASSERT_TRUE(echo_through(s, peer.port)) << str(String(s.message_get()));
+  ASSERT_TRUE(echo_through(s, peer.port)) << bytes_of(String(s.message_get()));
   // The socket names its destination in its own copy of the record.
   ASSERT_NE(s.proxy_get(), nullptr);
   EXPECT_NE(s.proxy_get(), &record);
-  EXPECT_EQ(str(s.proxy_get()->destination), "127.0.0.1");
+  EXPECT_EQ(bytes_of(s.proxy_get()->destination), "127.0.0.1");
   EXPECT_EQ(s.proxy_get()->destination_port, peer.port);
   EXPECT_EQ(s.timeout_ms, 5000) << "the handshake's own time-out is put back";
 
@@ -147,7 +146,8 @@ TEST(Socks, ScriptedReplies) {
       {"noreason", false, "Proxy server error: command not supported."},
       {"code42", false, "Proxy server error: code 42"},
       {"version4", false, "Proxy server returned incorrect version."},
-      {"hangup", false, "Failed to receive acknowledgement from proxy server, code 10054: connection closed by remote host"},
+      {"hangup", false,
+       "Failed to receive acknowledgement from proxy server, code 10054: connection closed by remote host"},
   };
   for (const Case& c : cases) {
     ScriptedSocks proxy(c.scenario);
@@ -231,7 +231,8 @@ TEST(Socks, ProxyFailures) {
   ASSERT_TRUE(unnamed.create());
   EXPECT_FALSE(unnamed.connect(loopback(), peer.port));
   EXPECT_EQ(unnamed.last_error, -2);
-  EXPECT_STREQ(unnamed.message_get(), "Failed to resolve the proxy server, code 4: No information available for the domain");
+  EXPECT_STREQ(unnamed.message_get(),
+               "Failed to resolve the proxy server, code 4: No information available for the domain");
 }
 
 }  // namespace

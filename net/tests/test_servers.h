@@ -163,8 +163,8 @@ struct ScriptedDns {
 
   explicit ScriptedDns(const std::string& addresses, bool tcp = true) {
     log_path = folder.file("queries.log");
-    std::vector<std::string> argv = {python(), source_dir() + "/net/tests/servers/dns_server.py", "--addresses",
-                                     addresses, "--log", log_path};
+    std::vector<std::string> argv = {
+        python(), source_dir() + "/net/tests/servers/dns_server.py", "--addresses", addresses, "--log", log_path};
     if (!tcp) argv.push_back("--no-tcp");
     if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(10000);
   }
@@ -193,10 +193,17 @@ struct Dnsmasq {
 
   explicit Dnsmasq(const std::vector<std::string>& records) {
     port = free_port(SOCK_STREAM);
-    std::vector<std::string> argv = {"dnsmasq",          "--keep-in-foreground", "--port=" + std::to_string(port),
-                                     "--listen-address=127.0.0.1", "--bind-interfaces", "--no-resolv",
-                                     "--no-hosts",       "--conf-file=/dev/null", "--pid-file=",
-                                     "--local-ttl=300",  "--log-facility=-"};
+    std::vector<std::string> argv = {"dnsmasq",
+                                     "--keep-in-foreground",
+                                     "--port=" + std::to_string(port),
+                                     "--listen-address=127.0.0.1",
+                                     "--bind-interfaces",
+                                     "--no-resolv",
+                                     "--no-hosts",
+                                     "--conf-file=/dev/null",
+                                     "--pid-file=",
+                                     "--local-ttl=300",
+                                     "--log-facility=-"};
     if (::geteuid() == 0) argv.push_back("--user=root");
     for (const std::string& r : records) argv.push_back(r);
     if (!process.start(argv, folder.file("dnsmasq.txt")) || !tcp_port_ready(port, 10000)) port = 0;
@@ -221,7 +228,7 @@ struct Dante {
     conf << "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n" << rules;
     conf.close();
     std::vector<std::string> argv = {"danted", "-f", folder.file("danted.conf"), "-p", folder.file("danted.pid"),
-                                     "-N", "1"};
+                                     "-N",     "1"};
     if (!process.start(argv, folder.file("danted.txt")) || !tcp_port_ready(port, 15000)) port = 0;
   }
 };
@@ -239,8 +246,8 @@ struct ScriptedSocks {
 
   explicit ScriptedSocks(const std::string& scenario) {
     log_path = folder.file("messages.log");
-    std::vector<std::string> argv = {python(), source_dir() + "/net/tests/servers/socks_server.py", "--scenario",
-                                     scenario, "--log", log_path};
+    std::vector<std::string> argv = {
+        python(), source_dir() + "/net/tests/servers/socks_server.py", "--scenario", scenario, "--log", log_path};
     if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(10000);
   }
 

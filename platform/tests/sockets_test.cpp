@@ -114,9 +114,9 @@ TEST(Sockets, ErrorsAreWinsockNumbers) {
   struct Case {
     int error;
     int code;
-  } cases[] = {{ECONNRESET, 10054}, {EPIPE, 10054}, {ETIMEDOUT, 10060}, {ECONNREFUSED, 10061},
-               {EHOSTUNREACH, 10065}, {ENETUNREACH, 10051}, {EAGAIN, 10035}, {EADDRINUSE, 10048},
-               {ECONNABORTED, 10053}, {ENOTCONN, 10057}, {EINVAL, 10022}, {ENOMEM, 8}};
+  } cases[] = {{ECONNRESET, 10054},   {EPIPE, 10054},       {ETIMEDOUT, 10060}, {ECONNREFUSED, 10061},
+               {EHOSTUNREACH, 10065}, {ENETUNREACH, 10051}, {EAGAIN, 10035},    {EADDRINUSE, 10048},
+               {ECONNABORTED, 10053}, {ENOTCONN, 10057},    {EINVAL, 10022},    {ENOMEM, 8}};
   for (const Case& c : cases) EXPECT_EQ(wsa_error_from_errno(c.error), c.code) << c.error;
 }
 
@@ -171,7 +171,8 @@ TEST(Sockets, WaitingDataAndClosedPeer) {
 TEST(Sockets, ReceiveTimeoutInMilliseconds) {
   Pair pair;
   DWORD ms = 150;
-  ASSERT_EQ(winsock::setsockopt(pair.client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms), 0);
+  ASSERT_EQ(winsock::setsockopt(pair.client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms),
+            0);
   DWORD read_back = 0;
   int size = sizeof read_back;
   ASSERT_EQ(winsock::getsockopt(pair.client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&read_back), &size), 0);

@@ -95,6 +95,9 @@ class SettingsHome : public FileTempTree {
 
   void TearDown() override {
     config_hooks() = ConfigHooks();
+    // The framework folders point into the removed tree: forget them.
+    user_folder_set(String());
+    global_folder_set(String());
     for (const Saved& s : saved_) {
       if (s.set) {
         setenv(s.name, s.value.c_str(), 1);

@@ -10,7 +10,7 @@ serves every test case:
   rcodeN   RCODE N, the question echoed, no answers
   trunc    over UDP a reply with TC set and no answers; over TCP an A 10.1.1.1
   compress MX records whose names are compressed against the question and
-           against each other (prefs 10 b, 10 a, 5 c, and dev.null, localhost)
+           against each other (prefs 10 b, 10 a, 5 C, and dev.null, localhost)
   nomx     NOERROR without answers
   loop     an answer whose owner name is a pointer to itself, then A 10.2.2.2
   outside  an answer whose owner name points past the end, then A 10.2.2.3
@@ -40,7 +40,7 @@ import sys
 import threading
 import time
 
-START = time.monotonic()
+START = time.time()
 
 
 def encode_name(name):
@@ -85,6 +85,7 @@ def a_record(owner, address, ttl=300):
 
 
 QNAME_POINTER = b"\xc0\x0c"
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
 
 
 def answer(ident, question, records, flags=0x8180):
@@ -116,7 +117,7 @@ def replies(query, transport):
         records = [
             rr(QNAME_POINTER, 15, 300, struct.pack(">H", 10) + b"\x01b" + QNAME_POINTER),
             rr(QNAME_POINTER, 15, 300, struct.pack(">H", 10) + b"\x01a" + struct.pack(">H", 0xC000 | (first_name_offset + 2))),
-            rr(QNAME_POINTER, 15, 200, struct.pack(">H", 5) + b"\x01c" + QNAME_POINTER),
+            rr(QNAME_POINTER, 15, 200, struct.pack(">H", 5) + b"\x01C" + QNAME_POINTER),
             rr(QNAME_POINTER, 15, 300, struct.pack(">H", 1) + encode_name("dev.null")),
             rr(QNAME_POINTER, 15, 300, struct.pack(">H", 2) + encode_name("localhost")),
         ]
@@ -157,7 +158,7 @@ def replies(query, transport):
     if scenario == "unknown":
         return [(0, ok([rr(QNAME_POINTER, 250, 60, b"\x01\x02\x03"), a_record(QNAME_POINTER, "10.4.4.4")]), False)]
     if scenario == "txt":
-        return [(0, ok([rr(QNAME_POINTER, 16, 60, b"\x06v=spf1\x04 -all"), rr(QNAME_POINTER, 16, 60, b"\x05hello")]), False)]
+        return [(0, ok([rr(QNAME_POINTER, 16, 60, b"\x06v=spf1\x05 -all"), rr(QNAME_POINTER, 16, 60, b"\x05hello")]), False)]
     if scenario == "badtxt":
         return [(0, ok([rr(QNAME_POINTER, 16, 60, b"\x09short")]), False)]
     return [(0, ok([a_record(QNAME_POINTER, "10.0.0.1")]), False)]
@@ -171,6 +172,7 @@ class Server:
         self.tcp = []
         for address in addresses:
             u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            u.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
             u.bind((address, port))
             port = u.getsockname()[1]
             self.udp.append(u)
@@ -184,16 +186,16 @@ class Server:
         self.spoofer = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.spoofer.bind((addresses[0], 0))
 
-    def note(self, transport, local, query):
-        ms = int((time.monotonic() - START) * 1000)
+    def note(self, transport, local, query, arrival=None):
+        ms = int(((arrival if arrival is not None else time.time()) - START) * 1000)
         with self.lock:
             self.log.write(f"{transport} {local} {query[0]} {query[2]} {query[3]} {ms}\n")
 
-    def serve_udp(self, sock, data, peer):
+    def serve_udp(self, sock, data, peer, arrival):
         query = parse_query(data)
         if query is None:
             return
-        self.note("udp", sock.getsockname()[0], query)
+        self.note("udp", sock.getsockname()[0], query, arrival)
         for delay, message, other_port in replies(query, "udp"):
             if delay:
                 time.sleep(delay)
@@ -229,8 +231,15 @@ class Server:
             ready, _, _ = select.select(sockets, [], [])
             for s in ready:
                 if s in self.udp:
-                    data, peer = s.recvfrom(65535)
-                    threading.Thread(target=self.serve_udp, args=(s, data, peer), daemon=True).start()
+                    # The kernel's arrival time, so that a busy machine does
+                    # not blur the times of the resolver's sends.
+                    data, ancillary, _flags, peer = s.recvmsg(65535, socket.CMSG_SPACE(16))
+                    arrival = None
+                    for level, kind, value in ancillary:
+                        if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(value) >= 16:
+                            seconds, nanoseconds = struct.unpack("qq", value[:16])
+                            arrival = seconds + nanoseconds / 1e9
+                    threading.Thread(target=self.serve_udp, args=(s, data, peer, arrival), daemon=True).start()
                 else:
                     conn, _ = s.accept()
                     threading.Thread(target=self.serve_tcp, args=(conn,), daemon=True).start()
