@@ -222,9 +222,7 @@ bool command_line_parse(String line, PravixCommandLine* c) {
   }
 }
 
-#include <cstdlib>
 int pravix_main() {
-  if (const char* w = std::getenv("PRAVIX_TMP_WORKERS")) dulm_workers_set(std::atoi(w));  // TMP
   process_globals_start();
   config_startup();
 
