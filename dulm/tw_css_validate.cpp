@@ -166,13 +166,13 @@ bool number_read(Streng& s, double* value, bool sign_allowed) {
 
 using namespace css_check;
 
-namespace {
-
-bool length_unit(Streng& s, unsigned flags) {
+bool css_check::length_unit(Streng& s, unsigned flags) {
   if (any(s, {"px", "em", "pt", "pc", "in", "cm", "mm", "rem", "ex", "ch", "vw", "vh", "vmin", "vmax", "Q"}))
     return true;
   return (flags & kCssAllowFr) && lit(s, "fr");
 }
+
+namespace {
 
 using NumericKind = bool (*)(Streng&, unsigned);
 
@@ -1432,6 +1432,54 @@ bool css_font_alternates(Streng& s) {
   return count > 0 && m.ok();
 }
 
+bool css_font_variant(Streng& s) {
+  Mark m(s);
+  if (any_alone(s, {"normal", "none"}) && end_after_blanks(s)) return m.ok();
+  m.back();
+  // The keyword groups of the caps, East Asian, ligatures and numeric sets,
+  // and the alternates; each group at most once.
+  static const std::initializer_list<const char*> kGroups[] = {
+      {"small-caps", "all-small-caps", "petite-caps", "all-petite-caps", "unicase", "titling-caps"},
+      {"ruby"},
+      {"jis78", "jis83", "jis90", "jis04", "simplified", "traditional"},
+      {"full-width", "proportional-width"},
+      {"common-ligatures", "no-common-ligatures"},
+      {"discretionary-ligatures", "no-discretionary-ligatures"},
+      {"historical-ligatures", "no-historical-ligatures"},
+      {"contextual", "no-contextual"},
+      {"lining-nums", "oldstyle-nums"},
+      {"proportional-nums", "tabular-nums"},
+      {"diagonal-fractions", "stacked-fractions"},
+      {"ordinal"},
+      {"slashed-zero"},
+      {"historical-forms"},
+  };
+  uint32_t used = 0;
+  int count = 0;
+  for (;;) {
+    blanks(s);
+    if (end(s)) break;
+    bool found = false;
+    uint32_t bit = 1;
+    for (const auto& group : kGroups) {
+      if (!(used & bit) && any_alone(s, group)) {
+        used |= bit;
+        found = true;
+        break;
+      }
+      bit <<= 1;
+    }
+    if (!found) {
+      int f = any(s, {"stylistic(", "styleset(", "character-variant(", "swash(", "ornaments(", "annotation("});
+      bit = 0x10000u << f;
+      if (!f || (used & bit) || !alternates_function(s, f == 2 || f == 3)) return false;
+      used |= bit;
+    }
+    ++count;
+  }
+  return m.pass(count > 0);
+}
+
 // ---- Counters and generated text ----
 
 namespace {
@@ -1534,6 +1582,8 @@ bool mode_item(Streng& s) { return any(s, {"alpha", "luminance", "match-source"}
 
 }  // namespace
 
+bool css_size(Streng& s) { return size_item(s); }
+bool css_repeat_style(Streng& s) { return repeat_item(s); }
 bool css_size_list(Streng& s) { return comma_list(s, size_item); }
 bool css_repeat_list(Streng& s) { return comma_list(s, repeat_item); }
 bool css_box_list(Streng& s) { return comma_list(s, css_box_keyword); }

@@ -104,6 +104,9 @@ bool css_font_east_asian(Streng& s);
 bool css_font_ligatures(Streng& s);
 bool css_font_numeric(Streng& s);
 bool css_font_alternates(Streng& s);
+// The font-variant shorthand: the keywords of the sets above and the
+// alternates, each group at most once, in any order, to the end.
+bool css_font_variant(Streng& s);
 
 // ---- Counters and generated text ----
 bool css_counter(Streng& s);
@@ -114,6 +117,11 @@ bool css_attr(Streng& s);
 bool css_emphasis_style(Streng& s);
 
 // ---- Background and mask lists (comma-separated) ----
+// One size: "cover", "contain", or one or two of "auto" / length-percentage.
+bool css_size(Streng& s);
+// One repeat style: "repeat-x", "repeat-y", or one or two of "repeat",
+// "space", "round", "no-repeat".
+bool css_repeat_style(Streng& s);
 bool css_size_list(Streng& s);
 bool css_repeat_list(Streng& s);
 bool css_box_list(Streng& s);

@@ -83,6 +83,8 @@ int any_word(Streng& s, std::initializer_list<const char*> words);
 bool whole(Streng& s, bool (*check)(Streng&));
 // check over a separate text, which it must use up.
 bool on_text(const char* p, int n, bool (*check)(Streng&));
+// A length unit (with kCssAllowFr also "fr").
+bool length_unit(Streng& s, unsigned flags);
 // A number; *value (may be null) gets its value.
 bool number_read(Streng& s, double* value, bool sign_allowed);
 
