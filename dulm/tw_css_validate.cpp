@@ -623,7 +623,7 @@ bool image_set_body(Streng& s) {
   for (;;) {
     blanks(s);
     int at = s.pos;
-    bool ok = (lit(s, "image(") && image_body(s)) || (s.pos = at, css_string(s)) || (s.pos = at, css_image(s));
+    bool ok = (lit(s, "image(") && image_body(s)) || (s.pos = at, css_string(s));
     if (!ok) return false;
     int extras = 0;
     for (;;) {

@@ -170,7 +170,8 @@ enum class CssCheck {
   kNoRule,           // the property is known but has no rule
 };
 
-// Checks a declaration's value for a property: the value is trimmed, the
+// Checks a declaration's value for a property (the name in any ASCII
+// letter case): the value is trimmed, the
 // CSS-wide keywords ("inherit", "initial", "unset", "revert",
 // "revert-layer") pass for every known property, and anything else goes to
 // the property's checker.

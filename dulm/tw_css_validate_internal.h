@@ -27,11 +27,10 @@ class Mark {
     keep_ = r;
     return r;
   }
-  // Goes back now; true so it can stand inside a condition.
-  bool back() {
+  // Goes back now.
+  void back() {
     s_.pos = at_;
     keep_ = false;
-    return true;
   }
 
  private:

@@ -1858,7 +1858,11 @@ const CssProperty* css_property_find(const char* name, int length) {
 }
 
 CssCheck css_property_check(const char* name, int name_length, const String& value) {
-  const CssProperty* row = css_property_find(name, name_length);
+  // Property names ignore ASCII case; the table holds them in lower case.
+  String lower(name, name_length > 0 ? name_length : 0);
+  for (int i = 0; i < lower.length; ++i)
+    if (lower.data[i] >= 'A' && lower.data[i] <= 'Z') lower.data[i] = static_cast<char>(lower.data[i] + 32);
+  const CssProperty* row = css_property_find(lower.c_str(), lower.length);
   if (!row) return CssCheck::kUnknownProperty;
   Streng s;
   const char* p = value.c_str();

@@ -219,7 +219,8 @@ TEST(CssPropertyValidator, Values) {
 
 TEST(CssPropertyValidator, LookupAndCssWideKeywords) {
   EXPECT_EQ(check("colour", "red"), CssCheck::kUnknownProperty);
-  EXPECT_EQ(check("Color", "red"), CssCheck::kUnknownProperty);
+  EXPECT_EQ(check("Color", "red"), CssCheck::kValid);
+  EXPECT_EQ(check("BORDER-TOP", "1px Solid"), CssCheck::kInvalid);
   EXPECT_EQ(check("display", "block"), CssCheck::kNoRule);
   EXPECT_EQ(check("display", "inherit"), CssCheck::kValid);
   EXPECT_EQ(check("opacity", " revert-layer "), CssCheck::kValid);

@@ -146,6 +146,7 @@ TEST(CssValueValidator, Kinds) {
       {"image", css_image, "image(red)", true},
       {"image", css_image, "image-set('a.png' 1x, 'b.png' 2x)", true},
       {"image", css_image, "image-set('a.png')", false},
+      {"image", css_image, "image-set(image('a.png') type('image/png'), 'b.png' 2x)", true},
       {"image", css_image, "cross-fade(url(a.png) 50%, red)", true},
       {"image", css_image, "element(#main)", true},
       {"image", css_image, "element(main)", false},
