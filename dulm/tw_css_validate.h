@@ -19,11 +19,11 @@
 #include "core/tw_string.h"
 
 // Flags of the numeric checkers.
-constexpr unsigned kCssAllowFr = 0x1;         // lengths: the unit "fr" too
-constexpr unsigned kCssNoSign = 0x2;          // integers: no sign
-constexpr unsigned kCssUnitlessAngle = 0x4;   // angles: a bare number
-constexpr unsigned kCssAngleToEnd = 0x8;      // angles: only blanks may follow
-constexpr unsigned kCssTimeSign = 0x10;       // times: a sign is allowed
+constexpr unsigned kCssAllowFr = 0x1;        // lengths: the unit "fr" too
+constexpr unsigned kCssNoSign = 0x2;         // integers: no sign
+constexpr unsigned kCssUnitlessAngle = 0x4;  // angles: a bare number
+constexpr unsigned kCssAngleToEnd = 0x8;     // angles: only blanks may follow
+constexpr unsigned kCssTimeSign = 0x10;      // times: a sign is allowed
 
 // ---- Numbers and dimensions ----
 bool css_number(Streng& s);

@@ -20,10 +20,10 @@ using Checker = bool (*)(Streng&);
 #define CSS_KEYWORDS(fn, ...) \
   bool fn(Streng& s) { return any_whole(s, {__VA_ARGS__}) != 0; }
 // A keyword as the whole value, or a value.
-#define CSS_KEYWORDS_OR(fn, value, ...)      \
-  bool fn(Streng& s) {                       \
+#define CSS_KEYWORDS_OR(fn, value, ...)           \
+  bool fn(Streng& s) {                            \
     if (any_whole(s, {__VA_ARGS__})) return true; \
-    return value;                            \
+    return value;                                 \
   }
 
 // The rest of the value, from the position, as a separate text.
@@ -98,8 +98,8 @@ bool auto_or_number_unit(Streng& s) { return lit(s, "auto") || css_number_unit(s
 bool auto_or_number_percent_unit(Streng& s) { return lit(s, "auto") || css_number_percent_unit(s); }
 
 bool line_style(Streng& s) {
-  return any_word(s, {"none", "hidden", "dotted", "dashed", "solid", "double", "groove", "ridge", "inset",
-                      "outset"}) != 0;
+  return any_word(s, {"none", "hidden", "dotted", "dashed", "solid", "double", "groove", "ridge", "inset", "outset"}) !=
+         0;
 }
 bool line_width(Streng& s) { return any_word(s, {"thin", "medium", "thick"}) || css_length_percentage(s); }
 bool image_or_none(Streng& s) { return lit(s, "none") || css_image(s); }
@@ -114,11 +114,11 @@ CSS_KEYWORDS(blend_mode, "normal", "multiply", "screen", "overlay", "darken", "l
 CSS_KEYWORDS(clip_rule, "evenodd", "nonzero")
 CSS_KEYWORDS(color_interpolation, "auto", "sRGB", "linearRGB")
 CSS_KEYWORDS(color_rendering, "auto", "optimizeSpeed", "optimizeQuality")
-CSS_KEYWORDS(dominant_baseline, "auto", "text-bottom", "alphabetic", "ideographic", "middle", "central",
-             "mathematical", "hanging", "text-top")
+CSS_KEYWORDS(dominant_baseline, "auto", "text-bottom", "alphabetic", "ideographic", "middle", "central", "mathematical",
+             "hanging", "text-top")
 CSS_KEYWORDS(font_style, "normal", "italic", "oblique")
-CSS_KEYWORDS(image_rendering, "pixelated", "auto", "crisp-edges", "-webkit-optimize-contrast", "smooth",
-             "high-quality", "optimizeSpeed", "optimizeQuality")
+CSS_KEYWORDS(image_rendering, "pixelated", "auto", "crisp-edges", "-webkit-optimize-contrast", "smooth", "high-quality",
+             "optimizeSpeed", "optimizeQuality")
 CSS_KEYWORDS(overflow, "visible", "hidden", "scroll", "auto", "clip")
 CSS_KEYWORDS(pointer_events, "auto", "none", "all", "stroke", "visible", "painted", "fill", "visibleStroke",
              "visibleFill", "visiblePainted", "bounding-box")
@@ -136,14 +136,13 @@ CSS_KEYWORDS(animation_direction, "normal", "reverse", "alternate-reverse", "alt
 CSS_KEYWORDS(animation_fill_mode, "none", "forwards", "backwards", "both")
 CSS_KEYWORDS(animation_play_state, "paused", "running")
 CSS_KEYWORDS(appearance, "none", "auto", "textfield", "menulist-button", "searchfield", "textarea", "push-button",
-             "slider-horizontal", "checkbox", "radio", "square-button", "menulist", "listbox", "meter",
-             "progress-bar", "button", "scrollbarbutton-up", "scrollbarbutton-down", "attachment",
-             "borderless-attachment", "button-bevel", "caps-lock-indicator", "caret", "checkbox-container",
-             "checkbox-label", "checkmenuitem", "color-well", "continuous-capacity-level-indicator",
-             "default-button", "discrete-capacity-level-indicator", "inner-spin-button", "image-controls-button",
-             "list-button", "listitem", "media-enter-fullscreen-button", "media-exit-fullscreen-button",
-             "media-fullscreen-volume-slider", "media-fullscreen-volume-slider-thumb", "media-mute-button",
-             "media-play-button", "media-overlay-play-button", "media-return-to-realtime-button",
+             "slider-horizontal", "checkbox", "radio", "square-button", "menulist", "listbox", "meter", "progress-bar",
+             "button", "scrollbarbutton-up", "scrollbarbutton-down", "attachment", "borderless-attachment",
+             "button-bevel", "caps-lock-indicator", "caret", "checkbox-container", "checkbox-label", "checkmenuitem",
+             "color-well", "continuous-capacity-level-indicator", "default-button", "discrete-capacity-level-indicator",
+             "inner-spin-button", "image-controls-button", "list-button", "listitem", "media-enter-fullscreen-button",
+             "media-exit-fullscreen-button", "media-fullscreen-volume-slider", "media-fullscreen-volume-slider-thumb",
+             "media-mute-button", "media-play-button", "media-overlay-play-button", "media-return-to-realtime-button",
              "media-rewind-button", "media-seek-back-button", "media-seek-forward-button",
              "media-toggle-closed-captions-button", "media-slider", "media-sliderthumb",
              "media-volume-slider-container", "media-volume-slider-mute-button", "media-volume-slider",
@@ -151,9 +150,9 @@ CSS_KEYWORDS(appearance, "none", "auto", "textfield", "menulist-button", "search
              "media-controls-fullscreen-background", "media-controls-light-bar-background",
              "media-current-time-display", "media-time-remaining-display", "menulist-text", "menulist-textfield",
              "meterbar", "number-input", "progress-bar-value", "progressbar", "progressbar-vertical", "range",
-             "range-thumb", "rating-level-indicator", "relevancy-level-indicator", "scale-horizontal",
-             "scalethumbend", "scalethumb-horizontal", "scalethumbstart", "scalethumbtick", "scalethumb-vertical",
-             "scale-vertical", "scrollbarthumb-horizontal", "scrollbarthumb-vertical", "scrollbartrack-horizontal",
+             "range-thumb", "rating-level-indicator", "relevancy-level-indicator", "scale-horizontal", "scalethumbend",
+             "scalethumb-horizontal", "scalethumbstart", "scalethumbtick", "scalethumb-vertical", "scale-vertical",
+             "scrollbarthumb-horizontal", "scrollbarthumb-vertical", "scrollbartrack-horizontal",
              "scrollbartrack-vertical", "searchfield-decoration", "searchfield-results-decoration",
              "searchfield-results-button", "searchfield-cancel-button", "snapshotted-plugin-overlay", "sheet",
              "slider-vertical", "sliderthumb-horizontal", "sliderthumb-vertical", "textfield-multiline",
@@ -231,8 +230,8 @@ bool fit_content_or_length_percentage(Streng& s) {
 CSS_KEYWORDS_OR(font_size, css_length_percentage(s), "medium", "xx-small", "x-small", "small", "large", "x-large",
                 "xx-large", "smaller", "larger")
 CSS_KEYWORDS_OR(font_size_adjust, css_number(s), "none")
-CSS_KEYWORDS_OR(font_stretch, css_percentage(s), "ultra-condensed", "extra-condensed", "condensed",
-                "semi-condensed", "normal", "semi-expanded", "expanded", "extra-expanded", "ultra-expanded")
+CSS_KEYWORDS_OR(font_stretch, css_percentage(s), "ultra-condensed", "extra-condensed", "condensed", "semi-condensed",
+                "normal", "semi-expanded", "expanded", "extra-expanded", "ultra-expanded")
 CSS_KEYWORDS_OR(font_weight, css_number(s), "normal", "bold", "bolder", "lighter")
 CSS_KEYWORDS_OR(auto_number_percent_unit, css_number_percent_unit(s), "auto")
 CSS_KEYWORDS_OR(normal_length, css_length(s), "normal")
@@ -361,12 +360,13 @@ bool cursor(Streng& s) {
     blanks(s);
     entry.ok();
   }
-  return m.pass(any_whole(s, {"alias", "all-scroll", "auto", "cell", "context-menu", "col-resize", "copy",
-                              "crosshair", "default", "e-resize", "ew-resize", "grab", "grabbing", "help", "move",
-                              "n-resize", "ne-resize", "nesw-resize", "ns-resize", "nw-resize", "nwse-resize",
-                              "no-drop", "none", "not-allowed", "pointer", "progress", "row-resize", "s-resize",
-                              "se-resize", "sw-resize", "text", "vertical-text", "w-resize", "wait", "zoom-in",
-                              "zoom-out"}) != 0);
+  return m.pass(any_whole(s, {"alias",     "all-scroll",    "auto",        "cell",     "context-menu", "col-resize",
+                              "copy",      "crosshair",     "default",     "e-resize", "ew-resize",    "grab",
+                              "grabbing",  "help",          "move",        "n-resize", "ne-resize",    "nesw-resize",
+                              "ns-resize", "nw-resize",     "nwse-resize", "no-drop",  "none",         "not-allowed",
+                              "pointer",   "progress",      "row-resize",  "s-resize", "se-resize",    "sw-resize",
+                              "text",      "vertical-text", "w-resize",    "wait",     "zoom-in",      "zoom-out"}) !=
+                0);
 }
 
 bool filter_function(Streng& s) {
@@ -436,8 +436,8 @@ bool mask_layer(Streng& s) {
         size.ok();
       }
     } else {
-      ok = any_word(s, {"no-clip", "add", "subtract", "intersect", "exclude", "alpha", "luminance",
-                        "match-source", "none"}) ||
+      ok = any_word(s, {"no-clip", "add", "subtract", "intersect", "exclude", "alpha", "luminance", "match-source",
+                        "none"}) ||
            css_box_keyword(s) || css_image(s) ||
            any_word(s, {"repeat-x", "repeat-y", "repeat", "space", "round", "no-repeat"});
     }
@@ -482,8 +482,12 @@ bool stroke_dasharray(Streng& s) {
 }
 
 bool text_decoration(Streng& s) {
-  return components(s, {[](Streng& t) { return any_word(t, {"none", "underline", "overline", "line-through"}) != 0; },
-                        [](Streng& t) { return any_word(t, {"solid", "double", "dotted", "dashed", "wavy"}) != 0; },
+  return components(s, {[](Streng& t) {
+                          return any_word(t, {"none", "underline", "overline", "line-through"}) != 0;
+                        },
+                        [](Streng& t) {
+                          return any_word(t, {"solid", "double", "dotted", "dashed", "wavy"}) != 0;
+                        },
                         color, text_decoration_thickness});
 }
 
@@ -511,9 +515,9 @@ bool comma_args_1or2(Streng& s, Checker item) {
 
 bool transform_function(Streng& s) {
   Mark m(s);
-  int f = any(s, {"matrix(", "matrix3d(", "translate(", "translateX(", "translateY(", "translateZ(", "scale(",
-                  "scaleX(", "scaleY(", "scaleZ(", "scale3d(", "rotate(", "skewX(", "skewY(", "rotateX(",
-                  "rotateY(", "rotateZ(", "skew(", "translate3d(", "rotate3d(", "perspective("});
+  int f = any(s, {"matrix(",  "matrix3d(", "translate(", "translateX(", "translateY(",  "translateZ(", "scale(",
+                  "scaleX(",  "scaleY(",   "scaleZ(",    "scale3d(",    "rotate(",      "skewX(",      "skewY(",
+                  "rotateX(", "rotateY(",  "rotateZ(",   "skew(",       "translate3d(", "rotate3d(",   "perspective("});
   bool ok = false;
   switch (f) {
     case 1: ok = comma_args(s, number, 6); break;
@@ -723,8 +727,9 @@ bool border(Streng& s) {
 bool border_color(Streng& s) { return blank_separated(s, color, 4); }
 
 bool border_image(Streng& s) {
-  return components(s, {none_or_image, border_image_slice, auto_number_percent_unit, number_unit,
-                        [](Streng& t) { return any_word(t, {"repeat", "stretch", "round", "space"}) != 0; }});
+  return components(s, {none_or_image, border_image_slice, auto_number_percent_unit, number_unit, [](Streng& t) {
+                          return any_word(t, {"repeat", "stretch", "round", "space"}) != 0;
+                        }});
 }
 
 bool border_style(Streng& s) { return components(s, {line_style}, false, 4); }
@@ -788,7 +793,12 @@ bool columns(Streng& s) {
 
 bool contain(Streng& s) {
   if (any_whole(s, {"strict", "content", "none"})) return true;
-  return blank_separated(s, [](Streng& t) { return any_word(t, {"size", "layout", "style", "paint"}) != 0; }, 4);
+  return blank_separated(
+      s,
+      [](Streng& t) {
+        return any_word(t, {"size", "layout", "style", "paint"}) != 0;
+      },
+      4);
 }
 
 bool content(Streng& s) {
@@ -989,8 +999,7 @@ bool justify_self(Streng& s) {
   if (any_word(s, {"first", "last"}) && blanks(s) == 0) return false;
   if (any_word(s, {"baseline"})) return m.ok();
   m.back();
-  return safe_then(s, {"left", "right", "center", "start", "end", "self-start", "self-end", "flex-start",
-                       "flex-end"});
+  return safe_then(s, {"left", "right", "center", "start", "end", "self-start", "self-end", "flex-start", "flex-end"});
 }
 
 bool justify_items(Streng& s) {
@@ -1010,19 +1019,78 @@ bool justify_items(Streng& s) {
 
 bool list_style(Streng& s) {
   Mark m(s);
-  if (any_alone(s, {"none", "disc", "circle", "square", "decimal", "decimal-leading-zero", "lower-roman",
-                    "upper-roman", "lower-greek", "lower-alpha", "lower-latin", "upper-alpha", "upper-latin",
-                    "arabic-indic", "-moz-arabic-indic", "armenian", "bengali", "-moz-bengali", "cambodian", "khmer",
-                    "cjk-earthly-branch", "-moz-cjk-earthly-branch", "cjk-decimal", "cjk-heavenly-stem",
-                    "-moz-cjk-heavenly-stem", "cjk-ideographic", "devanagari", "-moz-devanagari",
-                    "ethiopic-numeric", "georgian", "gujarati", "-moz-gujarati", "gurmukhi", "-moz-gurmukhi",
-                    "hebrew", "hiragana", "hiragana-iroha", "japanese-formal", "japanese-informal", "kannada",
-                    "-moz-kannada", "katakana", "katakana-iroha", "korean-hangul-formal", "korean-hanja-formal",
-                    "korean-hanja-informal", "lao", "-moz-lao", "lower-armenian", "malayalam", "-moz-malayalam",
-                    "mongolian", "myanmar", "-moz-myanmar", "oriya", "-moz-oriya", "persian", "-moz-persian",
-                    "simp-chinese-formal", "simp-chinese-informal", "tamil", "-moz-tamil", "telugu", "-moz-telugu",
-                    "thai", "-moz-thai", "tibetan", "trad-chinese-formal", "trad-chinese-informal",
-                    "upper-armenian", "disclosure-open", "disclosure-closed"}))
+  if (any_alone(s, {"none",
+                    "disc",
+                    "circle",
+                    "square",
+                    "decimal",
+                    "decimal-leading-zero",
+                    "lower-roman",
+                    "upper-roman",
+                    "lower-greek",
+                    "lower-alpha",
+                    "lower-latin",
+                    "upper-alpha",
+                    "upper-latin",
+                    "arabic-indic",
+                    "-moz-arabic-indic",
+                    "armenian",
+                    "bengali",
+                    "-moz-bengali",
+                    "cambodian",
+                    "khmer",
+                    "cjk-earthly-branch",
+                    "-moz-cjk-earthly-branch",
+                    "cjk-decimal",
+                    "cjk-heavenly-stem",
+                    "-moz-cjk-heavenly-stem",
+                    "cjk-ideographic",
+                    "devanagari",
+                    "-moz-devanagari",
+                    "ethiopic-numeric",
+                    "georgian",
+                    "gujarati",
+                    "-moz-gujarati",
+                    "gurmukhi",
+                    "-moz-gurmukhi",
+                    "hebrew",
+                    "hiragana",
+                    "hiragana-iroha",
+                    "japanese-formal",
+                    "japanese-informal",
+                    "kannada",
+                    "-moz-kannada",
+                    "katakana",
+                    "katakana-iroha",
+                    "korean-hangul-formal",
+                    "korean-hanja-formal",
+                    "korean-hanja-informal",
+                    "lao",
+                    "-moz-lao",
+                    "lower-armenian",
+                    "malayalam",
+                    "-moz-malayalam",
+                    "mongolian",
+                    "myanmar",
+                    "-moz-myanmar",
+                    "oriya",
+                    "-moz-oriya",
+                    "persian",
+                    "-moz-persian",
+                    "simp-chinese-formal",
+                    "simp-chinese-informal",
+                    "tamil",
+                    "-moz-tamil",
+                    "telugu",
+                    "-moz-telugu",
+                    "thai",
+                    "-moz-thai",
+                    "tibetan",
+                    "trad-chinese-formal",
+                    "trad-chinese-informal",
+                    "upper-armenian",
+                    "disclosure-open",
+                    "disclosure-closed"}))
     blanks(s);
   if (any_alone(s, {"inside", "outside"})) blanks(s);
   if (end(s) || any_whole(s, {"none"}) || css_url(s)) return m.ok();
@@ -1032,7 +1100,11 @@ bool list_style(Streng& s) {
 bool mask_border_outset(Streng& s) { return blank_separated(s, auto_or_number_unit, 4); }
 bool mask_border_repeat(Streng& s) {
   return blank_separated(
-      s, [](Streng& t) { return any_word(t, {"repeat", "stretch", "round", "space"}) != 0; }, 2);
+      s,
+      [](Streng& t) {
+        return any_word(t, {"repeat", "stretch", "round", "space"}) != 0;
+      },
+      2);
 }
 bool mask_border_slice(Streng& s) {
   Mark m(s);
@@ -1051,8 +1123,10 @@ bool offset(Streng& s) {
   if (any_word(s, {"auto"}) || css_position(s)) {
     position = true;
     Mark gap(s);
-    if (blanks(s) == 0 || end(s)) gap.back();
-    else gap.ok();
+    if (blanks(s) == 0 || end(s))
+      gap.back();
+    else
+      gap.ok();
   }
   if (css_offset_path(s)) {
     path = true;
@@ -1082,15 +1156,19 @@ bool offset(Streng& s) {
 
 bool outline(Streng& s) {
   if (any_whole(s, {"0"})) return true;
-  return components(s, {line_width, outline_color,
-                        [](Streng& t) { return any_word(t, {"auto"}) || line_style(t); }},
+  return components(s, {line_width, outline_color, [](Streng& t) { return any_word(t, {"auto"}) || line_style(t); }},
                     true, 4);
 }
 
 bool outline_style(Streng& s) { return any_whole(s, {"auto"}) || border_side_style(s); }
 
 bool overscroll_behavior(Streng& s) {
-  return blank_separated(s, [](Streng& t) { return any_word(t, {"contain", "none", "auto"}) != 0; }, 2);
+  return blank_separated(
+      s,
+      [](Streng& t) {
+        return any_word(t, {"contain", "none", "auto"}) != 0;
+      },
+      2);
 }
 
 bool paint_order(Streng& s) {
@@ -1147,7 +1225,12 @@ bool scale(Streng& s) {
 }
 
 bool scroll_snap_align(Streng& s) {
-  return blank_separated(s, [](Streng& t) { return any_word(t, {"none", "start", "end", "center"}) != 0; }, 2);
+  return blank_separated(
+      s,
+      [](Streng& t) {
+        return any_word(t, {"none", "start", "end", "center"}) != 0;
+      },
+      2);
 }
 
 bool scroll_snap_type(Streng& s) {
@@ -1282,7 +1365,9 @@ bool will_change(Streng& s) {
     while (e > s.pos && is_blank(s.buffer.data[e - 1])) --e;
     const char* p = s.buffer.data + s.pos;
     if (!on_text(p, e - s.pos,
-                 [](Streng& t) { return any_whole(t, {"auto", "scroll-position", "contents"}) != 0; }) &&
+                 [](Streng& t) {
+                   return any_whole(t, {"auto", "scroll-position", "contents"}) != 0;
+                 }) &&
         !on_text(p, e - s.pos, [](Streng& t) { return css_identifier_read(t, nullptr); }))
       return false;
     s.pos = stop;
@@ -1318,39 +1403,115 @@ constexpr uint32_t row_flags(std::string_view name) {
   if (mozilla) f |= kCssPropMozilla;
   if (webkit) f |= kCssPropWebkit;
   if (name.substr(0, 4) == "-ms-") f |= kCssPropMicrosoft;
-  if (name.substr(0, 1) != "-" &&
-      (name_has(name, {"-block", "-inline", "block-size", "inline-size", "-start-", "-end-", "grid", "offset",
-                       "overscroll", "scroll-snap", "scroll-margin", "scroll-padding", "place-", "inset", "gap",
-                       "aspect-ratio", "backdrop-filter", "appearance", "contain", "content-visibility", "masonry",
-                       "-tracks", "font-optical-sizing", "forced-color-adjust", "print-color-adjust"})))
+  if (name.substr(0, 1) != "-" && (name_has(name, {"-block",
+                                                   "-inline",
+                                                   "block-size",
+                                                   "inline-size",
+                                                   "-start-",
+                                                   "-end-",
+                                                   "grid",
+                                                   "offset",
+                                                   "overscroll",
+                                                   "scroll-snap",
+                                                   "scroll-margin",
+                                                   "scroll-padding",
+                                                   "place-",
+                                                   "inset",
+                                                   "gap",
+                                                   "aspect-ratio",
+                                                   "backdrop-filter",
+                                                   "appearance",
+                                                   "contain",
+                                                   "content-visibility",
+                                                   "masonry",
+                                                   "-tracks",
+                                                   "font-optical-sizing",
+                                                   "forced-color-adjust",
+                                                   "print-color-adjust"})))
     f |= kCssPropNewModule;
-  if (name_in(name, {"box-direction", "box-flex", "box-lines", "box-ordinal-group", "color-profile", "flex-align",
-                     "flex-item-align", "flex-line-pack", "flex-negative", "flex-order", "flex-pack",
-                     "flex-preferred-size", "flex-positive", "glyph-orientation-horizontal",
-                     "glyph-orientation-vertical", "grid-column-align", "grid-column-gap", "grid-gap", "grid-row",
-                     "grid-row-align", "grid-row-gap", "image-orientation", "scroll-snap-points-x",
-                     "scroll-snap-points-y", "scroll-snap-type-x", "scroll-snap-type-y", "word-wrap", "zoom",
+  if (name_in(name, {"box-direction",
+                     "box-flex",
+                     "box-lines",
+                     "box-ordinal-group",
+                     "color-profile",
+                     "flex-align",
+                     "flex-item-align",
+                     "flex-line-pack",
+                     "flex-negative",
+                     "flex-order",
+                     "flex-pack",
+                     "flex-preferred-size",
+                     "flex-positive",
+                     "glyph-orientation-horizontal",
+                     "glyph-orientation-vertical",
+                     "grid-column-align",
+                     "grid-column-gap",
+                     "grid-gap",
+                     "grid-row",
+                     "grid-row-align",
+                     "grid-row-gap",
+                     "image-orientation",
+                     "scroll-snap-points-x",
+                     "scroll-snap-points-y",
+                     "scroll-snap-type-x",
+                     "scroll-snap-type-y",
+                     "word-wrap",
+                     "zoom",
                      "-moz-user-input"}))
     f |= kCssPropObsolete;
   if (mozilla || webkit || name.substr(0, 11) == "mask-border" ||
-      name_in(name, {"align-tracks", "justify-tracks", "masonry-auto-flow", "math-style", "ruby-align",
-                     "ruby-position", "scrollbar-gutter", "text-decoration-skip", "user-drag", "zoom"}))
+      name_in(name, {"align-tracks", "justify-tracks", "masonry-auto-flow", "math-style", "ruby-align", "ruby-position",
+                     "scrollbar-gutter", "text-decoration-skip", "user-drag", "zoom"}))
     f |= kCssPropNonStandard;
   if (name == "overflow-style") f |= kCssPropOverflowStyle;
   if (name_in(name, {"max-zoom", "min-zoom", "orientation"})) f |= kCssPropViewport;
-  if (name_in(name, {"alignment-baseline", "baseline-shift", "clip", "clip-path", "clip-rule", "color-interpolation",
-                     "color-interpolation-filters", "color-rendering", "d", "dominant-baseline", "enable-background",
-                     "fill", "fill-opacity", "fill-rule", "filter", "flood-color", "flood-opacity",
-                     "glyph-orientation-horizontal", "glyph-orientation-vertical", "image-rendering",
-                     "lighting-color", "marker", "marker-end", "marker-mid", "marker-start", "mask", "paint-order",
-                     "shape-rendering", "stop-color", "stop-opacity", "stroke", "stroke-dasharray",
-                     "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-opacity",
-                     "stroke-width", "text-anchor", "text-rendering", "vector-effect"}))
+  if (name_in(name, {"alignment-baseline",
+                     "baseline-shift",
+                     "clip",
+                     "clip-path",
+                     "clip-rule",
+                     "color-interpolation",
+                     "color-interpolation-filters",
+                     "color-rendering",
+                     "d",
+                     "dominant-baseline",
+                     "enable-background",
+                     "fill",
+                     "fill-opacity",
+                     "fill-rule",
+                     "filter",
+                     "flood-color",
+                     "flood-opacity",
+                     "glyph-orientation-horizontal",
+                     "glyph-orientation-vertical",
+                     "image-rendering",
+                     "lighting-color",
+                     "marker",
+                     "marker-end",
+                     "marker-mid",
+                     "marker-start",
+                     "mask",
+                     "paint-order",
+                     "shape-rendering",
+                     "stop-color",
+                     "stop-opacity",
+                     "stroke",
+                     "stroke-dasharray",
+                     "stroke-dashoffset",
+                     "stroke-linecap",
+                     "stroke-linejoin",
+                     "stroke-miterlimit",
+                     "stroke-opacity",
+                     "stroke-width",
+                     "text-anchor",
+                     "text-rendering",
+                     "vector-effect"}))
     f |= kCssPropSvg;
-  if (name_in(name, {"color", "cursor", "direction", "display", "font", "font-family", "font-kerning", "font-size",
-                     "font-size-adjust", "font-stretch", "font-style", "font-variant", "font-weight",
-                     "letter-spacing", "line-height", "opacity", "overflow", "pointer-events", "text-decoration",
-                     "unicode-bidi", "visibility", "white-space", "word-spacing", "writing-mode"}))
+  if (name_in(name, {"color",       "cursor",       "direction",      "display",          "font",
+                     "font-family", "font-kerning", "font-size",      "font-size-adjust", "font-stretch",
+                     "font-style",  "font-variant", "font-weight",    "letter-spacing",   "line-height",
+                     "opacity",     "overflow",     "pointer-events", "text-decoration",  "unicode-bidi",
+                     "visibility",  "white-space",  "word-spacing",   "writing-mode"}))
     f |= kCssPropSvgAttribute;
   return f;
 }

@@ -218,8 +218,7 @@ TEST(CssValueValidator, Kinds) {
       {"animation item", css_animation_item, "3", true},
       {"animation item", css_animation_item, "1x", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(accepts_whole(c.check, c.value), c.valid) << c.kind << ": \"" << c.value << '"';
+  for (const Case& c : cases) EXPECT_EQ(accepts_whole(c.check, c.value), c.valid) << c.kind << ": \"" << c.value << '"';
 }
 
 // A checker that fails leaves the position where it was, so a caller can
@@ -231,8 +230,12 @@ TEST(CssValueValidator, PositionOnSuccessAndFailure) {
     int position;
   };
   const Step steps[] = {
-      {css_color, "rgb(1,2,300) x", 0}, {css_color, "red blue", 3},         {length, "1px solid", 3},
-      {css_image, "url(a.png", 0},      {css_position, "left 10px x", 9},   {css_string, "'abc", 0},
+      {css_color, "rgb(1,2,300) x", 0},
+      {css_color, "red blue", 3},
+      {length, "1px solid", 3},
+      {css_image, "url(a.png", 0},
+      {css_position, "left 10px x", 9},
+      {css_string, "'abc", 0},
       {css_gradient, "linear-gradient(red) x", 0},
   };
   for (const Step& st : steps) {
