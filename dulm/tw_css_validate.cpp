@@ -536,16 +536,16 @@ const NamedColor kNamedColors[] = {
 
 // Name -> 0x00BBGGRR, built on first use.
 const HashTable<unsigned, String>& named_colors() {
-  static const HashTable<unsigned, String>* table = [] {
-    auto* t = new HashTable<unsigned, String>;
-    t->reset_buckets(208);
+  static const HashTable<unsigned, String> table = [] {
+    HashTable<unsigned, String> t;
+    t.reset_buckets(208);
     for (const NamedColor& c : kNamedColors) {
       uint32_t bgr = ((c.rgb & 0xff) << 16) | (c.rgb & 0xff00) | ((c.rgb >> 16) & 0xff);
-      t->set(String(c.name), bgr);
+      t.set(String(c.name), bgr);
     }
     return t;
   }();
-  return *table;
+  return table;
 }
 
 // A colour component of rgb() and hsl(): an unsigned number, at most 255, or

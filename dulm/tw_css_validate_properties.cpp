@@ -2008,13 +2008,13 @@ constexpr CssProperty kCssProperties[] = {
 const CssProperty* css_property_find(const char* name, int length) {
   if (!name || length <= 0) return nullptr;
   // The table keeps its fixed order; an index by name is built on first use.
-  static const HashTable<int, String>* index = [] {
-    auto* t = new HashTable<int, String>;
-    t->reset_for(static_cast<int>(sizeof(kCssProperties) / sizeof(kCssProperties[0])));
-    for (int i = 0; kCssProperties[i].name; ++i) t->set(String(kCssProperties[i].name), i);
+  static const HashTable<int, String> index = [] {
+    HashTable<int, String> t;
+    t.reset_for(static_cast<int>(sizeof(kCssProperties) / sizeof(kCssProperties[0])));
+    for (int i = 0; kCssProperties[i].name; ++i) t.set(String(kCssProperties[i].name), i);
     return t;
   }();
-  const int* row = index->get(String(name, length));
+  const int* row = index.get(String(name, length));
   return row ? &kCssProperties[*row] : nullptr;
 }
 
