@@ -18,6 +18,7 @@
 #include "dulm/tw_url.h"
 #include "net/tw_socket.h"
 #include "platform/kernel.h"
+#include "platform/threads.h"
 #include "system/tw_thread.h"
 #include "system/tw_ticks.h"
 
