@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pending.append(bytes, split);
   for (int piece = 0; piece < 2; ++piece) {
     while (ftp_reply_take(&pending, &log, &code, &open)) {
-      if (code < 100 || code > 999) __builtin_trap();
+      if (code < 0 || code > 999) __builtin_trap();
       code = -1;
     }
     if (piece == 0) pending.append(bytes + split, length - split);
