@@ -40,6 +40,18 @@ bool unsafe_in_command_wide(const String& wide) {
   return false;
 }
 
+// Waits until the socket has bytes to read or its peer closed, at most its
+// time-out; false when the time ran out (WSAETIMEDOUT kept). The receive
+// that follows then finds its bytes at once instead of polling in sleeps,
+// which matters with a round trip per uploaded file.
+bool wait_readable(Socket& socket) {
+  if (socket.handle == INVALID_SOCKET) return true;
+  WSAPOLLFD p{socket.handle, POLLIN, 0};
+  if (WSAPoll(&p, 1, socket.timeout_ms < 0 ? 0 : socket.timeout_ms) != 0) return true;
+  socket.last_error = WSAETIMEDOUT;
+  return false;
+}
+
 // UTF-16 to the wire's code page ("?" for what it cannot carry).
 void narrow(const String& wide, String* out, int code_page) {
   if (wide.is_empty() || !wide_string_to_multibyte(wide, out, code_page, code_page == kUtf8 ? nullptr : "?", 0))
@@ -138,10 +150,12 @@ FTP_ClientBase::FTP_ClientBase() {
 FTP_ClientBase::~FTP_ClientBase() = default;
 
 int32_t FTP_ClientBase::control_receive(String* pending_bytes, int32_t max) {
+  if (!wait_readable(control)) return 0;
   return control.receive_string(pending_bytes, max, kReceiveAppend);
 }
 
 int32_t FTP_ClientBase::data_receive(String* out, int32_t max) {
+  if (!wait_readable(data)) return 0;
   return data.receive_string(out, max, kReceiveAppend);
 }
 
