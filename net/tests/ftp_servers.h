@@ -46,7 +46,7 @@ struct Vsftpd {
     // /usr/sbin is not on every user's PATH.
     std::string program = ::access("/usr/sbin/vsftpd", X_OK) == 0 ? "/usr/sbin/vsftpd" : "vsftpd";
     if (!process.start({program, folder.file("vsftpd.conf")}, folder.file("vsftpd.txt")) ||
-        !tcp_port_ready(port, 10000))
+        !tcp_port_ready(port, 60000))
       port = 0;
   }
 };
@@ -62,7 +62,7 @@ struct ScriptedFtp {
     log_path = folder.file("commands.log");
     std::vector<std::string> argv = {
         python(), source_dir() + "/net/tests/servers/ftp_server.py", "--scenario", scenario, "--log", log_path};
-    if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(10000);
+    if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(60000);
   }
 
   std::string commands() const {

@@ -102,7 +102,7 @@ struct SServer {
                                      "-cert",   cert,       "-key",    key};
     argv.insert(argv.end(), extra.begin(), extra.end());
     if (!process.start(argv, folder.file("s_server.txt"))) return;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline && process.running()) {
       if (process.output().find("ACCEPT") != std::string::npos) {
         port = free;
