@@ -24,7 +24,6 @@
 #include "core/tw_lines.h"
 #include "core/tw_list.h"
 #include "core/tw_memory.h"
-#include "core/tw_net_records.h"
 #include "core/tw_numeric.h"
 #include "core/tw_owned.h"
 #include "core/tw_parse.h"

@@ -20,7 +20,6 @@ template class HashTable<unsigned, String>;
 template class HashTable<Var, String>;
 template class HashTable<DateTime, String>;
 template class HashTable<Streng, String>;
-template class HashTable<FTP_DirectoryEntry, String>;
 template class HashTable<StringTable, String>;
 template class HashTable<const HTML_EncodedChar*, String>;
 
@@ -71,4 +70,3 @@ template class ValueVector<const char*>;
 
 // PointerVector.
 template class PointerVector<String>;
-template class PointerVector<FTP_DirectoryEntry>;

@@ -25,7 +25,6 @@
 #include "core/tw_geometry.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_html_escape.h"
-#include "core/tw_net_records.h"
 #include "core/tw_stream.h"
 #include "core/tw_vector.h"
 
@@ -35,7 +34,6 @@ TW_ELEMENT_TYPE_NAME(Point, "struct Point");
 TW_ELEMENT_TYPE_NAME(Size, "struct Size");
 TW_ELEMENT_TYPE_NAME(Rect, "struct Rect");
 TW_ELEMENT_TYPE_NAME(DateTime, "class DateTime");
-TW_ELEMENT_TYPE_NAME(FTP_DirectoryEntry, "struct FTP_DirectoryEntry");
 TW_ELEMENT_TYPE_NAME(Streng, "class Streng");
 TW_ELEMENT_TYPE_NAME(HTML_EncodedChar, "struct HTML_EncodedChar");
 

@@ -7,24 +7,12 @@
 #include "core/tw_geometry.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_list.h"
-#include "core/tw_net_records.h"
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
 
 namespace {
 
 using StringTable = HashTable<String, String>;
-
-// The network records the instances hold start empty and copy whole.
-TEST(NetRecords, DefaultsAndCopies) {
-  FTP_DirectoryEntry entry;
-  EXPECT_EQ(entry.name.length, 0);
-  EXPECT_EQ(entry.date.day_number, 0);
-  EXPECT_EQ(entry.date.hour, -1);
-  entry.name = "index.html";
-  FTP_DirectoryEntry copy = entry;
-  EXPECT_STREQ(copy.name.c_str(), "index.html");
-}
 
 // The bounds failure names the element type as the system's type
 // information spells it, nested template arguments included.
@@ -38,12 +26,6 @@ TEST(ElementTypesDeathTest, BoundsFailureNamesTheElementType) {
          v.at(-1);
        },
        "Vector<struct Point>\\[-1\\]\r\nmax_index = -1"},
-      {[] {
-         PointerVector<FTP_DirectoryEntry> v;
-         v.add_new();
-         v.at(1);
-       },
-       "Vector<struct FTP_DirectoryEntry>\\[1\\]\r\nmax_index = 0"},
       {[] {
          Array<const char*> v;
          v.reset(2);
@@ -99,15 +81,6 @@ TEST(ElementTypes, StreamsCopyTheirBufferAndPosition) {
   ASSERT_TRUE(held->read(two, 2));
   EXPECT_EQ(std::string(two, 2), "bc");
   EXPECT_EQ(source.position(), 1);
-
-  PointerVector<FTP_DirectoryEntry> entries;
-  FTP_DirectoryEntry* entry = entries.add_new();
-  entry->name = String("index.html");
-  entry->size = 1234;
-  PointerVector<FTP_DirectoryEntry> listing(entries);
-  entries.at(0)->name = String("gone");
-  EXPECT_EQ(listing.at(0)->name, String("index.html"));
-  EXPECT_EQ(listing.at(0)->size, 1234);
 }
 
 }  // namespace

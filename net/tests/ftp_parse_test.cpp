@@ -1,0 +1,223 @@
+// The parsers of what an FTP server sends, the path helpers and the
+// listing record with its containers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/tw_codepage_convert.h"
+#include "net/tw_ftp.h"
+
+namespace {
+
+std::string text(const String& s) { return std::string(s.data ? s.data : "", s.length); }
+
+String wide(const char* utf8) {
+  String out;
+  multibyte_to_wide(utf8, INT_MAX, &out, 65001);
+  return out;
+}
+
+TEST(FtpListing, Lines) {
+  int this_year = DateTime().year;
+  struct Case {
+    const char* line;
+    bool ok;
+    const char* name = "";
+    int32_t kind = 0;
+    int64_t size = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    const char* target = "";
+  } cases[] = {
+      {"-rw-r--r--    1 0        0            1234 Mar 05 14:07 index.html", true, "index.html", 0, 1234, this_year,
+       3, 5, 14, 7, ""},
+      {"drwxr-xr-x    2 ftp      ftp          4096 Dec 31  2023 sub dir", true, "sub dir", 1, 4096, 2023, 12, 31, 0,
+       0, ""},
+      // Blanks inside and at the end of a name stay; the size is 64-bit.
+      {"-rw-r--r--  1 ann users 5000000000 jan 9 2024 two  blanks and end ", true, "two  blanks and end ", 0,
+       5000000000LL, 2024, 1, 9, 0, 0, ""},
+      // No group column.
+      {"-rw-r--r-- 1 ann 42 Feb 29 2024 leap.txt", true, "leap.txt", 0, 42, 2024, 2, 29, 0, 0, ""},
+      {"lrwxrwxrwx 1 ann ann 11 Jul 4 09:30 my link -> ../target dir", true, "my link", 2, 11, this_year, 7, 4, 9,
+       30, "../target dir"},
+      {"-rw-r--r-- 1 ann ann 7 Jun 1 2020 caf\xC3\xA9.txt\r", true, "caf\xC3\xA9.txt", 0, 7, 2020, 6, 1, 0, 0, ""},
+      {"01-15-23  10:30AM       <DIR>          My Folder", true, "My Folder", 1, 0, 2023, 1, 15, 10, 30, ""},
+      {"02-01-2024  12:05AM              5000000000 big file.bin", true, "big file.bin", 0, 5000000000LL, 2024, 2,
+       1, 0, 5, ""},
+      {"12-31-99  11:59PM                   42 old.txt", true, "old.txt", 0, 42, 1999, 12, 31, 23, 59, ""},
+      // Not entries: a summary, a path for a name, a bad date, MLSD-like
+      // facts, garbage, a line cut short.
+      {"total 12", false},
+      {"-rw-r--r-- 1 ann ann 7 Jun 1 2020 ../escape", false},
+      {"-rw-r--r-- 1 ann ann 7 Jun 1 2020 a/b", false},
+      {"-rw-r--r-- 1 ann ann 7 Feb 30 2021 no-such-day", false},
+      {"-rw-r--r-- 1 ann ann 7 Foo 3 2021 no-month", false},
+      {"-rw-r--r-- 1 ann ann 7 Jun 1 2020", false},
+      {"-rw-r--r-- 1 ann ann 7 Jun 1 2020 ", false},
+      {"type=file;size=12;modify=20240101120000; index.html", false},
+      {"13-45-23  10:30AM  1 bad-date", false},
+      {"01-15-23  10:30AM  <DIR>", false},
+      {"", false},
+      {"-", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FTP_DirectoryEntry e;
+    ASSERT_EQ(e.parse(c.line, static_cast<int>(strlen(c.line))), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(text(e.name), c.name);
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_EQ(e.size, c.size);
+    EXPECT_EQ(e.date.year, c.year);
+    EXPECT_EQ(e.date.month, c.month);
+    EXPECT_EQ(e.date.day, c.day);
+    EXPECT_EQ(e.date.hour, c.hour);
+    EXPECT_EQ(e.date.minute, c.minute);
+    EXPECT_EQ(text(e.link_target), c.target);
+  }
+
+  PointerVector<String> lines;
+  for (const char* line : {"total 8", "drwxr-xr-x 2 a a 4096 Jan 1 2020 .", "drwxr-xr-x 2 a a 4096 Jan 1 2020 ..",
+                           "-rw-r--r-- 1 a a 3 Jan 1 2020 kept"})
+    lines.add_new()->assign_cstr(line);
+  FTP_EntryList entries;
+  ftp_listing_parse(lines, &entries);
+  ASSERT_EQ(entries.count, 1);
+  EXPECT_EQ(text(entries.at(0)->name), "kept");
+}
+
+// Replies arrive in pieces; a multi-line reply ends only with its own code
+// followed by a blank; lines without a code are logged and skipped.
+TEST(FtpReplies, MultiLineAndPieces) {
+  struct Case {
+    std::vector<std::string> pieces;
+    bool complete;
+    int32_t code;
+    std::string log;
+    std::string left;
+  } cases[] = {
+      {{"220 Ready\r\n"}, true, 220, "220 Ready\r\n", ""},
+      {{"220-Wel", "come\r\n no code\n220 Ready\r\n226 next"}, true, 220,
+       "220-Welcome\r\n no code\r\n220 Ready\r\n", "226 next"},
+      {{"230-Hello\r\n200 not the end\r\n230 Done\n\r"}, true, 230, "230-Hello\r\n200 not the end\r\n230 Done\r\n",
+       ""},
+      {{"150-Opening\r\n"}, false, 150, "150-Opening\r\n", ""},
+      {{"22", "7 Entering\r", "\n"}, true, 227, "227 Entering\r\n", ""},
+      {{"abc\r\n12 short\r\n1234\r\n"}, false, -1, "abc\r\n12 short\r\n1234\r\n", ""},
+      {{std::string("200 zero\0after\r\n", 16)}, true, 200, "200 zero\r\n", "after\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    String pending, log;
+    int32_t code = -1, open = -1;
+    bool complete = false;
+    for (const std::string& piece : c.pieces) {
+      pending.append(piece.data(), static_cast<int>(piece.size()));
+      complete = ftp_reply_take(&pending, &log, &code, &open);
+      if (complete) break;
+    }
+    EXPECT_EQ(complete, c.complete);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(text(log), c.log);
+    EXPECT_EQ(text(pending), c.left);
+  }
+
+  // A line without a break is taken once it passes 64 KiB.
+  String pending, log;
+  pending.append(std::string(70000, 'x').c_str(), 70000);
+  int32_t code = -1, open = -1;
+  EXPECT_FALSE(ftp_reply_take(&pending, &log, &code, &open));
+  EXPECT_EQ(pending.length, 0);
+  EXPECT_EQ(log.length, 70002);
+}
+
+TEST(FtpReplies, PassivePort) {
+  struct Case {
+    const char* reply;
+    bool ok;
+    int32_t port;
+  } cases[] = {
+      {"227 Entering Passive Mode (192,168,1,2,19,137).", true, 5001},
+      {"227 =127,0,0,1,4,1 (10,0,0,1,0,21)", true, 21},
+      {"227 Entering Passive Mode (192,168,1,2,19).", false, 0},
+      {"227 Entering Passive Mode (192,168,1,2,19,137,1).", false, 0},
+      {"227 Entering Passive Mode (192,168,1,2,256,1).", false, 0},
+      {"227 Entering Passive Mode (192,168,1,2,0,0).", false, 0},
+      {"227 Entering Passive Mode (99999999999999999999,1,1,1,1,1).", false, 0},
+      {"227 Entering Passive Mode 192,168,1,2,19,137", false, 0},
+      {"227 )1,2,3,4,5,6(", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    int32_t port = -1;
+    EXPECT_EQ(ftp_pasv_port(String(c.reply), &port), c.ok);
+    EXPECT_EQ(port, c.ok ? c.port : 0);
+  }
+}
+
+TEST(FtpHelpers, PathsAndTexts) {
+  String out;
+  ftp_path_join(&out, String("/site"), String("a b"));
+  EXPECT_EQ(text(out), "/site/a b");
+  ftp_path_join(&out, String("/"), String("x"));
+  EXPECT_EQ(text(out), "/x");
+  ftp_path_join(&out, String("/site"), String());
+  EXPECT_EQ(text(out), "/site");
+  ftp_path_join_wide(&out, wide("/s\xC3\xA9"), wide("f"));
+  EXPECT_TRUE(out.equals_string_wide(wide("/s\xC3\xA9/f")));
+
+  struct Split {
+    const char* path;
+    const char* rest;
+    const char* name;
+  } splits[] = {{"/site/page.html", "/site", "page.html"}, {"/page.html", "/", "page.html"}, {"page", "page", ""}};
+  for (const Split& s : splits) {
+    String path = wide(s.path), name;
+    ftp_path_split_last(&path, &name);
+    EXPECT_TRUE(path.equals_string_wide(wide(s.rest))) << s.path;
+    EXPECT_TRUE(name.equals_string_wide(wide(s.name))) << s.path;
+  }
+
+  EXPECT_STREQ(ftp_error_text(0), "Success");
+  EXPECT_STREQ(ftp_error_text(15), "PASV response syntax error");
+  EXPECT_STREQ(ftp_error_text(33), "File not found or no access");
+  EXPECT_EQ(ftp_error_text(34), nullptr);
+  EXPECT_EQ(ftp_error_text(-1), nullptr);
+  ftp_error_string_get(&out, 25);
+  EXPECT_TRUE(out.equals_string_wide(wide("Aborted by the user")));
+  EXPECT_TRUE(ftp_reply_is_positive(100) && ftp_reply_is_positive(399));
+  EXPECT_FALSE(ftp_reply_is_positive(99) || ftp_reply_is_positive(400));
+}
+
+// The listing record starts empty and copies whole, in every container.
+TEST(FtpRecords, DefaultsAndCopies) {
+  FTP_DirectoryEntry entry;
+  EXPECT_EQ(entry.name.length, 0);
+  EXPECT_EQ(entry.date.day_number, 0);
+  EXPECT_EQ(entry.date.hour, -1);
+  PointerVector<FTP_DirectoryEntry> entries;
+  FTP_DirectoryEntry* e = entries.add_new();
+  e->name = String("index.html");
+  e->size = 1234;
+  PointerVector<FTP_DirectoryEntry> listing(entries);
+  entries.at(0)->name = String("gone");
+  EXPECT_EQ(listing.at(0)->name, String("index.html"));
+  EXPECT_EQ(listing.at(0)->size, 1234);
+
+  FTP_ListingTable table;
+  table.reserve(50);
+  table.set(String("a"), *listing.at(0));
+  FTP_ListingTable copy(table);
+  EXPECT_EQ(copy.get(String("a"))->size, 1234);
+}
+
+TEST(FtpRecordsDeathTest, BoundsFailureNamesTheType) {
+  EXPECT_EXIT(
+      {
+        PointerVector<FTP_DirectoryEntry> v;
+        v.add_new();
+        v.at(1);
+      },
+      ::testing::ExitedWithCode(255), "Vector<struct FTP_DirectoryEntry>\\[1\\]\r\nmax_index = 0");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The FTP client: passive-mode FTP over one control connection and one data
+// connection at a time, optionally protected by explicit TLS ("AUTH TLS").
+// Replicate lists the remote tree, creates folders and uploads through it;
+// the remote folder tools list, create and delete; the server test connects.
+// Everything is synchronous on the caller's thread; every operation returns
+// an FTP result code (0 success; ftp_error_text) and can append to a session
+// log, in which the client's own lines begin with ">" and a password is
+// logged as "PASS *".
+//
+// Paths handed to the public operations are UTF-16; on the wire the client
+// speaks UTF-8 (after "OPTS UTF8 ON") and falls back to the ANSI code page
+// for listings when the server did not accept UTF-8.
+//
+// What a server sends cannot steer the client: the data connection always
+// goes to the control connection's peer (a PASV reply gives only the port),
+// names holding CR, LF or NUL are refused before any command goes out, and
+// listing names holding "/" are dropped.
+#pragma once
+
+#include <cstdint>
+
+#include "core/tw_datetime.h"
+#include "core/tw_element_types.h"
+#include "core/tw_hashtable.h"
+#include "core/tw_list.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
+#include "net/tw_socket.h"
+#include "net/tw_ssl.h"
+
+class File;
+
+// One entry of a folder listing.
+struct FTP_DirectoryEntry {
+  String name;  // UTF-16 once converted; 8-bit as parsed
+  int64_t size = 0;
+  DateTime date = DateTime::none();
+  int32_t kind = 0;  // 0 file, 1 folder, 2 symbolic link
+  String link_target;
+
+  // Parses one listing line (DOS or Unix form); true when the date and
+  // time are valid and the name is not empty.
+  bool parse(const char* line, int length);
+};
+TW_ELEMENT_TYPE_NAME(FTP_DirectoryEntry, "struct FTP_DirectoryEntry");
+
+constexpr int32_t kFtpKindFile = 0;
+constexpr int32_t kFtpKindFolder = 1;
+constexpr int32_t kFtpKindLink = 2;
+
+// The whole-tree listing: entries keyed by their full remote path (UTF-16,
+// folders joined with "/"), parents before their children.
+using FTP_ListingTable = HashTable<FTP_DirectoryEntry, String>;
+using FTP_EntryList = PointerVector<FTP_DirectoryEntry>;
+
+// ---- Result codes ----
+constexpr int32_t kFtpSuccess = 0;
+constexpr int32_t kFtpBadServerName = 1;
+constexpr int32_t kFtpBadUserName = 2;
+constexpr int32_t kFtpBadPassword = 3;
+constexpr int32_t kFtpBadSourcePath = 4;
+constexpr int32_t kFtpBadTargetPath = 5;
+constexpr int32_t kFtpNoAddress = 6;
+constexpr int32_t kFtpNoSocket = 7;
+constexpr int32_t kFtpConnectFailed = 8;
+constexpr int32_t kFtpNoGreeting = 9;
+constexpr int32_t kFtpLoginFailed = 10;
+constexpr int32_t kFtpTransferRejected = 11;
+constexpr int32_t kFtpNoTargetFile = 12;
+constexpr int32_t kFtpSendCommandFailed = 13;
+constexpr int32_t kFtpPasvFailed = 14;
+constexpr int32_t kFtpPasvSyntax = 15;
+constexpr int32_t kFtpDataConnectFailed = 16;
+constexpr int32_t kFtpNoFolder = 17;
+constexpr int32_t kFtpReceiveFailed = 18;
+constexpr int32_t kFtpSendFailed = 19;
+constexpr int32_t kFtpConnectionLost = 20;
+constexpr int32_t kFtpReadFailed = 21;
+constexpr int32_t kFtpUnknown = 22;
+constexpr int32_t kFtpDownloadFailed = 23;
+constexpr int32_t kFtpUploadFailed = 24;
+constexpr int32_t kFtpAborted = 25;
+constexpr int32_t kFtpNoResponse = 26;
+constexpr int32_t kFtpNoTlsSession = 27;
+constexpr int32_t kFtpTlsFailed = 28;
+constexpr int32_t kFtpTlsRefused = 29;
+constexpr int32_t kFtpNoUtf8 = 30;
+constexpr int32_t kFtpPermissionDenied = 31;
+constexpr int32_t kFtpCommandRejected = 32;
+constexpr int32_t kFtpFileNotFound = 33;
+
+// flags bits.
+constexpr uint32_t kFtpNeverUtf8 = 0x1;   // never send "OPTS UTF8 ON"
+constexpr uint32_t kFtpNotUtf8 = 0x2;     // the server has not accepted UTF-8 (decided at every connect)
+
+// (done, total, UTF-16 text or null, data) -> true to stop.
+using FTP_ProgressCallback = bool (*)(int64_t done, int64_t total, const char16_t* text, void* data);
+
+// The plain client. The virtual operations are where FTP_Client puts TLS.
+class FTP_ClientBase {
+ public:
+  String host;
+  String user;
+  String password;
+  uint32_t flags = 0;
+  IP_Address server_address;
+  Socket control;  // remote_port 21 unless the caller sets another; timeout_ms is the reply time-out
+  Socket data;
+  int32_t last_socket_error = 0;
+  FTP_ProgressCallback progress = nullptr;
+  void* progress_data = nullptr;
+  String pending;  // control bytes not yet taken as reply lines
+  String connected_host;
+  String current_folder;  // of the last successful CWD (8-bit)
+
+  FTP_ClientBase();
+  virtual ~FTP_ClientBase();
+  FTP_ClientBase(const FTP_ClientBase&) = delete;
+  FTP_ClientBase& operator=(const FTP_ClientBase&) = delete;
+
+  virtual int32_t control_receive(String* pending_bytes, int32_t max);
+  virtual int32_t data_receive(String* out, int32_t max);
+  virtual bool control_send(const String& bytes);
+  virtual bool data_send(const String& bytes);
+  virtual void before_control_close() {}
+  virtual void after_control_close() {}
+  virtual void before_data_close() {}
+  virtual void after_data_close() {}
+  virtual int32_t after_greeting(String* log) { return 0; }
+  virtual int32_t after_data_connect(String* log) { return 0; }
+
+  // ---- Session ----
+  void login_set(const char* host_name, const char* user_name, const char* user_password);
+  int32_t connect(const char* host_name, const char* user_name, const char* user_password, String* log);
+  // Connects, greets, logs in (8-bit log).
+  int32_t session_open(String* log);
+  void disconnect();
+  bool is_connected() const { return (control.state & kSocketSendable) != 0; }
+  int32_t reconnect(String* log, bool* reconnected);
+  int32_t noop(String* log);
+  int32_t folder_change(const String& path, String* log);
+  void timeout_set(int32_t ms);
+
+  // ---- Files and folders (UTF-16 paths, UTF-16 logs) ----
+  int32_t folder_create(const String& path, String* log);
+  int32_t folder_remove(const String& path, String* log);
+  int32_t file_delete(const String& path, String* log);
+  // The whole tree under path (recursive); total_bytes adds the sizes of
+  // everything but folders.
+  int32_t folder_list(const String& path, FTP_ListingTable* table, int64_t* total_bytes, String* log);
+  // One folder, not recursive.
+  int32_t folder_entries(const String& path, FTP_EntryList* entries, String* log);
+  int32_t folder_count(const String& path, int32_t* files, int32_t* folders, int64_t* total_bytes);
+  int32_t folder_tree_delete(const String& path, String* log, FTP_ProgressCallback callback, void* callback_data);
+  // An empty remote path stores under the local file's own name.
+  int32_t file_upload(const String& local_path, const String& remote_path, String* log);
+
+  // ---- Steps (8-bit) ----
+  // Sends a command and reads its reply: the reply code, -1 when none.
+  int32_t command(const String& line, String* log);
+  bool command_send(const String& line, String* log);
+  int32_t reply_read(String* log);
+  int32_t data_channel_open(String* log);
+  int32_t list_lines(const String& path, PointerVector<String>* lines, String* log);
+  int32_t data_read(String* sink, int64_t expected, String* log);
+  int32_t data_write(File* file, int64_t size);
+  int32_t store(File* file, int64_t size, const String& remote, String* log);
+
+ private:
+  void data_close();
+  int32_t list_walk(const String& path, int code_page, FTP_ListingTable* table, int64_t* total, String* log);
+  // Sends "<verb> <path>" (UTF-8); the reply code and its lines apart.
+  int32_t path_command(const char* verb, const String& path, String* log, int32_t* reply, String* replies);
+};
+
+// The client with TLS on the control and the data connection.
+class FTP_Client : public FTP_ClientBase {
+ public:
+  SSL_Session control_tls;
+  SSL_Session data_tls;
+  bool protected_data = false;  // "PROT P" succeeded
+  int32_t control_tls_mode = kTlsDisabled;
+  int32_t data_tls_mode = kTlsDisabled;
+
+  FTP_Client() = default;
+  ~FTP_Client() override;
+
+  int32_t control_receive(String* pending_bytes, int32_t max) override;
+  int32_t data_receive(String* out, int32_t max) override;
+  bool control_send(const String& bytes) override;
+  bool data_send(const String& bytes) override;
+  void before_control_close() override;
+  void after_control_close() override;
+  void before_data_close() override;
+  void after_data_close() override;
+  int32_t after_greeting(String* log) override { return tls_start(log); }
+  int32_t after_data_connect(String* log) override { return tls_data_start(log); }
+
+  int32_t tls_start(String* log);
+  int32_t tls_data_start(String* log);
+  void tls_describe(String* log, const char* prefix) { control_tls.describe(log, prefix); }
+};
+
+// ---- Parsers of what the server sends ----
+
+// Takes complete lines from the front of pending, appending each to the log
+// with "\r\n"; *code follows the reply codes seen. True when a reply is
+// complete (its final line taken), false when more bytes are needed. A line
+// longer than 64 KiB without a break is taken as it is.
+bool ftp_reply_take(String* pending, String* log, int32_t* code, int32_t* open_code);
+// The port of a "227 ... (h1,h2,h3,h4,p1,p2)" reply; false unless exactly
+// six numbers of 0..255 stand between the last "(" and the last ")" and the
+// port is not 0. The address the server names is not used.
+bool ftp_pasv_port(const String& reply, int32_t* port);
+// The lines of a listing into entries ("." and ".." and unparsable lines
+// dropped).
+void ftp_listing_parse(const PointerVector<String>& lines, FTP_EntryList* entries);
+
+// ---- Utilities ----
+const char* ftp_error_text(int32_t code);
+void ftp_error_string_get(String* out, int32_t code);
+inline bool ftp_reply_is_positive(int32_t reply) { return reply >= 100 && reply <= 399; }
+void ftp_path_join(String* out, const String& folder, const String& name);
+void ftp_path_join_wide(String* out, const String& folder, const String& name);
+// Cuts a UTF-16 path at its last "/": the part after it goes to name
+// (emptied without a "/"); an empty remainder becomes "/".
+void ftp_path_split_last(String* path, String* name);

@@ -1,0 +1,271 @@
+// The parsers of what an FTP server sends: reply lines, the PASV reply and
+// listing lines (see tw_ftp.h). Each runs in time linear in its input.
+#include <cstring>
+
+#include "net/tw_ftp.h"
+
+namespace {
+
+// A line longer than this without a break is taken as it is.
+constexpr int kLongestReplyLine = 65536;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The decimal number at text[0..n) (all digits, at most 18); -1 otherwise.
+int64_t number_of(const char* text, int n) {
+  if (n <= 0 || n > 18) return -1;
+  int64_t value = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!is_digit(text[i])) return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+int month_of(const char* text, int n) {
+  static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                        "jul", "aug", "sep", "oct", "nov", "dec"};
+  if (n != 3) return 0;
+  for (int m = 0; m < 12; ++m) {
+    bool same = true;
+    for (int i = 0; i < 3 && same; ++i) same = (text[i] | 0x20) == kMonths[m][i];
+    if (same) return m + 1;
+  }
+  return 0;
+}
+
+bool date_set(DateTime* date, int year, int month, int day, int hour, int minute) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DateTime::days_in_month(month, year))
+    return false;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+  date->set_date(year, month, day);
+  date->hour = hour;
+  date->minute = minute;
+  date->second = 0;
+  return !date->date_is_invalid();
+}
+
+struct Field {
+  int start, end;
+};
+
+// DOS form: "MM-DD-YY[YY]  HH:MM[AM|PM]  <DIR>|size  name".
+bool parse_dos(FTP_DirectoryEntry* e, const char* s, int n) {
+  int p = 0;
+  int numbers[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    while (p < n && is_digit(s[p]) && digits[k] < 4) numbers[k] = numbers[k] * 10 + (s[p++] - '0'), ++digits[k];
+    if (digits[k] == 0) return false;
+    if (k < 2) {
+      if (p >= n || (s[p] != '-' && s[p] != '/')) return false;
+      ++p;
+    }
+  }
+  int year = numbers[2];
+  if (digits[2] <= 2) year += year < 70 ? 2000 : 1900;
+  while (p < n && is_blank(s[p])) ++p;
+  int hour = 0, minute = 0, hd = 0, md = 0;
+  while (p < n && is_digit(s[p]) && hd < 2) hour = hour * 10 + (s[p++] - '0'), ++hd;
+  if (hd == 0 || p >= n || s[p] != ':') return false;
+  ++p;
+  while (p < n && is_digit(s[p]) && md < 2) minute = minute * 10 + (s[p++] - '0'), ++md;
+  if (md == 0) return false;
+  if (p + 1 < n && (s[p + 1] | 0x20) == 'm' && ((s[p] | 0x20) == 'a' || (s[p] | 0x20) == 'p')) {
+    if (hour < 1 || hour > 12) return false;
+    bool pm = (s[p] | 0x20) == 'p';
+    hour = hour % 12 + (pm ? 12 : 0);
+    p += 2;
+  }
+  if (!date_set(&e->date, year, numbers[0], numbers[1], hour, minute)) return false;
+  while (p < n && is_blank(s[p])) ++p;
+  if (n - p >= 5 && memcmp(s + p, "<DIR>", 5) == 0) {
+    e->kind = kFtpKindFolder;
+    e->size = 0;
+    p += 5;
+  } else {
+    int start = p;
+    while (p < n && is_digit(s[p])) ++p;
+    int64_t size = number_of(s + start, p - start);
+    if (size < 0) return false;
+    e->kind = kFtpKindFile;
+    e->size = size;
+  }
+  if (p < n && !is_blank(s[p])) return false;
+  while (p < n && is_blank(s[p])) ++p;
+  e->name.assign(s + p, n - p);
+  return true;
+}
+
+// Unix form: "perms links owner [group] size month day time|year name",
+// where the name is the rest of the line after the time field, blanks
+// included; a link's name ends at " -> " and its target follows.
+bool parse_unix(FTP_DirectoryEntry* e, const char* s, int n) {
+  // Only the fields up to the date are needed: at most 9 before the name.
+  Field fields[10];
+  int count = 0;
+  int p = 0;
+  while (count < 10) {
+    while (p < n && is_blank(s[p])) ++p;
+    if (p >= n) break;
+    int start = p;
+    while (p < n && !is_blank(s[p])) ++p;
+    fields[count++] = {start, p};
+  }
+  // The date: a month name, a day of 1 or 2 digits and a time or a year,
+  // after the size; the first such run from the fourth field on.
+  for (int k = 3; k + 2 < count; ++k) {
+    const Field& size = fields[k - 1];
+    const Field& month_field = fields[k];
+    const Field& day_field = fields[k + 1];
+    const Field& time_field = fields[k + 2];
+    int month = month_of(s + month_field.start, month_field.end - month_field.start);
+    if (month == 0) continue;
+    int64_t day = number_of(s + day_field.start, day_field.end - day_field.start);
+    if (day < 1 || day_field.end - day_field.start > 2) continue;
+    int64_t bytes = number_of(s + size.start, size.end - size.start);
+    if (bytes < 0) continue;
+    const char* t = s + time_field.start;
+    int tn = time_field.end - time_field.start;
+    int year, hour = 0, minute = 0;
+    const char* colon = static_cast<const char*>(memchr(t, ':', tn));
+    if (colon) {
+      int64_t h = number_of(t, static_cast<int>(colon - t));
+      int64_t m = number_of(colon + 1, tn - static_cast<int>(colon - t) - 1);
+      if (h < 0 || m < 0) continue;
+      hour = static_cast<int>(h);
+      minute = static_cast<int>(m);
+      year = DateTime().year;
+    } else {
+      int64_t y = number_of(t, tn);
+      if (y < 0 || tn != 4) continue;
+      year = static_cast<int>(y);
+    }
+    // The name: after the one blank that follows the time field.
+    int name_start = time_field.end + 1;
+    if (name_start >= n) return false;
+    if (!date_set(&e->date, year, month, static_cast<int>(day), hour, minute)) return false;
+    e->size = bytes;
+    e->kind = s[0] == 'd' ? kFtpKindFolder : s[0] == 'l' ? kFtpKindLink : kFtpKindFile;
+    int name_end = n;
+    e->link_target.free();
+    if (e->kind == kFtpKindLink) {
+      for (int i = name_start; i + 4 <= n; ++i) {
+        if (memcmp(s + i, " -> ", 4) == 0) {
+          name_end = i;
+          e->link_target.assign(s + i + 4, n - i - 4);
+          break;
+        }
+      }
+    }
+    e->name.assign(s + name_start, name_end - name_start);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FTP_DirectoryEntry::parse(const char* line, int length) {
+  name.free();
+  link_target.free();
+  size = 0;
+  kind = kFtpKindFile;
+  date = DateTime::none();
+  if (!line || length <= 0) return false;
+  // A trailing CR or LF is not part of the name.
+  while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) --length;
+  if (length <= 0) return false;
+  bool ok;
+  if (is_digit(line[0]))
+    ok = parse_dos(this, line, length);
+  else if (line[0] == '-' || line[0] == 'd' || line[0] == 'l')
+    ok = parse_unix(this, line, length);
+  else
+    return false;
+  // A name must be one name: never empty, never a path, never holding a
+  // zero byte.
+  if (!ok || name.is_empty() || memchr(name.data, '/', name.length) || memchr(name.data, 0, name.length)) {
+    name.free();
+    return false;
+  }
+  return !date.date_is_invalid() && !date.time_is_invalid();
+}
+
+void ftp_listing_parse(const PointerVector<String>& lines, FTP_EntryList* entries) {
+  for (int i = 0; i < lines.count; ++i) {
+    const String* line = lines.at(i);
+    FTP_DirectoryEntry* entry = entries->add_new();
+    if (!entry->parse(line->data, line->length) || entry->name.equals_cstr(".") || entry->name.equals_cstr(".."))
+      entries->remove_last();
+  }
+}
+
+bool ftp_reply_take(String* pending, String* log, int32_t* code, int32_t* open_code) {
+  const char* s = pending->data;
+  int n = pending->length;
+  int p = 0;
+  bool complete = false;
+  while (p < n && !complete) {
+    int end = p;
+    while (end < n && s[end] != '\r' && s[end] != '\n' && s[end] != 0) ++end;
+    if (end == n && n - p <= kLongestReplyLine) break;  // the line is not complete yet
+    const char* line = s + p;
+    int length = end - p;
+    if (log) {
+      log->append(line, length);
+      log->append("\r\n", 2);
+    }
+    // CR LF and LF CR are one break; a zero byte is one too.
+    int next = end;
+    if (next < n) {
+      char first = s[next++];
+      if (next < n && ((first == '\r' && s[next] == '\n') || (first == '\n' && s[next] == '\r'))) ++next;
+    }
+    p = next;
+    if (length >= 4 && is_digit(line[0]) && is_digit(line[1]) && is_digit(line[2]) &&
+        (line[3] == ' ' || line[3] == '-')) {
+      int32_t value = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+      if (line[3] == '-') {
+        if (*open_code < 0) *open_code = value;
+        *code = value;
+      } else if (*open_code < 0 || *open_code == value) {
+        // A final line; inside a multi-line reply only the opening code
+        // ends it.
+        *code = value;
+        *open_code = -1;
+        complete = true;
+      }
+    }
+  }
+  if (p > 0) pending->remove_left(p);
+  return complete;
+}
+
+bool ftp_pasv_port(const String& reply, int32_t* port) {
+  *port = 0;
+  int close = reply.find_char_reverse(')');
+  if (close < 0) return false;
+  int open = reply.find_char_reverse('(', close);
+  if (open < 0) return false;
+  int64_t numbers[6];
+  int count = 0;
+  const char* s = reply.data;
+  int p = open + 1;
+  while (p < close) {
+    if (!is_digit(s[p])) {
+      ++p;
+      continue;
+    }
+    int start = p;
+    while (p < close && is_digit(s[p])) ++p;
+    if (count == 6) return false;
+    numbers[count++] = number_of(s + start, p - start);
+  }
+  if (count != 6) return false;
+  for (int64_t v : numbers)
+    if (v < 0 || v > 255) return false;
+  *port = static_cast<int32_t>(numbers[4] * 256 + numbers[5]);
+  return *port != 0;
+}
