@@ -29,6 +29,11 @@ bool windows_path_to_linux(LPCWSTR path, std::string* out, bool find_case = true
 // The same for a path of n characters (not terminated).
 bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find_case = true);
 
+// The Windows form of an existing path with every symbolic link in it
+// resolved and "." and ".." removed (the file's real place). False with the
+// last error set when the path cannot be mapped or does not exist.
+bool windows_path_real(LPCWSTR path, std::u16string* out);
+
 // Turns an absolute Linux path into its Windows form: "C:" followed by each
 // component after a "\" ("/" becomes "C:\").
 std::u16string linux_path_to_windows(const std::string& path);
