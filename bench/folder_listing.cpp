@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/file_names.h"
 #include "storage/tw_collection_sink.h"
@@ -45,8 +47,9 @@ class Tree {
     pattern_.assign_wide(pattern.data(), static_cast<int>(pattern.size()));
   }
   ~Tree() {
-    std::string command = "rm -rf '" + root_ + "'";
-    if (system(command.c_str()) != 0) std::perror("rm");
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    if (ec) std::fprintf(stderr, "%s: %s\n", root_.c_str(), ec.message().c_str());
   }
   const String& pattern() const { return pattern_; }
 
@@ -59,10 +62,10 @@ void BM_ListTenThousandFiles(benchmark::State& state) {
   static Tree tree;
   Infos list;
   int64_t total = 0;
-  for (auto _ : state) {
-    total = folder_list_w(tree.pattern(), list, kListRecursive | kListSkipShellFiles);
-    benchmark::DoNotOptimize(total);
-  }
+  // The listing fills the list, so nothing needs to keep the call alive;
+  // the total must not go through DoNotOptimize either: with g++ 12 at -O1
+  // under the sanitizers the value read back after its inline assembly was 0.
+  for (auto _ : state) total = folder_list_w(tree.pattern(), list, kListRecursive | kListSkipShellFiles);
   if (list.count != 10000 || total != 80000) state.SkipWithError("the listing is incomplete");
   state.SetItemsProcessed(state.iterations() * list.count);
 }

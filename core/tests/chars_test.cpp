@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/tests/test_support.h"
 #include "core/tw_chars.h"
 #include "core/tw_string.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_collection.h"
 #include "core/tw_list.h"
 #include "core/tw_stack.h"

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_element_types.h"
 #include "core/tw_geometry.h"
 #include "core/tw_hashtable.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_collection.h"
 #include "core/tw_compare.h"
 #include "core/tw_hashtable.h"

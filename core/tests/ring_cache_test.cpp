@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "core/tw_cache.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_memory_release.h"

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_memory.h"
 #include "core/tw_memory_release.h"
 #include "core/tw_string.h"

@@ -1,5 +1,8 @@
 // Text helpers of the tests of every folder from core up: String to and from
 // the standard strings, and a readable form of String in failure messages.
+// Every test source that prints a String (EXPECT_EQ on Strings) includes
+// this header, since GoogleTest's printer code for a type is one for the
+// whole test program.
 #pragma once
 
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "core/tw_owned.h"
 #include "core/tw_string.h"
 #include "core/tw_vector.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_compare.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_list.h"

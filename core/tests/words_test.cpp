@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "core/tw_words.h"

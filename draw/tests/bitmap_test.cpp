@@ -133,7 +133,7 @@ TEST(Bitmap, ColoursOfPixelsAndThePalette) {
   // A DIB whose palette is shorter than 2^bits grows it on demand.
   Bytes palette(8, '\0');
   Bitmap g;
-  ASSERT_TRUE(g.from_string(fixtures::S(dib_bytes(4, 1, 8, 0, 2, palette, 4))));
+  ASSERT_TRUE(g.from_string(string_of(dib_bytes(4, 1, 8, 0, 2, palette, 4))));
   EXPECT_EQ(g.palette_count, 2);
   EXPECT_TRUE(g.palette_entry_get(5).is_none());
   g.pixel_set(0, 0, 9);
@@ -159,7 +159,7 @@ TEST(Bitmap, ReadsEveryHeaderFormAndRowOrder) {
   rows += Bytes("\x0A\x0B\x0C\x0D\x0E\x0F\0\0", 8);  // top row
   Bytes dib = dib_bytes(2, 2, 24, 0, 0, "", 0) + rows;
   Bitmap b;
-  ASSERT_TRUE(b.from_string(fixtures::S(dib)));
+  ASSERT_TRUE(b.from_string(string_of(dib)));
   EXPECT_FALSE(b.is_top_down());
   EXPECT_EQ(b.row_stride(), -8);
   EXPECT_EQ(b.pixel_get(0, 0), 0x0A0B0Cu);
@@ -174,7 +174,7 @@ TEST(Bitmap, ReadsEveryHeaderFormAndRowOrder) {
   fixtures::put_u16_le(core, 1);
   core += Bytes("\x00\x00\x00\xFF\x80\x40", 6);
   core += Bytes("\x40\0\0\0", 4);  // pixels 0 1 0
-  ASSERT_TRUE(b.from_string(fixtures::S(core)));
+  ASSERT_TRUE(b.from_string(string_of(core)));
   EXPECT_EQ(b.palette_entry_size, 3);
   EXPECT_EQ(b.pixel_offset, 18);
   EXPECT_EQ(b.pixel_color_get(1, 0), rgb(0x40, 0x80, 0xFF));
@@ -185,11 +185,11 @@ TEST(Bitmap, ReadsEveryHeaderFormAndRowOrder) {
   fixtures::put_u32_le(fields, 0xFF0000);
   fixtures::put_u32_le(fields, 0xFF00);
   fixtures::put_u32_le(fields, 0xFF);
-  ASSERT_TRUE(b.from_string(fixtures::S(dib_bytes(1, -1, 32, 3, 0, fields, 4))));
+  ASSERT_TRUE(b.from_string(string_of(dib_bytes(1, -1, 32, 3, 0, fields, 4))));
   EXPECT_EQ(b.pixel_offset, 52);
   Bytes v5 = dib_bytes(1, 1, 32, 3, 0, fields + Bytes(72, '\0'), 4);
   v5[0] = static_cast<char>(124);
-  ASSERT_TRUE(b.from_string(fixtures::S(v5)));
+  ASSERT_TRUE(b.from_string(string_of(v5)));
   EXPECT_EQ(b.pixel_offset, 124);
 }
 
@@ -223,7 +223,7 @@ TEST(Bitmap, RefusesDamagedDibsBeforeReadingThem) {
   for (const Case& c : cases) {
     Bitmap b;
     b.create(3, 3, 8);
-    EXPECT_FALSE(b.from_string(fixtures::S(c.dib))) << c.what;
+    EXPECT_FALSE(b.from_string(string_of(c.dib))) << c.what;
     EXPECT_TRUE(b.is_empty()) << c.what;
     EXPECT_EQ(b.dib.length, 0) << c.what;
   }
@@ -253,7 +253,7 @@ TEST(Bitmap, BmpFilesAndTheirHeader) {
   EXPECT_EQ(back.dib.length, b.dib.length);
 
   // A file whose rows start later than its palette ends: the gap goes.
-  Bytes gapped = fixtures::B(file);
+  Bytes gapped = bytes_of(file);
   gapped.insert(54, "GAPGAP");
   uint32_t offset = 60;
   std::memcpy(&gapped[10], &offset, 4);

@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_string.h"
 #include "draw/tw_color.h"
 
 namespace {
 
 Color rgb(int r, int g, int b) { return Color::from_rgb(r, g, b); }
-
-std::string text(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
 
 TEST(Color, WordLayoutIsAColorref) {
   Color c = rgb(0x12, 0x34, 0x56);
@@ -65,11 +64,11 @@ TEST(Color, FormatsAlwaysRedGreenBlue) {
   String s;
   Color c = rgb(10, 171, 255);
   c.decimal_format(&s);
-  EXPECT_EQ(text(s), "10,171,255");
+  EXPECT_EQ(bytes_of(s), "10,171,255");
   c.html_format(&s);
-  EXPECT_EQ(text(s), "#0AABFF");
+  EXPECT_EQ(bytes_of(s), "#0AABFF");
   c.hex_format(&s);
-  EXPECT_EQ(text(s), "0AABFF");
+  EXPECT_EQ(bytes_of(s), "0AABFF");
   Color back;
   EXPECT_TRUE(back.parse(s));
   EXPECT_EQ(back, c);
@@ -155,16 +154,16 @@ TEST(Color, NamedColoursInTheirOwnOrder) {
   String name;
   int index = 55;
   EXPECT_EQ(color_name_first(&index, &name), rgb(255, 191, 0));
-  EXPECT_EQ(text(name), "Amber");
+  EXPECT_EQ(bytes_of(name), "Amber");
   EXPECT_EQ(index, 1);
   int count = 1;
   std::string before_beige;
   while (!color_name_next(&index, &name).is_none()) {
     ++count;
-    if (text(name) == "Beige") {
+    if (bytes_of(name) == "Beige") {
       EXPECT_EQ(before_beige, "Black");
     }
-    before_beige = text(name);
+    before_beige = bytes_of(name);
   }
   EXPECT_EQ(count, kNamedColorCount);
   struct Case {
@@ -180,12 +179,12 @@ TEST(Color, NamedColoursInTheirOwnOrder) {
   for (const Case& c : cases) {
     index = c.index;
     EXPECT_EQ(color_name_next(&index, &name), c.color) << c.name;
-    EXPECT_EQ(text(name), c.name);
+    EXPECT_EQ(bytes_of(name), c.name);
   }
   index = 130;
   name = "kept";
   EXPECT_TRUE(color_name_next(&index, &name).is_none());
-  EXPECT_EQ(text(name), "kept");
+  EXPECT_EQ(bytes_of(name), "kept");
 }
 
 }  // namespace

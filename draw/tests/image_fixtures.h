@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "core/tw_string.h"
 #include "draw/tw_bitmap.h"
 
@@ -35,9 +36,6 @@ inline void put_u32_be(Bytes& b, uint32_t v) {
   put_u16_be(b, v >> 16);
   put_u16_be(b, v);
 }
-
-inline String S(const Bytes& b) { return String(b.data(), static_cast<int>(b.size())); }
-inline Bytes B(const String& s) { return Bytes(s.data ? s.data : "", static_cast<size_t>(s.length)); }
 
 // ---- PNG ----
 
@@ -157,7 +155,7 @@ inline Bytes gif_file(int width, int height, const Bytes& colors, const std::vec
 inline Bytes bmp_file(const Bitmap& bitmap) {
   String file = bitmap.dib;
   bmp_file_header_prepend(&file);
-  return B(file);
+  return bytes_of(file);
 }
 
 // A bitmap filled by a function of (x, y) giving the raw pixel value.
@@ -175,7 +173,7 @@ Bitmap bitmap_filled(int width, int height, int bits, F value) {
 // doubled, bottom-up rows and an AND mask of zeros.
 inline Bytes icon_dib(const Bitmap& bitmap) {
   int h = bitmap.pixel_height();
-  Bytes out = B(bitmap.dib).substr(0, static_cast<size_t>(bitmap.pixel_offset));
+  Bytes out = bytes_of(bitmap.dib).substr(0, static_cast<size_t>(bitmap.pixel_offset));
   int32_t doubled = 2 * h;
   std::memcpy(&out[8], &doubled, 4);
   for (int y = h - 1; y >= 0; --y) {
@@ -301,9 +299,9 @@ inline std::vector<Seed> fuzz_seeds(const Bytes& jpeg) {
   put_u16_le(core, 4);
   core += Bytes(48, '\x40');
   core += Bytes("\x01\x23\0\0\x45\x67\0\0", 8);
-  String core_file = S(core);
+  String core_file = string_of(core);
   bmp_file_header_prepend(&core_file);
-  seeds.push_back({"bmp_core", B(core_file)});
+  seeds.push_back({"bmp_core", bytes_of(core_file)});
   Bitmap icon32 = bitmap_filled(4, 4, 32, [](int x, int) { return x ? 0xFF102030u : 0x00000000u; });
   seeds.push_back({"ico", icon_file({{4, 4, 32, icon_dib(icon32)}, {2, 2, 32, rgba_png(2, 2, 9, 8, 7, 128)}})});
   seeds.push_back({"png_palette", palette_png()});

@@ -30,7 +30,7 @@ Bytes small_jpeg() {
   String jpeg;
   image_load_picture_data(&image, b);
   image_encode(image, &jpeg, kImageFormatJpeg, 90, 0);
-  return fixtures::jpeg_with_orientation(fixtures::B(jpeg), 6);
+  return fixtures::jpeg_with_orientation(bytes_of(jpeg), 6);
 }
 
 std::vector<Bytes> seeds(const char* corpus) {

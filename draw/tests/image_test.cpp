@@ -14,29 +14,25 @@
 
 namespace {
 
-using fixtures::B;
 using fixtures::Bytes;
-using fixtures::S;
 
 Color rgb(int r, int g, int b) { return Color::from_rgb(r, g, b); }
 
-std::string text(const String& s) { return B(s); }
-
 Bytes base64_of(const Bytes& bytes) {
-  String s = S(bytes);
+  String s = string_of(bytes);
   base64_encode(&s, false);
-  return B(s);
+  return bytes_of(s);
 }
 
 // The bytes inside a data URI, and its type name.
 Bytes uri_bytes(const String& uri, std::string* type) {
-  std::string t = text(uri);
+  std::string t = bytes_of(uri);
   size_t semi = t.find(";base64,");
   if (t.compare(0, 11, "data:image/") != 0 || semi == std::string::npos) return "";
   *type = t.substr(11, semi - 11);
   String payload(t.c_str() + semi + 8);
   base64_decode(&payload);
-  return B(payload);
+  return bytes_of(payload);
 }
 
 // 32 x 16, four 16 x 8 quarters: green, red / blue, white.
@@ -52,7 +48,7 @@ Bytes quarters_jpeg(int orientation) {
   String jpeg;
   EXPECT_TRUE(image_load_picture_data(&image, picture));
   EXPECT_TRUE(image_encode(image, &jpeg, kImageFormatJpeg, 100, kImageJpegSubsampling444));
-  return fixtures::jpeg_with_orientation(B(jpeg), orientation);
+  return fixtures::jpeg_with_orientation(bytes_of(jpeg), orientation);
 }
 
 bool near(Color a, Color b) { return Color::distance(a, b) < 40; }
@@ -87,25 +83,25 @@ TEST(ImageDataUri, JpegPngAndGifGoByteForByte) {
   };
   for (const Case& c : cases) {
     String out("old");
-    ASSERT_TRUE(image_data_uri_make(S(c.bytes), &out, 0, 100, 0, nullptr)) << c.type;
-    EXPECT_EQ(text(out), std::string("data:image/") + c.type + ";base64," + base64_of(c.bytes));
+    ASSERT_TRUE(image_data_uri_make(string_of(c.bytes), &out, 0, 100, 0, nullptr)) << c.type;
+    EXPECT_EQ(bytes_of(out), std::string("data:image/") + c.type + ";base64," + base64_of(c.bytes));
   }
   String out;
-  data_uri_build(S("abc"), &out, "png");
-  EXPECT_EQ(text(out), "data:image/png;base64,YWJj");
+  data_uri_build(string_of("abc"), &out, "png");
+  EXPECT_EQ(bytes_of(out), "data:image/png;base64,YWJj");
 }
 
 TEST(ImageDataUri, OtherFormatsBecomePng) {
   Bitmap b = fixtures::bitmap_filled(3, 2, 24, [](int x, int y) { return 0x102030u * (x + 1) + y; });
   String out;
-  ASSERT_TRUE(image_data_uri_make(S(fixtures::bmp_file(b)), &out, 0, 100, 0, nullptr));
+  ASSERT_TRUE(image_data_uri_make(string_of(fixtures::bmp_file(b)), &out, 0, 100, 0, nullptr));
   std::string type;
   Bytes png = uri_bytes(out, &type);
   EXPECT_EQ(type, "png");
   EXPECT_EQ(png.substr(1, 3), "PNG");
   Bitmap back;
   int kind = -1;
-  ASSERT_TRUE(bitmap_load_string(S(png), &back, 0, 0, 0, &kind));
+  ASSERT_TRUE(bitmap_load_string(string_of(png), &back, 0, 0, 0, &kind));
   EXPECT_EQ(kind, kImageTypePng);
   EXPECT_EQ(back.width, 3);
   for (int y = 0; y < 2; ++y) {
@@ -118,24 +114,24 @@ TEST(ImageDataUri, SizesTypesAndRescaling) {
   int32_t size[2] = {0, 0};
   String out;
   // A size asked for: the image's size comes back, re-encoded as PNG.
-  ASSERT_TRUE(image_data_uri_make(S(png), &out, 0, 100, 0, size));
+  ASSERT_TRUE(image_data_uri_make(string_of(png), &out, 0, 100, 0, size));
   EXPECT_EQ(size[0], 40);
   EXPECT_EQ(size[1], 20);
   std::string type;
   EXPECT_NE(uri_bytes(out, &type), png);
   // A wanted size shrinks when both sides are smaller.
   int32_t wanted[2] = {10, -1};
-  ASSERT_TRUE(image_data_uri_make(S(png), &out, kImageTypeJpeg, 90, kImageSizeWanted, wanted));
+  ASSERT_TRUE(image_data_uri_make(string_of(png), &out, kImageTypeJpeg, 90, kImageSizeWanted, wanted));
   Bytes jpeg = uri_bytes(out, &type);
   EXPECT_EQ(type, "jpeg");
   Bitmap small;
-  ASSERT_TRUE(bitmap_load_string(S(jpeg), &small, 0, 0, 0, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(jpeg), &small, 0, 0, 0, nullptr));
   EXPECT_EQ(small.width, 10);
   EXPECT_EQ(small.pixel_height(), 5);
   EXPECT_TRUE(near(small.pixel_color_get(5, 2), rgb(10, 200, 30)));
   int32_t larger[2] = {80, 80};
-  ASSERT_TRUE(image_data_uri_make(S(png), &out, kImageTypeGif, 100, kImageSizeWanted, larger));
-  ASSERT_TRUE(bitmap_load_string(S(uri_bytes(out, &type)), &small, 0, 0, 0, nullptr));
+  ASSERT_TRUE(image_data_uri_make(string_of(png), &out, kImageTypeGif, 100, kImageSizeWanted, larger));
+  ASSERT_TRUE(bitmap_load_string(string_of(uri_bytes(out, &type)), &small, 0, 0, 0, nullptr));
   EXPECT_EQ(type, "gif");
   EXPECT_EQ(small.width, 40);
 }
@@ -186,10 +182,11 @@ TEST(ImageDataUri, DamagedImagesGiveFalseAndNothing) {
   };
   for (const Case& c : cases) {
     String out("kept?");
-    EXPECT_FALSE(image_data_uri_make(S(c.bytes), &out, kImageTypeNone, 100, kImageSizeWanted, nullptr)) << c.what;
+    EXPECT_FALSE(image_data_uri_make(string_of(c.bytes), &out, kImageTypeNone, 100, kImageSizeWanted, nullptr))
+        << c.what;
     EXPECT_EQ(out.length, 0) << c.what;
     Bitmap bitmap = b;
-    EXPECT_FALSE(bitmap_load_string(S(c.bytes), &bitmap, 0, 0, 0, nullptr)) << c.what;
+    EXPECT_FALSE(bitmap_load_string(string_of(c.bytes), &bitmap, 0, 0, 0, nullptr)) << c.what;
     EXPECT_TRUE(bitmap.is_empty()) << c.what;
   }
 }
@@ -209,7 +206,7 @@ TEST(ImageLoad, JpegOrientationMakesItUpright) {
     Bitmap b;
     int type = 0;
     Bytes jpeg = quarters_jpeg(c.orientation);
-    ASSERT_TRUE(bitmap_load_string(S(jpeg), &b, 0, 0, 0, &type)) << c.orientation;
+    ASSERT_TRUE(bitmap_load_string(string_of(jpeg), &b, 0, 0, 0, &type)) << c.orientation;
     EXPECT_EQ(type, kImageTypeJpeg);
     EXPECT_EQ(b.width, c.turned ? 16 : 32) << c.orientation;
     std::vector<Color> got = corners(b);
@@ -252,29 +249,29 @@ TEST(ImageLoad, DamagedMetadataNeverReachesTheLibrary) {
   fixtures::put_u16_be(segment, static_cast<uint32_t>(2 + exif.size()));
   Bytes damaged = jpeg.substr(0, 2) + segment + exif + jpeg.substr(2);
   Bitmap b;
-  ASSERT_TRUE(bitmap_load_string(S(damaged), &b, 0, 0, 0, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(damaged), &b, 0, 0, 0, nullptr));
   EXPECT_EQ(b.width, 16);  // still turned by its orientation
   String out;
-  ASSERT_TRUE(image_data_uri_make(S(damaged), &out, 0, 100, 0, nullptr));
-  EXPECT_EQ(text(out), "data:image/jpeg;base64," + base64_of(damaged));  // embedded as it is
+  ASSERT_TRUE(image_data_uri_make(string_of(damaged), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(bytes_of(out), "data:image/jpeg;base64," + base64_of(damaged));  // embedded as it is
   // Bytes before the segment, which the decoder skips to find the marker.
   Bytes junk = jpeg.substr(0, 2) + Bytes("\x00\x11", 2) + segment + exif + jpeg.substr(2);
-  ASSERT_TRUE(bitmap_load_string(S(junk), &b, 0, 0, 0, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(junk), &b, 0, 0, 0, nullptr));
   EXPECT_EQ(b.width, 16);
   // A segment cut short by the end of the file.
   Bytes cut = jpeg.substr(0, 2) + segment + exif.substr(0, 20);
-  EXPECT_FALSE(bitmap_load_string(S(cut), &b, 0, 0, 0, nullptr));
+  EXPECT_FALSE(bitmap_load_string(string_of(cut), &b, 0, 0, 0, nullptr));
 
   Image image;
   ASSERT_TRUE(image_load_picture_data(&image, quarters_bitmap()));
   String webp;
   ASSERT_TRUE(image.save_memory(kImageFormatWebp, 0, &webp));
-  Bytes with_exif = fixtures::webp_with_exif(B(webp), 32, 16, exif);
-  ASSERT_TRUE(bitmap_load_string(S(with_exif), &b, 0, 0, 0, nullptr));
+  Bytes with_exif = fixtures::webp_with_exif(bytes_of(webp), 32, 16, exif);
+  ASSERT_TRUE(bitmap_load_string(string_of(with_exif), &b, 0, 0, 0, nullptr));
   EXPECT_EQ(b.width, 32);
   EXPECT_TRUE(near(b.pixel_color_get(30, 14), rgb(255, 255, 255)));
-  ASSERT_TRUE(image_data_uri_make(S(with_exif), &out, 0, 100, 0, nullptr));
-  EXPECT_EQ(text(out).compare(0, 22, "data:image/png;base64,"), 0);
+  ASSERT_TRUE(image_data_uri_make(string_of(with_exif), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(bytes_of(out).compare(0, 22, "data:image/png;base64,"), 0);
 
   // A Photoshop file holding an EXIF resource.
   Bytes resource("8BIM", 4);
@@ -288,16 +285,16 @@ TEST(ImageLoad, DamagedMetadataNeverReachesTheLibrary) {
   psd += Bytes("\0\x08\0\x03\0\0\0\0", 8);
   fixtures::put_u32_be(psd, static_cast<uint32_t>(resource.size()));
   psd += resource + Bytes(6, '\0') + Bytes(12, '\x40');
-  EXPECT_EQ(image_format_sniff_string(S(psd)), kImageFormatPsd);
-  EXPECT_FALSE(bitmap_load_string(S(psd), &b, 0, 0, 0, nullptr));
-  EXPECT_FALSE(image_data_uri_make(S(psd), &out, 0, 100, 0, nullptr));
-  EXPECT_EQ(image_page_count_memory(S(psd)), 0);
+  EXPECT_EQ(image_format_sniff_string(string_of(psd)), kImageFormatPsd);
+  EXPECT_FALSE(bitmap_load_string(string_of(psd), &b, 0, 0, 0, nullptr));
+  EXPECT_FALSE(image_data_uri_make(string_of(psd), &out, 0, 100, 0, nullptr));
+  EXPECT_EQ(image_page_count_memory(string_of(psd)), 0);
 }
 
 TEST(ImageLoad, PalettePngKeepsItsTransparency) {
   Bytes png = fixtures::palette_png();
   Bitmap b;
-  ASSERT_TRUE(bitmap_load_string(S(png), &b, 0, 0, 0, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(png), &b, 0, 0, 0, nullptr));
   EXPECT_EQ(b.bits, 8);
   EXPECT_EQ(b.width, 4);
   EXPECT_EQ(b.pixel_get(3, 0), 3u);
@@ -307,7 +304,7 @@ TEST(ImageLoad, PalettePngKeepsItsTransparency) {
   EXPECT_EQ(b.transparent_color, rgb(255, 255, 255).word());
 
   // To 24 bits: the transparent index becomes the mask.
-  ASSERT_TRUE(bitmap_load_string(S(png), &b, 0, 0, 24, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(png), &b, 0, 0, 24, nullptr));
   EXPECT_EQ(b.bits, 24);
   EXPECT_EQ(b.key, -1);
   EXPECT_TRUE(b.mask_bit_get(3, 0));
@@ -315,18 +312,18 @@ TEST(ImageLoad, PalettePngKeepsItsTransparency) {
   EXPECT_FALSE(b.mask_bit_get(0, 0));
   EXPECT_EQ(b.pixel_get(2, 0), 0xFF0000u);
   // To 32 bits: alpha, and the hidden pixels take the average colour.
-  ASSERT_TRUE(bitmap_load_string(S(png), &b, 0, 0, 32, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(png), &b, 0, 0, 32, nullptr));
   EXPECT_EQ(b.pixel_get(0, 0), 0xFF0000FFu);
   EXPECT_EQ(b.pixel_get(3, 0), 0x00555555u);
 
   // An RGBA image going to 24 bits: alpha below 128 is masked.
   Bytes faint = fixtures::rgba_png(2, 2, 9, 9, 9, 127);
-  ASSERT_TRUE(bitmap_load_string(S(faint), &b, 0, 0, 24, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(faint), &b, 0, 0, 24, nullptr));
   EXPECT_TRUE(b.mask_bit_get(1, 1));
   Bytes strong = fixtures::rgba_png(2, 2, 9, 9, 9, 128);
-  ASSERT_TRUE(bitmap_load_string(S(strong), &b, 0, 0, 24, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(strong), &b, 0, 0, 24, nullptr));
   EXPECT_FALSE(b.mask_bit_get(1, 1));
-  ASSERT_TRUE(bitmap_load_string(S(strong), &b, 0, 0, 0, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(strong), &b, 0, 0, 0, nullptr));
   EXPECT_EQ(b.bits, 32);
   EXPECT_EQ(b.pixel_get(1, 1), 0x80090909u);
 }
@@ -343,21 +340,22 @@ TEST(ImageLoad, SizesAndDepthsOfTheBitmap) {
   };
   for (const Case& c : cases) {
     Bitmap b;
-    ASSERT_TRUE(bitmap_load_string(S(bmp), &b, c.width, c.height, c.bits, nullptr)) << c.width << "x" << c.height;
+    ASSERT_TRUE(bitmap_load_string(string_of(bmp), &b, c.width, c.height, c.bits, nullptr))
+        << c.width << "x" << c.height;
     EXPECT_EQ(b.width, c.out_width);
     EXPECT_EQ(b.pixel_height(), c.out_height);
     EXPECT_EQ(b.bits, c.out_bits);
     EXPECT_TRUE(near(b.pixel_color_get(1, 1), rgb(255, 0, 0))) << c.out_bits << ": " << b.pixel_color_get(1, 1).word();
   }
   Bitmap b;
-  EXPECT_FALSE(bitmap_load_string(S(bmp), &b, 0, 0, 48, nullptr));
-  EXPECT_FALSE(bitmap_load_string(S(bmp), &b, 0, 0, 4, nullptr));  // no converter to 4 bits
+  EXPECT_FALSE(bitmap_load_string(string_of(bmp), &b, 0, 0, 48, nullptr));
+  EXPECT_FALSE(bitmap_load_string(string_of(bmp), &b, 0, 0, 4, nullptr));  // no converter to 4 bits
   Image empty;
   EXPECT_TRUE(image_to_bitmap(empty, &b, 0, 0, 0));
   EXPECT_TRUE(b.is_empty());
 
   Image image;
-  ASSERT_TRUE(image_load_string(&image, S(bmp), 0, nullptr, 0));
+  ASSERT_TRUE(image_load_string(&image, string_of(bmp), 0, nullptr, 0));
   struct Size {
     int width, height, out_width, out_height;
     bool same;
@@ -391,7 +389,7 @@ TEST_F(ImageFiles, IconGivesItsBestImage) {
   ASSERT_TRUE(bitmap_load_file(file.c_str(), &b, 24, 24, 32));
   EXPECT_EQ(b.width, 24);
   EXPECT_EQ(image_page_count_file(file.c_str()), 3);
-  EXPECT_EQ(image_page_count_memory(S(ico.substr(0, ico.size() - 1))), 0);
+  EXPECT_EQ(image_page_count_memory(string_of(ico.substr(0, ico.size() - 1))), 0);
   EXPECT_EQ(image_page_count_file(wpath(u"none.ico").c_str()), 0);
   ASSERT_TRUE(bitmap_load_file_page(file.c_str(), &b, 1, 0, 0, 0));
   EXPECT_EQ(b.width, 32);
@@ -406,7 +404,7 @@ TEST_F(ImageFiles, IconGivesItsBestImage) {
   EXPECT_EQ(image.width(), 48);
   // Loaded from memory an icon gives its first image.
   int type = -1;
-  ASSERT_TRUE(bitmap_load_string(S(ico), &b, 0, 0, 0, &type));
+  ASSERT_TRUE(bitmap_load_string(string_of(ico), &b, 0, 0, 0, &type));
   EXPECT_EQ(b.width, 16);
   EXPECT_EQ(type, kImageTypeNone);
 }
@@ -455,7 +453,7 @@ TEST_F(ImageFiles, PicturesSaveInTheFormatOfTheirName) {
   std::string type;
   Bytes png = uri_bytes(String(tag.substr(10, tag.find('"', 10) - 10).c_str()), &type);
   Bitmap back;
-  ASSERT_TRUE(bitmap_load_string(S(png), &back, 0, 0, 0, nullptr));
+  ASSERT_TRUE(bitmap_load_string(string_of(png), &back, 0, 0, 0, nullptr));
   EXPECT_EQ(back.pixel_get(2, 1), picture.pixel_get(2, 1));
 
   struct Case {
@@ -473,7 +471,7 @@ TEST_F(ImageFiles, PicturesSaveInTheFormatOfTheirName) {
     if (c.format >= 0) {
       EXPECT_EQ(image_format_sniff_string(out), c.format) << c.name;
     } else if (c.format == -2) {
-      EXPECT_EQ(text(out).compare(0, 10, "<img src=\""), 0) << c.name;
+      EXPECT_EQ(bytes_of(out).compare(0, 10, "<img src=\""), 0) << c.name;
     } else {
       EXPECT_EQ(out.length, 0) << c.name;
     }
@@ -495,7 +493,7 @@ TEST(ImageEncode, DepthsPerFormat) {
   Bytes gif = fixtures::gif_file(2, 2, Bytes("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF", 12), {0, 1, 2, 3}, 3);
   Image image;
   int format = -1;
-  ASSERT_TRUE(image_load_string(&image, S(gif), 0, &format, 0));
+  ASSERT_TRUE(image_load_string(&image, string_of(gif), 0, &format, 0));
   EXPECT_EQ(format, kImageFormatGif);
   EXPECT_LE(image.bits(), 8);
   EXPECT_EQ(image.transparent_index(), 3);
@@ -510,7 +508,7 @@ TEST(ImageEncode, DepthsPerFormat) {
 
   // From 24 bits: GIF through 8 bits, PNG at 24, or at 8 with the palette quality.
   Bytes photo = fixtures::bmp_file(quarters_bitmap());
-  ASSERT_TRUE(image_load_string(&image, S(photo), 0, nullptr, 0));
+  ASSERT_TRUE(image_load_string(&image, string_of(photo), 0, nullptr, 0));
   struct Case {
     int format, quality, bits;
   } cases[] = {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "dulm/tw_css.h"
 #include "dulm/tw_html.h"
 

@@ -14,12 +14,12 @@
 
 namespace {
 
-std::string resource(const char* name) { return text_of(settings_resource_text(name)); }
+std::string resource(const char* name) { return bytes_of(settings_resource_text(name)); }
 
 std::string setting_text(int index) {
   String out;
   setting_string_get(index, &out);
-  return text_of(out);
+  return bytes_of(out);
 }
 
 // The key=value lines of one section of an INI text.
@@ -33,10 +33,10 @@ std::map<std::string, std::string> section_of(const std::string& text, const std
   for (char& ch : wanted) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   const INI_Section* found = nullptr;
   for (auto* e = file.oldest; e; e = e->next) {
-    if (text_of(e->key) == wanted) found = &e->value;
+    if (bytes_of(e->key) == wanted) found = &e->value;
   }
   if (!found) return out;
-  for (auto* e = found->oldest; e; e = e->next) out[text_of(e->key)] = text_of(e->value);
+  for (auto* e = found->oldest; e; e = e->next) out[bytes_of(e->key)] = bytes_of(e->value);
   return out;
 }
 
@@ -75,8 +75,8 @@ TEST_F(Startup, FirstStartInAnEmptyHome) {
 
 TEST_F(Startup, ConfigStartupNamesTheUserFolderInTheConfigurationHome) {
   config_startup();
-  EXPECT_EQ(text_of(settings_ini_path_get()), text_of(path_string(user_file("settings.ini"))));
-  EXPECT_EQ(text_of(user_folder_get()), text_of(path_string(user_folder())));
+  EXPECT_EQ(bytes_of(settings_ini_path_get()), bytes_of(path_string(user_file("settings.ini"))));
+  EXPECT_EQ(bytes_of(user_folder_get()), bytes_of(path_string(user_folder())));
   EXPECT_TRUE(std::filesystem::exists(user_file("settings.ini")));
   EXPECT_EQ(end_idle_message_get() + 2, broadcast_message_get());
   EXPECT_EQ(tray_message_get() + 1, broadcast_message_get());
@@ -101,7 +101,7 @@ TEST_F(Startup, DefaultFilesOfTheInstallationWinOverTheBuiltInOnes) {
   start();
   EXPECT_EQ(dns_port_get(), 5300);
   EXPECT_EQ(line_of(user_file("globals.ini"), "Kept"), "Kept=1");
-  EXPECT_EQ(text_of(table_export_path_get()), "");
+  EXPECT_EQ(bytes_of(table_export_path_get()), "");
 }
 
 TEST_F(Startup, SettingsFileWithoutASkinFallsBackToDefaults) {
@@ -150,7 +150,7 @@ TEST_F(Startup, Utf8MarkOfGlobalsIsRemovedBeforeAnyValueIsRead) {
   std::string text = file_text(user_file("globals.ini"));
   EXPECT_EQ(text.rfind("[Tarnwick]", 0), 0u);
   EXPECT_NE(text.find("ExportFP=c:\\Caf\xE9\r\n"), std::string::npos) << "the text in the ANSI code page";
-  EXPECT_EQ(text_of(table_export_path_get()), "c:\\Caf\xE9");
+  EXPECT_EQ(bytes_of(table_export_path_get()), "c:\\Caf\xE9");
   EXPECT_FALSE(first_run_get());
 }
 
@@ -207,7 +207,7 @@ TEST_F(Migration, SkinNameAndUnicodeFavorites) {
   global_string_set("ConfigEditor", "SkinName", "Default.SKIN");
   file_write(user_file("unicode_favorites.dat"), std::string("A\0\xAC\x20", 4));
   start();
-  EXPECT_EQ(text_of(skin_name_get()), "Coherence.skin");
+  EXPECT_EQ(bytes_of(skin_name_get()), "Coherence.skin");
   EXPECT_EQ(file_text(user_file("unicode_favorites2.dat")), std::string("A\0\0\0\xAC\x20\0\0", 8));
   EXPECT_EQ(file_mode(user_file("unicode_favorites2.dat")), 0600);
 }
@@ -240,7 +240,7 @@ TEST_F(Startup, UpdatedStockSkinIsAppliedOnce) {
              "[Colors]\r\nWindowBackground=1,2,3\r\n[Tarnwick]\r\nMenuBorderType=5\r\n[Meta]\r\nVersion="
              "33\r\nStockSkin=1\r\n");
   ASSERT_TRUE(skin_file_apply("Ocean"));
-  EXPECT_EQ(text_of(skin_name_get()), "Ocean.skin");
+  EXPECT_EQ(bytes_of(skin_name_get()), "Ocean.skin");
   EXPECT_EQ(skin_version_get(), 33);
   EXPECT_EQ(line_of(user_file("settings.ini"), "MenuBorderType"), "MenuBorderType=5");
   // The user changes the value; an unchanged skin leaves it.
@@ -316,7 +316,7 @@ TEST(SettingsResources, DefaultFilesAgreeWithTheDeclarations) {
     } else {
       Var expected = s->default_value;
       if (s->flags & kSettingThousandths) expected.set_int(s->default_value.to_int() * 1000);
-      EXPECT_EQ(value, text_of(expected.to_string())) << key;
+      EXPECT_EQ(value, bytes_of(expected.to_string())) << key;
     }
   }
   // Every keyed setting is there but the passwords and the two defaults that

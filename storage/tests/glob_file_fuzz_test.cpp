@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "platform/file_names.h"
 #include "storage/tw_glob_file.h"
 

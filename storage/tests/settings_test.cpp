@@ -29,7 +29,7 @@ Var int_var(int value) {
 std::string setting_text(int index) {
   String out;
   setting_string_get(index, &out);
-  return text_of(out);
+  return bytes_of(out);
 }
 
 // A settings.ini of the given [Tarnwick] lines that start-up accepts.
@@ -131,14 +131,14 @@ TEST(SettingsEscape, ControlBytesAndBackslashes) {
     SCOPED_TRACE(c.stored);
     String text(c.plain.data(), static_cast<int>(c.plain.size()));
     setting_text_escape(&text);
-    EXPECT_EQ(text_of(text), c.stored);
+    EXPECT_EQ(bytes_of(text), c.stored);
     setting_text_unescape(&text);
-    EXPECT_EQ(text_of(text), c.plain);
+    EXPECT_EQ(bytes_of(text), c.plain);
   }
   // A backslash without two hex digits after it stays.
   String odd("\\x\\4");
   setting_text_unescape(&odd);
-  EXPECT_EQ(text_of(odd), "\\x\\4");
+  EXPECT_EQ(bytes_of(odd), "\\x\\4");
 }
 
 class SettingsStore : public SettingsHome {
@@ -168,9 +168,9 @@ TEST_F(SettingsStore, PasswordIsStoredAsMarkerAndHex) {
   // Encrypted and decrypted directly.
   String text("abc");
   ASSERT_TRUE(password_encrypt(&text, 0));
-  EXPECT_EQ(text_of(text), stored);
+  EXPECT_EQ(bytes_of(text), stored);
   ASSERT_TRUE(password_decrypt(&text, 0));
-  EXPECT_EQ(text_of(text), "abc");
+  EXPECT_EQ(bytes_of(text), "abc");
 }
 
 TEST_F(SettingsStore, PasswordsNeverReachAFileInClear) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "platform/tests/temp_tree.h"
 #include "storage/tw_config.h"
 #include "storage/tw_config_bootstrap.h"
@@ -54,8 +55,6 @@ inline int file_mode(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
 }
-
-inline std::string text_of(const String& s) { return std::string(s.c_str(), s.length); }
 
 // A path String of a Linux path.
 inline String path_string(const std::string& linux_path) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "system/tw_blowfish.h"
 
 namespace {
@@ -40,8 +41,6 @@ BlowfishContext keyed(const std::string& key_hex) {
   EXPECT_TRUE(blowfish_key_schedule(&context, words.data(), static_cast<int>(words.size() * 32)));
   return context;
 }
-
-String bytes(const std::string& text) { return String(text.data(), static_cast<int>(text.size())); }
 
 TEST(Blowfish, PublishedVectorsForWordKeys) {
   struct Case {
@@ -132,7 +131,7 @@ TEST(Blowfish, LengthTrailerFormat) {
     SCOPED_TRACE(c.length);
     std::string text;
     for (int i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
-    String plain = bytes(text), cipher, back;
+    String plain = string_of(text), cipher, back;
     ASSERT_TRUE(string_blowfish_encrypt(&context, plain, &cipher));
     EXPECT_EQ(cipher.length, c.encrypted);
     ASSERT_TRUE(string_blowfish_decrypt(&context, cipher, &back));
@@ -147,7 +146,7 @@ TEST(Blowfish, LengthTrailerFormat) {
 String with_trailer(const BlowfishContext& context, int total, uint32_t length) {
   std::string plain(total, 'x');
   for (int i = 0; i < 4; ++i) plain[total - 4 + i] = static_cast<char>(length >> (8 * i));
-  String out = bytes(plain);
+  String out = string_of(plain);
   blowfish_blocks_encrypt(&context, total / 8, reinterpret_cast<uint8_t*>(out.data),
                           reinterpret_cast<uint8_t*>(out.data));
   return out;
@@ -161,9 +160,9 @@ TEST(Blowfish, LengthTrailerRefusals) {
     bool ok;
     int length;
   } cases[] = {
-      {"7 bytes", bytes("1234567"), false, 0},
+      {"7 bytes", string_of("1234567"), false, 0},
       {"empty", String(), false, 0},
-      {"9 bytes", bytes("123456789"), false, 0},
+      {"9 bytes", string_of("123456789"), false, 0},
       {"8 bytes naming 4", with_trailer(context, 8, 4), true, 4},
       {"8 bytes naming 5", with_trailer(context, 8, 5), false, 0},
       {"16 bytes naming 4", with_trailer(context, 16, 4), true, 4},
@@ -172,7 +171,7 @@ TEST(Blowfish, LengthTrailerRefusals) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    String out = bytes("left over");
+    String out = string_of("left over");
     EXPECT_EQ(string_blowfish_decrypt(&context, c.input, &out), c.ok);
     EXPECT_EQ(out.length, c.length);
   }
@@ -185,7 +184,7 @@ TEST(Blowfish, PadCountFormat) {
     std::string text(n, 'q');
     String cipher, back;
     blowfish_chain_reset(&context);
-    string_blowfish_cbc_encrypt(&context, bytes(text), &cipher);
+    string_blowfish_cbc_encrypt(&context, string_of(text), &cipher);
     EXPECT_EQ(cipher.length, (n + 8) / 8 * 8);
     blowfish_chain_reset(&context);
     ASSERT_TRUE(string_blowfish_cbc_decrypt(&context, cipher, &back));
@@ -200,17 +199,17 @@ TEST(Blowfish, PadCountRefusesCountsAboveSeven) {
     SCOPED_TRACE(count);
     std::string plain(8, 'z');
     plain[7] = static_cast<char>(count);
-    String cipher = bytes(plain);
+    String cipher = string_of(plain);
     blowfish_chain_reset(&context);
     blowfish_cbc_encrypt(&context, 1, reinterpret_cast<uint8_t*>(cipher.data), reinterpret_cast<uint8_t*>(cipher.data));
-    String out = bytes("left over");
+    String out = string_of("left over");
     blowfish_chain_reset(&context);
     bool ok = string_blowfish_cbc_decrypt(&context, cipher, &out);
     EXPECT_EQ(ok, count <= 7);
     EXPECT_EQ(out.length, ok ? 7 - count : 0);
   }
   String out;
-  EXPECT_FALSE(string_blowfish_cbc_decrypt(&context, bytes("short"), &out));
+  EXPECT_FALSE(string_blowfish_cbc_decrypt(&context, string_of("short"), &out));
 }
 
 TEST(Blowfish, GlobalContextResetsItsChainAndForgetsItsKey) {

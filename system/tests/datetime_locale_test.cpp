@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/tests/test_support.h"
 #include "core/tw_datetime.h"
 #include "system/tw_datetime_locale.h"
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/tests/test_support.h"
 #include "platform/kernel.h"
 #include "system/tw_heap.h"
 

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "core/tests/test_support.h"
 #include "platform/kernel.h"
 #include "system/tw_process.h"
 #include "system/tw_thread.h"
