@@ -76,10 +76,6 @@ const bool g_startup_done = [] {
 
 }  // namespace
 
-Exhaustable::Exhaustable() { exhaustable_register(this); }
-
-Exhaustable::Exhaustable(const Exhaustable&) { exhaustable_register(this); }
-
 Exhaustable::~Exhaustable() { exhaustable_unregister(this); }
 
 bool Exhaustable::release_memory() {
