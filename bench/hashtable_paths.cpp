@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tw_hashtable.h"
+#include "core/tw_string.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_find_flags.h"
+#include "core/tw_string.h"
 
 namespace {
 

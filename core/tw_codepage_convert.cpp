@@ -197,11 +197,11 @@ int thread_ansi_code_page_get() {
 
 void code_page_resolve(int& code_page) {
   switch (code_page) {
-    case 0:
+    case kCodePageAnsi:
     case -1: code_page = static_cast<int>(GetACP()); break;
-    case 1: code_page = static_cast<int>(GetOEMCP()); break;
-    case 2: code_page = mac_code_page_get(); break;
-    case 3: code_page = thread_ansi_code_page_get(); break;
+    case kCodePageOem: code_page = static_cast<int>(GetOEMCP()); break;
+    case kCodePageMacintosh: code_page = mac_code_page_get(); break;
+    case kCodePageThreadAnsi: code_page = thread_ansi_code_page_get(); break;
     default: break;
   }
 }

@@ -5,9 +5,9 @@
 // Code page arguments: -1 the ANSI code page; 1200 UTF-16 little-endian (the
 // bytes are copied); 1201 UTF-16 big-endian (copied with every byte pair
 // swapped); 20127 US-ASCII, decoded as 1252; 65000 and 65001 UTF-7 and UTF-8;
-// the pseudo code pages 0 to 3 of code_page_resolve; any other value is a
-// Windows code page number. Every conversion returns false on failure, with
-// its output emptied.
+// the pseudo code pages kCodePageAnsi .. kCodePageThreadAnsi of
+// code_page_resolve; any other value is a Windows code page number. Every
+// conversion returns false on failure, with its output emptied.
 #pragma once
 
 #include "core/tw_string.h"
@@ -46,8 +46,14 @@ inline bool char_to_wide(char byte, char16_t* out, int code_page) { return char_
 // byte without a default character stores '?' and gives false.
 bool wchar_to_char(char16_t c, char* out, int code_page);
 
-// Replaces a pseudo code page: 0 and -1 the ANSI code page, 1 the OEM code
-// page, 2 the Macintosh code page, 3 the thread's ANSI code page.
+// The pseudo code pages: the ANSI, OEM and Macintosh code pages of the
+// system and the ANSI code page of the thread's locale.
+constexpr int kCodePageAnsi = 0;
+constexpr int kCodePageOem = 1;
+constexpr int kCodePageMacintosh = 2;
+constexpr int kCodePageThreadAnsi = 3;
+// Replaces a pseudo code page by the code page it stands for (-1 is
+// kCodePageAnsi too).
 void code_page_resolve(int& code_page);
 // The same as a value: the code page a pseudo code page stands for.
 int code_page_resolved(int code_page);

@@ -21,8 +21,6 @@ template class HashTable<Var, String>;
 template class HashTable<DateTime, String>;
 template class HashTable<Streng, String>;
 template class HashTable<FTP_DirectoryEntry, String>;
-template class HashTable<DNS_Cache_Data<IP_Address>, String>;
-template class HashTable<DNS_Cache_Data<String>, String>;
 template class HashTable<StringTable, String>;
 template class HashTable<const HTML_EncodedChar*, String>;
 
@@ -35,7 +33,6 @@ template class HashTable<int, int>;
 template class HashTable<int, unsigned>;
 template class HashTable<uint8_t, unsigned>;
 template class HashTable<const char*, int>;
-template class HashTable<DNS_Cache_Data<String>, IP_Address>;
 template class HashTable<int, uint64_t>;
 template class Array<List<Bucket<Rect, const void*>>>;
 template class Array<List<Bucket<bool, int>>>;
@@ -45,7 +42,6 @@ template class Array<List<Bucket<int, int>>>;
 template class Array<List<Bucket<int, unsigned>>>;
 template class Array<List<Bucket<uint8_t, unsigned>>>;
 template class Array<List<Bucket<const char*, int>>>;
-template class Array<List<Bucket<DNS_Cache_Data<String>, IP_Address>>>;
 template class Array<List<Bucket<int, uint64_t>>>;
 
 // List and Stack.
@@ -69,7 +65,6 @@ template class ValueVector<short>;
 template class ValueVector<int>;
 template class ValueVector<unsigned>;
 template class ValueVector<double>;
-template class ValueVector<IP_Address>;
 template class ValueVector<Point>;
 template class ValueVector<Size>;
 template class ValueVector<const char*>;

@@ -35,7 +35,6 @@ TW_ELEMENT_TYPE_NAME(Point, "struct Point");
 TW_ELEMENT_TYPE_NAME(Size, "struct Size");
 TW_ELEMENT_TYPE_NAME(Rect, "struct Rect");
 TW_ELEMENT_TYPE_NAME(DateTime, "class DateTime");
-TW_ELEMENT_TYPE_NAME(IP_Address, "struct IP_Address");
 TW_ELEMENT_TYPE_NAME(FTP_DirectoryEntry, "struct FTP_DirectoryEntry");
 TW_ELEMENT_TYPE_NAME(Streng, "class Streng");
 TW_ELEMENT_TYPE_NAME(HTML_EncodedChar, "struct HTML_EncodedChar");
@@ -45,14 +44,6 @@ inline std::string element_type_struct_template_name(const char* kind, const std
   std::string text = element_type_template_name(kind, arguments);
   return text.replace(0, 5, "struct");
 }
-
-template <class T>
-struct ElementTypeName<DNS_Cache_Data<T>> {
-  static const char* name() {
-    static const std::string text = element_type_struct_template_name("DNS_Cache_Data", element_type_name<T>());
-    return text.c_str();
-  }
-};
 
 // Containers held as elements: tables of tables, arrays held by pointer.
 template <class V, class K>
@@ -70,13 +61,4 @@ struct ElementTypeName<Array<T>> {
     static const std::string text = element_type_template_name("Array", element_type_name<T>());
     return text.c_str();
   }
-};
-
-// ---- Keys ----
-
-// An IPv4 address is a 32-bit key: hashed and compared by its value.
-template <>
-struct HashKey<IP_Address> {
-  static uint32_t hash(const IP_Address& k) { return k.value; }
-  static bool equal(const IP_Address& a, const IP_Address& b) { return a.value == b.value; }
 };

@@ -409,7 +409,7 @@ bool path_is_usable_w(const char16_t* path) { return is_usable(path); }
 bool file_name_is_valid_w(const char16_t* name, uint32_t flags) {
   int n = units_length(name);
   if (n == 0) return false;
-  if (!(flags & 4) && (is_blank(name[0]) || is_blank(name[n - 1]))) return false;
+  if (!(flags & kPathAllowBlanks) && (is_blank(name[0]) || is_blank(name[n - 1]))) return false;
   for (int i = 0; i < n; ++i) {
     switch (name[i]) {
       case u'\\':
@@ -423,10 +423,10 @@ bool file_name_is_valid_w(const char16_t* name, uint32_t flags) {
       case u'\r':
       case u'\n': return false;
       case u'*':
-        if (!(flags & 1)) return false;
+        if (!(flags & kPathAllowStar)) return false;
         break;
       case u'?':
-        if (!(flags & 2)) return false;
+        if (!(flags & kPathAllowQMark)) return false;
         break;
       default: break;
     }
@@ -527,7 +527,7 @@ bool path_make_absolute(String* path, String base, uint32_t flags) {
     String trimmed = *path;
     trim<char>(&trimmed);
     String bare_base = has_bar(base) ? String(base.c_str() + 1) : base;
-    if (!(flags & 1) && !is_absolute(bare_base.c_str()) && bare_base.c_str()[0] != '\\') {
+    if (!(flags & kPathRelativeBaseOk) && !is_absolute(bare_base.c_str()) && bare_base.c_str()[0] != '\\') {
       return false;
     }
     String wide = to_wide(*path);
@@ -698,7 +698,7 @@ void lower_wide(String* path) {
 void path_true_case_w(String* path, uint32_t flags) {
   int n = path->length_wide();
   if (n <= 3) {
-    if (flags & 1) lower_wide(path);
+    if (flags & kTrueCaseLowerUnmatched) lower_wide(path);
     return;
   }
   String work = *path;
@@ -706,7 +706,7 @@ void path_true_case_w(String* path, uint32_t flags) {
   path_canonicalize_w(&work);
   UnitView<char16_t> v = unit_view<char16_t>(work);
   if (!(v.n >= 3 && is_letter(v[0]) && v[1] == u':' && v[2] == u'\\')) {
-    if (flags & 1) lower_wide(path);
+    if (flags & kTrueCaseLowerUnmatched) lower_wide(path);
     return;
   }
   String rebuilt;
@@ -732,7 +732,7 @@ void path_true_case_w(String* path, uint32_t flags) {
   }
   if (compare_nocase(rebuilt.w_str(), work.w_str()) == 0) {
     *path = std::move(rebuilt);
-  } else if (flags & 1) {
+  } else if (flags & kTrueCaseLowerUnmatched) {
     lower_wide(path);
   }
 }
@@ -813,11 +813,11 @@ void common_folder_of_list_w(const CollectionSink<String>& list, String* common)
 }
 
 int path_number_next_w(String* path, int start, uint32_t flags) {
-  if (flags & 2) return number_next<char16_t>(path, start, flags & 1);
+  if (flags & kNumberWholePath) return number_next<char16_t>(path, start, flags & kNumberInParentheses);
   String extension;
   path_extension_dot_w(*path, &extension);
   path_extension_remove_w(path);
-  int number = number_next<char16_t>(path, start, flags & 1);
+  int number = number_next<char16_t>(path, start, flags & kNumberInParentheses);
   path->append_string(extension);
   return number;
 }

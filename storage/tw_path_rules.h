@@ -12,6 +12,7 @@
 #include "core/tw_cstr.h"
 #include "core/tw_string.h"
 #include "platform/file_names.h"
+#include "storage/tw_path.h"
 
 namespace path_rules {
 
@@ -336,15 +337,15 @@ bool path_char_illegal(C c, uint32_t flags) {
     case '|':
     case ';':
     case ':': return true;
-    case '*': return !(flags & 1);
-    case '?': return !(flags & 2);
+    case '*': return !(flags & kPathAllowStar);
+    case '?': return !(flags & kPathAllowQMark);
     default: return false;
   }
 }
 
 template <class C>
 bool is_valid(String path, uint32_t flags) {
-  if (flags & 4) {
+  if (flags & kPathAllowBlanks) {
     trim<C>(&path);
   } else {
     UnitView<C> v = unit_view<C>(path);
@@ -352,22 +353,22 @@ bool is_valid(String path, uint32_t flags) {
   }
   UnitView<C> v = unit_view<C>(path);
   if (v.n == 0) return false;
-  if (v[v.n - 1] == '\\' && !(flags & 0x80)) return false;
+  if (v[v.n - 1] == '\\' && !(flags & kPathAllowTrailingBackslash)) return false;
   unquote<C>(&path);
   std::basic_string<C> text(unit_view<C>(path).p, unit_view<C>(path).n);
   if (sizeof(C) == 1) {
-    if (flags & 0x800) {
+    if (flags & kPathSlashSeparates) {
       for (C& c : text) {
         if (c == '/') c = '\\';
       }
     }
     if (!text.empty() && text[0] == '|') {
-      if (flags & 0x40) return false;
+      if (flags & kPathRefuseBarForm) return false;
       text.erase(0, 1);
     }
   }
   if (text.empty()) return false;
-  if ((flags & 0x20) && !is_absolute(text.c_str())) return false;
+  if ((flags & kPathMustBeAbsolute) && !is_absolute(text.c_str())) return false;
   size_t from = 0;
   if (text.size() >= 2 && text[1] == ':') {
     if (!is_letter(text[0])) return false;
@@ -436,7 +437,7 @@ bool make_absolute(String* path, String base, uint32_t flags) {
   UnitView<C> v = unit_view<C>(*path);
   UnitView<C> b = unit_view<C>(base);
   if (v.n == 0 || b.n == 0) return false;
-  if (!(flags & 1) && !is_absolute(b.p) && b[0] != '\\') return false;
+  if (!(flags & kPathRelativeBaseOk) && !is_absolute(b.p) && b[0] != '\\') return false;
   if (v.n >= 2 && v[0] == '\\' && v[1] == '\\') return false;
   int skip = 0;
   while (v.n - skip >= 3 && v[skip] == '.' && v[skip + 1] == '.' && v[skip + 2] == '\\' && parent<C>(&base)) {

@@ -4,8 +4,9 @@
 // library's (core/tw_codepage_convert.h); this header offers them too.
 //
 // Code page arguments are those of the conversions: -1 the ANSI code page,
-// the pseudo code pages 0 to 3 of code_page_resolve, otherwise a Windows code
-// page number.
+// the pseudo code pages kCodePageAnsi, kCodePageOem, kCodePageMacintosh and
+// kCodePageThreadAnsi of code_page_resolve, otherwise a Windows code page
+// number.
 #pragma once
 
 #include <cstdint>

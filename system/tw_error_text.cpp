@@ -9,10 +9,19 @@ using system_private::is_blank;
 using system_private::narrow_ansi;
 using system_private::widen;
 
+namespace {
+
+// The error code of a wrong password, whose text is the product's own.
+constexpr uint32_t kErrorInvalidPassword = 86;
+// The language of a locale: the low word of its identifier.
+constexpr uint32_t kLocaleLanguageMask = 0xFFFF;
+
+}  // namespace
+
 String system_error_text(uint32_t code, uint32_t language) {
   String out;
   if (code == 0) return out;
-  if (code == 86) {
+  if (code == kErrorInvalidPassword) {
     out.assign_wide(u"Incorrect password.");
     return out;
   }
@@ -33,7 +42,7 @@ String system_error_text(uint32_t code, uint32_t language) {
   return out;
 }
 
-String error_code_text_w(uint32_t code) { return system_error_text(code, GetThreadLocale() & 0xFFFF); }
+String error_code_text_w(uint32_t code) { return system_error_text(code, GetThreadLocale() & kLocaleLanguageMask); }
 
 String error_code_text(uint32_t code) { return narrow_ansi(error_code_text_w(code)); }
 

@@ -9,12 +9,10 @@
 class OutputStream;
 
 // Flags of the report header.
-enum : unsigned {
-  kHeaderNoProductName = 0x1,
-  kHeaderNoVersion = 0x2,
-  kHeaderNoTickNote = 0x4,
-  kHeaderNoLineBreak = 0x8,
-};
+constexpr unsigned kHeaderNoProductName = 0x1;
+constexpr unsigned kHeaderNoVersion = 0x2;
+constexpr unsigned kHeaderNoTickNote = 0x4;
+constexpr unsigned kHeaderNoLineBreak = 0x8;
 // Flag of the completion note: append without trimming and spacing.
 constexpr unsigned kCompletionDirect = 0x10;
 

@@ -81,14 +81,14 @@ bool os_is_windows7() {
 }
 bool os_is_workstation() { return os_version_info_get().version.wProductType == VER_NT_WORKSTATION; }
 bool os_is_64bit() { return os_version_info_get().is_64bit; }
-bool os_is_enterprise() { return suite(0x2); }
-bool os_is_embedded() { return suite(0x40); }
-bool os_is_datacenter() { return suite(0x80); }
-bool os_is_personal() { return suite(0x200); }
-bool os_is_blade() { return suite(0x400); }
-bool os_is_storage_server() { return suite(0x2000); }
-bool os_is_compute_server() { return suite(0x4000); }
-bool os_is_home_server() { return suite(0x8000); }
+bool os_is_enterprise() { return suite(kOsSuiteEnterprise); }
+bool os_is_embedded() { return suite(kOsSuiteEmbedded); }
+bool os_is_datacenter() { return suite(kOsSuiteDatacenter); }
+bool os_is_personal() { return suite(kOsSuitePersonal); }
+bool os_is_blade() { return suite(kOsSuiteBlade); }
+bool os_is_storage_server() { return suite(kOsSuiteStorageServer); }
+bool os_is_compute_server() { return suite(kOsSuiteComputeServer); }
+bool os_is_home_server() { return suite(kOsSuiteHomeServer); }
 
 uint32_t os_family_bit() { return os_family_bit_for(os_version_info_get()); }
 
@@ -97,34 +97,34 @@ uint32_t os_family_bit_for(const OsVersionRecord& record) {
   uint32_t major = v.dwMajorVersion, minor = v.dwMinorVersion, build = v.dwBuildNumber;
   bool workstation = v.wProductType == VER_NT_WORKSTATION;
   switch (v.dwPlatformId) {
-    case VER_PLATFORM_WIN32s: return 2;
+    case VER_PLATFORM_WIN32s: return kOsFamilyWin32s;
     case VER_PLATFORM_WIN32_WINDOWS:
-      if (major != 4) return 1;
-      if (minor < 10) return 4;
-      if (minor < 90) return 8;
-      return 16;
+      if (major != 4) return kOsFamilyUnknown;
+      if (minor < 10) return kOsFamilyWindows95;
+      if (minor < 90) return kOsFamilyWindows98;
+      return kOsFamilyWindowsMe;
     case VER_PLATFORM_WIN32_NT:
-      if (major <= 3) return 32;
-      if (major == 4) return 64;
+      if (major <= 3) return kOsFamilyNt3;
+      if (major == 4) return kOsFamilyNt4;
       if (major == 5) {
-        if (minor == 0) return 128;
-        if (minor == 1 || (minor == 2 && workstation)) return 256;
-        if (minor == 2) return 512;
-        return 1;
+        if (minor == 0) return kOsFamily2000;
+        if (minor == 1 || (minor == 2 && workstation)) return kOsFamilyXp;
+        if (minor == 2) return kOsFamilyServer2003;
+        return kOsFamilyUnknown;
       }
       if (major == 6) {
-        if (minor == 0) return workstation ? 1024 : 2048;
-        if (minor == 1) return workstation ? 4096 : 2048;
-        if (minor == 2 || minor == 3) return workstation ? 8192 : 16384;
-        if (minor == 4) return 0x8000;
-        return 1;
+        if (minor == 0) return workstation ? kOsFamilyVista : kOsFamilyServer2008;
+        if (minor == 1) return workstation ? kOsFamilyWindows7 : kOsFamilyServer2008;
+        if (minor == 2 || minor == 3) return workstation ? kOsFamilyWindows8 : kOsFamilyServer2012;
+        if (minor == 4) return kOsFamilyWindows10;
+        return kOsFamilyUnknown;
       }
       if (major == 10 && minor == 0) {
-        if (workstation) return build < 21996 ? 0x8000 : 0x80000;
-        return build < 17733 ? 0x10000 : 0x20000;
+        if (workstation) return build < 21996 ? kOsFamilyWindows10 : kOsFamilyWindows11;
+        return build < 17733 ? kOsFamilyServer2016 : kOsFamilyServer2019;
       }
-      return 1;
-    default: return 1;
+      return kOsFamilyUnknown;
+    default: return kOsFamilyUnknown;
   }
 }
 
@@ -237,31 +237,31 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
       if (major == 5 && minor == 0) {
         out += "2000";
         if (details) {
-          out += workstation ? " Professional"
-                 : has(0x2)  ? " Advanced Server"
-                 : has(0x80) ? " Datacenter Server"
-                             : " Server";
+          out += workstation               ? " Professional"
+                 : has(kOsSuiteEnterprise) ? " Advanced Server"
+                 : has(kOsSuiteDatacenter) ? " Datacenter Server"
+                                           : " Server";
         }
       } else if (major == 5 && minor == 1) {
         out += "XP";
         if (details) {
-          out += has(0x200) ? " Home" : " Professional";
-          if (has(0x40)) out += " Embedded";
+          out += has(kOsSuitePersonal) ? " Home" : " Professional";
+          if (has(kOsSuiteEmbedded)) out += " Embedded";
         }
       } else if (major == 5 && minor == 2) {
-        if (has(0x8000)) {
+        if (has(kOsSuiteHomeServer)) {
           out += bare ? "XP" : "Home Server";
         } else if (workstation && record.is_64bit) {
           out += (flags & (kOsNoEdition | kOsBareName)) ? "XP" : "XP Professional";
         } else if (bare) {
           out += "2003";
         } else {
-          out += has(0x2000) ? "Storage Server 2003" : "Server 2003";
+          out += has(kOsSuiteStorageServer) ? "Storage Server 2003" : "Server 2003";
           if (details) {
-            if (has(0x2)) out += " Enterprise";
-            if (has(0x80)) out += " Datacenter";
-            if (has(0x400)) out += " Web";
-            if (has(0x4000)) out += " Compute Cluster";
+            if (has(kOsSuiteEnterprise)) out += " Enterprise";
+            if (has(kOsSuiteDatacenter)) out += " Datacenter";
+            if (has(kOsSuiteBlade)) out += " Web";
+            if (has(kOsSuiteComputeServer)) out += " Compute Cluster";
           }
         }
       } else if (major == 5) {
@@ -271,12 +271,12 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
         if (minor == 0) {
           if (workstation) {
             out += "Vista";
-            if (details && !record.product_kind && has(0x200)) out += " Home";
+            if (details && !record.product_kind && has(kOsSuitePersonal)) out += " Home";
           } else {
             out += bare ? "2008" : "Server 2008";
             server_2008 = true;
           }
-        } else if (record.product_kind == 0x22) {
+        } else if (record.product_kind == kOsProductHomeServer2011) {
           out += bare ? "7" : "Home Server 2011";
         } else if (workstation) {
           out += "7";
@@ -285,8 +285,8 @@ String os_description_text_for(const OsVersionRecord& record, unsigned flags) {
           server_2008 = true;
         }
         if (server_2008 && details && !record.product_kind) {
-          if (has(0x80)) out += " Datacenter";
-          if (has(0x2)) out += " Enterprise";
+          if (has(kOsSuiteDatacenter)) out += " Datacenter";
+          if (has(kOsSuiteEnterprise)) out += " Enterprise";
         }
       } else if (major == 6 && minor == 2) {
         out += workstation ? "8" : (bare ? "2012" : "Server 2012");

@@ -134,9 +134,13 @@ bool keep_awake(int kind) {
     SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return false;
   }
-  uint32_t state = 0x80000000u;  // ES_CONTINUOUS
-  if (kind == 1) state |= 0x1u;  // ES_SYSTEM_REQUIRED
-  if (kind == 2) state |= 0x3u;  // and ES_DISPLAY_REQUIRED
+  // The execution-state bits of SetThreadExecutionState.
+  constexpr uint32_t kExecutionContinuous = 0x80000000u;
+  constexpr uint32_t kExecutionSystemRequired = 0x1u;
+  constexpr uint32_t kExecutionDisplayRequired = 0x2u;
+  uint32_t state = kExecutionContinuous;
+  if (kind == kKeepAwakeSystem) state |= kExecutionSystemRequired;
+  if (kind == kKeepAwakeSystemAndDisplay) state |= kExecutionSystemRequired | kExecutionDisplayRequired;
   return reinterpret_cast<uint32_t (*)(uint32_t)>(entry)(state) != 0;
 }
 

@@ -9,19 +9,17 @@
 #include "platform/windows_types.h"
 
 // Flags of process_run.
-enum : unsigned {
-  kProcessRunWait = 0x1,
-  kProcessRunNewConsole = 0x2,
-  kProcessRunIdle = 0x4,
-  kProcessRunHigh = 0x8,
-  kProcessRunHidden = 0x10,
-  kProcessRunMaximized = 0x20,
-  kProcessRunMinimized = 0x40,
-  kProcessRunReportFailure = 0x80,
-  kProcessRunPumpWhileWaiting = 0x100,
-  kProcessRunInheritHandles = 0x200,
-  kProcessRunInProgramFolder = 0x800,
-};
+constexpr unsigned kProcessRunWait = 0x1;
+constexpr unsigned kProcessRunNewConsole = 0x2;
+constexpr unsigned kProcessRunIdle = 0x4;
+constexpr unsigned kProcessRunHigh = 0x8;
+constexpr unsigned kProcessRunHidden = 0x10;
+constexpr unsigned kProcessRunMaximized = 0x20;
+constexpr unsigned kProcessRunMinimized = 0x40;
+constexpr unsigned kProcessRunReportFailure = 0x80;
+constexpr unsigned kProcessRunPumpWhileWaiting = 0x100;
+constexpr unsigned kProcessRunInheritHandles = 0x200;
+constexpr unsigned kProcessRunInProgramFolder = 0x800;
 constexpr uint32_t kProcessRunNotStarted = 0x80000000u;
 constexpr uint32_t kProcessRunNoExitCode = 0x80000001u;
 
@@ -46,8 +44,12 @@ bool process_times_get(HANDLE process, ProcessTimes* out);
 bool process_terminate(HANDLE process, int code);
 // "Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical", "Unknown".
 const char* priority_level_name(int level);
-// Keeps the system (kind 1) or the system and the display (kind 2) awake;
-// any other kind returns to the normal state.
+// Kinds of keep_awake.
+constexpr int kKeepAwakeSystem = 1;
+constexpr int kKeepAwakeSystemAndDisplay = 2;
+// Keeps the system (kKeepAwakeSystem) or the system and the display
+// (kKeepAwakeSystemAndDisplay) awake; any other kind returns to the normal
+// state.
 bool keep_awake(int kind);
 bool wow64_redirection_disable(void** state);
 bool wow64_redirection_revert(void* state);

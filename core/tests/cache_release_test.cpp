@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tw_cache.h"
+#include "core/tw_hashtable.h"
+#include "core/tw_memory_release.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/tw_core.h"
+#include "core/tw_chars.h"
+#include "core/tw_string.h"
 
 namespace {
 

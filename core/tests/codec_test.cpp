@@ -2,20 +2,17 @@
 
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_codec.h"
+#include "core/tw_stream.h"
+#include "core/tw_string.h"
 
 namespace {
 
-std::string bytes(const String& s) { return std::string(s.c_str(), s.length); }
-String of(const std::string& b) { return String(b.data(), static_cast<int>(b.size())); }
-std::u16string wide(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-String of_wide(const std::u16string& w) {
-  return String(reinterpret_cast<const char*>(w.data()), static_cast<int>(w.size() * 2));
-}
 std::string run(const std::string& in, bool (*f)(String*)) {
-  String s = of(in);
+  String s = string_of(in);
   f(&s);
-  return bytes(s);
+  return bytes_of(s);
 }
 
 std::string all_bytes() {
@@ -38,20 +35,20 @@ TEST(Base64, Encode) {
       {"Man", true, "TWFu"},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     base64_encode(&s, c.breaks);
-    EXPECT_EQ(bytes(s), c.out);
+    EXPECT_EQ(bytes_of(s), c.out);
   }
-  String s54 = of(std::string(54, 'a'));
+  String s54 = string_of(std::string(54, 'a'));
   base64_encode(&s54, true);
   EXPECT_EQ(s54.length, 74);
-  EXPECT_EQ(bytes(s54).substr(72), "\r\n");
-  String s55 = of(std::string(55, 'a'));
+  EXPECT_EQ(bytes_of(s54).substr(72), "\r\n");
+  String s55 = string_of(std::string(55, 'a'));
   base64_encode(&s55, true);
   ASSERT_EQ(s55.length, 78);
-  EXPECT_EQ(bytes(s55).substr(72, 2), "\r\n");
-  EXPECT_EQ(bytes(s55).substr(74), "YQ==");
-  String one = of(std::string(55, 'a'));
+  EXPECT_EQ(bytes_of(s55).substr(72, 2), "\r\n");
+  EXPECT_EQ(bytes_of(s55).substr(74), "YQ==");
+  String one = string_of(std::string(55, 'a'));
   base64_encode(&one, false);
   EXPECT_EQ(one.length, 76);
 
@@ -59,10 +56,10 @@ TEST(Base64, Encode) {
   Streng st;
   st.write("old content that is longer", 26);
   base64_encode_bytes("Man", 3, &st, false);
-  EXPECT_EQ(bytes(st.buffer), "TWFu");
+  EXPECT_EQ(bytes_of(st.buffer), "TWFu");
   String m("M");
   base64_encode_to(&m, &st, false);
-  EXPECT_EQ(bytes(st.buffer), "TQ==");
+  EXPECT_EQ(bytes_of(st.buffer), "TQ==");
 }
 
 TEST(Base64, DecodeAndRoundTrip) {
@@ -77,13 +74,13 @@ TEST(Base64, DecodeAndRoundTrip) {
   for (bool breaks : {false, true}) {
     for (int n : {0, 1, 2, 3, 53, 54, 55, 256}) {
       std::string data = all_bytes().substr(0, static_cast<size_t>(n));
-      String s = of(data);
+      String s = string_of(data);
       base64_encode(&s, breaks);
       if (n > 0) {
-        EXPECT_TRUE(base64_is_valid(s.data, s.length)) << n << " " << bytes(s);
+        EXPECT_TRUE(base64_is_valid(s.data, s.length)) << n << " " << bytes_of(s);
       }
       base64_decode(&s);
-      EXPECT_EQ(bytes(s), data) << n;
+      EXPECT_EQ(bytes_of(s), data) << n;
     }
   }
 }
@@ -119,9 +116,9 @@ TEST(SevenBit, Decode) {
 
 TEST(QuotedPrintable, EncodeBody) {
   auto body = [](const std::string& in) {
-    String s = of(in);
+    String s = string_of(in);
     quoted_printable_encode(&s, false);
-    return bytes(s);
+    return bytes_of(s);
   };
   struct Case {
     std::string in, out;
@@ -170,9 +167,9 @@ TEST(QuotedPrintable, EncodeHeader) {
       {std::string(100, 'a'), std::string(100, 'a')},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     quoted_printable_encode(&s, true);
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
   }
 }
 
@@ -206,18 +203,18 @@ TEST(UrlEncoding, Encoders) {
       {"", 0, ""},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     switch (c.which) {
       case 0: EXPECT_TRUE(url_encode(&s, 0)); break;
       case 1: url_encode(&s, kUrlKeepSlash); break;
       case 2: url_encode_component(&s, 0); break;
       default: url_encode_nonprintable(&s); break;
     }
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
   }
-  String w = of_wide(u"\u00E9 a/\u4E2D");
+  String w = wide_string(u"\u00E9 a/\u4E2D");
   url_encode_component_wide(&w, 0);
-  EXPECT_EQ(bytes(w), "%C3%A9%20a%2F%E4%B8%AD");
+  EXPECT_EQ(bytes_of(w), "%C3%A9%20a%2F%E4%B8%AD");
 
   // The predicates see bytes sign-extended.
   for (int c = -128; c < 0; ++c) {
@@ -230,7 +227,7 @@ TEST(UrlEncoding, Encoders) {
   const char* expected[] = {"a%E9", "a\\-23", "au00E9", "a?"};
   for (int i = 0; i < 4; ++i) {
     text_escape_by_predicate(&out, "a\xE9", INT_MAX, url_char_is_plain, &styles[i]);
-    EXPECT_EQ(bytes(out), expected[i]);
+    EXPECT_EQ(bytes_of(out), expected[i]);
   }
 }
 
@@ -242,13 +239,13 @@ TEST(UrlEncoding, Decode) {
       {"%00x", std::string("\0x", 2)},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     EXPECT_TRUE(url_decode(&s));
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
   }
-  String w = of_wide(u"a+%E9%2F\u0141%4\u0141");
+  String w = wide_string(u"a+%E9%2F\u0141%4\u0141");
   EXPECT_TRUE(url_decode_wide(&w));
-  EXPECT_EQ(wide(w), u"a \u00E9/\u0141%4\u0141");
+  EXPECT_EQ(wide_of(w), u"a \u00E9/\u0141%4\u0141");
 }
 
 TEST(UrlEncoding, NormalizeFromHtml) {
@@ -270,18 +267,18 @@ TEST(UrlEncoding, NormalizeFromHtml) {
       {"", 1252, ""},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     url_normalize_from_html(&s, c.code_page);
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
   }
-  String w = of_wide(u" a\u00E9 \t");
+  String w = wide_string(u" a\u00E9 \t");
   String out;
   url_from_wide_normalized(&out, &w);
-  EXPECT_EQ(bytes(out), "a%C3%A9");
-  EXPECT_EQ(wide(w), u" a\u00E9 \t");
-  String utf16 = of_wide(u"\u00A0 x&amp;y ");
+  EXPECT_EQ(bytes_of(out), "a%C3%A9");
+  EXPECT_EQ(wide_of(w), u" a\u00E9 \t");
+  String utf16 = wide_string(u"\u00A0 x&amp;y ");
   url_normalize_from_html(&utf16, 1200);
-  EXPECT_EQ(bytes(utf16), "x&y");
+  EXPECT_EQ(bytes_of(utf16), "x&y");
 }
 
 TEST(BackslashEscapes, TickStyle) {
@@ -300,11 +297,11 @@ TEST(BackslashEscapes, TickStyle) {
       {"", kEscapeEnclose, "''"},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     EXPECT_TRUE(backslash_escape(&s, c.flags));
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
     EXPECT_TRUE(backslash_unescape(&s, (c.flags & kEscapeEnclose) ? kEscapeUnenclose : 0));
-    EXPECT_EQ(bytes(s), c.in);
+    EXPECT_EQ(bytes_of(s), c.in);
   }
   struct Back {
     std::string in;
@@ -321,9 +318,9 @@ TEST(BackslashEscapes, TickStyle) {
       {"''", kEscapeUnenclose, ""},
   };
   for (const auto& b : back) {
-    String s = of(b.in);
+    String s = string_of(b.in);
     backslash_unescape(&s, b.flags);
-    EXPECT_EQ(bytes(s), b.out) << b.in;
+    EXPECT_EQ(bytes_of(s), b.out) << b.in;
   }
 }
 
@@ -344,11 +341,11 @@ TEST(BackslashEscapes, DoubleQuoteStyle) {
       {"a'b\xE9", 0, "a'b\xE9"},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     EXPECT_TRUE(backslash_hex_escape(&s, c.flags));
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
     EXPECT_TRUE(backslash_hex_unescape(&s, kEscapeUnenclose));
-    EXPECT_EQ(bytes(s), c.in);
+    EXPECT_EQ(bytes_of(s), c.in);
   }
   struct Back {
     std::string in;
@@ -359,13 +356,13 @@ TEST(BackslashEscapes, DoubleQuoteStyle) {
       {"\"x\"", 0, "\"x\""},
   };
   for (const auto& b : back) {
-    String s = of(b.in);
+    String s = string_of(b.in);
     backslash_hex_unescape(&s, b.flags);
-    EXPECT_EQ(bytes(s), b.out) << b.in;
+    EXPECT_EQ(bytes_of(s), b.out) << b.in;
   }
   String t("it's 'x'");
   EXPECT_TRUE(tick_double(&t));
-  EXPECT_EQ(bytes(t), "it''s ''x''");
+  EXPECT_EQ(bytes_of(t), "it''s ''x''");
 }
 
 TEST(EscapeKinds, Table) {
@@ -393,9 +390,9 @@ TEST(EscapeKinds, Table) {
       {-1, 0, "x", false, "x"},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     EXPECT_EQ(text_escape_by_kind(c.kind, &s, c.flags), c.ok) << c.kind;
-    EXPECT_EQ(bytes(s), c.out) << c.kind << " " << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.kind << " " << c.in;
   }
 }
 
@@ -412,10 +409,10 @@ TEST(Uuencode, EncodeAndDecode) {
 
   for (int n : {0, 1, 2, 3, 44, 45, 46, 90, 256}) {
     std::string data = all_bytes().substr(0, static_cast<size_t>(n));
-    String s = of(data);
+    String s = string_of(data);
     uuencode(&s);
     EXPECT_TRUE(uudecode(&s)) << n;
-    EXPECT_EQ(bytes(s), data) << n;
+    EXPECT_EQ(bytes_of(s), data) << n;
   }
   struct Case {
     std::string in;
@@ -432,37 +429,37 @@ TEST(Uuencode, EncodeAndDecode) {
       {"`0V%T", true, ""},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     EXPECT_EQ(uudecode(&s), c.ok) << c.in;
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
   }
 }
 
 TEST(Utf7AndUtf8, Conversions) {
   String s("Hi Mom -\xE9-!");
   EXPECT_TRUE(text_to_utf7(&s, 1252));
-  std::string utf7 = bytes(s);
+  std::string utf7 = bytes_of(s);
   EXPECT_EQ(utf7.find('\xE9'), std::string::npos);
   EXPECT_EQ(utf7.find('\0'), std::string::npos);
   EXPECT_NE(utf7.find("+AOk"), std::string::npos);
   EXPECT_TRUE(text_from_utf7(&s, 1252));
-  EXPECT_EQ(bytes(s), "Hi Mom -\xE9-!");
+  EXPECT_EQ(bytes_of(s), "Hi Mom -\xE9-!");
 
-  String w = of_wide(u"A\u2262\u0391.");
+  String w = wide_string(u"A\u2262\u0391.");
   String out;
   EXPECT_TRUE(wide_string_to_utf7(&out, &w));
-  EXPECT_EQ(bytes(out), "A+ImIDkQ.");
+  EXPECT_EQ(bytes_of(out), "A+ImIDkQ.");
   String back;
   EXPECT_TRUE(utf7_to_wide(&back, &out));
-  EXPECT_EQ(wide(back), u"A\u2262\u0391.");
+  EXPECT_EQ(wide_of(back), u"A\u2262\u0391.");
   EXPECT_TRUE(wide_to_utf7(&out, u"\u65E5\u672C\u8A9E", INT_MAX));
-  EXPECT_EQ(bytes(out), "+ZeVnLIqe-");
+  EXPECT_EQ(bytes_of(out), "+ZeVnLIqe-");
 
   String u("caf\xE9 \x80");
   EXPECT_TRUE(text_to_utf8(&u, 1252));
-  EXPECT_EQ(bytes(u), "caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(bytes_of(u), "caf\xC3\xA9 \xE2\x82\xAC");
   EXPECT_TRUE(text_to_utf8(&u, 65001));
-  EXPECT_EQ(bytes(u), "caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(bytes_of(u), "caf\xC3\xA9 \xE2\x82\xAC");
 
   struct Valid {
     std::string text;
@@ -482,7 +479,7 @@ TEST(Utf7AndUtf8, Conversions) {
       {"\xED\xA0\x80", true},
   };
   for (const auto& v : valid) {
-    String t = of(v.text);
+    String t = string_of(v.text);
     EXPECT_EQ(utf8_is_valid(&t), v.ok) << v.text;
   }
 }

@@ -3,18 +3,10 @@
 #include <climits>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_codepage_convert.h"
 
 namespace {
-
-String of(const std::string& b) { return String(b.data(), static_cast<int>(b.size())); }
-std::string bytes(const String& s) { return std::string(s.c_str(), s.length); }
-std::u16string wide(const String& s) { return std::u16string(s.w_str(), s.length_wide()); }
-String wide_string(const std::u16string& w) {
-  String s;
-  s.assign_bytes(w.data(), static_cast<int>(w.size() * 2));
-  return s;
-}
 
 TEST(Conversions, MultibyteToWide) {
   struct Case {
@@ -40,22 +32,22 @@ TEST(Conversions, MultibyteToWide) {
     String out("stale");
     EXPECT_EQ(multibyte_to_wide(k.text.data(), static_cast<int>(k.text.size()), &out, k.code_page), k.ok)
         << k.code_page;
-    EXPECT_EQ(wide(out), k.want) << k.code_page;
+    EXPECT_EQ(wide_of(out), k.want) << k.code_page;
     if (!k.ok) {
       EXPECT_EQ(out.data, nullptr);
     }
   }
   String measured;
   EXPECT_TRUE(multibyte_to_wide("zero-terminated", INT_MAX, &measured, 1252));
-  EXPECT_EQ(wide(measured), u"zero-terminated");
+  EXPECT_EQ(wide_of(measured), u"zero-terminated");
 
   // In place, and from a String into itself.
   String s("caf\xE9");
   EXPECT_TRUE(string_widen(s, 1252));
-  EXPECT_EQ(wide(s), u"caf\u00e9");
+  EXPECT_EQ(wide_of(s), u"caf\u00e9");
   String t("\xE4\xB8\x80");
   EXPECT_TRUE(string_to_wide(t, &t, 65001));
-  EXPECT_EQ(wide(t), u"\u4e00");
+  EXPECT_EQ(wide_of(t), u"\u4e00");
   String empty, out("x");
   EXPECT_TRUE(string_to_wide(empty, &out, 1252));
   EXPECT_EQ(out.data, nullptr);
@@ -76,10 +68,10 @@ TEST(Conversions, ByteOrderMarksOnInput) {
   for (const Case& k : cases) {
     String out;
     EXPECT_TRUE(bom_text_to_wide(k.text.data(), static_cast<int>(k.text.size()), &out, k.code_page));
-    EXPECT_EQ(wide(out), k.want);
-    String in = of(k.text);
+    EXPECT_EQ(wide_of(out), k.want);
+    String in = string_of(k.text);
     EXPECT_TRUE(bom_string_to_wide(in, &in, k.code_page));
-    EXPECT_EQ(wide(in), k.want);
+    EXPECT_EQ(wide_of(in), k.want);
   }
 }
 
@@ -111,19 +103,19 @@ TEST(Conversions, WideToMultibyte) {
         wide_to_multibyte(k.text.c_str(), static_cast<int>(k.text.size()), &out, k.code_page, k.default_char, k.flags),
         k.ok)
         << k.code_page;
-    EXPECT_EQ(bytes(out), k.want) << k.code_page;
+    EXPECT_EQ(bytes_of(out), k.want) << k.code_page;
   }
   String measured;
   EXPECT_TRUE(wide_to_multibyte(u"abc", INT_MAX, &measured, 1252, nullptr, 0));
-  EXPECT_EQ(bytes(measured), "abc");
+  EXPECT_EQ(bytes_of(measured), "abc");
 
   String s = wide_string(u"na\u00efve");
   EXPECT_TRUE(string_narrow(s, 1252, "?", 0));
-  EXPECT_EQ(bytes(s), "na\xEFve");
+  EXPECT_EQ(bytes_of(s), "na\xEFve");
   String w = wide_string(u"\u4e00");
   String out;
   EXPECT_TRUE(wide_string_to_multibyte(w, &out, 65001, nullptr, 0));
-  EXPECT_EQ(bytes(out), "\xE4\xB8\x80");
+  EXPECT_EQ(bytes_of(out), "\xE4\xB8\x80");
 }
 
 TEST(Conversions, AnyTextAndUtf8ToCodePage) {
@@ -137,15 +129,15 @@ TEST(Conversions, AnyTextAndUtf8ToCodePage) {
       {"no mark \xC3\xA9", "no mark \xC3\xA9"},
   };
   for (const Case& k : cases) {
-    String in = of(k.text), out;
+    String in = string_of(k.text), out;
     EXPECT_TRUE(any_text_to_code_page(in, &out, 1252, "?", 0));
-    EXPECT_EQ(bytes(out), k.want);
+    EXPECT_EQ(bytes_of(out), k.want);
     EXPECT_TRUE(any_text_to_code_page(in, &in, 1252, "?", 0));
-    EXPECT_EQ(bytes(in), k.want);
+    EXPECT_EQ(bytes_of(in), k.want);
   }
   String s("gr\xC3\xBC\xC3\x9F \xE4\xB8\x80");
   EXPECT_TRUE(utf8_string_to_code_page(s, 1252, "_"));
-  EXPECT_EQ(bytes(s), "gr\xFC\xDF _");
+  EXPECT_EQ(bytes_of(s), "gr\xFC\xDF _");
 }
 
 TEST(Conversions, SingleCharacters) {
@@ -186,7 +178,10 @@ TEST(Conversions, PseudoCodePagesResolve) {
   struct Case {
     int in;
     int out;
-  } cases[] = {{0, 1252}, {-1, 1252}, {1, 437}, {2, 10000}, {3, 1252}, {65001, 65001}, {4, 4}};
+  } cases[] = {
+      {kCodePageAnsi, 1252}, {-1, 1252}, {kCodePageOem, 437}, {kCodePageMacintosh, 10000}, {kCodePageThreadAnsi, 1252},
+      {65001, 65001},        {4, 4},
+  };
   for (const Case& k : cases) {
     int cp = k.in;
     code_page_resolve(cp);

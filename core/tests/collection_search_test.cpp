@@ -2,7 +2,11 @@
 
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_collection.h"
+#include "core/tw_collection_search.h"
+#include "core/tw_list.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
 

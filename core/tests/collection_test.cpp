@@ -4,7 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_collection.h"
+#include "core/tw_list.h"
+#include "core/tw_stack.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
 

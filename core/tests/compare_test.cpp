@@ -3,15 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_compare.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
-
-String wide(const char16_t* text) {
-  String s;
-  s.assign_wide(text);
-  return s;
-}
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
@@ -125,7 +122,7 @@ TEST(StringCompare, ThreeWayByteComparisons) {
 }
 
 TEST(StringCompare, WideComparisons) {
-  String ab = wide(u"ab");
+  String ab = wide_string(u"ab");
   EXPECT_EQ(ab.compare_wide(u"abc"), -1);
   EXPECT_EQ(ab.compare_wide(u"ab"), 0);
   EXPECT_EQ(ab.compare_wide(u"abc", 2), 0);  // the counted text ends after "ab"
@@ -133,19 +130,19 @@ TEST(StringCompare, WideComparisons) {
   EXPECT_EQ(ab.compare_wide(u"", 0), 1);
   EXPECT_EQ(String().compare_wide(u"", 0), 0);
   EXPECT_EQ(String().compare_wide(u"x"), -1);
-  EXPECT_EQ(wide(u"AB").compare_wide_nocase(u"ab"), 0);
-  EXPECT_EQ(wide(u"AB").compare_wide_case(u"ab", true), -1);
-  EXPECT_EQ(wide(u"\u00e9").compare_wide_nocase(u"f"), -1);  // linguistic, not by code
-  EXPECT_EQ(wide(u"ab").compare_wide_nocase(u"ABC"), -1);
-  EXPECT_EQ(wide(u"abc").compare_wide_nocase(u"AB"), 1);
+  EXPECT_EQ(wide_string(u"AB").compare_wide_nocase(u"ab"), 0);
+  EXPECT_EQ(wide_string(u"AB").compare_wide_case(u"ab", true), -1);
+  EXPECT_EQ(wide_string(u"\u00e9").compare_wide_nocase(u"f"), -1);  // linguistic, not by code
+  EXPECT_EQ(wide_string(u"ab").compare_wide_nocase(u"ABC"), -1);
+  EXPECT_EQ(wide_string(u"abc").compare_wide_nocase(u"AB"), 1);
   // A counted text is never read past its count, even without a terminator.
   const char16_t unterminated[2] = {u'a', u'b'};
-  EXPECT_EQ(wide(u"abz").compare_wide(unterminated, 2), 1);
-  EXPECT_EQ(wide(u"abz").compare_wide_nocase(unterminated, 2), 1);
-  EXPECT_EQ(wide(u"x").compare_string_wide(wide(u"y")), -1);
-  EXPECT_EQ(wide(u"X").compare_string_wide_nocase(wide(u"x")), 0);
-  EXPECT_EQ(wide(u"X").compare_string_wide_case(wide(u"x"), true), -1);
-  String w = wide(u"one Two");
+  EXPECT_EQ(wide_string(u"abz").compare_wide(unterminated, 2), 1);
+  EXPECT_EQ(wide_string(u"abz").compare_wide_nocase(unterminated, 2), 1);
+  EXPECT_EQ(wide_string(u"x").compare_string_wide(wide_string(u"y")), -1);
+  EXPECT_EQ(wide_string(u"X").compare_string_wide_nocase(wide_string(u"x")), 0);
+  EXPECT_EQ(wide_string(u"X").compare_string_wide_case(wide_string(u"x"), true), -1);
+  String w = wide_string(u"one Two");
   EXPECT_EQ(w.compare_at_wide(4, u"TWO", 3, false), 0);
   EXPECT_NE(w.compare_at_wide(4, u"TWO", 3, true), 0);
   EXPECT_EQ(w.compare_at_wide(5, u"Two", 3, true), INT_MAX);
@@ -164,7 +161,7 @@ TEST(StringCompare, MismatchIndex) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.content) + " / " + k.text);
     EXPECT_EQ(String(k.content).mismatch_index(k.text, k.exact), k.index);
-    EXPECT_EQ(wide(std::u16string(k.content, k.content + std::strlen(k.content)).c_str())
+    EXPECT_EQ(wide_string(std::u16string(k.content, k.content + std::strlen(k.content)).c_str())
                   .mismatch_index_wide(std::u16string(k.text, k.text + std::strlen(k.text)).c_str(), k.exact),
               k.index);
   }
@@ -194,14 +191,14 @@ TEST(StringCompare, Equality) {
   EXPECT_TRUE(abc.equals_any_of(list));
   EXPECT_FALSE(abc.equals_any_of(nullptr));
 
-  String w = wide(u"\u00c9t\u00e9");
+  String w = wide_string(u"\u00c9t\u00e9");
   EXPECT_TRUE(w.equals_wide(u"\u00c9t\u00e9"));
   EXPECT_FALSE(w.equals_wide(u"\u00e9t\u00e9"));
   EXPECT_TRUE(w.equals_wide_nocase(u"\u00e9T\u00c9"));
   EXPECT_FALSE(w.equals_wide_nocase(u"ete"));
   EXPECT_TRUE(w.equals_wide_n(u"\u00c9t\u00e9xyz", 3));
   EXPECT_TRUE(w.equals_wide_n_nocase(u"\u00e9T\u00c9xyz", 3));
-  EXPECT_TRUE(w.equals_string_wide_nocase(wide(u"\u00c9T\u00c9")));
+  EXPECT_TRUE(w.equals_string_wide_nocase(wide_string(u"\u00c9T\u00c9")));
   EXPECT_TRUE(w.equals_any_wide_nocase(u"x", u"\u00c9T\u00c9", nullptr));
   const char16_t* wlist[] = {u"ETE", nullptr};
   EXPECT_FALSE(w.equals_any_of_wide_nocase(wlist));
@@ -243,7 +240,7 @@ TEST(StringCompare, PrefixesAndSuffixes) {
   EXPECT_TRUE(file.ends_with_any_of("tx"));
   EXPECT_FALSE(String().ends_with_any_of("tx"));
 
-  String w = wide(u"\u0120 Name.TXT");
+  String w = wide_string(u"\u0120 Name.TXT");
   EXPECT_FALSE(w.first_wchar_in_set(u" \r\n\t"));
   EXPECT_TRUE(w.first_wchar_in_set(u"\u0120"));
   EXPECT_TRUE(w.starts_with_wide(u"\u0120 N"));

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_cstr.h"
 
 namespace {
 

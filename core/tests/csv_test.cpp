@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_csv.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
-
-std::string bytes_of(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
-std::u16string wide_of(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
 
 Streng streng_of(const std::string& bytes) {
   Streng s;

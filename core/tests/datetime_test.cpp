@@ -5,7 +5,11 @@
 #include <ctime>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_compare.h"
+#include "core/tw_datetime.h"
+#include "core/tw_stream.h"
+#include "core/tw_string.h"
 #include "platform/time.h"
 
 namespace {
@@ -44,12 +48,10 @@ DateTime at(int y, int m, int d, int h = -1, int mi = -1, int s = -1) {
   return t;
 }
 
-std::string text_of(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
 std::string formatted(const DateTime& t, const char* format) {
   String out;
   t.format(out, format);
-  return text_of(out);
+  return bytes_of(out);
 }
 
 TEST(DateTimeCalendar, DayNumbersAndTheirDates) {
@@ -230,13 +232,13 @@ TEST(DateTimeText, FormatCodes) {
 
   String out;
   t.format_date(out, "Q h:ii dd");
-  EXPECT_EQ(text_of(out), "Q3 h:ii 05");
+  EXPECT_EQ(bytes_of(out), "Q3 h:ii 05");
   t.format_date(out, nullptr);
-  EXPECT_EQ(text_of(out), "7/5/26");
+  EXPECT_EQ(bytes_of(out), "7/5/26");
   t.to_text(out);
-  EXPECT_EQ(text_of(out), "05 Jul 2026 14:03:09 +0200");
+  EXPECT_EQ(bytes_of(out), "05 Jul 2026 14:03:09 +0200");
   at(2026, 7, 5).to_text(out);
-  EXPECT_EQ(text_of(out), "05 Jul 2026");
+  EXPECT_EQ(bytes_of(out), "05 Jul 2026");
   DateTime::none().to_text(out);
   EXPECT_EQ(out.length, 0);
   t.format_wide(out, "MM");
@@ -248,7 +250,7 @@ TEST(DateTimeText, FormatCodes) {
   } zones[] = {{60, "+0100"}, {-330, "-0530"}, {0, "+0000"}, {765, "+1245"}};
   for (const auto& z : zones) {
     zone_offset_text(out, z.minutes);
-    EXPECT_EQ(text_of(out), z.text);
+    EXPECT_EQ(bytes_of(out), z.text);
   }
 }
 
@@ -274,7 +276,7 @@ TEST(DateTimeText, DurationsInWords) {
   for (const auto& c : cases) {
     String out;
     duration_to_words(out, c.seconds, c.flags);
-    EXPECT_EQ(text_of(out), c.text) << c.seconds;
+    EXPECT_EQ(bytes_of(out), c.text) << c.seconds;
   }
 }
 

@@ -3,7 +3,13 @@
 #include <functional>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_element_types.h"
+#include "core/tw_geometry.h"
+#include "core/tw_hashtable.h"
+#include "core/tw_list.h"
+#include "core/tw_net_records.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
 
@@ -18,14 +24,6 @@ TEST(NetRecords, DefaultsAndCopies) {
   entry.name = "index.html";
   FTP_DirectoryEntry copy = entry;
   EXPECT_STREQ(copy.name.c_str(), "index.html");
-
-  IP_Address ip;
-  EXPECT_TRUE(ip.is_zero());
-  ip.value = 0x0100007F;
-  EXPECT_FALSE(ip.is_zero());
-  DNS_Cache_Data<String> cached;
-  EXPECT_EQ(cached.expiry, 0);
-  EXPECT_EQ(cached.data.length, 0);
 }
 
 // The bounds failure names the element type as the system's type
@@ -35,13 +33,6 @@ TEST(ElementTypesDeathTest, BoundsFailureNamesTheElementType) {
     std::function<void()> fail;
     const char* message;
   } cases[] = {
-      {[] {
-         ValueVector<IP_Address> v;
-         v.add(IP_Address{1});
-         v.add(IP_Address{2});
-         v.at(3);
-       },
-       "Vector<struct IP_Address>\\[3\\]\r\nmax_index = 1"},
       {[] {
          ValueVector<Point> v;
          v.at(-1);
@@ -66,26 +57,8 @@ TEST(ElementTypesDeathTest, BoundsFailureNamesTheElementType) {
        },
        "Vector<class List<class Bucket<class HashTable<class String, class String>, class String>>"
        ">\\[7\\]\r\nmax_index = 2"},
-      {[] {
-         HashTable<DNS_Cache_Data<IP_Address>, String> cache;
-         cache.chains.at(0);
-       },
-       "Vector<class List<class Bucket<struct DNS_Cache_Data<struct IP_Address>, class String>>"
-       ">\\[0\\]\r\nmax_index = -1"},
   };
   for (const Case& c : cases) EXPECT_EXIT(c.fail(), ::testing::ExitedWithCode(255), c.message);
-}
-
-TEST(ElementTypes, AddressKeysHashByTheirValue) {
-  HashTable<DNS_Cache_Data<String>, IP_Address> names;
-  names.reset_buckets(7);
-  names.set(IP_Address{0x0100007F}, DNS_Cache_Data<String>{60, String("localhost")});
-  names.set(IP_Address{0x08080808}, DNS_Cache_Data<String>{30, String("dns.google")});
-  ASSERT_NE(names.get(IP_Address{0x0100007F}), nullptr);
-  EXPECT_EQ(names.get(IP_Address{0x0100007F})->data, String("localhost"));
-  EXPECT_EQ(names.get(IP_Address{0x08080808})->expiry, 30);
-  EXPECT_EQ(names.get(IP_Address{0x04040404}), nullptr);
-  EXPECT_EQ(names.bucket_index(IP_Address{8}), 1);
 }
 
 // A table held as a value starts empty and copies through its own assign:

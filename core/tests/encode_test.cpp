@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_encode.h"
+#include "core/tw_string.h"
 
 namespace {
-
-std::string bytes(const String& s) { return std::string(s.c_str(), s.length); }
-
-String of(const std::string& b) { return String(b.data(), static_cast<int>(b.size())); }
 
 TEST(Encodings, DetectAndStripByteOrderMarks) {
   struct Case {
@@ -28,10 +26,10 @@ TEST(Encodings, DetectAndStripByteOrderMarks) {
       {"plain", 1, "plain"},
   };
   for (const Case& k : cases) {
-    String s = of(k.content);
+    String s = string_of(k.content);
     EXPECT_EQ(s.detect_encoding(), k.code);
     EXPECT_EQ(s.strip_bom(), k.code);
-    EXPECT_EQ(bytes(s), k.stripped);
+    EXPECT_EQ(bytes_of(s), k.stripped);
     EXPECT_EQ(s.check_integrity(), 0);
   }
 }
@@ -39,33 +37,33 @@ TEST(Encodings, DetectAndStripByteOrderMarks) {
 TEST(Encodings, WidenNarrowAndSwap) {
   String s("abc");
   EXPECT_NE(s.widen_bytes(), nullptr);
-  EXPECT_EQ(bytes(s), std::string("a\0b\0c\0", 6));
+  EXPECT_EQ(bytes_of(s), std::string("a\0b\0c\0", 6));
   s.narrow_bytes();
-  EXPECT_EQ(bytes(s), "abc");
+  EXPECT_EQ(bytes_of(s), "abc");
   EXPECT_EQ(s.capacity, 5);
   String empty;
   EXPECT_EQ(empty.widen_bytes(), nullptr);
   EXPECT_EQ(empty.length, 0);
 
-  String odd = of(std::string("a\0b\0c", 5));
-  EXPECT_EQ(bytes(odd.narrow_bytes_copy()), "ab");
+  String odd = string_of(std::string("a\0b\0c", 5));
+  EXPECT_EQ(bytes_of(odd.narrow_bytes_copy()), "ab");
   odd.narrow_bytes();
-  EXPECT_EQ(bytes(odd), "abc");
+  EXPECT_EQ(bytes_of(odd), "abc");
 
-  String high = of(std::string("\xE9\x00\xFF", 3));
+  String high = string_of(std::string("\xE9\x00\xFF", 3));
   high.widen_bytes();
   EXPECT_EQ(std::u16string(high.w_str()), u"\u00e9\u0000\u00ff");
 
-  EXPECT_TRUE(of(std::string("A\0\xE9\0", 4)).high_bytes_zero());
-  EXPECT_FALSE(of(std::string("A\0\0\x04", 4)).high_bytes_zero());
+  EXPECT_TRUE(string_of(std::string("A\0\xE9\0", 4)).high_bytes_zero());
+  EXPECT_FALSE(string_of(std::string("A\0\0\x04", 4)).high_bytes_zero());
   EXPECT_TRUE(String().high_bytes_zero());
 
-  String pairs = of(std::string("\0A\0B", 4));
+  String pairs = string_of(std::string("\0A\0B", 4));
   pairs.swap_byte_pairs();
-  EXPECT_EQ(bytes(pairs), std::string("A\0B\0", 4));
-  String three = of("\x01\x02\x03");
+  EXPECT_EQ(bytes_of(pairs), std::string("A\0B\0", 4));
+  String three = string_of("\x01\x02\x03");
   three.swap_byte_pairs();
-  EXPECT_EQ(bytes(three), "\x02\x01\x03");
+  EXPECT_EQ(bytes_of(three), "\x02\x01\x03");
 
   EXPECT_EQ(uint16_byte_swap(0x1234), 0x3412);
   EXPECT_EQ(uint32_byte_swap(0x11223344u), 0x44332211u);
@@ -89,18 +87,18 @@ TEST(Encodings, WideningAndNarrowingAssignments) {
   self.assign_widened(self.data + 2, 3);
   EXPECT_EQ(std::u16string(self.w_str()), u"cde");
   self.assign_narrowed(self.wdata() + 1, INT_MAX);
-  EXPECT_EQ(bytes(self), "de");
+  EXPECT_EQ(bytes_of(self), "de");
   EXPECT_EQ(self.capacity, 4);
 
   String n;
   n.assign_narrowed(u"\u4e41Z", 2);
-  EXPECT_EQ(bytes(n), "AZ");
+  EXPECT_EQ(bytes_of(n), "AZ");
   n.assign_narrowed(u"x", -1);
   EXPECT_EQ(n.data, nullptr);
   String w;
   w.assign_wide(u"ok");
   n.assign_narrowed_string(w);
-  EXPECT_EQ(bytes(n), "ok");
+  EXPECT_EQ(bytes_of(n), "ok");
 }
 
 TEST(Encodings, SwappedAssignments) {
@@ -134,9 +132,9 @@ TEST(Encodings, HexEncodeAndDecode) {
       {"ab", " ", "61 62"},       {"\x01", ", ", "01"},          {"abc", "--", "61--62--63"},
   };
   for (const EncodeCase& k : encodes) {
-    String s = of(k.content);
+    String s = string_of(k.content);
     s.hex_encode(k.separator);
-    EXPECT_EQ(bytes(s), k.want);
+    EXPECT_EQ(bytes_of(s), k.want);
     if (s.length) {
       EXPECT_EQ(s.capacity, s.length + 2);
     }
@@ -160,7 +158,7 @@ TEST(Encodings, HexEncodeAndDecode) {
   for (const DecodeCase& k : decodes) {
     String s(k.content);
     EXPECT_EQ(s.hex_decode(k.set), k.result) << k.content;
-    EXPECT_EQ(bytes(s), k.after) << k.content;
+    EXPECT_EQ(bytes_of(s), k.after) << k.content;
     EXPECT_EQ(s.check_integrity(), 0);
   }
 }

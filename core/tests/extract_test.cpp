@@ -3,17 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_collection.h"
+#include "core/tw_extract.h"
+#include "core/tw_list.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
-
-std::string text(const String& s) { return std::string(s.c_str(), s.length); }
-std::u16string wtext(const String& s) { return std::u16string(s.w_str(), s.length_wide()); }
-String wide(const char16_t* w) {
-  String s;
-  s.assign_wide(w);
-  return s;
-}
 
 TEST(Taking, CharsAndRanges) {
   struct Case {
@@ -34,52 +31,52 @@ TEST(Taking, CharsAndRanges) {
   };
   for (const Case& k : cases) {
     String s(k.content);
-    EXPECT_EQ(text(s.take_before_char(k.c)), k.before_taken) << k.content;
-    EXPECT_EQ(text(s), k.before_left) << k.content;
+    EXPECT_EQ(bytes_of(s.take_before_char(k.c)), k.before_taken) << k.content;
+    EXPECT_EQ(bytes_of(s), k.before_left) << k.content;
     String a(k.content);
-    EXPECT_EQ(text(a.cut_after_char(k.c)), k.after_taken) << k.content;
-    EXPECT_EQ(text(a), k.after_left) << k.content;
+    EXPECT_EQ(bytes_of(a.cut_after_char(k.c)), k.after_taken) << k.content;
+    EXPECT_EQ(bytes_of(a), k.after_left) << k.content;
     String f(k.content);
-    EXPECT_EQ(text(f.cut_from_char(k.c)), k.from_taken) << k.content;
-    EXPECT_EQ(text(f), k.from_left) << k.content;
-    String w = wide(std::u16string(k.content, k.content + std::strlen(k.content)).c_str());
+    EXPECT_EQ(bytes_of(f.cut_from_char(k.c)), k.from_taken) << k.content;
+    EXPECT_EQ(bytes_of(f), k.from_left) << k.content;
+    String w = wide_string(std::u16string(k.content, k.content + std::strlen(k.content)).c_str());
     String taken = w.take_before_wchar(static_cast<char16_t>(k.c));
-    EXPECT_EQ(wtext(taken), std::u16string(k.before_taken, k.before_taken + std::strlen(k.before_taken)));
+    EXPECT_EQ(wide_of(taken), std::u16string(k.before_taken, k.before_taken + std::strlen(k.before_taken)));
   }
 
-  String u = wide(u"ab=cd");
-  EXPECT_EQ(wtext(u.take_until_wchar(u'=')), u"ab");
-  EXPECT_EQ(wtext(u), u"=cd");
-  EXPECT_EQ(wtext(u.take_until_wchar(u'?')), u"=cd");
+  String u = wide_string(u"ab=cd");
+  EXPECT_EQ(wide_of(u.take_until_wchar(u'=')), u"ab");
+  EXPECT_EQ(wide_of(u), u"=cd");
+  EXPECT_EQ(wide_of(u.take_until_wchar(u'?')), u"=cd");
   EXPECT_EQ(u.length, 0);
 
   String r("abcdef");
-  EXPECT_EQ(text(r.cut_range(2, 3)), "cde");
-  EXPECT_EQ(text(r), "abf");
-  EXPECT_EQ(text(r.cut_range(-5, 2)), "ab");
-  EXPECT_EQ(text(r), "f");
-  EXPECT_EQ(text(r.cut_range(5, 1)), "");
-  EXPECT_EQ(text(r), "f");
-  String rw = wide(u"abcdef");
-  EXPECT_EQ(wtext(rw.cut_range_wide(4, INT_MAX)), u"ef");
-  EXPECT_EQ(wtext(rw), u"abcd");
+  EXPECT_EQ(bytes_of(r.cut_range(2, 3)), "cde");
+  EXPECT_EQ(bytes_of(r), "abf");
+  EXPECT_EQ(bytes_of(r.cut_range(-5, 2)), "ab");
+  EXPECT_EQ(bytes_of(r), "f");
+  EXPECT_EQ(bytes_of(r.cut_range(5, 1)), "");
+  EXPECT_EQ(bytes_of(r), "f");
+  String rw = wide_string(u"abcdef");
+  EXPECT_EQ(wide_of(rw.cut_range_wide(4, INT_MAX)), u"ef");
+  EXPECT_EQ(wide_of(rw), u"abcd");
   String into;
   String ri("abcdef");
   EXPECT_TRUE(ri.cut_range_into(1, 2, into));
-  EXPECT_EQ(text(into), "bc");
-  EXPECT_EQ(text(ri), "adef");
+  EXPECT_EQ(bytes_of(into), "bc");
+  EXPECT_EQ(bytes_of(ri), "adef");
   EXPECT_FALSE(ri.cut_range_into(9, 2, into));
   EXPECT_EQ(into.data, nullptr);
 
   String ends("xyz");
   EXPECT_EQ(ends.take_first_char(), 'x');
   EXPECT_EQ(ends.take_last_char(), 'z');
-  EXPECT_EQ(text(ends), "y");
+  EXPECT_EQ(bytes_of(ends), "y");
   EXPECT_EQ(String().take_first_char(), 0);
   EXPECT_EQ(String().take_last_char(), 0);
-  String we = wide(u"\u4e00b");
+  String we = wide_string(u"\u4e00b");
   EXPECT_EQ(we.take_first_wchar(), u'\u4e00');
-  EXPECT_EQ(wtext(we), u"b");
+  EXPECT_EQ(wide_of(we), u"b");
 }
 
 TEST(Taking, Lines) {
@@ -97,18 +94,18 @@ TEST(Taking, Lines) {
   };
   for (const Case& k : cases) {
     String s(k.content.data(), static_cast<int>(k.content.size()));
-    EXPECT_EQ(text(s.take_line()), k.line);
-    EXPECT_EQ(text(s), k.left);
+    EXPECT_EQ(bytes_of(s.take_line()), k.line);
+    EXPECT_EQ(bytes_of(s), k.left);
     String b(k.content.data(), static_cast<int>(k.content.size()));
-    EXPECT_EQ(text(b.take_line_with_break()), k.with_break);
-    EXPECT_EQ(text(b), k.left_after_break);
+    EXPECT_EQ(bytes_of(b.take_line_with_break()), k.with_break);
+    EXPECT_EQ(bytes_of(b), k.left_after_break);
     if (k.left_after_break.empty()) {
       EXPECT_EQ(b.data, nullptr);
     }
   }
-  String w = wide(u"one\r\ntwo");
-  EXPECT_EQ(wtext(w.take_line_wide()), u"one");
-  EXPECT_EQ(wtext(w), u"two");
+  String w = wide_string(u"one\r\ntwo");
+  EXPECT_EQ(wide_of(w.take_line_wide()), u"one");
+  EXPECT_EQ(wide_of(w), u"two");
 }
 
 TEST(Taking, QuotedBracketedAndNumbers) {
@@ -129,33 +126,33 @@ TEST(Taking, QuotedBracketedAndNumbers) {
   for (const Quoted& k : quoted) {
     char q = k.content[0] == '"' ? '"' : '\'';
     String s(k.content);
-    EXPECT_EQ(text(s.take_quoted(q, k.position)), k.taken) << k.content;
-    EXPECT_EQ(text(s), k.left) << k.content;
+    EXPECT_EQ(bytes_of(s.take_quoted(q, k.position)), k.taken) << k.content;
+    EXPECT_EQ(bytes_of(s), k.left) << k.content;
   }
-  String wq = wide(u"[\"x\"\"y\"]");
-  EXPECT_EQ(wtext(wq.take_quoted_wide(u'"', 1)), u"x\"y");
-  EXPECT_EQ(wtext(wq), u"[]");
+  String wq = wide_string(u"[\"x\"\"y\"]");
+  EXPECT_EQ(wide_of(wq.take_quoted_wide(u'"', 1)), u"x\"y");
+  EXPECT_EQ(wide_of(wq), u"[]");
 
   int value = 0;
   String f("File (2)");
   EXPECT_TRUE(f.take_bracketed_int('(', ')', &value));
   EXPECT_EQ(value, 2);
-  EXPECT_EQ(text(f), "File ");
+  EXPECT_EQ(bytes_of(f), "File ");
   String g("File 2");
   EXPECT_FALSE(g.take_bracketed_int('(', ')', &value));
-  EXPECT_EQ(text(g), "File 2");
+  EXPECT_EQ(bytes_of(g), "File 2");
   String h("a(b)(c)");
   String inner;
   EXPECT_TRUE(h.take_bracketed('(', ')', &inner));
-  EXPECT_EQ(text(inner), "c");
-  EXPECT_EQ(text(h), "a(b)");
+  EXPECT_EQ(bytes_of(inner), "c");
+  EXPECT_EQ(bytes_of(h), "a(b)");
   String nested("x)");
   EXPECT_FALSE(nested.take_bracketed('(', ')', nullptr));
-  String wb = wide(u"Name [12]");
+  String wb = wide_string(u"Name [12]");
   EXPECT_TRUE(wb.take_bracketed_int_wide(u'[', u']', &value));
   EXPECT_EQ(value, 12);
-  EXPECT_EQ(wtext(wb), u"Name ");
-  EXPECT_TRUE(wide(u"<>").take_bracketed_wide(u'<', u'>', nullptr));
+  EXPECT_EQ(wide_of(wb), u"Name ");
+  EXPECT_TRUE(wide_string(u"<>").take_bracketed_wide(u'<', u'>', nullptr));
 
   struct Leading {
     const char* content;
@@ -168,7 +165,7 @@ TEST(Taking, QuotedBracketedAndNumbers) {
   for (const Leading& k : leading) {
     String s(k.content);
     EXPECT_EQ(s.take_leading_int(), k.value) << k.content;
-    EXPECT_EQ(text(s), k.left) << k.content;
+    EXPECT_EQ(bytes_of(s), k.left) << k.content;
   }
 }
 
@@ -181,8 +178,8 @@ TEST(Splitting, CutInTwo) {
   };
   auto check = [](const Case& k, bool ok, const String& before, const String& after) {
     EXPECT_EQ(ok, k.ok) << k.content;
-    EXPECT_EQ(text(before), k.before) << k.content;
-    EXPECT_EQ(text(after), k.after) << k.content;
+    EXPECT_EQ(bytes_of(before), k.before) << k.content;
+    EXPECT_EQ(bytes_of(after), k.after) << k.content;
   };
   Case by_char[] = {
       {"key=value", true, "key", "value"}, {"=x", true, "", "x"}, {"abc", false, "old", "old"}, {"x=", true, "x", ""},
@@ -192,7 +189,7 @@ TEST(Splitting, CutInTwo) {
     String before("old"), after("old");
     String s(k.content);
     check(k, s.split_at_char('=', before, after), before, after);
-    EXPECT_EQ(text(s), k.content);
+    EXPECT_EQ(bytes_of(s), k.content);
     if (k.ok && !*k.before) {
       EXPECT_EQ(before.data, nullptr);
     }
@@ -214,13 +211,13 @@ TEST(Splitting, CutInTwo) {
   }
   String before, after;
   EXPECT_FALSE(String("abc").split_at_index(-1, before, after));
-  String w = wide(u"k\u00e9y:v");
+  String w = wide_string(u"k\u00e9y:v");
   EXPECT_TRUE(w.split_at_wchar(u':', before, after));
-  EXPECT_EQ(wtext(before), u"k\u00e9y");
-  EXPECT_EQ(wtext(after), u"v");
+  EXPECT_EQ(wide_of(before), u"k\u00e9y");
+  EXPECT_EQ(wide_of(after), u"v");
   EXPECT_TRUE(w.split_at_index_wide(1, before, after));
-  EXPECT_EQ(wtext(before), u"k");
-  EXPECT_EQ(wtext(after), u"y:v");
+  EXPECT_EQ(wide_of(before), u"k");
+  EXPECT_EQ(wide_of(after), u"y:v");
   EXPECT_FALSE(w.split_at_index_wide(5, before, after));
 }
 
@@ -238,32 +235,32 @@ TEST(FoundText, CutRemoveReplace) {
   for (const Cut& k : cuts) {
     String s(k.content);
     EXPECT_EQ(s.cut_before_text(k.find, k.exact), k.result) << k.find;
-    EXPECT_EQ(text(s), k.left) << k.find;
+    EXPECT_EQ(bytes_of(s), k.left) << k.find;
   }
-  String w = wide(u"Hello World");
+  String w = wide_string(u"Hello World");
   EXPECT_EQ(w.cut_before_text_wide(u"WORLD", false), 6);
-  EXPECT_EQ(wtext(w), u"World");
+  EXPECT_EQ(wide_of(w), u"World");
 
-  String r = wide(u"xabyabz");
+  String r = wide_string(u"xabyabz");
   EXPECT_EQ(r.remove_text_wide(u"ab", 5, true), 2);
-  EXPECT_EQ(wtext(r), u"xyz");
-  String limited = wide(u"aAaAa");
+  EXPECT_EQ(wide_of(r), u"xyz");
+  String limited = wide_string(u"aAaAa");
   EXPECT_EQ(limited.remove_text_wide(u"a", 2, false), 2);
-  EXPECT_EQ(wtext(limited), u"aAa");
+  EXPECT_EQ(wide_of(limited), u"aAa");
   EXPECT_EQ(limited.remove_text_wide(u"", 5, true), 0);
-  String joined = wide(u"aab");
+  String joined = wide_string(u"aab");
   EXPECT_EQ(joined.remove_text_wide(u"ab", 5, true), 1);
-  EXPECT_EQ(wtext(joined), u"a");
+  EXPECT_EQ(wide_of(joined), u"a");
 
   String p("abcb");
   EXPECT_TRUE(p.replace_first("b", "XY"));
-  EXPECT_EQ(text(p), "aXYcb");
+  EXPECT_EQ(bytes_of(p), "aXYcb");
   EXPECT_FALSE(p.replace_first("q", "Z"));
   EXPECT_TRUE(p.replace_first("XY", ""));
-  EXPECT_EQ(text(p), "acb");
-  String pw = wide(u"1.2.3");
+  EXPECT_EQ(bytes_of(p), "acb");
+  String pw = wide_string(u"1.2.3");
   EXPECT_TRUE(pw.replace_first_wide(u".", u"::"));
-  EXPECT_EQ(wtext(pw), u"1::2.3");
+  EXPECT_EQ(wide_of(pw), u"1::2.3");
 }
 
 TEST(Substrings, CopyRangeAndCheckedForms) {
@@ -280,17 +277,17 @@ TEST(Substrings, CopyRangeAndCheckedForms) {
   for (const Case& k : cases) {
     String out("stale");
     EXPECT_EQ(s.copy_range_to(out, k.count, k.start), k.ok) << k.start << " " << k.count;
-    EXPECT_EQ(text(out), k.want);
+    EXPECT_EQ(bytes_of(out), k.want);
     if (!k.ok) {
       EXPECT_EQ(out.data, nullptr);
     }
-    EXPECT_EQ(text(s.substring(k.start, k.count)), k.want);
+    EXPECT_EQ(bytes_of(s.substring(k.start, k.count)), k.want);
   }
   String self("abcdefg");
   EXPECT_TRUE(self.copy_range_to(self, 3, 2));
-  EXPECT_EQ(text(self), "cde");
-  String w = wide(u"abcdef");
-  EXPECT_EQ(wtext(w.substring_wide(1, 2)), u"bc");
+  EXPECT_EQ(bytes_of(self), "cde");
+  String w = wide_string(u"abcdef");
+  EXPECT_EQ(wide_of(w.substring_wide(1, 2)), u"bc");
   String wout;
   EXPECT_FALSE(w.copy_range_to_wide(wout, 1, 6));
 
@@ -299,15 +296,15 @@ TEST(Substrings, CopyRangeAndCheckedForms) {
   EXPECT_FALSE(s.substring_checked(out, -1, 1));
   EXPECT_FALSE(s.substring_checked(out, 1, -1));
   EXPECT_FALSE(s.substring_checked(out, 1, INT_MAX));
-  EXPECT_EQ(text(out), "keep");
+  EXPECT_EQ(bytes_of(out), "keep");
   EXPECT_TRUE(s.substring_checked(out, 5, 2));
-  EXPECT_EQ(text(out), "fg");
+  EXPECT_EQ(bytes_of(out), "fg");
   EXPECT_TRUE(s.substring_checked(out, 7, 0));
   EXPECT_EQ(out.length, 0);
 
-  EXPECT_EQ(text(String("a=b;c").substring_to_char(2, ';')), "b");
-  EXPECT_EQ(text(String("a=b;c").substring_to_char(0, '!')), "");
-  EXPECT_EQ(text(String(";x").substring_to_char(0, ';')), "");
+  EXPECT_EQ(bytes_of(String("a=b;c").substring_to_char(2, ';')), "b");
+  EXPECT_EQ(bytes_of(String("a=b;c").substring_to_char(0, '!')), "");
+  EXPECT_EQ(bytes_of(String(";x").substring_to_char(0, ';')), "");
 }
 
 TEST(Substrings, CopiesIntoBuffers) {
@@ -331,9 +328,9 @@ TEST(Substrings, CopiesIntoBuffers) {
   EXPECT_FALSE(s.copy_to_buffer(buf, 0));
 
   char16_t wbuf[4];
-  EXPECT_TRUE(wide(u"hello").copy_to_wbuffer(wbuf, 3));
+  EXPECT_TRUE(wide_string(u"hello").copy_to_wbuffer(wbuf, 3));
   EXPECT_EQ(std::u16string(wbuf), u"hel");
-  EXPECT_FALSE(wide(u"x").copy_to_wbuffer(nullptr, 1));
+  EXPECT_FALSE(wide_string(u"x").copy_to_wbuffer(nullptr, 1));
 
   EXPECT_TRUE(s.read_bytes_at(buf, 4, 2));
   EXPECT_EQ(std::string(buf, 2), "ef");
@@ -369,7 +366,7 @@ TEST(Substrings, ReadUntilAny) {
     String out("untouched");
     EXPECT_EQ(s.read_until_any(&position, k.set, &out, k.flags), k.ok) << k.content;
     EXPECT_EQ(position, k.end) << k.content;
-    EXPECT_EQ(text(out), k.out) << k.content;
+    EXPECT_EQ(bytes_of(out), k.out) << k.content;
   }
   int position = 0;
   EXPECT_TRUE(String("k=v").read_until_any(&position, "=", nullptr, 0));
@@ -394,20 +391,17 @@ TEST(ValueAfter, KeysInTexts) {
   for (const Case& k : cases) {
     String out("untouched");
     EXPECT_EQ(cstr_value_after(text_block, k.key, out, k.flags), k.ok) << k.key;
-    EXPECT_EQ(text(out), k.want) << k.key;
+    EXPECT_EQ(bytes_of(out), k.want) << k.key;
   }
   String out("untouched");
   EXPECT_FALSE(cstr_value_after(nullptr, "a", out, 0));
   EXPECT_FALSE(cstr_value_after("a", nullptr, out, 0));
-  EXPECT_EQ(text(out), "untouched");
+  EXPECT_EQ(bytes_of(out), "untouched");
   EXPECT_TRUE(cstr_value_after("end:", "end:", out, kValueAfterNextLine));
   EXPECT_EQ(out.length, 0);
 }
 
 }  // namespace
-
-#include "core/tw_list.h"
-#include "core/tw_vector.h"
 
 namespace {
 
@@ -422,7 +416,7 @@ template <class L>
 std::string joined(const L& list) {
   std::string out;
   CollectionPosition position;
-  for (String* s = list.first_position(position); s; s = list.next(position)) out += text(*s) + ",";
+  for (String* s = list.first_position(position); s; s = list.next(position)) out += bytes_of(*s) + ",";
   return out;
 }
 
@@ -468,7 +462,7 @@ TYPED_TEST(StringLists, FindRemoveAndDeduplicate) {
   ASSERT_EQ(dups.count, 3);
   std::u16string kept;
   CollectionPosition position;
-  for (String* s = dups.first_position(position); s; s = dups.next(position)) kept += wtext(*s);
+  for (String* s = dups.first_position(position); s; s = dups.next(position)) kept += wide_of(*s);
   EXPECT_EQ(kept, u"Abc");
   TypeParam none;
   EXPECT_EQ(string_list_remove_duplicates_wide_nocase(none), 0);

@@ -4,13 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_format.h"
+#include "core/tw_string.h"
 
 namespace {
-
-std::string narrow(const String& s) { return std::string(s.c_str(), s.length); }
-
-std::u16string wide(const String& s) { return std::u16string(s.w_str(), s.length_wide()); }
 
 std::string fmt(const char* format, ...) {
   char buf[512];
@@ -78,7 +76,7 @@ TEST(Printf, BadFormatsFailWithMinusOne) {
   String s("keep");
   EXPECT_EQ(s.append_format("%k"), -1);
   EXPECT_EQ(s.format("%n", &where), -1);
-  EXPECT_EQ(narrow(s), "keep");
+  EXPECT_EQ(bytes_of(s), "keep");
 }
 
 TEST(Printf, BufferFormsCutAndMeasure) {
@@ -106,30 +104,30 @@ TEST(Printf, WideFormatsSwapTheMeaningOfSAndUpperS) {
   EXPECT_EQ(s.format_wide(u"%s|%S|%hs|%ls|%c|%C|%I64d|%5.1f", u"\u00e9\u4e00", "\xe9", "b", u"c", u'\u4e00', 'x',
                           INT64_MAX, 2.25),
             38);
-  EXPECT_EQ(wide(s), u"\u00e9\u4e00|\u00e9|b|c|\u4e00|x|9223372036854775807|  2.2");
+  EXPECT_EQ(wide_of(s), u"\u00e9\u4e00|\u00e9|b|c|\u4e00|x|9223372036854775807|  2.2");
   s.append_format_wide(u"+%02X", 10);
-  EXPECT_EQ(wide(s).substr(wide(s).size() - 3), u"+0A");
+  EXPECT_EQ(wide_of(s).substr(wide_of(s).size() - 3), u"+0A");
 }
 
 TEST(StringFormat, AppendReplacePrependAndInit) {
   String s("abc");
   EXPECT_EQ(s.append_format("%d-%s", 5, "x"), 3);
-  EXPECT_EQ(narrow(s), "abc5-x");
+  EXPECT_EQ(bytes_of(s), "abc5-x");
   s.format("%s", "new");
-  EXPECT_EQ(narrow(s), "new");
+  EXPECT_EQ(bytes_of(s), "new");
   s.format("%s", "");
   EXPECT_EQ(s.data, nullptr);
   String p("abc");
   EXPECT_EQ(p.prepend_format("%d:", 7), 2);
-  EXPECT_EQ(narrow(p), "7:abc");
+  EXPECT_EQ(bytes_of(p), "7:abc");
   EXPECT_EQ(p.prepend_format("%s", ""), 0);
-  EXPECT_EQ(narrow(p), "7:abc");
+  EXPECT_EQ(bytes_of(p), "7:abc");
   String w;
   w.assign_wide(u"z");
   w.prepend_format_wide(u"%S=", "k");
-  EXPECT_EQ(wide(w), u"k=z");
-  EXPECT_EQ(narrow(String::init_format("%03d", 9)), "009");
-  EXPECT_EQ(wide(String::init_format_wide(u"%d%%", 50)), u"50%");
+  EXPECT_EQ(wide_of(w), u"k=z");
+  EXPECT_EQ(bytes_of(String::init_format("%03d", 9)), "009");
+  EXPECT_EQ(wide_of(String::init_format_wide(u"%d%%", 50)), u"50%");
   EXPECT_EQ(s.check_integrity(), 0);
 }
 
@@ -138,32 +136,32 @@ TEST(StringFormat, LongResultsAndArgumentsFromTheTargetItself) {
   std::string long_text(20000, 'q');
   String s("abc");
   EXPECT_EQ(s.append_format("%s", long_text.c_str()), 20000);
-  EXPECT_EQ(narrow(s), "abc" + long_text);
+  EXPECT_EQ(bytes_of(s), "abc" + long_text);
   EXPECT_EQ(s.check_integrity(), 0);
 
   std::u16string wlong(17000, u'\u4e00');
   String w;
   EXPECT_EQ(w.format_wide(u"<%s>", wlong.c_str()), 17002);
-  EXPECT_EQ(wide(w), u"<" + wlong + u">");
+  EXPECT_EQ(wide_of(w), u"<" + wlong + u">");
 
   // The content may be an argument of its own replacement, short or long.
   String self("xy");
   self.format("%s%s", self.c_str(), self.c_str());
-  EXPECT_EQ(narrow(self), "xyxy");
+  EXPECT_EQ(bytes_of(self), "xyxy");
   String big(long_text.c_str());
   big.format("[%s]", big.c_str());
-  EXPECT_EQ(narrow(big), "[" + long_text + "]");
+  EXPECT_EQ(bytes_of(big), "[" + long_text + "]");
   big.append_format("%s", big.c_str());
   EXPECT_EQ(big.length, 2 * 20002);
 }
 
 TEST(Integers, DecimalGroupedHexOrdinal) {
-  EXPECT_EQ(narrow(String::init_int(INT_MIN)), "-2147483648");
-  EXPECT_EQ(narrow(String::init_uint(4294967295u)), "4294967295");
-  EXPECT_EQ(narrow(String::init_int64(INT64_MIN)), "-9223372036854775808");
-  EXPECT_EQ(narrow(String::init_uint64(UINT64_MAX)), "18446744073709551615");
-  EXPECT_EQ(wide(int_to_string_wide(-12)), u"-12");
-  EXPECT_EQ(wide(uint64_to_string_wide(10)), u"10");
+  EXPECT_EQ(bytes_of(String::init_int(INT_MIN)), "-2147483648");
+  EXPECT_EQ(bytes_of(String::init_uint(4294967295u)), "4294967295");
+  EXPECT_EQ(bytes_of(String::init_int64(INT64_MIN)), "-9223372036854775808");
+  EXPECT_EQ(bytes_of(String::init_uint64(UINT64_MAX)), "18446744073709551615");
+  EXPECT_EQ(wide_of(int_to_string_wide(-12)), u"-12");
+  EXPECT_EQ(wide_of(uint64_to_string_wide(10)), u"10");
 
   struct Grouped {
     int64_t value;
@@ -177,21 +175,21 @@ TEST(Integers, DecimalGroupedHexOrdinal) {
                  {100000, "100,000"},
                  {INT64_MIN, "-9,223,372,036,854,775,808"}};
   for (const Grouped& g : grouped) {
-    EXPECT_EQ(narrow(String::init_int64_grouped(g.value)), g.want);
+    EXPECT_EQ(bytes_of(String::init_int64_grouped(g.value)), g.want);
     String w;
     w.set_int64_grouped_wide(g.value);
     std::string back;
-    for (char16_t c : wide(w)) back += static_cast<char>(c);
+    for (char16_t c : wide_of(w)) back += static_cast<char>(c);
     EXPECT_EQ(back, g.want);
   }
-  EXPECT_EQ(narrow(String::init_int_grouped(12345)), "12,345");
+  EXPECT_EQ(bytes_of(String::init_int_grouped(12345)), "12,345");
 
   struct Hex {
     uint32_t value;
     int width;
     const char* want;
   } hex[] = {{0, 4, "0000"}, {0x1F, 0, "1F"}, {0xDEADBEEF, 2, "DEADBEEF"}, {0, 0, "0"}, {0xA, 3, "00A"}};
-  for (const Hex& h : hex) EXPECT_EQ(narrow(String::init_hex(h.value, h.width)), h.want);
+  for (const Hex& h : hex) EXPECT_EQ(bytes_of(String::init_hex(h.value, h.width)), h.want);
   uint32_t v = 0x12345;
   char digits[4];
   hex_digits_fill(&v, digits, 4);
@@ -201,7 +199,7 @@ TEST(Integers, DecimalGroupedHexOrdinal) {
 
   std::string ordinals;
   for (int n : {1, 2, 3, 4, 11, 12, 13, 21, 22, 101, 111, 112, 0, -1, 20, 23})
-    ordinals += narrow(String::init_ordinal(n)) + " ";
+    ordinals += bytes_of(String::init_ordinal(n)) + " ";
   EXPECT_EQ(ordinals, "1st 2nd 3rd 4th 11th 12th 13th 21st 22nd 101st 111th 112th 0th -1th 20th 23rd ");
 }
 
@@ -217,19 +215,19 @@ TEST(Decimals, FixedTrimmedAndGrouped) {
   for (const Case& k : cases) {
     String s = double_to_string(k.value, k.decimals);
     if (k.want)
-      EXPECT_EQ(narrow(s), k.want) << k.value << " " << k.decimals;
+      EXPECT_EQ(bytes_of(s), k.want) << k.value << " " << k.decimals;
     else
       EXPECT_EQ(s.length, 4 + 1 + 64);  // the decimals are capped at 64
   }
   String x("x=");
   x.append_double(2.5, -2);
-  EXPECT_EQ(narrow(x), "x=2.5");
+  EXPECT_EQ(bytes_of(x), "x=2.5");
   String g;
   g.set_double_grouped(1234567.891, 2);
-  EXPECT_EQ(narrow(g), "1,234,567.89");
+  EXPECT_EQ(bytes_of(g), "1,234,567.89");
   g.set_double_grouped(1234.5, 1);
-  EXPECT_EQ(narrow(g), "1234.5");
-  EXPECT_EQ(wide(double_to_string_grouped_wide(-98765.4, -3)), u"-98,765.4");
+  EXPECT_EQ(bytes_of(g), "1234.5");
+  EXPECT_EQ(wide_of(double_to_string_grouped_wide(-98765.4, -3)), u"-98,765.4");
 }
 
 TEST(Grouping, GroupThousandsOfTheContent) {
@@ -250,12 +248,12 @@ TEST(Grouping, GroupThousandsOfTheContent) {
   for (const Case& k : cases) {
     String s(k.text);
     s.group_thousands(k.four);
-    EXPECT_EQ(narrow(s), k.want) << k.text;
+    EXPECT_EQ(bytes_of(s), k.want) << k.text;
     String w;
     w.assign_wide(std::u16string(k.text, k.text + std::strlen(k.text)).c_str());
     w.group_thousands_wide(k.four);
     std::u16string want(k.want, k.want + std::strlen(k.want));
-    EXPECT_EQ(wide(w), want) << k.text;
+    EXPECT_EQ(wide_of(w), want) << k.text;
   }
 }
 
@@ -276,7 +274,7 @@ TEST(Pictures, NumberPicture) {
   for (const Case& k : cases) {
     String s;
     s.format_number_picture(k.value, k.picture);
-    EXPECT_EQ(narrow(s), k.want) << k.picture;
+    EXPECT_EQ(bytes_of(s), k.want) << k.picture;
   }
 }
 
@@ -295,13 +293,13 @@ TEST(ByteSizes, ScaledUnitsAndCounts) {
     int n = byte_size_format(k.low, k.high, buf);
     EXPECT_EQ(std::string(buf, n), k.want);
     EXPECT_LE(n, 16);
-    EXPECT_EQ(narrow(byte_size_to_string(k.low, k.high)), k.want);
+    EXPECT_EQ(bytes_of(byte_size_to_string(k.low, k.high)), k.want);
   }
-  EXPECT_EQ(wide(String::init_byte_size(1536, 0)), u"1.5 KB");
-  EXPECT_EQ(narrow(String::init_byte_count(1048576, 0)), "1,048,576 bytes (1.00 MB)");
-  EXPECT_EQ(narrow(String::init_byte_count(1024, 0)), "1024 bytes");
-  EXPECT_EQ(narrow(String::init_byte_count(1025, 0)), "1025 bytes (1.00 KB)");
-  EXPECT_EQ(wide(String::init_byte_count_wide(0, 1)), u"4,294,967,296 bytes (4.00 GB)");
+  EXPECT_EQ(wide_of(String::init_byte_size(1536, 0)), u"1.5 KB");
+  EXPECT_EQ(bytes_of(String::init_byte_count(1048576, 0)), "1,048,576 bytes (1.00 MB)");
+  EXPECT_EQ(bytes_of(String::init_byte_count(1024, 0)), "1024 bytes");
+  EXPECT_EQ(bytes_of(String::init_byte_count(1025, 0)), "1025 bytes (1.00 KB)");
+  EXPECT_EQ(wide_of(String::init_byte_count_wide(0, 1)), u"4,294,967,296 bytes (4.00 GB)");
 }
 
 TEST(SmallOperations, DigitsFactorialPlural) {
@@ -339,7 +337,7 @@ TEST(RandomText, LengthsAndRanges) {
   }
   EXPECT_TRUE(varied);
   EXPECT_TRUE(s.set_random_chars(3, 0x141, 0x141));  // low bytes: 'A'..'A'
-  EXPECT_EQ(narrow(s), "AAA");
+  EXPECT_EQ(bytes_of(s), "AAA");
   EXPECT_TRUE(s.set_random_chars(0, 'a', 'z'));
   EXPECT_EQ(s.data, nullptr);
   for (int round = 0; round < 20; ++round) {
@@ -348,7 +346,7 @@ TEST(RandomText, LengthsAndRanges) {
     EXPECT_LE(s.length, 5);
   }
   EXPECT_TRUE(s.set_random_text(4, 1, 'x', 'x'));  // a reversed range gives its second bound
-  EXPECT_EQ(narrow(s), "x");
+  EXPECT_EQ(bytes_of(s), "x");
   EXPECT_EQ(s.check_integrity(), 0);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/tw_core.h"
+#include "core/tw_globals.h"
 
 namespace {
 

@@ -2,7 +2,10 @@
 
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_collection.h"
+#include "core/tw_compare.h"
+#include "core/tw_hashtable.h"
+#include "core/tw_string.h"
 
 namespace {
 

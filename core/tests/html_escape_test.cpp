@@ -3,17 +3,12 @@
 #include <set>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_html_escape.h"
+#include "core/tw_string.h"
 #include "platform/codepage.h"
 
 namespace {
-
-std::string bytes(const String& s) { return std::string(s.c_str(), s.length); }
-String of(const std::string& b) { return String(b.data(), static_cast<int>(b.size())); }
-std::u16string wide(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-String of_wide(const std::u16string& w) {
-  return String(reinterpret_cast<const char*>(w.data()), static_cast<int>(w.size() * 2));
-}
 
 // The entity table: its size and groups, unique names and values, every code8
 // the character's Windows-1252 byte, and every entry found again by name and
@@ -79,14 +74,14 @@ TEST(HtmlEntities, EveryEntryRoundTrips) {
     html_escape_wide_into(&w, &u, 1, 0);
     std::string expected =
         e->unicode < 256 ? std::string("&") + e->name + ";" : "&#" + std::to_string(e->unicode) + ";";
-    EXPECT_EQ(bytes(w), expected) << e->name;
+    EXPECT_EQ(bytes_of(w), expected) << e->name;
 
     if (e->code8 != 0) {
-      String b = of(std::string(1, static_cast<char>(e->code8)));
+      String b = string_of(std::string(1, static_cast<char>(e->code8)));
       html_escape(&b, 0);
-      EXPECT_EQ(bytes(b), std::string("&") + e->name + ";");
+      EXPECT_EQ(bytes_of(b), std::string("&") + e->name + ";");
       html_references_reencode(&b, 1252, 1252);
-      EXPECT_EQ(bytes(b), std::string(1, static_cast<char>(e->code8))) << e->name;
+      EXPECT_EQ(bytes_of(b), std::string(1, static_cast<char>(e->code8))) << e->name;
     }
   }
 }
@@ -111,18 +106,18 @@ TEST(HtmlEscape, EightBitText) {
       {"", 0, ""},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     html_escape(&s, c.flags);
-    EXPECT_EQ(bytes(s), c.out) << c.in << " flags " << c.flags;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in << " flags " << c.flags;
     String out("old");
     html_escape_bytes(&out, c.in.data(), static_cast<int>(c.in.size()), c.flags);
-    EXPECT_EQ(bytes(out), c.out);
+    EXPECT_EQ(bytes_of(out), c.out);
   }
   String out("old");
   html_escape_bytes(&out, "a<b", INT_MAX, 0);
-  EXPECT_EQ(bytes(out), "a&lt;b");
+  EXPECT_EQ(bytes_of(out), "a&lt;b");
   html_escape_bytes(&out, "a<b", -1, 0);
-  EXPECT_EQ(bytes(out), "");
+  EXPECT_EQ(bytes_of(out), "");
 }
 
 TEST(HtmlEscape, CodePageText) {
@@ -144,13 +139,13 @@ TEST(HtmlEscape, CodePageText) {
       {"\xE9\r\n\xE9", 1252, kHtmlLineBreaks, "&eacute;<br>\r\n&eacute;"},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     html_escape_code_page(&s, c.flags, c.code_page);
-    EXPECT_EQ(bytes(s), c.out) << c.in << " cp " << c.code_page;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in << " cp " << c.code_page;
   }
-  String w = of_wide(u"\u00E9<");
+  String w = wide_string(u"\u00E9<");
   html_escape_code_page(&w, 0, 1200);
-  EXPECT_EQ(bytes(w), "&eacute;&lt;");
+  EXPECT_EQ(bytes_of(w), "&eacute;&lt;");
 }
 
 TEST(HtmlEscape, WideText) {
@@ -173,16 +168,16 @@ TEST(HtmlEscape, WideText) {
       {u"x\r\ny.  z", kHtmlLineBreaks | kHtmlSentenceSpace, "x<br>\r\ny.&nbsp; z"},
   };
   for (const auto& c : cases) {
-    String s = of_wide(c.in);
+    String s = wide_string(c.in);
     html_escape_wide(&s, c.flags);
-    EXPECT_EQ(bytes(s), c.out);
+    EXPECT_EQ(bytes_of(s), c.out);
   }
   String out;
   std::u16string text = u"<\u00E9\U0001F600a";
   EXPECT_EQ(html_escape_wide_by_predicate(&out, text.data(), static_cast<int>(text.size()), nullptr), 2);
-  EXPECT_EQ(bytes(out), "<&eacute;&#128512;a");
+  EXPECT_EQ(bytes_of(out), "<&eacute;&#128512;a");
   EXPECT_EQ(html_escape_wide_by_predicate(&out, text.data(), INT_MAX, html_char_is_plain), 3);
-  EXPECT_EQ(bytes(out), "&lt;&eacute;&#128512;a");
+  EXPECT_EQ(bytes_of(out), "&lt;&eacute;&#128512;a");
 }
 
 TEST(HtmlReferences, Parse) {
@@ -231,16 +226,16 @@ TEST(HtmlReferences, Decode) {
       {"", 1252, u""},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     html_references_decode(&s, c.code_page);
-    EXPECT_EQ(wide(s), c.out) << c.in;
+    EXPECT_EQ(wide_of(s), c.out) << c.in;
   }
-  String w = of_wide(u"a&amp;&#233;b");
+  String w = wide_string(u"a&amp;&#233;b");
   html_references_decode(&w, 1200);
-  EXPECT_EQ(wide(w), u"a&\u00E9b");
+  EXPECT_EQ(wide_of(w), u"a&\u00E9b");
   String out;
   html_references_decode_to_wide(&out, "&gt;x", INT_MAX, 1252);
-  EXPECT_EQ(wide(out), u">x");
+  EXPECT_EQ(wide_of(out), u">x");
 }
 
 TEST(HtmlReferences, Reencode) {
@@ -258,16 +253,16 @@ TEST(HtmlReferences, Reencode) {
       {"&lt;p&gt;", 65001, 65001, "<p>"},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     html_references_reencode(&s, c.in_page, c.out_page);
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
   }
   String s("&eacute;");
   html_references_reencode(&s, 1252, 1200);
-  EXPECT_EQ(wide(s), u"\u00E9");
+  EXPECT_EQ(wide_of(s), u"\u00E9");
   String via("&amp;&quot;");
   html_entities_decode(via, 1252, 1252);
-  EXPECT_EQ(bytes(via), "&\"");
+  EXPECT_EQ(bytes_of(via), "&\"");
 }
 
 TEST(XmlEscape, EscapeAndUnescape) {
@@ -287,9 +282,9 @@ TEST(XmlEscape, EscapeAndUnescape) {
       {"a'b\x7F", 0, -1, "a&apos;b\x7F"},
   };
   for (const auto& c : cases) {
-    String s = of(c.in);
+    String s = string_of(c.in);
     EXPECT_TRUE(c.code_page == 99 ? xml_escape(&s, c.flags) : xml_escape_code_page(&s, c.code_page));
-    EXPECT_EQ(bytes(s), c.out) << c.in;
+    EXPECT_EQ(bytes_of(s), c.out) << c.in;
   }
   struct Back {
     std::string in, out;
@@ -304,19 +299,19 @@ TEST(XmlEscape, EscapeAndUnescape) {
       {"&&lt;", "&<"},
   };
   for (const auto& b : back) {
-    String s = of(b.in);
+    String s = string_of(b.in);
     EXPECT_TRUE(xml_unescape(&s));
-    EXPECT_EQ(bytes(s), b.out) << b.in;
+    EXPECT_EQ(bytes_of(s), b.out) << b.in;
   }
 }
 
 TEST(MenuText, AmpersandsDoubled) {
-  String s = of_wide(u"Save & Close && x&");
+  String s = wide_string(u"Save & Close && x&");
   EXPECT_EQ(menu_text_escape_ampersands(&s), 4);
-  EXPECT_EQ(wide(s), u"Save && Close &&&& x&&");
-  String plain = of_wide(u"Open");
+  EXPECT_EQ(wide_of(s), u"Save && Close &&&& x&&");
+  String plain = wide_string(u"Open");
   EXPECT_EQ(menu_text_escape_ampersands(&plain), 0);
-  EXPECT_EQ(wide(plain), u"Open");
+  EXPECT_EQ(wide_of(plain), u"Open");
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_lines.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
-
-std::string bytes_of(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
-String from(const std::string& bytes) { return String(bytes.data(), static_cast<int>(bytes.size())); }
 
 String widened(const std::string& bytes) {
   String s;
@@ -54,7 +53,7 @@ TEST(Lines, InPlaceEditsAndTheirCounts) {
        1},
   };
   for (const EditCase& c : cases) {
-    String s = from(c.in);
+    String s = string_of(c.in);
     EXPECT_EQ((s.*c.narrow)(), c.result) << c.name;
     EXPECT_EQ(bytes_of(s), c.out) << c.name;
     String w = widened(c.in);
@@ -78,7 +77,7 @@ TEST(Lines, CountsAndMeasures) {
       {std::string("a\nb\0c\nd", 7), 2, 2, 3, 2, 2, 2},
   };
   for (const Case& c : cases) {
-    String s = from(c.text);
+    String s = string_of(c.text);
     String w = widened(c.text);
     EXPECT_EQ(s.line_count(), c.lines) << c.text;
     EXPECT_EQ(w.line_count_wide(), c.lines) << c.text;
@@ -134,21 +133,21 @@ TEST(Lines, ReorderingKeepsLinesApart) {
       {"x\r\n\r\n", "\r\nx\r\n", "x\r\n\r\n", "\r\nx\r\n", "\tx\r\n\t\r\n", "x\r\n\r\n"},
   };
   for (const Case& c : cases) {
-    String s = from(c.in);
+    String s = string_of(c.in);
     s.sort_lines(false);
     EXPECT_EQ(bytes_of(s), c.sorted) << c.in;
-    s = from(c.in);
+    s = string_of(c.in);
     s.sort_lines(true);
     EXPECT_EQ(bytes_of(s), c.descending) << c.in;
-    s = from(c.in);
+    s = string_of(c.in);
     EXPECT_EQ(bytes_of(s.reversed_lines()), c.reversed) << c.in;
     EXPECT_EQ(bytes_of(s), c.in);
     s.reverse_lines();
     EXPECT_EQ(bytes_of(s), c.reversed) << c.in;
-    s = from(c.in);
+    s = string_of(c.in);
     s.indent_lines(1, '\t');
     EXPECT_EQ(bytes_of(s), c.indented) << c.in;
-    s = from(c.in);
+    s = string_of(c.in);
     s.indent_lines(-1, '\t');
     EXPECT_EQ(bytes_of(s), c.unindented) << c.in;
 
@@ -187,20 +186,20 @@ std::vector<std::string> sorted_lines(std::string text) {
 TEST(Lines, ShuffleKeepsEveryLineAndTheMark) {
   const std::string body = "one\ntwo\nthree\nfour\nfive\nsix";
   for (int round = 0; round < 20; ++round) {
-    String s = from(body);
+    String s = string_of(body);
     s.shuffle_lines();
     EXPECT_EQ(sorted_lines(bytes_of(s)), sorted_lines(body));
     EXPECT_NE(bytes_of(s).back(), '\n');
 
-    String marked = from("\xEF\xBB\xBF" + body + "\n");
+    String marked = string_of("\xEF\xBB\xBF" + body + "\n");
     marked.shuffle_lines();
     std::string text = bytes_of(marked);
     ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(sorted_lines(text.substr(3, text.size() - 4)), sorted_lines(body));
 
-    String le = from("\xFF\xFE");
-    String be = from("\xFE\xFF");
+    String le = string_of("\xFF\xFE");
+    String be = string_of("\xFE\xFF");
     String body_wide = widened(body);
     le.append_string(body_wide);
     body_wide.swap_byte_pairs();
@@ -209,8 +208,8 @@ TEST(Lines, ShuffleKeepsEveryLineAndTheMark) {
     be.shuffle_lines();
     ASSERT_EQ(bytes_of(le).substr(0, 2), "\xFF\xFE");
     ASSERT_EQ(bytes_of(be).substr(0, 2), "\xFE\xFF");
-    String le_body = from(bytes_of(le).substr(2));
-    String be_body = from(bytes_of(be).substr(2));
+    String le_body = string_of(bytes_of(le).substr(2));
+    String be_body = string_of(bytes_of(be).substr(2));
     be_body.swap_byte_pairs();
     EXPECT_EQ(sorted_lines(narrowed(le_body)), sorted_lines(body));
     EXPECT_EQ(sorted_lines(narrowed(be_body)), sorted_lines(body));
@@ -229,7 +228,7 @@ TEST(Lines, SplitZeroList) {
   };
   for (const Case& c : cases) {
     PointerVector<String> list;
-    EXPECT_EQ(from(c.content).split_zero_list(list), static_cast<int>(c.texts.size()));
+    EXPECT_EQ(string_of(c.content).split_zero_list(list), static_cast<int>(c.texts.size()));
     std::vector<std::string> got;
     for (int i = 0; i < list.count; ++i) got.push_back(bytes_of(*list.at(i)));
     EXPECT_EQ(got, c.texts);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tw_memory.h"
 #include "core/tw_memory_release.h"
 
 namespace {

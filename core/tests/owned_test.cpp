@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_owned.h"
 
 namespace {
 

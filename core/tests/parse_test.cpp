@@ -3,23 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_parse.h"
+#include "core/tw_string.h"
 
 namespace {
-
-String wide_of(const char* text) {
-  String s;
-  std::u16string w;
-  for (const char* p = text; *p; ++p) w += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  s.assign_wide(w.c_str());
-  return s;
-}
-
-std::u16string widen(const char* text) {
-  std::u16string w;
-  for (const char* p = text; *p; ++p) w += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  return w;
-}
 
 template <class T>
 struct Receiver {
@@ -58,7 +46,7 @@ TEST(ParseInt, FlagsTable) {
     const char* cursor = k.text;
     EXPECT_EQ(cstr_parse_int_advance(&cursor, k.flags), k.value) << k.text << " " << k.flags;
     EXPECT_EQ(cursor - k.text, k.consumed) << k.text << " " << k.flags;
-    std::u16string w = widen(k.text);
+    std::u16string w = u16(k.text);
     const char16_t* wcursor = w.c_str();
     EXPECT_EQ(wstr_parse_int_advance(&wcursor, k.flags), k.value) << k.text;
     EXPECT_EQ(wcursor - w.c_str(), k.consumed) << k.text;
@@ -116,7 +104,7 @@ TEST(ParseDouble, FlagsTable) {
     const char* cursor = k.text;
     EXPECT_DOUBLE_EQ(cstr_parse_double_advance(&cursor, k.flags), k.value) << k.text;
     EXPECT_EQ(cursor - k.text, k.consumed) << k.text;
-    std::u16string w = widen(k.text);
+    std::u16string w = u16(k.text);
     const char16_t* wcursor = w.c_str();
     EXPECT_DOUBLE_EQ(wstr_parse_double_advance(&wcursor, k.flags), k.value) << k.text;
     EXPECT_DOUBLE_EQ(cstr_to_double(k.text, k.flags), k.value);
@@ -165,12 +153,12 @@ TEST(ParseHex, ScannerAndHelpers) {
 
 TEST(StringParse, ValuesOfTheContent) {
   EXPECT_EQ(String("-17 apples").to_int(), -17);
-  EXPECT_EQ(wide_of("-17 apples").to_int_wide(), -17);
+  EXPECT_EQ(wide_ascii("-17 apples").to_int_wide(), -17);
   EXPECT_EQ(String().to_int(), 0);
   EXPECT_EQ(String("-5000000000").to_int64(), -5000000000LL);
   EXPECT_EQ(String("18446744073709551615").to_uint64(), UINT64_MAX);
   EXPECT_EQ(String("-1").to_uint64(), 0u);
-  EXPECT_EQ(wide_of("42").to_uint64_wide(), 42u);
+  EXPECT_EQ(wide_ascii("42").to_uint64_wide(), 42u);
 
   String total("Total: 1,234.5 kg");
   EXPECT_DOUBLE_EQ(total.double_at(0), 1234.5);
@@ -178,7 +166,7 @@ TEST(StringParse, ValuesOfTheContent) {
   EXPECT_EQ(total.int64_at(9), 234);
   EXPECT_DOUBLE_EQ(String("no number").double_at(0), 0);
   EXPECT_DOUBLE_EQ(String("a - 2.5").double_at(0), -2.5);
-  String wtotal = wide_of("Total: 1,234.5 kg");
+  String wtotal = wide_ascii("Total: 1,234.5 kg");
   EXPECT_DOUBLE_EQ(wtotal.double_at_wide(0), 1234.5);
   EXPECT_EQ(wtotal.int_at_wide(-3), 1234);
   EXPECT_EQ(wtotal.int64_at_wide(0), 1234);
@@ -187,7 +175,7 @@ TEST(StringParse, ValuesOfTheContent) {
   EXPECT_DOUBLE_EQ(d.to_double_at(1, kParseSkipLeadingSpace), 2.5);
   EXPECT_DOUBLE_EQ(d.to_double_at(5, kParseFailMarker), 0);
   EXPECT_DOUBLE_EQ(d.to_double_at(-1, kParseFailMarker), 0);
-  EXPECT_DOUBLE_EQ(wide_of("x 2.5").to_double_at_wide(2, 0), 2.5);
+  EXPECT_DOUBLE_EQ(wide_ascii("x 2.5").to_double_at_wide(2, 0), 2.5);
 }
 
 TEST(StringParse, ParseAtPositions) {
@@ -198,7 +186,7 @@ TEST(StringParse, ParseAtPositions) {
   position = 6;
   EXPECT_EQ(s.parse_int_at(&position), INT_MIN);
   EXPECT_EQ(s.parse_int_at(nullptr), 0);
-  String w = wide_of("a-12b7");
+  String w = wide_ascii("a-12b7");
   position = 5;
   EXPECT_EQ(w.parse_int_at_wide(&position), 7);
   EXPECT_EQ(position, 6);
@@ -230,7 +218,7 @@ TEST(StringParse, ParseAtPositions) {
     EXPECT_DOUBLE_EQ(String(k.text).parse_double_at(&p, k.flags), k.value) << k.text;
     EXPECT_EQ(p, k.end) << k.text;
     p = k.start;
-    EXPECT_DOUBLE_EQ(wide_of(k.text).parse_double_at_wide(&p, k.flags), k.value) << k.text;
+    EXPECT_DOUBLE_EQ(wide_ascii(k.text).parse_double_at_wide(&p, k.flags), k.value) << k.text;
     EXPECT_EQ(p, k.end) << k.text;
   }
 
@@ -244,7 +232,7 @@ TEST(StringParse, ParseAtPositions) {
   position = 3;
   EXPECT_EQ(hex.parse_hex_at(&position), 0u);
   position = 0;
-  EXPECT_EQ(wide_of("Ab").parse_hex_at_wide(&position), 0xABu);
+  EXPECT_EQ(wide_ascii("Ab").parse_hex_at_wide(&position), 0xABu);
   EXPECT_EQ(position, 2);
 }
 
@@ -265,7 +253,7 @@ TEST(StringParse, ByteSizes) {
   };
   for (const Case& k : cases) {
     EXPECT_DOUBLE_EQ(String(k.text).parse_byte_size(), k.value) << k.text;
-    EXPECT_DOUBLE_EQ(wide_of(k.text).parse_byte_size_wide(), k.value) << k.text;
+    EXPECT_DOUBLE_EQ(wide_ascii(k.text).parse_byte_size_wide(), k.value) << k.text;
   }
 }
 
@@ -277,7 +265,7 @@ TEST(StringParse, ListsOfNumbers) {
   EXPECT_EQ(String("none here").parse_ints(none), 0);
   EXPECT_EQ(String().parse_ints(none), 0);
   Receiver<double> doubles;
-  EXPECT_EQ(wide_of("w 1.5; h .25 d -2").parse_doubles_wide(doubles), 3);
+  EXPECT_EQ(wide_ascii("w 1.5; h .25 d -2").parse_doubles_wide(doubles), 3);
   EXPECT_EQ(doubles.items, (std::vector<double>{1.5, 0.25, -2}));
 }
 
@@ -291,7 +279,7 @@ TEST(Truth, StringToBool) {
   };
   for (const Case& k : cases) {
     EXPECT_EQ(string_to_bool(String(k.text)), k.value) << k.text;
-    EXPECT_EQ(string_to_bool_wide(wide_of(k.text)), k.value) << k.text;
+    EXPECT_EQ(string_to_bool_wide(wide_ascii(k.text)), k.value) << k.text;
   }
 }
 
@@ -383,12 +371,12 @@ TEST(TrailingNumber, IncrementTable) {
     String s(k.text);
     EXPECT_EQ(s.increment_trailing_number(k.delta, k.append, k.minus_is_text), k.value) << k.text;
     EXPECT_STREQ(s.c_str(), k.result) << k.text;
-    String w = wide_of(k.text);
+    String w = wide_ascii(k.text);
     EXPECT_EQ(w.increment_trailing_number_wide(k.delta, k.append, k.minus_is_text), k.value) << k.text;
-    EXPECT_EQ(std::u16string(w.w_str()), widen(k.result)) << k.text;
+    EXPECT_EQ(std::u16string(w.w_str()), u16(k.result)) << k.text;
   }
 
-  String w = wide_of("Copy 09 of 3");
+  String w = wide_ascii("Copy 09 of 3");
   EXPECT_EQ(w.increment_number_at_wide(2, 0), 11);
   EXPECT_EQ(std::u16string(w.w_str()), u"Copy 11 of 3");
   EXPECT_EQ(w.increment_number_at_wide(1, 8), 4);

@@ -3,7 +3,7 @@
 #include <climits>
 #include <set>
 
-#include "core/tw_core.h"
+#include "core/tw_random.h"
 
 namespace {
 

@@ -6,11 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_regex.h"
 
 namespace {
-
-std::u16string wide_of(const String& s) { return std::u16string(s.w_str(), s.length_wide()); }
 
 TEST(Regex, EmptyPatternFailsWithoutAnError) {
   Regex r;

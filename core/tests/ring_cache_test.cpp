@@ -4,7 +4,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tw_cache.h"
+#include "core/tw_hashtable.h"
+#include "core/tw_memory_release.h"
+#include "core/tw_ring_vector.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
 

@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_find_flags.h"
+#include "core/tw_parse.h"
+#include "core/tw_scanner.h"
+#include "core/tw_stream.h"
+#include "core/tw_string.h"
 
 namespace {
-
-std::string bytes_of(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
 
 Streng scanner_over(const std::string& text) {
   Streng s;

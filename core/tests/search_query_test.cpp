@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_search_query.h"
+#include "core/tw_stream.h"
 
 namespace {
 

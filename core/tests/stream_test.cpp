@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_stream.h"
+#include "core/tw_string.h"
 
 namespace {
-
-std::string bytes_of(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
 
 Streng streng_of(const std::string& bytes) {
   Streng s;

@@ -3,19 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_string.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
-std::u16string wstr(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-
-String wide(const char16_t* text) {
-  String s;
-  s.assign_bytes_wide(text);
-  return s;
-}
 
 TEST(StringBuildRange, OwnSourcesInsertAppendAndReplace) {
   // Each case edits "abcdef" with a source taken from the String itself at
@@ -35,7 +26,7 @@ TEST(StringBuildRange, OwnSourcesInsertAppendAndReplace) {
   for (const Case& k : cases) {
     String s("abcdef");
     EXPECT_TRUE(s.replace_range(k.p, k.c, s.data + k.source, k.n)) << k.result;
-    EXPECT_EQ(str(s), k.result);
+    EXPECT_EQ(bytes_of(s), k.result);
     EXPECT_EQ(s.check_integrity(), 0);
   }
 }
@@ -45,7 +36,7 @@ TEST(StringBuildRange, SelfAppendSurvivesReallocation) {
   s.shrink_to_fit();
   ASSERT_EQ(s.capacity, 5);
   s.append_string(s);
-  EXPECT_EQ(str(s), "abcabc");
+  EXPECT_EQ(bytes_of(s), "abcabc");
   // Long enough that every doubling moves the block.
   String t;
   t.assign_bytes("0123456789", 10);
@@ -58,7 +49,7 @@ TEST(StringBuildRange, SelfAppendSurvivesReallocation) {
 TEST(StringBuildRange, EditSlackAndBlockKeeping) {
   String s("abcdef");
   s.replace_range(2, INT_MAX, nullptr, 0);
-  EXPECT_EQ(str(s), "ab");
+  EXPECT_EQ(bytes_of(s), "ab");
   EXPECT_NE(s.data, nullptr);
   EXPECT_GE(s.capacity, 8);  // truncation keeps the block
   s.replace_range(0, INT_MAX, nullptr, 0);
@@ -72,7 +63,7 @@ TEST(StringBuildRange, EditSlackAndBlockKeeping) {
   // An empty append reports false and changes nothing.
   EXPECT_FALSE(g.append("", 0));
   EXPECT_FALSE(g.append("x", -2));
-  EXPECT_EQ(str(g), "abc");
+  EXPECT_EQ(bytes_of(g), "abc");
 }
 
 TEST(StringBuildRange, ByteByByteAppendReallocatesOncePerSlack) {
@@ -125,7 +116,7 @@ TEST(StringBuildRange, RandomEditsAgreeWithAModel) {
       size_t cut = c == INT_MAX ? std::string::npos : static_cast<size_t>(c);
       model.replace(static_cast<size_t>(p), cut, source);
     }
-    ASSERT_EQ(str(s), model) << step;
+    ASSERT_EQ(bytes_of(s), model) << step;
     ASSERT_EQ(s.check_integrity(), 0) << step;
     ASSERT_EQ(s.data == nullptr, model.empty()) << step;
   }
@@ -140,36 +131,36 @@ TEST(StringBuildRange, InvalidArgumentsChangeNothing) {
   for (const Case& k : cases) {
     String s("abcd");
     EXPECT_FALSE(s.range_resize(k.p, k.c, k.n)) << k.p << " " << k.c << " " << k.n;
-    EXPECT_EQ(str(s), "abcd");
+    EXPECT_EQ(bytes_of(s), "abcd");
   }
 }
 
 TEST(StringBuildRange, FillRepeatAndWideForms) {
   String s("abcd");
   EXPECT_TRUE(s.replace_range_fill(1, 2, '-', 4));
-  EXPECT_EQ(str(s), "a----d");
+  EXPECT_EQ(bytes_of(s), "a----d");
   EXPECT_TRUE(s.replace_range_repeat(1, 4, "xy", 3));
-  EXPECT_EQ(str(s), "axyxyxyd");
+  EXPECT_EQ(bytes_of(s), "axyxyxyd");
   EXPECT_TRUE(s.replace_range_repeat(1, 6, "xy", 0));
-  EXPECT_EQ(str(s), "ad");
+  EXPECT_EQ(bytes_of(s), "ad");
   EXPECT_FALSE(s.replace_range_repeat(1, 0, "xy", -1));
   EXPECT_TRUE(s.replace_range_repeat(1, 0, s.data, 2));  // own text
-  EXPECT_EQ(str(s), "aadadd");
+  EXPECT_EQ(bytes_of(s), "aadadd");
   EXPECT_EQ(s.replace_range_cstr(0, 1, "ZZ"), 2);
-  EXPECT_EQ(str(s), "ZZadadd");
+  EXPECT_EQ(bytes_of(s), "ZZadadd");
 
-  String w = wide(u"abcd");
+  String w = wide_string(u"abcd");
   EXPECT_TRUE(w.replace_range_wide(1, 2, u"XYZ", INT_MAX));
-  EXPECT_EQ(wstr(w), u"aXYZd");
+  EXPECT_EQ(wide_of(w), u"aXYZd");
   EXPECT_TRUE(w.replace_range_wchar(4, INT_MAX, u'!'));
-  EXPECT_EQ(wstr(w), u"aXYZ!");
+  EXPECT_EQ(wide_of(w), u"aXYZ!");
   EXPECT_TRUE(w.replace_range_fill_wide(0, 1, u'\x263A', 2));
-  EXPECT_EQ(wstr(w), u"\x263A\x263AXYZ!");
+  EXPECT_EQ(wide_of(w), u"\x263A\x263AXYZ!");
   EXPECT_EQ(w.replace_range_wide_cstr(2, 3, u"q"), 1);
-  EXPECT_EQ(wstr(w), u"\x263A\x263Aq!");
-  String other = wide(u"12");
+  EXPECT_EQ(wide_of(w), u"\x263A\x263Aq!");
+  String other = wide_string(u"12");
   EXPECT_TRUE(w.replace_range_wide_string(0, 2, other));
-  EXPECT_EQ(wstr(w), u"12q!");
+  EXPECT_EQ(wide_of(w), u"12q!");
   EXPECT_TRUE(w.range_resize_wide(1, INT_MAX, 1));
   EXPECT_EQ(w.length, 4);
 }
@@ -185,18 +176,18 @@ TEST(StringBuildRange, KeepRange) {
   for (const Case& k : cases) {
     String s("abcdefg");
     EXPECT_EQ(s.keep_range(k.p, k.c), k.front) << k.p << " " << k.c;
-    EXPECT_EQ(str(s), k.result) << k.p << " " << k.c;
+    EXPECT_EQ(bytes_of(s), k.result) << k.p << " " << k.c;
     EXPECT_EQ(s.check_integrity(), 0);
   }
-  String w = wide(u"abcdefg");
+  String w = wide_string(u"abcdefg");
   EXPECT_EQ(w.keep_range_wide(2, 3), 4);
-  EXPECT_EQ(wstr(w), u"cde");
+  EXPECT_EQ(wide_of(w), u"cde");
 }
 
 TEST(StringBuildAssign, Assignments) {
   String s("abcdefg");
   s.assign(s.data + 2, 3);
-  EXPECT_EQ(str(s), "cde");
+  EXPECT_EQ(bytes_of(s), "cde");
   s.assign("text", 0);
   EXPECT_EQ(s.data, nullptr);
   s.assign("abc", INT_MAX);
@@ -208,22 +199,22 @@ TEST(StringBuildAssign, Assignments) {
   big.assign_bytes("hello", 5);
   EXPECT_EQ(big.capacity, 7);
   big.assign_bytes_string(big);
-  EXPECT_EQ(str(big), "hello");
+  EXPECT_EQ(bytes_of(big), "hello");
 
   String w;
   w.assign_wide(u"hi", INT_MAX);
-  EXPECT_EQ(wstr(w), u"hi");
+  EXPECT_EQ(wide_of(w), u"hi");
   w.assign_wide_capped(u"abcdef", 3);
-  EXPECT_EQ(wstr(w), u"abc");
+  EXPECT_EQ(wide_of(w), u"abc");
   w.assign_bytes_wide_n(u"xyz", 2);
   EXPECT_EQ(w.capacity, 6);
-  EXPECT_EQ(wstr(w), u"xy");
+  EXPECT_EQ(wide_of(w), u"xy");
   w.assign_wchar(u'Q');
-  EXPECT_EQ(wstr(w), u"Q");
+  EXPECT_EQ(wide_of(w), u"Q");
 
   String n;
   EXPECT_TRUE(n.assign_nothrow_cstr("abc"));
-  EXPECT_EQ(str(n), "abc");
+  EXPECT_EQ(bytes_of(n), "abc");
   EXPECT_TRUE(n.assign_nothrow_wide(u"ab"));
   EXPECT_EQ(n.length, 4);
   EXPECT_TRUE(n.assign_nothrow(nullptr, 3));
@@ -231,15 +222,15 @@ TEST(StringBuildAssign, Assignments) {
 
   String c;
   EXPECT_TRUE(c.assign_before_char("key=value", '='));
-  EXPECT_EQ(str(c), "key");
+  EXPECT_EQ(bytes_of(c), "key");
   EXPECT_FALSE(c.assign_before_char("novalue", '='));
-  EXPECT_EQ(str(c), "key");
+  EXPECT_EQ(bytes_of(c), "key");
   EXPECT_TRUE(c.assign_before_char("=x", '='));
   EXPECT_EQ(c.length, 0);
   c.assign_first_line("one\r\ntwo");
-  EXPECT_EQ(str(c), "one");
+  EXPECT_EQ(bytes_of(c), "one");
   c.assign_first_line("single");
-  EXPECT_EQ(str(c), "single");
+  EXPECT_EQ(bytes_of(c), "single");
   c.assign_first_line(nullptr);
   EXPECT_EQ(c.data, nullptr);
 }
@@ -247,9 +238,9 @@ TEST(StringBuildAssign, Assignments) {
 TEST(StringBuildAssign, ConcatenationsSizeOnceAndAcceptTheirOwnContent) {
   String s;
   s.assign_concat("abc", 3, nullptr, 0);
-  EXPECT_EQ(str(s), "abc");
+  EXPECT_EQ(bytes_of(s), "abc");
   s.assign_concat("ab", 2, "cd", 2);
-  EXPECT_EQ(str(s), "abcd");
+  EXPECT_EQ(bytes_of(s), "abcd");
   EXPECT_EQ(s.capacity, 6);
   String e1, e2;
   s.assign_concat_strings(e1, e2);
@@ -259,69 +250,69 @@ TEST(StringBuildAssign, ConcatenationsSizeOnceAndAcceptTheirOwnContent) {
   String a("left");
   String b("right");
   a.assign_concat_strings(a, b);
-  EXPECT_EQ(str(a), "leftright");
+  EXPECT_EQ(bytes_of(a), "leftright");
   a.assign_concat_string_cstr(b, a.c_str() + 4);
-  EXPECT_EQ(str(a), "rightright");
+  EXPECT_EQ(bytes_of(a), "rightright");
   a.append_concat_strings(a, a);
-  EXPECT_EQ(str(a), "rightrightrightrightrightright");
+  EXPECT_EQ(bytes_of(a), "rightrightrightrightrightright");
 
   String w;
   w.assign_concat_wstr(u"ab", u"cd");
-  EXPECT_EQ(wstr(w), u"abcd");
+  EXPECT_EQ(wide_of(w), u"abcd");
   w.assign_concat_wstr_string(u"x", b);
   EXPECT_EQ(w.length, 2 + 5);
-  w.assign_concat_string_wstr(wide(u"p"), u"q");
-  EXPECT_EQ(wstr(w), u"pq");
+  w.assign_concat_string_wstr(wide_string(u"p"), u"q");
+  EXPECT_EQ(wide_of(w), u"pq");
 
   String l;
   l.assign_concat_list("a", "bc", "d");
-  EXPECT_EQ(str(l), "abcd");
+  EXPECT_EQ(bytes_of(l), "abcd");
   l.assign_concat_list("x", nullptr, "ignored");
-  EXPECT_EQ(str(l), "x");
+  EXPECT_EQ(bytes_of(l), "x");
   l.append_concat_list("y", "z");
-  EXPECT_EQ(str(l), "xyz");
+  EXPECT_EQ(bytes_of(l), "xyz");
   l.prepend_concat_list("1", "2");
-  EXPECT_EQ(str(l), "12xyz");
+  EXPECT_EQ(bytes_of(l), "12xyz");
   l.append_concat_list(l.c_str(), "!");
-  EXPECT_EQ(str(l), "12xyz12xyz!");
+  EXPECT_EQ(bytes_of(l), "12xyz12xyz!");
   String lw;
   lw.assign_concat_list_wide(u"a", u"b");
   lw.append_concat_list_wide(u"c");
   lw.prepend_concat_list_wide(u"<");
-  EXPECT_EQ(wstr(lw), u"<abc");
-  EXPECT_EQ(str(String::init_concat("p", "q", "r")), "pqr");
+  EXPECT_EQ(wide_of(lw), u"<abc");
+  EXPECT_EQ(bytes_of(String::init_concat("p", "q", "r")), "pqr");
   EXPECT_EQ(String::init_concat("p", "q").capacity, 4);
-  EXPECT_EQ(wstr(String::init_concat_wide(u"p", u"q")), u"pq");
+  EXPECT_EQ(wide_of(String::init_concat_wide(u"p", u"q")), u"pq");
 }
 
 TEST(StringBuildAssign, ArraysAndAppendConcat) {
   const char* texts[] = {"a", "", "bc", nullptr};
   String s("old");
   s.assign_cstr_array(texts);
-  EXPECT_EQ(str(s), "abc");
+  EXPECT_EQ(bytes_of(s), "abc");
   s.append_cstr_array(texts);
-  EXPECT_EQ(str(s), "abcabc");
+  EXPECT_EQ(bytes_of(s), "abcabc");
   EXPECT_GE(s.capacity, 6 + 1024);
   s.prepend_cstr_array(texts);
-  EXPECT_EQ(str(s), "abcabcabc");
+  EXPECT_EQ(bytes_of(s), "abcabcabc");
   const char16_t* wtexts[] = {u"x", u"yz", nullptr};
   String w;
   w.assign_wstr_array(wtexts);
   w.prepend_wstr_array(wtexts);
-  EXPECT_EQ(wstr(w), u"xyzxyz");
+  EXPECT_EQ(wide_of(w), u"xyzxyz");
 
   String a("1");
   EXPECT_TRUE(a.append_concat_cstr("2", "3"));
   EXPECT_TRUE(a.append_concat_string_cstr(String("4"), ""));
   EXPECT_TRUE(a.append_concat_cstr_string("5", String("6")));
   EXPECT_FALSE(a.append_concat_strings(String(), String()));
-  EXPECT_EQ(str(a), "123456");
+  EXPECT_EQ(bytes_of(a), "123456");
   String aw;
   aw.append_concat_wstr(u"a", u"b");
-  aw.append_concat_wstr_string(u"c", wide(u"d"));
+  aw.append_concat_wstr_string(u"c", wide_string(u"d"));
   String odd("x");  // one byte: no whole character, counts as empty
   aw.append_concat_string_wstr(odd, u"e");
-  EXPECT_EQ(wstr(aw), u"abcde");
+  EXPECT_EQ(wide_of(aw), u"abcde");
 }
 
 TEST(StringBuildAppend, LinesNumbersAndNewlines) {
@@ -329,16 +320,16 @@ TEST(StringBuildAppend, LinesNumbersAndNewlines) {
   s.append_line("bc", INT_MAX);
   s.append_line("zz", -3);
   s.append_line_string(String("d"));
-  EXPECT_EQ(str(s), "abc\r\n\r\nd\r\n");
+  EXPECT_EQ(bytes_of(s), "abc\r\n\r\nd\r\n");
   s.append_line(s.data, 1);  // own content
-  EXPECT_EQ(str(s), "abc\r\n\r\nd\r\na\r\n");
+  EXPECT_EQ(bytes_of(s), "abc\r\n\r\nd\r\na\r\n");
 
   String w;
   w.assign_bytes("abc", 3);  // odd length: the line starts at character 1
   w.append_line_wide(u"xy", INT_MAX);
   EXPECT_EQ(w.length, 2 + 4 + 4);
   EXPECT_EQ(std::u16string(w.w_str() + 1, 4), u"xy\r\n");
-  w.append_line_string_wide(wide(u"q"));
+  w.append_line_string_wide(wide_string(u"q"));
   EXPECT_EQ(std::u16string(w.w_str() + 5, 3), u"q\r\n");
 
   String n;
@@ -347,10 +338,10 @@ TEST(StringBuildAppend, LinesNumbersAndNewlines) {
   n.append_int64(INT64_MIN);
   n.append_char(' ');
   n.append_int(0);
-  EXPECT_EQ(str(n), "-42 -9223372036854775808 0");
+  EXPECT_EQ(bytes_of(n), "-42 -9223372036854775808 0");
   String nw;
   nw.append_int_wide(2026);
-  EXPECT_EQ(wstr(nw), u"2026");
+  EXPECT_EQ(wide_of(nw), u"2026");
   String b;
   char* p = b.append_int32_bytes(0x01020304);
   EXPECT_EQ(p, b.data);
@@ -360,39 +351,39 @@ TEST(StringBuildAppend, LinesNumbersAndNewlines) {
   EXPECT_FALSE(t.append_after_newline("", INT_MAX));
   EXPECT_TRUE(t.append_after_newline("x", INT_MAX));
   EXPECT_TRUE(t.append_after_newline("y", INT_MAX));
-  EXPECT_EQ(str(t), "x\r\ny");
+  EXPECT_EQ(bytes_of(t), "x\r\ny");
   String tw;
   tw.append_after_newline_wide(u"x", INT_MAX);
   tw.append_after_newline_wide(u"y", INT_MAX);
-  EXPECT_EQ(wstr(tw), u"x\r\ny");
+  EXPECT_EQ(wide_of(tw), u"x\r\ny");
 }
 
 TEST(StringBuildInsert, Inserts) {
   String s("ad");
   EXPECT_TRUE(s.insert_fill('-', 2, 1));
-  EXPECT_EQ(str(s), "a--d");
+  EXPECT_EQ(bytes_of(s), "a--d");
   EXPECT_FALSE(s.insert_fill('-', 2, 9));
   EXPECT_TRUE(s.insert_string(String("bcXX"), 1, 2));
-  EXPECT_EQ(str(s), "abc--d");
+  EXPECT_EQ(bytes_of(s), "abc--d");
   EXPECT_TRUE(s.insert_string(s, 0));
-  EXPECT_EQ(str(s), "abc--dabc--d");
+  EXPECT_EQ(bytes_of(s), "abc--dabc--d");
   EXPECT_EQ(s.insert_space(s.length + 1, 1), nullptr);
 
-  String w = wide(u"ad");
+  String w = wide_string(u"ad");
   EXPECT_TRUE(w.insert_wide(u"bc", 1));
   EXPECT_TRUE(w.insert_wide_n(u"xyz", 0, 2));
   EXPECT_TRUE(w.insert_wchar(u'!', 6));
-  EXPECT_EQ(wstr(w), u"xyabcd!");
+  EXPECT_EQ(wide_of(w), u"xyabcd!");
 }
 
 TEST(StringBuildConcat, ConstructorsReturnNewStrings) {
   String a("ab");
-  EXPECT_EQ(str(a.concat_string(String("cd"))), "abcd");
-  EXPECT_EQ(str(a.concat_char('!')), "ab!");
-  EXPECT_EQ(str(a.concat_cstr(nullptr)), "ab");
-  EXPECT_EQ(str(String::init_char_concat('<', a)), "<ab");
-  EXPECT_EQ(str(String::init_concat_cstr_string("x", a)), "xab");
-  EXPECT_EQ(str(a), "ab");
+  EXPECT_EQ(bytes_of(a.concat_string(String("cd"))), "abcd");
+  EXPECT_EQ(bytes_of(a.concat_char('!')), "ab!");
+  EXPECT_EQ(bytes_of(a.concat_cstr(nullptr)), "ab");
+  EXPECT_EQ(bytes_of(String::init_char_concat('<', a)), "<ab");
+  EXPECT_EQ(bytes_of(String::init_concat_cstr_string("x", a)), "xab");
+  EXPECT_EQ(bytes_of(a), "ab");
 }
 
 TEST(StringBuildEnsure, EnsureOperations) {
@@ -435,13 +426,13 @@ TEST(StringBuildEnsure, EnsureOperations) {
       case 8: r = s.enclose_text("**"); break;
     }
     EXPECT_EQ(r, k.changed) << k.start << " op " << k.op;
-    EXPECT_EQ(str(s), k.result) << k.start << " op " << k.op;
+    EXPECT_EQ(bytes_of(s), k.result) << k.start << " op " << k.op;
   }
   // The maximum limits the compared part of the suffix: "xt" of ".txt".
   String m("file.ext");
   EXPECT_FALSE(m.ensure_suffix(".txt", 2));
 
-  String w = wide(u"path");
+  String w = wide_string(u"path");
   EXPECT_TRUE(w.ensure_last_wchar(u'\\'));
   EXPECT_FALSE(w.ensure_last_wchar(u'\\'));
   EXPECT_TRUE(w.ensure_first_wchar(u'\\'));
@@ -451,7 +442,7 @@ TEST(StringBuildEnsure, EnsureOperations) {
   EXPECT_TRUE(w.ensure_trailing_crlf_wide());
   EXPECT_FALSE(w.ensure_trailing_crlf_wide());
   EXPECT_TRUE(w.enclose_text_wide(u"|"));
-  EXPECT_EQ(wstr(w), u"|\\path\\.D\r\n|");
+  EXPECT_EQ(wide_of(w), u"|\\path\\.D\r\n|");
   String empty;
   EXPECT_FALSE(empty.ensure_trailing_crlf_wide());
 }

@@ -3,21 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_find_flags.h"
+#include "core/tw_string.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
-String wide(const std::u16string& s) {
-  String w;
-  w.assign_bytes(s.data(), static_cast<int>(s.size() * 2));
-  return w;
-}
-
-std::u16string wstr(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
@@ -35,12 +25,12 @@ struct EditCase {
 void run(const EditCase& k) {
   String s(k.text);
   EXPECT_EQ(k.op8(s), k.result) << k.name << " on " << k.text;
-  EXPECT_EQ(str(s), k.after) << k.name << " on " << k.text;
+  EXPECT_EQ(bytes_of(s), k.after) << k.name << " on " << k.text;
   EXPECT_EQ(s.check_integrity(), 0);
   if (k.op16) {
-    String w = wide(u16(k.text));
+    String w = wide_string(u16(k.text));
     EXPECT_EQ(k.op16(w), k.result) << k.name << " (wide) on " << k.text;
-    EXPECT_EQ(wstr(w), u16(k.after)) << k.name << " (wide) on " << k.text;
+    EXPECT_EQ(wide_of(w), u16(k.after)) << k.name << " (wide) on " << k.text;
     EXPECT_EQ(w.check_integrity(), 0);
   }
 }
@@ -69,15 +59,15 @@ TEST(StringEditCut, CuttingTable) {
   };
   for (const EditCase& k : cases) run(k);
 
-  String w = wide(u"a.b.c");
+  String w = wide_string(u"a.b.c");
   EXPECT_EQ(w.cut_before_last_wchar(u'.'), 3);
-  EXPECT_EQ(wstr(w), u".c");
-  String t = wide(u"abcd");
+  EXPECT_EQ(wide_of(w), u".c");
+  String t = wide_string(u"abcd");
   EXPECT_FALSE(t.truncate_wide(4));
   EXPECT_FALSE(t.truncate_wide(INT_MAX));
   EXPECT_FALSE(t.truncate_wide(-1));
   EXPECT_TRUE(t.truncate_wide(2));
-  EXPECT_EQ(wstr(t), u"ab");
+  EXPECT_EQ(wide_of(t), u"ab");
 }
 
 TEST(StringEditRemove, RemovingTable) {
@@ -148,10 +138,10 @@ TEST(StringEditRemove, RemovingTable) {
   };
   for (const EditCase& k : cases) run(k);
 
-  String w = wide(u"x\x00E9-\x00C9y");
+  String w = wide_string(u"x\x00E9-\x00C9y");
   EXPECT_EQ(w.keep_letters_wide(), 1);  // UTF-16 letters go beyond ASCII
-  EXPECT_EQ(wstr(w), u"x\x00E9\x00C9y");
-  String f = wide(u" \tx");
+  EXPECT_EQ(wide_of(w), u"x\x00E9\x00C9y");
+  String f = wide_string(u" \tx");
   EXPECT_TRUE(f.remove_first_wchar_if_in(u" \t"));
   EXPECT_TRUE(f.remove_first_wchar_if_in(u" \t"));
   EXPECT_FALSE(f.remove_first_wchar_if_in(u" \t"));
@@ -162,12 +152,12 @@ TEST(StringEditRemove, RemovingTable) {
   String self("abc");
   EXPECT_TRUE(self.remove_prefix_string_nocase(self));
   EXPECT_EQ(self.length, 0);
-  EXPECT_EQ(str(p), "World");
-  String pw = wide(u"Hello World");
-  EXPECT_FALSE(pw.remove_prefix_string_wide(wide(u"HELLO ")));
-  EXPECT_TRUE(pw.remove_prefix_string_wide_nocase(wide(u"HELLO ")));
-  EXPECT_TRUE(pw.remove_prefix_string_wide(wide(u"Wo")));
-  EXPECT_EQ(wstr(pw), u"rld");
+  EXPECT_EQ(bytes_of(p), "World");
+  String pw = wide_string(u"Hello World");
+  EXPECT_FALSE(pw.remove_prefix_string_wide(wide_string(u"HELLO ")));
+  EXPECT_TRUE(pw.remove_prefix_string_wide_nocase(wide_string(u"HELLO ")));
+  EXPECT_TRUE(pw.remove_prefix_string_wide(wide_string(u"Wo")));
+  EXPECT_EQ(wide_of(pw), u"rld");
 }
 
 TEST(StringEditRemove, RemoveLineAt) {
@@ -190,12 +180,12 @@ TEST(StringEditRemove, RemoveLineAt) {
     int pos = k.position;
     EXPECT_EQ(s.remove_line_at(&pos), k.ok) << k.text << " " << k.position;
     EXPECT_EQ(pos, k.line_start) << k.text << " " << k.position;
-    EXPECT_EQ(str(s), k.after) << k.text << " " << k.position;
-    String w = wide(u16(k.text));
+    EXPECT_EQ(bytes_of(s), k.after) << k.text << " " << k.position;
+    String w = wide_string(u16(k.text));
     pos = k.position;
     EXPECT_EQ(w.remove_line_at_wide(&pos), k.ok);
     EXPECT_EQ(pos, k.line_start);
-    EXPECT_EQ(wstr(w), u16(k.after));
+    EXPECT_EQ(wide_of(w), u16(k.after));
   }
 }
 
@@ -225,12 +215,12 @@ TEST(StringEditRemove, RemoveCharsWalks) {
   for (const Case& k : cases) {
     String s(k.text);
     EXPECT_EQ(s.remove_chars(k.set, k.start, k.flags), k.removed) << k.text << " " << k.flags;
-    EXPECT_EQ(str(s), k.after) << k.text << " " << k.flags;
-    String w = wide(u16(k.text));
+    EXPECT_EQ(bytes_of(s), k.after) << k.text << " " << k.flags;
+    String w = wide_string(u16(k.text));
     std::u16string set = k.set ? u16(k.set) : u"";
     EXPECT_EQ(w.remove_chars_wide(k.set ? set.c_str() : nullptr, k.start, k.flags), k.removed)
         << "wide " << k.text << " " << k.flags;
-    EXPECT_EQ(wstr(w), u16(k.after)) << "wide " << k.text;
+    EXPECT_EQ(wide_of(w), u16(k.after)) << "wide " << k.text;
   }
 }
 
@@ -328,9 +318,9 @@ TEST(StringEditReplace, ReplacingInPlace) {
       {u"x\r\n\r\n", false, u"x\r\n\r\n"},
   };
   for (const Blank& k : blanks) {
-    String w = wide(k.text);
+    String w = wide_string(k.text);
     EXPECT_EQ(w.ensure_blank_line_wide(), k.appended);
-    EXPECT_EQ(wstr(w), k.after);
+    EXPECT_EQ(wide_of(w), k.after);
   }
 }
 
@@ -353,33 +343,33 @@ TEST(StringEditPad, PaddingAndDisplayWidth) {
   for (const Case& k : cases) {
     String s(k.text);
     EXPECT_EQ(s.pad(k.width, k.fill, k.flags), k.padded) << k.text << " " << k.width;
-    EXPECT_EQ(str(s), k.after) << k.text << " " << k.width;
-    String w = wide(u16(k.text));
+    EXPECT_EQ(bytes_of(s), k.after) << k.text << " " << k.width;
+    String w = wide_string(u16(k.text));
     EXPECT_EQ(w.pad_wide(k.width, static_cast<char16_t>(k.fill), k.flags), k.padded);
-    EXPECT_EQ(wstr(w), u16(k.after));
+    EXPECT_EQ(wide_of(w), u16(k.after));
   }
 
   const std::u16string accented = u"e\x0301xy";
-  String d = wide(accented);
+  String d = wide_string(accented);
   EXPECT_EQ(d.display_length_wide(), 3);
   EXPECT_TRUE(d.truncate_display_wide(2));
-  EXPECT_EQ(wstr(d), u"e\x0301x");
+  EXPECT_EQ(wide_of(d), u"e\x0301x");
   EXPECT_FALSE(d.truncate_display_wide(2));
-  String e = wide(u"a\x0301\x0302");
+  String e = wide_string(u"a\x0301\x0302");
   EXPECT_FALSE(e.truncate_display_wide(1));  // marks after the last base stay
 
   // Width without combining marks: the accented text is 3 wide, so one more
   // character reaches 4.
-  String p = wide(accented);
+  String p = wide_string(accented);
   EXPECT_TRUE(p.pad_wide(4, u'.', String::kPadDisplayWidth));
-  EXPECT_EQ(wstr(p), u"e\x0301xy.");
-  String q = wide(accented);
+  EXPECT_EQ(wide_of(p), u"e\x0301xy.");
+  String q = wide_string(accented);
   EXPECT_TRUE(q.pad_wide(5, u'.', 0));
-  EXPECT_EQ(wstr(q), u"e\x0301xy.");
+  EXPECT_EQ(wide_of(q), u"e\x0301xy.");
   // A text that was cut gets no padding.
-  String c = wide(accented);
+  String c = wide_string(accented);
   EXPECT_FALSE(c.pad_wide(2, u'.', String::kPadDisplayWidth | String::kPadCut));
-  EXPECT_EQ(wstr(c), u"e\x0301x");
+  EXPECT_EQ(wide_of(c), u"e\x0301x");
 }
 
 }  // namespace

@@ -4,25 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_find_flags.h"
+#include "core/tw_pattern.h"
+#include "core/tw_string.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-String wide(const std::string& s) {
-  String w;
-  w.assign_bytes_wide(u16(s).c_str());
-  return w;
-}
-
-std::string narrow(const String& w) {
-  std::string out;
-  for (int i = 0; i < w.length_wide(); ++i) out.push_back(static_cast<char>(w.wdata()[i]));
-  return out;
-}
 
 struct FindCase {
   const char* text;
@@ -138,12 +125,12 @@ TEST(PatternFinder, WildcardPortionsAndSplit) {
     WildcardA_Occurrence list;
     wildcard_pattern_split(&list, k.pattern, INT_MAX);
     ASSERT_EQ(list.count, static_cast<int>(k.portions.size())) << k.pattern;
-    for (int i = 0; i < list.count; ++i) EXPECT_EQ(str(list.at(i)->text), k.portions[i]) << k.pattern;
+    for (int i = 0; i < list.count; ++i) EXPECT_EQ(bytes_of(list.at(i)->text), k.portions[i]) << k.pattern;
     WildcardA_Occurrence wlist;
     std::u16string p = u16(k.pattern);
     wildcard_pattern_split_wide(&wlist, p.c_str(), INT_MAX);
     ASSERT_EQ(wlist.count, static_cast<int>(k.portions.size())) << k.pattern;
-    for (int i = 0; i < wlist.count; ++i) EXPECT_EQ(narrow(wlist.at(i)->text), k.portions[i]);
+    for (int i = 0; i < wlist.count; ++i) EXPECT_EQ(narrow_of(wlist.at(i)->text), k.portions[i]);
   }
 
   WildcardA_Occurrence wo;
@@ -167,14 +154,14 @@ TEST(PatternComparators, QMarkAndLineBreaks) {
 
   String d;
   qmark_substitute(&d, "<?>", "a?c", "abc", INT_MAX);
-  EXPECT_EQ(str(d), "<b>");
+  EXPECT_EQ(bytes_of(d), "<b>");
   qmark_substitute(&d, "??", "x?", "xy", INT_MAX);  // the pattern has one '?' only
-  EXPECT_EQ(str(d), "y?");
+  EXPECT_EQ(bytes_of(d), "y?");
   d = "ab";
   qmark_substitute(&d, "[?]", "a?", nullptr, INT_MAX);  // matched text: d itself
-  EXPECT_EQ(str(d), "[b]");
+  EXPECT_EQ(bytes_of(d), "[b]");
   qmark_substitute(&d, "x?yz", "?", "q", 2);
-  EXPECT_EQ(str(d), "xq");
+  EXPECT_EQ(bytes_of(d), "xq");
   qmark_substitute(nullptr, "x", "x", "x", 1);
   String w;
   qmark_substitute_wide(&w, u"<?>", u"a?c",
@@ -192,7 +179,7 @@ TEST(StringFind, EntriesCountAndContainment) {
   EXPECT_EQ(s.find("onex", 0, 0, 3), 0);
   EXPECT_EQ(s.find_n("twox", 3, 0), 4);
   EXPECT_EQ(String().find("a"), -1);
-  String w = wide("one two");
+  String w = wide_ascii("one two");
   EXPECT_EQ(w.find_wide(u"TWO", 0, kFindNoCase), 4);
   EXPECT_EQ(w.find_n_wide(u"two!", 3, 5), -1);
 
@@ -270,14 +257,14 @@ TEST(ReplaceAll, TableOverBothEngines) {
     String s(k.text);
     EXPECT_EQ(s.replace_all(k.find, k.replacement, k.flags, k.start, k.maximum, k.skip), k.result)
         << k.text << " / " << k.find << " -> " << k.replacement;
-    EXPECT_EQ(str(s), k.after) << k.text << " / " << k.find << " -> " << k.replacement;
+    EXPECT_EQ(bytes_of(s), k.after) << k.text << " / " << k.find << " -> " << k.replacement;
     EXPECT_EQ(s.check_integrity(), 0);
 
-    String w = wide(k.text);
+    String w = wide_ascii(k.text);
     std::u16string f = u16(k.find), r = u16(k.replacement);
     EXPECT_EQ(w.replace_all_wide(f.c_str(), r.c_str(), k.flags, k.start, k.maximum, k.skip), k.result)
         << "wide " << k.text << " / " << k.find << " -> " << k.replacement;
-    EXPECT_EQ(narrow(w), k.after) << "wide " << k.text << " / " << k.find;
+    EXPECT_EQ(narrow_of(w), k.after) << "wide " << k.text << " / " << k.find;
     EXPECT_EQ(w.check_integrity(), 0);
   }
 }
@@ -285,19 +272,19 @@ TEST(ReplaceAll, TableOverBothEngines) {
 TEST(ReplaceAll, EntryPointsAndLastPosition) {
   String s("a--b--c");
   EXPECT_EQ(s.replace_all_char("--", '+'), 2);
-  EXPECT_EQ(str(s), "a+b+c");
+  EXPECT_EQ(bytes_of(s), "a+b+c");
   EXPECT_EQ(s.replace_all_string("+", String("<->")), 2);
-  EXPECT_EQ(str(s), "a<->b<->c");
+  EXPECT_EQ(bytes_of(s), "a<->b<->c");
   EXPECT_EQ(s.replace_all_n("<->", 3, "\0", 1), 2);  // counted: a zero byte
   EXPECT_EQ(s.length, 5);
   EXPECT_EQ(s.replace_all_n(std::string("\0", 1).c_str(), 1, "", 0), 2);
-  EXPECT_EQ(str(s), "abc");
+  EXPECT_EQ(bytes_of(s), "abc");
 
-  String w = wide("x.y.z");
-  EXPECT_EQ(w.replace_all_wide_string(u".", wide("::")), 2);
-  EXPECT_EQ(narrow(w), "x::y::z");
+  String w = wide_ascii("x.y.z");
+  EXPECT_EQ(w.replace_all_wide_string(u".", wide_ascii("::")), 2);
+  EXPECT_EQ(narrow_of(w), "x::y::z");
   EXPECT_EQ(w.replace_all_wide_n(u"::", 2, u"-", 1, 0, 0, INT_MAX, 0), 2);
-  EXPECT_EQ(narrow(w), "x-y-z");
+  EXPECT_EQ(narrow_of(w), "x-y-z");
 
   // The last position follows where each replacement is written.
   ReplaceRequest r;
@@ -305,14 +292,14 @@ TEST(ReplaceAll, EntryPointsAndLastPosition) {
   r.replacement = "xyz";
   String t("-a-a");
   EXPECT_EQ(replace_all_run(t, r), 2);
-  EXPECT_EQ(str(t), "-xyz-xyz");
+  EXPECT_EQ(bytes_of(t), "-xyz-xyz");
   EXPECT_EQ(r.last_position, 1);  // the backward walk writes the first one last
   ReplaceRequest q;
   q.find = "ab";
   q.replacement = "x";
   String u("ab-ab");
   EXPECT_EQ(replace_all_run(u, q), 2);
-  EXPECT_EQ(str(u), "x-x");
+  EXPECT_EQ(bytes_of(u), "x-x");
   EXPECT_EQ(q.last_position, 2);
 }
 
@@ -362,18 +349,18 @@ TEST(ReplaceAll, CallbackDeclinesAndStops) {
     r.callback_data = reinterpret_cast<intptr_t>(&seen);
     String s(k.text);
     EXPECT_EQ(replace_all_run(s, r), k.result) << k.text << " -> " << k.replacement;
-    EXPECT_EQ(str(s), k.after) << k.text << " -> " << k.replacement;
+    EXPECT_EQ(bytes_of(s), k.after) << k.text << " -> " << k.replacement;
   }
 }
 
 TEST(ReplaceAll, TextWithWideChar) {
-  String w = wide("a\"\"b\"\"");
+  String w = wide_ascii("a\"\"b\"\"");
   EXPECT_EQ(w.replace_text_with_wchar_wide(u"\"\"", u'"'), 2);
-  EXPECT_EQ(narrow(w), "a\"b\"");
-  String v = wide("aaa");
+  EXPECT_EQ(narrow_of(w), "a\"b\"");
+  String v = wide_ascii("aaa");
   EXPECT_EQ(v.replace_text_with_wchar_wide(u"a", u'a'), 3);  // goes on after the inserted one
   EXPECT_EQ(v.replace_text_with_wchar_wide(u"A", u'b', kFindNoCase), 3);
-  EXPECT_EQ(narrow(v), "bbb");
+  EXPECT_EQ(narrow_of(v), "bbb");
   String empty;
   EXPECT_EQ(empty.replace_text_with_wchar_wide(u"a", u'b'), 0);
   EXPECT_EQ(v.replace_text_with_wchar_wide(u"", u'b'), 0);

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/tests/test_support.h"
 #include "core/tw_string.h"
 
 namespace {
-
-String wide(const char16_t* text) {
-  String s;
-  s.assign_wide(text);
-  return s;
-}
 
 TEST(StringScanIndex, RunsStopAtTheContentEnd) {
   String s("aaab");
@@ -18,7 +13,7 @@ TEST(StringScanIndex, RunsStopAtTheContentEnd) {
   int end = 4;
   EXPECT_EQ(s.count_run_at(end, 0), 0);  // past the content nothing runs
   EXPECT_EQ(end, 4);
-  String w = wide(u"\u00e9\u00e9x");
+  String w = wide_string(u"\u00e9\u00e9x");
   int k = 0;
   EXPECT_EQ(w.count_run_at_wide(k, u'\u00e9'), 2);
   EXPECT_EQ(k, 2);

@@ -2,15 +2,11 @@
 
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_find_flags.h"
+#include "core/tw_string.h"
 
 namespace {
-
-String wide(const char16_t* text) {
-  String s;
-  s.assign_bytes_wide(text);
-  return s;
-}
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -54,7 +50,7 @@ TEST(StringSearchChar, ForwardAndReverseWithFlags) {
   // High bytes compare as bytes; case folding is ASCII only.
   String h("caf\xC3\xA9");
   EXPECT_EQ(h.find_char('\xA9', 0, kCharFindNoCase), 4);
-  EXPECT_EQ(wide(u"\x00E9x").find_wchar(u'\x00C9', 0, kCharFindNoCase), 0);
+  EXPECT_EQ(wide_string(u"\x00E9x").find_wchar(u'\x00C9', 0, kCharFindNoCase), 0);
 }
 
 TEST(StringSearchSet, SetsAndZeroBytes) {
@@ -97,7 +93,7 @@ TEST(StringSearchSet, SetsAndZeroBytes) {
   EXPECT_EQ(w.count_wchars_in_set(u"abcd"), 4);
   EXPECT_EQ(w.leading_run_in_set_wide(u"ab"), 2);
   EXPECT_EQ(w.find_first_of_flags_wide(nullptr, 0, kFirstOfZeroHits), 2);
-  EXPECT_EQ(wide(u"a b").find_whitespace_wide(), 1);
+  EXPECT_EQ(wide_string(u"a b").find_whitespace_wide(), 1);
 }
 
 TEST(StringSearchPredicates, MatchingNumbersAndSpans) {
@@ -108,7 +104,7 @@ TEST(StringSearchPredicates, MatchingNumbersAndSpans) {
   EXPECT_EQ(s.find_last_matching(INT_MAX, is_digit), 5);
   EXPECT_EQ(s.find_last_not_matching(5, is_digit), 4);
   EXPECT_EQ(s.find_first_matching(7, is_digit), -1);
-  String w = wide(u"ab12");
+  String w = wide_string(u"ab12");
   EXPECT_EQ(w.find_first_matching_wide(-4, is_digit), 2);
   EXPECT_EQ(w.find_last_not_matching_wide(9, is_digit), 1);
   EXPECT_EQ(w.find_first_not_matching_wide(2, is_digit), -1);
@@ -118,10 +114,10 @@ TEST(StringSearchPredicates, MatchingNumbersAndSpans) {
   EXPECT_EQ(String("x=.5").find_int(), 3);
   EXPECT_EQ(String("x=.").find_int(), -1);
   EXPECT_EQ(String("x+1").find_int(-1), 1);
-  EXPECT_EQ(wide(u"v .5").find_number_wide(), 2);
+  EXPECT_EQ(wide_string(u"v .5").find_number_wide(), 2);
 
   int pos = 0, run = -1;
-  String d = wide(u"ab123c45");
+  String d = wide_string(u"ab123c45");
   EXPECT_TRUE(d.find_digit_run_wide(&pos, &run));
   EXPECT_EQ(pos, 2);
   EXPECT_EQ(run, 3);
@@ -141,7 +137,7 @@ TEST(StringSearchPredicates, MatchingNumbersAndSpans) {
   EXPECT_EQ(pos, 3);
   EXPECT_EQ(ws.skip_whitespace_at(&pos), 0);
   pos = 1;
-  EXPECT_EQ(wide(u"a \tb").skip_whitespace_at_wide(&pos), 2);
+  EXPECT_EQ(wide_string(u"a \tb").skip_whitespace_at_wide(&pos), 2);
 
   String sp("  ab  ");
   EXPECT_EQ(sp.span_length(0, is_space, 0), 2);
@@ -171,8 +167,8 @@ TEST(StringSearchText, ReverseTextSearch) {
     EXPECT_EQ(String(k.text).find_text_reverse(k.find, k.start, k.exact), k.result)
         << k.text << " " << (k.find ? k.find : "null") << " " << k.start;
   }
-  EXPECT_EQ(wide(u"\x00E9t\x00E9").find_text_reverse_wide(u"\x00C9", INT_MAX, false), 2);
-  EXPECT_EQ(wide(u"\x00E9t\x00E9").find_text_reverse_wide(u"\x00C9", INT_MAX, true), -1);
+  EXPECT_EQ(wide_string(u"\x00E9t\x00E9").find_text_reverse_wide(u"\x00C9", INT_MAX, false), 2);
+  EXPECT_EQ(wide_string(u"\x00E9t\x00E9").find_text_reverse_wide(u"\x00C9", INT_MAX, true), -1);
 }
 
 TEST(StringSearchLines, NextLineLineStartAndBreaks) {
@@ -197,7 +193,7 @@ TEST(StringSearchLines, NextLineLineStartAndBreaks) {
   for (const Case& k : next) {
     EXPECT_EQ(String(k.text).find_next_line(k.start, k.flags), k.result) << k.text << " " << k.flags;
     std::string t(k.text);
-    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).find_next_line_wide(k.start, k.flags), k.result)
+    EXPECT_EQ(wide_string(std::u16string(t.begin(), t.end()).c_str()).find_next_line_wide(k.start, k.flags), k.result)
         << k.text;
   }
   // Big-endian UTF-16: a break stored as the bytes 00 0A.
@@ -226,7 +222,8 @@ TEST(StringSearchLines, NextLineLineStartAndBreaks) {
   for (const Start& k : starts) {
     EXPECT_EQ(String(k.text).find_line_start(k.position, k.flags), k.result) << k.text << " " << k.position;
     std::string t(k.text);
-    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).find_line_start_wide(k.position, k.flags), k.result);
+    EXPECT_EQ(wide_string(std::u16string(t.begin(), t.end()).c_str()).find_line_start_wide(k.position, k.flags),
+              k.result);
   }
   EXPECT_EQ(String(std::string("a\0b", 3).data(), 3).find_line_start(3), 2);
 
@@ -259,7 +256,7 @@ TEST(StringSearchWords, NextPreviousAndBounds) {
     EXPECT_EQ(pos, k.result) << k.text << " " << k.flags;
     std::string t(k.text);
     pos = k.position;
-    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).next_word_wide(&pos, k.flags), k.ok);
+    EXPECT_EQ(wide_string(std::u16string(t.begin(), t.end()).c_str()).next_word_wide(&pos, k.flags), k.ok);
     EXPECT_EQ(pos, k.result);
   }
   Case previous[] = {
@@ -273,7 +270,7 @@ TEST(StringSearchWords, NextPreviousAndBounds) {
     EXPECT_EQ(pos, k.result) << k.text << " " << k.position;
     std::string t(k.text);
     pos = k.position;
-    EXPECT_EQ(wide(std::u16string(t.begin(), t.end()).c_str()).previous_word_wide(&pos, k.flags), k.ok);
+    EXPECT_EQ(wide_string(std::u16string(t.begin(), t.end()).c_str()).previous_word_wide(&pos, k.flags), k.ok);
     EXPECT_EQ(pos, k.result);
   }
 
@@ -294,7 +291,7 @@ TEST(StringSearchWords, NextPreviousAndBounds) {
   EXPECT_FALSE(s.word_bounds_at(-1, &a, &e));
   EXPECT_EQ(a, -1);
   EXPECT_EQ(e, -1);
-  EXPECT_TRUE(wide(u"ab c").word_bounds_at_wide(0, &a, &e));
+  EXPECT_TRUE(wide_string(u"ab c").word_bounds_at_wide(0, &a, &e));
   EXPECT_EQ(e, 2);
 }
 
@@ -310,7 +307,7 @@ TEST(StringSearchCount, CountsAndContainment) {
     EXPECT_EQ(String(k.text).count_lines(), k.lines) << k.text;
     EXPECT_EQ(String(k.text).count_trailing_newlines(), k.trailing) << k.text;
     std::string t(k.text);
-    String w = wide(std::u16string(t.begin(), t.end()).c_str());
+    String w = wide_string(std::u16string(t.begin(), t.end()).c_str());
     EXPECT_EQ(w.count_lines_wide(), k.lines) << k.text;
     EXPECT_EQ(w.count_trailing_newlines_wide(), k.trailing) << k.text;
   }
@@ -325,7 +322,7 @@ TEST(StringSearchCount, CountsAndContainment) {
   longest = -1;
   EXPECT_EQ(String().count_sentences(&longest, nullptr), 0);
   EXPECT_EQ(longest, -1);
-  EXPECT_EQ(wide(u"Yes it is.").count_sentences_wide(), 1);
+  EXPECT_EQ(wide_string(u"Yes it is.").count_sentences_wide(), 1);
 
   String h("ab\xC3\xA9z");
   EXPECT_TRUE(h.has_high_bytes());
@@ -338,11 +335,11 @@ TEST(StringSearchCount, CountsAndContainment) {
   EXPECT_EQ(String("zz.").count_trailing_byte('.'), 1);
   EXPECT_EQ(String("a..").count_trailing_byte('.'), 2);
 
-  String w = wide(
+  String w = wide_string(
       u"Gr\x00FC\x00DF"
       u"e");
   EXPECT_FALSE(w.is_ascii_wide());
-  EXPECT_TRUE(wide(u"plain").is_ascii_wide());
+  EXPECT_TRUE(wide_string(u"plain").is_ascii_wide());
   EXPECT_EQ(w.count_non_ascii_wide(), 2);
   EXPECT_EQ(w.count_wchar(u'e'), 1);
   EXPECT_TRUE(w.contains_wchar(u'\x00DF'));

@@ -3,31 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_collection.h"
+#include "core/tw_find_flags.h"
+#include "core/tw_list.h"
+#include "core/tw_split.h"
+#include "core/tw_string.h"
+#include "core/tw_string_builder.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-String wide(const std::string& s) {
-  String w;
-  w.assign_bytes_wide(u16(s).c_str());
-  return w;
-}
-
-std::string narrow(const String& w) {
-  std::string out;
-  for (int i = 0; i < w.length_wide(); ++i) out.push_back(static_cast<char>(w.wdata()[i]));
-  return out;
-}
 
 std::vector<std::string> fields(const Collection<String>& list, bool is_wide = false) {
   std::vector<std::string> out;
   CollectionPosition pos;
   list.begin(pos);
-  for (String* s = list.next(pos); s; s = list.next(pos)) out.push_back(is_wide ? narrow(*s) : str(*s));
+  for (String* s = list.next(pos); s; s = list.next(pos)) out.push_back(is_wide ? narrow_of(*s) : bytes_of(*s));
   return out;
 }
 
@@ -78,7 +68,7 @@ TEST(StringSplit, FieldSplitterTable) {
     List<String> out;
     EXPECT_EQ(s.split(out, k.set, k.flags), static_cast<int>(k.fields.size())) << k.text;
     EXPECT_EQ(fields(out), k.fields) << k.text << " flags " << std::hex << k.flags;
-    EXPECT_EQ(str(s), k.text);  // the content is not changed
+    EXPECT_EQ(bytes_of(s), k.text);  // the content is not changed
 
     String w;
     std::u16string t = u16(k.text);
@@ -146,14 +136,14 @@ TEST(StringJoin, ListJoinTable) {
     List<String> list = list_of(k.list);
     String target(k.start);
     string_list_join(list, target, k.separator, k.flags);
-    EXPECT_EQ(str(target), k.result) << k.result;
+    EXPECT_EQ(bytes_of(target), k.result) << k.result;
     EXPECT_EQ(target.check_integrity(), 0);
 
     List<String> wlist;
-    for (const char* t : k.list) wlist.add(wide(t));
-    String wtarget = wide(k.start);
+    for (const char* t : k.list) wlist.add(wide_ascii(t));
+    String wtarget = wide_ascii(k.start);
     string_list_join_wide(wlist, wtarget, u16(k.separator).c_str(), k.flags);
-    EXPECT_EQ(narrow(wtarget), k.result) << "wide " << k.result;
+    EXPECT_EQ(narrow_of(wtarget), k.result) << "wide " << k.result;
   }
   List<String> list = list_of({"ab", "", "cde"});
   EXPECT_EQ(string_list_total_length(list), 5);
@@ -161,25 +151,25 @@ TEST(StringJoin, ListJoinTable) {
   // The target may itself be one of the Strings.
   List<String> self = list_of({"x", "y"});
   string_list_join(self, *self.first(), "-", 0);
-  EXPECT_EQ(str(*self.first()), "xx-y-");
+  EXPECT_EQ(bytes_of(*self.first()), "xx-y-");
 }
 
 TEST(StringJoin, AssignJoined) {
   List<String> list = list_of({"a", "b"});
   String s("old");
   EXPECT_TRUE(s.assign_joined(list, ","));
-  EXPECT_EQ(str(s), "a,b,");
+  EXPECT_EQ(bytes_of(s), "a,b,");
   EXPECT_EQ(s.capacity, 6);
   EXPECT_TRUE(s.assign_joined_reverse(list, ", "));
-  EXPECT_EQ(str(s), "b, a, ");
+  EXPECT_EQ(bytes_of(s), "b, a, ");
   EXPECT_TRUE(s.assign_joined(list, nullptr));
-  EXPECT_EQ(str(s), "ab");
+  EXPECT_EQ(bytes_of(s), "ab");
   List<String> none;
   EXPECT_TRUE(s.assign_joined(none, ","));
   EXPECT_EQ(s.data, nullptr);
   List<String> own = list_of({"p", "q"});
   own.first()->assign_joined(own, "+");
-  EXPECT_EQ(str(*own.first()), "p+q+");
+  EXPECT_EQ(bytes_of(*own.first()), "p+q+");
 }
 
 TEST(StringBuilderTest, PiecesJoinOnce) {
@@ -196,7 +186,7 @@ TEST(StringBuilderTest, PiecesJoinOnce) {
   EXPECT_EQ(b.add_taken(piece), nullptr);  // empty: nothing added
   b.build_into(target);
   EXPECT_EQ(target.data, block);
-  EXPECT_EQ(str(target), "only piece");
+  EXPECT_EQ(bytes_of(target), "only piece");
   EXPECT_EQ(b.pieces.count, 0);
 
   EXPECT_EQ(b.add_bytes("x", 0), nullptr);

@@ -6,8 +6,9 @@
 #include <new>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_memory.h"
 #include "core/tw_memory_release.h"
+#include "core/tw_string.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <limits>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_compare.h"
+#include "core/tw_datetime.h"
+#include "core/tw_stream.h"
+#include "core/tw_string.h"
 #include "core/tw_var.h"
 
 namespace {
-
-std::string bytes(const String& s) { return std::string(s.c_str(), s.length); }
-std::u16string wide(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
 
 Var text_var(const char* t) {
   Var v;
@@ -29,7 +30,7 @@ TEST(Var, NewVarIsNull) {
   Var v;
   EXPECT_EQ(v.type, 0u);
   EXPECT_EQ(v.storage, 0u);
-  EXPECT_EQ(bytes(v.to_string()), "");
+  EXPECT_EQ(bytes_of(v.to_string()), "");
   EXPECT_TRUE(v.is_empty());
   EXPECT_EQ(v.when.day_number, 0);
   EXPECT_EQ(v.when.year, 0);
@@ -97,11 +98,11 @@ TEST(Var, SettersAndTextForms) {
     c.set(v);
     EXPECT_EQ(v.type, c.type);
     EXPECT_EQ(v.storage, c.storage) << c.type;
-    EXPECT_EQ(bytes(v.to_string()), c.text) << c.type;
+    EXPECT_EQ(bytes_of(v.to_string()), c.text) << c.type;
     String w;
     v.format_into_wide(&w);
     if (c.type == 18)
-      EXPECT_EQ(wide(w), u"caf\u00E9 \u4E2D");
+      EXPECT_EQ(wide_of(w), u"caf\u00E9 \u4E2D");
     else
       EXPECT_EQ(w.narrow_bytes_copy().length, static_cast<int>(c.text.size())) << c.type;
     Var copy(v);
@@ -114,10 +115,10 @@ TEST(Var, SettersAndTextForms) {
   String moved("moved");
   s.string_take(moved);
   EXPECT_EQ(moved.length, 0);
-  EXPECT_EQ(bytes(s.text), "moved");
+  EXPECT_EQ(bytes_of(s.text), "moved");
   String out;
   s.take_text(&out);
-  EXPECT_EQ(bytes(out), "moved");
+  EXPECT_EQ(bytes_of(out), "moved");
   EXPECT_EQ(s.type, 12u);
   EXPECT_EQ(s.text.length, 0);
 }
@@ -211,19 +212,19 @@ TEST(Var, ChangeType) {
     Var v = int_var(c.from);
     v.change_type(c.to);
     EXPECT_EQ(v.type, c.to);
-    EXPECT_EQ(bytes(v.to_string()), c.text) << c.from << " -> " << c.to;
+    EXPECT_EQ(bytes_of(v.to_string()), c.text) << c.from << " -> " << c.to;
   }
   Var date;
   date.set_date_ymd(2024, 3, 7);
   date.change_type(12);
-  EXPECT_EQ(bytes(date.text), "3/7/2024");
+  EXPECT_EQ(bytes_of(date.text), "3/7/2024");
   Var dt;
   dt.set_datetime_parts(2024, 3, 7, -1, -1, -1);
-  EXPECT_EQ(bytes(*dt.as_string()), "3/7/2024");
+  EXPECT_EQ(bytes_of(*dt.as_string()), "3/7/2024");
   Var t;
   t.set_time_hms(9, 5, 0);
   t.change_type(12);
-  EXPECT_EQ(bytes(t.text), "09:05:00");
+  EXPECT_EQ(bytes_of(t.text), "09:05:00");
 
   Var s;
   s.set_string_as(String("3/7/2024 14:05:09"), 14);
@@ -232,9 +233,9 @@ TEST(Var, ChangeType) {
   s.set_string_as(String("2.75"), 11);
   EXPECT_DOUBLE_EQ(s.floating, 2.75);
   s.set_string_as(String("caf\xE9"), 18);
-  EXPECT_EQ(wide(s.text), u"caf\u00E9");
+  EXPECT_EQ(wide_of(s.text), u"caf\u00E9");
   s.change_type(12);
-  EXPECT_EQ(bytes(s.text), "caf\xE9");
+  EXPECT_EQ(bytes_of(s.text), "caf\xE9");
   s.change_type(0);
   EXPECT_EQ(s.type, 0u);
   Var same = int_var(3);
@@ -244,7 +245,7 @@ TEST(Var, ChangeType) {
   Var narrow = text_var("caf\xE9");
   EXPECT_TRUE(narrow.widen(1252));
   EXPECT_EQ(narrow.type, 18u);
-  EXPECT_EQ(wide(narrow.text), u"caf\u00E9");
+  EXPECT_EQ(wide_of(narrow.text), u"caf\u00E9");
   EXPECT_FALSE(narrow.widen(1252));
 }
 
@@ -325,21 +326,21 @@ TEST(Var, Arithmetic) {
   EXPECT_EQ(v.integer, 3);
   Var t = text_var("7");
   EXPECT_TRUE(t.divide(int_var(2)));
-  EXPECT_EQ(bytes(t.text), "3.5");
+  EXPECT_EQ(bytes_of(t.text), "3.5");
   EXPECT_TRUE(t.divide(int_var(0)));
-  EXPECT_EQ(bytes(t.text), "3.5");
+  EXPECT_EQ(bytes_of(t.text), "3.5");
   Var m = text_var("1.5");
   EXPECT_TRUE(m.multiply(text_var("4")));
-  EXPECT_EQ(bytes(m.text), "6");
+  EXPECT_EQ(bytes_of(m.text), "6");
   Var a = text_var("a");
   EXPECT_TRUE(a.add(int_var(5)));
-  EXPECT_EQ(bytes(a.text), "a5");
+  EXPECT_EQ(bytes_of(a.text), "a5");
   Var aw = text_var("a");
   Var wide_b;
   wide_b.set_wide_cstr(u"\u4E2D");
   EXPECT_TRUE(aw.add(wide_b));
   EXPECT_EQ(aw.type, 18u);
-  EXPECT_EQ(wide(aw.text), u"a\u4E2D");
+  EXPECT_EQ(wide_of(aw.text), u"a\u4E2D");
   Var date;
   date.set_date_ymd(2024, 2, 28);
   EXPECT_TRUE(date.add(int_var(2)));
@@ -396,11 +397,11 @@ TEST(Var, Arithmetic) {
   EXPECT_EQ(l.integer, 0);
   Var ls = text_var("abc");
   EXPECT_TRUE(ls.logical_or(int_var(0)));
-  EXPECT_EQ(bytes(ls.text), "1");
+  EXPECT_EQ(bytes_of(ls.text), "1");
   Var lw;
   lw.set_wide_cstr(u"x");
   EXPECT_TRUE(lw.logical_and(int_var(0)));
-  EXPECT_EQ(wide(lw.text), u"0");
+  EXPECT_EQ(wide_of(lw.text), u"0");
   Var ld;
   ld.set_double(2);
   EXPECT_TRUE(ld.logical_and(int_var(1)));
@@ -448,7 +449,7 @@ TEST(VarBinary, Fixtures) {
     uint32_t type = v.type;
     Streng out;
     ASSERT_TRUE(v.write(&out)) << type;
-    EXPECT_EQ(bytes(out.buffer), c.bytes) << "type " << type;
+    EXPECT_EQ(bytes_of(out.buffer), c.bytes) << "type " << type;
 
     Streng in;
     in.buffer.assign(c.bytes.data(), static_cast<int>(c.bytes.size()));
@@ -460,7 +461,7 @@ TEST(VarBinary, Fixtures) {
     // Written again, the value gives the same bytes.
     Streng again;
     ASSERT_TRUE(back.write(&again));
-    EXPECT_EQ(bytes(again.buffer), c.bytes) << "type " << type;
+    EXPECT_EQ(bytes_of(again.buffer), c.bytes) << "type " << type;
     if (type != 0) {
       EXPECT_TRUE(back.equals(v)) << type;
     }
@@ -504,7 +505,7 @@ TEST(VarBinary, LongTextsAndErrors) {
   t.set_bytes(std::string(300, 'q').data(), 300);
   Streng s;
   t.write(&s);
-  EXPECT_EQ(bytes(s.buffer).substr(0, 3), std::string("\x02\x2C\x01", 3));
+  EXPECT_EQ(bytes_of(s.buffer).substr(0, 3), std::string("\x02\x2C\x01", 3));
 
   // A UTF-16 tag with an odd byte length (no writer makes one) keeps the
   // bytes as an 8-bit text: never a UTF-16 value without its terminator,

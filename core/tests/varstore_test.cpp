@@ -3,27 +3,24 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_datetime.h"
+#include "core/tw_string.h"
+#include "core/tw_var.h"
 #include "core/tw_varstore.h"
 
 namespace {
 
-std::string bytes(const String& s) { return std::string(s.c_str(), s.length); }
-std::u16string wide(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-String of_wide(const std::u16string& w) {
-  return String(reinterpret_cast<const char*>(w.data()), static_cast<int>(w.size() * 2));
-}
-
 std::string text_of(NameValueList& list, int flags = 0) {
   String out;
   list.to_text(&out, flags);
-  return bytes(out);
+  return bytes_of(out);
 }
 
 int parse(NameValueList& list, const char* text, int flags = 0) {
   String s(text);
   int result = list.parse_string(&s, flags);
-  EXPECT_EQ(bytes(s), text);  // the text is handed back unchanged
+  EXPECT_EQ(bytes_of(s), text);  // the text is handed back unchanged
   return result;
 }
 
@@ -52,12 +49,12 @@ TEST(NameValueList, ParseAndWriteBack) {
   EXPECT_EQ(value(list, "c")->type, kVarBool);
   EXPECT_EQ(value(list, "c")->integer, 1);
   EXPECT_EQ(value(list, "d")->integer, 0);
-  EXPECT_EQ(bytes(value(list, "e")->text), "x y");
+  EXPECT_EQ(bytes_of(value(list, "e")->text), "x y");
   EXPECT_EQ(text_of(list), "a=1;b=2.5;c=+;d=-;e='x y'");
   EXPECT_EQ(text_of(list, kNameValueBraces), "{a=1;b=2.5;c=+;d=-;e='x y'}");
   String appended("x=1");
   list.to_text(&appended, 0);
-  EXPECT_EQ(bytes(appended), "x=1;a=1;b=2.5;c=+;d=-;e='x y'");
+  EXPECT_EQ(bytes_of(appended), "x=1;a=1;b=2.5;c=+;d=-;e='x y'");
 }
 
 TEST(NameValueList, ParseResults) {
@@ -128,7 +125,7 @@ TEST(NameValueList, Values) {
     const Var* v = value(list, "v");
     ASSERT_NE(v, nullptr) << c.text;
     EXPECT_EQ(v->type, c.type) << c.text;
-    EXPECT_EQ(bytes(v->to_string()), c.printed) << c.text;
+    EXPECT_EQ(bytes_of(v->to_string()), c.printed) << c.text;
   }
 }
 
@@ -151,7 +148,7 @@ TEST(NameValueList, TextRoundTrips) {
     EXPECT_EQ(written, c.written);
     NameValueList back;
     ASSERT_EQ(parse(back, written.c_str()), 0) << written;
-    EXPECT_EQ(bytes(value(back, "v")->text), c.text);
+    EXPECT_EQ(bytes_of(value(back, "v")->text), c.text);
   }
   NameValueList bare;
   bare.always_quote = false;
@@ -209,19 +206,19 @@ TEST(NameValueList, CommaMode) {
   list.comma_mode();
   ASSERT_EQ(parse(list, "realm=\"x\",qop=auth,qop=int"), 0);
   EXPECT_EQ(list.count, 2);
-  EXPECT_EQ(bytes(value(list, "realm")->text), "x");
-  EXPECT_EQ(bytes(value(list, "qop")->text), "auth int");
+  EXPECT_EQ(bytes_of(value(list, "realm")->text), "x");
+  EXPECT_EQ(bytes_of(value(list, "qop")->text), "auth int");
   NameValueList digest;
   digest.comma_mode();
   ASSERT_EQ(parse(digest, "realm=\"a\\\"b,c\", nonce=\"12ab\", algorithm=MD5"), 0);
-  EXPECT_EQ(bytes(value(digest, "realm")->text), "a\"b,c");
-  EXPECT_EQ(bytes(value(digest, "nonce")->text), "12ab");
-  EXPECT_EQ(bytes(value(digest, "algorithm")->text), "MD5");
+  EXPECT_EQ(bytes_of(value(digest, "realm")->text), "a\"b,c");
+  EXPECT_EQ(bytes_of(value(digest, "nonce")->text), "12ab");
+  EXPECT_EQ(bytes_of(value(digest, "algorithm")->text), "MD5");
   // An empty addition keeps the text; joining turns the value into text.
   Var empty;
   empty.set_cstr("");
   EXPECT_FALSE(list.set_value("qop", empty));
-  EXPECT_EQ(bytes(value(list, "qop")->text), "");
+  EXPECT_EQ(bytes_of(value(list, "qop")->text), "");
 }
 
 TEST(NameValueList, SettersAndGetters) {
@@ -245,16 +242,16 @@ TEST(NameValueList, SettersAndGetters) {
   EXPECT_EQ(d.day, 7);
   String s;
   EXPECT_TRUE(list.get_string("n", &s));
-  EXPECT_EQ(bytes(s), "43");
+  EXPECT_EQ(bytes_of(s), "43");
   EXPECT_EQ(list.text_ref("missing"), nullptr);
-  EXPECT_EQ(bytes(*list.text_ref("d")), "3/7/2024");
+  EXPECT_EQ(bytes_of(*list.text_ref("d")), "3/7/2024");
 
-  EXPECT_FALSE(list.replace_text_wide("missing", of_wide(u"x")));
-  EXPECT_TRUE(list.replace_text_wide("n", of_wide(u"caf\u00E9")));
-  EXPECT_EQ(bytes(value(list, "n")->text), "caf\xC3\xA9");
+  EXPECT_FALSE(list.replace_text_wide("missing", wide_string(u"x")));
+  EXPECT_TRUE(list.replace_text_wide("n", wide_string(u"caf\u00E9")));
+  EXPECT_EQ(bytes_of(value(list, "n")->text), "caf\xC3\xA9");
   String w;
   EXPECT_TRUE(list.get_text("n", &w));
-  EXPECT_EQ(wide(w), u"caf\u00E9");
+  EXPECT_EQ(wide_of(w), u"caf\u00E9");
 
   // Many names: the table re-chains and keeps the order.
   NameValueList big;
@@ -275,7 +272,7 @@ TEST(VarStore, TypedExchangesThroughANameValueList) {
   String text("caption");
   int number = 10;
   bool flag = true;
-  String title = of_wide(u"T\u00EFtle \u4E2D");
+  String title = wide_string(u"T\u00EFtle \u4E2D");
   Var raw;
   raw.set_cstr("a\\b\r\n");
   EXPECT_TRUE(store.value_exchange("text", &text));
@@ -283,8 +280,8 @@ TEST(VarStore, TypedExchangesThroughANameValueList) {
   EXPECT_TRUE(store.bool_exchange("visible", &flag));
   EXPECT_TRUE(store.wide_string_exchange("title", &title));
   EXPECT_TRUE(store.exchange_escaped("raw", &raw));
-  EXPECT_EQ(bytes(value(store, "title")->text), "T\xC3\xAFtle \xE4\xB8\xAD");
-  EXPECT_EQ(bytes(value(store, "raw")->text), "a\\\\b\\0D\\0A");
+  EXPECT_EQ(bytes_of(value(store, "title")->text), "T\xC3\xAFtle \xE4\xB8\xAD");
+  EXPECT_EQ(bytes_of(value(store, "raw")->text), "a\\\\b\\0D\\0A");
   CompactFileDate date;
   date.year = 2024;
   date.month = 3;
@@ -295,7 +292,7 @@ TEST(VarStore, TypedExchangesThroughANameValueList) {
   String saved;
   store.to_text(&saved, 0);
   NameValueList loaded;
-  ASSERT_EQ(loaded.parse_string(&saved, 0), 0) << bytes(saved);
+  ASSERT_EQ(loaded.parse_string(&saved, 0), 0) << bytes_of(saved);
   loaded.writing = false;
   String text2;
   int number2 = 0;
@@ -309,11 +306,11 @@ TEST(VarStore, TypedExchangesThroughANameValueList) {
   EXPECT_TRUE(loaded.wide_string_exchange("title", &title2));
   EXPECT_TRUE(loaded.exchange_escaped("raw", &raw2));
   EXPECT_TRUE(loaded.exchange_object("stamp", &date2));
-  EXPECT_EQ(bytes(text2), "caption");
+  EXPECT_EQ(bytes_of(text2), "caption");
   EXPECT_EQ(number2, 10);
   EXPECT_TRUE(flag2);
-  EXPECT_EQ(wide(title2), u"T\u00EFtle \u4E2D");
-  EXPECT_EQ(bytes(raw2.text), "a\\b\r\n");
+  EXPECT_EQ(wide_of(title2), u"T\u00EFtle \u4E2D");
+  EXPECT_EQ(bytes_of(raw2.text), "a\\b\r\n");
   EXPECT_EQ(date2.year, 2024);
   EXPECT_EQ(date2.day, 7);
 
@@ -327,7 +324,7 @@ TEST(VarStore, TypedExchangesThroughANameValueList) {
   EXPECT_FALSE(loaded.wide_string_exchange("absent", &keep_text));
   EXPECT_EQ(keep, 5);
   EXPECT_TRUE(keep_flag);
-  EXPECT_EQ(bytes(keep_text), "kept");
+  EXPECT_EQ(bytes_of(keep_text), "kept");
 }
 
 TEST(VarStore, OneWayReadsAndWritesRestoreTheDirection) {
@@ -341,11 +338,11 @@ TEST(VarStore, OneWayReadsAndWritesRestoreTheDirection) {
   EXPECT_TRUE(store.read_text("visible", text));
   EXPECT_TRUE(store.read_bool("visible", flag));
   EXPECT_TRUE(store.writing);
-  EXPECT_EQ(bytes(text), "1");
+  EXPECT_EQ(bytes_of(text), "1");
   EXPECT_TRUE(flag);
   text = String("kept");
   EXPECT_FALSE(store.read_text("missing", text));
-  EXPECT_EQ(bytes(text), "kept");
+  EXPECT_EQ(bytes_of(text), "kept");
 }
 
 TEST(VarStore, PathsAndGoTo) {
@@ -372,15 +369,15 @@ TEST(VarStore, PathsAndGoTo) {
   EXPECT_FALSE(p.path_append(""));
   EXPECT_FALSE(p.path_append("  "));
   EXPECT_TRUE(p.path_append("Window"));
-  EXPECT_EQ(bytes(p.path), "Window");
+  EXPECT_EQ(bytes_of(p.path), "Window");
   EXPECT_TRUE(p.path_append("Main"));
-  EXPECT_EQ(bytes(p.path), "Window\\Main");
+  EXPECT_EQ(bytes_of(p.path), "Window\\Main");
   p.path_end_separator();
   p.path_end_separator();
-  EXPECT_EQ(bytes(p.path), "Window\\Main\\");
+  EXPECT_EQ(bytes_of(p.path), "Window\\Main\\");
   RecordingStore empty;
   empty.path_end_separator();
-  EXPECT_EQ(bytes(empty.path), "");
+  EXPECT_EQ(bytes_of(empty.path), "");
 }
 
 TEST(NameValueList, ExchangeCopiesWholeValues) {
@@ -404,7 +401,7 @@ TEST(NameValueList, ExchangeCopiesWholeValues) {
   s.set_cstr("x");
   list.exchange("s", s);
   EXPECT_TRUE(list.write_to(&stream, kNameValueBraces));
-  EXPECT_EQ(bytes(stream.buffer), "{when=#3/7/2024 2:05:09p#;s='x'}");
+  EXPECT_EQ(bytes_of(stream.buffer), "{when=#3/7/2024 2:05:09p#;s='x'}");
 }
 
 }  // namespace

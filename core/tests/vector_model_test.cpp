@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/tw_core.h"
+#include "core/tw_owned.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
 

@@ -3,7 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_compare.h"
+#include "core/tw_hashtable.h"
+#include "core/tw_list.h"
+#include "core/tw_string.h"
+#include "core/tw_vector.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tw_geometry.h"
+#include "core/tw_string.h"
+#include "core/tw_words.h"
 
 namespace {
 

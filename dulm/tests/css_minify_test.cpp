@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "dulm/tw_css.h"
 
 namespace {
-
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
 
 struct Case {
   const char* input;
@@ -42,7 +41,7 @@ TEST(CssMinify, StyleSheets) {
   for (const Case& c : cases) {
     String s(c.input);
     css_minify(s);
-    EXPECT_EQ(str(s), c.expected) << "input: " << c.input;
+    EXPECT_EQ(bytes_of(s), c.expected) << "input: " << c.input;
   }
 }
 
@@ -68,7 +67,7 @@ TEST(CssMinify, Declarations) {
   for (const Case& c : cases) {
     String s(c.input);
     css_minify_inline(s);
-    EXPECT_EQ(str(s), c.expected) << "input: " << c.input;
+    EXPECT_EQ(bytes_of(s), c.expected) << "input: " << c.input;
   }
 }
 
@@ -81,7 +80,7 @@ TEST(CssMinify, Selectors) {
   for (const Case& c : cases) {
     String s(c.input);
     css_selector_minify(s);
-    EXPECT_EQ(str(s), c.expected) << "input: " << c.input;
+    EXPECT_EQ(bytes_of(s), c.expected) << "input: " << c.input;
   }
 }
 
@@ -106,24 +105,24 @@ TEST(CssMinify, ValueEnd) {
 TEST(CssMinify, Helpers) {
   String style("color: red  \r\n");
   css_declaration_append(style, "white-space: pre-wrap");
-  EXPECT_EQ(str(style), "color: red; white-space: pre-wrap");
+  EXPECT_EQ(bytes_of(style), "color: red; white-space: pre-wrap");
   String empty;
   css_declaration_append(empty, "margin: 0");
-  EXPECT_EQ(str(empty), "margin: 0");
+  EXPECT_EQ(bytes_of(empty), "margin: 0");
   css_declaration_append(empty, "");
-  EXPECT_EQ(str(empty), "margin: 0");
+  EXPECT_EQ(bytes_of(empty), "margin: 0");
 
   String a("say \"hi\""), b("plain"), c;
   css_text_quote(a);
   css_text_quote(b);
   css_text_quote(c);
-  EXPECT_EQ(str(a), "'say \"hi\"'");
-  EXPECT_EQ(str(b), "\"plain\"");
-  EXPECT_EQ(str(c), "\"\"");
+  EXPECT_EQ(bytes_of(a), "'say \"hi\"'");
+  EXPECT_EQ(bytes_of(b), "\"plain\"");
+  EXPECT_EQ(bytes_of(c), "\"\"");
 
   String comments("a/* x */b/**/c/* open");
   css_comments_remove(comments);
-  EXPECT_EQ(str(comments), "abc");
+  EXPECT_EQ(bytes_of(comments), "abc");
 
   EXPECT_TRUE(css_escape_is("\\a", 2, 0));
   EXPECT_FALSE(css_escape_is("\\\n", 2, 0));
@@ -145,13 +144,13 @@ TEST(CssStream, RulesAndComments) {
   Streng s = stream_of(" /* a */ /**/ div , p { color : red ; } @media x { a { b:c } } @import y; e{");
   String selector, body;
   ASSERT_TRUE(css_rule_read(s, &selector, &body));
-  EXPECT_EQ(str(selector), "div , p");
-  EXPECT_EQ(str(body), "color : red ;");
+  EXPECT_EQ(bytes_of(selector), "div , p");
+  EXPECT_EQ(bytes_of(body), "color : red ;");
   ASSERT_TRUE(css_rule_read(s, &selector, &body));
-  EXPECT_EQ(str(selector), "@media x { a { b:c } }");
+  EXPECT_EQ(bytes_of(selector), "@media x { a { b:c } }");
   EXPECT_TRUE(body.is_empty());
   ASSERT_TRUE(css_rule_read(s, &selector, &body));
-  EXPECT_EQ(str(selector), "@import y;");
+  EXPECT_EQ(bytes_of(selector), "@import y;");
   EXPECT_FALSE(css_rule_read(s, &selector, &body));  // "e{" has no "}"
   EXPECT_TRUE(selector.is_empty());
 
@@ -199,7 +198,7 @@ TEST(CssStream, TokenReaders) {
     Streng s = stream_of(c.input);
     Streng out;
     EXPECT_EQ(c.reader(s, &out), c.ok) << c.name << ": " << c.input;
-    EXPECT_EQ(str(out.buffer), c.copied) << c.name << ": " << c.input;
+    EXPECT_EQ(bytes_of(out.buffer), c.copied) << c.name << ": " << c.input;
     EXPECT_EQ(s.pos, c.end) << c.name << ": " << c.input;
     Streng again = stream_of(c.input);
     EXPECT_EQ(c.reader(again, nullptr), c.ok) << c.name << " without output: " << c.input;

@@ -3,16 +3,15 @@
 #include <random>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "dulm/tw_html.h"
 
 namespace {
 
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
-
 std::string minify(const std::string& page, int word) {
   String s(page.data(), static_cast<int>(page.size()));
   html_page_minify(s, word);
-  return str(s);
+  return bytes_of(s);
 }
 
 constexpr int kBoth = 0, kHtmlOnly = kDulmNoCssMinify, kCssOnly = kDulmNoHtmlMinify,

@@ -3,23 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "dulm/tw_charset.h"
 #include "dulm/tw_html.h"
 
 namespace {
 
-std::string str(const String& s) { return std::string(s.c_str(), s.length); }
-String make(const std::string& s) { return String(s.data(), static_cast<int>(s.size())); }
-
 // A readable summary of a parsed tag: name, self-closing mark, then each
 // attribute as key=[value] or key (no "=").
 std::string describe(const HTMLTag& tag) {
-  std::string d = str(tag.name);
+  std::string d = bytes_of(tag.name);
   if (tag.self_closing) d += " (/)";
   for (int i = 0; i < tag.attribute_count(); ++i) {
     const HTMLAttrib2& a = tag.attribute_at(i);
-    d += " " + str(a.key);
-    if (!a.no_value) d += "=[" + str(a.value) + "]";
+    d += " " + bytes_of(a.key);
+    if (!a.no_value) d += "=[" + bytes_of(a.value) + "]";
   }
   return d;
 }
@@ -54,8 +52,8 @@ TEST(HtmlTag, Parse) {
     EXPECT_EQ(describe(tag), c.expected) << c.text;
   }
   tag.parse(String("DIV Ab=Cd"));
-  EXPECT_EQ(str(tag.name_as_written), "DIV");
-  EXPECT_EQ(str(tag.attribute_at(0).name_as_written), "Ab");
+  EXPECT_EQ(bytes_of(tag.name_as_written), "DIV");
+  EXPECT_EQ(bytes_of(tag.attribute_at(0).name_as_written), "Ab");
   EXPECT_EQ(tag.attribute_at(0).value_offset, 7);
   tag.parse(String("a b = 'v'"));
   EXPECT_EQ(tag.attribute_at(0).value_offset, 7);
@@ -65,13 +63,13 @@ TEST(HtmlTag, AttributeOperations) {
   HTMLTag tag;
   tag.parse(String("img SRC=a.png Alt=\"it works\" async"));
   ASSERT_NE(tag.attribute_find("src"), nullptr);
-  EXPECT_EQ(str(*tag.attribute_find("SRC")), "a.png");
+  EXPECT_EQ(bytes_of(*tag.attribute_find("SRC")), "a.png");
   EXPECT_EQ(tag.attribute_find("title"), nullptr);
   String out("old");
   tag.attribute_value(&out, "title");
-  EXPECT_EQ(str(out), "");
+  EXPECT_EQ(bytes_of(out), "");
   EXPECT_TRUE(tag.attribute_get("alt", &out));
-  EXPECT_EQ(str(out), "it works");
+  EXPECT_EQ(bytes_of(out), "it works");
   EXPECT_FALSE(tag.attribute_get("title", &out));
 
   tag.attribute_find("src")->assign_cstr("data:image/png;base64,AA==");
@@ -79,7 +77,7 @@ TEST(HtmlTag, AttributeOperations) {
   EXPECT_FALSE(tag.attribute_remove("alt"));
   String written;
   tag.write_quoted(&written, false);
-  EXPECT_EQ(str(written), "<img src=\"data:image/png;base64,AA==\" async>");
+  EXPECT_EQ(bytes_of(written), "<img src=\"data:image/png;base64,AA==\" async>");
 }
 
 TEST(HtmlTag, Writers) {
@@ -105,8 +103,8 @@ TEST(HtmlTag, Writers) {
     String quoted("["), minimal("[");
     tag.write_quoted(&quoted, c.keep_case);
     tag.write_minimal(&minimal, c.keep_case);
-    EXPECT_EQ(str(quoted), std::string("[") + c.quoted) << c.text;
-    EXPECT_EQ(str(minimal), std::string("[") + c.minimal) << c.text;
+    EXPECT_EQ(bytes_of(quoted), std::string("[") + c.quoted) << c.text;
+    EXPECT_EQ(bytes_of(minimal), std::string("[") + c.minimal) << c.text;
   }
 }
 
@@ -128,20 +126,20 @@ TEST(HtmlTag, ValueQuoting) {
   for (const Case& c : cases) {
     String v(c.value);
     EXPECT_EQ(attr_value_quote_if_needed(v), c.quoted) << c.value;
-    EXPECT_EQ(str(v), c.expected) << c.value;
+    EXPECT_EQ(bytes_of(v), c.expected) << c.value;
   }
   String v("plain");
   attr_value_quote(v);
-  EXPECT_EQ(str(v), "\"plain\"");
+  EXPECT_EQ(bytes_of(v), "\"plain\"");
 }
 
 // Runs the scanner over a page and lists text and tags in turn.
 std::vector<std::string> scan_all(const std::string& page) {
-  String p = make(page), text, tag;
+  String p = string_of(page), text, tag;
   std::vector<std::string> pieces;
   int32_t pos = 0, start = 0;
   while (html_raw_tag_next(p, &pos, &text, &tag, &start))
-    pieces.push_back(str(text) + "|" + str(tag) + "|" + std::to_string(start));
+    pieces.push_back(bytes_of(text) + "|" + bytes_of(tag) + "|" + std::to_string(start));
   return pieces;
 }
 
@@ -171,13 +169,13 @@ TEST(HtmlScanner, ParsedTags) {
   HTMLTag tag;
   int32_t pos = 0;
   ASSERT_TRUE(html_tag_next(page, &pos, &text, &tag));
-  EXPECT_EQ(str(text), "Hi ");
+  EXPECT_EQ(bytes_of(text), "Hi ");
   EXPECT_EQ(describe(tag), "a href=[x]");
   EXPECT_EQ(tag.start, 3);
   EXPECT_EQ(pos, 13);
   ASSERT_TRUE(html_tag_next(page, &pos, &text, &tag));
-  EXPECT_EQ(str(text), "there");
-  EXPECT_EQ(str(tag.name), "/a");
+  EXPECT_EQ(bytes_of(text), "there");
+  EXPECT_EQ(bytes_of(tag.name), "/a");
   EXPECT_FALSE(html_tag_next(page, &pos, &text, &tag));
   EXPECT_TRUE(text.is_empty());
   EXPECT_TRUE(tag.name.is_empty());
@@ -219,7 +217,7 @@ TEST(HtmlCodePage, Detect) {
       {"<p>no hints</p>", 1252},
       {"", 1252},
   };
-  for (const Case& c : cases) EXPECT_EQ(html_code_page_detect(make(c.page)), c.expected) << c.page;
+  for (const Case& c : cases) EXPECT_EQ(html_code_page_detect(string_of(c.page)), c.expected) << c.page;
 }
 
 TEST(HtmlCodePage, Utf16PageToAscii) {
@@ -246,12 +244,12 @@ TEST(HtmlCodePage, Utf16PageToAscii) {
   };
   for (const Case& c : cases) {
     String out;
-    EXPECT_TRUE(html_utf16_page_to_ascii(make(c.page), &out));
-    EXPECT_EQ(str(out), c.expected);
+    EXPECT_TRUE(html_utf16_page_to_ascii(string_of(c.page), &out));
+    EXPECT_EQ(bytes_of(out), c.expected);
   }
   String out("untouched");
   EXPECT_FALSE(html_utf16_page_to_ascii(String("<p>plain</p>"), &out));
-  EXPECT_EQ(str(out), "untouched");
+  EXPECT_EQ(bytes_of(out), "untouched");
 }
 
 TEST(HtmlBlocks, Names) {

@@ -63,7 +63,7 @@ TEST_F(FileContentTest, ReadLineKeepsBreaksAndJoinsPairsAcrossSteps) {
       std::vector<std::string> got;
       String line;
       while (f.read_line(&line, c.max)) {
-        got.push_back(A(line));
+        got.push_back(bytes_of(line));
         line.set_length(0);
         ASSERT_LT(got.size(), 10u);
       }
@@ -133,7 +133,7 @@ TEST_F(FileContentTest, MemoryModeWritesBackAtClose) {
   ASSERT_TRUE(f.seek(3));
   String* buffer = f.load_to_memory();
   ASSERT_NE(buffer, nullptr);
-  EXPECT_EQ(A(*buffer), "abcdef");
+  EXPECT_EQ(bytes_of(*buffer), "abcdef");
   EXPECT_EQ(f.position(), 3);
   EXPECT_EQ(f.load_to_memory(), buffer);
   EXPECT_EQ(f.read_byte(), 'd');
@@ -319,9 +319,9 @@ TEST_F(FileContentTest, TimesThroughTheHandle) {
 TEST_F(FileContentTest, StoredPathWhenTheSystemOffersNoFinalPath) {
   File f;
   open_with(f, "p.txt", "x");
-  EXPECT_EQ(U(f.path_get_w(0)), wtext(u"p.txt"));
-  EXPECT_EQ(U(f.path_get_w(File::kPathFinal)), wtext(u"p.txt"));
-  EXPECT_EQ(U(f.error_text_w()), u"");
+  EXPECT_EQ(wide_of(f.path_get_w(0)), wtext(u"p.txt"));
+  EXPECT_EQ(wide_of(f.path_get_w(File::kPathFinal)), wtext(u"p.txt"));
+  EXPECT_EQ(wide_of(f.error_text_w()), u"");
 }
 
 }  // namespace

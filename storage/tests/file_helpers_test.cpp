@@ -33,9 +33,9 @@ TEST_F(FileHelpersTest, SaveAndLoad) {
   EXPECT_EQ(file_save(narrow, "more", 4), kFileSuccess);
   String out;
   EXPECT_EQ(file_load(narrow, &out), kFileSuccess);
-  EXPECT_EQ(A(out), "more");
+  EXPECT_EQ(bytes_of(out), "more");
   EXPECT_EQ(file_load_w(wpath(u"a.txt").w_str(), &out), kFileSuccess);
-  EXPECT_EQ(A(out), "zero-terminated");
+  EXPECT_EQ(bytes_of(out), "zero-terminated");
   out = "left over";
   EXPECT_EQ(file_load_w(wpath(u"missing.txt").w_str(), &out), kFileNotFound);
   EXPECT_TRUE(out.is_empty());
@@ -112,16 +112,16 @@ TEST_F(FileHelpersTest, LockTestsAndCopiesToTemporaryFiles) {
   ASSERT_TRUE(file_copy_to_temp_w(wpath(u"a.txt").w_str(), &folder));
   String where, name;
   path_split_w(folder, &where, &name);
-  EXPECT_EQ(U(where), wroot_ + u"\\");
-  EXPECT_EQ(U(name).substr(0, 3), u"TWT");
+  EXPECT_EQ(wide_of(where), wroot_ + u"\\");
+  EXPECT_EQ(wide_of(name).substr(0, 3), u"TWT");
   String loaded;
   EXPECT_EQ(file_load_w(folder.w_str(), &loaded), kFileSuccess);
-  EXPECT_EQ(A(loaded), "content");
+  EXPECT_EQ(bytes_of(loaded), "content");
 
   folder = wpath(u"sub");
   ASSERT_TRUE(file_copy_to_temp_w(wpath(u"a.txt").w_str(), &folder));
   path_split_w(folder, &where, &name);
-  EXPECT_EQ(U(where), wtext(u"sub\\"));
+  EXPECT_EQ(wide_of(where), wtext(u"sub\\"));
   EXPECT_TRUE(file_content_equals_string_w(folder.w_str(), String("content")));
 
   folder.set_length(0);
@@ -137,13 +137,13 @@ TEST_F(FileHelpersTest, FileContentLoadsOnDemand) {
   String out;
   ASSERT_TRUE(content.get(&out));
   EXPECT_TRUE(content.loaded);
-  EXPECT_EQ(A(out), "twelve bytes");
+  EXPECT_EQ(bytes_of(out), "twelve bytes");
   file("c.txt", "changed");
   EXPECT_EQ(content.size(), 12);  // the loaded content counts now
 
   content.set(String("set"));
   ASSERT_TRUE(content.get(&out));
-  EXPECT_EQ(A(out), "set");
+  EXPECT_EQ(bytes_of(out), "set");
 
   FileContent missing;
   path_from_wide(wpath(u"missing.txt"), &missing.path);

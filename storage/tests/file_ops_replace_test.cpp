@@ -30,7 +30,7 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
   file("old.txt", "old");
   file("new.txt", "new");
   String message;
-  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0)) << P(U(message));
+  ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, 0)) << P(wide_of(message));
   EXPECT_EQ(read("old.txt"), "new");
   EXPECT_FALSE(exists("new.txt"));
   EXPECT_EQ(leftovers(), 0);
@@ -47,9 +47,9 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
   EXPECT_EQ(read("new.txt"), "copied");
 
   EXPECT_FALSE(file_replace_w(nullptr, wpath(u"new.txt").w_str(), &message, 0));
-  EXPECT_EQ(P(U(message)), "No old file was specified.");
+  EXPECT_EQ(P(wide_of(message)), "No old file was specified.");
   EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), u"", &message, 0));
-  EXPECT_EQ(P(U(message)), "No new file was specified.");
+  EXPECT_EQ(P(wide_of(message)), "No new file was specified.");
 }
 
 TEST_F(FileReplace, FailedReplacementKeepsTheOldFile) {
@@ -61,7 +61,8 @@ TEST_F(FileReplace, FailedReplacementKeepsTheOldFile) {
     file("new/x", "x");
     String message;
     EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, flags));
-    EXPECT_EQ(U(message).find(u"Failed to replace file \"" + wtext(u"old.txt") + u"\", code "), 0u) << P(U(message));
+    EXPECT_EQ(wide_of(message).find(u"Failed to replace file \"" + wtext(u"old.txt") + u"\", code "), 0u)
+        << P(wide_of(message));
     EXPECT_EQ(read("old.txt"), "old") << flags;
     EXPECT_EQ(mode_of("old.txt"), 0640u) << flags;
     EXPECT_EQ(leftovers(), 0) << flags;
@@ -88,7 +89,7 @@ TEST_F(FileReplace, BackupIsKeptWhenTheOldFileCannotBeRestored) {
   String message;
   EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message,
                               kFileReplaceCopy | kFileReplaceRetrySharing));
-  std::u16string text = U(message);
+  std::u16string text = wide_of(message);
   size_t at = text.find(u"The original file is kept as \"");
   ASSERT_NE(at, std::u16string::npos) << P(text);
   std::u16string backup = text.substr(at + 30);
@@ -111,7 +112,7 @@ TEST_F(FileReplace, SecurityFlagKeepsTheOldPermissions) {
     ASSERT_TRUE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new.txt").w_str(), &message, flags));
     EXPECT_EQ(read("old.txt"), "new");
     EXPECT_EQ(mode_of("old.txt"), flags ? 0640u : 0600u) << flags;
-    EXPECT_EQ(message.length, 0) << P(U(message));
+    EXPECT_EQ(message.length, 0) << P(wide_of(message));
   }
   EXPECT_EQ(leftovers(), 0);
 }
@@ -119,14 +120,14 @@ TEST_F(FileReplace, SecurityFlagKeepsTheOldPermissions) {
 TEST(FileReplace8Bit, MessageComesBackIn8Bit) {
   String message;
   EXPECT_FALSE(file_replace(String("C:\\x.txt"), String(), &message, 0));
-  EXPECT_EQ(A(message), "No new file was specified.");
+  EXPECT_EQ(bytes_of(message), "No new file was specified.");
 }
 
 TEST_F(FileReplace, SaveSafeReplacesThroughATemporaryFile) {
   file("settings.ini", "old");
   String message;
   String data("new content");
-  ASSERT_TRUE(file_save_safe_w(wtext(u"settings.ini").c_str(), data, &message, 0)) << P(U(message));
+  ASSERT_TRUE(file_save_safe_w(wtext(u"settings.ini").c_str(), data, &message, 0)) << P(wide_of(message));
   EXPECT_EQ(read("settings.ini"), "new content");
   EXPECT_EQ(leftovers(), 0);
   ASSERT_TRUE(file_save_safe_w(wtext(u"created.ini").c_str(), data, &message, 0));

@@ -35,7 +35,7 @@ TEST(TempFiles, CreatedWithTheirBytesAndDeletedByTheirHolders) {
   String wide_name;
   ASSERT_TRUE(temp_file_create_w("xy", 2, &wide_name));
   EXPECT_TRUE(file_exists_w(wide_name.w_str()));
-  EXPECT_NE(U(wide_name).find(u"TWT"), std::u16string::npos);
+  EXPECT_NE(wide_of(wide_name).find(u"TWT"), std::u16string::npos);
   EXPECT_TRUE(file_delete_w(wide_name.w_str(), 0));
 
   {

@@ -80,7 +80,7 @@ TEST_F(FileOps, DatesByPathAreReadAndSet) {
   ASSERT_TRUE(file_modified_set_w(a.w_str(), when, true));
   FileDate got;
   ASSERT_TRUE(file_modified_get_w(a.w_str(), &got, true));
-  EXPECT_EQ(A(file_date_text(got)), "2021/03/04 05:06:08");
+  EXPECT_EQ(bytes_of(file_date_text(got)), "2021/03/04 05:06:08");
   FILETIME ft;
   ASSERT_TRUE(file_modified_filetime_w(a.w_str(), &ft, true));
   EXPECT_EQ(filetime_to_int64(ft), filetime_to_int64(filetime_from_unix(1614834368, 0)));
@@ -126,8 +126,8 @@ TEST_F(FileOps, FolderCreateMakesTheWholeChain) {
   ASSERT_TRUE(folder_create_for_file_w(wpath(u"x\\y\\file.txt").w_str()));
   EXPECT_TRUE(exists("x/y"));
   EXPECT_FALSE(exists("x/y/file.txt"));
-  EXPECT_TRUE(folder_create_w(W(u"C:\\").w_str()));
-  EXPECT_FALSE(folder_create_w(W(u"  ").w_str()));
+  EXPECT_TRUE(folder_create_w(wide_string(u"C:\\").w_str()));
+  EXPECT_FALSE(folder_create_w(wide_string(u"  ").w_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
   file("blocker", "x");
   EXPECT_FALSE(folder_create_w(wpath(u"blocker\\sub").w_str()));
@@ -145,7 +145,7 @@ TEST_F(FileOps, FolderRemoveTakesShellFilesAlong) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
   EXPECT_FALSE(folder_remove_w(wpath(u"missing"), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-  EXPECT_FALSE(folder_remove_w(W(u"C:\\"), 0));
+  EXPECT_FALSE(folder_remove_w(wide_string(u"C:\\"), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME));
 }
 
@@ -166,7 +166,7 @@ TEST_F(FileOps, FolderRemoveRecursiveRemovesATreeButNotWhatLinksPointTo) {
 
   EXPECT_TRUE(folder_remove_recursive_w(wpath(u"t").w_str(), 0)) << "a missing folder is success";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-  EXPECT_FALSE(folder_remove_recursive_w(W(u"x").w_str(), 0));
+  EXPECT_FALSE(folder_remove_recursive_w(wide_string(u"x").w_str(), 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME));
 }
 
@@ -197,9 +197,9 @@ TEST(FolderRemoveRecursive, RefusesRootsAndSystemFolders) {
   ASSERT_TRUE(PathIsRootW(u"C:\\"));
   String system;
   system_folder_get_w(&system);
-  for (const String& path : {W(u"C:\\"), W(u"c:"), system}) {
-    EXPECT_FALSE(folder_remove_recursive_w(path.w_str(), 0)) << P(U(path));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << P(U(path));
+  for (const String& path : {wide_string(u"C:\\"), wide_string(u"c:"), system}) {
+    EXPECT_FALSE(folder_remove_recursive_w(path.w_str(), 0)) << P(wide_of(path));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << P(wide_of(path));
   }
 }
 
@@ -326,7 +326,7 @@ TEST_F(FileOps, MoveFlags) {
 
   ASSERT_TRUE(file_move_w(wpath(u"s.txt").w_str(), wpath(u"new\\folder"), kFileMoveIntoFolder | kFileMoveCreateFolder));
   EXPECT_EQ(read("new/folder/s.txt"), "s");
-  ASSERT_TRUE(file_move_w(wpath(u"new\\folder\\s.txt").w_str(), W(u"back.txt"), kFileMoveRelativeToSource));
+  ASSERT_TRUE(file_move_w(wpath(u"new\\folder\\s.txt").w_str(), wide_string(u"back.txt"), kFileMoveRelativeToSource));
   EXPECT_EQ(read("new/folder/back.txt"), "s");
 }
 
@@ -416,7 +416,7 @@ TEST_F(FileOps, BackupKeepsThreeLevelsNewestFirst) {
   EXPECT_EQ(read("backups/site.dulm.bk3"), "version 2");
   // Forced, with another extension and without the file's own extension.
   EXPECT_EQ(file_backup_w(path.w_str(), folder, 2, kBackupAlways | kBackupNoExtension, &messages, nullptr, nullptr,
-                          W(u".old")),
+                          wide_string(u".old")),
             kBackupDone);
   EXPECT_EQ(read("backups/site.old1"), "version 4");
 }
@@ -480,14 +480,15 @@ TEST_F(FileOps, BackupMessages) {
     messages.assign_wide(u"earlier");
     EXPECT_EQ(file_backup_w(c.path.w_str(), String(), c.levels, c.flags, &messages, nullptr, nullptr, String()),
               c.result);
-    EXPECT_EQ(P(U(messages)), P(c.message.empty() ? u"earlier" : u"earlier\r\n" + c.message));
+    EXPECT_EQ(P(wide_of(messages)), P(c.message.empty() ? u"earlier" : u"earlier\r\n" + c.message));
   }
   file("a.txt", "a");
   file("blocker", "x");
   String messages;
   EXPECT_EQ(file_backup_w(wpath(u"a.txt").w_str(), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr, nullptr, String()),
             kBackupFailed);
-  EXPECT_EQ(U(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") + u"\" could not be created.\r\n"), 0u);
+  EXPECT_EQ(wide_of(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") + u"\" could not be created.\r\n"),
+            0u);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(FileQueryTest, FoldersAndTheCurrentFolder) {
   folder_exists_w(wpath(u"sub").w_str());
   String now;
   current_folder_get_w(&now);
-  EXPECT_EQ(U(now), U(before));
+  EXPECT_EQ(wide_of(now), wide_of(before));
 
   // Set and get, also for a folder path longer than the first buffer.
   std::u16string deep = u"a123456789012345678901234567890123456789\\b123456789012345678901234567890123456789";
@@ -100,12 +100,12 @@ TEST_F(FileQueryTest, FoldersAndTheCurrentFolder) {
                                                           "b123456789012345678901234567890123456789"));
   EXPECT_TRUE(current_folder_set_w(wpath(deep).w_str()));
   current_folder_get_w(&now);
-  EXPECT_EQ(U(now), wtext(deep));
+  EXPECT_EQ(wide_of(now), wtext(deep));
   String narrow;
   current_folder_get(&narrow);
   String back;
   path_to_wide(narrow, &back);
-  EXPECT_EQ(U(back), wtext(deep));
+  EXPECT_EQ(wide_of(back), wtext(deep));
   EXPECT_FALSE(current_folder_set_w(u""));
   EXPECT_FALSE(current_folder_set(String()));
   EXPECT_FALSE(current_folder_set_w(wpath(u"nothing").w_str()));
@@ -144,8 +144,8 @@ TEST_F(FileQueryTest, TemporaryNamesAreNewPrivateUnguessableFiles) {
     ASSERT_TRUE(temp_file_name_w(&name, wpath(u"made\\here").w_str(), u".dat", 0));
     String folder, file_name;
     path_split_w(name, &folder, &file_name);
-    EXPECT_EQ(U(folder), wtext(u"made\\here\\"));
-    std::u16string n = U(file_name);
+    EXPECT_EQ(wide_of(folder), wtext(u"made\\here\\"));
+    std::u16string n = wide_of(file_name);
     // "TWT", 16 hex digits, ".dat".
     ASSERT_EQ(n.size(), 3u + 16u + 4u) << P(n);
     EXPECT_EQ(n.substr(0, 3), u"TWT");
@@ -169,17 +169,17 @@ TEST_F(FileQueryTest, TemporaryNamesAreNewPrivateUnguessableFiles) {
   path_split_w(name, &folder, &file_name);
   String temp = temp_folder_get_w();
   path_append_w(&temp, u"");
-  EXPECT_EQ(U(folder), U(temp) + (U(temp).back() == u'\\' ? u"" : u"\\"));
-  EXPECT_EQ(U(file_name).substr(19), u".tmp");
+  EXPECT_EQ(wide_of(folder), wide_of(temp) + (wide_of(temp).back() == u'\\' ? u"" : u"\\"));
+  EXPECT_EQ(wide_of(file_name).substr(19), u".tmp");
   DeleteFileW(name.w_str());
 
   // The 8-bit forms.
   String narrow_folder, narrow;
   path_from_wide(wpath(u""), &narrow_folder);
   ASSERT_TRUE(temp_file_name(&narrow, narrow_folder, String("txt"), 0));
-  EXPECT_EQ(A(narrow).substr(0, A(narrow_folder).size()), A(narrow_folder));
+  EXPECT_EQ(bytes_of(narrow).substr(0, bytes_of(narrow_folder).size()), bytes_of(narrow_folder));
   ASSERT_TRUE(temp_file_name_ext(&narrow, String(".log")));
-  EXPECT_EQ(A(narrow).substr(A(narrow).size() - 4), ".log");
+  EXPECT_EQ(bytes_of(narrow).substr(bytes_of(narrow).size() - 4), ".log");
   String wide;
   path_to_wide(narrow, &wide);
   DeleteFileW(wide.w_str());
@@ -199,7 +199,7 @@ TEST_F(FileQueryTest, TemporaryNamesFailInAFolderThatCannotBeMade) {
     EXPECT_FALSE(temp_file_name_w(&name, wpath(u"ro").w_str(), u"txt", kTempNameNoOtherFolder));
     ASSERT_TRUE(temp_file_name_w(&name, wpath(u"ro").w_str(), u"txt", 0));
     String temp = temp_folder_get_w();
-    EXPECT_EQ(U(name).substr(0, temp.length_wide()), U(temp));
+    EXPECT_EQ(wide_of(name).substr(0, temp.length_wide()), wide_of(temp));
     DeleteFileW(name.w_str());
   }
 }

@@ -21,9 +21,9 @@ class FileSpec : public TempFolder {
   }
   // Runs the UTF-16 expander over a text with a default path.
   int expand(const std::u16string& text, uint32_t flags, const std::u16string& default_path = u"") {
-    request_.spec = W(text);
+    request_.spec = wide_string(text);
     request_.out = collection_sink<FileInfo>(found_);
-    request_.default_path = W(default_path);
+    request_.default_path = wide_string(default_path);
     request_.messages = &messages_;
     request_.line_indexes = &indexes_sink_;
     request_.total = &total_;
@@ -32,7 +32,7 @@ class FileSpec : public TempFolder {
   }
   std::vector<std::u16string> found() const {
     std::vector<std::u16string> out;
-    for (const FileInfo& f : found_.items) out.push_back(U(f.name));
+    for (const FileInfo& f : found_.items) out.push_back(wide_of(f.name));
     return out;
   }
   FileSpecRequest request_;
@@ -51,8 +51,8 @@ TEST_F(FileSpec, LinesListsAndFoldersExpand) {
   EXPECT_EQ(found(), (std::vector<std::u16string>{wtext(u"a.txt"), wtext(u"b.htm"), wtext(u"sub\\c.txt")}));
   EXPECT_EQ(indexes_.items, (std::deque<int>{0, 0, 1}));
   EXPECT_EQ(total_, 7);
-  EXPECT_EQ(U(messages_), u"The file \"" + wtext(u"a.txt") + u"\" occurs more than once.\r\n" + u"The file \"" +
-                              wtext(u"sub\\c.txt") + u"\" occurs more than once.\r\n");
+  EXPECT_EQ(wide_of(messages_), u"The file \"" + wtext(u"a.txt") + u"\" occurs more than once.\r\n" + u"The file \"" +
+                                    wtext(u"sub\\c.txt") + u"\" occurs more than once.\r\n");
 }
 
 TEST_F(FileSpec, ProblemsBecomeMessages) {
@@ -81,21 +81,21 @@ TEST_F(FileSpec, ProblemsBecomeMessages) {
     found_.clear();
     messages_.free();
     EXPECT_EQ(expand(c.text, c.flags), c.result) << P(c.text);
-    EXPECT_EQ(U(messages_), c.message) << P(c.text);
+    EXPECT_EQ(wide_of(messages_), c.message) << P(c.text);
     EXPECT_EQ(found_.count, c.found) << P(c.text);
   }
   messages_.free();
   expand(wtext(u"a.txt"), 0, wtext(u"gone"));
-  EXPECT_EQ(U(messages_), u"The default path \"" + wtext(u"gone") + u"\" does not exist.\r\n");
+  EXPECT_EQ(wide_of(messages_), u"The default path \"" + wtext(u"gone") + u"\" does not exist.\r\n");
 }
 
 TEST_F(FileSpec, MissingFilesKeptNamesAppendedAndEnvironment) {
   EXPECT_EQ(expand(wtext(u"new.txt") + u";" + wtext(u"*.none"), kSpecKeepMissing), kSpecExpandDone);
   ASSERT_EQ(found_.count, 1);  // the wildcard that matched nothing is not kept
-  EXPECT_EQ(U(found_.items[0].name), wtext(u"new.txt"));
+  EXPECT_EQ(wide_of(found_.items[0].name), wtext(u"new.txt"));
   EXPECT_EQ(found_.items[0].size, -1);
 
-  request_.folder_name = W(u"c.txt");
+  request_.folder_name = wide_string(u"c.txt");
   EXPECT_EQ(expand(wtext(u"sub"), 0), kSpecExpandDone);
   EXPECT_EQ(found(), std::vector<std::u16string>{wtext(u"sub\\c.txt")});
   request_.folder_name.free();
@@ -134,14 +134,14 @@ TEST_F(FileSpec, AbortAndTheEightBitForm) {
   narrow.messages = &messages;
   EXPECT_EQ(file_spec_expand(narrow), kSpecExpandDone);
   ASSERT_EQ(out.count, 1);
-  EXPECT_EQ(A(out.items[0].name), A(spec));  // the bar form
-  EXPECT_EQ(A(messages), "The file \"" + A(missing) + "\" on line 2 does not exist.\r\n");
+  EXPECT_EQ(bytes_of(out.items[0].name), bytes_of(spec));  // the bar form
+  EXPECT_EQ(bytes_of(messages), "The file \"" + bytes_of(missing) + "\" on line 2 does not exist.\r\n");
 
   TestList<String> paths;
   narrow.spec = spec;
   EXPECT_EQ(file_spec_expand_list(narrow, paths), kSpecExpandDone);
   ASSERT_EQ(paths.count, 1);
-  EXPECT_EQ(A(paths.items[0]), A(spec));
+  EXPECT_EQ(bytes_of(paths.items[0]), bytes_of(spec));
 }
 
 }  // namespace

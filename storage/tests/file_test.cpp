@@ -25,7 +25,7 @@ TEST(FileResultTexts, EveryCodeHasItsTextAndUnknownCodesShareOne) {
   for (int code : {1, 28, -1, 1000}) EXPECT_STREQ(file_result_text(code), "An unknown error occurred.");
   String wide;
   file_result_text_w(&wide, 23);
-  EXPECT_EQ(U(wide), u"The filepath points to a folder, not a file.");
+  EXPECT_EQ(wide_of(wide), u"The filepath points to a folder, not a file.");
 }
 
 TEST_F(FileTest, OpenFailuresMapToTheirResults) {
@@ -50,7 +50,7 @@ TEST_F(FileTest, OpenFailuresMapToTheirResults) {
     File f;
     EXPECT_EQ(f.open_w(c.path.c_str(), c.flags), c.result) << P(c.path);
     EXPECT_FALSE(f.is_open());
-    EXPECT_EQ(A(f.error_text()), file_result_text(c.result)) << P(c.path);
+    EXPECT_EQ(bytes_of(f.error_text()), file_result_text(c.result)) << P(c.path);
   }
   EXPECT_TRUE(waits().empty());
 
@@ -90,19 +90,19 @@ TEST_F(FileTest, WritesReadsSeeksAndMeasures) {
   // A short read fails and leaves the position where it was.
   ASSERT_TRUE(f.seek(8));
   EXPECT_FALSE(f.read_checked(buffer, 5));
-  EXPECT_EQ(A(f.error_text()), "Read past end of file");
+  EXPECT_EQ(bytes_of(f.error_text()), "Read past end of file");
   EXPECT_EQ(f.position(), 8);
   EXPECT_EQ(f.read_some(buffer, 16), 3);
   EXPECT_EQ(std::string(buffer, 3), "rld");
 
   EXPECT_FALSE(f.read_checked(buffer, -1));
-  EXPECT_EQ(A(f.error_text()), "Illegal block size -1");
+  EXPECT_EQ(bytes_of(f.error_text()), "Illegal block size -1");
   EXPECT_FALSE(f.read_checked(nullptr, 1));
-  EXPECT_EQ(A(f.error_text()), "read(NULL)");
+  EXPECT_EQ(bytes_of(f.error_text()), "read(NULL)");
   EXPECT_EQ(f.read_some(nullptr, 1), 0);
-  EXPECT_EQ(A(f.error_text()), "NULL block pointer");
+  EXPECT_EQ(bytes_of(f.error_text()), "NULL block pointer");
   EXPECT_FALSE(f.write("x", -1));
-  EXPECT_EQ(A(f.error_text()), "Illegal write size");
+  EXPECT_EQ(bytes_of(f.error_text()), "Illegal write size");
 
   // Relative moves, the end, and the position stack.
   ASSERT_TRUE(f.seek_from_end(-5));
@@ -124,7 +124,7 @@ TEST_F(FileTest, WritesReadsSeeksAndMeasures) {
 
   String all;
   EXPECT_EQ(f.read_all(&all), kFileSuccess);
-  EXPECT_EQ(A(all), "hello world");
+  EXPECT_EQ(bytes_of(all), "hello world");
   EXPECT_EQ(f.position(), 2);
 
   // rewrite replaces the content and cuts the rest.
@@ -138,9 +138,9 @@ TEST_F(FileTest, WritesReadsSeeksAndMeasures) {
   EXPECT_EQ(f.position(), -1);
   // Closing drops the access rights, so the access test answers first.
   EXPECT_FALSE(f.read(buffer, 1));
-  EXPECT_EQ(A(f.error_text()), "Read access denied");
+  EXPECT_EQ(bytes_of(f.error_text()), "Read access denied");
   EXPECT_FALSE(f.write("x", 1));
-  EXPECT_EQ(A(f.error_text()), "Write access denied");
+  EXPECT_EQ(bytes_of(f.error_text()), "Write access denied");
   EXPECT_FALSE(f.flush());
   all = "x";
   EXPECT_EQ(f.read_all(&all), kFileNotOpen);
@@ -153,14 +153,14 @@ TEST_F(FileTest, AccessFlagsAndOpenModes) {
   File f;
   ASSERT_EQ(f.open_w(wpath(u"a.txt"), kFileModeRead), kFileSuccess);
   EXPECT_FALSE(f.write("x", 1));
-  EXPECT_EQ(A(f.error_text()), "Write access denied");
+  EXPECT_EQ(bytes_of(f.error_text()), "Write access denied");
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   f.close();
 
   ASSERT_EQ(f.open_w(wpath(u"a.txt"), kFileOpenExisting | kFileNoRead), kFileSuccess);
   char c;
   EXPECT_FALSE(f.read(&c, 1));
-  EXPECT_EQ(A(f.error_text()), "Read access denied");
+  EXPECT_EQ(bytes_of(f.error_text()), "Read access denied");
   f.close();
 
   // At the end after opening; an appended write.
@@ -180,8 +180,8 @@ TEST_F(FileTest, AccessFlagsAndOpenModes) {
   String all("junk");
   EXPECT_EQ(f.read_all(&all), kFileSuccess);
   EXPECT_TRUE(all.is_empty());
-  EXPECT_EQ(U(f.path_get_w()), wtext(u"new.txt"));
-  EXPECT_EQ(A(f.path_get()), A(narrow));
+  EXPECT_EQ(wide_of(f.path_get_w()), wtext(u"new.txt"));
+  EXPECT_EQ(bytes_of(f.path_get()), bytes_of(narrow));
   BY_HANDLE_FILE_INFORMATION info;
   EXPECT_TRUE(f.info_get(&info));
   f.close();
@@ -201,7 +201,7 @@ TEST_F(FileTest, SharingViolationsAreRetriedFiveTimesUnlessAskedNot) {
   File f;
   EXPECT_EQ(f.open_w(wpath(u"locked.txt"), kFileModeRead), kFileLocked);
   EXPECT_EQ(waits(), (std::vector<uint32_t>{100, 100, 100, 100, 100}));
-  EXPECT_EQ(A(f.error_text()), "The file is locked by another application.");
+  EXPECT_EQ(bytes_of(f.error_text()), "The file is locked by another application.");
 
   waits().clear();
   EXPECT_EQ(f.open_w(wpath(u"locked.txt"), kFileModeRead | kFileNoShareRetry), kFileLocked);
@@ -259,9 +259,9 @@ TEST_F(FileTest, TemporaryPathKindsMakeNewPrivateFiles) {
     f.close();
     String folder, name;
     path_split_w(path, &folder, &name);
-    std::u16string expected_folder = c.folder.empty() ? U(temp) : c.folder;
-    EXPECT_EQ(U(folder), expected_folder + u"\\");
-    std::u16string n = U(name);
+    std::u16string expected_folder = c.folder.empty() ? wide_of(temp) : c.folder;
+    EXPECT_EQ(wide_of(folder), expected_folder + u"\\");
+    std::u16string n = wide_of(name);
     EXPECT_EQ(n.substr(0, 3), u"TWT");
     EXPECT_EQ(n.substr(n.size() - c.extension.size()), c.extension);
     std::string linux_path;
@@ -278,7 +278,7 @@ TEST_F(FileTest, TemporaryPathKindsMakeNewPrivateFiles) {
   ASSERT_EQ(f.open_w(u"pravix-file-test.txt", kFileInTempFolder | kFileCreateAlways), kFileSuccess);
   String expected = temp;
   path_append_w(&expected, u"pravix-file-test.txt");
-  EXPECT_EQ(U(f.path_get_w()), U(expected));
+  EXPECT_EQ(wide_of(f.path_get_w()), wide_of(expected));
   f.close();
   DeleteFileW(expected.w_str());
   EXPECT_EQ(f.open_w(u"", kFileInTempFolder), kFileInvalidName);

@@ -16,7 +16,7 @@ class FolderList : public TempFolder {
  protected:
   std::set<std::u16string> names(const TestList<FileInfo>& list) {
     std::set<std::u16string> out;
-    for (const FileInfo& f : list.items) out.insert(U(f.name));
+    for (const FileInfo& f : list.items) out.insert(wide_of(f.name));
     return out;
   }
   std::set<std::u16string> under_root(std::initializer_list<const char16_t*> names) {
@@ -56,7 +56,7 @@ TEST_F(FolderList, FlagsChooseFilesFoldersAndShellFiles) {
   // emptied first unless asked to append.
   TestList<FileInfo> list;
   list.add_from(nullptr)->name.assign_wide(u"stale");
-  EXPECT_EQ(folder_list_w(W(wtext(u"*.TXT /S")), list, 0), 8);
+  EXPECT_EQ(folder_list_w(wide_string(wtext(u"*.TXT /S")), list, 0), 8);
   EXPECT_EQ(names(list), under_root({u"a.txt", u"sub\\b.txt"}));
   EXPECT_EQ(folder_list_w(wpath(u"sub\\*.txt"), list, kListAppend), 3);
   EXPECT_EQ(list.count, 3);
@@ -80,7 +80,7 @@ TEST_F(FolderList, OddNamesAreListedAndSemicolonsAreNot) {
   // Every listed path opens and reads back what was written.
   for (const FileInfo& f : list.items) {
     HANDLE h = CreateFileW(f.name.w_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << P(U(f.name));
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << P(wide_of(f.name));
     char buffer[64];
     DWORD n = 0;
     ReadFile(h, buffer, sizeof buffer, &n, nullptr);
@@ -94,11 +94,11 @@ TEST_F(FolderList, OddNamesAreListedAndSemicolonsAreNot) {
   path_from_wide(wpath(u"caf*"), &pattern);
   folder_list(pattern, narrow, kListBareNames);
   ASSERT_EQ(narrow.count, 1);
-  EXPECT_EQ(A(narrow.items[0].name), "caf\xE9.txt");
+  EXPECT_EQ(bytes_of(narrow.items[0].name), "caf\xE9.txt");
   path_from_wide(wpath(u"colon*"), &pattern);
   folder_list(pattern, narrow, kListBareNames);
   ASSERT_EQ(narrow.count, 1);
-  EXPECT_EQ(A(narrow.items[0].name), "|colon\xEF\x80\xBAname.txt");
+  EXPECT_EQ(bytes_of(narrow.items[0].name), "|colon\xEF\x80\xBAname.txt");
 }
 
 int abort_on_second(const FileInfo& entry, const String& folder, void* user) {
@@ -109,7 +109,7 @@ int abort_on_second(const FileInfo& entry, const String& folder, void* user) {
 int skip_b(const FileInfo& entry, const String& folder, void* user) {
   // The name is bare when the callback sees it; the folder is the search's.
   EXPECT_EQ(path_separator_find_w(entry.name), -1);
-  EXPECT_EQ(U(folder), *static_cast<std::u16string*>(user));
+  EXPECT_EQ(wide_of(folder), *static_cast<std::u16string*>(user));
   return entry.name.w_str()[0] == u'b' ? kFilterSkip : kFilterTake;
 }
 
@@ -145,7 +145,7 @@ TEST_F(FolderList, LookupFillsOneEntry) {
   set_mtime("Page.htm", 1000000000);  // 2001-09-09 01:46:40 UTC
   FileInfo info;
   ASSERT_TRUE(info.lookup_w(wpath(u"page.HTM"), true));
-  EXPECT_EQ(U(info.name), u"Page.htm");
+  EXPECT_EQ(wide_of(info.name), u"Page.htm");
   EXPECT_EQ(info.size, 8);
   EXPECT_EQ(info.attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
   EXPECT_EQ(info.modified.year, 2001);
@@ -161,7 +161,7 @@ TEST_F(FolderList, LookupFillsOneEntry) {
   String first;
   FileFinder finder;
   finder.first_name_w(&first, wpath(u"PAGE.*"));
-  EXPECT_EQ(U(first), u"Page.htm");
+  EXPECT_EQ(wide_of(first), u"Page.htm");
 }
 
 TEST_F(FolderList, RecursionSurvivesLinkLoopsAndDeepTrees) {
@@ -187,7 +187,7 @@ TEST_F(FolderList, RecursionSurvivesLinkLoopsAndDeepTrees) {
             under_root({u"top.txt", u"a\\b\\c\\d\\e\\f\\g\\h\\deep.txt", u"other\\o.txt", u"a\\side\\o.txt"}));
   // The relative walk stops at the same loop.
   TestList<FileInfo> walk;
-  folder_walk_relative_w(wpath(u""), W(u"*"), walk, 0);
+  folder_walk_relative_w(wpath(u""), wide_string(u"*"), walk, 0);
   std::set<std::u16string> walked = names(walk);
   EXPECT_TRUE(walked.count(u"a\\b\\c\\d\\e\\f\\g\\h\\deep.txt"));
   EXPECT_EQ(walked.size(), 5u);  // the four files and the dangling self link
@@ -198,18 +198,18 @@ TEST_F(FolderList, RelativeWalkAndContents) {
   folder("a/b");
   file("a/b/c.txt", "c");
   TestList<FileInfo> walk;
-  EXPECT_EQ(folder_walk_relative_w(wpath(u""), W(u"*.*"), walk, kWalkListFolders), 1);
+  EXPECT_EQ(folder_walk_relative_w(wpath(u""), wide_string(u"*.*"), walk, kWalkListFolders), 1);
   std::vector<std::u16string> order;
-  for (const FileInfo& f : walk.items) order.push_back(U(f.name));
+  for (const FileInfo& f : walk.items) order.push_back(wide_of(f.name));
   EXPECT_EQ(order, (std::vector<std::u16string>{u"a\\", u"a\\b\\", u"a\\b\\c.txt"}));
   TestList<FileInfo> flat;
-  EXPECT_EQ(folder_walk_relative_w(wpath(u""), W(u"*.*"), flat, kWalkNoRecurse), 0);
+  EXPECT_EQ(folder_walk_relative_w(wpath(u""), wide_string(u"*.*"), flat, kWalkNoRecurse), 0);
   EXPECT_EQ(flat.count, 0);
-  EXPECT_EQ(folder_walk_relative_w(String(), W(u"*"), flat, 0), -1);
+  EXPECT_EQ(folder_walk_relative_w(String(), wide_string(u"*"), flat, 0), -1);
   TestList<String> contents;
-  EXPECT_EQ(folder_contents_w(wpath(u""), W(u"*"), contents, 0), 1);
+  EXPECT_EQ(folder_contents_w(wpath(u""), wide_string(u"*"), contents, 0), 1);
   ASSERT_EQ(contents.count, 1);
-  EXPECT_EQ(U(contents.items[0]), u"a\\b\\c.txt");
+  EXPECT_EQ(wide_of(contents.items[0]), u"a\\b\\c.txt");
 }
 
 TEST_F(FolderList, PathListsAreStrippedAndSorted) {
@@ -233,7 +233,7 @@ TEST_F(FolderList, PathListsAreStrippedAndSorted) {
     TestList<String> list;
     EXPECT_EQ(folder_list_paths_w(wpath(u"*.*"), list, c.flags), 6);
     std::vector<std::u16string> got;
-    for (const String& s : list.items) got.push_back(U(s));
+    for (const String& s : list.items) got.push_back(wide_of(s));
     EXPECT_EQ(got, c.expect) << std::hex << c.flags;
   }
   TestList<String> all;
@@ -244,10 +244,10 @@ TEST_F(FolderList, PathListsAreStrippedAndSorted) {
   TestList<FileInfo> infos;
   folder_list_w(wpath(u"*.*"), infos, kListBareNames);
   file_info_sort_by_date(infos, true);
-  EXPECT_EQ(U(infos.items[0].name), u"A.css");
+  EXPECT_EQ(wide_of(infos.items[0].name), u"A.css");
   file_info_sort_by_name_w(infos, true);
-  EXPECT_EQ(U(infos.items[0].name), u"c.js");
-  EXPECT_EQ(U(infos.items[2].name), u"A.css");
+  EXPECT_EQ(wide_of(infos.items[0].name), u"c.js");
+  EXPECT_EQ(wide_of(infos.items[2].name), u"A.css");
 
   // A folder entry in a path list is replaced by its files.
   folder("d");
@@ -257,8 +257,8 @@ TEST_F(FolderList, PathListsAreStrippedAndSorted) {
   paths.add_from(nullptr)->assign_wide(wtext(u"d").c_str());
   path_list_expand_folders_w(paths, 0);
   ASSERT_EQ(paths.count, 2);
-  EXPECT_EQ(U(paths.items[0]), wtext(u"c.js"));
-  EXPECT_EQ(U(paths.items[1]), wtext(u"d\\x.txt"));
+  EXPECT_EQ(wide_of(paths.items[0]), wtext(u"c.js"));
+  EXPECT_EQ(wide_of(paths.items[1]), wtext(u"d\\x.txt"));
 }
 
 TEST(FileDates, CompareWithinTwoSecondsOnTheSameDay) {
@@ -273,9 +273,9 @@ TEST(FileDates, CompareWithinTwoSecondsOnTheSameDay) {
   };
   for (const Case& c : cases) {
     int r = file_date_compare(c.a, c.b);
-    EXPECT_EQ((r > 0) - (r < 0), c.sign) << A(file_date_text(c.a)) << " vs " << A(file_date_text(c.b));
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << bytes_of(file_date_text(c.a)) << " vs " << bytes_of(file_date_text(c.b));
   }
-  EXPECT_EQ(A(file_date_text({2024, 5, 1, 9, 8, 7})), "2024/05/01 09:08:07");
+  EXPECT_EQ(bytes_of(file_date_text({2024, 5, 1, 9, 8, 7})), "2024/05/01 09:08:07");
   FILETIME ft = filetime_from_unix(1000000000, 0);
   FileDate d;
   ASSERT_TRUE(file_date_from_filetime(&d, ft));

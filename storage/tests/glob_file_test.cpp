@@ -298,9 +298,9 @@ TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
   add(
       "string", [](Var& v) { v.set_cstr("hello"); }, kVarString, "hello");
   add(
-      "date", [&](Var& v) { v = date; }, kVarString, A(date_text));
+      "date", [&](Var& v) { v = date; }, kVarString, bytes_of(date_text));
   add(
-      "stamp", [&](Var& v) { v = stamp; }, kVarString, A(stamp_text));
+      "stamp", [&](Var& v) { v = stamp; }, kVarString, bytes_of(stamp_text));
 
   GlobFile g;
   ASSERT_TRUE(g.create(path("a.dulm")));
@@ -327,7 +327,7 @@ TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
     if (c.type_back == kVarChar)
       EXPECT_EQ(back.to_char(), c.text_back[0]) << c.name;
     else
-      EXPECT_EQ(A(back.to_string()), c.text_back) << c.name;
+      EXPECT_EQ(bytes_of(back.to_string()), c.text_back) << c.name;
   }
   Var untouched;
   untouched.set_int(7);
@@ -447,7 +447,7 @@ TEST_F(GlobFileTest, RecordsGrowTheIndexAndReuseHoles) {
     ASSERT_TRUE(r.record_read(e.index)) << e.index;
     String s;
     EXPECT_TRUE(r.value_exchange("t", &s));
-    EXPECT_EQ(A(s), e.text);
+    EXPECT_EQ(bytes_of(s), e.text);
   }
   EXPECT_FALSE(r.record_read(3));  // an empty slot
   EXPECT_FALSE(r.record_read(5));
@@ -485,7 +485,7 @@ TEST_F(GlobFileTest, SaveThroughATemporaryFileKeepsTheOldFileWhenWritingFails) {
     String text;
     if (g.open(project, true) != kGlobFileOpened || !g.record_read(0) || !g.value_exchange("ProjectTitle", &text))
       return std::string("<unreadable>");
-    return A(text);
+    return bytes_of(text);
   };
   ASSERT_TRUE(save("old"));
   EXPECT_EQ(title(), "old");
@@ -762,7 +762,7 @@ TEST(GlobBucket, CopiesDeeplyAndStopsOnUnknownCodes) {
   inner->strings()[0] = "deep";
   GlobBucket copy = cell;
   inner->strings()[0] = "changed";
-  EXPECT_EQ(A(copy.tables()->at(1)->get(String("s"))->strings()[0]), "deep");
+  EXPECT_EQ(bytes_of(copy.tables()->at(1)->get(String("s"))->strings()[0]), "deep");
   EXPECT_FALSE(cell.elements_allocate(99, 1));
   EXPECT_EQ(cell.data, nullptr);
 

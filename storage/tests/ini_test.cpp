@@ -35,32 +35,32 @@ TEST_F(IniTest, StringsRoundTripAndMissingKeysAreToldApart) {
 
   String out("untouched");
   EXPECT_TRUE(ini_string_get(&out, "MAIN", "name", file_));
-  EXPECT_EQ(A(out), "caf\xE9 \x80");
+  EXPECT_EQ(bytes_of(out), "caf\xE9 \x80");
   EXPECT_TRUE(ini_string_get(&out, "main", "EMPTY", file_));
-  EXPECT_EQ(A(out), "");
+  EXPECT_EQ(bytes_of(out), "");
   out = "untouched";
   EXPECT_FALSE(ini_string_get(&out, "main", "missing", file_));
   EXPECT_FALSE(ini_string_get(&out, "", "Name", file_));
   EXPECT_FALSE(ini_string_get(&out, "Main", "", file_));
-  EXPECT_EQ(A(out), "untouched");
+  EXPECT_EQ(bytes_of(out), "untouched");
   EXPECT_TRUE(ini_string_get(nullptr, "Main", "Name", file_));
 
   ini_string_get_default(&out, "Main", "missing", "fallback", file_);
-  EXPECT_EQ(A(out), "fallback");
+  EXPECT_EQ(bytes_of(out), "fallback");
   ini_string_get_default(&out, "Main", "", "fallback", file_);
-  EXPECT_EQ(A(out), "fallback");
+  EXPECT_EQ(bytes_of(out), "fallback");
   ini_string_get_default(&out, "", "Name", "fallback", file_);
-  EXPECT_EQ(A(out), "");
+  EXPECT_EQ(bytes_of(out), "");
 
   // Characters the ANSI code page lacks read back as "?".
   std::ofstream(root_ + "/u.ini", std::ios::binary) << std::string("\xFF\xFE[\0s\0]\0\n\0k\0=\0\x3B\x04", 16);
   String u;
   path_from_wide(wpath(u"u.ini"), &u);
   EXPECT_TRUE(ini_string_get(&out, "s", "k", u));
-  EXPECT_EQ(A(out), "?");
+  EXPECT_EQ(bytes_of(out), "?");
   String wide;
   EXPECT_TRUE(ini_string_get_w(&wide, u"s", u"k", wpath(u"u.ini").w_str()));
-  EXPECT_EQ(U(wide), u"\u043B");
+  EXPECT_EQ(wide_of(wide), u"\u043B");
 
   EXPECT_TRUE(ini_key_delete("main", "name", file_));
   EXPECT_FALSE(ini_string_get(&out, "Main", "Name", file_));
@@ -73,7 +73,7 @@ TEST_F(IniTest, LongValuesAreCutToTheBuffer) {
   ASSERT_TRUE(ini_string_set("s", "k", long_value.c_str(), file_));
   String out;
   EXPECT_TRUE(ini_string_get(&out, "s", "k", file_));
-  EXPECT_EQ(A(out), long_value.substr(0, 4095));
+  EXPECT_EQ(bytes_of(out), long_value.substr(0, 4095));
   ini_string_get_default(&out, "s", "k", "", file_);
   EXPECT_EQ(out.length, 4095);
 }
@@ -120,7 +120,7 @@ TEST_F(IniTest, EscapedValuesRoundTrip) {
     ASSERT_TRUE(ini_escaped_string_set("e", "k", value, file_));
     String out;
     EXPECT_TRUE(ini_escaped_string_get(&out, "e", "k", file_));
-    EXPECT_EQ(A(out), value);
+    EXPECT_EQ(bytes_of(out), value);
   }
   ASSERT_TRUE(ini_escaped_string_set("e", "k", " 50% off", file_));
   EXPECT_EQ(content("t.ini"), "[e]\r\nk=\" 50%25 off\"\r\n");
@@ -129,10 +129,10 @@ TEST_F(IniTest, EscapedValuesRoundTrip) {
 
   String text("100% %4 %zz %4a%41");
   ini_value_unescape(&text);
-  EXPECT_EQ(A(text), "100% %4 %zz JA");
+  EXPECT_EQ(bytes_of(text), "100% %4 %zz JA");
   text = "\x1F~\x7F%";
   ini_value_escape(&text);
-  EXPECT_EQ(A(text), "%1F~%7F%25");
+  EXPECT_EQ(bytes_of(text), "%1F~%7F%25");
 }
 
 TEST(IniFileParse, SectionsKeysAndValues) {
@@ -174,17 +174,17 @@ TEST(IniFileParse, SectionsKeysAndValues) {
     out = "-";
     EXPECT_EQ(ini.value_get(c.section, c.key, &out), c.expected != nullptr) << c.section << "/" << c.key;
     if (c.expected) {
-      EXPECT_EQ(A(out), c.expected) << c.section << "/" << c.key;
+      EXPECT_EQ(bytes_of(out), c.expected) << c.section << "/" << c.key;
     }
   }
   INI_Section* colors = ini.section_get_or_add(" COLORS ");
   EXPECT_EQ(colors->count, 5);
-  EXPECT_EQ(A(colors->oldest->key), "key");
+  EXPECT_EQ(bytes_of(colors->oldest->key), "key");
 
   // Flag 1 unescapes; a byte-order mark changes nothing.
   EXPECT_TRUE(ini.parse(String("\xEF\xBB\xBF[Other]\nesc=a%20b\n"), kIniLoadUnescape));
   EXPECT_TRUE(ini.value_get("other", "esc", &out));
-  EXPECT_EQ(A(out), "a b");
+  EXPECT_EQ(bytes_of(out), "a b");
   EXPECT_EQ(ini.count, 1);
 }
 
@@ -203,9 +203,9 @@ TEST(IniFileParse, StopsAtAnUnclosedHeaderAndKeepsCaseWhenAsked) {
   exact.case_sensitive = true;
   EXPECT_TRUE(exact.parse(String("[S]\nKey=upper\nkey=lower\n"), 0));
   EXPECT_TRUE(exact.value_get("s", "Key", &out));
-  EXPECT_EQ(A(out), "upper");
+  EXPECT_EQ(bytes_of(out), "upper");
   EXPECT_TRUE(exact.value_get("S", "key", &out));
-  EXPECT_EQ(A(out), "lower");
+  EXPECT_EQ(bytes_of(out), "lower");
   EXPECT_FALSE(exact.value_get("s", "KEY", &out));
 }
 
@@ -251,12 +251,12 @@ TEST_F(IniTest, LoadReadsWholeFiles) {
   // The extension is added when missing.
   EXPECT_TRUE(ini.load_w(wpath(u"skin").w_str(), kIniLoadUnescape));
   EXPECT_TRUE(ini.value_get("skin", "name", &out));
-  EXPECT_EQ(A(out), "caf\xE9");
+  EXPECT_EQ(bytes_of(out), "caf\xE9");
   String narrow;
   path_from_wide(wpath(u"skin.ini"), &narrow);
   EXPECT_TRUE(ini.load(narrow, 0));
   EXPECT_TRUE(ini.value_get("skin", "name", &out));
-  EXPECT_EQ(A(out), "caf%E9");
+  EXPECT_EQ(bytes_of(out), "caf%E9");
 
   EXPECT_FALSE(ini.load_w(wpath(u"missing.ini").w_str(), 0));
   EXPECT_EQ(ini.count, 0);
@@ -273,15 +273,15 @@ TEST_F(IniTest, LoadReadsWholeFiles) {
   unlink(linux_path.c_str());
   EXPECT_TRUE(loaded);
   EXPECT_TRUE(ini.value_get("r", "k", &out));
-  EXPECT_EQ(A(out), "from the program folder");
+  EXPECT_EQ(bytes_of(out), "from the program folder");
 }
 
 TEST_F(IniTest, StoreExchangesValuesOfOneSection) {
   IniStore store;
   store.file_set_w(wpath(u"t.ini").w_str());
-  EXPECT_EQ(A(store.file), A(file_));
+  EXPECT_EQ(bytes_of(store.file), bytes_of(file_));
   EXPECT_TRUE(store.go_to("Picker\\Columns"));
-  EXPECT_EQ(A(store.path), "Picker\\Columns");
+  EXPECT_EQ(bytes_of(store.path), "Picker\\Columns");
   store.writing = true;
   int width = 120;
   String title("Main window");
@@ -295,23 +295,23 @@ TEST_F(IniTest, StoreExchangesValuesOfOneSection) {
             "[Picker\\Columns]\r\nWidth=120\r\nTitle=Main window\r\n[Picker\\Columns\\Sub]\r\nOn=1\r\n");
 
   store.close();
-  EXPECT_EQ(A(store.path), "Picker\\Columns");
+  EXPECT_EQ(bytes_of(store.path), "Picker\\Columns");
   store.writing = false;
   width = 0;
   title = "";
   EXPECT_TRUE(store.int_exchange("width", &width));
   EXPECT_TRUE(store.value_exchange("TITLE", &title));
   EXPECT_EQ(width, 120);
-  EXPECT_EQ(A(title), "Main window");
+  EXPECT_EQ(bytes_of(title), "Main window");
   // A missing key leaves the previous value, as text.
   Var v;
   v.set_int(7);
   EXPECT_FALSE(store.exchange("missing", v));
   EXPECT_EQ(v.type, static_cast<uint32_t>(kVarString));
-  EXPECT_EQ(A(v.text), "7");
+  EXPECT_EQ(bytes_of(v.text), "7");
   store.close();
   store.close();
-  EXPECT_EQ(A(store.path), "");
+  EXPECT_EQ(bytes_of(store.path), "");
 
   // Escaped stores quote and escape, and read back what was given.
   store.section_set("Esc");
@@ -323,7 +323,7 @@ TEST_F(IniTest, StoreExchangesValuesOfOneSection) {
   store.writing = false;
   String back;
   EXPECT_TRUE(store.value_exchange("v", &back));
-  EXPECT_EQ(A(back), A(odd));
+  EXPECT_EQ(bytes_of(back), bytes_of(odd));
 }
 
 TEST_F(IniTest, GlobalsStoreUsesTheUserFolder) {
@@ -337,7 +337,7 @@ TEST_F(IniTest, GlobalsStoreUsesTheUserFolder) {
   store.init_globals();
   user_folder_set(saved);
   EXPECT_FALSE(store.writing);
-  EXPECT_EQ(A(store.path), "");
+  EXPECT_EQ(bytes_of(store.path), "");
   store.section_set("Backup");
   store.writing = true;
   int x = 3;

@@ -14,10 +14,10 @@ TEST(KnownFolderPaths, NarrowFormsAndTheFrameworkFolders) {
   setenv("XDG_CONFIG_HOME", "/tmp/\xD0\xB6/config", 1);
   String out;
   appdata_folder_get(&out);
-  EXPECT_EQ(A(out), "|C:\\tmp\\\xD0\xB6\\config");  // outside the ANSI code page
+  EXPECT_EQ(bytes_of(out), "|C:\\tmp\\\xD0\xB6\\config");  // outside the ANSI code page
   setenv("XDG_CONFIG_HOME", "/tmp/caf\xC3\xA9", 1);
   appdata_folder_get(&out);
-  EXPECT_EQ(A(out), "C:\\tmp\\caf\xE9");
+  EXPECT_EQ(bytes_of(out), "C:\\tmp\\caf\xE9");
   if (saved) {
     setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
   } else {
@@ -29,10 +29,10 @@ TEST(KnownFolderPaths, NarrowFormsAndTheFrameworkFolders) {
   global_folder_set(String("C:\\opt\\common\\Tarnwick"));
   String wide;
   user_folder_get_w(&wide);
-  EXPECT_EQ(U(wide), u"C:\\h\\\u0436\\Tarnwick");
+  EXPECT_EQ(wide_of(wide), u"C:\\h\\\u0436\\Tarnwick");
   global_folder_get_w(&wide);
-  EXPECT_EQ(U(wide), u"C:\\opt\\common\\Tarnwick");
-  EXPECT_EQ(A(global_folder_get()), "C:\\opt\\common\\Tarnwick");
+  EXPECT_EQ(wide_of(wide), u"C:\\opt\\common\\Tarnwick");
+  EXPECT_EQ(bytes_of(global_folder_get()), "C:\\opt\\common\\Tarnwick");
 }
 
 }  // namespace

@@ -22,21 +22,21 @@ TEST(PathConversion, NarrowUsesTheCodePageOrTheBarForm) {
   };
   for (const Case& c : cases) {
     String narrow;
-    path_from_wide(W(c.wide), &narrow, c.code_page);
-    EXPECT_EQ(A(narrow), c.narrow) << P(c.wide);
+    path_from_wide(wide_string(c.wide), &narrow, c.code_page);
+    EXPECT_EQ(bytes_of(narrow), c.narrow) << P(c.wide);
     String back;
     EXPECT_TRUE(path_to_wide(narrow, &back, c.code_page == -1 ? 0 : c.code_page));
-    EXPECT_EQ(U(back), c.wide);
+    EXPECT_EQ(wide_of(back), c.wide);
   }
   String bad("|c:\\\xFF", 5), wide;
   EXPECT_FALSE(path_to_wide(bad, &wide));
-  EXPECT_EQ(U(wide), u"c:\\\uFFFD");
+  EXPECT_EQ(wide_of(wide), u"c:\\\uFFFD");
 
-  String list = W(u"c:\\\u0436;d\r\nc:\\e");
+  String list = wide_string(u"c:\\\u0436;d\r\nc:\\e");
   path_list_narrow_text(&list);
-  EXPECT_EQ(A(list), "|c:\\\xD0\xB6;d\r\nc:\\e");
+  EXPECT_EQ(bytes_of(list), "|c:\\\xD0\xB6;d\r\nc:\\e");
   path_list_widen_text(&list);
-  EXPECT_EQ(U(list), u"c:\\\u0436;d\r\nc:\\e");
+  EXPECT_EQ(wide_of(list), u"c:\\\u0436;d\r\nc:\\e");
 }
 
 TEST(PathJoin, AppendFollowsTheSeparatorRules) {
@@ -59,22 +59,22 @@ TEST(PathJoin, AppendFollowsTheSeparatorRules) {
   for (const Case& c : cases) {
     String path(c.path);
     path_append(&path, c.name);
-    EXPECT_EQ(A(path), c.result) << c.path << " + " << c.name;
-    String wide = W(std::u16string(c.path, c.path + strlen(c.path)));
+    EXPECT_EQ(bytes_of(path), c.result) << c.path << " + " << c.name;
+    String wide = wide_string(std::u16string(c.path, c.path + strlen(c.path)));
     if (c.path[0] != '|' && c.name[0] != '|' && (unsigned char)c.name[0] < 0x80 &&
         (unsigned char)c.path[strlen(c.path) - (strlen(c.path) ? 1 : 0)] < 0x80) {
       std::u16string name(c.name, c.name + strlen(c.name));
       path_append_w(&wide, name.c_str());
-      EXPECT_EQ(U(wide), std::u16string(c.result, c.result + strlen(c.result)));
+      EXPECT_EQ(wide_of(wide), std::u16string(c.result, c.result + strlen(c.result)));
     }
   }
   String out;
   path_join3_w(&out, u"c:\\a", u"b", u"c.txt");
-  EXPECT_EQ(U(out), u"c:\\a\\b\\c.txt");
+  EXPECT_EQ(wide_of(out), u"c:\\a\\b\\c.txt");
   path_join_w(&out, u"", u"x");
-  EXPECT_EQ(U(out), u"x");
+  EXPECT_EQ(wide_of(out), u"x");
   path_join(&out, "c:\\a\\", nullptr);
-  EXPECT_EQ(A(out), "c:\\a\\");
+  EXPECT_EQ(bytes_of(out), "c:\\a\\");
 }
 
 TEST(PathParts, SplitsAsDescribed) {
@@ -96,57 +96,57 @@ TEST(PathParts, SplitsAsDescribed) {
       {u"a\\b;c\\d", u"a", u"d", u"d", u"", -1, u"a\\b;c\\"},
   };
   for (const Case& c : cases) {
-    String p = W(c.path), out, out2;
+    String p = wide_string(c.path), out, out2;
     path_folder_w(p, &out);
-    EXPECT_EQ(U(out), c.folder) << P(c.path);
+    EXPECT_EQ(wide_of(out), c.folder) << P(c.path);
     path_name_w(p, &out);
-    EXPECT_EQ(U(out), c.name) << P(c.path);
+    EXPECT_EQ(wide_of(out), c.name) << P(c.path);
     path_title_w(p, &out);
-    EXPECT_EQ(U(out), c.title) << P(c.path);
+    EXPECT_EQ(wide_of(out), c.title) << P(c.path);
     path_extension_w(p, &out);
-    EXPECT_EQ(U(out), c.ext) << P(c.path);
+    EXPECT_EQ(wide_of(out), c.ext) << P(c.path);
     EXPECT_EQ(path_extension_find_w(p), c.ext_dot) << P(c.path);
     path_split_w(p, &out, &out2);
-    EXPECT_EQ(U(out), c.split_folder) << P(c.path);
-    EXPECT_EQ(U(out2), c.name) << P(c.path);
+    EXPECT_EQ(wide_of(out), c.split_folder) << P(c.path);
+    EXPECT_EQ(wide_of(out2), c.name) << P(c.path);
   }
   // The 8-bit forms keep the bar with the name.
   String bar("|c:\\d\\\xD0\xB6.txt"), out;
   path_name_get(bar, &out);
-  EXPECT_EQ(A(out), "|\xD0\xB6.txt");
+  EXPECT_EQ(bytes_of(out), "|\xD0\xB6.txt");
   path_title_get(bar, &out);
-  EXPECT_EQ(A(out), "|\xD0\xB6");
+  EXPECT_EQ(bytes_of(out), "|\xD0\xB6");
   path_folder_get(bar, &out);
-  EXPECT_EQ(A(out), "|c:\\d");
+  EXPECT_EQ(bytes_of(out), "|c:\\d");
   EXPECT_EQ(path_drive_letter(bar, '?'), 'C');
-  EXPECT_EQ(path_drive_letter_w(W(u"\\x"), u'?'), u'?');
+  EXPECT_EQ(path_drive_letter_w(wide_string(u"\\x"), u'?'), u'?');
   String folder;
   path_folder_split(&bar, &folder);
-  EXPECT_EQ(A(bar), "|\xD0\xB6.txt");
-  EXPECT_EQ(A(folder), "|c:\\d");
-  String root = W(u"c:\\x"), none = W(u"\\x");
+  EXPECT_EQ(bytes_of(bar), "|\xD0\xB6.txt");
+  EXPECT_EQ(bytes_of(folder), "|c:\\d");
+  String root = wide_string(u"c:\\x"), none = wide_string(u"\\x");
   path_folder_split_w(&root, &folder);
-  EXPECT_EQ(U(folder), u"c:\\");
-  EXPECT_EQ(U(root), u"x");
+  EXPECT_EQ(wide_of(folder), u"c:\\");
+  EXPECT_EQ(wide_of(root), u"x");
   path_folder_split_w(&none, &folder);  // a separator at position 0
-  EXPECT_EQ(U(none), u"\\x");
+  EXPECT_EQ(wide_of(none), u"\\x");
   EXPECT_EQ(folder.length, 0);
-  EXPECT_EQ(path_separator_find_w(W(u"a\\b;c\\d")), 1);
+  EXPECT_EQ(path_separator_find_w(wide_string(u"a\\b;c\\d")), 1);
 
-  EXPECT_TRUE(path_extension_is_w(W(u"c:\\A.HTM"), u".htm"));
+  EXPECT_TRUE(path_extension_is_w(wide_string(u"c:\\A.HTM"), u".htm"));
   EXPECT_TRUE(path_extension_is(String("x.Txt"), "txt"));
   EXPECT_FALSE(path_extension_is(String("x.txt2"), "txt"));
   EXPECT_TRUE(extension_equals(".PHP", "php"));
   EXPECT_TRUE(extension_in_list("html", "htm", ".HTML", "php", nullptr));
   EXPECT_FALSE(extension_in_list("css", "htm", "html", nullptr));
 
-  String cut = W(u"c:\\dir\\f.txt"), name;
+  String cut = wide_string(u"c:\\dir\\f.txt"), name;
   path_name_cut_w(&cut, &name);
-  EXPECT_EQ(U(cut), u"c:\\dir");
-  EXPECT_EQ(U(name), u"f.txt");
-  cut = W(u"c:\\f.txt");
+  EXPECT_EQ(wide_of(cut), u"c:\\dir");
+  EXPECT_EQ(wide_of(name), u"f.txt");
+  cut = wide_string(u"c:\\f.txt");
   path_name_cut_w(&cut, &name);
-  EXPECT_EQ(U(cut), u"c:\\");  // a root of 3 characters keeps its "\"
+  EXPECT_EQ(wide_of(cut), u"c:\\");  // a root of 3 characters keeps its "\"
 }
 
 TEST(PathEdit, InPlaceEditsAndTheirRefusals) {
@@ -172,9 +172,9 @@ TEST(PathEdit, InPlaceEditsAndTheirRefusals) {
       {u"c:\\a\\f.tar.gz", path_extension_remove_w, true, u"c:\\a\\f.tar"},
   };
   for (const Case& c : cases) {
-    String p = W(c.path);
+    String p = wide_string(c.path);
     EXPECT_EQ(c.edit(&p), c.result) << P(c.path);
-    EXPECT_EQ(U(p), c.after) << P(c.path);
+    EXPECT_EQ(wide_of(p), c.after) << P(c.path);
   }
   struct ExtCase {
     std::u16string path;
@@ -194,9 +194,9 @@ TEST(PathEdit, InPlaceEditsAndTheirRefusals) {
       {u"c:\\d\\f.htm", path_name_ext_replace_w, u"g.css", u"c:\\d\\g.css"},
   };
   for (const ExtCase& c : ext_cases) {
-    String p = W(c.path);
+    String p = wide_string(c.path);
     c.edit(&p, c.ext);
-    EXPECT_EQ(U(p), c.after) << P(c.path);
+    EXPECT_EQ(wide_of(p), c.after) << P(c.path);
   }
 }
 
@@ -227,7 +227,7 @@ TEST(PathTests, ValidityAbsolutenessAndNames) {
       {u"", 0, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(path_is_valid_w(W(c.path), c.flags), c.valid) << P(c.path) << " " << c.flags;
+    EXPECT_EQ(path_is_valid_w(wide_string(c.path), c.flags), c.valid) << P(c.path) << " " << c.flags;
   }
   EXPECT_TRUE(path_is_valid(String("c:/a/b"), kPathSlashSeparates));
   EXPECT_FALSE(path_is_valid(String("c:/a/b"), 0));
@@ -280,8 +280,8 @@ TEST(PathTests, ComparisonsIgnoreCase) {
   EXPECT_TRUE(path_in_list_w(u"c:\\X", u"c:\\y", u"C:\\x", nullptr));
   EXPECT_FALSE(path_in_list("c:\\x", "c:\\y", nullptr));
   EXPECT_TRUE(paths_equal_trimmed(String("C:\\A\\"), String("c:\\a")));
-  EXPECT_TRUE(paths_equal_trimmed_w(W(u"C:\\A\\"), W(u"c:\\a")));
-  EXPECT_TRUE(folders_equal_w(W(u" C:\\tmp\\x\\..\\ "), W(u"c:\\TMP")));
+  EXPECT_TRUE(paths_equal_trimmed_w(wide_string(u"C:\\A\\"), wide_string(u"c:\\a")));
+  EXPECT_TRUE(folders_equal_w(wide_string(u" C:\\tmp\\x\\..\\ "), wide_string(u"c:\\TMP")));
 }
 
 TEST(PathAbsolute, MadeAbsoluteAgainstABase) {
@@ -306,49 +306,49 @@ TEST(PathAbsolute, MadeAbsoluteAgainstABase) {
       {u"", u"c:\\", 0, false, u""},
   };
   for (const Case& c : cases) {
-    String p = W(c.path);
-    EXPECT_EQ(path_make_absolute_w(&p, W(c.base), c.flags), c.result) << P(c.path);
-    EXPECT_EQ(U(p), c.after) << P(c.path);
+    String p = wide_string(c.path);
+    EXPECT_EQ(path_make_absolute_w(&p, wide_string(c.base), c.flags), c.result) << P(c.path);
+    EXPECT_EQ(wide_of(p), c.after) << P(c.path);
   }
   String p("f.txt");
   EXPECT_TRUE(path_make_absolute(&p, String("|c:\\\xD0\xB6"), 0));
-  EXPECT_EQ(A(p), "|c:\\\xD0\xB6\\f.txt");
+  EXPECT_EQ(bytes_of(p), "|c:\\\xD0\xB6\\f.txt");
 
-  String rel = W(u"C:\\Site\\sub\\x.htm");
-  EXPECT_TRUE(path_is_in_folder_w(&rel, W(u" c:\\site ")));
-  EXPECT_EQ(U(rel), u"sub\\x.htm");
-  String other = W(u"c:\\siteX\\a");
-  EXPECT_FALSE(path_is_in_folder_w(&other, W(u"c:\\site")));
-  String text = W(u"c:\\s\\a\r\nd:\\b\r\nc:\\S\\c");
-  EXPECT_EQ(text_paths_make_relative_w(&text, W(u"c:\\s")), 2);
-  EXPECT_EQ(U(text), u"a\r\nd:\\b\r\nc");
+  String rel = wide_string(u"C:\\Site\\sub\\x.htm");
+  EXPECT_TRUE(path_is_in_folder_w(&rel, wide_string(u" c:\\site ")));
+  EXPECT_EQ(wide_of(rel), u"sub\\x.htm");
+  String other = wide_string(u"c:\\siteX\\a");
+  EXPECT_FALSE(path_is_in_folder_w(&other, wide_string(u"c:\\site")));
+  String text = wide_string(u"c:\\s\\a\r\nd:\\b\r\nc:\\S\\c");
+  EXPECT_EQ(text_paths_make_relative_w(&text, wide_string(u"c:\\s")), 2);
+  EXPECT_EQ(wide_of(text), u"a\r\nd:\\b\r\nc");
   String narrow("|c:\\\xD0\xB6\\f");
   EXPECT_TRUE(path_make_relative(&narrow, String("|c:\\\xD0\xB6")));
-  EXPECT_EQ(A(narrow), "f");  // pure ASCII needs no bar
+  EXPECT_EQ(bytes_of(narrow), "f");  // pure ASCII needs no bar
 
   TestList<String> list;
-  String spec = W(u" c:\\a\\x.txt ; y.txt;\"z z.txt\";;d:\\q\\r;s");
+  String spec = wide_string(u" c:\\a\\x.txt ; y.txt;\"z z.txt\";;d:\\q\\r;s");
   EXPECT_EQ(path_list_split_w(&spec, &list), 5);
   std::u16string expect[] = {u"c:\\a\\x.txt", u"c:\\a\\y.txt", u"c:\\a\\z z.txt", u"d:\\q\\r", u"d:\\q\\s"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(U(list.items[i]), expect[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(wide_of(list.items[i]), expect[i]);
 
-  String canon = W(u"c:\\a\\.\\b\\..\\c");
+  String canon = wide_string(u"c:\\a\\.\\b\\..\\c");
   EXPECT_TRUE(path_canonicalize_w(&canon));
-  EXPECT_EQ(U(canon), u"c:\\a\\c");
+  EXPECT_EQ(wide_of(canon), u"c:\\a\\c");
   EXPECT_FALSE(path_canonicalize_w(&canon));
 
   String common;
-  common_folder_w(W(u"c:\\a\\b\\c\\f.txt"), &common);
-  EXPECT_EQ(U(common), u"c:\\a\\b\\c");
-  common_folder_w(W(u"C:\\A\\x\\g.txt"), &common);
-  EXPECT_EQ(U(common), u"c:\\a");
-  common_folder_w(W(u"d:\\g.txt"), &common);
+  common_folder_w(wide_string(u"c:\\a\\b\\c\\f.txt"), &common);
+  EXPECT_EQ(wide_of(common), u"c:\\a\\b\\c");
+  common_folder_w(wide_string(u"C:\\A\\x\\g.txt"), &common);
+  EXPECT_EQ(wide_of(common), u"c:\\a");
+  common_folder_w(wide_string(u"d:\\g.txt"), &common);
   EXPECT_EQ(common.length, 0);
   TestList<String> files;
   files.add_from(nullptr)->assign_wide(u"c:\\w\\a\\1.txt");
   files.add_from(nullptr)->assign_wide(u"c:\\w\\b\\2.txt");
   common_folder_of_list_w(files, &common);
-  EXPECT_EQ(U(common), u"c:\\w");
+  EXPECT_EQ(wide_of(common), u"c:\\w");
 }
 
 TEST(PathNumbering, NumbersCountUpKeepingTheirWidth) {
@@ -367,9 +367,9 @@ TEST(PathNumbering, NumbersCountUpKeepingTheirWidth) {
       {u"c:\\f.7", kNumberWholePath, 8, u"c:\\f.8"},
   };
   for (const Case& c : cases) {
-    String p = W(c.path);
+    String p = wide_string(c.path);
     EXPECT_EQ(path_number_next_w(&p, 2, c.flags), c.number) << P(c.path);
-    EXPECT_EQ(U(p), c.after) << P(c.path);
+    EXPECT_EQ(wide_of(p), c.after) << P(c.path);
   }
 }
 
@@ -379,38 +379,40 @@ TEST_F(PathOnDisk, TrueCaseExistingFolderAndUniqueNames) {
   folder("Site");
   folder("Site/Images");
   file("Site/Images/Logo.PNG", "png");
-  String p = W(wroot_ + u"\\site\\IMAGES\\logo.png");
+  String p = wide_string(wroot_ + u"\\site\\IMAGES\\logo.png");
   path_true_case_w(&p, 0);
-  EXPECT_EQ(U(p), u"c" + wroot_.substr(1) + u"\\Site\\Images\\Logo.PNG");  // drive lower-cased
-  String missing = W(wroot_ + u"\\SITE\\none.png");
+  EXPECT_EQ(wide_of(p), u"c" + wroot_.substr(1) + u"\\Site\\Images\\Logo.PNG");  // drive lower-cased
+  String missing = wide_string(wroot_ + u"\\SITE\\none.png");
   path_true_case_w(&missing, 0);
-  EXPECT_EQ(U(missing), wroot_ + u"\\SITE\\none.png");
-  missing = W(u"relative\\X");
+  EXPECT_EQ(wide_of(missing), wroot_ + u"\\SITE\\none.png");
+  missing = wide_string(u"relative\\X");
   path_true_case_w(&missing, kTrueCaseLowerUnmatched);
-  EXPECT_EQ(U(missing), u"relative\\x");
+  EXPECT_EQ(wide_of(missing), u"relative\\x");
 
-  String deep = W(wroot_ + u"\\Site\\Images\\no\\such\\folder");
+  String deep = wide_string(wroot_ + u"\\Site\\Images\\no\\such\\folder");
   EXPECT_TRUE(path_to_existing_folder_w(&deep));
-  EXPECT_EQ(U(deep), wroot_ + u"\\Site\\Images");
-  String exists = W(wroot_ + u"\\Site");
+  EXPECT_EQ(wide_of(deep), wroot_ + u"\\Site\\Images");
+  String exists = wide_string(wroot_ + u"\\Site");
   EXPECT_FALSE(path_to_existing_folder_w(&exists));
-  EXPECT_EQ(U(exists), wroot_ + u"\\Site");
-  String bad = W(wroot_ + u"\\Site\\bad.");
+  EXPECT_EQ(wide_of(exists), wroot_ + u"\\Site");
+  String bad = wide_string(wroot_ + u"\\Site\\bad.");
   EXPECT_TRUE(path_to_existing_folder_w(&bad));
   EXPECT_EQ(bad.length, 0);
-  String rel = W(u"x\\y");
+  String rel = wide_string(u"x\\y");
   EXPECT_FALSE(path_to_existing_folder_w(&rel));
 
   file("Site/page.htm", "");
   file("Site/page2.htm", "");
-  String unique = W(wroot_ + u"\\Site\\page.htm");
+  String unique = wide_string(wroot_ + u"\\Site\\page.htm");
   EXPECT_TRUE(path_make_unique_w(&unique, 0, 2));
-  EXPECT_EQ(U(unique), wroot_ + u"\\Site\\page3.htm");
-  String fresh = W(wroot_ + u"\\Site\\new.htm");
+  EXPECT_EQ(wide_of(unique), wroot_ + u"\\Site\\page3.htm");
+  String fresh = wide_string(wroot_ + u"\\Site\\new.htm");
   EXPECT_FALSE(path_make_unique_w(&fresh, 0, 2));
 
-  EXPECT_TRUE(file_same_w(W(wroot_ + u"\\Site\\page.htm").w_str(), W(wroot_ + u"\\site\\..\\Site\\PAGE.htm").w_str()));
-  EXPECT_FALSE(file_same_w(W(wroot_ + u"\\Site\\page.htm").w_str(), W(wroot_ + u"\\Site\\page2.htm").w_str()));
+  EXPECT_TRUE(file_same_w(wide_string(wroot_ + u"\\Site\\page.htm").w_str(),
+                          wide_string(wroot_ + u"\\site\\..\\Site\\PAGE.htm").w_str()));
+  EXPECT_FALSE(file_same_w(wide_string(wroot_ + u"\\Site\\page.htm").w_str(),
+                           wide_string(wroot_ + u"\\Site\\page2.htm").w_str()));
 }
 
 TEST(PathProgram, ProgramFolderIsTheExecutablesFolder) {
@@ -418,13 +420,13 @@ TEST(PathProgram, ProgramFolderIsTheExecutablesFolder) {
   program_folder_get_w(&folder);
   std::u16string exe = program_file_path();
   ASSERT_GT(folder.length, 0);
-  EXPECT_EQ(exe.compare(0, folder.length_wide(), U(folder)), 0);
+  EXPECT_EQ(exe.compare(0, folder.length_wide(), wide_of(folder)), 0);
   String in;
   path_in_program_folder_w(&in, u"dulm.log");
-  EXPECT_EQ(U(in), U(folder) + u"\\dulm.log");
-  String rel = W(u"x.ini");
+  EXPECT_EQ(wide_of(in), wide_of(folder) + u"\\dulm.log");
+  String rel = wide_string(u"x.ini");
   EXPECT_TRUE(path_from_program_folder_w(&rel));
-  EXPECT_EQ(U(rel), U(folder) + u"\\x.ini");
+  EXPECT_EQ(wide_of(rel), wide_of(folder) + u"\\x.ini");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Helpers of the storage tests: a small collection over a deque (elements
-// never move), UTF-16 String building and a temporary folder tree.
+// never move), a temporary folder tree and, through the core tests' helpers,
+// the text helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/test_support.h"
 #include "core/tw_string.h"
 #include "platform/file_names.h"
 #include "platform/tests/temp_tree.h"
@@ -27,16 +29,6 @@ struct TestList : ContainerSink<T, std::deque<T>> {
   TestList& operator=(const TestList&) = delete;
 };
 
-inline String W(const std::u16string& text) {
-  String s;
-  s.assign_wide(text.data(), static_cast<int>(text.size()));
-  return s;
-}
-
-inline std::u16string U(const String& s) { return std::u16string(s.w_str(), s.length_wide()); }
-
-inline std::string A(const String& s) { return std::string(s.c_str(), s.length); }
-
 // Printable form of UTF-16 text for failure messages.
 inline std::string P(const std::u16string& s) { return utf8(s); }
 
@@ -49,6 +41,6 @@ class TempFolder : public FileTempTree {
   }
   void folder(const std::string& name) { mkdir((root_ + "/" + name).c_str(), 0755); }
   // The Windows path of a name under the root.
-  String wpath(const std::u16string& name) const { return W(name.empty() ? wroot_ : wroot_ + u"\\" + name); }
+  String wpath(const std::u16string& name) const { return wide_string(name.empty() ? wroot_ : wroot_ + u"\\" + name); }
   std::u16string wtext(const std::u16string& name) const { return wroot_ + u"\\" + name; }
 };

@@ -4,18 +4,11 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "platform/environment.h"
 #include "system/tw_cmdline.h"
 
 namespace {
-
-std::u16string wide_of(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-
-String wide_string(const std::u16string& text) {
-  String s;
-  s.assign_wide(text.data(), static_cast<int>(text.size()));
-  return s;
-}
 
 TEST(CommandLine, TokensTakenOffTheLine) {
   struct Case {

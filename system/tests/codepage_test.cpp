@@ -3,24 +3,17 @@
 #include <cstring>
 #include <string>
 
-#include "core/tw_core.h"
+#include "core/tests/test_support.h"
+#include "core/tw_string.h"
 #include "platform/locale.h"
 #include "system/tw_codepage.h"
 
 namespace {
 
-std::string bytes(const String& s) { return std::string(s.c_str(), s.length); }
-std::u16string wide(const String& s) { return std::u16string(s.w_str(), s.length_wide()); }
-String wide_string(const std::u16string& w) {
-  String s;
-  s.assign_bytes(w.data(), static_cast<int>(w.size() * 2));
-  return s;
-}
-
 TEST(CodePageFacts, NamesAndTables) {
-  EXPECT_EQ(bytes(code_page_display_name_get(1252)), "1252 (CP1252)");
-  EXPECT_EQ(wide(code_page_display_name_get_w(1200)), u"Unicode LE");
-  EXPECT_EQ(wide(code_page_display_name_get_w(1201)), u"Unicode BE");
+  EXPECT_EQ(bytes_of(code_page_display_name_get(1252)), "1252 (CP1252)");
+  EXPECT_EQ(wide_of(code_page_display_name_get_w(1200)), u"Unicode LE");
+  EXPECT_EQ(wide_of(code_page_display_name_get_w(1201)), u"Unicode BE");
 
   EXPECT_EQ(code_page_table_at(0)->code_page, 37);
   EXPECT_STREQ(code_page_table_at(140)->name, "UTF-8");
@@ -88,7 +81,7 @@ TEST(WideText, SequencesAndReverse) {
   for (const Case& k : cases) {
     String s = wide_string(k.text);
     EXPECT_EQ(wide_string_reverse(s), 0);
-    EXPECT_EQ(wide(s), k.want);
+    EXPECT_EQ(wide_of(s), k.want);
   }
 }
 
@@ -134,18 +127,18 @@ TEST(CaseInCodePage, CharactersAndTexts) {
 
   String s("abc");
   EXPECT_EQ(string_to_upper_cp(s, 1252), 3);
-  EXPECT_EQ(bytes(s), "ABC");
+  EXPECT_EQ(bytes_of(s), "ABC");
   String empty;
   EXPECT_EQ(string_to_upper_cp(empty, 1252), 0);
   String t("a tale");
   EXPECT_EQ(string_title_case_cp(t, -1), 2);
-  EXPECT_EQ(bytes(t), "A Tale");
+  EXPECT_EQ(bytes_of(t), "A Tale");
   String u("X. Y");
   EXPECT_EQ(string_sentence_case_cp(u, 1252), 0);
   String v("AbC");
   EXPECT_EQ(string_toggle_case_cp(v, 1252), 3);
   EXPECT_EQ(string_to_lower_cp(v, 1252), 1);
-  EXPECT_EQ(bytes(v), "abc");
+  EXPECT_EQ(bytes_of(v), "abc");
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "platform/kernel.h"
 #include "system/tw_error_text.h"
 
 namespace {
-
-std::u16string wide_of(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
 
 TEST(ErrorText, CodesAndTheLastError) {
   struct Case {

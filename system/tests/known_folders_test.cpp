@@ -1,3 +1,4 @@
+#include "core/tests/test_support.h"
 #include "system/tw_known_folders.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include "platform/file_names.h"
 
 namespace {
-
-std::u16string U(const String& s) { return std::u16string(s.w_str(), s.length_wide()); }
 
 // Points HOME and the XDG variables at a fresh temporary folder.
 class KnownFolders : public ::testing::Test {
@@ -51,43 +50,43 @@ class KnownFolders : public ::testing::Test {
 TEST_F(KnownFolders, UserFoldersFollowXdg) {
   String out;
   appdata_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_ + "/.config"));
+  EXPECT_EQ(wide_of(out), win(root_ + "/.config"));
   special_folder_path_get_w(0x1C, &out);
-  EXPECT_EQ(U(out), win(root_ + "/.local/share"));
+  EXPECT_EQ(wide_of(out), win(root_ + "/.local/share"));
   documents_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_ + "/Documents"));
+  EXPECT_EQ(wide_of(out), win(root_ + "/Documents"));
   user_profile_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_));
+  EXPECT_EQ(wide_of(out), win(root_));
 
   setenv("XDG_CONFIG_HOME", (root_ + "/cfg").c_str(), 1);
   appdata_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_ + "/cfg"));
+  EXPECT_EQ(wide_of(out), win(root_ + "/cfg"));
   setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
   appdata_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_ + "/.config"));
+  EXPECT_EQ(wide_of(out), win(root_ + "/.config"));
 
   // The documents folder named in the user-dirs file.
   mkdir((root_ + "/.config").c_str(), 0700);
   std::ofstream(root_ + "/.config/user-dirs.dirs") << "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n";
   documents_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_ + "/Docs"));
+  EXPECT_EQ(wide_of(out), win(root_ + "/Docs"));
   setenv("XDG_DOCUMENTS_DIR", "/srv/papers", 1);
   documents_folder_get_w(&out);
-  EXPECT_EQ(U(out), u"C:\\srv\\papers");
+  EXPECT_EQ(wide_of(out), u"C:\\srv\\papers");
 }
 
 TEST_F(KnownFolders, MakerAndProductFoldersAreCreatedPrivate) {
   setenv("XDG_CONFIG_HOME", (root_ + "/new/config").c_str(), 1);
   String out;
   product_appdata_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_ + "/new/config/Vostrelin/52904"));
+  EXPECT_EQ(wide_of(out), win(root_ + "/new/config/Vostrelin/52904"));
   for (const char* folder : {"/new/config", "/new/config/Vostrelin", "/new/config/Vostrelin/52904"}) {
     struct stat st;
     ASSERT_EQ(stat((root_ + folder).c_str(), &st), 0) << folder;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
   }
   maker_appdata_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_ + "/new/config/Vostrelin"));
+  EXPECT_EQ(wide_of(out), win(root_ + "/new/config/Vostrelin"));
 }
 
 TEST_F(KnownFolders, ProgramFoldersLieBesideTheProgram) {
@@ -97,14 +96,14 @@ TEST_F(KnownFolders, ProgramFoldersLieBesideTheProgram) {
   String out;
   for (int kind : {kFolderKind32Bit, kFolderKind64Bit, kFolderKindOwn, kFolderKindNative}) {
     program_files_folder_get_w(kind, &out);
-    EXPECT_EQ(U(out), parent) << kind;
+    EXPECT_EQ(wide_of(out), parent) << kind;
     common_files_folder_get_w(kind, &out);
-    EXPECT_EQ(U(out), program_folder + u"\\common") << kind;
+    EXPECT_EQ(wide_of(out), program_folder + u"\\common") << kind;
   }
   system_folder_get_w(&out);
-  EXPECT_EQ(U(out), u"C:\\usr\\lib");
+  EXPECT_EQ(wide_of(out), u"C:\\usr\\lib");
   profiles_folder_get_w(&out);
-  EXPECT_EQ(U(out), win(root_.substr(0, root_.rfind('/'))));
+  EXPECT_EQ(wide_of(out), win(root_.substr(0, root_.rfind('/'))));
   struct Case {
     int kind, normalized;
   } cases[] = {{1, 3}, {2, 2}, {3, 3}, {4, 2}};

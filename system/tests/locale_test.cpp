@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_vector.h"
 #include "platform/locale.h"
 #include "system/tw_locale.h"
 
 namespace {
-
-std::u16string wide_of(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
 
 SYSTEMTIME at(int y, int mo, int d, int h, int mi, int s) {
   SYSTEMTIME st = {};

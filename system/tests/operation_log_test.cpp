@@ -3,19 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_stream.h"
 #include "system/tests/fake_ticks.h"
 #include "system/tw_operation_log.h"
 
 namespace {
-
-std::u16string wide_of(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
-
-String wide_string(const std::u16string& text) {
-  String s;
-  s.assign_wide(text.data(), static_cast<int>(text.size()));
-  return s;
-}
 
 // Whether text is prefix, a date and time in the locale's pattern
 // "m/d/yy h:ii:ss AP", then suffix.

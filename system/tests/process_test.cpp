@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "platform/environment.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
@@ -22,12 +23,6 @@
 
 namespace {
 
-String wide_string(const std::u16string& text) {
-  String s;
-  s.assign_wide(text.data(), static_cast<int>(text.size()));
-  return s;
-}
-
 TEST(Process, PriorityNamesAndMissingEntryPoints) {
   const char* names[] = {"Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical"};
   for (int i = 0; i < 7; ++i) EXPECT_STREQ(priority_level_name(i), names[i]);
@@ -35,7 +30,7 @@ TEST(Process, PriorityNamesAndMissingEntryPoints) {
   EXPECT_STREQ(priority_level_name(-1), "Unknown");
 
   // Entry points this system lacks report so and change nothing.
-  EXPECT_FALSE(keep_awake(1));
+  EXPECT_FALSE(keep_awake(kKeepAwakeSystem));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
   void* state = nullptr;
   EXPECT_FALSE(wow64_redirection_disable(&state));
@@ -97,7 +92,7 @@ TEST_F(ProcessRun, ExitCodesAndMarkers) {
 TEST_F(ProcessRun, WorkingFolderGivenOrTheProgramsOwn) {
   std::u16string where = script("where", "pwd > \"$1\"\n");
   std::u16string out = linux_path_to_windows(folder_ + "/pwd.txt");
-  // Unquoted program path with blanks, flag 0x800: the program's folder.
+  // Unquoted program path with blanks, run in the program's folder.
   String line = wide_string(where + u" \"" + out + u"\"");
   EXPECT_EQ(process_run(line, kProcessRunWait | kProcessRunInProgramFolder, nullptr, nullptr), 0u);
   EXPECT_EQ(read("pwd.txt"), folder_ + "\n");

@@ -1,3 +1,4 @@
+#include "core/tests/test_support.h"
 #include "system/tw_registry.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,6 @@
 #include "system/tw_os_version.h"
 
 namespace {
-
-std::u16string U(const String& s) { return std::u16string(s.w_str(), s.length_wide()); }
-std::string A(const String& s) { return std::string(s.data ? s.data : "", s.length); }
 
 // A fresh registry store in a temporary folder.
 class RegistryKeyTest : public ::testing::Test {
@@ -74,12 +72,12 @@ TEST_F(RegistryKeyTest, OpeningCreatesNestsAndClosesBackToTheParent) {
 
   ASSERT_EQ(k.open(HKEY_CURRENT_USER, "A", 0, kRegistryWriteAccess), kRegistryOpenedNew);
   ASSERT_EQ(k.open_child("B", 0, kRegistryWriteAccess), kRegistryOpenedNew);
-  EXPECT_EQ(U(k.key_path), u"HKEY_CURRENT_USER\\A\\B\\");
+  EXPECT_EQ(wide_of(k.key_path), u"HKEY_CURRENT_USER\\A\\B\\");
   String path;
   k.path_get(&path);
-  EXPECT_EQ(A(path), "HKEY_CURRENT_USER\\A\\B\\");
+  EXPECT_EQ(bytes_of(path), "HKEY_CURRENT_USER\\A\\B\\");
   k.close();
-  EXPECT_EQ(U(k.key_path), u"HKEY_CURRENT_USER\\A\\");
+  EXPECT_EQ(wide_of(k.key_path), u"HKEY_CURRENT_USER\\A\\");
   EXPECT_NE(k.key, nullptr);
   k.close_all();
   EXPECT_EQ(k.key, nullptr);
@@ -113,7 +111,7 @@ TEST_F(RegistryKeyTest, RootedPathsNameTheirRoot) {
     RegistryKey k;
     EXPECT_EQ(k.open_path(c.path, 0, kRegistryWriteAccess), c.result) << c.path;
     if (c.key_path) {
-      EXPECT_EQ(U(k.key_path), c.key_path) << c.path;
+      EXPECT_EQ(wide_of(k.key_path), c.key_path) << c.path;
     } else {
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME)) << c.path;
       EXPECT_EQ(k.key, nullptr);
@@ -141,19 +139,19 @@ TEST_F(RegistryKeyTest, ValuesReadByTheirTypes) {
   Var v;
   ASSERT_TRUE(k.value_read("abc", &v, 0));
   EXPECT_EQ(v.type, kVarString);
-  EXPECT_EQ(A(v.text), "abc");
+  EXPECT_EQ(bytes_of(v.text), "abc");
   ASSERT_TRUE(k.value_read("abc", &v, kRegistryKeepZero));
-  EXPECT_EQ(A(v.text), std::string("abc\0", 4));
+  EXPECT_EQ(bytes_of(v.text), std::string("abc\0", 4));
   ASSERT_TRUE(k.value_read("abc", &v, kRegistryWide));
   EXPECT_EQ(v.type, kVarWideString);
-  EXPECT_EQ(U(v.text), u"abc");
+  EXPECT_EQ(wide_of(v.text), u"abc");
   ASSERT_TRUE(k.value_read_w(u"long", &v, 0));
-  EXPECT_EQ(U(v.text), u"a text longer than thirty-two bytes");
+  EXPECT_EQ(wide_of(v.text), u"a text longer than thirty-two bytes");
   ASSERT_TRUE(k.value_read("long", &v, 0));
-  EXPECT_EQ(A(v.text), "a text longer than thirty-two bytes");
+  EXPECT_EQ(bytes_of(v.text), "a text longer than thirty-two bytes");
   EXPECT_FALSE(k.value_read("dword3", &v, 0));
   ASSERT_TRUE(k.value_read("binary", &v, 0));
-  EXPECT_EQ(A(v.text), forty);
+  EXPECT_EQ(bytes_of(v.text), forty);
   ASSERT_TRUE(k.value_read("qword", &v, 0));
   EXPECT_EQ(v.type, kVarInt64);
   EXPECT_EQ(v.integer, big);
@@ -166,11 +164,11 @@ TEST_F(RegistryKeyTest, ValuesReadByTheirTypes) {
   EXPECT_TRUE(k.value_exists("ABC"));
   EXPECT_FALSE(k.value_exists_w(u"missing"));
   String text;
-  EXPECT_EQ(A(*k.string_get(&text, "qword", "", 0)), "4886718345");
-  EXPECT_EQ(A(*k.string_get(&text, "missing", "fallback", 0)), "fallback");
-  EXPECT_EQ(U(*k.string_get(&text, "missing", "fallback", kRegistryWide)), u"fallback");
+  EXPECT_EQ(bytes_of(*k.string_get(&text, "qword", "", 0)), "4886718345");
+  EXPECT_EQ(bytes_of(*k.string_get(&text, "missing", "fallback", 0)), "fallback");
+  EXPECT_EQ(wide_of(*k.string_get(&text, "missing", "fallback", kRegistryWide)), u"fallback");
   ASSERT_TRUE(k.text_read_w(u"abc", &text, 0));
-  EXPECT_EQ(U(text), u"abc");
+  EXPECT_EQ(wide_of(text), u"abc");
   k.close();
   EXPECT_FALSE(k.value_read("abc", &v, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
@@ -207,7 +205,7 @@ TEST_F(RegistryKeyTest, VarsAreWrittenByTheirKind) {
   ASSERT_TRUE(k.var_write("wide", v, kRegistryWide));
   String wide;
   ASSERT_TRUE(k.text_read_w(u"wide", &wide, 0));
-  EXPECT_EQ(U(wide), u"\u0436\u20ac");
+  EXPECT_EQ(wide_of(wide), u"\u0436\u20ac");
 
   v.set_cstr("");
   ASSERT_TRUE(k.var_write("text", v, kRegistryEmptyDeletes));
@@ -233,7 +231,7 @@ TEST_F(RegistryKeyTest, TheStoreWalksKeysAsAVarStore) {
     ASSERT_TRUE(w.int_exchange("left", &left));
     ASSERT_TRUE(w.value_exchange("caption", &caption));
     w.close();
-    EXPECT_EQ(U(w.key_path), u"HKEY_CURRENT_USER\\Software\\Pravix\\Windows\\");
+    EXPECT_EQ(wide_of(w.key_path), u"HKEY_CURRENT_USER\\Software\\Pravix\\Windows\\");
     EXPECT_FALSE(w.go_to("\\Other\\"));
   }
   RegistryKey r;
@@ -246,7 +244,7 @@ TEST_F(RegistryKeyTest, TheStoreWalksKeysAsAVarStore) {
   ASSERT_TRUE(r.int_exchange("left", &left));
   ASSERT_TRUE(r.value_exchange("caption", &caption));
   EXPECT_EQ(left, 120);
-  EXPECT_EQ(A(caption), "Main window");
+  EXPECT_EQ(bytes_of(caption), "Main window");
   r.close_all();
   EXPECT_FALSE(registry_key_exists_w(HKEY_CURRENT_USER, u"Software\\Pravix\\Missing", kRegistryReadOnly));
 
@@ -258,8 +256,8 @@ TEST_F(RegistryKeyTest, TheStoreWalksKeysAsAVarStore) {
   EXPECT_EQ(r.subkeys_enumerate(&names), 2);
   EXPECT_EQ(GetLastError(), 0u);
   ASSERT_EQ(names.count, 2);
-  EXPECT_EQ(A(*names.first()), "Main");
-  EXPECT_EQ(A(*names.last()), "Tools");
+  EXPECT_EQ(bytes_of(*names.first()), "Main");
+  EXPECT_EQ(bytes_of(*names.last()), "Tools");
 }
 
 TEST_F(RegistryKeyTest, OneCallReadersNeverCreateKeys) {
@@ -268,10 +266,12 @@ TEST_F(RegistryKeyTest, OneCallReadersNeverCreateKeys) {
   put(HKEY_LOCAL_MACHINE, u"Software\\Flags", u"On", REG_DWORD, &one, 4);
   String out;
   EXPECT_TRUE(RegistryKey::text_read_at(HKEY_LOCAL_MACHINE, "Software\\Flags", "", &out, 0));
-  EXPECT_EQ(A(out), "the default");
-  EXPECT_EQ(A(*RegistryKey::text_read_path(&out, HKEY_LOCAL_MACHINE, "Software\\Flags\\", "x", 0)), "the default");
-  EXPECT_EQ(A(*RegistryKey::text_read_path(&out, HKEY_LOCAL_MACHINE, "Software\\Nowhere\\V", "dflt", 0)), "dflt");
-  EXPECT_EQ(A(*RegistryKey::text_read_path(&out, HKEY_LOCAL_MACHINE, "NoSlash", "dflt", 0)), "dflt");
+  EXPECT_EQ(bytes_of(out), "the default");
+  EXPECT_EQ(bytes_of(*RegistryKey::text_read_path(&out, HKEY_LOCAL_MACHINE, "Software\\Flags\\", "x", 0)),
+            "the default");
+  EXPECT_EQ(bytes_of(*RegistryKey::text_read_path(&out, HKEY_LOCAL_MACHINE, "Software\\Nowhere\\V", "dflt", 0)),
+            "dflt");
+  EXPECT_EQ(bytes_of(*RegistryKey::text_read_path(&out, HKEY_LOCAL_MACHINE, "NoSlash", "dflt", 0)), "dflt");
   EXPECT_TRUE(RegistryKey::bool_read_at(HKEY_LOCAL_MACHINE, "Software\\Flags", "On", false, 0));
   EXPECT_FALSE(RegistryKey::bool_read_at(HKEY_LOCAL_MACHINE, "Software\\Nowhere", "On", true, 0));
   EXPECT_FALSE(RegistryKey::text_read_at(HKEY_LOCAL_MACHINE, "Software\\Nowhere", "V", &out, 0));
@@ -281,34 +281,34 @@ TEST_F(RegistryKeyTest, OneCallReadersNeverCreateKeys) {
 TEST_F(RegistryKeyTest, ProbesReadTheirKeys) {
   String out, release("unchanged");
   word_version_get(&out, &release);
-  EXPECT_EQ(A(out), "");
+  EXPECT_EQ(bytes_of(out), "");
   EXPECT_FALSE(registry_key_exists_w(HKEY_CLASSES_ROOT, u"Word.Application", kRegistryReadOnly));
   put_text(HKEY_CLASSES_ROOT, u"Word.Application\\CurVer", u"", u"Word.Application.13");
   word_version_get(&out, &release);
-  EXPECT_EQ(A(out), "13");
-  EXPECT_EQ(A(release), "unchanged");
+  EXPECT_EQ(bytes_of(out), "13");
+  EXPECT_EQ(bytes_of(release), "unchanged");
   put_text(HKEY_CLASSES_ROOT, u"Word.Application\\CurVer", u"", u"Word.Application.16");
   word_version_get(&out, &release);
-  EXPECT_EQ(A(out), "16");
-  EXPECT_EQ(A(release), "2016");
+  EXPECT_EQ(bytes_of(out), "16");
+  EXPECT_EQ(bytes_of(release), "2016");
 
   browser_version_get(&out);
-  EXPECT_EQ(A(out), "");
+  EXPECT_EQ(bytes_of(out), "");
   put_text(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Internet Explorer", u"Version", u"9.11.19041.0");
   browser_version_get(&out);
-  EXPECT_EQ(A(out), "9.11.19041.0");
+  EXPECT_EQ(bytes_of(out), "9.11.19041.0");
   put_text(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Internet Explorer", u"svcVersion", u"11.789.19041.0");
   browser_version_get(&out);
-  EXPECT_EQ(A(out), "11.789.19041.0");
-  EXPECT_NE(A(system_description_text()).find(", IE 11.789.19041.0"), std::string::npos);
+  EXPECT_EQ(bytes_of(out), "11.789.19041.0");
+  EXPECT_NE(bytes_of(system_description_text()).find(", IE 11.789.19041.0"), std::string::npos);
 
   windows_release_id_get(&out, 0);
-  EXPECT_EQ(A(out), "");
-  std::string plain = A(os_description_text(0));
+  EXPECT_EQ(bytes_of(out), "");
+  std::string plain = bytes_of(os_description_text(0));
   put_text(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows NT\\CurrentVersion", u"ReleaseId", u"2009");
   windows_release_id_get(&out, 0);
-  EXPECT_EQ(A(out), "2009");
-  EXPECT_EQ(A(os_description_text(0)), plain + " 2009");
+  EXPECT_EQ(bytes_of(out), "2009");
+  EXPECT_EQ(bytes_of(os_description_text(0)), plain + " 2009");
 
   EXPECT_FALSE(is_remote_session());
 }
@@ -317,13 +317,13 @@ TEST_F(RegistryKeyTest, FileTypeDescriptionsAreLookedUpOnceAndFallBackToTheExten
   put_text(HKEY_CLASSES_ROOT, u".PRVXDOC", u"", u"prvx.document");
   put_text(HKEY_CLASSES_ROOT, u"prvx.document", u"", u"Pravix Test Document");
   const String* registered = file_type_description_get(u"prvxdoc");
-  EXPECT_EQ(U(*registered), u"Pravix Test Document");
+  EXPECT_EQ(wide_of(*registered), u"Pravix Test Document");
   const String* plain = file_type_description_get(u"qqz");
-  EXPECT_EQ(U(*plain), u"QQZ File");
+  EXPECT_EQ(wide_of(*plain), u"QQZ File");
   EXPECT_EQ(file_type_description_get(u".QQZ"), plain);
   // Remembered: a later change of the registry is not seen.
   put_text(HKEY_CLASSES_ROOT, u"prvx.document", u"", u"Changed");
-  EXPECT_EQ(U(*file_type_description_get(u".prvxdoc")), u"Pravix Test Document");
+  EXPECT_EQ(wide_of(*file_type_description_get(u".prvxdoc")), u"Pravix Test Document");
   EXPECT_EQ(file_type_description_get(u"")->length, 0);
 }
 
@@ -333,7 +333,7 @@ TEST_F(RegistryKeyTest, ShellFoldersComeFromTheOverlay) {
   RegistryKey::text_read_path(&value, HKEY_CURRENT_USER,
                               "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\Personal", "",
                               kRegistryWide);
-  EXPECT_EQ(U(value), U(documents));
+  EXPECT_EQ(wide_of(value), wide_of(documents));
 }
 
 TEST_F(RegistryKeyTest, AFailedOpenIsShownOnlyWhenAsked) {

@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "platform/file.h"
 #include "system/tw_system_folders.h"
 
 namespace {
-
-std::u16string wide_of(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
 
 TEST(SystemFolders, WindowsAndTemporaryFolders) {
   EXPECT_STREQ(windows_folder_get().c_str(), "C:\\Windows");

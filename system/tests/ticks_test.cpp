@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_random.h"
 #include "system/tests/fake_ticks.h"
 #include "system/tw_ticks.h"
 
 namespace {
-
-std::u16string wide_of(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
 
 TEST_F(FakeTicks, DifferencesAndDeadlinesAcrossTheWrap) {
   struct Case {

@@ -35,25 +35,25 @@ TEST(Version, FamilyBits) {
     OsVersionRecord r;
     uint32_t bit;
   } cases[] = {
-      {record(VER_PLATFORM_WIN32s, 3, 1, 0, 0), 2},
-      {record(W9X, 4, 0, 950, 0), 4},
-      {record(W9X, 4, 10, 2222, 0), 8},
-      {record(W9X, 4, 90, 3000, 0), 16},
-      {record(NT, 3, 51, 0, WS), 32},
-      {record(NT, 4, 0, 1381, WS), 64},
-      {record(NT, 5, 0, 2195, WS), 128},
-      {record(NT, 5, 2, 3790, WS), 256},
-      {record(NT, 5, 2, 3790, SRV), 512},
-      {record(NT, 6, 0, 6002, WS), 1024},
-      {record(NT, 6, 1, 7601, SRV), 2048},
-      {record(NT, 6, 1, 7601, WS), 4096},
-      {record(NT, 6, 3, 9600, WS), 8192},
-      {record(NT, 6, 2, 9200, SRV), 16384},
-      {record(NT, 10, 0, 21995, WS), 0x8000},
-      {record(NT, 10, 0, 17732, SRV), 0x10000},
-      {record(NT, 10, 0, 17733, SRV), 0x20000},
-      {record(NT, 10, 0, 22631, WS), 0x80000},
-      {record(NT, 11, 0, 1, WS), 1},
+      {record(VER_PLATFORM_WIN32s, 3, 1, 0, 0), kOsFamilyWin32s},
+      {record(W9X, 4, 0, 950, 0), kOsFamilyWindows95},
+      {record(W9X, 4, 10, 2222, 0), kOsFamilyWindows98},
+      {record(W9X, 4, 90, 3000, 0), kOsFamilyWindowsMe},
+      {record(NT, 3, 51, 0, WS), kOsFamilyNt3},
+      {record(NT, 4, 0, 1381, WS), kOsFamilyNt4},
+      {record(NT, 5, 0, 2195, WS), kOsFamily2000},
+      {record(NT, 5, 2, 3790, WS), kOsFamilyXp},
+      {record(NT, 5, 2, 3790, SRV), kOsFamilyServer2003},
+      {record(NT, 6, 0, 6002, WS), kOsFamilyVista},
+      {record(NT, 6, 1, 7601, SRV), kOsFamilyServer2008},
+      {record(NT, 6, 1, 7601, WS), kOsFamilyWindows7},
+      {record(NT, 6, 3, 9600, WS), kOsFamilyWindows8},
+      {record(NT, 6, 2, 9200, SRV), kOsFamilyServer2012},
+      {record(NT, 10, 0, 21995, WS), kOsFamilyWindows10},
+      {record(NT, 10, 0, 17732, SRV), kOsFamilyServer2016},
+      {record(NT, 10, 0, 17733, SRV), kOsFamilyServer2019},
+      {record(NT, 10, 0, 22631, WS), kOsFamilyWindows11},
+      {record(NT, 11, 0, 1, WS), kOsFamilyUnknown},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(os_family_bit_for(c.r), c.bit) << c.r.version.dwMajorVersion << "." << c.r.version.dwMinorVersion;
@@ -72,18 +72,18 @@ TEST(Version, DescriptionTexts) {
       {record(NT, 10, 0, 22631, WS, 0, 0, true), 0, "Windows 11 x64"},
       {record(NT, 10, 0, 17763, SRV, 0, 7, true), 0, "Windows Server 2019 Server Standard x64"},
       {record(NT, 10, 0, 20348, SRV), kOsBareName, "2022"},
-      {record(NT, 5, 1, 2600, WS, 0x200, 0, false, u"Service Pack 3"), 0, "Windows XP Home Service Pack 3"},
+      {record(NT, 5, 1, 2600, WS, kOsSuitePersonal, 0, false, u"Service Pack 3"), 0, "Windows XP Home Service Pack 3"},
       {record(NT, 5, 1, 2600, WS, 0, 0, false, u"Service Pack 3"), kOsNoServicePack, "Windows XP Professional"},
-      {record(NT, 5, 2, 3790, SRV, 0x2 | 0x400), 0, "Windows Server 2003 Enterprise Web"},
+      {record(NT, 5, 2, 3790, SRV, kOsSuiteEnterprise | kOsSuiteBlade), 0, "Windows Server 2003 Enterprise Web"},
       {record(NT, 5, 2, 3790, WS, 0, 0, true), 0, "Windows XP Professional x64"},
-      {record(NT, 6, 0, 6002, WS, 0x200), 0, "Windows Vista Home"},
-      {record(NT, 6, 1, 7601, SRV, 0x80), 0, "Windows Server 2008 R2 Datacenter"},
-      {record(NT, 6, 1, 7601, SRV, 0, 0x22), 0, "Windows Home Server 2011"},
+      {record(NT, 6, 0, 6002, WS, kOsSuitePersonal), 0, "Windows Vista Home"},
+      {record(NT, 6, 1, 7601, SRV, kOsSuiteDatacenter), 0, "Windows Server 2008 R2 Datacenter"},
+      {record(NT, 6, 1, 7601, SRV, 0, kOsProductHomeServer2011), 0, "Windows Home Server 2011"},
       {record(NT, 6, 3, 9600, WS), kOsBareName, "8"},
       {record(NT, 6, 3, 9600, WS), 0, "Windows 8.1"},
       {record(W9X, 4, 0, 1111, 0), 0, "Windows 95 OSR2"},
       {record(W9X, 4, 10, 2222, 0), kOsNoEdition, "Windows 98"},
-      {record(NT, 5, 0, 2195, SRV, 0x80, 0, false, u" SP4"), 0, "Windows 2000 Datacenter Server SP4"},
+      {record(NT, 5, 0, 2195, SRV, kOsSuiteDatacenter, 0, false, u" SP4"), 0, "Windows 2000 Datacenter Server SP4"},
       {record(NT, 7, 2, 1, WS), 0, "Windows NT 7.2"},
   };
   for (const Case& c : cases) EXPECT_STREQ(os_description_text_for(c.r, c.flags).c_str(), c.text) << c.text;
@@ -120,7 +120,7 @@ TEST(Version, ThisSystemReportsAModernWorkstationAndItsLinuxName) {
   EXPECT_FALSE(os_is_windows7());
   EXPECT_FALSE(os_is_enterprise());
   EXPECT_FALSE(os_is_home_server());
-  EXPECT_EQ(os_family_bit(), 0x8000u);
+  EXPECT_EQ(os_family_bit(), kOsFamilyWindows10);
   EXPECT_EQ(r.wine_version, nullptr);
   std::string x64 = os_is_64bit() ? " x64" : "";
   EXPECT_EQ(std::string(os_description_text(0).c_str()), "Windows 10" + x64 + " " + pretty_name());

@@ -1,0 +1,192 @@
+// Skin files: loading, the built-in skin, applying skins by name, their
+// versions, and the interface defaults.
+#include "storage/tw_skin_file.h"
+
+#include "core/tw_codepage_convert.h"
+#include "storage/tw_config.h"
+#include "storage/tw_file.h"
+#include "storage/tw_ini.h"
+#include "storage/tw_known_folder_paths.h"
+#include "storage/tw_path.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_access.h"
+#include "storage/tw_settings_resources.h"
+
+namespace {
+
+constexpr char kElementZeroKey[] = "WindowBackground";
+
+// A skin file's text in the 8-bit form the INI reader takes: a file with a
+// byte-order mark (UTF-16 or UTF-8) is converted to the ANSI code page.
+void skin_text_parse(String text, IniFile* file) {
+  String converted;
+  if (any_text_to_code_page(text, &converted, 1252, "?", 0)) text.take(converted);
+  file->parse(text, 0);
+}
+
+bool has_colors(const IniFile& file) {
+  String value;
+  return file.value_get("Colors", kElementZeroKey, &value) && !value.is_empty();
+}
+
+void colors_write() {
+  if (config_hooks().skin_colors_write) config_hooks().skin_colors_write();
+}
+
+// A file of the global folder.
+String global_file_path(const char* name) {
+  String path;
+  path_join(&path, global_folder_get().c_str(), name);
+  return path;
+}
+
+}  // namespace
+
+bool skin_file_read_w(const char16_t* path, IniFile* file) {
+  String text;
+  if (file_load_w(path, &text) != kFileSuccess || text.is_empty()) return false;
+  skin_text_parse(std::move(text), file);
+  return true;
+}
+
+bool skin_file_read(const String& path, IniFile* file) {
+  String wide;
+  path_to_wide(path, &wide);
+  return skin_file_read_w(wide.w_str(), file);
+}
+
+bool skin_file_load_w(const char16_t* path, uint32_t load_flags) {
+  IniFile file;
+  bool usable = skin_file_read_w(path, &file);
+  if (usable && (load_flags & kSkinLoadNeedsColors) && !has_colors(file)) {
+    usable = false;
+    String name;
+    name.assign_wide(path);
+    path_narrow(&name);
+    config_problem_report("%s holds no skin ([Colors] %s is missing or empty); the default settings are used.",
+                          name.c_str(), kElementZeroKey);
+  }
+  if (usable) {
+    skin_settings_and_colors_apply(file, load_flags);
+    return true;
+  }
+  if (load_flags & kSkinLoadNeedsColors) {
+    if (load_flags & kSettingsLoadDefaults) settings_defaults_apply();
+    if (load_flags & kSettingsLoadSkinDefaults) skin_defaults_apply();
+    if (load_flags & kSkinLoadFontFaces) font_faces_default_set();
+  }
+  return false;
+}
+
+bool skin_file_load(const String& path, uint32_t load_flags) {
+  String wide;
+  path_to_wide(path, &wide);
+  return skin_file_load_w(wide.w_str(), load_flags);
+}
+
+bool settings_file_load(uint32_t load_flags) { return skin_file_load(settings_ini_path_get(), load_flags); }
+
+void skin_settings_and_colors_apply(const IniFile& file, uint32_t load_flags) {
+  settings_load(file, load_flags);
+  if (config_hooks().skin_colors_read) config_hooks().skin_colors_read(file, load_flags);
+  if (load_flags & kSettingsLoadStoreBack) {
+    colors_write();
+    skin_changed_broadcast();
+  }
+}
+
+bool skin_default_load(bool with_settings) {
+  String text = settings_resource_text("default.skin");
+  if (text.is_empty()) return false;
+  IniFile file;
+  skin_text_parse(std::move(text), &file);
+  constexpr uint32_t kBuiltInFlags = kSkinLoadFontFaces | kSettingsLoadSkinDefaults | kSettingsLoadDefaults;
+  if (with_settings) {
+    skin_settings_and_colors_apply(file, kBuiltInFlags);
+  } else if (config_hooks().skin_colors_read) {
+    config_hooks().skin_colors_read(file, kBuiltInFlags);
+  }
+  return true;
+}
+
+void skin_table_defaults_apply() {
+  if (config_hooks().skin_table_defaults_apply) config_hooks().skin_table_defaults_apply();
+  Var v;
+  v.set_double(1.1);
+  setting_store(kSettingTableFocusColumnBright, v, kSettingStoreNoBroadcast);
+}
+
+bool skin_defaults_apply() {
+  if (skin_file_apply(kDefaultSkinName)) return true;
+  if (skin_default_load(true)) return true;
+  skin_table_defaults_apply();
+  return false;
+}
+
+bool skin_file_apply(const char* name) {
+  String file_name(name);
+  file_name.trim_left_whitespace();
+  file_name.trim_right_whitespace();
+  if (file_name.is_empty()) return false;
+  if (path_extension_find(file_name) < 0) file_name.append(".skin");
+  String path = file_name;
+  if (path_is_relative(path.c_str())) path = global_file_path(file_name.c_str());
+  if (!skin_file_load(path, kSettingsLoadStoreBack | kSettingsLoadSkinDefaults)) return false;
+  String bare;
+  path_name_get(path, &bare);
+  skin_name_set(bare.c_str());
+  skin_version_set(skin_file_version_get(path));
+  return true;
+}
+
+void skin_version_check() {
+  String name = skin_name_get();
+  if (name.is_empty()) return;
+  String path = global_file_path(name.c_str());
+  int version = skin_file_version_get(path);
+  if (version > skin_version_get() && skin_file_load(path, kSettingsLoadStoreBack)) skin_version_set(version);
+}
+
+void interface_defaults_apply(bool icon_quality) {
+  for (int i = 0; i < settings_count(); ++i) {
+    Tarnwick_Setting* s = setting_find(i);
+    if (!*s->key || (s->flags & kSettingKeepOnReset)) continue;
+    Var value = s->default_value;
+    if (s->flags & kSettingThousandths) value.set_double(s->default_value.to_double() * 1000);
+    setting_store(i, value, 0);
+  }
+  skin_defaults_apply();
+  if (icon_quality) {
+    Var two;
+    two.set_int(2);
+    setting_store(kSettingControlIconQuality, two, 0);
+  }
+  colors_write();
+  skin_changed_broadcast();
+}
+
+void skin_changed_broadcast() { settings_broadcast(kBroadcastSkinChanged, 0); }
+
+int skin_file_version_get(const String& path) { return ini_int_get("Meta", "Version", 0, path); }
+
+void skin_file_version_set(const String& path, int version) { ini_int_set("Meta", "Version", version, path); }
+
+void skin_file_version_bump(const String& path) {
+  int version = skin_file_version_get(path);
+  if (version > 0) skin_file_version_set(path, version + 1);
+}
+
+String skin_name_get() { return global_string_read("ConfigEditor", "SkinName"); }
+void skin_name_set(const char* name) { global_string_set("ConfigEditor", "SkinName", name); }
+int skin_version_get() { return global_int_get("ConfigEditor", "SkinVersion", 0); }
+void skin_version_set(int version) { global_int_set("ConfigEditor", "SkinVersion", version); }
+
+// ---------------------------------------------------------------------------
+// The compiled-in files
+
+String settings_resource_text(const char* name) {
+  const char* data = nullptr;
+  int size = 0;
+  if (!settings_resource_find(name, &data, &size)) return String();
+  return String(data, size);
+}
