@@ -522,7 +522,7 @@ TEST(VarBinary, LongTextsAndErrors) {
     Var v;
     ASSERT_TRUE(v.read(&in)) << o.text;
     EXPECT_EQ(v.type, 12u);
-    EXPECT_EQ(bytes(v.text), o.text);
+    EXPECT_EQ(bytes_of(v.text), o.text);
     v.to_date();
     v.to_datetime();
     v.to_double();

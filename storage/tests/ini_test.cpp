@@ -226,10 +226,10 @@ TEST(IniFileParse, TablesGrowWithTheFile) {
   String out;
   for (int i : {0, 9999, 19999}) {
     EXPECT_TRUE(ini.value_get("big", ("key" + std::to_string(i)).c_str(), &out));
-    EXPECT_EQ(A(out), std::to_string(i));
+    EXPECT_EQ(bytes_of(out), std::to_string(i));
   }
   EXPECT_TRUE(ini.value_get("s1999", "k", &out));
-  EXPECT_EQ(A(out), "1999");
+  EXPECT_EQ(bytes_of(out), "1999");
 }
 
 TEST(IniFileParse, BoundsFailuresNameTheSectionTable) {
