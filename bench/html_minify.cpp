@@ -124,8 +124,25 @@ void css_sheet_minify(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sheet.size()));
 }
 
+// A long unterminated tag: "<p>a <b and " followed by 100,000 words and
+// no ">" makes every word an attribute of the b tag. Parsing it must stay
+// linear in the number of attributes (each is checked against the earlier
+// ones for a repeated name).
+void html_many_attributes(benchmark::State& state) {
+  std::string page = "<p>a <b and ";
+  for (int i = 0; i < 100000; ++i) page += "w" + std::to_string(i) + " ";
+  for (auto _ : state) {
+    String copy(page.data(), static_cast<int>(page.size()));
+    html_page_minify(copy, 0);
+    benchmark::DoNotOptimize(copy.data);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+  state.counters["attributes"] = 100000;
+}
+
 }  // namespace
 
+BENCHMARK(html_many_attributes)->Unit(benchmark::kMillisecond);
 BENCHMARK(html_page_minify_both)->Name("html_page_minify")->Unit(benchmark::kMillisecond);
 BENCHMARK(html_page_minify_html_only)->Unit(benchmark::kMillisecond);
 BENCHMARK(html_page_minify_css_only)->Unit(benchmark::kMillisecond);

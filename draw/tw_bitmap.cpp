@@ -126,69 +126,6 @@ int size_or_own(int asked, int own) {
 
 // ---- Header ----
 
-int BitmapHeaderInfo::row_size() const { return static_cast<int>(row_bytes(width, bits)); }
-
-bool BitmapHeaderInfo::read(const uint8_t* p, int64_t length) {
-  *this = BitmapHeaderInfo();
-  if (!p || length <= kDibCoreHeaderSize) return false;
-  uint32_t size = u32_at(p);
-  int64_t w, h;
-  int depth, entry;
-  uint32_t compression = kCompressionRgb, used = 0;
-  int64_t extra = 0;  // the bit fields that follow a 40-byte header
-  if (size == kDibCoreHeaderSize) {
-    w = u16_at(p + 4);
-    h = u16_at(p + 6);
-    depth = u16_at(p + 10);
-    entry = 3;
-  } else if (size == 40 || size == 52 || size == 56 || size == 108 || size == 124) {
-    if (length < size) return false;
-    w = i32_at(p + 4);
-    h = i32_at(p + 8);
-    depth = u16_at(p + 14);
-    compression = u32_at(p + 16);
-    used = u32_at(p + 32);
-    entry = 4;
-    if (compression == kCompressionBitFields) {
-      // Pixel access knows the standard layouts only: 8 bits per channel for
-      // 32 bits, 5 for 16 bits.
-      if (size == 40) extra = 12;
-      if (length < 40 + 12) return false;
-      uint32_t r = u32_at(p + 40), g = u32_at(p + 44), b = u32_at(p + 48);
-      bool standard = (depth == 32 && r == 0xFF0000 && g == 0xFF00 && b == 0xFF) ||
-                      (depth == 16 && r == 0x7C00 && g == 0x3E0 && b == 0x1F);
-      if (!standard) return false;
-    } else if (compression != kCompressionRgb) {
-      return false;
-    }
-  } else {
-    return false;
-  }
-  if (w <= 0 || h == 0 || h == INT32_MIN || !depth_is_valid(depth)) return false;
-  int64_t colors;
-  if (depth <= 8) {
-    int64_t full = int64_t{1} << depth;
-    colors = used == 0 ? full : used;
-    if (size == kDibCoreHeaderSize) colors = full;
-    if (colors > full) return false;
-  } else {
-    colors = used;
-    if (colors > 256) return false;
-  }
-  int64_t offset = size + extra + colors * entry;
-  int64_t row = row_bytes(w, depth), high = h < 0 ? -h : h;
-  if (row > length || high > length) return false;
-  int64_t rows = row * high;
-  if (offset + rows > length || offset + rows > INT32_MAX) return false;
-  width = static_cast<int32_t>(w);
-  height = static_cast<int32_t>(h);
-  bits = depth;
-  palette_count = static_cast<int32_t>(colors);
-  palette_entry_size = entry;
-  pixel_offset = static_cast<int32_t>(offset);
-  return true;
-}
-
 bool bmp_file_check(const uint8_t* p, int64_t length) {
   if (!p || length < kBmpFileHeaderSize + kDibCoreHeaderSize || p[0] != 'B' || p[1] != 'M') return false;
   const uint8_t* h = p + kBmpFileHeaderSize;

@@ -39,6 +39,8 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "draw/tw_color.h"
+#include "platform/gdi.h"
+#include "system/tw_gdi_dib.h"
 
 // The size of the 14-byte BMP file header and of the headers a DIB may have.
 constexpr int kBmpFileHeaderSize = 14;
@@ -52,28 +54,6 @@ constexpr uint32_t kDefaultKeyColor = 0xDD08F7;
 // Width, height and bits of 0x80000000 given to the resamplers keep the
 // bitmap's own.
 constexpr int kBitmapUnchanged = INT_MIN;
-
-// What a DIB header says, checked against the bytes that hold it.
-struct BitmapHeaderInfo {
-  int32_t width = 0;
-  int32_t height = 0;  // negative: rows top-down in memory
-  int32_t bits = 0;    // 1, 4, 8, 16, 24 or 32 (32 carries alpha)
-  int32_t palette_count = 0;
-  int32_t palette_entry_size = 0;  // 4, or 3 for a 12-byte core header
-  int32_t pixel_offset = 0;        // from the start of the DIB to the first row
-
-  // Reads the header of the packed DIB of length bytes. Headers of 12 bytes
-  // (core) and 40, 52, 56, 108 or 124 bytes (info and its extensions) are
-  // read; rows must be uncompressed (the standard bit fields of 16 and 32
-  // bits are accepted); a palette of 8 bits or fewer has at most 2^bits
-  // entries, any other at most 256. False, with every field 0, when the
-  // header is unreadable or the palette and rows it promises do not fit in
-  // length.
-  bool read(const uint8_t* dib, int64_t length);
-  // The bytes of one row and the pixel height (|height|).
-  int row_size() const;
-  int pixel_height() const { return height < 0 ? -height : height; }
-};
 
 class Bitmap : public BitmapHeaderInfo {
  public:
@@ -134,6 +114,29 @@ class Bitmap : public BitmapHeaderInfo {
   // into the bitmap) calls this, so the cached average colour is computed
   // again.
   void pixels_changed() { average_color = kNoColor; }
+
+  // ---- Resources and device bitmaps (draw/tw_canvas_bitmap.cpp) ----
+  // A BMP file kept as a "BINARY" resource.
+  bool binary_resource_load(HMODULE module, int id);
+  // A bitmap resource (RT_BITMAP: a packed DIB) of the program / of a module.
+  bool resource_load(int id);
+  bool module_resource_load(HMODULE module, int id);
+  // The pixels of a GDI bitmap at the depth asked for, read through the DC
+  // (null: the screen's); false, and the bitmap cleared, unless every row was
+  // read.
+  bool from_hbitmap(HBITMAP bitmap, HDC dc, int bits);
+  // A DIB section of the same size and depth holding a copy of the pixels.
+  HBITMAP dib_section_create() const;
+
+  // ---- Drawing on a device context (draw/tw_canvas_bitmap.cpp) ----
+  // The source rectangle (inclusive, counted from the top) into the
+  // destination: 32 bits alpha-blended, a masked bitmap through its mask
+  // (AND) and its pixels (OR), any other stretched. False for a null DC, an
+  // empty bitmap or an inverted destination.
+  bool draw(HDC dc, const Rect& dest, const Rect& source);
+  bool draw_all(HDC dc, const Rect& dest);
+  // The whole bitmap stretched into the rectangle with the raster operation.
+  bool draw_stretched(HDC dc, const Rect& dest, DWORD rop);
 
   // ---- Pixels and palette ----
   // Raw values; outside the bitmap 0 is read and nothing is written.

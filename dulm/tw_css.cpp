@@ -32,6 +32,66 @@ int find_comment_end(const char* p, int n, int from) {
   return -1;
 }
 
+// The position behind the string whose opening quote is at p[q]: behind its
+// closing quote, or at the line break or the end where an unterminated
+// string stops (as a browser reads it). A backslash escapes the next byte.
+int string_skip(const char* p, int n, int q) {
+  char quote = p[q];
+  int i = q + 1;
+  while (i < n) {
+    char c = p[i];
+    if (c == '\\' && i + 1 < n) {
+      i += 2;
+      continue;
+    }
+    if (c == quote) return i + 1;
+    if (c == '\n' || c == '\r') return i;
+    ++i;
+  }
+  return n;
+}
+
+// The first `target` byte at or after from that lies outside strings and
+// comments; -1 when there is none.
+int find_outside(const char* p, int n, int from, char target) {
+  for (int i = from; i < n;) {
+    char c = p[i];
+    if (c == target) return i;
+    if (c == '"' || c == '\'') {
+      i = string_skip(p, n, i);
+    } else if (c == '/' && i + 1 < n && p[i + 1] == '*') {
+      int close = find_comment_end(p, n, i + 2);
+      if (close < 0) return -1;
+      i = close + 2;
+    } else {
+      ++i;
+    }
+  }
+  return -1;
+}
+
+// Removes the comments of p[0..n) in place, leaving strings (and a "/*" in
+// them) as written; returns the new length.
+int comments_remove_outside_strings(char* p, int n) {
+  int w = 0, r = 0;
+  while (r < n) {
+    char c = p[r];
+    if (c == '"' || c == '\'') {
+      int end = string_skip(p, n, r);
+      std::memmove(p + w, p + r, static_cast<size_t>(end - r));
+      w += end - r;
+      r = end;
+    } else if (c == '/' && r + 1 < n && p[r + 1] == '*') {
+      int close = find_comment_end(p, n, r + 2);
+      r = close < 0 ? n : close + 2;
+    } else {
+      p[w++] = c;
+      ++r;
+    }
+  }
+  return w;
+}
+
 // Removes the comments of p[0..n) in place; returns the new length.
 int comments_remove(char* p, int n) {
   int w = 0, r = 0;
@@ -84,7 +144,7 @@ int value_end(const char* p, int n, int i) {
 
 // Minifies the declaration list p[0..n) in place; returns the new length.
 int inline_minify(char* p, int n) {
-  n = comments_remove(p, n);
+  n = comments_remove_outside_strings(p, n);
   int w = 0;
   int r = skip_ws(p, n, 0);
   int colon = find_char(p, n, r, ':');
@@ -115,6 +175,16 @@ int selector_minify(char* p, int n) {
   bool pending_blank = false;
   for (int r = 0; r < n; ++r) {
     char c = p[r];
+    if (c == '"' || c == '\'') {
+      // A string is content: its blanks and commas stay as written.
+      if (pending_blank && w > 0 && p[w - 1] != ',') p[w++] = ' ';
+      pending_blank = false;
+      int end = string_skip(p, n, r);
+      std::memmove(p + w, p + r, static_cast<size_t>(end - r));
+      w += end - r;
+      r = end - 1;
+      continue;
+    }
     if (is_ws(c)) {
       pending_blank = w > 0;
       continue;
@@ -163,7 +233,12 @@ bool rule_read(const char* p, int n, int* pos, Range* selector, Range* body) {
   if (i < n && p[i] == '@') {
     int depth = 0, j = i;
     for (; j < n; ++j) {
-      if (p[j] == '{') {
+      if (p[j] == '"' || p[j] == '\'') {
+        j = string_skip(p, n, j) - 1;
+      } else if (p[j] == '/' && j + 1 < n && p[j + 1] == '*') {
+        int close = find_comment_end(p, n, j + 2);
+        j = (close < 0 ? n : close + 2) - 1;
+      } else if (p[j] == '{') {
         ++depth;
       } else if (p[j] == '}') {
         if (--depth <= 0) {
@@ -179,9 +254,10 @@ bool rule_read(const char* p, int n, int* pos, Range* selector, Range* body) {
     *pos = j;
     return true;
   }
-  int open = find_char(p, n, i, '{');
+  // Braces inside strings and comments do not count.
+  int open = find_outside(p, n, i, '{');
   if (open < 0) return false;
-  int close = find_char(p, n, open + 1, '}');
+  int close = find_outside(p, n, open + 1, '}');
   if (close < 0) return false;
   int s = skip_ws(p, open, i);
   *selector = Range{s, trim_end(p, s, open)};

@@ -31,6 +31,16 @@ int php_block_end(const char* p, int n, int from) {
 int find_nocase(const char* p, int n, int from, const char* needle, int m) {
   char first = needle[0];
   char first_upper = static_cast<char>(first >= 'a' && first <= 'z' ? first - 32 : first);
+  if (first == first_upper) {
+    // A first byte without case ("</script"): the search jumps from one to
+    // the next.
+    for (int i = find_char(p, n - m + 1, from, first); i >= 0; i = find_char(p, n - m + 1, i + 1, first)) {
+      int k = 1;
+      while (k < m && lower(p[i + k]) == needle[k]) ++k;
+      if (k == m) return i;
+    }
+    return -1;
+  }
   for (int i = from; i + m <= n; ++i) {
     if (p[i] != first && p[i] != first_upper) continue;
     int k = 1;
@@ -87,12 +97,24 @@ int tag_close_find(const char* p, int n, int lt) {
   return n;
 }
 
+bool tag_opens_at(const char* p, int n, int lt) {
+  if (lt + 1 >= n) return false;
+  char c = p[lt + 1];
+  char l = lower(c);
+  return (l >= 'a' && l <= 'z') || c == '/' || c == '!' || c == '?';
+}
+
 void scan(const char* p, int n, int pos, TagSpan* s) {
   s->text_begin = pos;
   int i = pos;
   for (;;) {
     int lt = find_char(p, n, i, '<');
-    if (lt >= 0 && lt + 1 < n && p[lt + 1] == '?') {
+    if (lt >= 0 && !tag_opens_at(p, n, lt)) {
+      // "a < b", "<%= x %>", a "<" at the end: text, as a browser reads it.
+      i = lt + 1;
+      continue;
+    }
+    if (lt >= 0 && p[lt + 1] == '?') {
       // A processing block ("<?php ... ?>", "<?xml ... ?>") is text.
       int end = php_block_end(p, n, lt + 2);
       if (end >= 0) {
@@ -227,12 +249,59 @@ void HTMLTag::clear() {
   self_closing = false;
   start = -1;
   count_ = 0;
+  indexed_ = false;
 }
 
+namespace {
+
+// Tags with at least this many attributes are indexed.
+constexpr int32_t kIndexFrom = 16;
+
+uint32_t key_hash(const char* key, int n) {
+  uint32_t h = 2166136261u;
+  for (int i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(key[i])) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
 int32_t HTMLTag::index_of_key(const char* key, int32_t n) const {
-  for (int32_t i = 0; i < count_; ++i)
-    if (bytes_equal(attributes_[i].key, key, n)) return i;
-  return -1;
+  if (!indexed_) {
+    for (int32_t i = 0; i < count_; ++i)
+      if (bytes_equal(attributes_[i].key, key, n)) return i;
+    return -1;
+  }
+  size_t mask = index_.size() - 1;
+  for (size_t slot = key_hash(key, n) & mask;; slot = (slot + 1) & mask) {
+    int32_t entry = index_[slot];
+    if (entry == 0) return -1;
+    if (bytes_equal(attributes_[entry - 1].key, key, n)) return entry - 1;
+  }
+}
+
+void HTMLTag::index_add(int32_t attribute) {
+  if (!indexed_) {
+    if (attribute + 1 < kIndexFrom) return;
+    index_rebuild();  // takes the attributes before this one
+  }
+  // At most half full, so probes stay short and a free slot always exists.
+  if (static_cast<size_t>(attribute + 1) * 2 > index_.size()) {
+    index_.assign(index_.size() * 2, 0);
+    for (int32_t i = 0; i < attribute; ++i) index_add(i);
+  }
+  const String& key = attributes_[attribute].key;
+  size_t mask = index_.size() - 1;
+  size_t slot = key_hash(key.data, key.length) & mask;
+  while (index_[slot] != 0) slot = (slot + 1) & mask;
+  index_[slot] = attribute + 1;
+}
+
+void HTMLTag::index_rebuild() {
+  size_t size = 64;
+  while (size < static_cast<size_t>(count_ + 1) * 2) size *= 2;
+  index_.assign(size, 0);
+  indexed_ = true;
+  for (int32_t i = 0; i < count_; ++i) index_add(i);
 }
 
 void HTMLTag::parse(const char* t, int32_t n) {
@@ -323,7 +392,10 @@ void HTMLTag::parse(const char* t, int32_t n) {
         i = j;
       }
     }
-    if (index_of_key(a.key.c_str(), a.key.length) < 0) ++count_;
+    if (index_of_key(a.key.c_str(), a.key.length) < 0) {
+      index_add(count_);
+      ++count_;
+    }
     if (self_closing) break;
     if (i >= n || t[i] == '>') break;
     if (t[i] == '/' && (i + 1 >= n || t[i + 1] == '>')) {
@@ -384,6 +456,7 @@ bool HTMLTag::attribute_remove(const char* name) {
   // Move the entry behind the ones in use, keeping its buffers for reuse.
   for (int32_t k = i; k + 1 < count_; ++k) std::swap(attributes_[k], attributes_[k + 1]);
   --count_;
+  if (indexed_) index_rebuild();
   return true;
 }
 

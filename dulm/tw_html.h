@@ -53,11 +53,20 @@ class HTMLTag {
 
  private:
   int32_t index_of_key(const char* key, int32_t n) const;
+  // Enters attribute `attribute` (whose key is not yet in use) in the index.
+  void index_add(int32_t attribute);
+  void index_rebuild();
 
   // The first count_ entries are in use; the others keep their buffers so
   // that parsing tag after tag allocates nothing once warmed up.
   std::vector<HTMLAttrib2> attributes_;
   int32_t count_ = 0;
+  // A tag with many attributes finds its keys through an open-addressing
+  // table of attribute indices + 1 (0 = free slot), so that the check for a
+  // repeated name stays linear in the number of attributes; small tags are
+  // searched directly.
+  std::vector<int32_t> index_;
+  bool indexed_ = false;
 };
 
 // The next tag at or after *position: the text before it, the parsed tag with

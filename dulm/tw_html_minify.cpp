@@ -130,23 +130,103 @@ void Minifier::text_put(int b, int e, bool collapse) {
   }
 }
 
+// Escapes "&", "<" and ">" of a minified style value: html_escape with
+// double quotes, high bytes and control bytes kept, written into a buffer
+// that lives as long as the minifier, so a style attribute costs no
+// allocation once the buffers have grown.
+void style_value_escape(String& value, String& scratch) {
+  const char* p = value.data;
+  int n = value.length;
+  int i = 0;
+  while (i < n && p[i] != '&' && p[i] != '<' && p[i] != '>') ++i;
+  if (i == n) return;
+  scratch.clear_keep_buffer();
+  scratch.reserve(n + n / 4 + 16);
+  int from = 0;
+  for (; i < n; ++i) {
+    const char* entity;
+    int length;
+    switch (p[i]) {
+      case '&': entity = "&amp;", length = 5; break;
+      case '<': entity = "&lt;", length = 4; break;
+      case '>': entity = "&gt;", length = 4; break;
+      default: continue;
+    }
+    scratch.append(p + from, i - from);
+    scratch.append(entity, length);
+    from = i + 1;
+  }
+  scratch.append(p + from, n - from);
+  String::swap(value, scratch);
+}
+
 void Minifier::style_attribute_minify(String& value) {
   if (code_page_ < 0) code_page_ = html_code_page_detect(page_);
   if (!style_references_decode(value, code_page_, scratch2_)) return;
   css_minify_inline(value);
-  html_escape(&value, kHtmlKeepQuote | kHtmlKeepHighBytes);
+  style_value_escape(value, scratch2_);
+}
+
+// ---- Where the head ends ----
+//
+// A browser ends the head at "</head>", at "<body>", and at the first text
+// or tag that cannot stand in a head; the minifier follows it, so that a
+// page without "</head>" keeps the blanks of its body.
+
+bool head_element_is(const String& name) {
+  static const char* const kNames[] = {"base",  "basefont", "bgsound", "link",     "meta", "title",
+                                       "style", "script",   "noscript", "noframes", "template", "head"};
+  for (const char* k : kNames)
+    if (name_is(name, k, static_cast<int>(std::strlen(k)))) return true;
+  return false;
+}
+
+// The end tags whose element's text may stand in a head.
+bool head_text_end_is(const String& name) {
+  return NAME_IS(name, "/title") || NAME_IS(name, "/style") || NAME_IS(name, "/noscript") ||
+         NAME_IS(name, "/noframes") || NAME_IS(name, "/template");
+}
+
+// True when p[b..e) holds more than whitespace and "<?" blocks.
+bool text_is_visible(const char* p, int b, int e) {
+  for (int i = b; i < e; ++i) {
+    if (is_ws(p[i])) continue;
+    if (p[i] == '<' && i + 1 < e && p[i + 1] == '?') {
+      int end = php_block_end(p, e, i + 2);
+      if (end < 0) return false;
+      i = end - 1;
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+// Whether the step (its text, then the tag named `name`) leaves the head.
+bool head_left_by(const char* p, const TagSpan& s, const String& name) {
+  if (NAME_IS(name, "body") || NAME_IS(name, "/body") || NAME_IS(name, "/html") || NAME_IS(name, "/br")) return true;
+  if (!head_text_end_is(name) && text_is_visible(p, s.text_begin, s.text_end)) return true;
+  // Other end tags are ignored in a head; "!" tags (doctype, conditional
+  // comments) stay in it.
+  if (name.length == 0 || name.data[0] == '/' || name.data[0] == '!') return false;
+  return !head_element_is(name);
 }
 
 void Minifier::run(String& result) {
   out_.reserve(n_ + n_ / 16 + 64);
   int pos = 0, pre_depth = 0, svg_depth = 0;
   bool in_head = false, after_block = true;
+  // Set when a comment was dropped right after a blank of collapsed text:
+  // the whitespace after the comment joins that blank's run.
+  bool blank_before_comment = false;
   // After a style or textarea start tag, the element's content runs to its
   // end tag whatever it holds ("<!--", "<", ...).
   enum { kRawNone, kRawStyle, kRawTextarea } raw = kRawNone;
   TagSpan s;
   for (;;) {
-    if (html_ && raw != kRawTextarea && (in_head || (after_block && pre_depth == 0))) pos = skip_ws(p_, n_, pos);
+    if (html_ && raw != kRawTextarea && (in_head || (after_block && pre_depth == 0) || blank_before_comment))
+      pos = skip_ws(p_, n_, pos);
+    blank_before_comment = false;
     if (pos >= n_) break;
     int segment = pos;
     if (raw != kRawNone) {
@@ -194,15 +274,22 @@ void Minifier::run(String& result) {
     }
     if (html_ && name.length >= 3 && std::memcmp(name.data, "!--", 3) == 0 &&
         (name.length == 3 || name.data[3] != '[')) {
+      // The comment goes; the text around it stays as it reads without
+      // it, so the whitespace on both sides is one run.
       text_put(s.text_begin, s.text_end, collapse);
-      after_block = true;
+      blank_before_comment = collapse && out_.length() > 0 && out_.data()[out_.length() - 1] == ' ';
       continue;
     }
 
     bool trim = false;
+    bool head_tag = false;  // the step stays in the head or closes it
     if (in_head) {
-      if (NAME_IS(name, "/head")) in_head = false;
-    } else {
+      head_tag = NAME_IS(name, "/head") || !head_left_by(p_, s, name);
+      in_head = !NAME_IS(name, "/head") && head_tag;
+      // Whitespace right after the head shows nowhere either.
+      if (!in_head && head_tag) after_block = true;
+    }
+    if (!head_tag) {
       if (html_ && pre_depth == 0) {
         const char* bare = name.c_str();
         int bare_length = name.length;

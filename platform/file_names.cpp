@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -458,6 +459,20 @@ std::u16string linux_path_to_windows(const std::string& path) {
   }
   if (out.size() == 2) out.push_back(u'\\');
   return out;
+}
+
+bool windows_path_real(LPCWSTR path, std::u16string* out) {
+  std::string linux_path;
+  if (!windows_path_to_linux(path, &linux_path)) return false;
+  char* real = realpath(linux_path.c_str(), nullptr);
+  if (!real) {
+    file_error_from_errno(errno);
+    return false;
+  }
+  *out = linux_path_to_windows(real);
+  free(real);
+  SetLastError(ERROR_SUCCESS);
+  return true;
 }
 
 char16_t file_name_char_upper(char16_t c) { return fold_upper(c); }

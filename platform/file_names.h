@@ -42,6 +42,11 @@ bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find
 // stay two files.
 bool windows_target_path_to_linux(LPCWSTR path, std::string* out);
 
+// The Windows form of an existing path with every symbolic link in it
+// resolved and "." and ".." removed (the file's real place). False with the
+// last error set when the path cannot be mapped or does not exist.
+bool windows_path_real(LPCWSTR path, std::u16string* out);
+
 // Turns an absolute Linux path into its Windows form: "C:" followed by each
 // component after a "\" ("/" becomes "C:\").
 std::u16string linux_path_to_windows(const std::string& path);

@@ -1,54 +1,55 @@
-# Compiles files of resources/ into a library: include() this file and call
-#   pravix_embed(<target> <function> <file>...)
-# and the target gets a generated source defining
-#   bool <function>(const char* name, const char** data, int* size);
-# which finds a file by its name (without the folder) and gives its bytes,
-# followed by a zero byte that the size does not count. The source is made
-# again at build time whenever one of the files changes.
+# Compiles files into the program. include() this file, then
 #
-# Run as a script (cmake -P) it writes that source:
-#   -DOUTPUT=<file.cpp> -DFUNCTION=<name> -DFILES=<file;file...>
+#   pravix_embed(<target> <function> <file>...)
+#     gives the target a generated source defining
+#       bool <function>(const char* name, const char** data, int* size);
+#     which finds a file of resources/ by its name (without the folder) and
+#     gives its bytes, followed by a zero byte that the size does not count.
+#
+#   pravix_embed_resources(<target> <function> TYPE <type> [BMP <id>...] FILES <file>...)
+#     gives the target a generated source defining void <function>(), which
+#     registers each file (a full path) as a resource of that type under the
+#     number its file name begins with, for FindResourceA (platform/resource.h).
+#     The PNG files whose ids are listed after BMP become 32-bit BMP files.
+#
+# Both are written by one small program, resource_pack, built first; a source
+# is made again only when one of its files changes.
 
-if(CMAKE_SCRIPT_MODE_FILE)
-  set(_out "// Made from resources/ by resources/embed.cmake when the build runs.\n")
-  string(APPEND _out "#include <cstring>\n\nnamespace {\n\n")
-  set(_table "")
-  set(_index 0)
-  foreach(_file IN LISTS FILES)
-    file(READ "${_file}" _hex HEX)
-    file(SIZE "${_file}" _size)
-    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
-    string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" _bytes "${_bytes}")
-    get_filename_component(_name "${_file}" NAME)
-    string(APPEND _out "const unsigned char kFile${_index}[] = {\n${_bytes}0x00};\n\n")
-    string(APPEND _table "    {\"${_name}\", kFile${_index}, ${_size}},\n")
-    math(EXPR _index "${_index} + 1")
-  endforeach()
-  string(APPEND _out "struct Entry {\n  const char* name;\n  const unsigned char* data;\n  int size;\n};\n\n")
-  string(APPEND _out "const Entry kEntries[] = {\n${_table}};\n\n}  // namespace\n\n")
-  string(APPEND _out "bool ${FUNCTION}(const char* name, const char** data, int* size) {\n")
-  string(APPEND _out "  for (const Entry& e : kEntries) {\n")
-  string(APPEND _out "    if (std::strcmp(e.name, name) == 0) {\n")
-  string(APPEND _out "      *data = reinterpret_cast<const char*>(e.data);\n      *size = e.size;\n      return true;\n    }\n  }\n")
-  string(APPEND _out "  return false;\n}\n")
-  file(WRITE "${OUTPUT}.tmp" "${_out}")
-  file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
-  file(REMOVE "${OUTPUT}.tmp")
-  return()
+if(NOT TARGET resource_pack)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PRAVIX_PACK_CAIRO REQUIRED IMPORTED_TARGET cairo)
+  add_executable(resource_pack ${CMAKE_CURRENT_LIST_DIR}/resource_pack.cpp)
+  target_link_libraries(resource_pack PRIVATE PkgConfig::PRAVIX_PACK_CAIRO)
 endif()
+
+# _pravix_resource_pack(<target> <output> <form> <function> [<type> [--bmp <id>...]] FILES <file>...)
+function(_pravix_resource_pack target output)
+  cmake_parse_arguments(RP "" "" "FILES" ${ARGN})
+  add_custom_command(
+    OUTPUT "${output}"
+    # A build tool: leaks at its exit do not matter under the sanitizers.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:resource_pack> "${output}" ${RP_UNPARSED_ARGUMENTS} -- ${RP_FILES}
+    DEPENDS resource_pack ${RP_FILES}
+    COMMENT "Compiling resources into ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${output}")
+endfunction()
 
 function(pravix_embed target function)
   set(_files "")
   foreach(_file IN LISTS ARGN)
     list(APPEND _files "${PROJECT_SOURCE_DIR}/resources/${_file}")
   endforeach()
-  set(_output "${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp")
-  add_custom_command(
-    OUTPUT "${_output}"
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${_output} -DFUNCTION=${function} "-DFILES=${_files}"
-            -P "${PROJECT_SOURCE_DIR}/resources/embed.cmake"
-    DEPENDS ${_files} "${PROJECT_SOURCE_DIR}/resources/embed.cmake"
-    COMMENT "Compiling resources into ${function}"
-    VERBATIM)
-  target_sources(${target} PRIVATE "${_output}")
+  _pravix_resource_pack(${target} "${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp" lookup ${function} FILES ${_files})
+endfunction()
+
+function(pravix_embed_resources target function)
+  cmake_parse_arguments(PE "" "TYPE" "BMP;FILES" ${ARGN})
+  set(_bmp "")
+  if(PE_BMP)
+    set(_bmp --bmp ${PE_BMP})
+  endif()
+  _pravix_resource_pack(${target} "${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp" table ${function} ${PE_TYPE} ${_bmp}
+                        FILES ${PE_FILES})
 endfunction()

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/module.h"
+#include "platform/resource.h"
 
 HMODULE library_load(const char* name, unsigned flags) {
   if (!name) return nullptr;
@@ -85,6 +86,17 @@ HMODULE gdi32_module_get() { return GetModuleHandleA("gdi32.dll"); }
 uint32_t module_file_name_get_w(HMODULE module, char16_t* buffer, uint32_t size) {
   return GetModuleFileNameW(module, buffer, size);
 }
+
+const void* resource_data_get(HMODULE module, unsigned id, const char* type, int* size) {
+  if (size) *size = 0;
+  if (id > 0xFFFF) return nullptr;
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+  if (!found) return nullptr;
+  if (size) *size = static_cast<int>(SizeofResource(module, found));
+  return LockResource(LoadResource(module, found));
+}
+
+uint32_t resource_size_get(HMODULE module, void* resource) { return SizeofResource(module, resource); }
 
 bool module_version_get(HMODULE module, DllVersionInfo* version) {
   if (!module || !version) return false;

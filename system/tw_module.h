@@ -65,6 +65,14 @@ HMODULE user32_module_get();
 HMODULE gdi32_module_get();
 uint32_t module_file_name_get_w(HMODULE module, char16_t* buffer, uint32_t size);
 
+// The data of a resource with a numeric id (up to 0xFFFF) and its size in
+// bytes (size may be null); null when there is none (the lookup's error is
+// the last error) and for a named resource. Type: a text such as "BINARY"
+// or a number made with MAKEINTRESOURCEA.
+const void* resource_data_get(HMODULE module, unsigned id, const char* type, int* size);
+// The size of a found resource.
+uint32_t resource_size_get(HMODULE module, void* resource);
+
 // The version record of DllGetVersion: 20 bytes, the size field first.
 struct DllVersionInfo {
   uint32_t size;

@@ -35,6 +35,18 @@ TEST(CssMinify, StyleSheets) {
       {"a{b:c} d e", "a{b:c}"},
       // A comment inside a selector stays.
       {"a/*x*/b{c:d}", "a/*x*/b{c:d}"},
+      // Strings are content: their blanks, commas, braces and "/*" stay, in
+      // rules and in at-rules alike; braces in them and in comments close
+      // nothing.
+      {"a { content : \"a , b\" ; }", "a{content:\"a , b\"}"},
+      {"a{content:\"}\"} b{c:d}", "a{content:\"}\"}b{c:d}"},
+      {"a{content:'/* x */'}", "a{content:'/* x */'}"},
+      {"a{content:'it\\'s { }'}", "a{content:'it\\'s { }'}"},
+      {"a[title=\"x , {y\"] , b { c : d }", "a[title=\"x , {y\"],b{c:d}"},
+      {"a{b:c /* } */ ; d:e}", "a{b:c;d:e}"},
+      {"@import \"a , b.css\" ;", "@import \"a , b.css\" ;"},
+      {"@font-face {  font-family : \"My  , Font\" }", "@font-face { font-family : \"My  , Font\" }"},
+      {"@media print { a { content : \"}\" } }p{q:r}", "@media print { a { content : \"}\" } }p{q:r}"},
       {"", ""},
       {"   \r\n", ""},
   };
@@ -58,6 +70,8 @@ TEST(CssMinify, Declarations) {
       {"no colon here", ""},
       // Comments go wherever they are, strings or not.
       {"a/* x */:/**/b /* y", "a:b"},
+      // ... but not inside strings.
+      {"content : \"/* a */\" /* b */ ; x:y", "content:\"/* a */\";x:y"},
       {"content: 'a;b' ; x : \"c;d\"", "content:'a;b';x:\"c;d\""},
       {"a: url(x;y) ; b:c", "a:url(x;y);b:c"},
       {"a: \\;b; c:d", "a:\\;b;c:d"},
@@ -74,6 +88,7 @@ TEST(CssMinify, Declarations) {
 TEST(CssMinify, Selectors) {
   const Case cases[] = {
       {" span \r|\t it ", "span | it"},
+      {"a[title=\"x  ,  y\"] ,\tb", "a[title=\"x  ,  y\"],b"},
       {"a ,\tb , c", "a,b,c"},
       {"\r\n", ""},
   };

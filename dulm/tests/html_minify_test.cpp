@@ -40,8 +40,10 @@ TEST(HtmlMinify, PageSnippets) {
   const std::string div14 = "<DIV Ab=Cd style=\"foo: bar\"></div>";
   const Case cases[] = {
       {"collapse", span0, "<span> bar </span>", "<span> bar </span>", span0},
-      {"style attribute", div1, "<div style=\"foo:bar baz\"></div><br>",
-       "<div style=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \"></div><br>",
+      // "< \t/div" is no tag (a blank follows the "<"): it is text, and its
+      // whitespace shrinks like any other.
+      {"style attribute", div1, "<div style=\"foo:bar baz\">< /div ><br>",
+       "<div style=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \">< /div ><br>",
        "<div style=\"foo:bar baz\"> \t< \t/div\n > \n\r\t<br>"},
       {"comment", "<!-- foo -->", "", "", "<!-- foo -->"},
       {"style block", kStyleBlock, "<style>div{foo:bar;baz:abc}span | it{nar:wal}</style>", kStyleBlock,
@@ -88,7 +90,7 @@ TEST(HtmlMinify, WhitespaceAroundBlocks) {
       {"block edges", "<div>\n  <p>  one\n two  </p>\n  <span> x </span>\n</div>\n",
        "<div><p>one two</p><span> x </span></div>", "", ""},
       {"inline text", "a  <b>bold</b>   c\t\t<i>d</i>", "a <b>bold</b> c <i>d</i>", "", ""},
-      {"dropped comment is a block edge", "x <!-- c -->  y", "x y", "", ""},
+      {"whitespace around a dropped comment is one run", "x <!-- c -->  y", "x y", "", ""},
       {"pre keeps whitespace", "<pre>\n  a   b\n</pre>\n  <p> c </p>", "<pre>\n  a   b\n</pre><p>c</p>", "", ""},
       {"nested pre", "<pre> <pre>  </pre>  </pre>  x", "<pre> <pre>  </pre>  </pre>x", "", ""},
       {"stray pre end", "</pre>  a   b", "</pre>a b", "", ""},
@@ -104,6 +106,38 @@ TEST(HtmlMinify, WhitespaceAroundBlocks) {
        "<p>a <script type=text/javascript>\n if (a < b)  x();\n</SCRIPT>b</p>", "", ""},
       {"unterminated script", "<script>  x < y", "<script>  x < y", "", ""},
       {"unterminated comment", "a <!-- never closed <p> x", "a", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
+}
+
+// What a browser shows must not change: the cases are pages whose visible
+// text an earlier minifier changed.
+TEST(HtmlMinify, VisibleTextStays) {
+  const Case cases[] = {
+      // A dropped comment is not a block edge: the words on its two sides
+      // stay apart, or together, as they were.
+      {"comment between inline elements", "<b>bold</b><!-- c -->\n<i>it</i>", "<b>bold</b> <i>it</i>", "", ""},
+      {"comment inside a word", "one<!-- c -->two", "onetwo", "", ""},
+      {"comments in a row", "a <!-- x --> \n <!-- y -->  b", "a b", "", ""},
+      {"comment after a block tag", "<p>\n<!-- c -->\n x</p>", "<p>x</p>", "", ""},
+      {"comment in pre", "<pre>a <!-- c --> b</pre>", "<pre>a  b</pre>", "", ""},
+      // A "<" that no letter, "/", "!" or "?" follows is text.
+      {"less-than in text", "<tt>zpipe < foo.txt > foo.txt.z</tt>", "<tt>zpipe < foo.txt > foo.txt.z</tt>", "", ""},
+      {"template in pre", "<pre>x = <%= tpl(jstText) %></pre>", "<pre>x = <%= tpl(jstText) %></pre>", "", ""},
+      {"less-than at the end", "if a <", "if a <", "", ""},
+      {"less-than before a digit", "<p>x <3  y</p>", "<p>x <3 y</p>", "", ""},
+      // The head ends where a browser ends it, also without "</head>".
+      {"no head end, block", "<head><title>T</title>\n<p>one <b>two</b> three", "<head><title>T</title><p>one <b>two</b> three",
+       "", ""},
+      {"no head end, text", "<html><head><meta charset=utf-8>\nHello <b>world</b> again",
+       "<html><head><meta charset=utf-8>Hello <b>world</b> again", "", ""},
+      {"no head end, body", "<head>\n<link rel=x>\n<body>\n a <i>b</i>", "<head><link rel=x><body>a <i>b</i>", "", ""},
+      {"head elements stay in the head", "<head> <title> a  b </title> <noscript> n </noscript> <base href=x> </head> c",
+       "<head><title>a b </title><noscript>n </noscript><base href=x></head>c", "", ""},
+      // The safe readings kept from before: a stray end tag takes no depth
+      // below zero.
+      {"stray svg end", "</svg><svg><A b=c></svg><A b=c>", "</svg><svg><A b=c></svg><a b=c>", "", ""},
+      {"stray pre end then pre", "</pre></pre><pre> a  </pre>  b", "</pre></pre><pre> a  </pre>b", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
 }
@@ -130,6 +164,14 @@ TEST(HtmlMinify, QuotedValuesHoldingGreaterThan) {
 
 TEST(HtmlMinify, StyleBlocksAndAttributes) {
   const Case cases[] = {
+      // Style content is raw text up to "</style": a "<!--", a "<p>" or a
+      // "</" inside it is style text.
+      {"raw style content", "<style>a:after{content:\"<p></b>\"}</style><p> x </p>",
+       "<style>a:after{content:\"<p></b>\"}</style><p>x</p>", "", "<style>a:after{content:\"<p></b>\"}</style><p> x </p>"},
+      {"strings in style blocks", "<style> a { content : \"a , b\" } </style>", "<style>a{content:\"a , b\"}</style>", "",
+       "<style>a{content:\"a , b\"}</style>"},
+      {"escaped style value", "<p style=\"content : '&lt;b&gt; &amp;'\">x</p>", "<p style=\"content:'&lt;b&gt; &amp;'\">x</p>",
+       "", "<p style=\"content:'&lt;b&gt; &amp;'\">x</p>"},
       // Old pages hide style sheets from ancient browsers in a comment; the
       // comment is style text, not an HTML comment.
       {"hidden style sheet", "<style type=\"text/css\">\n<!--\n body { color : red ; }\n-->\n</style>",
@@ -185,8 +227,8 @@ Snippet snippet_make(int number, bool alt, bool h, bool c) {
     }
     case 1: {
       std::string in = "<div \r\tstyle=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \" \r> \t< \t/div\n > \n\r\t<br>";
-      if (h && c) return {in, "<div style=\"foo:bar baz\"></div><br>"};
-      if (h) return {in, "<div style=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \"></div><br>"};
+      if (h && c) return {in, "<div style=\"foo:bar baz\">< /div ><br>"};
+      if (h) return {in, "<div style=\"\t \nfoo\r\t:\n \tbar baz\n\r;\t \">< /div ><br>"};
       if (c) return {in, "<div style=\"foo:bar baz\"> \t< \t/div\n > \n\r\t<br>"};
       return same(in);
     }

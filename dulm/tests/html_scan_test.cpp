@@ -59,6 +59,34 @@ TEST(HtmlTag, Parse) {
   EXPECT_EQ(tag.attribute_at(0).value_offset, 7);
 }
 
+TEST(HtmlTag, ManyAttributes) {
+  // 300 attributes naming 100 names three times over (A0=x0 .. a99=x299):
+  // the first value of each name wins, in the order of first appearance,
+  // whatever the case; finding and removing work past the index's
+  // threshold.
+  std::string text = "p";
+  for (int i = 0; i < 300; ++i)
+    text += " " + std::string(i % 2 ? "A" : "a") + std::to_string(i % 100) + "=x" + std::to_string(i);
+  HTMLTag tag;
+  tag.parse(string_of(text));
+  ASSERT_EQ(tag.attribute_count(), 100);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(bytes_of(tag.attribute_at(i).key), "a" + std::to_string(i));
+    const String* v = tag.attribute_find(("A" + std::to_string(i)).c_str());
+    ASSERT_NE(v, nullptr) << i;
+    EXPECT_EQ(bytes_of(*v), "x" + std::to_string(i));
+  }
+  EXPECT_EQ(tag.attribute_find("a100"), nullptr);
+  EXPECT_TRUE(tag.attribute_remove("a50"));
+  EXPECT_EQ(tag.attribute_find("a50"), nullptr);
+  ASSERT_NE(tag.attribute_find("a51"), nullptr);
+  EXPECT_EQ(bytes_of(*tag.attribute_find("a51")), "x51");
+  EXPECT_EQ(bytes_of(tag.attribute_at(50).key), "a51");
+  // A small tag parsed after it starts from nothing.
+  tag.parse(String("b c=1 C=2 d"));
+  EXPECT_EQ(describe(tag), "b c=[1] d");
+}
+
 TEST(HtmlTag, AttributeOperations) {
   HTMLTag tag;
   tag.parse(String("img SRC=a.png Alt=\"it works\" async"));
@@ -156,6 +184,9 @@ TEST(HtmlScanner, RawTags) {
   EXPECT_EQ(scan_all("<div"), (V{"|div|0"}));
   EXPECT_EQ(scan_all("<!-- open"), (V{"|!-- open|0"}));
   EXPECT_EQ(scan_all(""), V{});
+  // A tag starts only at "<" and a letter, "/", "!" or "?".
+  EXPECT_EQ(scan_all("a < b <%= x %> <3 <"), (V{"a < b <%= x %> <3 <||-1"}));
+  EXPECT_EQ(scan_all("x< y<z>"), (V{"x< y|z|4"}));
 
   String page("a<b>"), text("x"), tag_text("y");
   int32_t pos = -1, start = 5;

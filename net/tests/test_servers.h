@@ -137,7 +137,8 @@ class Process {
     return s.str();
   }
 
-  // Waits for a line "ready <port>" in the output; the port, or 0.
+  // Waits for a line "ready <port>" in the output; the port, or 0. Callers
+  // allow a minute: a Python server can take seconds to start on a loaded machine.
   int ready_port(int ms) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -166,7 +167,7 @@ struct ScriptedDns {
     std::vector<std::string> argv = {
         python(), source_dir() + "/net/tests/servers/dns_server.py", "--addresses", addresses, "--log", log_path};
     if (!tcp) argv.push_back("--no-tcp");
-    if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(10000);
+    if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(60000);
   }
 
   // The logged queries: transport, local address, id, name, type, ms.
@@ -248,7 +249,7 @@ struct ScriptedSocks {
     log_path = folder.file("messages.log");
     std::vector<std::string> argv = {
         python(), source_dir() + "/net/tests/servers/socks_server.py", "--scenario", scenario, "--log", log_path};
-    if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(10000);
+    if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(60000);
   }
 
   // The messages received, one hex line each.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel.h"
+#include "platform/resource.h"
 #include "platform/threads.h"
 #include "system/tw_module.h"
 
@@ -91,6 +92,24 @@ TEST(Modules, DynamicLibraryHolder) {
   EXPECT_FALSE(library_version_get("comctl32.dll", &version, kLibrarySystemFolder));
   char16_t path[64];
   EXPECT_EQ(module_file_name_get_w(kernel32_module_get(), path, 64), 32u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Modules, ResourceDataByNumericId) {
+  static const unsigned char data[] = {7, 8};
+  static const ResourceEntry table[] = {{"BINARY", 61001, data, sizeof(data)}};
+  resource_table_add(table, 1);
+  int size = -1;
+  const void* p = resource_data_get(program_module_get(), 61001, "BINARY", &size);
+  EXPECT_EQ(p, data);
+  EXPECT_EQ(size, 2);
+  EXPECT_EQ(resource_data_get(nullptr, 61002, "BINARY", &size), nullptr);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_EQ(resource_data_get(nullptr, 0x10000 + 61001, "BINARY", nullptr), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+#include "app/pravix_main.h"
+
+#include "app/tw_console.h"
+#include "core/tw_codepage_convert.h"
+#include "core/tw_globals.h"
+#include "core/tw_product.h"
+#include "dulm/tw_dulm_run.h"
+#include "dulm/tw_page_dulmer.h"
+#include "storage/tw_config_bootstrap.h"
+#include "storage/tw_folder_list.h"
+#include "storage/tw_path.h"
+#include "system/tw_cmdline.h"
+
+namespace {
+
+char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// The switch text (UTF-16, without its "/" or "-") equals the ASCII word,
+// ignoring case.
+bool switch_is(const String& text, const char* word) {
+  const char16_t* p = text.w_str();
+  int n = text.length_wide();
+  int i = 0;
+  for (; word[i]; ++i)
+    if (i >= n || lower(p[i]) != static_cast<char16_t>(word[i])) return false;
+  return i == n;
+}
+
+// The switch text starts with the ASCII prefix, ignoring case; rest gets
+// what follows.
+bool switch_prefix(const String& text, const char* prefix, String* rest) {
+  const char16_t* p = text.w_str();
+  int n = text.length_wide();
+  int i = 0;
+  for (; prefix[i]; ++i)
+    if (i >= n || lower(p[i]) != static_cast<char16_t>(prefix[i])) return false;
+  rest->assign_wide(p + i, n - i);
+  return true;
+}
+
+// A switch value for the ANSI fields: converted with "?" for characters the
+// code page lacks, then one pair of enclosing quotes removed.
+String ansi_value(const String& wide) {
+  String out;
+  wide_string_to_multibyte(wide, &out, -1, "?", 0);
+  out.unquote('"');
+  return out;
+}
+
+void parameter_clean(String& p) {
+  p.trim_left_whitespace_wide();
+  p.trim_right_whitespace_wide();
+  p.unquote_wide(u'"');
+  p.trim_left_whitespace_wide();
+  p.trim_right_whitespace_wide();
+}
+
+// A Linux path the shell handed over that the command line did not turn
+// into a drive path (it names nothing yet): "/home/ann/out".
+bool linux_path_is(const String& token) {
+  const char16_t* p = token.w_str();
+  int n = token.length_wide();
+  if (n < 2 || p[0] != u'/') return false;
+  for (int i = 1; i < n; ++i)
+    if (p[i] == u'/') return true;
+  return false;
+}
+
+// Whether the switch text is one the command line knows (as a whole word
+// or by its prefix).
+bool switch_known(const String& text) {
+  static const char* const kWords[] = {"ms", "mp", "rs", "rp", "test", "q", "min", "tls", "tw_new_version"};
+  for (const char* w : kWords)
+    if (switch_is(text, w)) return true;
+  String rest;
+  for (const char* prefix : {"u", "port", "p", "h", "t\"", "s\""})
+    if (switch_prefix(text, prefix, &rest)) return true;
+  return false;
+}
+
+bool folder_exists(const String& path) {
+  FileInfo info;
+  return info.lookup_w(path, true) && info.is_folder();
+}
+
+// The error box of the batch modes: shown unless quiet.
+void report(const PravixCommandLine& c, const String& text) {
+  if (!c.quiet) console_box_wide("Error", text);
+}
+void report(const PravixCommandLine& c, const char* text) {
+  if (!c.quiet) console_box("Error", text);
+}
+
+// /ms: the two folders dulmed without a window.
+int folders_dulm_batch(PravixCommandLine& c) {
+  if (c.parameters.size() != 2) {
+    report(c,
+           "The command line is invalid.  The /ms switch expects two parameters: the Input Folder and the Output "
+           "Folder.");
+    return -1;
+  }
+  String folders[2];
+  for (int i = 0; i < 2; ++i) {
+    folders[i] = c.parameters[static_cast<size_t>(i)];
+    parameter_clean(folders[i]);
+    if (!path_is_absolute_w(folders[i].w_str())) path_from_current_folder_w(&folders[i]);
+  }
+  const char16_t* subjects[2] = {u"The Input Folder \"", u"The Output Folder \""};
+  for (int i = 0; i < 2; ++i) {
+    if (!folder_exists(folders[i])) {
+      String text;
+      text.assign_wide(subjects[i]);
+      text.append_string(folders[i]);
+      text.append_wide(u"\" does not exist.");
+      report(c, text);
+      return -1;
+    }
+  }
+  // Two names of one folder, or an Output Folder inside the Input Folder,
+  // would dulm the site into itself: refused before anything is touched.
+  if (const char* problem = dulm_folder_pair_problem(folders[0], folders[1])) {
+    report(c, problem);
+    return -1;
+  }
+  DulmFileList files;
+  dulm_files_list(files, folders[0]);
+  if (files.items.empty()) {
+    report(c, "The Input Folder does not contain any files.");
+    return -1;
+  }
+  Streng log;
+  int failed = 0;
+  int result;
+  {
+    TerminalProgress progress(!c.quiet);
+    result = dulm_folders(c.word, folders[0], folders[1], files, log, &progress, &failed);
+  }
+  // The log window's headless form: the log on standard output, ended with
+  // a line break so that what follows starts on a line of its own.
+  if (!c.quiet) console_out(console_text(log.buffer) + "\r\n");
+  return failed > 0 || result == kDulmRunCancelled ? 1 : 0;
+}
+
+// The modes that need what this program does not have yet.
+int mode_unavailable(const PravixCommandLine& c, const char* what) {
+  String text = String::init_concat(what, " is not available in this build of ", kProductName,
+                                    ".  Dulm two folders with:\r\n  pravix /ms <Input Folder> <Output Folder> [/q]");
+  report(c, text.c_str());
+  return -1;
+}
+
+}  // namespace
+
+bool command_line_help_asked(const String& line) {
+  String rest = line;
+  for (;;) {
+    String token = command_token_take_w(rest);
+    if (token.length == 0) return false;
+    if (command_switch_strip(token) && switch_is(token, "help")) return true;
+  }
+}
+
+bool command_line_parse(String line, PravixCommandLine* c) {
+  for (;;) {
+    String token = command_token_take_w(line);
+    if (token.length == 0) return true;
+    String original = token;
+    if (!command_switch_strip(token)) {
+      parameter_clean(token);
+      c->parameters.push_back(std::move(token));
+      continue;
+    }
+    String rest;
+    if (linux_path_is(original) && (c->mode == PravixMode::kDulmFolders || !switch_known(token))) {
+      // A Linux path the command line left as typed (it names nothing yet)
+      // is a parameter, in its drive form: "/tmp/out" is "C:\tmp\out". After
+      // /ms, whose parameters are folders, "/home/ann/new" is one too, not a
+      // host named "ome/ann/new".
+      original.replace_wchar(u'/', u'\\');
+      original.insert_wide(u"C:", 0);
+      c->parameters.push_back(std::move(original));
+    } else if (c->mode == PravixMode::kNone && switch_is(token, "ms")) {
+      c->mode = PravixMode::kDulmFolders;
+    } else if (c->mode == PravixMode::kNone && switch_is(token, "mp")) {
+      c->mode = PravixMode::kDulmProject;
+    } else if (c->mode == PravixMode::kNone && switch_is(token, "rs")) {
+      c->mode = PravixMode::kReplicateFolder;
+    } else if (c->mode == PravixMode::kNone && switch_is(token, "rp")) {
+      c->mode = PravixMode::kReplicateProject;
+    } else if (c->mode == PravixMode::kNone && switch_is(token, "test")) {
+      c->mode = PravixMode::kTest;
+    } else if (switch_is(token, "q")) {
+      c->quiet = true;
+      c->word |= kDulmQuiet;
+    } else if (switch_is(token, "min")) {
+      c->minimised = true;
+    } else if (switch_prefix(token, "u", &rest)) {
+      c->user = ansi_value(rest);
+    } else if (switch_prefix(token, "port", &rest)) {
+      int port = 0;
+      for (int i = 0; i < rest.length_wide() && rest.w_str()[i] >= u'0' && rest.w_str()[i] <= u'9'; ++i)
+        port = port * 10 + (rest.w_str()[i] - u'0');
+      c->port = port;
+    } else if (switch_prefix(token, "p", &rest)) {
+      c->password = ansi_value(rest);
+    } else if (switch_prefix(token, "h", &rest)) {
+      c->host = ansi_value(rest);
+    } else if (switch_prefix(token, "t\"", &rest)) {
+      rest.remove_last_if_wide(u'"');
+      c->remote = rest;
+    } else if (switch_prefix(token, "s\"", &rest)) {
+      rest.remove_last_if_wide(u'"');
+      c->source = rest;
+    } else if (switch_is(token, "tls")) {
+      c->encryption = 2;
+    } else if (switch_is(token, "tw_new_version")) {
+      // Accepted and ignored.
+    } else {
+      c->invalid_switch = token;
+      return false;
+    }
+  }
+}
+
+int pravix_main() {
+  process_globals_start();
+  config_startup();
+
+  String line = command_line_arguments_get_w();
+  if (command_line_help_asked(line)) {
+    PravixCommandLine none;
+    return mode_unavailable(none, "The help viewer");
+  }
+  PravixCommandLine c;
+  if (!command_line_parse(line, &c)) command_switch_invalid(c.invalid_switch.w_str());
+
+  switch (c.mode) {
+    case PravixMode::kDulmFolders: return folders_dulm_batch(c);
+    case PravixMode::kDulmProject: return mode_unavailable(c, "The /mp mode (dulm a project)");
+    case PravixMode::kReplicateFolder: return mode_unavailable(c, "The /rs mode (replicate a folder)");
+    case PravixMode::kReplicateProject: return mode_unavailable(c, "The /rp mode (replicate a project)");
+    case PravixMode::kTest: return mode_unavailable(c, "The /test mode (test an FTP server)");
+    case PravixMode::kNone: break;
+  }
+  if (c.parameters.size() >= 2) {
+    // Shown even when quiet.
+    console_box("Error", "The command line is invalid syntax.");
+    return -1;
+  }
+  PravixCommandLine loud = c;
+  loud.quiet = false;
+  return mode_unavailable(loud, "The main window");
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/pravix_main.h"
+#include "core/tests/test_support.h"
+#include "app/tw_console.h"
+
+namespace {
+
+
+PravixCommandLine parse(const std::u16string& line, bool expect_ok = true) {
+  PravixCommandLine c;
+  EXPECT_EQ(command_line_parse(wide_string(line), &c), expect_ok) << console_text(wide_string(line));
+  return c;
+}
+
+TEST(CommandLine, Switches) {
+  // Switches are read without regard to case, with "/" or "-".
+  for (const char16_t* line : {u"/q /min", u"/Q /MIN", u"-q -min", u"-Q\t/Min"}) {
+    PravixCommandLine c = parse(line);
+    EXPECT_TRUE(c.quiet);
+    EXPECT_TRUE(c.minimised);
+    EXPECT_EQ(c.word, 0x80);
+  }
+  EXPECT_EQ(parse(u"/PORT2121").port, 2121);
+  EXPECT_EQ(parse(u"/port").port, 0);
+  EXPECT_EQ(parse(u"").port, 21);
+  EXPECT_EQ(parse(u"/tls").encryption, 2);
+
+  PravixCommandLine c = parse(u"/rs /hftp.example.com /u\"ann smith\" /pse\u00e7ret\u4e2d /s\"C:\\My Site\" /t\"/www/a b\" /tw_new_version");
+  EXPECT_EQ(c.mode, PravixMode::kReplicateFolder);
+  EXPECT_EQ(bytes_of(c.host), "ftp.example.com");
+  EXPECT_EQ(bytes_of(c.user), "ann smith");
+  // ANSI: what the code page lacks becomes "?".
+  EXPECT_EQ(bytes_of(c.password), "se\xE7ret?");
+  EXPECT_EQ(wide_of(c.source), u"C:\\My Site");
+  EXPECT_EQ(wide_of(c.remote), u"/www/a b");
+  EXPECT_TRUE(c.parameters.empty());
+
+  // Parameters: trimmed and unquoted.
+  c = parse(u"/ms \"C:\\in put\" C:\\out");
+  EXPECT_EQ(c.mode, PravixMode::kDulmFolders);
+  ASSERT_EQ(c.parameters.size(), 2u);
+  EXPECT_EQ(wide_of(c.parameters[0]), u"C:\\in put");
+  EXPECT_EQ(wide_of(c.parameters[1]), u"C:\\out");
+
+  // A Linux path that names nothing yet is a parameter in its drive form:
+  // after /ms always, otherwise when it is no switch the command line knows.
+  c = parse(u"/ms C:\\in /home/ann/new out");
+  ASSERT_EQ(c.parameters.size(), 3u);
+  EXPECT_EQ(wide_of(c.parameters[1]), u"C:\\home\\ann\\new");
+  c = parse(u"/srv/www/site /ms");
+  ASSERT_EQ(c.parameters.size(), 1u);
+  EXPECT_EQ(wide_of(c.parameters[0]), u"C:\\srv\\www\\site");
+  c = parse(u"/rs /pse/cret");
+  EXPECT_EQ(bytes_of(c.password), "se/cret");
+  EXPECT_TRUE(c.parameters.empty());
+}
+
+TEST(CommandLine, InvalidSwitches) {
+  struct Case {
+    std::u16string line;
+    std::u16string invalid;
+  } cases[] = {
+      // Only the first mode switch sets the mode; a second one is unknown.
+      {u"/ms a b /mp c", u"mp"},
+      {u"/test /ms", u"ms"},
+      {u"/bogus", u"bogus"},
+      {u"-Quiet", u"Quiet"},
+      {u"/", u""},
+  };
+  for (const Case& k : cases) {
+    PravixCommandLine c = parse(k.line, false);
+    EXPECT_EQ(wide_of(c.invalid_switch), k.invalid) << console_text(wide_string(k.line));
+  }
+}
+
+TEST(CommandLine, Help) {
+  EXPECT_TRUE(command_line_help_asked(wide_string(u"/c\"x\" -HELP doc.kpxc")));
+  EXPECT_FALSE(command_line_help_asked(wide_string(u"help /helper")));
+}
+
+TEST(Console, Texts) {
+  // UTF-16 as UTF-8; the characters that stand for bytes of a Linux name
+  // are those bytes again.
+  EXPECT_EQ(console_text(wide_string(u"a\u00e9\u4e2d\U0001F600")), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+  EXPECT_EQ(console_text(wide_string(u"what\uF03F\uF0FF.txt")), "what?\xFF.txt");
+  EXPECT_EQ(console_text(wide_string(u"\xD800x")), "\xEF\xBF\xBDx");
+}
+
+}  // namespace

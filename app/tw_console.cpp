@@ -1,0 +1,151 @@
+#include "app/tw_console.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/tw_codepage_convert.h"
+
+namespace {
+
+void write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t done = ::write(fd, p, n);
+    if (done <= 0) return;
+    p += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
+void put_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Set by the interrupt handler; read by the progress of the run.
+std::atomic<bool> g_interrupted{false};
+struct sigaction g_previous_interrupt;
+
+void interrupt_handler(int) {
+  g_interrupted = true;
+  // The next interrupt ends the program as it would without us.
+  sigaction(SIGINT, &g_previous_interrupt, nullptr);
+}
+
+long long now_ms() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int terminal_width() {
+  struct winsize size;
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20) return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+std::string console_text(const char16_t* text, int count) {
+  std::string out;
+  out.reserve(static_cast<size_t>(count) + static_cast<size_t>(count) / 4);
+  for (int i = 0; i < count; ++i) {
+    uint32_t c = text[i];
+    if (c > 0xF000 && c <= 0xF0FF) {
+      out += static_cast<char>(c - 0xF000);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    put_utf8(out, c);
+  }
+  return out;
+}
+
+void console_out(const std::string& bytes) { write_all(STDOUT_FILENO, bytes.data(), bytes.size()); }
+void console_err(const std::string& bytes) { write_all(STDERR_FILENO, bytes.data(), bytes.size()); }
+
+void console_box(const char* caption, const char* text) {
+  String wide;
+  multibyte_to_wide(text, INT32_MAX, &wide, 1252);
+  console_box_wide(caption, wide);
+}
+
+void console_box_wide(const char* caption, const String& text) {
+  std::string line = caption;
+  line += '\n';
+  line += console_text(text);
+  line += '\n';
+  console_err(line);
+}
+
+TerminalProgress::TerminalProgress(bool show) : show_(show && isatty(STDERR_FILENO)) {
+  g_interrupted = false;
+  struct sigaction action = {};
+  action.sa_handler = interrupt_handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &g_previous_interrupt);
+}
+
+TerminalProgress::~TerminalProgress() {
+  if (!g_interrupted) sigaction(SIGINT, &g_previous_interrupt, nullptr);
+  // The line goes, so that what follows starts on a clean line.
+  if (drawn_) console_err("\r\x1B[K");
+}
+
+void TerminalProgress::text_set(const String& text) {
+  if (show_) text_ = text;
+}
+
+bool TerminalProgress::fraction_set(double fraction) {
+  if (show_) {
+    // A few redraws a second are enough, and cost the run nothing.
+    long long now = now_ms();
+    if (last_draw_ms_ < 0 || now - last_draw_ms_ >= 100) {
+      last_draw_ms_ = now;
+      draw(fraction);
+    }
+  }
+  return g_interrupted;
+}
+
+bool TerminalProgress::cancelled() const { return g_interrupted; }
+
+void TerminalProgress::draw(double fraction) {
+  int percent = static_cast<int>(fraction * 100);
+  std::string line = "\rDulming... " + std::to_string(percent) + "% ";
+  std::string name = console_text(text_);
+  // The end of a long path tells more than its start.
+  size_t room = static_cast<size_t>(terminal_width()) - line.size();
+  if (name.size() >= room) {
+    size_t cut = name.size() - room + 4;
+    // Not inside a UTF-8 sequence.
+    while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) ++cut;
+    name = "..." + name.substr(cut);
+  }
+  line += name;
+  line += "\x1B[K";
+  console_err(line);
+  drawn_ = true;
+}

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "dulm/tests/test_support.h"
+#include "dulm/tw_page_dulmer.h"
+#include "storage/tw_folder_list.h"
+
+namespace {
+
+constexpr int32_t kNoMinify = kDulmNoHtml | kDulmNoCss;
+
+class PageDulmerTest : public DulmFolders {
+ protected:
+  // Dulms in/<page> into out/ and returns the result.
+  FileResult dulm(const std::string& page, int32_t word) {
+    PageDulmer dulmer(input_, output_);
+    dulmer.counters_clear();
+    FileResult result = dulmer.page_file_dulm(wide("in/" + page).w_str(), word, nullptr);
+    images = dulmer.images;
+    stylesheets = dulmer.stylesheets;
+    scripts = dulmer.scripts;
+    return result;
+  }
+  // The apply pass alone over a text, as the page in/page.htm would get it
+  // (in test mode: no blank is added to a page of the same length).
+  std::string transform(const std::string& text, int32_t word = kNoMinify | kDulmForce | kDulmTestMode) {
+    PageDulmer dulmer(input_, output_);
+    String page(text.data(), static_cast<int>(text.size()));
+    last_result = dulmer.page_dulm(page, word, wide("in/page.htm").w_str());
+    images = dulmer.images;
+    stylesheets = dulmer.stylesheets;
+    scripts = dulmer.scripts;
+    return bytes_of(page);
+  }
+  std::string png_uri() { return "data:image/png;base64," + base64(tiny_png()); }
+  std::string gif_uri() { return "data:image/gif;base64," + base64(tiny_gif()); }
+
+  int images = 0, stylesheets = 0, scripts = 0;
+  FileResult last_result = -1;
+};
+
+TEST_F(PageDulmerTest, EmbedsImagesSheetsAndScripts) {
+  put("in/a.png", tiny_png());
+  put("in/img/b.gif", tiny_gif());
+  put("in/css1.css", "div { color : red }");
+  put("in/script1.js", "var x = 1;\r\nfoo(x);");
+  put("in/sub/s.js", "sub();");
+  put("in/broken.png", "not an image at all");
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+    int images, stylesheets, scripts;
+  } cases[] = {
+      {"img", "<img src=a.png alt=x>", "<img src=\"" + png_uri() + "\" alt=\"x\">", 1, 0, 0},
+      {"img in a folder, any case, through /", "<IMG SRC='IMG/B.GIF'>", "<img src=\"" + gif_uri() + "\">", 1, 0, 0},
+      {"references", "<img src=\"&#97;.png\">", "<img src=\"" + png_uri() + "\">", 1, 0, 0},
+      {"root-relative", "<img src=/img/b.gif>", "<img src=\"" + gif_uri() + "\">", 1, 0, 0},
+      {"scheme, data, query, missing, unreadable",
+       "<img src=http://x/a.png><img src=\"data:image/png;base64,AA\"><img src=a.png?v=1><img src=no.png><img src=broken.png>",
+       "<img src=http://x/a.png><img src=\"data:image/png;base64,AA\"><img src=a.png?v=1><img src=no.png><img src=broken.png>",
+       0, 0, 0},
+      {"style sheet", "<link rel=stylesheet type=text/css media=\"screen, projection\" href=css1.css>xyz",
+       "<style media=\"screen, projection\">\r\ndiv { color : red }\r\n</style>\r\nxyz", 0, 1, 0},
+      {"other links stay", "<link rel=icon href=a.png><LINK REL=StyleSheet href=css1.css>",
+       "<link rel=icon href=a.png><style>\r\ndiv { color : red }\r\n</style>\r\n", 0, 1, 0},
+      {"script", "<script src=script1.js></script>", "<script>var x = 1;\r\nfoo(x);</script>", 0, 0, 1},
+      {"script in a folder stays", "<script src=sub/s.js></script>", "<script src=sub/s.js></script>", 0, 0, 0},
+      {"style attribute", "<div style=\"background: url('a.png')\">", "<div style=\"background: url(" + png_uri() + ")\">",
+       1, 0, 0},
+      {"style attribute in svg keeps case", "<svg><Rect Style=\"fill:url(a.png)\"/></svg>",
+       "<svg><Rect Style=\"fill:url(" + png_uri() + ")\" /></svg>", 1, 0, 0},
+      {"style block", "<style>a{b:url(\"a.png\")} /* url(a.png) */ c{d:'url(a.png)'} e{f:xurl(a.png)}</style>",
+       "<style>a{b:url(" + png_uri() + ")} /* url(a.png) */ c{d:'url(a.png)'} e{f:xurl(a.png)}</style>", 1, 0, 0},
+      // Markup inside scripts and style blocks is their text.
+      {"tags in a script", "<script>document.write(\"<img src=a.png>\")</script><img src=a.png>",
+       "<script>document.write(\"<img src=a.png>\")</script><img src=\"" + png_uri() + "\">", 1, 0, 0},
+      {"tags in a style block", "<style>a:after{content:\"<img src=a.png>\"}</style>",
+       "<style>a:after{content:\"<img src=a.png>\"}</style>", 0, 0, 0},
+      {"meta switch", "<meta name=pravix content=no_dulm_images><img src=a.png><script src=script1.js></script>",
+       "<img src=a.png><script>var x = 1;\r\nfoo(x);</script>", 0, 0, 1},
+      {"meta switch later in the page", "<img src=a.png><meta name=pravix content=\" xx ,no_dulm_images\"><img src=a.png>",
+       "<img src=\"" + png_uri() + "\"><img src=a.png>", 1, 0, 0},
+      {"other meta tags stay", "<meta name=Pravix content=none><meta name=pravix>",
+       "<meta name=Pravix content=none><meta name=pravix>", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(transform(c.input), c.expected) << c.name;
+    EXPECT_EQ(images, c.images) << c.name;
+    EXPECT_EQ(stylesheets, c.stylesheets) << c.name;
+    EXPECT_EQ(scripts, c.scripts) << c.name;
+  }
+}
+
+TEST_F(PageDulmerTest, FeatureBitsAndTheTrailingSpace) {
+  put("in/a.png", tiny_png());
+  put("in/c.css", "p{q:r}");
+  put("in/s.js", "s();");
+  const std::string page = "<img src=a.png><link rel=stylesheet href=c.css><script src=s.js></script>";
+  EXPECT_EQ(transform(page, kNoMinify | kDulmForce | kDulmNoImages | kDulmNoStylesheets),
+            "<img src=a.png><link rel=stylesheet href=c.css><script>s();</script>");
+  EXPECT_EQ(transform(page, kNoMinify | kDulmForce | kDulmNoScripts | kDulmNoStylesheets),
+            "<img src=\"" + png_uri() + "\"><link rel=stylesheet href=c.css><script src=s.js></script>");
+  // A page the pass leaves at its length gets one blank, unless in test mode.
+  EXPECT_EQ(transform("<p>x</p>", kNoMinify | kDulmForce), "<p>x</p> ");
+  EXPECT_EQ(transform("<p>x</p>", kNoMinify | kDulmForce | kDulmTestMode), "<p>x</p>");
+  // Every feature off: nothing happens, unless in test mode.
+  EXPECT_EQ(transform(page, kDulmAllFeaturesOff | kDulmForce), page);
+  EXPECT_EQ(last_result, kPageDisabled);
+  EXPECT_EQ(transform("<meta name=pravix content=' abc , none '><img src=a.png>",
+                      kDulmAllFeaturesOff | kDulmForce | kDulmTestMode),
+            "<img src=a.png>");
+  EXPECT_EQ(last_result, kFileSuccess);
+  // Minifying follows the meta switches too: the meta tag goes and the rest
+  // keeps its form.
+  EXPECT_EQ(transform("<meta name=pravix content=no_minify_html><P>  a  </P>", kDulmForce), "<P>  a  </P>");
+  EXPECT_EQ(transform("<P>  a  </P>", kDulmForce), "<p>a</p>");
+  EXPECT_EQ(transform("<p>a</p>", kDulmForce), "<p>a</p> ");
+}
+
+TEST_F(PageDulmerTest, ImageSizeLimit) {
+  // Exactly the limit is embedded, one byte more is not.
+  std::string at_limit = tiny_png() + std::string(100000 - tiny_png().size(), '\0');
+  put("in/big.png", at_limit);
+  put("in/bigger.png", at_limit + '\0');
+  std::string out = transform("<img src=big.png><img src=bigger.png>");
+  EXPECT_EQ(images, 1);
+  EXPECT_EQ(out.find("<img src=\"data:image/png;base64,"), 0u);
+  EXPECT_NE(out.find("<img src=bigger.png>"), std::string::npos);
+}
+
+TEST_F(PageDulmerTest, ReferencesThatLeaveTheInputFolder) {
+  put("secret.js", "secret();");
+  put("secret.png", tiny_png());
+  put("in/a.png", tiny_png());
+  put("in/sub/inner.png", tiny_png());
+  std::filesystem::create_directory_symlink(path(""), path("in/up"));
+  std::filesystem::create_symlink(path("secret.png"), path("in/leak.png"));
+  std::filesystem::create_symlink(path("in/a.png"), path("in/alias.png"));
+  const std::string outside[] = {
+      "<img src=../secret.png>", "<img src=..\\secret.png>", "<img src=sub/../../secret.png>",
+      "<img src=up/secret.png>", "<img src=leak.png>",       "<img src=C&#58;/secret.png>",
+      "<script src=..\\secret.js></script>", "<link rel=stylesheet href=&#46;&#46;/secret.js>",
+  };
+  for (const std::string& page : outside) {
+    EXPECT_EQ(transform(page), page) << page;
+    EXPECT_EQ(images + scripts + stylesheets, 0) << page;
+  }
+  // Inside the folder, ".." and links are fine.
+  EXPECT_EQ(transform("<img src=sub/../a.png><img src=./sub/inner.png><img src=alias.png>"),
+            "<img src=\"" + png_uri() + "\"><img src=\"" + png_uri() + "\"><img src=\"" + png_uri() + "\">");
+}
+
+TEST_F(PageDulmerTest, EndTagsInsideEmbeddedFiles) {
+  // Inlined, a script or sheet holding its own end tag would end early and
+  // spill the rest into the page; such files stay linked.
+  put("in/bad.js", "document.write('</SCRIPT>');");
+  put("in/bad.css", "a:after{content:'</style>'}");
+  const std::string page = "<script src=bad.js></script><link rel=stylesheet href=bad.css>";
+  EXPECT_EQ(transform(page), page);
+}
+
+TEST_F(PageDulmerTest, PagesFromDiskToDisk) {
+  put("in/a.png", tiny_png(), 100);
+  put("in/page.htm", "<p> <img src=a.png> </p>", 100);
+  put("in/css.htm", "<style>a{b:url(a.png)}</style>", 100);
+
+  // Output missing: the page is done at once.
+  ASSERT_EQ(dulm("page.htm", 0), kFileSuccess);
+  EXPECT_EQ(images, 1);
+  EXPECT_EQ(get("out/page.htm"), "<p><img src=\"" + png_uri() + "\"></p>");
+  EXPECT_EQ(mtime("out/page.htm") / 1000000000, mtime("in/page.htm") / 1000000000);
+
+  // The copies of the resources as the run's second pass makes them.
+  put("out/a.png", tiny_png());
+  std::filesystem::last_write_time(path("out/a.png"), std::filesystem::last_write_time(path("in/a.png")));
+
+  // Nothing changed: nothing written, the page's date untouched.
+  int64_t page_time = mtime("in/page.htm");
+  put("out/page.htm", "marker");
+  std::filesystem::last_write_time(path("out/page.htm"), std::filesystem::last_write_time(path("in/page.htm")));
+  EXPECT_EQ(dulm("page.htm", 0), kPageUnchanged);
+  EXPECT_EQ(get("out/page.htm"), "marker");
+  EXPECT_EQ(mtime("in/page.htm"), page_time);
+
+  // Forced: the page is done again; the same text as before writes nothing.
+  EXPECT_EQ(dulm("page.htm", kDulmForce), kFileSuccess);
+  EXPECT_EQ(get("out/page.htm"), "<p><img src=\"" + png_uri() + "\"></p>");
+  EXPECT_EQ(dulm("page.htm", kDulmForce), kPageUnchanged);
+
+  // The image changed since its copy: the page gets a new date and is done
+  // again, and its output takes that date.
+  put("in/a.png", tiny_gif());
+  EXPECT_EQ(dulm("page.htm", 0), kFileSuccess);
+  EXPECT_GT(mtime("in/page.htm"), page_time);
+  EXPECT_EQ(get("out/page.htm"), "<p><img src=\"" + gif_uri() + "\"></p>");
+  EXPECT_EQ(mtime("out/page.htm") / 1000000000, mtime("in/page.htm") / 1000000000);
+
+  // A changed image that the page reaches only through url() does not make
+  // it done again.
+  ASSERT_EQ(dulm("css.htm", 0), kFileSuccess);
+  int64_t css_time = mtime("in/css.htm");
+  put("in/a.png", tiny_png());
+  EXPECT_EQ(dulm("css.htm", 0), kPageUnchanged);
+  EXPECT_EQ(mtime("in/css.htm"), css_time);
+}
+
+TEST_F(PageDulmerTest, MetaNoneAndUnreadablePages) {
+  put("in/none.htm", "<meta name=pravix content=none>  <p>  x  </p>", 100);
+  // Done for the first time: the output is the page as it is.
+  EXPECT_EQ(dulm("none.htm", 0), kPageCopiedByMeta);
+  EXPECT_EQ(get("out/none.htm"), get("in/none.htm"));
+  // Then unchanged: nothing to do.
+  EXPECT_EQ(dulm("none.htm", 0), kPageDisabled);
+  // A missing page and a folder are file errors.
+  EXPECT_EQ(dulm("missing.htm", 0), kFileNotFound);
+  std::filesystem::create_directory(path("in/folder.htm"));
+  EXPECT_NE(dulm("folder.htm", 0), kFileSuccess);
+}
+
+TEST_F(PageDulmerTest, UnicodeNamesAndCodePages) {
+  // A UTF-8 page names its files in UTF-8; a Windows-1252 page in 1252.
+  put("in/\xC3\xA9t\xC3\xA9.png", tiny_png());
+  put("in/\xE3\x82\xA8\xE3\x82\xA4.js", "e();");
+  EXPECT_EQ(transform("<meta charset=utf-8><img src=\"\xC3\xA9t\xC3\xA9.png\"><script src=\xE3\x82\xA8\xE3\x82\xA4.js></script>"),
+            "<meta charset=utf-8><img src=\"" + png_uri() + "\"><script>e();</script>");
+  EXPECT_EQ(transform("<img src=\"\xE9t\xE9.png\">"), "<img src=\"" + png_uri() + "\">");
+  EXPECT_EQ(transform("<img src=\"&eacute;t&eacute;.png\">"), "<img src=\"" + png_uri() + "\">");
+}
+
+}  // namespace

@@ -1,0 +1,444 @@
+#include "dulm/tw_dulm_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "dulm/tw_page_dulmer.h"
+#include "platform/file_names.h"
+#include "platform/kernel.h"
+#include "storage/tw_file_ops.h"
+#include "storage/tw_path.h"
+#include "system/tw_cmdline.h"
+#include "system/tw_error_text.h"
+#include "system/tw_known_folders.h"
+#include "system/tw_operation_log.h"
+
+namespace {
+
+void write_text(Streng& log, const char16_t* text) { log.write_wide(text); }
+void write_string(Streng& log, const String& wide) { log.write(wide.data, wide.length); }
+
+// The text of the last system error, without the line break the system's
+// texts end with.
+void write_last_error(Streng& log) {
+  String text = last_error_text_w();
+  text.trim_right_whitespace_wide();
+  write_string(log, text);
+}
+
+bool is_page(const FileInfo& file) {
+  return path_extension_is_w(file.name, u"htm") || path_extension_is_w(file.name, u"html") ||
+         path_extension_is_w(file.name, u"php");
+}
+
+// The path of a file below a folder that ends with "\"; false when it does
+// not lie there. Letter case counts.
+bool relative_get(const String& path, const String& root, String* relative) {
+  int n = root.length;
+  if (path.length <= n || std::memcmp(path.data, root.data, static_cast<size_t>(n)) != 0) return false;
+  relative->assign(path.data + n, path.length - n);
+  return true;
+}
+
+struct Counters {
+  int pages = 0;
+  int updated = 0;
+  int unchanged = 0;
+  int same_again = 0;
+  int stylesheets = 0;
+  int images = 0;
+  int scripts = 0;
+  int failed = 0;
+};
+
+// The page's line: counts or a status word; false when the line goes (an
+// unchanged page).
+struct PageCounts {
+  int images, stylesheets, scripts;
+};
+
+bool page_result_write(Streng& log, FileResult result, int32_t word, const PageCounts& n, Counters& c) {
+  switch (result) {
+    case kFileSuccess:
+      if (n.images > 0) log.printf_wide(u"%d images ", n.images);
+      if (n.stylesheets > 0) log.printf_wide(u"%d stylesheets ", n.stylesheets);
+      if (n.scripts > 0) log.printf_wide(u"%d scripts ", n.scripts);
+      if (n.images + n.stylesheets + n.scripts == 0)
+        write_text(log, u"no dulms\r\n");
+      else
+        write_text(log, u"\r\n");
+      ++c.pages;
+      c.images += n.images;
+      c.stylesheets += n.stylesheets;
+      c.scripts += n.scripts;
+      return true;
+    case kPageUnchanged:
+      if (!(word & kDulmForce)) {
+        ++c.unchanged;
+        return false;
+      }
+      write_text(log, u"same as before\r\n");
+      ++c.same_again;
+      return true;
+    case kPageDisabled:
+      write_text(log, u"disabled by meta\r\n");
+      ++c.unchanged;
+      return true;
+    case kPageCopiedByMeta: write_text(log, u"updated but no dulms due to meta\r\n"); return true;
+    default: {
+      write_text(log, u"FAILED!  ");
+      String text;
+      file_result_text_w(&text, result);
+      write_string(log, text);
+      write_text(log, u"\r\n");
+      ++c.failed;
+      return true;
+    }
+  }
+}
+
+// Another file: copied when its copy is missing or carries another date.
+// False when nothing had to be done (the line goes).
+bool file_update(Streng& log, const FileInfo& file, const String& target, Counters& c) {
+  FileInfo existing;
+  if (existing.lookup_w(target, true) && file_date_compare(existing.modified, file.modified) == 0) return false;
+  if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
+    // A pipe or a device: reading it could wait for ever or never end.
+    SetLastError(ERROR_ACCESS_DENIED);
+  } else if (file_copy_w(file.name.w_str(), target, 0)) {
+    write_text(log, u"updated\r\n");
+    ++c.updated;
+    // The copy takes the file's dates, so the next run finds it unchanged.
+    if (!dulm_times_copy(file, target.w_str())) {
+      write_text(log, u"Failed to set file date!  ");
+      write_last_error(log);
+      write_text(log, u"\r\n");
+    }
+    return true;
+  }
+  // A failed copy leaves the old copy without the file's dates, so that the
+  // next run tries again.
+  write_text(log, u"FAILED!  ");
+  write_last_error(log);
+  write_text(log, u"\r\n");
+  ++c.failed;
+  return true;
+}
+
+// The worker count of the runs; 0: as many as the machine has processors,
+// at most 8.
+std::atomic<int> g_workers{0};
+
+int workers_for(size_t pages) {
+  int n = g_workers;
+  if (n <= 0) {
+    n = static_cast<int>(std::thread::hardware_concurrency());
+    if (n > 8) n = 8;
+  }
+  if (static_cast<size_t>(n) > pages / 2) n = static_cast<int>(pages / 2);
+  return n < 2 ? 0 : n;
+}
+
+// Plans of the pages of a run, made by worker threads ahead of their turn.
+// A plan only reads (the page, its resources, its output); the run carries
+// the plans out in list order on its own thread, so the log, the outputs
+// and the dates are those of one thread. Workers run at most `window` pages
+// ahead of the page being carried out.
+class PagePool {
+ public:
+  PagePool(const String& input, const String& output, int32_t word, const std::vector<const FileInfo*>& pages,
+           const std::vector<bool>& ordered, int workers)
+      : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 2 + 2),
+        slots_(pages.size()) {
+    for (int w = 0; w < workers; ++w)
+      threads_.emplace_back([this, input, output] { work(input, output); });
+  }
+  ~PagePool() { stop(); }
+  PagePool(const PagePool&) = delete;
+  PagePool& operator=(const PagePool&) = delete;
+
+  // The plan of page k, once made.
+  PagePlan& take(size_t k) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return slots_[k].ready; });
+    return slots_[k].plan;
+  }
+  // Page k is carried out: its plan goes and the workers may go further.
+  void release(size_t k) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slots_[k].plan = PagePlan();
+      done_ = k + 1;
+    }
+    room_.notify_all();
+  }
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+  }
+
+ private:
+  struct Slot {
+    PagePlan plan;
+    bool ready = false;
+  };
+
+  void work(const String& input, const String& output) {
+    PageDulmer dulmer(input, output);
+    dulmer.speculative_set(true);
+    for (;;) {
+      size_t k;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; });
+        if (stopping_ || next_ >= slots_.size()) return;
+        k = next_++;
+      }
+      PagePlan& plan = slots_[k].plan;
+      const FileInfo& file = *pages_[k];
+      if (ordered_[k]) {
+        plan.ordered = true;
+      } else if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
+        plan.result = kFileAccessDenied;  // a pipe or a device is no page
+      } else {
+        dulmer.page_plan(file.name.w_str(), word_, &file, &plan);
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slots_[k].ready = true;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  const std::vector<const FileInfo*>& pages_;
+  const std::vector<bool>& ordered_;
+  const int32_t word_;
+  const size_t window_;
+  std::vector<Slot> slots_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  size_t next_ = 0;  // the next page a worker takes
+  size_t done_ = 0;  // the pages carried out
+  bool stopping_ = false;
+};
+
+// Pages whose outputs are one file where names differ only in case, or
+// that could be, are done in their turn: a plan made ahead would look at
+// an output that an earlier page is still to write.
+std::vector<bool> pages_sharing_outputs(const std::vector<const FileInfo*>& pages) {
+  std::vector<bool> ordered(pages.size(), false);
+  std::unordered_map<std::u16string, size_t> first;
+  for (size_t k = 0; k < pages.size(); ++k) {
+    std::u16string key(pages[k]->name.w_str(), static_cast<size_t>(pages[k]->name.length_wide()));
+    for (char16_t& ch : key) ch = file_name_char_upper(ch);
+    auto [at, added] = first.emplace(std::move(key), k);
+    if (!added) ordered[k] = ordered[at->second] = true;
+  }
+  return ordered;
+}
+
+// Keeps room ahead in the log's buffer, so that a long log grows by
+// doubling rather than by a fixed step.
+void log_room(Streng& log) {
+  if (log.buffer.capacity - log.pos < 8192)
+    log.buffer.reserve(log.buffer.capacity < 32768 ? 65536 : log.buffer.capacity * 2);
+}
+
+}  // namespace
+
+void dulm_workers_set(int count) { g_workers = count; }
+
+void dulm_files_list(DulmFileList& files, const String& folder) {
+  String pattern;
+  path_join_w(&pattern, folder.w_str(), u"*.*");
+  files.clear();
+  folder_list_w(pattern, files, kListRecursive | kListSkipShellFiles);
+  // Folders list in the file system's own order, which on Linux follows no
+  // rule; by path, ignoring case, the run and its log go as they would on
+  // the system the program was made for.
+  std::sort(files.items.begin(), files.items.end(), [](const FileInfo& a, const FileInfo& b) {
+    const char16_t* x = a.name.w_str();
+    const char16_t* y = b.name.w_str();
+    int n = a.name.length_wide() < b.name.length_wide() ? a.name.length_wide() : b.name.length_wide();
+    for (int i = 0; i < n; ++i) {
+      char16_t cx = x[i], cy = y[i];
+      if (cx == cy) continue;
+      cx = file_name_char_upper(cx);
+      cy = file_name_char_upper(cy);
+      if (cx != cy) return cx < cy;
+    }
+    if (a.name.length != b.name.length) return a.name.length < b.name.length;
+    return std::memcmp(x, y, static_cast<size_t>(a.name.length)) < 0;
+  });
+}
+
+int dulm_folders(int32_t word, const String& input, const String& output, DulmFileList& files, Streng& log,
+                 DulmProgress* progress, int* failed) {
+  if (failed) *failed = 0;
+  performed_on_header_write_w(log, "Dulm", 0);
+  write_text(log, u"\r\nInput folder: ");
+  write_string(log, input);
+  write_text(log, u"\r\nOutput folder: ");
+  write_string(log, output);
+  write_text(log, u"\r\n\r\n");
+  if ((word & kDulmAllFeaturesOff) == kDulmAllFeaturesOff) {
+    write_text(log, u"All options are disabled.  No dulming will be performed.\r\n\r\n");
+    return kDulmRunAllDisabled;
+  }
+  if (word & kDulmNoProgress) progress = nullptr;
+
+  PageDulmer dulmer(input, output);
+  String root = input;
+  if (root.length_wide() == 0 || root.w_str()[root.length_wide() - 1] != u'\\') root.append_wchar(u'\\');
+  Counters c;
+  const int total = static_cast<int>(files.items.size());
+  String relative, target, shown;
+
+  // The pages of pass 0, in list order, and the pool that plans them.
+  std::vector<const FileInfo*> pages;
+  for (const FileInfo& file : files.items)
+    if (is_page(file) && relative_get(file.name, root, &relative)) pages.push_back(&file);
+  std::vector<bool> ordered;
+  std::unique_ptr<PagePool> pool;
+  if (int workers = workers_for(pages.size())) {
+    ordered = pages_sharing_outputs(pages);
+    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers);
+  }
+  size_t page_index = 0;
+
+  bool stopped = false;
+  for (int pass = 0; pass < 2 && !stopped; ++pass) {
+    for (int i = 0; i < total; ++i) {
+      const FileInfo& file = files.items[static_cast<size_t>(i)];
+      if (is_page(file) != (pass == 0)) continue;
+      if (progress) {
+        shown = file.name;
+        path_is_in_folder_w(&shown, input);
+        progress->text_set(shown);
+        if (progress->fraction_set(static_cast<double>(i) / total * 0.5 + 0.5 * pass)) {
+          write_text(log, u"\r\nAborted by the user.\r\n");
+          stopped = true;
+          break;
+        }
+      }
+      if (!relative_get(file.name, root, &relative)) continue;
+      log_room(log);
+      int mark = log.position();
+      write_string(log, relative);
+      write_text(log, u": ");
+      path_join_w(&target, output.w_str(), relative.w_str());
+      folder_create_for_file_w(target.w_str());
+      bool line;
+      if (pass == 0) {
+        FileResult result;
+        PageCounts counts{0, 0, 0};
+        PagePlan* plan = pool ? &pool->take(page_index) : nullptr;
+        if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
+          result = kFileAccessDenied;  // a pipe or a device is no page
+        } else if (plan && !plan->ordered) {
+          result = dulmer.page_commit(file.name.w_str(), &file, *plan);
+          counts = {plan->images, plan->stylesheets, plan->scripts};
+        } else {
+          dulmer.counters_clear();
+          result = dulmer.page_file_dulm(file.name.w_str(), word, &file);
+          counts = {dulmer.images, dulmer.stylesheets, dulmer.scripts};
+        }
+        if (pool) pool->release(page_index);
+        ++page_index;
+        line = page_result_write(log, result, word, counts, c);
+      } else {
+        line = file_update(log, file, target, c);
+      }
+      if (!line) log.seek(mark);
+    }
+  }
+
+  pool.reset();  // a stopped run leaves plans that nobody carries out
+  dulm_files_list(files, output);
+  write_text(log, u"\r\n");
+  log.printf_wide(u"Total files: %d\r\n", static_cast<int>(files.items.size()));
+  log.printf_wide(u"Total updates: %d\r\n", c.pages + c.updated);
+  log.printf_wide(u"Total pages dulmed: %d\r\n", c.pages);
+  if (c.unchanged) log.printf_wide(u"Total unchanged pages: %d\r\n", c.unchanged);
+  if (c.same_again) log.printf_wide(u"Total dulmed again but no difference: %d\r\n", c.same_again);
+  log.printf_wide(u"Total stylesheets dulmed: %d\r\n", c.stylesheets);
+  log.printf_wide(u"Total images dulmed: %d\r\n", c.images);
+  log.printf_wide(u"Total scripts dulmed: %d\r\n", c.scripts);
+  completion_note_write_w(log, 0, header_elapsed_ms());
+  // Whatever a seek-back left behind the end goes.
+  log.truncate();
+  if (failed) *failed = c.failed;
+  return progress && progress->cancelled() ? kDulmRunCancelled : kDulmRunDone;
+}
+
+const char* dulm_folder_pair_problem(const String& input, const String& output) {
+  if (folders_equal_w(input, output)) return "The Input Folder cannot be the same as the Output Folder.";
+  // Compared where the folders really are, links resolved; a folder that
+  // does not exist yet is taken as written.
+  auto real = [](const String& folder) {
+    std::u16string path;
+    String result;
+    if (windows_path_real(folder.w_str(), &path))
+      result.assign_wide(path.data(), static_cast<int>(path.size()));
+    else
+      result = folder;
+    return result;
+  };
+  String in = real(input), out = real(output);
+  if (folders_equal_w(in, out)) return "The Input Folder cannot be the same as the Output Folder.";
+  if (path_is_in_folder_w(&out, in)) return "The Output Folder cannot be inside the Input Folder.";
+  return nullptr;
+}
+
+bool dulm_data_folder_get(String* out) {
+  String& folder = *out;
+  program_folder_get_w(&folder);
+  FileInfo info;
+  if (folder.length == 0 || !info.lookup_w(folder, true) || (info.attributes & FILE_ATTRIBUTE_READONLY)) {
+    // The program's folder is usually not the user's to write on Linux.
+    String state;
+    if (environment_variable_get(u"XDG_STATE_HOME", &state) && state.length_wide() > 0 && state.w_str()[0] == u'/') {
+      folder.assign_wide(u"C:");
+      state.replace_wchar(u'/', u'\\');
+      folder.append_string(state);
+    } else {
+      user_profile_folder_get_w(&folder);
+      if (folder.length == 0) return false;
+      path_append_w(&folder, u".local\\state");
+    }
+    path_append_w(&folder, u"pravix");
+    if (!folder_create_w(folder.w_str())) return false;
+  }
+  return true;
+}
+
+bool dulm_log_path_get(String* out) {
+  String folder;
+  if (!dulm_data_folder_get(&folder)) return false;
+  path_join_w(out, folder.w_str(), u"dulm.log");
+  return true;
+}
+
+FileResult dulm_log_save(const String& log) {
+  String path;
+  if (!dulm_log_path_get(&path)) return kFileFolderNotFound;
+  String text;
+  text.reserve(log.length + 4);
+  text.append("\xFF\xFE", 2);
+  text.append_string(log);
+  return file_save_string_w(path.w_str(), text);
+}

@@ -1,0 +1,125 @@
+// The page dulmer: turns one page of the Input Folder into its dulmed copy in
+// the Output Folder. It decides whether the page must be redone, folds the
+// page's images, linked style sheets and external scripts into it, honours
+// the page's own meta switches, minifies it and writes the output only when
+// it differs from what is already there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "core/tw_hashtable.h"
+#include "core/tw_string.h"
+#include "storage/tw_file.h"
+
+struct FileInfo;
+
+// ---- The dulm option word: a feature bit is set when the feature is off ----
+constexpr int32_t kDulmForce = 0x1;             // redo pages even when they and their resources are unchanged
+constexpr int32_t kDulmNoHtml = 0x2;            // no HTML minifying
+constexpr int32_t kDulmNoCss = 0x4;             // no CSS minifying
+constexpr int32_t kDulmNoImages = 0x8;          // no image dulming
+constexpr int32_t kDulmNoStylesheets = 0x10;    // no style-sheet dulming
+constexpr int32_t kDulmNoScripts = 0x20;        // no script dulming
+constexpr int32_t kDulmTestMode = 0x40;         // no trailing space; processed even with every feature off
+constexpr int32_t kDulmQuiet = 0x80;            // no message boxes and no log window
+constexpr int32_t kDulmNoProgress = 0x100;      // no progress window (and so no Cancel)
+constexpr int32_t kDulmAllFeaturesOff = 0x3e;   // the five feature bits together
+
+// The page results with a meaning of their own (FileResult codes).
+constexpr FileResult kPageDisabled = kFileEraseVerifyFailed;  // 22: every feature off, nothing written
+constexpr FileResult kPageUnchanged = kFileNoChange;          // 25: nothing had to be written
+constexpr FileResult kPageCopiedByMeta = kFileChanged;        // 27: written without dulming (meta)
+
+// One resource a page references: whether it changed since the last run,
+// and whether it may be used at all (it lies inside the Input Folder).
+struct Pravix_Resource {
+  bool changed = true;
+  bool usable = true;
+};
+TW_ELEMENT_TYPE_NAME(Pravix_Resource, "struct Pravix_Resource");
+
+// Gives the target file the access and modification times of a source
+// file's entry (UTC dates), as a copy's dates are kept. A creation time
+// cannot be set on this system and is left alone.
+bool dulm_times_copy(const FileInfo& source, const char16_t* target);
+
+// What the page dulmer decided for one page before it changed any file:
+// page_plan only reads, page_commit carries the plan out.
+struct PagePlan {
+  FileResult result = kFileSuccess;  // the page's result
+  bool touch = false;                // a resource changed: the page gets the current time first
+  bool write = false;                // `text` goes to the output
+  bool dates = false;                // the output takes the page's dates
+  bool ordered = false;              // (speculative) the page must be done in its turn instead
+  String output;                     // the output path (UTF-16)
+  String text;
+  int32_t images = 0, stylesheets = 0, scripts = 0;
+};
+
+class PageDulmer {
+ public:
+  // Roots are UTF-16 folder paths.
+  PageDulmer(const String& input_root, const String& output_root);
+
+  // One page file from disk to disk; info is the page's directory entry or
+  // null. The same as page_plan and then page_commit.
+  FileResult page_file_dulm(const char16_t* path, int32_t word, const FileInfo* info);
+  // Everything page_file_dulm does short of changing a file: the page and
+  // its resources are read, the new text made and compared with the output.
+  void page_plan(const char16_t* path, int32_t word, const FileInfo* info, PagePlan* plan);
+  // Carries a plan out (touch, write, dates) and returns the page's result.
+  FileResult page_commit(const char16_t* path, const FileInfo* info, PagePlan& plan);
+  // Speculative plans are made ahead of their turn, beside other pages: a
+  // page that references a page as a resource gives up (its plan says
+  // `ordered`), since what it finds depends on the pages done before it.
+  void speculative_set(bool on) { speculative_ = on; }
+  // Transforms the page text in place (path: the input page, UTF-16).
+  FileResult page_dulm(String& text, int32_t word, const char16_t* path);
+  // One pass over the page's tags: collect (pass 0) or apply (pass 1).
+  FileResult tags_process(String& text, int32_t word);
+
+  // out = the data URI of the referenced image.
+  bool image_embed(const String& reference, String* out);
+  // out = the style block of the linked sheet; media is " media=..." or empty.
+  bool stylesheet_embed(const String& href, String* out, const String& media);
+  // out = the script file's bytes.
+  bool script_embed(const String& src, String* out);
+  // Replaces the "url(" references of a CSS text by data URIs in place.
+  void css_urls_embed(String& css);
+  // The local UTF-16 path of a page-relative reference; records whether the
+  // resource changed since its copy in the Output Folder was made.
+  bool reference_resolve(const String& reference, String* path);
+
+  void counters_clear() { stylesheets = images = scripts = 0; }
+
+  // Image files larger than this are not embedded.
+  int32_t image_size_limit = 100000;
+  // The per-page counters.
+  int32_t stylesheets = 0;
+  int32_t images = 0;
+  int32_t scripts = 0;
+
+ private:
+  // What a resource is for the whole run: found once, then remembered.
+  Pravix_Resource resource_state(const String& path, const String& relative);
+
+  String input_root_;
+  String output_root_;
+  String input_real_;  // the input root with its links resolved, made once
+  int32_t pass_ = 0;
+  bool newer_resource_ = false;
+  bool planning_ = false;           // page_dulm leaves the touch to the plan
+  bool speculative_ = false;
+  bool page_resource_met_ = false;  // a page was resolved as a resource
+  int32_t code_page_ = 1252;
+  HashTable<Pravix_Resource, String> resources_;
+  // The states of the resources met so far in the run, by path. Pages
+  // themselves are not kept: the run writes them while it goes.
+  std::unordered_map<std::u16string, Pravix_Resource> known_;
+  // The data URIs of the images met so far in the run (an empty text: the
+  // file is no image that can be embedded), up to a total size.
+  std::unordered_map<std::u16string, String> uris_;
+  int64_t uri_bytes_ = 0;
+};

@@ -1,0 +1,542 @@
+// Fonts and text: LOGFONTs matched by fontconfig and drawn with FreeType
+// through cairo.
+//
+// A font's face name goes to fontconfig as a family; an empty face asks for
+// "sans-serif". Heights follow LOGFONT: negative = the em size, positive =
+// the cell height (ascent + descent), 0 = a 16-pixel cell. Sizes are logical
+// units, turned into device pixels by the DC's mapping. Fonts asking for
+// NONANTIALIASED_QUALITY are drawn without antialiasing, all others with
+// greyscale antialiasing.
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/gdi_private.h"
+#include "platform/kernel.h"
+#include "platform/text_units.h"
+
+namespace gdi {
+
+Font::~Font() {
+  if (face) cairo_font_face_destroy(face);
+}
+
+namespace {
+
+std::mutex& font_lock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+std::string face_name_utf8(const LOGFONTW& lf) {
+  std::u16string face;
+  for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) face.push_back(lf.lfFaceName[i]);
+  return platform_text::to_utf8(face);
+}
+
+cairo_font_face_t* font_face(Font* f) {
+  std::lock_guard<std::mutex> hold(font_lock());
+  if (f->face) return f->face;
+  std::string family = face_name_utf8(f->logfont);
+  if (family.empty()) family = "sans-serif";
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  int weight = f->logfont.lfWeight > 0 ? f->logfont.lfWeight : FW_NORMAL;
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::min(weight, 1000)));
+  FcPatternAddInteger(pattern, FC_SLANT, f->logfont.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  f->face = cairo_ft_font_face_create_for_pattern(match ? match : pattern);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return f->face;
+}
+
+// A font at the size and angle one DC draws it.
+struct TextFont {
+  cairo_scaled_font_t* scaled = nullptr;
+  double ascent = 0, descent = 0, line_height = 0;  // device pixels
+  double em = 0;                                    // device pixels, vertically
+  double angle = 0;                                 // radians, counter-clockwise
+  double scale_x = 1, scale_y = 1;                  // device pixels per logical unit
+
+  ~TextFont() {
+    if (scaled) cairo_scaled_font_destroy(scaled);
+  }
+};
+
+cairo_scaled_font_t* scaled_font_make(cairo_font_face_t* face, double em_x, double em_y, double angle, bool smooth) {
+  cairo_matrix_t font_matrix, ctm;
+  cairo_matrix_init_scale(&font_matrix, em_x, em_y);
+  if (angle != 0) {
+    cairo_matrix_t rotation;
+    cairo_matrix_init_rotate(&rotation, -angle);
+    cairo_matrix_multiply(&font_matrix, &font_matrix, &rotation);
+  }
+  cairo_matrix_init_identity(&ctm);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_scaled_font_t* sf = cairo_scaled_font_create(face, &font_matrix, &ctm, options);
+  cairo_font_options_destroy(options);
+  return sf;
+}
+
+// The em size in logical units of a font.
+double font_em(Font* f) {
+  LONG h = f->logfont.lfHeight;
+  if (h < 0) return -static_cast<double>(h);
+  if (f->em_per_cell == 0) {
+    cairo_scaled_font_t* probe = scaled_font_make(font_face(f), 1000, 1000, 0, true);
+    cairo_font_extents_t fe;
+    cairo_scaled_font_extents(probe, &fe);
+    cairo_scaled_font_destroy(probe);
+    double cell = fe.ascent + fe.descent;
+    f->em_per_cell = cell > 0 ? 1000 / cell : 1;
+  }
+  return (h == 0 ? 16 : h) * f->em_per_cell;
+}
+
+bool text_font_make(Dc* dc, TextFont* out) {
+  Font* f = dc_font(dc);
+  cairo_font_face_t* face = font_face(f);
+  if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) return false;
+  Xform x = dc_xform(dc);
+  out->scale_x = std::fabs(x.sx);
+  out->scale_y = std::fabs(x.sy);
+  double em = font_em(f);
+  out->em = em * out->scale_y;
+  out->angle = f->logfont.lfEscapement * M_PI / 1800.0;
+  bool smooth = f->logfont.lfQuality != NONANTIALIASED_QUALITY;
+  out->scaled = scaled_font_make(face, em * out->scale_x, out->em, out->angle, smooth);
+  if (cairo_scaled_font_status(out->scaled) != CAIRO_STATUS_SUCCESS) return false;
+  // The upright font's vertical metrics.
+  cairo_scaled_font_t* upright = scaled_font_make(face, em * out->scale_x, out->em, 0, smooth);
+  cairo_font_extents_t fe;
+  cairo_scaled_font_extents(upright, &fe);
+  cairo_scaled_font_destroy(upright);
+  out->ascent = std::ceil(fe.ascent);
+  out->descent = std::ceil(fe.descent);
+  out->line_height = fe.height;
+  return true;
+}
+
+// Glyphs of a text laid out from (0, 0) along the baseline, with the DC's
+// justification spread over the blanks; the advance is returned.
+double text_layout(Dc* dc, const TextFont& tf, const std::u16string& text, std::vector<cairo_glyph_t>* glyphs) {
+  int extra = dc->state.justify_extra, breaks = dc->state.justify_count;
+  double pen_x = 0, pen_y = 0;
+  double cos_a = std::cos(tf.angle), sin_a = std::sin(tf.angle);
+  size_t start = 0;
+  int break_index = 0;
+  while (start <= text.size()) {
+    size_t end = extra != 0 ? text.find(u' ', start) : std::u16string::npos;
+    size_t run_end = end == std::u16string::npos ? text.size() : end + 1;
+    std::string utf8 = platform_text::to_utf8(text.substr(start, run_end - start));
+    if (!utf8.empty()) {
+      cairo_glyph_t* run = nullptr;
+      int count = 0;
+      if (cairo_scaled_font_text_to_glyphs(tf.scaled, pen_x, pen_y, utf8.c_str(), static_cast<int>(utf8.size()), &run,
+                                           &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+        if (glyphs) glyphs->insert(glyphs->end(), run, run + count);
+        cairo_text_extents_t te;
+        cairo_scaled_font_glyph_extents(tf.scaled, run, count, &te);
+        pen_x += te.x_advance;
+        pen_y += te.y_advance;
+      }
+      cairo_glyph_free(run);
+    }
+    if (end == std::u16string::npos) break;
+    // The extra space of one break, the remainder going to the first ones.
+    if (breaks > 0) {
+      double add = extra / breaks + (break_index < extra % breaks ? 1 : 0);
+      ++break_index;
+      pen_x += add * cos_a;
+      pen_y -= add * sin_a;
+    }
+    start = run_end;
+  }
+  return std::sqrt(pen_x * pen_x + pen_y * pen_y);
+}
+
+bool text_extent(HDC handle, const std::u16string& text, SIZE* size) {
+  Dc* dc = dc_of(handle);
+  if (!dc || !size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  TextFont tf;
+  if (!text_font_make(dc, &tf)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  double advance = text.empty() ? 0 : text_layout(dc, tf, text, nullptr);
+  size->cx = static_cast<LONG>(std::lround(advance / tf.scale_x));
+  size->cy = static_cast<LONG>(std::lround((tf.ascent + tf.descent) / tf.scale_y));
+  return true;
+}
+
+bool text_out(HDC handle, int x, int y, const std::u16string& text) {
+  Dc* dc = dc_of(handle);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  TextFont tf;
+  if (!text_font_make(dc, &tf)) return false;
+  std::vector<cairo_glyph_t> glyphs;
+  double advance = text.empty() ? 0 : text_layout(dc, tf, text, &glyphs);
+  UINT align = dc->state.text_align;
+  bool update = (align & TA_UPDATECP) != 0;
+  POINT at = update ? dc->state.position : POINT{x, y};
+  Xform xf = dc_xform(dc);
+  double ox = xf.x(at.x), oy = xf.y(at.y);
+  // Offsets along the baseline and across it, in the text's own frame.
+  double along = (align & TA_CENTER) == TA_CENTER ? -advance / 2 : (align & TA_RIGHT) ? -advance : 0;
+  double across = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -tf.descent : tf.ascent;
+  double cos_a = std::cos(tf.angle), sin_a = std::sin(tf.angle);
+  double bx = ox + along * cos_a + across * sin_a;
+  double by = oy - along * sin_a + across * cos_a;
+
+  Target t;
+  if (!target_acquire(dc, &t)) return false;
+  cairo_t* cr = dc_cairo(dc, t);
+  auto band = [&](double from, double to) {
+    // A rectangle along the baseline from along 0 to the advance, between
+    // the offsets from and to across it.
+    cairo_save(cr);
+    cairo_translate(cr, bx, by);
+    cairo_rotate(cr, -tf.angle);
+    cairo_rectangle(cr, 0, from, advance, to - from);
+    cairo_restore(cr);
+    cairo_fill(cr);
+  };
+  if (dc->state.bk_mode == OPAQUE && advance > 0) {
+    color_source_set(cr, dc->state.bk_color);
+    band(-tf.ascent, tf.descent);
+  }
+  color_source_set(cr, dc->state.text_color);
+  for (cairo_glyph_t& g : glyphs) {
+    g.x += bx;
+    g.y += by;
+  }
+  cairo_set_scaled_font(cr, tf.scaled);
+  if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  Font* f = dc_font(dc);
+  double thickness = std::max(1.0, std::round(tf.em / 14));
+  if (f->logfont.lfUnderline) band(std::round(tf.descent / 2), std::round(tf.descent / 2) + thickness);
+  if (f->logfont.lfStrikeOut) band(-std::round(tf.ascent / 3), -std::round(tf.ascent / 3) + thickness);
+  cairo_destroy(cr);
+  t.modified = true;
+  target_release(&t);
+  if (update) {
+    dc->state.position.x += static_cast<LONG>(std::lround(advance * cos_a / tf.scale_x));
+    dc->state.position.y -= static_cast<LONG>(std::lround(advance * sin_a / tf.scale_y));
+  }
+  return true;
+}
+
+bool metrics_get(HDC handle, TEXTMETRICW* m) {
+  Dc* dc = dc_of(handle);
+  if (!dc || !m) return false;
+  TextFont tf;
+  if (!text_font_make(dc, &tf)) return false;
+  Font* f = dc_font(dc);
+  // Vertical metrics of the upright font.
+  cairo_scaled_font_t* upright = scaled_font_make(font_face(f), tf.em * tf.scale_x / tf.scale_y, tf.em, 0, true);
+  cairo_font_extents_t fe;
+  cairo_scaled_font_extents(upright, &fe);
+  cairo_text_extents_t x_extents;
+  cairo_scaled_font_text_extents(upright, "x", &x_extents);
+  cairo_scaled_font_destroy(upright);
+  // A fixed-pitch font gives "i" and "W" one advance.
+  cairo_scaled_font_t* probe = scaled_font_make(font_face(f), 10, 10, 0, true);
+  cairo_text_extents_t i_ext, w_ext;
+  cairo_scaled_font_text_extents(probe, "i", &i_ext);
+  cairo_scaled_font_text_extents(probe, "W", &w_ext);
+  bool fixed = std::fabs(i_ext.x_advance - w_ext.x_advance) < 0.01;
+  cairo_scaled_font_destroy(probe);
+  double sy = tf.scale_y, sx = tf.scale_x;
+  *m = TEXTMETRICW{};
+  m->tmAscent = std::lround(tf.ascent / sy);
+  m->tmDescent = std::lround(tf.descent / sy);
+  m->tmHeight = m->tmAscent + m->tmDescent;
+  m->tmInternalLeading = std::max<LONG>(0, m->tmHeight - std::lround(tf.em / sy));
+  m->tmExternalLeading = std::max<LONG>(0, std::lround((fe.height - fe.ascent - fe.descent) / sy));
+  m->tmAveCharWidth = std::max<LONG>(1, std::lround(x_extents.x_advance / sx));
+  m->tmMaxCharWidth = std::max<LONG>(1, std::lround(std::ceil(fe.max_x_advance) / sx));
+  m->tmWeight = f->logfont.lfWeight ? f->logfont.lfWeight : FW_NORMAL;
+  m->tmDigitizedAspectX = 96;
+  m->tmDigitizedAspectY = 96;
+  m->tmFirstChar = 32;
+  m->tmLastChar = 0xFFFF;
+  m->tmDefaultChar = u'?';
+  m->tmBreakChar = u' ';
+  m->tmItalic = f->logfont.lfItalic;
+  m->tmUnderlined = f->logfont.lfUnderline;
+  m->tmStruckOut = f->logfont.lfStrikeOut;
+  // TMPF_FIXED_PITCH set means a variable-pitch font, as in Windows.
+  m->tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                                          (f->logfont.lfPitchAndFamily & 0xF0));
+  m->tmCharSet = f->logfont.lfCharSet;
+  return true;
+}
+
+std::u16string wide_text(const WCHAR* text, int length) {
+  return std::u16string(text, text + length);
+}
+
+std::u16string narrow_text(const char* text, int length) { return platform_text::from_cp1252(text, length); }
+
+// ---- Font families ----
+
+struct Family {
+  std::string name;
+  std::vector<std::string> names;  // every name fontconfig gives it
+  bool fixed = false;
+  bool scalable = true;
+};
+
+std::vector<Family> families_list() {
+  std::vector<Family> out;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_SCALABLE, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  std::map<std::string, size_t> index;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch) continue;
+    std::string key = reinterpret_cast<const char*>(name);
+    auto it = index.find(key);
+    if (it == index.end()) {
+      Family f;
+      f.name = key;
+      for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+        f.names.emplace_back(reinterpret_cast<const char*>(name));
+      it = index.emplace(key, out.size()).first;
+      out.push_back(f);
+    }
+    int spacing = FC_PROPORTIONAL;
+    FcBool scalable = FcTrue;
+    FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+    FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable);
+    Family& f = out[it->second];
+    f.fixed = spacing == FC_MONO || spacing == FC_CHARCELL;
+    f.scalable = scalable != FcFalse;
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::sort(out.begin(), out.end(), [](const Family& a, const Family& b) { return a.name < b.name; });
+  return out;
+}
+
+bool names_match_nocase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+int families_enumerate(const std::string& wanted, BYTE charset, FONTENUMPROCA callback, LPARAM data) {
+  if (!callback) return 0;
+  int result = 1;
+  for (const Family& f : families_list()) {
+    if (!wanted.empty()) {
+      bool match = false;
+      for (const std::string& n : f.names) match = match || names_match_nocase(n, wanted);
+      if (!match) continue;
+    }
+    std::string face = platform_text::to_cp1252(platform_text::from_utf8(f.name));
+    if (face.size() >= LF_FACESIZE) continue;  // a name no LOGFONT can hold
+    ENUMLOGFONTEXA e{};
+    std::memcpy(e.elfLogFont.lfFaceName, face.c_str(), face.size());
+    e.elfLogFont.lfCharSet = charset == DEFAULT_CHARSET ? ANSI_CHARSET : charset;
+    e.elfLogFont.lfWeight = FW_NORMAL;
+    e.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
+    e.elfLogFont.lfQuality = DEFAULT_QUALITY;
+    e.elfLogFont.lfPitchAndFamily = f.fixed ? FIXED_PITCH : VARIABLE_PITCH;
+    std::memcpy(e.elfFullName, face.c_str(), face.size());
+    TEXTMETRICA tm{};
+    tm.tmWeight = FW_NORMAL;
+    tm.tmCharSet = e.elfLogFont.lfCharSet;
+    tm.tmPitchAndFamily = static_cast<BYTE>((f.fixed ? 0 : TMPF_FIXED_PITCH) | (f.scalable ? TMPF_TRUETYPE | TMPF_VECTOR : 0));
+    result = callback(&e.elfLogFont, &tm, f.scalable ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE, data);
+    if (result == 0) break;
+  }
+  return result;
+}
+
+HFONT font_new(const LOGFONTW& lf) {
+  Font* f = new Font;
+  f->logfont = lf;
+  f->logfont.lfFaceName[LF_FACESIZE - 1] = 0;
+  return static_cast<HFONT>(object_register(f));
+}
+
+}  // namespace
+}  // namespace gdi
+
+using namespace gdi;
+
+// Debian's fontconfig loses a block while it parses its configuration
+// files, once per process. The leak checker of sanitized builds is told so;
+// other builds never call this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+  if (!font) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return font_new(*font);
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA* font) {
+  if (!font) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  LOGFONTW w{};
+  std::memcpy(&w, font, offsetof(LOGFONTA, lfFaceName));
+  size_t n = strnlen(font->lfFaceName, LF_FACESIZE - 1);
+  std::u16string face = platform_text::from_cp1252(font->lfFaceName, n);
+  for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) w.lfFaceName[i] = face[i];
+  return font_new(w);
+}
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision,
+                  DWORD quality, DWORD pitch_and_family, const char* face) {
+  LOGFONTA lf{height,
+              width,
+              escapement,
+              orientation,
+              weight,
+              static_cast<BYTE>(italic),
+              static_cast<BYTE>(underline),
+              static_cast<BYTE>(strike_out),
+              static_cast<BYTE>(charset),
+              static_cast<BYTE>(out_precision),
+              static_cast<BYTE>(clip_precision),
+              static_cast<BYTE>(quality),
+              static_cast<BYTE>(pitch_and_family),
+              {}};
+  if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirectA(&lf);
+}
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision,
+                  DWORD quality, DWORD pitch_and_family, const WCHAR* face) {
+  LOGFONTW lf{height,
+              width,
+              escapement,
+              orientation,
+              weight,
+              static_cast<BYTE>(italic),
+              static_cast<BYTE>(underline),
+              static_cast<BYTE>(strike_out),
+              static_cast<BYTE>(charset),
+              static_cast<BYTE>(out_precision),
+              static_cast<BYTE>(clip_precision),
+              static_cast<BYTE>(quality),
+              static_cast<BYTE>(pitch_and_family),
+              {}};
+  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+  return CreateFontIndirectW(&lf);
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) { return metrics_get(dc, metrics) ? TRUE : FALSE; }
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
+  TEXTMETRICW w;
+  if (!metrics || !metrics_get(dc, &w)) return FALSE;
+  std::memcpy(metrics, &w, offsetof(TEXTMETRICA, tmFirstChar));
+  metrics->tmFirstChar = 32;
+  metrics->tmLastChar = 255;
+  metrics->tmDefaultChar = '?';
+  metrics->tmBreakChar = ' ';
+  metrics->tmItalic = w.tmItalic;
+  metrics->tmUnderlined = w.tmUnderlined;
+  metrics->tmStruckOut = w.tmStruckOut;
+  metrics->tmPitchAndFamily = w.tmPitchAndFamily;
+  metrics->tmCharSet = w.tmCharSet;
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int length, SIZE* size) {
+  if ((!text && length > 0) || length < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return text_extent(dc, wide_text(text, length), size) ? TRUE : FALSE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size) {
+  if ((!text && length > 0) || length < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return text_extent(dc, narrow_text(text, length), size) ? TRUE : FALSE;
+}
+
+BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int length) {
+  if ((!text && length > 0) || length < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return text_out(dc, x, y, wide_text(text, length)) ? TRUE : FALSE;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
+  if ((!text && length > 0) || length < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return text_out(dc, x, y, narrow_text(text, length)) ? TRUE : FALSE;
+}
+
+int EnumFontFamiliesExA(HDC dc, const LOGFONTA* font, FONTENUMPROCA callback, LPARAM data, DWORD flags) {
+  if (!dc_of(dc) || !font) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string wanted(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE));
+  return families_enumerate(platform_text::to_utf8(platform_text::from_cp1252(wanted.data(), wanted.size())),
+                            font->lfCharSet, callback, data);
+}
+
+int EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA callback, LPARAM data) {
+  if (!dc_of(dc)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string wanted = family ? family : "";
+  return families_enumerate(platform_text::to_utf8(platform_text::from_cp1252(wanted.data(), wanted.size())),
+                            DEFAULT_CHARSET, callback, data);
+}
+
+void gdi_font_smoothing_get(BOOL* enabled, UINT* type) {
+  FcPattern* pattern = FcPatternCreate();
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcBool antialias = FcTrue;
+  int rgba = FC_RGBA_UNKNOWN;
+  FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &antialias);
+  FcPatternGetInteger(pattern, FC_RGBA, 0, &rgba);
+  FcPatternDestroy(pattern);
+  if (enabled) *enabled = antialias ? TRUE : FALSE;
+  if (type) {
+    bool subpixel = rgba == FC_RGBA_RGB || rgba == FC_RGBA_BGR || rgba == FC_RGBA_VRGB || rgba == FC_RGBA_VBGR;
+    *type = subpixel ? FE_FONTSMOOTHINGCLEARTYPE : FE_FONTSMOOTHINGSTANDARD;
+  }
+}

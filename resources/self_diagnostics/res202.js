@@ -1,0 +1,2 @@
+var testStarted = new Date();
+document.title = "Self-Diagnostics " + testStarted.getFullYear();
