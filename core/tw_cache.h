@@ -14,8 +14,9 @@
 // and a release only touches a table whose lock it could take at once. A
 // release that finds the lock held, on any thread (including the owner's
 // own allocation failing halfway through a change), releases nothing. A
-// cache leaves the registry at the start of its destruction, so no release
-// pass reaches one that is half destroyed.
+// cache enters the registry at the end of its construction and leaves it at
+// the start of its destruction, so no release pass reaches one that is half
+// built or half destroyed.
 #pragma once
 
 #include <atomic>
@@ -60,6 +61,7 @@ class ExhaustableHashTable : public HashTable<V, K>, public Exhaustable {
   // their own; its release then reports false.
   explicit ExhaustableHashTable(int chains = 0, bool releases = true) : releases_(releases) {
     if (chains > 0) this->reset_buckets(chains);
+    exhaustable_register(this);
   }
   ExhaustableHashTable(const ExhaustableHashTable&) = delete;
   ExhaustableHashTable& operator=(const ExhaustableHashTable&) = delete;
@@ -89,6 +91,7 @@ class CacheSetReleaser : public Exhaustable {
   template <class... Tables>
   explicit CacheSetReleaser(Tables&... tables) : tables_{&tables...} {
     static_assert(sizeof...(Tables) == N, "one table per slot");
+    exhaustable_register(this);
   }
   CacheSetReleaser(const CacheSetReleaser&) = delete;
   CacheSetReleaser& operator=(const CacheSetReleaser&) = delete;

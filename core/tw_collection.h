@@ -223,8 +223,6 @@ enum CollectionErrorLine {
   kLineHashTablePrependAll = 9360,
   kLineHashTableRotateLeft = 9361,
   kLineHashTableRotateRight = 9362,
-  // A hash table asked to store an entry before its chains were set up.
-  kLineHashTableNoChains = 9363,
   kLineVectorTakeFirst = 4764,
   kLineVectorTakeLast = 4765,
 };

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kMaxUnits8 = 0x3FFFFFF0;
-
 template <class C>
 int bytes_of(int n) {
   return n * CharWidth<C>::kSize;

@@ -4,9 +4,10 @@
 // It is a Collection of its values, walked in insertion order. Its chains are
 // Lists of Bucket entries held in an Array; an entry never moves while in the
 // table. The number of chains is chosen by the owner (reset_buckets, reserve,
-// reset_for) and never changes on insertion; only rehash re-chains. Storing a
-// key before the table has chains is an internal error: the entry would be
-// lost.
+// reset_for) and never changes on insertion; only rehash re-chains. A table
+// without chains (new, cleared or assigned from an empty one) sets itself up
+// on its first insertion with the chains reserve gives a small table, so no
+// entry is ever dropped.
 #pragma once
 
 #include <cmath>
@@ -299,9 +300,23 @@ class HashTable : public Collection<V> {
     newest = previous;
   }
 
-  // Sorts String-keyed entries by their keys, ignoring ASCII case.
-  void sort_keys_nocase(bool descending) requires std::is_same_v<K, String> {
-    sort_entries(descending ? &compare_keys_nocase_descending : &compare_keys_nocase);
+  // Sorts String-keyed entries by their keys, ignoring ASCII case. A member
+  // template, so that explicit instantiations of tables with other keys
+  // leave it out (with every compiler).
+  template <class Key = K>
+    requires std::is_same_v<Key, String>
+  void sort_keys_nocase(bool descending) {
+    CompareFunction ascending = [](const void* a, const void* b) {
+      const Entry* x = *static_cast<Entry* const*>(a);
+      const Entry* y = *static_cast<Entry* const*>(b);
+      return x->key.compare_nocase(y->key);
+    };
+    CompareFunction backward = [](const void* a, const void* b) {
+      const Entry* x = *static_cast<Entry* const*>(a);
+      const Entry* y = *static_cast<Entry* const*>(b);
+      return y->key.compare_nocase(x->key);
+    };
+    sort_entries(descending ? backward : ascending);
   }
 
   // ---- Collection ----
@@ -316,7 +331,7 @@ class HashTable : public Collection<V> {
   void copy_to(V* out) const override {
     for (Entry* e = oldest; e; e = e->next) *out++ = e->value;
   }
-  // Drops the chains too: the table accepts no entry until set up again.
+  // Drops the chains too; the next insertion sets the table up again.
   void clear() override {
     chains.clear();
     count = 0;
@@ -401,10 +416,13 @@ class HashTable : public Collection<V> {
  private:
   static int chains_for_expected(int expected) { return static_cast<int>((static_cast<double>(expected) + 1) * 1.25); }
 
+  // The expected size of a table that is set up by its first insertion:
+  // seven chains, the count owners choose most often.
+  static constexpr int kFirstInsertExpected = 5;
+
   Chain* require_chain(const K& key) {
-    Chain* chain = chain_for(key);
-    if (!chain) internal_error_raise("tw_core", kLineHashTableNoChains);
-    return chain;
+    if (chains.count <= 0) reserve(kFirstInsertExpected);
+    return chain_for(key);
   }
 
   void unlink_order(Entry* entry) {
@@ -424,14 +442,5 @@ class HashTable : public Collection<V> {
     p.current = address(e);
     p.next = address(e->next);
     p.previous = address(e->previous);
-  }
-
-  static int compare_keys_nocase(const void* a, const void* b) requires std::is_same_v<K, String> {
-    const Entry* x = *static_cast<Entry* const*>(a);
-    const Entry* y = *static_cast<Entry* const*>(b);
-    return x->key.compare_nocase(y->key);
-  }
-  static int compare_keys_nocase_descending(const void* a, const void* b) requires std::is_same_v<K, String> {
-    return compare_keys_nocase(b, a);
   }
 };

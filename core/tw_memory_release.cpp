@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "core/tw_fatal.h"
@@ -20,7 +21,7 @@ namespace {
 // recursive lock (an allocation failure inside a registration may run a
 // release walk on the same thread).
 struct Registry {
-  std::recursive_timed_mutex lock;
+  std::recursive_mutex lock;
   std::vector<Exhaustable*> objects;
 };
 
@@ -32,6 +33,20 @@ std::atomic<int> g_warn_count{0};
 
 constexpr int kWarnLimit = 50000;
 constexpr auto kTryLockTime = std::chrono::milliseconds(5);
+constexpr auto kTryLockStep = std::chrono::microseconds(100);
+
+// Takes the registry's lock when it can be had within kTryLockTime. The
+// lock is tried in short steps rather than with a timed wait: the timed
+// waits of the standard library go through a call (pthread_mutex_clocklock)
+// that the thread checkers cannot see, so they would misread every pass.
+bool registry_lock_within(std::unique_lock<std::recursive_mutex>& hold) {
+  const auto deadline = std::chrono::steady_clock::now() + kTryLockTime;
+  for (;;) {
+    if (hold.try_lock()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kTryLockStep);
+  }
+}
 
 void registry_destroy() {
   g_registry_gone.store(true);
@@ -76,10 +91,6 @@ const bool g_startup_done = [] {
 
 }  // namespace
 
-Exhaustable::Exhaustable() { exhaustable_register(this); }
-
-Exhaustable::Exhaustable(const Exhaustable&) { exhaustable_register(this); }
-
 Exhaustable::~Exhaustable() { exhaustable_unregister(this); }
 
 bool Exhaustable::release_memory() {
@@ -90,7 +101,7 @@ bool Exhaustable::release_memory() {
 void exhaustable_register(Exhaustable* object) {
   Registry* registry = exhaustable_registry_get();
   if (!registry || !object) return;
-  std::lock_guard<std::recursive_timed_mutex> hold(registry->lock);
+  std::lock_guard<std::recursive_mutex> hold(registry->lock);
   if (registry->objects.capacity() == 0) registry->objects.reserve(500);
   registry->objects.push_back(object);
 }
@@ -98,7 +109,7 @@ void exhaustable_register(Exhaustable* object) {
 void exhaustable_unregister(Exhaustable* object) {
   Registry* registry = exhaustable_registry_get();
   if (!registry || !object) return;
-  std::lock_guard<std::recursive_timed_mutex> hold(registry->lock);
+  std::lock_guard<std::recursive_mutex> hold(registry->lock);
   std::vector<Exhaustable*>& objects = registry->objects;
   for (size_t i = objects.size(); i-- > 0;) {
     if (objects[i] == object) {
@@ -115,8 +126,8 @@ bool exhaustables_warn() {
   if (!registry) return false;
   // Walking without the lock would race with threads that add or remove
   // objects: when the lock cannot be had in time, this pass releases nothing.
-  std::unique_lock<std::recursive_timed_mutex> hold(registry->lock, std::defer_lock);
-  if (!hold.try_lock_for(kTryLockTime)) return false;
+  std::unique_lock<std::recursive_mutex> hold(registry->lock, std::defer_lock);
+  if (!registry_lock_within(hold)) return false;
   bool released = false;
   try {
     // By index: a release operation may destroy Exhaustable objects (its own
@@ -132,8 +143,8 @@ void exhaustable_registry_compact() {
   try {
     Registry* registry = exhaustable_registry_get();
     if (!registry) return;
-    std::unique_lock<std::recursive_timed_mutex> hold(registry->lock, std::defer_lock);
-    if (!hold.try_lock_for(kTryLockTime)) return;
+    std::unique_lock<std::recursive_mutex> hold(registry->lock, std::defer_lock);
+    if (!registry_lock_within(hold)) return;
     std::vector<Exhaustable*>().swap(registry->objects);
   } catch (...) {
   }

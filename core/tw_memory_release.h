@@ -9,12 +9,21 @@
 
 #include <cstddef>
 
+// A release pass may run on any thread at any time, so the registry must
+// only ever hold whole objects. Each concrete class therefore enters itself
+// at the end of its own constructors (exhaustable_register (this), once the
+// object is complete) and leaves first thing in its destructor
+// (exhaustable_unregister (this)); the base constructors register nothing.
+// Registering in the base would let a pass call into an object whose derived
+// part does not exist yet.
 class Exhaustable {
  public:
-  // Enters the object in the registry; destroying it removes it again.
-  Exhaustable();
-  Exhaustable(const Exhaustable&);
+  Exhaustable() = default;
+  Exhaustable(const Exhaustable&) {}
   Exhaustable& operator=(const Exhaustable&) { return *this; }
+  // Leaves the registry, for a class that registered but did not leave in
+  // its own destructor (a pass may then already have reached a half
+  // destroyed object: derived classes leave first).
   virtual ~Exhaustable();
 
   // Releases what the object can give back; true when it released anything.
@@ -24,8 +33,8 @@ class Exhaustable {
 };
 
 // Registry entry and removal; nothing when the registry is gone (after its
-// exit-time destructor ran). Called by Exhaustable's constructors and
-// destructor.
+// exit-time destructor ran). Called by the concrete classes' constructors and
+// destructors (see above).
 void exhaustable_register(Exhaustable* object);
 void exhaustable_unregister(Exhaustable* object);
 

@@ -586,6 +586,9 @@ class PatternScanner {
       ++i;
     }
     const char c = pat_[i];
+    // A pattern that ends after an item's prefixes has no item proper: a
+    // malformed pattern, reported before anything reads past its end.
+    if (c == 0) internal_error_raise("tw_core", 26356);
     if (c == '^') {
       ++i;
       return (s_.at_end() != negate) || optional;
@@ -602,7 +605,10 @@ class PatternScanner {
       return true;
     }
     if (c == '?' && s_.at_end()) {
+      // The item gives its 'o' result; its suffix, if any, is stepped over
+      // with it so that it is not read as the next item.
       ++i;
+      if (pat_[i] == '*' || pat_[i] == '+' || pat_[i] == '&') ++i;
       return optional;
     }
     const int proper = i;

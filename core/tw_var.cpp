@@ -835,7 +835,8 @@ bool Var::logical_xor(const Var& other) { return logical(other, 2); }
 //   integer; 15 float; 16 double; 17 date (year16, month, day); 18 time
 //   (hour, minute, second); 19 date/time (year16, month, day, hour, minute,
 //   second); 20 IP address; 22 ternary; 23/24/25 UTF-16 string with an
-//   8/16/32-bit byte length.
+//   8/16/32-bit byte length (an odd length, which no writer makes, reads
+//   back as an 8-bit string of those bytes).
 
 namespace {
 
@@ -940,8 +941,10 @@ bool Var::read(ByteStream* in) {
       int kind = tag > 20 ? static_cast<int>(tag) - 22 : static_cast<int>(tag);
       bool ok = kind == 1 ? in->read_string8(s) : kind == 2 ? in->read_string16(s) : in->read_string32(s);
       if (!ok) return false;
-      // A UTF-16 string reads back as one.
-      if (tag > 20) {
+      // A UTF-16 string reads back as one. An odd byte length cannot be
+      // UTF-16 (the value would have no UTF-16 terminator): those bytes are
+      // kept as they are, as an 8-bit text.
+      if (tag > 20 && s.length % 2 == 0) {
         text.take(s);
         type = kVarWideString;
         storage = kVarStorageString;

@@ -86,7 +86,10 @@ bool image_resource_decode(int id, Bitmap* bitmap) {
   return false;
 }
 
-Picture::Picture(const Picture& other) : Exhaustable(other) { *this = other; }
+Picture::Picture(const Picture& other) : Exhaustable(other) {
+  *this = other;
+  exhaustable_register(this);
+}
 
 Picture& Picture::operator=(const Picture& other) {
   if (this == &other) return *this;

@@ -60,10 +60,13 @@ class Picture : public Exhaustable {
   // it).
   HashTable<void*, uint64_t> icons;
 
-  Picture() = default;
+  // A picture enters the memory-release registry once it is complete and
+  // leaves it before it is taken apart.
+  Picture() { exhaustable_register(this); }
   // Pixels (with their cached colour), limit and source; the caches of both
   // are left empty.
   Picture(const Picture& other);
+  ~Picture() override { exhaustable_unregister(this); }
   Picture& operator=(const Picture& other);
 
   // Keeps only the newest rendition; true when others went.

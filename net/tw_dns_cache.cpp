@@ -93,6 +93,10 @@ Cache<String>& mx_cache() {
 // Gives the caches' memory back when the program runs short of memory.
 class DnsCachesRelease : public Exhaustable {
  public:
+  DnsCachesRelease() { exhaustable_register(this); }
+  ~DnsCachesRelease() override { exhaustable_unregister(this); }
+  DnsCachesRelease(const DnsCachesRelease&) = delete;
+  DnsCachesRelease& operator=(const DnsCachesRelease&) = delete;
   bool release_memory() override { return dns_caches_release(); }
 };
 

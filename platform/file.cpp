@@ -68,7 +68,11 @@ DWORD missing_path_error(const std::string& path, int err) {
   return file_error_from_errno(err);
 }
 
+// The Linux path of an existing entry (found without regard to case when
+// the exact name is missing) and of a name to create or write (the exact
+// name, so that it never lands in another file).
 bool resolve(LPCWSTR path, std::string* out) { return windows_path_to_linux(path, out, true); }
+bool resolve_target(LPCWSTR path, std::string* out) { return windows_target_path_to_linux(path, out); }
 
 struct timespec timespec_from_filetime(const FILETIME* ft) {
   struct timespec ts;
@@ -162,7 +166,10 @@ void* platform_private_security_descriptor() {
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
                    DWORD flags, HANDLE template_file) {
   std::string linux_path;
-  if (!resolve(path, &linux_path)) return INVALID_HANDLE_VALUE;
+  // A disposition that may create takes the name as written; opening what
+  // exists (for reading or writing) finds it whatever its case.
+  bool may_create = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+  if (!(may_create ? resolve_target(path, &linux_path) : resolve(path, &linux_path))) return INVALID_HANDLE_VALUE;
   bool want_write = has_write_access(access);
   bool want_read = has_read_access(access);
   int oflags = O_CLOEXEC | O_NONBLOCK;
@@ -505,7 +512,7 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
 
 BOOL CreateDirectoryW(LPCWSTR path, SECURITY_ATTRIBUTES* security) {
   std::string linux_path;
-  if (!resolve(path, &linux_path)) return FALSE;
+  if (!resolve_target(path, &linux_path)) return FALSE;
   if (mkdir(linux_path.c_str(), is_private_descriptor(security) ? 0700 : 0777) != 0) {
     int err = errno;
     if (err == EEXIST) {
@@ -642,22 +649,6 @@ bool copy_file_content(const std::string& from, const std::string& to, bool fail
   return ok;
 }
 
-// The Linux target of a rename: when the target as looked up without regard
-// to case is the source itself, the rename changes only the case of the
-// name, and the name is taken as written.
-bool rename_target(LPCWSTR to, const std::string& from_path, std::string* out) {
-  if (!windows_path_to_linux(to, out, true)) return false;
-  if (*out == from_path) {
-    std::string literal;
-    if (!windows_path_to_linux(to, &literal, false)) return false;
-    size_t slash = literal.rfind('/');
-    size_t out_slash = out->rfind('/');
-    out->resize(out_slash + 1);
-    out->append(literal, slash + 1, std::string::npos);
-  }
-  return true;
-}
-
 }  // namespace
 
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
@@ -669,7 +660,10 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     missing_path_error(from_path, errno);
     return FALSE;
   }
-  if (!rename_target(to, from_path, &to_path)) return FALSE;
+  // The target is the name as written: a rename that changes only the case
+  // of a name renames, and a move never lands on another entry whose name
+  // differs in case.
+  if (!resolve_target(to, &to_path)) return FALSE;
   if (to_path == from_path) return TRUE;
   struct stat existing;
   bool same_file = false;
@@ -707,7 +701,7 @@ BOOL MoveFileW(LPCWSTR from, LPCWSTR to) { return MoveFileExW(from, to, MOVEFILE
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
   std::string from_path;
   std::string to_path;
-  if (!resolve(from, &from_path) || !resolve(to, &to_path)) return FALSE;
+  if (!resolve(from, &from_path) || !resolve_target(to, &to_path)) return FALSE;
   struct stat a, b;
   if (stat(from_path.c_str(), &a) == 0 && stat(to_path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
       a.st_ino == b.st_ino) {

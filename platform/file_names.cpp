@@ -34,6 +34,14 @@ bool byte_is_forbidden(unsigned char b) {
   }
 }
 
+// Whether the last byte of a Linux name is shown escaped: a trailing blank
+// or dot, which Windows would drop from a name, except in "." and "..".
+bool is_trailing_escaped(const char* name, size_t n) {
+  char last = name[n - 1];
+  if (last != ' ' && last != '.') return false;
+  return !(name[0] == '.' && (n == 1 || (n == 2 && name[1] == '.')));
+}
+
 // Length of the valid UTF-8 sequence at s (at most n bytes), 0 when the
 // byte there does not start one. Overlong forms and surrogates are invalid.
 size_t utf8_sequence(const unsigned char* s, size_t n, uint32_t* code) {
@@ -97,28 +105,72 @@ std::string current_directory() {
   }
 }
 
-// Appends Linux path components: out is "/" or "/a/b"; name is one
-// component in Linux bytes.
-void push_component(std::string* out, const std::string& name) {
-  if (name.empty() || name == ".") return;
-  if (name == "..") {
-    size_t slash = out->rfind('/');
-    if (slash == 0 || slash == std::string::npos) {
-      out->assign("/");
-    } else {
-      out->resize(slash);
-    }
+// How the components of a path are looked up on disk.
+enum class PathLookup {
+  kExact,   // as written
+  kFind,    // an existing entry: each missing component searched for
+  kTarget,  // the folders as kFind, the last component as written (a name
+            // to create or write), or its literal form when that exists
+};
+
+// One component of a path being mapped: its Linux name and, when it holds
+// private-use characters that the escape moved back to bytes, the name with
+// those characters kept as they are (a Linux name may hold them itself).
+struct Component {
+  std::string name;
+  std::string literal;  // empty: the same as name
+};
+
+// Appends a component; "." is skipped and ".." drops the last one.
+void push_component(std::vector<Component>* path, Component component) {
+  if (component.name.empty() || component.name == ".") return;
+  if (component.name == "..") {
+    if (!path->empty()) path->pop_back();
     return;
   }
-  if (out->back() != '/') out->push_back('/');
-  out->append(name);
+  path->push_back(std::move(component));
 }
 
-// Finds, in folder (a Linux path), an entry whose Windows name equals name
-// (a Linux name) ignoring case; stores its Linux name.
-bool find_name_nocase(const std::string& folder, const std::string& name, std::string* found) {
+// The components of an absolute Linux path, as they are.
+void push_linux_path(std::vector<Component>* path, const std::string& linux_path) {
+  size_t pos = 0;
+  while (pos < linux_path.size()) {
+    size_t end = linux_path.find('/', pos);
+    if (end == std::string::npos) end = linux_path.size();
+    if (end > pos) push_component(path, Component{linux_path.substr(pos, end - pos), std::string()});
+    pos = end + 1;
+  }
+}
+
+std::string joined(const std::vector<Component>& path) {
+  if (path.empty()) return "/";
+  std::string out;
+  for (const Component& c : path) {
+    out.push_back('/');
+    out.append(c.name);
+  }
+  return out;
+}
+
+// The path of the entry name in folder (both Linux).
+std::string child(const std::string& folder, const std::string& name) {
+  std::string out = folder;
+  if (out.back() != '/') out.push_back('/');
+  out.append(name);
+  return out;
+}
+
+bool entry_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Finds, in folder (a Linux path), an entry whose Windows name equals that
+// of the component ignoring case; stores its Linux name.
+bool find_name_nocase(const std::string& folder, const Component& component, std::string* found) {
   DIR* dir = opendir(folder.c_str());
   if (!dir) return false;
+  const std::string& name = component.name;
   std::u16string wanted(name.size(), u'\0');
   wanted.resize(linux_name_to_windows(name.data(), name.size(), wanted.data()));
   char16_t candidate[512];
@@ -126,8 +178,10 @@ bool find_name_nocase(const std::string& folder, const std::string& name, std::s
   while (struct dirent* entry = readdir(dir)) {
     size_t n = std::strlen(entry->d_name);
     // Every pair of letters the comparison folds has the same UTF-8 length,
-    // so only names of the same byte length can match.
-    if (n != name.size()) continue;
+    // so only names of the same byte length match, unless the name holds
+    // escapes (each stands for one byte or for a character of three).
+    if (n != name.size() && component.literal.empty()) continue;
+    if (n > sizeof candidate / sizeof candidate[0]) continue;
     size_t cn = linux_name_to_windows(entry->d_name, n, candidate);
     if (file_names_equal_nocase(candidate, cn, wanted.data(), wanted.size())) {
       found->assign(entry->d_name, n);
@@ -139,38 +193,49 @@ bool find_name_nocase(const std::string& folder, const std::string& name, std::s
   return ok;
 }
 
-// Gives each component of an absolute Linux path that is missing as written
-// the case of an existing entry, where one matches ignoring case.
-void resolve_case(std::string* path) {
+// Gives the components their names on disk. A component missing as written
+// is taken in its literal form when that exists, else (unless it is the
+// last one of a target) as the entry that matches it ignoring case; the
+// search stops at the first component found in none of these ways, and the
+// rest stays as written.
+std::string resolve(const std::vector<Component>& path, PathLookup lookup) {
+  std::string written = joined(path);
+  if (lookup == PathLookup::kExact || path.empty()) return written;
   struct stat st;
-  if (lstat(path->c_str(), &st) == 0) return;
-  if (errno != ENOENT && errno != ENOTDIR) return;
+  if (lstat(written.c_str(), &st) == 0) return written;
+  if (errno != ENOENT && errno != ENOTDIR) return written;
   std::string result = "/";
-  size_t pos = 1;
-  bool searching = true;
-  while (pos <= path->size()) {
-    size_t end = path->find('/', pos);
-    if (end == std::string::npos) end = path->size();
-    std::string component = path->substr(pos, end - pos);
-    pos = end + 1;
-    if (component.empty()) continue;
-    if (searching) {
-      std::string candidate = result;
-      if (candidate.back() != '/') candidate.push_back('/');
-      candidate.append(component);
-      if (lstat(candidate.c_str(), &st) != 0) {
-        std::string found;
-        if (errno == ENOENT && find_name_nocase(result, component, &found)) {
-          component = found;
-        } else {
-          searching = false;
-        }
+  size_t i = 0;
+  if (lookup == PathLookup::kTarget) {
+    // A name to create is mostly new in a folder that exists as written:
+    // then only the name itself is looked at.
+    std::vector<Component> folder(path.begin(), path.end() - 1);
+    std::string folder_path = joined(folder);
+    if (lstat(folder_path.c_str(), &st) == 0) {
+      result = std::move(folder_path);
+      i = path.size() - 1;
+    }
+  }
+  for (; i < path.size(); ++i) {
+    const Component& c = path[i];
+    std::string candidate = child(result, c.name);
+    if (!entry_exists(candidate)) {
+      bool missing = errno == ENOENT;
+      bool last = i + 1 == path.size();
+      std::string found;
+      if (missing && !c.literal.empty() && entry_exists(child(result, c.literal))) {
+        candidate = child(result, c.literal);
+      } else if (missing && !(last && lookup == PathLookup::kTarget) && find_name_nocase(result, c, &found)) {
+        candidate = child(result, found);
+      } else {
+        // Found in none of these ways: the rest stays as written.
+        for (; i < path.size(); ++i) result = child(result, path[i].name);
+        return result;
       }
     }
-    if (result.back() != '/') result.push_back('/');
-    result.append(component);
+    result = std::move(candidate);
   }
-  path->swap(result);
+  return result;
 }
 
 char16_t fold_upper(char16_t c) {
@@ -230,7 +295,7 @@ size_t linux_name_to_windows(const char* name, size_t n, char16_t* out) {
   while (i < n) {
     uint32_t c;
     size_t len = utf8_sequence(s + i, n - i, &c);
-    if (len == 0 || (len == 1 && byte_is_forbidden(s[i]))) {
+    if (len == 0 || (len == 1 && (byte_is_forbidden(s[i]) || (i + 1 == n && is_trailing_escaped(name, n))))) {
       out[o++] = static_cast<char16_t>(kPrivateBase + s[i]);
       ++i;
       continue;
@@ -247,7 +312,13 @@ size_t linux_name_to_windows(const char* name, size_t n, char16_t* out) {
   return o;
 }
 
-bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out, bool allow_wildcards) {
+namespace {
+
+// The Linux form of a Windows name; with unescape, the private-use escapes
+// become the bytes they stand for, else they are kept as characters.
+bool name_to_linux(const char16_t* name, size_t n, std::string* out, bool allow_wildcards, bool unescape) {
+  size_t start = out->size();
+  bool escapes = false;
   for (size_t i = 0; i < n; ++i) {
     char16_t c = name[i];
     if (c < 0x80) {
@@ -258,10 +329,11 @@ bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out, boo
       out->push_back(static_cast<char>(b));
       continue;
     }
-    if (c > kPrivateBase && c <= kPrivateBase + 0xFF) {
-      unsigned b = c - kPrivateBase;
-      if (b >= 0x80 || byte_is_forbidden(static_cast<unsigned char>(b))) {
+    if (unescape && c > kPrivateBase && c <= kPrivateBase + 0xFF) {
+      auto b = static_cast<unsigned char>(c - kPrivateBase);
+      if (b >= 0x80 || byte_is_forbidden(b) || (i + 1 == n && (b == ' ' || b == '.'))) {
         out->push_back(static_cast<char>(b));
+        escapes = true;
         continue;
       }
     }
@@ -279,10 +351,27 @@ bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out, boo
     }
     append_utf8(out, code);
   }
+  // An escape never makes a path step: a name that would read as "." or
+  // ".." only through one keeps its characters.
+  size_t made = out->size() - start;
+  if (escapes && (made == 1 || made == 2) && out->find_first_not_of('.', start) == std::string::npos) {
+    out->resize(start);
+    return name_to_linux(name, n, out, allow_wildcards, false);
+  }
   return true;
 }
 
-bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find_case) {
+// Whether the Windows name holds a private-use character that the escape
+// moves back to a byte.
+bool has_escapes(const char16_t* name, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (name[i] > kPrivateBase && name[i] <= kPrivateBase + 0xFF) return true;
+  }
+  return false;
+}
+
+// Maps the path; false with the last error set.
+bool path_to_linux(LPCWSTR path, size_t n, std::string* out, PathLookup lookup) {
   if (!path || n == 0) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
@@ -296,7 +385,8 @@ bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find
     SetLastError(ERROR_BAD_NETPATH);
     return false;
   }
-  std::string result;
+  std::vector<Component> components;
+  bool rooted = false;
   if (i + 1 < n && path[i + 1] == u':') {
     char16_t drive = path[i];
     if (drive != u'C' && drive != u'c') {
@@ -305,37 +395,47 @@ bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find
       return false;
     }
     i += 2;
-    if (i < n && is_separator(path[i])) {
-      result = "/";
-    } else {
-      result = current_directory();
-    }
-  } else if (i < n && is_separator(path[i])) {
-    result = "/";
+    rooted = i < n && is_separator(path[i]);
   } else {
-    result = current_directory();
+    rooted = i < n && is_separator(path[i]);
   }
-  std::string component;
+  if (!rooted) push_linux_path(&components, current_directory());
   while (i < n) {
     while (i < n && is_separator(path[i])) ++i;
     size_t start = i;
     while (i < n && !is_separator(path[i])) ++i;
     if (i == start) break;
-    component.clear();
-    if (!windows_name_to_linux(path + start, i - start, &component)) {
+    Component component;
+    if (!name_to_linux(path + start, i - start, &component.name, false, true)) {
       SetLastError(ERROR_INVALID_NAME);
       return false;
     }
-    push_component(&result, component);
+    if (has_escapes(path + start, i - start)) {
+      name_to_linux(path + start, i - start, &component.literal, false, false);
+      if (component.literal == component.name) component.literal.clear();
+    }
+    push_component(&components, std::move(component));
   }
-  if (find_case) resolve_case(&result);
-  out->swap(result);
+  *out = resolve(components, lookup);
   return true;
 }
 
+}  // namespace
+
+bool windows_name_to_linux(const char16_t* name, size_t n, std::string* out, bool allow_wildcards) {
+  return name_to_linux(name, n, out, allow_wildcards, true);
+}
+
+bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find_case) {
+  return path_to_linux(path, n, out, find_case ? PathLookup::kFind : PathLookup::kExact);
+}
+
 bool windows_path_to_linux(LPCWSTR path, std::string* out, bool find_case) {
-  size_t n = platform_text::length(path);
-  return windows_path_to_linux_n(path, n, out, find_case);
+  return windows_path_to_linux_n(path, platform_text::length(path), out, find_case);
+}
+
+bool windows_target_path_to_linux(LPCWSTR path, std::string* out) {
+  return path_to_linux(path, platform_text::length(path), out, PathLookup::kTarget);
 }
 
 std::u16string linux_path_to_windows(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <libgen.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -378,6 +379,42 @@ bool replace_file(std::string path, const std::string& bytes) {
   return true;
 }
 
+// An exclusive advisory lock (flock) on the folder that holds a profile
+// file, held while one writer reads the file, changes it and puts the new
+// text in its place: writers of several processes (and threads, each with
+// its own open) take turns, so each change is made to the newest text and
+// none is lost. Readers need no lock, since the file is replaced in one
+// step. Where the folder cannot be opened or locked, the write goes on
+// without it.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder) {
+    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// The folder in which the file at path is replaced: that of the file a
+// symbolic link names.
+std::string replaced_folder(const std::string& path) {
+  char resolved[PATH_MAX];
+  return folder_of(realpath(path.c_str(), resolved) ? std::string(resolved) : path);
+}
+
 void make_private_folders(const std::string& path) {
   if (path.size() <= 1) return;
   struct stat st;
@@ -446,7 +483,12 @@ BOOL WritePrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR
   std::string path;
   bool bare = false;
   Profile profile;
-  if (!profile_path(file, &path, &bare) || !load(path, &profile)) return FALSE;
+  if (!profile_path(file, &path, &bare)) return FALSE;
+  // Setting a value always writes; the configuration folder is made first,
+  // so that the lock has a folder to hold.
+  if (bare && key && value) make_private_folders(folder_of(path));
+  FolderLock lock(replaced_folder(path));
+  if (!load(path, &profile)) return FALSE;
   std::vector<Line>& lines = profile.lines;
   bool changed = false;
   size_t header, end;
@@ -498,7 +540,6 @@ BOOL WritePrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR
     text += line.text;
     text += u"\r\n";
   }
-  if (bare) make_private_folders(folder_of(path));
   if (!replace_file(path, encode(text, profile.encoding))) return FALSE;
   SetLastError(ERROR_SUCCESS);
   return TRUE;

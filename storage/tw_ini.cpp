@@ -251,7 +251,9 @@ void INI_Section::value_set(const String& key, const String& value) {
   key_normalize(&k);
   if (k.is_empty()) return;
   reserve(50);
-  set(k, value);
+  // A section grows without a known bound: its chains grow with it, so a
+  // large file still reads in linear time.
+  if (set(k, value)) rehash_if_loaded(4, 2.5);
 }
 
 bool INI_Section::value_get(const char* key, String* out) const {
@@ -334,7 +336,11 @@ INI_Section* IniFile::section_get_or_add(const char* name) {
   reserve(50);
   bool added = false;
   INI_Section* section = find_or_add_value(section_key(name), &added);
-  if (added) section->case_sensitive = case_sensitive;
+  if (added) {
+    section->case_sensitive = case_sensitive;
+    // Entries keep their addresses when the table re-chains.
+    rehash_if_loaded(4, 2.5);
+  }
   return section;
 }
 

@@ -473,8 +473,10 @@ bool make_absolute(String* path, String base, uint32_t flags) {
     *path = std::move(result);
     return true;
   }
+  // Steps up may have used up a relative base: the name is then relative
+  // to where the base began.
   String result = base;
-  if (b[b.n - 1] != '\\') {
+  if (b.n > 0 && b[b.n - 1] != '\\') {
     C sep = '\\';
     units_append(result, &sep, 1);
   }

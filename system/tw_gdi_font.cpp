@@ -47,6 +47,10 @@ using FontTable = HashTable<GdiFontCacheEntry, LOGFONTA>;
 // The cache gives its unused fonts back when memory runs low.
 class GdiFontCacheReleaser : public Exhaustable {
  public:
+  GdiFontCacheReleaser() { exhaustable_register(this); }
+  ~GdiFontCacheReleaser() override { exhaustable_unregister(this); }
+  GdiFontCacheReleaser(const GdiFontCacheReleaser&) = delete;
+  GdiFontCacheReleaser& operator=(const GdiFontCacheReleaser&) = delete;
   bool release_memory() override { return gdi_font_cache_sweep(); }
 };
 

@@ -52,23 +52,53 @@ TEST(HashTable, ChainsAreSetUpExplicitly) {
   EXPECT_EQ(t.chain_count(), 0);
 }
 
-TEST(HashTable, StoringWithoutChainsEndsTheProgram) {
-  // An entry stored before the chains exist would be lost without a trace.
-  EXPECT_EXIT(
-      {
-        Table t;
-        t.set(String("a"), 1);
-      },
-      ::testing::ExitedWithCode(255), "Internal Fatal Error\r\nModule: tw_core\r\nLine: 9363");
-  EXPECT_EXIT(
-      {
-        Table t;
-        t.reset_buckets(7);
-        t.set(String("a"), 1);
-        t.clear();  // drops the chains
-        t.get_or_add(String("b"));
-      },
-      ::testing::ExitedWithCode(255), "Line: 9363");
+TEST(HashTable, FirstInsertionSetsUpATableWithoutChains) {
+  // New, cleared and assigned-from-empty tables have no chains; each
+  // adding operation sets them up (seven, as reserve (5) gives) and keeps
+  // the entry.
+  struct Case {
+    const char* name;
+    void (*prepare)(Table&);
+    bool (*insert)(Table&, const String&);
+  } cases[] = {
+      {"new, set", [](Table&) {}, [](Table& t, const String& k) { return t.set(k, 1); }},
+      {"new, get_or_add", [](Table&) {},
+       [](Table& t, const String& k) {
+         *t.get_or_add(k) = 1;
+         return true;
+       }},
+      {"cleared and filled again",
+       [](Table& t) {
+         t.reset_buckets(3);
+         for (const char* k : {"x", "y", "z"}) t.set(String(k), 9);
+         t.clear();
+       },
+       [](Table& t, const String& k) { return t.set(k, 1); }},
+      {"assigned from an empty table",
+       [](Table& t) {
+         t.reset_buckets(3);
+         t.set(String("x"), 9);
+         t = Table();
+       },
+       [](Table& t, const String& k) {
+         bool added = false;
+         t.find_or_add_value(k, &added);
+         *t.get(k) = 1;
+         return added;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Table t;
+    c.prepare(t);
+    ASSERT_EQ(t.chain_count(), 0);
+    EXPECT_TRUE(c.insert(t, String("a")));
+    EXPECT_EQ(t.chain_count(), 7);
+    for (const char* k : {"b", "c", "d"}) EXPECT_TRUE(t.set(String(k), 2));
+    EXPECT_EQ(keys(t), "a,b,c,d");
+    EXPECT_EQ(*t.get(String("a")), 1);
+    EXPECT_EQ(t.count, 4);
+  }
 }
 
 TEST(HashTable, KeylessOperationsAreInternalErrors) {

@@ -25,7 +25,14 @@ using ::testing::ExitedWithCode;
 class Cache : public Exhaustable {
  public:
   Cache(std::string name, std::vector<std::string>* log, std::vector<bool> answers = {})
-      : name_(std::move(name)), log_(log), answers_(std::move(answers)) {}
+      : name_(std::move(name)), log_(log), answers_(std::move(answers)) {
+    exhaustable_register(this);
+  }
+  Cache(const Cache& other)
+      : Exhaustable(other), name_(other.name_), log_(other.log_), answers_(other.answers_), next_(other.next_) {
+    exhaustable_register(this);
+  }
+  ~Cache() override { exhaustable_unregister(this); }
 
   bool release_memory() override {
     ++calls;
@@ -82,6 +89,36 @@ TEST(Exhaustables, RegistrationFollowsObjectLifetime) {
   EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "second", "second"}));
 }
 
+// Runs a release pass from inside its own construction, as an allocation
+// failing in a constructor does.
+class PassDuringConstruction : public Exhaustable {
+ public:
+  PassDuringConstruction() : built_(warn_and_count()) { exhaustable_register(this); }
+  ~PassDuringConstruction() override { exhaustable_unregister(this); }
+  bool release_memory() override {
+    ++calls;
+    return true;
+  }
+  int calls = 0;
+
+ private:
+  static bool warn_and_count() {
+    exhaustables_warn();
+    return true;
+  }
+  bool built_;
+};
+
+TEST(Exhaustables, APassNeverReachesAnObjectBeingBuilt) {
+  // The object enters the registry only once it is whole: the pass run
+  // while its members are built does not call it (it would reach the base
+  // class's release, an internal error).
+  PassDuringConstruction object;
+  EXPECT_EQ(object.calls, 0);
+  EXPECT_TRUE(exhaustables_warn());
+  EXPECT_EQ(object.calls, 1);
+}
+
 TEST(Exhaustables, ExceptionEndsTheWalkWithTheResultSoFar) {
   std::vector<std::string> log;
   Cache a("a", &log, {true});
@@ -96,6 +133,8 @@ TEST(Exhaustables, ExceptionEndsTheWalkWithTheResultSoFar) {
 // that called it holds the registry's lock meanwhile.
 class BlockingCache : public Exhaustable {
  public:
+  BlockingCache() { exhaustable_register(this); }
+  ~BlockingCache() override { exhaustable_unregister(this); }
   bool release_memory() override {
     if (++calls == 1) {
       entered = true;
@@ -160,6 +199,7 @@ TEST(ExhaustablesDeathTest, BaseReleaseIsAnInternalError) {
   EXPECT_EXIT(
       {
         Exhaustable plain;
+        exhaustable_register(&plain);
         exhaustables_warn();
       },
       ExitedWithCode(255), "Internal Fatal Error\r\nModule: tw_thread\r\nLine: 728\n");

@@ -38,7 +38,8 @@ int handler_logging(size_t size) {
 
 class Probe : public Exhaustable {
  public:
-  explicit Probe(std::vector<bool> answers) : answers_(std::move(answers)) {}
+  explicit Probe(std::vector<bool> answers) : answers_(std::move(answers)) { exhaustable_register(this); }
+  ~Probe() override { exhaustable_unregister(this); }
   bool release_memory() override {
     ++calls;
     return next_ < answers_.size() && answers_[next_++];

@@ -51,7 +51,8 @@ TEST(OwnedPtr, OwningAndBorrowing) {
     p.assign(p.pointer);
     p.set_copy(p.pointer);
     EXPECT_EQ(p->name, "default copy");
-    p = p;
+    OwnedPtr<Tracked>& same = p;
+    p = same;  // self-assignment
     EXPECT_EQ(Tracked::alive, 2);
   }
   EXPECT_EQ(Tracked::alive, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/tests/test_support.h"
@@ -272,6 +274,10 @@ TEST(Scanner, TokenPatterns) {
       {":#a", "1", false, ""},
       {"('a'|'b')*'c'", "abbac", true, "abbac"},
       {"o?", "", true, ""},
+      // At the end '?' gives its 'o' result; its suffix goes with it.
+      {"o?*", "", true, ""},
+      {"o?+|'x'", "", true, ""},
+      {"o?&'y'", "", false, ""},
       {"?", "", false, ""},
       {"e", "\xE9", true, "\xE9"},
       {"l$u", "a B", true, "a B"},
@@ -314,6 +320,27 @@ TEST(ScannerDeathTest, MalformedPatternsAreInternalErrors) {
         s.scan_pattern(t, "%");
       },
       testing::ExitedWithCode(255), "Line: 26356");
+  // A pattern that ends after an item's prefixes: the error comes without a
+  // read past the pattern (a heap copy of exactly its size, so the
+  // sanitizer sees any such read).
+  struct Case {
+    const char* pattern;
+    const char* input;
+  } cases[] = {{"o", ""}, {"o!", "x"}, {"'x'o", "x"}, {"#:", "1"}};
+  for (const Case& c : cases) {
+    const char* pattern = c.pattern;
+    SCOPED_TRACE(pattern);
+    EXPECT_EXIT(
+        {
+          size_t n = std::strlen(pattern) + 1;
+          std::unique_ptr<char[]> exact(new char[n]);
+          std::memcpy(exact.get(), pattern, n);
+          Streng s = scanner_over(c.input);
+          String t;
+          s.scan_pattern(t, exact.get());
+        },
+        testing::ExitedWithCode(255), "Line: 26356");
+  }
 }
 
 }  // namespace

@@ -507,6 +507,28 @@ TEST(VarBinary, LongTextsAndErrors) {
   t.write(&s);
   EXPECT_EQ(bytes_of(s.buffer).substr(0, 3), std::string("\x02\x2C\x01", 3));
 
+  // A UTF-16 tag with an odd byte length (no writer makes one) keeps the
+  // bytes as an 8-bit text: never a UTF-16 value without its terminator,
+  // which the conversions would read past.
+  struct Odd {
+    std::string bytes;
+    std::string text;
+  } odd[] = {{"\x17\x01s", "s"},
+             {std::string("\x18\x03\x00" "1/2", 6), "1/2"},
+             {std::string("\x19\x05\x00\x00\x00" "3/4/5", 10), "3/4/5"}};
+  for (const Odd& o : odd) {
+    Streng in;
+    in.buffer.assign(o.bytes.data(), static_cast<int>(o.bytes.size()));
+    Var v;
+    ASSERT_TRUE(v.read(&in)) << o.text;
+    EXPECT_EQ(v.type, 12u);
+    EXPECT_EQ(bytes_of(v.text), o.text);
+    v.to_date();
+    v.to_datetime();
+    v.to_double();
+    EXPECT_EQ(v.to_string().length, static_cast<int>(o.text.size()));
+  }
+
   struct Bad {
     std::string bytes;
   } bad[] = {{"\x15"},

@@ -1,5 +1,6 @@
-// Broken and random pages through the scanner, the code-page detection and
-// both minifiers: nothing may crash, read out of bounds or stall.
+// Broken and random pages through the page check of dulm/fuzz/page_check.h
+// (the scanners, the code-page detection and both minifiers): nothing may
+// crash, read out of bounds or stall.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "core/tests/test_support.h"
 #include "dulm/tw_css.h"
 #include "dulm/tw_html.h"
+#include "dulm/fuzz/page_check.h"
 
 namespace {
 
@@ -106,38 +108,8 @@ std::string random_page(std::mt19937& rng) {
 }
 
 void exercise(const std::string& text) {
-  const String page(text.data(), static_cast<int>(text.size()));
-
-  String before, raw;
-  HTMLTag tag;
-  int32_t pos = 0, start = 0, last = -1;
-  while (html_tag_next(page, &pos, &before, &tag)) {
-    ASSERT_GT(pos, last) << "the scanner must move on";
-    ASSERT_LE(pos, page.length);
-    last = pos;
-    String written;
-    tag.write_minimal(&written, false);
-    tag.write_quoted(&written, true);
-  }
-  pos = 0;
-  while (html_raw_tag_next(page, &pos, &before, &raw, &start)) ASSERT_LE(pos, page.length);
-
-  html_code_page_detect(page);
-  String ascii;
-  html_utf16_page_to_ascii(page, &ascii);
-
-  const int32_t kNeither = kDulmNoHtmlMinify | kDulmNoCssMinify;
-  for (int32_t word : {0, kDulmNoHtmlMinify, kDulmNoCssMinify, kNeither}) {
-    String copy(page);
-    html_page_minify(copy, word);
-    if (word == kNeither) {
-      ASSERT_EQ(std::string(copy.c_str(), copy.length), text);
-    }
-  }
-  String css(page), decl(page), sel(page);
-  css_minify(css);
-  css_minify_inline(decl);
-  css_selector_minify(sel);
+  const char* failure = page_fuzz_one(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_EQ(failure, nullptr) << failure;
 }
 
 TEST(HtmlFuzz, BrokenAndRandomPages) {

@@ -66,6 +66,14 @@ TEST(FilePathMapping, WindowsPathsNameLinuxPaths) {
       {u"C:\\x\\tab\uF009", "/x/tab\t"},
       {u"C:\\x\\caf\u00E9", "/x/caf\xC3\xA9"},
       {u"C:\\x\\\uF041", "/x/\xEF\x81\x81"},  // U+F041 stands for no forbidden byte
+      // A trailing blank or dot is escaped; elsewhere U+F020 and U+F02E are
+      // characters of their own.
+      {u"C:\\x\\dot\uF02E", "/x/dot."},
+      {u"C:\\x\\blank\uF020\\y", "/x/blank /y"},
+      {u"C:\\x\\a\uF020b", "/x/a\xEF\x80\xA0" "b"},
+      // An escape never makes a path step.
+      {u"C:\\x\\.\uF02E\\y", "/x/.\xEF\x80\xAE/y"},
+      {u"C:\\x\\\uF02E", "/x/\xEF\x80\xAE"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -97,14 +105,20 @@ TEST(FilePathMapping, RejectsWhatWindowsRejects) {
 }
 
 TEST(FilePathMapping, LinuxNamesRoundTripThroughTheirWindowsForm) {
-  const std::string names[] = {
-      "plain.txt", "a:b?c", "x\\y", "tab\tname", "bad\xC3(utf8", "lone\x80", "emoji\xF0\x9F\x98\x80", "quote\"<>|*"};
+  const std::string names[] = {"plain.txt",  "a:b?c",      "x\\y",    "tab\tname",
+                               "bad\xC3(utf8", "lone\x80", "emoji\xF0\x9F\x98\x80", "quote\"<>|*",
+                               "trail ",     "dot.",       "...",    "..",
+                               "a. . "};
   for (const std::string& name : names) {
     std::u16string w(name.size(), u'\0');
     w.resize(linux_name_to_windows(name.data(), name.size(), w.data()));
     for (char16_t c : w) {
       // Nothing Windows forbids reaches the program.
       EXPECT_TRUE(c >= 32 && std::u16string_view(u"\\/:*?\"<>|").find(c) == std::u16string::npos) << name;
+    }
+    // Nor a name that Windows would cut short.
+    if (name != "..") {
+      EXPECT_TRUE(w.back() != u' ' && w.back() != u'.') << name;
     }
     std::string back;
     ASSERT_TRUE(windows_name_to_linux(w.data(), w.size(), &back)) << name;
@@ -307,6 +321,109 @@ TEST_F(FileTree, OddLinuxNamesAreListedReadAndCopied) {
   WIN32_FIND_DATAW data;
   EXPECT_EQ(FindFirstFileW(wpath(u"nodir\\*").c_str(), &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(FileTree, EveryListedNameOpens) {
+  // Names that hold the private-use characters of the escape themselves (as
+  // Samba and macOS shares write them), names ending in a blank or a dot,
+  // a mix of both, and such names in folders of their own. Each is listed,
+  // opens, and copies under the name it is listed by; a new name holding
+  // those characters is made in the escaped form.
+  struct Case {
+    const char* name;
+    const char* copy;  // the Linux name of the copy
+  } cases[] = {
+      {"star\xEF\x80\xAA.txt", "star*.txt"},
+      {"ff\xEF\x83\xBF", "ff\xFF"},
+      {"trail ", "trail "},
+      {"dot.", "dot."},
+      {"mixed\xEF\x80\xBA. ", "mixed:. "},
+      {"dir \xEF\x80\xAE/inner\xEF\x80\xA0.txt", "inner\xEF\x80\xA0.txt"},
+      {"d.d./x.", "x."},
+  };
+  mkdir(path("dir \xEF\x80\xAE").c_str(), 0755);
+  mkdir(path("d.d.").c_str(), 0755);
+  mkdir(path("copies").c_str(), 0755);
+  for (const Case& c : cases) write_file(path(c.name), std::string("content of ") + c.name);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string w = linux_path_to_windows(path(c.name)).substr(wroot_.size() + 1);
+    size_t slash = w.rfind(u'\\');
+    std::u16string folder = slash == std::u16string::npos ? u"" : w.substr(0, slash + 1);
+    std::u16string leaf = w.substr(folder.size());
+    EXPECT_EQ(list(folder + u"*").count(leaf), 1u);
+    EXPECT_EQ(read_all(w), std::string("content of ") + c.name);
+    ASSERT_TRUE(CopyFileW(wpath(w).c_str(), wpath(u"copies\\" + leaf).c_str(), TRUE));
+    struct stat st;
+    EXPECT_EQ(stat(path(std::string("copies/") + c.copy).c_str(), &st), 0);
+    EXPECT_EQ(read_all(u"copies\\" + leaf), std::string("content of ") + c.name);
+  }
+  // When both the escaped and the literal form exist, the escaped one wins.
+  write_file(path("both*"), "escaped");
+  write_file(path("both\xEF\x80\xAA"), "literal");
+  EXPECT_EQ(read_all(u"both\uF02A"), "escaped");
+}
+
+TEST_F(FileTree, NamesDifferingInCaseStayTwoFiles) {
+  // Creating, copying to, moving to and writing a name whose exact form does
+  // not exist makes that name; the entry that differs only in case keeps its
+  // content.
+  write_file(path("source.htm"), "upper");
+  struct Case {
+    const char* name;
+    bool (*make)(const std::u16string& target, const std::u16string& source);
+  } cases[] = {
+      {"CopyFileW", [](const std::u16string& t, const std::u16string& s) { return CopyFileW(s.c_str(), t.c_str(), TRUE) != 0; }},
+      {"CopyFileW over", [](const std::u16string& t, const std::u16string& s) { return CopyFileW(s.c_str(), t.c_str(), FALSE) != 0; }},
+      {"MoveFileExW",
+       [](const std::u16string& t, const std::u16string& s) {
+         std::u16string moved = s + u".moving";
+         return CopyFileW(s.c_str(), moved.c_str(), FALSE) && MoveFileExW(moved.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING);
+       }},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = "copy" + std::to_string(round++);
+    mkdir(path(folder).c_str(), 0755);
+    write_file(path(folder + "/casea.htm"), "lower");
+    std::u16string target = wpath(std::u16string(folder.begin(), folder.end()) + u"\\CaseA.htm");
+    ASSERT_TRUE(c.make(target, wpath(u"source.htm")));
+    std::ifstream lower(path(folder + "/casea.htm")), upper(path(folder + "/CaseA.htm"));
+    std::string a((std::istreambuf_iterator<char>(lower)), std::istreambuf_iterator<char>());
+    std::string b((std::istreambuf_iterator<char>(upper)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(a, "lower");
+    EXPECT_EQ(b, "upper");
+  }
+  // Every disposition that may create makes the exact name; opening what
+  // exists still finds it whatever the case.
+  for (DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_ALWAYS}) {
+    SCOPED_TRACE(disposition);
+    std::string folder = "create" + std::to_string(disposition);
+    mkdir(path(folder).c_str(), 0755);
+    write_file(path(folder + "/casea.htm"), "lower");
+    std::u16string wfolder(folder.begin(), folder.end());
+    HANDLE h = CreateFileW(wpath(wfolder + u"\\CaseA.htm").c_str(), GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));  // nothing existed under that name
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(h, "upper", 5, &n, nullptr));
+    CloseHandle(h);
+    EXPECT_EQ(read_all(wfolder + u"\\casea.htm"), "lower");
+    EXPECT_EQ(read_all(wfolder + u"\\CaseA.htm"), "upper");
+  }
+  write_file(path("only.htm"), "only");
+  EXPECT_EQ(read_all(u"ONLY.HTM"), "only");
+  HANDLE h = CreateFileW(wpath(u"ONLY.HTM").c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_EQ(read_all(u"only.htm"), "");
+  // A folder of a name that differs in case is a folder of its own.
+  mkdir(path("images").c_str(), 0755);
+  EXPECT_TRUE(CreateDirectoryW(wpath(u"Images").c_str(), nullptr));
+  struct stat st;
+  EXPECT_EQ(stat(path("Images").c_str(), &st), 0);
+  EXPECT_EQ(stat(path("images").c_str(), &st), 0);
 }
 
 TEST_F(FileTree, NamesAreFoundWithoutRegardToCase) {

@@ -199,6 +199,7 @@ TEST_F(ProfileTest, NewFilesArePrivateAndExistingFilesKeepTheirMode) {
 
   put("shared.ini", "[s]\nk=1\n");
   ASSERT_EQ(chmod(path("shared.ini").c_str(), 0644), 0);
+  put("shared.ini", "");
   ASSERT_EQ(symlink(path("shared.ini").c_str(), path("link.ini").c_str()), 0);
   ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"2", wpath(u"link.ini").c_str()));
   ASSERT_EQ(stat(path("shared.ini").c_str(), &st), 0);
@@ -251,6 +252,47 @@ TEST_F(ProfileTest, OnlyRegularFilesAreProfiles) {
   struct stat st;
   ASSERT_EQ(lstat(path("fifo.ini").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(ProfileTest, WritersInSeveralProcessesLoseNothing) {
+  // Three processes set keys of one section of one file at the same time,
+  // through a symbolic link for one of them: every key must be there at the
+  // end, each change made to the newest text.
+  std::u16string file = wpath(u"shared.ini");
+  ASSERT_EQ(symlink(path("shared.ini").c_str(), path("link.ini").c_str()), 0);
+  constexpr int kWriters = 3, kKeys = 40;
+  pid_t children[kWriters];
+  for (int w = 0; w < kWriters; ++w) {
+    children[w] = fork();
+    ASSERT_GE(children[w], 0);
+    if (children[w] == 0) {
+      std::u16string target = w == 2 ? wpath(u"link.ini") : file;
+      bool ok = true;
+      for (int k = 0; k < kKeys; ++k) {
+        std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+        std::u16string wkey(key.begin(), key.end());
+        ok = WritePrivateProfileStringW(u"Shared", wkey.c_str(), u"1", target.c_str()) && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int found = 0;
+  for (int w = 0; w < kWriters; ++w) {
+    for (int k = 0; k < kKeys; ++k) {
+      std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
+      std::u16string wkey(key.begin(), key.end());
+      if (get(u"Shared", wkey.c_str(), file) == u"1") ++found;
+    }
+  }
+  EXPECT_EQ(found, kWriters * kKeys);
+  struct stat st;
+  ASSERT_EQ(lstat(path("link.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(ProfileTest, BareAndEmptyNamesLiveInTheConfigurationFolder) {

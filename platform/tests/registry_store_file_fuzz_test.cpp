@@ -1,11 +1,5 @@
-// Fuzzing of the registry's store-file reader.
-//
-// registry_store_file_fuzz_one reads the bytes as a store file. A text it
-// refuses must come with a problem to report; a text it reads must write
-// back as a store that reads again into the same tree, so that writing it
-// once more gives the same text. It returns 0 when that held and 1
-// otherwise; a crash, a hang or an overlong run shows up under the
-// sanitizers.
+// Fuzzing of the registry's store-file reader through the check of
+// platform/fuzz/registry_store_file_check.h.
 //
 // The test drives it with a deterministic mutation loop (fixed seed; byte
 // changes, cuts, insertions and copied lines, with the check sum of the
@@ -22,22 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/fuzz/registry_store_file_check.h"
 #include "platform/registry_store_file.h"
 
 namespace {
 
 using registry_tree::Tree;
-
-int registry_store_file_fuzz_one(const uint8_t* data, size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);
-  Tree tree;
-  std::string problem;
-  if (!registry_tree::tree_from_text(text, &tree, &problem)) return problem.empty() ? 1 : 0;
-  std::string written = registry_tree::tree_to_text(tree);
-  Tree again;
-  if (!registry_tree::tree_from_text(written, &again, &problem)) return 1;
-  return registry_tree::tree_to_text(again) == written ? 0 : 1;
-}
 
 int fuzz_one(const std::string& input) {
   return registry_store_file_fuzz_one(reinterpret_cast<const uint8_t*>(input.data()), input.size());

@@ -209,6 +209,29 @@ TEST(IniFileParse, StopsAtAnUnclosedHeaderAndKeepsCaseWhenAsked) {
   EXPECT_FALSE(exact.value_get("s", "KEY", &out));
 }
 
+TEST(IniFileParse, TablesGrowWithTheFile) {
+  // Many keys in one section and many sections: the chains grow as the
+  // tables fill (at most four entries a chain), so parsing stays linear.
+  std::string text = "[big]\n";
+  for (int i = 0; i < 20000; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  for (int i = 0; i < 2000; ++i) text += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  IniFile ini;
+  ASSERT_TRUE(ini.parse(String(text.c_str()), 0));
+  EXPECT_EQ(ini.count, 2001);
+  EXPECT_LE(ini.count, 4 * ini.chain_count());
+  const INI_Section* big = ini.get(String("big"));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->count, 20000);
+  EXPECT_LE(big->count, 4 * big->chain_count());
+  String out;
+  for (int i : {0, 9999, 19999}) {
+    EXPECT_TRUE(ini.value_get("big", ("key" + std::to_string(i)).c_str(), &out));
+    EXPECT_EQ(bytes_of(out), std::to_string(i));
+  }
+  EXPECT_TRUE(ini.value_get("s1999", "k", &out));
+  EXPECT_EQ(bytes_of(out), "1999");
+}
+
 TEST(IniFileParse, BoundsFailuresNameTheSectionTable) {
   EXPECT_EXIT(
       {

@@ -301,6 +301,8 @@ TEST(PathAbsolute, MadeAbsoluteAgainstABase) {
       {u"\\\\srv\\f", u"c:\\a", 0, false, u"\\\\srv\\f"},
       {u"f", u"rel", 0, false, u"f"},
       {u"f", u"rel", kPathRelativeBaseOk, true, u"rel\\f"},
+      {u"..\\f", u"rel", kPathRelativeBaseOk, true, u"f"},
+      {u"..\\..\\f", u"a\\b", kPathRelativeBaseOk, true, u"f"},
       {u"\\f", u"\\\\srv\\x", 0, false, u"\\f"},
       {u"  f ", u"c:\\", 0, true, u"c:\\f"},
       {u"", u"c:\\", 0, false, u""},
