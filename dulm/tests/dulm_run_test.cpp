@@ -397,6 +397,26 @@ TEST_F(DulmRunTest, FolderPairs) {
   }
 }
 
+// Linux folders may hold names that differ only in case: each is copied or
+// dulmed to its own output, with its own content, on every run.
+TEST_F(DulmRunTest, NamesDifferingOnlyInCaseStayApart) {
+  put("in/CaseA.htm", "<p>upper</p>", 100);
+  put("in/casea.htm", "<p>lower</p>", 100);
+  put("in/Notes.txt", "upper notes", 100);
+  put("in/notes.txt", "lower notes", 100);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(run(0), kDulmRunDone) << pass;
+    EXPECT_EQ(failed, 0) << pass;
+    EXPECT_EQ(get("out/CaseA.htm"), "<p>upper</p> ") << pass;
+    EXPECT_EQ(get("out/casea.htm"), "<p>lower</p> ") << pass;
+    EXPECT_EQ(get("out/Notes.txt"), "upper notes") << pass;
+    EXPECT_EQ(get("out/notes.txt"), "lower notes") << pass;
+  }
+  size_t outputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(path("out"))) outputs += entry.is_regular_file();
+  EXPECT_EQ(outputs, 4u);
+}
+
 TEST_F(DulmRunTest, LogFile) {
   // Pointed at a writable state folder: the log starts with FF FE and holds
   // UTF-16 little-endian text.
