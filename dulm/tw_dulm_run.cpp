@@ -108,7 +108,7 @@ bool page_result_write(Streng& log, FileResult result, int32_t word, const PageC
 // False when nothing had to be done (the line goes).
 bool file_update(Streng& log, const FileInfo& file, const String& target, Counters& c) {
   FileInfo existing;
-  if (existing.lookup_w(target, true) && file_date_compare(existing.modified, file.modified) == 0) return false;
+  if (dulm_output_lookup(target, &existing) && file_date_compare(existing.modified, file.modified) == 0) return false;
   if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
     // A pipe or a device: reading it could wait for ever or never end.
     SetLastError(ERROR_ACCESS_DENIED);

@@ -134,6 +134,14 @@ bool same_date_time(const FileDate& a, const FileDate& b) {
 
 }  // namespace
 
+bool dulm_output_lookup(const String& path, FileInfo* info) {
+  if (!info->lookup_w(path, true)) return false;
+  String name;
+  path_name_w(path, &name);
+  return name.length_wide() == info->name.length_wide() &&
+         std::memcmp(name.w_str(), info->name.w_str(), sizeof(char16_t) * name.length_wide()) == 0;
+}
+
 bool dulm_times_copy(const FileInfo& source, const char16_t* target) {
   FILETIME accessed, modified;
   if (!file_date_to_filetime(source.modified, &modified)) return false;
@@ -573,7 +581,7 @@ void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* i
       word |= kDulmForce;
   }
   FileInfo existing;
-  bool output_exists = existing.lookup_w(plan->output, true);
+  bool output_exists = dulm_output_lookup(plan->output, &existing);
   if (!output_exists || (info && file_date_compare(info->modified, existing.modified) != 0)) word |= kDulmForce;
 
   planning_ = true;

@@ -45,6 +45,12 @@ TW_ELEMENT_TYPE_NAME(Pravix_Resource, "struct Pravix_Resource");
 // cannot be set on this system and is left alone.
 bool dulm_times_copy(const FileInfo& source, const char16_t* target);
 
+// The entry of an output file (UTC dates): only an entry of exactly that
+// name counts. A folder may hold names that differ only in case, and each
+// input file has its own output, so the finder's case-blind fallback must
+// not take another file's output for this one.
+bool dulm_output_lookup(const String& path, FileInfo* info);
+
 // What the page dulmer decided for one page before it changed any file:
 // page_plan only reads, page_commit carries the plan out.
 struct PagePlan {
