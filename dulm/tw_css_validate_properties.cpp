@@ -1518,7 +1518,9 @@ constexpr uint32_t row_flags(std::string_view name) {
 
 }  // namespace
 
-constexpr CssProperty kCssProperties[] = {
+// Filled when the program starts (not at compile time: working out 483 rows'
+// flags is beyond some compilers' limits on constant evaluation).
+const CssProperty kCssProperties[] = {
     {"align-content", row_flags("align-content"), content_alignment},
     {"align-items", row_flags("align-items"), self_alignment},
     {"align-self", row_flags("align-self"), items_alignment},
