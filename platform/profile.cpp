@@ -320,11 +320,28 @@ void creation_error(int err) {
   }
 }
 
+// The file that a path names once its symbolic links are followed, also when
+// the last one names a file that does not exist yet (it is then created
+// there, as an open of the link would); at most 40 links, like the system.
+std::string link_followed(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) break;
+    std::string next(target, static_cast<size_t>(n));
+    path = next[0] == '/' ? next : folder_of(path) + "/" + next;
+  }
+  return path;
+}
+
 // Puts the bytes in place of the file at path: a temporary file in the same
 // folder is written, flushed, given the old file's mode (0600 for a new
 // file) and renamed over it. A symbolic link is followed, so the file it
 // names is replaced and the link stays.
 bool replace_file(std::string path, const std::string& bytes) {
+  path = link_followed(path);
   char resolved[PATH_MAX];
   struct stat old;
   bool exists = stat(path.c_str(), &old) == 0;
@@ -412,7 +429,7 @@ class FolderLock {
 // symbolic link names.
 std::string replaced_folder(const std::string& path) {
   char resolved[PATH_MAX];
-  return folder_of(realpath(path.c_str(), resolved) ? std::string(resolved) : path);
+  return folder_of(realpath(path.c_str(), resolved) ? std::string(resolved) : link_followed(path));
 }
 
 void make_private_folders(const std::string& path) {

@@ -254,6 +254,20 @@ TEST_F(ProfileTest, OnlyRegularFilesAreProfiles) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+TEST_F(ProfileTest, AWriteThroughALinkToAMissingFileCreatesThatFile) {
+  // A link (relative, and a link to that link) naming a file that does not
+  // exist yet: the write creates the file it names, and the links stay.
+  ASSERT_EQ(symlink("real.ini", path("link.ini").c_str()), 0);
+  ASSERT_EQ(symlink(path("link.ini").c_str(), path("link2.ini").c_str()), 0);
+  ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"v", wpath(u"link2.ini").c_str()));
+  EXPECT_EQ(get(u"s", u"k", wpath(u"real.ini")), u"v");
+  for (const char* link : {"link.ini", "link2.ini"}) {
+    struct stat st;
+    ASSERT_EQ(lstat(path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+}
+
 TEST_F(ProfileTest, WritersInSeveralProcessesLoseNothing) {
   // Three processes set keys of one section of one file at the same time,
   // through a symbolic link for one of them: every key must be there at the
