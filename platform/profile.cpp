@@ -338,11 +338,9 @@ std::string link_followed(std::string path) {
 
 // Puts the bytes in place of the file at path: a temporary file in the same
 // folder is written, flushed, given the old file's mode (0600 for a new
-// file) and renamed over it. A symbolic link is followed, so the file it
-// names is replaced and the link stays.
-bool replace_file(std::string path, const std::string& bytes) {
-  path = link_followed(path);
-  char resolved[PATH_MAX];
+// file) and renamed over it. The path names the file itself, its symbolic
+// links already followed, so that a link stays a link.
+bool replace_file(const std::string& path, const std::string& bytes) {
   struct stat old;
   bool exists = stat(path.c_str(), &old) == 0;
   if (exists) {
@@ -350,7 +348,6 @@ bool replace_file(std::string path, const std::string& bytes) {
       SetLastError(ERROR_ACCESS_DENIED);
       return false;
     }
-    if (realpath(path.c_str(), resolved)) path = resolved;
     if (access(path.c_str(), W_OK) != 0) {
       file_error_from_errno(errno);
       return false;
@@ -425,13 +422,6 @@ class FolderLock {
   int fd_ = -1;
 };
 
-// The folder in which the file at path is replaced: that of the file a
-// symbolic link names.
-std::string replaced_folder(const std::string& path) {
-  char resolved[PATH_MAX];
-  return folder_of(realpath(path.c_str(), resolved) ? std::string(resolved) : link_followed(path));
-}
-
 void make_private_folders(const std::string& path) {
   if (path.size() <= 1) return;
   struct stat st;
@@ -504,7 +494,10 @@ BOOL WritePrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR value, LPCWSTR
   // Setting a value always writes; the configuration folder is made first,
   // so that the lock has a folder to hold.
   if (bare && key && value) make_private_folders(folder_of(path));
-  FolderLock lock(replaced_folder(path));
+  // The file a link names is the one read and replaced, and its folder the
+  // one locked (the lock is on the folder's inode, whatever path reaches it).
+  path = link_followed(path);
+  FolderLock lock(folder_of(path));
   if (!load(path, &profile)) return FALSE;
   std::vector<Line>& lines = profile.lines;
   bool changed = false;
