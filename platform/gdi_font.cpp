@@ -416,22 +416,11 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision,
                   DWORD quality, DWORD pitch_and_family, const char* face) {
-  LOGFONTA lf{height,
-              width,
-              escapement,
-              orientation,
-              weight,
-              static_cast<BYTE>(italic),
-              static_cast<BYTE>(underline),
-              static_cast<BYTE>(strike_out),
-              static_cast<BYTE>(charset),
-              static_cast<BYTE>(out_precision),
-              static_cast<BYTE>(clip_precision),
-              static_cast<BYTE>(quality),
-              static_cast<BYTE>(pitch_and_family),
-              {}};
-  if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-  return CreateFontIndirectA(&lf);
+  // The face in UTF-16, cut as a LOGFONTA's face would be.
+  std::u16string wide;
+  if (face) wide = platform_text::from_cp1252(face, strnlen(face, LF_FACESIZE - 1));
+  return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strike_out, charset,
+                     out_precision, clip_precision, quality, pitch_and_family, face ? wide.c_str() : nullptr);
 }
 
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
