@@ -22,12 +22,18 @@
 #include "core/tw_list.h"
 #include "core/tw_vector.h"
 #include "draw/tw_canvas_fonts.h"
+#include "draw/tw_color.h"
 #include "draw/tw_mapping.h"
 #include "platform/gdi.h"
 
 class Bitmap;
 class Brush;
 class OffscreenSurface;
+class Pen;
+class Picture;
+class Region;
+class String;
+class Surface;
 
 TW_ELEMENT_TYPE_NAME(HPEN__, "struct HPEN__");
 TW_ELEMENT_TYPE_NAME(HBRUSH__, "struct HBRUSH__");
@@ -231,6 +237,135 @@ class Canvas {
   // The whole surface stretched into the rectangle; with flag 0x1 and a
   // mask, mask AND then surface OR.
   bool surface_stretch_draw(OffscreenSurface& surface, const Rect& dest, int flags);
+
+
+  // ---- Shapes, fills and anti-aliased outlines (draw/tw_shape.cpp) ----
+  // Every drawing operation answers false and draws nothing without a
+  // device context or for an inverted rectangle.
+  bool rect_fill(const Rect& rect, Color color);
+  bool rect_fill_framed(const Rect& rect, Color fill, Color frame, int thickness);
+  bool rect_fill_beveled(const Rect& rect, Color color, int bevel_width, int bevel_flags);
+  bool rect_pattern_fill(const Rect& rect, Brush& brush);
+  bool region_fill_brush(Region& region, Brush& brush);
+  bool region_fill(Region& region, Color color);
+  bool region_frame(Region& region, Brush& brush, Size thickness);
+  bool region_fill_framed(Region& region, Brush& fill, Brush& frame, Size thickness);
+  bool polygon(const POINT* points, int count);
+  bool triangle(Point a, Point b, Point c);
+  // Styles 2 and 3 raised and sunken pyramids, 4 and 5 cylinders with a
+  // light and a dark axis, anything else plain; flag 2 adds a black frame.
+  bool rect_fill_shaded(const Rect& rect, int style, Color color, int flags);
+  bool surface_paint_rounded(const Rect& rect, const Surface& surface, int frame_width, double corner_factor);
+  void line_pair_draw(const Rect& rect);
+  void move_to(Point point);
+  // Width 0x80000000: chosen from the rectangle.
+  bool cross_draw(const Rect& rect, Color color, int width);
+  static bool gdiplus_available();
+
+  // ---- Borders and bevels (draw/tw_border.cpp) ----
+  static constexpr int kBorderSunken = 0x1;
+  static constexpr int kBorderOutline = 0x2;
+  static constexpr int kBorderDownward = 0x4;
+  static constexpr int kBorderRounded = 0x10;
+  bool rect_frame(const Rect& rect, Color color, int thickness);
+  // Types 0 Solid, 1 Outset, 2 Inset, 3 Peak, 4 Valley, 5 Dome, 6 Bowl;
+  // others draw as Solid.
+  bool border_draw(const Rect& rect, int type, Color color, int width, int flags);
+  bool bevel_draw(const Rect& rect, Color color, int flags, int width);
+  bool bevel_render(const Rect& rect, Color base, Color light, Color dark, int flags, int width);
+  bool bevel_strips_draw(const Rect& rect, Color base, Color light, Color dark, int width);
+  void corner_diagonal_draw(int x, int y, int dx, int dy, Color line, Color side_a, Color side_b, int length);
+  bool surface_border_draw(const Rect& rect, const Surface& surface, int width, int flags, double brightness);
+
+  // ---- Lines, arrows and shapes (draw/tw_line.cpp) ----
+  void line_draw(const Rect& points);
+  void line_draw_xy(int x0, int y0, int x1, int y1);
+  void line_to(int x, int y);
+  bool line_color_draw(int x0, int y0, int x1, int y1, Color color);
+  void pixel_set(int x, int y, Color color);
+  bool rect_outline_current(const Rect& rect);
+  bool rect_outline_hollow(const Rect& rect);
+  bool rect_outline_pen(const Rect& rect, Pen& pen);
+  // The stroke of the pen lies inside the rectangle.
+  bool rect_outline(const Rect& rect, Pen& pen);
+  bool dot_draw(Point center, int size, Color color);
+  bool dot_draw_with(Point center, int size, Pen& pen, Brush& brush);
+  bool dot_draw_selected(Point center, int size);
+  // Flag 0x8000: anti-aliased.
+  static constexpr int kEllipseSmooth = 0x8000;
+  bool ellipse_fill(const Rect& rect, Color color, int flags);
+  bool circle_outline_draw(const Rect& rect, Color color, int width);
+  bool diamond_draw(Point center, int size, Color fill, Color outline);
+  void crosshair_draw(int x, int y, Color color);
+  bool round_frame_draw(const Rect& rect, Color color, int width, const Rect* gap, int gap_margin);
+  bool arrow_draw(Point tip, Point tail, int width, Color color);
+  bool arrowhead_triangle_draw(int x, int y, int length, int width, double bearing);
+  bool dart_draw(int x, int y, double bearing, int width, int length, Color color);
+  bool arrowhead_draw(int x, int y, double bearing, int width, int length, Color color);
+  bool chevron_draw(int x, int y, double bearing, int width, int length, Color color);
+  bool polyline_fraction_draw(const Rect& rect, Color color, int pen_width, const float (*points)[2], int count);
+
+  // ---- Stock triangles (draw/tw_glyph.cpp) ----
+  // Directions 1 up, 2 right, 3 down, 4 left.
+  static constexpr int kTriangleInset = 0x20;
+  static constexpr int kTriangleDouble = 0x40;
+  static constexpr int kTriangleKeepShape = 0x800;
+  bool triangle_draw(const Rect& rect, int direction, int flags, Color fill, Color outline);
+  bool triangle_shape_draw(const Rect& rect, int direction, int flags);
+
+  // ---- Gradient fills (draw/tw_gradient.cpp) ----
+  bool gradient_linear_draw(const Rect& rect, Color c1, Color c2, bool along_x);
+  bool gradient_corners_draw(const Rect& rect, Color top_left, Color top_right, Color bottom_left,
+                             Color bottom_right);
+  bool gradient_corners_center_draw(const Rect& rect, Color top_left, Color top_right, Color bottom_left,
+                                    Color bottom_right, Color center);
+  bool gradient_center_draw(const Rect& rect, Color edge, Color center);
+  bool gradient_edges_draw(const Rect& rect, Color left, Color top, Color right, Color bottom);
+  bool gradient_double_draw_x(const Rect& rect, Color c1, Color c2, Color c3);
+  bool gradient_double_draw_y(const Rect& rect, Color c1, Color c2, Color c3);
+  bool gradient_triple_draw_x(const Rect& rect, Color c1, Color c2, Color c3, Color c4);
+  bool gradient_triple_draw_y(const Rect& rect, Color c1, Color c2, Color c3, Color c4);
+  bool gradient_split_draw_x(const Rect& rect, Color c1, Color c2, Color c3, Color c4);
+  bool gradient_split_draw_y(const Rect& rect, Color c1, Color c2, Color c3, Color c4);
+  bool gradient_slope_down_draw(const Rect& rect, Color c1, Color c2, Color c3);
+  bool gradient_slope_up_draw(const Rect& rect, Color c1, Color c2, Color c3);
+
+  // ---- Surface painting (draw/tw_surface_paint.cpp) ----
+  static constexpr int kSurfaceGlyphSquare = 0x8;
+  static constexpr int kSurfaceGlyphPressed = 0x100;
+  static constexpr int kSurfaceTileAnchored = 0x200;
+  static constexpr int kSurfaceMeterDim = 0x1000;
+  static constexpr int kSurfaceGlyphFull = 0x2000;
+  static constexpr int kSurfaceBoxDerived = 0x4000;
+  bool surface_render(const Rect& rect, const Surface& surface, double brightness, int flags);
+  bool surface_paint(const Rect& rect, const Surface& surface, int border_width, int flags, double brightness);
+  bool image_tile_draw(const Rect& rect, Picture& picture, Size tile, Point offset, int offset_delta,
+                       double brightness, int flags);
+  bool surface_box_draw(const Rect& rect, const Surface& surface, int border_type, Color border_color,
+                        int border_width, int flags);
+  bool surface_glyph_draw(const Rect& rect, unsigned glyph, Color glyph_color, const Surface& surface,
+                          int border_width, int flags, float inset, double brightness);
+  bool meter_draw(const Rect& rect, const Surface& frame, int border_width, double fraction, const Surface& fill,
+                  int flags);
+  bool color_box_draw(const Rect& rect, Color color, int flags, int bevel_width);
+  void surface_divider_draw(const Rect& rect, const Surface& surface, double position);
+
+  // ---- Picture drawing (draw/tw_picture_draw.cpp) ----
+  static constexpr int kDrawOwnSize = 0x10;
+  static constexpr int kDrawNoAlpha = 0x20;
+  static constexpr int kDrawChecked = 0x80;
+  static constexpr int kDrawPlainRendition = 0x400;
+  bool dib_draw(const void* packed_dib, int size, const Rect& dest);
+  bool stretch_from_dc(HDC source, const Rect& from, const Rect& dest);
+  bool copy_to_dc(HDC target, int x, int y, Size size);
+  // Modes 0 normal, 1 through the rendition, 2 high quality.
+  bool picture_draw(Picture& picture, const Rect& rect, int flags, int mode, double brightness);
+  bool picture_rendition_draw(Picture& picture, const Rect& rect, int flags, double brightness);
+  bool picture_alpha_draw(Picture& picture, const Rect& rect, int flags, double brightness);
+  bool picture_quality_draw(Picture& picture, const Rect& rect, int flags, double brightness);
+  bool check_box_draw(const Rect& rect, Color box, Color mark, int flags);
+  bool close_mark_draw(const Rect& rect, Color color);
+  bool radio_draw(const Rect& rect, Color ring, Color dot, int flags);
 
  private:
   void device_read();

@@ -644,3 +644,86 @@ int EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA callback, LPARAM
 #define FE_FONTSMOOTHINGSTANDARD 0x0001
 #define FE_FONTSMOOTHINGCLEARTYPE 0x0002
 void gdi_font_smoothing_get(BOOL* enabled, UINT* type);
+
+// ---- More drawing ----
+// SetPixel without the colour answer.
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF color);
+// The elliptic arc in the bounding box (right and bottom excluded) from the
+// radial through (x1, y1) counter-clockwise to the radial through (x2, y2);
+// equal radials draw the whole outline.
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+
+// ---- Gradient fills (msimg32's GradientFill, drawn with cairo gradients) ----
+typedef USHORT COLOR16;
+
+struct TRIVERTEX {
+  LONG x;
+  LONG y;
+  COLOR16 Red;  // channel value x 256
+  COLOR16 Green;
+  COLOR16 Blue;
+  COLOR16 Alpha;
+};
+
+struct GRADIENT_RECT {
+  ULONG UpperLeft;
+  ULONG LowerRight;
+};
+
+struct GRADIENT_TRIANGLE {
+  ULONG Vertex1;
+  ULONG Vertex2;
+  ULONG Vertex3;
+};
+
+#define GRADIENT_FILL_RECT_H 0x00
+#define GRADIENT_FILL_RECT_V 0x01
+#define GRADIENT_FILL_TRIANGLE 0x02
+
+// Rectangles run from their upper-left vertex's colour to their lower-right
+// one's, across x (RECT_H) or down (RECT_V), right and bottom excluded;
+// triangles shade their three vertex colours smoothly.
+BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertex_count, const void* mesh, ULONG mesh_count,
+                  ULONG mode);
+
+// ---- GDI+ flat API: the anti-aliased outlines the framework draws ----
+// A Graphics over a device context draws in its logical coordinates with
+// cairo's antialiasing when the smoothing mode asks for it; pens and
+// brushes take 0xAARRGGBB colours. Only what the framework calls is here.
+typedef int GpStatus;
+#define GP_OK 0
+#define GP_GENERIC_ERROR 1
+#define GP_INVALID_PARAMETER 2
+#define GP_WIN32_ERROR 7
+#define GP_GDIPLUS_NOT_INITIALIZED 18
+
+typedef uint32_t ARGB;
+#define GP_SMOOTHING_MODE_ANTIALIAS 4
+#define GP_UNIT_WORLD 0
+
+struct GpGraphics;
+struct GpPen;
+struct GpBrush;
+
+struct GpPoint {
+  int X;
+  int Y;
+};
+
+// A token other than 0 while started.
+GpStatus GdiplusStartup(ULONG_PTR* token, const void* input, void* output);
+void GdiplusShutdown(ULONG_PTR token);
+void* GdipAlloc(size_t size);
+void GdipFree(void* memory);
+GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics);
+GpStatus GdipDeleteGraphics(GpGraphics* graphics);
+GpStatus GdipSetSmoothingMode(GpGraphics* graphics, int mode);
+GpStatus GdipCreatePen1(ARGB color, float width, int unit, GpPen** pen);
+GpStatus GdipDeletePen(GpPen* pen);
+GpStatus GdipCreateSolidFill(ARGB color, GpBrush** brush);
+GpStatus GdipDeleteBrush(GpBrush* brush);
+GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, int x1, int y1, int x2, int y2);
+GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count);
+// Cubic Beziers: a start point, then three points per segment.
+GpStatus GdipDrawBeziersI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count);
+GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height);

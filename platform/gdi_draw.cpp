@@ -540,3 +540,276 @@ BOOL path_render(HDC handle, bool fill, bool stroke) {
 BOOL StrokeAndFillPath(HDC handle) { return path_render(handle, true, true); }
 BOOL StrokePath(HDC handle) { return path_render(handle, false, true); }
 BOOL FillPath(HDC handle) { return path_render(handle, true, false); }
+
+// ---- Single pixels and arcs ----
+
+BOOL SetPixelV(HDC handle, int x, int y, COLORREF color) {
+  return SetPixel(handle, x, y, color) != CLR_INVALID ? TRUE : FALSE;
+}
+
+BOOL Arc(HDC handle, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  Dc* dc = dc_of(handle);
+  if (!dc) return FALSE;
+  RECT d = dc_rect_to_device(dc, left, top, right, bottom);
+  if (d.right <= d.left || d.bottom <= d.top) return TRUE;
+  double l = d.left, t = d.top, r = d.right - 1, b = d.bottom - 1;
+  double rx = (r - l) / 2, ry = (b - t) / 2;
+  Points outline;
+  if (x1 == x2 && y1 == y2) {
+    outline = outline_flatten(l, t, r, b, rx, ry);
+    if (dc->path_recording) {
+      path_figure_add(dc, outline, true);
+      return TRUE;
+    }
+    return outline_draw(handle, outline, true) ? TRUE : FALSE;
+  }
+  Xform xf = dc_xform(dc);
+  double cx = l + rx, cy = t + ry;
+  // Angles counter-clockwise on the screen (y grows downward).
+  double a1 = std::atan2(-(xf.y(y1) - cy), xf.x(x1) - cx);
+  double a2 = std::atan2(-(xf.y(y2) - cy), xf.x(x2) - cx);
+  if (a2 <= a1) a2 += 2 * M_PI;
+  int steps = std::max(8, static_cast<int>((a2 - a1) * std::max(rx, ry)));
+  for (int i = 0; i <= steps; ++i) {
+    double a = a1 + (a2 - a1) * i / steps;
+    outline.emplace_back(cx + rx * std::cos(a), cy - ry * std::sin(a));
+  }
+  if (dc->path_recording) {
+    path_figure_add(dc, outline, false);
+    return TRUE;
+  }
+  // The last point is drawn too: an arc ends on its radial.
+  outline.push_back(outline.back());
+  outline.back().first += 0.01;
+  return outline_draw(handle, outline, false) ? TRUE : FALSE;
+}
+
+// ---- Gradient fills ----
+
+namespace {
+
+void vertex_stop(cairo_pattern_t* p, double offset, const TRIVERTEX& v) {
+  cairo_pattern_add_color_stop_rgb(p, offset, (v.Red >> 8) / 255.0, (v.Green >> 8) / 255.0, (v.Blue >> 8) / 255.0);
+}
+
+}  // namespace
+
+BOOL GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG vertex_count, const void* mesh, ULONG mesh_count,
+                  ULONG mode) {
+  if (!vertices || !mesh || vertex_count == 0 || mode > GRADIENT_FILL_TRIANGLE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Drawing d;
+  if (!d.begin(handle)) return FALSE;
+  Xform xf = dc_xform(d.dc);
+  if (mode != GRADIENT_FILL_TRIANGLE) {
+    const GRADIENT_RECT* rects = static_cast<const GRADIENT_RECT*>(mesh);
+    for (ULONG i = 0; i < mesh_count; ++i) {
+      if (rects[i].UpperLeft >= vertex_count || rects[i].LowerRight >= vertex_count) return FALSE;
+      const TRIVERTEX& a = vertices[rects[i].UpperLeft];
+      const TRIVERTEX& b = vertices[rects[i].LowerRight];
+      RECT r = dc_rect_to_device(d.dc, a.x, a.y, b.x, b.y);
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      // The colour of a pixel is taken at its left or top edge, so that
+      // the first row or column carries the first colour exactly.
+      bool across = mode == GRADIENT_FILL_RECT_H;
+      double span = across ? r.right - r.left : r.bottom - r.top;
+      double x0 = across ? r.left : 0, y0 = across ? 0 : r.top;
+      double x1 = across ? r.left + span : 0, y1 = across ? 0 : r.top + span;
+      cairo_pattern_t* p = cairo_pattern_create_linear(x0 - (across ? 0.5 : 0), y0 - (across ? 0 : 0.5),
+                                                       x1 - (across ? 0.5 : 0), y1 - (across ? 0 : 0.5));
+      bool left_first = across ? xf.x(a.x) <= xf.x(b.x) : xf.y(a.y) <= xf.y(b.y);
+      vertex_stop(p, 0, left_first ? a : b);
+      vertex_stop(p, 1, left_first ? b : a);
+      cairo_set_source(d.cr, p);
+      cairo_rectangle(d.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      cairo_fill(d.cr);
+      cairo_pattern_destroy(p);
+    }
+    return TRUE;
+  }
+  // One mesh of all triangles, painted over their common box, so that
+  // shared edges leave no seams.
+  const GRADIENT_TRIANGLE* triangles = static_cast<const GRADIENT_TRIANGLE*>(mesh);
+  cairo_pattern_t* p = cairo_pattern_create_mesh();
+  double min_x = 1e18, min_y = 1e18, max_x = -1e18, max_y = -1e18;
+  for (ULONG i = 0; i < mesh_count; ++i) {
+    ULONG ids[3] = {triangles[i].Vertex1, triangles[i].Vertex2, triangles[i].Vertex3};
+    if (ids[0] >= vertex_count || ids[1] >= vertex_count || ids[2] >= vertex_count) {
+      cairo_pattern_destroy(p);
+      return FALSE;
+    }
+    cairo_mesh_pattern_begin_patch(p);
+    for (int k = 0; k < 3; ++k) {
+      const TRIVERTEX& v = vertices[ids[k]];
+      double x = xf.x(v.x), y = xf.y(v.y);
+      if (k == 0)
+        cairo_mesh_pattern_move_to(p, x, y);
+      else
+        cairo_mesh_pattern_line_to(p, x, y);
+      min_x = std::min(min_x, x);
+      min_y = std::min(min_y, y);
+      max_x = std::max(max_x, x);
+      max_y = std::max(max_y, y);
+    }
+    for (int k = 0; k < 3; ++k) {
+      const TRIVERTEX& v = vertices[ids[k]];
+      cairo_mesh_pattern_set_corner_color_rgb(p, static_cast<unsigned>(k), (v.Red >> 8) / 255.0,
+                                              (v.Green >> 8) / 255.0, (v.Blue >> 8) / 255.0);
+    }
+    cairo_mesh_pattern_end_patch(p);
+  }
+  if (mesh_count > 0 && max_x > min_x && max_y > min_y) {
+    cairo_set_source(d.cr, p);
+    cairo_rectangle(d.cr, min_x, min_y, max_x - min_x, max_y - min_y);
+    cairo_fill(d.cr);
+  }
+  cairo_pattern_destroy(p);
+  return TRUE;
+}
+
+// ---- GDI+ ----
+
+struct GpGraphics {
+  HDC dc = nullptr;
+  int smoothing = 0;
+};
+struct GpPen {
+  ARGB color = 0;
+  float width = 1;
+};
+struct GpBrush {
+  ARGB color = 0;
+};
+
+namespace {
+
+ULONG_PTR gdiplus_token = 0;
+
+void argb_source(cairo_t* cr, ARGB c) {
+  cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                        (c >> 24) / 255.0);
+}
+
+// Runs a drawing on the graphics' device context in device pixels, with
+// antialiasing when the graphics smooths; draw gets the context, the
+// transform and the mean scale.
+template <class F>
+GpStatus gp_draw(GpGraphics* g, F draw) {
+  if (!g) return GP_INVALID_PARAMETER;
+  Drawing d;
+  if (!d.begin(g->dc)) return GP_WIN32_ERROR;
+  if (g->smoothing == GP_SMOOTHING_MODE_ANTIALIAS) cairo_set_antialias(d.cr, CAIRO_ANTIALIAS_DEFAULT);
+  Xform xf = dc_xform(d.dc);
+  draw(d.cr, xf, (std::fabs(xf.sx) + std::fabs(xf.sy)) / 2);
+  return GP_OK;
+}
+
+void pen_apply(cairo_t* cr, const GpPen* pen, double scale) {
+  argb_source(cr, pen->color);
+  cairo_set_line_width(cr, std::max(0.5, pen->width * scale));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+}
+
+}  // namespace
+
+GpStatus GdiplusStartup(ULONG_PTR* token, const void*, void*) {
+  if (!token) return GP_INVALID_PARAMETER;
+  gdiplus_token = *token = 0x6470;
+  return GP_OK;
+}
+
+void GdiplusShutdown(ULONG_PTR token) {
+  if (token == gdiplus_token) gdiplus_token = 0;
+}
+
+void* GdipAlloc(size_t size) { return ::operator new(size, std::nothrow); }
+void GdipFree(void* memory) { ::operator delete(memory); }
+
+GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
+  if (!graphics) return GP_INVALID_PARAMETER;
+  *graphics = nullptr;
+  if (!gdiplus_token) return GP_GDIPLUS_NOT_INITIALIZED;
+  if (!dc_of(dc)) return GP_WIN32_ERROR;
+  *graphics = new GpGraphics{dc, 0};
+  return GP_OK;
+}
+
+GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+  if (!graphics) return GP_INVALID_PARAMETER;
+  delete graphics;
+  return GP_OK;
+}
+
+GpStatus GdipSetSmoothingMode(GpGraphics* graphics, int mode) {
+  if (!graphics) return GP_INVALID_PARAMETER;
+  graphics->smoothing = mode;
+  return GP_OK;
+}
+
+GpStatus GdipCreatePen1(ARGB color, float width, int, GpPen** pen) {
+  if (!pen || !(width >= 0)) return GP_INVALID_PARAMETER;
+  *pen = new GpPen{color, width};
+  return GP_OK;
+}
+
+GpStatus GdipDeletePen(GpPen* pen) {
+  if (!pen) return GP_INVALID_PARAMETER;
+  delete pen;
+  return GP_OK;
+}
+
+GpStatus GdipCreateSolidFill(ARGB color, GpBrush** brush) {
+  if (!brush) return GP_INVALID_PARAMETER;
+  *brush = new GpBrush{color};
+  return GP_OK;
+}
+
+GpStatus GdipDeleteBrush(GpBrush* brush) {
+  if (!brush) return GP_INVALID_PARAMETER;
+  delete brush;
+  return GP_OK;
+}
+
+GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, int x1, int y1, int x2, int y2) {
+  GpPoint points[2] = {{x1, y1}, {x2, y2}};
+  return GdipDrawLinesI(graphics, pen, points, 2);
+}
+
+GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
+  if (!pen || !points || count < 2) return GP_INVALID_PARAMETER;
+  return gp_draw(graphics, [&](cairo_t* cr, const Xform& xf, double scale) {
+    pen_apply(cr, pen, scale);
+    cairo_move_to(cr, xf.x(points[0].X) + 0.5, xf.y(points[0].Y) + 0.5);
+    for (int i = 1; i < count; ++i) cairo_line_to(cr, xf.x(points[i].X) + 0.5, xf.y(points[i].Y) + 0.5);
+    cairo_stroke(cr);
+  });
+}
+
+GpStatus GdipDrawBeziersI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
+  if (!pen || !points || count < 4 || (count - 1) % 3 != 0) return GP_INVALID_PARAMETER;
+  return gp_draw(graphics, [&](cairo_t* cr, const Xform& xf, double scale) {
+    pen_apply(cr, pen, scale);
+    auto px = [&](int i) { return xf.x(points[i].X) + 0.5; };
+    auto py = [&](int i) { return xf.y(points[i].Y) + 0.5; };
+    cairo_move_to(cr, px(0), py(0));
+    for (int i = 1; i + 2 < count; i += 3) cairo_curve_to(cr, px(i), py(i), px(i + 1), py(i + 1), px(i + 2), py(i + 2));
+    cairo_stroke(cr);
+  });
+}
+
+GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height) {
+  if (!brush || width <= 0 || height <= 0) return GP_INVALID_PARAMETER;
+  return gp_draw(graphics, [&](cairo_t* cr, const Xform& xf, double) {
+    double l = xf.x(x), t = xf.y(y), r = xf.x(x + width), b = xf.y(y + height);
+    argb_source(cr, brush->color);
+    cairo_save(cr);
+    cairo_translate(cr, (l + r) / 2, (t + b) / 2);
+    cairo_scale(cr, std::fabs(r - l) / 2, std::fabs(b - t) / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+  });
+}
