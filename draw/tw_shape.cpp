@@ -92,9 +92,8 @@ int gdiplus_rounded_rect_points(const Rect& rect, int pen_width, const Rect* gap
   corner(l + R - k, b, l, b - R + k, l, b - R);
   straight(l, t + R);
   corner(l, t + R - k, l + R - k, t, l + R, t);
-  if (!open) {
-    straight(start_x, t);  // closes the path where it began
-  } else if (gap_left > l + R) {
+  // Closed, the path ends where it began; open, it goes on to the gap.
+  if (open && gap_left > l + R) {
     straight(std::min(gap_left, start_x), t);
   }
   return n;
