@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "draw/tw_canvas.h"
+#include "draw/tw_shape.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool Canvas::gradient_linear_draw(const Rect& rect, Color c1, Color c2, bool alo
   }
   Rect r = rect;
   Rect clip;
-  if (clip_box_get(clip)) {
+  if (clip_box_inclusive(*this, &clip)) {
     r.intersect(clip);
     if (r.is_empty()) return false;
   }
@@ -109,7 +110,7 @@ bool Canvas::gradient_corners_center_draw(const Rect& rect, Color tl, Color tr, 
   }
   Rect r = rect;
   Rect clip;
-  if (clip_box_get(clip)) {
+  if (clip_box_inclusive(*this, &clip)) {
     r.intersect(clip);
     if (r.is_empty()) return false;
   }

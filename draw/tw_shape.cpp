@@ -18,6 +18,13 @@ ULONG_PTR gdiplus_token = 0;
 
 }  // namespace
 
+bool clip_box_inclusive(const Canvas& canvas, Rect* out) {
+  if (!canvas.clip_box_get(*out)) return false;
+  --out->right;
+  --out->bottom;
+  return true;
+}
+
 bool gdiplus_start() {
   if (gdiplus_token) return true;
   ULONG_PTR token = 0;

@@ -9,6 +9,12 @@
 #include "draw/tw_color.h"
 #include "platform/gdi.h"
 
+class Canvas;
+
+// The canvas's clip box as an inclusive rectangle; false when there is
+// none (nothing limits drawing).
+bool clip_box_inclusive(const Canvas& canvas, Rect* out);
+
 // Starts GDI+ once (framework start-up); Canvas::gdiplus_available answers
 // whether it runs. Stopping it sends the smooth shapes back to GDI.
 bool gdiplus_start();

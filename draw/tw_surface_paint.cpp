@@ -9,6 +9,7 @@
 
 #include "draw/tw_border.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_shape.h"
 #include "draw/tw_glyph.h"
 #include "draw/tw_picture.h"
 #include "draw/tw_skin_surface.h"
@@ -89,7 +90,7 @@ bool Canvas::image_tile_draw(const Rect& rect, Picture& picture, Size tile, Poin
   const int tw = tile.width, th = tile.height;
   Rect r = rect;
   Rect clip;
-  if (clip_box_get(clip)) {
+  if (clip_box_inclusive(*this, &clip)) {
     r.right = std::min(r.right, clip.right);
     r.bottom = std::min(r.bottom, clip.bottom);
     // Whole tiles only, so that the grid stays the rectangle's own.
