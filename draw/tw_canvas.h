@@ -367,6 +367,22 @@ class Canvas {
   bool close_mark_draw(const Rect& rect, Color color);
   bool radio_draw(const Rect& rect, Color ring, Color dot, int flags);
 
+
+  // ---- Printing (draw/tw_print.cpp) ----
+  HWND owner_window = nullptr;  // owner of printer error boxes
+  // The print dialog's printer context, adopted (flags as print_dialog_run).
+  bool print_setup(HWND owner, int flags, int* first_page, int* last_page);
+  bool print_job_start(const WCHAR* document_name, bool report);
+  // The name in the ANSI code page.
+  bool print_job_start_narrow(const char* document_name, bool report);
+  bool print_page_start(bool report, bool abort);
+  bool print_page_end(bool report, bool abort);
+  bool print_job_end(bool report);
+  // The message followed by the system's last error text.
+  void printer_error_show(const WCHAR* message);
+  Point print_offset_get() const;
+  Rect print_area_rect_get() const { return printable; }
+
  private:
   void device_read();
 };

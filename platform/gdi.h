@@ -727,3 +727,33 @@ GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points,
 // Cubic Beziers: a start point, then three points per segment.
 GpStatus GdipDrawBeziersI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count);
 GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height);
+
+// ---- Printing ----
+// A printer device context here prints to a PDF file: its pages are drawn
+// into a page-sized 32-bit bitmap at the printer's resolution, and each
+// ended page goes into the PDF as that image with the page's text laid
+// over it as real text (so that the PDF can be searched and read back).
+// The PDF is written when the document ends; a printer DC made with a
+// printer name then hands the file to CUPS ("lp -d name") and deletes it.
+struct DOCINFOW {
+  int cbSize;
+  const WCHAR* lpszDocName;
+  const WCHAR* lpszOutput;  // a PDF path in place of the DC's own
+  const WCHAR* lpszDatatype;
+  DWORD fwType;
+};
+
+#define SP_ERROR (-1)
+
+// Page size in inches, resolution in dots per inch, and the unprintable
+// border on every side in inches. pdf_path may be empty only with a
+// printer name (a temporary file is used). Null on bad arguments.
+HDC pdf_printer_dc_create(const char* pdf_path, const char* printer, double width_inches, double height_inches,
+                          int dpi, double border_inches);
+// The path the document is written to (empty for another DC).
+const char* pdf_printer_dc_path(HDC dc);
+int StartDocW(HDC dc, const DOCINFOW* info);
+int StartPage(HDC dc);
+int EndPage(HDC dc);
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);

@@ -265,6 +265,7 @@ BOOL DeleteDC(HDC handle) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  print_dc_forget(dc);
   dc_destroy(dc);
   return TRUE;
 }
@@ -359,6 +360,8 @@ BOOL RestoreDC(HDC handle, int level) {
 
 int GetDeviceCaps(HDC handle, int index) {
   if (!dc_of(handle)) return 0;
+  int printer_value = 0;
+  if (print_device_caps(dc_of(handle), index, &printer_value)) return printer_value;
   int w, h;
   screen_size_get(&w, &h);
   switch (index) {

@@ -228,6 +228,8 @@ bool text_out(HDC handle, int x, int y, const std::u16string& text) {
     g.x += bx;
     g.y += by;
   }
+  // A printer keeps its text as text.
+  if (print_text_capture(dc, tf.scaled, glyphs, text, dc->state.text_color)) glyphs.clear();
   cairo_set_scaled_font(cr, tf.scaled);
   if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
   Font* f = dc_font(dc);

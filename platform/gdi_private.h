@@ -339,3 +339,17 @@ Font* stock_font(int index);
 void screen_size_get(int* width, int* height);
 
 }  // namespace gdi
+
+namespace gdi {
+
+// ---- Printer DCs (gdi_print.cpp) ----
+// The device capabilities of a printer DC; false for other DCs.
+bool print_device_caps(const Dc* dc, int index, int* value);
+// A printer DC going away takes its job with it.
+void print_dc_forget(const Dc* dc);
+// Keeps text drawn on a printer DC's page as text for the PDF (glyphs in
+// device pixels); false for other DCs, which draw it themselves.
+bool print_text_capture(const Dc* dc, cairo_scaled_font_t* font, const std::vector<cairo_glyph_t>& glyphs,
+                        const std::u16string& text, COLORREF color);
+
+}  // namespace gdi
