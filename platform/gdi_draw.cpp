@@ -611,14 +611,14 @@ BOOL GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG vertex_count, con
       const TRIVERTEX& b = vertices[rects[i].LowerRight];
       RECT r = dc_rect_to_device(d.dc, a.x, a.y, b.x, b.y);
       if (r.right <= r.left || r.bottom <= r.top) continue;
-      // The colour of a pixel is taken at its left or top edge, so that
-      // the first row or column carries the first colour exactly.
+      // Pixel i of n takes the colour i / n of the way, so that the first
+      // row or column carries the first colour exactly.
       bool across = mode == GRADIENT_FILL_RECT_H;
       double span = across ? r.right - r.left : r.bottom - r.top;
       double x0 = across ? r.left : 0, y0 = across ? 0 : r.top;
       double x1 = across ? r.left + span : 0, y1 = across ? 0 : r.top + span;
-      cairo_pattern_t* p = cairo_pattern_create_linear(x0 - (across ? 0.5 : 0), y0 - (across ? 0 : 0.5),
-                                                       x1 - (across ? 0.5 : 0), y1 - (across ? 0 : 0.5));
+      cairo_pattern_t* p = cairo_pattern_create_linear(x0 + (across ? 0.5 : 0), y0 + (across ? 0 : 0.5),
+                                                       x1 + (across ? 0.5 : 0), y1 + (across ? 0 : 0.5));
       bool left_first = across ? xf.x(a.x) <= xf.x(b.x) : xf.y(a.y) <= xf.y(b.y);
       vertex_stop(p, 0, left_first ? a : b);
       vertex_stop(p, 1, left_first ? b : a);
