@@ -549,11 +549,8 @@ bool Canvas::triangle_draw(const Rect& rect, int direction, int flags, Color fil
   pen.create_solid(outline, 0);
   brush.create_solid(fill);
   object_select(pen.get() ? pen.get() : static_cast<HPEN>(GetStockObject(NULL_PEN)));
-  Brush hollow;
-  if (brush.get())
-    brush_push(brush);
-  else
-    hollow.create_hollow(), brush_push(hollow);
+  if (!brush.get()) brush.create_hollow();
+  brush_push(brush);
   bool ok = triangle_shape_draw(rect, direction, flags);
   brush_pop();
   object_pop();

@@ -23,10 +23,8 @@ class SolidSelection {
     pen_.create_solid(pen_color, pen_width);
     brush_.create_solid(brush_color);
     canvas_.object_select(pen_.get() ? pen_.get() : static_cast<HPEN>(GetStockObject(NULL_PEN)));
-    if (brush_.get())
-      canvas_.brush_push(brush_);
-    else
-      hollow_.create_hollow(), canvas_.brush_push(hollow_);
+    if (!brush_.get()) brush_.create_hollow();
+    canvas_.brush_push(brush_);
   }
   ~SolidSelection() {
     canvas_.brush_pop();
@@ -37,7 +35,6 @@ class SolidSelection {
   Canvas& canvas_;
   Pen pen_;
   Brush brush_;
-  Brush hollow_;
 };
 
 // An anti-aliased stroke of the points through GDI+; false when GDI+ is not

@@ -54,7 +54,20 @@ struct MarkCache {
   }
 };
 
-MarkCache g_check_marks, g_close_marks, g_radios;
+// Kept for the whole run (pictures leave the memory-release registry when
+// they go, which must not happen after the registry itself is gone).
+MarkCache& check_marks() {
+  static auto* cache = new MarkCache;
+  return *cache;
+}
+MarkCache& close_marks() {
+  static auto* cache = new MarkCache;
+  return *cache;
+}
+MarkCache& radios() {
+  static auto* cache = new MarkCache;
+  return *cache;
+}
 
 // Pixels whose centres lie within a stroke of half width hw around a
 // segment, in a bitmap drawn with a palette index.
@@ -137,9 +150,9 @@ double brightness_for(int flags, double brightness) {
 
 void picture_draw_caches_clear() {
   quality_surfaces().clear();
-  g_check_marks.marks.clear();
-  g_close_marks.marks.clear();
-  g_radios.marks.clear();
+  check_marks().marks.clear();
+  close_marks().marks.clear();
+  radios().marks.clear();
 }
 
 int quality_surface_count() { return static_cast<int>(quality_surfaces().size()); }
@@ -262,7 +275,7 @@ bool Canvas::check_box_draw(const Rect& rect, Color box, Color mark, int flags) 
   inside.deflate(t);
   rect_fill(inside, box);
   if (!(flags & kDrawChecked)) return true;
-  Picture* p = mark_get(g_check_marks, box.word(), mark.word(), check_mark_make, [&](Bitmap& b) {
+  Picture* p = mark_get(check_marks(), box.word(), mark.word(), check_mark_make, [&](Bitmap& b) {
     b.palette_entry_set(0, box);
     b.palette_entry_set(1, mark);
     b.palette_entry_set(2, mark.brightness_adjusted(0.15));
@@ -275,7 +288,7 @@ bool Canvas::check_box_draw(const Rect& rect, Color box, Color mark, int flags) 
 
 bool Canvas::close_mark_draw(const Rect& rect, Color color) {
   if (!hdc || rect.is_empty()) return false;
-  Picture* p = mark_get(g_close_marks, color.word(), 0, close_mark_make, [&](Bitmap& b) {
+  Picture* p = mark_get(close_marks(), color.word(), 0, close_mark_make, [&](Bitmap& b) {
     b.palette_entry_set(0, Color::from_rgb(255, 0, 255));
     b.palette_entry_set(1, color);
     b.palette_entry_set(2, color.brightness_adjusted(0.15));
@@ -287,7 +300,7 @@ bool Canvas::close_mark_draw(const Rect& rect, Color color) {
 bool Canvas::radio_draw(const Rect& rect, Color ring, Color dot, int flags) {
   if (!hdc || rect.is_empty()) return false;
   Color shown = (flags & kDrawChecked) ? dot : ring;
-  Picture* p = mark_get(g_radios, ring.word(), shown.word(), radio_make, [&](Bitmap& b) {
+  Picture* p = mark_get(radios(), ring.word(), shown.word(), radio_make, [&](Bitmap& b) {
     b.palette_entry_set(17, Color::from_rgb(255, 0, 255));
     b.palette_entry_set(18, ring);
     b.palette_entry_set(6, shown);
