@@ -17,6 +17,7 @@ const Color kNavy = Color::from_rgb(20, 40, 120);
 const Color kBlackC = Color::from_rgb(0, 0, 0);
 
 void enhanced_borders_set(bool on) {
+  settings_defaults_ready();
   Var v;
   v.set_int(on ? 1 : 0);
   setting_store(kSettingEnhancedBorders, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
