@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "draw/tw_picture.h"
@@ -96,43 +97,51 @@ bool printer_ready(PrintJob& job) {
 
 // Splits a text into printed lines: its own line breaks, then words
 // wrapped at the width (a word wider than the line breaks between
-// characters).
+// characters). Characters are measured one by one, once each, so that the
+// layout stays linear in the text's length.
 std::vector<std::u16string> lines_layout(HDC dc, const std::u16string& text, int width) {
-  std::vector<std::u16string> lines;
-  auto measure = [&](const std::u16string& s) {
+  std::unordered_map<char16_t, int> advance;
+  auto char_width = [&](char16_t c) {
+    auto it = advance.find(c);
+    if (it != advance.end()) return it->second;
     SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &size);
+    GetTextExtentPoint32W(dc, &c, 1, &size);
+    advance.emplace(c, static_cast<int>(size.cx));
     return static_cast<int>(size.cx);
   };
+  std::vector<std::u16string> lines;
   size_t start = 0;
-  while (start <= text.size()) {
+  while (true) {
     size_t end = text.find_first_of(u"\r\n", start);
-    std::u16string paragraph = text.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
-    std::u16string line;
-    size_t i = 0;
-    while (i < paragraph.size()) {
-      size_t word_end = paragraph.find(u' ', i);
-      if (word_end == std::u16string::npos) word_end = paragraph.size();
-      std::u16string word = paragraph.substr(i, word_end - i + (word_end < paragraph.size() ? 1 : 0));
-      if (measure(line + word) <= width || line.empty()) {
-        line += word;
-        // A single word wider than the line: its characters wrap.
-        while (measure(line) > width && line.size() > 1) {
-          size_t fit = line.size() - 1;
-          while (fit > 1 && measure(line.substr(0, fit)) > width) --fit;
-          lines.push_back(line.substr(0, fit));
-          line = line.substr(fit);
+    size_t stop = end == std::u16string::npos ? text.size() : end;
+    // Greedy filling: the line runs from line_start; the last blank seen
+    // on it is where it breaks when the next character does not fit.
+    size_t line_start = start, blank = std::u16string::npos;
+    long long used = 0, used_to_blank = 0;
+    for (size_t i = start; i < stop; ++i) {
+      int w = char_width(text[i]);
+      if (used + w > width && i > line_start) {
+        if (blank != std::u16string::npos && blank >= line_start) {
+          lines.push_back(text.substr(line_start, blank + 1 - line_start));
+          used -= used_to_blank;
+          line_start = blank + 1;
+        } else {
+          lines.push_back(text.substr(line_start, i - line_start));
+          used = 0;
+          line_start = i;
         }
-      } else {
-        lines.push_back(line);
-        line = word;
+        blank = std::u16string::npos;
       }
-      i = word_end + 1;
+      used += w;
+      if (text[i] == u' ') {
+        blank = i;
+        used_to_blank = used;
+      }
     }
-    lines.push_back(line);
+    lines.push_back(text.substr(line_start, stop - line_start));
     if (end == std::u16string::npos) break;
     start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
-    if (start == text.size()) break;
+    if (start >= text.size()) break;
   }
   // A text that is nothing but an empty line has no lines.
   if (lines.size() == 1 && lines[0].empty()) lines.clear();
