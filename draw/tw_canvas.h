@@ -32,7 +32,6 @@ class OffscreenSurface;
 class Pen;
 class Picture;
 class Region;
-class String;
 class Surface;
 
 TW_ELEMENT_TYPE_NAME(HPEN__, "struct HPEN__");
@@ -237,7 +236,6 @@ class Canvas {
   // The whole surface stretched into the rectangle; with flag 0x1 and a
   // mask, mask AND then surface OR.
   bool surface_stretch_draw(OffscreenSurface& surface, const Rect& dest, int flags);
-
 
   // ---- Shapes, fills and anti-aliased outlines (draw/tw_shape.cpp) ----
   // Every drawing operation answers false and draws nothing without a
