@@ -173,12 +173,30 @@ TEST_F(Printing, FailuresAreReportedAndCancelledDialogsPrintNothing) {
   print_target_set(t);
   TextPrintJob job;
   EXPECT_FALSE(text_print_with_job(String("text", 4), job));
-  std::string message = std::string(printer_error_last().c_str(), static_cast<size_t>(printer_error_last().length));
-  EXPECT_NE(message.find('E'), std::string::npos);  // "Error starting printer job." in UTF-16
+  std::u16string message(reinterpret_cast<const char16_t*>(printer_error_last().c_str()),
+                         static_cast<size_t>(printer_error_last().length_wide()));
+  EXPECT_EQ(message.rfind(u"Error starting printer job.  If this problem persists", 0), 0u);
   print_target_clear();
   TextPrintJob cancelled;
   EXPECT_FALSE(text_print_with_job(String("text", 4), cancelled));
   EXPECT_EQ(access(pdf_.c_str(), F_OK), -1);
+}
+
+TEST_F(Printing, APrinterThatTakesNoJobReportsTheEndAndLeavesNoFile) {
+  PrintTarget t;
+  t.printer = "pravix-no-such-printer";
+  print_target_set(t);
+  TextPrintJob job;
+  ASSERT_TRUE(job.canvas.print_setup(nullptr, 0, nullptr, nullptr));
+  std::string spooled = pdf_printer_dc_path(job.canvas.hdc_get());
+  ASSERT_FALSE(spooled.empty());
+  // No CUPS printer of that name: handing the file over fails.
+  EXPECT_FALSE(text_print_with_job(String("to the printer", 14), job));
+  std::u16string message(reinterpret_cast<const char16_t*>(printer_error_last().c_str()),
+                         static_cast<size_t>(printer_error_last().length_wide()));
+  EXPECT_EQ(message.rfind(u"Error ending printer job.", 0), 0u);
+  job.canvas.dc_release();
+  EXPECT_EQ(access(spooled.c_str(), F_OK), -1);
 }
 
 }  // namespace
