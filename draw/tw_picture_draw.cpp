@@ -187,9 +187,10 @@ bool Canvas::picture_draw(Picture& picture, const Rect& rect, int flags, int mod
   picture.load();
   if (mode == 2) return picture_quality_draw(picture, rect, flags, brightness);
   if (mode == 0) {
-    if (picture_is_32(picture) && (flags & kDrawTransparent)) flags |= kDrawOwnSize;
-    if (brightness == 1.0 && !(flags & (kDrawHot | kDrawDisabled)))
-      return bitmap_draw(picture.pixels, rect, flags & kDrawTransparent);
+    if (picture_is_32(picture) && (flags & kDrawTransparent))
+      flags |= kDrawOwnSize;
+    else if (brightness == 1.0 && !(flags & (kDrawHot | kDrawDisabled)))
+      return bitmap_draw(picture.pixels, rect, flags);
   }
   return picture_rendition_draw(picture, rect, flags, brightness);
 }
