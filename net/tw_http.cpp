@@ -677,8 +677,16 @@ int32_t http_response_receive(HTTP_Client* client, String* sink, uint32_t flags)
     }
     int32_t take = client->received_length();
     if (length_text && take > length) take = length;
-    if (sink && take > 0) sink->append(client->received_data(), take);
-    client->received_consume(take);
+    if (sink && sink->is_empty() && client->received_start == 0) {
+      // The usual case: the body is the receive buffer itself.
+      String::swap(*sink, client->received);
+      sink->set_length(take);
+      client->received_start = 0;
+      client->received.clear_keep_buffer();
+    } else {
+      if (sink && take > 0) sink->append(client->received_data(), take);
+      client->received_consume(take);
+    }
   }
   media_type_parse(client);
   return status;
