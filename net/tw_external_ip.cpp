@@ -118,7 +118,7 @@ void external_ip_cache_load() {
     c.table.clear();
     return;
   }
-  c.table.reset_for(lines + 1);
+  c.table.reset_for(lines);
   ExternalIP entry;
   for (int p = 0; p < text.length;) {
     int end = p;

@@ -146,14 +146,14 @@ def serve(conn, log):
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789")
     elif path == "/length0":
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n")
-        time.sleep(3)
+        time.sleep(10)
     elif path == "/head-close":
         conn.sendall(b"HTTP/1.1 206 Partial\r\nX-One: 1\r\n")
     elif path == "/stall":
-        time.sleep(5)
+        time.sleep(10)
     elif path == "/slow-body":
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab")
-        time.sleep(5)
+        time.sleep(10)
     elif path == "/latin1":
         answer(conn, "200 OK", b"caf\xe9", ["Content-Type: text/plain; charset=\"ISO-8859-1\""])
     elif path == "/nocharset":
