@@ -280,6 +280,9 @@ TEST_F(Http, BrokenAnswersFail) {
       {url("/head-close"), kHttpHead, 206},  // HEAD keeps the status read
       {"", 0, kHttpEmptyRequest},
       {"http://", 0, kHttpEmptyRequest},
+      // A port that is not a decimal number of 1..65535 is part of the name.
+      {"http://127.0.0.1:80x/", 0, kHttpDnsFailed},
+      {"http://127.0.0.1:99999/", 0, kHttpDnsFailed},
       {"http://127.0.0.1:" + std::to_string(test_servers::free_port(SOCK_STREAM)) + "/", 0, kHttpConnectFailed},
   };
   for (const Case& c : cases) {
