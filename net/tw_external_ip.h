@@ -18,9 +18,9 @@
 
 // One answer.
 struct ExternalIP {
-  IP_Address adapter;  // the local adapter asked from; zero = the default route
-  String address;      // the public address as the echo page wrote it
-  String host_name;    // the public host name as the echo page wrote it (may be empty)
+  IP_Address adapter;                       // the local adapter asked from; zero = the default route
+  String address;                           // the public address as the echo page wrote it
+  String host_name;                         // the public host name as the echo page wrote it (may be empty)
   DateTime received_at = DateTime::none();  // UTC
 
   // More than 86400 seconds passed since received_at.

@@ -330,7 +330,8 @@ int32_t HTTP_Client::wait_for(int32_t base, int32_t span, int32_t minimum, int32
       if (wait_flags & kWaitKnownSize)
         fraction = static_cast<double>(have) / (minimum > 1 ? minimum : 1);
       else
-        fraction = static_cast<double>(tick_count_difference(now, start_tick)) / (idle_timeout_ms > 1 ? idle_timeout_ms : 1);
+        fraction =
+            static_cast<double>(tick_count_difference(now, start_tick)) / (idle_timeout_ms > 1 ? idle_timeout_ms : 1);
       if (fraction > 1) fraction = 1;
       if (progress(base + static_cast<int32_t>(span * fraction), nullptr)) return kHttpAborted;
     }
@@ -475,8 +476,7 @@ int32_t HTTP_Client::request_redirecting(String url, String* sink, uint32_t flag
 
 // ---- Request and response ----
 
-int32_t http_request_send(HTTP_Client* client, const String& path, String* sink, uint32_t flags,
-                          const String& extra) {
+int32_t http_request_send(HTTP_Client* client, const String& path, String* sink, uint32_t flags, const String& extra) {
   Socket& socket = client->socket;
   if (!(socket.state & kSocketReceivable) || !(socket.state & kSocketSendable)) {
     client->socket_error = WSAENOTCONN;
@@ -703,8 +703,8 @@ int32_t http_request(HTTP_Client* client, const String& url, String* body, uint3
   return result;
 }
 
-int32_t http_fetch(const String& url, String* body, uint32_t flags, HTTP_ProgressCallback callback,
-                   void* callback_data, const String& extra, const IP_Address* server, const IP_Address* local_adapter) {
+int32_t http_fetch(const String& url, String* body, uint32_t flags, HTTP_ProgressCallback callback, void* callback_data,
+                   const String& extra, const IP_Address* server, const IP_Address* local_adapter) {
   HTTP_ClientTLS client;
   client.progress_callback = callback;
   client.progress_data = callback_data;
@@ -730,8 +730,8 @@ int32_t HTTP_ClientTLS::receive(String* buffer, int32_t max) {
   if (tls.broken) {
     // The server's close_notify, or its plain close, ends the connection;
     // a failing record is a failed receive.
-    bool closed = tls.last_error == SSL_ERROR_ZERO_RETURN ||
-                  (tls.last_error == SSL_ERROR_SYSCALL && socket.last_error == 0);
+    bool closed =
+        tls.last_error == SSL_ERROR_ZERO_RETURN || (tls.last_error == SSL_ERROR_SYSCALL && socket.last_error == 0);
     socket.last_error = closed ? WSAECONNRESET : WSAECONNABORTED;
     socket.close();
   }

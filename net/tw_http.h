@@ -27,34 +27,34 @@
 #include "net/tw_ssl.h"
 
 // ---- Client result codes ----
-constexpr int32_t kHttpReceiveFailed = 1001;     // "Failed to retrieve data from socket"
-constexpr int32_t kHttpBadResponse = 1002;       // "Unexpected response from server"
-constexpr int32_t kHttpUnknownLength = 1003;     // "Unknown length of request entity"
-constexpr int32_t kHttpEmptyRequest = 1004;      // "Empty request"
-constexpr int32_t kHttpConnectFailed = 1005;     // "Failed to connect"
-constexpr int32_t kHttpAborted = 1006;           // "Aborted by the user"
-constexpr int32_t kHttpTimeout = 1007;           // "Timeout error"
-constexpr int32_t kHttpDnsFailed = 1008;         // "DNS resolution failed"
-constexpr int32_t kHttpNoSocket = 1009;          // "Failed to create socket"
-constexpr int32_t kHttpNoTlsSession = 1010;      // "Failed to create SSL session"
-constexpr int32_t kHttpTlsFailed = 1011;         // "SSL negotiation failed"
-constexpr int32_t kHttpSendFailed = 1012;        // "Failed to send request"
-constexpr int32_t kHttpInvalidParameter = 1013;  // "Invalid parameter"
-constexpr int32_t kHttpConnectionDropped = 1014; // "Connection dropped"
-constexpr int32_t kHttpNoFile = 1015;            // "The file does not exist"
-constexpr int32_t kHttpBadUrl = 1017;            // "The URL is not valid syntax"
-constexpr int32_t kHttpRelativeUrl = 1018;       // "The URL cannot be verified because it is relative ..."
-constexpr int32_t kHttpSaveFailed = 1019;        // "Failed to save the file"
+constexpr int32_t kHttpReceiveFailed = 1001;      // "Failed to retrieve data from socket"
+constexpr int32_t kHttpBadResponse = 1002;        // "Unexpected response from server"
+constexpr int32_t kHttpUnknownLength = 1003;      // "Unknown length of request entity"
+constexpr int32_t kHttpEmptyRequest = 1004;       // "Empty request"
+constexpr int32_t kHttpConnectFailed = 1005;      // "Failed to connect"
+constexpr int32_t kHttpAborted = 1006;            // "Aborted by the user"
+constexpr int32_t kHttpTimeout = 1007;            // "Timeout error"
+constexpr int32_t kHttpDnsFailed = 1008;          // "DNS resolution failed"
+constexpr int32_t kHttpNoSocket = 1009;           // "Failed to create socket"
+constexpr int32_t kHttpNoTlsSession = 1010;       // "Failed to create SSL session"
+constexpr int32_t kHttpTlsFailed = 1011;          // "SSL negotiation failed"
+constexpr int32_t kHttpSendFailed = 1012;         // "Failed to send request"
+constexpr int32_t kHttpInvalidParameter = 1013;   // "Invalid parameter"
+constexpr int32_t kHttpConnectionDropped = 1014;  // "Connection dropped"
+constexpr int32_t kHttpNoFile = 1015;             // "The file does not exist"
+constexpr int32_t kHttpBadUrl = 1017;             // "The URL is not valid syntax"
+constexpr int32_t kHttpRelativeUrl = 1018;        // "The URL cannot be verified because it is relative ..."
+constexpr int32_t kHttpSaveFailed = 1019;         // "Failed to save the file"
 
 // ---- Request flags ----
-constexpr uint32_t kHttpPost = 0x1;               // POST (else GET)
+constexpr uint32_t kHttpPost = 0x1;                 // POST (else GET)
 constexpr uint32_t kHttpNoTemporaryRedirect = 0x2;  // 302, 303 and 307 are returned, not followed
 constexpr uint32_t kHttpNoPermanentRedirect = 0x4;  // 301 and 308 are returned, not followed
-constexpr uint32_t kHttpTls = 0x8;                // set by the client from the scheme
-constexpr uint32_t kHttpHead = 0x20;              // HEAD: no body; a failure in the headers keeps the status
-constexpr uint32_t kHttpWideUrl = 0x80;           // the URL String holds UTF-16
-constexpr uint32_t kHttpRequestLineGiven = 0x200; // the extra text's first line is the request line
-constexpr uint32_t kHttpBodyToWide = 0x400;       // after a 200 the body becomes UTF-16 by its charset
+constexpr uint32_t kHttpTls = 0x8;                  // set by the client from the scheme
+constexpr uint32_t kHttpHead = 0x20;                // HEAD: no body; a failure in the headers keeps the status
+constexpr uint32_t kHttpWideUrl = 0x80;             // the URL String holds UTF-16
+constexpr uint32_t kHttpRequestLineGiven = 0x200;   // the extra text's first line is the request line
+constexpr uint32_t kHttpBodyToWide = 0x400;         // after a 200 the body becomes UTF-16 by its charset
 
 constexpr int32_t kHttpProgressScale = 10000;
 constexpr int32_t kHttpDefaultIdleTimeoutMs = 60000;
@@ -78,13 +78,13 @@ class HTTP_Client {
   int32_t last_position = 0;
   int32_t last_scale = 0;
   int32_t idle_timeout_ms = kHttpDefaultIdleTimeoutMs;  // longest wait without incoming data
-  uint32_t start_tick = 0;     // the start of the current response
-  uint32_t activity_tick = 0;  // the last data received
-  int32_t socket_error = 0;    // of a failed connect (10057: a request sent without a connection)
-  IP_Address local_adapter;    // bound before connecting; zero = any
-  String base_url;             // the last request's URL up to and including its last "/"
-  String raw_headers;          // every header line received, each followed by "\r\n"
-  HashTable<String, String> headers;  // by lower-case name; a repeated name keeps the last value
+  uint32_t start_tick = 0;                              // the start of the current response
+  uint32_t activity_tick = 0;                           // the last data received
+  int32_t socket_error = 0;                   // of a failed connect (10057: a request sent without a connection)
+  IP_Address local_adapter;                   // bound before connecting; zero = any
+  String base_url;                            // the last request's URL up to and including its last "/"
+  String raw_headers;                         // every header line received, each followed by "\r\n"
+  HashTable<String, String> headers;          // by lower-case name; a repeated name keeps the last value
   String media_type, media_subtype, charset;  // of the Content-Type, lower case
 
   HTTP_Client();
@@ -116,8 +116,7 @@ class HTTP_Client {
   int32_t header_int_get(const char* name) const;
 
   // ---- Steps ----
-  int32_t request_redirecting(String url, String* sink, uint32_t flags, const String& extra,
-                              const IP_Address* server);
+  int32_t request_redirecting(String url, String* sink, uint32_t flags, const String& extra, const IP_Address* server);
   int32_t connect(const String& host_text, const IP_Address* server, uint32_t flags);
   void disconnect();
   // Receives until the unread part of the received bytes holds minimum
@@ -136,8 +135,8 @@ class HTTP_Client {
   const char* received_data() const { return received.data + received_start; }
   void received_consume(int32_t n);
 
-  static constexpr uint32_t kWaitLine = 0x1;         // a "\r\n" must be there
-  static constexpr uint32_t kWaitCloseIsEnd = 0x2;   // a closed connection ends the wait successfully
+  static constexpr uint32_t kWaitLine = 0x1;        // a "\r\n" must be there
+  static constexpr uint32_t kWaitCloseIsEnd = 0x2;  // a closed connection ends the wait successfully
 
  private:
   uint32_t progress_tick_ = 0;  // of the last progress report while waiting
@@ -169,12 +168,11 @@ class HTTP_ClientTLS : public HTTP_Client {
 int32_t http_request(HTTP_Client* client, const String& url, String* body, uint32_t flags, const String& extra,
                      const IP_Address* server);
 // A TLS-capable client made for one request and destroyed after it.
-int32_t http_fetch(const String& url, String* body, uint32_t flags, HTTP_ProgressCallback callback,
-                   void* callback_data, const String& extra, const IP_Address* server, const IP_Address* local_adapter);
+int32_t http_fetch(const String& url, String* body, uint32_t flags, HTTP_ProgressCallback callback, void* callback_data,
+                   const String& extra, const IP_Address* server, const IP_Address* local_adapter);
 
 // The request head and the response reading of one connection.
-int32_t http_request_send(HTTP_Client* client, const String& path, String* sink, uint32_t flags,
-                          const String& extra);
+int32_t http_request_send(HTTP_Client* client, const String& path, String* sink, uint32_t flags, const String& extra);
 int32_t http_response_receive(HTTP_Client* client, String* sink, uint32_t flags);
 
 // The text of a server status or a client code; "" for codes outside the

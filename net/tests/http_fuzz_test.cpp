@@ -14,9 +14,20 @@
 namespace {
 
 TEST(HttpResponseFuzz, Responses) {
-  std::vector<std::string> fragments = {"\r\n", "\r\n\r\n", "\n", std::string("\0", 1), "HTTP/1.1 200 OK\r\n",
-                                        "Content-Length: ", "Transfer-Encoding: chunked\r\n", "0\r\n", "FFFFFFFF",
-                                        "99999999999", ";ext", ":", " 204 ", " 1xx "};
+  std::vector<std::string> fragments = {"\r\n",
+                                        "\r\n\r\n",
+                                        "\n",
+                                        std::string("\0", 1),
+                                        "HTTP/1.1 200 OK\r\n",
+                                        "Content-Length: ",
+                                        "Transfer-Encoding: chunked\r\n",
+                                        "0\r\n",
+                                        "FFFFFFFF",
+                                        "99999999999",
+                                        ";ext",
+                                        ":",
+                                        " 204 ",
+                                        " 1xx "};
   long runs = fuzz_loop_run(http_response_fuzz_one, fuzz_corpus_read("net/fuzz/corpus/http_response"), fragments);
   EXPECT_GT(runs, 0);
 }

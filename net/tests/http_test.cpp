@@ -105,9 +105,9 @@ TEST_F(Http, BodyToUtf16ByCharset) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     String body;
-    ASSERT_EQ(http_fetch(String(url(c.path).c_str()), &body, kHttpBodyToWide, nullptr, nullptr, String(), nullptr,
-                         nullptr),
-              200);
+    ASSERT_EQ(
+        http_fetch(String(url(c.path).c_str()), &body, kHttpBodyToWide, nullptr, nullptr, String(), nullptr, nullptr),
+        200);
     EXPECT_TRUE(std::u16string(body.w_str(), body.length_wide()) == c.expected);
   }
 }
@@ -183,7 +183,9 @@ TEST_F(Http, RequestHead) {
   } cases[] = {
       {0, "", {"GET /echo HTTP/1.1\r\n", host, "User-Agent: Tarnwick 18.1\r\n", "Accept-Encoding: identity\r\n"}, {}},
       {0, "user-agent: Mine\r\nX-A: b\r\n", {"user-agent: Mine\r\nX-A: b\r\n\r\n"}, {"Tarnwick"}},
-      {kHttpRequestLineGiven, "GET /echo?given HTTP/1.1\r\nX-B: c\r\n", {"GET /echo?given HTTP/1.1\r\n", "X-B: c\r\n"},
+      {kHttpRequestLineGiven,
+       "GET /echo?given HTTP/1.1\r\nX-B: c\r\n",
+       {"GET /echo?given HTTP/1.1\r\n", "X-B: c\r\n"},
        {"GET /echo HTTP"}},
   };
   for (const Case& c : cases) {
@@ -332,7 +334,7 @@ TEST_F(Http, ProgressAndCancel) {
   ProgressLog log;
   EXPECT_EQ(http_fetch(String(url("/hello").c_str()), nullptr, 0, progress_record, &log, String(), nullptr, nullptr),
             200);
-  std::vector<std::string> expected = {"Resolving...",         "Connecting...",        "Querying...",
+  std::vector<std::string> expected = {"Resolving...",        "Connecting...",        "Querying...",
                                        "Receiving status...", "Receiving headers...", "Downloading..."};
   EXPECT_EQ(log.texts, expected);
   for (int64_t p : log.positions) {
@@ -351,9 +353,9 @@ TEST_F(Http, ProgressAndCancel) {
   ProgressLog waiting;
   waiting.cancel_from = 750;
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(http_fetch(String(url("/stall").c_str()), nullptr, 0, progress_record, &waiting, String(), nullptr,
-                       nullptr),
-            kHttpAborted);
+  EXPECT_EQ(
+      http_fetch(String(url("/stall").c_str()), nullptr, 0, progress_record, &waiting, String(), nullptr, nullptr),
+      kHttpAborted);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
 }
 
@@ -398,9 +400,12 @@ class HttpsNginx : public ::testing::Test {
 TEST_F(HttpsNginx, CertificateAndHostChecks) {
   ScriptedHttp plain;
   ASSERT_NE(plain.port, 0);
-  std::string locations = "    location = /host { return 200 \"$http_host\"; }\n"
-                          "    location = /to-plain { return 302 " + plain.url("/hello") + "; }\n"
-                          "    location = /to-secure { return 302 /big.bin; }\n";
+  std::string locations =
+      "    location = /host { return 200 \"$http_host\"; }\n"
+      "    location = /to-plain { return 302 " +
+      plain.url("/hello") +
+      "; }\n"
+      "    location = /to-secure { return 302 /big.bin; }\n";
   NginxTls good(TestCa::get().server_cert, TestCa::get().server_key, locations);
   ASSERT_NE(good.port, 0) << good.process.output() << good.log();
   NginxTls stranger(TestCa::get().stranger_cert, TestCa::get().stranger_key, "");
