@@ -453,6 +453,7 @@ int32_t HTTP_Client::request_redirecting(String url, String* sink, uint32_t flag
     } else {
       // A bare name is relative to the folder of the current address.
       next = rest;
+      next.cut_at_first_of("?#");
       if (next.find_char('/') < 0) next.append_char('/');
       next.cut_after_last_char('/');
       next.append_string(*location);
@@ -504,6 +505,7 @@ int32_t http_request_send(HTTP_Client* client, const String& path, String* sink,
   // hold a stray line break: it would start a header or a request of its own.
   int head_end = rest.find("\r\n\r\n");
   int head_length = head_end < 0 ? rest.length : head_end + 2;
+  if (rest.starts_with("\r\n")) head_length = 0;  // no header lines: the body follows at once
   if (!header_text_is_clean(request.data, request.length) || !header_text_is_clean(rest.data, head_length))
     return kHttpInvalidParameter;
   for (int i = 0; i < client->host.length; ++i) {

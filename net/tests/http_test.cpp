@@ -126,6 +126,7 @@ TEST_F(Http, Redirects) {
       {"/redirect/9/path", 0, 302, ""},
       {"/redirect/2/url", 0, 200, "hello"},
       {"/folder/sub/", 0, 200, "/folder/sub/page"},
+      {"/folder/sub/?q=a/b", 0, 200, "/folder/sub/page"},
       {"/redirect/0/path", kHttpNoTemporaryRedirect, 302, ""},
       {"/status/307/%2Fhello", 0, 200, "hello"},
       {"/status/301/%2Fhello", 0, 200, "hello"},
@@ -213,6 +214,11 @@ TEST_F(Http, StrayLineBreaksAreRefused) {
                          String("GET /x HTTP/1.1\rX: y\r\n"), nullptr),
             kHttpInvalidParameter);
   EXPECT_EQ(count_requests("GET /echo?stray HTTP/1.1"), 0);
+  // After the head, a body may hold any bytes.
+  for (const char* extra : {"Content-Length: 5\r\n\r\na\nb\rc", "\r\na\nb\rc"}) {
+    SCOPED_TRACE(extra);
+    EXPECT_EQ(http_request(&client, String(url("/hello").c_str()), nullptr, kHttpPost, String(extra), nullptr), 200);
+  }
 
   String head;
   EXPECT_TRUE(http_header_line_append(&head, "X-Name", String("value; more")));
