@@ -109,9 +109,11 @@ bool header_text_is_clean(const char* text, int length) {
 // Drops the body of a POST's extra text and the header lines that describe
 // it, for the GET that follows a 303.
 void extra_strip_body(String* extra) {
-  int end = extra->find("\r\n\r\n");
-  String head(extra->data, end < 0 ? extra->length : end + 2);
-  if (end == 0) head.free();
+  // The header lines end at the empty line; an extra text that starts with
+  // one has none.
+  int end = extra->starts_with("\r\n") ? 0 : extra->find("\r\n\r\n");
+  String head;
+  if (end != 0) head.assign(extra->data, end < 0 ? extra->length : end + 2);
   String kept;
   for (int p = 0; p < head.length;) {
     int e = find_crlf(head.data, head.length, p);

@@ -158,6 +158,11 @@ TEST_F(Http, PostThen303BecomesGet) {
   EXPECT_NE(echoed.find("X-Kept: yes\r\n"), std::string::npos) << echoed;
   EXPECT_EQ(echoed.find("the-body!"), std::string::npos) << echoed;
   EXPECT_EQ(echoed.find("Content-Length"), std::string::npos) << echoed;
+
+  // A POST text of a body alone: the GET carries nothing of it.
+  ASSERT_EQ(http_request(&client, String(url("/post303").c_str()), &body, kHttpPost, String("\r\nonly-body"), nullptr),
+            200);
+  EXPECT_EQ(text(body).find("only-body"), std::string::npos) << text(body);
 }
 
 // A 500 is asked again once over a new connection.

@@ -5,7 +5,8 @@ free loopback port, logs every request line to --log, and prints
 "ready <port>".
 
   /hello              200, Content-Length, "hello"
-  /echo               200 with the whole request received (head and body)
+  /echo               200 with the whole request received (head, body and
+                      whatever follows within 100 ms)
   /redirect/N/KIND    a redirect chain: N more redirects, then /hello;
                       KIND says how Location is written: path (/x) or url
                       (http://host:port/x)
@@ -93,7 +94,16 @@ def serve(conn, log):
     if path == "/hello":
         answer(conn, "200 OK", b"hello", ["Content-Type: text/plain"])
     elif path == "/echo":
-        answer(conn, "200 OK", head + body, ["Content-Type: text/plain"])
+        # Bytes sent after the request (a body its head did not announce)
+        # are echoed too.
+        extra = b""
+        conn.settimeout(0.1)
+        try:
+            extra = reader.read1(65536)
+        except (OSError, ValueError):
+            pass
+        conn.settimeout(None)
+        answer(conn, "200 OK", head + body + extra, ["Content-Type: text/plain"])
     elif parts[0] == "redirect":
         n, kind = int(parts[1]), parts[2]
         if n == 0:
