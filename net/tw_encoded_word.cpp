@@ -106,17 +106,16 @@ bool encoded_words_decode(String* text, int default_code_page, String* charset_o
     word_append(&out, bytes, charset);
 
     int rest = after;
-    if (!(flags & kEncodedWordsKeepSpace)) {
-      int q = rest;
-      while (q < length && is_blank(s[q])) ++q;
-      if (q > rest && q + 1 < length && s[q] == '=' && s[q + 1] == '?') rest = q;
-    }
     int next = find_marker(s, length, rest);
     if (next < 0 || !word_parse(s, length, next, &charset, &kind, &body, &body_end, &after)) {
       plain_append(&out, s + rest, length - rest, default_code_page);
       break;
     }
-    plain_append(&out, s + rest, next - rest, default_code_page);
+    // White space between two encoded words joins them.
+    bool only_space = true;
+    for (int q = rest; q < next; ++q)
+      if (!is_blank(s[q])) only_space = false;
+    if (!only_space || (flags & kEncodedWordsKeepSpace)) plain_append(&out, s + rest, next - rest, default_code_page);
   }
   *text = std::move(out);
   return true;
@@ -170,11 +169,13 @@ void ansi_append(String* out, const char16_t* text, int n) {
 
 bool is_printable_ascii(char16_t c) { return c >= 32 && c <= 126; }
 
-// A phrase: plain while printable ASCII, then one encoded word of the rest
-// (or the rest plainly when it is pure ASCII after all).
+// A phrase: plain while printable ASCII, then one encoded word of the rest.
 void phrase_write(String* out, const char16_t* text, int n) {
   int i = 0;
   while (i < n && is_printable_ascii(text[i])) ++i;
+  // The encoded word starts with the word that holds the first other
+  // character: an encoded word must stand apart from plain text.
+  while (i > 0 && i < n && text[i - 1] != ' ') --i;
   ansi_append(out, text, i);
   if (i >= n) return;
   String utf8;

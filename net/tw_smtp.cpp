@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kWsaTimedOut = 10060;
 constexpr int kWsaConnectionReset = 10054;
+constexpr int kSmtpMaxReply = 1 << 20;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -71,6 +72,61 @@ int32_t smtp_result_from_reply(int32_t reply) {
     case kSmtpReplyNotSent: return kSmtpSendFailed;
     case kSmtpReplyTimeout: return kSmtpTimeout;
     default: return 0;
+  }
+}
+
+int32_t smtp_reply_complete(const String& buffer) {
+  if (buffer.length == 0) return 0;
+  char last = buffer.data[buffer.length - 1];
+  if (last != '\r' && last != '\n') return 0;
+  // The start of the last line.
+  int line = 0;
+  for (;;) {
+    int next = buffer.find_next_line(line);
+    if (next <= line || next >= buffer.length - 2) break;
+    line = next;
+  }
+  const char* p = buffer.c_str() + line;
+  int rest = buffer.length - line;
+  if (rest >= 3 && is_digit(p[0]) && is_digit(p[1]) && is_digit(p[2]) && (rest < 4 || p[3] != '-')) {
+    int code = (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
+    return code > 0 ? code : 0;
+  }
+  return 0;
+}
+
+void smtp_extensions_parse(const String& reply, std::map<std::string, std::string>* extensions,
+                           PointerVector<String>* mechanisms) {
+  const char* s = reply.c_str();
+  int n = reply.length;
+  int at = 0;
+  while (at < n) {
+    int end = at;
+    while (end < n && s[end] != '\r' && s[end] != '\n') ++end;
+    if (end - at >= 4 && std::strncmp(s + at, "250", 3) == 0 && (s[at + 3] == '-' || s[at + 3] == ' ')) {
+      std::string line(s + at + 4, end - at - 4);
+      size_t split = line.find_first_of("= ");
+      std::string keyword = split == std::string::npos ? line : line.substr(0, split);
+      std::string parameters = split == std::string::npos ? "" : line.substr(split + 1);
+      if (keyword.find('.') == std::string::npos && !keyword.empty()) {
+        size_t first = parameters.find_first_not_of(" \t");
+        parameters = first == std::string::npos ? "" : parameters.substr(first);
+        while (!parameters.empty() && (parameters.back() == ' ' || parameters.back() == '\t')) parameters.pop_back();
+        for (char& c : keyword) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        (*extensions)[keyword] += parameters + "\r\n";
+        if (keyword == "auth") {
+          size_t p = 0;
+          while (p < parameters.size()) {
+            size_t q = parameters.find_first_of(" \t", p);
+            if (q == std::string::npos) q = parameters.size();
+            if (q > p) mechanisms->add(String(parameters.c_str() + p, static_cast<int>(q - p)));
+            p = q + 1;
+          }
+        }
+      }
+    }
+    at = end;
+    while (at < n && (s[at] == '\r' || s[at] == '\n')) ++at;
   }
 }
 
@@ -157,23 +213,14 @@ int32_t SMTP_Client::smtp_reply_read(String* reply) {
   for (;;) {
     int32_t n = receive(&buffer, nullptr);
     if (n > 0) {
-      char last = buffer.length ? buffer.data[buffer.length - 1] : 0;
-      if (last == '\r' || last == '\n') {
-        // The start of the last line.
-        int line = 0;
-        for (;;) {
-          int next = buffer.find_next_line(line);
-          if (next < 0 || next >= buffer.length - 2) break;
-          line = next;
-        }
-        const char* p = buffer.c_str() + line;
-        int rest = buffer.length - line;
-        if (rest >= 3 && is_digit(p[0]) && is_digit(p[1]) && is_digit(p[2]) && (rest < 4 || p[3] != '-')) {
-          reply->append_string(buffer);
-          reply->trim_right_whitespace();
-          return (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
-        }
+      int32_t code = smtp_reply_complete(buffer);
+      if (code > 0) {
+        reply->append_string(buffer);
+        reply->trim_right_whitespace();
+        return code;
       }
+      // A reply that never ends is refused before it eats the memory.
+      if (buffer.length > kSmtpMaxReply) return kSmtpReplyNotReceived;
       continue;
     }
     if (socket.last_error != kWsaTimedOut && socket.last_error != 0) return kSmtpReplyNotReceived;
@@ -278,37 +325,7 @@ int32_t SMTP_Client::smtp_hello(String* log, const String& host) {
     int32_t code = smtp_command(log, &reply, "HELO %s\r\n", name.c_str());
     if (int32_t r = smtp_result_from_reply(code)) return r;
   }
-  // The extension table.
-  const char* s = reply.c_str();
-  int n = reply.length;
-  int at = 0;
-  while (at < n) {
-    int end = at;
-    while (end < n && s[end] != '\r' && s[end] != '\n') ++end;
-    if (end - at >= 4 && std::strncmp(s + at, "250", 3) == 0 && (s[at + 3] == '-' || s[at + 3] == ' ')) {
-      std::string line(s + at + 4, end - at - 4);
-      size_t split = line.find_first_of("= ");
-      std::string keyword = split == std::string::npos ? line : line.substr(0, split);
-      std::string parameters = split == std::string::npos ? "" : line.substr(split + 1);
-      if (keyword.find('.') == std::string::npos && !keyword.empty()) {
-        while (!parameters.empty() && (parameters.front() == ' ' || parameters.front() == '\t')) parameters.erase(0, 1);
-        while (!parameters.empty() && (parameters.back() == ' ' || parameters.back() == '\t')) parameters.pop_back();
-        for (char& c : keyword) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        extensions[keyword] += parameters + "\r\n";
-        if (keyword == "auth") {
-          size_t p = 0;
-          while (p < parameters.size()) {
-            size_t q = parameters.find(' ', p);
-            if (q == std::string::npos) q = parameters.size();
-            if (q > p) auth_mechanisms.add(String(parameters.c_str() + p, static_cast<int>(q - p)));
-            p = q + 1;
-          }
-        }
-      }
-    }
-    at = end;
-    while (at < n && (s[at] == '\r' || s[at] == '\n')) ++at;
-  }
+  smtp_extensions_parse(reply, &extensions, &auth_mechanisms);
   return 0;
 }
 
@@ -677,6 +694,7 @@ SMTP_Client* SMTP_ClientTLS::clone() const {
   auto* c = new SMTP_ClientTLS;
   settings_copy_to(c);
   c->encryption = encryption;
+  c->implicit_tls_port = implicit_tls_port;
   return c;
 }
 
@@ -716,7 +734,7 @@ int32_t SMTP_ClientTLS::secure(String* log, int phase, const String& host, Email
     message->error_set(4506, "Interrupted by user", nullptr);
     return kSmtpAborted;
   }
-  bool implicit = socket.remote_port == 465;
+  bool implicit = socket.remote_port == implicit_tls_port;
   if (phase == 1 && !implicit) return 0;
   if (phase == 2 && implicit) return 0;
   if (smtp_starttls(log, host, phase == 2)) {

@@ -191,6 +191,8 @@ class SMTP_ClientTLS : public SMTP_Client {
   SSL_Session ssl;
   int32_t encryption = kTlsDisabled;
   String tls_description;
+  // The port on which TLS starts before the greeting (465).
+  int32_t implicit_tls_port = 465;
 
   SMTP_Client* clone() const override;
   void before_close() override;
@@ -205,4 +207,12 @@ class SMTP_ClientTLS : public SMTP_Client {
 };
 
 const char* smtp_error_text(int32_t code);
+// The code of a complete reply in the buffer (its last line ends with a
+// line break and begins with three digits not followed by "-"); 0 while
+// the reply is incomplete.
+int32_t smtp_reply_complete(const String& buffer);
+// The EHLO reply's "250" lines into the extension table (lower-case
+// keyword -> parameter lines) and the AUTH mechanisms.
+void smtp_extensions_parse(const String& reply, std::map<std::string, std::string>* extensions,
+                           PointerVector<String>* mechanisms);
 int32_t smtp_result_from_reply(int32_t reply);
