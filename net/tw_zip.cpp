@@ -1,6 +1,7 @@
 #include "net/tw_zip.h"
 
 #include <minizip/zip.h>
+#include <openssl/rand.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -152,6 +153,35 @@ void zip_time_from(const SYSTEMTIME& st, zip_fileinfo* info) {
   info->tmz_date.tm_year = st.wYear;
 }
 
+// The traditional zip cipher, done here: the minizip build of the system
+// writes enciphered entries that no reader accepts. The entries are
+// deflated here, enciphered and handed to minizip as raw data.
+class ZipCipher {
+ public:
+  explicit ZipCipher(const String& password) : table_(get_crc_table()) {
+    for (int i = 0; i < password.length; ++i) update(static_cast<uint8_t>(password.data[i]));
+  }
+  uint8_t encode(uint8_t c) {
+    uint32_t t = (keys_[2] & 0xFFFF) | 2;
+    uint8_t out = static_cast<uint8_t>(c ^ ((t * (t ^ 1)) >> 8));
+    update(c);
+    return out;
+  }
+  void encode_all(uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) p[i] = encode(p[i]);
+  }
+
+ private:
+  uint32_t crc_step(uint32_t crc, uint8_t c) const { return static_cast<uint32_t>(table_[(crc ^ c) & 0xFF]) ^ (crc >> 8); }
+  void update(uint8_t c) {
+    keys_[0] = crc_step(keys_[0], c);
+    keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
+    keys_[2] = crc_step(keys_[2], static_cast<uint8_t>(keys_[1] >> 24));
+  }
+  const z_crc_t* table_;
+  uint32_t keys_[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
+
 }  // namespace
 
 bool ZipWriter::open(const String& path, const String& base, uint32_t flags) {
@@ -199,37 +229,75 @@ bool ZipWriter::entry_write(const char* utf8_name, const void* info_record, uint
                             const String* bytes, void* file) {
   zip_fileinfo info = *static_cast<const zip_fileinfo*>(info_record);
   info.external_fa = attributes;
-  const char* key = password.length ? password.c_str() : nullptr;
-  // Deflated, not raw, version made by 3.6, the name flagged as UTF-8.
-  if (zipOpenNewFileInZip4_64(archive, utf8_name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 0,
-                              -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, key, crc, 36, 0x800, 0) != ZIP_OK)
+  bool cipher = password.length > 0;
+  // Deflated, version made by 3.6, the name flagged as UTF-8; enciphered
+  // entries are deflated here and written raw (flag 1: enciphered).
+  if (zipOpenNewFileInZip4_64(archive, utf8_name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level,
+                              cipher ? 1 : 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 36,
+                              cipher ? 0x801 : 0x800, 0) != ZIP_OK)
     return false;
   ++entry_count;
   bool ok = true;
+  int64_t plain_size = 0;
+  z_stream z{};
+  ZipCipher keys(password);
+  if (cipher) {
+    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      zipCloseFileInZipRaw64(archive, 0, 0);
+      return false;
+    }
+    // The header: ten random bytes and the CRC's two high bytes.
+    uint8_t head[12];
+    if (RAND_bytes(head, 10) != 1) ok = false;
+    head[10] = static_cast<uint8_t>(crc >> 16);
+    head[11] = static_cast<uint8_t>(crc >> 24);
+    keys.encode_all(head, sizeof head);
+    if (ok) ok = zipWriteInFileInZip(archive, head, sizeof head) == ZIP_OK;
+  }
+  char packed[kChunk];
+  auto put = [&](const char* data, unsigned n, bool last) {
+    if (!cipher) return zipWriteInFileInZip(archive, data, n) == ZIP_OK;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z.avail_in = n;
+    for (;;) {
+      z.next_out = reinterpret_cast<Bytef*>(packed);
+      z.avail_out = kChunk;
+      int r = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      if (r == Z_STREAM_ERROR) return false;
+      unsigned have = kChunk - z.avail_out;
+      keys.encode_all(reinterpret_cast<uint8_t*>(packed), have);
+      if (have && zipWriteInFileInZip(archive, packed, have) != ZIP_OK) return false;
+      if (last ? r == Z_STREAM_END : z.avail_out != 0) return true;
+    }
+  };
   if (bytes) {
-    total_bytes += bytes->length;
+    plain_size = bytes->length;
     for (int at = 0; ok && at < bytes->length; at += kChunk) {
       int n = bytes->length - at < kChunk ? bytes->length - at : kChunk;
-      ok = zipWriteInFileInZip(archive, bytes->c_str() + at, static_cast<unsigned>(n)) == ZIP_OK;
+      ok = put(bytes->c_str() + at, static_cast<unsigned>(n), false);
     }
   } else {
     HANDLE h = static_cast<HANDLE>(file);
     char buffer[kChunk];
-    for (;;) {
+    while (ok) {
       DWORD n = 0;
       if (!ReadFile(h, buffer, kChunk, &n, nullptr)) {
         ok = false;
         break;
       }
       if (n == 0) break;
-      total_bytes += n;
-      if (zipWriteInFileInZip(archive, buffer, n) != ZIP_OK) {
-        ok = false;
-        break;
-      }
+      plain_size += n;
+      ok = put(buffer, n, false);
     }
   }
-  if (zipCloseFileInZip(archive) != ZIP_OK) ok = false;
+  total_bytes += plain_size;
+  if (cipher) {
+    if (ok) ok = put("", 0, true);
+    deflateEnd(&z);
+    if (zipCloseFileInZipRaw64(archive, static_cast<ZPOS64_T>(plain_size), crc) != ZIP_OK) ok = false;
+  } else if (zipCloseFileInZip(archive) != ZIP_OK) {
+    ok = false;
+  }
   return ok;
 }
 
