@@ -178,7 +178,7 @@ void file_spec_expand(const String& spec_wide, const String& folder_wide, std::v
     if (p[a] != u'/' && p[a] != u'\\' && folder_wide.length > 0) {
       path = folder_wide;
       char16_t last = folder_wide.w_str()[folder_wide.length_wide() - 1];
-      if (last != u'/' && last != u'\\') path.append_wide(u"/");
+      if (last != u'/' && last != u'\\') path.append_wide(u"\\");
     }
     path.append_wide(p + a, b - a);
     String narrow;
@@ -348,7 +348,8 @@ void Renderer::content_type_line(const String& name, const String& type_in, cons
 void Renderer::attachment_part(const String& name, const String& content, const String& boundary, const String& id,
                                const String& type, const String& charset_in) {
   String charset(charset_in);
-  if (charset.length == 0 && type.starts_with("text/")) {
+  String effective_type(type.length ? type : String(mime_type_for_name(name)));
+  if (charset.length == 0 && effective_type.starts_with("text/")) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(content.c_str());
     if (content.length >= 2 && b[0] == 0xFF && b[1] == 0xFE)
       charset = "utf-16";
@@ -721,7 +722,9 @@ bool Renderer::run() {
 
 }  // namespace
 
-const char* mime_type_for_name(const String& name) {
+const char* mime_type_for_name(const String& name_in) {
+  String name(name_in);
+  if (name.length > 0 && name.data[0] == '|') name.remove_left(1);
   int dot = name.length;
   while (dot > 0 && name.data[dot - 1] != '.') --dot;
   if (dot == 0) return "application/octet-stream";

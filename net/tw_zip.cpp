@@ -306,9 +306,11 @@ bool ZipWriter::add_file(const String& path, uint32_t flags, const String& name)
   String wide_path = (flags & kZipWidePaths) ? path : path_wide(path);
   String wide_name = (flags & kZipWidePaths) ? name : path_wide(name);
   // A relative path is taken against the base folder.
-  if (wide_path.length_wide() > 0 && !is_separator(wide_path.w_str()[0])) {
+  const char16_t* w = wide_path.w_str();
+  bool absolute = is_separator(w[0]) || (wide_path.length_wide() >= 2 && w[1] == u':');
+  if (wide_path.length_wide() > 0 && !absolute) {
     String joined(base_folder);
-    joined.append_wide(u"/");
+    joined.append_wide(u"\\");
     joined.append_string(wide_path);
     wide_path = joined;
   }
