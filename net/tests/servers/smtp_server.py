@@ -58,7 +58,7 @@ class Handler:
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "content": envelope.original_content.decode("latin-1"),
-            "tls": session.ssl is not None,
+            "tls": session.ssl is not None or self.args.implicit,
             "helo": getattr(session, "host_name", ""),
             "auth": session.authenticated,
         })
