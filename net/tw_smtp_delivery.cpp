@@ -28,9 +28,9 @@ String first_recipient_address(PointerVector<String>* list) {
   return email_address_extract(*list->at(0));
 }
 
-bool mx_progress(int64_t done, int64_t total, int32_t, const char*, void* user) {
-  auto* message = static_cast<EmailMessage*>(user);
-  return message->progress(10, 10000, nullptr) || (total > 0 && done > total * 4);
+// The resolver's waits report to the message's callback.
+bool mx_progress(int64_t, int64_t, int32_t, const char*, void* user) {
+  return static_cast<EmailMessage*>(user)->progress(10, 10000, nullptr);
 }
 
 }  // namespace
@@ -227,8 +227,7 @@ bool SMTP_Client::smtp_recipients_send(EmailMessage* message, PointerVector<Stri
     return false;
   }
   if (!accepted) {
-    message->error_set(4598, message->error_text.length ? message->error_text.c_str() : "",
-                       "All recipients were rejected.");
+    message->error_set(4598, "", "All recipients were rejected.");
     *flags |= kSmtpFatal;
     return false;
   }
@@ -505,7 +504,6 @@ bool SMTP_Client::smtp_direct_delivery(EmailMessage* message, int32_t flags) {
     message->error_set(4505, "", "The message has no recipients.");
     return false;
   }
-  int kept_count = servers.count;
   int kept_current = current_server;
   int inserted = 0;
   bool direct_allowed = message->direct_delivery;
@@ -642,6 +640,5 @@ bool SMTP_Client::smtp_direct_delivery(EmailMessage* message, int32_t flags) {
   restore();
   direct_attempt = false;
   if (!success) message->recipient_statuses.clear();
-  (void)kept_count;
   return success;
 }

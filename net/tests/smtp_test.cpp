@@ -278,6 +278,23 @@ TEST(SmtpDelivery, MessageTransfer) {
   client.smtp_quit(nullptr);
   EXPECT_EQ(server.received().find("not finished"), std::string::npos);
 
+  // "<user>" stands for the relay's user: in MAIL FROM and in the From
+  // field, and the Message-ID takes the relay's host.
+  SMTP_Client by_user;
+  by_user.socket.timeout_ms = 20000;
+  SMTP_Server user_relay = relay(server.port, 0);
+  user_relay.user = "tim@pravix.test";
+  by_user.servers.add(user_relay);
+  EmailMessage mine;
+  message_fill(mine, "four@pravix.test");
+  mine.from = "<user>";
+  ASSERT_TRUE(by_user.smtp_direct_delivery(&mine, 0)) << bytes_of(mine.log);
+  by_user.smtp_quit(nullptr);
+  received = server.received();
+  EXPECT_NE(received.find("\"mail_from\": \"tim@pravix.test\""), std::string::npos) << received;
+  EXPECT_NE(received.find("From: <tim@pravix.test>\\r\\n"), std::string::npos) << received;
+  EXPECT_NE(received.find("@127.0.0.1>\\r\\nMIME-Version"), std::string::npos) << received;
+
   // Senders and recipients that are not addresses are refused before
   // anything is sent.
   EmailMessage bad;
