@@ -312,6 +312,58 @@ TEST(SmtpDelivery, MessageTransfer) {
   EXPECT_EQ(bytes_of(injected.log).find(">RCPT TO:<other"), std::string::npos);
 }
 
+// A large text crosses many send blocks; every line that begins with "."
+// arrives as it was.
+TEST(SmtpDelivery, LargeText) {
+  SmtpServer server({"--auth-without-tls"});
+  ASSERT_NE(server.port, 0) << server.process.output();
+  SMTP_Client client;
+  client.socket.timeout_ms = 20000;
+  client.servers.add(relay(server.port, 0));
+  EmailMessage m;
+  message_fill(m);
+  std::string body = "Subject: large\r\n\r\n";
+  for (int i = 0; i < 60000; ++i) body += (i % 3 == 0 ? "." : "") + std::to_string(i) + " line of text\r\n";
+  m.raw_text = string_of(body);
+  ASSERT_TRUE(client.smtp_direct_delivery(&m, 0)) << bytes_of(m.log);
+  client.smtp_quit(nullptr);
+  EXPECT_EQ(m.bytes_sent, static_cast<int64_t>(body.size()));
+  std::string received = server.received();
+  std::string escaped;
+  for (char c : body) escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+  EXPECT_NE(received.find("\"content\": \"" + escaped + "\""), std::string::npos);
+}
+
+TEST(SmtpDelivery, Cancel) {
+  SmtpServer server({"--auth-without-tls"});
+  ASSERT_NE(server.port, 0) << server.process.output();
+  // The callback answers true once the text begins with the prefix kept
+  // in user data's table entry.
+  static const char* const kPrefixes[] = {"Connecting to ", "Sending ", "Finishing with "};
+  struct Case {
+    int prefix;
+    int32_t error;
+  } cases[] = {{0, 4540}, {1, 4552}, {2, 4632}};
+  for (const Case& c : cases) {
+    SMTP_Client client;
+    client.socket.timeout_ms = 20000;
+    client.retries = 2;
+    client.servers.add(relay(server.port, 0));
+    EmailMessage m;
+    message_fill(m);
+    m.user_data = c.prefix;
+    m.progress_callback = [](int64_t, int64_t, const char* text, int32_t user) {
+      return text && std::string(text).rfind(kPrefixes[user], 0) == 0;
+    };
+    EXPECT_FALSE(client.smtp_direct_delivery(&m, 0));
+    EXPECT_EQ(m.error_code, c.error);
+    EXPECT_EQ(bytes_of(m.error_summary), "Interrupted by user");
+    EXPECT_TRUE(m.cancelled);
+    EXPECT_EQ(client.servers.at(0)->failures, 1) << "no further attempt after a cancel";
+  }
+  EXPECT_EQ(server.received().find("mail_from"), std::string::npos);
+}
+
 TEST(SmtpDelivery, RelaysAndRetries) {
   SmtpServer server({"--auth-without-tls", "--refuse-content"});
   SmtpServer good({"--auth-without-tls"});
