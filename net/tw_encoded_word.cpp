@@ -36,7 +36,9 @@ void plain_append(String* out, const char* bytes, int n, int code_page) {
 // The decoded bytes of one word in its charset, appended as UTF-16.
 void word_append(String* out, const String& bytes, const String& charset) {
   const char* name = charset.c_str();
-  int code_page = charset_is_utf7(name) ? kCodePageUtf7 : charset_is_utf8(name) ? kCodePageUtf8 : charset_code_page(name);
+  int code_page = charset_is_utf7(name)   ? kCodePageUtf7
+                  : charset_is_utf8(name) ? kCodePageUtf8
+                                          : charset_code_page(name);
   String wide;
   if (code_page != -1 && bytes.length > 0 && multibyte_to_wide(bytes.c_str(), bytes.length, &wide, code_page))
     out->append_string(wide);
@@ -215,8 +217,7 @@ void header_phrase_encode(const String& wide, String* out, HeaderPhraseStop stop
       phrase_end = address_start;
       while (phrase_end > position && text[phrase_end - 1] == ' ') --phrase_end;
       item_end = address_end;
-      while (item_end < length && (text[item_end] == ' ' || text[item_end] == ',' || text[item_end] == ';'))
-        ++item_end;
+      while (item_end < length && (text[item_end] == ' ' || text[item_end] == ',' || text[item_end] == ';')) ++item_end;
     }
     // A separator inside the phrase ends the item there.
     for (int i = position; i < phrase_end; ++i) {

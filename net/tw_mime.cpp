@@ -33,46 +33,128 @@ struct ExtensionRow {
 };
 
 const ExtensionRow kExtensionTable[] = {
-    {"7z", "application/x-7z-compressed"}, {"aac", "audio/x-aac"}, {"ace", "application/x-ace-compressed"},
-    {"apk", "application/vnd.android.package-archive"}, {"asc", "application/pgp-signature"},
-    {"avi", "video/x-msvideo"}, {"bmp", "image/bmp"}, {"chm", "application/vnd.ms-htmlhelp"},
-    {"class", "application/java-vm"}, {"css", "text/css"}, {"csv", "text/csv"}, {"doc", "application/msword"},
-    {"docm", "application/vnd.ms-word.document.macroenabled.12"}, {"dot", "application/msword"},
-    {"dotm", "application/vnd.ms-word.template.macroenabled.12"}, {"eml", "message/rfc822"},
-    {"msg", "message/rfc822"}, {"rfc822", "message/rfc822"}, {"f4v", "application/x-f4v"},
-    {"flv", "application/x-flv"}, {"gif", "image/gif"}, {"hlp", "application/winhlp"}, {"htm", "text/html"},
-    {"html", "text/html"}, {"ico", "image/vnd.microsoft.icon"}, {"iso", "application/x-iso9660-image"},
-    {"img", "application/x-iso9660-image"}, {"jar", "application/java-archive"}, {"java", "text/x-java-source"},
-    {"jp2", "image/jp2"}, {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"jpe", "image/jpeg"},
-    {"jfif", "image/jpeg"}, {"jfi", "image/jpeg"}, {"jif", "image/jpeg"}, {"js", "application/javascript"},
-    {"json", "application/json"}, {"jxr", "image/jxr"}, {"mdb", "application/x-msaccess"}, {"mid", "audio/midi"},
-    {"midi", "audio/midi"}, {"kar", "audio/midi"}, {"mime", "message/rfc822"}, {"mp3", "audio/mpeg"},
-    {"m2a", "audio/mpeg"}, {"mp2", "audio/mpeg"}, {"mp2a", "audio/mpeg"}, {"m3a", "audio/mpeg"},
-    {"mpga", "audio/mpeg"}, {"mp4", "video/mp4"}, {"mpkg", "application/vnd.apple.installer+xml"},
-    {"mpg", "video/mpeg"}, {"mpe", "video/mpeg"}, {"mpeg", "video/mpeg"}, {"m1v", "video/mpeg"},
-    {"m2v", "video/mpeg"}, {"ogg", "audio/ogg"}, {"oga", "audio/ogg"}, {"spx", "audio/ogg"}, {"ogv", "video/ogg"},
-    {"p7b", "application/x-pkcs7-certificates"}, {"p7m", "application/pkcs7-mime"},
-    {"p7r", "application/x-pkcs7-certreqresp"}, {"p7s", "application/pkcs7-signature"},
-    {"p8", "application/pkcs8"}, {"p10", "application/pkcs10"}, {"p12", "application/x-pkcs12"},
-    {"pcx", "image/x-pcx"}, {"pdf", "application/pdf"}, {"pgp", "application/pgp-encrypted"}, {"png", "image/png"},
-    {"ppt", "application/vnd.ms-powerpoint"}, {"pot", "application/vnd.ms-powerpoint"},
-    {"ppa", "application/vnd.ms-powerpoint"}, {"pps", "application/vnd.ms-powerpoint"},
-    {"psd", "image/vnd.adobe.photoshop"}, {"pst", "application/vnd.ms-outlook"},
-    {"pub", "application/x-mspublisher"}, {"qxd", "application/vnd.quark.quarkxpress"}, {"qt", "video/quicktime"},
-    {"rar", "application/x-rar-compressed"}, {"rmi", "audio/midi"}, {"rtf", "text/rtf"},
-    {"ser", "application/java-serialized-object"}, {"sig", "application/pgp-signature"},
-    {"sit", "application/x-stuffit"}, {"swf", "application/x-shockwave-flash"}, {"svg", "image/svg+xml"},
-    {"svgz", "image/svg+xml"}, {"tar", "application/x-tar"}, {"tif", "image/tiff"}, {"tiff", "image/tiff"},
-    {"tga", "image/x-targa"}, {"torrent", "application/x-bittorrent"}, {"tsv", "text/tab-separated-values"},
-    {"ttf", "application/x-font-ttf"}, {"ttc", "application/x-font-ttf"}, {"txt", "text/plain"},
-    {"log", "text/plain"}, {"vcf", "text/x-vcard"}, {"wav", "audio/x-wav"}, {"wcm", "application/vnd.ms-works"},
-    {"wdb", "application/vnd.ms-works"}, {"webp", "image/webp"}, {"wks", "application/vnd.ms-works"},
-    {"wma", "audio/x-ms-wma"}, {"wmv", "video/x-ms-wmv"}, {"wpd", "application/vnd.wordperfect"},
-    {"wps", "application/vnd.ms-works"}, {"xap", "application/x-silverlight-app"},
-    {"xht", "application/xhtml+xml"}, {"xhtml", "application/xhtml+xml"}, {"xls", "application/vnd.ms-excel"},
-    {"xla", "application/vnd.ms-excel"}, {"xlc", "application/vnd.ms-excel"}, {"xlm", "application/vnd.ms-excel"},
-    {"xlt", "application/vnd.ms-excel"}, {"xlw", "application/vnd.ms-excel"}, {"xml", "text/xml"},
-    {"xps", "application/vnd.ms-xpsdocument"}, {"zip", "application/zip"},
+    {"7z", "application/x-7z-compressed"},
+    {"aac", "audio/x-aac"},
+    {"ace", "application/x-ace-compressed"},
+    {"apk", "application/vnd.android.package-archive"},
+    {"asc", "application/pgp-signature"},
+    {"avi", "video/x-msvideo"},
+    {"bmp", "image/bmp"},
+    {"chm", "application/vnd.ms-htmlhelp"},
+    {"class", "application/java-vm"},
+    {"css", "text/css"},
+    {"csv", "text/csv"},
+    {"doc", "application/msword"},
+    {"docm", "application/vnd.ms-word.document.macroenabled.12"},
+    {"dot", "application/msword"},
+    {"dotm", "application/vnd.ms-word.template.macroenabled.12"},
+    {"eml", "message/rfc822"},
+    {"msg", "message/rfc822"},
+    {"rfc822", "message/rfc822"},
+    {"f4v", "application/x-f4v"},
+    {"flv", "application/x-flv"},
+    {"gif", "image/gif"},
+    {"hlp", "application/winhlp"},
+    {"htm", "text/html"},
+    {"html", "text/html"},
+    {"ico", "image/vnd.microsoft.icon"},
+    {"iso", "application/x-iso9660-image"},
+    {"img", "application/x-iso9660-image"},
+    {"jar", "application/java-archive"},
+    {"java", "text/x-java-source"},
+    {"jp2", "image/jp2"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"jpe", "image/jpeg"},
+    {"jfif", "image/jpeg"},
+    {"jfi", "image/jpeg"},
+    {"jif", "image/jpeg"},
+    {"js", "application/javascript"},
+    {"json", "application/json"},
+    {"jxr", "image/jxr"},
+    {"mdb", "application/x-msaccess"},
+    {"mid", "audio/midi"},
+    {"midi", "audio/midi"},
+    {"kar", "audio/midi"},
+    {"mime", "message/rfc822"},
+    {"mp3", "audio/mpeg"},
+    {"m2a", "audio/mpeg"},
+    {"mp2", "audio/mpeg"},
+    {"mp2a", "audio/mpeg"},
+    {"m3a", "audio/mpeg"},
+    {"mpga", "audio/mpeg"},
+    {"mp4", "video/mp4"},
+    {"mpkg", "application/vnd.apple.installer+xml"},
+    {"mpg", "video/mpeg"},
+    {"mpe", "video/mpeg"},
+    {"mpeg", "video/mpeg"},
+    {"m1v", "video/mpeg"},
+    {"m2v", "video/mpeg"},
+    {"ogg", "audio/ogg"},
+    {"oga", "audio/ogg"},
+    {"spx", "audio/ogg"},
+    {"ogv", "video/ogg"},
+    {"p7b", "application/x-pkcs7-certificates"},
+    {"p7m", "application/pkcs7-mime"},
+    {"p7r", "application/x-pkcs7-certreqresp"},
+    {"p7s", "application/pkcs7-signature"},
+    {"p8", "application/pkcs8"},
+    {"p10", "application/pkcs10"},
+    {"p12", "application/x-pkcs12"},
+    {"pcx", "image/x-pcx"},
+    {"pdf", "application/pdf"},
+    {"pgp", "application/pgp-encrypted"},
+    {"png", "image/png"},
+    {"ppt", "application/vnd.ms-powerpoint"},
+    {"pot", "application/vnd.ms-powerpoint"},
+    {"ppa", "application/vnd.ms-powerpoint"},
+    {"pps", "application/vnd.ms-powerpoint"},
+    {"psd", "image/vnd.adobe.photoshop"},
+    {"pst", "application/vnd.ms-outlook"},
+    {"pub", "application/x-mspublisher"},
+    {"qxd", "application/vnd.quark.quarkxpress"},
+    {"qt", "video/quicktime"},
+    {"rar", "application/x-rar-compressed"},
+    {"rmi", "audio/midi"},
+    {"rtf", "text/rtf"},
+    {"ser", "application/java-serialized-object"},
+    {"sig", "application/pgp-signature"},
+    {"sit", "application/x-stuffit"},
+    {"swf", "application/x-shockwave-flash"},
+    {"svg", "image/svg+xml"},
+    {"svgz", "image/svg+xml"},
+    {"tar", "application/x-tar"},
+    {"tif", "image/tiff"},
+    {"tiff", "image/tiff"},
+    {"tga", "image/x-targa"},
+    {"torrent", "application/x-bittorrent"},
+    {"tsv", "text/tab-separated-values"},
+    {"ttf", "application/x-font-ttf"},
+    {"ttc", "application/x-font-ttf"},
+    {"txt", "text/plain"},
+    {"log", "text/plain"},
+    {"vcf", "text/x-vcard"},
+    {"wav", "audio/x-wav"},
+    {"wcm", "application/vnd.ms-works"},
+    {"wdb", "application/vnd.ms-works"},
+    {"webp", "image/webp"},
+    {"wks", "application/vnd.ms-works"},
+    {"wma", "audio/x-ms-wma"},
+    {"wmv", "video/x-ms-wmv"},
+    {"wpd", "application/vnd.wordperfect"},
+    {"wps", "application/vnd.ms-works"},
+    {"xap", "application/x-silverlight-app"},
+    {"xht", "application/xhtml+xml"},
+    {"xhtml", "application/xhtml+xml"},
+    {"xls", "application/vnd.ms-excel"},
+    {"xla", "application/vnd.ms-excel"},
+    {"xlc", "application/vnd.ms-excel"},
+    {"xlm", "application/vnd.ms-excel"},
+    {"xlt", "application/vnd.ms-excel"},
+    {"xlw", "application/vnd.ms-excel"},
+    {"xml", "text/xml"},
+    {"xps", "application/vnd.ms-xpsdocument"},
+    {"zip", "application/zip"},
 };
 
 bool is_blank_text(const String& s) {
@@ -417,9 +499,7 @@ void Renderer::body_write(const String& body, int32_t encoding) {
       for (int i = 0; i < text.length; ++i)
         if (static_cast<uint8_t>(text.data[i]) > 127) text.data[i] = '?';
       break;
-    case kMailEncoding8Bit:
-      out_.append("Content-Transfer-Encoding: 8bit\r\n");
-      break;
+    case kMailEncoding8Bit: out_.append("Content-Transfer-Encoding: 8bit\r\n"); break;
     case kMailEncodingBase64:
       out_.append("Content-Transfer-Encoding: base64\r\n");
       base64_encode(&text, true);
@@ -447,10 +527,9 @@ String date_text(const SYSTEMTIME& st, bool two_digit_year) {
   char sign = offset < 0 ? '-' : '+';
   if (offset < 0) offset = -offset;
   int month = st.wMonth >= 1 && st.wMonth <= 12 ? st.wMonth - 1 : 0;
-  return String::init_format("%02d %s %0*d %02d:%02d:%02d %c%02d%02d", st.wDay, kMonths[month],
-                             two_digit_year ? 2 : 4, two_digit_year ? st.wYear % 100 : st.wYear, st.wHour,
-                             st.wMinute, st.wSecond, sign, static_cast<int>(offset / 60),
-                             static_cast<int>(offset % 60));
+  return String::init_format("%02d %s %0*d %02d:%02d:%02d %c%02d%02d", st.wDay, kMonths[month], two_digit_year ? 2 : 4,
+                             two_digit_year ? st.wYear % 100 : st.wYear, st.wHour, st.wMinute, st.wSecond, sign,
+                             static_cast<int>(offset / 60), static_cast<int>(offset % 60));
 }
 
 bool Renderer::run() {
@@ -459,8 +538,8 @@ bool Renderer::run() {
     return true;
   }
   random_seed(random_next64() ^ GetTickCount());
-  suffix_ = String::init_format("_%08X.%08X", static_cast<uint32_t>(random_next64()),
-                                static_cast<uint32_t>(random_next64()));
+  suffix_ =
+      String::init_format("_%08X.%08X", static_cast<uint32_t>(random_next64()), static_cast<uint32_t>(random_next64()));
   bool zipping = m_.zip_name.length > 0;
   int64_t sizes = 0;
   for (const ConstructedAttachment& c : m_.constructed) sizes += c.content.length;
@@ -811,9 +890,7 @@ void EmailMessage::recipient_add(const String& text) {
   if (!is_blank_text(text)) to_recipients.add(text);
 }
 
-String EmailMessage::from_domain() const {
-  return email_address_domain(is_blank_text(from) ? sender : from);
-}
+String EmailMessage::from_domain() const { return email_address_domain(is_blank_text(from) ? sender : from); }
 
 const String& EmailMessage::message_id() {
   static const String kEmpty;

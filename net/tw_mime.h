@@ -64,9 +64,9 @@ class EmailMessage {
   DateTime expires = DateTime::none();
   bool eight_bit_headers = false;
   String from;
-  String list_unsubscribe;  // "<sender>" stands for the sender's address
-  String header_charset;    // empty: the system's ANSI charset
-  String extra_headers;     // "name: value" lines
+  String list_unsubscribe;                      // "<sender>" stands for the sender's address
+  String header_charset;                        // empty: the system's ANSI charset
+  String extra_headers;                         // "name: value" lines
   String inline_spec_wide, inline_folder_wide;  // UTF-16: files the HTML body references
   String html_body;
   String html_charset{"(Auto)"};

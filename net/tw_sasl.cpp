@@ -126,8 +126,7 @@ void digest_pair_write(std::string* out, const char* name, const std::string& va
 
 bool sasl_random_bytes(void* out, int n) { return RAND_bytes(static_cast<unsigned char*>(out), n) == 1; }
 
-bool cram_response(const String& challenge, const String& user, const String& password, String* out,
-                   HashAlgorithm& h) {
+bool cram_response(const String& challenge, const String& user, const String& password, String* out, HashAlgorithm& h) {
   String decoded(challenge);
   base64_decode(&decoded);
   uint8_t mac[kHashMaxSize];
@@ -159,9 +158,8 @@ bool digest_md5_response(const String& challenge, String* out, const String& use
                                          base64_of(random, sizeof random));
 }
 
-bool digest_md5_response_with_cnonce(const String& challenge, String* out, const String& user,
-                                     const String& password, const String& service, const String& host,
-                                     const String& cnonce_text) {
+bool digest_md5_response_with_cnonce(const String& challenge, String* out, const String& user, const String& password,
+                                     const String& service, const String& host, const String& cnonce_text) {
   std::vector<DigestPair> pairs;
   if (!digest_pairs_parse(challenge, &pairs)) return false;
 
@@ -226,8 +224,7 @@ bool digest_md5_response_with_cnonce(const String& challenge, String* out, const
   if (authzid) a1 += ":" + *authzid;
   std::string digest_uri = std::string(service.c_str(), service.length) + "/" + realm;
   std::string a2 = "AUTHENTICATE:" + digest_uri;
-  std::string response =
-      md5_hex_of(md5_hex_of(a1) + ":" + *nonce + ":00000001:" + cnonce + ":auth:" + md5_hex_of(a2));
+  std::string response = md5_hex_of(md5_hex_of(a1) + ":" + *nonce + ":00000001:" + cnonce + ":auth:" + md5_hex_of(a2));
 
   std::string text;
   digest_pair_write(&text, "charset", "utf-8");
@@ -277,8 +274,7 @@ void ScramClient::client_first(const String& user, String* out) {
   out->append_string(bare);
 }
 
-int ScramClient::client_final(const String& user, const String& password, const String& server_first,
-                              String* out) {
+int ScramClient::client_final(const String& user, const String& password, const String& server_first, String* out) {
   (void)user;
   std::string server_nonce, salt, count;
   bool have_nonce = false, have_salt = false, have_count = false;
@@ -319,8 +315,7 @@ int ScramClient::client_final(const String& user, const String& password, const 
               static_cast<int32_t>(iterations), salted, n, h_))
     return 5;
   std::string without_proof = "c=biws,r=" + server_nonce;
-  std::string auth_message =
-      std::string(first_bare_.c_str(), first_bare_.length) + "," + first + "," + without_proof;
+  std::string auth_message = std::string(first_bare_.c_str(), first_bare_.length) + "," + first + "," + without_proof;
   uint8_t client_key[kHashMaxSize], stored_key[kHashMaxSize], client_signature[kHashMaxSize];
   hmac(client_key, "Client Key", 10, salted, n, h_);
   hash_of(stored_key, client_key, n, h_);

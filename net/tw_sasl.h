@@ -13,8 +13,7 @@
 
 // base64 (no line breaks) of user + " " + the lower-case hexadecimal HMAC of
 // the base64-decoded challenge, keyed with the password. True.
-bool cram_response(const String& challenge, const String& user, const String& password, String* out,
-                   HashAlgorithm& h);
+bool cram_response(const String& challenge, const String& user, const String& password, String* out, HashAlgorithm& h);
 bool cram_md5_response(const String& challenge, const String& user, const String& password, String* out);
 bool cram_sha1_response(const String& challenge, const String& user, const String& password, String* out);
 
@@ -24,9 +23,8 @@ bool cram_sha1_response(const String& challenge, const String& user, const Strin
 bool digest_md5_response(const String& challenge, String* out, const String& user, const String& password,
                          const String& service, const String& host);
 // The same with a given client nonce (for known-answer tests).
-bool digest_md5_response_with_cnonce(const String& challenge, String* out, const String& user,
-                                     const String& password, const String& service, const String& host,
-                                     const String& cnonce);
+bool digest_md5_response_with_cnonce(const String& challenge, String* out, const String& user, const String& password,
+                                     const String& service, const String& host, const String& cnonce);
 
 // Secure random bytes from OpenSSL; false when the source fails.
 bool sasl_random_bytes(void* out, int n);

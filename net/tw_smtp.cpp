@@ -599,8 +599,8 @@ int32_t SMTP_Client::smtp_auth_scram(SMTP_Server* server, String* log, HashAlgor
   String first;
   scram.client_first(server->user, &first);
   String reply;
-  int32_t code = smtp_command_text(
-      log, &reply, String::init_concat("AUTH SCRAM-", suffix, " ", base64_of(first).c_str(), "\r\n"));
+  int32_t code =
+      smtp_command_text(log, &reply, String::init_concat("AUTH SCRAM-", suffix, " ", base64_of(first).c_str(), "\r\n"));
   if (code < 0) return smtp_result_from_reply(code);
   if (!reply.starts_with("334 ")) return kSmtpAuthFailed;
   String server_first = challenge_of(reply);
@@ -625,7 +625,8 @@ int32_t SMTP_Client::smtp_auth_scram(SMTP_Server* server, String* log, HashAlgor
   if (!reply.starts_with("334 ")) return kSmtpAuthFailed;
   bool bad_form = false;
   if (!scram.server_final_verify(challenge_of(reply), &bad_form)) {
-    if (log) log->append(bad_form ? ">The server signature is invalid.\r\n" : ">The server signature does not match.\r\n");
+    if (log)
+      log->append(bad_form ? ">The server signature is invalid.\r\n" : ">The server signature does not match.\r\n");
     smtp_command(log, nullptr, "*\r\n");
     return kSmtpAuthFailed;
   }
@@ -660,8 +661,8 @@ class SmtpNtlm : public NtlmExchange {
     return kSecOk;
   }
   int32_t token_send(const uint8_t* token, int32_t length) override {
-    last_ = client_->smtp_command_text(
-        &log, nullptr, with_crlf(base64_of(String(reinterpret_cast<const char*>(token), length))));
+    last_ = client_->smtp_command_text(&log, nullptr,
+                                       with_crlf(base64_of(String(reinterpret_cast<const char*>(token), length))));
     return last_ == 235 ? kSecOk : kSecInternalError;
   }
   int32_t last() const { return last_; }
@@ -741,8 +742,7 @@ int32_t SMTP_ClientTLS::secure(String* log, int phase, const String& host, Email
     if (log) {
       log->append(">SSL negotiated, ");
       log->append_string(tls_description);
-      if (!tls_description.length || tls_description.data[tls_description.length - 1] != '\n')
-        log->append("\r\n", 2);
+      if (!tls_description.length || tls_description.data[tls_description.length - 1] != '\n') log->append("\r\n", 2);
     }
     return phase == 2 ? kSmtpSayHelloAgain : 0;
   }

@@ -83,9 +83,7 @@ bool SMTP_Client::smtp_open(EmailMessage* message, int32_t* flags) {
   if (!direct_attempt) {
     switch (result) {
       case kSmtpNoServers:
-      case kSmtpNoSocket:
-        *flags |= kSmtpFatal;
-        break;
+      case kSmtpNoSocket: *flags |= kSmtpFatal; break;
       case kSmtpServerNotFound:
         if (kept == 0) message->log.clear_keep_buffer();
         [[fallthrough]];
@@ -98,8 +96,7 @@ bool SMTP_Client::smtp_open(EmailMessage* message, int32_t* flags) {
       case kSmtpBadChallenge:
         if (servers.count <= 1) *flags |= kSmtpFatal;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return false;
@@ -295,7 +292,8 @@ bool SMTP_Client::smtp_send_message(EmailMessage* message, int32_t* flags) {
     mail_from = email_address_extract(sender);
   }
   if (mail_from.length == 0) {
-    message->error_set(4565, String::init_concat("The sender's email address is not legal:\r\n", sender.c_str()).c_str(),
+    message->error_set(4565,
+                       String::init_concat("The sender's email address is not legal:\r\n", sender.c_str()).c_str(),
                        "Illegal sender address");
     *flags |= kSmtpFatal;
     return false;
@@ -315,10 +313,11 @@ bool SMTP_Client::smtp_send_message(EmailMessage* message, int32_t* flags) {
       detail.append_concat_list("Failed to receive response to command: ", command.c_str());
       message->error_set(4572, detail.c_str(), nullptr);
     } else if (code == kSmtpReplyTimeout) {
-      message->error_set(4571, String::init_concat("Timeout waiting for response to command: ", command.c_str()).c_str(),
-                         nullptr);
+      message->error_set(
+          4571, String::init_concat("Timeout waiting for response to command: ", command.c_str()).c_str(), nullptr);
     } else {
-      message->error_set(4570, String::init_format("Illegal response to the sender(%d):\r\n%s", code, reply.c_str()).c_str(),
+      message->error_set(4570,
+                         String::init_format("Illegal response to the sender(%d):\r\n%s", code, reply.c_str()).c_str(),
                          "Server refused the sender");
       message->reply_set(code, reply);
       if (code >= 500 && code <= 599) *flags |= kSmtpFatal;
@@ -551,8 +550,8 @@ bool SMTP_Client::smtp_direct_delivery(EmailMessage* message, int32_t flags) {
         }
         if (inserted) current_server = 0;
       } else {
-        String detail = String::init_format("Failed to find mail server for '%s', code %d: %s", domain.c_str(),
-                                            result, dns_result_text(result));
+        String detail = String::init_format("Failed to find mail server for '%s', code %d: %s", domain.c_str(), result,
+                                            dns_result_text(result));
         message->error_set(4510, detail.c_str(), "Failed to find mail server");
         if (dns_result_is_permanent(result)) message->reply_set(554, detail);
         if (flags & kSmtpDirectOnly) return false;

@@ -63,7 +63,7 @@ ZPOS64_T file_tell(voidpf, voidpf stream) {
 
 long file_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   auto* f = static_cast<ZipFileHandle*>(stream);
-  DWORD method = origin == ZLIB_FILEFUNC_SEEK_CUR ? FILE_CURRENT
+  DWORD method = origin == ZLIB_FILEFUNC_SEEK_CUR   ? FILE_CURRENT
                  : origin == ZLIB_FILEFUNC_SEEK_END ? FILE_END
                                                     : FILE_BEGIN;
   LARGE_INTEGER distance{};
@@ -172,7 +172,9 @@ class ZipCipher {
   }
 
  private:
-  uint32_t crc_step(uint32_t crc, uint8_t c) const { return static_cast<uint32_t>(table_[(crc ^ c) & 0xFF]) ^ (crc >> 8); }
+  uint32_t crc_step(uint32_t crc, uint8_t c) const {
+    return static_cast<uint32_t>(table_[(crc ^ c) & 0xFF]) ^ (crc >> 8);
+  }
   void update(uint8_t c) {
     keys_[0] = crc_step(keys_[0], c);
     keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
@@ -194,8 +196,8 @@ bool ZipWriter::open_at(const String& wide_path, const String& wide_base, uint32
   String absolute = path_absolute(wide_path);
   bool append = (flags & kZipAppend) && GetFileAttributesW(absolute.w_str()) != INVALID_FILE_ATTRIBUTES;
   zlib_filefunc64_def functions = file_functions();
-  archive = zipOpen2_64(absolute.w_str(), append ? APPEND_STATUS_CREATEAFTER : APPEND_STATUS_CREATE, nullptr,
-                        &functions);
+  archive =
+      zipOpen2_64(absolute.w_str(), append ? APPEND_STATUS_CREATEAFTER : APPEND_STATUS_CREATE, nullptr, &functions);
   if (!archive) return false;
   entry_count = 0;
   total_bytes = 0;
@@ -233,8 +235,8 @@ bool ZipWriter::entry_write(const char* utf8_name, const void* info_record, uint
   // Deflated, version made by 3.6, the name flagged as UTF-8; enciphered
   // entries are deflated here and written raw (flag 1: enciphered).
   if (zipOpenNewFileInZip4_64(archive, utf8_name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level,
-                              cipher ? 1 : 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 36,
-                              cipher ? 0x801 : 0x800, 0) != ZIP_OK)
+                              cipher ? 1 : 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 36, cipher ? 0x801 : 0x800,
+                              0) != ZIP_OK)
     return false;
   ++entry_count;
   bool ok = true;
@@ -415,8 +417,8 @@ bool ZipWriter::close() {
 
 bool crc32_file(const String& path, uint32_t* crc) {
   String wide = path_wide(path);
-  HANDLE h = CreateFileW(wide.w_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(wide.w_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   uLong running = crc32(0, nullptr, 0);
   static constexpr DWORD kFileChunk = 32768;

@@ -14,8 +14,8 @@
 // Flags of ZipWriter::open.
 constexpr uint32_t kZipAppend = 0x2;  // an existing file: add the archive after its data
 // Flags of ZipWriter::add_file.
-constexpr uint32_t kZipNameOnly = 0x1;     // name the entry by the file name alone
-constexpr uint32_t kZipWidePaths = 0x8;    // path and name are UTF-16 already
+constexpr uint32_t kZipNameOnly = 0x1;      // name the entry by the file name alone
+constexpr uint32_t kZipWidePaths = 0x8;     // path and name are UTF-16 already
 constexpr uint32_t kZipNameAsGiven = 0x10;  // the given entry name as it is
 
 class ZipWriter {

@@ -21,7 +21,7 @@ TEST(EncodedWords, Decode) {
       {"=?utf-8?b?w6k=?= =?utf-8?b?w6k=?=", kEncodedWordsKeepSpace, u"\u00e9 \u00e9", "utf-8"},
       {"=?windows-1252?Q?=80?=", 0, u"\u20ac", "windows-1252"},
       {"=?x-no-such-charset?Q?=E9?=", 0, u"\u00e9", "x-no-such-charset"},  // widened one to one
-      {"=?utf-8?B?YQBi?=", 0, u"a", "utf-8"},                                 // cut at the zero byte
+      {"=?utf-8?B?YQBi?=", 0, u"a", "utf-8"},                              // cut at the zero byte
       {"=?utf-8?B?w6k=?= =?broken", 0, u"\u00e9 =?broken", "utf-8"},
       {"plain text", 0, nullptr, ""},
       {"=?utf-8?X?abc?=", 0, nullptr, ""},

@@ -123,8 +123,9 @@ TEST(Mime, SinglePartsAndEncodings) {
     ASSERT_TRUE(m.render());
     std::string text = bytes_of(m.rendered);
     // No multipart level: the part's lines follow the header fields.
-    std::string expected_head = std::string("MIME-Version: 1.0\r\nContent-Type: text/plain;\r\n\tcharset=\"iso-8859-1\"\r\n") +
-                                "Content-Transfer-Encoding: " + c.transfer + "\r\n\r\n";
+    std::string expected_head =
+        std::string("MIME-Version: 1.0\r\nContent-Type: text/plain;\r\n\tcharset=\"iso-8859-1\"\r\n") +
+        "Content-Transfer-Encoding: " + c.transfer + "\r\n\r\n";
     EXPECT_NE(text.find(expected_head), std::string::npos) << text;
     EXPECT_EQ(text.find("multipart"), std::string::npos);
     std::string parsed = describe(folder, m.rendered);
@@ -137,7 +138,9 @@ TEST(Mime, HeaderFields) {
   EmailMessage m;
   m.from = "J\xF6rg Schmidt <joerg@example.com>";
   m.to = "plain@example.org; Ren\xE9 <rene@example.org>";
-  m.subject = "Gr\xFC\xDF" "e aus K\xF6ln";
+  m.subject =
+      "Gr\xFC\xDF"
+      "e aus K\xF6ln";
   m.sender = "bounce@example.com";
   m.list_unsubscribe = "<SENDER>";
   m.bcc = "hidden@example.net";
@@ -147,10 +150,8 @@ TEST(Mime, HeaderFields) {
   std::string text = bytes_of(m.rendered);
   // Phrases become encoded words in the system charset; addresses stay
   // plain; Priority is never encoded; the given Date is the only one.
-  EXPECT_NE(text.find("From: =?windows-1252?B?SvZyZyBTY2htaWR0?= <joerg@example.com>\r\n"), std::string::npos)
-      << text;
-  EXPECT_NE(text.find("To: plain@example.org; =?windows-1252?B?UmVu6Q==?= <rene@example.org>\r\n"),
-            std::string::npos)
+  EXPECT_NE(text.find("From: =?windows-1252?B?SvZyZyBTY2htaWR0?= <joerg@example.com>\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("To: plain@example.org; =?windows-1252?B?UmVu6Q==?= <rene@example.org>\r\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Priority: urgent \xE9\r\n"), std::string::npos);
   EXPECT_NE(text.find("X-Mailer: Pravix\r\n"), std::string::npos);
@@ -164,7 +165,10 @@ TEST(Mime, HeaderFields) {
 
   std::string parsed = describe(folder, m.rendered);
   EXPECT_NE(parsed.find("From: J\xC3\xB6rg Schmidt <joerg@example.com>\n"), std::string::npos) << parsed;
-  EXPECT_NE(parsed.find("Subject: Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Subject: Gr\xC3\xBC\xC3\x9F"
+                        "e aus K\xC3\xB6ln\n"),
+            std::string::npos)
+      << parsed;
 
   // With 8-bit headers allowed the value goes out as it is.
   EmailMessage raw;

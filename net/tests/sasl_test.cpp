@@ -57,11 +57,11 @@ TEST(Sasl, DigestMd5Challenges) {
     bool ok;
     const char* realm;  // expected in the response
   } cases[] = {
-      {"nonce=\"abc\"", true, "realm=\"\""},                                   // no qop: "auth"
-      {"nonce=\"abc\",qop=\"auth-int\"", false, nullptr},                      // only integrity offered
+      {"nonce=\"abc\"", true, "realm=\"\""},               // no qop: "auth"
+      {"nonce=\"abc\",qop=\"auth-int\"", false, nullptr},  // only integrity offered
       {"nonce=\"abc\",qop=\"auth-int,AUTH\"", true, nullptr},
-      {"realm=\"x\",qop=\"auth\"", false, nullptr},                            // no nonce
-      {"nonce=\"abc", false, nullptr},                                         // unclosed quote
+      {"realm=\"x\",qop=\"auth\"", false, nullptr},  // no nonce
+      {"nonce=\"abc", false, nullptr},               // unclosed quote
       {"realm=\"a.org mail.example.com b.net\",nonce=\"n\"", true, "realm=\"mail.example.com\""},
       {"realm=\"a.org example.com\",nonce=\"n\"", true, "realm=\"example.com\""},  // overlapping domains
       {"realm=\"a.org b.net\",nonce=\"n\"", true, "realm=\"a.org\""},
@@ -94,8 +94,8 @@ TEST(Sasl, DigestMd5Challenges) {
 TEST(Sasl, DigestMd5UserCharset) {
   auto response_of = [](const char* user) {
     String out;
-    digest_md5_response_with_cnonce(String("realm=\"r\",nonce=\"n\""), &out, String(user), String("p"),
-                                    String("smtp"), String("h"), String("c"));
+    digest_md5_response_with_cnonce(String("realm=\"r\",nonce=\"n\""), &out, String(user), String("p"), String("smtp"),
+                                    String("h"), String("c"));
     std::string s = bytes_of(out);
     size_t at = s.find("response=\"");
     return s.substr(at + 10, 32);

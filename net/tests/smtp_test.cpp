@@ -184,8 +184,8 @@ TEST(SmtpSession, Encryption) {
     int32_t error;  // 0: delivered
     bool tls;
   } cases[] = {
-      {{}, kTlsOptional, false, 0, false},                      // STARTTLS refused: plain text goes on
-      {{}, kTlsRequired, false, kSmtpStartTlsFailed, false},    // ... but not when TLS is required
+      {{}, kTlsOptional, false, 0, false},                    // STARTTLS refused: plain text goes on
+      {{}, kTlsRequired, false, kSmtpStartTlsFailed, false},  // ... but not when TLS is required
       {tls_options(), kTlsCertified, false, 0, true},
       {{"--cert", ca.stranger_cert, "--key", ca.stranger_key}, kTlsCertified, false, kSmtpStartTlsFailed, false},
       // Without verification any certificate is taken.
@@ -235,8 +235,8 @@ TEST(SmtpDelivery, MessageTransfer) {
   m.from = "Tester <tester@pravix.test>";
   m.to = "one@pravix.test";
   m.recipient_add(String("One <one@pravix.test>"));
-  m.recipient_add(String("ONE@pravix.test"));           // the same address: one RCPT
-  m.recipient_add(String("refuse-me@pravix.test"));     // 550, and the next one follows
+  m.recipient_add(String("ONE@pravix.test"));        // the same address: one RCPT
+  m.recipient_add(String("refuse-me@pravix.test"));  // 550, and the next one follows
   m.recipient_add(String("two@pravix.test"));
   m.cc = "cc@pravix.test";
   m.bcc = "Hidden <bcc@pravix.test>";
@@ -577,8 +577,9 @@ TEST(SmtpSession, HelloAndExtensions) {
     Peer peer([&first](SOCKET s) {
       text_send(s, "220 hi\r\n");
       first = line_read(s);
-      text_send(s, "250-smtp.example.com\r\n250-AUTH PLAIN LOGIN\r\n250-AUTH=LOGIN\r\n250-x.y ignored\r\n"
-                   "250-SIZE 1000\r\n250 8BITMIME\r\n");
+      text_send(s,
+                "250-smtp.example.com\r\n250-AUTH PLAIN LOGIN\r\n250-AUTH=LOGIN\r\n250-x.y ignored\r\n"
+                "250-SIZE 1000\r\n250 8BITMIME\r\n");
       line_read(s);
       text_send(s, "221 bye\r\n");
     });

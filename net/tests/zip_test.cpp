@@ -22,10 +22,14 @@ String wide_path(const std::string& utf8) {
     unsigned char c = utf8[i];
     char32_t cp;
     int n;
-    if (c < 0x80) cp = c, n = 1;
-    else if (c < 0xE0) cp = c & 0x1F, n = 2;
-    else if (c < 0xF0) cp = c & 0x0F, n = 3;
-    else cp = c & 0x07, n = 4;
+    if (c < 0x80)
+      cp = c, n = 1;
+    else if (c < 0xE0)
+      cp = c & 0x1F, n = 2;
+    else if (c < 0xF0)
+      cp = c & 0x0F, n = 3;
+    else
+      cp = c & 0x07, n = 4;
     for (int k = 1; k < n; ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
     i += n;
     if (cp >= 0x10000) {
@@ -59,12 +63,16 @@ TEST(Zip, WriterArchivesReadBack) {
     const char* password;
     const char* expected;
   } cases[] = {
-      {"", "na\xC3\xAFve file.txt|0|1|8|first file\nsub dir/b.txt|0|1|8|second\n"
-           "folder/b.txt|0|1|8|second\nexact/name.txt|0|1|8|second\n"
-           "donn\xC3\xA9" "es.csv|0|1|8|a;b\n"},
-      {"s\xC3\xA9same", "na\xC3\xAFve file.txt|1|1|8|first file\nsub dir/b.txt|1|1|8|second\n"
-                        "folder/b.txt|1|1|8|second\nexact/name.txt|1|1|8|second\n"
-                        "donn\xC3\xA9" "es.csv|1|1|8|a;b\n"},
+      {"",
+       "na\xC3\xAFve file.txt|0|1|8|first file\nsub dir/b.txt|0|1|8|second\n"
+       "folder/b.txt|0|1|8|second\nexact/name.txt|0|1|8|second\n"
+       "donn\xC3\xA9"
+       "es.csv|0|1|8|a;b\n"},
+      {"s\xC3\xA9same",
+       "na\xC3\xAFve file.txt|1|1|8|first file\nsub dir/b.txt|1|1|8|second\n"
+       "folder/b.txt|1|1|8|second\nexact/name.txt|1|1|8|second\n"
+       "donn\xC3\xA9"
+       "es.csv|1|1|8|a;b\n"},
   };
   for (const Case& c : cases) {
     std::string archive = folder.file(std::string("archive \xE2\x82\xAC ") + (c.password[0] ? "p" : "n") + ".zip");
@@ -76,8 +84,8 @@ TEST(Zip, WriterArchivesReadBack) {
     EXPECT_TRUE(zip.add_file(wide_path(base + "/na\xC3\xAFve file.txt"), kZipWidePaths | kZipNameOnly, String()));
     EXPECT_TRUE(zip.add_file(wide_path("sub dir/b.txt"), kZipWidePaths, String()));  // relative to the base
     EXPECT_TRUE(zip.add_file(wide_path(base + "/sub dir/b.txt"), kZipWidePaths, wide_path("folder")));
-    EXPECT_TRUE(zip.add_file(wide_path(base + "/sub dir/b.txt"), kZipWidePaths | kZipNameAsGiven,
-                             wide_path("exact/name.txt")));
+    EXPECT_TRUE(
+        zip.add_file(wide_path(base + "/sub dir/b.txt"), kZipWidePaths | kZipNameAsGiven, wide_path("exact/name.txt")));
     EXPECT_FALSE(zip.add_file(wide_path(base + "/missing.txt"), kZipWidePaths, String()));
     EXPECT_TRUE(zip.add_data(String("a;b"), u"donn\u00e9es.csv"));
     EXPECT_EQ(zip.entry_count, 5);
@@ -86,8 +94,8 @@ TEST(Zip, WriterArchivesReadBack) {
     ASSERT_TRUE(zip.close());
     ASSERT_TRUE(std::filesystem::exists(archive));
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(folder.path)) files += e.path().extension() != ".py" &&
-                                                                              e.path().extension() != ".txt";
+    for (auto& e : std::filesystem::directory_iterator(folder.path))
+      files += e.path().extension() != ".py" && e.path().extension() != ".txt";
     EXPECT_EQ(files, c.password[0] ? 3 : 2) << "the temporary file is left behind";
     std::vector<std::string> args = {archive};
     if (c.password[0]) args.push_back(c.password);
