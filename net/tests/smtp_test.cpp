@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -411,6 +412,27 @@ TEST(SmtpDelivery, RelaysAndRetries) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_EQ(later.error_code, 4590);
   EXPECT_EQ(single.servers.at(0)->failures, 2);
+
+  // A clone has the settings and none of the state.
+  SMTP_ClientTLS tls;
+  tls.encryption = kTlsCertified;
+  tls.retries = 4;
+  tls.mx_limit = 1;
+  tls.helo_name = "h.example.com";
+  tls.servers.add(relay(good.port, 0));
+  tls.current_server = 1;
+  tls.dns_time = 77;
+  std::unique_ptr<SMTP_Client> copy(tls.clone());
+  auto* copy_tls = dynamic_cast<SMTP_ClientTLS*>(copy.get());
+  ASSERT_NE(copy_tls, nullptr);
+  EXPECT_EQ(copy_tls->encryption, kTlsCertified);
+  EXPECT_EQ(copy->retries, 4);
+  EXPECT_EQ(copy->mx_limit, 1);
+  EXPECT_EQ(bytes_of(copy->helo_name), "h.example.com");
+  ASSERT_EQ(copy->servers.count, 1);
+  EXPECT_EQ(copy->servers.at(0)->port, good.port);
+  EXPECT_EQ(copy->current_server, 0);
+  EXPECT_EQ(copy->dns_time, 0);
 
   // Without servers, sender or recipients.
   SMTP_Client empty;
