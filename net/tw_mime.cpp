@@ -181,14 +181,22 @@ const char* ansi_charset() {
   return name && *name ? name : "windows-1252";
 }
 
-// A UTF-16 name as a part name: plain when it is ASCII, else "|" and its
-// UTF-8 form, so that every name keeps its characters.
-String part_name_from_wide(const String& wide) {
-  bool ascii = true;
-  for (int i = 0; i < wide.length_wide(); ++i)
-    if (wide.w_str()[i] >= 0x80) ascii = false;
+// A UTF-16 file name as a part name. The characters that a Linux name may
+// hold but a Windows name may not come back from their private-use form
+// (U+F000 + the character), so the name travels as itself. Plain ASCII
+// names stay as they are; any other name (non-ASCII, control characters,
+// quotes or backslashes, which would break the quoted header value) becomes
+// "|" and its UTF-8 form, written as an encoded word.
+String part_name_from_wide(const String& wide_in) {
+  String wide(wide_in);
+  bool plain = true;
+  for (int i = 0; i < wide.length_wide(); ++i) {
+    char16_t c = wide.w_str()[i];
+    if (c > 0xF000 && c < 0xF100) wide.wdata()[i] = c = static_cast<char16_t>(c - 0xF000);
+    if (c >= 0x80 || c < 0x20 || c == u'"' || c == u'\\') plain = false;
+  }
   String out;
-  if (ascii) {
+  if (plain) {
     for (int i = 0; i < wide.length_wide(); ++i) out.append_char(static_cast<char>(wide.w_str()[i]));
     return out;
   }
@@ -197,6 +205,22 @@ String part_name_from_wide(const String& wide) {
   out.assign("|", 1);
   out.append_string(utf8);
   return out;
+}
+
+// A part name that may go into a quoted header value as it is: names with
+// bytes above 127, control bytes, quotes or backslashes become "|" and
+// their UTF-8 form (the 8-bit text taken as code page 1252).
+String part_name_safe(const String& name) {
+  if (name.length > 0 && name.data[0] == '|') return name;
+  for (int i = 0; i < name.length; ++i) {
+    uint8_t c = static_cast<uint8_t>(name.data[i]);
+    if (c > 127 || c < 32 || c == '"' || c == '\\') {
+      String wide;
+      multibyte_to_wide(name.c_str(), name.length, &wide, 1252);
+      return part_name_from_wide(wide);
+    }
+  }
+  return name;
 }
 
 String wide_file_name(const String& wide_path) {
@@ -213,8 +237,10 @@ String wide_file_name(const String& wide_path) {
 // phrase of encoded words; other names as they are.
 String part_name_encoded(const String& name) {
   bool high = false;
-  for (int i = 0; i < name.length; ++i)
-    if (static_cast<uint8_t>(name.data[i]) > 127) high = true;
+  for (int i = 0; i < name.length; ++i) {
+    uint8_t c = static_cast<uint8_t>(name.data[i]);
+    if (c > 127 || c < 32 || c == '"' || c == '\\') high = true;
+  }
   bool utf8 = name.length > 0 && name.data[0] == '|';
   if (!utf8 && !high) return name;
   String wide;
@@ -427,8 +453,9 @@ void Renderer::content_type_line(const String& name, const String& type_in, cons
   out_.append("\r\n", 2);
 }
 
-void Renderer::attachment_part(const String& name, const String& content, const String& boundary, const String& id,
+void Renderer::attachment_part(const String& name_in, const String& content, const String& boundary, const String& id,
                                const String& type, const String& charset_in) {
+  String name = part_name_safe(name_in);
   String charset(charset_in);
   String effective_type(type.length ? type : String(mime_type_for_name(name)));
   if (charset.length == 0 && effective_type.starts_with("text/")) {
@@ -459,7 +486,8 @@ void Renderer::attachment_part(const String& name, const String& content, const 
   out_.append("\r\n", 2);
 }
 
-void Renderer::inline_part(const String& name, const String& content, const String& id_in, const String& related) {
+void Renderer::inline_part(const String& name_in, const String& content, const String& id_in, const String& related) {
+  String name = part_name_safe(name_in);
   if (is_blank_text(name) || content.length == 0) return;
   bool utf8 = name.data[0] == '|';
   out_.append("\r\n--");

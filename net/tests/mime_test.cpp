@@ -230,6 +230,30 @@ TEST(Mime, ZippedAttachments) {
   EXPECT_NE(bytes_of(missing.log).find(">Attached files errors:\r\n"), std::string::npos);
 }
 
+// Every name a Linux folder can hold arrives as itself, even those that
+// would break a quoted header value.
+TEST(Mime, AttachmentNames) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.file("files"));
+  const std::vector<std::string> names = {"quote\"d.txt",    "back\\slash.txt",
+                                          "line\nbreak.txt", "na\xC3\xAFve \xE2\x82\xAC.txt",
+                                          "colon:star*.txt", "plain.txt"};
+  for (const std::string& name : names) file_write(folder.file("files/" + name), name);
+  EmailMessage m;
+  m.logging = true;
+  m.plain_body = "x";
+  m.attachment_folder_wide = wide_ascii(windows_path(folder.file("files")));
+  m.attachments_wide = wide_ascii("*.txt");
+  ASSERT_TRUE(m.render()) << bytes_of(m.log);
+  std::string text = bytes_of(m.rendered);
+  // No header line is broken by a name.
+  EXPECT_EQ(text.find("break.txt\r\n"), std::string::npos);
+  std::string parsed = describe(folder, m.rendered);
+  for (const std::string& name : names) {
+    EXPECT_NE(parsed.find(" " + name + "  b'"), std::string::npos) << name << "\n" << parsed;
+  }
+}
+
 TEST(Mime, UnreadableInlineFileFailsRendering) {
   TempFolder folder;
   file_write(folder.file("pic.gif"), "GIF");
