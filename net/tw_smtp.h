@@ -180,7 +180,6 @@ class SMTP_Client {
  private:
   int32_t auth_cram(SMTP_Server* server, String* log, bool sha1);
   void send_failure_record(EmailMessage* message, int32_t code);
-  bool command_failed(EmailMessage* message, int32_t* flags, int32_t result, const String& reply);
   // While set, the commands' texts stay out of the log.
   bool masking_ = false;
 };

@@ -184,6 +184,12 @@ bool SMTP_Client::smtp_recipients_send(EmailMessage* message, PointerVector<Stri
         if (code >= 1 && code <= 399) {
           message->recipient_status_set(k, 1);
           accepted = true;
+        } else if (code == kSmtpReplyNotReceived || code == kSmtpReplyTimeout) {
+          message->error_set(
+              code == kSmtpReplyTimeout ? 4591 : 4592,
+              String::init_concat("No response to RCPT command:\r\n>", command.c_str()).c_str(),
+              code == kSmtpReplyTimeout ? "Timeout on RCPT command" : "Failed to receive response to RCPT command");
+          return false;
         }
       }
       if (code < 1 || code > 399) {
