@@ -582,6 +582,63 @@ TEST(SmtpSession, ScriptedPeers) {
   EXPECT_EQ(bytes_of(m3.last_reply_text), "554-go away\r\n554 really");
 }
 
+// A handshake that fails after the server said yes to STARTTLS closes the
+// connection even in optional mode: nothing more goes out in plain text.
+TEST(SmtpSession, FailedHandshakeNeverFallsBack) {
+  std::string after;
+  auto peer = std::make_unique<Peer>([&after](SOCKET s) {
+    text_send(s, "220 hi\r\n");
+    line_read(s);
+    text_send(s, "250-x.example.com\r\n250 STARTTLS\r\n");
+    line_read(s);
+    text_send(s, "220 go ahead\r\n");
+    line_read(s);  // the client's hello of the handshake (binary)
+    text_send(s, "this is not TLS\r\n");
+    char buffer[512];
+    int n;
+    while ((n = winsock::recv(s, buffer, sizeof buffer, 0)) > 0) after.append(buffer, n);
+  });
+  {
+    SMTP_ClientTLS client;
+    client.encryption = kTlsOptional;
+    client.socket.timeout_ms = 3000;
+    client.servers.add(relay(peer->port, 0));
+    EmailMessage m;
+    message_fill(m);
+    EXPECT_FALSE(client.smtp_direct_delivery(&m, 0));
+    EXPECT_EQ(m.error_code, kSmtpStartTlsFailed) << bytes_of(m.log);
+  }
+  peer.reset();  // its thread has ended
+  EXPECT_EQ(after.find("MAIL FROM"), std::string::npos) << after;
+}
+
+// A server that refuses EHLO is greeted with HELO.
+TEST(SmtpSession, HeloFallback) {
+  std::vector<std::string> lines;
+  auto peer = std::make_unique<Peer>([&lines](SOCKET s) {
+    text_send(s, "220 old server\r\n");
+    lines.push_back(line_read(s));
+    text_send(s, "502 what\r\n");
+    lines.push_back(line_read(s));
+    text_send(s, "250 hello\r\n");
+    lines.push_back(line_read(s));
+    text_send(s, "221 bye\r\n");
+  });
+  SMTP_Client client;
+  client.socket.timeout_ms = 5000;
+  client.helo_name = "me.example.com";
+  SMTP_Server s = relay(peer->port, 0);
+  String detail, greeting;
+  EXPECT_EQ(client.smtp_connect_and_login(&s, &detail, &greeting, nullptr), 0) << bytes_of(detail);
+  EXPECT_FALSE(client.smtp_extension_advertised("size"));
+  client.smtp_quit(nullptr);
+  peer.reset();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "EHLO me.example.com\r\n");
+  EXPECT_EQ(lines[1], "HELO me.example.com\r\n");
+  EXPECT_EQ(lines[2], "QUIT\r\n");
+}
+
 TEST(SmtpSession, HelloAndExtensions) {
   struct Case {
     const char* helo_name;
@@ -596,7 +653,7 @@ TEST(SmtpSession, HelloAndExtensions) {
   };
   for (const Case& c : cases) {
     std::string first;
-    Peer peer([&first](SOCKET s) {
+    auto peer = std::make_unique<Peer>([&first](SOCKET s) {
       text_send(s, "220 hi\r\n");
       first = line_read(s);
       text_send(s,
@@ -609,10 +666,10 @@ TEST(SmtpSession, HelloAndExtensions) {
     client.socket.timeout_ms = 5000;
     client.helo_name = c.helo_name;
     client.sender_domain = "pravix.test";
-    SMTP_Server s = relay(peer.port, 0);
+    SMTP_Server s = relay(peer->port, 0);
     String detail, greeting;
     ASSERT_EQ(client.smtp_connect_and_login(&s, &detail, &greeting, nullptr), 0) << bytes_of(detail);
-    if (first[0] == 'E') {
+    if (client.extensions.size() > 0) {
       EXPECT_TRUE(client.smtp_extension_advertised("SIZE"));
       EXPECT_TRUE(client.smtp_extension_advertised("8bitmime"));
       EXPECT_FALSE(client.smtp_extension_advertised("x"));
@@ -624,6 +681,7 @@ TEST(SmtpSession, HelloAndExtensions) {
     String log;
     EXPECT_EQ(client.smtp_command(&log, nullptr, "NOOP\r\nQUIT\r\n"), kSmtpReplyNotSent);
     client.smtp_quit(&log);
+    peer.reset();
     EXPECT_EQ(first, c.expected);
   }
 }
