@@ -337,6 +337,14 @@ bool ZipWriter::add_file(const String& path, uint32_t flags, const String& name)
     if (!is_separator(entry.w_str()[entry.length_wide() - 1])) entry.append_wide(u"/");
     entry.append_string(path_name(wide_path));
   }
+  // A path on a drive names its first folder after the drive ("drive C").
+  if (entry.length_wide() >= 2 && entry.w_str()[1] == u':') {
+    String named;
+    named.assign_wide(u"drive ");
+    named.append_wide(entry.w_str(), 1);
+    named.append_wide(entry.w_str() + 2);
+    entry = named;
+  }
   // Entry names use "/" and never begin with one.
   for (int i = 0; i < entry.length_wide(); ++i)
     if (entry.wdata()[i] == u'\\') entry.wdata()[i] = u'/';

@@ -58,6 +58,7 @@ TEST(Zip, WriterArchivesReadBack) {
   std::filesystem::create_directories(base + "/sub dir");
   file_write(base + "/na\xC3\xAFve file.txt", "first file\n");
   file_write(base + "/sub dir/b.txt", "second\n");
+  file_write(folder.file("outside.txt"), "out");
 
   struct Case {
     const char* password;
@@ -65,12 +66,12 @@ TEST(Zip, WriterArchivesReadBack) {
   } cases[] = {
       {"",
        "na\xC3\xAFve file.txt|0|1|8|first file\nsub dir/b.txt|0|1|8|second\n"
-       "folder/b.txt|0|1|8|second\nexact/name.txt|0|1|8|second\n"
+       "folder/b.txt|0|1|8|second\nexact/name.txt|0|1|8|second\nOUTSIDE|0|1|8|out\n"
        "donn\xC3\xA9"
        "es.csv|0|1|8|a;b\n"},
       {"s\xC3\xA9same",
        "na\xC3\xAFve file.txt|1|1|8|first file\nsub dir/b.txt|1|1|8|second\n"
-       "folder/b.txt|1|1|8|second\nexact/name.txt|1|1|8|second\n"
+       "folder/b.txt|1|1|8|second\nexact/name.txt|1|1|8|second\nOUTSIDE|1|1|8|out\n"
        "donn\xC3\xA9"
        "es.csv|1|1|8|a;b\n"},
   };
@@ -87,8 +88,11 @@ TEST(Zip, WriterArchivesReadBack) {
     EXPECT_TRUE(
         zip.add_file(wide_path(base + "/sub dir/b.txt"), kZipWidePaths | kZipNameAsGiven, wide_path("exact/name.txt")));
     EXPECT_FALSE(zip.add_file(wide_path(base + "/missing.txt"), kZipWidePaths, String()));
+    // A file outside the base folder is named by its whole path, its drive
+    // becoming a first folder.
+    EXPECT_TRUE(zip.add_file(wide_path("C:" + folder.file("outside.txt")), kZipWidePaths, String()));
     EXPECT_TRUE(zip.add_data(String("a;b"), u"donn\u00e9es.csv"));
-    EXPECT_EQ(zip.entry_count, 5);
+    EXPECT_EQ(zip.entry_count, 6);
     // Nothing is at the final path until the writer closes.
     EXPECT_FALSE(std::filesystem::exists(archive));
     ASSERT_TRUE(zip.close());
@@ -99,7 +103,9 @@ TEST(Zip, WriterArchivesReadBack) {
     EXPECT_EQ(files, c.password[0] ? 3 : 2) << "the temporary file is left behind";
     std::vector<std::string> args = {archive};
     if (c.password[0]) args.push_back(c.password);
-    EXPECT_EQ(python_run(folder, kListScript, args), c.expected);
+    std::string expected = c.expected;
+    expected.replace(expected.find("OUTSIDE"), 7, "drive C" + folder.path + "/outside.txt");
+    EXPECT_EQ(python_run(folder, kListScript, args), expected);
   }
   ZipWriter never_opened;
   EXPECT_TRUE(never_opened.close());
