@@ -98,6 +98,7 @@ TEST(SmtpSession, Mechanisms) {
       {"SCRAM-SHA-1", kTlsDisabled, false, kSmtpAuthScramSha1, ">AUTH SCRAM-SHA-1 *\r\n"},
       {"CRAM-MD5", kTlsDisabled, false, kSmtpAuthCramMd5, ">AUTH CRAM-MD5\r\n334 "},
       {"CRAM-MD5,SCRAM-SHA-1", kTlsDisabled, false, kSmtpAuthScramSha1, ">AUTH SCRAM-SHA-1 *"},
+      {"DIGEST-MD5,CRAM-MD5", kTlsDisabled, false, kSmtpAuthDigestMd5, ">AUTH DIGEST-MD5\r\n334 "},
       {"PLAIN", kTlsRequired, true, kSmtpAuthPlain, ">AUTH PLAIN *\r\n235"},
       {"LOGIN", kTlsCertified, true, kSmtpAuthLogin, ">AUTH LOGIN\r\n334 "},
       // A readable password is never sent outside TLS, and mechanisms the

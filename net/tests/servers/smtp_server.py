@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """An SMTP server for the mail tests, on aiosmtpd: one user with a
 password, a chosen set of AUTH mechanisms (PLAIN, LOGIN, CRAM-MD5,
-SCRAM-SHA-1), STARTTLS or implicit TLS with the given certificate, and a few
-behaviours the tests ask for. Every message received is written to the log
+DIGEST-MD5, SCRAM-SHA-1), STARTTLS or implicit TLS with the given
+certificate, and a few behaviours the tests ask for. Every message received is written to the log
 as one JSON line. Prints "ready <port>" once it listens."""
 
 import argparse
@@ -11,6 +11,7 @@ import hashlib
 import hmac
 import json
 import os
+import re
 import socket
 import ssl
 import sys
@@ -79,6 +80,33 @@ class Handler:
         ok = user == self.user and hmac.compare_digest(digest, expected)
         return AuthResult(success=ok, handled=False, auth_data=LoginPassword(user.encode(), b""))
 
+    @auth_mechanism("DIGEST-MD5")
+    async def auth_DIGEST_MD5(self, server, args):
+        realm, nonce = "pravix.test", base64.b64encode(os.urandom(12)).decode()
+        answer = await server.challenge_auth(
+            'realm="%s",nonce="%s",qop="auth",charset=utf-8,algorithm=md5-sess' % (realm, nonce))
+        if not isinstance(answer, bytes):
+            return AuthResult(success=False, handled=True)
+        fields = dict((m.group(1), m.group(2) if m.group(2) is not None else m.group(3))
+                      for m in re.finditer(r'([a-z-]+)=(?:"([^"]*)"|([^,]*))', answer.decode("utf-8")))
+
+        def md5(data):
+            return hashlib.md5(data).digest()
+
+        def response(a2):
+            a1 = md5(("%s:%s:%s" % (self.user, realm, self.password)).encode())
+            a1 += (":%s:%s" % (nonce, fields.get("cnonce", ""))).encode()
+            return hashlib.md5(("%s:%s:%s:%s:%s:%s" % (
+                md5(a1).hex(), nonce, fields.get("nc", ""), fields.get("cnonce", ""), "auth",
+                md5(a2.encode()).hex())).encode()).hexdigest()
+
+        uri = fields.get("digest-uri", "")
+        if (fields.get("username") != self.user or fields.get("nonce") != nonce or uri != "smtp/" + realm
+                or fields.get("response") != response("AUTHENTICATE:" + uri)):
+            return AuthResult(success=False, handled=False)
+        await server.challenge_auth("rspauth=" + response(":" + uri))
+        return AuthResult(success=True, handled=False, auth_data=LoginPassword(self.user.encode(), b""))
+
     @auth_mechanism("SCRAM-SHA-1")
     async def auth_SCRAM_SHA_1(self, server, args):
         if len(args) < 2:
@@ -140,7 +168,7 @@ def main():
               and auth_data.password.decode() == args.password)
         return AuthResult(success=ok)
 
-    all_mechanisms = ["PLAIN", "LOGIN", "CRAM-MD5", "SCRAM-SHA-1"]
+    all_mechanisms = ["PLAIN", "LOGIN", "CRAM-MD5", "DIGEST-MD5", "SCRAM-SHA-1"]
     wanted = [m for m in args.mechanisms.split(",") if m]
     kwargs = {
         "server_hostname": "smtp.pravix.test",
