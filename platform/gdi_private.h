@@ -136,7 +136,12 @@ struct Font : Object {
   cairo_font_face_t* face = nullptr;
   // The em size in logical units for a given cell height, measured once.
   double em_per_cell = 0;
+  // The family fontconfig matched (UTF-8), set with the face.
+  std::string family;
 };
+
+// Our fontconfig aliases (platform/fonts/aliases.conf), compiled in.
+extern const char gdi_font_aliases_conf[];
 
 // ---- Bitmaps ----
 
