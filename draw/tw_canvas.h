@@ -170,6 +170,47 @@ class Canvas {
   // The font of the innermost push: the current cache's newest entry.
   FontData* font_data_current();
 
+  // ---- Selecting fonts (draw/tw_font.cpp) ----
+  // Selects the described font (made once per cache key and kept in the
+  // current cache, which it becomes the newest entry of) and pushes what it
+  // replaced; with measure, an unmeasured font is measured. Null, and
+  // nothing pushed, without a device context.
+  FontData* font_push(const FontDescriptor& descriptor, bool measure);
+  // Undoes the innermost push; nothing without a device context or push.
+  void font_pop();
+  // The cache key of a descriptor on this canvas ("face~size~style" with the
+  // quality letter and the character set).
+  String font_key_get(const FontDescriptor& descriptor);
+  // A descriptor of the face, size (clamped to [2, 200]) and style.
+  FontData* font_push_spec(const char* face, double size, uint32_t style, bool measure);
+  FontData* control_font_push();
+  FontData* menu_font_push(double factor);
+  FontData* menu_font_push_italic(double factor);
+  // The font's height on this canvas; -1 when none could be pushed.
+  int font_height_get(const FontDescriptor& descriptor);
+  // The control font's height on this canvas (the screen canvas while this
+  // one has no device context); 20 when no font can be made.
+  int control_font_height_get();
+  // The control font's average character width there; 0.38 interface
+  // units when that is not above 1.
+  double average_char_width_get();
+  // max(1, ceiling(control font size in pixels x GapFactor x 1.3)).
+  int gap_get();
+  Size gap_size_get() { return Size(gap_get(), gap_get()); }
+  static int screen_gap_get();
+  int small_margin_get() const;
+
+  // ---- Measuring text (draw/tw_font.cpp) ----
+  // The device's own extent; {0, 0} detached, for an empty text or a
+  // failure. A length of INT_MAX runs to the terminating zero.
+  Size text_extent(const char* text, int length);
+  Size text_extent_wide(const char16_t* text, int length);
+  int text_width(const char* text, int length) { return text_extent(text, length).width; }
+  int text_width_wide(const char16_t* text, int length) { return text_extent_wide(text, length).width; }
+  // The characters the selected font covers; the record is left as it was
+  // when they cannot be read.
+  void unicode_ranges_get(UnicodeCoverage& out);
+
   // ---- Mapping modes ----
   // Saves the map mode, the extents (anisotropic) and the points scale, and
   // pushes a font cache.
@@ -234,6 +275,9 @@ class Canvas {
 
  private:
   void device_read();
+  // Keeps the 32 newest fonts of the current cache after a failed font
+  // creation; the given entries and those the font stack refers to stay.
+  void fonts_trim(FontCache::Entry* keep, FontCache::Entry* previous);
 };
 
 // The global canvas over the screen's device context (attached on first
