@@ -22,6 +22,7 @@
 #include "core/tw_list.h"
 #include "core/tw_vector.h"
 #include "draw/tw_canvas_fonts.h"
+#include "draw/tw_color.h"
 #include "draw/tw_mapping.h"
 #include "platform/gdi.h"
 
@@ -210,6 +211,43 @@ class Canvas {
   // The characters the selected font covers; the record is left as it was
   // when they cannot be read.
   void unicode_ranges_get(UnicodeCoverage& out);
+
+  // ---- Text output (draw/tw_text_output.cpp) ----
+  // Text flags.
+  static constexpr int kTextNoClip = 0x1;
+  static constexpr int kTextOpaque = 0x2;         // the rectangle filled with the background colour
+  static constexpr int kTextCenterV = 0x4;
+  static constexpr int kTextCenterH = 0x8;
+  static constexpr int kTextRight = 0x10;
+  static constexpr int kTextKerning = 0x20;       // advances from the font's widths and kerning pairs
+  static constexpr int kTextCenterCorrect = 0x40;  // with 0x4, 8-bit: up by a third of the internal leading
+  // The rectangle operations draw at most this many characters, the point
+  // operations at most kTextPointMax.
+  static constexpr int kTextRectMax = 512;
+  static constexpr int kTextPointMax = 8192;
+  // Text aligned in a rectangle by the flags, with the current font, text
+  // colour and background mode. Lengths of INT_MAX run to the zero.
+  void text_draw(const Rect& rect, const char* text, int flags, int length, int* advances);
+  void text_draw_wide(const Rect& rect, const char16_t* text, int flags, int length, int* advances);
+  // One ExtTextOut at (x, y), clipped to the rectangle unless 0x1.
+  bool text_out_clipped(int x, int y, const char* text, const Rect& clip, int flags, int length, int* advances);
+  bool text_out_clipped_wide(int x, int y, const char16_t* text, const Rect& clip, int flags, int length,
+                             int* advances);
+  // 'a' centred, 'b' right, else left; always centred vertically.
+  void text_draw_aligned(const Rect& rect, const char* text, char alignment, int length, int* advances);
+  void text_draw_aligned_wide(const Rect& rect, const char16_t* text, char alignment, int length, int* advances);
+  bool text_out(int x, int y, const char* text, int length);
+  bool text_out_wide(int x, int y, const char16_t* text, int length);
+  // Unclipped, with kerning.
+  void text_at(int x, int y, const char* text, int length);
+  // "&" marks the next character as the hotkey, drawn underlined; "&&"
+  // is an underlined "&".
+  void text_hotkey_draw(int x, int y, const String& text);
+  // Lines split at CR, LF, CR LF and LF CR; runs of breaks count as one.
+  void text_lines_draw(const Rect& rect, const char* text, int flags, int length);
+  void text_lines_draw_wide(const Rect& rect, const char16_t* text, int flags, int length);
+  // The text's outline stroked in one colour and filled in another.
+  bool text_outline_draw(const Rect& rect, const char16_t* text, Color fill, Color outline, char alignment);
 
   // ---- Mapping modes ----
   // Saves the map mode, the extents (anisotropic) and the points scale, and
