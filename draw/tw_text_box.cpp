@@ -399,7 +399,7 @@ int TextBox::unit_width(const Unit& u, int position, FontData* f, int* overhang,
   int c = u.value;
   HDC dc = canvas ? canvas->hdc : nullptr;
   if (password) {
-    w = f->abc['*'];
+    w = f->abc[int{'*'}];
   } else if (text_mode == kNarrow) {
     w = f->abc[c & 0xFF];
   } else if (u.units >= 2 && high_surrogate(c)) {

@@ -136,14 +136,14 @@ TEST(FontMeasure, TablesAgreeWithTheDeviceAndKerningMovesPairs) {
                                                     f->kerning_get('e', 'r') + f->kerning_get('r', 'e'));
   int kern = f->kerning_get('A', 'V');
   EXPECT_LT(kern, 0);
-  EXPECT_EQ(f->text_width_get("AV", 2), f->widths['A'] + f->widths['V'] + kern);
+  EXPECT_EQ(f->text_width_get("AV", 2), f->widths[int{'A'}] + f->widths[int{'V'}] + kern);
   int32_t advances[2], leading;
   EXPECT_EQ(f->char_advances_get("AV", 2, advances, leading), f->text_width_get("AV", 2));
-  EXPECT_EQ(advances[0], f->widths['A'] + kern);
+  EXPECT_EQ(advances[0], f->widths[int{'A'}] + kern);
 
   // Lengths: INT_MAX and lengths past the text run to the zero.
   EXPECT_EQ(f->text_width_get("", INT_MAX), 0);
-  EXPECT_EQ(f->text_width_get("x", 3), f->widths['x']);
+  EXPECT_EQ(f->text_width_get("x", 3), f->widths[int{'x'}]);
   EXPECT_EQ(f->text_width_get("xy", 0), 0);
 
   // The widest line: runs of breaks separate, empty lines count nothing.
@@ -153,7 +153,7 @@ TEST(FontMeasure, TablesAgreeWithTheDeviceAndKerningMovesPairs) {
   // Without kerning no pairs are read.
   FontData* nk = c.canvas.font_push(font_of("DejaVu Sans", 30, kFontNoKerning), true);
   EXPECT_EQ(nk->kerning.count, 0);
-  EXPECT_EQ(nk->text_width_get("AV", 2), nk->widths['A'] + nk->widths['V']);
+  EXPECT_EQ(nk->text_width_get("AV", 2), nk->widths[int{'A'}] + nk->widths[int{'V'}]);
   c.canvas.font_pop();
 }
 
@@ -167,13 +167,13 @@ TEST(FontMeasure, FixedPitchIgnoresKerningAndItalicsOverhang) {
   c.canvas.font_pop();
 
   FontData* italic = c.canvas.font_push(font_of("Liberation Serif", 40, kFontItalic), true);
-  ASSERT_LT(italic->abc['f'].c, 0);
-  EXPECT_EQ(italic->text_width_get_inked("f", 1), italic->text_width_get("f", 1) - italic->abc['f'].c);
+  ASSERT_LT(italic->abc[int{'f'}].c, 0);
+  EXPECT_EQ(italic->text_width_get_inked("f", 1), italic->text_width_get("f", 1) - italic->abc[int{'f'}].c);
   int32_t advances[2], leading;
   italic->char_advances_get("ff", 2, advances, leading);
   // Only the last character keeps its overhang out of its advance.
-  EXPECT_EQ(advances[0], italic->widths['f'] + italic->kerning_get('f', 'f'));
-  EXPECT_EQ(advances[1], italic->abc['f'].a + italic->abc['f'].b);
+  EXPECT_EQ(advances[0], italic->widths[int{'f'}] + italic->kerning_get('f', 'f'));
+  EXPECT_EQ(advances[1], italic->abc[int{'f'}].a + italic->abc[int{'f'}].b);
   c.canvas.font_pop();
 }
 
@@ -185,7 +185,7 @@ TEST(FontMeasure, WideCharactersAreMeasuredOnceAndPairsAreOneCharacter) {
   EXPECT_EQ(zhe, c.canvas.text_width_wide(u"\x0416", 1));
   EXPECT_EQ(f->wide_widths.count, 1);
   EXPECT_EQ(f->char_width_get(0x0416, nullptr), zhe);  // from the table now
-  EXPECT_EQ(f->char_width_get(u'a', nullptr), f->widths['a']);
+  EXPECT_EQ(f->char_width_get(u'a', nullptr), f->widths[int{'a'}]);
 
   // A letter then a surrogate pair: three slots, the low unit's is 0.
   const char16_t text[] = {u'a', 0xD835, 0xDC00, 0};

@@ -142,9 +142,9 @@ TEST(TextOutput, HotkeysAreUnderlined) {
   int row = 5 + c.font->height - 2;
   c.canvas.text_hotkey_draw(5, 5, String("E&xit"));
   Ink line = ink_of(c.dib, 200, row + 1, 0xFFFFFFFF, 0, row);
-  int e = c.font->widths['E'];
+  int e = c.font->widths[int{'E'}];
   EXPECT_EQ(line.left, 5 + e + c.font->kerning_get('E', 'x'));
-  EXPECT_EQ(line.right, line.left + c.font->widths['x'] - 1);
+  EXPECT_EQ(line.right, line.left + c.font->widths[int{'x'}] - 1);
   Ink all = c.ink();
 
   // The same text drawn plainly inks the same letters.

@@ -78,10 +78,10 @@ TEST(GdiFontWidths, AbcWidthsAddUpToTheExtentsAndShowOverhangs) {
   SIZE extent;
   ASSERT_TRUE(GetTextExtentPoint32A(c.dc, text, 9, &extent));
   EXPECT_EQ(sum, extent.cx);
-  EXPECT_EQ(abc[' '].abcB, 0u);  // a blank inks nothing
+  EXPECT_EQ(abc[int{' '}].abcB, 0u);  // a blank inks nothing
   INT widths[3];
   ASSERT_TRUE(GetCharWidthA(c.dc, 'a', 'c', widths));
-  EXPECT_EQ(widths[0], abc['a'].abcA + static_cast<int>(abc['a'].abcB) + abc['a'].abcC);
+  EXPECT_EQ(widths[0], abc[int{'a'}].abcA + static_cast<int>(abc[int{'a'}].abcB) + abc[int{'a'}].abcC);
 
   // An italic f leans past its advance: a negative C width.
   SelectedFont italic(c.dc, "Liberation Serif", 40, true);
