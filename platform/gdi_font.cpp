@@ -416,6 +416,13 @@ std::vector<KERNINGPAIR> kerning_pairs(Dc* dc) {
   std::vector<KERNINGPAIR> out;
   LockedFont lf(dc);
   if (!lf.face || !FT_HAS_KERNING(lf.face)) return out;
+  // Read once per font and size: a canvas measures its fonts again after
+  // each new device context.
+  Font* f = dc_font(dc);
+  {
+    std::lock_guard<std::mutex> hold(font_lock());
+    if (f->kerning_em == lf.tf.em && f->kerning_scale == lf.tf.scale_x) return f->kerning;
+  }
   const std::vector<char16_t>& chars = kerning_characters();
   std::vector<FT_UInt> glyphs;
   for (char16_t c : chars) glyphs.push_back(FT_Get_Char_Index(lf.face, c));
@@ -429,6 +436,10 @@ std::vector<KERNINGPAIR> kerning_pairs(Dc* dc) {
       if (amount != 0) out.push_back(KERNINGPAIR{chars[i], chars[j], amount});
     }
   }
+  std::lock_guard<std::mutex> hold(font_lock());
+  f->kerning = out;
+  f->kerning_em = lf.tf.em;
+  f->kerning_scale = lf.tf.scale_x;
   return out;
 }
 
