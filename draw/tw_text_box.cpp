@@ -154,8 +154,10 @@ void TextBox::text_replace(int position, int count, const String& converted, int
   int end = position + count;
   if (maximum_length != INT_MAX && maximum_length >= 0 && length_get() > maximum_length) {
     text.replace_range(maximum_length * unit, (length_get() - maximum_length) * unit, nullptr, 0);
-    // Everything from the position on may have moved.
-    text_changed(position, length, length_get() - length);
+    // Everything from the position (or the cut, when that comes first) on
+    // may have changed.
+    int from = std::min(position, maximum_length);
+    text_changed(from, length, length_get() - length);
     return;
   }
   text_changed(position, end, inserted - count);

@@ -7,11 +7,11 @@
 // alignment, single line, password, tab mode); the rest is the text, with
 // "^" as the escape character. text_box_fuzz_one lays the text out and
 // checks that the lines cover the text in order without splitting a
-// surrogate pair; then it edits the middle of the text and checks that the
-// incremental layout equals a full layout of the edited text, and draws the
-// lines. It returns 0, or 1 when a check fails; a crash, a leak or a read
-// out of bounds shows under the sanitizers. Everything here has internal
-// linkage.
+// surrogate pair; then it edits the text (in the middle, and past a length
+// limit that cuts it), checks that the incremental layout equals a full
+// layout of the edited text, and draws the lines. It returns 0, or 1 when a
+// check fails; a crash, a leak or a read out of bounds shows under the
+// sanitizers. Everything here has internal linkage.
 #pragma once
 
 #include <climits>
@@ -104,6 +104,10 @@ inline int text_box_fuzz_one(const uint8_t* data, size_t size) {
   box.text_erase(middle, 3);
   String insert(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1 < 8 ? size - 1 : 8));
   box.text_insert(insert, middle / 2, 0, INT_MAX);
+  // Typing into a box with a length limit that cuts the text before the
+  // point typed at.
+  int length = box.length_get();
+  box.text_insert(String("zz"), length * 2 / 3, 0, length * 3 / 5);
   if (!box.layout_to(INT_MAX, INT_MAX)) return 0;
   TextBox full;
   text_box_fuzz_setup(full, options);
