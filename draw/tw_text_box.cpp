@@ -392,6 +392,19 @@ int32_t align_flags(int32_t align, int32_t box_alignment) {
 
 }  // namespace
 
+void TextBox::line_state_open(TextBoxLine& l, const FormatState& state) const {
+  l.start_style = static_cast<int32_t>(state.style);
+  l.start_size = state.size_code;
+  l.start_align = state.align;
+}
+
+void TextBox::line_state_close(TextBoxLine& l, const FormatState& state) const {
+  l.end_style = static_cast<int32_t>(state.style);
+  l.end_size = state.size_code;
+  l.end_align = state.align;
+  l.flags = l.start_style | align_flags(state.align, alignment);
+}
+
 int TextBox::unit_width(const Unit& u, int position, FontData* f, int* overhang, int* a_width) {
   *overhang = 0;
   *a_width = 0;
@@ -658,9 +671,7 @@ bool TextBox::layout_to(int line, int offset) {
   bool ok = current != nullptr;
   while (ok) {
     TextBoxLine l;
-    l.start_style = static_cast<int32_t>(state.style);
-    l.start_size = state.size_code;
-    l.start_align = state.align;
+    line_state_open(l, state);
     bool reached_end;
     if (single_line) {
       // One line holding everything; its format codes still count.
@@ -678,10 +689,7 @@ bool TextBox::layout_to(int line, int offset) {
     } else {
       reached_end = line_break(l, position, state, &current);
     }
-    l.end_style = static_cast<int32_t>(state.style);
-    l.end_size = state.size_code;
-    l.end_align = state.align;
-    l.flags = l.start_style | align_flags(state.align, alignment);
+    line_state_close(l, state);
     lines.add(l);
     ++last_line;
     if (!current) {
@@ -696,10 +704,8 @@ bool TextBox::layout_to(int line, int offset) {
       // The text ends with a line break: one more, empty line.
       TextBoxLine empty;
       empty.start = n;
-      empty.start_style = empty.end_style = static_cast<int32_t>(state.style);
-      empty.start_size = empty.end_size = state.size_code;
-      empty.start_align = empty.end_align = state.align;
-      empty.flags = empty.start_style | align_flags(state.align, alignment);
+      line_state_open(empty, state);
+      line_state_close(empty, state);
       lines.add(empty);
       ++last_line;
       layout_complete_ = true;
@@ -778,14 +784,9 @@ void TextBox::text_changed(int position, int end, int length_change) {
   int k = held + 1;
   while (current) {
     TextBoxLine l;
-    l.start_style = static_cast<int32_t>(state.style);
-    l.start_size = state.size_code;
-    l.start_align = state.align;
+    line_state_open(l, state);
     bool reached_end = line_break(l, p, state, &current);
-    l.end_style = static_cast<int32_t>(state.style);
-    l.end_size = state.size_code;
-    l.end_align = state.align;
-    l.flags = l.start_style | align_flags(state.align, alignment);
+    line_state_close(l, state);
     fresh.add(l);
     if (reached_end) {
       complete = true;
@@ -794,10 +795,8 @@ void TextBox::text_changed(int position, int end, int length_change) {
     if (p >= n) {
       TextBoxLine empty;
       empty.start = n;
-      empty.start_style = empty.end_style = static_cast<int32_t>(state.style);
-      empty.start_size = empty.end_size = state.size_code;
-      empty.start_align = empty.end_align = state.align;
-      empty.flags = empty.start_style | align_flags(state.align, alignment);
+      line_state_open(empty, state);
+      line_state_close(empty, state);
       fresh.add(empty);
       complete = true;
       break;

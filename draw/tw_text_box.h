@@ -251,6 +251,9 @@ class TextBox {
 
   int wrap_limit() const;
   FontDescriptor state_font(const FormatState& state) const;
+  // The format state at a line's start, and at its end with its flags.
+  void line_state_open(TextBoxLine& l, const FormatState& state) const;
+  void line_state_close(TextBoxLine& l, const FormatState& state) const;
   // The width, overhang and A width of a character unit at a position.
   int unit_width(const Unit& u, int position, FontData* f, int* overhang, int* a_width);
   bool line_break(TextBoxLine& line, int& position, FormatState& state, FontData** current);
