@@ -213,3 +213,40 @@ BOOL PlaySoundW(const void* sound, HMODULE module, DWORD flags) {
   }, std::move(image));
   return TRUE;
 }
+
+bool PcmOutput::open(uint32_t rate, uint16_t channels, uint16_t bits) {
+  close();
+  WaveSound format;
+  format.rate = rate;
+  format.channels = channels;
+  format.bits = bits;
+  pcm_ = device_open(format);
+  frame_bytes_ = static_cast<size_t>(channels) * (bits / 8);
+  return pcm_ != nullptr;
+}
+
+bool PcmOutput::write(const void* frames, size_t count) {
+  snd_pcm_t* pcm = static_cast<snd_pcm_t*>(pcm_);
+  if (!pcm) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(frames);
+  while (count > 0) {
+    snd_pcm_sframes_t n = snd_pcm_writei(pcm, p, count);
+    if (n < 0) n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
+    if (n < 0) return false;
+    p += static_cast<size_t>(n) * frame_bytes_;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void PcmOutput::drain() {
+  if (pcm_) snd_pcm_drain(static_cast<snd_pcm_t*>(pcm_));
+  close();
+}
+
+void PcmOutput::close() {
+  if (!pcm_) return;
+  snd_pcm_drop(static_cast<snd_pcm_t*>(pcm_));
+  snd_pcm_close(static_cast<snd_pcm_t*>(pcm_));
+  pcm_ = nullptr;
+}

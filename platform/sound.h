@@ -43,3 +43,23 @@ struct WaveSound {
 // or 32 bits) and its "data" chunk (cut to the image). False for anything
 // else.
 bool wave_parse(const void* image, size_t size, WaveSound* out);
+
+// A stream of PCM frames to the default device (speech uses it).
+class PcmOutput {
+ public:
+  PcmOutput() = default;
+  ~PcmOutput() { close(); }
+  PcmOutput(const PcmOutput&) = delete;
+  PcmOutput& operator=(const PcmOutput&) = delete;
+  // False when no device takes the format.
+  bool open(uint32_t rate, uint16_t channels, uint16_t bits);
+  // Writes whole frames; false when the device failed.
+  bool write(const void* frames, size_t count);
+  // Lets what was written play to its end / drops it at once; then closes.
+  void drain();
+  void close();
+
+ private:
+  void* pcm_ = nullptr;
+  size_t frame_bytes_ = 0;
+};
