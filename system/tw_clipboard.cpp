@@ -10,6 +10,7 @@
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/threads.h"
+#include "system/tw_system_private.h"
 #include "system/tw_ticks.h"
 
 namespace {
@@ -48,41 +49,6 @@ void cut_at_terminator(String* out, uint32_t format) {
     while (n < units && w[n]) ++n;
     out->keep_range(0, n * 2);
   }
-}
-
-// An 8-bit path from a UTF-16 name: the ANSI code page when the name
-// survives the round trip, else "|" + UTF-8.
-void path_narrow_from(const char16_t* name, int n, String* out) {
-  bool ascii = true;
-  for (int i = 0; i < n && ascii; ++i) ascii = name[i] < 0x80;
-  if (ascii) {
-    char* p = out->set_length(n);
-    for (int i = 0; i < n; ++i) p[i] = static_cast<char>(name[i]);
-    return;
-  }
-  BOOL lossy = FALSE;
-  int bytes = WideCharToMultiByte(1252, 0, name, n, nullptr, 0, nullptr, &lossy);
-  if (bytes > 0 && !lossy) {
-    WideCharToMultiByte(1252, 0, name, n, out->set_length(bytes), bytes, nullptr, nullptr);
-    return;
-  }
-  bytes = WideCharToMultiByte(CP_UTF8, 0, name, n, nullptr, 0, nullptr, nullptr);
-  char* p = out->set_length(bytes + 1);
-  p[0] = '|';
-  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, name, n, p + 1, bytes, nullptr, nullptr);
-}
-
-// A UTF-16 name from an 8-bit path ("|" + UTF-8, else the ANSI code page).
-void path_widen_from(const char* name, int n, String* out) {
-  UINT code_page = 1252;
-  if (n > 0 && name[0] == '|') {
-    code_page = CP_UTF8;
-    ++name;
-    --n;
-  }
-  int units = MultiByteToWideChar(code_page, 0, name, n, nullptr, 0);
-  out->set_length(units * 2);
-  if (units > 0) MultiByteToWideChar(code_page, 0, name, n, out->wdata(), units);
 }
 
 bool is_folder(const String& wide) {
@@ -377,14 +343,14 @@ bool drop_files_to_list(const String& block, Collection<String>* list, uint32_t 
       if (flags & kDropFilesWide)
         name.assign(w + start, (end - start) * 2);
       else
-        path_narrow_from(w + start, end - start, &name);
+        name = system_private::path_narrow_text(w + start, end - start);
       i = (end + 1) * 2;
     } else {
       int end = i;
       while (end < size && names[end]) ++end;
       if (end == i) break;
       if (flags & kDropFilesWide)
-        path_widen_from(names + i, end - i, &name);
+        name = system_private::path_widen_text(String(names + i, end - i).c_str());
       else
         name.assign(names + i, end - i);
       i = end + 1;
@@ -397,7 +363,7 @@ bool drop_files_to_list(const String& block, Collection<String>* list, uint32_t 
       if (flags & kDropFilesWide)
         as_wide = name;
       else
-        path_widen_from(name.data, name.length, &as_wide);
+        as_wide = system_private::path_widen_text(name.c_str());
       if (is_folder(as_wide)) {
         while (as_wide.length >= 2 && (as_wide.wdata()[as_wide.length_wide() - 1] == u'\\' ||
                                        as_wide.wdata()[as_wide.length_wide() - 1] == u'/'))
@@ -408,9 +374,7 @@ bool drop_files_to_list(const String& block, Collection<String>* list, uint32_t 
           if (flags & kDropFilesWide) {
             list->add(file);
           } else {
-            String narrow;
-            path_narrow_from(file.w_str(), file.length_wide(), &narrow);
-            list->add(narrow);
+            list->add(system_private::path_narrow_text(file.w_str(), file.length_wide()));
           }
         }
         continue;

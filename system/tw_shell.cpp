@@ -11,22 +11,16 @@
 #include "platform/kernel.h"
 #include "platform/process.h"
 #include "system/tw_known_folders.h"
+#include "system/tw_system_private.h"
 
 namespace {
 
 // A UTF-16 String of an 8-bit text: "|" + UTF-8 as a path, else the ANSI
 // code page.
 String widened(const char* text, bool path) {
+  if (path) return system_private::path_widen_text(text);
   String out;
-  if (!text) return out;
-  UINT code_page = CP_ACP;
-  if (path && text[0] == '|') {
-    code_page = CP_UTF8;
-    ++text;
-  }
-  int n = MultiByteToWideChar(code_page, 0, text, -1, nullptr, 0);
-  if (n > 1) MultiByteToWideChar(code_page, 0, text, -1, reinterpret_cast<char16_t*>(out.set_length((n - 1) * 2)), n - 1);
-  out.set_length((n > 1 ? n - 1 : 0) * 2);
+  if (text) multibyte_to_wide(text, INT_MAX, &out, -1);
   return out;
 }
 

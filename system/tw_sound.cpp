@@ -8,6 +8,7 @@
 #include "platform/resource.h"
 #include "platform/sound.h"
 #include "platform/threads.h"
+#include "system/tw_system_private.h"
 #include "system/tw_thread.h"
 #include "system/tw_ticks.h"
 
@@ -60,15 +61,7 @@ bool sound_play(const void* sound, int kind, uint32_t flags) {
   try {
     switch (kind) {
       case kSoundFile: {
-        const char* path = static_cast<const char*>(sound);
-        String wide;
-        if (path && path[0] == '|') {
-          int n = MultiByteToWideChar(CP_UTF8, 0, path + 1, -1, nullptr, 0);
-          if (n > 1)
-            MultiByteToWideChar(CP_UTF8, 0, path + 1, -1, reinterpret_cast<char16_t*>(wide.set_length((n - 1) * 2)), n - 1);
-        } else if (path) {
-          wide = wide_of_ansi(path);
-        }
+        String wide = system_private::path_widen_text(static_cast<const char*>(sound));
         return PlaySoundW(wide.w_str(), nullptr, mode | SND_FILENAME);
       }
       case kSoundFileWide:
