@@ -151,6 +151,35 @@ void on_fault(int signal, siginfo_t* info, void* raw) {
 
 }  // namespace
 
+void RaiseException(DWORD code, DWORD flags, DWORD count, const ULONG_PTR* arguments) {
+  ucontext_t here;
+  getcontext(&here);
+  long me = current_thread();
+  long expected = 0;
+  LONG verdict = EXCEPTION_CONTINUE_SEARCH;
+  LPTOP_LEVEL_EXCEPTION_FILTER filter = g_filter.load();
+  if (filter && g_handling_thread.compare_exchange_strong(expected, me)) {
+    std::memset(&g_record, 0, sizeof g_record);
+    context_fill(&here, &g_context);
+    g_record.ExceptionCode = code;
+    g_record.ExceptionFlags = flags & EXCEPTION_NONCONTINUABLE;
+    g_record.ExceptionAddress = reinterpret_cast<void*>(g_context.Rip);
+    g_record.NumberParameters = count > 15 ? 15 : count;
+    for (DWORD i = 0; i < g_record.NumberParameters && arguments; ++i) g_record.ExceptionInformation[i] = arguments[i];
+    g_pointers.ExceptionRecord = &g_record;
+    g_pointers.ContextRecord = &g_context;
+    verdict = filter(&g_pointers);
+    g_handling_thread.store(0);
+  }
+  if (verdict == EXCEPTION_CONTINUE_EXECUTION && !(flags & EXCEPTION_NONCONTINUABLE)) return;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGABRT, &action, nullptr);
+  raise(SIGABRT);
+  _exit(134);
+}
+
 bool crash_thread_stack_prepare() {
   stack_t current;
   if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) && current.ss_size >= kAlternateStackBytes)

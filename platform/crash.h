@@ -73,6 +73,10 @@ typedef LONG (*LPTOP_LEVEL_EXCEPTION_FILTER)(EXCEPTION_POINTERS* pointers);
 // and gives the calling thread its alternate stack; returns the previous
 // filter.
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
+// Raises a software exception on the calling thread: the filter sees it as
+// an unhandled one. Unless the filter answers EXCEPTION_CONTINUE_EXECUTION
+// for a continuable exception, the process then ends by SIGABRT.
+void RaiseException(DWORD code, DWORD flags, DWORD count, const ULONG_PTR* arguments);
 // Gives the calling thread an alternate signal stack of its own, so that its
 // stack overflow reaches the filter too (a thread without one dies of it
 // unreported). False when the stack cannot be had.

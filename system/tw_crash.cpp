@@ -585,6 +585,10 @@ bool process_working_set_get(uint32_t process_id, WorkingSet* out) {
   return true;
 }
 
+void exception_raise(uint32_t code, bool continuable, int count, const uintptr_t* arguments) {
+  RaiseException(code, continuable ? 0 : EXCEPTION_NONCONTINUABLE, count < 0 ? 0 : static_cast<DWORD>(count), arguments);
+}
+
 bool float_exception_enable(uint32_t code, bool enable) {
   int flag;
   switch (code) {

@@ -97,6 +97,10 @@ struct WorkingSet {
 // The resident and peak resident memory of the process (0: this one).
 bool process_working_set_get(uint32_t process_id, WorkingSet* out);
 
+// Raises the exception (not continuable: flagged so) with up to 15
+// arguments, as a test aid: the filter reports it and the process ends.
+void exception_raise(uint32_t code, bool continuable, int count, const uintptr_t* arguments);
+
 // Unmasks (enable) or masks the floating-point exception of the code
 // (denormal, divide by zero, inexact, invalid, overflow, underflow); false
 // for any other code. Denormal operands cannot be trapped here: that one

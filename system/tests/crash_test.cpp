@@ -43,6 +43,10 @@ void float_divide_by_zero() {
   (void)x;
 }
 void breakpoint() { asm volatile("int3"); }
+void raised() {
+  uintptr_t arguments[2] = {1, 0x20};
+  exception_raise(EXCEPTION_ACCESS_VIOLATION, false, 2, arguments);
+}
 void quiet_fault() {
   thread_quiet_set(true);
   write_null();
@@ -100,6 +104,7 @@ TEST_F(CrashReport, FaultsAreReportedAndEndTheProcessWithTheirSignal) {
       {"stack overflow", overflow_stack, SIGSEGV, "Exception: Stack overflow.\r\n"},
       {"integer division", divide_by_zero, SIGFPE, "Exception: Integer divide by zero.\r\n"},
       {"float division", float_divide_by_zero, SIGFPE, "Exception: Floating-point division by zero.\r\n"},
+      {"raised", raised, SIGABRT, "Read/write: write\r\nMemory address: 0000000000000020\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,7 +123,10 @@ TEST_F(CrashReport, FaultsAreReportedAndEndTheProcessWithTheirSignal) {
     ASSERT_NE(rip, std::string::npos);
     ASSERT_NE(stack, std::string::npos);
     std::string pc = o.report.substr(rip + 9, 16);
-    EXPECT_EQ(o.report.substr(stack + 15, 16 + 1 + 15), pc + " TW_SYSTEM_TESTS") << o.report.substr(stack);
+    // A processor fault's stack begins at the faulting instruction.
+    if (c.signal != SIGABRT) {
+      EXPECT_EQ(o.report.substr(stack + 15, 16 + 1 + 15), pc + " TW_SYSTEM_TESTS") << o.report.substr(stack);
+    }
     EXPECT_NE(o.report.find("Address: " + pc + "\r\nModule: tw_system_tests\r\n"), std::string::npos);
   }
   Outcome o = crash(write_null);
