@@ -10,12 +10,15 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "core/tw_memory.h"
 #include "core/tw_product.h"
 #include "platform/codepage.h"
+#include "platform/file_names.h"
 #include "platform/locale.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_known_folders.h"
 #include "system/tw_locale.h"
 #include "system/tw_os_version.h"
 #include "system/tw_registry.h"
@@ -26,6 +29,7 @@ namespace {
 constexpr uint32_t kCppException = 0xE06D7363;
 // The identity's extra mail header of a report.
 constexpr char kReportExtraHeader[] = "X-Vostrelin-Internal: 2";
+constexpr char kReportFileName[] = "exception-report.txt";
 
 struct CodeName {
   uint32_t code;
@@ -341,6 +345,15 @@ void exception_filter_install(CrashCallback callback) {
   copy_text(g_command_line, sizeof g_command_line, command_line_redacted(command_line_arguments_get()).c_str());
   long ticks = sysconf(_SC_CLK_TCK);
   if (ticks > 0) g_clock_ticks = ticks;
+  if (!g_report_file[0] && callback) {
+    // The product's own data folder (private to the user) unless the
+    // program named another file.
+    String folder;
+    product_appdata_folder_get_w(&folder);
+    std::string path;
+    if (!folder.is_empty() && windows_path_to_linux(folder.w_str(), &path))
+      copy_text(g_report_file, sizeof g_report_file, (path + "/" + kReportFileName).c_str());
+  }
   g_callback.store(callback);
   SetUnhandledExceptionFilter(platform_filter);
 }

@@ -76,7 +76,9 @@ bool exception_filter_running();
 // window). Nothing when the program is not running.
 long exception_dialog_filter(const CrashRecord& record);
 // Where exception_dialog_filter writes the report (a Linux path; null: no
-// file). The file is created private to the user.
+// file). The file is created private to the user. Unless one was named,
+// installing a callback names "exception-report.txt" in the product's data
+// folder.
 void exception_report_file_set(const char* path);
 
 void exception_report_write(const CrashRecord& record, ReportWriter& out);

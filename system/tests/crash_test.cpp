@@ -68,7 +68,7 @@ class CrashReport : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Runs the fault in a child with the framework's filter installed.
-  Outcome crash(void (*fault)(), bool running = true) {
+  Outcome crash(void (*fault)(), bool running = true, bool name_file = true) {
     std::string report_path = folder_ + "/report.txt", err_path = folder_ + "/stderr.txt";
     std::filesystem::remove(report_path);
     pid_t pid = fork();
@@ -77,7 +77,12 @@ class CrashReport : public ::testing::Test {
       if (!err) _exit(90);
       program_running_set(running);
       main_thread_id_note();
-      exception_report_file_set(report_path.c_str());
+      if (name_file) {
+        exception_report_file_set(report_path.c_str());
+      } else {
+        setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+      }
       exception_filter_install(exception_dialog_filter);
       fault();
       _exit(0);
@@ -131,6 +136,19 @@ TEST_F(CrashReport, FaultsAreReportedAndEndTheProcessWithTheirSignal) {
   }
   Outcome o = crash(write_null);
   EXPECT_NE(o.report.find("Read/write: write\r\nMemory address: 0000000000000000\r\n"), std::string::npos) << o.report;
+}
+
+TEST_F(CrashReport, WithoutANamedFileTheReportGoesToTheProductsDataFolder) {
+  Outcome o = crash(write_null, true, false);
+  ASSERT_TRUE(WIFSIGNALED(o.status)) << o.status;
+  std::string found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_))
+    if (entry.path().filename() == "exception-report.txt") found = entry.path().string();
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.rfind(folder_ + "/", 0), 0u) << found;
+  EXPECT_EQ(std::filesystem::status(found).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(o.stderr_text, "Illegal Operation\n" + read_file(found) + "\n");
 }
 
 TEST_F(CrashReport, FaultsThatAreHandedOnOrKeptQuiet) {
