@@ -125,6 +125,15 @@ bool clipboard_data_get(String* out, uint32_t format) {
   size_t size = GlobalSize(h);
   if (size <= kLargestBlock) {
     if (!out->assign_nothrow(p, static_cast<int>(size))) out->free();
+  } else if (format == CF_TEXT || format == CF_OEMTEXT) {
+    // A text larger than any block the framework takes is read up to its
+    // terminator, as far as that lies within the limit.
+    out->assign_nothrow(p, static_cast<int>(strnlen(p, kLargestBlock)));
+  } else if (format == CF_UNICODETEXT) {
+    const char16_t* w = reinterpret_cast<const char16_t*>(p);
+    size_t n = 0;
+    while (n < kLargestBlock / 2 && w[n]) ++n;
+    out->assign_nothrow(p, static_cast<int>(n * 2));
   }
   cut_at_terminator(out, format);
   GlobalUnlock(h);

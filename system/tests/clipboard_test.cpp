@@ -125,6 +125,24 @@ TEST(Clipboard, RefusedFormatsAndNames) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
 }
 
+TEST(Clipboard, OversizedBlocksGiveTextUpToItsTerminatorOnly) {
+  const size_t huge = 100000000;
+  for (UINT format : {CF_TEXT, CF_DIB}) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, huge);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(GlobalLock(block), "abc\0", 4);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_EQ(SetClipboardData(format, block), block);
+    CloseClipboard();
+    String out;
+    EXPECT_TRUE(clipboard_data_get(&out, format));
+    EXPECT_EQ(bytes_of(out), format == CF_TEXT ? "abc" : "") << format;
+  }
+  clipboard_empty();
+}
+
 TEST(Clipboard, ARefusedBlockIsFreedAndReportedAsAFailure) {
   // The caller claims to hold the clipboard open but does not: the
   // clipboard refuses the block, which is freed (the leak checker sees it).
