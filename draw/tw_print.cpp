@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "draw/tw_picture.h"
 #include "draw/tw_surface_objects.h"
+#include "draw/tw_text_box.h"
 #include "platform/kernel.h"
 #include "platform/text_units.h"
 #include "storage/tw_settings.h"
@@ -93,59 +93,6 @@ bool printer_ready(PrintJob& job) {
   if (job.canvas.hdc_get()) return true;
   if (job.preview) return false;
   return job.canvas.print_setup(job.owner, static_cast<int>(job.dialog_flags), nullptr, nullptr);
-}
-
-// Splits a text into printed lines: its own line breaks, then words
-// wrapped at the width (a word wider than the line breaks between
-// characters). Characters are measured one by one, once each, so that the
-// layout stays linear in the text's length.
-std::vector<std::u16string> lines_layout(HDC dc, const std::u16string& text, int width) {
-  std::unordered_map<char16_t, int> advance;
-  auto char_width = [&](char16_t c) {
-    auto it = advance.find(c);
-    if (it != advance.end()) return it->second;
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, &c, 1, &size);
-    advance.emplace(c, static_cast<int>(size.cx));
-    return static_cast<int>(size.cx);
-  };
-  std::vector<std::u16string> lines;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find_first_of(u"\r\n", start);
-    size_t stop = end == std::u16string::npos ? text.size() : end;
-    // Greedy filling: the line runs from line_start; the last blank seen
-    // on it is where it breaks when the next character does not fit.
-    size_t line_start = start, blank = std::u16string::npos;
-    long long used = 0, used_to_blank = 0;
-    for (size_t i = start; i < stop; ++i) {
-      int w = char_width(text[i]);
-      if (used + w > width && i > line_start) {
-        if (blank != std::u16string::npos && blank >= line_start) {
-          lines.push_back(text.substr(line_start, blank + 1 - line_start));
-          used -= used_to_blank;
-          line_start = blank + 1;
-        } else {
-          lines.push_back(text.substr(line_start, i - line_start));
-          used = 0;
-          line_start = i;
-        }
-        blank = std::u16string::npos;
-      }
-      used += w;
-      if (text[i] == u' ') {
-        blank = i;
-        used_to_blank = used;
-      }
-    }
-    lines.push_back(text.substr(line_start, stop - line_start));
-    if (end == std::u16string::npos) break;
-    start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
-    if (start >= text.size()) break;
-  }
-  // A text that is nothing but an empty line has no lines.
-  if (lines.size() == 1 && lines[0].empty()) lines.clear();
-  return lines;
 }
 
 void band_draw(Canvas& canvas, const Rect& band, int position, const std::string& text,
@@ -381,34 +328,35 @@ void print_header_draw(TextPrintJob& job, Canvas& canvas) {
             job.canvas.dpi_get().height);
 }
 
-bool text_print_with_job(const String& text, TextPrintJob& job) {
-  job.restore_text = false;
+bool text_box_pages_print(TextBox& box, TextPrintJob& job) {
   if (!printer_ready(job)) return false;
   Canvas& printer = job.canvas;
   std::u16string name(reinterpret_cast<const char16_t*>(job.document_name.c_str()),
                       static_cast<size_t>(job.document_name.length_wide()));
   if (!job.preview && !printer.print_job_start(name.c_str(), true)) return false;
   Canvas& target = job.preview ? *job.preview : printer;
-  HDC dc = target.hdc_get();
-  int resolution = printer.dpi_get().height;
   Rect area = print_rect_compute(job);
-  print_header_layout(job, &area, job.header_font, resolution);
 
-  FontDescriptor text_font;
-  text_font.face = job.text_font_face;
-  text_font.size = job.text_font_size > 0 ? job.text_font_size : 10.0;
-  HFONT font = print_font_create(text_font, resolution);
-  HGDIOBJ old_font = SelectObject(dc, font);
-  std::u16string wide = job.text_mode == 2
-                            ? std::u16string(reinterpret_cast<const char16_t*>(text.c_str()),
-                                             static_cast<size_t>(text.length_wide()))
-                            : platform_text::from_cp1252(text.c_str(), static_cast<size_t>(text.length));
-  std::vector<std::u16string> lines = lines_layout(dc, wide, area.width());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  int line_height = std::max(1, static_cast<int>(std::lround(metrics.tmHeight * job.line_spacing)));
-  int per_page = std::max(1, area.height() / line_height);
-  int count = static_cast<int>(lines.size());
+  // The box's own settings, put back at the end when the job asks for it.
+  FontDescriptor font = box.font;
+  double spacing = box.line_spacing;
+  bool wrap = box.word_wrap;
+  int scroll = box.horizontal_scroll;
+  int wrap_width = box.wrap_width;
+  Canvas* canvas = box.canvas;
+  if (!job.text_font_face.is_empty()) box.font_face_set(job.text_font_face.c_str());
+  if (job.text_font_size != 0) box.font_size_set(job.text_font_size);
+  box.font_style_set(0);
+  box.line_spacing_set(job.line_spacing);
+  box.word_wrap = true;
+  box.horizontal_scroll = 0;
+
+  print_header_layout(job, &area, job.header_font, printer.dpi_get().height);
+  box.canvas_set(&printer);
+  box.wrap_width_set(area.width());
+  box.layout_reset();
+  int count = box.length_get() == 0 ? 0 : box.line_count_get();
+  int per_page = std::max(1, area.height() / std::max(1, box.line_height_get()));
   job.page_count = (count + per_page - 1) / per_page;
 
   bool ok = true;
@@ -423,12 +371,8 @@ bool text_print_with_job(const String& text, TextPrintJob& job) {
       ok = false;
       break;
     }
-    SelectObject(dc, font);
-    for (int i = first_line; i < std::min(count, first_line + per_page); ++i) {
-      const std::u16string& line = lines[static_cast<size_t>(i)];
-      if (!line.empty())
-        TextOutW(dc, area.left, area.top + (i - first_line) * line_height, line.c_str(), static_cast<int>(line.size()));
-    }
+    box.lines_draw(target, area.left, area.top, area.right + 1, first_line,
+                   std::min(count, first_line + per_page) - 1, nullptr, nullptr, Color::from_rgb(0, 0, 0), false);
     print_page_number_draw(job, target);
     print_header_draw(job, target);
     if (!job.preview && !printer.print_page_end(true, true)) {
@@ -436,8 +380,24 @@ bool text_print_with_job(const String& text, TextPrintJob& job) {
       break;
     }
   }
-  SelectObject(dc, old_font);
-  DeleteObject(font);
   if (!job.preview) ok = printer.print_job_end(true) && ok;
+  if (job.restore_text) {
+    box.font_set(font);
+    box.line_spacing_set(spacing);
+    box.word_wrap = wrap;
+    box.horizontal_scroll = scroll;
+    box.wrap_width_set(wrap_width);
+    box.canvas_set(canvas);
+    box.layout_reset();
+  }
   return ok;
+}
+
+bool text_print_with_job(const String& text, TextPrintJob& job) {
+  TextBox box;
+  box.text_mode = job.text_mode == 2 ? TextBox::kWide : TextBox::kNarrow;
+  box.escape = static_cast<uint8_t>(job.escape_character);
+  box.text_set(text);
+  job.restore_text = false;
+  return text_box_pages_print(box, job);
 }

@@ -19,6 +19,7 @@
 #include "system/tw_gdi_font.h"
 
 class Picture;
+class TextBox;
 
 // Where print_dialog_run prints.
 struct PrintTarget {
@@ -118,8 +119,12 @@ struct TextPrintJob : PrintJob {
 // The print rectangle: the printable area cut by the margins.
 Rect print_rect_compute(const PrintJob& job);
 bool picture_page_print(PicturePrintJob& job);
-// Lays the text out in lines (its own line breaks, then words wrapped at
-// the print rectangle's width) and prints them page by page.
+// Prints a laid-out text page by page: the job's font, line spacing and
+// word wrap at the print rectangle's width; the box's own settings come
+// back afterwards when the job asks for it.
+bool text_box_pages_print(TextBox& box, TextPrintJob& job);
+// The text in a fresh text box (8-bit or UTF-16 by the job's text mode,
+// with its escape character), printed without restoring.
 bool text_print_with_job(const String& text, TextPrintJob& job);
 // Computes the bands for the header font at the resolution and shrinks the
 // area; a format without "?" and an empty header take no band.

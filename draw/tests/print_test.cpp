@@ -9,6 +9,7 @@
 #include "draw/tests/draw_test_support.h"
 #include "draw/tw_picture.h"
 #include "draw/tw_print.h"
+#include "draw/tw_text_box.h"
 
 namespace {
 
@@ -197,6 +198,24 @@ TEST_F(Printing, APrinterThatTakesNoJobReportsTheEndAndLeavesNoFile) {
   EXPECT_EQ(message.rfind(u"Error ending printer job.", 0), 0u);
   job.canvas.dc_release();
   EXPECT_EQ(access(spooled.c_str(), F_OK), -1);
+}
+
+TEST_F(Printing, ATextBoxGetsItsOwnSettingsBackWhenTheJobAsks) {
+  TextBox box;
+  box.text_set(String("a text box\r\nof two lines", 24));
+  box.font_size_set(20.0);
+  box.wrap_width_set(100);
+  box.line_spacing_set(1.5);
+  TextPrintJob job;
+  job.text_font_size = 9.0;
+  ASSERT_TRUE(text_box_pages_print(box, job));
+  EXPECT_EQ(job.page_count, 1);
+  EXPECT_DOUBLE_EQ(box.font.size, 20.0);
+  EXPECT_EQ(box.wrap_width, 100);
+  EXPECT_DOUBLE_EQ(box.line_spacing, 1.5);
+  job.canvas.dc_release();
+  std::string printed = text_of_pdf(pdf_);
+  EXPECT_NE(printed.find("of two lines"), std::string::npos) << printed;
 }
 
 }  // namespace
