@@ -215,8 +215,8 @@ TEST_F(UserTest, ReplyMessageFreesTheSenderAndTimeoutsEndTheWait) {
   std::atomic<bool> release{false};
   MessageLog::get().answer = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
     if (m == WM_USER + 20) {
-      ReplyMessage(55);
       replied = true;
+      ReplyMessage(55);
       while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       *r = 1;
       return true;
