@@ -380,8 +380,49 @@ BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, WNDCLASSEXA* out) {
   BOOL ok = GetClassInfoExW(instance, key, out ? &w : nullptr);
   if (!ok) return FALSE;
   std::memcpy(out, &w, sizeof(w));
+  out->cbSize = sizeof(WNDCLASSEXA);
   out->lpszMenuName = nullptr;
   out->lpszClassName = IS_INTRESOURCE_PTR(name) ? nullptr : name;
+  return ok;
+}
+
+ATOM RegisterClassW(const WNDCLASSW* wc) {
+  if (!wc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+  return RegisterClassExW(&ex);
+}
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+  if (!wc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+  return RegisterClassExA(&ex);
+}
+
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* out) {
+  WNDCLASSEXW ex{};
+  ex.cbSize = sizeof(ex);
+  BOOL ok = GetClassInfoExW(instance, name, &ex);
+  if (!ok || !out) return ok;
+  *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
+                   ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  return ok;
+}
+
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, WNDCLASSA* out) {
+  WNDCLASSEXA ex{};
+  ex.cbSize = sizeof(ex);
+  BOOL ok = GetClassInfoExA(instance, name, &ex);
+  if (!ok || !out) return ok;
+  *out = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
+                   ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return ok;
 }
 

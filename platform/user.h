@@ -115,6 +115,32 @@ struct WNDCLASSEXA {
   HICON hIconSm;
 };
 
+struct WNDCLASSW {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+};
+
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+
 struct CREATESTRUCTW {
   LPVOID lpCreateParams;
   HINSTANCE hInstance;
@@ -853,10 +879,14 @@ struct NMHDR {
 
 ATOM RegisterClassExW(const WNDCLASSEXW* wc);
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
+ATOM RegisterClassW(const WNDCLASSW* wc);
+ATOM RegisterClassA(const WNDCLASSA* wc);
 BOOL UnregisterClassW(LPCWSTR name, HINSTANCE instance);
 BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance);
 BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, WNDCLASSEXW* out);
 BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, WNDCLASSEXA* out);
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* out);
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, WNDCLASSA* out);
 int GetClassNameW(HWND window, LPWSTR out, int size);
 int GetClassNameA(HWND window, LPSTR out, int size);
 ULONG_PTR GetClassLongPtrW(HWND window, int index);

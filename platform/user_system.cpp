@@ -798,3 +798,29 @@ void user_test_message_box_answer_set(UserMessageBoxAnswer answer) {
   std::lock_guard<std::mutex> hold(state().lock);
   state().message_box_answer = answer;
 }
+
+void user_test_reset() {
+  State& s = state();
+  std::vector<HWND> mine;
+  DWORD me = GetCurrentThreadId();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    for (Window* t : s.top)
+      if (t->thread == me) mine.push_back(t->handle);
+  }
+  for (HWND h : mine) DestroyWindow(h);
+  std::lock_guard<std::mutex> hold(s.lock);
+  Queue* q = queue_current();
+  q->posted.clear();
+  q->actions.clear();
+  q->quit = false;
+  q->timers.clear();
+  q->key_chars.clear();
+  q->keyboard_hooks.clear();
+  q->caret_window = nullptr;
+  std::memset(s.keys, 0, sizeof(s.keys));
+  s.focus = s.active = s.capture = nullptr;
+  s.cursor_pos = POINT{0, 0};
+  s.clock = nullptr;
+  s.message_box_answer = nullptr;
+}
