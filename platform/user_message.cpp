@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/ipc.h"
 #include "platform/kernel.h"
 #include "platform/threads.h"
 #include "platform/user.h"
@@ -697,6 +698,13 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
   }
   list.push_back(key);
   return 0xC000 + static_cast<UINT>(list.size() - 1);
+}
+
+std::u16string user_registered_message_name(UINT message) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  auto& list = state().registered_messages;
+  if (message < 0xC000 || message - 0xC000 >= list.size()) return {};
+  return list[message - 0xC000];
 }
 
 UINT RegisterWindowMessageA(LPCSTR name) {
