@@ -12,8 +12,6 @@
 #include "platform/user.h"
 #include "platform/user_private.h"
 
-Presenter* presenter_x11_create();  // platform/presenter_x11.cpp; null when no display opens
-
 namespace user_internal {
 
 namespace {
