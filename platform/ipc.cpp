@@ -67,7 +67,8 @@ bool name_ok(const char* name) {
   if (!name || !*name || std::strlen(name) > 64) return false;
   for (const char* p = name; *p; ++p) {
     char c = *p;
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+          c == '.'))
       return false;
   }
   return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;

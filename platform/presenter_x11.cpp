@@ -105,9 +105,8 @@ class X11Presenter : public Presenter {
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
-    Window xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(w),
-                               static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                               CWBackPixmap | CWEventMask, &attributes);
+    Window xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
     XSetWMProtocols(display_, xid, &wm_delete_, 1);
     // No decorations: the framework draws its own frame.
     struct {
@@ -122,8 +121,8 @@ class X11Presenter : public Presenter {
                        : (style & WS_POPUP)          ? "_NET_WM_WINDOW_TYPE_DIALOG"
                                                      : "_NET_WM_WINDOW_TYPE_NORMAL";
     Atom type = XInternAtom(display_, kind, False);
-    XChangeProperty(display_, xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    XChangeProperty(display_, xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
     if (ex_style & WS_EX_TOPMOST)
       XChangeProperty(display_, xid, net_wm_state_, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(&net_wm_state_above_), 1);
@@ -225,11 +224,20 @@ class X11Presenter : public Presenter {
   }
 
   void cursor_shape_set(int cursor) override {
-    static const std::pair<int, unsigned> kShapes[] = {
-        {32512, XC_left_ptr}, {32513, XC_xterm},   {32514, XC_watch},   {32515, XC_crosshair},
-        {32516, XC_sb_up_arrow}, {32642, XC_bottom_right_corner}, {32643, XC_bottom_left_corner},
-        {32644, XC_sb_h_double_arrow}, {32645, XC_sb_v_double_arrow}, {32646, XC_fleur}, {32648, XC_X_cursor},
-        {32649, XC_hand2}, {32650, XC_watch}, {32651, XC_question_arrow}};
+    static const std::pair<int, unsigned> kShapes[] = {{32512, XC_left_ptr},
+                                                       {32513, XC_xterm},
+                                                       {32514, XC_watch},
+                                                       {32515, XC_crosshair},
+                                                       {32516, XC_sb_up_arrow},
+                                                       {32642, XC_bottom_right_corner},
+                                                       {32643, XC_bottom_left_corner},
+                                                       {32644, XC_sb_h_double_arrow},
+                                                       {32645, XC_sb_v_double_arrow},
+                                                       {32646, XC_fleur},
+                                                       {32648, XC_X_cursor},
+                                                       {32649, XC_hand2},
+                                                       {32650, XC_watch},
+                                                       {32651, XC_question_arrow}};
     unsigned shape = XC_left_ptr;
     for (auto& s : kShapes)
       if (s.first == cursor) shape = s.second;
@@ -285,9 +293,11 @@ class X11Presenter : public Presenter {
     if (sym >= XK_0 && sym <= XK_9) return static_cast<int>('0' + (sym - XK_0));
     if (sym >= XK_F1 && sym <= XK_F12) return static_cast<int>(VK_F1 + (sym - XK_F1));
     switch (sym) {
-      case XK_Return: case XK_KP_Enter: return VK_RETURN;
+      case XK_Return:
+      case XK_KP_Enter: return VK_RETURN;
       case XK_Escape: return VK_ESCAPE;
-      case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
+      case XK_Tab:
+      case XK_ISO_Left_Tab: return VK_TAB;
       case XK_BackSpace: return VK_BACK;
       case XK_space: return VK_SPACE;
       case XK_Delete: return VK_DELETE;

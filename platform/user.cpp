@@ -129,8 +129,7 @@ std::string to_ansi(const std::u16string& text) {
   if (text.empty()) return {};
   int size = static_cast<int>(text.size());
   std::string out(text.size() * 2, '\0');
-  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr,
-                              nullptr);
+  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
   out.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return out;
 }
@@ -139,8 +138,7 @@ std::string to_utf8(const std::u16string& text) {
   if (text.empty()) return {};
   int size = static_cast<int>(text.size());
   std::string out(text.size() * 3, '\0');
-  int n = WideCharToMultiByte(65001, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr,
-                              nullptr);
+  int n = WideCharToMultiByte(65001, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
   out.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return out;
 }
@@ -261,10 +259,12 @@ void window_free_locked(Window* w) {
   State& s = state();
   // Timers, posted messages and the caret of the window go with it.
   if (Queue* q = queue_of(w->thread)) {
-    q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.window == w->handle; }),
-                    q->timers.end());
-    q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), [&](const MSG& m) { return m.hwnd == w->handle; }),
-                    q->posted.end());
+    q->timers.erase(
+        std::remove_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.window == w->handle; }),
+        q->timers.end());
+    q->posted.erase(
+        std::remove_if(q->posted.begin(), q->posted.end(), [&](const MSG& m) { return m.hwnd == w->handle; }),
+        q->posted.end());
     if (q->caret_window == w->handle) q->caret_window = nullptr;
   }
   if (w->parent) {
@@ -391,8 +391,9 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
   return RegisterClassExW(&ex);
 }
 
@@ -401,8 +402,9 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                 wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
   return RegisterClassExA(&ex);
 }
 
@@ -411,8 +413,8 @@ BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* out) {
   ex.cbSize = sizeof(ex);
   BOOL ok = GetClassInfoExW(instance, name, &ex);
   if (!ok || !out) return ok;
-  *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
-                   ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                   ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return ok;
 }
 
@@ -421,8 +423,8 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, WNDCLASSA* out) {
   ex.cbSize = sizeof(ex);
   BOOL ok = GetClassInfoExA(instance, name, &ex);
   if (!ok || !out) return ok;
-  *out = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
-                   ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  *out = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                   ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return ok;
 }
 
@@ -495,12 +497,30 @@ ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value) {
     return old;
   }
   switch (index) {
-    case GCL_STYLE: old = c->style; c->style = static_cast<UINT>(value); break;
-    case GCLP_WNDPROC: old = reinterpret_cast<ULONG_PTR>(c->proc); c->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GCLP_HCURSOR: old = reinterpret_cast<ULONG_PTR>(c->cursor); c->cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: old = reinterpret_cast<ULONG_PTR>(c->icon); c->icon = reinterpret_cast<HICON>(value); break;
-    case GCLP_HICONSM: old = reinterpret_cast<ULONG_PTR>(c->icon_small); c->icon_small = reinterpret_cast<HICON>(value); break;
-    case GCLP_HBRBACKGROUND: old = reinterpret_cast<ULONG_PTR>(c->background); c->background = reinterpret_cast<HBRUSH>(value); break;
+    case GCL_STYLE:
+      old = c->style;
+      c->style = static_cast<UINT>(value);
+      break;
+    case GCLP_WNDPROC:
+      old = reinterpret_cast<ULONG_PTR>(c->proc);
+      c->proc = reinterpret_cast<WNDPROC>(value);
+      break;
+    case GCLP_HCURSOR:
+      old = reinterpret_cast<ULONG_PTR>(c->cursor);
+      c->cursor = reinterpret_cast<HCURSOR>(value);
+      break;
+    case GCLP_HICON:
+      old = reinterpret_cast<ULONG_PTR>(c->icon);
+      c->icon = reinterpret_cast<HICON>(value);
+      break;
+    case GCLP_HICONSM:
+      old = reinterpret_cast<ULONG_PTR>(c->icon_small);
+      c->icon_small = reinterpret_cast<HICON>(value);
+      break;
+    case GCLP_HBRBACKGROUND:
+      old = reinterpret_cast<ULONG_PTR>(c->background);
+      c->background = reinterpret_cast<HBRUSH>(value);
+      break;
     default: SetLastError(ERROR_INVALID_INDEX); return 0;
   }
   return old;
@@ -614,8 +634,18 @@ HWND create_window(CreateArgs a) {
   // character width; call_window converts it for the window.
   std::u16string class_name = a.cls->name;
   std::string name_a, class_a;
-  CREATESTRUCTW cw{a.param, a.instance, a.menu, a.parent, a.height, a.width, a.y, a.x, static_cast<LONG>(a.style),
-                   a.name ? a.name->c_str() : nullptr, class_name.c_str(), a.ex_style};
+  CREATESTRUCTW cw{a.param,
+                   a.instance,
+                   a.menu,
+                   a.parent,
+                   a.height,
+                   a.width,
+                   a.y,
+                   a.x,
+                   static_cast<LONG>(a.style),
+                   a.name ? a.name->c_str() : nullptr,
+                   class_name.c_str(),
+                   a.ex_style};
   CREATESTRUCTA ca;
   LPARAM cs = reinterpret_cast<LPARAM>(&cw);
   if (!a.unicode) {
@@ -682,8 +712,7 @@ HWND create_window(CreateArgs a) {
       notify_parent = !(w->ex_style & WS_EX_NOPARENTNOTIFY);
     }
   }
-  call_window(handle, WM_SIZE, SIZE_RESTORED,
-              MAKELPARAM(client.right - client.left, client.bottom - client.top), true);
+  call_window(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top), true);
   call_window(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y), true);
   if (notify_parent)
     SendMessageW(parent_handle, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, id), reinterpret_cast<LPARAM>(handle));
@@ -909,8 +938,14 @@ LONG_PTR window_long_set(HWND window, int index, LONG_PTR value, bool unicode, s
       }
       return old;
     }
-    case GWLP_ID: old = w->id; w->id = value; return old;
-    case GWLP_USERDATA: old = w->user_data; w->user_data = value; return old;
+    case GWLP_ID:
+      old = w->id;
+      w->id = value;
+      return old;
+    case GWLP_USERDATA:
+      old = w->user_data;
+      w->user_data = value;
+      return old;
     case GWL_STYLE:
     case GWL_EXSTYLE: break;
     default: SetLastError(ERROR_INVALID_INDEX); return 0;
@@ -954,7 +989,8 @@ LONG SetWindowLongA(HWND window, int index, LONG value) {
 namespace {
 
 std::u16string prop_key(LPCWSTR name) {
-  if (IS_INTRESOURCE_PTR(name)) return u"#" + std::u16string(1, static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(name)));
+  if (IS_INTRESOURCE_PTR(name))
+    return u"#" + std::u16string(1, static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(name)));
   return to_lower(name);
 }
 
@@ -1069,6 +1105,7 @@ HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
 HWND FindWindowA(LPCSTR class_name, LPCSTR title) {
   std::u16string c = class_name && !IS_INTRESOURCE_PTR(class_name) ? from_ansi(class_name) : std::u16string();
   std::u16string t = from_ansi(title);
-  LPCWSTR cp = class_name ? (IS_INTRESOURCE_PTR(class_name) ? reinterpret_cast<LPCWSTR>(class_name) : c.c_str()) : nullptr;
+  LPCWSTR cp =
+      class_name ? (IS_INTRESOURCE_PTR(class_name) ? reinterpret_cast<LPCWSTR>(class_name) : c.c_str()) : nullptr;
   return FindWindowW(cp, title ? t.c_str() : nullptr);
 }

@@ -990,10 +990,8 @@ BOOL WaitMessage();
 // MWMO_WAITALL, for queue input of the kinds in wake_mask: WAIT_OBJECT_0 +
 // index for a handle, WAIT_OBJECT_0 + count for the queue, WAIT_TIMEOUT or
 // WAIT_FAILED.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
-                                DWORD wake_mask);
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask,
-                                  DWORD flags);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds, DWORD wake_mask);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask, DWORD flags);
 DWORD GetQueueStatus(UINT flags);
 BOOL GetInputState();
 // True while the calling thread handles a message sent by another thread.

@@ -64,7 +64,8 @@ void monitors_load_locked() {
     mine.name[31] = 0;
     s.monitors.push_back(mine);
   }
-  if (s.monitors.empty()) s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
+  if (s.monitors.empty())
+    s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
   // The primary monitor goes first.
   std::stable_partition(s.monitors.begin(), s.monitors.end(), [](const Monitor& m) { return m.primary; });
   const RECT& r = s.monitors.front().rect;
@@ -432,9 +433,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
   return reinterpret_cast<HCURSOR>(kCursorTag | id);
 }
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  return LoadCursorW(instance, reinterpret_cast<LPCWSTR>(name));
-}
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) { return LoadCursorW(instance, reinterpret_cast<LPCWSTR>(name)); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   State& s = state();
@@ -759,9 +758,9 @@ BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC proc, LPARAM dat
 namespace {
 
 int default_button(UINT type) {
-  static const int kButtons[7][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0},     {IDABORT, IDRETRY, IDIGNORE},
-                                     {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},        {IDRETRY, IDCANCEL, 0},
-                                     {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
+  static const int kButtons[7][3] = {
+      {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},      {IDYES, IDNO, IDCANCEL},
+      {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
   UINT kind = type & MB_TYPEMASK;
   if (kind > 6) kind = 0;
   UINT index = (type & MB_DEFMASK) >> 8;

@@ -22,13 +22,12 @@ TEST_F(UserTest, CreationAndDestructionSendTheirMessagesInOrder) {
   MessageLog::get().take();
   ASSERT_TRUE(DestroyWindow(top));
   // WM_DESTROY parents first, WM_NCDESTROY children first.
-  EXPECT_EQ(MessageLog::get().take_only({WM_DESTROY, WM_NCDESTROY}),
-            (Pairs{{top, WM_DESTROY},
-                   {child, WM_DESTROY},
-                   {grandchild, WM_DESTROY},
-                   {grandchild, WM_NCDESTROY},
-                   {child, WM_NCDESTROY},
-                   {top, WM_NCDESTROY}}));
+  EXPECT_EQ(MessageLog::get().take_only({WM_DESTROY, WM_NCDESTROY}), (Pairs{{top, WM_DESTROY},
+                                                                            {child, WM_DESTROY},
+                                                                            {grandchild, WM_DESTROY},
+                                                                            {grandchild, WM_NCDESTROY},
+                                                                            {child, WM_NCDESTROY},
+                                                                            {top, WM_NCDESTROY}}));
   for (HWND h : {top, child, grandchild}) EXPECT_FALSE(IsWindow(h));
 }
 
@@ -327,7 +326,8 @@ TEST_F(UserTest, CaptureTakesTheMouseAndTellsWhoLostIt) {
 }
 
 TEST_F(UserTest, MessageOnlyWindowsAreNeitherShownNorListed) {
-  HWND m = CreateWindowExW(0, kRecordingClass, u"hidden", WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND m =
+      CreateWindowExW(0, kRecordingClass, u"hidden", WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_NE(m, nullptr);
   ShowWindow(m, SW_SHOW);
   EXPECT_FALSE(IsWindowVisible(m));
@@ -336,11 +336,13 @@ TEST_F(UserTest, MessageOnlyWindowsAreNeitherShownNorListed) {
     HWND wanted;
     bool found;
   } find{m, false};
-  EnumWindows([](HWND h, LPARAM p) {
-    auto* f = reinterpret_cast<Find*>(p);
-    if (h == f->wanted) f->found = true;
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&find));
+  EnumWindows(
+      [](HWND h, LPARAM p) {
+        auto* f = reinterpret_cast<Find*>(p);
+        if (h == f->wanted) f->found = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
   EXPECT_FALSE(find.found);
   EXPECT_TRUE(PostMessageW(m, WM_USER, 1, 2));
   pump();

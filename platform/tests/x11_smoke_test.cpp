@@ -1,6 +1,9 @@
 // The X11 presenter on a virtual display: a window is shown, painted and
 // seen in a screenshot of the screen, and X input reaches it as messages.
 // Skipped (with the reason) only when Xvfb cannot start here.
+// GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include "platform/tests/user_test_support.h"
+
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,8 +18,6 @@
 #include <iterator>
 #include <string>
 #include <thread>
-
-#include "platform/tests/user_test_support.h"
 
 extern char** environ;
 
@@ -128,8 +129,8 @@ TEST_F(X11Smoke, AWindowIsShownPaintedAndHearsTheMouse) {
   wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
   wc.lpszClassName = u"Smoke Red";
   ASSERT_NE(RegisterClassExW(&wc), 0);
-  HWND w = CreateWindowExW(0, u"Smoke Red", u"Smoke", WS_POPUP | WS_VISIBLE, 50, 60, 120, 80, nullptr, nullptr,
-                           nullptr, nullptr);
+  HWND w = CreateWindowExW(0, u"Smoke Red", u"Smoke", WS_POPUP | WS_VISIBLE, 50, 60, 120, 80, nullptr, nullptr, nullptr,
+                           nullptr);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(make_window(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, w), nullptr);  // white
   pump_for(300);
@@ -143,9 +144,9 @@ TEST_F(X11Smoke, AWindowIsShownPaintedAndHearsTheMouse) {
   ASSERT_TRUE(xwd_read(shot, &s));
   unlink(shot.c_str());
   ASSERT_EQ(s.width, 640);
-  EXPECT_EQ(s.at(50 + 100, 60 + 70), RGB(255, 0, 0));  // the window's own background
+  EXPECT_EQ(s.at(50 + 100, 60 + 70), RGB(255, 0, 0));     // the window's own background
   EXPECT_EQ(s.at(50 + 15, 60 + 15), RGB(255, 255, 255));  // its child
-  EXPECT_NE(s.at(20, 20), RGB(255, 0, 0));               // outside it
+  EXPECT_NE(s.at(20, 20), RGB(255, 0, 0));                // outside it
 
   // A click made on the X server arrives as a window message.
   MessageLog::get().take();
