@@ -289,6 +289,30 @@ void window_free_locked(Window* w) {
   delete w;
 }
 
+}  // namespace
+
+void user_internal::windows_free_of_thread_locked(DWORD thread) {
+  State& s = state();
+  for (;;) {
+    Window* found = nullptr;
+    for (auto& slot : s.slots) {
+      if (slot.second && slot.second->thread == thread) {
+        found = slot.second;
+        break;
+      }
+    }
+    if (!found) return;
+    std::vector<HWND> order = subtree_handles(found);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      Window* w = window_of_quiet(*it);
+      if (w->presented) presenter_locked()->window_destroyed(w->handle);
+      window_free_locked(w);
+    }
+  }
+}
+
+namespace {
+
 Window* window_alloc_locked(const CreateArgs& a) {
   State& s = state();
   uint32_t slot;

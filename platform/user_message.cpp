@@ -68,21 +68,13 @@ namespace {
 QueueOwner::~QueueOwner() {
   if (!queue) return;
   State& s = state();
-  std::vector<HWND> windows;
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    for (auto& sent : queue->incoming) {
-      sent->done = true;
-      queue_changed(sent->sender);
-    }
-    queue->incoming.clear();
-    for (auto& slot : s.slots)
-      if (slot.second && slot.second->thread == queue->thread && !slot.second->parent)
-        windows.push_back(slot.second->handle);
-  }
-  // The windows of an ending thread are destroyed as DestroyWindow would.
-  for (HWND h : windows) DestroyWindow(h);
   std::lock_guard<std::mutex> hold(s.lock);
+  for (auto& sent : queue->incoming) {
+    sent->done = true;
+    queue_changed(sent->sender);
+  }
+  queue->incoming.clear();
+  windows_free_of_thread_locked(queue->thread);
   s.queues.erase(queue->thread);
   delete queue;
   queue = nullptr;

@@ -194,6 +194,9 @@ bool is_descendant(const Window* ancestor, const Window* window);
 POINT client_origin_screen(const Window* window);
 RECT window_rect_screen(const Window* window);
 std::vector<HWND> subtree_handles(Window* window);  // pre-order
+// Frees the windows of a thread that ended, without messages: nothing of
+// that thread can run any more (lock held).
+void windows_free_of_thread_locked(DWORD thread);
 
 // Calls the window procedure of a window of the calling thread, converting
 // text messages when the caller's character width differs from the

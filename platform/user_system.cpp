@@ -83,11 +83,25 @@ Presenter* user_presenter() {
 
 void user_presenter_set(Presenter* presenter) {
   State& s = state();
-  std::lock_guard<std::mutex> hold(s.lock);
-  delete s.presenter;
-  s.presenter = presenter;
-  s.monitors.clear();
-  if (presenter) paint_provider_install();
+  Presenter* old;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    old = s.presenter;
+    s.presenter = presenter;
+    s.monitors.clear();
+    // Top-level windows are shown by the new presenter from now on.
+    for (Window* t : s.top) {
+      if (t->message_only) continue;
+      if (presenter) {
+        presenter->window_created(t->handle, t->rect, t->style, t->ex_style);
+        if (t->style & WS_VISIBLE) presenter->window_shown(t->handle, true, false);
+        t->dirty = true;
+      }
+      t->presented = presenter != nullptr;
+    }
+  }
+  // The old presenter's input thread may wait for the lock: it goes after.
+  delete old;
 }
 
 Presenter* presenter_headless_create() { return new HeadlessPresenter; }
