@@ -1133,8 +1133,8 @@ BOOL IsZoomed(HWND window);
 BOOL BringWindowToTop(HWND window);
 
 // ---- Relations and z-order ----
-// GetParent answers the parent of a child window and the owner of any
-// other window. The z-order lists siblings front first; WS_EX_TOPMOST
+// GetParent answers the parent of a child window and the owner of a
+// pop-up window (GetWindow GW_OWNER answers any window's owner). The z-order lists siblings front first; WS_EX_TOPMOST
 // windows stay in front of the others.
 HWND GetParent(HWND window);
 HWND SetParent(HWND window, HWND parent);

@@ -786,7 +786,8 @@ HWND GetParent(HWND window) {
   Window* w = window_of(window);
   if (!w) return nullptr;
   if (w->parent) return w->parent->handle;
-  return w->owner ? w->owner->handle : nullptr;
+  // A pop-up window answers its owner; an overlapped window none.
+  return (w->style & WS_POPUP) && w->owner ? w->owner->handle : nullptr;
 }
 
 HWND SetParent(HWND window, HWND parent) {

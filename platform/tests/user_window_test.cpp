@@ -279,6 +279,7 @@ TEST_F(UserTest, ClosingAnOwnedWindowActivatesItsOwnerAndDisabledWindowsLoseTheF
   HWND other = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
   HWND dialog = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner);
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
+  EXPECT_EQ(GetParent(dialog), owner);  // a pop-up answers its owner
   EXPECT_EQ(GetActiveWindow(), dialog);
   EnableWindow(owner, FALSE);
   EXPECT_FALSE(IsWindowEnabled(owner));
@@ -287,7 +288,9 @@ TEST_F(UserTest, ClosingAnOwnedWindowActivatesItsOwnerAndDisabledWindowsLoseTheF
   DestroyWindow(dialog);
   EXPECT_EQ(GetActiveWindow(), owner);
   // Owned windows go with their owner.
-  HWND owned = make_window(WS_POPUP, 0, 0, 5, 5, owner);
+  HWND owned = make_window(WS_OVERLAPPED, 0, 0, 5, 5, owner);
+  EXPECT_EQ(GetParent(owned), nullptr);  // an overlapped window does not
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
   DestroyWindow(owner);
   EXPECT_FALSE(IsWindow(owned));
   SetFocus(other);
