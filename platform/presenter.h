@@ -61,6 +61,13 @@ Presenter* presenter_headless_create();
 // open.
 Presenter* presenter_x11_create();
 
+// The standard message box as a modal window of the manager (caption,
+// text, the type's buttons; Enter answers the default button, Escape and
+// closing answer Cancel, or OK when that is the only button). The owner's
+// top-level window is disabled while it is open. Presenters that show
+// windows answer message_box with it.
+int user_message_box_window(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type);
+
 // Input, as the user gave it, in screen coordinates. The manager finds the
 // window it goes to (the capture window, else the window under the point;
 // keys go to the focus window, else the active window), updates the key

@@ -250,13 +250,8 @@ class X11Presenter : public Presenter {
     XUnlockDisplay(display_);
   }
 
-  int message_box(HWND, const std::u16string& text, const std::u16string& caption, UINT) override {
-    // Until the framework's own message windows exist, boxes are reported
-    // as headless ones are.
-    std::string c = user_internal::to_utf8(caption), t = user_internal::to_utf8(text);
-    std::fprintf(stderr, "%s\n%s\n", c.c_str(), t.c_str());
-    std::fflush(stderr);
-    return -1;
+  int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override {
+    return user_message_box_window(owner, text, caption, type);
   }
 
  private:

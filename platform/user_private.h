@@ -225,6 +225,9 @@ void capture_leaving(HWND window);     // lock not held
 void z_insert_locked(Window* window, HWND after);
 void mouse_activate_and_post(HWND target, UINT message, WPARAM wparam, POINT screen, int hit);
 
+// The buttons of a message box type and its default one (user_box.cpp).
+int message_box_buttons(UINT type, std::vector<int>* buttons);
+
 // UTF-16 helpers.
 std::u16string from_ansi(const char* text, int length = -1);
 std::string to_ansi(const std::u16string& text);

@@ -772,14 +772,8 @@ BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC proc, LPARAM dat
 namespace {
 
 int default_button(UINT type) {
-  static const int kButtons[7][3] = {
-      {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},      {IDYES, IDNO, IDCANCEL},
-      {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
-  UINT kind = type & MB_TYPEMASK;
-  if (kind > 6) kind = 0;
-  UINT index = (type & MB_DEFMASK) >> 8;
-  if (index > 2 || kButtons[kind][index] == 0) index = 0;
-  return kButtons[kind][index];
+  std::vector<int> buttons;
+  return message_box_buttons(type, &buttons);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "platform/kernel.h"
@@ -478,6 +479,59 @@ TEST_F(UserTest, HeadlessMessageBoxesAnswerTheirDefaultButton) {
   user_test_message_box_answer_set(
       [](const std::u16string& caption, const std::u16string&, UINT) { return caption == u"Ask" ? IDNO : IDABORT; });
   EXPECT_EQ(MessageBoxA(nullptr, "text", "Ask", MB_YESNO), IDNO);
+}
+
+// Waits on another thread for the box with the caption, then acts on it.
+std::thread box_answerer(const char16_t* caption, std::function<void(HWND box)> act) {
+  return std::thread([caption, act] {
+    HWND box = nullptr;
+    // Found once it is shown and has the focus.
+    for (int i = 0; i < 2000 && !box; ++i) {
+      box = FindWindowW(u"#32770", caption);
+      if (box && (!IsWindowVisible(box) || GetFocus() != box)) box = nullptr;
+      if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (box) act(box);
+  });
+}
+
+TEST_F(UserTest, TheMessageBoxWindowAnswersItsButtonsAndKeys) {
+  HWND owner = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+  pump();
+  std::atomic<bool> owner_disabled{false};
+  // A click on No.
+  std::thread t = box_answerer(u"Question", [&](HWND box) {
+    owner_disabled = !IsWindowEnabled(owner);
+    RECT r;
+    GetWindowRect(GetDlgItem(box, IDNO), &r);
+    user_input_mouse_button(0, true, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    user_input_mouse_button(0, false, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  });
+  EXPECT_EQ(user_message_box_window(owner, u"Save?\nThe file changed.", u"Question", MB_YESNOCANCEL), IDNO);
+  t.join();
+  EXPECT_TRUE(owner_disabled.load());
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(FindWindowW(u"#32770", nullptr), nullptr);
+  // Keys: Enter takes the default button, Escape Cancel.
+  struct Case {
+    UINT type;
+    int key;
+    int answer;
+  } cases[] = {
+      {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+      {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+      {MB_OK, VK_ESCAPE, IDOK},
+  };
+  for (const Case& c : cases) {
+    std::thread k = box_answerer(u"Keys", [&](HWND) {
+      user_input_key(c.key, true, 0);
+      user_input_key(c.key, false, 0);
+    });
+    EXPECT_EQ(user_message_box_window(owner, u"text", u"Keys", c.type), c.answer) << c.type;
+    k.join();
+  }
+  DestroyWindow(owner);
 }
 
 TEST_F(UserTest, MonitorsAndMetricsDescribeTheScreen) {
