@@ -88,8 +88,11 @@ SIZE surface_size_wanted(const Window* root) {
   // A window that keeps its own DC keeps drawing into the surface it got;
   // its surface is made large enough for any size it may take on screen.
   if (root->cls && (root->cls->style & CS_OWNDC)) {
-    cx = std::max<LONG>(cx, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    cy = std::max<LONG>(cy, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    monitors_load_locked();
+    RECT all = state().monitors.front().rect;
+    for (const Monitor& m : state().monitors) UnionRect(&all, &all, &m.rect);
+    cx = std::max<LONG>(cx, all.right - all.left);
+    cy = std::max<LONG>(cy, all.bottom - all.top);
   }
   return SIZE{std::min<LONG>(cx, 32767), std::min<LONG>(cy, 32767)};
 }

@@ -344,6 +344,30 @@ TEST_F(UserTest, UpdateWindowPaintsAtOnceParentsBeforeChildren) {
   DestroyWindow(top);
 }
 
+TEST_F(UserTest, AnOwnDcStaysTheSameAndKeepsDrawingAfterTheWindowGrows) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"Own DC";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND w = CreateWindowExW(0, u"Own DC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HDC dc = GetDC(w);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDC(w), dc);
+  EXPECT_EQ(ReleaseDC(w, dc), 1);  // the DC stays the window's
+  MoveWindow(w, 0, 0, 400, 300, TRUE);
+  pump();
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  RECT r{0, 0, 400, 300};
+  FillRect(dc, &r, green);
+  DeleteObject(green);
+  EXPECT_EQ(user_test_pixel(w, 399, 299), RGB(0, 255, 0));
+  DestroyWindow(w);
+  UnregisterClassW(u"Own DC", nullptr);
+}
+
 TEST_F(UserTest, ClicksActivateAndReachTheWindowUnderThePoint) {
   HWND back = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
   HWND front = make_window(WS_POPUP | WS_VISIBLE, 400, 0, 200, 200);
