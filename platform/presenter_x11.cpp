@@ -223,6 +223,36 @@ class X11Presenter : public Presenter {
     });
   }
 
+  void window_icon_set(HWND window, cairo_surface_t* icon) override {
+    // _NET_WM_ICON: width, height, then the pixels as ARGB, not
+    // premultiplied, one in each long.
+    std::vector<unsigned long> data;
+    if (icon) {
+      cairo_surface_flush(icon);
+      int w = cairo_image_surface_get_width(icon), h = cairo_image_surface_get_height(icon);
+      int stride = cairo_image_surface_get_stride(icon);
+      const unsigned char* bits = cairo_image_surface_get_data(icon);
+      data.push_back(static_cast<unsigned long>(w));
+      data.push_back(static_cast<unsigned long>(h));
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bits + y * stride);
+        for (int x = 0; x < w; ++x) {
+          uint32_t p = row[x], a = p >> 24;
+          auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, c * 255 / a) : 0; };
+          data.push_back((a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF));
+        }
+      }
+    }
+    Atom net_wm_icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    with_window(window, [&](XWindowRecord& r) {
+      if (data.empty())
+        XDeleteProperty(display_, r.xid, net_wm_icon);
+      else
+        XChangeProperty(display_, r.xid, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+    });
+  }
+
   void cursor_shape_set(int cursor) override {
     static const std::pair<int, unsigned> kShapes[] = {{32512, XC_left_ptr},
                                                        {32513, XC_xterm},

@@ -168,6 +168,8 @@ struct State {
   UINT caret_blink = 530;
   UserMessageBoxAnswer message_box_answer = nullptr;
   uint32_t cascade = 0;
+  std::unordered_map<uintptr_t, cairo_surface_t*> icons;  // CreateIcon's pictures
+  uintptr_t next_icon = 1;
   uintptr_t next_hook = 1;
 };
 

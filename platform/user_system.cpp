@@ -499,6 +499,88 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return LoadIconW(instance, reinterpret_cast<LPCWSTR>(name)); }
 
+namespace {
+
+constexpr uintptr_t kMadeIconTag = 0xE0000000u;
+
+uint32_t premultiplied(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+}
+
+}  // namespace
+
+HICON CreateIcon(HINSTANCE, int width, int height, BYTE planes, BYTE bits_per_pixel, const BYTE* and_bits,
+                 const BYTE* xor_bits) {
+  int bpp = bits_per_pixel;
+  if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || planes != 1 || !and_bits || !xor_bits ||
+      (bpp != 1 && bpp != 16 && bpp != 24 && bpp != 32)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const size_t and_stride = static_cast<size_t>((width + 15) / 16) * 2;
+  const size_t xor_stride = (static_cast<size_t>(width) * bpp + 31) / 32 * 4;
+  bool alpha = false;
+  if (bpp == 32)
+    for (int y = 0; y < height && !alpha; ++y)
+      for (int x = 0; x < width && !alpha; ++x) alpha = xor_bits[y * xor_stride + x * 4 + 3] != 0;
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  unsigned char* data = cairo_image_surface_get_data(picture);
+  int stride = cairo_image_surface_get_stride(picture);
+  for (int y = 0; y < height; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(data + y * stride);
+    const BYTE* row = xor_bits + y * xor_stride;
+    for (int x = 0; x < width; ++x) {
+      bool masked = (and_bits[y * and_stride + x / 8] >> (7 - x % 8)) & 1;
+      uint32_t r, g, b, a = 255;
+      switch (bpp) {
+        case 1: r = g = b = ((row[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0; break;
+        case 16: {
+          uint32_t v = row[x * 2] | (row[x * 2 + 1] << 8);
+          r = ((v >> 10) & 31) * 255 / 31;
+          g = ((v >> 5) & 31) * 255 / 31;
+          b = (v & 31) * 255 / 31;
+          break;
+        }
+        case 24: b = row[x * 3], g = row[x * 3 + 1], r = row[x * 3 + 2]; break;
+        default:
+          b = row[x * 4], g = row[x * 4 + 1], r = row[x * 4 + 2];
+          if (alpha) a = row[x * 4 + 3];
+          break;
+      }
+      if (!alpha && masked) a = 0;
+      out[x] = premultiplied(a, r, g, b);
+    }
+  }
+  cairo_surface_mark_dirty(picture);
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  uintptr_t handle = (kMadeIconTag + s.next_icon++) << 4;
+  s.icons[handle] = picture;
+  return reinterpret_cast<HICON>(handle);
+}
+
+BOOL DestroyIcon(HICON icon) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(icon);
+  if ((v & ~uintptr_t{0xFFFF}) == kIconTag || (v & ~uintptr_t{0xFFFF}) == kCursorTag) return TRUE;
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  auto it = s.icons.find(v);
+  if (it == s.icons.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  cairo_surface_destroy(it->second);
+  s.icons.erase(it);
+  return TRUE;
+}
+
+cairo_surface_t* user_icon_surface(HICON icon) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  auto it = s.icons.find(reinterpret_cast<uintptr_t>(icon));
+  return it == s.icons.end() ? nullptr : cairo_surface_reference(it->second);
+}
+
 // ---- Key state ----
 
 SHORT GetKeyState(int virtual_key) {

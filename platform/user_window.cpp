@@ -370,12 +370,25 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
       return 0;
     }
     case WM_SETICON: {
-      std::lock_guard<std::mutex> hold(s.lock);
-      Window* w = window_of_quiet(window);
-      if (!w) return 0;
-      HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
-      HICON old = slot;
-      slot = reinterpret_cast<HICON>(lparam);
+      HICON old, shown;
+      bool presented;
+      {
+        std::lock_guard<std::mutex> hold(s.lock);
+        Window* w = window_of_quiet(window);
+        if (!w) return 0;
+        HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
+        old = slot;
+        slot = reinterpret_cast<HICON>(lparam);
+        shown = w->icon_big ? w->icon_big : w->icon_small;
+        presented = w->presented;
+      }
+      if (presented) {
+        // The desktop shows the big icon, or the small one without it.
+        cairo_surface_t* picture = user_icon_surface(shown);
+        Presenter* p = user_presenter();
+        p->window_icon_set(window, picture);
+        if (picture) cairo_surface_destroy(picture);
+      }
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: {

@@ -353,6 +353,49 @@ TEST_F(UserTest, MessageOnlyWindowsAreNeitherShownNorListed) {
   DestroyWindow(m);
 }
 
+TEST_F(UserTest, IconsAreMadeFromMaskAndColourBits) {
+  // 2 x 2 pixels; the AND rows take 2 bytes, the colour rows 4-byte units.
+  const BYTE and_bits[] = {0x40, 0, 0x00, 0};                  // top right transparent
+  const BYTE colour24[] = {0,   0, 255, 0,   255, 0,   0, 0,   // red, green (masked)
+                           255, 0, 0,   255, 255, 255, 0, 0};  // blue, white
+  const BYTE colour32[] = {0, 0, 255, 128, 0, 0, 0, 0,         // half-transparent red, clear
+                           0, 0, 0,   0,   0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    BYTE bpp;
+    const BYTE* bits;
+    uint32_t expected[4];  // premultiplied ARGB, row by row
+  } cases[] = {
+      {"24 bits with mask", 24, colour24, {0xFFFF0000u, 0x00000000u, 0xFF0000FFu, 0xFFFFFFFFu}},
+      {"32 bits with alpha", 32, colour32, {0x80800000u, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    HICON icon = CreateIcon(nullptr, 2, 2, 1, c.bpp, and_bits, c.bits);
+    ASSERT_NE(icon, nullptr) << c.what;
+    cairo_surface_t* picture = user_icon_surface(icon);
+    ASSERT_NE(picture, nullptr);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    for (int i = 0; i < 4; ++i) {
+      uint32_t p;
+      std::memcpy(&p, data + (i / 2) * stride + (i % 2) * 4, 4);
+      EXPECT_EQ(p, c.expected[i]) << c.what << " pixel " << i;
+    }
+    cairo_surface_destroy(picture);
+    HWND w = make_window(WS_POPUP, 0, 0, 5, 5);
+    SendMessageW(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, ICON_BIG, 0)), icon);
+    DestroyWindow(w);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));  // its handle is dead
+    EXPECT_EQ(user_icon_surface(icon), nullptr);
+  }
+  EXPECT_EQ(CreateIcon(nullptr, 2, 2, 1, 8, and_bits, colour24), nullptr);  // no 8-bit colour
+  EXPECT_EQ(CreateIcon(nullptr, 2, 2, 2, 24, and_bits, colour24), nullptr);
+  EXPECT_TRUE(DestroyIcon(LoadIconW(nullptr, IDI_APPLICATION)));  // the system's stay
+  EXPECT_NE(LoadIconW(nullptr, IDI_APPLICATION), nullptr);
+}
+
 TEST_F(UserTest, ChildWindowsNeedAParent) {
   SetLastError(0);
   EXPECT_EQ(make_window(WS_CHILD, 0, 0, 5, 5), nullptr);
