@@ -47,6 +47,10 @@ class Presenter {
   // there is no big one): icon is its picture (premultiplied ARGB32), null
   // for none. Valid during the call only.
   virtual void window_icon_set(HWND window, cairo_surface_t* icon) {}
+  // The user pressed the mouse on the window's caption or border: the
+  // desktop moves or sizes the window from here (hit: HTCAPTION to move,
+  // HTLEFT .. HTBOTTOMRIGHT to size from that edge; x, y on the screen).
+  virtual void window_move_start(HWND window, int hit, int x, int y) {}
   // cursor: one of the IDC_ numbers (32512 arrow ...).
   virtual void cursor_shape_set(int cursor) = 0;
   // The standard message box: the button pressed (an ID* number).

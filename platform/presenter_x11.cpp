@@ -253,6 +253,32 @@ class X11Presenter : public Presenter {
     });
   }
 
+  void window_move_start(HWND window, int hit, int x, int y) override {
+    // _NET_WM_MOVERESIZE directions: 0 top left, clockwise to 7 left; 8 move.
+    static const std::pair<int, long> kDirections[] = {{HTTOPLEFT, 0},    {HTTOP, 1},         {HTTOPRIGHT, 2},
+                                                       {HTRIGHT, 3},      {HTBOTTOMRIGHT, 4}, {HTBOTTOM, 5},
+                                                       {HTBOTTOMLEFT, 6}, {HTLEFT, 7},        {HTCAPTION, 8}};
+    long direction = -1;
+    for (auto& d : kDirections)
+      if (d.first == hit) direction = d.second;
+    if (direction < 0) return;
+    Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
+    with_window(window, [&](XWindowRecord& r) {
+      XUngrabPointer(display_, CurrentTime);
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = r.xid;
+      e.xclient.message_type = moveresize;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = x;
+      e.xclient.data.l[1] = y;
+      e.xclient.data.l[2] = direction;
+      e.xclient.data.l[3] = Button1;
+      e.xclient.data.l[4] = 1;
+      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    });
+  }
+
   void cursor_shape_set(int cursor) override {
     static const std::pair<int, unsigned> kShapes[] = {{32512, XC_left_ptr},
                                                        {32513, XC_xterm},

@@ -396,6 +396,63 @@ TEST_F(UserTest, IconsAreMadeFromMaskAndColourBits) {
   EXPECT_NE(LoadIconW(nullptr, IDI_APPLICATION), nullptr);
 }
 
+// The headless presenter, noting the moves the desktop is asked to carry.
+class MovePresenter : public Presenter {
+ public:
+  explicit MovePresenter(std::vector<int>* hits) : inner_(presenter_headless_create()), hits_(hits) {}
+  ~MovePresenter() override { delete inner_; }
+  const char* name() const override { return "headless"; }
+  std::vector<PresenterMonitor> monitors() override { return inner_->monitors(); }
+  void window_created(HWND, const RECT&, DWORD, DWORD) override {}
+  void window_destroyed(HWND) override {}
+  void window_shown(HWND, bool, bool) override {}
+  void window_moved(HWND, const RECT&) override {}
+  void window_title_set(HWND, const std::u16string&) override {}
+  void window_state_set(HWND, bool, bool) override {}
+  void window_topmost_set(HWND, bool) override {}
+  void window_painted(HWND, cairo_surface_t*, const RECT&) override {}
+  void window_activated(HWND) override {}
+  void cursor_shape_set(int) override {}
+  int message_box(HWND, const std::u16string&, const std::u16string&, UINT) override { return -1; }
+  void window_move_start(HWND, int hit, int, int) override { hits_->push_back(hit); }
+
+ private:
+  Presenter* inner_;
+  std::vector<int>* hits_;
+};
+
+TEST_F(UserTest, ThePressOnACaptionOrBorderIsHandedToTheDesktop) {
+  std::vector<int> hits;
+  user_presenter_set(new MovePresenter(&hits));
+  HWND w = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
+  // The window says where its own caption and border are.
+  MessageLog::get().answer = [](HWND, UINT m, WPARAM, LPARAM lp, LRESULT* r) {
+    if (m != WM_NCHITTEST) return false;
+    int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+    *r = x < 4 ? HTLEFT : y < 20 ? HTCAPTION : HTCLIENT;
+    return true;
+  };
+  pump();
+  MessageLog::get().take();
+  user_input_mouse_button(0, true, 100, 10);
+  user_input_mouse_button(0, false, 100, 10);
+  user_input_mouse_button(0, true, 1, 100);
+  pump();
+  EXPECT_EQ(hits, (std::vector<int>{HTCAPTION, HTLEFT}));
+  std::vector<WPARAM> commands;
+  for (const Seen& s : MessageLog::get().take())
+    if (s.message == WM_SYSCOMMAND) commands.push_back(s.wparam);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_MOVE | HTCAPTION, SC_SIZE | WMSZ_LEFT}));
+  // A double click on the caption maximises, a second restores.
+  SendMessageW(w, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(100, 10));
+  EXPECT_TRUE(IsZoomed(w));
+  SendMessageW(w, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(100, 10));
+  EXPECT_FALSE(IsZoomed(w));
+  MessageLog::get().answer = nullptr;
+  DestroyWindow(w);
+  user_presenter_set(presenter_headless_create());
+}
+
 TEST_F(UserTest, ChildWindowsNeedAParent) {
   SetLastError(0);
   EXPECT_EQ(make_window(WS_CHILD, 0, 0, 5, 5), nullptr);
