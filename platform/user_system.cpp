@@ -251,6 +251,27 @@ void mouse_activate_and_post(HWND target, UINT message, WPARAM, POINT screen, in
   Window* w = window_of_quiet(target);
   if (!w) return;
   WPARAM keys = mouse_key_flags_locked();
+  // A second press of the same button on the same window, soon and near
+  // enough, is a double click: always in the non-client area, in the
+  // client area for classes with CS_DBLCLKS.
+  if (press) {
+    static struct {
+      HWND window;
+      UINT message;
+      DWORD time;
+      POINT at;
+    } last{};
+    DWORD t = now();
+    bool twice = last.window == target && last.message == message && t - last.time <= GetDoubleClickTime() &&
+                 std::abs(screen.x - last.at.x) <= 2 && std::abs(screen.y - last.at.y) <= 2;
+    bool client = hit == HTCLIENT || captured;
+    if (twice && (!client || (w->cls->style & CS_DBLCLKS))) {
+      message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+      last = {};
+    } else {
+      last = {target, message, t, screen};
+    }
+  }
   if (hit == HTCLIENT || captured) {
     POINT o = client_origin_screen(w);
     post_locked(w, message, keys, MAKELPARAM(screen.x - o.x, screen.y - o.y));

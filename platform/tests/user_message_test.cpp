@@ -397,6 +397,25 @@ TEST_F(UserTest, ClicksActivateAndReachTheWindowUnderThePoint) {
       (Pairs{{button, WM_MOUSEACTIVATE}, {back, WM_MOUSEACTIVATE}, {button, WM_LBUTTONDOWN}, {button, WM_LBUTTONUP}}));
   EXPECT_EQ(where, MAKELPARAM(5, 5));
   EXPECT_EQ(keys, static_cast<WPARAM>(MK_LBUTTON));
+  // A second click at once is a double click only for classes that ask
+  // for them (the recording class does not) and on the non-client area.
+  user_input_mouse_button(0, true, 15, 25);
+  user_input_mouse_button(0, false, 15, 25);
+  pump();
+  EXPECT_EQ(MessageLog::get().take_only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Pairs{{button, WM_LBUTTONDOWN}}));
+  MessageLog::get().answer = [](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_NCHITTEST) return false;
+    *r = HTBORDER;
+    return true;
+  };
+  for (int i = 0; i < 2; ++i) {
+    user_input_mouse_button(0, true, 200, 200);
+    user_input_mouse_button(0, false, 200, 200);
+  }
+  pump();
+  MessageLog::get().answer = nullptr;
+  EXPECT_EQ(MessageLog::get().take_only({WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}),
+            (Pairs{{back, WM_NCLBUTTONDOWN}, {back, WM_NCLBUTTONDBLCLK}}));
   // A disabled child passes the click to its parent.
   user_input_mouse_button(0, true, 110, 110);
   user_input_mouse_button(0, false, 110, 110);
