@@ -375,14 +375,13 @@ class X11Presenter : public Presenter {
   // work is done after the lock is let go).
   void translate(XEvent& e, std::vector<std::function<void()>>* out) {
     switch (e.type) {
-      case Expose:
-        if (e.xexpose.count == 0) {
-          Window xid = e.xexpose.window;
-          out->push_back([this, xid] {
-            if (HWND h = hwnd_of(xid)) user_input_window_exposed(h, RECT{0, 0, 0, 0});
-          });
-        }
-        break;
+      case Expose: {
+        Window xid = e.xexpose.window;
+        RECT area{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+        out->push_back([this, xid, area] {
+          if (HWND h = hwnd_of(xid)) user_input_window_exposed(h, area);
+        });
+      } break;
       case ConfigureNotify: {
         Window xid = e.xconfigure.window, child;
         int x = e.xconfigure.x, y = e.xconfigure.y;

@@ -211,8 +211,14 @@ HDC window_dc_make(HWND window, bool whole_window, HRGN clip) {
     if (own) w->own_dc = dc;
   }
   gdi_surface_dc_visible_set(dc, visible);
+  // What the DC can reach is what the presenter is shown again.
+  RECT reach;
+  if (GetRgnBox(visible, &reach) != NULLREGION) {
+    OffsetRect(&reach, origin.x, origin.y);
+    UnionRect(&root->dirty_area, &root->dirty_area, &reach);
+    root->dirty = true;
+  }
   DeleteObject(visible);
-  root->dirty = true;
   return dc;
 }
 
@@ -233,12 +239,19 @@ int dc_release(HWND window, HDC dc) {
       return 1;
     }
   }
+  // The presenter is shown the result when the thread next looks for
+  // messages and finds none, or waits.
   DeleteDC(dc);
-  flush_dirty(GetCurrentThreadId());
   return 1;
 }
 
 }  // namespace
+
+void dirty_all_locked(Window* root) {
+  root->dirty = true;
+  root->dirty_area = RECT{0, 0, root->rect.right - root->rect.left, root->rect.bottom - root->rect.top};
+  thread_changed(root->thread);
+}
 
 void paint_provider_install() { gdi_window_dc_provider_set(window_dc_provider); }
 
@@ -257,10 +270,12 @@ void flush_dirty(DWORD thread) {
     for (Window* t : s.top) {
       if (!t->dirty || t->thread != thread || !t->surface) continue;
       t->dirty = false;
-      if (!t->presented) continue;
+      RECT window{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}, area;
+      bool any = IntersectRect(&area, &t->dirty_area, &window);
+      t->dirty_area = RECT{};
+      if (!t->presented || !any) continue;
       cairo_surface_flush(t->surface);
-      shown.push_back(Shown{t->handle, cairo_surface_reference(t->surface),
-                            RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}});
+      shown.push_back(Shown{t->handle, cairo_surface_reference(t->surface), area});
     }
   }
   for (Shown& sh : shown) {
@@ -380,6 +395,7 @@ BOOL UpdateWindow(HWND window) {
     }
     if (paint) SendMessageW(h, WM_PAINT, 0, 0);
   }
+  flush_dirty(me);
   return TRUE;
 }
 

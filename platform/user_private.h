@@ -85,6 +85,7 @@ struct Window {
   // into, of the window's size.
   cairo_surface_t* surface = nullptr;
   bool dirty = false;
+  RECT dirty_area{};     // what DCs may have changed since the presenter was last told, window coordinates
   HDC own_dc = nullptr;  // CS_OWNDC
   bool presented = false;
 };
@@ -215,7 +216,8 @@ void validate_locked(Window* window);
 bool needs_paint(const Window* window);
 void surface_fit_locked(Window* root);
 void surface_free_locked(Window* window);
-void flush_dirty(DWORD thread);  // lock not held
+void flush_dirty(DWORD thread);       // lock not held
+void dirty_all_locked(Window* root);  // the whole window is shown again
 HDC window_dc_make(HWND window, bool whole_window, HRGN clip);
 void paint_provider_install();
 

@@ -95,7 +95,7 @@ void user_presenter_set(Presenter* presenter) {
       if (presenter) {
         presenter->window_created(t->handle, t->rect, t->style, t->ex_style);
         if (t->style & WS_VISIBLE) presenter->window_shown(t->handle, true, false);
-        t->dirty = true;
+        dirty_all_locked(t);
       }
       t->presented = presenter != nullptr;
     }
@@ -359,7 +359,7 @@ void user_input_window_exposed(HWND window, const RECT& area) {
   if (!w) return;
   // The back buffer holds the picture: it is shown again as it is.
   w->dirty = true;
-  (void)area;
+  UnionRect(&w->dirty_area, &w->dirty_area, &area);
   thread_changed(w->thread);
 }
 
