@@ -1,0 +1,105 @@
+// The window manager's presenters: what shows the top-level windows of
+// platform/user.h and turns the user's input into window messages.
+//
+// The manager keeps every window itself; a presenter only hears about the
+// top-level ones (created, shown, moved, painted, titled, destroyed) and
+// feeds input back through the user_input_* functions below, from any
+// thread. Headless (no DISPLAY) the presenter shows nothing; the X11
+// presenter shows each top-level window as an undecorated X window painted
+// from the window's back buffer.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/user.h"
+
+struct PresenterMonitor {
+  RECT rect;  // in screen coordinates
+  RECT work;  // the part not taken by panels and docks
+  bool primary;
+  char name[32];
+};
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual const char* name() const = 0;
+  // The screen's monitors (at least one). Called once when the manager
+  // starts and again after user_input_display_changed.
+  virtual std::vector<PresenterMonitor> monitors() = 0;
+  // Top-level windows (not message-only ones). rect is in screen
+  // coordinates.
+  virtual void window_created(HWND window, const RECT& rect, DWORD style, DWORD ex_style) = 0;
+  virtual void window_destroyed(HWND window) = 0;
+  virtual void window_shown(HWND window, bool shown, bool activate) = 0;
+  virtual void window_moved(HWND window, const RECT& rect) = 0;
+  virtual void window_title_set(HWND window, const std::u16string& title) = 0;
+  virtual void window_state_set(HWND window, bool minimized, bool maximized) = 0;
+  virtual void window_topmost_set(HWND window, bool topmost) = 0;
+  // The window's back buffer changed in area (window coordinates); surface
+  // is the whole back buffer, of the window's size.
+  virtual void window_painted(HWND window, cairo_surface_t* surface, const RECT& area) = 0;
+  virtual void window_activated(HWND window) = 0;
+  // The window's icon changed (WM_SETICON ICON_BIG, or ICON_SMALL when
+  // there is no big one): icon is its picture (premultiplied ARGB32), null
+  // for none. Valid during the call only.
+  virtual void window_icon_set(HWND window, cairo_surface_t* icon) {}
+  // The user pressed the mouse on the window's caption or border: the
+  // desktop moves or sizes the window from here (hit: HTCAPTION to move,
+  // HTLEFT .. HTBOTTOMRIGHT to size from that edge; x, y on the screen).
+  virtual void window_move_start(HWND window, int hit, int x, int y) {}
+  // cursor: one of the IDC_ numbers (32512 arrow ...).
+  virtual void cursor_shape_set(int cursor) = 0;
+  // The standard message box: the button pressed (an ID* number).
+  virtual int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) = 0;
+};
+
+// The presenter in use: made on first use of the manager (X11 when DISPLAY
+// is set and the display opens, headless otherwise).
+Presenter* user_presenter();
+// Replaces the presenter (the manager takes ownership); null restores the
+// choice above on next use. Tests and the program's start-up use it before
+// any window exists.
+void user_presenter_set(Presenter* presenter);
+Presenter* presenter_headless_create();
+// The X11 presenter on the display DISPLAY names; null when it does not
+// open.
+Presenter* presenter_x11_create();
+
+// The standard message box as a modal window of the manager (caption,
+// text, the type's buttons; Enter answers the default button, Escape and
+// closing answer Cancel, or OK when that is the only button). The owner's
+// top-level window is disabled while it is open. Presenters that show
+// windows answer message_box with it.
+int user_message_box_window(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type);
+
+// The picture of an icon made by CreateIcon (a new reference to a
+// premultiplied ARGB32 image surface), null for other handles.
+cairo_surface_t* user_icon_surface(HICON icon);
+
+// Input, as the user gave it, in screen coordinates. The manager finds the
+// window it goes to (the capture window, else the window under the point;
+// keys go to the focus window, else the active window), updates the key
+// state and posts the messages. Any thread may call these.
+// button: 0 left, 1 right, 2 middle.
+void user_input_mouse_move(int x, int y);
+void user_input_mouse_button(int button, bool down, int x, int y);
+// delta in WHEEL_DELTA units (120 a notch), positive away from the user
+// (vertical) or to the right (horizontal).
+void user_input_mouse_wheel(int x, int y, int delta, bool horizontal);
+// A key press or release; text is the character it makes (0: none), which
+// TranslateMessage turns into WM_CHAR.
+void user_input_key(int virtual_key, bool down, char16_t text);
+// A top-level window was moved or sized by the user (or the desktop).
+void user_input_window_moved(HWND window, const RECT& rect);
+// The user asked to close a top-level window (WM_SYSCOMMAND SC_CLOSE).
+void user_input_window_close(HWND window);
+// The desktop activated or deactivated a top-level window.
+void user_input_window_activated(HWND window, bool active);
+// The presenter's back buffer of a window needs to be shown again (an
+// expose): the window is invalidated there, in window coordinates.
+void user_input_window_exposed(HWND window, const RECT& area);
+void user_input_display_changed();
