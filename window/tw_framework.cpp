@@ -10,6 +10,7 @@
 #include "core/tw_product.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_picture_globals.h"
+#include "net/tw_ssl.h"
 #include "platform/handle.h"
 #include "platform/module.h"
 #include "platform/process.h"
@@ -191,6 +192,8 @@ int framework_program_run(int (*product_main)(), int show_command) {
   g_start_tick = GetTickCount();
   g_show_command = show_command;
   int exit_code = product_main();
+  // The GUI thread's own TLS state goes before the framework does.
+  ssl_thread_cleanup();
   framework_shutdown();
   run_at_exit();
   return exit_code;
