@@ -531,9 +531,6 @@ bool WindowBase::create_native() {
 
   if (style_flags & kStyleModal) {
     state_flags |= kStateModalToOwner;
-    // A modal window is owned by the innermost live modal window of its
-    // owner, so that it stays above everything that blocks the owner.
-    while (is_alive(owner->modal_child) && owner->modal_child != this) owner = owner->modal_child;
     owner->modes_cancel();
   }
   if (owner && !(style_flags & kStyleChild) && !parent_handle) parent_handle = owner->hwnd;
