@@ -57,6 +57,9 @@ Presenter* user_presenter();
 // any window exists.
 void user_presenter_set(Presenter* presenter);
 Presenter* presenter_headless_create();
+// The X11 presenter on the display DISPLAY names; null when it does not
+// open.
+Presenter* presenter_x11_create();
 
 // Input, as the user gave it, in screen coordinates. The manager finds the
 // window it goes to (the capture window, else the window under the point;

@@ -101,7 +101,8 @@ int dc_release(HWND window, HDC dc);
 // the children (WS_CLIPCHILDREN) and the siblings in front
 // (WS_CLIPSIBLINGS).
 HRGN visible_region(Window* w, bool whole_window) {
-  RECT area = whole_window ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : client_rect_local(w);
+  RECT area =
+      whole_window ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : client_rect_local(w);
   HRGN region = CreateRectRgnIndirect(&area);
   // The area's origin in the coordinates of the parent's client area.
   POINT origin{w->rect.left + (whole_window ? 0 : w->client.left), w->rect.top + (whole_window ? 0 : w->client.top)};
@@ -292,7 +293,7 @@ BOOL redraw(HWND window, const RECT* rect, HRGN region, UINT flags) {
       } else if (rect) {
         area = CreateRectRgnIndirect(rect);
       }
-      Children children = (flags & RDW_ALLCHILDREN) ? Children::all
+      Children children = (flags & RDW_ALLCHILDREN)  ? Children::all
                           : (flags & RDW_NOCHILDREN) ? Children::none
                                                      : Children::unclipped;
       if (flags & RDW_INVALIDATE) invalidate_tree(w, area, (flags & RDW_ERASE) != 0, children);
@@ -332,7 +333,9 @@ BOOL ValidateRgn(HWND window, HRGN region) {
   return redraw(window, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
-BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) { return redraw(window, rect, region, flags); }
+BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
+  return redraw(window, rect, region, flags);
+}
 
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL) {
   std::lock_guard<std::mutex> hold(state().lock);
@@ -469,7 +472,8 @@ COLORREF user_test_pixel(HWND window, int x, int y) {
   if (!w) return CLR_INVALID;
   Window* root = root_of(w);
   if (!root->surface) return CLR_INVALID;
-  if (x < 0 || y < 0 || x >= w->client.right - w->client.left || y >= w->client.bottom - w->client.top) return CLR_INVALID;
+  if (x < 0 || y < 0 || x >= w->client.right - w->client.left || y >= w->client.bottom - w->client.top)
+    return CLR_INVALID;
   POINT o = client_origin_screen(w);
   int sx = o.x - root->rect.left + x, sy = o.y - root->rect.top + y;
   cairo_surface_flush(root->surface);

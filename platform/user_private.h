@@ -184,7 +184,7 @@ void thread_changed(DWORD thread);  // lock held
 // Runs work on the thread: at once when it is the calling thread, else the
 // next time that thread looks at its queue (lock not held).
 void run_on_thread(DWORD thread, std::function<void()> work);
-Presenter* presenter_locked();      // lock held
+Presenter* presenter_locked();  // lock held
 void monitors_load_locked();
 
 Window* root_of(Window* window);
@@ -194,6 +194,9 @@ bool is_descendant(const Window* ancestor, const Window* window);
 POINT client_origin_screen(const Window* window);
 RECT window_rect_screen(const Window* window);
 std::vector<HWND> subtree_handles(Window* window);  // pre-order
+// Frees the windows of a thread that ended, without messages: nothing of
+// that thread can run any more (lock held).
+void windows_free_of_thread_locked(DWORD thread);
 
 // Calls the window procedure of a window of the calling thread, converting
 // text messages when the caller's character width differs from the
@@ -216,9 +219,9 @@ void paint_provider_install();
 
 // Geometry and state (user_state.cpp).
 BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
-void focus_leaving(Window* window);        // lock not held; window handle stays valid
-void activation_leaving(HWND window);      // lock not held
-void capture_leaving(HWND window);         // lock not held
+void focus_leaving(Window* window);    // lock not held; window handle stays valid
+void activation_leaving(HWND window);  // lock not held
+void capture_leaving(HWND window);     // lock not held
 void z_insert_locked(Window* window, HWND after);
 void mouse_activate_and_post(HWND target, UINT message, WPARAM wparam, POINT screen, int hit);
 

@@ -12,8 +12,6 @@
 #include "platform/user.h"
 #include "platform/user_private.h"
 
-Presenter* presenter_x11_create();  // platform/presenter_x11.cpp; null when no display opens
-
 namespace user_internal {
 
 namespace {
@@ -66,7 +64,8 @@ void monitors_load_locked() {
     mine.name[31] = 0;
     s.monitors.push_back(mine);
   }
-  if (s.monitors.empty()) s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
+  if (s.monitors.empty())
+    s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
   // The primary monitor goes first.
   std::stable_partition(s.monitors.begin(), s.monitors.end(), [](const Monitor& m) { return m.primary; });
   const RECT& r = s.monitors.front().rect;
@@ -84,11 +83,25 @@ Presenter* user_presenter() {
 
 void user_presenter_set(Presenter* presenter) {
   State& s = state();
-  std::lock_guard<std::mutex> hold(s.lock);
-  delete s.presenter;
-  s.presenter = presenter;
-  s.monitors.clear();
-  if (presenter) paint_provider_install();
+  Presenter* old;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    old = s.presenter;
+    s.presenter = presenter;
+    s.monitors.clear();
+    // Top-level windows are shown by the new presenter from now on.
+    for (Window* t : s.top) {
+      if (t->message_only) continue;
+      if (presenter) {
+        presenter->window_created(t->handle, t->rect, t->style, t->ex_style);
+        if (t->style & WS_VISIBLE) presenter->window_shown(t->handle, true, false);
+        t->dirty = true;
+      }
+      t->presented = presenter != nullptr;
+    }
+  }
+  // The old presenter's input thread may wait for the lock: it goes after.
+  delete old;
 }
 
 Presenter* presenter_headless_create() { return new HeadlessPresenter; }
@@ -434,9 +447,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
   return reinterpret_cast<HCURSOR>(kCursorTag | id);
 }
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  return LoadCursorW(instance, reinterpret_cast<LPCWSTR>(name));
-}
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) { return LoadCursorW(instance, reinterpret_cast<LPCWSTR>(name)); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   State& s = state();
@@ -761,9 +772,9 @@ BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC proc, LPARAM dat
 namespace {
 
 int default_button(UINT type) {
-  static const int kButtons[7][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0},     {IDABORT, IDRETRY, IDIGNORE},
-                                     {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},        {IDRETRY, IDCANCEL, 0},
-                                     {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
+  static const int kButtons[7][3] = {
+      {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},      {IDYES, IDNO, IDCANCEL},
+      {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
   UINT kind = type & MB_TYPEMASK;
   if (kind > 6) kind = 0;
   UINT index = (type & MB_DEFMASK) >> 8;
@@ -797,4 +808,30 @@ BOOL MessageBeep(UINT) { return TRUE; }
 void user_test_message_box_answer_set(UserMessageBoxAnswer answer) {
   std::lock_guard<std::mutex> hold(state().lock);
   state().message_box_answer = answer;
+}
+
+void user_test_reset() {
+  State& s = state();
+  std::vector<HWND> mine;
+  DWORD me = GetCurrentThreadId();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    for (Window* t : s.top)
+      if (t->thread == me) mine.push_back(t->handle);
+  }
+  for (HWND h : mine) DestroyWindow(h);
+  std::lock_guard<std::mutex> hold(s.lock);
+  Queue* q = queue_current();
+  q->posted.clear();
+  q->actions.clear();
+  q->quit = false;
+  q->timers.clear();
+  q->key_chars.clear();
+  q->keyboard_hooks.clear();
+  q->caret_window = nullptr;
+  std::memset(s.keys, 0, sizeof(s.keys));
+  s.focus = s.active = s.capture = nullptr;
+  s.cursor_pos = POINT{0, 0};
+  s.clock = nullptr;
+  s.message_box_answer = nullptr;
 }

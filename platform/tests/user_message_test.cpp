@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "platform/kernel.h"
-#include "platform/threads.h"
 #include "platform/tests/user_test_support.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -278,7 +278,8 @@ TEST_F(UserTest, InvalidRegionsBringWmPaintAndPaintingStaysInsideTheWindow) {
   wc.lpszClassName = u"Red Paint";
   ASSERT_NE(RegisterClassExW(&wc), 0);
   HWND top = make_window(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100);
-  HWND red = CreateWindowExW(0, u"Red Paint", u"", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
+  HWND red =
+      CreateWindowExW(0, u"Red Paint", u"", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
   ASSERT_TRUE(top && red);
   pump();
   // The parent's white background, the child's red, and nothing red
@@ -366,7 +367,9 @@ TEST_F(UserTest, ClicksActivateAndReachTheWindowUnderThePoint) {
       keys = s.wparam;
     }
   }
-  EXPECT_EQ(mouse, (Pairs{{button, WM_MOUSEACTIVATE}, {back, WM_MOUSEACTIVATE}, {button, WM_LBUTTONDOWN}, {button, WM_LBUTTONUP}}));
+  EXPECT_EQ(
+      mouse,
+      (Pairs{{button, WM_MOUSEACTIVATE}, {back, WM_MOUSEACTIVATE}, {button, WM_LBUTTONDOWN}, {button, WM_LBUTTONUP}}));
   EXPECT_EQ(where, MAKELPARAM(5, 5));
   EXPECT_EQ(keys, static_cast<WPARAM>(MK_LBUTTON));
   // A disabled child passes the click to its parent.
@@ -413,15 +416,15 @@ TEST_F(UserTest, KeysGoToTheFocusAndMakeCharacters) {
       keys.emplace_back(s.message, s.wparam);
     }
   EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_SHIFT},
-                                                         {WM_KEYDOWN, 'A'},
-                                                         {WM_CHAR, u'A'},
-                                                         {WM_KEYUP, 'A'},
-                                                         {WM_KEYUP, VK_SHIFT},
-                                                         {WM_SYSKEYDOWN, VK_MENU},
-                                                         {WM_SYSKEYDOWN, VK_F4},
-                                                         {WM_SYSKEYUP, VK_F4},
-                                                         {WM_SYSKEYUP, VK_MENU},
-                                                         {WM_SYSCOMMAND, SC_CLOSE}}));
+                                                        {WM_KEYDOWN, 'A'},
+                                                        {WM_CHAR, u'A'},
+                                                        {WM_KEYUP, 'A'},
+                                                        {WM_KEYUP, VK_SHIFT},
+                                                        {WM_SYSKEYDOWN, VK_MENU},
+                                                        {WM_SYSKEYDOWN, VK_F4},
+                                                        {WM_SYSKEYUP, VK_F4},
+                                                        {WM_SYSKEYUP, VK_MENU},
+                                                        {WM_SYSCOMMAND, SC_CLOSE}}));
   MessageLog::get().answer = nullptr;
   DestroyWindow(top);
 }
@@ -472,9 +475,8 @@ TEST_F(UserTest, HeadlessMessageBoxesAnswerTheirDefaultButton) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Caption\nThe text \xC3\xA9\n");
   }
-  user_test_message_box_answer_set([](const std::u16string& caption, const std::u16string&, UINT) {
-    return caption == u"Ask" ? IDNO : IDABORT;
-  });
+  user_test_message_box_answer_set(
+      [](const std::u16string& caption, const std::u16string&, UINT) { return caption == u"Ask" ? IDNO : IDABORT; });
   EXPECT_EQ(MessageBoxA(nullptr, "text", "Ask", MB_YESNO), IDNO);
 }
 
@@ -494,10 +496,13 @@ TEST_F(UserTest, MonitorsAndMetricsDescribeTheScreen) {
   bad.cbSize = 12;
   EXPECT_FALSE(GetMonitorInfoW(m, &bad));
   int count = 0;
-  EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, RECT*, LPARAM n) {
-    ++*reinterpret_cast<int*>(n);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&count));
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, RECT*, LPARAM n) {
+        ++*reinterpret_cast<int*>(n);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
   EXPECT_EQ(count, GetSystemMetrics(SM_CMONITORS));
   // Registered messages: one number per name, case ignored.
   UINT a = RegisterWindowMessageW(u"Pravix Settings Changed");

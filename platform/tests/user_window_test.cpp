@@ -22,13 +22,12 @@ TEST_F(UserTest, CreationAndDestructionSendTheirMessagesInOrder) {
   MessageLog::get().take();
   ASSERT_TRUE(DestroyWindow(top));
   // WM_DESTROY parents first, WM_NCDESTROY children first.
-  EXPECT_EQ(MessageLog::get().take_only({WM_DESTROY, WM_NCDESTROY}),
-            (Pairs{{top, WM_DESTROY},
-                   {child, WM_DESTROY},
-                   {grandchild, WM_DESTROY},
-                   {grandchild, WM_NCDESTROY},
-                   {child, WM_NCDESTROY},
-                   {top, WM_NCDESTROY}}));
+  EXPECT_EQ(MessageLog::get().take_only({WM_DESTROY, WM_NCDESTROY}), (Pairs{{top, WM_DESTROY},
+                                                                            {child, WM_DESTROY},
+                                                                            {grandchild, WM_DESTROY},
+                                                                            {grandchild, WM_NCDESTROY},
+                                                                            {child, WM_NCDESTROY},
+                                                                            {top, WM_NCDESTROY}}));
   for (HWND h : {top, child, grandchild}) EXPECT_FALSE(IsWindow(h));
 }
 
@@ -280,6 +279,7 @@ TEST_F(UserTest, ClosingAnOwnedWindowActivatesItsOwnerAndDisabledWindowsLoseTheF
   HWND other = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
   HWND dialog = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner);
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
+  EXPECT_EQ(GetParent(dialog), owner);  // a pop-up answers its owner
   EXPECT_EQ(GetActiveWindow(), dialog);
   EnableWindow(owner, FALSE);
   EXPECT_FALSE(IsWindowEnabled(owner));
@@ -288,7 +288,9 @@ TEST_F(UserTest, ClosingAnOwnedWindowActivatesItsOwnerAndDisabledWindowsLoseTheF
   DestroyWindow(dialog);
   EXPECT_EQ(GetActiveWindow(), owner);
   // Owned windows go with their owner.
-  HWND owned = make_window(WS_POPUP, 0, 0, 5, 5, owner);
+  HWND owned = make_window(WS_OVERLAPPED, 0, 0, 5, 5, owner);
+  EXPECT_EQ(GetParent(owned), nullptr);  // an overlapped window does not
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
   DestroyWindow(owner);
   EXPECT_FALSE(IsWindow(owned));
   SetFocus(other);
@@ -327,7 +329,8 @@ TEST_F(UserTest, CaptureTakesTheMouseAndTellsWhoLostIt) {
 }
 
 TEST_F(UserTest, MessageOnlyWindowsAreNeitherShownNorListed) {
-  HWND m = CreateWindowExW(0, kRecordingClass, u"hidden", WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND m =
+      CreateWindowExW(0, kRecordingClass, u"hidden", WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_NE(m, nullptr);
   ShowWindow(m, SW_SHOW);
   EXPECT_FALSE(IsWindowVisible(m));
@@ -336,11 +339,13 @@ TEST_F(UserTest, MessageOnlyWindowsAreNeitherShownNorListed) {
     HWND wanted;
     bool found;
   } find{m, false};
-  EnumWindows([](HWND h, LPARAM p) {
-    auto* f = reinterpret_cast<Find*>(p);
-    if (h == f->wanted) f->found = true;
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&find));
+  EnumWindows(
+      [](HWND h, LPARAM p) {
+        auto* f = reinterpret_cast<Find*>(p);
+        if (h == f->wanted) f->found = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
   EXPECT_FALSE(find.found);
   EXPECT_TRUE(PostMessageW(m, WM_USER, 1, 2));
   pump();
