@@ -79,7 +79,7 @@ RunResult smoke_run(const std::string& hold_ms, const std::vector<std::pair<std:
 class SmokeTest : public SettingsHome {};
 
 TEST_F(SmokeTest, AFrameworkProgramRunsHeadlessAndEndsThroughItsLoop) {
-  RunResult r = smoke_run("0", {{"DISPLAY", nullptr}}, [](const std::string&) {});
+  RunResult r = smoke_run("0", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string&) {});
   ASSERT_EQ(r.lines.size(), 2u) << (r.lines.empty() ? "" : r.lines[0]);
   EXPECT_EQ(r.lines[0].rfind("ready ", 0), 0u);
   EXPECT_EQ(r.lines[1], "done 5");
@@ -177,7 +177,7 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   int x = 0, y = 0, w = 0, h = 0;
   char presenter[32] = "";
   bool shot_taken = false;
-  RunResult r = smoke_run("3000", {{"DISPLAY", server.display.c_str()}}, [&](const std::string& line) {
+  RunResult r = smoke_run("3000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [&](const std::string& line) {
     if (line.rfind("ready ", 0) != 0) return;
     std::sscanf(line.c_str(), "ready %d %d %d %d %31s", &x, &y, &w, &h, presenter);
     if (std::string(presenter) == "headless") return;
