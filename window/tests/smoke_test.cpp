@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/tests/settings_test_support.h"
+#include "storage/tw_config.h"
+#include "window/tests/window_test_support.h"
 
 extern char** environ;
 
@@ -84,6 +85,20 @@ TEST_F(SmokeTest, AFrameworkProgramRunsHeadlessAndEndsThroughItsLoop) {
   EXPECT_EQ(r.lines[0].rfind("ready ", 0), 0u);
   EXPECT_EQ(r.lines[1], "done 5");
   EXPECT_EQ(r.exit_code, 0);
+}
+
+class BroadcastTest : public WindowTest {};
+
+TEST_F(BroadcastTest, SettingsBroadcastsReachTheWindowsOfTheProgramsOtherProcesses) {
+  RunResult r = smoke_run("20000", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+                          [](const std::string& line) {
+                            if (line.rfind("ready ", 0) == 0) {
+                              config_hooks().broadcast_post(broadcast_message_get(), 0x46053172, 0);
+                            }
+                          });
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1], "broadcast 46053172");
+  EXPECT_EQ(r.lines[2], "done 5");
 }
 
 // ---- Under X ----

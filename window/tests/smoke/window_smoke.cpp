@@ -2,7 +2,8 @@
 // opens a window painted in one colour, reports where the window's client
 // area lies once it is painted ("ready x y width height presenter"), keeps it
 // open for the milliseconds given as its argument, closes it and lets its
-// message loop end the program ("done <exit code>").
+// message loop end the program ("done <exit code>"). A settings broadcast
+// from another process closes it early ("broadcast <code>").
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +40,13 @@ class SmokeWindow : public Window {
 
   void timer(uint32_t id) override {
     if (id == kCloseTimer) close(0);
+  }
+
+  // A settings broadcast of another process ends the wait early.
+  void broadcast(uint32_t code, int32_t argument) override {
+    std::printf("broadcast %x\n", code);
+    std::fflush(stdout);
+    close(0);
   }
 };
 
