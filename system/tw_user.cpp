@@ -372,9 +372,7 @@ int alt_down_async() { return key_down_async(VK_MENU); }
 int ctrl_down_async() { return key_down_async(VK_CONTROL); }
 int shift_key_state_get() { return key_down_async(VK_SHIFT); }
 
-bool modifier_down_async() {
-  return (shift_key_state_get() & 1) || (ctrl_down_async() & 1) || (alt_down_async() & 1);
-}
+bool modifier_down_async() { return (shift_key_state_get() & 1) || (ctrl_down_async() & 1) || (alt_down_async() & 1); }
 
 bool key_down(int virtual_key) { return GetKeyState(virtual_key) < 0; }
 bool alt_down() { return key_down(VK_MENU); }

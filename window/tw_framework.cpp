@@ -86,9 +86,9 @@ int hook_screen_dpi_y() { return screen_dpi_y_get(); }
 void hook_error_box(const char* caption, const char* text) { error_box_show(nullptr, nullptr, text, caption); }
 
 void cursors_load() {
-  static const LPCWSTR ids[14] = {IDC_ARROW,  IDC_APPSTARTING, IDC_NO,     IDC_CROSS,   IDC_IBEAM,
-                                  IDC_SIZEALL, IDC_SIZENESW,   IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE,
-                                  IDC_UPARROW, IDC_WAIT,       IDC_HAND,   IDC_HELP};
+  static const LPCWSTR ids[14] = {IDC_ARROW,   IDC_APPSTARTING, IDC_NO,     IDC_CROSS,    IDC_IBEAM,
+                                  IDC_SIZEALL, IDC_SIZENESW,    IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE,
+                                  IDC_UPARROW, IDC_WAIT,        IDC_HAND,   IDC_HELP};
   FrameworkState& s = fw();
   for (int i = 0; i < 14; ++i) s.cursors[i] = LoadCursorW(nullptr, ids[i]);
   for (HCURSOR& c : s.cursors) {

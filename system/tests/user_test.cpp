@@ -138,7 +138,7 @@ TEST_F(UserWindowTest, StylesTextAndNullWindows) {
   String text;
   window_text_get(&text, window);
   EXPECT_STREQ(text.c_str(), "caf\xe9");
-  EXPECT_TRUE(window_disable(window, true));   // it was enabled
+  EXPECT_TRUE(window_disable(window, true));    // it was enabled
   EXPECT_FALSE(window_disable(window, false));  // it was disabled
   EXPECT_FALSE(window_is_disabled(window));
   // A null window does nothing and answers nothing.

@@ -33,7 +33,8 @@ class SmokeWindow : public Window {
     Point origin;
     client_rect_get(hwnd, &client);
     client_origin_to_screen(hwnd, &origin);
-    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(), user_presenter()->name());
+    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
+                user_presenter()->name());
     std::fflush(stdout);
     SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
