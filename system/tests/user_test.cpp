@@ -153,6 +153,23 @@ TEST_F(UserWindowTest, StylesTextAndNullWindows) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST_F(UserWindowTest, WindowRegionsAreCopiesTheCallerOwns) {
+  int type = -1;
+  EXPECT_EQ(window_region_get(window, &type), nullptr);  // none yet
+  ASSERT_TRUE(window_region_open(window, false));
+  HRGN copy = window_region_get(window, &type);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(type, SIMPLEREGION);
+  RECT box;
+  GetRgnBox(copy, &box);
+  EXPECT_EQ(box.right, 8192);
+  EXPECT_EQ(box.bottom, 4096);
+  DeleteObject(copy);
+  window_region_set(window, nullptr, false);
+  EXPECT_EQ(window_region_get(window, &type), nullptr);
+  EXPECT_EQ(window_region_get(nullptr, &type), nullptr);
+}
+
 TEST_F(UserWindowTest, MaximizeAnswersWhetherTheStateWasReached) {
   EXPECT_TRUE(window_maximize(window, false));  // already not maximised
   EXPECT_TRUE(window_maximize(window, true));
