@@ -223,6 +223,62 @@ class X11Presenter : public Presenter {
     });
   }
 
+  void window_icon_set(HWND window, cairo_surface_t* icon) override {
+    // _NET_WM_ICON: width, height, then the pixels as ARGB, not
+    // premultiplied, one in each long.
+    std::vector<unsigned long> data;
+    if (icon) {
+      cairo_surface_flush(icon);
+      int w = cairo_image_surface_get_width(icon), h = cairo_image_surface_get_height(icon);
+      int stride = cairo_image_surface_get_stride(icon);
+      const unsigned char* bits = cairo_image_surface_get_data(icon);
+      data.push_back(static_cast<unsigned long>(w));
+      data.push_back(static_cast<unsigned long>(h));
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bits + y * stride);
+        for (int x = 0; x < w; ++x) {
+          uint32_t p = row[x], a = p >> 24;
+          auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, c * 255 / a) : 0; };
+          data.push_back((a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF));
+        }
+      }
+    }
+    Atom net_wm_icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    with_window(window, [&](XWindowRecord& r) {
+      if (data.empty())
+        XDeleteProperty(display_, r.xid, net_wm_icon);
+      else
+        XChangeProperty(display_, r.xid, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+    });
+  }
+
+  void window_move_start(HWND window, int hit, int x, int y) override {
+    // _NET_WM_MOVERESIZE directions: 0 top left, clockwise to 7 left; 8 move.
+    static const std::pair<int, long> kDirections[] = {{HTTOPLEFT, 0},    {HTTOP, 1},         {HTTOPRIGHT, 2},
+                                                       {HTRIGHT, 3},      {HTBOTTOMRIGHT, 4}, {HTBOTTOM, 5},
+                                                       {HTBOTTOMLEFT, 6}, {HTLEFT, 7},        {HTCAPTION, 8}};
+    long direction = -1;
+    for (auto& d : kDirections)
+      if (d.first == hit) direction = d.second;
+    if (direction < 0) return;
+    Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
+    with_window(window, [&](XWindowRecord& r) {
+      XUngrabPointer(display_, CurrentTime);
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = r.xid;
+      e.xclient.message_type = moveresize;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = x;
+      e.xclient.data.l[1] = y;
+      e.xclient.data.l[2] = direction;
+      e.xclient.data.l[3] = Button1;
+      e.xclient.data.l[4] = 1;
+      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    });
+  }
+
   void cursor_shape_set(int cursor) override {
     static const std::pair<int, unsigned> kShapes[] = {{32512, XC_left_ptr},
                                                        {32513, XC_xterm},
@@ -250,13 +306,8 @@ class X11Presenter : public Presenter {
     XUnlockDisplay(display_);
   }
 
-  int message_box(HWND, const std::u16string& text, const std::u16string& caption, UINT) override {
-    // Until the framework's own message windows exist, boxes are reported
-    // as headless ones are.
-    std::string c = user_internal::to_utf8(caption), t = user_internal::to_utf8(text);
-    std::fprintf(stderr, "%s\n%s\n", c.c_str(), t.c_str());
-    std::fflush(stderr);
-    return -1;
+  int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override {
+    return user_message_box_window(owner, text, caption, type);
   }
 
  private:
@@ -324,14 +375,13 @@ class X11Presenter : public Presenter {
   // work is done after the lock is let go).
   void translate(XEvent& e, std::vector<std::function<void()>>* out) {
     switch (e.type) {
-      case Expose:
-        if (e.xexpose.count == 0) {
-          Window xid = e.xexpose.window;
-          out->push_back([this, xid] {
-            if (HWND h = hwnd_of(xid)) user_input_window_exposed(h, RECT{0, 0, 0, 0});
-          });
-        }
-        break;
+      case Expose: {
+        Window xid = e.xexpose.window;
+        RECT area{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+        out->push_back([this, xid, area] {
+          if (HWND h = hwnd_of(xid)) user_input_window_exposed(h, area);
+        });
+      } break;
       case ConfigureNotify: {
         Window xid = e.xconfigure.window, child;
         int x = e.xconfigure.x, y = e.xconfigure.y;

@@ -1062,6 +1062,15 @@ BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+// An icon from an AND mask (1 bit a pixel, rows top-down padded to 2 bytes)
+// and colour bits (rows top-down padded to 4 bytes) of 1, 16 (5-5-5), 24 or
+// 32 bits a pixel (32: with alpha when any pixel's alpha is not 0, the mask
+// then ignored). A mask bit of 1 leaves the pixel transparent. One plane.
+HICON CreateIcon(HINSTANCE instance, int width, int height, BYTE planes, BYTE bits_per_pixel, const BYTE* and_bits,
+                 const BYTE* xor_bits);
+// TRUE for an icon made by CreateIcon (its handle is dead afterwards) and
+// for the system's icons, which stay.
+BOOL DestroyIcon(HICON icon);
 
 // ---- Painting ----
 // Invalid regions are kept per window in client coordinates; a window with

@@ -460,7 +460,12 @@ BOOL get_or_peek(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool
       if (!wait) return TRUE;
       return found.message == WM_QUIT ? FALSE : TRUE;
     }
-    if (!wait) return FALSE;
+    if (!wait) {
+      // Nothing waits: a good moment to show what was painted.
+      lock.unlock();
+      flush_dirty(GetCurrentThreadId());
+      return FALSE;
+    }
     uint64_t seen = q->changes;
     DWORD wait_ms = next_timer_wait(q);
     if (s.clock && wait_ms != INFINITE) wait_ms = 1;

@@ -88,8 +88,11 @@ SIZE surface_size_wanted(const Window* root) {
   // A window that keeps its own DC keeps drawing into the surface it got;
   // its surface is made large enough for any size it may take on screen.
   if (root->cls && (root->cls->style & CS_OWNDC)) {
-    cx = std::max<LONG>(cx, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    cy = std::max<LONG>(cy, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    monitors_load_locked();
+    RECT all = state().monitors.front().rect;
+    for (const Monitor& m : state().monitors) UnionRect(&all, &all, &m.rect);
+    cx = std::max<LONG>(cx, all.right - all.left);
+    cy = std::max<LONG>(cy, all.bottom - all.top);
   }
   return SIZE{std::min<LONG>(cx, 32767), std::min<LONG>(cy, 32767)};
 }
@@ -208,8 +211,14 @@ HDC window_dc_make(HWND window, bool whole_window, HRGN clip) {
     if (own) w->own_dc = dc;
   }
   gdi_surface_dc_visible_set(dc, visible);
+  // What the DC can reach is what the presenter is shown again.
+  RECT reach;
+  if (GetRgnBox(visible, &reach) != NULLREGION) {
+    OffsetRect(&reach, origin.x, origin.y);
+    UnionRect(&root->dirty_area, &root->dirty_area, &reach);
+    root->dirty = true;
+  }
   DeleteObject(visible);
-  root->dirty = true;
   return dc;
 }
 
@@ -230,12 +239,19 @@ int dc_release(HWND window, HDC dc) {
       return 1;
     }
   }
+  // The presenter is shown the result when the thread next looks for
+  // messages and finds none, or waits.
   DeleteDC(dc);
-  flush_dirty(GetCurrentThreadId());
   return 1;
 }
 
 }  // namespace
+
+void dirty_all_locked(Window* root) {
+  root->dirty = true;
+  root->dirty_area = RECT{0, 0, root->rect.right - root->rect.left, root->rect.bottom - root->rect.top};
+  thread_changed(root->thread);
+}
 
 void paint_provider_install() { gdi_window_dc_provider_set(window_dc_provider); }
 
@@ -254,10 +270,12 @@ void flush_dirty(DWORD thread) {
     for (Window* t : s.top) {
       if (!t->dirty || t->thread != thread || !t->surface) continue;
       t->dirty = false;
-      if (!t->presented) continue;
+      RECT window{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}, area;
+      bool any = IntersectRect(&area, &t->dirty_area, &window);
+      t->dirty_area = RECT{};
+      if (!t->presented || !any) continue;
       cairo_surface_flush(t->surface);
-      shown.push_back(Shown{t->handle, cairo_surface_reference(t->surface),
-                            RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}});
+      shown.push_back(Shown{t->handle, cairo_surface_reference(t->surface), area});
     }
   }
   for (Shown& sh : shown) {
@@ -377,6 +395,7 @@ BOOL UpdateWindow(HWND window) {
     }
     if (paint) SendMessageW(h, WM_PAINT, 0, 0);
   }
+  flush_dirty(me);
   return TRUE;
 }
 

@@ -281,8 +281,31 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE: {
+          // The desktop carries the move or the size on (HTCAPTION, or the
+          // WMSZ_ edge in the low bits).
+          if (IsZoomed(window) || IsIconic(window)) break;
+          int low = static_cast<int>(wparam & 0xF);
+          int hit = (wparam & 0xFFF0) == SC_MOVE ? HTCAPTION : low ? low - WMSZ_LEFT + HTLEFT : HTCAPTION;
+          POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+          user_presenter()->window_move_start(window, hit, at.x, at.y);
+          break;
+        }
         default: break;
       }
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      // Pressing on the caption moves the window, on a border sizes it.
+      if (wparam == HTCAPTION)
+        SendMessageW(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
+      else if (wparam >= HTLEFT && wparam <= HTBOTTOMRIGHT)
+        SendMessageW(window, WM_SYSCOMMAND, SC_SIZE | (wparam - HTLEFT + WMSZ_LEFT), lparam);
+      return 0;
+    case WM_NCLBUTTONDBLCLK:
+      // A double click on the caption maximises or restores.
+      if (wparam == HTCAPTION && (GetWindowLongW(window, GWL_STYLE) & WS_MAXIMIZEBOX))
+        SendMessageW(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, lparam);
       return 0;
     case WM_SYSKEYDOWN:
       // Alt+F4 asks the top-level window to close.
@@ -370,12 +393,25 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
       return 0;
     }
     case WM_SETICON: {
-      std::lock_guard<std::mutex> hold(s.lock);
-      Window* w = window_of_quiet(window);
-      if (!w) return 0;
-      HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
-      HICON old = slot;
-      slot = reinterpret_cast<HICON>(lparam);
+      HICON old, shown;
+      bool presented;
+      {
+        std::lock_guard<std::mutex> hold(s.lock);
+        Window* w = window_of_quiet(window);
+        if (!w) return 0;
+        HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
+        old = slot;
+        slot = reinterpret_cast<HICON>(lparam);
+        shown = w->icon_big ? w->icon_big : w->icon_small;
+        presented = w->presented;
+      }
+      if (presented) {
+        // The desktop shows the big icon, or the small one without it.
+        cairo_surface_t* picture = user_icon_surface(shown);
+        Presenter* p = user_presenter();
+        p->window_icon_set(window, picture);
+        if (picture) cairo_surface_destroy(picture);
+      }
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: {
