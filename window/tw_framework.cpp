@@ -22,6 +22,7 @@
 #include "system/tw_gdi.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_message_pump.h"
+#include "system/tw_sound.h"
 #include "system/tw_thread.h"
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
@@ -199,6 +200,7 @@ int framework_program_run(int (*product_main)(), int show_command) {
   g_start_tick = GetTickCount();
   g_show_command = show_command;
   int exit_code = product_main();
+  sound_worker_stop_and_wait();
   // The GUI thread's own TLS state goes before the framework does.
   ssl_thread_cleanup();
   framework_shutdown();

@@ -63,8 +63,9 @@ uint32_t last_activity_tick_get();
 
 // Runs the product's main function between the process-wide start-up and
 // the framework's shutdown: builds the process globals, records the start
-// tick and the show command, calls product_main, then shuts the framework
-// down and starts the program registered to run at exit. Returns the main
+// tick and the show command, calls product_main, then stops and awaits the
+// sound worker, runs the GUI thread's TLS clean-up, shuts the framework down
+// and starts the program registered to run at exit. Returns the main
 // function's result.
 int framework_program_run(int (*product_main)(), int show_command);
 uint32_t program_start_tick_get();
