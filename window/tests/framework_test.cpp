@@ -1,0 +1,182 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/tw_codepage_convert.h"
+#include "platform/kernel.h"
+#include "storage/tw_config.h"
+#include "window/tests/window_test_support.h"
+#include "window/tw_error_box.h"
+
+namespace {
+
+String wide(const std::u16string& s) {
+  String out;
+  out.assign_wide(s.data(), static_cast<int>(s.size()));
+  return out;
+}
+
+String wide_of_linux_path(const std::string& path) { return wide(linux_path_to_windows(path)); }
+
+// ---- Start-up and shutdown ----
+
+TEST_F(WindowTest, StartupRunsOnceAndConnectsTheSettingsHooks) {
+  EXPECT_TRUE(framework_is_started());
+  EXPECT_TRUE(framework_startup(kStartupDocumentsCheck));  // started: true at once, no check
+  EXPECT_NE(config_hooks().message_register, nullptr);
+  EXPECT_NE(config_hooks().broadcast_post, nullptr);
+  // The configuration's messages are the window manager's numbers.
+  EXPECT_EQ(end_idle_message_get(), RegisterWindowMessageA("Tarnwick End-Idle Message"));
+  EXPECT_EQ(broadcast_message_get(), RegisterWindowMessageA("Tarnwick Broadcast Message 3"));
+  EXPECT_NE(key_up_message_get(), 0u);
+  EXPECT_NE(key_down_message_get(), 0u);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  EXPECT_TRUE(GetClassInfoExW(nullptr, u"Tarnwick Window/W", &wc));
+  EXPECT_EQ(wc.lpfnWndProc, window_procedure);
+  EXPECT_EQ(wc.style, static_cast<UINT>(CS_OWNDC | CS_HREDRAW | CS_VREDRAW));
+  WNDCLASSEXA wca{};
+  wca.cbSize = sizeof(wca);
+  EXPECT_TRUE(GetClassInfoExA(nullptr, "Tarnwick Menu", &wca));
+  EXPECT_TRUE(GetClassInfoExA(nullptr, "Tarnwick Balloon Help", &wca));
+}
+
+TEST_F(WindowTest, SettingsBroadcastReachesTheProgramsWindows) {
+  struct Listener : ProbeWindow {
+    std::vector<uint32_t> codes;
+    void broadcast(uint32_t code, int32_t) override { codes.push_back(code); }
+  } w;
+  ASSERT_TRUE(w.create(kStyleCaption));
+  config_hooks().broadcast_post(broadcast_message_get(), 0x46053174, 0);
+  message_queue_pump();
+  EXPECT_EQ(w.codes, std::vector<uint32_t>{0x46053174});
+}
+
+TEST_F(WindowTest, ShutdownSetsTheFlagAndASecondShutdownDoesNothing) {
+  framework_shutdown();
+  EXPECT_FALSE(framework_is_started());
+  EXPECT_TRUE(framework_is_shutting_down());
+  framework_shutdown();
+  EXPECT_TRUE(framework_startup(0));
+  EXPECT_FALSE(framework_is_shutting_down());
+}
+
+TEST_F(WindowTest, MissingDocumentsFolderFailsTheCheckedStartupWithAnErrorBoxOnly) {
+  framework_shutdown();
+  std::string missing = root_ + "/no-documents";
+  setenv("XDG_DOCUMENTS_DIR", missing.c_str(), 1);
+  bool checked = framework_startup(kStartupDocumentsCheck);
+  unsetenv("XDG_DOCUMENTS_DIR");
+  EXPECT_FALSE(checked);
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Error");
+  EXPECT_NE(boxes_seen()[0].text.find(u"The \"Documents\" folder does not exist:\r\n"), std::u16string::npos);
+  EXPECT_NE(boxes_seen()[0].text.find(u"\r\n\r\nPravix cannot start."), std::u16string::npos);
+
+  framework_shutdown();
+  mkdir((root_ + "/docs").c_str(), 0700);
+  setenv("XDG_DOCUMENTS_DIR", (root_ + "/docs").c_str(), 1);
+  EXPECT_TRUE(documents_folder_check());
+  unsetenv("XDG_DOCUMENTS_DIR");
+  EXPECT_TRUE(framework_startup(0));
+}
+
+// ---- Error boxes ----
+
+TEST_F(WindowTest, ErrorBoxTitlesAndTheReportThreshold) {
+  struct Case {
+    int length;
+    bool report;
+  };
+  for (Case c : {Case{10, false}, Case{kErrorBoxReportThreshold, false}, Case{kErrorBoxReportThreshold + 1, true}}) {
+    boxes_seen().clear();
+    std::string text(c.length, 'x');
+    testing::internal::CaptureStdout();
+    error_box_show(nullptr, nullptr, text.c_str(), nullptr);
+    std::string out = testing::internal::GetCapturedStdout();
+    if (c.report) {
+      EXPECT_TRUE(boxes_seen().empty()) << c.length;
+      EXPECT_NE(out.find("Error\nAn error has occurred.\r\n\r\n" + text), std::string::npos) << c.length;
+    } else {
+      ASSERT_EQ(boxes_seen().size(), 1u) << c.length;
+      EXPECT_EQ(boxes_seen()[0].caption, u"Error");
+      EXPECT_EQ(boxes_seen()[0].text.size(), static_cast<size_t>(c.length));
+      EXPECT_EQ(boxes_seen()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+      EXPECT_TRUE(out.empty());
+    }
+  }
+  boxes_seen().clear();
+  error_box_show(nullptr, nullptr, "text", "");
+  error_box_show_wide(nullptr, nullptr, u"text", u"Dulm");
+  ASSERT_EQ(boxes_seen().size(), 2u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Error");
+  EXPECT_EQ(boxes_seen()[1].caption, u"Dulm");
+}
+
+TEST_F(WindowTest, FormattedErrorBoxesAndWindowShortcuts) {
+  ProbeWindow w;
+  ASSERT_TRUE(w.create(kStyleCaption));
+  error_box_format(nullptr, nullptr, "%d files, %s", 3, "done");
+  w.error_format("code %d", 5);
+  EXPECT_TRUE(w.yes_no("Continue?", "Replicate"));
+  EXPECT_TRUE(w.confirm("Sure?", "Dulm"));
+  EXPECT_EQ(w.yes_no_cancel("Save?", "Project"), IDYES);
+  ASSERT_EQ(boxes_seen().size(), 5u);
+  EXPECT_EQ(boxes_seen()[0].text, u"3 files, done");
+  EXPECT_EQ(boxes_seen()[1].text, u"code 5");
+  EXPECT_EQ(boxes_seen()[1].caption, u"Error");
+  EXPECT_EQ(boxes_seen()[2].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(boxes_seen()[3].type & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
+  EXPECT_EQ(boxes_seen()[4].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+}
+
+TEST_F(WindowTest, SystemErrorBoxShowsTheLastErrorOrNothing) {
+  SetLastError(0);
+  EXPECT_FALSE(system_error_box_wide(u"", nullptr, nullptr, u"Opening"));
+  EXPECT_TRUE(boxes_seen().empty());
+  SetLastError(2);  // ERROR_FILE_NOT_FOUND
+  EXPECT_TRUE(system_error_box_wide(u"", nullptr, nullptr, u"Opening"));
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"System Error");
+  EXPECT_EQ(boxes_seen()[0].text.rfind(u"Opening\r\n\r\n", 0), 0u);
+  EXPECT_GT(boxes_seen()[0].text.size(), std::u16string(u"Opening\r\n\r\n").size());
+}
+
+TEST_F(WindowTest, LowResourcesWarningIsShownOnce) {
+  bool before = low_resources_warning_shown();
+  low_resources_warning();
+  low_resources_warning();
+  EXPECT_TRUE(low_resources_warning_shown());
+  EXPECT_EQ(boxes_seen().size(), before ? 0u : 1u);
+  if (!before) {
+    EXPECT_EQ(boxes_seen()[0].caption, u"Potential Problem");
+  }
+}
+
+// ---- Launch at exit ----
+
+TEST_F(WindowTest, LaunchAtExitRunsTheRegisteredFileWithLiteralArguments) {
+  EXPECT_FALSE(run_at_exit());  // nothing registered
+
+  std::string script = root_ + "/new version.sh";
+  std::string out = root_ + "/args.txt";
+  std::string injected = root_ + "/injected";
+  file_write(script, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
+  chmod(script.c_str(), 0700);
+  String parameters = wide(u"/update \"a b\" ;touch " + linux_path_to_windows(injected));
+  ASSERT_TRUE(run_at_exit_set(wide_of_linux_path(script), parameters, String()));
+  EXPECT_TRUE(run_at_exit());
+  EXPECT_FALSE(run_at_exit());  // the request is forgotten once started
+  for (int i = 0; i < 200 && file_text(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string args = file_text(out);
+  EXPECT_EQ(args.substr(0, 15), "/update|a b|;to");
+  EXPECT_FALSE(std::filesystem::exists(injected));  // no shell read the parameters
+
+  EXPECT_FALSE(run_at_exit_set(wide_of_linux_path(root_ + "/missing"), String(), String()));
+  EXPECT_FALSE(run_at_exit());
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// A whole framework program runs: headless, and under an X server (Xvfb,
+// started here) where a screenshot of the root window must show the
+// window's painted pixels.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "storage/tw_config.h"
+#include "window/tests/window_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+  std::vector<std::string> lines;
+  int exit_code = -1;
+};
+
+// Runs the smoke program with the environment changes given (a null value
+// removes the variable) and reads its standard output line by line; each
+// line goes to on_line as it arrives.
+template <class OnLine>
+RunResult smoke_run(const std::string& hold_ms, const std::vector<std::pair<std::string, const char*>>& env,
+                    OnLine on_line) {
+  RunResult result;
+  int out[2];
+  if (pipe(out) != 0) return result;
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const auto& [name, value] : env) replaced = replaced || entry.rfind(name + "=", 0) == 0;
+    if (!replaced) env_text.push_back(entry);
+  }
+  for (const auto& [name, value] : env) {
+    if (value) env_text.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = PRAVIX_WINDOW_SMOKE;
+  std::vector<char*> argv = {program.data(), const_cast<char*>(hold_ms.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return result;
+  }
+  FILE* f = fdopen(out[0], "r");
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, f)) {
+    std::string line = buffer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    result.lines.push_back(line);
+    on_line(line);
+  }
+  fclose(f);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class SmokeTest : public SettingsHome {};
+
+TEST_F(SmokeTest, AFrameworkProgramRunsHeadlessAndEndsThroughItsLoop) {
+  RunResult r = smoke_run("0", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string&) {});
+  ASSERT_EQ(r.lines.size(), 2u) << (r.lines.empty() ? "" : r.lines[0]);
+  EXPECT_EQ(r.lines[0].rfind("ready ", 0), 0u);
+  EXPECT_EQ(r.lines[1], "done 5");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+class BroadcastTest : public WindowTest {};
+
+TEST_F(BroadcastTest, SettingsBroadcastsReachTheWindowsOfTheProgramsOtherProcesses) {
+  RunResult r =
+      smoke_run("20000", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string& line) {
+        if (line.rfind("ready ", 0) == 0) {
+          config_hooks().broadcast_post(broadcast_message_get(), 0x46053172, 0);
+        }
+      });
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1], "broadcast 46053172");
+  EXPECT_EQ(r.lines[2], "done 5");
+}
+
+// ---- Under X ----
+
+uint32_t be32(const std::string& data, size_t offset) {
+  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(data[offset + i])); };
+  return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+}
+
+// The colour (0xRRGGBB) of a pixel of an XWD image of a TrueColor screen;
+// -1 when the image cannot be read there.
+int64_t xwd_pixel(const std::string& data, int x, int y) {
+  if (data.size() < 100) return -1;
+  uint32_t header_size = be32(data, 0), width = be32(data, 16), height = be32(data, 20);
+  uint32_t byte_order = be32(data, 28), bits_per_pixel = be32(data, 44), bytes_per_line = be32(data, 48);
+  uint32_t masks[3] = {be32(data, 56), be32(data, 60), be32(data, 64)};
+  uint32_t ncolors = be32(data, 76);
+  if (bits_per_pixel != 32 || x < 0 || y < 0 || static_cast<uint32_t>(x) >= width ||
+      static_cast<uint32_t>(y) >= height) {
+    return -1;
+  }
+  size_t offset = header_size + size_t{ncolors} * 12 + size_t{bytes_per_line} * y + size_t{4} * x;
+  if (offset + 4 > data.size()) return -1;
+  uint32_t pixel = 0;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t byte = static_cast<unsigned char>(data[offset + i]);
+    pixel |= byte_order == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
+  }
+  int64_t colour = 0;
+  for (uint32_t mask : masks) {
+    int shift = 0;
+    while (mask && !((mask >> shift) & 1)) ++shift;
+    colour = (colour << 8) | ((pixel & mask) >> shift);
+  }
+  return colour;
+}
+
+bool program_found(const char* name) {
+  std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// An X server on a display it chose itself (-displayfd); stopped by the
+// destructor.
+struct XServer {
+  pid_t pid = -1;
+  std::string display;
+
+  bool start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::string fd_text = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb",        "-displayfd", fd_text, "-screen", "0",
+                                     "1024x768x24", "-nolisten",  "tcp",   "-noreset"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      pid = -1;
+      close(fds[0]);
+      return false;
+    }
+    char buffer[32] = {};
+    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);  // the display number, once the server is ready
+    close(fds[0]);
+    if (n <= 0) return false;
+    display = ":" + std::to_string(std::atoi(buffer));
+    return true;
+  }
+
+  ~XServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
+  if (!program_found("Xvfb") || !program_found("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
+  XServer server;
+  if (!server.start()) GTEST_SKIP() << "Xvfb cannot start";
+  std::string shot = root_ + "/screen.xwd";
+  int x = 0, y = 0, w = 0, h = 0;
+  char presenter[32] = "";
+  bool shot_taken = false;
+  RunResult r = smoke_run("3000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+                          [&](const std::string& line) {
+                            if (line.rfind("ready ", 0) != 0) return;
+                            std::sscanf(line.c_str(), "ready %d %d %d %d %31s", &x, &y, &w, &h, presenter);
+                            if (std::string(presenter) == "headless") return;
+                            std::string command = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
+                            // The X server shows the painting a moment after the program made it.
+                            for (int attempt = 0; attempt < 20; ++attempt) {
+                              shot_taken = std::system(command.c_str()) == 0;
+                              if (shot_taken && xwd_pixel(file_text(shot), x + w / 2, y + h / 2) == 0x996633) break;
+                              usleep(100 * 1000);
+                            }
+                          });
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back(), "done 5");
+  if (std::string(presenter) == "headless") GTEST_SKIP() << "the window manager has no X11 presenter yet";
+  ASSERT_TRUE(shot_taken);
+  ASSERT_GT(w, 20);
+  ASSERT_GT(h, 20);
+  std::string data = file_text(shot);
+  for (auto [px, py] : {std::pair{x + w / 2, y + h / 2}, std::pair{x + 5, y + 5}, std::pair{x + w - 6, y + h - 6}}) {
+    EXPECT_EQ(xwd_pixel(data, px, py), 0x996633) << px << "," << py;
+  }
+}
+
+}  // namespace

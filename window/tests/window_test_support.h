@@ -1,0 +1,125 @@
+// Test support of the window system: a fresh HOME, the framework started
+// headless around each test, a window class that records what reaches it,
+// and the message boxes answered and recorded instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/user_test.h"
+#include "storage/tests/settings_test_support.h"
+#include "system/tw_message_pump.h"
+#include "window/tw_framework.h"
+#include "window/tw_window.h"
+
+struct BoxSeen {
+  std::u16string caption;
+  std::u16string text;
+  UINT type;
+};
+
+inline std::vector<BoxSeen>& boxes_seen() {
+  static std::vector<BoxSeen> seen;
+  return seen;
+}
+
+inline int box_answer_record(const std::u16string& caption, const std::u16string& text, UINT type) {
+  boxes_seen().push_back({caption, text, type});
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return IDOK;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+  }
+  return IDOK;
+}
+
+// Drops whatever waits in the thread's queue (WM_QUIT included).
+inline void queue_drain() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+class WindowTest : public SettingsHome {
+ protected:
+  void SetUp() override {
+    SettingsHome::SetUp();
+    // The per-user socket folder of this test alone: tests running at the
+    // same time must not hear each other's broadcasts.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    saved_runtime_ = runtime ? runtime : "";
+    had_runtime_ = runtime != nullptr;
+    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    boxes_seen().clear();
+    user_test_message_box_answer_set(box_answer_record);
+    ASSERT_TRUE(framework_startup(0));
+    main_window_handle_set(nullptr);
+    queue_drain();
+  }
+
+  void TearDown() override {
+    queue_drain();
+    framework_shutdown();
+    main_window_handle_set(nullptr);
+    user_test_message_box_answer_set(nullptr);
+    if (had_runtime_) {
+      setenv("XDG_RUNTIME_DIR", saved_runtime_.c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    SettingsHome::TearDown();
+  }
+
+ private:
+  std::string saved_runtime_;
+  bool had_runtime_ = false;
+};
+
+// A window that records the operations the framework calls on it.
+class ProbeWindow : public Window {
+ public:
+  std::vector<std::string> log;
+  std::vector<int> commands;
+  std::vector<uint32_t> timers;
+  std::vector<uint32_t> hooked;
+  bool veto = false;
+  int idle_calls = 0;
+  int idle_true_left = 0;
+  int reloads = 0;
+  void (*on_command)(ProbeWindow*, int) = nullptr;
+  void (*on_timer)(ProbeWindow*, uint32_t) = nullptr;
+
+  bool may_close(uint32_t flags) override {
+    log.push_back("may_close");
+    return !veto;
+  }
+  void closing() override { log.push_back("closing"); }
+  void after_close() override { log.push_back("after_close"); }
+  void command(int id) override {
+    commands.push_back(id);
+    if (on_command) on_command(this, id);
+  }
+  void timer(uint32_t id) override {
+    timers.push_back(id);
+    if (on_timer) on_timer(this, id);
+  }
+  bool message_hook(uint32_t message, WPARAM wparam, LPARAM lparam) override {
+    if (message >= WM_USER && message < WM_APP) {
+      hooked.push_back(message);
+      return true;
+    }
+    return false;
+  }
+  bool idle() override {
+    ++idle_calls;
+    if (idle_true_left > 0) {
+      --idle_true_left;
+      return true;
+    }
+    return false;
+  }
+  void settings_reload() override { ++reloads; }
+};

@@ -1,0 +1,169 @@
+#include "window/tw_error_box.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/tw_codepage_convert.h"
+#include "platform/presenter.h"
+#include "system/tw_error_text.h"
+#include "system/tw_user.h"
+#include "window/tw_framework.h"
+#include "window/tw_window.h"
+
+namespace {
+
+bool g_system_error_showing = false;
+bool g_low_resources_shown = false;
+
+HWND owner_handle(WindowBase* owner) {
+  if (!WindowBase::is_alive(owner)) return nullptr;
+  return owner->root_owner()->hwnd;
+}
+
+bool presenter_is_headless() { return std::strcmp(user_presenter()->name(), "headless") == 0; }
+
+String wide_of(const char* text, int code_page) {
+  String out;
+  if (text) multibyte_to_wide(text, INT_MAX, &out, code_page);
+  return out;
+}
+
+const char16_t* wide_or_empty(const String& s) { return s.length ? s.w_str() : u""; }
+
+}  // namespace
+
+void report_box_show(WindowBase* owner, const String& text_wide, const String& title_wide, const char* header) {
+  String body = wide_of(header, 1252);
+  body.append_wide(u"\r\n\r\n");
+  body.append_wide(wide_or_empty(text_wide));
+  if (presenter_is_headless()) {
+    // Nobody can read a report window: its text goes to standard output.
+    String utf8;
+    wide_to_multibyte(wide_or_empty(title_wide), INT_MAX, &utf8, CP_UTF8, nullptr, 0);
+    std::fprintf(stdout, "%s\n", utf8.c_str());
+    wide_to_multibyte(body.w_str(), INT_MAX, &utf8, CP_UTF8, nullptr, 0);
+    std::fprintf(stdout, "%s\n", utf8.c_str());
+    std::fflush(stdout);
+    return;
+  }
+  MessageBoxW(owner_handle(owner), body.w_str(), wide_or_empty(title_wide), MB_OK | MB_ICONERROR);
+}
+
+void error_box_show_wide(WindowBase* owner, Picture* picture, const char16_t* text, const char16_t* title) {
+  if (WindowBase::is_alive(owner) && owner->hwnd) {
+    window_minimize(owner->hwnd, false);
+    owner->bring_to_front();
+  }
+  String title_text;
+  title_text.assign_wide(title && *title ? title : u"Error");
+  String body;
+  body.assign_wide(text ? text : u"");
+  if (body.length_wide() > kErrorBoxReportThreshold) {
+    report_box_show(owner, body, title_text, "An error has occurred.");
+    return;
+  }
+  MessageBoxW(owner_handle(owner), wide_or_empty(body), title_text.w_str(), MB_OK | MB_ICONERROR);
+}
+
+void error_box_show(WindowBase* owner, Picture* picture, const char* text, const char* title) {
+  String text_wide = wide_of(text, CP_ACP);
+  String title_wide = wide_of(title, CP_ACP);
+  error_box_show_wide(owner, picture, wide_or_empty(text_wide), title_wide.length ? title_wide.w_str() : nullptr);
+}
+
+void error_box_show_plain_wide(WindowBase* owner, const char16_t* text, const char16_t* title) {
+  error_box_show_wide(owner, nullptr, text, title);
+}
+
+void error_box_format(WindowBase* owner, Picture* picture, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  String text = String::init_vformat(format, args);
+  va_end(args);
+  error_box_show(owner, picture, text.c_str(), nullptr);
+}
+
+void error_box_format_wide(WindowBase* owner, const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  String text = String::init_vformat_wide(format, args);
+  va_end(args);
+  error_box_show_wide(owner, nullptr, wide_or_empty(text), nullptr);
+}
+
+bool system_error_box(const char* caption, WindowBase* owner, Picture* picture, const char* text) {
+  String caption_wide = wide_of(caption, 1252);
+  String text_wide = wide_of(text, 1252);
+  return system_error_box_wide(wide_or_empty(caption_wide), owner, picture, wide_or_empty(text_wide));
+}
+
+bool system_error_box_wide(const char16_t* caption, WindowBase* owner, Picture* picture, const char16_t* text) {
+  String error = last_error_text_w();
+  if (error.length == 0) return false;
+  String body;
+  if (text && *text) {
+    body.assign_wide(text);
+    body.append_wide(u"\r\n\r\n");
+  }
+  body.append_wide(error.w_str());
+  if (g_system_error_showing) return true;
+  g_system_error_showing = true;
+  const char16_t* shown_caption = caption && *caption ? caption : u"System Error";
+  if (framework_is_started()) {
+    MessageBoxW(owner_handle(owner), body.w_str(), shown_caption, MB_OK | MB_ICONERROR | MB_TOPMOST);
+  } else {
+    MessageBoxW(nullptr, body.w_str(), shown_caption, MB_SYSTEMMODAL | MB_ICONERROR);
+  }
+  g_system_error_showing = false;
+  return true;
+}
+
+void low_resources_warning() {
+  if (g_low_resources_shown) return;
+  g_low_resources_shown = true;
+  MessageBoxA(nullptr,
+              "Warning:  system resources are low.\r\n\r\nThis can be caused by not enough memory, not enough hard "
+              "drive space, the computer has not been rebooted in a long time, or a faulty program is leaking "
+              "resources.  Your machine may behave strangely until it is rebooted.",
+              "Potential Problem", MB_SYSTEMMODAL);
+}
+
+bool low_resources_warning_shown() { return g_low_resources_shown; }
+
+// ---- Window-bound boxes ----
+
+void WindowBase::error_show(const char* text, const char* title) { error_box_show(this, nullptr, text, title); }
+
+void WindowBase::error_format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  String text = String::init_vformat(format, args);
+  va_end(args);
+  error_box_show(this, nullptr, text.c_str(), nullptr);
+}
+
+int WindowBase::message_box_wide(const char16_t* text, const char16_t* title, uint32_t flags) {
+  return MessageBoxW(owner_handle(this), text, title, flags);
+}
+
+int WindowBase::message_box(const char* text, const char* title, uint32_t flags) {
+  String text_wide = wide_of(text, CP_ACP), title_wide = wide_of(title, CP_ACP);
+  return message_box_wide(wide_or_empty(text_wide), wide_or_empty(title_wide), flags);
+}
+
+bool WindowBase::confirm(const char* text, const char* title) {
+  return message_box(text, title, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+bool WindowBase::yes_no(const char* text, const char* title) {
+  return message_box(text, title, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+int WindowBase::yes_no_cancel(const char* text, const char* title) {
+  return message_box(text, title, MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+bool WindowBase::retry_box(const char* text, const char* title) {
+  return message_box(text, title, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+}

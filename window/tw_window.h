@@ -1,0 +1,324 @@
+// The framework's windows: WindowBase (a Canvas with a native window, the
+// root of every window class) and Window (WindowBase plus its controls), the
+// one window procedure with its message and timer tables, native creation,
+// the message loop, closing, and the framework-wide window globals.
+//
+// A window object is an object first and a native window second: it is
+// constructed empty, gets its native window from create(), may be closed and
+// created again, and is deleted by whoever allocated it. Objects may be
+// deleted while messages, loops or timers still refer to them, so every such
+// path asks WindowBase::is_alive first; that check looks the pointer up in a
+// registry of live window objects and never reads the memory of a freed one.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "core/tw_geometry.h"
+#include "core/tw_string.h"
+#include "draw/tw_canvas.h"
+#include "platform/user.h"
+
+class Picture;
+
+// ---- Style flags (the argument of WindowBase::create) ----
+constexpr uint32_t kStyleCaption = 0x1;
+constexpr uint32_t kStyleSystemMenu = 0x2;
+constexpr uint32_t kStyleMaximizeBox = 0x4;
+constexpr uint32_t kStyleMinimizeBox = 0x8;
+constexpr uint32_t kStyleSizable = 0x10;
+constexpr uint32_t kStyleModal = 0x20;  // owned; the owner is disabled while the window is open
+constexpr uint32_t kStyleChild = 0x100;
+constexpr uint32_t kStyleDisabled = 0x400;
+constexpr uint32_t kStylePopupMask = 0x800;
+constexpr uint32_t kStylePopup = 0x1000;
+constexpr uint32_t kStyleThinBorder = 0x2000;
+constexpr uint32_t kStyleShow = 0x4000;
+constexpr uint32_t kStyleShowFront = 0x8000;
+constexpr uint32_t kStyleFixedSize = 0x10000;
+constexpr uint32_t kStyleCloseDisabled = 0x20000;
+constexpr uint32_t kStyleNoDropTarget = 0x40000;
+constexpr uint32_t kStyleUnicode = 0x80000;
+constexpr uint32_t kStyleKeepSize = 0x100000;
+constexpr uint32_t kStyleToolWindow = 0x200000;
+constexpr uint32_t kStyleDefault = 0x803F;
+
+// ---- State flags ----
+constexpr uint32_t kStateModalToOwner = 0x1;
+constexpr uint32_t kStateClosing = 0x10;
+constexpr uint32_t kStateMoveOffScreen = 0x40;
+constexpr uint32_t kStateCloseRefused = 0x80;
+constexpr uint32_t kStateCloseDisabled = 0x100;
+constexpr uint32_t kStateNoMinimize = 0x200;
+constexpr uint32_t kStateNoMaximize = 0x400;
+constexpr uint32_t kStateNoEnlarge = 0x800;
+constexpr uint32_t kStateNoShrink = 0x1000;
+constexpr uint32_t kStateOwnDc = 0x2000000;
+constexpr uint32_t kStateSystemCloseIsOk = 0x4000000;
+constexpr uint32_t kState2Created = 0x800;
+constexpr uint32_t kState2Composited = 0x4000;
+constexpr uint32_t kState2CloseDisabled = 0x4;
+
+// ---- Close flags ----
+constexpr uint32_t kCloseForced = 0x1;
+constexpr uint32_t kCloseAsExitCommand = 0x2;
+constexpr uint32_t kCloseOffScreen = 0x4;
+constexpr uint32_t kCloseRequest = 0x8;
+
+// ---- Commands and timers ----
+constexpr int kCommandNone = 11000;
+constexpr int kCommandOk = 11021;
+constexpr int kCommandRecentFirst = 11023;
+constexpr int kCommandExit = 11140;
+constexpr int kCommandFocusTake = 11457;
+constexpr int kCommandOwnedClosed = 11512;
+constexpr uint32_t kLiveCookie = 0xBEEEC001;
+
+// Framework key flags of mouse and key messages.
+constexpr uint32_t kKeyFlagShift = 0x1;
+constexpr uint32_t kKeyFlagCtrl = 0x2;
+constexpr uint32_t kKeyFlagAlt = 0x4;
+
+class WindowBase;
+using MessageHandler = LRESULT (*)(WindowBase* window, WPARAM wparam, LPARAM lparam);
+using TimerHandler = void (*)(WindowBase* window);
+using CommandHook = bool (*)(WindowBase* window, int command);
+
+class WindowBase : public Canvas {
+ public:
+  // ---- Fields ----
+  uint32_t live_cookie = kLiveCookie;
+  String title;       // 8-bit, ANSI code page
+  String title_wide;  // UTF-16; only one of the two titles is in use
+  uint32_t state_flags = 0;
+  uint32_t state_flags2 = 0;
+  uint32_t style_flags = kStyleDefault;
+  int32_t window_kind = 0;  // 0 ordinary, 1 menu, 2 unclipped control, 3 balloon help
+  String class_name;        // empty: the framework's default class
+  int32_t region_kind = 0;
+  int32_t command_argument = 0;
+  int32_t command_result = 0;
+  int32_t exit_code = 0;  // posted with WM_QUIT when this main window closes
+  std::vector<String> recent_entries;
+  int32_t tray_icon_state = 0;
+  int32_t frame_mode = 0;
+  int32_t end_session_exit_code = INT_MIN;
+  uint32_t settings_broadcast_message = 0;
+  std::unordered_set<uint32_t> timers_running;
+  int32_t lock_move_size = 0;
+  int32_t lock_z_order = 0;
+  int32_t lock_show = 0;
+  int32_t lock_activate = 0;
+  int32_t fade_kind = 0;  // 0 none, 1 appearing, 2 disappearing
+  uint32_t fade_start = 0;
+  int32_t transparency_percent = 0;
+  WindowBase* modal_child = nullptr;
+  WindowBase* related_window = nullptr;
+  std::vector<WindowBase*> owned_windows;  // in order of creation
+  HWND hwnd = nullptr;
+  HWND parent_handle = nullptr;
+  WindowBase* owner = nullptr;
+  int32_t child_id = 0;
+  String saved_position_text;
+  uint32_t creation_tick = 0;
+  HCURSOR cursor = nullptr;
+  Point last_client_mouse{INT_MIN, INT_MIN};
+  Point last_nc_mouse{INT_MIN, INT_MIN};
+  bool notify_owner_on_close = true;
+  bool created = false;
+  bool custom_frame = false;
+  bool close_guard = false;
+  bool min_max_guard = false;
+  bool unicode = false;
+  bool size_applied = false;
+  bool first_created = false;
+  bool above_all = false;
+
+  WindowBase();
+  ~WindowBase() override;
+  WindowBase(const WindowBase&) = delete;
+  WindowBase& operator=(const WindowBase&) = delete;
+
+  // ---- Life ----
+  // True for a pointer to a window object that exists and carries the live
+  // cookie; a deleted object, or any other pointer, answers false without
+  // its memory being read.
+  static bool is_alive(const WindowBase* window);
+  // Not alive, closing, or without a native window.
+  bool is_gone() const;
+  bool is_closing() const { return (state_flags & kStateClosing) != 0; }
+
+  // ---- Creation, closing, loop ----
+  bool create(uint32_t style);
+  bool create_native();
+  bool create_native_window(uint32_t style, uint32_t ex_style);
+  // True when the window is closed (or was not open, or the close became
+  // the Exit command); false on a veto or while a close of it runs.
+  bool close(uint32_t flags);
+  // Runs the window's message loop: WM_QUIT's wParam, or 0 when the window
+  // or the program went away.
+  int32_t message_loop_run();
+  void fade_wait_default();
+  void fade_stop();
+
+  // ---- Helpers ----
+  LRESULT default_process(uint32_t message, WPARAM wparam, LPARAM lparam);
+  LRESULT command_message(WPARAM wparam, LPARAM lparam);
+  void timer_dispatch(uint32_t id);
+  void owned_windows_post(uint32_t message, WPARAM wparam, LPARAM lparam);
+  void broadcast_to_owned(uint32_t code, int32_t argument);
+  void broadcast_post(uint32_t code, int32_t argument);
+  void owned_remove(WindowBase* window);
+  bool is_disabled() const;
+  void disable(bool disabled);
+  bool show(bool on);
+  void bring_to_front();
+  void close_disabled_set(bool on);
+  // The root of the owner chain (this window when it has no owner).
+  WindowBase* root_owner();
+  // The last live window up the owner chain, starting with the owner.
+  WindowBase* live_owner();
+  void title_set(const char* text);
+  void title_set_wide(const char16_t* text);
+
+  // ---- Message boxes owned by the window ----
+  void error_show(const char* text, const char* title);
+  void error_format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int message_box(const char* text, const char* title, uint32_t flags);
+  int message_box_wide(const char16_t* text, const char16_t* title, uint32_t flags);
+  bool confirm(const char* text, const char* title);
+  bool yes_no(const char* text, const char* title);
+  int yes_no_cancel(const char* text, const char* title);
+  bool retry_box(const char* text, const char* title);
+
+  // ---- Virtual operations ----
+  virtual bool settings_load_save(bool load, int reason) { return true; }
+  virtual int fade_in_duration() { return 0; }
+  virtual int fade_out_duration() { return 0; }
+  virtual void closing_released();
+  virtual void settings_reload() { settings_load_save(true, 82); }
+  virtual void closing() { close_hook(); }
+  virtual int hit_test(int x, int y) { return 1; }
+  virtual void after_create() {}
+  virtual void raise_if_no_modal_child();
+  virtual void styles_adjust(uint32_t* style, uint32_t* ex_style) {}
+  virtual void activate(bool active);
+  virtual bool may_close_from_system_menu();
+  virtual void clipboard_changed() {}
+  virtual void metrics_changed() {}
+  virtual void display_changed() {}
+  virtual bool may_close(uint32_t flags) { return true; }
+  virtual bool close_veto() { return false; }
+  virtual void close_hook() {}
+  virtual void command(int id);
+  virtual bool app_command(int command, int flags) { return false; }
+  virtual void before_create() {}
+  virtual void create_controls() {}
+  virtual void after_create_complete() {}
+  virtual void after_close() {}
+  virtual bool device_change(WPARAM wparam, LPARAM lparam) { return true; }
+  virtual void settings_changed();
+  virtual void paint(Canvas* canvas, const Rect& rect) {}
+  virtual void enable_changed(bool enabled) {}
+  virtual bool fade_in_start() { return true; }
+  virtual bool fade_out_start() { return true; }
+  virtual void fade_wait() { fade_wait_default(); }
+  virtual void string_command(const String& text) {}
+  virtual void focus_changed(bool gained) {}
+  virtual bool idle();
+  virtual void moved() {}
+  virtual void size_changed(int width, int height) {}
+  virtual bool power_query_suspend() { return false; }
+  virtual void power_resume(WPARAM event) {}
+  virtual bool screen_saver_query() { return false; }
+  virtual bool show_changed(bool shown, int reason) { return false; }
+  virtual void size_move_entered() {}
+  virtual void size_move_left() {}
+  virtual LRESULT string_message(WPARAM wparam, const String& text) { return 0; }
+  virtual LRESULT string_message_wide(WPARAM wparam, const String& text) { return 0; }
+  virtual void system_colours_changed() {}
+  virtual bool query_end_session() { return false; }
+  virtual void end_session();
+  virtual void taskbar_created() {}
+  virtual void taskbar_button_created() {}
+  virtual void timer(uint32_t id) {}
+  virtual void tray_left_down(int id) {}
+  virtual void tray_left_up(int id) {}
+  virtual void tray_mouse_move(int id) {}
+  virtual void tray_right_down(int id) {}
+  virtual void tray_right_up(int id) {}
+  virtual bool message_hook(uint32_t message, WPARAM wparam, LPARAM lparam) { return false; }
+  virtual int32_t message_loop() { return message_loop_run(); }
+  virtual bool focus_change_query(bool gained, HWND other);
+  virtual void after_create_hook() {}
+  virtual void before_unlink() { related_window = nullptr; }
+  virtual void broadcast(uint32_t code, int32_t argument) {}
+  virtual void modes_cancel() {}
+  virtual int set_cursor(int x, int y);
+
+ protected:
+  // Puts every field at its default and sets the live cookie.
+  void fields_reset();
+};
+
+// Adds control hosting: the current long operation of the window.
+class Window : public WindowBase {
+ public:
+  int32_t current_operation = kCommandNone;
+  int32_t operation_flags = 0;
+
+  Window() = default;
+  ~Window() override;
+
+  // Starts an operation only while none runs (11000); flag 1 keeps the
+  // system awake meanwhile.
+  bool operation_begin(int32_t operation, int32_t flags);
+  // Ends that operation; unless flag 2, the input that waited during it is
+  // discarded. Returns its flags (0 for another id).
+  int32_t operation_end(int32_t operation);
+};
+
+// ---- Lookup and globals ----
+
+// The live object bound to a native window, or null.
+WindowBase* window_from_hwnd(HWND hwnd);
+// The main window (the first window created while none is recorded).
+WindowBase* main_window_get();
+// Windows without an owner, in order of creation.
+const std::vector<WindowBase*>& top_level_windows();
+HWND exception_dialog_owner_get();
+
+// ---- Window procedure, classes and tables ----
+
+LRESULT window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+void message_handler_set(uint32_t message, MessageHandler handler);
+MessageHandler message_handler_get(uint32_t message);
+void timer_handler_set(uint32_t id, TimerHandler handler);
+// Fills the message table and the timer table (start-up).
+void message_table_fill();
+void message_tables_clear();
+
+// Class style -1: CS_OWNDC | CS_HREDRAW | CS_VREDRAW.
+bool register_window_class(WNDPROC procedure, const char* class_name, HICON icon, int32_t class_style);
+bool register_window_class_wide(WNDPROC procedure, const char16_t* class_name, HICON icon, int32_t class_style);
+bool register_window_class_cp1252(WNDPROC procedure, const char* class_name, HICON icon, int32_t class_style);
+bool framework_window_class_register(const char* class_name, HICON icon, int32_t class_style);
+bool framework_window_class_register_wide(const char* class_name, HICON icon, int32_t class_style);
+extern const char kDefaultWindowClass[];  // "Tarnwick Window/W"
+
+// ---- Session end ----
+bool session_ending_get();
+bool session_is_ending();
+bool framework_is_stopping();
+
+// ---- Message loop helpers ----
+struct PumpThrottle {
+  uint32_t last = 0;
+};
+void pump_throttled(PumpThrottle* state);
+void pump_throttled_without_input(PumpThrottle* state);
+// Milliseconds from the program's start to its first message loop (0 until
+// then).
+uint32_t startup_milliseconds_get();

@@ -1,0 +1,359 @@
+// WindowBase and Window: construction, the live registry, the window
+// globals, closing and the small operations the window procedure calls.
+#include <algorithm>
+#include <cstdarg>
+
+#include "core/tw_format.h"
+#include "system/tw_message_pump.h"
+#include "system/tw_user.h"
+#include "window/tw_window.h"
+#include "window/tw_window_private.h"
+
+namespace {
+
+// Every constructed window object until its destructor runs. The live check
+// looks pointers up here, so a stale pointer is never followed.
+std::unordered_set<const WindowBase*>& live_windows() {
+  static std::unordered_set<const WindowBase*> set;
+  return set;
+}
+
+WindowBase* g_main_window = nullptr;
+HWND g_exception_dialog_owner = nullptr;
+
+std::vector<WindowBase*>& top_level_list() {
+  static std::vector<WindowBase*> list;
+  return list;
+}
+
+void vector_remove(std::vector<WindowBase*>& list, const WindowBase* window) {
+  list.erase(std::remove(list.begin(), list.end(), window), list.end());
+}
+
+}  // namespace
+
+// ---- Globals ----
+
+WindowBase* main_window_get() { return g_main_window; }
+
+const std::vector<WindowBase*>& top_level_windows() { return top_level_list(); }
+
+HWND exception_dialog_owner_get() { return g_exception_dialog_owner; }
+
+namespace window_detail {
+
+void main_window_set(WindowBase* window) { g_main_window = window; }
+
+void top_level_add(WindowBase* window) {
+  auto& list = top_level_list();
+  if (std::find(list.begin(), list.end(), window) == list.end()) list.push_back(window);
+}
+
+void top_level_remove(WindowBase* window) { vector_remove(top_level_list(), window); }
+
+void exception_dialog_owner_set(HWND owner) { g_exception_dialog_owner = owner; }
+
+}  // namespace window_detail
+
+WindowBase* window_from_hwnd(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  auto* window = reinterpret_cast<WindowBase*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!WindowBase::is_alive(window) || window->hwnd != hwnd) return nullptr;
+  return window;
+}
+
+// ---- Construction ----
+
+WindowBase::WindowBase() {
+  live_windows().insert(this);
+  fields_reset();
+}
+
+void WindowBase::fields_reset() {
+  state_flags = 0;
+  state_flags2 = 0;
+  style_flags = kStyleDefault;
+  window_kind = 0;
+  exit_code = 0;
+  end_session_exit_code = INT_MIN;
+  cursor = LoadCursorW(nullptr, IDC_ARROW);
+  last_client_mouse = Point{INT_MIN, INT_MIN};
+  last_nc_mouse = Point{INT_MIN, INT_MIN};
+  notify_owner_on_close = true;
+  live_cookie = kLiveCookie;
+}
+
+WindowBase::~WindowBase() {
+  // The derived parts are gone: from here on only WindowBase's own
+  // operations run, as C++ guarantees for virtual calls in a destructor.
+  close(kCloseForced | kCloseOffScreen);
+  if (owner && is_alive(owner)) owner->owned_remove(this);
+  for (WindowBase* w : owned_windows) {
+    if (is_alive(w) && w->owner == this) w->owner = nullptr;
+  }
+  window_detail::top_level_remove(this);
+  if (g_main_window == this) g_main_window = nullptr;
+  live_cookie = 0;
+  live_windows().erase(this);
+}
+
+bool WindowBase::is_alive(const WindowBase* window) {
+  if (!window) return false;
+  const auto& set = live_windows();
+  return set.find(window) != set.end() && window->live_cookie == kLiveCookie;
+}
+
+bool WindowBase::is_gone() const { return !is_alive(this) || is_closing() || !hwnd; }
+
+// ---- Closing ----
+
+namespace {
+
+// The steps after the close guard is set; the guard's owner clears it.
+bool close_steps(WindowBase* w, uint32_t flags) {
+  if (!w->hwnd || w->is_closing()) return true;
+  if (flags & kCloseAsExitCommand) {
+    SendMessageW(w->hwnd, WM_COMMAND, kCommandExit, 0);
+    return true;
+  }
+  bool is_main = w->hwnd == main_window_handle_get();
+  window_detail::position_text_take(w);
+  if (w->close_veto()) return false;
+  if (w->modal_child) {
+    if (WindowBase::is_alive(w->modal_child) && !w->modal_child->close(flags)) return false;
+    w->modal_child = nullptr;
+  }
+  if (!(flags & kCloseForced) && !w->may_close(flags | kCloseRequest)) return false;
+
+  w->state_flags |= kStateClosing;
+  w->modes_cancel();
+  std::vector<WindowBase*> owned = w->owned_windows;
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    if (WindowBase::is_alive(*it)) (*it)->close(flags);
+  }
+  w->owned_windows.clear();
+  if (!w->owner) window_detail::top_level_remove(w);
+  w->closing();
+  if (!(flags & kCloseOffScreen) && !(w->style_flags & kStyleChild) && !w->fade_out_start()) w->fade_wait();
+  if (!WindowBase::is_alive(w)) return true;
+  w->closing_released();
+
+  WindowBase* owner = WindowBase::is_alive(w->owner) ? w->owner : nullptr;
+  bool modal = (w->state_flags & kStateModalToOwner) != 0;
+  if (modal) {
+    if (owner) {
+      owner->disable(false);
+    } else if (w->parent_handle) {
+      EnableWindow(w->parent_handle, TRUE);
+    }
+  }
+  w->tray_icon_state = 0;
+  w->before_unlink();
+  if (g_exception_dialog_owner == w->hwnd) g_exception_dialog_owner = w->parent_handle;
+  if (owner) {
+    owner->owned_remove(w);
+    if (!framework_is_shutting_down() && !modal && !window_is_minimized(owner->hwnd) &&
+        window_is_visible(owner->hwnd) && !(w->style_flags & kStyleChild) && w->window_kind == 0) {
+      owner->bring_to_front();
+    }
+  }
+  w->owner = nullptr;
+  w->parent_handle = nullptr;
+
+  HWND hwnd = w->hwnd;
+  if (g_main_window == w) g_main_window = nullptr;
+  if (main_window_handle_get() == hwnd) main_window_handle_set(nullptr);
+  SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+  w->created = false;
+  if (w->dc_kind == kDcWindow) window_detail::own_dc_release(w);
+  if ((w->state_flags & kStateMoveOffScreen) || (flags & kCloseOffScreen)) {
+    SetWindowPos(hwnd, nullptr, 32000, 32000, 1, 1,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOOWNERZORDER |
+                     SWP_NOSENDCHANGING | SWP_DEFERERASE);
+  }
+  DestroyWindow(hwnd);
+  w->hwnd = nullptr;
+  w->size_applied = false;
+  w->last_client_mouse = Point{INT_MIN, INT_MIN};
+  w->last_nc_mouse = Point{INT_MIN, INT_MIN};
+  w->after_close();
+  if (!WindowBase::is_alive(w)) return true;
+
+  if (is_main) {
+    PostQuitMessage(w->exit_code);
+  } else if (owner && WindowBase::is_alive(owner) && !framework_is_shutting_down() && w->notify_owner_on_close) {
+    SendMessageW(owner->hwnd, WM_COMMAND, kCommandOwnedClosed, 0);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WindowBase::close(uint32_t flags) {
+  if (!is_alive(this)) return true;
+  if (close_guard) return false;
+  close_guard = true;
+  bool result = true;
+  try {
+    result = close_steps(this, flags);
+  } catch (...) {
+    result = true;
+  }
+  if (is_alive(this)) close_guard = false;
+  return result;
+}
+
+void WindowBase::owned_remove(WindowBase* window) {
+  if (modal_child == window) modal_child = nullptr;
+  if (related_window == window) related_window = nullptr;
+  owned_windows.erase(std::remove(owned_windows.begin(), owned_windows.end(), window), owned_windows.end());
+}
+
+// ---- Small operations ----
+
+LRESULT WindowBase::default_process(uint32_t message, WPARAM wparam, LPARAM lparam) {
+  if (!hwnd) return 0;
+  return unicode ? DefWindowProcW(hwnd, message, wparam, lparam) : DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+bool WindowBase::is_disabled() const { return hwnd && !IsWindowEnabled(hwnd); }
+
+void WindowBase::disable(bool disabled) {
+  if (!hwnd || is_disabled() == disabled) return;
+  EnableWindow(hwnd, disabled ? FALSE : TRUE);
+}
+
+bool WindowBase::show(bool on) {
+  if (!hwnd) return false;
+  ShowWindow(hwnd, on ? SW_SHOW : SW_HIDE);
+  return true;
+}
+
+void WindowBase::bring_to_front() {
+  if (!hwnd) return;
+  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  SetForegroundWindow(hwnd);
+}
+
+void WindowBase::close_disabled_set(bool on) {
+  if (on) {
+    state_flags |= kStateCloseDisabled;
+  } else {
+    state_flags &= ~kStateCloseDisabled;
+  }
+}
+
+WindowBase* WindowBase::root_owner() {
+  WindowBase* w = this;
+  while (is_alive(w->owner)) w = w->owner;
+  return w;
+}
+
+WindowBase* WindowBase::live_owner() {
+  WindowBase* last = nullptr;
+  for (WindowBase* w = owner; is_alive(w); w = w->owner) last = w;
+  return last;
+}
+
+void WindowBase::title_set(const char* text) {
+  title = text ? text : "";
+  title_wide.free();
+  if (hwnd) window_text_set_a(hwnd, title.c_str());
+}
+
+void WindowBase::title_set_wide(const char16_t* text) {
+  title_wide.free();
+  if (text) title_wide.assign_wide(text);
+  title.free();
+  if (hwnd) window_text_set_w(hwnd, title_wide.w_str());
+}
+
+void WindowBase::owned_windows_post(uint32_t message, WPARAM wparam, LPARAM lparam) {
+  for (WindowBase* w : owned_windows) {
+    if (is_alive(w) && w->hwnd) PostMessageA(w->hwnd, message, wparam, lparam);
+  }
+}
+
+void WindowBase::broadcast_to_owned(uint32_t code, int32_t argument) {
+  owned_windows_post(window_detail::broadcast_message(), code, argument);
+}
+
+void WindowBase::broadcast_post(uint32_t code, int32_t argument) {
+  if (hwnd) PostMessageA(hwnd, window_detail::broadcast_message(), code, argument);
+}
+
+// ---- Default virtual operations ----
+
+void WindowBase::closing_released() {
+  if (hwnd && GetFocus() == hwnd && lock_activate <= 0) SetFocus(nullptr);
+}
+
+void WindowBase::raise_if_no_modal_child() {
+  if (!is_alive(modal_child)) bring_to_front();
+}
+
+void WindowBase::activate(bool active) {
+  if (active && is_alive(related_window) && related_window->owner == this && related_window->hwnd) {
+    SendMessageW(related_window->hwnd, WM_COMMAND, kCommandFocusTake, 0);
+  }
+}
+
+bool WindowBase::may_close_from_system_menu() {
+  if (state_flags & kStateSystemCloseIsOk) {
+    SendMessageW(hwnd, WM_COMMAND, kCommandOk, 0);
+    return true;
+  }
+  return (state_flags & kStateCloseDisabled) != 0;
+}
+
+void WindowBase::command(int id) { window_detail::framework_command_hooks_run(this, id); }
+
+void WindowBase::settings_changed() {
+  for (WindowBase* w : std::vector<WindowBase*>(owned_windows)) {
+    if (is_alive(w)) w->settings_changed();
+  }
+}
+
+bool WindowBase::idle() {
+  window_detail::idle_sleep(20);
+  return false;
+}
+
+void WindowBase::end_session() {
+  if (end_session_exit_code != INT_MIN) exit_code = end_session_exit_code;
+  close(kCloseForced);
+  PostQuitMessage(0);
+}
+
+bool WindowBase::focus_change_query(bool gained, HWND other) {
+  if (gained) {
+    related_window = nullptr;
+    if ((style_flags & kStyleChild) && is_alive(owner)) owner->related_window = this;
+  }
+  return true;
+}
+
+int WindowBase::set_cursor(int x, int y) {
+  cursor_set(cursor);
+  return 0;
+}
+
+// ---- Window ----
+
+Window::~Window() { close(kCloseForced); }
+
+bool Window::operation_begin(int32_t operation, int32_t flags) {
+  if (current_operation != kCommandNone) return false;
+  current_operation = operation;
+  operation_flags = flags;
+  return true;
+}
+
+int32_t Window::operation_end(int32_t operation) {
+  if (operation != current_operation) return 0;
+  int32_t flags = operation_flags;
+  if (!(flags & 2)) user_input_discard();
+  current_operation = kCommandNone;
+  operation_flags = 0;
+  return flags;
+}

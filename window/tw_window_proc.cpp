@@ -1,0 +1,654 @@
+// The one window procedure of the framework's windows, its message and timer
+// tables, class registration and native creation.
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/tw_codepage_convert.h"
+#include "core/tw_fatal.h"
+#include "platform/kernel.h"
+#include "platform/module.h"
+#include "storage/tw_config.h"
+#include "system/tw_error_text.h"
+#include "system/tw_message_pump.h"
+#include "system/tw_thread.h"
+#include "system/tw_user.h"
+#include "window/tw_framework.h"
+#include "window/tw_window.h"
+#include "window/tw_window_private.h"
+
+const char kDefaultWindowClass[] = "Tarnwick Window/W";
+
+namespace {
+
+std::unordered_map<uint32_t, MessageHandler>& message_table() {
+  static std::unordered_map<uint32_t, MessageHandler> table;
+  return table;
+}
+
+std::unordered_map<uint32_t, TimerHandler>& timer_table() {
+  static std::unordered_map<uint32_t, TimerHandler> table;
+  return table;
+}
+
+bool g_session_ending = false;
+
+// Windows hit-test codes.
+constexpr LRESULT kHtNowhere = 0, kHtClient = 1, kHtCaption = 2, kHtMenu = 5, kHtMinButton = 8, kHtMaxButton = 9,
+                  kHtLeft = 10, kHtRight = 11, kHtTop = 12, kHtTopLeft = 13, kHtTopRight = 14, kHtBottom = 15,
+                  kHtBottomLeft = 16, kHtBottomRight = 17, kHtClose = 20, kHtTransparent = -1;
+
+// Framework hit code (0..20) to the Windows code, native frame / custom frame.
+LRESULT hit_code_map(int code, bool custom) {
+  static const LRESULT native[21] = {kHtNowhere,   kHtClient,  kHtCaption,    kHtCaption, kHtClose,      kHtMaxButton,
+                                     kHtMinButton, kHtCaption, kHtCaption,    kHtMenu,    kHtMenu,       kHtMenu,
+                                     kHtTop,       kHtTopLeft, kHtTopRight,   kHtBottom,  kHtBottomLeft, kHtBottomRight,
+                                     kHtLeft,      kHtRight,   kHtTransparent};
+  if (code < 0 || code > 20) return kHtNowhere;
+  if (custom && code >= 4 && code <= 6) return kHtCaption;
+  return native[code];
+}
+
+Point lparam_point(LPARAM lparam) {
+  return Point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
+}
+
+LRESULT handle_default(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
+  return w->default_process(message, wparam, lparam);
+}
+
+// The handlers keep the message number in a template argument so that one
+// table entry is one function of three arguments.
+template <uint32_t M>
+LRESULT on_default(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  return handle_default(w, M, wparam, lparam);
+}
+
+LRESULT on_nchittest(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  Point p = lparam_point(lparam);
+  Rect r;
+  if (window_rect_get(w->hwnd, &r)) {
+    p.x -= r.left;
+    p.y -= r.top;
+  }
+  return hit_code_map(w->hit_test(p.x, p.y), w->custom_frame);
+}
+
+LRESULT on_activate(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  bool active = (wparam & 0xFFFF) != 0;
+  if (active && w->lock_activate > 0) return 0;
+  w->activate(active);
+  if (!WindowBase::is_alive(w)) return 0;
+  return handle_default(w, WM_ACTIVATE, wparam, lparam);
+}
+
+LRESULT on_activateapp(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  if (!wparam) {
+    if (w->window_kind == 1) return 0;
+    w->modes_cancel();
+    if (!WindowBase::is_alive(w)) return 0;
+  }
+  return handle_default(w, WM_ACTIVATEAPP, wparam, lparam);
+}
+
+LRESULT on_paint(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w->hwnd, &ps);
+  if (dc) {
+    Canvas canvas;
+    canvas.dc_attach(dc);
+    Rect rect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - 1, ps.rcPaint.bottom - 1};
+    w->paint(&canvas, rect);
+    canvas.dc_attach(nullptr);
+  }
+  if (WindowBase::is_alive(w) && w->hwnd) EndPaint(w->hwnd, &ps);
+  return 0;
+}
+
+LRESULT on_timer(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  if (!fatal_error_in_progress()) w->timer_dispatch(static_cast<uint32_t>(wparam));
+  return 0;
+}
+
+LRESULT on_command(WindowBase* w, WPARAM wparam, LPARAM lparam) { return w->command_message(wparam, lparam); }
+
+LRESULT on_appcommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  int command = static_cast<int>((lparam >> 16) & 0x0FFF);
+  int keys = static_cast<int>(lparam & 0xFFFF);
+  if (w->app_command(command, keys)) return 1;
+  return WindowBase::is_alive(w) ? handle_default(w, WM_APPCOMMAND, wparam, lparam) : 0;
+}
+
+LRESULT on_enable(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->enable_changed(wparam != 0);
+  return WindowBase::is_alive(w) ? handle_default(w, WM_ENABLE, wparam, lparam) : 0;
+}
+
+LRESULT on_entersizemove(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->size_move_entered();
+  return WindowBase::is_alive(w) ? handle_default(w, WM_ENTERSIZEMOVE, wparam, lparam) : 0;
+}
+
+LRESULT on_exitsizemove(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->size_move_left();
+  return WindowBase::is_alive(w) ? handle_default(w, WM_EXITSIZEMOVE, wparam, lparam) : 0;
+}
+
+LRESULT on_size(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  if (!w->created) return 0;
+  if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) {
+    w->size_changed(static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
+  }
+  return 0;
+}
+
+LRESULT on_move(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->moved();
+  return WindowBase::is_alive(w) ? handle_default(w, WM_MOVE, wparam, lparam) : 0;
+}
+
+LRESULT on_zero(WindowBase*, WPARAM, LPARAM) { return 0; }
+
+LRESULT on_erasebkgnd(WindowBase*, WPARAM, LPARAM) { return 1; }
+
+LRESULT on_menuchar(WindowBase*, WPARAM, LPARAM) { return 0x10000; }  // MNC_CLOSE
+
+LRESULT on_devicechange(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  return w->device_change(wparam, lparam) ? TRUE : kBroadcastQueryDeny;
+}
+
+LRESULT on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  switch (wparam & 0xFFF0) {
+    case SC_CLOSE:
+      if (!w->may_close_from_system_menu() && WindowBase::is_alive(w)) w->close(0);
+      return 0;
+    case SC_SCREENSAVE:
+      if (w->screen_saver_query()) return 0;
+      break;
+  }
+  return WindowBase::is_alive(w) ? handle_default(w, WM_SYSCOMMAND, wparam, lparam) : 0;
+}
+
+LRESULT on_setfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  if (WindowBase::is_alive(w->modal_child) || w->lock_activate > 0) return 0;
+  LRESULT result = handle_default(w, WM_SETFOCUS, wparam, lparam);
+  if (w->focus_change_query(true, nullptr) && WindowBase::is_alive(w)) w->focus_changed(true);
+  return result;
+}
+
+LRESULT on_killfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  if (w->focus_change_query(false, reinterpret_cast<HWND>(wparam)) && WindowBase::is_alive(w)) {
+    w->focus_changed(false);
+  }
+  return WindowBase::is_alive(w) ? handle_default(w, WM_KILLFOCUS, wparam, lparam) : 0;
+}
+
+LRESULT on_syscolorchange(WindowBase* w, WPARAM, LPARAM) {
+  w->system_colours_changed();
+  return 0;
+}
+
+template <uint32_t M>
+LRESULT on_settings_change(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  display_monitors_refresh();
+  w->settings_changed();
+  if (!WindowBase::is_alive(w) || !w->hwnd) return 0;
+  return handle_default(w, M, wparam, lparam);
+}
+
+LRESULT on_showwindow(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  int reason = 0;
+  switch (lparam) {
+    case SW_OTHERUNZOOM: reason = 1; break;
+    case SW_OTHERZOOM: reason = 2; break;
+    case SW_PARENTCLOSING: reason = 3; break;
+    case SW_PARENTOPENING: reason = 4; break;
+  }
+  if (w->show_changed(wparam != 0, reason)) return 0;
+  return WindowBase::is_alive(w) ? handle_default(w, WM_SHOWWINDOW, wparam, lparam) : 0;
+}
+
+LRESULT on_powerbroadcast(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  if (wparam == kPbtApmQuerySuspend) {
+    if (w->power_query_suspend()) return kBroadcastQueryDeny;
+  } else {
+    w->power_resume(wparam);
+  }
+  return WindowBase::is_alive(w) ? handle_default(w, WM_POWERBROADCAST, wparam, lparam) : 0;
+}
+
+LRESULT on_setcursor(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  POINT p{0, 0};
+  GetCursorPos(&p);
+  ScreenToClient(w->hwnd, &p);
+  int answer = w->set_cursor(p.x, p.y);
+  if (answer == 0) return TRUE;
+  if (answer == 1) return FALSE;
+  return WindowBase::is_alive(w) ? handle_default(w, WM_SETCURSOR, wparam, lparam) : 0;
+}
+
+LRESULT on_queryendsession(WindowBase* w, WPARAM, LPARAM) {
+  g_session_ending = true;
+  if (w->query_end_session()) {
+    g_session_ending = false;
+    return 0;
+  }
+  return 1;
+}
+
+LRESULT on_endsession(WindowBase* w, WPARAM wparam, LPARAM) {
+  if (wparam) {
+    g_session_ending = true;
+    w->end_session();
+  } else {
+    g_session_ending = false;
+  }
+  return 0;
+}
+
+LRESULT on_close(WindowBase* w, WPARAM, LPARAM) {
+  w->close(0);
+  return 0;
+}
+
+LRESULT on_windowposchanging(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+  if (pos) {
+    if (w->lock_move_size > 0) pos->flags |= SWP_NOMOVE | SWP_NOSIZE;
+    if (w->lock_z_order > 0) pos->flags |= SWP_NOZORDER;
+    if (w->lock_show > 0) pos->flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
+    if (w->lock_activate > 0) pos->flags |= SWP_NOACTIVATE;
+  }
+  return handle_default(w, WM_WINDOWPOSCHANGING, wparam, lparam);
+}
+
+LRESULT on_clipboardupdate(WindowBase* w, WPARAM, LPARAM) {
+  w->clipboard_changed();
+  return 0;
+}
+
+LRESULT on_tray(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  int id = static_cast<int>(wparam);
+  switch (static_cast<uint32_t>(lparam)) {
+    case WM_MOUSEMOVE: w->tray_mouse_move(id); break;
+    case WM_LBUTTONDOWN: w->tray_left_down(id); break;
+    case WM_LBUTTONUP: w->tray_left_up(id); break;
+    case WM_RBUTTONDOWN: w->tray_right_down(id); break;
+    case WM_RBUTTONUP: w->tray_right_up(id); break;
+  }
+  return 0;
+}
+
+LRESULT on_broadcast(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->broadcast(static_cast<uint32_t>(wparam), static_cast<int32_t>(lparam));
+  return 0;
+}
+
+LRESULT on_taskbar_created(WindowBase* w, WPARAM, LPARAM) {
+  w->taskbar_created();
+  return 0;
+}
+
+LRESULT on_taskbar_button_created(WindowBase* w, WPARAM, LPARAM) {
+  if (w->hwnd == main_window_handle_get()) taskbar_list_create();
+  w->taskbar_button_created();
+  return 0;
+}
+
+// The fade step: ends the animation once its time is over (the window's
+// transparency is the window manager's to draw).
+void timer_fade(WindowBase* w) {
+  int duration = w->fade_kind == 2 ? w->fade_out_duration() : w->fade_in_duration();
+  if (!WindowBase::is_alive(w)) return;
+  uint32_t elapsed = GetTickCount() - w->fade_start;
+  if (duration <= 0 || elapsed >= static_cast<uint32_t>(duration)) w->fade_stop();
+}
+
+}  // namespace
+
+// ---- Tables ----
+
+void message_handler_set(uint32_t message, MessageHandler handler) { message_table()[message] = handler; }
+
+MessageHandler message_handler_get(uint32_t message) {
+  auto it = message_table().find(message);
+  return it == message_table().end() ? nullptr : it->second;
+}
+
+void timer_handler_set(uint32_t id, TimerHandler handler) { timer_table()[id] = handler; }
+
+void message_tables_clear() {
+  message_table().clear();
+  timer_table().clear();
+}
+
+void message_table_fill() {
+  message_handler_set(WM_NCHITTEST, on_nchittest);
+  message_handler_set(WM_NCACTIVATE, on_default<WM_NCACTIVATE>);
+  message_handler_set(WM_ACTIVATE, on_activate);
+  message_handler_set(WM_ACTIVATEAPP, on_activateapp);
+  message_handler_set(WM_PAINT, on_paint);
+  message_handler_set(WM_TIMER, on_timer);
+  message_handler_set(WM_COMMAND, on_command);
+  message_handler_set(WM_APPCOMMAND, on_appcommand);
+  message_handler_set(WM_ENABLE, on_enable);
+  message_handler_set(WM_ENTERSIZEMOVE, on_entersizemove);
+  message_handler_set(WM_EXITSIZEMOVE, on_exitsizemove);
+  message_handler_set(WM_SIZE, on_size);
+  message_handler_set(WM_MOVE, on_move);
+  message_handler_set(WM_INITMENU, on_zero);
+  message_handler_set(WM_ERASEBKGND, on_erasebkgnd);
+  message_handler_set(WM_DEVICECHANGE, on_devicechange);
+  message_handler_set(WM_MENUCHAR, on_menuchar);
+  message_handler_set(WM_SYSCOMMAND, on_syscommand);
+  message_handler_set(WM_SETFOCUS, on_setfocus);
+  message_handler_set(WM_KILLFOCUS, on_killfocus);
+  message_handler_set(WM_GETMINMAXINFO, on_default<WM_GETMINMAXINFO>);
+  message_handler_set(WM_SYSCOLORCHANGE, on_syscolorchange);
+  message_handler_set(WM_DISPLAYCHANGE, on_settings_change<WM_DISPLAYCHANGE>);
+  message_handler_set(WM_WININICHANGE, on_settings_change<WM_WININICHANGE>);
+  message_handler_set(WM_DEVMODECHANGE, on_settings_change<WM_DEVMODECHANGE>);
+  message_handler_set(WM_SHOWWINDOW, on_showwindow);
+  message_handler_set(WM_POWERBROADCAST, on_powerbroadcast);
+  message_handler_set(WM_SETCURSOR, on_setcursor);
+  message_handler_set(WM_QUERYENDSESSION, on_queryendsession);
+  message_handler_set(WM_ENDSESSION, on_endsession);
+  message_handler_set(WM_CLOSE, on_close);
+  message_handler_set(WM_WINDOWPOSCHANGING, on_windowposchanging);
+  message_handler_set(WM_CLIPBOARDUPDATE, on_clipboardupdate);
+  if (tray_message_get()) message_handler_set(tray_message_get(), on_tray);
+  if (broadcast_message_get()) message_handler_set(broadcast_message_get(), on_broadcast);
+  if (uint32_t m = RegisterWindowMessageA("TaskbarCreated")) message_handler_set(m, on_taskbar_created);
+  if (uint32_t m = RegisterWindowMessageA("TaskbarButtonCreated")) message_handler_set(m, on_taskbar_button_created);
+  timer_handler_set(kTimerFade, timer_fade);
+}
+
+// ---- Window procedure ----
+
+LRESULT window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto native_default = [&] {
+    return IsWindowUnicode(hwnd) ? DefWindowProcW(hwnd, message, wparam, lparam)
+                                 : DefWindowProcA(hwnd, message, wparam, lparam);
+  };
+  if (message == WM_CREATE) return native_default();
+  WindowBase* w = window_from_hwnd(hwnd);
+  if (!w) return native_default();
+  if (MessageHandler handler = message_handler_get(message)) return handler(w, wparam, lparam);
+  if (w->settings_broadcast_message != 0 && message == w->settings_broadcast_message) {
+    if (wparam != GetCurrentProcessId() && !w->is_closing()) w->settings_reload();
+    return 0;
+  }
+  if (w->message_hook(message, wparam, lparam)) return 0;
+  if (!WindowBase::is_alive(w)) return 0;
+  return w->default_process(message, wparam, lparam);
+}
+
+LRESULT WindowBase::command_message(WPARAM wparam, LPARAM lparam) {
+  int id = static_cast<int>(wparam & 0xFFFF);
+  int index = id - kCommandRecentFirst;
+  if (index >= 0 && index < static_cast<int>(recent_entries.size())) {
+    String text = recent_entries[index];
+    string_command(text);
+    return 0;
+  }
+  command_argument = static_cast<int32_t>(lparam);
+  command_result = 0;
+  command(id);
+  return is_alive(this) ? command_result : 0;
+}
+
+void WindowBase::timer_dispatch(uint32_t id) {
+  if (!timers_running.insert(id).second) return;  // its handler runs further up the stack
+  auto it = timer_table().find(id);
+  if (it != timer_table().end()) {
+    it->second(this);
+  } else {
+    timer(id);
+  }
+  if (is_alive(this)) timers_running.erase(id);
+}
+
+// ---- Session end ----
+
+bool session_ending_get() { return g_session_ending; }
+
+bool session_is_ending() { return g_session_ending || GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
+
+bool framework_is_stopping() { return framework_is_shutting_down() || session_is_ending(); }
+
+// ---- Class registration ----
+
+namespace {
+
+constexpr int32_t kClassStyleDefault = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+
+[[noreturn]] void class_registration_fatal(const char* name, uint32_t code) {
+  String text = error_code_text(code);
+  fatal_error_raise_formatted("Failed to register window class '%s', code %d: %s", name, static_cast<int>(code),
+                              text.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Registers through the A or W record; the registration of a class that
+// exists already succeeds at once.
+template <class WC, class Name>
+bool class_register(WNDPROC procedure, const Name* class_name, HICON icon, int32_t class_style,
+                    BOOL (*info)(HINSTANCE, const Name*, WC*), ATOM (*reg)(const WC*)) {
+  WC wc{};
+  wc.cbSize = sizeof(wc);
+  if (info(nullptr, class_name, &wc)) return true;
+  uint32_t style = class_style == -1 ? kClassStyleDefault : static_cast<uint32_t>(class_style);
+  wc = WC{};
+  wc.cbSize = sizeof(wc);
+  wc.style = style;
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hIcon = icon ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+  wc.lpszClassName = class_name;
+  SetLastError(0);
+  if (reg(&wc)) return true;
+  if (style & CS_DROPSHADOW) {
+    wc.style = style & ~static_cast<uint32_t>(CS_DROPSHADOW);
+    if (reg(&wc)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool register_window_class(WNDPROC procedure, const char* class_name, HICON icon, int32_t class_style) {
+  if (class_register<WNDCLASSEXA, char>(procedure, class_name, icon, class_style, GetClassInfoExA, RegisterClassExA)) {
+    return true;
+  }
+  uint32_t code = GetLastError();
+  if (thread_is_main()) class_registration_fatal(class_name, code);
+  return false;
+}
+
+bool register_window_class_wide(WNDPROC procedure, const char16_t* class_name, HICON icon, int32_t class_style) {
+  if (class_register<WNDCLASSEXW, char16_t>(procedure, class_name, icon, class_style, GetClassInfoExW,
+                                            RegisterClassExW)) {
+    return true;
+  }
+  uint32_t code = GetLastError();
+  if (thread_is_main()) {
+    String name;
+    wide_to_multibyte(class_name, INT_MAX, &name, 1252, nullptr, 0);
+    class_registration_fatal(name.c_str(), code);
+  }
+  return false;
+}
+
+bool register_window_class_cp1252(WNDPROC procedure, const char* class_name, HICON icon, int32_t class_style) {
+  String wide;
+  if (!string_to_wide(String(class_name), &wide, 1252)) {
+    return register_window_class(procedure, class_name, icon, class_style);
+  }
+  return register_window_class_wide(procedure, wide.w_str(), icon, class_style);
+}
+
+bool framework_window_class_register(const char* class_name, HICON icon, int32_t class_style) {
+  return register_window_class(window_procedure, class_name, icon, class_style);
+}
+
+bool framework_window_class_register_wide(const char* class_name, HICON icon, int32_t class_style) {
+  return register_window_class_cp1252(window_procedure, class_name, icon, class_style);
+}
+
+// ---- Native creation ----
+
+bool WindowBase::create(uint32_t style) {
+  style_flags = style;
+  return create_native();
+}
+
+bool WindowBase::create_native() {
+  if (hwnd) close(kCloseForced);
+  if (owner && !is_alive(owner)) owner = nullptr;
+  if (!owner) style_flags &= ~kStyleModal;
+
+  uint32_t style = 0;
+  if (style_flags & kStyleChild) {
+    style |= WS_CHILD;
+  } else if ((style_flags & kStyleModal) || ((style_flags & kStylePopup) && !(style_flags & kStylePopupMask))) {
+    style |= WS_POPUP;
+  }
+  if (style_flags & kStyleCaption) {
+    style |= WS_CAPTION;
+    if (style_flags & kStyleSystemMenu) style |= WS_SYSMENU;
+    if (style_flags & kStyleMaximizeBox) style |= WS_MAXIMIZEBOX;
+    if (style_flags & kStyleMinimizeBox) style |= WS_MINIMIZEBOX;
+  }
+  if (style_flags & kStyleSizable) style |= WS_THICKFRAME;
+  if (style_flags & (kStyleSizable | kStyleThinBorder)) style |= WS_BORDER;
+  if (style_flags & kStyleDisabled) style |= WS_DISABLED;
+  uint32_t ex_style = 0;
+  if (above_all) ex_style |= WS_EX_TOPMOST;
+  if (style_flags & kStyleToolWindow) ex_style |= WS_EX_TOOLWINDOW;
+
+  if (style_flags & kStyleModal) {
+    state_flags |= kStateModalToOwner;
+    owner->modes_cancel();
+  }
+  if (owner && !(style_flags & kStyleChild) && !parent_handle) parent_handle = owner->hwnd;
+
+  if (!create_native_window(style, ex_style)) return false;
+  if (owner) {
+    if (std::find(owner->owned_windows.begin(), owner->owned_windows.end(), this) == owner->owned_windows.end()) {
+      owner->owned_windows.push_back(this);
+    }
+  } else {
+    window_detail::top_level_add(this);
+  }
+
+  if (style_flags & kStyleCloseDisabled) {
+    close_disabled_set(true);
+    state_flags |= kStateCloseRefused;
+    state_flags2 |= kState2CloseDisabled;
+  }
+  if (style_flags & kStyleFixedSize) state_flags |= kStateNoMaximize | kStateNoEnlarge | kStateNoShrink;
+  if (style_flags & (kStyleShow | kStyleShowFront)) show(true);
+  if (!is_alive(this)) return false;
+  if ((style_flags & kStyleModal) && is_alive(owner)) {
+    owner->disable(true);
+    owner->modal_child = this;
+  }
+  if (style_flags & kStyleShowFront) raise_if_no_modal_child();
+  if (!is_alive(this)) return false;
+  after_create_complete();
+  return true;
+}
+
+bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
+  if (hwnd) close(kCloseForced);
+  const char* cls = class_name.length > 0 ? class_name.c_str() : kDefaultWindowClass;
+  state_flags &= ~kStateClosing;
+  state_flags2 |= kState2Created;
+  created = false;
+  tray_icon_state = 0;
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    if (style & WS_MAXIMIZEBOX) {
+      state_flags &= ~kStateNoMaximize;
+    } else {
+      state_flags |= kStateNoMaximize;
+    }
+    if (style & WS_MINIMIZEBOX) {
+      state_flags &= ~kStateNoMinimize;
+    } else {
+      state_flags |= kStateNoMinimize;
+    }
+  }
+  String wide_class;
+  uint32_t class_style = 0;
+  bool unicode_class = (style_flags & kStyleUnicode) || class_name.length == 0;
+  if (unicode_class) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (!string_to_wide(String(cls), &wide_class, 1252) || !GetClassInfoExW(nullptr, wide_class.w_str(), &wc)) {
+      unicode_class = false;
+    } else {
+      class_style = wc.style;
+    }
+  }
+  if (!unicode_class) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    if (!GetClassInfoExA(nullptr, cls, &wc)) return false;
+    class_style = wc.style;
+  }
+  if ((style & WS_CHILD) && !parent_handle) return false;
+
+  before_create();
+  if (!is_alive(this)) return false;
+  custom_frame = frame_mode == 1;
+  styles_adjust(&style, &ex_style);
+  bool visible = (style & WS_VISIBLE) != 0;
+  style &= ~static_cast<uint32_t>(WS_VISIBLE);
+  HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<intptr_t>(child_id)) : nullptr;
+  HWND handle;
+  if (unicode_class) {
+    String wide_title = title_wide;
+    if (wide_title.length == 0 && title.length > 0) string_to_wide(title, &wide_title, CP_ACP);
+    handle = CreateWindowExW(ex_style, wide_class.w_str(), wide_title.length ? wide_title.w_str() : u"", style, 0, 0, 0,
+                             0, parent_handle, menu, GetModuleHandleA(nullptr), nullptr);
+  } else {
+    handle = CreateWindowExA(ex_style, cls, title.c_str(), style, 0, 0, 0, 0, parent_handle, menu,
+                             GetModuleHandleA(nullptr), nullptr);
+    if (handle && title.length == 0 && title_wide.length > 0) SetWindowTextW(handle, title_wide.w_str());
+  }
+  if (!handle) return false;
+
+  hwnd = handle;
+  creation_tick = GetTickCount();
+  unicode = IsWindowUnicode(handle) != 0;
+  if (!main_window_handle_get()) {
+    main_window_handle_set(handle);
+    window_detail::main_window_set(this);
+  }
+  SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (!(style & WS_CHILD)) {
+    HWND current = exception_dialog_owner_get();
+    if (!current || current == parent_handle) window_detail::exception_dialog_owner_set(parent_handle);
+  }
+  if (class_style & CS_OWNDC) {
+    state_flags |= kStateOwnDc;
+    window_detail::own_dc_acquire(this);
+  }
+  above_all = (ex_style & WS_EX_TOPMOST) != 0;
+  if (ex_style & WS_EX_COMPOSITED) state_flags2 |= kState2Composited;
+  after_create();
+  if (!is_alive(this) || hwnd != handle) return false;
+  after_create_hook();
+  create_controls();
+  if (!is_alive(this) || hwnd != handle) return false;
+  if (!(style_flags & kStyleKeepSize) && !size_applied) {
+    size_applied = true;
+    window_detail::size_request_apply(this);
+  }
+  first_created = true;
+  if (visible) show(true);
+  created = true;
+  return true;
+}
