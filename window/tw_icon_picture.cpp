@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "draw/tw_canvas.h"
 #include "draw/tw_color.h"
+#include "draw/tw_picture.h"
+#include "platform/gdi.h"
 
 int icon_depth(int screen_depth, int picture_depth) {
   if (screen_depth == 32 && picture_depth == 32) return 32;
@@ -63,4 +66,65 @@ bool icon_mask_make(IconSource& source, std::vector<uint8_t>* mask) {
     }
   }
   return true;
+}
+
+namespace {
+
+// The surface's pixels as top-down rows at depth (16: 5-5-5 bit fields).
+bool surface_rows_read(OffscreenSurface& surface, int depth, std::vector<uint8_t>* rows) {
+  int w = surface.width, h = surface.height;
+  if (!surface.canvas.hdc || !surface.section || w <= 0 || h <= 0) return false;
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = w;
+  info.header.biHeight = -h;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = static_cast<WORD>(depth);
+  info.header.biCompression = depth == 16 ? BI_BITFIELDS : BI_RGB;
+  info.masks[0] = 0x7C00;  // red
+  info.masks[1] = 0x03E0;  // green
+  info.masks[2] = 0x001F;  // blue
+  rows->assign(static_cast<size_t>(icon_color_row_bytes(w, depth)) * h, 0);
+  return GetDIBits(surface.canvas.hdc, surface.section, 0, static_cast<UINT>(h), rows->data(),
+                   reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) == h;
+}
+
+}  // namespace
+
+bool picture_icon_bits_make(Picture& picture, Canvas& reference, int screen_depth, Size size, double brightness,
+                            IconBits* out) {
+  out->mask.clear();
+  out->color.clear();
+  if (picture.is_empty() || size.width <= 0 || size.height <= 0) return false;
+  bool picture_32 = picture.pixels.bits == 32;
+  int depth = icon_depth(screen_depth, picture.pixels.bits);
+  out->size = size;
+  out->depth = depth;
+
+  if (screen_depth == 32 && picture_32) {
+    DDBitmap* rendition = picture.rendition_dib32_get(size, brightness);
+    if (!rendition || !surface_rows_read(rendition->surface, 32, &out->color)) return false;
+    out->mask.assign(static_cast<size_t>(icon_mask_row_bytes(size.width)) * size.height, 0);
+    return true;
+  }
+
+  DDBitmap* rendition = picture.rendition_get(reference, size, brightness);
+  if (!rendition || !surface_rows_read(rendition->surface, depth, &out->color)) return false;
+  std::vector<uint8_t> alpha;
+  if (picture_32) {
+    // Only for the transparency test; without it the transparent colour decides.
+    DDBitmap* with_alpha = picture.rendition_dib32_get(size, brightness);
+    if (with_alpha && !surface_rows_read(with_alpha->surface, 32, &alpha)) return false;
+  }
+  IconSource source;
+  source.size = size;
+  source.depth = depth;
+  source.color = out->color.data();
+  source.alpha32 = alpha.empty() ? nullptr : alpha.data();
+  source.picture_is_32bit = picture_32;
+  source.transparent_color = picture.pixels.transparent_color;
+  return icon_mask_make(source, &out->mask);
 }

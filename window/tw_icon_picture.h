@@ -11,6 +11,9 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 
+class Canvas;
+class Picture;
+
 // The cache key of the icon of a picture at a size and brightness:
 // "w~h~32" when a 32-bit picture meets a 32-bit screen (the alpha channel
 // carries the transparency), else "w~h~d" with the screen depth raised to at
@@ -50,3 +53,23 @@ struct IconSource {
 // neither leaves the mask empty. False for a depth other than 16, 24 or 32
 // or a size that is not positive.
 bool icon_mask_make(IconSource& source, std::vector<uint8_t>* mask);
+
+// An icon's bits, ready for the system's icon creation: one plane at depth,
+// the AND mask and the colour (XOR) rows, both top-down.
+struct IconBits {
+  Size size;
+  int depth = 0;
+  std::vector<uint8_t> mask;
+  std::vector<uint8_t> color;
+};
+
+// The bits of the picture's icon at a size and brightness for a screen of
+// the depth: a 32-bit picture on a 32-bit screen gives its 32-bit rendition
+// and an empty mask (the alpha channel carries the transparency); any other
+// gives the rendition for the reference read at the icon depth, with the
+// mask made by alpha (a 32-bit picture's 32-bit rendition) or by the
+// picture's transparent colour. False, with nothing made, for an empty
+// picture, a size that is not positive or a rendition that cannot be made
+// or read in full.
+bool picture_icon_bits_make(Picture& picture, Canvas& reference, int screen_depth, Size size, double brightness,
+                            IconBits* out);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "draw/tests/draw_test_support.h"
+#include "draw/tw_picture.h"
 #include "window/tw_icon_picture.h"
 
 namespace {
@@ -158,6 +160,93 @@ TEST(IconPicture, RefusesWhatItCannotRead) {
   EXPECT_FALSE(icon_mask_make(source, &mask));
   source.size = Size(2, -1);
   EXPECT_FALSE(icon_mask_make(source, &mask));
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures on a 32-bit canvas (the screen's depth here); the screen depth
+// the icon is made for is given apart.
+struct IconFixture {
+  CanvasOnDib reference{4, 4};
+};
+
+// A 32-bit picture, 2 x 2: raw pixels 0xAARRGGBB.
+Picture alpha_picture() {
+  Picture p;
+  const uint32_t pixels[4] = {0x59FF0000, 0x5A00FF00, 0xFF0000FF, 0x00FFFFFF};
+  p.pixels = bitmap_made(2, 2, 32, [&](int x, int y) { return pixels[y * 2 + x]; });
+  return p;
+}
+
+TEST(IconPictureBits, AThirtyTwoBitPictureByAlpha) {
+  IconFixture f;
+  Picture p = alpha_picture();
+  IconBits bits;
+  // On a 24-bit screen the mask comes from the alpha: 0x59 clear, 0x5A opaque.
+  ASSERT_TRUE(picture_icon_bits_make(p, f.reference.canvas, 24, Size(2, 2), 1.0, &bits));
+  EXPECT_EQ(bits.depth, 24);
+  ASSERT_EQ(bits.mask.size(), 4u);
+  EXPECT_EQ(bits.mask[0], 0x80);  // first row: pixel 0
+  EXPECT_EQ(bits.mask[2], 0x40);  // second row: pixel 1 (alpha 0)
+  ASSERT_EQ(bits.color.size(), 16u);
+  EXPECT_EQ(bits.color[0] | bits.color[1] | bits.color[2], 0);  // made black
+  // Pixel 1 keeps its green (blue, green, red from byte 3).
+  EXPECT_EQ(bits.color[3], 0x00);
+  EXPECT_GT(bits.color[4], 0x00);
+  EXPECT_EQ(bits.color[5], 0x00);
+
+  // On a 32-bit screen the alpha channel itself carries the transparency.
+  ASSERT_TRUE(picture_icon_bits_make(p, f.reference.canvas, 32, Size(2, 2), 1.0, &bits));
+  EXPECT_EQ(bits.depth, 32);
+  EXPECT_EQ(bits.mask, std::vector<uint8_t>(4, 0));
+  ASSERT_EQ(bits.color.size(), 16u);
+  EXPECT_EQ(bits.color[3], 0x59);
+  EXPECT_EQ(bits.color[7], 0x5A);
+  EXPECT_EQ(bits.color[11], 0xFF);
+}
+
+TEST(IconPictureBits, APalettePictureByItsTransparentColour) {
+  IconFixture f;
+  Picture p;
+  // Raw 24-bit values read 0x00BBGGRR: red 0x60, green 0x40, blue 0x20.
+  p.pixels = bitmap_made(3, 1, 24, [](int x, int) { return x == 1 ? 0xFF00FFu : 0x204060u; });
+  IconBits bits;
+  // Without a transparent colour the mask stays empty.
+  ASSERT_TRUE(picture_icon_bits_make(p, f.reference.canvas, 32, Size(3, 1), 1.0, &bits));
+  EXPECT_EQ(bits.depth, 32);
+  EXPECT_EQ(bits.mask, std::vector<uint8_t>(2, 0));
+
+  p.pixels.transparent_color = 0x00FF00FF;
+  p.caches_clear();
+  ASSERT_TRUE(picture_icon_bits_make(p, f.reference.canvas, 32, Size(3, 1), 1.0, &bits));
+  EXPECT_EQ(bits.mask[0], 0x40);
+  ASSERT_EQ(bits.color.size(), 12u);
+  EXPECT_EQ(bits.color[4] | bits.color[5] | bits.color[6], 0);
+  EXPECT_EQ(bits.color[0], 0x20);  // blue of the opaque pixel
+  EXPECT_EQ(bits.color[2], 0x60);  // red
+
+  // On a 16-bit screen: 5-5-5 rows.
+  ASSERT_TRUE(picture_icon_bits_make(p, f.reference.canvas, 16, Size(3, 1), 1.0, &bits));
+  EXPECT_EQ(bits.depth, 16);
+  ASSERT_EQ(bits.color.size(), 8u);
+  EXPECT_EQ(bits.mask[0], 0x40);
+  int first = bits.color[0] | (bits.color[1] << 8);
+  EXPECT_EQ(first, ((0x60 >> 3) << 10) | ((0x40 >> 3) << 5) | (0x20 >> 3));
+  EXPECT_EQ(bits.color[2] | bits.color[3], 0);
+}
+
+TEST(IconPictureBits, NothingToMake) {
+  IconFixture f;
+  Picture empty;
+  IconBits bits;
+  EXPECT_FALSE(picture_icon_bits_make(empty, f.reference.canvas, 32, Size(16, 16), 1.0, &bits));
+  Picture p = alpha_picture();
+  EXPECT_FALSE(picture_icon_bits_make(p, f.reference.canvas, 32, Size(0, 16), 1.0, &bits));
+  EXPECT_FALSE(picture_icon_bits_make(p, f.reference.canvas, 24, Size(16, -1), 1.0, &bits));
+  EXPECT_TRUE(bits.mask.empty());
+  EXPECT_TRUE(bits.color.empty());
 }
 
 }  // namespace
