@@ -24,6 +24,7 @@
 #pragma once
 
 #include "platform/gdi.h"
+#include "platform/win_errors.h"
 #include "platform/windows_types.h"
 
 // ---- Handles and base types ----
@@ -566,7 +567,6 @@ struct NMHDR {
 #define MWMO_WAITALL 0x0001
 #define MWMO_ALERTABLE 0x0002
 #define MWMO_INPUTAVAILABLE 0x0004
-#define WAIT_TIMEOUT 258u
 
 // InSendMessageEx
 #define ISMEX_NOSEND 0x00000000

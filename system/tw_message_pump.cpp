@@ -29,9 +29,17 @@ void pump_sleep(uint32_t ms) {
   }
 }
 
-void message_dispatch(const MSG& msg) {
+// Dispatches a message a pump took; false for WM_QUIT, which belongs to
+// the message loop that waits for it: it is posted again (dispatching it
+// would lose it and leave that loop waiting for ever) and the pump stops.
+bool message_dispatch(const MSG& msg) {
+  if (msg.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    return false;
+  }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
+  return true;
 }
 
 int pump_batch(bool (*one)(HWND)) {
@@ -73,16 +81,14 @@ HCURSOR hourglass() { return LoadCursorW(nullptr, IDC_WAIT); }
 bool message_queue_pump_one(HWND window) {
   MSG msg;
   if (!PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) return false;
-  message_dispatch(msg);
-  return true;
+  return message_dispatch(msg);
 }
 
 bool message_queue_pump_one_without_input(HWND window) {
   MSG msg;
   while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
     if (message_is_user_input(msg.message)) continue;
-    message_dispatch(msg);
-    return true;
+    return message_dispatch(msg);
   }
   return false;
 }
@@ -90,8 +96,7 @@ bool message_queue_pump_one_without_input(HWND window) {
 bool message_queue_pump_one_of(HWND window, uint32_t message) {
   MSG msg;
   if (!PeekMessageW(&msg, window, message, message, PM_REMOVE)) return false;
-  message_dispatch(msg);
-  return true;
+  return message_dispatch(msg);
 }
 
 int message_queue_pump() { return pump_batch(message_queue_pump_one); }

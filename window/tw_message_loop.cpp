@@ -19,6 +19,16 @@ bool loop_must_end(WindowBase* w) {
   return !WindowBase::is_alive(w) || !w->hwnd || framework_is_shutting_down() || w->is_closing();
 }
 
+// The result of a loop that ends because its window went away. Closing the
+// main window posts WM_QUIT with the window's exit code; the main window's
+// own loop takes it, so that the program ends with that code. Other loops
+// answer 0 and leave a quit message to the loop it is meant for.
+int32_t loop_end_result(bool main_loop) {
+  MSG msg{};
+  if (main_loop && PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return static_cast<int32_t>(msg.wParam);
+  return 0;
+}
+
 void dispatch(const MSG& msg) {
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
@@ -30,11 +40,12 @@ uint32_t startup_milliseconds_get() { return g_startup_ms; }
 
 int32_t WindowBase::message_loop_run() {
   if (!hwnd) return 0;
+  bool main_loop = hwnd == main_window_handle_get();
   if (!g_first_loop_done) {
     g_first_loop_done = true;
     message_queue_pump();
     g_startup_ms = tick_count_elapsed(program_start_tick_get());
-    if (loop_must_end(this)) return 0;
+    if (loop_must_end(this)) return loop_end_result(main_loop);
   }
   fade_wait_default();
   uint32_t end_idle = end_idle_message_get();
@@ -42,7 +53,7 @@ int32_t WindowBase::message_loop_run() {
   for (;;) {
     // Idle phase; during a fatal error only the waiting phase runs.
     while (!fatal_error_in_progress()) {
-      if (loop_must_end(this)) return 0;
+      if (loop_must_end(this)) return loop_end_result(main_loop);
       if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) return static_cast<int32_t>(msg.wParam);
         dispatch(msg);
@@ -52,7 +63,7 @@ int32_t WindowBase::message_loop_run() {
     }
     // Waiting phase.
     for (;;) {
-      if (loop_must_end(this)) return 0;
+      if (loop_must_end(this)) return loop_end_result(main_loop);
       BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == 0 || got == -1) return static_cast<int32_t>(msg.wParam);
       if (end_idle != 0 && msg.message == end_idle) break;

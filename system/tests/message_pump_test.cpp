@@ -154,6 +154,17 @@ TEST_F(PumpTest, DiscardingInputLeavesOtherMessagesAndTheXButtonsOfTheFrame) {
   EXPECT_EQ(counter().seen, std::vector<UINT>{WM_USER});
 }
 
+TEST_F(PumpTest, APumpLeavesTheQuitMessageToTheLoopThatWaitsForIt) {
+  post(WM_USER, 1);
+  PostQuitMessage(4);
+  EXPECT_EQ(message_queue_pump(), 1);
+  EXPECT_EQ(message_queue_pump_without_input(), 0);
+  MSG msg{};
+  EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), 0);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 4u);
+}
+
 TEST_F(PumpTest, OneMessageOfANumber) {
   post(WM_USER, 1);
   post(WM_USER + 2, 1);

@@ -1,11 +1,12 @@
 // A whole framework program for the smoke tests: it starts the framework,
 // opens a window painted in one colour, reports where the window's client
-// area lies once it is painted ("ready x y width height"), keeps it open for
-// the milliseconds given as its argument, closes it and lets its message
-// loop end the program ("done <exit code>").
+// area lies once it is painted ("ready x y width height presenter"), keeps it
+// open for the milliseconds given as its argument, closes it and lets its
+// message loop end the program ("done <exit code>").
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/presenter.h"
 #include "system/tw_user.h"
 #include "window/tw_framework.h"
 #include "window/tw_window.h"
@@ -31,7 +32,7 @@ class SmokeWindow : public Window {
     Point origin;
     client_rect_get(hwnd, &client);
     client_origin_to_screen(hwnd, &origin);
-    std::printf("ready %d %d %d %d\n", origin.x, origin.y, client.width(), client.height());
+    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(), user_presenter()->name());
     std::fflush(stdout);
     SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }

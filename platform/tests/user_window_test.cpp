@@ -1,0 +1,357 @@
+// Windows, classes, creation and destruction, data, text, geometry,
+// showing, z-order, focus, activation and capture, headless.
+#include <cstring>
+
+#include "platform/kernel.h"
+#include "platform/tests/user_test_support.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<HWND, UINT>>;
+
+TEST_F(UserTest, CreationAndDestructionSendTheirMessagesInOrder) {
+  HWND top = make_window(WS_OVERLAPPEDWINDOW, 10, 20, 300, 200);
+  ASSERT_NE(top, nullptr);
+  std::vector<UINT> kinds;
+  for (const Seen& s : MessageLog::get().take()) kinds.push_back(s.message);
+  EXPECT_EQ(kinds, (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
+
+  HWND child = make_window(WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, top, 0, 7);
+  HWND grandchild = make_window(WS_CHILD | WS_VISIBLE, 1, 1, 10, 10, child);
+  ASSERT_TRUE(child && grandchild);
+  MessageLog::get().take();
+  ASSERT_TRUE(DestroyWindow(top));
+  // WM_DESTROY parents first, WM_NCDESTROY children first.
+  EXPECT_EQ(MessageLog::get().take_only({WM_DESTROY, WM_NCDESTROY}),
+            (Pairs{{top, WM_DESTROY},
+                   {child, WM_DESTROY},
+                   {grandchild, WM_DESTROY},
+                   {grandchild, WM_NCDESTROY},
+                   {child, WM_NCDESTROY},
+                   {top, WM_NCDESTROY}}));
+  for (HWND h : {top, child, grandchild}) EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(UserTest, StaleHandlesAreRefusedEvenWhenTheirSlotIsReused) {
+  HWND first = make_window(WS_POPUP, 0, 0, 10, 10);
+  ASSERT_TRUE(DestroyWindow(first));
+  HWND second = make_window(WS_POPUP, 0, 0, 10, 10);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  SetLastError(0);
+  EXPECT_EQ(GetWindowLongPtrW(first, GWLP_USERDATA), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(SendMessageW(first, WM_USER, 0, 0), 0);
+  EXPECT_FALSE(PostMessageW(first, WM_USER, 0, 0));
+  EXPECT_FALSE(DestroyWindow(first));
+  RECT r;
+  EXPECT_FALSE(GetWindowRect(first, &r));
+  // Handles nobody made are refused the same way.
+  for (HWND bogus : {reinterpret_cast<HWND>(0x1234), reinterpret_cast<HWND>(~uintptr_t{0} - 13), HWND_BROADCAST})
+    EXPECT_FALSE(IsWindow(bogus));
+  EXPECT_TRUE(DestroyWindow(second));
+}
+
+TEST_F(UserTest, CreationVetoesDestroyTheWindowAndReturnNull) {
+  for (UINT veto : {WM_NCCREATE, WM_CREATE}) {
+    MessageLog::get().answer = [veto](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != veto) return false;
+      *r = veto == WM_CREATE ? -1 : FALSE;
+      return true;
+    };
+    EXPECT_EQ(make_window(WS_POPUP, 0, 0, 10, 10), nullptr) << veto;
+    auto seen = MessageLog::get().take_only({WM_NCDESTROY});
+    EXPECT_EQ(seen.size(), 1u) << veto;
+  }
+}
+
+TEST_F(UserTest, ClassesAreFoundWithoutRegardToCaseAndKeptWhileInUse) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.cbClsExtra = 8;
+  wc.lpszClassName = u"Test Class";
+  ATOM atom = RegisterClassExW(&wc);
+  ASSERT_NE(atom, 0);
+  wc.lpszClassName = u"TEST CLASS";
+  SetLastError(0);
+  EXPECT_EQ(RegisterClassExW(&wc), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof(info);
+  EXPECT_TRUE(GetClassInfoExW(nullptr, u"test class", &info));
+  EXPECT_EQ(info.cbClsExtra, 8);
+  HWND w = CreateWindowExA(0, "tEsT cLaSs", "x", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HWND by_atom = CreateWindowExW(0, MAKEINTATOM(atom), u"y", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(by_atom, nullptr);
+  EXPECT_FALSE(UnregisterClassW(u"Test Class", nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
+  DestroyWindow(w);
+  DestroyWindow(by_atom);
+  EXPECT_TRUE(UnregisterClassW(u"Test Class", nullptr));
+  EXPECT_EQ(CreateWindowExW(0, u"Test Class", u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+}
+
+TEST_F(UserTest, WindowDataExtraBytesAndProperties) {
+  HWND w = make_window(WS_POPUP, 0, 0, 10, 10);
+  EXPECT_EQ(SetWindowLongPtrW(w, GWLP_USERDATA, 0x1234), 0);
+  EXPECT_EQ(GetWindowLongPtrW(w, GWLP_USERDATA), 0x1234);
+  EXPECT_EQ(SetWindowLongPtrW(w, 8, -5), 0);  // the class gives 16 extra bytes
+  EXPECT_EQ(GetWindowLongPtrW(w, 8), -5);
+  SetLastError(0);
+  EXPECT_EQ(GetWindowLongPtrW(w, 12), 0);  // would reach past the extra bytes
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+  int value = 0;
+  EXPECT_TRUE(SetPropW(w, u"Owner", &value));
+  EXPECT_EQ(GetPropA(w, "OWNER"), &value);
+  EXPECT_EQ(RemovePropW(w, u"owner"), &value);
+  EXPECT_EQ(GetPropW(w, u"Owner"), nullptr);
+  // Styles read back as set; WS_CHILD stays what the window was made as.
+  SetWindowLongW(w, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_CHILD | WS_BORDER));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(w, GWL_STYLE)), static_cast<DWORD>(WS_POPUP | WS_BORDER));
+  DestroyWindow(w);
+}
+
+LRESULT ansi_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+TEST_F(UserTest, TextCrossesBetweenEightBitAndUtf16Windows) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = ansi_proc;
+  wc.lpszClassName = "Ansi Test";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  HWND ansi = CreateWindowExA(0, "Ansi Test", "caf\xE9", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  HWND wide = make_window(WS_POPUP, 0, 0, 5, 5);
+  ASSERT_TRUE(ansi && wide);
+  EXPECT_FALSE(IsWindowUnicode(ansi));
+  EXPECT_TRUE(IsWindowUnicode(wide));
+  for (HWND h : {ansi, wide}) {
+    SetWindowTextW(h, u"caf\u00E9 \u20AC");
+    WCHAR w[32];
+    EXPECT_EQ(GetWindowTextW(h, w, 32), 6);
+    EXPECT_EQ(std::u16string(w), u"caf\u00E9 \u20AC");
+    char a[32];
+    EXPECT_EQ(GetWindowTextA(h, a, 32), 6);
+    EXPECT_STREQ(a, "caf\xE9 \x80");  // 1252
+    EXPECT_EQ(GetWindowTextLengthA(h), 6);
+    // A short buffer gets what fits, terminated.
+    EXPECT_EQ(GetWindowTextW(h, w, 3), 2);
+    EXPECT_EQ(std::u16string(w), u"ca");
+  }
+  DestroyWindow(ansi);
+  DestroyWindow(wide);
+  EXPECT_TRUE(UnregisterClassA("Ansi Test", nullptr));
+}
+
+TEST_F(UserTest, ChildGeometryFollowsTheParent) {
+  HWND top = make_window(WS_POPUP | WS_VISIBLE, 100, 50, 400, 300);
+  HWND child = make_window(WS_CHILD | WS_VISIBLE, 10, 20, 100, 80, top);
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{110, 70, 210, 150}));
+  GetClientRect(child, &r);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 100, 80}));
+  POINT p{1, 2};
+  ClientToScreen(child, &p);
+  EXPECT_EQ(p.x, 111);
+  EXPECT_EQ(p.y, 72);
+  ScreenToClient(top, &p);
+  EXPECT_EQ(p.x, 11);
+  EXPECT_EQ(p.y, 22);
+  POINT pts[1] = {{0, 0}};
+  MapWindowPoints(child, top, pts, 1);
+  EXPECT_EQ(pts[0].x, 10);
+  EXPECT_EQ(pts[0].y, 20);
+  MoveWindow(top, 0, 0, 400, 300, TRUE);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(WindowFromPoint(POINT{15, 25}), child);
+  EXPECT_EQ(WindowFromPoint(POINT{5, 5}), top);
+  EXPECT_EQ(GetParent(child), top);
+  EXPECT_EQ(GetAncestor(child, GA_ROOT), top);
+  EXPECT_TRUE(IsChild(top, child));
+  EXPECT_EQ(GetDlgItem(top, 0), child);
+  DestroyWindow(top);
+}
+
+TEST_F(UserTest, SetWindowPosLetsTheWindowChangeThePlacementAndReportsIt) {
+  HWND w = make_window(WS_POPUP, 0, 0, 100, 100);
+  MessageLog::get().take();
+  MessageLog::get().answer = [](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m == WM_WINDOWPOSCHANGING) reinterpret_cast<WINDOWPOS*>(lp)->cx = 150;  // a size rule of the window's
+    return false;
+  };
+  SetWindowPos(w, nullptr, 30, 40, 120, 120, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{30, 40, 180, 160}));
+  std::vector<Seen> seen = MessageLog::get().take();
+  std::vector<UINT> kinds;
+  LPARAM size = 0, move = 0;
+  for (const Seen& s : seen) {
+    kinds.push_back(s.message);
+    if (s.message == WM_SIZE) size = s.lparam;
+    if (s.message == WM_MOVE) move = s.lparam;
+  }
+  EXPECT_EQ(kinds, (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
+  EXPECT_EQ(size, MAKELPARAM(150, 120));
+  EXPECT_EQ(move, MAKELPARAM(30, 40));
+  DestroyWindow(w);
+}
+
+TEST_F(UserTest, MaximiseAndMinimiseKeepTheRestoredPlacement) {
+  HWND w = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200);
+  MessageLog::get().take();
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_TRUE(IsZoomed(w));
+  RECT r, work;
+  GetWindowRect(w, &r);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(EqualRect(&r, &work));
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof(wp);
+  GetWindowPlacement(w, &wp);
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(wp.rcNormalPosition.left + work.left, 50);  // in workspace coordinates
+  ShowWindow(w, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(w));
+  EXPECT_FALSE(IsZoomed(w));
+  ShowWindow(w, SW_RESTORE);  // back to maximised, as it was before
+  EXPECT_TRUE(IsZoomed(w));
+  ShowWindow(w, SW_RESTORE);
+  GetWindowRect(w, &r);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{50, 60, 350, 260}));
+  std::vector<WPARAM> sizes;
+  for (const Seen& s : MessageLog::get().take())
+    if (s.message == WM_SIZE) sizes.push_back(s.wparam);
+  EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MAXIMIZED, SIZE_MINIMIZED, SIZE_MAXIMIZED, SIZE_RESTORED}));
+  DestroyWindow(w);
+}
+
+TEST_F(UserTest, TopmostWindowsStayInFront) {
+  HWND a = make_window(WS_POPUP, 0, 0, 10, 10);
+  HWND b = make_window(WS_POPUP, 0, 0, 10, 10, nullptr, WS_EX_TOPMOST);
+  HWND c = make_window(WS_POPUP, 0, 0, 10, 10);
+  EXPECT_EQ(GetTopWindow(nullptr), b);
+  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), c);
+  EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), a);
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);  // top of the plain windows, still behind b
+  SetWindowPos(b, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_FALSE(GetWindowLongW(b, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(c, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), c);
+  for (HWND h : {a, b, c}) DestroyWindow(h);
+}
+
+TEST_F(UserTest, ActivationAndFocusMessagesComeInOrder) {
+  HWND a = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = make_window(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+  HWND edit = make_window(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, b);
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetFocus(), a);
+  MessageLog::get().take();
+  ShowWindow(b, SW_SHOW);
+  SetFocus(edit);
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(MessageLog::get().take_only({WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}),
+            (Pairs{{a, WM_NCACTIVATE},
+                   {a, WM_ACTIVATE},
+                   {b, WM_NCACTIVATE},
+                   {b, WM_ACTIVATE},
+                   {a, WM_KILLFOCUS},
+                   {b, WM_SETFOCUS},
+                   {b, WM_KILLFOCUS},
+                   {edit, WM_SETFOCUS}}));
+  // Destroying the active window hands activation on.
+  DestroyWindow(b);
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetFocus(), a);
+  DestroyWindow(a);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(UserTest, ClosingAnOwnedWindowActivatesItsOwnerAndDisabledWindowsLoseTheFocus) {
+  HWND owner = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND other = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND dialog = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner);
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EnableWindow(owner, FALSE);
+  EXPECT_FALSE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetLastActivePopup(owner), dialog);
+  EnableWindow(owner, TRUE);
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  // Owned windows go with their owner.
+  HWND owned = make_window(WS_POPUP, 0, 0, 5, 5, owner);
+  DestroyWindow(owner);
+  EXPECT_FALSE(IsWindow(owned));
+  SetFocus(other);
+  HWND child = make_window(WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, other);
+  SetFocus(child);
+  MessageLog::get().take();
+  EnableWindow(child, FALSE);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(MessageLog::get().take_only({WM_KILLFOCUS, WM_ENABLE}), (Pairs{{child, WM_KILLFOCUS}, {child, WM_ENABLE}}));
+  DestroyWindow(other);
+}
+
+TEST_F(UserTest, CaptureTakesTheMouseAndTellsWhoLostIt) {
+  HWND a = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = make_window(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  pump();
+  SetCapture(a);
+  MessageLog::get().take();
+  user_input_mouse_move(250, 50);  // over b, but a has the mouse
+  pump();
+  auto moves = MessageLog::get().take();
+  bool seen = false;
+  for (const Seen& s : moves)
+    if (s.message == WM_MOUSEMOVE) {
+      EXPECT_EQ(s.window, a);
+      EXPECT_EQ(s.lparam, MAKELPARAM(250, 50));  // in a's client coordinates
+      seen = true;
+    }
+  EXPECT_TRUE(seen);
+  SetCapture(b);
+  ReleaseCapture();
+  EXPECT_EQ(MessageLog::get().take_only({WM_CAPTURECHANGED}), (Pairs{{a, WM_CAPTURECHANGED}, {b, WM_CAPTURECHANGED}}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
+TEST_F(UserTest, MessageOnlyWindowsAreNeitherShownNorListed) {
+  HWND m = CreateWindowExW(0, kRecordingClass, u"hidden", WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(m, nullptr);
+  ShowWindow(m, SW_SHOW);
+  EXPECT_FALSE(IsWindowVisible(m));
+  EXPECT_EQ(FindWindowW(kRecordingClass, u"hidden"), nullptr);
+  struct Find {
+    HWND wanted;
+    bool found;
+  } find{m, false};
+  EnumWindows([](HWND h, LPARAM p) {
+    auto* f = reinterpret_cast<Find*>(p);
+    if (h == f->wanted) f->found = true;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&find));
+  EXPECT_FALSE(find.found);
+  EXPECT_TRUE(PostMessageW(m, WM_USER, 1, 2));
+  pump();
+  EXPECT_EQ(MessageLog::get().take_only({WM_USER}), (Pairs{{m, WM_USER}}));
+  DestroyWindow(m);
+}
+
+TEST_F(UserTest, ChildWindowsNeedAParent) {
+  SetLastError(0);
+  EXPECT_EQ(make_window(WS_CHILD, 0, 0, 5, 5), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
+}
+
+}  // namespace

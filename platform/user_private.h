@@ -1,0 +1,232 @@
+// The window manager's own records, shared by its source files (user*.cpp).
+// One lock guards everything; it is never held while a window procedure,
+// a hook or a timer procedure runs.
+#pragma once
+
+#include <cairo.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/presenter.h"
+#include "platform/user.h"
+#include "platform/user_test.h"
+
+namespace user_internal {
+
+// SetWindowPos flag of our own: the window's state (minimised, maximised,
+// restored) changed, so WM_WINDOWPOSCHANGED's default sends WM_SIZE even
+// when the size stayed.
+constexpr UINT kSwpStateChanged = 0x8000;
+
+struct WindowClass {
+  ATOM atom = 0;
+  std::u16string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int class_extra = 0;
+  int window_extra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON icon_small = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::u16string menu_name;
+  bool unicode = true;
+  std::vector<BYTE> extra;
+  int windows = 0;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  uint32_t slot = 0;
+  WindowClass* cls = nullptr;
+  DWORD thread = 0;
+  WNDPROC proc = nullptr;
+  bool unicode = true;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  std::u16string text;
+  Window* parent = nullptr;  // child windows only
+  Window* owner = nullptr;   // top-level windows only
+  bool message_only = false;
+  std::vector<Window*> children;  // front first
+  // Position of the window relative to its parent's client area (screen
+  // coordinates for a top-level window), and the client area relative to
+  // the window's own top-left corner.
+  RECT rect{};
+  RECT client{};
+  RECT normal{};  // the restored rectangle while minimised or maximised
+  bool minimized = false;
+  bool maximized = false;
+  bool restore_maximized = false;
+  LONG_PTR user_data = 0;
+  LONG_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  std::vector<BYTE> extra;
+  std::vector<std::pair<std::u16string, HANDLE>> props;
+  HICON icon_big = nullptr;
+  HICON icon_small = nullptr;
+  HFONT font = nullptr;
+  HRGN update = nullptr;  // client coordinates; null when valid
+  bool erase = false;
+  bool internal_paint = false;
+  bool created = false;  // WM_NCCREATE passed
+  bool destroying = false;
+  HRGN shape = nullptr;  // SetWindowRgn
+  HWND last_active_popup = nullptr;
+  // Top-level windows: the back buffer the window and its children paint
+  // into, of the window's size.
+  cairo_surface_t* surface = nullptr;
+  bool dirty = false;
+  HDC own_dc = nullptr;  // CS_OWNDC
+  bool presented = false;
+};
+
+struct SentMessage {
+  HWND window = nullptr;
+  UINT message = 0;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+  bool unicode = true;
+  LRESULT result = 0;
+  bool done = false;
+  bool replied = false;
+  struct Queue* sender = nullptr;
+};
+
+struct Timer {
+  HWND window = nullptr;
+  UINT_PTR id = 0;
+  UINT interval = 0;
+  DWORD due = 0;
+  TIMERPROC proc = nullptr;
+};
+
+struct Queue {
+  DWORD thread = 0;
+  std::condition_variable wake;
+  uint64_t changes = 0;  // counts everything that may end a wait
+  std::deque<MSG> posted;
+  std::deque<std::shared_ptr<SentMessage>> incoming;
+  std::vector<std::shared_ptr<SentMessage>> handling;  // innermost last
+  bool quit = false;
+  int quit_code = 0;
+  std::vector<Timer> timers;
+  UINT_PTR next_timer_id = 0x7FFF;
+  MSG last{};
+  // The caret (one per thread).
+  HWND caret_window = nullptr;
+  int caret_width = 0;
+  int caret_height = 0;
+  POINT caret_pos{};
+  int caret_hidden = 1;
+  std::vector<std::pair<HHOOK, HOOKPROC>> keyboard_hooks;
+  // Work other threads handed to this thread (presenter input), run where
+  // sent messages are handled.
+  std::deque<std::function<void()>> actions;
+  // Characters of the latest key presses, for TranslateMessage.
+  std::deque<std::pair<MSG, WCHAR>> key_chars;
+};
+
+struct Monitor {
+  RECT rect;
+  RECT work;
+  bool primary;
+  char name[32];
+};
+
+struct State {
+  std::mutex lock;
+  std::vector<std::pair<uint32_t, Window*>> slots;  // generation, window
+  std::vector<uint32_t> free_slots;
+  std::vector<Window*> top;  // top-level windows, front first
+  int window_count = 0;
+  std::vector<std::unique_ptr<WindowClass>> classes;
+  ATOM next_atom = 0xC000;
+  std::unordered_map<DWORD, Queue*> queues;
+  std::vector<std::u16string> registered_messages;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  POINT cursor_pos{};
+  HCURSOR cursor = nullptr;
+  int cursor_shown = 0;
+  BYTE keys[256] = {};
+  COLORREF colours[31] = {};
+  HBRUSH colour_brushes[31] = {};
+  std::vector<Monitor> monitors;
+  Presenter* presenter = nullptr;
+  bool presenter_chosen = false;
+  DWORD (*clock)() = nullptr;
+  UINT caret_blink = 530;
+  UserMessageBoxAnswer message_box_answer = nullptr;
+  uint32_t cascade = 0;
+  uintptr_t next_hook = 1;
+};
+
+State& state();
+DWORD now();
+// The window of a live handle (lock held); null with
+// ERROR_INVALID_WINDOW_HANDLE otherwise.
+Window* window_of(HWND handle);
+Window* window_of_quiet(HWND handle);
+Queue* queue_of(DWORD thread);  // lock held; null when the thread has none
+Queue* queue_current();         // lock held; made on first use
+void queue_changed(Queue* queue);
+void thread_changed(DWORD thread);  // lock held
+// Runs work on the thread: at once when it is the calling thread, else the
+// next time that thread looks at its queue (lock not held).
+void run_on_thread(DWORD thread, std::function<void()> work);
+Presenter* presenter_locked();      // lock held
+void monitors_load_locked();
+
+Window* root_of(Window* window);
+bool visible_really(const Window* window);  // it and its ancestors
+bool is_descendant(const Window* ancestor, const Window* window);
+// The window's client-area origin and rectangle in screen coordinates.
+POINT client_origin_screen(const Window* window);
+RECT window_rect_screen(const Window* window);
+std::vector<HWND> subtree_handles(Window* window);  // pre-order
+
+// Calls the window procedure of a window of the calling thread, converting
+// text messages when the caller's character width differs from the
+// window's. 0 for a stale handle.
+LRESULT call_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool unicode);
+LRESULT send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool unicode, DWORD timeout,
+                     bool* timed_out);
+bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool unicode);
+
+// Painting (user_paint.cpp).
+void invalidate_locked(Window* window, HRGN region_client, bool erase, bool children);
+void validate_locked(Window* window);
+bool needs_paint(const Window* window);
+void surface_fit_locked(Window* root);
+void surface_free_locked(Window* window);
+void flush_dirty(DWORD thread);  // lock not held
+HDC window_dc_make(HWND window, bool whole_window, HRGN clip);
+void paint_provider_install();
+
+// Geometry and state (user_state.cpp).
+BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+void focus_leaving(Window* window);        // lock not held; window handle stays valid
+void activation_leaving(HWND window);      // lock not held
+void capture_leaving(HWND window);         // lock not held
+void z_insert_locked(Window* window, HWND after);
+void mouse_activate_and_post(HWND target, UINT message, WPARAM wparam, POINT screen, int hit);
+
+// UTF-16 helpers.
+std::u16string from_ansi(const char* text, int length = -1);
+std::string to_ansi(const std::u16string& text);
+std::u16string from_wide(const WCHAR* text);
+std::u16string to_lower(std::u16string text);
+std::string to_utf8(const std::u16string& text);
+
+}  // namespace user_internal

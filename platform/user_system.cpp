@@ -1,0 +1,800 @@
+// The window manager's surroundings: the presenter, input, carets,
+// cursors, key state, system metrics and colours, monitors and message
+// boxes.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gdi_surface.h"
+#include "platform/kernel.h"
+#include "platform/threads.h"
+#include "platform/user.h"
+#include "platform/user_private.h"
+
+Presenter* presenter_x11_create();  // platform/presenter_x11.cpp; null when no display opens
+
+namespace user_internal {
+
+namespace {
+
+// Headless: nothing is shown, nobody answers.
+class HeadlessPresenter : public Presenter {
+ public:
+  const char* name() const override { return "headless"; }
+  std::vector<PresenterMonitor> monitors() override {
+    PresenterMonitor m{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "\\\\.\\DISPLAY1"};
+    return {m};
+  }
+  void window_created(HWND, const RECT&, DWORD, DWORD) override {}
+  void window_destroyed(HWND) override {}
+  void window_shown(HWND, bool, bool) override {}
+  void window_moved(HWND, const RECT&) override {}
+  void window_title_set(HWND, const std::u16string&) override {}
+  void window_state_set(HWND, bool, bool) override {}
+  void window_topmost_set(HWND, bool) override {}
+  void window_painted(HWND, cairo_surface_t*, const RECT&) override {}
+  void window_activated(HWND) override {}
+  void cursor_shape_set(int) override {}
+  int message_box(HWND, const std::u16string& text, const std::u16string& caption, UINT type) override {
+    std::string c = to_utf8(caption), t = to_utf8(text);
+    std::fprintf(stderr, "%s\n%s\n", c.c_str(), t.c_str());
+    std::fflush(stderr);
+    return -1;  // the default button
+  }
+};
+
+}  // namespace
+
+Presenter* presenter_locked() {
+  State& s = state();
+  if (!s.presenter) {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) s.presenter = presenter_x11_create();
+    if (!s.presenter) s.presenter = new HeadlessPresenter;
+    paint_provider_install();
+  }
+  return s.presenter;
+}
+
+void monitors_load_locked() {
+  State& s = state();
+  if (!s.monitors.empty()) return;
+  for (const PresenterMonitor& m : presenter_locked()->monitors()) {
+    Monitor mine{m.rect, m.work, m.primary, {}};
+    std::memcpy(mine.name, m.name, sizeof(mine.name));
+    mine.name[31] = 0;
+    s.monitors.push_back(mine);
+  }
+  if (s.monitors.empty()) s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
+  // The primary monitor goes first.
+  std::stable_partition(s.monitors.begin(), s.monitors.end(), [](const Monitor& m) { return m.primary; });
+  const RECT& r = s.monitors.front().rect;
+  gdi_screen_size_set(r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace user_internal
+
+using namespace user_internal;
+
+Presenter* user_presenter() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return presenter_locked();
+}
+
+void user_presenter_set(Presenter* presenter) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  delete s.presenter;
+  s.presenter = presenter;
+  s.monitors.clear();
+  if (presenter) paint_provider_install();
+}
+
+Presenter* presenter_headless_create() { return new HeadlessPresenter; }
+
+// ---- Input ----
+
+namespace {
+
+WPARAM mouse_key_flags_locked() {
+  const BYTE* k = state().keys;
+  WPARAM f = 0;
+  if (k[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
+  if (k[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
+  if (k[VK_MBUTTON] & 0x80) f |= MK_MBUTTON;
+  if (k[VK_SHIFT] & 0x80) f |= MK_SHIFT;
+  if (k[VK_CONTROL] & 0x80) f |= MK_CONTROL;
+  return f;
+}
+
+Window* mouse_target_locked(POINT screen) {
+  State& s = state();
+  if (s.capture) {
+    if (Window* w = window_of_quiet(s.capture)) return w;
+  }
+  for (Window* t : s.top) {
+    if (t->message_only || !(t->style & WS_VISIBLE) || t->minimized) continue;
+    RECT r = window_rect_screen(t);
+    if (!PtInRect(&r, screen)) continue;
+    // The deepest visible child under the point; a disabled child passes
+    // the input to its parent.
+    Window* w = t;
+    for (bool deeper = true; deeper;) {
+      deeper = false;
+      for (Window* c : w->children) {
+        if (!(c->style & WS_VISIBLE)) continue;
+        RECT cr = window_rect_screen(c);
+        if (!PtInRect(&cr, screen)) continue;
+        if (c->style & WS_DISABLED) break;
+        w = c;
+        deeper = true;
+        break;
+      }
+    }
+    return w;
+  }
+  return nullptr;
+}
+
+void post_locked(Window* w, UINT message, WPARAM wparam, LPARAM lparam) {
+  State& s = state();
+  Queue* q = queue_of(w->thread);
+  if (!q) return;
+  q->posted.push_back(MSG{w->handle, message, wparam, lparam, now(), s.cursor_pos});
+  queue_changed(q);
+}
+
+}  // namespace
+
+void user_input_mouse_move(int x, int y) {
+  State& s = state();
+  HWND target;
+  DWORD thread;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.cursor_pos = POINT{x, y};
+    Window* w = mouse_target_locked(s.cursor_pos);
+    if (!w) return;
+    target = w->handle;
+    thread = w->thread;
+  }
+  POINT screen{x, y};
+  run_on_thread(thread, [=] { mouse_activate_and_post(target, WM_MOUSEMOVE, 0, screen, 0); });
+}
+
+void user_input_mouse_button(int button, bool down, int x, int y) {
+  static const int kKeys[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+  static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+  static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+  if (button < 0 || button > 2) return;
+  State& s = state();
+  HWND target;
+  DWORD thread;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.cursor_pos = POINT{x, y};
+    BYTE& key = s.keys[kKeys[button]];
+    key = down ? static_cast<BYTE>(0x80 | ((key & 1) ^ 1)) : static_cast<BYTE>(key & 1);
+    Window* w = mouse_target_locked(s.cursor_pos);
+    if (!w) return;
+    target = w->handle;
+    thread = w->thread;
+  }
+  UINT message = down ? kDown[button] : kUp[button];
+  run_on_thread(thread, [=] { mouse_activate_and_post(target, message, 0, POINT{x, y}, down ? 1 : 0); });
+}
+
+void user_input_mouse_wheel(int x, int y, int delta, bool horizontal) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.cursor_pos = POINT{x, y};
+  // The wheel goes to the focus window (Windows' classic rule).
+  Window* w = window_of_quiet(s.focus);
+  if (!w) w = window_of_quiet(s.active);
+  if (!w) w = mouse_target_locked(s.cursor_pos);
+  if (!w) return;
+  WPARAM wparam = MAKEWPARAM(mouse_key_flags_locked(), static_cast<WORD>(static_cast<short>(delta)));
+  post_locked(w, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wparam, MAKELPARAM(x, y));
+}
+
+namespace user_internal {
+
+// Sends WM_NCHITTEST (and for a press WM_MOUSEACTIVATE, activating the
+// window's top-level window unless it answers otherwise), WM_SETCURSOR,
+// and posts the client or non-client mouse message. Input to a disabled
+// top-level window activates its last active pop-up instead.
+void mouse_activate_and_post(HWND target, UINT message, WPARAM, POINT screen, int press) {
+  State& s = state();
+  bool captured;
+  HWND root;
+  bool disabled;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of_quiet(target);
+    if (!w) return;
+    captured = s.capture == target;
+    root = root_of(w)->handle;
+    disabled = (root_of(w)->style & WS_DISABLED) != 0;
+  }
+  if (disabled && !captured) {
+    if (press) {
+      HWND popup = GetLastActivePopup(root);
+      if (popup && popup != root) SetActiveWindow(popup);
+      MessageBeep(0);
+    }
+    return;
+  }
+  LRESULT hit = captured ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+  bool eat = false;
+  if (press && !captured && GetActiveWindow() != root) {
+    LRESULT answer = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, message));
+    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(root);
+    eat = answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
+  }
+  if (!captured) SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, message));
+  if (eat) return;
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of_quiet(target);
+  if (!w) return;
+  WPARAM keys = mouse_key_flags_locked();
+  if (hit == HTCLIENT || captured) {
+    POINT o = client_origin_screen(w);
+    post_locked(w, message, keys, MAKELPARAM(screen.x - o.x, screen.y - o.y));
+  } else {
+    // Non-client messages carry the hit code and screen coordinates.
+    post_locked(w, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
+  }
+}
+
+}  // namespace user_internal
+
+void user_input_key(int virtual_key, bool down, char16_t text) {
+  if (virtual_key <= 0 || virtual_key > 255) return;
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  BYTE& key = s.keys[virtual_key];
+  bool repeat = (key & 0x80) != 0;
+  if (down) {
+    key = static_cast<BYTE>(0x80 | ((key & 1) ^ (repeat ? 0 : 1)));
+  } else {
+    key = static_cast<BYTE>(key & 1);
+  }
+  // The left and right keys count as the generic ones too.
+  auto generic = [&](int left, int right, int both) {
+    s.keys[both] = static_cast<BYTE>(((s.keys[left] | s.keys[right]) & 0x80) | (s.keys[both] & 1));
+  };
+  if (virtual_key == VK_LSHIFT || virtual_key == VK_RSHIFT) generic(VK_LSHIFT, VK_RSHIFT, VK_SHIFT);
+  if (virtual_key == VK_LCONTROL || virtual_key == VK_RCONTROL) generic(VK_LCONTROL, VK_RCONTROL, VK_CONTROL);
+  if (virtual_key == VK_LMENU || virtual_key == VK_RMENU) generic(VK_LMENU, VK_RMENU, VK_MENU);
+  Window* w = window_of_quiet(s.focus);
+  bool alt = (s.keys[VK_MENU] & 0x80) != 0;
+  bool system = (alt && !(s.keys[VK_CONTROL] & 0x80)) || virtual_key == VK_F10 || virtual_key == VK_MENU;
+  if (!w) {
+    // Without a focus window, keys go to the active window as system keys.
+    w = window_of_quiet(s.active);
+    system = true;
+  }
+  if (!w) return;
+  UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM flags = 1;
+  if (alt) flags |= 1 << 29;
+  if (down && repeat) flags |= 1 << 30;
+  if (!down) flags |= static_cast<LPARAM>(3) << 30;
+  Queue* q = queue_of(w->thread);
+  if (!q) return;
+  MSG m{w->handle, message, static_cast<WPARAM>(virtual_key), flags, now(), s.cursor_pos};
+  q->posted.push_back(m);
+  if (down && text) {
+    q->key_chars.emplace_back(m, text);
+    if (q->key_chars.size() > 64) q->key_chars.pop_front();
+  }
+  queue_changed(q);
+}
+
+void user_input_window_moved(HWND window, const RECT& rect) {
+  DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  if (!thread) return;
+  // The window hears it on its own thread, as if SetWindowPos had been
+  // called there.
+  run_on_thread(thread, [=] {
+    RECT now_at;
+    if (!GetWindowRect(window, &now_at) || EqualRect(&now_at, &rect)) return;
+    set_window_pos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  });
+}
+
+void user_input_window_close(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void user_input_window_activated(HWND window, bool active) {
+  DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  if (!thread) return;
+  run_on_thread(thread, [=] {
+    if (active) {
+      if (GetActiveWindow() != window && IsWindowEnabled(window)) SetActiveWindow(window);
+    } else if (GetActiveWindow() == window) {
+      SetActiveWindow(nullptr);
+    }
+  });
+}
+
+void user_input_window_exposed(HWND window, const RECT& area) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of_quiet(window);
+  if (!w) return;
+  // The back buffer holds the picture: it is shown again as it is.
+  w->dirty = true;
+  (void)area;
+  thread_changed(w->thread);
+}
+
+void user_input_display_changed() {
+  std::vector<HWND> windows;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.monitors.clear();
+    monitors_load_locked();
+    for (Window* t : s.top)
+      if (!t->message_only) windows.push_back(t->handle);
+  }
+  for (HWND h : windows)
+    PostMessageW(h, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+}
+
+// ---- Carets ----
+
+BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w) return FALSE;
+  Queue* q = queue_current();
+  q->caret_window = window;
+  q->caret_width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
+  q->caret_height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
+  q->caret_pos = POINT{0, 0};
+  q->caret_hidden = 1;
+  return TRUE;
+}
+
+BOOL DestroyCaret() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Queue* q = queue_current();
+  if (!q->caret_window) return FALSE;
+  q->caret_window = nullptr;
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Queue* q = queue_current();
+  if (!q->caret_window || (window && window != q->caret_window) || q->caret_hidden == 0) return FALSE;
+  q->caret_hidden--;
+  return TRUE;
+}
+
+BOOL HideCaret(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Queue* q = queue_current();
+  if (!q->caret_window || (window && window != q->caret_window)) return FALSE;
+  q->caret_hidden++;
+  return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Queue* q = queue_current();
+  if (!q->caret_window) return FALSE;
+  q->caret_pos = POINT{x, y};
+  return TRUE;
+}
+
+BOOL GetCaretPos(POINT* point) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Queue* q = queue_current();
+  if (!point) return FALSE;
+  *point = q->caret_window ? q->caret_pos : POINT{0, 0};
+  return TRUE;
+}
+
+UINT GetCaretBlinkTime() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return state().caret_blink;
+}
+
+BOOL SetCaretBlinkTime(UINT milliseconds) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  state().caret_blink = milliseconds;
+  return TRUE;
+}
+
+// ---- Cursors and icons ----
+
+namespace {
+
+// The system's cursors and icons are small tagged numbers: no memory
+// behind them, never destroyed.
+constexpr uintptr_t kCursorTag = 0xC0000000u;
+constexpr uintptr_t kIconTag = 0xD0000000u;
+
+}  // namespace
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+  if (instance || !IS_INTRESOURCE_PTR(name)) {
+    // Cursor resources of modules are not kept.
+    SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
+    return nullptr;
+  }
+  uintptr_t id = reinterpret_cast<uintptr_t>(name);
+  if (id < 32512 || id > 32651) {
+    SetLastError(1814);
+    return nullptr;
+  }
+  return reinterpret_cast<HCURSOR>(kCursorTag | id);
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  return LoadCursorW(instance, reinterpret_cast<LPCWSTR>(name));
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  HCURSOR old = s.cursor;
+  s.cursor = cursor;
+  if (cursor != old) {
+    uintptr_t v = reinterpret_cast<uintptr_t>(cursor);
+    int shape = (v & ~uintptr_t{0xFFFF}) == kCursorTag ? static_cast<int>(v & 0xFFFF) : 32512;
+    presenter_locked()->cursor_shape_set(cursor ? shape : 0);
+  }
+  return old;
+}
+
+HCURSOR GetCursor() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return state().cursor;
+}
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  std::lock_guard<std::mutex> hold(state().lock);
+  *point = state().cursor_pos;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  user_input_mouse_move(x, y);
+  return TRUE;
+}
+
+int ShowCursor(BOOL show) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return show ? ++state().cursor_shown : --state().cursor_shown;
+}
+
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+  if (instance || !IS_INTRESOURCE_PTR(name)) {
+    SetLastError(1814);
+    return nullptr;
+  }
+  uintptr_t id = reinterpret_cast<uintptr_t>(name);
+  if (id < 32512 || id > 32518) {
+    SetLastError(1814);
+    return nullptr;
+  }
+  return reinterpret_cast<HICON>(kIconTag | id);
+}
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return LoadIconW(instance, reinterpret_cast<LPCWSTR>(name)); }
+
+// ---- Key state ----
+
+SHORT GetKeyState(int virtual_key) {
+  if (virtual_key < 0 || virtual_key > 255) return 0;
+  std::lock_guard<std::mutex> hold(state().lock);
+  BYTE k = state().keys[virtual_key];
+  return static_cast<SHORT>(((k & 0x80) ? 0xFF80 : 0) | (k & 1));
+}
+
+SHORT GetAsyncKeyState(int virtual_key) {
+  if (virtual_key < 0 || virtual_key > 255) return 0;
+  std::lock_guard<std::mutex> hold(state().lock);
+  return static_cast<SHORT>((state().keys[virtual_key] & 0x80) ? 0x8000 : 0);
+}
+
+BOOL GetKeyboardState(BYTE* out) {
+  if (!out) return FALSE;
+  std::lock_guard<std::mutex> hold(state().lock);
+  std::memcpy(out, state().keys, 256);
+  return TRUE;
+}
+
+// ---- Metrics, parameters, colours ----
+
+int GetSystemMetrics(int index) {
+  State& s = state();
+  RECT screen, work, virtual_screen;
+  int count;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    monitors_load_locked();
+    screen = s.monitors.front().rect;
+    work = s.monitors.front().work;
+    virtual_screen = screen;
+    for (const Monitor& m : s.monitors) UnionRect(&virtual_screen, &virtual_screen, &m.rect);
+    count = static_cast<int>(s.monitors.size());
+  }
+  switch (index) {
+    case SM_CXSCREEN: return screen.right - screen.left;
+    case SM_CYSCREEN: return screen.bottom - screen.top;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 17;
+    case SM_CYCAPTION: return 23;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
+    case SM_CYMENU: return 20;
+    case SM_CXFULLSCREEN: return work.right - work.left;
+    case SM_CYFULLSCREEN: return work.bottom - work.top - 23;
+    case SM_CXMIN:
+    case SM_CXMINTRACK: return 136;
+    case SM_CYMIN:
+    case SM_CYMINTRACK: return 39;
+    case SM_CXSIZE: return 36;
+    case SM_CYSIZE: return 22;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG: return 4;
+    case SM_SWAPBUTTON: return 0;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    case SM_CXMAXIMIZED: return work.right - work.left + 8;
+    case SM_CYMAXIMIZED: return work.bottom - work.top + 8;
+    case SM_XVIRTUALSCREEN: return virtual_screen.left;
+    case SM_YVIRTUALSCREEN: return virtual_screen.top;
+    case SM_CXVIRTUALSCREEN: return virtual_screen.right - virtual_screen.left;
+    case SM_CYVIRTUALSCREEN: return virtual_screen.bottom - virtual_screen.top;
+    case SM_CMONITORS: return count;
+    case SM_REMOTESESSION:
+    case SM_SHUTTINGDOWN: return 0;
+    default: return 0;
+  }
+}
+
+BOOL SystemParametersInfoW(UINT action, UINT, void* pvparam, UINT) {
+  if (!pvparam) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  switch (action) {
+    case SPI_GETWORKAREA: {
+      std::lock_guard<std::mutex> hold(state().lock);
+      monitors_load_locked();
+      *static_cast<RECT*>(pvparam) = state().monitors.front().work;
+      return TRUE;
+    }
+    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(pvparam) = 3; return TRUE;
+    case SPI_GETDROPSHADOW: *static_cast<BOOL*>(pvparam) = FALSE; return TRUE;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+  }
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT uparam, void* pvparam, UINT winini) {
+  return SystemParametersInfoW(action, uparam, pvparam, winini);
+}
+
+DWORD GetSysColor(int index) {
+  if (index < 0 || index > COLOR_MENUBAR) return 0;
+  std::lock_guard<std::mutex> hold(state().lock);
+  return state().colours[index];
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index > COLOR_MENUBAR) return nullptr;
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  // One brush per colour, made on first use and kept for the process.
+  if (!s.colour_brushes[index]) s.colour_brushes[index] = CreateSolidBrush(s.colours[index]);
+  return s.colour_brushes[index];
+}
+
+BOOL SetSysColors(int count, const int* indices, const COLORREF* colours) {
+  if (count < 0 || (count && (!indices || !colours))) return FALSE;
+  std::vector<HWND> windows;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> hold(s.lock);
+    for (int i = 0; i < count; ++i) {
+      int index = indices[i];
+      if (index < 0 || index > COLOR_MENUBAR) continue;
+      s.colours[index] = colours[i];
+      if (s.colour_brushes[index]) {
+        // Brushes handed out keep their handle; a new one holds the colour.
+        s.colour_brushes[index] = nullptr;
+      }
+    }
+    for (Window* t : s.top)
+      if (!t->message_only) windows.push_back(t->handle);
+  }
+  for (HWND h : windows) PostMessageW(h, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}
+
+UINT GetDoubleClickTime() { return 500; }
+
+// ---- Monitors ----
+
+namespace {
+
+HMONITOR monitor_handle(size_t index) { return reinterpret_cast<HMONITOR>(0x4D4F0000u + index + 1); }
+
+const Monitor* monitor_of_locked(HMONITOR monitor) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(monitor);
+  if ((v & ~uintptr_t{0xFFFF}) != 0x4D4F0000u) return nullptr;
+  size_t index = (v & 0xFFFF);
+  auto& list = state().monitors;
+  if (index == 0 || index > list.size()) return nullptr;
+  return &list[index - 1];
+}
+
+HMONITOR monitor_for_rect_locked(const RECT& rect, DWORD flags) {
+  monitors_load_locked();
+  auto& list = state().monitors;
+  long best = 0;
+  size_t chosen = SIZE_MAX;
+  for (size_t i = 0; i < list.size(); ++i) {
+    RECT inter;
+    if (!IntersectRect(&inter, &rect, &list[i].rect)) continue;
+    long area = long(inter.right - inter.left) * (inter.bottom - inter.top);
+    if (area > best) {
+      best = area;
+      chosen = i;
+    }
+  }
+  if (chosen == SIZE_MAX && rect.right == rect.left && rect.bottom == rect.top) {
+    POINT p{rect.left, rect.top};
+    for (size_t i = 0; i < list.size() && chosen == SIZE_MAX; ++i)
+      if (PtInRect(&list[i].rect, p)) chosen = i;
+  }
+  if (chosen != SIZE_MAX) return monitor_handle(chosen);
+  if (flags == MONITOR_DEFAULTTOPRIMARY) return monitor_handle(0);
+  if (flags == MONITOR_DEFAULTTONEAREST) {
+    // The monitor whose centre is nearest.
+    long long best_distance = -1;
+    size_t nearest = 0;
+    long cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+    for (size_t i = 0; i < list.size(); ++i) {
+      long mx = (list[i].rect.left + list[i].rect.right) / 2, my = (list[i].rect.top + list[i].rect.bottom) / 2;
+      long long d = (long long)(mx - cx) * (mx - cx) + (long long)(my - cy) * (my - cy);
+      if (best_distance < 0 || d < best_distance) {
+        best_distance = d;
+        nearest = i;
+      }
+    }
+    return monitor_handle(nearest);
+  }
+  return nullptr;
+}
+
+BOOL monitor_info(HMONITOR monitor, MONITORINFO* info, bool unicode) {
+  if (!info) return FALSE;
+  std::lock_guard<std::mutex> hold(state().lock);
+  monitors_load_locked();
+  const Monitor* m = monitor_of_locked(monitor);
+  if (!m) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  DWORD size = info->cbSize;
+  if (size != sizeof(MONITORINFO) && size != sizeof(MONITORINFOEXA) && size != sizeof(MONITORINFOEXW)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  info->rcMonitor = m->rect;
+  info->rcWork = m->work;
+  info->dwFlags = m->primary ? MONITORINFOF_PRIMARY : 0;
+  if (size == sizeof(MONITORINFOEXW) && unicode) {
+    auto* ex = reinterpret_cast<MONITORINFOEXW*>(info);
+    size_t i = 0;
+    for (; i < 31 && m->name[i]; ++i) ex->szDevice[i] = static_cast<unsigned char>(m->name[i]);
+    ex->szDevice[i] = 0;
+  } else if (size == sizeof(MONITORINFOEXA)) {
+    auto* ex = reinterpret_cast<MONITORINFOEXA*>(info);
+    std::memcpy(ex->szDevice, m->name, sizeof(ex->szDevice));
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
+  if (!rect) return nullptr;
+  std::lock_guard<std::mutex> hold(state().lock);
+  return monitor_for_rect_locked(*rect, flags);
+}
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
+  RECT r{point.x, point.y, point.x, point.y};
+  std::lock_guard<std::mutex> hold(state().lock);
+  return monitor_for_rect_locked(r, flags);
+}
+
+HMONITOR MonitorFromWindow(HWND window, DWORD flags) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w) return flags == MONITOR_DEFAULTTONULL ? nullptr : monitor_for_rect_locked(RECT{0, 0, 0, 0}, flags);
+  RECT r = (w->minimized || w->maximized) ? w->normal : window_rect_screen(root_of(w));
+  return monitor_for_rect_locked(r, flags);
+}
+
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) { return monitor_info(monitor, info, true); }
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info) { return monitor_info(monitor, info, false); }
+
+BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  std::vector<std::pair<HMONITOR, RECT>> list;
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    monitors_load_locked();
+    for (size_t i = 0; i < state().monitors.size(); ++i) {
+      RECT r = state().monitors[i].rect;
+      if (clip && !IntersectRect(&r, &r, clip)) continue;
+      list.emplace_back(monitor_handle(i), r);
+    }
+  }
+  for (auto& m : list)
+    if (!proc(m.first, nullptr, &m.second, data)) return FALSE;
+  return TRUE;
+}
+
+// ---- Message boxes ----
+
+namespace {
+
+int default_button(UINT type) {
+  static const int kButtons[7][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0},     {IDABORT, IDRETRY, IDIGNORE},
+                                     {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},        {IDRETRY, IDCANCEL, 0},
+                                     {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
+  UINT kind = type & MB_TYPEMASK;
+  if (kind > 6) kind = 0;
+  UINT index = (type & MB_DEFMASK) >> 8;
+  if (index > 2 || kButtons[kind][index] == 0) index = 0;
+  return kButtons[kind][index];
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  std::u16string t = from_wide(text), c = caption ? std::u16string(caption) : std::u16string(u"Error");
+  UserMessageBoxAnswer answer;
+  Presenter* p;
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    answer = state().message_box_answer;
+    p = presenter_locked();
+  }
+  if (answer) return answer(c, t, type);
+  int pressed = p->message_box(owner, t, c, type);
+  return pressed > 0 ? pressed : default_button(type);
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  std::u16string t = from_ansi(text), c = from_ansi(caption);
+  return MessageBoxW(owner, t.c_str(), caption ? c.c_str() : nullptr, type);
+}
+
+BOOL MessageBeep(UINT) { return TRUE; }
+
+void user_test_message_box_answer_set(UserMessageBoxAnswer answer) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  state().message_box_answer = answer;
+}

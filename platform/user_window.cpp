@@ -1,0 +1,1144 @@
+// The window manager's window state: position and size, showing,
+// z-order, relations, focus, activation, capture, enabling and the default
+// window procedure.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/kernel.h"
+#include "platform/threads.h"
+#include "platform/user.h"
+#include "platform/user_private.h"
+
+namespace user_internal {
+
+void z_insert_locked(Window* w, HWND after) {
+  State& s = state();
+  std::vector<Window*>& list = w->parent ? w->parent->children : s.top;
+  list.erase(std::remove(list.begin(), list.end(), w), list.end());
+  auto first_plain = [&] {
+    return std::find_if(list.begin(), list.end(), [](Window* t) { return !(t->ex_style & WS_EX_TOPMOST); });
+  };
+  bool top_level = !w->parent;
+  if (after == HWND_TOPMOST && top_level) {
+    w->ex_style |= WS_EX_TOPMOST;
+    list.insert(list.begin(), w);
+  } else if (after == HWND_NOTOPMOST && top_level) {
+    w->ex_style &= ~WS_EX_TOPMOST;
+    list.insert(first_plain(), w);
+  } else if (after == HWND_BOTTOM) {
+    if (top_level) w->ex_style &= ~WS_EX_TOPMOST;
+    list.push_back(w);
+  } else if (after == HWND_TOP || after == HWND_NOTOPMOST || after == HWND_TOPMOST) {
+    if (top_level && !(w->ex_style & WS_EX_TOPMOST))
+      list.insert(first_plain(), w);
+    else
+      list.insert(list.begin(), w);
+  } else {
+    Window* a = window_of_quiet(after);
+    auto it = a ? std::find(list.begin(), list.end(), a) : list.end();
+    if (it == list.end()) {
+      list.insert(list.begin(), w);
+    } else {
+      ++it;
+      // A window that is not topmost never goes in front of a topmost one.
+      if (top_level && !(w->ex_style & WS_EX_TOPMOST) && it < first_plain()) it = first_plain();
+      list.insert(it, w);
+    }
+  }
+  if (top_level && w->presented) {
+    Presenter* p = presenter_locked();
+    p->window_topmost_set(w->handle, (w->ex_style & WS_EX_TOPMOST) != 0);
+  }
+}
+
+namespace {
+
+bool is_top_level(const Window* w) { return !w->parent && !w->message_only; }
+
+// The window that takes activation when the given one goes away: its
+// owner when that is visible and enabled, else the frontmost such window
+// of the thread.
+HWND activation_successor_locked(Window* leaving) {
+  State& s = state();
+  auto usable = [&](Window* t) {
+    return t != leaving && !t->destroying && !t->message_only && (t->style & WS_VISIBLE) &&
+           !(t->style & WS_DISABLED) && !t->minimized && t->thread == leaving->thread &&
+           !(t->ex_style & WS_EX_NOACTIVATE);
+  };
+  if (leaving->owner && usable(leaving->owner)) return leaving->owner->handle;
+  for (Window* t : s.top)
+    if (usable(t)) return t->handle;
+  return nullptr;
+}
+
+}  // namespace
+
+void focus_leaving(Window* window) {
+  (void)window;
+  HWND old;
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    old = state().focus;
+    state().focus = nullptr;
+  }
+  if (old) SendMessageW(old, WM_KILLFOCUS, 0, 0);
+}
+
+void activation_leaving(HWND window) {
+  HWND next;
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    if (state().active != window) return;
+    Window* w = window_of_quiet(window);
+    if (!w) return;
+    next = activation_successor_locked(w);
+  }
+  SetActiveWindow(next);
+  if (!next) {
+    std::lock_guard<std::mutex> hold(state().lock);
+    if (state().active == window) state().active = nullptr;
+  }
+}
+
+void capture_leaving(HWND window) {
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    if (state().capture != window) return;
+    state().capture = nullptr;
+  }
+  SendMessageW(window, WM_CAPTURECHANGED, 0, 0);
+}
+
+BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+  State& s = state();
+  WINDOWPOS pos{window, insert_after, x, y, cx, cy, flags};
+  RECT old_rect;
+  bool was_visible;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of(window);
+    if (!w) return FALSE;
+    old_rect = w->rect;
+    was_visible = (w->style & WS_VISIBLE) != 0;
+    if (flags & SWP_NOMOVE) {
+      pos.x = w->rect.left;
+      pos.y = w->rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+      pos.cx = w->rect.right - w->rect.left;
+      pos.cy = w->rect.bottom - w->rect.top;
+    }
+  }
+  if (!(flags & SWP_NOSENDCHANGING)) SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  flags = pos.flags;
+  if (pos.cx < 0) pos.cx = 0;
+  if (pos.cy < 0) pos.cy = 0;
+  RECT rect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+  bool moved = rect.left != old_rect.left || rect.top != old_rect.top;
+  bool sized = (rect.right - rect.left) != (old_rect.right - old_rect.left) ||
+               (rect.bottom - rect.top) != (old_rect.bottom - old_rect.top);
+  bool showing = (flags & SWP_SHOWWINDOW) && !was_visible;
+  bool hiding = (flags & SWP_HIDEWINDOW) && was_visible;
+  if (sized || (flags & SWP_FRAMECHANGED)) {
+    RECT proposed = rect;
+    SendMessageW(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed));
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of_quiet(window);
+    if (!w) return FALSE;
+    w->client = RECT{proposed.left - rect.left, proposed.top - rect.top, proposed.right - rect.left,
+                     proposed.bottom - rect.top};
+    w->client.right = std::max(w->client.right, w->client.left);
+    w->client.bottom = std::max(w->client.bottom, w->client.top);
+  }
+  bool activate = false;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of_quiet(window);
+    if (!w) return FALSE;
+    Presenter* p = presenter_locked();
+    Window* parent = w->parent;
+    // What the window covered in its parent is painted again by the parent.
+    if (parent && (moved || sized || hiding) && (w->style & WS_VISIBLE) && !(flags & SWP_NOREDRAW)) {
+      HRGN old_area = CreateRectRgnIndirect(&old_rect);
+      invalidate_locked(parent, old_area, true, false);
+      DeleteObject(old_area);
+    }
+    w->rect = rect;
+    if (!w->minimized && !w->maximized) w->normal = rect;
+    if (!(flags & SWP_NOZORDER)) z_insert_locked(w, insert_after);
+    if (showing) w->style |= WS_VISIBLE;
+    if (hiding) w->style &= ~WS_VISIBLE;
+    if (!w->parent) {
+      surface_fit_locked(w);
+    }
+    if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE) && (sized || showing || (flags & SWP_FRAMECHANGED) ||
+                                                               (moved && parent)))
+      invalidate_locked(w, nullptr, true, true);
+    if (w->presented) {
+      if (moved || sized) p->window_moved(window, rect);
+      if (showing || hiding) p->window_shown(window, showing, !(flags & SWP_NOACTIVATE));
+    }
+    activate = is_top_level(w) && (w->style & WS_VISIBLE) && !(flags & SWP_NOACTIVATE) &&
+               !(w->ex_style & WS_EX_NOACTIVATE) && s.active != window;
+    if (!moved) flags |= SWP_NOMOVE;
+    if (!sized && !(flags & kSwpStateChanged)) flags |= SWP_NOSIZE;
+  }
+  if (hiding) {
+    // A hidden window keeps neither the focus nor activation.
+    HWND focus = GetFocus();
+    if (focus && (focus == window || IsChild(window, focus))) {
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.focus = nullptr;
+    }
+    if (focus && (focus == window || IsChild(window, focus))) SendMessageW(focus, WM_KILLFOCUS, 0, 0);
+    activation_leaving(window);
+  }
+  if (activate) SetActiveWindow(window);
+  pos.x = rect.left;
+  pos.y = rect.top;
+  pos.cx = rect.right - rect.left;
+  pos.cy = rect.bottom - rect.top;
+  pos.flags = flags & ~kSwpStateChanged;
+  if (flags & kSwpStateChanged) pos.flags &= ~SWP_NOSIZE;
+  SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  return TRUE;
+}
+
+LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool unicode) {
+  State& s = state();
+  switch (message) {
+    case WM_NCCREATE: {
+      if (lparam) {
+        std::u16string text;
+        if (unicode) {
+          auto* cs = reinterpret_cast<CREATESTRUCTW*>(lparam);
+          if (cs->lpszName && !IS_INTRESOURCE_PTR(cs->lpszName)) text = cs->lpszName;
+        } else {
+          auto* cs = reinterpret_cast<CREATESTRUCTA*>(lparam);
+          if (cs->lpszName && !IS_INTRESOURCE_PTR(cs->lpszName)) text = from_ansi(cs->lpszName);
+        }
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (Window* w = window_of_quiet(window)) w->text = text;
+      }
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: return 0;
+    case WM_NCHITTEST: {
+      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      std::lock_guard<std::mutex> hold(s.lock);
+      Window* w = window_of_quiet(window);
+      if (!w) return HTNOWHERE;
+      RECT r = window_rect_screen(w);
+      if (!PtInRect(&r, p)) return HTNOWHERE;
+      POINT o = client_origin_screen(w);
+      RECT c{o.x, o.y, o.x + (w->client.right - w->client.left), o.y + (w->client.bottom - w->client.top)};
+      return PtInRect(&c, p) ? HTCLIENT : HTBORDER;
+    }
+    case WM_SETTEXT: {
+      std::u16string text;
+      if (lparam) text = unicode ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : from_ansi(reinterpret_cast<LPCSTR>(lparam));
+      std::lock_guard<std::mutex> hold(s.lock);
+      Window* w = window_of_quiet(window);
+      if (!w) return FALSE;
+      w->text = text;
+      if (w->presented) presenter_locked()->window_title_set(window, text);
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      if (!lparam || wparam == 0) return 0;
+      std::u16string text;
+      {
+        std::lock_guard<std::mutex> hold(s.lock);
+        Window* w = window_of_quiet(window);
+        if (!w) return 0;
+        text = w->text;
+      }
+      size_t size = wparam;
+      if (unicode) {
+        size_t n = std::min(size - 1, text.size());
+        auto* out = reinterpret_cast<WCHAR*>(lparam);
+        std::copy_n(text.data(), n, out);
+        out[n] = 0;
+        return static_cast<LRESULT>(n);
+      }
+      std::string a = to_ansi(text);
+      size_t n = std::min(size - 1, a.size());
+      std::memcpy(reinterpret_cast<char*>(lparam), a.data(), n);
+      reinterpret_cast<char*>(lparam)[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: {
+      std::lock_guard<std::mutex> hold(s.lock);
+      Window* w = window_of_quiet(window);
+      if (!w) return 0;
+      return static_cast<LRESULT>(unicode ? w->text.size() : to_ansi(w->text).size());
+    }
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND:
+      switch (wparam & 0xFFF0) {
+        case SC_CLOSE: SendMessageW(window, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        default: break;
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 asks the top-level window to close.
+      if (wparam == VK_F4 && (lparam & (1 << 29)))
+        PostMessageW(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(window, &ps);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      HBRUSH brush;
+      {
+        std::lock_guard<std::mutex> hold(s.lock);
+        Window* w = window_of_quiet(window);
+        if (!w) return 0;
+        brush = w->cls->background;
+      }
+      if (!brush) return 0;
+      uintptr_t value = reinterpret_cast<uintptr_t>(brush);
+      if (value >= 1 && value <= 31) brush = GetSysColorBrush(static_cast<int>(value - 1));
+      RECT r;
+      GetClientRect(window, &r);
+      FillRect(reinterpret_cast<HDC>(wparam), &r, brush);
+      return 1;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+      if (!pos) return 0;
+      RECT client;
+      POINT origin;
+      WPARAM kind = SIZE_RESTORED;
+      {
+        std::lock_guard<std::mutex> hold(s.lock);
+        Window* w = window_of_quiet(window);
+        if (!w) return 0;
+        client = w->client;
+        origin = POINT{w->rect.left + w->client.left, w->rect.top + w->client.top};
+        kind = w->minimized ? SIZE_MINIMIZED : w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+      }
+      if (!(pos->flags & SWP_NOMOVE)) SendMessageW(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+      if (!(pos->flags & SWP_NOSIZE))
+        SendMessageW(window, WM_SIZE, kind, MAKELPARAM(client.right - client.left, client.bottom - client.top));
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE && !IsIconic(window)) {
+        HWND focus = GetFocus();
+        if (!focus || (focus != window && !IsChild(window, focus))) SetFocus(window);
+      }
+      return 0;
+    case WM_MOUSEACTIVATE: {
+      HWND parent = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+      if (parent) {
+        LRESULT r = SendMessageW(parent, WM_MOUSEACTIVATE, wparam, lparam);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
+    }
+    case WM_SETCURSOR: {
+      HWND parent = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+      if (parent && SendMessageW(parent, WM_SETCURSOR, wparam, lparam)) return TRUE;
+      if (LOWORD(lparam) == HTCLIENT) {
+        HCURSOR cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR));
+        if (cursor) {
+          SetCursor(cursor);
+          return TRUE;
+        }
+        return FALSE;
+      }
+      SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+      return FALSE;
+    }
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_APPCOMMAND: {
+      // Children pass these on to their parent.
+      if (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) {
+        HWND parent = GetParent(window);
+        if (parent) return SendMessageW(parent, message, wparam, lparam);
+      }
+      return 0;
+    }
+    case WM_SETICON: {
+      std::lock_guard<std::mutex> hold(s.lock);
+      Window* w = window_of_quiet(window);
+      if (!w) return 0;
+      HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
+      HICON old = slot;
+      slot = reinterpret_cast<HICON>(lparam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON: {
+      std::lock_guard<std::mutex> hold(s.lock);
+      Window* w = window_of_quiet(window);
+      if (!w) return 0;
+      return reinterpret_cast<LRESULT>(wparam == ICON_SMALL ? w->icon_small : w->icon_big);
+    }
+    case WM_SETFONT: {
+      std::lock_guard<std::mutex> hold(s.lock);
+      if (Window* w = window_of_quiet(window)) w->font = reinterpret_cast<HFONT>(wparam);
+      return 0;
+    }
+    case WM_GETFONT: {
+      std::lock_guard<std::mutex> hold(s.lock);
+      Window* w = window_of_quiet(window);
+      return w ? reinterpret_cast<LRESULT>(w->font) : 0;
+    }
+    case WM_QUERYENDSESSION:
+    case WM_NCACTIVATE: return TRUE;
+    case WM_CANCELMODE:
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
+    case WM_SHOWWINDOW:
+    default: return 0;
+  }
+}
+
+}  // namespace user_internal
+
+using namespace user_internal;
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return default_proc(window, message, wparam, lparam, true);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return default_proc(window, message, wparam, lparam, false);
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return proc ? proc(window, message, wparam, lparam) : 0;
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return proc ? proc(window, message, wparam, lparam) : 0;
+}
+
+// ---- Geometry ----
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w || !rect) return FALSE;
+  *rect = window_rect_screen(w);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w || !point) return FALSE;
+  POINT o = client_origin_screen(w);
+  point->x += o.x;
+  point->y += o.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w || !point) return FALSE;
+  POINT o = client_origin_screen(w);
+  point->x -= o.x;
+  point->y -= o.y;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  POINT a{0, 0}, b{0, 0};
+  if (from) {
+    Window* w = window_of(from);
+    if (!w) return 0;
+    a = client_origin_screen(w);
+  }
+  if (to) {
+    Window* w = window_of(to);
+    if (!w) return 0;
+    b = client_origin_screen(w);
+  }
+  int dx = a.x - b.x, dy = a.y - b.y;
+  for (UINT i = 0; points && i < count; ++i) {
+    points[i].x += dx;
+    points[i].y += dy;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+  return set_window_pos(window, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
+  return set_window_pos(window, insert_after, x, y, width, height, flags & ~kSwpStateChanged);
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w || !placement) return FALSE;
+  placement->flags = w->restore_maximized ? WPF_RESTORETOMAXIMIZED : 0;
+  placement->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE
+                       : w->minimized          ? SW_SHOWMINIMIZED
+                       : w->maximized          ? SW_SHOWMAXIMIZED
+                                               : SW_SHOWNORMAL;
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  // Placement rectangles are in workspace coordinates (relative to the
+  // work area of the primary monitor) for top-level windows.
+  RECT normal = (w->minimized || w->maximized) ? w->normal : w->rect;
+  if (!w->parent && !state().monitors.empty()) {
+    const RECT& work = state().monitors.front().work;
+    OffsetRect(&normal, -work.left, -work.top);
+  }
+  placement->rcNormalPosition = normal;
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
+  if (!placement) return FALSE;
+  RECT normal = placement->rcNormalPosition;
+  bool minimized, maximized;
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    Window* w = window_of(window);
+    if (!w) return FALSE;
+    if (!w->parent && !state().monitors.empty()) {
+      const RECT& work = state().monitors.front().work;
+      OffsetRect(&normal, work.left, work.top);
+    }
+    minimized = w->minimized;
+    maximized = w->maximized;
+    w->normal = normal;
+    w->restore_maximized = (placement->flags & WPF_RESTORETOMAXIMIZED) != 0;
+  }
+  if (!minimized && !maximized)
+    set_window_pos(window, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  if (placement->showCmd != SW_HIDE || IsWindowVisible(window)) ShowWindow(window, static_cast<int>(placement->showCmd));
+  return TRUE;
+}
+
+BOOL AdjustWindowRectEx(RECT*, DWORD, BOOL, DWORD) {
+  // Windows here have no frame of the system's: the client area is the
+  // window.
+  return TRUE;
+}
+
+namespace {
+
+Window* child_at_locked(Window* w, POINT screen, bool skip_disabled) {
+  for (Window* c : w->children) {
+    if (!(c->style & WS_VISIBLE)) continue;
+    RECT r = window_rect_screen(c);
+    if (!PtInRect(&r, screen)) continue;
+    if (skip_disabled && (c->style & WS_DISABLED)) return w;
+    return child_at_locked(c, screen, skip_disabled);
+  }
+  return w;
+}
+
+Window* window_at_locked(POINT screen, bool skip_disabled) {
+  for (Window* t : state().top) {
+    if (t->message_only || !(t->style & WS_VISIBLE) || t->minimized) continue;
+    RECT r = window_rect_screen(t);
+    if (!PtInRect(&r, screen)) continue;
+    return child_at_locked(t, screen, skip_disabled);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HWND WindowFromPoint(POINT point) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_at_locked(point, false);
+  return w ? w->handle : nullptr;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(parent);
+  if (!w) return nullptr;
+  POINT o = client_origin_screen(w);
+  POINT screen{point.x + o.x, point.y + o.y};
+  RECT r = window_rect_screen(w);
+  if (!PtInRect(&r, screen)) return nullptr;
+  for (Window* c : w->children) {
+    RECT cr = window_rect_screen(c);
+    if (PtInRect(&cr, screen)) return c->handle;
+  }
+  return parent;
+}
+
+BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
+  if (!rect) return FALSE;
+  *rect = RECT{left, top, right, bottom};
+  return TRUE;
+}
+BOOL SetRectEmpty(RECT* rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+BOOL PtInRect(const RECT* rect, POINT p) {
+  return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
+}
+BOOL OffsetRect(RECT* rect, int dx, int dy) {
+  if (!rect) return FALSE;
+  rect->left += dx;
+  rect->right += dx;
+  rect->top += dy;
+  rect->bottom += dy;
+  return TRUE;
+}
+BOOL InflateRect(RECT* rect, int dx, int dy) {
+  if (!rect) return FALSE;
+  rect->left -= dx;
+  rect->right += dx;
+  rect->top -= dy;
+  rect->bottom += dy;
+  return TRUE;
+}
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+  if (!out || !a || !b) return FALSE;
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) {
+    *out = RECT{0, 0, 0, 0};
+    return FALSE;
+  }
+  *out = r;
+  return TRUE;
+}
+BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
+  if (!out || !a || !b) return FALSE;
+  if (IsRectEmpty(a)) {
+    *out = IsRectEmpty(b) ? RECT{0, 0, 0, 0} : *b;
+  } else if (IsRectEmpty(b)) {
+    *out = *a;
+  } else {
+    *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
+  }
+  return !IsRectEmpty(out);
+}
+BOOL EqualRect(const RECT* a, const RECT* b) {
+  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+BOOL CopyRect(RECT* out, const RECT* source) {
+  if (!out || !source) return FALSE;
+  *out = *source;
+  return TRUE;
+}
+
+// ---- Showing and state ----
+
+BOOL ShowWindow(HWND window, int command) {
+  State& s = state();
+  bool was_visible, minimized, maximized, child, message_only;
+  RECT normal;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of(window);
+    if (!w) return FALSE;
+    was_visible = (w->style & WS_VISIBLE) != 0;
+    minimized = w->minimized;
+    maximized = w->maximized;
+    child = w->parent != nullptr;
+    message_only = w->message_only;
+    normal = w->normal;
+  }
+  if (message_only) return was_visible;
+  bool show = command != SW_HIDE;
+  if (show != was_visible) SendMessageW(window, WM_SHOWWINDOW, show, 0);
+  UINT flags = SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+  bool activates = command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_SHOWMAXIMIZED ||
+                   command == SW_RESTORE || command == SW_SHOWDEFAULT;
+  if (!activates || child) flags |= SWP_NOACTIVATE;
+  RECT target{};
+  bool place = false;
+  int state_change = 0;  // 1 minimised, 2 maximised, 3 restored
+  switch (command) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+      if (!minimized) state_change = 1;
+      flags |= SWP_NOACTIVATE;
+      break;
+    case SW_SHOWMAXIMIZED:
+      if (!maximized || minimized) state_change = 2;
+      break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT:
+      if (minimized || maximized) state_change = 3;
+      break;
+    default: break;
+  }
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of_quiet(window);
+    if (!w) return was_visible;
+    if (state_change == 1) {
+      w->restore_maximized = w->maximized;
+      w->minimized = true;
+      flags |= kSwpStateChanged | SWP_NOMOVE | SWP_NOSIZE;
+    } else if (state_change == 2) {
+      if (!w->maximized && !w->minimized) w->normal = w->rect;
+      w->minimized = false;
+      w->maximized = true;
+      monitors_load_locked();
+      target = s.monitors.front().work;
+      if (!w->parent) {
+        // The monitor the window is on.
+        RECT r = w->rect;
+        HMONITOR m = nullptr;
+        (void)m;
+        long best = -1;
+        for (const Monitor& mon : s.monitors) {
+          RECT i;
+          long area = IntersectRect(&i, &r, &mon.rect) ? long(i.right - i.left) * (i.bottom - i.top) : 0;
+          if (area > best) {
+            best = area;
+            target = mon.work;
+          }
+        }
+      } else {
+        RECT pc{0, 0, w->parent->client.right - w->parent->client.left, w->parent->client.bottom - w->parent->client.top};
+        target = pc;
+      }
+      place = true;
+      flags |= kSwpStateChanged;
+    } else if (state_change == 3) {
+      bool back_to_max = w->minimized && w->restore_maximized;
+      w->minimized = false;
+      if (back_to_max) {
+        w->maximized = true;
+        flags |= kSwpStateChanged | SWP_NOMOVE | SWP_NOSIZE;
+      } else {
+        bool was_max = w->maximized;
+        w->maximized = false;
+        if (was_max) {
+          target = normal;
+          place = true;
+        } else {
+          flags |= SWP_NOMOVE | SWP_NOSIZE;
+        }
+        flags |= kSwpStateChanged;
+      }
+    } else {
+      flags |= SWP_NOMOVE | SWP_NOSIZE;
+    }
+    if (w->presented && state_change) presenter_locked()->window_state_set(window, w->minimized, w->maximized);
+  }
+  if (place) flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+  set_window_pos(window, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top, flags);
+  if (state_change == 1) activation_leaving(window);
+  return was_visible;
+}
+
+BOOL IsWindowVisible(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of_quiet(window);
+  return w && visible_really(w);
+}
+
+BOOL IsIconic(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of_quiet(window);
+  return w && w->minimized;
+}
+
+BOOL IsZoomed(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of_quiet(window);
+  return w && w->maximized && !w->minimized;
+}
+
+BOOL BringWindowToTop(HWND window) { return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
+// ---- Relations ----
+
+HWND GetParent(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w) return nullptr;
+  if (w->parent) return w->parent->handle;
+  return w->owner ? w->owner->handle : nullptr;
+}
+
+HWND SetParent(HWND window, HWND parent) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of(window);
+  if (!w) return nullptr;
+  Window* p = nullptr;
+  if (parent) {
+    p = window_of(parent);
+    if (!p || is_descendant(w, p)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+  }
+  HWND old = w->parent ? w->parent->handle : nullptr;
+  RECT screen = window_rect_screen(w);
+  if (w->parent) {
+    auto& list = w->parent->children;
+    list.erase(std::remove(list.begin(), list.end(), w), list.end());
+  } else {
+    s.top.erase(std::remove(s.top.begin(), s.top.end(), w), s.top.end());
+    if (w->presented) {
+      presenter_locked()->window_destroyed(window);
+      w->presented = false;
+    }
+    surface_free_locked(w);
+  }
+  // The window keeps its place on the screen.
+  if (p) {
+    w->parent = p;
+    w->owner = nullptr;
+    POINT o = client_origin_screen(p);
+    w->rect = RECT{screen.left - o.x, screen.top - o.y, screen.right - o.x, screen.bottom - o.y};
+    p->children.insert(p->children.begin(), w);
+    w->style |= WS_CHILD;
+  } else {
+    w->parent = nullptr;
+    w->rect = screen;
+    s.top.insert(s.top.begin(), w);
+    w->style &= ~WS_CHILD;
+    if (!w->message_only) {
+      presenter_locked()->window_created(window, w->rect, w->style, w->ex_style);
+      w->presented = true;
+      if (w->style & WS_VISIBLE) presenter_locked()->window_shown(window, true, false);
+    }
+  }
+  if (w->style & WS_VISIBLE) invalidate_locked(w, nullptr, true, true);
+  return old;
+}
+
+HWND GetWindow(HWND window, UINT command) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of(window);
+  if (!w) return nullptr;
+  const std::vector<Window*>& siblings = w->parent ? w->parent->children : s.top;
+  auto it = std::find(siblings.begin(), siblings.end(), w);
+  switch (command) {
+    case GW_HWNDFIRST: return siblings.empty() ? nullptr : siblings.front()->handle;
+    case GW_HWNDLAST: return siblings.empty() ? nullptr : siblings.back()->handle;
+    case GW_HWNDNEXT: return (it != siblings.end() && it + 1 != siblings.end()) ? (*(it + 1))->handle : nullptr;
+    case GW_HWNDPREV: return (it != siblings.end() && it != siblings.begin()) ? (*(it - 1))->handle : nullptr;
+    case GW_OWNER: return w->owner ? w->owner->handle : nullptr;
+    case GW_CHILD: return w->children.empty() ? nullptr : w->children.front()->handle;
+    case GW_ENABLEDPOPUP:
+      for (Window* t : s.top)
+        if (t->owner == w && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED)) return t->handle;
+      return nullptr;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+  }
+}
+
+HWND GetAncestor(HWND window, UINT flags) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w) return nullptr;
+  switch (flags) {
+    case GA_PARENT: return w->parent ? w->parent->handle : nullptr;
+    case GA_ROOT: return root_of(w)->handle;
+    case GA_ROOTOWNER: {
+      Window* r = root_of(w);
+      while (r->owner) r = r->owner;
+      return r->handle;
+    }
+    default: return nullptr;
+  }
+}
+
+HWND GetTopWindow(HWND window) {
+  State& s = state();
+  if (!window) {
+    std::lock_guard<std::mutex> hold(s.lock);
+    return s.top.empty() ? nullptr : s.top.front()->handle;
+  }
+  return GetWindow(window, GW_CHILD);
+}
+
+HWND GetDesktopWindow() { return nullptr; }
+
+BOOL IsChild(HWND parent, HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* p = window_of_quiet(parent);
+  Window* w = window_of_quiet(window);
+  if (!p || !w || p == w) return FALSE;
+  return is_descendant(p, w);
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  std::vector<HWND> list;
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    for (Window* t : state().top)
+      if (!t->message_only) list.push_back(t->handle);
+  }
+  for (HWND h : list)
+    if (IsWindow(h) && !proc(h, data)) return FALSE;
+  return TRUE;
+}
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM data) {
+  if (!parent) return EnumWindows(proc, data);
+  if (!proc) return FALSE;
+  std::vector<HWND> list;
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    Window* p = window_of(parent);
+    if (!p) return FALSE;
+    list = subtree_handles(p);
+    list.erase(list.begin());
+  }
+  for (HWND h : list)
+    if (IsWindow(h) && !proc(h, data)) return FALSE;
+  return TRUE;
+}
+
+BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  std::vector<HWND> list;
+  {
+    std::lock_guard<std::mutex> hold(state().lock);
+    for (Window* t : state().top)
+      if (t->thread == thread_id && !t->message_only) list.push_back(t->handle);
+  }
+  for (HWND h : list)
+    if (IsWindow(h) && !proc(h, data)) return FALSE;
+  return TRUE;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(dialog);
+  if (!w) return nullptr;
+  for (Window* c : w->children)
+    if (static_cast<int>(c->id) == id) return c->handle;
+  return nullptr;
+}
+
+int GetDlgCtrlID(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  return w && w->parent ? static_cast<int>(w->id) : 0;
+}
+
+// ---- Focus, activation, capture ----
+
+HWND GetFocus() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return state().focus;
+}
+
+HWND SetFocus(HWND window) {
+  State& s = state();
+  if (!window) {
+    HWND old;
+    {
+      std::lock_guard<std::mutex> hold(s.lock);
+      old = s.focus;
+      s.focus = nullptr;
+    }
+    if (old) SendMessageW(old, WM_KILLFOCUS, 0, 0);
+    return old;
+  }
+  HWND root;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of(window);
+    if (!w) return nullptr;
+    if (w->thread != GetCurrentThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    if (s.focus == window) return window;
+    root = root_of(w)->handle;
+  }
+  HWND active = GetActiveWindow();
+  if (active != root && !IsChild(root, window)) {
+    if (!(GetWindowLongW(root, GWL_STYLE) & WS_CHILD)) SetActiveWindow(root);
+    // Activation may already have given the window the focus.
+    if (GetFocus() == window) return window;
+  }
+  HWND old;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!window_of(window)) return nullptr;
+    old = s.focus;
+    s.focus = window;
+  }
+  if (old) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND GetActiveWindow() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return state().active;
+}
+
+HWND SetActiveWindow(HWND window) {
+  State& s = state();
+  HWND old;
+  std::vector<HWND> app_windows;
+  bool app_gains = false, app_loses = false;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (window) {
+      Window* w = window_of(window);
+      if (!w) return nullptr;
+      w = root_of(w);
+      if (w->message_only) return nullptr;
+      window = w->handle;
+    }
+    old = s.active;
+    if (old == window) return old;
+    if (old && !window_of_quiet(old)) old = nullptr;
+    s.active = window;
+    app_gains = !old && window;
+    app_loses = old && !window;
+    if (app_gains || app_loses) {
+      for (Window* t : s.top)
+        if (!t->message_only) app_windows.push_back(t->handle);
+    }
+    if (window) {
+      Window* w = window_of_quiet(window);
+      z_insert_locked(w, HWND_TOP);
+      if (w->owner) w->owner->last_active_popup = window;
+      w->last_active_popup = window;
+      if (w->presented) presenter_locked()->window_activated(window);
+    }
+  }
+  DWORD thread = GetCurrentThreadId();
+  if (old) {
+    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(window));
+  }
+  if (app_loses)
+    for (HWND h : app_windows) SendMessageW(h, WM_ACTIVATEAPP, FALSE, thread);
+  if (app_gains)
+    for (HWND h : app_windows) SendMessageW(h, WM_ACTIVATEAPP, TRUE, thread);
+  if (window && IsWindow(window)) {
+    SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(window)), reinterpret_cast<LPARAM>(old));
+  }
+  // The focus stays inside the active window.
+  HWND focus = GetFocus();
+  if (focus && focus != window && !IsChild(window, focus) && GetActiveWindow() == window) {
+    {
+      std::lock_guard<std::mutex> hold(s.lock);
+      if (s.focus == focus) s.focus = nullptr;
+    }
+    SendMessageW(focus, WM_KILLFOCUS, 0, 0);
+  }
+  return old;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+  if (!IsWindow(window)) return FALSE;
+  SetActiveWindow(window);
+  return TRUE;
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+HWND GetLastActivePopup(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of(window);
+  if (!w) return nullptr;
+  Window* popup = window_of_quiet(w->last_active_popup);
+  if (popup && popup->owner == w && (popup->style & WS_VISIBLE) && !(popup->style & WS_DISABLED)) return popup->handle;
+  return window;
+}
+
+HWND SetCapture(HWND window) {
+  State& s = state();
+  HWND old;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (window && !window_of(window)) return nullptr;
+    old = s.capture;
+    s.capture = window;
+  }
+  if (old && old != window) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  State& s = state();
+  HWND old;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    old = s.capture;
+    s.capture = nullptr;
+  }
+  if (old) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return state().capture;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  State& s = state();
+  bool was_disabled;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of(window);
+    if (!w) return FALSE;
+    was_disabled = (w->style & WS_DISABLED) != 0;
+    if (was_disabled == !enable) return was_disabled;
+    if (enable)
+      w->style &= ~WS_DISABLED;
+    else
+      w->style |= WS_DISABLED;
+  }
+  if (!enable) {
+    // A disabled window loses the focus and the capture.
+    HWND focus = GetFocus();
+    if (focus && (focus == window || IsChild(window, focus))) SetFocus(nullptr);
+    if (GetCapture() == window) ReleaseCapture();
+  }
+  SendMessageW(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return was_disabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  Window* w = window_of_quiet(window);
+  return w && !(w->style & WS_DISABLED);
+}
+
+BOOL FlashWindowEx(const FLASHWINFO* info) {
+  if (!info || info->cbSize != sizeof(FLASHWINFO)) return FALSE;
+  // Nothing flashes here; the answer tells whether the window was active.
+  return GetActiveWindow() == info->hwnd && info->hwnd;
+}
+
+BOOL FlashWindow(HWND window, BOOL) { return GetActiveWindow() == window && window; }
