@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/keysyms.h"
+#include "platform/presenter.h"
 #include "platform/user.h"
 #include "window/tw_keys.h"
 
@@ -119,6 +120,37 @@ TEST(KeyTranslate, KeysymsReachFrameworkKeys) {
         << std::hex << c.keysym;
     EXPECT_EQ(key, c.key) << std::hex << c.keysym;
     EXPECT_EQ(flags, c.flags) << std::hex << c.keysym;
+  }
+}
+
+// The translation in the state the window manager keeps from the keys it
+// was given.
+TEST(KeyTranslate, ReadsTheWindowManagersKeyState) {
+  int32_t key = 0;
+  int32_t flags = 0;
+  user_input_key(VK_LCONTROL, true, 0);
+  EXPECT_TRUE(key_state_now().ctrl);
+  EXPECT_TRUE(key_translate('A', &key, &flags, true));
+  EXPECT_EQ(key, 'A');
+  EXPECT_EQ(flags, kKeyFlagCtrl);
+  EXPECT_EQ(key_flags_now() & kKeyFlagModifiers, kKeyFlagCtrl);
+  user_input_key(VK_LCONTROL, false, 0);
+  EXPECT_FALSE(key_state_now().ctrl);
+  EXPECT_EQ(key_flags_now() & kKeyFlagModifiers, 0);
+
+  // Num Lock toggles on each press; keypad 7 released reads it.
+  bool was_on = key_state_now().num_lock;
+  for (int round = 0; round < 2; ++round) {
+    user_input_key(VK_NUMLOCK, true, 0);
+    user_input_key(VK_NUMLOCK, false, 0);
+    bool on = key_state_now().num_lock;
+    EXPECT_NE(on, was_on);
+    was_on = on;
+    bool translated = key_translate(VK_NUMPAD0 + 7, &key, &flags, false);
+    EXPECT_EQ(translated, !on);
+    if (translated) {
+      EXPECT_EQ(key, kKeyHome);
+    }
   }
 }
 
