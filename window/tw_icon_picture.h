@@ -1,8 +1,8 @@
 // Icons made from pictures: a window's icon is a Picture, turned into an
 // icon at the screen's size and colour depth when one is needed. This file
-// holds what the conversion decides on its own: the key an icon is cached
-// under, the row sizes of its bitmaps, and the AND mask with the matching
-// colour bits, made from a rendition's pixels.
+// holds the conversion up to the system's icon creation: the key an icon is
+// cached under, the row sizes of its bitmaps, and the AND mask with the
+// matching colour bits, read from the picture's renditions.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/tw_chars.h"
@@ -130,15 +131,18 @@ bool MenuOption::checked_get() const {
   return state != ((flags & kMenuOptionInverted) != 0);
 }
 
+// Both setters copy the argument first: it may be the option's own text.
 void MenuOption::text_set(const char* text_8bit) {
-  text = text_8bit ? text_8bit : "";
+  String copy(text_8bit);
+  text = std::move(copy);
   text_wide.free();
   if (text.length > 0) multibyte_to_wide(text.data, text.length, &text_wide, kMenuCodePage);
 }
 
 void MenuOption::text_set_wide(const char16_t* text_utf16) {
-  text_wide.free();
-  if (text_utf16) text_wide.assign_wide(text_utf16);
+  String copy;
+  if (text_utf16) copy.assign_wide(text_utf16);
+  text_wide = std::move(copy);
   wide_to_menu_text(text_wide.w_str(), text_wide.length_wide(), &text);
 }
 

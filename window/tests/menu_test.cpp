@@ -56,6 +56,11 @@ TEST(Menu, BuildingKeepsBothTextForms) {
   MenuOption* glyph = menu.item_add("Up", 103, 21);
   EXPECT_EQ(glyph->glyph, 21);
   EXPECT_TRUE(menu.needs_gutter());
+  // An option's own text set again stays whole.
+  none->text_set(none->text_get());
+  EXPECT_STREQ(none->text_get(), "Nothing");
+  cyrillic->text_set_wide(cyrillic->text_wide_get());
+  EXPECT_EQ(std::u16string(cyrillic->text_wide_get()), wide(u"\u0416ournal"));
   menu.at(0)->text_set_wide(nullptr);
   EXPECT_EQ(std::u16string(menu.at(0)->text_wide_get()), u"");
   EXPECT_STREQ(menu.at(0)->text_get(), "");
