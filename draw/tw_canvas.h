@@ -22,6 +22,7 @@
 #include "core/tw_list.h"
 #include "core/tw_vector.h"
 #include "draw/tw_canvas_fonts.h"
+#include "draw/tw_color.h"
 #include "draw/tw_mapping.h"
 #include "platform/gdi.h"
 
@@ -170,6 +171,84 @@ class Canvas {
   // The font of the innermost push: the current cache's newest entry.
   FontData* font_data_current();
 
+  // ---- Selecting fonts (draw/tw_font.cpp) ----
+  // Selects the described font (made once per cache key and kept in the
+  // current cache, which it becomes the newest entry of) and pushes what it
+  // replaced; with measure, an unmeasured font is measured. Null, and
+  // nothing pushed, without a device context.
+  FontData* font_push(const FontDescriptor& descriptor, bool measure);
+  // Undoes the innermost push; nothing without a device context or push.
+  void font_pop();
+  // The cache key of a descriptor on this canvas ("face~size~style" with the
+  // quality letter and the character set).
+  String font_key_get(const FontDescriptor& descriptor);
+  // A descriptor of the face, size (clamped to [2, 200]) and style.
+  FontData* font_push_spec(const char* face, double size, uint32_t style, bool measure);
+  FontData* control_font_push();
+  FontData* menu_font_push(double factor);
+  FontData* menu_font_push_italic(double factor);
+  // The font's height on this canvas; -1 when none could be pushed.
+  int font_height_get(const FontDescriptor& descriptor);
+  // The control font's height on this canvas (the screen canvas while this
+  // one has no device context); 20 when no font can be made.
+  int control_font_height_get();
+  // The control font's average character width there; 0.38 interface
+  // units when that is not above 1.
+  double average_char_width_get();
+  // max(1, ceiling(control font size in pixels x GapFactor x 1.3)).
+  int gap_get();
+  Size gap_size_get() { return Size(gap_get(), gap_get()); }
+  static int screen_gap_get();
+  int small_margin_get() const;
+
+  // ---- Measuring text (draw/tw_font.cpp) ----
+  // The device's own extent; {0, 0} detached, for an empty text or a
+  // failure. A length of INT_MAX runs to the terminating zero.
+  Size text_extent(const char* text, int length);
+  Size text_extent_wide(const char16_t* text, int length);
+  int text_width(const char* text, int length) { return text_extent(text, length).width; }
+  int text_width_wide(const char16_t* text, int length) { return text_extent_wide(text, length).width; }
+  // The characters the selected font covers; the record is left as it was
+  // when they cannot be read.
+  void unicode_ranges_get(UnicodeCoverage& out);
+
+  // ---- Text output (draw/tw_text_output.cpp) ----
+  // Text flags.
+  static constexpr int kTextNoClip = 0x1;
+  static constexpr int kTextOpaque = 0x2;         // the rectangle filled with the background colour
+  static constexpr int kTextCenterV = 0x4;
+  static constexpr int kTextCenterH = 0x8;
+  static constexpr int kTextRight = 0x10;
+  static constexpr int kTextKerning = 0x20;       // advances from the font's widths and kerning pairs
+  static constexpr int kTextCenterCorrect = 0x40;  // with 0x4, 8-bit: up by a third of the internal leading
+  // The rectangle operations draw at most this many characters, the point
+  // operations at most kTextPointMax.
+  static constexpr int kTextRectMax = 512;
+  static constexpr int kTextPointMax = 8192;
+  // Text aligned in a rectangle by the flags, with the current font, text
+  // colour and background mode. Lengths of INT_MAX run to the zero.
+  void text_draw(const Rect& rect, const char* text, int flags, int length, int* advances);
+  void text_draw_wide(const Rect& rect, const char16_t* text, int flags, int length, int* advances);
+  // One ExtTextOut at (x, y), clipped to the rectangle unless 0x1.
+  bool text_out_clipped(int x, int y, const char* text, const Rect& clip, int flags, int length, int* advances);
+  bool text_out_clipped_wide(int x, int y, const char16_t* text, const Rect& clip, int flags, int length,
+                             int* advances);
+  // 'a' centred, 'b' right, else left; always centred vertically.
+  void text_draw_aligned(const Rect& rect, const char* text, char alignment, int length, int* advances);
+  void text_draw_aligned_wide(const Rect& rect, const char16_t* text, char alignment, int length, int* advances);
+  bool text_out(int x, int y, const char* text, int length);
+  bool text_out_wide(int x, int y, const char16_t* text, int length);
+  // Unclipped, with kerning.
+  void text_at(int x, int y, const char* text, int length);
+  // "&" marks the next character as the hotkey, drawn underlined; "&&"
+  // is an underlined "&".
+  void text_hotkey_draw(int x, int y, const String& text);
+  // Lines split at CR, LF, CR LF and LF CR; runs of breaks count as one.
+  void text_lines_draw(const Rect& rect, const char* text, int flags, int length);
+  void text_lines_draw_wide(const Rect& rect, const char16_t* text, int flags, int length);
+  // The text's outline stroked in one colour and filled in another.
+  bool text_outline_draw(const Rect& rect, const char16_t* text, Color fill, Color outline, char alignment);
+
   // ---- Mapping modes ----
   // Saves the map mode, the extents (anisotropic) and the points scale, and
   // pushes a font cache.
@@ -234,6 +313,9 @@ class Canvas {
 
  private:
   void device_read();
+  // Keeps the 32 newest fonts of the current cache after a failed font
+  // creation; the given entries and those the font stack refers to stay.
+  void fonts_trim(FontCache::Entry* keep, FontCache::Entry* previous);
 };
 
 // The global canvas over the screen's device context (attached on first

@@ -632,6 +632,70 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* size);
 BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int length, SIZE* size);
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);
 BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int length);
+// (Repeating a typedef of the same type is allowed, should windows_types.h
+// gain these.)
+typedef int INT;
+typedef unsigned short USHORT;
+
+// Options of ExtTextOut.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+// ExtTextOut: the text at a point with the options; with ETO_OPAQUE the
+// rectangle is filled with the background colour first, with ETO_CLIPPED the
+// text is cut to it. advances (logical units, one per character, or per
+// UTF-16 unit in the W form) place each character after the one before;
+// null: the font's own advances. While a path is recorded (BeginPath) the
+// glyph outlines join the path and nothing is drawn.
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                 const INT* advances);
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count,
+                 const INT* advances);
+
+// The widths of a character: A (left bearing), B (inked width), C (right
+// bearing); A + B + C is the advance.
+struct ABC {
+  int abcA;
+  UINT abcB;
+  int abcC;
+};
+// Characters first..last (code page 1252 in the A form, UTF-16 units in the
+// W form) of the DC's font, in logical units.
+BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* widths);
+BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, ABC* widths);
+BOOL GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths);
+BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths);
+
+struct KERNINGPAIR {
+  WORD wFirst;
+  WORD wSecond;
+  int iKernAmount;
+};
+// The kerning pairs of the DC's font (from the font's kern table, through
+// FreeType) among the characters of code page 1252, in logical units: with
+// no buffer the number of pairs, else the number copied (at most count).
+DWORD GetKerningPairsW(HDC dc, DWORD count, KERNINGPAIR* pairs);
+
+struct WCRANGE {
+  WCHAR wcLow;
+  USHORT cGlyphs;
+};
+struct GLYPHSET {
+  DWORD cbThis;
+  DWORD flAccel;
+  DWORD cGlyphsSupported;
+  DWORD cRanges;
+  WCRANGE ranges[1];
+};
+// The UTF-16 characters the DC's font has glyphs for, as ranges of
+// consecutive characters (the font's character map). With no buffer the
+// size the GLYPHSET needs; else the size written; 0 on failure.
+DWORD GetFontUnicodeRanges(HDC dc, GLYPHSET* set);
+
+// Not a Windows call: the family fontconfig matched for the DC's font (after
+// our aliases: "Arial" is "Liberation Sans" here), in UTF-8. False without a
+// DC or font.
+BOOL gdi_font_family_get(HDC dc, char* out, int size);
+
 // Families of the fonts fontconfig knows; a face in the LOGFONTA (compared
 // without regard to case) limits them to that family. Returns the
 // callback's last answer; enumeration stops when it answers 0.

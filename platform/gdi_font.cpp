@@ -9,6 +9,8 @@
 // greyscale antialiasing.
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +42,21 @@ std::string face_name_utf8(const LOGFONTW& lf) {
   return platform_text::to_utf8(face);
 }
 
+// Our aliases (platform/fonts/aliases.conf, compiled in) join the current
+// fontconfig configuration once, before the first font is matched.
+void aliases_load() {
+  static bool loaded = [] {
+    FcConfig* config = FcConfigGetCurrent();
+    return config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(gdi_font_aliases_conf),
+                                                    FcTrue) == FcTrue;
+  }();
+  (void)loaded;
+}
+
 cairo_font_face_t* font_face(Font* f) {
   std::lock_guard<std::mutex> hold(font_lock());
   if (f->face) return f->face;
+  aliases_load();
   std::string family = face_name_utf8(f->logfont);
   if (family.empty()) family = "sans-serif";
   FcPattern* pattern = FcPatternCreate();
@@ -54,6 +68,9 @@ cairo_font_face_t* font_face(Font* f) {
   FcDefaultSubstitute(pattern);
   FcResult result;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* matched = nullptr;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
+    f->family = reinterpret_cast<const char*>(matched);
   f->face = cairo_ft_font_face_create_for_pattern(match ? match : pattern);
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
@@ -184,7 +201,75 @@ bool text_extent(HDC handle, const std::u16string& text, SIZE* size) {
   return true;
 }
 
-bool text_out(HDC handle, int x, int y, const std::u16string& text) {
+// Moves the glyphs of a text to the given advances (logical units, one per
+// UTF-16 unit; a surrogate pair takes the sum of its two). cairo makes one
+// glyph per code point; when it did not, the font's own positions stay.
+// Returns the advance along the baseline in device pixels.
+double glyphs_place(const TextFont& tf, const std::u16string& text, const INT* advances,
+                    std::vector<cairo_glyph_t>* glyphs, double natural) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size(); ++i) {
+    starts.push_back(i);
+    if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      ++i;
+  }
+  double cos_a = std::cos(tf.angle), sin_a = std::sin(tf.angle);
+  double total = 0;
+  for (size_t i = 0; i < text.size(); ++i) total += advances[i];
+  total *= tf.scale_x;
+  if (starts.size() != glyphs->size()) return natural;
+  double along = 0;
+  size_t unit = 0;
+  for (size_t g = 0; g < glyphs->size(); ++g) {
+    (*glyphs)[g].x = along * cos_a;
+    (*glyphs)[g].y = -along * sin_a;
+    size_t next = g + 1 < starts.size() ? starts[g + 1] : text.size();
+    for (; unit < next; ++unit) along += advances[unit] * tf.scale_x;
+  }
+  return total;
+}
+
+// Adds the outlines of placed glyphs to the DC's path, in device pixels.
+void glyphs_path_add(Dc* dc, const TextFont& tf, const std::vector<cairo_glyph_t>& glyphs) {
+  if (glyphs.empty()) return;
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  cairo_set_scaled_font(cr, tf.scaled);
+  cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  cairo_path_t* path = cairo_copy_path_flat(cr);
+  PathFigure figure;
+  auto flush = [&](bool closed) {
+    if (figure.points.size() >= 2) {
+      figure.closed = closed;
+      dc->path.push_back(figure);
+    }
+    figure = PathFigure();
+  };
+  for (int i = 0; path && i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t& d = path->data[i];
+    switch (d.header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        flush(false);
+        figure.points.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y);
+        break;
+      case CAIRO_PATH_LINE_TO:
+        figure.points.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y);
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        flush(true);
+        break;
+      default:
+        break;
+    }
+  }
+  flush(false);
+  if (path) cairo_path_destroy(path);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+}
+
+bool text_out(HDC handle, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
+              const INT* advances) {
   Dc* dc = dc_of(handle);
   if (!dc) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -194,6 +279,7 @@ bool text_out(HDC handle, int x, int y, const std::u16string& text) {
   if (!text_font_make(dc, &tf)) return false;
   std::vector<cairo_glyph_t> glyphs;
   double advance = text.empty() ? 0 : text_layout(dc, tf, text, &glyphs);
+  if (advances && !text.empty()) advance = glyphs_place(tf, text, advances, &glyphs, advance);
   UINT align = dc->state.text_align;
   bool update = (align & TA_UPDATECP) != 0;
   POINT at = update ? dc->state.position : POINT{x, y};
@@ -205,10 +291,30 @@ bool text_out(HDC handle, int x, int y, const std::u16string& text) {
   double cos_a = std::cos(tf.angle), sin_a = std::sin(tf.angle);
   double bx = ox + along * cos_a + across * sin_a;
   double by = oy - along * sin_a + across * cos_a;
+  for (cairo_glyph_t& g : glyphs) {
+    g.x += bx;
+    g.y += by;
+  }
+  if (dc->path_recording) {
+    glyphs_path_add(dc, tf, glyphs);
+    return true;
+  }
 
   Target t;
   if (!target_acquire(dc, &t)) return false;
   cairo_t* cr = dc_cairo(dc, t);
+  if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+    RECT d = dc_rect_to_device(dc, rect->left, rect->top, rect->right, rect->bottom);
+    if (options & ETO_OPAQUE) {
+      color_source_set(cr, dc->state.bk_color);
+      cairo_rectangle(cr, d.left, d.top, d.right - d.left, d.bottom - d.top);
+      cairo_fill(cr);
+    }
+    if (options & ETO_CLIPPED) {
+      cairo_rectangle(cr, d.left, d.top, d.right - d.left, d.bottom - d.top);
+      cairo_clip(cr);
+    }
+  }
   auto band = [&](double from, double to) {
     // A rectangle along the baseline from along 0 to the advance, between
     // the offsets from and to across it.
@@ -224,10 +330,6 @@ bool text_out(HDC handle, int x, int y, const std::u16string& text) {
     band(-tf.ascent, tf.descent);
   }
   color_source_set(cr, dc->state.text_color);
-  for (cairo_glyph_t& g : glyphs) {
-    g.x += bx;
-    g.y += by;
-  }
   cairo_set_scaled_font(cr, tf.scaled);
   if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
   Font* f = dc_font(dc);
@@ -242,6 +344,103 @@ bool text_out(HDC handle, int x, int y, const std::u16string& text) {
     dc->state.position.y -= static_cast<LONG>(std::lround(advance * sin_a / tf.scale_y));
   }
   return true;
+}
+
+// ---- Character widths, kerning pairs and coverage ----
+
+// The DC's font at the DC's scale with its FreeType face locked for the
+// life of the object (the face is sized to the scaled font).
+struct LockedFont {
+  TextFont tf;
+  FT_Face face = nullptr;
+  explicit LockedFont(Dc* dc) {
+    if (!text_font_make(dc, &tf)) return;
+    face = cairo_ft_scaled_font_lock_face(tf.scaled);
+  }
+  ~LockedFont() {
+    if (face) cairo_ft_scaled_font_unlock_face(tf.scaled);
+  }
+  LockedFont(const LockedFont&) = delete;
+  LockedFont& operator=(const LockedFont&) = delete;
+};
+
+// The ABC widths of one code point in logical units. The advance is the
+// (hinted, whole-pixel) advance text extents add up; the inked part is the
+// glyph's ink box widened to whole units.
+ABC char_abc(const TextFont& tf, char32_t code) {
+  std::u16string one;
+  if (code >= 0x10000) {
+    one.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+    one.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+  } else {
+    one.push_back(static_cast<char16_t>(code));
+  }
+  std::string utf8 = platform_text::to_utf8(one);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  ABC abc{0, 0, 0};
+  if (cairo_scaled_font_text_to_glyphs(tf.scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                       nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+    return abc;
+  cairo_text_extents_t te;
+  cairo_scaled_font_glyph_extents(tf.scaled, glyphs, count, &te);
+  cairo_glyph_free(glyphs);
+  int advance = static_cast<int>(std::lround(te.x_advance / tf.scale_x));
+  if (te.width <= 0) {
+    abc.abcC = advance;
+    return abc;
+  }
+  int left = static_cast<int>(std::floor(te.x_bearing / tf.scale_x));
+  int right = static_cast<int>(std::ceil((te.x_bearing + te.width) / tf.scale_x));
+  abc.abcA = left;
+  abc.abcB = static_cast<UINT>(std::max(1, right - left));
+  abc.abcC = advance - left - static_cast<int>(abc.abcB);
+  return abc;
+}
+
+// The characters kerning pairs are read for: those of code page 1252.
+const std::vector<char16_t>& kerning_characters() {
+  static const std::vector<char16_t> chars = [] {
+    std::vector<char16_t> out;
+    for (int b = 32; b < 256; ++b) {
+      char c = static_cast<char>(b);
+      std::u16string u = platform_text::from_cp1252(&c, 1);
+      if (u.size() == 1 && u[0] != 0xFFFD && (b < 0x7F || b > 0x9F || u[0] > 0xFF)) out.push_back(u[0]);
+    }
+    return out;
+  }();
+  return chars;
+}
+
+std::vector<KERNINGPAIR> kerning_pairs(Dc* dc) {
+  std::vector<KERNINGPAIR> out;
+  LockedFont lf(dc);
+  if (!lf.face || !FT_HAS_KERNING(lf.face)) return out;
+  // Read once per font and size: a canvas measures its fonts again after
+  // each new device context.
+  Font* f = dc_font(dc);
+  {
+    std::lock_guard<std::mutex> hold(font_lock());
+    if (f->kerning_em == lf.tf.em && f->kerning_scale == lf.tf.scale_x) return f->kerning;
+  }
+  const std::vector<char16_t>& chars = kerning_characters();
+  std::vector<FT_UInt> glyphs;
+  for (char16_t c : chars) glyphs.push_back(FT_Get_Char_Index(lf.face, c));
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (!glyphs[i]) continue;
+    for (size_t j = 0; j < chars.size(); ++j) {
+      if (!glyphs[j]) continue;
+      FT_Vector delta{0, 0};
+      if (FT_Get_Kerning(lf.face, glyphs[i], glyphs[j], FT_KERNING_DEFAULT, &delta) != 0 || delta.x == 0) continue;
+      int amount = static_cast<int>(std::lround(delta.x / 64.0 / lf.tf.scale_x));
+      if (amount != 0) out.push_back(KERNINGPAIR{chars[i], chars[j], amount});
+    }
+  }
+  std::lock_guard<std::mutex> hold(font_lock());
+  f->kerning = out;
+  f->kerning_em = lf.tf.em;
+  f->kerning_scale = lf.tf.scale_x;
+  return out;
 }
 
 bool metrics_get(HDC handle, TEXTMETRICW* m) {
@@ -483,7 +682,7 @@ BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int length) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return text_out(dc, x, y, wide_text(text, length)) ? TRUE : FALSE;
+  return text_out(dc, x, y, 0, nullptr, wide_text(text, length), nullptr) ? TRUE : FALSE;
 }
 
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
@@ -491,7 +690,139 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return text_out(dc, x, y, narrow_text(text, length)) ? TRUE : FALSE;
+  return text_out(dc, x, y, 0, nullptr, narrow_text(text, length), nullptr) ? TRUE : FALSE;
+}
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count,
+                 const INT* advances) {
+  if (!text && count > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return text_out(dc, x, y, options, rect, wide_text(text, static_cast<int>(count)), advances) ? TRUE : FALSE;
+}
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                 const INT* advances) {
+  if (!text && count > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // Code page 1252 gives one UTF-16 unit per byte: the advances stay in step.
+  return text_out(dc, x, y, options, rect, narrow_text(text, static_cast<int>(count)), advances) ? TRUE : FALSE;
+}
+
+namespace {
+
+// ABC widths of first..last, each character given by a function of its code.
+template <class CodeOf>
+BOOL abc_widths(HDC handle, UINT first, UINT last, ABC* widths, CodeOf code_of) {
+  Dc* dc = dc_of(handle);
+  if (!dc || !widths || last < first) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  TextFont tf;
+  if (!text_font_make(dc, &tf)) return FALSE;
+  for (UINT c = first; c <= last; ++c) widths[c - first] = char_abc(tf, code_of(c));
+  return TRUE;
+}
+
+char32_t cp1252_code(UINT c) {
+  char byte = static_cast<char>(c & 0xFF);
+  std::u16string u = platform_text::from_cp1252(&byte, 1);
+  return u.empty() ? 0 : u[0];
+}
+
+char32_t wide_code(UINT c) { return static_cast<char32_t>(c & 0xFFFF); }
+
+}  // namespace
+
+BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* widths) {
+  return abc_widths(dc, first, last, widths, cp1252_code);
+}
+
+BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, ABC* widths) {
+  return abc_widths(dc, first, last, widths, wide_code);
+}
+
+BOOL GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths) {
+  if (!widths || last < first) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<ABC> abc(last - first + 1);
+  if (!GetCharABCWidthsA(dc, first, last, abc.data())) return FALSE;
+  for (size_t i = 0; i < abc.size(); ++i) widths[i] = abc[i].abcA + static_cast<int>(abc[i].abcB) + abc[i].abcC;
+  return TRUE;
+}
+
+BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths) {
+  if (!widths || last < first) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<ABC> abc(last - first + 1);
+  if (!GetCharABCWidthsW(dc, first, last, abc.data())) return FALSE;
+  for (size_t i = 0; i < abc.size(); ++i) widths[i] = abc[i].abcA + static_cast<int>(abc[i].abcB) + abc[i].abcC;
+  return TRUE;
+}
+
+DWORD GetKerningPairsW(HDC handle, DWORD count, KERNINGPAIR* pairs) {
+  Dc* dc = dc_of(handle);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  std::vector<KERNINGPAIR> all = kerning_pairs(dc);
+  if (!pairs) return static_cast<DWORD>(all.size());
+  DWORD n = std::min<DWORD>(count, static_cast<DWORD>(all.size()));
+  std::copy(all.begin(), all.begin() + n, pairs);
+  return n;
+}
+
+DWORD GetFontUnicodeRanges(HDC handle, GLYPHSET* set) {
+  Dc* dc = dc_of(handle);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  std::vector<WCRANGE> ranges;
+  DWORD total = 0;
+  {
+    LockedFont lf(dc);
+    if (!lf.face) return 0;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(lf.face, &glyph); glyph != 0 && c < 0x10000;
+         c = FT_Get_Next_Char(lf.face, c, &glyph)) {
+      if (!ranges.empty() && ranges.back().wcLow + ranges.back().cGlyphs == c && ranges.back().cGlyphs < 0xFFFF)
+        ++ranges.back().cGlyphs;
+      else
+        ranges.push_back(WCRANGE{static_cast<WCHAR>(c), 1});
+      ++total;
+    }
+  }
+  DWORD size = static_cast<DWORD>(offsetof(GLYPHSET, ranges) + sizeof(WCRANGE) * std::max<size_t>(1, ranges.size()));
+  if (!set) return size;
+  set->cbThis = size;
+  set->flAccel = 0;
+  set->cGlyphsSupported = total;
+  set->cRanges = static_cast<DWORD>(ranges.size());
+  WCRANGE* out = set->ranges;
+  for (size_t i = 0; i < ranges.size(); ++i) out[i] = ranges[i];
+  return size;
+}
+
+BOOL gdi_font_family_get(HDC handle, char* out, int size) {
+  Dc* dc = dc_of(handle);
+  if (!dc || !out || size <= 0) return FALSE;
+  Font* f = dc_font(dc);
+  if (!f || !font_face(f)) return FALSE;
+  std::lock_guard<std::mutex> hold(font_lock());
+  size_t n = std::min(f->family.size(), static_cast<size_t>(size - 1));
+  std::memcpy(out, f->family.data(), n);
+  out[n] = 0;
+  return TRUE;
 }
 
 int EnumFontFamiliesExA(HDC dc, const LOGFONTA* font, FONTENUMPROCA callback, LPARAM data, DWORD flags) {

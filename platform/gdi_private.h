@@ -136,7 +136,17 @@ struct Font : Object {
   cairo_font_face_t* face = nullptr;
   // The em size in logical units for a given cell height, measured once.
   double em_per_cell = 0;
+  // The family fontconfig matched (UTF-8), set with the face.
+  std::string family;
+  // The kerning pairs last read, and the device em size and horizontal
+  // scale they were read at.
+  std::vector<KERNINGPAIR> kerning;
+  double kerning_em = -1;
+  double kerning_scale = -1;
 };
+
+// Our fontconfig aliases (platform/fonts/aliases.conf), compiled in.
+extern const char gdi_font_aliases_conf[];
 
 // ---- Bitmaps ----
 

@@ -43,6 +43,14 @@ class Presenter {
   // is the whole back buffer, of the window's size.
   virtual void window_painted(HWND window, cairo_surface_t* surface, const RECT& area) = 0;
   virtual void window_activated(HWND window) = 0;
+  // The window's icon changed (WM_SETICON ICON_BIG, or ICON_SMALL when
+  // there is no big one): icon is its picture (premultiplied ARGB32), null
+  // for none. Valid during the call only.
+  virtual void window_icon_set(HWND window, cairo_surface_t* icon) {}
+  // The user pressed the mouse on the window's caption or border: the
+  // desktop moves or sizes the window from here (hit: HTCAPTION to move,
+  // HTLEFT .. HTBOTTOMRIGHT to size from that edge; x, y on the screen).
+  virtual void window_move_start(HWND window, int hit, int x, int y) {}
   // cursor: one of the IDC_ numbers (32512 arrow ...).
   virtual void cursor_shape_set(int cursor) = 0;
   // The standard message box: the button pressed (an ID* number).
@@ -57,6 +65,20 @@ Presenter* user_presenter();
 // any window exists.
 void user_presenter_set(Presenter* presenter);
 Presenter* presenter_headless_create();
+// The X11 presenter on the display DISPLAY names; null when it does not
+// open.
+Presenter* presenter_x11_create();
+
+// The standard message box as a modal window of the manager (caption,
+// text, the type's buttons; Enter answers the default button, Escape and
+// closing answer Cancel, or OK when that is the only button). The owner's
+// top-level window is disabled while it is open. Presenters that show
+// windows answer message_box with it.
+int user_message_box_window(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type);
+
+// The picture of an icon made by CreateIcon (a new reference to a
+// premultiplied ARGB32 image surface), null for other handles.
+cairo_surface_t* user_icon_surface(HICON icon);
 
 // Input, as the user gave it, in screen coordinates. The manager finds the
 // window it goes to (the capture window, else the window under the point;

@@ -1,4 +1,485 @@
-// The X11 presenter (Xlib): each top-level window is an X window.
-#include "platform/presenter.h"
+// The X11 presenter (Xlib): each top-level window is an undecorated X
+// window (the framework draws its own caption) painted from the window's
+// back buffer through cairo-xlib. A thread of the presenter reads the X
+// events and hands them to the window manager as input; it never holds the
+// display lock while it does.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
-Presenter* presenter_x11_create() { return nullptr; }
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/presenter.h"
+#include "platform/user_private.h"
+
+namespace {
+
+// X errors (a window gone between two requests, a focus change refused)
+// are the desktop's business, never a reason to end the program.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+struct XWindowRecord {
+  Window xid = 0;
+  cairo_surface_t* surface = nullptr;  // the X window as a cairo surface
+  int width = 1;
+  int height = 1;
+  bool mapped = false;
+};
+
+class X11Presenter : public Presenter {
+ public:
+  explicit X11Presenter(Display* display) : display_(display) {
+    screen_ = DefaultScreen(display_);
+    root_ = RootWindow(display_, screen_);
+    XSetErrorHandler(ignore_x_error);
+    wm_protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+    wm_delete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    net_wm_name_ = XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    net_wm_state_ = XInternAtom(display_, "_NET_WM_STATE", False);
+    net_wm_state_above_ = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
+    net_active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    (void)!pipe2(stop_, O_CLOEXEC | O_NONBLOCK);
+    reader_ = std::thread([this] { read_events(); });
+  }
+
+  ~X11Presenter() override {
+    (void)!write(stop_[1], "x", 1);
+    reader_.join();
+    close(stop_[0]);
+    close(stop_[1]);
+    std::lock_guard<std::mutex> hold(lock_);
+    XLockDisplay(display_);
+    for (auto& entry : windows_) {
+      if (entry.second.surface) cairo_surface_destroy(entry.second.surface);
+      XDestroyWindow(display_, entry.second.xid);
+    }
+    for (auto& c : cursors_) XFreeCursor(display_, c.second);
+    XUnlockDisplay(display_);
+    XCloseDisplay(display_);
+  }
+
+  const char* name() const override { return "x11"; }
+
+  std::vector<PresenterMonitor> monitors() override {
+    XLockDisplay(display_);
+    int width = DisplayWidth(display_, screen_), height = DisplayHeight(display_, screen_);
+    RECT work{0, 0, width, height};
+    // The desktop's work area, when a window manager publishes one.
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Atom workarea = XInternAtom(display_, "_NET_WORKAREA", True);
+    if (workarea != None &&
+        XGetWindowProperty(display_, root_, workarea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count >= 4 && format == 32) {
+      auto* v = reinterpret_cast<long*>(data);
+      work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                  static_cast<LONG>(v[1] + v[3])};
+    }
+    if (data) XFree(data);
+    XUnlockDisplay(display_);
+    PresenterMonitor m{RECT{0, 0, width, height}, work, true, "\\\\.\\DISPLAY1"};
+    return {m};
+  }
+
+  void window_created(HWND window, const RECT& rect, DWORD style, DWORD ex_style) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    XLockDisplay(display_);
+    int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;
+    attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+    Window xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    XSetWMProtocols(display_, xid, &wm_delete_, 1);
+    // No decorations: the framework draws its own frame.
+    struct {
+      unsigned long flags, functions, decorations;
+      long input_mode;
+      unsigned long status;
+    } motif{2, 0, 0, 0, 0};
+    Atom motif_hints = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display_, xid, motif_hints, motif_hints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&motif), 5);
+    const char* kind = (ex_style & WS_EX_TOOLWINDOW) ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                       : (style & WS_POPUP)          ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                                     : "_NET_WM_WINDOW_TYPE_NORMAL";
+    Atom type = XInternAtom(display_, kind, False);
+    XChangeProperty(display_, xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+    if (ex_style & WS_EX_TOPMOST)
+      XChangeProperty(display_, xid, net_wm_state_, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&net_wm_state_above_), 1);
+    // The position asked for is kept by the window manager.
+    XSizeHints hints{};
+    hints.flags = PPosition | USPosition;
+    hints.x = rect.left;
+    hints.y = rect.top;
+    XSetWMNormalHints(display_, xid, &hints);
+    XWindowRecord record;
+    record.xid = xid;
+    record.width = w;
+    record.height = h;
+    record.surface = cairo_xlib_surface_create(display_, xid, DefaultVisual(display_, screen_), w, h);
+    windows_[window] = record;
+    by_xid_[xid] = window;
+    XFlush(display_);
+    XUnlockDisplay(display_);
+  }
+
+  void window_destroyed(HWND window) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    XLockDisplay(display_);
+    if (it->second.surface) cairo_surface_destroy(it->second.surface);
+    XDestroyWindow(display_, it->second.xid);
+    XFlush(display_);
+    XUnlockDisplay(display_);
+    by_xid_.erase(it->second.xid);
+    windows_.erase(it);
+  }
+
+  void window_shown(HWND window, bool shown, bool) override {
+    with_window(window, [&](XWindowRecord& r) {
+      if (shown)
+        XMapWindow(display_, r.xid);
+      else
+        XUnmapWindow(display_, r.xid);
+      r.mapped = shown;
+    });
+  }
+
+  void window_moved(HWND window, const RECT& rect) override {
+    with_window(window, [&](XWindowRecord& r) {
+      int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
+      XMoveResizeWindow(display_, r.xid, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h));
+      r.width = w;
+      r.height = h;
+      cairo_xlib_surface_set_size(r.surface, w, h);
+    });
+  }
+
+  void window_title_set(HWND window, const std::u16string& title) override {
+    std::string text = user_internal::to_utf8(title);
+    with_window(window, [&](XWindowRecord& r) {
+      XChangeProperty(display_, r.xid, net_wm_name_, utf8_, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+      XStoreName(display_, r.xid, text.c_str());
+    });
+  }
+
+  void window_state_set(HWND window, bool minimized, bool) override {
+    with_window(window, [&](XWindowRecord& r) {
+      if (minimized) XIconifyWindow(display_, r.xid, screen_);
+    });
+  }
+
+  void window_topmost_set(HWND window, bool topmost) override {
+    with_window(window, [&](XWindowRecord& r) { wm_state_send(r.xid, topmost ? 1 : 0, net_wm_state_above_); });
+  }
+
+  void window_painted(HWND window, cairo_surface_t* surface, const RECT& area) override {
+    with_window(window, [&](XWindowRecord& r) {
+      cairo_t* cr = cairo_create(r.surface);
+      cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, surface, 0, 0);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      cairo_surface_flush(r.surface);
+    });
+  }
+
+  void window_activated(HWND window) override {
+    with_window(window, [&](XWindowRecord& r) {
+      if (!r.mapped) return;
+      XRaiseWindow(display_, r.xid);
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = r.xid;
+      e.xclient.message_type = net_active_;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = 2;  // from a pager-like source: honoured at once
+      e.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    });
+  }
+
+  void window_icon_set(HWND window, cairo_surface_t* icon) override {
+    // _NET_WM_ICON: width, height, then the pixels as ARGB, not
+    // premultiplied, one in each long.
+    std::vector<unsigned long> data;
+    if (icon) {
+      cairo_surface_flush(icon);
+      int w = cairo_image_surface_get_width(icon), h = cairo_image_surface_get_height(icon);
+      int stride = cairo_image_surface_get_stride(icon);
+      const unsigned char* bits = cairo_image_surface_get_data(icon);
+      data.push_back(static_cast<unsigned long>(w));
+      data.push_back(static_cast<unsigned long>(h));
+      for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bits + y * stride);
+        for (int x = 0; x < w; ++x) {
+          uint32_t p = row[x], a = p >> 24;
+          auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, c * 255 / a) : 0; };
+          data.push_back((a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF));
+        }
+      }
+    }
+    Atom net_wm_icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    with_window(window, [&](XWindowRecord& r) {
+      if (data.empty())
+        XDeleteProperty(display_, r.xid, net_wm_icon);
+      else
+        XChangeProperty(display_, r.xid, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+    });
+  }
+
+  void window_move_start(HWND window, int hit, int x, int y) override {
+    // _NET_WM_MOVERESIZE directions: 0 top left, clockwise to 7 left; 8 move.
+    static const std::pair<int, long> kDirections[] = {{HTTOPLEFT, 0},    {HTTOP, 1},         {HTTOPRIGHT, 2},
+                                                       {HTRIGHT, 3},      {HTBOTTOMRIGHT, 4}, {HTBOTTOM, 5},
+                                                       {HTBOTTOMLEFT, 6}, {HTLEFT, 7},        {HTCAPTION, 8}};
+    long direction = -1;
+    for (auto& d : kDirections)
+      if (d.first == hit) direction = d.second;
+    if (direction < 0) return;
+    Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
+    with_window(window, [&](XWindowRecord& r) {
+      XUngrabPointer(display_, CurrentTime);
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = r.xid;
+      e.xclient.message_type = moveresize;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = x;
+      e.xclient.data.l[1] = y;
+      e.xclient.data.l[2] = direction;
+      e.xclient.data.l[3] = Button1;
+      e.xclient.data.l[4] = 1;
+      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    });
+  }
+
+  void cursor_shape_set(int cursor) override {
+    static const std::pair<int, unsigned> kShapes[] = {{32512, XC_left_ptr},
+                                                       {32513, XC_xterm},
+                                                       {32514, XC_watch},
+                                                       {32515, XC_crosshair},
+                                                       {32516, XC_sb_up_arrow},
+                                                       {32642, XC_bottom_right_corner},
+                                                       {32643, XC_bottom_left_corner},
+                                                       {32644, XC_sb_h_double_arrow},
+                                                       {32645, XC_sb_v_double_arrow},
+                                                       {32646, XC_fleur},
+                                                       {32648, XC_X_cursor},
+                                                       {32649, XC_hand2},
+                                                       {32650, XC_watch},
+                                                       {32651, XC_question_arrow}};
+    unsigned shape = XC_left_ptr;
+    for (auto& s : kShapes)
+      if (s.first == cursor) shape = s.second;
+    std::lock_guard<std::mutex> hold(lock_);
+    XLockDisplay(display_);
+    auto it = cursors_.find(shape);
+    if (it == cursors_.end()) it = cursors_.emplace(shape, XCreateFontCursor(display_, shape)).first;
+    for (auto& w : windows_) XDefineCursor(display_, w.second.xid, it->second);
+    XFlush(display_);
+    XUnlockDisplay(display_);
+  }
+
+  int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override {
+    return user_message_box_window(owner, text, caption, type);
+  }
+
+ private:
+  void with_window(HWND window, const std::function<void(XWindowRecord&)>& work) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    XLockDisplay(display_);
+    work(it->second);
+    XFlush(display_);
+    XUnlockDisplay(display_);
+  }
+
+  void wm_state_send(Window xid, long action, Atom state) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xid;
+    e.xclient.message_type = net_wm_state_;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = action;
+    e.xclient.data.l[1] = static_cast<long>(state);
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+
+  HWND hwnd_of(Window xid) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = by_xid_.find(xid);
+    return it == by_xid_.end() ? nullptr : it->second;
+  }
+
+  static int virtual_key(KeySym sym) {
+    if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z) return static_cast<int>('A' + (sym - XK_A));
+    if (sym >= XK_0 && sym <= XK_9) return static_cast<int>('0' + (sym - XK_0));
+    if (sym >= XK_F1 && sym <= XK_F12) return static_cast<int>(VK_F1 + (sym - XK_F1));
+    switch (sym) {
+      case XK_Return:
+      case XK_KP_Enter: return VK_RETURN;
+      case XK_Escape: return VK_ESCAPE;
+      case XK_Tab:
+      case XK_ISO_Left_Tab: return VK_TAB;
+      case XK_BackSpace: return VK_BACK;
+      case XK_space: return VK_SPACE;
+      case XK_Delete: return VK_DELETE;
+      case XK_Insert: return VK_INSERT;
+      case XK_Home: return VK_HOME;
+      case XK_End: return VK_END;
+      case XK_Page_Up: return VK_PRIOR;
+      case XK_Page_Down: return VK_NEXT;
+      case XK_Left: return VK_LEFT;
+      case XK_Right: return VK_RIGHT;
+      case XK_Up: return VK_UP;
+      case XK_Down: return VK_DOWN;
+      case XK_Shift_L: return VK_LSHIFT;
+      case XK_Shift_R: return VK_RSHIFT;
+      case XK_Control_L: return VK_LCONTROL;
+      case XK_Control_R: return VK_RCONTROL;
+      case XK_Alt_L: return VK_LMENU;
+      case XK_Alt_R: return VK_RMENU;
+      default: return 0;
+    }
+  }
+
+  // Turns one X event into the manager's input (display lock held; the
+  // work is done after the lock is let go).
+  void translate(XEvent& e, std::vector<std::function<void()>>* out) {
+    switch (e.type) {
+      case Expose: {
+        Window xid = e.xexpose.window;
+        RECT area{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+        out->push_back([this, xid, area] {
+          if (HWND h = hwnd_of(xid)) user_input_window_exposed(h, area);
+        });
+      } break;
+      case ConfigureNotify: {
+        Window xid = e.xconfigure.window, child;
+        int x = e.xconfigure.x, y = e.xconfigure.y;
+        if (!e.xconfigure.send_event) XTranslateCoordinates(display_, xid, root_, 0, 0, &x, &y, &child);
+        RECT r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
+        out->push_back([this, xid, r] {
+          if (HWND h = hwnd_of(xid)) user_input_window_moved(h, r);
+        });
+        break;
+      }
+      case ButtonPress:
+      case ButtonRelease: {
+        int x = e.xbutton.x_root, y = e.xbutton.y_root;
+        bool down = e.type == ButtonPress;
+        unsigned b = e.xbutton.button;
+        out->push_back([x, y, down, b] {
+          if (b == 1) user_input_mouse_button(0, down, x, y);
+          if (b == 2) user_input_mouse_button(2, down, x, y);
+          if (b == 3) user_input_mouse_button(1, down, x, y);
+          if (down && (b == 4 || b == 5)) user_input_mouse_wheel(x, y, b == 4 ? WHEEL_DELTA : -WHEEL_DELTA, false);
+          if (down && (b == 6 || b == 7)) user_input_mouse_wheel(x, y, b == 7 ? WHEEL_DELTA : -WHEEL_DELTA, true);
+        });
+        break;
+      }
+      case MotionNotify: {
+        int x = e.xmotion.x_root, y = e.xmotion.y_root;
+        out->push_back([x, y] { user_input_mouse_move(x, y); });
+        break;
+      }
+      case KeyPress:
+      case KeyRelease: {
+        char text[8] = {};
+        KeySym sym = 0;
+        int n = XLookupString(&e.xkey, text, sizeof(text), &sym, nullptr);
+        int vk = virtual_key(sym);
+        // Latin-1 text from XLookupString is its own code point.
+        char16_t c = n == 1 ? static_cast<char16_t>(static_cast<unsigned char>(text[0])) : 0;
+        bool down = e.type == KeyPress;
+        if (vk) out->push_back([vk, down, c] { user_input_key(vk, down, c); });
+        break;
+      }
+      case FocusIn:
+      case FocusOut: {
+        Window xid = e.xfocus.window;
+        bool in = e.type == FocusIn;
+        out->push_back([this, xid, in] {
+          if (HWND h = hwnd_of(xid)) user_input_window_activated(h, in);
+        });
+        break;
+      }
+      case ClientMessage:
+        if (e.xclient.message_type == wm_protocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wm_delete_) {
+          Window xid = e.xclient.window;
+          out->push_back([this, xid] {
+            if (HWND h = hwnd_of(xid)) user_input_window_close(h);
+          });
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void read_events() {
+    int fd = ConnectionNumber(display_);
+    for (;;) {
+      std::vector<std::function<void()>> work;
+      XLockDisplay(display_);
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        translate(e, &work);
+      }
+      XUnlockDisplay(display_);
+      for (auto& w : work) w();
+      pollfd fds[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (poll(fds, 2, 100) < 0 && errno != EINTR) return;
+      if (fds[1].revents) return;
+    }
+  }
+
+  Display* display_;
+  int screen_ = 0;
+  Window root_ = 0;
+  Atom wm_protocols_, wm_delete_, net_wm_name_, utf8_, net_wm_state_, net_wm_state_above_, net_active_;
+  std::mutex lock_;
+  std::map<HWND, XWindowRecord> windows_;
+  std::map<Window, HWND> by_xid_;
+  std::map<unsigned, Cursor> cursors_;
+  int stop_[2] = {-1, -1};
+  std::thread reader_;
+};
+
+}  // namespace
+
+Presenter* presenter_x11_create() {
+  static std::once_flag threads;
+  std::call_once(threads, [] { XInitThreads(); });
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  return new X11Presenter(display);
+}

@@ -129,8 +129,7 @@ std::string to_ansi(const std::u16string& text) {
   if (text.empty()) return {};
   int size = static_cast<int>(text.size());
   std::string out(text.size() * 2, '\0');
-  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr,
-                              nullptr);
+  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
   out.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return out;
 }
@@ -139,8 +138,7 @@ std::string to_utf8(const std::u16string& text) {
   if (text.empty()) return {};
   int size = static_cast<int>(text.size());
   std::string out(text.size() * 3, '\0');
-  int n = WideCharToMultiByte(65001, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr,
-                              nullptr);
+  int n = WideCharToMultiByte(65001, 0, text.data(), size, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
   out.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return out;
 }
@@ -261,10 +259,12 @@ void window_free_locked(Window* w) {
   State& s = state();
   // Timers, posted messages and the caret of the window go with it.
   if (Queue* q = queue_of(w->thread)) {
-    q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.window == w->handle; }),
-                    q->timers.end());
-    q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), [&](const MSG& m) { return m.hwnd == w->handle; }),
-                    q->posted.end());
+    q->timers.erase(
+        std::remove_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.window == w->handle; }),
+        q->timers.end());
+    q->posted.erase(
+        std::remove_if(q->posted.begin(), q->posted.end(), [&](const MSG& m) { return m.hwnd == w->handle; }),
+        q->posted.end());
     if (q->caret_window == w->handle) q->caret_window = nullptr;
   }
   if (w->parent) {
@@ -288,6 +288,30 @@ void window_free_locked(Window* w) {
   s.window_count--;
   delete w;
 }
+
+}  // namespace
+
+void user_internal::windows_free_of_thread_locked(DWORD thread) {
+  State& s = state();
+  for (;;) {
+    Window* found = nullptr;
+    for (auto& slot : s.slots) {
+      if (slot.second && slot.second->thread == thread) {
+        found = slot.second;
+        break;
+      }
+    }
+    if (!found) return;
+    std::vector<HWND> order = subtree_handles(found);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      Window* w = window_of_quiet(*it);
+      if (w->presented) presenter_locked()->window_destroyed(w->handle);
+      window_free_locked(w);
+    }
+  }
+}
+
+namespace {
 
 Window* window_alloc_locked(const CreateArgs& a) {
   State& s = state();
@@ -380,8 +404,51 @@ BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, WNDCLASSEXA* out) {
   BOOL ok = GetClassInfoExW(instance, key, out ? &w : nullptr);
   if (!ok) return FALSE;
   std::memcpy(out, &w, sizeof(w));
+  out->cbSize = sizeof(WNDCLASSEXA);
   out->lpszMenuName = nullptr;
   out->lpszClassName = IS_INTRESOURCE_PTR(name) ? nullptr : name;
+  return ok;
+}
+
+ATOM RegisterClassW(const WNDCLASSW* wc) {
+  if (!wc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
+  return RegisterClassExW(&ex);
+}
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+  if (!wc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
+  return RegisterClassExA(&ex);
+}
+
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* out) {
+  WNDCLASSEXW ex{};
+  ex.cbSize = sizeof(ex);
+  BOOL ok = GetClassInfoExW(instance, name, &ex);
+  if (!ok || !out) return ok;
+  *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                   ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  return ok;
+}
+
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, WNDCLASSA* out) {
+  WNDCLASSEXA ex{};
+  ex.cbSize = sizeof(ex);
+  BOOL ok = GetClassInfoExA(instance, name, &ex);
+  if (!ok || !out) return ok;
+  *out = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                   ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return ok;
 }
 
@@ -454,12 +521,30 @@ ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value) {
     return old;
   }
   switch (index) {
-    case GCL_STYLE: old = c->style; c->style = static_cast<UINT>(value); break;
-    case GCLP_WNDPROC: old = reinterpret_cast<ULONG_PTR>(c->proc); c->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GCLP_HCURSOR: old = reinterpret_cast<ULONG_PTR>(c->cursor); c->cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: old = reinterpret_cast<ULONG_PTR>(c->icon); c->icon = reinterpret_cast<HICON>(value); break;
-    case GCLP_HICONSM: old = reinterpret_cast<ULONG_PTR>(c->icon_small); c->icon_small = reinterpret_cast<HICON>(value); break;
-    case GCLP_HBRBACKGROUND: old = reinterpret_cast<ULONG_PTR>(c->background); c->background = reinterpret_cast<HBRUSH>(value); break;
+    case GCL_STYLE:
+      old = c->style;
+      c->style = static_cast<UINT>(value);
+      break;
+    case GCLP_WNDPROC:
+      old = reinterpret_cast<ULONG_PTR>(c->proc);
+      c->proc = reinterpret_cast<WNDPROC>(value);
+      break;
+    case GCLP_HCURSOR:
+      old = reinterpret_cast<ULONG_PTR>(c->cursor);
+      c->cursor = reinterpret_cast<HCURSOR>(value);
+      break;
+    case GCLP_HICON:
+      old = reinterpret_cast<ULONG_PTR>(c->icon);
+      c->icon = reinterpret_cast<HICON>(value);
+      break;
+    case GCLP_HICONSM:
+      old = reinterpret_cast<ULONG_PTR>(c->icon_small);
+      c->icon_small = reinterpret_cast<HICON>(value);
+      break;
+    case GCLP_HBRBACKGROUND:
+      old = reinterpret_cast<ULONG_PTR>(c->background);
+      c->background = reinterpret_cast<HBRUSH>(value);
+      break;
     default: SetLastError(ERROR_INVALID_INDEX); return 0;
   }
   return old;
@@ -573,8 +658,18 @@ HWND create_window(CreateArgs a) {
   // character width; call_window converts it for the window.
   std::u16string class_name = a.cls->name;
   std::string name_a, class_a;
-  CREATESTRUCTW cw{a.param, a.instance, a.menu, a.parent, a.height, a.width, a.y, a.x, static_cast<LONG>(a.style),
-                   a.name ? a.name->c_str() : nullptr, class_name.c_str(), a.ex_style};
+  CREATESTRUCTW cw{a.param,
+                   a.instance,
+                   a.menu,
+                   a.parent,
+                   a.height,
+                   a.width,
+                   a.y,
+                   a.x,
+                   static_cast<LONG>(a.style),
+                   a.name ? a.name->c_str() : nullptr,
+                   class_name.c_str(),
+                   a.ex_style};
   CREATESTRUCTA ca;
   LPARAM cs = reinterpret_cast<LPARAM>(&cw);
   if (!a.unicode) {
@@ -641,8 +736,7 @@ HWND create_window(CreateArgs a) {
       notify_parent = !(w->ex_style & WS_EX_NOPARENTNOTIFY);
     }
   }
-  call_window(handle, WM_SIZE, SIZE_RESTORED,
-              MAKELPARAM(client.right - client.left, client.bottom - client.top), true);
+  call_window(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right - client.left, client.bottom - client.top), true);
   call_window(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y), true);
   if (notify_parent)
     SendMessageW(parent_handle, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, id), reinterpret_cast<LPARAM>(handle));
@@ -868,8 +962,14 @@ LONG_PTR window_long_set(HWND window, int index, LONG_PTR value, bool unicode, s
       }
       return old;
     }
-    case GWLP_ID: old = w->id; w->id = value; return old;
-    case GWLP_USERDATA: old = w->user_data; w->user_data = value; return old;
+    case GWLP_ID:
+      old = w->id;
+      w->id = value;
+      return old;
+    case GWLP_USERDATA:
+      old = w->user_data;
+      w->user_data = value;
+      return old;
     case GWL_STYLE:
     case GWL_EXSTYLE: break;
     default: SetLastError(ERROR_INVALID_INDEX); return 0;
@@ -913,7 +1013,8 @@ LONG SetWindowLongA(HWND window, int index, LONG value) {
 namespace {
 
 std::u16string prop_key(LPCWSTR name) {
-  if (IS_INTRESOURCE_PTR(name)) return u"#" + std::u16string(1, static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(name)));
+  if (IS_INTRESOURCE_PTR(name))
+    return u"#" + std::u16string(1, static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(name)));
   return to_lower(name);
 }
 
@@ -1028,6 +1129,7 @@ HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
 HWND FindWindowA(LPCSTR class_name, LPCSTR title) {
   std::u16string c = class_name && !IS_INTRESOURCE_PTR(class_name) ? from_ansi(class_name) : std::u16string();
   std::u16string t = from_ansi(title);
-  LPCWSTR cp = class_name ? (IS_INTRESOURCE_PTR(class_name) ? reinterpret_cast<LPCWSTR>(class_name) : c.c_str()) : nullptr;
+  LPCWSTR cp =
+      class_name ? (IS_INTRESOURCE_PTR(class_name) ? reinterpret_cast<LPCWSTR>(class_name) : c.c_str()) : nullptr;
   return FindWindowW(cp, title ? t.c_str() : nullptr);
 }

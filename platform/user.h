@@ -115,6 +115,32 @@ struct WNDCLASSEXA {
   HICON hIconSm;
 };
 
+struct WNDCLASSW {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+};
+
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+
 struct CREATESTRUCTW {
   LPVOID lpCreateParams;
   HINSTANCE hInstance;
@@ -853,10 +879,14 @@ struct NMHDR {
 
 ATOM RegisterClassExW(const WNDCLASSEXW* wc);
 ATOM RegisterClassExA(const WNDCLASSEXA* wc);
+ATOM RegisterClassW(const WNDCLASSW* wc);
+ATOM RegisterClassA(const WNDCLASSA* wc);
 BOOL UnregisterClassW(LPCWSTR name, HINSTANCE instance);
 BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance);
 BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, WNDCLASSEXW* out);
 BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, WNDCLASSEXA* out);
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, WNDCLASSW* out);
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, WNDCLASSA* out);
 int GetClassNameW(HWND window, LPWSTR out, int size);
 int GetClassNameA(HWND window, LPSTR out, int size);
 ULONG_PTR GetClassLongPtrW(HWND window, int index);
@@ -960,10 +990,8 @@ BOOL WaitMessage();
 // MWMO_WAITALL, for queue input of the kinds in wake_mask: WAIT_OBJECT_0 +
 // index for a handle, WAIT_OBJECT_0 + count for the queue, WAIT_TIMEOUT or
 // WAIT_FAILED.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
-                                DWORD wake_mask);
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask,
-                                  DWORD flags);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds, DWORD wake_mask);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask, DWORD flags);
 DWORD GetQueueStatus(UINT flags);
 BOOL GetInputState();
 // True while the calling thread handles a message sent by another thread.
@@ -1034,6 +1062,15 @@ BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+// An icon from an AND mask (1 bit a pixel, rows top-down padded to 2 bytes)
+// and colour bits (rows top-down padded to 4 bytes) of 1, 16 (5-5-5), 24 or
+// 32 bits a pixel (32: with alpha when any pixel's alpha is not 0, the mask
+// then ignored). A mask bit of 1 leaves the pixel transparent. One plane.
+HICON CreateIcon(HINSTANCE instance, int width, int height, BYTE planes, BYTE bits_per_pixel, const BYTE* and_bits,
+                 const BYTE* xor_bits);
+// TRUE for an icon made by CreateIcon (its handle is dead afterwards) and
+// for the system's icons, which stay.
+BOOL DestroyIcon(HICON icon);
 
 // ---- Painting ----
 // Invalid regions are kept per window in client coordinates; a window with
@@ -1105,8 +1142,8 @@ BOOL IsZoomed(HWND window);
 BOOL BringWindowToTop(HWND window);
 
 // ---- Relations and z-order ----
-// GetParent answers the parent of a child window and the owner of any
-// other window. The z-order lists siblings front first; WS_EX_TOPMOST
+// GetParent answers the parent of a child window and the owner of a
+// pop-up window (GetWindow GW_OWNER answers any window's owner). The z-order lists siblings front first; WS_EX_TOPMOST
 // windows stay in front of the others.
 HWND GetParent(HWND window);
 HWND SetParent(HWND window, HWND parent);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/ipc.h"
 #include "platform/kernel.h"
 #include "platform/threads.h"
 #include "platform/user.h"
@@ -67,20 +68,13 @@ namespace {
 QueueOwner::~QueueOwner() {
   if (!queue) return;
   State& s = state();
-  std::vector<HWND> windows;
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    for (auto& sent : queue->incoming) {
-      sent->done = true;
-      queue_changed(sent->sender);
-    }
-    queue->incoming.clear();
-    for (auto& slot : s.slots)
-      if (slot.second && slot.second->thread == queue->thread && !slot.second->parent) windows.push_back(slot.second->handle);
-  }
-  // The windows of an ending thread are destroyed as DestroyWindow would.
-  for (HWND h : windows) DestroyWindow(h);
   std::lock_guard<std::mutex> hold(s.lock);
+  for (auto& sent : queue->incoming) {
+    sent->done = true;
+    queue_changed(sent->sender);
+  }
+  queue->incoming.clear();
+  windows_free_of_thread_locked(queue->thread);
   s.queues.erase(queue->thread);
   delete queue;
   queue = nullptr;
@@ -466,7 +460,12 @@ BOOL get_or_peek(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool
       if (!wait) return TRUE;
       return found.message == WM_QUIT ? FALSE : TRUE;
     }
-    if (!wait) return FALSE;
+    if (!wait) {
+      // Nothing waits: a good moment to show what was painted.
+      lock.unlock();
+      flush_dirty(GetCurrentThreadId());
+      return FALSE;
+    }
     uint64_t seen = q->changes;
     DWORD wait_ms = next_timer_wait(q);
     if (s.clock && wait_ms != INFINITE) wait_ms = 1;
@@ -483,8 +482,12 @@ BOOL get_or_peek(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool
 
 }  // namespace
 
-BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) { return get_or_peek(msg, window, first, last, PM_REMOVE, true); }
-BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) { return get_or_peek(msg, window, first, last, PM_REMOVE, true); }
+BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
+  return get_or_peek(msg, window, first, last, PM_REMOVE, true);
+}
+BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
+  return get_or_peek(msg, window, first, last, PM_REMOVE, true);
+}
 BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   return get_or_peek(msg, window, first, last, remove, false);
 }
@@ -512,7 +515,8 @@ BOOL TranslateMessage(const MSG* msg) {
   // The character is the next message taken, ahead of what waits.
   std::lock_guard<std::mutex> hold(state().lock);
   Queue* q = queue_current();
-  q->posted.push_front(MSG{msg->hwnd, msg->message == WM_SYSKEYDOWN ? static_cast<UINT>(WM_SYSCHAR) : static_cast<UINT>(WM_CHAR),
+  q->posted.push_front(MSG{msg->hwnd,
+                           msg->message == WM_SYSKEYDOWN ? static_cast<UINT>(WM_SYSCHAR) : static_cast<UINT>(WM_CHAR),
                            c, msg->lParam, msg->time, msg->pt});
   queue_changed(q);
   return TRUE;
@@ -528,7 +532,8 @@ LRESULT dispatch(const MSG* msg, bool unicode) {
     {
       std::lock_guard<std::mutex> hold(state().lock);
       for (const Timer& t : queue_current()->timers)
-        if (t.window == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam) alive = true;
+        if (t.window == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam)
+          alive = true;
     }
     if (!alive) return 0;
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, now());
@@ -580,10 +585,14 @@ DWORD GetQueueStatus(UINT flags) {
   Queue* q = queue_current();
   DWORD status = 0;
   for (const MSG& m : q->posted) {
-    if (is_key_message(m.message) || m.message == WM_CHAR || m.message == WM_SYSCHAR) status |= QS_KEY;
-    else if (m.message == WM_MOUSEMOVE) status |= QS_MOUSEMOVE;
-    else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) status |= QS_MOUSEBUTTON;
-    else status |= QS_POSTMESSAGE;
+    if (is_key_message(m.message) || m.message == WM_CHAR || m.message == WM_SYSCHAR)
+      status |= QS_KEY;
+    else if (m.message == WM_MOUSEMOVE)
+      status |= QS_MOUSEMOVE;
+    else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+      status |= QS_MOUSEBUTTON;
+    else
+      status |= QS_POSTMESSAGE;
   }
   if (!q->incoming.empty()) status |= QS_SENDMESSAGE;
   if (q->quit) status |= QS_POSTMESSAGE;
@@ -699,6 +708,13 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
   return 0xC000 + static_cast<UINT>(list.size() - 1);
 }
 
+std::u16string user_registered_message_name(UINT message) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  auto& list = state().registered_messages;
+  if (message < 0xC000 || message - 0xC000 >= list.size()) return {};
+  return list[message - 0xC000];
+}
+
 UINT RegisterWindowMessageA(LPCSTR name) {
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -722,12 +738,13 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     }
   } else {
     // Thread timers get a fresh id, unless an existing one is named.
-    bool exists = std::any_of(q->timers.begin(), q->timers.end(),
-                              [&](const Timer& t) { return !t.window && id && t.id == id; });
+    bool exists =
+        std::any_of(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return !t.window && id && t.id == id; });
     if (!exists) {
       do {
         id = q->next_timer_id++;
-      } while (std::any_of(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return !t.window && t.id == id; }));
+      } while (
+          std::any_of(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return !t.window && t.id == id; }));
     }
   }
   elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
@@ -750,7 +767,8 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
   State& s = state();
   std::lock_guard<std::mutex> hold(s.lock);
   Queue* q = queue_current();
-  auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+  auto it = std::find_if(q->timers.begin(), q->timers.end(),
+                         [&](const Timer& t) { return t.window == window && t.id == id; });
   if (it == q->timers.end()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

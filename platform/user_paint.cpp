@@ -88,8 +88,11 @@ SIZE surface_size_wanted(const Window* root) {
   // A window that keeps its own DC keeps drawing into the surface it got;
   // its surface is made large enough for any size it may take on screen.
   if (root->cls && (root->cls->style & CS_OWNDC)) {
-    cx = std::max<LONG>(cx, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    cy = std::max<LONG>(cy, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    monitors_load_locked();
+    RECT all = state().monitors.front().rect;
+    for (const Monitor& m : state().monitors) UnionRect(&all, &all, &m.rect);
+    cx = std::max<LONG>(cx, all.right - all.left);
+    cy = std::max<LONG>(cy, all.bottom - all.top);
   }
   return SIZE{std::min<LONG>(cx, 32767), std::min<LONG>(cy, 32767)};
 }
@@ -101,7 +104,8 @@ int dc_release(HWND window, HDC dc);
 // the children (WS_CLIPCHILDREN) and the siblings in front
 // (WS_CLIPSIBLINGS).
 HRGN visible_region(Window* w, bool whole_window) {
-  RECT area = whole_window ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : client_rect_local(w);
+  RECT area =
+      whole_window ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top} : client_rect_local(w);
   HRGN region = CreateRectRgnIndirect(&area);
   // The area's origin in the coordinates of the parent's client area.
   POINT origin{w->rect.left + (whole_window ? 0 : w->client.left), w->rect.top + (whole_window ? 0 : w->client.top)};
@@ -207,8 +211,14 @@ HDC window_dc_make(HWND window, bool whole_window, HRGN clip) {
     if (own) w->own_dc = dc;
   }
   gdi_surface_dc_visible_set(dc, visible);
+  // What the DC can reach is what the presenter is shown again.
+  RECT reach;
+  if (GetRgnBox(visible, &reach) != NULLREGION) {
+    OffsetRect(&reach, origin.x, origin.y);
+    UnionRect(&root->dirty_area, &root->dirty_area, &reach);
+    root->dirty = true;
+  }
   DeleteObject(visible);
-  root->dirty = true;
   return dc;
 }
 
@@ -229,12 +239,19 @@ int dc_release(HWND window, HDC dc) {
       return 1;
     }
   }
+  // The presenter is shown the result when the thread next looks for
+  // messages and finds none, or waits.
   DeleteDC(dc);
-  flush_dirty(GetCurrentThreadId());
   return 1;
 }
 
 }  // namespace
+
+void dirty_all_locked(Window* root) {
+  root->dirty = true;
+  root->dirty_area = RECT{0, 0, root->rect.right - root->rect.left, root->rect.bottom - root->rect.top};
+  thread_changed(root->thread);
+}
 
 void paint_provider_install() { gdi_window_dc_provider_set(window_dc_provider); }
 
@@ -253,10 +270,12 @@ void flush_dirty(DWORD thread) {
     for (Window* t : s.top) {
       if (!t->dirty || t->thread != thread || !t->surface) continue;
       t->dirty = false;
-      if (!t->presented) continue;
+      RECT window{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}, area;
+      bool any = IntersectRect(&area, &t->dirty_area, &window);
+      t->dirty_area = RECT{};
+      if (!t->presented || !any) continue;
       cairo_surface_flush(t->surface);
-      shown.push_back(Shown{t->handle, cairo_surface_reference(t->surface),
-                            RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}});
+      shown.push_back(Shown{t->handle, cairo_surface_reference(t->surface), area});
     }
   }
   for (Shown& sh : shown) {
@@ -292,7 +311,7 @@ BOOL redraw(HWND window, const RECT* rect, HRGN region, UINT flags) {
       } else if (rect) {
         area = CreateRectRgnIndirect(rect);
       }
-      Children children = (flags & RDW_ALLCHILDREN) ? Children::all
+      Children children = (flags & RDW_ALLCHILDREN)  ? Children::all
                           : (flags & RDW_NOCHILDREN) ? Children::none
                                                      : Children::unclipped;
       if (flags & RDW_INVALIDATE) invalidate_tree(w, area, (flags & RDW_ERASE) != 0, children);
@@ -332,7 +351,9 @@ BOOL ValidateRgn(HWND window, HRGN region) {
   return redraw(window, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
-BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) { return redraw(window, rect, region, flags); }
+BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
+  return redraw(window, rect, region, flags);
+}
 
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL) {
   std::lock_guard<std::mutex> hold(state().lock);
@@ -374,6 +395,7 @@ BOOL UpdateWindow(HWND window) {
     }
     if (paint) SendMessageW(h, WM_PAINT, 0, 0);
   }
+  flush_dirty(me);
   return TRUE;
 }
 
@@ -469,7 +491,8 @@ COLORREF user_test_pixel(HWND window, int x, int y) {
   if (!w) return CLR_INVALID;
   Window* root = root_of(w);
   if (!root->surface) return CLR_INVALID;
-  if (x < 0 || y < 0 || x >= w->client.right - w->client.left || y >= w->client.bottom - w->client.top) return CLR_INVALID;
+  if (x < 0 || y < 0 || x >= w->client.right - w->client.left || y >= w->client.bottom - w->client.top)
+    return CLR_INVALID;
   POINT o = client_origin_screen(w);
   int sx = o.x - root->rect.left + x, sy = o.y - root->rect.top + y;
   cairo_surface_flush(root->surface);

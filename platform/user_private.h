@@ -85,6 +85,7 @@ struct Window {
   // into, of the window's size.
   cairo_surface_t* surface = nullptr;
   bool dirty = false;
+  RECT dirty_area{};     // what DCs may have changed since the presenter was last told, window coordinates
   HDC own_dc = nullptr;  // CS_OWNDC
   bool presented = false;
 };
@@ -168,6 +169,8 @@ struct State {
   UINT caret_blink = 530;
   UserMessageBoxAnswer message_box_answer = nullptr;
   uint32_t cascade = 0;
+  std::unordered_map<uintptr_t, cairo_surface_t*> icons;  // CreateIcon's pictures
+  uintptr_t next_icon = 1;
   uintptr_t next_hook = 1;
 };
 
@@ -184,7 +187,7 @@ void thread_changed(DWORD thread);  // lock held
 // Runs work on the thread: at once when it is the calling thread, else the
 // next time that thread looks at its queue (lock not held).
 void run_on_thread(DWORD thread, std::function<void()> work);
-Presenter* presenter_locked();      // lock held
+Presenter* presenter_locked();  // lock held
 void monitors_load_locked();
 
 Window* root_of(Window* window);
@@ -194,6 +197,9 @@ bool is_descendant(const Window* ancestor, const Window* window);
 POINT client_origin_screen(const Window* window);
 RECT window_rect_screen(const Window* window);
 std::vector<HWND> subtree_handles(Window* window);  // pre-order
+// Frees the windows of a thread that ended, without messages: nothing of
+// that thread can run any more (lock held).
+void windows_free_of_thread_locked(DWORD thread);
 
 // Calls the window procedure of a window of the calling thread, converting
 // text messages when the caller's character width differs from the
@@ -210,17 +216,21 @@ void validate_locked(Window* window);
 bool needs_paint(const Window* window);
 void surface_fit_locked(Window* root);
 void surface_free_locked(Window* window);
-void flush_dirty(DWORD thread);  // lock not held
+void flush_dirty(DWORD thread);       // lock not held
+void dirty_all_locked(Window* root);  // the whole window is shown again
 HDC window_dc_make(HWND window, bool whole_window, HRGN clip);
 void paint_provider_install();
 
 // Geometry and state (user_state.cpp).
 BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
-void focus_leaving(Window* window);        // lock not held; window handle stays valid
-void activation_leaving(HWND window);      // lock not held
-void capture_leaving(HWND window);         // lock not held
+void focus_leaving(Window* window);    // lock not held; window handle stays valid
+void activation_leaving(HWND window);  // lock not held
+void capture_leaving(HWND window);     // lock not held
 void z_insert_locked(Window* window, HWND after);
 void mouse_activate_and_post(HWND target, UINT message, WPARAM wparam, POINT screen, int hit);
+
+// The buttons of a message box type and its default one (user_box.cpp).
+int message_box_buttons(UINT type, std::vector<int>* buttons);
 
 // UTF-16 helpers.
 std::u16string from_ansi(const char* text, int length = -1);

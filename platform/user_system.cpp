@@ -12,8 +12,6 @@
 #include "platform/user.h"
 #include "platform/user_private.h"
 
-Presenter* presenter_x11_create();  // platform/presenter_x11.cpp; null when no display opens
-
 namespace user_internal {
 
 namespace {
@@ -66,7 +64,8 @@ void monitors_load_locked() {
     mine.name[31] = 0;
     s.monitors.push_back(mine);
   }
-  if (s.monitors.empty()) s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
+  if (s.monitors.empty())
+    s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
   // The primary monitor goes first.
   std::stable_partition(s.monitors.begin(), s.monitors.end(), [](const Monitor& m) { return m.primary; });
   const RECT& r = s.monitors.front().rect;
@@ -84,11 +83,25 @@ Presenter* user_presenter() {
 
 void user_presenter_set(Presenter* presenter) {
   State& s = state();
-  std::lock_guard<std::mutex> hold(s.lock);
-  delete s.presenter;
-  s.presenter = presenter;
-  s.monitors.clear();
-  if (presenter) paint_provider_install();
+  Presenter* old;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    old = s.presenter;
+    s.presenter = presenter;
+    s.monitors.clear();
+    // Top-level windows are shown by the new presenter from now on.
+    for (Window* t : s.top) {
+      if (t->message_only) continue;
+      if (presenter) {
+        presenter->window_created(t->handle, t->rect, t->style, t->ex_style);
+        if (t->style & WS_VISIBLE) presenter->window_shown(t->handle, true, false);
+        dirty_all_locked(t);
+      }
+      t->presented = presenter != nullptr;
+    }
+  }
+  // The old presenter's input thread may wait for the lock: it goes after.
+  delete old;
 }
 
 Presenter* presenter_headless_create() { return new HeadlessPresenter; }
@@ -238,6 +251,27 @@ void mouse_activate_and_post(HWND target, UINT message, WPARAM, POINT screen, in
   Window* w = window_of_quiet(target);
   if (!w) return;
   WPARAM keys = mouse_key_flags_locked();
+  // A second press of the same button on the same window, soon and near
+  // enough, is a double click: always in the non-client area, in the
+  // client area for classes with CS_DBLCLKS.
+  if (press) {
+    static struct {
+      HWND window;
+      UINT message;
+      DWORD time;
+      POINT at;
+    } last{};
+    DWORD t = now();
+    bool twice = last.window == target && last.message == message && t - last.time <= GetDoubleClickTime() &&
+                 std::abs(screen.x - last.at.x) <= 2 && std::abs(screen.y - last.at.y) <= 2;
+    bool client = hit == HTCLIENT || captured;
+    if (twice && (!client || (w->cls->style & CS_DBLCLKS))) {
+      message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+      last = {};
+    } else {
+      last = {target, message, t, screen};
+    }
+  }
   if (hit == HTCLIENT || captured) {
     POINT o = client_origin_screen(w);
     post_locked(w, message, keys, MAKELPARAM(screen.x - o.x, screen.y - o.y));
@@ -325,7 +359,7 @@ void user_input_window_exposed(HWND window, const RECT& area) {
   if (!w) return;
   // The back buffer holds the picture: it is shown again as it is.
   w->dirty = true;
-  (void)area;
+  UnionRect(&w->dirty_area, &w->dirty_area, &area);
   thread_changed(w->thread);
 }
 
@@ -434,9 +468,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
   return reinterpret_cast<HCURSOR>(kCursorTag | id);
 }
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  return LoadCursorW(instance, reinterpret_cast<LPCWSTR>(name));
-}
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) { return LoadCursorW(instance, reinterpret_cast<LPCWSTR>(name)); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   State& s = state();
@@ -487,6 +519,88 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 }
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return LoadIconW(instance, reinterpret_cast<LPCWSTR>(name)); }
+
+namespace {
+
+constexpr uintptr_t kMadeIconTag = 0xE0000000u;
+
+uint32_t premultiplied(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+}
+
+}  // namespace
+
+HICON CreateIcon(HINSTANCE, int width, int height, BYTE planes, BYTE bits_per_pixel, const BYTE* and_bits,
+                 const BYTE* xor_bits) {
+  int bpp = bits_per_pixel;
+  if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || planes != 1 || !and_bits || !xor_bits ||
+      (bpp != 1 && bpp != 16 && bpp != 24 && bpp != 32)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const size_t and_stride = static_cast<size_t>((width + 15) / 16) * 2;
+  const size_t xor_stride = (static_cast<size_t>(width) * bpp + 31) / 32 * 4;
+  bool alpha = false;
+  if (bpp == 32)
+    for (int y = 0; y < height && !alpha; ++y)
+      for (int x = 0; x < width && !alpha; ++x) alpha = xor_bits[y * xor_stride + x * 4 + 3] != 0;
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  unsigned char* data = cairo_image_surface_get_data(picture);
+  int stride = cairo_image_surface_get_stride(picture);
+  for (int y = 0; y < height; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(data + y * stride);
+    const BYTE* row = xor_bits + y * xor_stride;
+    for (int x = 0; x < width; ++x) {
+      bool masked = (and_bits[y * and_stride + x / 8] >> (7 - x % 8)) & 1;
+      uint32_t r, g, b, a = 255;
+      switch (bpp) {
+        case 1: r = g = b = ((row[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0; break;
+        case 16: {
+          uint32_t v = row[x * 2] | (row[x * 2 + 1] << 8);
+          r = ((v >> 10) & 31) * 255 / 31;
+          g = ((v >> 5) & 31) * 255 / 31;
+          b = (v & 31) * 255 / 31;
+          break;
+        }
+        case 24: b = row[x * 3], g = row[x * 3 + 1], r = row[x * 3 + 2]; break;
+        default:
+          b = row[x * 4], g = row[x * 4 + 1], r = row[x * 4 + 2];
+          if (alpha) a = row[x * 4 + 3];
+          break;
+      }
+      if (!alpha && masked) a = 0;
+      out[x] = premultiplied(a, r, g, b);
+    }
+  }
+  cairo_surface_mark_dirty(picture);
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  uintptr_t handle = (kMadeIconTag + s.next_icon++) << 4;
+  s.icons[handle] = picture;
+  return reinterpret_cast<HICON>(handle);
+}
+
+BOOL DestroyIcon(HICON icon) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(icon);
+  if ((v & ~uintptr_t{0xFFFF}) == kIconTag || (v & ~uintptr_t{0xFFFF}) == kCursorTag) return TRUE;
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  auto it = s.icons.find(v);
+  if (it == s.icons.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  cairo_surface_destroy(it->second);
+  s.icons.erase(it);
+  return TRUE;
+}
+
+cairo_surface_t* user_icon_surface(HICON icon) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  auto it = s.icons.find(reinterpret_cast<uintptr_t>(icon));
+  return it == s.icons.end() ? nullptr : cairo_surface_reference(it->second);
+}
 
 // ---- Key state ----
 
@@ -761,14 +875,8 @@ BOOL EnumDisplayMonitors(HDC, const RECT* clip, MONITORENUMPROC proc, LPARAM dat
 namespace {
 
 int default_button(UINT type) {
-  static const int kButtons[7][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0},     {IDABORT, IDRETRY, IDIGNORE},
-                                     {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},        {IDRETRY, IDCANCEL, 0},
-                                     {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
-  UINT kind = type & MB_TYPEMASK;
-  if (kind > 6) kind = 0;
-  UINT index = (type & MB_DEFMASK) >> 8;
-  if (index > 2 || kButtons[kind][index] == 0) index = 0;
-  return kButtons[kind][index];
+  std::vector<int> buttons;
+  return message_box_buttons(type, &buttons);
 }
 
 }  // namespace
@@ -797,4 +905,30 @@ BOOL MessageBeep(UINT) { return TRUE; }
 void user_test_message_box_answer_set(UserMessageBoxAnswer answer) {
   std::lock_guard<std::mutex> hold(state().lock);
   state().message_box_answer = answer;
+}
+
+void user_test_reset() {
+  State& s = state();
+  std::vector<HWND> mine;
+  DWORD me = GetCurrentThreadId();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    for (Window* t : s.top)
+      if (t->thread == me) mine.push_back(t->handle);
+  }
+  for (HWND h : mine) DestroyWindow(h);
+  std::lock_guard<std::mutex> hold(s.lock);
+  Queue* q = queue_current();
+  q->posted.clear();
+  q->actions.clear();
+  q->quit = false;
+  q->timers.clear();
+  q->key_chars.clear();
+  q->keyboard_hooks.clear();
+  q->caret_window = nullptr;
+  std::memset(s.keys, 0, sizeof(s.keys));
+  s.focus = s.active = s.capture = nullptr;
+  s.cursor_pos = POINT{0, 0};
+  s.clock = nullptr;
+  s.message_box_answer = nullptr;
 }

@@ -22,6 +22,13 @@ COLORREF user_test_pixel(HWND window, int x, int y);
 typedef int (*UserMessageBoxAnswer)(const std::u16string& caption, const std::u16string& text, UINT type);
 void user_test_message_box_answer_set(UserMessageBoxAnswer answer);
 
+// Puts the calling thread's side of the manager back to its start:
+// destroys the thread's windows (with their messages), empties its queue,
+// drops its timers, the quit request, the caret and the keyboard hooks, and
+// clears focus, activation, capture, key states, the cursor position, the
+// test clock and the message-box answer.
+void user_test_reset();
+
 // The number of live windows of the process (tests check that nothing is
 // left behind).
 int user_window_count();

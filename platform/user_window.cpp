@@ -61,9 +61,8 @@ bool is_top_level(const Window* w) { return !w->parent && !w->message_only; }
 HWND activation_successor_locked(Window* leaving) {
   State& s = state();
   auto usable = [&](Window* t) {
-    return t != leaving && !t->destroying && !t->message_only && (t->style & WS_VISIBLE) &&
-           !(t->style & WS_DISABLED) && !t->minimized && t->thread == leaving->thread &&
-           !(t->ex_style & WS_EX_NOACTIVATE);
+    return t != leaving && !t->destroying && !t->message_only && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) &&
+           !t->minimized && t->thread == leaving->thread && !(t->ex_style & WS_EX_NOACTIVATE);
   };
   if (leaving->owner && usable(leaving->owner)) return leaving->owner->handle;
   for (Window* t : s.top)
@@ -171,8 +170,8 @@ BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy
     if (!w->parent) {
       surface_fit_locked(w);
     }
-    if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE) && (sized || showing || (flags & SWP_FRAMECHANGED) ||
-                                                               (moved && parent)))
+    if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE) &&
+        (sized || showing || (flags & SWP_FRAMECHANGED) || (moved && parent)))
       invalidate_locked(w, nullptr, true, true);
     if (w->presented) {
       if (moved || sized) p->window_moved(window, rect);
@@ -236,7 +235,9 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
     }
     case WM_SETTEXT: {
       std::u16string text;
-      if (lparam) text = unicode ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : from_ansi(reinterpret_cast<LPCSTR>(lparam));
+      if (lparam)
+        text =
+            unicode ? std::u16string(reinterpret_cast<LPCWSTR>(lparam)) : from_ansi(reinterpret_cast<LPCSTR>(lparam));
       std::lock_guard<std::mutex> hold(s.lock);
       Window* w = window_of_quiet(window);
       if (!w) return FALSE;
@@ -280,8 +281,31 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE: {
+          // The desktop carries the move or the size on (HTCAPTION, or the
+          // WMSZ_ edge in the low bits).
+          if (IsZoomed(window) || IsIconic(window)) break;
+          int low = static_cast<int>(wparam & 0xF);
+          int hit = (wparam & 0xFFF0) == SC_MOVE ? HTCAPTION : low ? low - WMSZ_LEFT + HTLEFT : HTCAPTION;
+          POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+          user_presenter()->window_move_start(window, hit, at.x, at.y);
+          break;
+        }
         default: break;
       }
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      // Pressing on the caption moves the window, on a border sizes it.
+      if (wparam == HTCAPTION)
+        SendMessageW(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
+      else if (wparam >= HTLEFT && wparam <= HTBOTTOMRIGHT)
+        SendMessageW(window, WM_SYSCOMMAND, SC_SIZE | (wparam - HTLEFT + WMSZ_LEFT), lparam);
+      return 0;
+    case WM_NCLBUTTONDBLCLK:
+      // A double click on the caption maximises or restores.
+      if (wparam == HTCAPTION && (GetWindowLongW(window, GWL_STYLE) & WS_MAXIMIZEBOX))
+        SendMessageW(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, lparam);
       return 0;
     case WM_SYSKEYDOWN:
       // Alt+F4 asks the top-level window to close.
@@ -369,12 +393,25 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
       return 0;
     }
     case WM_SETICON: {
-      std::lock_guard<std::mutex> hold(s.lock);
-      Window* w = window_of_quiet(window);
-      if (!w) return 0;
-      HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
-      HICON old = slot;
-      slot = reinterpret_cast<HICON>(lparam);
+      HICON old, shown;
+      bool presented;
+      {
+        std::lock_guard<std::mutex> hold(s.lock);
+        Window* w = window_of_quiet(window);
+        if (!w) return 0;
+        HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
+        old = slot;
+        slot = reinterpret_cast<HICON>(lparam);
+        shown = w->icon_big ? w->icon_big : w->icon_small;
+        presented = w->presented;
+      }
+      if (presented) {
+        // The desktop shows the big icon, or the small one without it.
+        cairo_surface_t* picture = user_icon_surface(shown);
+        Presenter* p = user_presenter();
+        p->window_icon_set(window, picture);
+        if (picture) cairo_surface_destroy(picture);
+      }
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: {
@@ -498,9 +535,9 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   if (!w || !placement) return FALSE;
   placement->flags = w->restore_maximized ? WPF_RESTORETOMAXIMIZED : 0;
   placement->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE
-                       : w->minimized          ? SW_SHOWMINIMIZED
-                       : w->maximized          ? SW_SHOWMAXIMIZED
-                                               : SW_SHOWNORMAL;
+                       : w->minimized           ? SW_SHOWMINIMIZED
+                       : w->maximized           ? SW_SHOWMAXIMIZED
+                                                : SW_SHOWNORMAL;
   placement->ptMinPosition = POINT{-1, -1};
   placement->ptMaxPosition = POINT{-1, -1};
   // Placement rectangles are in workspace coordinates (relative to the
@@ -534,7 +571,8 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
   if (!minimized && !maximized)
     set_window_pos(window, nullptr, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-  if (placement->showCmd != SW_HIDE || IsWindowVisible(window)) ShowWindow(window, static_cast<int>(placement->showCmd));
+  if (placement->showCmd != SW_HIDE || IsWindowVisible(window))
+    ShowWindow(window, static_cast<int>(placement->showCmd));
   return TRUE;
 }
 
@@ -618,7 +656,8 @@ BOOL InflateRect(RECT* rect, int dx, int dy) {
 }
 BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
   if (!out || !a || !b) return FALSE;
-  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+         std::min(a->bottom, b->bottom)};
   if (r.right <= r.left || r.bottom <= r.top) {
     *out = RECT{0, 0, 0, 0};
     return FALSE;
@@ -721,7 +760,8 @@ BOOL ShowWindow(HWND window, int command) {
           }
         }
       } else {
-        RECT pc{0, 0, w->parent->client.right - w->parent->client.left, w->parent->client.bottom - w->parent->client.top};
+        RECT pc{0, 0, w->parent->client.right - w->parent->client.left,
+                w->parent->client.bottom - w->parent->client.top};
         target = pc;
       }
       place = true;
@@ -749,7 +789,8 @@ BOOL ShowWindow(HWND window, int command) {
     if (w->presented && state_change) presenter_locked()->window_state_set(window, w->minimized, w->maximized);
   }
   if (place) flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
-  set_window_pos(window, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top, flags);
+  set_window_pos(window, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                 flags);
   if (state_change == 1) activation_leaving(window);
   return was_visible;
 }
@@ -781,7 +822,8 @@ HWND GetParent(HWND window) {
   Window* w = window_of(window);
   if (!w) return nullptr;
   if (w->parent) return w->parent->handle;
-  return w->owner ? w->owner->handle : nullptr;
+  // A pop-up window answers its owner; an overlapped window none.
+  return (w->style & WS_POPUP) && w->owner ? w->owner->handle : nullptr;
 }
 
 HWND SetParent(HWND window, HWND parent) {

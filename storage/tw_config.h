@@ -9,7 +9,7 @@
 // the batch modes and for tests that start the framework again):
 //   config_init();             this header: folders, paths, messages, key state
 //   config_folder_check();     tw_config_bootstrap.h: "globals.ini" can be opened
-//   settings_declare();        tw_settings.h: the 129 settings
+//   settings_declare();        tw_settings.h: the 130 settings
 //   config_migrate();          tw_config_bootstrap.h: default files, version steps
 //   settings_file_load(kSettingsLoadStartup);   tw_skin_file.h: "settings.ini"
 //   skin_version_check();      tw_skin_file.h

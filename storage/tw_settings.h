@@ -79,7 +79,7 @@ Tarnwick_Setting* setting_declare(int index, const char* key, const char* displa
 Tarnwick_Setting* setting_declare_ranged(int index, const char* key, const char* display_name, const Var& default_value,
                                          const Var& minimum, const Var& maximum, const char* category,
                                          const char* description, uint32_t flags);
-// Empties the table and declares the framework's 129 settings.
+// Empties the table and declares the framework's 130 settings.
 void settings_declare();
 // Empties the table.
 void settings_table_clear();

@@ -1,4 +1,4 @@
-// The framework's 129 settings: keys, display names, defaults, ranges,
+// The framework's 130 settings: keys, display names, defaults, ranges,
 // category paths of the interface editor, the editor's forms in the
 // dialog-layout language, and flags (storage/tw_settings.h).
 #include "storage/tw_settings.h"
@@ -624,4 +624,11 @@ void settings_declare() {
                   "text { text='Table Focus Column Brightness:'; widthgroup=1; right; help='~*~' }; edit { samerow; "
                   "limit=8; help='~*~'; tips='The brightness of the focused table column.' }",
                   0x1008);
+  // The address-echo page of the external-IP discovery (net/tw_external_ip.h):
+  // a URL, or a host and path for plain http. Empty: the program asks no one.
+  setting_declare(kSettingExternalIP_Page, "ExternalIP_Page", "External IP Echo Page", setting_default_text(""),
+                  "Networking",
+                  "text { text='External IP Echo Page:' }; edit { help='~*~'; tips='The web page that tells this "
+                  "computer its public address and host name.  Leave it empty to ask no one.' }",
+                  0x400);
 }

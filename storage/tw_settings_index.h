@@ -1,4 +1,4 @@
-// The indices of the framework's 129 declared settings (settings_declare,
+// The indices of the framework's 130 declared settings (settings_declare,
 // storage/tw_settings.h); each name is "kSetting" and the setting's key in
 // section "Tarnwick" of "settings.ini".
 #pragma once
@@ -133,5 +133,6 @@ enum SettingIndex : int {
   kSettingCorners = 126,
   kSettingUnselectedCtrlC = 127,
   kSettingTableFocusColumnBright = 128,
-  kSettingCount = 129,
+  kSettingExternalIP_Page = 129,
+  kSettingCount = 130,
 };

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kHmacBlock = 64;
+constexpr int64_t kHashBlock = 64;
 
 // EVP takes size_t lengths; a negative one feeds nothing.
 size_t byte_count(int64_t length) { return length > 0 ? static_cast<size_t>(length) : 0; }
@@ -38,6 +39,10 @@ void HashAlgorithm::init() {
 
 void HashAlgorithm::update(const void* data, int64_t length) {
   if (length > 0 && data) EVP_DigestUpdate(context_, data, byte_count(length));
+}
+
+void HashAlgorithm::transform(const void* data, int64_t length) {
+  if (length >= kHashBlock) update(data, length - length % kHashBlock);
 }
 
 void HashAlgorithm::final(uint8_t* out) {

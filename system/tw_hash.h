@@ -21,6 +21,9 @@ class HashAlgorithm {
   virtual void final(uint8_t* out);
   virtual int32_t size() const;
   virtual void update(const void* data, int64_t length);
+  // Feeds the whole 64-byte blocks at the start of the data (the rest is
+  // left for the caller to feed).
+  virtual void transform(const void* data, int64_t length);
   virtual void init();
 
   // The OpenSSL digest behind the object.

@@ -68,9 +68,7 @@ int pump_for(uint32_t ms, int (*batch)()) {
   return total;
 }
 
-int remove_registered(uint32_t message) {
-  return message != 0 ? message_queue_remove(nullptr, message, message) : 0;
-}
+int remove_registered(uint32_t message) { return message != 0 ? message_queue_remove(nullptr, message, message) : 0; }
 
 HCURSOR hourglass() { return LoadCursorW(nullptr, IDC_WAIT); }
 

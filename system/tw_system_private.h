@@ -45,4 +45,30 @@ inline bool folder_exists(const std::u16string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// An 8-bit path as UTF-16: "|" + UTF-8, else the ANSI code page.
+inline String path_widen_text(const char* path) {
+  String out;
+  if (!path) return out;
+  if (path[0] == '|')
+    multibyte_to_wide(path + 1, INT_MAX, &out, CP_UTF8);
+  else
+    multibyte_to_wide(path, INT_MAX, &out, -1);
+  return out;
+}
+
+// A UTF-16 path as 8-bit text: the ANSI code page when it survives the
+// round trip, else "|" + UTF-8.
+inline String path_narrow_text(const char16_t* path, int n) {
+  String out;
+  if (wide_to_multibyte(path, n, &out, -1, nullptr, 1)) {
+    String back;
+    multibyte_to_wide(out.c_str(), out.length, &back, -1);
+    if (back.length_wide() == n && (n == 0 || std::char_traits<char16_t>::compare(back.w_str(), path, n) == 0)) return out;
+  }
+  String utf8;
+  wide_to_multibyte(path, n, &utf8, CP_UTF8, nullptr, 0);
+  out.assign_concat_cstr_string("|", utf8);
+  return out;
+}
+
 }  // namespace system_private

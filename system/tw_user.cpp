@@ -316,6 +316,52 @@ int window_dc_release(HWND window, HDC dc) {
   return ReleaseDC(window, dc);
 }
 
+void window_scale_get(HWND window, double* x, double* y) {
+  *x = 1.0;
+  *y = 1.0;
+  if (!window) return;
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  SIZE window_extent{1, 1}, viewport_extent{1, 1};
+  if (GetWindowExtEx(dc, &window_extent) && GetViewportExtEx(dc, &viewport_extent) && viewport_extent.cx != 0 &&
+      viewport_extent.cy != 0) {
+    *x = static_cast<double>(window_extent.cx) / viewport_extent.cx;
+    *y = static_cast<double>(window_extent.cy) / viewport_extent.cy;
+  }
+  // A class's own DC stays with the window.
+  if (!(GetClassLongA(window, GCL_STYLE) & CS_OWNDC)) ReleaseDC(window, dc);
+}
+
+HRGN window_region_get(HWND window, int* type) {
+  *type = RGN_ERROR;
+  if (!window) return nullptr;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (!region) return nullptr;
+  *type = GetWindowRgn(window, region);
+  if (*type == RGN_ERROR) {
+    DeleteObject(region);
+    return nullptr;
+  }
+  return region;
+}
+
+int window_region_set(HWND window, HRGN region, bool redraw) {
+  return window ? SetWindowRgn(window, region, redraw) : 0;
+}
+
+bool window_region_open(HWND window, bool redraw) {
+  if (!window) return false;
+  HRGN region = CreateRectRgn(0, 0, 8192, 4096);
+  if (!region) return false;
+  if (SetWindowRgn(window, region, redraw)) return true;  // the window owns it now
+  DeleteObject(region);
+  return false;
+}
+
+void window_small_icon_set(HWND window, HICON icon) {
+  if (window) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
 // ---- Carets ----
 
 bool caret_create(HWND window, int width, int height) { return window && CreateCaret(window, nullptr, width, height); }
@@ -372,9 +418,7 @@ int alt_down_async() { return key_down_async(VK_MENU); }
 int ctrl_down_async() { return key_down_async(VK_CONTROL); }
 int shift_key_state_get() { return key_down_async(VK_SHIFT); }
 
-bool modifier_down_async() {
-  return (shift_key_state_get() & 1) || (ctrl_down_async() & 1) || (alt_down_async() & 1);
-}
+bool modifier_down_async() { return (shift_key_state_get() & 1) || (ctrl_down_async() & 1) || (alt_down_async() & 1); }
 
 bool key_down(int virtual_key) { return GetKeyState(virtual_key) < 0; }
 bool alt_down() { return key_down(VK_MENU); }
@@ -410,6 +454,15 @@ bool drop_shadow_enabled() {
   BOOL on = FALSE;
   return SystemParametersInfoA(SPI_GETDROPSHADOW, 0, &on, 0) && on;
 }
+
+int frame_width_get() { return GetSystemMetrics(SM_CXFRAME); }
+int frame_height_get() { return GetSystemMetrics(SM_CYFRAME); }
+int dialog_frame_width_get() { return GetSystemMetrics(SM_CXDLGFRAME); }
+int dialog_frame_height_get() { return GetSystemMetrics(SM_CYDLGFRAME); }
+int caption_height_get() { return GetSystemMetrics(SM_CYCAPTION); }
+int vertical_scrollbar_width_get() { return GetSystemMetrics(SM_CXVSCROLL); }
+int horizontal_scrollbar_height_get() { return GetSystemMetrics(SM_CYHSCROLL); }
+Size small_icon_size_get() { return Size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}; }
 
 bool dwm_composition_enabled() {
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);

@@ -92,6 +92,17 @@ HDC window_dc_get(HWND window);
 HDC window_frame_dc_get(HWND window, HRGN region);
 int window_dc_release(HWND window, HDC dc);
 
+// From the window's DC: window extent / viewport extent on each axis; 1
+// and 1 for a null window.
+void window_scale_get(HWND window, double* x, double* y);
+// A new region holding the window's region (the caller owns it), null when
+// it has none; *type receives GetWindowRgn's answer.
+HRGN window_region_get(HWND window, int* type);
+int window_region_set(HWND window, HRGN region, bool redraw);
+// A rectangular region (0, 0)-(8192, 4096).
+bool window_region_open(HWND window, bool redraw);
+void window_small_icon_set(HWND window, HICON icon);
+
 // ---- Carets ----
 bool caret_create(HWND window, int width, int height);
 bool caret_destroy();
@@ -132,6 +143,15 @@ bool work_area_get(Rect* out);
 void primary_work_area_get(Rect* out);
 int primary_work_area_height_get();
 bool drop_shadow_enabled();
+// The frame and icon metrics.
+int frame_width_get();
+int frame_height_get();
+int dialog_frame_width_get();
+int dialog_frame_height_get();
+int caption_height_get();
+int vertical_scrollbar_width_get();
+int horizontal_scrollbar_height_get();
+Size small_icon_size_get();
 // No desktop compositor interface here: false with
 // ERROR_CALL_NOT_IMPLEMENTED.
 bool dwm_composition_enabled();

@@ -12,6 +12,7 @@
 #include "draw/tw_picture_globals.h"
 #include "net/tw_ssl.h"
 #include "platform/handle.h"
+#include "platform/ipc.h"
 #include "platform/module.h"
 #include "platform/process.h"
 #include "platform/threads.h"
@@ -67,8 +68,11 @@ ExitLaunch& exit_launch() {
 
 uint32_t hook_message_register(const char* name) { return RegisterWindowMessageA(name); }
 
+// The program's own top-level windows, then the windows of its other
+// running processes (through the per-user socket).
 void hook_broadcast_post(uint32_t message, uint32_t wparam, int32_t lparam) {
   PostMessageA(HWND_BROADCAST, message, wparam, lparam);
+  ipc_post_to_other_instances(message, wparam, lparam);
 }
 
 bool hook_primary_screen_size(int* width, int* height) {
@@ -82,9 +86,9 @@ int hook_screen_dpi_y() { return screen_dpi_y_get(); }
 void hook_error_box(const char* caption, const char* text) { error_box_show(nullptr, nullptr, text, caption); }
 
 void cursors_load() {
-  static const LPCWSTR ids[14] = {IDC_ARROW,  IDC_APPSTARTING, IDC_NO,     IDC_CROSS,   IDC_IBEAM,
-                                  IDC_SIZEALL, IDC_SIZENESW,   IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE,
-                                  IDC_UPARROW, IDC_WAIT,       IDC_HAND,   IDC_HELP};
+  static const LPCWSTR ids[14] = {IDC_ARROW,   IDC_APPSTARTING, IDC_NO,     IDC_CROSS,    IDC_IBEAM,
+                                  IDC_SIZEALL, IDC_SIZENESW,    IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE,
+                                  IDC_UPARROW, IDC_WAIT,        IDC_HAND,   IDC_HELP};
   FrameworkState& s = fw();
   for (int i = 0; i < 14; ++i) s.cursors[i] = LoadCursorW(nullptr, ids[i]);
   for (HCURSOR& c : s.cursors) {
@@ -115,6 +119,8 @@ bool framework_startup(uint32_t flags) {
   hooks.screen_dpi_y = hook_screen_dpi_y;
   hooks.error_box = hook_error_box;
   config_startup();
+  // Other processes of the program announce their settings changes here.
+  ipc_listen_start();
 
   framework_pictures_bind();
   framework_window_class_register_wide(kDefaultWindowClass, nullptr, -1);
@@ -143,6 +149,7 @@ void framework_shutdown() {
   FrameworkState& s = fw();
   if (!s.started) return;
   framework_shutting_down_set(true);
+  ipc_listen_stop();
   screen_canvas_release();
   taskbar_list_release();
   cursor_set(s.cursors[0]);

@@ -33,8 +33,22 @@ bool framework_command_hooks_run(WindowBase* window, int command);
 
 // The standard cursors loaded at start-up (the arrow when the system lacks
 // a shape).
-enum class StandardCursor { kArrow, kAppStarting, kNo, kCross, kIBeam, kSizeAll, kSizeNeSw, kSizeNs, kSizeNwSe,
-                            kSizeWe, kUpArrow, kWait, kHand, kHelp };
+enum class StandardCursor {
+  kArrow,
+  kAppStarting,
+  kNo,
+  kCross,
+  kIBeam,
+  kSizeAll,
+  kSizeNeSw,
+  kSizeNs,
+  kSizeNwSe,
+  kSizeWe,
+  kUpArrow,
+  kWait,
+  kHand,
+  kHelp
+};
 HCURSOR standard_cursor_get(StandardCursor which);
 
 // The registered "Tarnwick KeyUp" and "Tarnwick KeyDown" messages, the

@@ -7,7 +7,7 @@
 
 // Answers and event codes of the system messages.
 constexpr LRESULT kBroadcastQueryDeny = 0x424D5144;  // BROADCAST_QUERY_DENY
-constexpr WPARAM kPbtApmQuerySuspend = 0;           // PBT_APMQUERYSUSPEND
+constexpr WPARAM kPbtApmQuerySuspend = 0;            // PBT_APMQUERYSUSPEND
 constexpr uint32_t kTimerFade = 11086;
 
 namespace window_detail {

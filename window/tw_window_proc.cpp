@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "core/tw_fatal.h"
-#include "storage/tw_config.h"
 #include "core/tw_codepage_convert.h"
+#include "core/tw_fatal.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
+#include "storage/tw_config.h"
 #include "system/tw_error_text.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_thread.h"
@@ -39,11 +39,10 @@ constexpr LRESULT kHtNowhere = 0, kHtClient = 1, kHtCaption = 2, kHtMenu = 5, kH
 
 // Framework hit code (0..20) to the Windows code, native frame / custom frame.
 LRESULT hit_code_map(int code, bool custom) {
-  static const LRESULT native[21] = {kHtNowhere,   kHtClient,   kHtCaption,    kHtCaption,    kHtClose,
-                                     kHtMaxButton, kHtMinButton, kHtCaption,   kHtCaption,    kHtMenu,
-                                     kHtMenu,      kHtMenu,     kHtTop,        kHtTopLeft,    kHtTopRight,
-                                     kHtBottom,    kHtBottomLeft, kHtBottomRight, kHtLeft,    kHtRight,
-                                     kHtTransparent};
+  static const LRESULT native[21] = {kHtNowhere,   kHtClient,  kHtCaption,    kHtCaption, kHtClose,      kHtMaxButton,
+                                     kHtMinButton, kHtCaption, kHtCaption,    kHtMenu,    kHtMenu,       kHtMenu,
+                                     kHtTop,       kHtTopLeft, kHtTopRight,   kHtBottom,  kHtBottomLeft, kHtBottomRight,
+                                     kHtLeft,      kHtRight,   kHtTransparent};
   if (code < 0 || code > 20) return kHtNowhere;
   if (custom && code >= 4 && code <= 6) return kHtCaption;
   return native[code];
@@ -612,8 +611,8 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
   if (unicode_class) {
     String wide_title = title_wide;
     if (wide_title.length == 0 && title.length > 0) string_to_wide(title, &wide_title, CP_ACP);
-    handle = CreateWindowExW(ex_style, wide_class.w_str(), wide_title.length ? wide_title.w_str() : u"", style, 0, 0,
-                             0, 0, parent_handle, menu, GetModuleHandleA(nullptr), nullptr);
+    handle = CreateWindowExW(ex_style, wide_class.w_str(), wide_title.length ? wide_title.w_str() : u"", style, 0, 0, 0,
+                             0, parent_handle, menu, GetModuleHandleA(nullptr), nullptr);
   } else {
     handle = CreateWindowExA(ex_style, cls, title.c_str(), style, 0, 0, 0, 0, parent_handle, menu,
                              GetModuleHandleA(nullptr), nullptr);

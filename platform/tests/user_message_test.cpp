@@ -3,11 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "platform/kernel.h"
-#include "platform/threads.h"
 #include "platform/tests/user_test_support.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -278,7 +279,8 @@ TEST_F(UserTest, InvalidRegionsBringWmPaintAndPaintingStaysInsideTheWindow) {
   wc.lpszClassName = u"Red Paint";
   ASSERT_NE(RegisterClassExW(&wc), 0);
   HWND top = make_window(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100);
-  HWND red = CreateWindowExW(0, u"Red Paint", u"", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
+  HWND red =
+      CreateWindowExW(0, u"Red Paint", u"", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
   ASSERT_TRUE(top && red);
   pump();
   // The parent's white background, the child's red, and nothing red
@@ -342,6 +344,30 @@ TEST_F(UserTest, UpdateWindowPaintsAtOnceParentsBeforeChildren) {
   DestroyWindow(top);
 }
 
+TEST_F(UserTest, AnOwnDcStaysTheSameAndKeepsDrawingAfterTheWindowGrows) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"Own DC";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND w = CreateWindowExW(0, u"Own DC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HDC dc = GetDC(w);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDC(w), dc);
+  EXPECT_EQ(ReleaseDC(w, dc), 1);  // the DC stays the window's
+  MoveWindow(w, 0, 0, 400, 300, TRUE);
+  pump();
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  RECT r{0, 0, 400, 300};
+  FillRect(dc, &r, green);
+  DeleteObject(green);
+  EXPECT_EQ(user_test_pixel(w, 399, 299), RGB(0, 255, 0));
+  DestroyWindow(w);
+  UnregisterClassW(u"Own DC", nullptr);
+}
+
 TEST_F(UserTest, ClicksActivateAndReachTheWindowUnderThePoint) {
   HWND back = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
   HWND front = make_window(WS_POPUP | WS_VISIBLE, 400, 0, 200, 200);
@@ -366,9 +392,30 @@ TEST_F(UserTest, ClicksActivateAndReachTheWindowUnderThePoint) {
       keys = s.wparam;
     }
   }
-  EXPECT_EQ(mouse, (Pairs{{button, WM_MOUSEACTIVATE}, {back, WM_MOUSEACTIVATE}, {button, WM_LBUTTONDOWN}, {button, WM_LBUTTONUP}}));
+  EXPECT_EQ(
+      mouse,
+      (Pairs{{button, WM_MOUSEACTIVATE}, {back, WM_MOUSEACTIVATE}, {button, WM_LBUTTONDOWN}, {button, WM_LBUTTONUP}}));
   EXPECT_EQ(where, MAKELPARAM(5, 5));
   EXPECT_EQ(keys, static_cast<WPARAM>(MK_LBUTTON));
+  // A second click at once is a double click only for classes that ask
+  // for them (the recording class does not) and on the non-client area.
+  user_input_mouse_button(0, true, 15, 25);
+  user_input_mouse_button(0, false, 15, 25);
+  pump();
+  EXPECT_EQ(MessageLog::get().take_only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Pairs{{button, WM_LBUTTONDOWN}}));
+  MessageLog::get().answer = [](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_NCHITTEST) return false;
+    *r = HTBORDER;
+    return true;
+  };
+  for (int i = 0; i < 2; ++i) {
+    user_input_mouse_button(0, true, 200, 200);
+    user_input_mouse_button(0, false, 200, 200);
+  }
+  pump();
+  MessageLog::get().answer = nullptr;
+  EXPECT_EQ(MessageLog::get().take_only({WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}),
+            (Pairs{{back, WM_NCLBUTTONDOWN}, {back, WM_NCLBUTTONDBLCLK}}));
   // A disabled child passes the click to its parent.
   user_input_mouse_button(0, true, 110, 110);
   user_input_mouse_button(0, false, 110, 110);
@@ -413,15 +460,15 @@ TEST_F(UserTest, KeysGoToTheFocusAndMakeCharacters) {
       keys.emplace_back(s.message, s.wparam);
     }
   EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_SHIFT},
-                                                         {WM_KEYDOWN, 'A'},
-                                                         {WM_CHAR, u'A'},
-                                                         {WM_KEYUP, 'A'},
-                                                         {WM_KEYUP, VK_SHIFT},
-                                                         {WM_SYSKEYDOWN, VK_MENU},
-                                                         {WM_SYSKEYDOWN, VK_F4},
-                                                         {WM_SYSKEYUP, VK_F4},
-                                                         {WM_SYSKEYUP, VK_MENU},
-                                                         {WM_SYSCOMMAND, SC_CLOSE}}));
+                                                        {WM_KEYDOWN, 'A'},
+                                                        {WM_CHAR, u'A'},
+                                                        {WM_KEYUP, 'A'},
+                                                        {WM_KEYUP, VK_SHIFT},
+                                                        {WM_SYSKEYDOWN, VK_MENU},
+                                                        {WM_SYSKEYDOWN, VK_F4},
+                                                        {WM_SYSKEYUP, VK_F4},
+                                                        {WM_SYSKEYUP, VK_MENU},
+                                                        {WM_SYSCOMMAND, SC_CLOSE}}));
   MessageLog::get().answer = nullptr;
   DestroyWindow(top);
 }
@@ -472,10 +519,62 @@ TEST_F(UserTest, HeadlessMessageBoxesAnswerTheirDefaultButton) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Caption\nThe text \xC3\xA9\n");
   }
-  user_test_message_box_answer_set([](const std::u16string& caption, const std::u16string&, UINT) {
-    return caption == u"Ask" ? IDNO : IDABORT;
-  });
+  user_test_message_box_answer_set(
+      [](const std::u16string& caption, const std::u16string&, UINT) { return caption == u"Ask" ? IDNO : IDABORT; });
   EXPECT_EQ(MessageBoxA(nullptr, "text", "Ask", MB_YESNO), IDNO);
+}
+
+// Waits on another thread for the box with the caption, then acts on it.
+std::thread box_answerer(const char16_t* caption, std::function<void(HWND box)> act) {
+  return std::thread([caption, act] {
+    HWND box = nullptr;
+    // Found once it is shown and has the focus.
+    for (int i = 0; i < 2000 && !box; ++i) {
+      box = FindWindowW(u"#32770", caption);
+      if (box && (!IsWindowVisible(box) || GetFocus() != box)) box = nullptr;
+      if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (box) act(box);
+  });
+}
+
+TEST_F(UserTest, TheMessageBoxWindowAnswersItsButtonsAndKeys) {
+  HWND owner = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+  pump();
+  std::atomic<bool> owner_disabled{false};
+  // A click on No.
+  std::thread t = box_answerer(u"Question", [&](HWND box) {
+    owner_disabled = !IsWindowEnabled(owner);
+    RECT r;
+    GetWindowRect(GetDlgItem(box, IDNO), &r);
+    user_input_mouse_button(0, true, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    user_input_mouse_button(0, false, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  });
+  EXPECT_EQ(user_message_box_window(owner, u"Save?\nThe file changed.", u"Question", MB_YESNOCANCEL), IDNO);
+  t.join();
+  EXPECT_TRUE(owner_disabled.load());
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(FindWindowW(u"#32770", nullptr), nullptr);
+  // Keys: Enter takes the default button, Escape Cancel.
+  struct Case {
+    UINT type;
+    int key;
+    int answer;
+  } cases[] = {
+      {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+      {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+      {MB_OK, VK_ESCAPE, IDOK},
+  };
+  for (const Case& c : cases) {
+    std::thread k = box_answerer(u"Keys", [&](HWND) {
+      user_input_key(c.key, true, 0);
+      user_input_key(c.key, false, 0);
+    });
+    EXPECT_EQ(user_message_box_window(owner, u"text", u"Keys", c.type), c.answer) << c.type;
+    k.join();
+  }
+  DestroyWindow(owner);
 }
 
 TEST_F(UserTest, MonitorsAndMetricsDescribeTheScreen) {
@@ -494,10 +593,13 @@ TEST_F(UserTest, MonitorsAndMetricsDescribeTheScreen) {
   bad.cbSize = 12;
   EXPECT_FALSE(GetMonitorInfoW(m, &bad));
   int count = 0;
-  EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, RECT*, LPARAM n) {
-    ++*reinterpret_cast<int*>(n);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&count));
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, RECT*, LPARAM n) {
+        ++*reinterpret_cast<int*>(n);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
   EXPECT_EQ(count, GetSystemMetrics(SM_CMONITORS));
   // Registered messages: one number per name, case ignored.
   UINT a = RegisterWindowMessageW(u"Pravix Settings Changed");

@@ -100,12 +100,7 @@ class UserTest : public ::testing::Test {
     (void)headless;
     recording_class_register();
     MessageLog::get().answer = nullptr;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    SetFocus(nullptr);
-    SetActiveWindow(nullptr);
-    ReleaseCapture();
+    user_test_reset();
     MessageLog::get().take();
     windows_before_ = user_window_count();
   }
@@ -114,6 +109,7 @@ class UserTest : public ::testing::Test {
     user_clock_set(nullptr);
     user_test_message_box_answer_set(nullptr);
     EXPECT_EQ(user_window_count(), windows_before_) << "a test left windows behind";
+    user_test_reset();
   }
   int windows_before_ = 0;
 };

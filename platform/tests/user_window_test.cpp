@@ -22,13 +22,12 @@ TEST_F(UserTest, CreationAndDestructionSendTheirMessagesInOrder) {
   MessageLog::get().take();
   ASSERT_TRUE(DestroyWindow(top));
   // WM_DESTROY parents first, WM_NCDESTROY children first.
-  EXPECT_EQ(MessageLog::get().take_only({WM_DESTROY, WM_NCDESTROY}),
-            (Pairs{{top, WM_DESTROY},
-                   {child, WM_DESTROY},
-                   {grandchild, WM_DESTROY},
-                   {grandchild, WM_NCDESTROY},
-                   {child, WM_NCDESTROY},
-                   {top, WM_NCDESTROY}}));
+  EXPECT_EQ(MessageLog::get().take_only({WM_DESTROY, WM_NCDESTROY}), (Pairs{{top, WM_DESTROY},
+                                                                            {child, WM_DESTROY},
+                                                                            {grandchild, WM_DESTROY},
+                                                                            {grandchild, WM_NCDESTROY},
+                                                                            {child, WM_NCDESTROY},
+                                                                            {top, WM_NCDESTROY}}));
   for (HWND h : {top, child, grandchild}) EXPECT_FALSE(IsWindow(h));
 }
 
@@ -280,6 +279,7 @@ TEST_F(UserTest, ClosingAnOwnedWindowActivatesItsOwnerAndDisabledWindowsLoseTheF
   HWND other = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
   HWND dialog = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner);
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
+  EXPECT_EQ(GetParent(dialog), owner);  // a pop-up answers its owner
   EXPECT_EQ(GetActiveWindow(), dialog);
   EnableWindow(owner, FALSE);
   EXPECT_FALSE(IsWindowEnabled(owner));
@@ -288,7 +288,9 @@ TEST_F(UserTest, ClosingAnOwnedWindowActivatesItsOwnerAndDisabledWindowsLoseTheF
   DestroyWindow(dialog);
   EXPECT_EQ(GetActiveWindow(), owner);
   // Owned windows go with their owner.
-  HWND owned = make_window(WS_POPUP, 0, 0, 5, 5, owner);
+  HWND owned = make_window(WS_OVERLAPPED, 0, 0, 5, 5, owner);
+  EXPECT_EQ(GetParent(owned), nullptr);  // an overlapped window does not
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
   DestroyWindow(owner);
   EXPECT_FALSE(IsWindow(owned));
   SetFocus(other);
@@ -327,7 +329,8 @@ TEST_F(UserTest, CaptureTakesTheMouseAndTellsWhoLostIt) {
 }
 
 TEST_F(UserTest, MessageOnlyWindowsAreNeitherShownNorListed) {
-  HWND m = CreateWindowExW(0, kRecordingClass, u"hidden", WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND m =
+      CreateWindowExW(0, kRecordingClass, u"hidden", WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_NE(m, nullptr);
   ShowWindow(m, SW_SHOW);
   EXPECT_FALSE(IsWindowVisible(m));
@@ -336,16 +339,118 @@ TEST_F(UserTest, MessageOnlyWindowsAreNeitherShownNorListed) {
     HWND wanted;
     bool found;
   } find{m, false};
-  EnumWindows([](HWND h, LPARAM p) {
-    auto* f = reinterpret_cast<Find*>(p);
-    if (h == f->wanted) f->found = true;
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&find));
+  EnumWindows(
+      [](HWND h, LPARAM p) {
+        auto* f = reinterpret_cast<Find*>(p);
+        if (h == f->wanted) f->found = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
   EXPECT_FALSE(find.found);
   EXPECT_TRUE(PostMessageW(m, WM_USER, 1, 2));
   pump();
   EXPECT_EQ(MessageLog::get().take_only({WM_USER}), (Pairs{{m, WM_USER}}));
   DestroyWindow(m);
+}
+
+TEST_F(UserTest, IconsAreMadeFromMaskAndColourBits) {
+  // 2 x 2 pixels; the AND rows take 2 bytes, the colour rows 4-byte units.
+  const BYTE and_bits[] = {0x40, 0, 0x00, 0};                  // top right transparent
+  const BYTE colour24[] = {0,   0, 255, 0,   255, 0,   0, 0,   // red, green (masked)
+                           255, 0, 0,   255, 255, 255, 0, 0};  // blue, white
+  const BYTE colour32[] = {0, 0, 255, 128, 0, 0, 0, 0,         // half-transparent red, clear
+                           0, 0, 0,   0,   0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    BYTE bpp;
+    const BYTE* bits;
+    uint32_t expected[4];  // premultiplied ARGB, row by row
+  } cases[] = {
+      {"24 bits with mask", 24, colour24, {0xFFFF0000u, 0x00000000u, 0xFF0000FFu, 0xFFFFFFFFu}},
+      {"32 bits with alpha", 32, colour32, {0x80800000u, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    HICON icon = CreateIcon(nullptr, 2, 2, 1, c.bpp, and_bits, c.bits);
+    ASSERT_NE(icon, nullptr) << c.what;
+    cairo_surface_t* picture = user_icon_surface(icon);
+    ASSERT_NE(picture, nullptr);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    for (int i = 0; i < 4; ++i) {
+      uint32_t p;
+      std::memcpy(&p, data + (i / 2) * stride + (i % 2) * 4, 4);
+      EXPECT_EQ(p, c.expected[i]) << c.what << " pixel " << i;
+    }
+    cairo_surface_destroy(picture);
+    HWND w = make_window(WS_POPUP, 0, 0, 5, 5);
+    SendMessageW(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, ICON_BIG, 0)), icon);
+    DestroyWindow(w);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));  // its handle is dead
+    EXPECT_EQ(user_icon_surface(icon), nullptr);
+  }
+  EXPECT_EQ(CreateIcon(nullptr, 2, 2, 1, 8, and_bits, colour24), nullptr);  // no 8-bit colour
+  EXPECT_EQ(CreateIcon(nullptr, 2, 2, 2, 24, and_bits, colour24), nullptr);
+  EXPECT_TRUE(DestroyIcon(LoadIconW(nullptr, IDI_APPLICATION)));  // the system's stay
+  EXPECT_NE(LoadIconW(nullptr, IDI_APPLICATION), nullptr);
+}
+
+// The headless presenter, noting the moves the desktop is asked to carry.
+class MovePresenter : public Presenter {
+ public:
+  explicit MovePresenter(std::vector<int>* hits) : inner_(presenter_headless_create()), hits_(hits) {}
+  ~MovePresenter() override { delete inner_; }
+  const char* name() const override { return "headless"; }
+  std::vector<PresenterMonitor> monitors() override { return inner_->monitors(); }
+  void window_created(HWND, const RECT&, DWORD, DWORD) override {}
+  void window_destroyed(HWND) override {}
+  void window_shown(HWND, bool, bool) override {}
+  void window_moved(HWND, const RECT&) override {}
+  void window_title_set(HWND, const std::u16string&) override {}
+  void window_state_set(HWND, bool, bool) override {}
+  void window_topmost_set(HWND, bool) override {}
+  void window_painted(HWND, cairo_surface_t*, const RECT&) override {}
+  void window_activated(HWND) override {}
+  void cursor_shape_set(int) override {}
+  int message_box(HWND, const std::u16string&, const std::u16string&, UINT) override { return -1; }
+  void window_move_start(HWND, int hit, int, int) override { hits_->push_back(hit); }
+
+ private:
+  Presenter* inner_;
+  std::vector<int>* hits_;
+};
+
+TEST_F(UserTest, ThePressOnACaptionOrBorderIsHandedToTheDesktop) {
+  std::vector<int> hits;
+  user_presenter_set(new MovePresenter(&hits));
+  HWND w = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
+  // The window says where its own caption and border are.
+  MessageLog::get().answer = [](HWND, UINT m, WPARAM, LPARAM lp, LRESULT* r) {
+    if (m != WM_NCHITTEST) return false;
+    int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+    *r = x < 4 ? HTLEFT : y < 20 ? HTCAPTION : HTCLIENT;
+    return true;
+  };
+  pump();
+  MessageLog::get().take();
+  user_input_mouse_button(0, true, 100, 10);
+  user_input_mouse_button(0, false, 100, 10);
+  user_input_mouse_button(0, true, 1, 100);
+  pump();
+  EXPECT_EQ(hits, (std::vector<int>{HTCAPTION, HTLEFT}));
+  std::vector<WPARAM> commands;
+  for (const Seen& s : MessageLog::get().take())
+    if (s.message == WM_SYSCOMMAND) commands.push_back(s.wparam);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_MOVE | HTCAPTION, SC_SIZE | WMSZ_LEFT}));
+  // A double click on the caption maximises, a second restores.
+  SendMessageW(w, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(100, 10));
+  EXPECT_TRUE(IsZoomed(w));
+  SendMessageW(w, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(100, 10));
+  EXPECT_FALSE(IsZoomed(w));
+  MessageLog::get().answer = nullptr;
+  DestroyWindow(w);
+  user_presenter_set(presenter_headless_create());
 }
 
 TEST_F(UserTest, ChildWindowsNeedAParent) {

@@ -55,7 +55,7 @@ TEST_F(Startup, FirstStartInAnEmptyHome) {
   EXPECT_TRUE(heard().problems.empty());
   EXPECT_TRUE(heard().boxes.empty());
 
-  EXPECT_EQ(settings_count(), 129);
+  EXPECT_EQ(settings_count(), 130);
   EXPECT_EQ(setting_int_get(kSettingDNS_Timeout), 30000);
   EXPECT_EQ(dns_port_get(), 53);
   EXPECT_EQ(setting_text(kSettingDNS_Address), "");
@@ -128,7 +128,7 @@ TEST_F(Startup, FolderCheckReportsAFolderItCannotMake) {
   EXPECT_NE(box.find("Tarnwick"), std::string::npos);
   EXPECT_NE(box.find("Error code 4: "), std::string::npos) << box;
   // Start-up went on with the declared defaults.
-  EXPECT_EQ(settings_count(), 129);
+  EXPECT_EQ(settings_count(), 130);
   EXPECT_EQ(setting_int_get(kSettingDNS_Timeout), 30000);
 }
 
@@ -321,7 +321,7 @@ TEST(SettingsResources, DefaultFilesAgreeWithTheDeclarations) {
   }
   // Every keyed setting is there but the passwords and the two defaults that
   // follow the machine.
-  EXPECT_EQ(values.size(), 129u - 2 - 2);
+  EXPECT_EQ(values.size(), 130u - 2 - 2);
   int skin_settings = 0;
   for (const auto& [key, value] : skin_values) {
     ASSERT_TRUE(index_of.count(key)) << key;

@@ -39,8 +39,8 @@ std::string settings_file(const std::string& tarnwick_lines) {
 
 TEST(SettingsTable, DeclaresTheFrameworkSettings) {
   settings_declare();
-  ASSERT_EQ(settings_count(), 129);
-  EXPECT_EQ(setting_find(129), nullptr);
+  ASSERT_EQ(settings_count(), 130);
+  EXPECT_EQ(setting_find(130), nullptr);
   EXPECT_EQ(setting_find(-1), nullptr);
   int strings = 0, bools = 0, ints = 0, rationals = 0, ranged = 0, skin = 0;
   std::set<std::string> keys, names;
@@ -69,7 +69,7 @@ TEST(SettingsTable, DeclaresTheFrameworkSettings) {
     EXPECT_EQ(s->category == nullptr, pop3) << "only the POP3 settings are hidden from the editor";
     EXPECT_EQ(*s->description == 0, pop3);
   }
-  EXPECT_EQ(strings, 12);
+  EXPECT_EQ(strings, 13);
   EXPECT_EQ(bools, 45);
   EXPECT_EQ(ints, 50);
   EXPECT_EQ(rationals, 22);
@@ -80,7 +80,7 @@ TEST(SettingsTable, DeclaresTheFrameworkSettings) {
   EXPECT_EQ(setting_flags_get(kSettingSMTP_Password), 0x100400u);
   // Declaring again starts a fresh table.
   settings_declare();
-  EXPECT_EQ(settings_count(), 129);
+  EXPECT_EQ(settings_count(), 130);
 }
 
 TEST(SettingsTable, DefaultsThousandthsAndNeutralGetters) {
@@ -92,7 +92,7 @@ TEST(SettingsTable, DefaultsThousandthsAndNeutralGetters) {
   EXPECT_EQ(setting_text(kSettingControlFontFace), "Arial");
   EXPECT_DOUBLE_EQ(setting_double_get(kSettingCaretWidth2), 0.115);
   EXPECT_TRUE(setting_bool_get(kSettingUse_OS_DNS));
-  for (int bad : {-1, 129, 100000}) {
+  for (int bad : {-1, 130, 100000}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(setting_flags_get(bad), 0u);
     EXPECT_FALSE(setting_bool_get(bad));

@@ -32,6 +32,9 @@ TEST(Hash, DigestsOfKnownTexts) {
   } cases[] = {
       {&md5, "", "d41d8cd98f00b204e9800998ecf8427e"},
       {&md5, "abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {&md5, "a", "0cc175b9c0f1b6a831c399e269772661"},
+      {&md5, "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {&md5, "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
       {&md5, "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
       {&sha1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
@@ -61,6 +64,15 @@ TEST(Hash, DigestsOfKnownTexts) {
   std::memset(text, 'x', sizeof(text));
   md5_hex(text, "", 0);
   EXPECT_STREQ(text, "d41d8cd98f00b204e9800998ecf8427e");
+  // RFC 3174's third test: a million "a"s, fed as whole blocks and a rest.
+  std::string million(1000000, 'a');
+  sha1.init();
+  sha1.transform(million.data(), 1000000 - 40);
+  sha1.update(million.data() + 999936, 64);
+  sha1.final(out);
+  EXPECT_EQ(hex_of(out, 20), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+  sha1.init();
+
   String md5_text;
   md5_hex_string(md5_text, String("abc"));
   EXPECT_EQ(str(md5_text), "900150983cd24fb0d6963f7d28e17f72");
@@ -73,6 +85,10 @@ TEST(Hash, Hmac) {
   uint8_t out[kHashMaxSize];
   // RFC 2202 case 2 and RFC 4231 case 2: key "Jefe"; -1 lengths measure the
   // texts.
+  // RFC 2104's first case: a key of sixteen 0x0b bytes.
+  const std::string key_0b(16, '\x0b');
+  hmac(out, "Hi There", 8, key_0b.data(), 16, md5);
+  EXPECT_EQ(hex_of(out, 16), "9294727a3638bb1c13f48ef8158bfc9d");
   hmac(out, "what do ya want for nothing?", -1, "Jefe", -1, md5);
   EXPECT_EQ(hex_of(out, 16), "750c783e6ab0b503eaa86e310a5db738");
   hmac(out, "what do ya want for nothing?", -1, "Jefe", -1, sha1);

@@ -138,7 +138,7 @@ TEST_F(UserWindowTest, StylesTextAndNullWindows) {
   String text;
   window_text_get(&text, window);
   EXPECT_STREQ(text.c_str(), "caf\xe9");
-  EXPECT_TRUE(window_disable(window, true));   // it was enabled
+  EXPECT_TRUE(window_disable(window, true));    // it was enabled
   EXPECT_FALSE(window_disable(window, false));  // it was disabled
   EXPECT_FALSE(window_is_disabled(window));
   // A null window does nothing and answers nothing.
@@ -151,6 +151,23 @@ TEST_F(UserWindowTest, StylesTextAndNullWindows) {
   SetLastError(0);
   EXPECT_EQ(window_dc_release(window, nullptr), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(UserWindowTest, WindowRegionsAreCopiesTheCallerOwns) {
+  int type = -1;
+  EXPECT_EQ(window_region_get(window, &type), nullptr);  // none yet
+  ASSERT_TRUE(window_region_open(window, false));
+  HRGN copy = window_region_get(window, &type);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(type, SIMPLEREGION);
+  RECT box;
+  GetRgnBox(copy, &box);
+  EXPECT_EQ(box.right, 8192);
+  EXPECT_EQ(box.bottom, 4096);
+  DeleteObject(copy);
+  window_region_set(window, nullptr, false);
+  EXPECT_EQ(window_region_get(window, &type), nullptr);
+  EXPECT_EQ(window_region_get(nullptr, &type), nullptr);
 }
 
 TEST_F(UserWindowTest, MaximizeAnswersWhetherTheStateWasReached) {

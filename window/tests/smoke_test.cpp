@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/tests/settings_test_support.h"
+#include "storage/tw_config.h"
+#include "window/tests/window_test_support.h"
 
 extern char** environ;
 
@@ -79,11 +80,25 @@ RunResult smoke_run(const std::string& hold_ms, const std::vector<std::pair<std:
 class SmokeTest : public SettingsHome {};
 
 TEST_F(SmokeTest, AFrameworkProgramRunsHeadlessAndEndsThroughItsLoop) {
-  RunResult r = smoke_run("0", {{"DISPLAY", nullptr}}, [](const std::string&) {});
+  RunResult r = smoke_run("0", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string&) {});
   ASSERT_EQ(r.lines.size(), 2u) << (r.lines.empty() ? "" : r.lines[0]);
   EXPECT_EQ(r.lines[0].rfind("ready ", 0), 0u);
   EXPECT_EQ(r.lines[1], "done 5");
   EXPECT_EQ(r.exit_code, 0);
+}
+
+class BroadcastTest : public WindowTest {};
+
+TEST_F(BroadcastTest, SettingsBroadcastsReachTheWindowsOfTheProgramsOtherProcesses) {
+  RunResult r =
+      smoke_run("20000", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string& line) {
+        if (line.rfind("ready ", 0) == 0) {
+          config_hooks().broadcast_post(broadcast_message_get(), 0x46053172, 0);
+        }
+      });
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1], "broadcast 46053172");
+  EXPECT_EQ(r.lines[2], "done 5");
 }
 
 // ---- Under X ----
@@ -136,8 +151,8 @@ struct XServer {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::string fd_text = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd_text, "-screen", "0", "1024x768x24", "-nolisten",
-                                     "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb",        "-displayfd", fd_text, "-screen", "0",
+                                     "1024x768x24", "-nolisten",  "tcp",   "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -177,18 +192,19 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   int x = 0, y = 0, w = 0, h = 0;
   char presenter[32] = "";
   bool shot_taken = false;
-  RunResult r = smoke_run("3000", {{"DISPLAY", server.display.c_str()}}, [&](const std::string& line) {
-    if (line.rfind("ready ", 0) != 0) return;
-    std::sscanf(line.c_str(), "ready %d %d %d %d %31s", &x, &y, &w, &h, presenter);
-    if (std::string(presenter) == "headless") return;
-    std::string command = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
-    // The X server shows the painting a moment after the program made it.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      shot_taken = std::system(command.c_str()) == 0;
-      if (shot_taken && xwd_pixel(file_text(shot), x + w / 2, y + h / 2) == 0x996633) break;
-      usleep(100 * 1000);
-    }
-  });
+  RunResult r = smoke_run("3000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+                          [&](const std::string& line) {
+                            if (line.rfind("ready ", 0) != 0) return;
+                            std::sscanf(line.c_str(), "ready %d %d %d %d %31s", &x, &y, &w, &h, presenter);
+                            if (std::string(presenter) == "headless") return;
+                            std::string command = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
+                            // The X server shows the painting a moment after the program made it.
+                            for (int attempt = 0; attempt < 20; ++attempt) {
+                              shot_taken = std::system(command.c_str()) == 0;
+                              if (shot_taken && xwd_pixel(file_text(shot), x + w / 2, y + h / 2) == 0x996633) break;
+                              usleep(100 * 1000);
+                            }
+                          });
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_FALSE(r.lines.empty());
   EXPECT_EQ(r.lines.back(), "done 5");

@@ -2,7 +2,8 @@
 // opens a window painted in one colour, reports where the window's client
 // area lies once it is painted ("ready x y width height presenter"), keeps it
 // open for the milliseconds given as its argument, closes it and lets its
-// message loop end the program ("done <exit code>").
+// message loop end the program ("done <exit code>"). A settings broadcast
+// from another process closes it early ("broadcast <code>").
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,13 +33,21 @@ class SmokeWindow : public Window {
     Point origin;
     client_rect_get(hwnd, &client);
     client_origin_to_screen(hwnd, &origin);
-    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(), user_presenter()->name());
+    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
+                user_presenter()->name());
     std::fflush(stdout);
     SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
 
   void timer(uint32_t id) override {
     if (id == kCloseTimer) close(0);
+  }
+
+  // A settings broadcast of another process ends the wait early.
+  void broadcast(uint32_t code, int32_t argument) override {
+    std::printf("broadcast %x\n", code);
+    std::fflush(stdout);
+    close(0);
   }
 };
 

@@ -1,0 +1,251 @@
+// Messages between processes: a second process of this test program (the
+// peer, chosen by PRAVIX_IPC_PEER before the tests start) holds an
+// instance name or listens for posted messages.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/ipc.h"
+#include "platform/tests/user_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+std::string g_peer_out;
+
+void peer_write(const std::string& text) {
+  std::ofstream out(g_peer_out, std::ios::app);
+  out << text << "\n";
+}
+
+void peer_string(uint32_t tag, const std::string& text) {
+  peer_write("string " + std::to_string(tag) + " " + text);
+  PostQuitMessage(0);
+}
+
+UINT g_broadcast = 0;
+
+LRESULT peer_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == g_broadcast && m) {
+    peer_write("posted " + std::to_string(wp) + " " + std::to_string(lp));
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+// The peer's part: runs before the tests and ends the process.
+int peer_run(const std::string& mode) {
+  g_peer_out = std::getenv("PRAVIX_IPC_OUT");
+  user_presenter_set(presenter_headless_create());
+  if (mode == "instance") {
+    ipc_string_handler_set(peer_string);
+    if (!ipc_single_instance_claim(std::getenv("PRAVIX_IPC_NAME"))) return 3;
+  } else {
+    if (!ipc_listen_start()) return 3;
+    g_broadcast = RegisterWindowMessageA("Pravix Test Broadcast");
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = peer_proc;
+    wc.lpszClassName = u"Peer";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Peer", u"peer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+  peer_write("ready");
+  SetTimer(nullptr, 0, 10000, nullptr);  // never waits forever
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && !msg.hwnd) return 4;
+    DispatchMessageW(&msg);
+  }
+  ipc_listen_stop();
+  return 0;
+}
+
+[[maybe_unused]] const bool g_peer = [] {
+  const char* mode = std::getenv("PRAVIX_IPC_PEER");
+  if (mode) {
+    int code = peer_run(mode);
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  return false;
+}();
+
+class IpcTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    char templ[] = "/tmp/pravix-ipc-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    root_ = templ;
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    if (old) old_runtime_ = old;
+    had_runtime_ = old != nullptr;
+    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    out_ = root_ + "/peer.out";
+  }
+  void TearDown() override {
+    ipc_listen_stop();
+    if (peer_ > 0) {
+      kill(peer_, SIGKILL);
+      waitpid(peer_, nullptr, 0);
+    }
+    if (had_runtime_)
+      setenv("XDG_RUNTIME_DIR", old_runtime_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    UserTest::TearDown();
+  }
+  // Starts the peer and waits until it is ready.
+  void peer_start(const std::string& mode, const std::string& name = "") {
+    std::vector<std::string> env_text{"PRAVIX_IPC_PEER=" + mode, "PRAVIX_IPC_OUT=" + out_, "PRAVIX_IPC_NAME=" + name};
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    char* argv[] = {exe, nullptr};
+    ASSERT_EQ(posix_spawn(&peer_, exe, nullptr, nullptr, argv, env.data()), 0);
+    for (int i = 0; i < 1000 && out_text().find("ready") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(out_text().find("ready"), std::string::npos) << "the peer did not start";
+  }
+  int peer_wait() {
+    int status = 0;
+    waitpid(peer_, &status, 0);
+    peer_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string out_text() const {
+    std::ifstream in(out_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string root_, out_, old_runtime_;
+  bool had_runtime_ = false;
+  pid_t peer_ = 0;
+};
+
+TEST_F(IpcTest, TheFolderIsPrivateAndRefusedWhenNotOurs) {
+  std::string folder = ipc_folder();
+  ASSERT_EQ(folder, root_ + "/pravix");
+  struct stat st;
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A folder opened to others is closed again.
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(ipc_folder(), folder);
+  lstat(folder.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A symbolic link in its place is refused.
+  rmdir(folder.c_str());
+  ASSERT_EQ(symlink(root_.c_str(), folder.c_str()), 0);
+  EXPECT_EQ(ipc_folder(), "");
+  unlink(folder.c_str());
+}
+
+TEST_F(IpcTest, ASecondInstanceIsRefusedAndHandsItsTextToTheFirst) {
+  peer_start("instance", "ipc-test");
+  EXPECT_FALSE(ipc_single_instance_claim("ipc-test"));
+  EXPECT_TRUE(ipc_instance_send("ipc-test", 7, "open C:\\file.txt"));
+  EXPECT_EQ(peer_wait(), 0);
+  EXPECT_NE(out_text().find("string 7 open C:\\file.txt"), std::string::npos) << out_text();
+  // The holder ended: its socket is left behind but nobody answers, so the
+  // name can be claimed again.
+  EXPECT_TRUE(ipc_single_instance_claim("ipc-test"));
+  EXPECT_FALSE(ipc_single_instance_claim("../escape"));
+}
+
+TEST_F(IpcTest, PostedMessagesReachTheWindowsOfOtherProcessesByName) {
+  // This process registers other names first, so its number for the
+  // message differs from the peer's.
+  RegisterWindowMessageA("Something Else");
+  RegisterWindowMessageA("And Another");
+  UINT message = RegisterWindowMessageA("Pravix Test Broadcast");
+  peer_start("broadcast");
+  ASSERT_TRUE(ipc_listen_start());  // this process is not its own peer
+  EXPECT_EQ(ipc_post_to_other_instances(message, 12, -3), 1);
+  EXPECT_EQ(peer_wait(), 0);
+  EXPECT_NE(out_text().find("posted 12 -3"), std::string::npos) << out_text();
+}
+
+TEST_F(IpcTest, OtherUsersAreNotHeard) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ipc_string_handler_set(peer_string);
+  ASSERT_TRUE(ipc_single_instance_claim("ipc-root"));
+  // The folder is closed to others, so open the way for the test alone.
+  chmod(root_.c_str(), 0755);
+  chmod(ipc_folder().c_str(), 0755);
+  std::string path = ipc_folder() + "/ipc-root.instance";
+  chmod(path.c_str(), 0777);
+  std::string frame = ipc_frame_make(1, 9, 0, "intruder");
+  pid_t child = fork();
+  if (child == 0) {
+    if (setuid(65534) != 0) _exit(2);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof(a.sun_path) - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) _exit(0);
+    (void)!write(fd, frame.data(), frame.size());
+    close(fd);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  g_peer_out = out_;
+  for (int i = 0; i < 20; ++i) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(out_text().find("intruder"), std::string::npos);
+  ipc_string_handler_set(nullptr);
+}
+
+void count_frame(const IpcFrame& f, void* data) { static_cast<std::vector<IpcFrame>*>(data)->push_back(f); }
+
+TEST(IpcFrames, WholeFramesAreTakenAndBrokenOnesRefused) {
+  std::string two = ipc_frame_make(1, 2, 3, "abc") + ipc_frame_make(3, 4, 5, "");
+  std::vector<IpcFrame> got;
+  // Byte by byte, as a slow peer sends them.
+  std::string buffer;
+  for (char c : two) {
+    buffer.push_back(c);
+    ASSERT_TRUE(ipc_frames_take(&buffer, count_frame, &got));
+  }
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].payload, "abc");
+  EXPECT_EQ(got[1].kind, 3u);
+  EXPECT_TRUE(buffer.empty());
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } bad[] = {
+      {"unknown kind", ipc_frame_make(9, 0, 0, "x")},
+      {"kind zero", ipc_frame_make(0, 0, 0, "")},
+      {"too long", std::string("\x01\0\0\0\0\0\0\0\0\0\0\0\x01\0\x10\0", 16)},
+  };
+  for (const Case& c : bad) {
+    std::string b = c.bytes;
+    EXPECT_FALSE(ipc_frames_take(&b, count_frame, &got)) << c.what;
+  }
+}
+
+}  // namespace

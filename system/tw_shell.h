@@ -1,0 +1,83 @@
+// The shell's dialogs and launcher: folder and file pickers, opening
+// documents, folders and links, running command lines, and the plain and
+// fatal message boxes.
+//
+// The pickers are the framework's own windows once the window system has
+// them; until then every picker answers as a cancelled dialog (false,
+// ERROR_CANCELLED) and leaves the caller's texts alone. Nothing is ever run
+// with raised privileges: a launch that is refused is not retried as
+// administrator.
+#pragma once
+
+#include <cstdint>
+
+#include "core/tw_string.h"
+#include "platform/shell.h"
+#include "platform/windows_types.h"
+
+// Flags of FolderBrowseRequest.
+constexpr uint32_t kFolderBrowseRootMask = 0xFFFF;
+constexpr uint32_t kFolderBrowseFileSystemOnly = 0x20000;
+constexpr uint32_t kFolderBrowseEditBox = 0x40000;
+constexpr uint32_t kFolderBrowseRelative = 0x80000;
+constexpr uint32_t kFolderBrowseRunning = 0x100000;
+
+struct FolderBrowseRequest {
+  HWND owner = nullptr;
+  void* reserved = nullptr;
+  String title;   // UTF-16
+  uint32_t flags = 0;
+  String folder;  // UTF-16: selected when the dialog opens
+  String result;  // UTF-16: the chosen folder
+};
+
+// Flags of file_dialog.
+constexpr uint32_t kFileDialogSave = 0x1;
+constexpr uint32_t kFileDialogMultiple = 0x2;
+constexpr uint32_t kFileDialogCreate = 0x4;
+constexpr uint32_t kFileDialogMustExist = 0x8;
+constexpr uint32_t kFileDialogFullPaths = 0x10;
+constexpr uint32_t kFileDialogLines = 0x20;
+constexpr uint32_t kFileDialogNotRecent = 0x40;
+constexpr uint32_t kFileDialogDocuments = 0x100;
+
+// Flags of shell_folder_show.
+constexpr uint32_t kFolderShowOpen = 0x10000;       // the default verb (else "explore")
+constexpr uint32_t kFolderShowFileFolder = 0x800000;  // the path names a file: show its folder
+
+// Flags of program_run.
+constexpr uint32_t kProgramRunElevated = 0x1;
+constexpr uint32_t kProgramRunNative = 0x2;
+
+bool folder_browse(FolderBrowseRequest& request);
+bool folder_browse_simple(HWND owner, String* folder, const char16_t* title, uint32_t flags);
+bool file_dialog(HWND owner, uint32_t flags, String* path, const char16_t* filter, const char16_t* default_extension,
+                 const char16_t* title);
+
+// Opens or runs the file (see ShellExecuteW). An 8-bit file or folder that
+// begins with "|" is UTF-8; "file:///" + a path (as it stands, or
+// percent-decoded, or percent-decoded UTF-8) opens that path. False with the
+// last error set on failure; an empty file gives ERROR_INVALID_NAME.
+bool shell_execute(const char* file, const char* parameters, const char* folder, const char* verb, int show);
+bool shell_execute_w(const char16_t* file, const char16_t* parameters, const char16_t* folder, const char16_t* verb,
+                     int show);
+bool shell_open(const char* file, const char* folder, int show);
+bool shell_open_default(const char* file);
+bool shell_open_w(const char16_t* file, const char16_t* folder, int show);
+bool shell_edit_w(const char16_t* file, const char16_t* folder, int show);
+// Shows a folder in the file manager. ERROR_DIRECTORY for a path that
+// cannot name a folder, ERROR_PATH_NOT_FOUND for a missing one.
+bool shell_folder_show(const char* path, uint32_t flags);
+bool shell_folder_show_w(const char16_t* path, uint32_t flags);
+// Runs a command line (program, a blank, its parameters; the program may be
+// quoted and may hold blanks) in the folder (null: the system folder).
+// kProgramRunElevated fails with ERROR_ACCESS_DENIED: nothing is run with
+// raised privileges. kProgramRunNative means nothing here.
+bool program_run(const String& command_line, const char* folder, uint32_t flags);
+
+// A message box with the text and caption; headless (until the window
+// system shows boxes) it writes both to standard error and returns IDOK.
+int message_box_plain(HWND owner, const char* text, const char* caption, uint32_t type);
+// The fatal-error box, captioned "FATAL ERROR - <product name>".
+int fatal_error_box(const char* text);
+int fatal_error_box_w(const char16_t* text);
