@@ -38,9 +38,9 @@ constexpr int kIconTransparentDistance = 8;
 // The pixels an icon is made from, all rows top-down.
 struct IconSource {
   Size size;
-  int depth = 0;                      // 16 (5-5-5), 24 or 32 (blue, green, red, unused)
-  uint8_t* color = nullptr;           // colour rows at depth; transparent pixels are made black
-  const uint8_t* alpha32 = nullptr;   // 32-bit rows of a 32-bit picture (alpha in the 4th byte), or null
+  int depth = 0;                     // 16 (5-5-5), 24 or 32 (blue, green, red, unused)
+  uint8_t* color = nullptr;          // colour rows at depth; transparent pixels are made black
+  const uint8_t* alpha32 = nullptr;  // 32-bit rows of a 32-bit picture (alpha in the 4th byte), or null
   bool picture_is_32bit = false;
   uint32_t transparent_color = 0xFFFFFFFF;  // 0x00BBGGRR; above 0x00FFFFFF none
 };

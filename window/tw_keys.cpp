@@ -14,8 +14,8 @@ struct KeyTables {
   KeyTables();
 };
 
-void key_add(HashTable<KeyTableEntry, int>& table, int virtual_key, int32_t plain, int32_t shifted,
-             int32_t keypad, bool printable) {
+void key_add(HashTable<KeyTableEntry, int>& table, int virtual_key, int32_t plain, int32_t shifted, int32_t keypad,
+             bool printable) {
   KeyTableEntry entry;
   entry.plain = plain;
   entry.shifted = shifted;
@@ -34,18 +34,30 @@ KeyTables::KeyTables() {
     int32_t key;
   };
   const Special specials[] = {
-      {VK_INSERT, kKeyInsert},       {VK_DELETE, kKeyDelete},
-      {VK_PRIOR, kKeyPageUp},        {VK_NEXT, kKeyPageDown},
-      {VK_HOME, kKeyHome},           {VK_END, kKeyEnd},
-      {VK_UP, kKeyUp},               {VK_DOWN, kKeyDown},
-      {VK_LEFT, kKeyLeft},           {VK_RIGHT, kKeyRight},
-      {VK_TAB, kKeyTab},             {VK_BACK, kKeyBackspace},
-      {VK_CANCEL, kKeyPause},        {VK_ESCAPE, kKeyEsc},
-      {VK_RETURN, kKeyEnter},        {VK_APPS, kKeyApps},
-      {VK_BROWSER_BACK, kKeyBrowserBack}, {VK_BROWSER_FORWARD, kKeyBrowserForward},
-      {VK_VOLUME_DOWN, kKeyVolumeDown},   {VK_VOLUME_UP, kKeyVolumeUp},
-      {VK_VOLUME_MUTE, kKeyVolumeMute},   {VK_SCROLL, kKeyScrollLock},
-      {VK_PAUSE, kKeyPause},         {VK_SNAPSHOT, kKeyPrintScreen},
+      {VK_INSERT, kKeyInsert},
+      {VK_DELETE, kKeyDelete},
+      {VK_PRIOR, kKeyPageUp},
+      {VK_NEXT, kKeyPageDown},
+      {VK_HOME, kKeyHome},
+      {VK_END, kKeyEnd},
+      {VK_UP, kKeyUp},
+      {VK_DOWN, kKeyDown},
+      {VK_LEFT, kKeyLeft},
+      {VK_RIGHT, kKeyRight},
+      {VK_TAB, kKeyTab},
+      {VK_BACK, kKeyBackspace},
+      {VK_CANCEL, kKeyPause},
+      {VK_ESCAPE, kKeyEsc},
+      {VK_RETURN, kKeyEnter},
+      {VK_APPS, kKeyApps},
+      {VK_BROWSER_BACK, kKeyBrowserBack},
+      {VK_BROWSER_FORWARD, kKeyBrowserForward},
+      {VK_VOLUME_DOWN, kKeyVolumeDown},
+      {VK_VOLUME_UP, kKeyVolumeUp},
+      {VK_VOLUME_MUTE, kKeyVolumeMute},
+      {VK_SCROLL, kKeyScrollLock},
+      {VK_PAUSE, kKeyPause},
+      {VK_SNAPSHOT, kKeyPrintScreen},
   };
   for (const Special& s : specials) key_add(keys, s.virtual_key, s.key, s.key, 0, false);
   for (int i = 0; i < 12; ++i) key_add(keys, VK_F1 + i, kKeyF1 + i, kKeyF1 + i, 0, false);
@@ -59,10 +71,9 @@ KeyTables::KeyTables() {
     char shifted;
   };
   const Punctuation punctuation[] = {
-      {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},  {VK_OEM_COMMA, ',', '<'},
-      {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
-      {VK_OEM_3, '`', '~'},      {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},
-      {VK_OEM_6, ']', '}'},      {VK_OEM_7, '\'', '"'},
+      {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+      {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
+      {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},
   };
   for (const Punctuation& p : punctuation) key_add(keys, p.virtual_key, p.plain, p.shifted, 0, true);
 
@@ -74,14 +85,22 @@ KeyTables::KeyTables() {
     int32_t code;
   };
   const Pad pads[] = {
-      {VK_NUMPAD0 + 0, kKeyInsert, '0', kKeyPad0 + 0},   {VK_NUMPAD0 + 1, kKeyEnd, '1', kKeyPad0 + 1},
-      {VK_NUMPAD0 + 2, kKeyDown, '2', kKeyPad0 + 2},     {VK_NUMPAD0 + 3, kKeyPageDown, '3', kKeyPad0 + 3},
-      {VK_NUMPAD0 + 4, kKeyLeft, '4', kKeyPad0 + 4},     {VK_NUMPAD0 + 5, kKeyPad0 + 5, '5', kKeyPad0 + 5},
-      {VK_CLEAR, kKeyPad0 + 5, '5', kKeyPad0 + 5},       {VK_NUMPAD0 + 6, kKeyRight, '6', kKeyPad0 + 6},
-      {VK_NUMPAD0 + 7, kKeyHome, '7', kKeyPad0 + 7},     {VK_NUMPAD0 + 8, kKeyUp, '8', kKeyPad0 + 8},
-      {VK_NUMPAD0 + 9, kKeyPageUp, '9', kKeyPad0 + 9},   {VK_ADD, '+', '+', kKeyPadPlus},
-      {VK_SUBTRACT, '-', '-', kKeyPadMinus},             {VK_MULTIPLY, '*', '*', kKeyPadMultiply},
-      {VK_DIVIDE, '/', '/', kKeyPadDivide},              {VK_DECIMAL, kKeyDelete, '.', kKeyPadDecimal},
+      {VK_NUMPAD0 + 0, kKeyInsert, '0', kKeyPad0 + 0},
+      {VK_NUMPAD0 + 1, kKeyEnd, '1', kKeyPad0 + 1},
+      {VK_NUMPAD0 + 2, kKeyDown, '2', kKeyPad0 + 2},
+      {VK_NUMPAD0 + 3, kKeyPageDown, '3', kKeyPad0 + 3},
+      {VK_NUMPAD0 + 4, kKeyLeft, '4', kKeyPad0 + 4},
+      {VK_NUMPAD0 + 5, kKeyPad0 + 5, '5', kKeyPad0 + 5},
+      {VK_CLEAR, kKeyPad0 + 5, '5', kKeyPad0 + 5},
+      {VK_NUMPAD0 + 6, kKeyRight, '6', kKeyPad0 + 6},
+      {VK_NUMPAD0 + 7, kKeyHome, '7', kKeyPad0 + 7},
+      {VK_NUMPAD0 + 8, kKeyUp, '8', kKeyPad0 + 8},
+      {VK_NUMPAD0 + 9, kKeyPageUp, '9', kKeyPad0 + 9},
+      {VK_ADD, '+', '+', kKeyPadPlus},
+      {VK_SUBTRACT, '-', '-', kKeyPadMinus},
+      {VK_MULTIPLY, '*', '*', kKeyPadMultiply},
+      {VK_DIVIDE, '/', '/', kKeyPadDivide},
+      {VK_DECIMAL, kKeyDelete, '.', kKeyPadDecimal},
   };
   for (const Pad& p : pads) key_add(keypad, p.virtual_key, p.without_num_lock, p.with_num_lock, p.code, true);
 }

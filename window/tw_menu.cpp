@@ -295,8 +295,7 @@ MenuOption* Menu::item_add(const void* text, int32_t command, int32_t glyph, uin
   return option;
 }
 
-MenuOption* Menu::key_option_add(const void* text, int32_t key, int32_t key_flags, Picture* picture,
-                                 uint32_t flags) {
+MenuOption* Menu::key_option_add(const void* text, int32_t key, int32_t key_flags, Picture* picture, uint32_t flags) {
   MenuOption* option = option_new(text, flags);
   option->key_set(key, key_flags);
   option->picture_borrow(picture);

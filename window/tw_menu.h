@@ -23,12 +23,12 @@ class Picture;
 // Option flags the model interprets; the others belong to the menu window.
 constexpr uint32_t kMenuOptionDisabled = 0x1;
 constexpr uint32_t kMenuOptionCheckItem = 0x2;
-constexpr uint32_t kMenuOptionChecked = 0x4;        // without a bound flag
-constexpr uint32_t kMenuOptionNumbered = 0x20;      // removing it renumbers the entries after it
+constexpr uint32_t kMenuOptionChecked = 0x4;    // without a bound flag
+constexpr uint32_t kMenuOptionNumbered = 0x20;  // removing it renumbers the entries after it
 constexpr uint32_t kMenuOptionValueIsCommand = 0x80;
-constexpr uint32_t kMenuOptionInverted = 0x100;     // the bound flag holds the inverse
-constexpr uint32_t kMenuOptionWideText = 0x1000;    // building: the text argument is UTF-16
-constexpr uint32_t kMenuOptionItalic = 0x2000;      // the label is measured in the italic menu font
+constexpr uint32_t kMenuOptionInverted = 0x100;   // the bound flag holds the inverse
+constexpr uint32_t kMenuOptionWideText = 0x1000;  // building: the text argument is UTF-16
+constexpr uint32_t kMenuOptionItalic = 0x2000;    // the label is measured in the italic menu font
 
 constexpr int32_t kMenuOptionNoAction = 0;
 constexpr int32_t kMenuOptionCommand = 1;

@@ -12,12 +12,12 @@
 #include "core/tw_geometry.h"
 
 // Flags added to the key flags of a button event.
-constexpr int32_t kMouseFlagSecondary = 0x10;       // the secondary button
+constexpr int32_t kMouseFlagSecondary = 0x10;  // the secondary button
 constexpr int32_t kMouseFlagReleased = 0x20;
-constexpr int32_t kMouseFlagClick = 0x40;           // a short press and release at one place
+constexpr int32_t kMouseFlagClick = 0x40;  // a short press and release at one place
 constexpr int32_t kMouseFlagDoubleClick = 0x80;
-constexpr int32_t kMouseFlagMiddle = 0x100;         // the middle button
-constexpr int32_t kMouseFlagMayDoubleClick = 0x400; // a press that may begin a double click
+constexpr int32_t kMouseFlagMiddle = 0x100;          // the middle button
+constexpr int32_t kMouseFlagMayDoubleClick = 0x400;  // a press that may begin a double click
 
 // A release is a click within 500 ms of its press; a click is a double
 // click within 1000 ms of the click before it, and a press may begin one

@@ -105,13 +105,13 @@ TEST(KeyTranslate, KeysymsReachFrameworkKeys) {
     int32_t flags;
   };
   const Case cases[] = {
-      {'q', "C", 'Q', 2},                  // Ctrl+Q
-      {'!', "CS", '1', 3},                 // Ctrl+Shift+1 gives the digit key
-      {0xff95, "", kKeyHome, 0},           // KP_Home: keypad 7 without Num Lock
-      {0xffb7, "C", kKeyPad0 + 7, 2},      // KP_7 with Ctrl
-      {0xff9f, "", kKeyDelete, 0},         // KP_Delete
-      {0xffc1, "A", kKeyF4, 4},            // Alt+F4
-      {0xff61, "", kKeyPrintScreen, 0},    // Print
+      {'q', "C", 'Q', 2},                // Ctrl+Q
+      {'!', "CS", '1', 3},               // Ctrl+Shift+1 gives the digit key
+      {0xff95, "", kKeyHome, 0},         // KP_Home: keypad 7 without Num Lock
+      {0xffb7, "C", kKeyPad0 + 7, 2},    // KP_7 with Ctrl
+      {0xff9f, "", kKeyDelete, 0},       // KP_Delete
+      {0xffc1, "A", kKeyF4, 4},          // Alt+F4
+      {0xff61, "", kKeyPrintScreen, 0},  // Print
   };
   for (const Case& c : cases) {
     int32_t key = 0;

@@ -28,7 +28,7 @@ TEST(Menu, TitleHotkeys) {
     int32_t hotkey;
   };
   const Case cases[] = {
-      {"A&&b &edit", 'E'}, {"&File", 'F'}, {"No hotkey", 0},   {"Fish && Chips", 0},
+      {"A&&b &edit", 'E'}, {"&File", 'F'}, {"No hotkey", 0},     {"Fish && Chips", 0},
       {"&&&x", 'X'},       {"End&", 0},    {"&\xe9t\xe9", 0xC9}, {"", 0},
   };
   for (const Case& c : cases) {

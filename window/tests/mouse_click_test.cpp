@@ -59,13 +59,17 @@ TEST(ClickTracker, ClicksAndDoubleClicksByDistanceAndTime) {
         {true, 40, 10, 1400, kMay},
         {false, 40, 10, 1500, kDouble}}},
       {"a slow second press still doubles when released in time",
-       {{true, 10, 10, 1000, 0}, {false, 10, 10, 1100, kClick}, {true, 10, 10, 1200, kMay},
+       {{true, 10, 10, 1000, 0},
+        {false, 10, 10, 1100, kClick},
+        {true, 10, 10, 1200, kMay},
         {false, 10, 10, 1800, kUp}}},
       {"a release without a press", {{false, 10, 10, 1000, kUp}}},
-      {"a second release after a click", {{true, 10, 10, 1000, 0}, {false, 10, 10, 1100, kClick},
-                                          {false, 10, 10, 1200, kUp}}},
+      {"a second release after a click",
+       {{true, 10, 10, 1000, 0}, {false, 10, 10, 1100, kClick}, {false, 10, 10, 1200, kUp}}},
       {"the tick count wraps between press and release",
-       {{true, 5, 5, 0xFFFFFF00u, 0}, {false, 5, 5, 0x00000050u, kClick}, {true, 5, 5, 0x00000100u, kMay},
+       {{true, 5, 5, 0xFFFFFF00u, 0},
+        {false, 5, 5, 0x00000050u, kClick},
+        {true, 5, 5, 0x00000100u, kMay},
         {false, 5, 5, 0x00000180u, kDouble}}},
       {"far negative client points", {{true, -30000, -30000, 1000, 0}, {false, -30000, -29995, 1100, kClick}}},
   };
@@ -91,7 +95,7 @@ TEST(ClickTracker, ButtonFlags) {
 TEST(MouseHistory, MovedWithinTheInterval) {
   MouseHistory history;
   EXPECT_FALSE(history.moved_within(500, 1000, 2.0));
-  history.add(Point(0, 0), 100);    // outside the interval below
+  history.add(Point(0, 0), 100);  // outside the interval below
   history.add(Point(50, 0), 700);
   history.add(Point(51, 0), 800);
   history.add(Point(52, 1), 900);
