@@ -11,8 +11,10 @@
 
 namespace {
 
-// Copies UTF-16 bytes, swapping every byte pair when swap is set.
+// Copies UTF-16 bytes, swapping every byte pair when swap is set. A lone
+// last byte is no character and is dropped.
 void copy_units(String* out, const char* bytes, int n, bool swap) {
+  n &= ~1;
   String result;
   result.assign_bytes(bytes, n);
   if (swap) result.swap_byte_pairs();

@@ -340,6 +340,12 @@ bool drop_files_to_list(const String& block, Collection<String>* list, uint32_t 
   if (offset > static_cast<uint32_t>(block.length)) return false;
   const char* names = block.data + offset;
   int size = block.length - static_cast<int>(offset);
+  // UTF-16 names at an odd offset are read from an aligned copy.
+  String aligned;
+  if (wide && (reinterpret_cast<uintptr_t>(names) & 1)) {
+    aligned.assign_bytes(names, size);
+    names = aligned.data;
+  }
   std::vector<String> found;
   int i = 0;
   while (i < size) {

@@ -23,6 +23,8 @@ TEST(Conversions, MultibyteToWide) {
       {"\x93", 20127, true, u"\u201c"},  // US-ASCII read as 1252
       {std::string("\x00\x41", 2), 1201, true, u"A"},
       {std::string("\x41\x00\x42\x00", 4), 1200, true, u"AB"},
+      {std::string("\x41\x00\x42", 3), 1200, true, u"A"},  // a lone last byte is dropped
+      {std::string("\x00\x41\x00", 3), 1201, true, u"A"},
       {"\xC3\xA9\xF0\x9F\x98\x80", 65001, true, u"\u00e9\U0001F600"},  // retried without flags
       {"\x82\xA0", 932, true, u"\u3042"},
       {"+AOk-", 65000, true, u"\u00e9"},

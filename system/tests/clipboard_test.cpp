@@ -282,6 +282,14 @@ TEST(ClipboardDropBlocks, DamagedOrNarrowBlocks) {
   ASSERT_TRUE(drop_files_to_list(odd, &odd_out, kDropFilesWide));
   ASSERT_EQ(odd_out.count, 1);
   EXPECT_EQ(wide_of(*odd_out.at(0)), u"a");
+  // Wide names at an odd offset are read as they stand.
+  uint32_t shifted_head[5] = {21, 0, 0, 0, 1};
+  String shifted(reinterpret_cast<const char*>(shifted_head), 20);
+  shifted.append("\0x\0y\0\0\0", 7);
+  PointerVector<String> shifted_out;
+  ASSERT_TRUE(drop_files_to_list(shifted, &shifted_out, kDropFilesWide));
+  ASSERT_EQ(shifted_out.count, 1);
+  EXPECT_EQ(wide_of(*shifted_out.at(0)), u"xy");
 }
 
 // Another program's clipboard, as a window system's bridge offers it.
