@@ -28,14 +28,8 @@
 #include "core/tw_vector.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_color.h"
+#include "draw/tw_margins.h"
 
-// Four distances around a text, in interface units.
-struct Margins {
-  double left = 0;
-  double top = 0;
-  double right = 0;
-  double bottom = 0;
-};
 
 // One laid-out line.
 struct TextBoxLine {

@@ -15,7 +15,7 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
-#include "window/tw_margins.h"
+#include "draw/tw_margins.h"
 
 class Menu;
 class Picture;
