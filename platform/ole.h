@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/global_memory.h"
+#include "platform/user.h"  // the MK_ button flags of drag state
 #include "platform/windows_types.h"
 
 typedef int32_t HRESULT;
@@ -78,10 +79,6 @@ extern const IID IID_IStream;
 #define DROPEFFECT_COPY 1u
 #define DROPEFFECT_MOVE 2u
 #define DROPEFFECT_LINK 4u
-
-#define MK_LBUTTON 0x1u
-#define MK_RBUTTON 0x2u
-#define MK_MBUTTON 0x10u
 
 #define STREAM_SEEK_SET 0u
 #define STREAM_SEEK_CUR 1u

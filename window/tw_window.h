@@ -76,11 +76,6 @@ constexpr int kCommandFocusTake = 11457;
 constexpr int kCommandOwnedClosed = 11512;
 constexpr uint32_t kLiveCookie = 0xBEEEC001;
 
-// Framework key flags of mouse and key messages.
-constexpr uint32_t kKeyFlagShift = 0x1;
-constexpr uint32_t kKeyFlagCtrl = 0x2;
-constexpr uint32_t kKeyFlagAlt = 0x4;
-
 class WindowBase;
 using MessageHandler = LRESULT (*)(WindowBase* window, WPARAM wparam, LPARAM lparam);
 using TimerHandler = void (*)(WindowBase* window);
