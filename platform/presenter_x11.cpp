@@ -7,7 +7,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/keysyms.h"
 #include "platform/presenter.h"
 #include "platform/user_private.h"
 
@@ -338,39 +338,6 @@ class X11Presenter : public Presenter {
     return it == by_xid_.end() ? nullptr : it->second;
   }
 
-  static int virtual_key(KeySym sym) {
-    if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
-    if (sym >= XK_A && sym <= XK_Z) return static_cast<int>('A' + (sym - XK_A));
-    if (sym >= XK_0 && sym <= XK_9) return static_cast<int>('0' + (sym - XK_0));
-    if (sym >= XK_F1 && sym <= XK_F12) return static_cast<int>(VK_F1 + (sym - XK_F1));
-    switch (sym) {
-      case XK_Return:
-      case XK_KP_Enter: return VK_RETURN;
-      case XK_Escape: return VK_ESCAPE;
-      case XK_Tab:
-      case XK_ISO_Left_Tab: return VK_TAB;
-      case XK_BackSpace: return VK_BACK;
-      case XK_space: return VK_SPACE;
-      case XK_Delete: return VK_DELETE;
-      case XK_Insert: return VK_INSERT;
-      case XK_Home: return VK_HOME;
-      case XK_End: return VK_END;
-      case XK_Page_Up: return VK_PRIOR;
-      case XK_Page_Down: return VK_NEXT;
-      case XK_Left: return VK_LEFT;
-      case XK_Right: return VK_RIGHT;
-      case XK_Up: return VK_UP;
-      case XK_Down: return VK_DOWN;
-      case XK_Shift_L: return VK_LSHIFT;
-      case XK_Shift_R: return VK_RSHIFT;
-      case XK_Control_L: return VK_LCONTROL;
-      case XK_Control_R: return VK_RCONTROL;
-      case XK_Alt_L: return VK_LMENU;
-      case XK_Alt_R: return VK_RMENU;
-      default: return 0;
-    }
-  }
-
   // Turns one X event into the manager's input (display lock held; the
   // work is done after the lock is let go).
   void translate(XEvent& e, std::vector<std::function<void()>>* out) {
@@ -416,7 +383,9 @@ class X11Presenter : public Presenter {
         char text[8] = {};
         KeySym sym = 0;
         int n = XLookupString(&e.xkey, text, sizeof(text), &sym, nullptr);
-        int vk = virtual_key(sym);
+        // The keysym for the keyboard's current state (Num Lock, Shift)
+        // decides the virtual key, as the US layout's keys do on Windows.
+        int vk = keysym_virtual_key(static_cast<uint32_t>(sym));
         // Latin-1 text from XLookupString is its own code point.
         char16_t c = n == 1 ? static_cast<char16_t>(static_cast<unsigned char>(text[0])) : 0;
         bool down = e.type == KeyPress;

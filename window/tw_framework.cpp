@@ -10,7 +10,9 @@
 #include "core/tw_product.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_picture_globals.h"
+#include "draw/tw_shape.h"
 #include "net/tw_ssl.h"
+#include "platform/crash.h"
 #include "platform/handle.h"
 #include "platform/ipc.h"
 #include "platform/module.h"
@@ -19,6 +21,9 @@
 #include "storage/tw_config.h"
 #include "storage/tw_config_bootstrap.h"
 #include "storage/tw_file_query.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+#include "system/tw_crash.h"
 #include "system/tw_gdi.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_message_pump.h"
@@ -27,6 +32,7 @@
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
 #include "window/tw_error_box.h"
+#include "window/tw_framework_steps.h"
 #include "window/tw_window.h"
 #include "window/tw_window_private.h"
 
@@ -86,6 +92,8 @@ int hook_screen_dpi_y() { return screen_dpi_y_get(); }
 
 void hook_error_box(const char* caption, const char* text) { error_box_show(nullptr, nullptr, text, caption); }
 
+bool sound_enabled_setting() { return setting_bool_get(kSettingSoundEnabled); }
+
 void cursors_load() {
   static const LPCWSTR ids[14] = {IDC_ARROW,   IDC_APPSTARTING, IDC_NO,     IDC_CROSS,    IDC_IBEAM,
                                   IDC_SIZEALL, IDC_SIZENESW,    IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE,
@@ -109,9 +117,14 @@ bool framework_startup(uint32_t flags) {
   s.started = true;
   framework_shutting_down_set(false);
   s.instance = GetModuleHandleA(nullptr);
+  exception_filter_install(exception_dialog_filter);
+  // The GUI thread's own signal stack: its stack overflow is reported too.
+  crash_thread_stack_prepare();
   out_of_memory_handler_install();
+  framework_ole_start();
   screen_canvas_get();
   display_monitors_refresh();
+  gdiplus_start();
 
   ConfigHooks& hooks = config_hooks();
   hooks.message_register = hook_message_register;
@@ -120,6 +133,7 @@ bool framework_startup(uint32_t flags) {
   hooks.screen_dpi_y = hook_screen_dpi_y;
   hooks.error_box = hook_error_box;
   config_startup();
+  sound_enabled_source_set(sound_enabled_setting);
   // Other processes of the program announce their settings changes here.
   ipc_listen_start();
 
@@ -134,6 +148,7 @@ bool framework_startup(uint32_t flags) {
   s.brush_grey = CreateSolidBrush(0x808080);
   s.brush_white = CreateSolidBrush(0xFFFFFF);
   s.pen_black = CreatePen(PS_SOLID, 0, 0x000000);
+  framework_key_tables_build();
 
   message_table_fill();
   s.taskbar_created = RegisterWindowMessageA("TaskbarCreated");
@@ -153,6 +168,7 @@ void framework_shutdown() {
   ipc_listen_stop();
   screen_canvas_release();
   taskbar_list_release();
+  framework_ole_stop();
   cursor_set(s.cursors[0]);
   s.started = false;
 }
@@ -204,7 +220,9 @@ int framework_program_run(int (*product_main)(), int show_command) {
   // The GUI thread's own TLS state goes before the framework does.
   ssl_thread_cleanup();
   framework_shutdown();
+  gdiplus_stop();
   run_at_exit();
+  SetUnhandledExceptionFilter(nullptr);
   return exit_code;
 }
 

@@ -12,7 +12,9 @@ class WindowBase;
 
 constexpr uint32_t kStartupDocumentsCheck = 0x1;
 
-// Runs the start-up once (a second call answers true at once). With
+// Runs the start-up once (a second call answers true at once): the fault
+// report, OLE, GDI+, the settings (which also say whether interface sounds
+// play), the window classes, cursors, key tables and messages. With
 // kStartupDocumentsCheck the user's Documents folder must exist: when it
 // does not, an error box says so (headless: on standard error, never
 // waiting) and the answer is false.
@@ -64,9 +66,9 @@ uint32_t last_activity_tick_get();
 // Runs the product's main function between the process-wide start-up and
 // the framework's shutdown: builds the process globals, records the start
 // tick and the show command, calls product_main, then stops and awaits the
-// sound worker, runs the GUI thread's TLS clean-up, shuts the framework down
-// and starts the program registered to run at exit. Returns the main
-// function's result.
+// sound worker, runs the GUI thread's TLS clean-up, shuts the framework down,
+// stops GDI+, starts the program registered to run at exit and removes the
+// fault filter. Returns the main function's result.
 int framework_program_run(int (*product_main)(), int show_command);
 uint32_t program_start_tick_get();
 int program_show_command_get();

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -6,8 +7,15 @@
 #include <thread>
 
 #include "core/tw_codepage_convert.h"
+#include "draw/tw_canvas.h"
+#include "platform/crash.h"
 #include "platform/kernel.h"
 #include "storage/tw_config.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+#include "system/tw_crash.h"
+#include "system/tw_sound.h"
+#include "system/tw_thread.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_error_box.h"
 
@@ -82,6 +90,76 @@ TEST_F(WindowTest, MissingDocumentsFolderFailsTheCheckedStartupWithAnErrorBoxOnl
   EXPECT_TRUE(documents_folder_check());
   unsetenv("XDG_DOCUMENTS_DIR");
   EXPECT_TRUE(framework_startup(0));
+}
+
+// A fault in a child of a started program: the report reaches standard
+// error and the report file, and the child ends by the fault's signal.
+// Without start-up nothing reports it.
+TEST_F(WindowTest, StartupInstallsTheCrashReport) {
+  struct Case {
+    bool started;
+    bool reported;
+  };
+  for (Case c : {Case{true, true}, Case{false, false}}) {
+    framework_shutdown();
+    SetUnhandledExceptionFilter(nullptr);
+    std::string report = root_ + "/report.txt", err = root_ + "/stderr.txt";
+    std::filesystem::remove(report);
+    exception_report_file_set(report.c_str());
+    if (c.started) {
+      ASSERT_TRUE(framework_startup(0));
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (!freopen(err.c_str(), "w", stderr)) _exit(90);
+      program_running_set(true);
+      uintptr_t arguments[2] = {1, 0x20};
+      exception_raise(EXCEPTION_ACCESS_VIOLATION, false, 2, arguments);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << c.started;
+    EXPECT_EQ(file_text(err).find("Illegal Operation") != std::string::npos, c.reported) << c.started;
+    EXPECT_EQ(std::filesystem::exists(report), c.reported) << c.started;
+  }
+  exception_report_file_set(nullptr);
+  ASSERT_TRUE(framework_startup(0));
+}
+
+TEST_F(WindowTest, InterfaceSoundsFollowTheSoundEnabledSetting) {
+  auto sound_setting = [](bool on) {
+    Var v;
+    v.set_int(on ? 1 : 0);
+    setting_store(kSettingSoundEnabled, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+  };
+  sound_setting(false);
+  EXPECT_FALSE(system_sound_asterisk_play());
+  sound_setting(true);
+  EXPECT_TRUE(system_sound_asterisk_play());
+  sound_worker_stop_and_wait();
+}
+
+// The program entry: the product's main function runs with everything
+// started; afterwards the framework is shut down, GDI+ stopped and the
+// fault filter removed.
+TEST_F(WindowTest, ProgramEntryUndoesTheStartupAfterTheMainFunction) {
+  static bool filter_during = false, gdiplus_during = false;
+  int code = framework_program_run(
+      [] {
+        LPTOP_LEVEL_EXCEPTION_FILTER filter = SetUnhandledExceptionFilter(nullptr);
+        SetUnhandledExceptionFilter(filter);
+        filter_during = filter != nullptr;
+        gdiplus_during = Canvas::gdiplus_available();
+        return 7;
+      },
+      SW_SHOWNORMAL);
+  EXPECT_EQ(code, 7);
+  EXPECT_TRUE(filter_during);
+  EXPECT_TRUE(gdiplus_during);
+  EXPECT_FALSE(framework_is_started());
+  EXPECT_FALSE(Canvas::gdiplus_available());
+  EXPECT_EQ(SetUnhandledExceptionFilter(nullptr), nullptr);
 }
 
 // ---- Error boxes ----
