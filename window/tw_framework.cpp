@@ -23,6 +23,7 @@
 #include "storage/tw_file_query.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "system/tw_com.h"
 #include "system/tw_crash.h"
 #include "system/tw_gdi.h"
 #include "system/tw_known_folders.h"
@@ -32,7 +33,7 @@
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
 #include "window/tw_error_box.h"
-#include "window/tw_framework_steps.h"
+#include "window/tw_keys.h"
 #include "window/tw_window.h"
 #include "window/tw_window_private.h"
 
@@ -121,7 +122,7 @@ bool framework_startup(uint32_t flags) {
   // The GUI thread's own signal stack: its stack overflow is reported too.
   crash_thread_stack_prepare();
   out_of_memory_handler_install();
-  framework_ole_start();
+  ole_initialize();
   screen_canvas_get();
   display_monitors_refresh();
   gdiplus_start();
@@ -148,7 +149,7 @@ bool framework_startup(uint32_t flags) {
   s.brush_grey = CreateSolidBrush(0x808080);
   s.brush_white = CreateSolidBrush(0xFFFFFF);
   s.pen_black = CreatePen(PS_SOLID, 0, 0x000000);
-  framework_key_tables_build();
+  key_tables_build();
 
   message_table_fill();
   s.taskbar_created = RegisterWindowMessageA("TaskbarCreated");
@@ -168,7 +169,7 @@ void framework_shutdown() {
   ipc_listen_stop();
   screen_canvas_release();
   taskbar_list_release();
-  framework_ole_stop();
+  ole_uninitialize();
   cursor_set(s.cursors[0]);
   s.started = false;
 }
