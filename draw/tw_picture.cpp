@@ -14,8 +14,10 @@
 
 namespace {
 
-// The line the framework's module reports for a copied rendition.
+// The lines the framework's module reports for a copied rendition and a
+// copied icon entry.
 constexpr int kLineRenditionCopy = 1187;
+constexpr int kLineIconResourceCopy = 1188;
 
 }  // namespace
 
@@ -24,6 +26,23 @@ constexpr int kLineRenditionCopy = 1187;
 DDBitmap::DDBitmap(const DDBitmap&) { internal_error_raise("tw_draw", kLineRenditionCopy); }
 
 DDBitmap& DDBitmap::operator=(const DDBitmap&) { internal_error_raise("tw_draw", kLineRenditionCopy); }
+
+IconResource::IconResource(const IconResource&) { internal_error_raise("tw_draw", kLineIconResourceCopy); }
+
+IconResource& IconResource::operator=(const IconResource&) {
+  internal_error_raise("tw_draw", kLineIconResourceCopy);
+}
+
+void IconResource::set(HICON made) {
+  release();
+  icon = made;
+  owned = true;
+}
+
+void IconResource::release() {
+  if (icon && owned) DestroyIcon(icon);
+  icon = nullptr;
+}
 
 HDC DDBitmap::mask_dc_get(Canvas& reference) {
   if (surface.mask.get()) return surface.mask->hdc;
@@ -152,6 +171,18 @@ DDBitmap* Picture::rendition_add(uint64_t key) {
   r->transparent_color = pixels.transparent_color;
   if (pixels.bits <= 8 && pixels.key >= 0) r->transparent_color = pixels.palette_entry_get(pixels.key).word();
   return r;
+}
+
+HICON Picture::icon_find(const String& key) const {
+  const IconResource* entry = icons.get(key);
+  return entry ? entry->icon : nullptr;
+}
+
+HICON Picture::icon_store(const String& key, HICON icon) {
+  if (!icon) return nullptr;
+  if (icons.chain_count() == 0) icons.reset_buckets(4);
+  icons.get_or_add(key)->set(icon);
+  return icon;
 }
 
 void Picture::rendition_remove(uint64_t key) { renditions.remove_entry(renditions.find_entry(key)); }

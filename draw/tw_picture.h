@@ -14,6 +14,7 @@
 #include "core/tw_memory_release.h"
 #include "draw/tw_bitmap.h"
 #include "draw/tw_surface.h"
+#include "platform/user.h"
 
 class Canvas;
 
@@ -38,6 +39,27 @@ class DDBitmap {
 
 TW_ELEMENT_TYPE_NAME(DDBitmap, "class DDBitmap");
 
+// An icon made from a picture, held in the picture's icon cache. The entry
+// owns its handle: storing another icon in it, clearing the cache and
+// taking the picture apart destroy the handle it held.
+class IconResource {
+ public:
+  HICON icon = nullptr;
+  bool owned = true;
+
+  IconResource() = default;
+  // Copying is an internal fault: entries live in their cache.
+  IconResource(const IconResource&);
+  IconResource& operator=(const IconResource&);
+  ~IconResource() { release(); }
+
+  // Destroys the held icon (when owned) and holds this one, owned.
+  void set(HICON made);
+  void release();
+};
+
+TW_ELEMENT_TYPE_NAME(IconResource, "class IconResource");
+
 // Where a picture's image comes from.
 constexpr int kPictureSourceBitmap = 0;  // an RT_BITMAP resource
 constexpr int kPictureSourceImage = 1;   // an image resource ("BINARY") decoded by the image door
@@ -56,9 +78,9 @@ class Picture : public Exhaustable {
   int32_t source_id = -1;  // still to load; -1: nothing to load
   int32_t source_kind = kPictureSourceBitmap;
   HashTable<DDBitmap, uint64_t> renditions;
-  // Icon handles made from the picture, by size (the window system fills
-  // it).
-  HashTable<void*, uint64_t> icons;
+  // Icons made from the picture by the window system, by its cache key
+  // (size, depth and brightness); the cache owns their handles.
+  HashTable<IconResource, String> icons;
 
   // A picture enters the memory-release registry once it is complete and
   // leaves it before it is taken apart.
@@ -85,6 +107,12 @@ class Picture : public Exhaustable {
   DDBitmap* rendition_dib32_get(Size size, double brightness);
   // The cached rendition of the key, marked as the newest; null when none.
   DDBitmap* rendition_find(uint64_t key);
+  // The cached icon of the key; null when none.
+  HICON icon_find(const String& key) const;
+  // Keeps a made icon under the key and returns it; the cache owns it from
+  // now on (an icon held there before is destroyed). A null icon is not
+  // kept.
+  HICON icon_store(const String& key, HICON icon);
 
   // brightness x 256 in bits 48-63, width 32-47, height 16-31, bits per
   // pixel 0-15 (each at least 1, cut to 16 bits).

@@ -6,6 +6,7 @@
 #include "draw/tw_color.h"
 #include "draw/tw_picture.h"
 #include "platform/gdi.h"
+#include "platform/module.h"
 
 int icon_depth(int screen_depth, int picture_depth) {
   if (screen_depth == 32 && picture_depth == 32) return 32;
@@ -127,4 +128,17 @@ bool picture_icon_bits_make(Picture& picture, Canvas& reference, int screen_dept
   source.picture_is_32bit = picture_32;
   source.transparent_color = picture.pixels.transparent_color;
   return icon_mask_make(source, &out->mask);
+}
+
+HICON picture_icon_get(Picture& picture, Canvas& canvas, Size size, double brightness) {
+  HDC dc = canvas.hdc_get();
+  if (!dc || picture.is_empty() || size.width <= 0 || size.height <= 0) return nullptr;
+  int screen_depth = GetDeviceCaps(dc, BITSPIXEL);
+  String key = icon_cache_key(size, screen_depth, picture.pixels.bits, brightness);
+  if (HICON known = picture.icon_find(key)) return known;
+  IconBits bits;
+  if (!picture_icon_bits_make(picture, canvas, screen_depth, size, brightness, &bits)) return nullptr;
+  HICON icon = CreateIcon(GetModuleHandleA(nullptr), size.width, size.height, 1, static_cast<BYTE>(bits.depth),
+                          bits.mask.data(), bits.color.data());
+  return picture.icon_store(key, icon);
 }

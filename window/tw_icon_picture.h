@@ -1,8 +1,9 @@
 // Icons made from pictures: a window's icon is a Picture, turned into an
 // icon at the screen's size and colour depth when one is needed. This file
-// holds the conversion up to the system's icon creation: the key an icon is
-// cached under, the row sizes of its bitmaps, and the AND mask with the
-// matching colour bits, read from the picture's renditions.
+// holds the conversion: the key an icon is cached under, the row sizes of
+// its bitmaps, the AND mask with the matching colour bits, read from the
+// picture's renditions, and the icon made from them, kept in the picture's
+// icon cache.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
+#include "platform/user.h"
 
 class Canvas;
 class Picture;
@@ -73,3 +75,11 @@ struct IconBits {
 // or read in full.
 bool picture_icon_bits_make(Picture& picture, Canvas& reference, int screen_depth, Size size, double brightness,
                             IconBits* out);
+
+// The icon of the picture at a size (in pixels) and brightness (1.0:
+// unchanged) for the canvas's device, at its colour depth. Made once per
+// cache key through the system's icon creation and kept in the picture's
+// icon cache, which owns it: callers never destroy it. Null for an empty
+// picture, a size that is not positive, a canvas without a device context
+// or bits that cannot be made.
+HICON picture_icon_get(Picture& picture, Canvas& canvas, Size size, double brightness);

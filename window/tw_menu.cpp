@@ -8,6 +8,7 @@
 
 #include "core/tw_chars.h"
 #include "core/tw_codepage_convert.h"
+#include "draw/tw_canvas_fonts.h"
 #include "draw/tw_picture.h"
 
 template class PointerVector<MenuOption>;
@@ -44,6 +45,23 @@ int text_measure(MenuLabelFont& font, const char16_t* text, int count, ValueVect
 bool command_in(int32_t command, int32_t low, int32_t high) { return command >= low && command <= high; }
 
 }  // namespace
+
+// ---- CanvasMenuFont ----
+
+int CanvasMenuFont::char_width(char16_t c) {
+  if (!data_) return 0;
+  if (c <= 127 || !dc_ || !data_->font || !data_->font->font) return data_->char_width_get(c, dc_);
+  // A character outside the tables is measured on the device context, which
+  // may have another font selected (the italic one pushed after this one).
+  HGDIOBJ before = SelectObject(dc_, data_->font->font);
+  int width = data_->char_width_get(c, dc_);
+  SelectObject(dc_, before);
+  return width;
+}
+
+int CanvasMenuFont::kerning(char16_t first, char16_t second) { return data_ ? data_->kerning_get(first, second) : 0; }
+
+int CanvasMenuFont::fixed_advance() { return data_ ? data_->fixed_width : 0; }
 
 // ---- MenuOption ----
 

@@ -16,7 +16,9 @@
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
 #include "draw/tw_margins.h"
+#include "platform/gdi.h"
 
+class FontData;
 class Menu;
 class Picture;
 
@@ -47,6 +49,22 @@ class MenuLabelFont {
   virtual int char_width(char16_t c) = 0;
   virtual int kerning(char16_t first, char16_t second) = 0;
   virtual int fixed_advance() = 0;
+};
+
+// Label measuring over a measured font of a canvas (what menu_font_push
+// and menu_font_push_italic return). Characters above 127 that the font's
+// tables do not hold are measured once on the device context, with this
+// font selected for the measure. A null font measures every width as 0.
+class CanvasMenuFont : public MenuLabelFont {
+ public:
+  CanvasMenuFont(FontData* data, HDC dc) : data_(data), dc_(dc) {}
+  int char_width(char16_t c) override;
+  int kerning(char16_t first, char16_t second) override;
+  int fixed_advance() override;
+
+ private:
+  FontData* data_;
+  HDC dc_;
 };
 
 class MenuOption {

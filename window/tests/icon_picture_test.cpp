@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 #include "draw/tests/draw_test_support.h"
 #include "draw/tw_picture.h"
+#include "platform/presenter.h"
 #include "window/tw_icon_picture.h"
 
 namespace {
@@ -172,7 +174,7 @@ struct IconFixture {
   CanvasOnDib reference{4, 4};
 };
 
-// A 32-bit picture, 2 x 2: raw pixels 0xAARRGGBB.
+// A 32-bit picture, 2 x 2: raw pixels 0xAABBGGRR (red in the low byte).
 Picture alpha_picture() {
   Picture p;
   const uint32_t pixels[4] = {0x59FF0000, 0x5A00FF00, 0xFF0000FF, 0x00FFFFFF};
@@ -247,6 +249,90 @@ TEST(IconPictureBits, NothingToMake) {
   EXPECT_FALSE(picture_icon_bits_make(p, f.reference.canvas, 24, Size(16, -1), 1.0, &bits));
   EXPECT_TRUE(bits.mask.empty());
   EXPECT_TRUE(bits.color.empty());
+}
+
+// Whether an icon handle is live: the window manager keeps the picture of
+// every icon made by CreateIcon until DestroyIcon.
+bool icon_live(HICON icon) {
+  cairo_surface_t* picture = user_icon_surface(icon);
+  if (!picture) return false;
+  cairo_surface_destroy(picture);
+  return true;
+}
+
+uint32_t icon_pixel(HICON icon, int x, int y) {
+  cairo_surface_t* picture = user_icon_surface(icon);
+  if (!picture) return 0xDEADBEEF;
+  cairo_surface_flush(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  uint32_t value = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(picture))[x];
+  cairo_surface_destroy(picture);
+  return value;
+}
+
+TEST(PictureIcon, OneIconPerKeyOwnedByThePicture) {
+  IconFixture f;
+  Canvas& canvas = f.reference.canvas;
+  HICON first = nullptr;
+  HICON dimmed = nullptr;
+  HICON remade = nullptr;
+  {
+    Picture p = alpha_picture();
+    first = picture_icon_get(p, canvas, Size(2, 2), 1.0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(icon_live(first));
+    // The icon carries the picture: opaque red at the bottom left, the
+    // pixel of alpha 0 clear.
+    EXPECT_EQ(icon_pixel(first, 0, 1), 0xFFFF0000u);  // cairo: 0xAARRGGBB
+    EXPECT_EQ(icon_pixel(first, 1, 1), 0u);
+
+    EXPECT_EQ(picture_icon_get(p, canvas, Size(2, 2), 1.0), first);
+    dimmed = picture_icon_get(p, canvas, Size(2, 2), 0.5);
+    ASSERT_NE(dimmed, nullptr);
+    EXPECT_NE(dimmed, first);
+    EXPECT_EQ(picture_icon_get(p, canvas, Size(2, 2), 0.5), dimmed);
+    HICON larger = picture_icon_get(p, canvas, Size(3, 3), 1.0);
+    ASSERT_NE(larger, nullptr);
+    EXPECT_NE(larger, first);
+    EXPECT_EQ(p.icons.count, 3);
+
+    // Clearing the caches destroys every icon; the next request makes a new one.
+    p.caches_clear();
+    EXPECT_FALSE(icon_live(first));
+    EXPECT_FALSE(icon_live(dimmed));
+    EXPECT_FALSE(icon_live(larger));
+    remade = picture_icon_get(p, canvas, Size(2, 2), 1.0);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_NE(remade, first);
+    EXPECT_TRUE(icon_live(remade));
+
+    // Storing another icon under a held key destroys the held one.
+    dimmed = picture_icon_get(p, canvas, Size(2, 2), 0.5);
+    String key = icon_cache_key(Size(2, 2), GetDeviceCaps(canvas.hdc_get(), BITSPIXEL), 32, 0.5);
+    ASSERT_EQ(p.icon_find(key), dimmed);
+    HICON replacement = CreateIcon(nullptr, 1, 1, 1, 32, std::vector<BYTE>(2, 0).data(),
+                                   std::vector<BYTE>(4, 0xFF).data());
+    EXPECT_EQ(p.icon_store(key, replacement), replacement);
+    EXPECT_FALSE(icon_live(dimmed));
+    EXPECT_EQ(picture_icon_get(p, canvas, Size(2, 2), 0.5), replacement);
+    dimmed = replacement;
+  }
+  // Taking the picture apart destroys what its cache held.
+  EXPECT_FALSE(icon_live(remade));
+  EXPECT_FALSE(icon_live(dimmed));
+}
+
+TEST(PictureIcon, NoIconToMake) {
+  IconFixture f;
+  Picture empty;
+  EXPECT_EQ(picture_icon_get(empty, f.reference.canvas, Size(16, 16), 1.0), nullptr);
+  Picture p = alpha_picture();
+  EXPECT_EQ(picture_icon_get(p, f.reference.canvas, Size(0, 16), 1.0), nullptr);
+  Canvas detached;
+  EXPECT_EQ(picture_icon_get(p, detached, Size(2, 2), 1.0), nullptr);
+  EXPECT_EQ(p.icons.count, 0);
+  EXPECT_EQ(p.icon_store(String("2~2~32~256"), nullptr), nullptr);
+  EXPECT_EQ(p.icons.count, 0);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "draw/tests/draw_test_support.h"
+#include "draw/tw_canvas.h"
 #include "window/tw_menu.h"
 
 namespace {
@@ -363,6 +366,62 @@ TEST(MenuLabel, FixedAdvanceAndEightBitDisplayText) {
   EXPECT_EQ(option.head_widths.count, 2);
   EXPECT_EQ(option.tail_widths.count, 5);
   EXPECT_STREQ(option.display_text.c_str(), "\x80 Rate ?");
+}
+
+// A label measured with the canvas's menu fonts. The italic font is pushed
+// larger and last, so it is the one selected on the device context while the
+// regular font's characters are measured: widths must still be the regular
+// font's own.
+TEST(MenuLabel, RealMenuFonts) {
+  CanvasOnDib c(8, 8);
+  HDC dc = c.canvas.hdc_get();
+  FontData* regular = c.canvas.menu_font_push(3.0);
+  ASSERT_NE(regular, nullptr);
+  FontData* slanted = c.canvas.menu_font_push_italic(5.0);
+  ASSERT_NE(slanted, nullptr);
+  ASSERT_EQ(regular->fixed_width, 0);
+  int kern = regular->kerning_get('A', 'V');
+  ASSERT_LT(kern, 0) << "the menu face kerns A before V";
+
+  CanvasMenuFont font(regular, dc);
+  CanvasMenuFont italic(slanted, dc);
+  MenuOption option;
+  option.text_set_wide(u"W&AVE \u00e9\tCtrl+\u00c4");
+  int width = option.label_measure(font, italic);
+  EXPECT_EQ(option.hotkey_letter, 'A');
+  EXPECT_EQ(option.hotkey_index, 1);
+  for (const ValueVector<int>* list : {&option.head_widths, &option.tail_widths, &option.key_widths}) {
+    ASSERT_GT(list->count, 0);
+    for (int i = 0; i < list->count; ++i) EXPECT_GT(*list->at(i), 0);
+  }
+
+  // The kerning of the pair after the hotkey letter is in the hotkey width.
+  EXPECT_EQ(option.hotkey_width, regular->char_width_get('A', dc) + kern);
+
+  // The underline of the hotkey starts and ends where the drawn text puts
+  // the letter: the advances of the label as the canvas draws it.
+  const char16_t* shown = option.display_text_wide_get();
+  int label_length = 6;  // "WAVE \u00e9"
+  int32_t advances[6];
+  int32_t leading = 0;
+  EXPECT_EQ(regular->char_advances_get_wide(shown, label_length, advances, leading, dc), width);
+  EXPECT_EQ(option.head_width, advances[0]);
+  EXPECT_EQ(option.head_width + option.hotkey_width, advances[0] + advances[1]);
+
+  // The key text is measured in the italic font.
+  EXPECT_EQ(option.key_text_width, slanted->text_width_get_wide(u"Ctrl+\u00c4", INT_MAX, dc));
+
+  // The non-ASCII letter of the label has the regular font's width, not the
+  // selected italic one's.
+  c.canvas.font_pop();
+  SIZE alone{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, u"\u00e9", 1, &alone));
+  EXPECT_EQ(*option.tail_widths.at(option.tail_widths.count - 1), alone.cx);
+  c.canvas.font_pop();
+
+  // Without a font every width is 0.
+  CanvasMenuFont none(nullptr, dc);
+  EXPECT_EQ(option.label_measure(none, none), 0);
 }
 
 }  // namespace
