@@ -213,6 +213,28 @@ std::u16string command_line_program(const std::u16string& line, size_t* rest) {
   return line.substr(first, end - first);
 }
 
+int platform_spawn(int* pid, char* const* argv, const char* folder, bool search) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The child starts with the default signal dispositions and mask.
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t child = 0;
+  int rc = search ? posix_spawnp(&child, argv[0], &actions, &attr, argv, environ)
+                  : posix_spawn(&child, argv[0], &actions, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  *pid = static_cast<int>(child);
+  return rc;
+}
+
 BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*, BOOL, DWORD creation_flags, void*,
                     const WCHAR* current_directory, const STARTUPINFOW*, PROCESS_INFORMATION* info) {
   if (application || !command_line || !info) {
@@ -237,33 +259,17 @@ BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*,
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
+  std::string dir;
   if (current_directory && *current_directory) {
-    std::string dir = argument_to_linux(std::u16string(current_directory, platform_text::length(current_directory)));
+    dir = argument_to_linux(std::u16string(current_directory, platform_text::length(current_directory)));
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      posix_spawn_file_actions_destroy(&actions);
       SetLastError(267 /* ERROR_DIRECTORY */);
       return FALSE;
     }
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   }
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // The child starts with the default signal dispositions and mask.
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  pid_t pid = 0;
-  int rc = has_folder(argv_text[0]) ? posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ)
-                                    : posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
+  int pid = 0;
+  int rc = platform_spawn(&pid, argv.data(), dir.empty() ? nullptr : dir.c_str(), !has_folder(argv_text[0]));
   if (rc != 0) {
     set_error_from_spawn(rc);
     return FALSE;

@@ -59,6 +59,11 @@ std::u16string command_line_program(const std::u16string& line, size_t* rest);
 // The Linux form of a command-line argument: a drive path (C:\...) becomes
 // its Linux path; any other text is passed as UTF-8.
 std::string argument_to_linux(const std::u16string& argument);
+// Starts argv[0] (argv ends with a null) with the default signal
+// dispositions and an empty signal mask, in folder (null: this process's
+// folder), looked up on PATH when search is set. posix_spawn's result: 0,
+// or the errno value of the failure; the child's id goes to *pid.
+int platform_spawn(int* pid, char* const* argv, const char* folder, bool search);
 
 // Whether the calling process can read / write n bytes at pointer (the
 // process's memory map is consulted; nothing is touched). TRUE means bad.
