@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "core/tests/test_support.h"
@@ -274,22 +275,25 @@ TEST(ClipboardDropBlocks, DamagedOrNarrowBlocks) {
   ASSERT_TRUE(drop_files_to_list(block, &wide, kDropFilesWide));
   ASSERT_EQ(wide.count, 2);
   EXPECT_EQ(wide_of(*wide.at(1)), u"C:\\caf\u00e9");
-  // A wide block of an odd length does not read past its end.
-  uint32_t whead[5] = {20, 0, 0, 0, 1};
-  String odd(reinterpret_cast<const char*>(whead), 20);
-  odd.append("a\0b", 3);
-  PointerVector<String> odd_out;
-  ASSERT_TRUE(drop_files_to_list(odd, &odd_out, kDropFilesWide));
-  ASSERT_EQ(odd_out.count, 1);
-  EXPECT_EQ(wide_of(*odd_out.at(0)), u"a");
-  // Wide names at an odd offset are read as they stand.
-  uint32_t shifted_head[5] = {21, 0, 0, 0, 1};
-  String shifted(reinterpret_cast<const char*>(shifted_head), 20);
-  shifted.append("\0x\0y\0\0\0", 7);
-  PointerVector<String> shifted_out;
-  ASSERT_TRUE(drop_files_to_list(shifted, &shifted_out, kDropFilesWide));
-  ASSERT_EQ(shifted_out.count, 1);
-  EXPECT_EQ(wide_of(*shifted_out.at(0)), u"xy");
+  // Wide blocks: one of an odd length does not read past its end; names at
+  // an odd offset are read as they stand.
+  struct WideCase {
+    uint32_t offset;
+    std::string names;
+    std::u16string want;
+  } wide_cases[] = {
+      {20, std::string("a\0b", 3), u"a"},
+      {21, std::string("\0x\0y\0\0\0", 7), u"xy"},
+  };
+  for (const WideCase& c : wide_cases) {
+    uint32_t wide_head[5] = {c.offset, 0, 0, 0, 1};
+    String wide_block(reinterpret_cast<const char*>(wide_head), 20);
+    wide_block.append(c.names.data(), static_cast<int>(c.names.size()));
+    PointerVector<String> names;
+    ASSERT_TRUE(drop_files_to_list(wide_block, &names, kDropFilesWide)) << c.offset;
+    ASSERT_EQ(names.count, 1) << c.offset;
+    EXPECT_EQ(wide_of(*names.at(0)), c.want);
+  }
 }
 
 // Another program's clipboard, as a window system's bridge offers it.
