@@ -42,13 +42,15 @@ std::string face_name_utf8(const LOGFONTW& lf) {
   return platform_text::to_utf8(face);
 }
 
-// Our aliases (platform/fonts/aliases.conf, compiled in) join the current
+// Our aliases (resources/fonts/aliases.conf, compiled in) join the current
 // fontconfig configuration once, before the first font is matched.
 void aliases_load() {
   static bool loaded = [] {
+    const char* aliases = nullptr;
+    int size = 0;
     FcConfig* config = FcConfigGetCurrent();
-    return config && FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(gdi_font_aliases_conf),
-                                                    FcTrue) == FcTrue;
+    return config && gdi_font_resource_find("aliases.conf", &aliases, &size) &&
+           FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(aliases), FcTrue) == FcTrue;
   }();
   (void)loaded;
 }

@@ -12,6 +12,10 @@
 
 #include "platform/gdi.h"
 
+// The files compiled into the library (resources/fonts/aliases.conf, our
+// fontconfig aliases), by name: their bytes, zero-ended, and size.
+bool gdi_font_resource_find(const char* name, const char** data, int* size);
+
 namespace gdi {
 
 // ---- Objects ----
@@ -144,9 +148,6 @@ struct Font : Object {
   double kerning_em = -1;
   double kerning_scale = -1;
 };
-
-// Our fontconfig aliases (platform/fonts/aliases.conf), compiled in.
-extern const char gdi_font_aliases_conf[];
 
 // ---- Bitmaps ----
 
