@@ -161,13 +161,24 @@ void popup_rect_place(Rect* out, const Rect& bounds, const Rect& anchor, Size si
   *out = r;
 }
 
+namespace {
+
+// The size centred in the bounds, as the centring of a window places it.
+Rect centered_in(const Rect& bounds, Size size) {
+  int left = bounds.left + (bounds.width() - size.width) / 2;
+  int top = bounds.top + (bounds.height() - size.height) / 2;
+  return Rect{left, top, left + size.width - 1, top + size.height - 1};
+}
+
+}  // namespace
+
 Rect size_fraction_rect(const Rect& bounds, double fx, double fy, Size minimum, Size maximum) {
   int bw = std::max(bounds.width(), 1280), bh = std::max(bounds.height(), 1024);
   Size size{static_cast<int>(std::lround(bw * fx)), static_cast<int>(std::lround(bh * fy))};
   size.grow_to(minimum.width, minimum.height);
   size.shrink_to(maximum.width, maximum.height);
   size.shrink_to(bounds.width(), bounds.height());
-  Rect r = bounds.centered_size(size);
+  Rect r = centered_in(bounds, size);
   r.keep_inside(bounds);
   return r;
 }
@@ -644,7 +655,7 @@ void SizeSpec::rect_compute(WindowBase* window, Rect* out) {
   size.grow_to(minimum.width, minimum.height);
   size.shrink_to(max_width, max_height);
   size.shrink_to(bounds.width(), bounds.height());
-  Rect r = bounds.centered_size(size);
+  Rect r = centered_in(bounds, size);
   switch (kind) {
     case 2: r = size_fraction_rect(bounds, factor_x, factor_y, minimum, Size{max_width, max_height}); break;
     case 3: r = Rect{rect.left, rect.top, rect.left + size.width - 1, rect.top + size.height - 1}; break;
@@ -670,7 +681,7 @@ void SizeSpec::rect_compute(WindowBase* window, Rect* out) {
       units.grow_to(minimum.width, minimum.height);
       units.shrink_to(max_width, max_height);
       units.shrink_to(bounds.width(), bounds.height());
-      r = bounds.centered_size(units);
+      r = centered_in(bounds, units);
       break;
     }
     default: break;
