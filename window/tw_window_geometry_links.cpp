@@ -1,0 +1,85 @@
+// The maximized and minimized state, the caption strip, the frame refresh
+// and the late-bound native entries as geometry and the window shape see
+// them.
+#include "system/tw_user.h"
+#include "window/tw_window.h"
+#include "window/tw_window_geometry.h"
+
+namespace geometry_detail {
+
+bool is_maximized(const WindowBase* window) { return window->is_maximized(); }
+
+bool is_fully_maximized(const WindowBase* window) { return window->is_fully_maximized(); }
+
+bool is_maximized_partial(const WindowBase* window) { return window->is_maximized_partial(); }
+
+bool maximized_rect_get(WindowBase* window, Rect* out) {
+  if (!window->hwnd) return false;
+  *out = window->maximized_rect_get(window->maximize_mode);
+  return true;
+}
+
+Rect current_rect(WindowBase* window) { return window->current_rect_get(); }
+
+bool restore_rect_take(WindowBase* window, const Rect& rect) {
+  if (!window->is_framework_maximized()) return false;
+  window->restore_rect = rect;
+  return true;
+}
+
+void maximized_rect_apply(WindowBase* window) { window->maximized_rect_apply(window->maximize_mode); }
+
+void maximize_now(WindowBase* window) {
+  window->show_pending_maximized = false;
+  if (window->is_framework_maximized()) {
+    window->maximized_rect_apply(window->maximize_mode);
+  } else {
+    window->maximize(true, kMaximizeSilent);
+  }
+}
+
+void restore_silent(WindowBase* window) { window->minimize(false, kMaximizeSilent); }
+
+void minimize_silent(WindowBase* window) { window->minimize(true, kMaximizeSilent); }
+
+void minimized_flags_clear(WindowBase* window) {
+  for (int steps = 0; WindowBase::is_alive(window) && steps < 10000; ++steps) {
+    window->state_flags &= ~kStateMinimized;
+    window = window->owner;
+  }
+}
+
+int caption_strip_height(const WindowBase* window) {
+  return window->caption_height_get() + (window->menu_bar_shown ? menubar_height_get() : 0);
+}
+
+void caption_refresh(WindowBase* window) { window->caption_refresh(); }
+
+bool is_shown_active(WindowBase* window) { return window->is_shown_active(); }
+
+void frame_change_apply(WindowBase* window) {
+  window->state_flags2 &= ~kState2FrameChangePending;
+  if (!window->hwnd) return;
+  SetWindowPos(window->hwnd, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool is_frozen(const WindowBase* window) { return false; }
+
+void frame_refresh(WindowBase* window) { window->caption_refresh_if_custom(); }
+
+bool fixed_rect_get(WindowBase* window, Rect* out) {
+  if (!window->is_fixed()) return false;
+  *out = window->fixed_rect;
+  return true;
+}
+
+Size minimum_size(WindowBase* window) { return window->min_size; }
+
+bool clipboard_listener_add(HWND window) { return false; }
+
+bool layered_attributes_available() { return false; }
+
+bool layered_attributes_set(HWND window, BYTE alpha) { return false; }
+
+}  // namespace geometry_detail
