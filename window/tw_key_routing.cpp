@@ -21,6 +21,9 @@ bool menu_bar_hotkey_open(WindowBase* window, int32_t key) { return false; }
 
 bool WindowBase::key_down_message(WPARAM virtual_key) {
   if (is_closing()) return true;
+  // Print Screen is the system's on its press (Windows delivers only its
+  // release); the window acts on the release.
+  if (virtual_key == VK_SNAPSHOT) return false;
   int32_t key = 0, flags = 0;
   if (!key_translate(static_cast<int>(virtual_key), &key, &flags, true)) return false;
   return key_route(key, flags);
