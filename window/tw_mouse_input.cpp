@@ -14,24 +14,10 @@
 
 namespace {
 
-Point point_from_lparam(LPARAM lparam) {
-  return Point{static_cast<int16_t>(lparam & 0xFFFF), static_cast<int16_t>((lparam >> 16) & 0xFFFF)};
-}
+// The key flags of a mouse message, with the middle button (0x100).
+int32_t mouse_key_flags_from(WPARAM mk) { return mouse_key_flags(mk) | ((mk & MK_MBUTTON) ? kMouseFlagMiddle : 0); }
 
-// The key flags of a mouse message: Shift, Ctrl and the buttons from its MK
-// flags, Alt from the keyboard.
-int32_t mouse_key_flags_from(WPARAM mk) {
-  int32_t flags = 0;
-  if (mk & MK_SHIFT) flags |= kKeyFlagShift;
-  if (mk & MK_CONTROL) flags |= kKeyFlagCtrl;
-  if (GetKeyState(VK_MENU) < 0) flags |= kKeyFlagAlt;
-  if (mk & MK_LBUTTON) flags |= kKeyFlagPrimaryButton;
-  if (mk & MK_RBUTTON) flags |= kKeyFlagSecondaryButton;
-  if (mk & MK_MBUTTON) flags |= kMouseFlagMiddle;
-  return flags;
-}
-
-bool client_contains(HWND hwnd, const Point& p) {
+bool client_point_inside(HWND hwnd, const Point& p) {
   RECT r;
   if (!GetClientRect(hwnd, &r)) return false;
   return p.x >= r.left && p.y >= r.top && p.x < r.right && p.y < r.bottom;
@@ -125,7 +111,7 @@ void WindowBase::mouse_move_message(WPARAM mk_flags, LPARAM lparam, uint32_t tim
 
 void WindowBase::mouse_move_dispatch(Point point, int32_t flags) {
   if (!hwnd || is_disabled() || !IsWindowVisible(hwnd) || is_closing()) return;
-  bool inside = client_contains(hwnd, point);
+  bool inside = client_point_inside(hwnd, point);
   if (!inside && !has_capture()) return;
   if (!(state_flags & kStateHoverTracking) && inside) {
     hover_start();
@@ -140,7 +126,7 @@ void WindowBase::mouse_move_recheck(int32_t flags) {
   POINT p;
   if (!GetCursorPos(&p) || !ScreenToClient(hwnd, &p)) return;
   Point point{p.x, p.y};
-  if (client_contains(hwnd, point)) mouse_move_dispatch(point, flags);
+  if (client_point_inside(hwnd, point)) mouse_move_dispatch(point, flags);
 }
 
 void WindowBase::mouse_move_recheck_now() { mouse_move_recheck(key_flags_now()); }

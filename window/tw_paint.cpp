@@ -134,7 +134,8 @@ void WindowBase::erase_skip_set(bool on) {
 bool WindowBase::erase_skip_get() const { return (state_flags & kStateEraseSkip) != 0; }
 
 void WindowBase::erase_background(Canvas* canvas, const Rect& rect) {
-  Rect area = client_canvas_rect(this);
+  Rect area;
+  client_area_canvas_get(&area);
   erase_area_adjust(&area);
   area = intersection(area, rect);
   if (is_empty(area)) return;
@@ -184,6 +185,9 @@ bool WindowBase::back_buffer_prepare(Size size) {
 }
 
 void WindowBase::paint_message() {
+  // A pending layout runs first; it invalidates the window, and the next
+  // WM_PAINT paints the new layout.
+  if (relayout_if_pending()) return;
   if (paint_guard) return;
   paint_guard = true;
   PAINTSTRUCT ps;
@@ -197,7 +201,8 @@ void WindowBase::paint_message() {
       Rect update{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - 1, ps.rcPaint.bottom - 1};
       rect_unscale(update);
       update = Rect{update.left - 1, update.top - 1, update.right + 1, update.bottom + 1};
-      Rect client = client_canvas_rect(this);
+      Rect client;
+      client_area_canvas_get(&client);
       client.right += 1;
       client.bottom += 1;
       Rect rect = intersection(update, client);
@@ -206,7 +211,7 @@ void WindowBase::paint_message() {
   }
   if (!is_alive(this)) return;
   if (hwnd == handle) EndPaint(hwnd, &ps);
-  state_flags2 &= ~kState2RepaintPending;
+  state_flags2 &= ~kState2PaintPending;
   paint_guard = false;
 }
 
