@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "window/tw_keys.h"
 #include "window/tw_window.h"
 
 // ---- Command ids ----
@@ -78,7 +79,6 @@ constexpr uint32_t kWindowMenuExit = 0x400;
 // menu_popup_at flags.
 constexpr uint32_t kPopupByKeyboard = 0x70;
 
-constexpr uint32_t kKeyF1 = 0x1000000B;
 
 inline bool command_id_valid(int id) { return id >= 1 && id <= kCommandIdMax; }
 
