@@ -271,7 +271,7 @@ MenuOption* WindowBase::window_menu_item_add(const char* text, int command, Pict
 
 Point WindowBase::icon_bottom_left_screen_get() {
   Rect r;
-  if (!hwnd || !window_rect_get(hwnd, &r)) return Point{0, 0};
+  if (!hwnd || !::window_rect_get(hwnd, &r)) return Point{0, 0};
   return Point{r.left, r.top};
 }
 

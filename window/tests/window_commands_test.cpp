@@ -47,7 +47,7 @@ class CommandWindow : public Window {
   // covers the whole window).
   std::vector<std::string> menu_texts() {
     Rect r;
-    window_rect_get(hwnd, &r);
+    ::window_rect_get(hwnd, &r);
     uint32_t saved = state_flags2;
     state_flags2 |= kState2ClientRightClickMenu;
     shown.clear();
