@@ -236,14 +236,14 @@ void Canvas::clip_push_region(HRGN region) {
 
 void Canvas::clip_push_unclipped() {
   clip_push_save();
-  clip_region_select(hdc, nullptr);
+  ::clip_region_select(hdc, nullptr);
 }
 
 void Canvas::clip_pop() {
   if (clip_stack.count == 0) return;
   HRGN saved = *clip_stack.at(clip_stack.count - 1);
   clip_stack.remove_at(clip_stack.count - 1);
-  clip_region_select(hdc, saved);
+  ::clip_region_select(hdc, saved);
   gdi_object_delete(saved);
 }
 

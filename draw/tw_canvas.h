@@ -459,6 +459,40 @@ class Canvas {
   Point print_offset_get() const;
   Rect print_area_rect_get() const { return printable; }
 
+  // ---- Scale helpers and the window-origin stack (draw/tw_canvas_origin.cpp) ----
+  // The scale helpers act only while the canvas is anisotropic (the length
+  // and the rounding ones round the bare value otherwise).
+  void point_unscale(Point& point) const;
+  void rect_scale(Rect& rect) const;
+  void rect_unscale_outward(Rect& rect) const;
+  int y_scaled(int value) const;
+  int x_unscaled(int value) const;
+  int y_unscaled(int value) const;
+  int length_scaled(double value) const;
+  // Window origins in device units. origin_raw_set sets without saving;
+  // origin_set saves the previous origin on the stack; both answer it
+  // ((0, 0) without a device context).
+  Point origin_raw_set(const Point& origin);
+  Point origin_set(const Point& origin);
+  // The origin given in canvas units; the previous one answered in them.
+  Point origin_set_logical(const Point& origin);
+  void origin_save();
+  // Takes the last saved origin off the stack, sets and answers it; with an
+  // empty stack nothing changes and the current origin is answered.
+  Point origin_restore();
+  // (0, 0) without saving; answers the previous origin.
+  Point origin_reset();
+  Point origin_current_get() const;
+  // Null removes clipping.
+  bool clip_region_select(HRGN region);
+  bool clip_exclude(const Rect& rect);
+  // True without a device context, for an empty rectangle, or when the
+  // rectangle lies wholly outside the clip region.
+  bool rect_invisible(const Rect& rect) const;
+  // The colour at a point in canvas units; -1 without a device context.
+  COLORREF pixel_get(const Point& point) const;
+  Size physical_size_get() const { return Size(physical_width, physical_height); }
+
  private:
   void device_read();
   // Keeps the 32 newest fonts of the current cache after a failed font

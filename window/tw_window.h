@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/tw_geometry.h"
@@ -63,6 +64,23 @@ constexpr uint32_t kState2Created = 0x800;
 constexpr uint32_t kState2Composited = 0x4000;
 constexpr uint32_t kState2CloseDisabled = 0x4;
 
+// ---- Geometry and state: state bits ----
+constexpr uint32_t kStateCaretCreated = 0x2;
+constexpr uint32_t kStateCaretShown = 0x4;
+constexpr uint32_t kStateFixed = 0x20;  // no sizing, no maximize or minimize, no default position
+constexpr uint32_t kStateCaretOnParent = 0x4000;
+constexpr uint32_t kStateMinimized = 0x20000;  // minimized by the framework
+constexpr uint32_t kStateRelayoutPending = 0x80000000;
+constexpr uint32_t kState2PaintPending = 0x1;
+constexpr uint32_t kState2FrameChangePending = 0x1000;
+constexpr uint32_t kState2NoBlackEdge = 0x80000;
+// Commands of the relayout and of a control's changed content.
+constexpr int kCommandRelayout = 11112;
+constexpr int kCommandContentChanged = 11512;
+// frame_border_paint: rendering into a canvas (a fully maximized window
+// draws its border then too).
+constexpr int kFrameBorderRender = 0x40;
+
 // ---- Close flags ----
 constexpr uint32_t kCloseForced = 0x1;
 constexpr uint32_t kCloseAsExitCommand = 0x2;
@@ -82,6 +100,17 @@ class WindowBase;
 using MessageHandler = LRESULT (*)(WindowBase* window, WPARAM wparam, LPARAM lparam);
 using TimerHandler = void (*)(WindowBase* window);
 using CommandHook = bool (*)(WindowBase* window, int command);
+
+// The part of a window's client area that bars (tool bars and the like)
+// reserve: one rectangle per reserving object, and the adjusted client
+// rectangle computed from the raw client rectangle, kept until something
+// changes.
+struct ClientAreaReservations {
+  Rect cached;
+  Rect raw{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
+  std::vector<std::pair<const void*, Rect>> table;  // in order of reservation
+  bool dirty = true;
+};
 
 class WindowBase : public Canvas {
  public:
@@ -167,11 +196,11 @@ class WindowBase : public Canvas {
   void owned_windows_post(uint32_t message, WPARAM wparam, LPARAM lparam);
   void broadcast_to_owned(uint32_t code, int32_t argument);
   void broadcast_post(uint32_t code, int32_t argument);
-  void owned_remove(WindowBase* window);
+  bool owned_remove(WindowBase* window);
   bool is_disabled() const;
-  void disable(bool disabled);
+  bool disable(bool disabled);
   bool show(bool on);
-  void bring_to_front();
+  bool bring_to_front();
   void close_disabled_set(bool on);
   // The root of the owner chain (this window when it has no owner).
   WindowBase* root_owner();
@@ -200,7 +229,7 @@ class WindowBase : public Canvas {
   virtual int hit_test(int x, int y) { return 1; }
   virtual void after_create() {}
   virtual void raise_if_no_modal_child();
-  virtual void styles_adjust(uint32_t* style, uint32_t* ex_style) {}
+  virtual void styles_adjust(uint32_t* style, uint32_t* ex_style);
   virtual void activate(bool active);
   virtual bool may_close_from_system_menu();
   virtual void clipboard_changed() {}
@@ -255,6 +284,215 @@ class WindowBase : public Canvas {
   virtual void modes_cancel() {}
   virtual int set_cursor(int x, int y);
 
+  // ---- Geometry and state ----
+  // Rectangles include their right and bottom edges; out-arguments are left
+  // all zero (points (0, 0)) when there is no native window.
+  int32_t frame_border = 0;  // pixels of the window's frame, chosen by styles_adjust
+  Rect client_rect_window;   // the client rectangle in window coordinates, kept by the custom frame
+  ClientAreaReservations reservations;
+  Size caret_size;
+  Point caret_position;
+  int32_t control_border_thickness = 1;
+  bool frameless = false;  // never draws a frame (menu windows, tool bars)
+  bool show_guard = false;
+  bool fade_in_pending = false;
+  bool show_pending_maximized = false;
+  bool paint_guard = false;       // set while the window's WM_PAINT runs
+  bool region_temporary = false;  // the window region is the frame's temporary rectangle
+  bool relayout_running = false;
+  bool layered_shape_enabled = true;
+  bool update_immediately = false;  // UpdateWindow after every size change
+  Rect* sizing_proposal = nullptr;  // the rectangle WM_SIZING proposes, while sizing_rect_adjust runs
+
+  bool screen_rect_get(Rect* out) const;
+  bool frame_rect_get(Rect* out) const;
+  // Flag 1: move even a window maximized by the framework.
+  void frame_rect_set(const Rect& rect, int flags);
+  void frame_rect_set_relative(const Rect& rect);
+  bool window_rect_get(Rect* out) const;
+  Size window_size_get() const;
+  bool client_rect_get(Rect* out) const;
+  void client_rect_canvas_get(Rect* out) const;
+  void client_rect_scaled_get(Rect* out) const;
+  void client_rect_screen_get(Rect* out) const;
+  void client_rect_window_get(Rect* out) const { *out = client_rect_window; }
+  Size client_size_get() const;
+  int client_width_get() const;
+  int client_height_get() const;
+  int client_height_scaled_get() const;
+  void client_height_set(int height);
+  void client_height_set_units(int canvas_height);
+  void client_size_set(Size size);
+  void client_area_get(Rect* out);
+  void client_area_canvas_get(Rect* out);
+  void client_area_reserve(const void* key, const Rect& rect);
+  void client_area_release(const void* key);
+  void client_area_dirty_set() { reservations.dirty = true; }
+  Rect work_area_get();
+  Rect owner_work_area_get();
+  Rect anchor_work_area_get(const Rect& rect);
+  int control_margin_get() const;
+  bool drop_shadow_shown() const;
+  void border_thickness_update();
+  int border_thickness_get() const;
+  double text_units_to_pixels(double value);
+
+  // Frame metrics of the framework-drawn frame.
+  int frame_left_get() const;
+  int frame_horizontal_get() const { return 2 * frame_left_get(); }
+  int frame_top_get() const;
+  int frame_bottom_get() const;
+  int frame_vertical_get() const { return frame_top_get() + frame_bottom_get(); }
+  Size nonclient_size_get() const { return Size(frame_horizontal_get(), frame_vertical_get()); }
+  // WM_NCCALCSIZE of the custom frame: the proposed window rectangle
+  // (exclusive, in the parent's client or screen coordinates) shrunk to the
+  // client area; keeps it in client_rect_window.
+  void client_rect_compute(RECT* proposed);
+
+  // Coordinate conversions, in place.
+  Point origin_get() const;
+  Point origin_raw_get() const;
+  void point_add_origin(Point& point) const;
+  void rect_add_origin(Rect& rect) const;
+  void point_sub_origin(Point& point) const;
+  void rect_sub_origin(Rect& rect) const;
+  Point client_origin_screen_get() const;
+  void point_client_to_screen(Point& point) const;
+  void rect_client_to_screen_plain(Rect& rect) const;
+  void point_screen_to_client(Point& point) const;
+  void rect_screen_to_client(Rect& rect) const;
+  void point_to_screen(Point& point) const;
+  void rect_client_to_screen(Rect& rect) const;
+  void point_unscaled_to_screen(Point& point) const;
+  void rect_to_screen(Rect& rect) const;
+  void point_unscale_sub_origin(Point& point) const;
+  void point_from_screen_unscaled(Point& point) const;
+  void rect_from_screen_unscaled(Rect& rect) const;
+  void point_from_screen(Point& point) const;
+  void rect_from_screen(Rect& rect) const;
+  void point_screen_to_window(Point& point) const;
+  void rect_screen_to_window(Rect& rect) const;
+  void point_window_to_screen(Point& point) const;
+  void rect_window_to_screen(Rect& rect) const;
+  void rect_parent_client_to_window(Rect& rect) const;
+  void rect_from_parent_units(Rect& rect) const;
+
+  // Containment (screen points unless said otherwise); false while hidden
+  // or minimized.
+  bool client_contains(const Point& client_point) const;
+  bool client_screen_contains(const Point& point) const;
+  bool screen_contains(const Point& point) const;
+  bool under_point(const Point& point) const;
+
+  // Links.
+  void parent_set(WindowBase* new_owner);
+  bool owned_add(WindowBase* window);
+  WindowBase* root_get();
+  static WindowBase* root_owner_get(WindowBase* window);
+  static HWND root_owner_handle_get(WindowBase* window);
+  bool is_minimized() const;
+  bool is_minimized_or_owner_minimized() const;
+  bool owner_hidden() const;
+  Point owner_client_origin_get() const;
+  void owner_disable(bool disabled);
+  bool is_foreground_chain() const;
+  bool has_focus() const;
+  bool has_focus_within() const;
+
+  // Showing and activation.
+  void show_chain(bool on);
+  WindowBase* show_up_owner_chain();
+  bool restore_and_activate();
+  // Activates the window (the Part's plain activation; activate(bool) is
+  // the WM_ACTIVATE notice).
+  bool activate_window();
+  bool activate_by_kind(int kind);
+  bool foreground_take();
+  void insert_after(WindowBase* other);
+  void activate_native();
+  void update();
+
+  // The caret, in client pixels.
+  bool caret_create(int width, int height);
+  void caret_destroy();
+  bool caret_move(int x, int y);
+  bool caret_show(bool on);
+  bool caret_place(const Rect& rect);
+  bool caret_restore();
+  void caret_forget();
+
+  // Native wrappers.
+  uint32_t style_get() const;
+  void style_set(uint32_t style);
+  uint32_t ex_style_get() const;
+  void ex_style_set(uint32_t style);
+  bool is_sizable() const;
+  bool has_caption() const;
+  bool is_top_level() const;
+  bool is_foreground() const;
+  bool is_active_native() const;
+  UINT_PTR timer_set(uint32_t period, uint32_t id);
+  bool timer_kill(uint32_t id);
+  void caption_native_set(const char* text);
+  String native_text_get() const;
+  bool is_main_window() const;
+  HRGN region_get(Rect* box) const;
+  void region_set(HRGN region, bool redraw);
+  bool clipboard_listener_add();
+  void unicode_set() { style_flags |= kStyleUnicode; }
+
+  // Transparency (the layered-window alpha).
+  bool transparency_supported() const;
+  bool alpha_set(double fraction);
+  bool transparency_set(double fraction);
+  bool transparency_apply();
+
+  // Virtual operations of geometry.
+  // Gives the keyboard focus to the innermost modal child, or to the native
+  // window when it is enabled and no activation lock is held.
+  virtual void focus_take();
+  // Removes further areas from the adjusted client area.
+  virtual void client_rect_adjust(Rect* rect) {}
+
+  // ---- Invalidation, relayout and window shape ----
+  bool can_invalidate() const;
+  void invalidate();
+  void invalidate_client_rect(const Rect& rect);
+  void invalidate_rect(const Rect& rect);
+  void invalidate_scaled_rect(const Rect& rect);
+  // 0, or what the window's answer to the relayout command was.
+  int32_t relayout_request();
+  bool relayout_if_pending();
+  void relayout_now();
+  void change_notify();
+  bool shape_apply();
+  // The region kind in force: the stored kind, or the one the frame gives.
+  int region_kind_get() const;
+  void size_changed_message(int width, int height);
+  void client_size_refresh();
+  void restored_after_minimize();
+  // WM_SIZE: remembers a minimizing, runs restored_after_minimize when the
+  // window comes back, and size_changed_message unless minimized.
+  void size_message(WPARAM kind, int width, int height);
+  bool sizing_adjust(Rect* rect);
+  bool moving_adjust(Rect* rect);
+  void styles_refresh();
+  void frame_border_paint(Canvas* canvas, int flags);
+  bool is_modal_to_owner() const;
+  void paint_relay(Canvas* canvas, const Rect& rect) { paint(canvas, rect); }
+  int monitor_index_get();
+  void monitor_rect_get(Rect* out);
+  bool move_to_monitor(int index);
+
+  virtual void border_color_get(Color* out);
+  virtual int border_type_get();
+  virtual void layout_before() {}
+  virtual void arrange_before_sizing() {}
+  virtual void sizing_rect_adjust(Rect* rect) {}
+  virtual bool layered_shape_apply(const Rect& rect) { return false; }
+  virtual void after_size() {}
+  bool minimized_seen = false;  // WM_SIZE told of a minimizing
+
   // Window commands and the window menu
   std::unordered_map<uint64_t, int> hotkeys;  // (key code << 32 | key flags) -> command
   Menu window_menu;  // what the program put there; the opening adds the built items for its duration
@@ -283,8 +521,6 @@ class WindowBase : public Canvas {
   void settings_broadcast();
   virtual void window_refresh();
   virtual void help_show() {}
-  virtual void focus_take();
-  virtual void arrange_before_sizing() {}
   virtual void client_size_hook();
   // Appends the window menu's items (flag 0x400: the Exit item too).
   virtual void window_menu_build(Menu* menu, uint32_t flags);
@@ -336,6 +572,15 @@ WindowBase* main_window_get();
 // Windows without an owner, in order of creation.
 const std::vector<WindowBase*>& top_level_windows();
 HWND exception_dialog_owner_get();
+// The window that last received WM_SETFOCUS and has not lost it since.
+WindowBase* focus_window_get();
+// The window procedure's record of it.
+void focus_window_note(WindowBase* window, bool gained);
+// Mouse-message helpers: the signed point of an lParam; the framework key
+// flags of a wParam (0x1 Shift, 0x2 Ctrl, 0x4 Alt now, 0x8 primary button,
+// 0x10 secondary button).
+Point point_from_lparam(LPARAM lparam);
+int mouse_key_flags(WPARAM wparam);
 
 // ---- Window procedure, classes and tables ----
 

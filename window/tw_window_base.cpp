@@ -204,36 +204,11 @@ bool WindowBase::close(uint32_t flags) {
   return result;
 }
 
-void WindowBase::owned_remove(WindowBase* window) {
-  if (modal_child == window) modal_child = nullptr;
-  if (related_window == window) related_window = nullptr;
-  owned_windows.erase(std::remove(owned_windows.begin(), owned_windows.end(), window), owned_windows.end());
-}
-
 // ---- Small operations ----
 
 LRESULT WindowBase::default_process(uint32_t message, WPARAM wparam, LPARAM lparam) {
   if (!hwnd) return 0;
   return unicode ? DefWindowProcW(hwnd, message, wparam, lparam) : DefWindowProcA(hwnd, message, wparam, lparam);
-}
-
-bool WindowBase::is_disabled() const { return hwnd && !IsWindowEnabled(hwnd); }
-
-void WindowBase::disable(bool disabled) {
-  if (!hwnd || is_disabled() == disabled) return;
-  EnableWindow(hwnd, disabled ? FALSE : TRUE);
-}
-
-bool WindowBase::show(bool on) {
-  if (!hwnd) return false;
-  ShowWindow(hwnd, on ? SW_SHOW : SW_HIDE);
-  return true;
-}
-
-void WindowBase::bring_to_front() {
-  if (!hwnd) return;
-  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
-  SetForegroundWindow(hwnd);
 }
 
 void WindowBase::close_disabled_set(bool on) {

@@ -24,11 +24,9 @@ std::vector<KeyBinding>& key_bindings() {
 
 uint64_t hotkey_key(uint32_t key, uint32_t key_flags) { return (static_cast<uint64_t>(key) << 32) | key_flags; }
 
-bool minimized(const WindowBase* w) { return w->hwnd && IsIconic(w->hwnd); }
+bool minimized(const WindowBase* w) { return w->hwnd && w->is_minimized(); }
 
 bool maximized(const WindowBase* w) { return w->hwnd && IsZoomed(w->hwnd); }
-
-bool is_top_level(const WindowBase* w) { return !(w->style_flags & kStyleChild) && !w->owner; }
 
 // The window's monitor is another than the primary one.
 bool on_secondary_monitor(const WindowBase* w) {
@@ -143,20 +141,22 @@ void WindowBase::settings_broadcast() {
 
 // ---- Default virtual operations ----
 
-void WindowBase::focus_take() {
-  if (hwnd) SetFocus(hwnd);
-}
-
-void WindowBase::client_size_hook() {}
+void WindowBase::client_size_hook() { client_size_refresh(); }
 
 void WindowBase::window_refresh() {
   if (!hwnd) return;
   modes_cancel();
   if (!is_alive(this)) return;
   font_caches_clear();
+  reservations.table.clear();
+  client_area_dirty_set();
+  client_size_refresh();
+  if (!is_alive(this) || !hwnd) return;
+  relayout_request();
+  if (!is_alive(this) || !hwnd) return;
   display_changed();
   if (!is_alive(this) || !hwnd) return;
-  InvalidateRect(hwnd, nullptr, FALSE);
+  invalidate();
 }
 
 bool WindowBase::menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags) { return false; }
@@ -182,8 +182,26 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandEdgeGapDisabled:
       w->options_save();
       return;
+    case kCommandTransparency:
+      w->transparency_apply();
+      return;
+    case kCommandRelayoutRequest:
+      w->relayout_request();
+      return;
+    case kCommandRelayoutRun:
+      w->relayout_if_pending();
+      return;
     case kCommandInvalidate:
-      if (w->hwnd) InvalidateRect(w->hwnd, nullptr, FALSE);
+      w->invalidate();
+      return;
+    case kCommandRestoreActivate:
+      w->restore_and_activate();
+      return;
+    case kCommandClientSizeRefresh:
+      w->client_size_refresh();
+      return;
+    case kCommandRegionUpdate:
+      w->shape_apply();
       return;
     case kCommandRefresh:
       w->window_refresh();
@@ -243,7 +261,7 @@ void window_command_run(WindowBase* w, int id) {
       w->arrange_before_sizing();
       if (!WindowBase::is_alive(w)) return;
       w->state_flags2 &= ~kState2ArrangePending;
-      if (w->hwnd) InvalidateRect(w->hwnd, nullptr, FALSE);
+      w->invalidate();
       return;
     case kCommandRaise:
       w->raise_if_no_modal_child();
@@ -279,7 +297,7 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
   bool is_min = minimized(this);
   bool is_max = maximized(this);
   menu->separator_add();
-  if (!is_min && !is_max && is_top_level(this)) menu->option_add("&Center window", kCommandCenter);
+  if (!is_min && !is_max && is_top_level()) menu->option_add("&Center window", kCommandCenter);
   if (!is_min) menu->option_add("Ca&pture window image\tPrtSc", kCommandCaptureDialog);
   if (!is_min && !is_max && !(state_flags & kStateNoEnlarge)) {
     menu->option_add(resize_key_texts_off ? "&Enlarge window" : "&Enlarge window\tShift+F6", kCommandEnlarge);
@@ -330,11 +348,11 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
                                  kMenuOptionCheckItem);
     }
   }
-  if (is_top_level(this) && !(state_flags & kStateNoMinimize)) {
+  if (is_top_level() && !(state_flags & kStateNoMinimize)) {
     menu->option_add_with_data("Minimize to tray", kCommandMinimizeToTrayOption, &minimize_to_tray,
                                kMenuOptionCheckItem);
   }
-  if (!is_min && transparency_allowed && is_top_level(this)) {
+  if (!is_min && transparency_allowed && transparency_supported()) {
     menu->radio_submenu_add("Transparency", &transparency_percent, kCommandTransparency, nullptr,
                             {{"none", 0},
                              {"10%", 10},

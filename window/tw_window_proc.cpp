@@ -14,6 +14,7 @@
 #include "system/tw_user.h"
 #include "window/tw_framework.h"
 #include "window/tw_window.h"
+#include "window/tw_window_geometry.h"
 #include "window/tw_window_private.h"
 
 const char kDefaultWindowClass[] = "Tarnwick Window/W";
@@ -135,9 +136,7 @@ LRESULT on_exitsizemove(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 
 LRESULT on_size(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   if (!w->created) return 0;
-  if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) {
-    w->size_changed(static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
-  }
+  w->size_message(wparam, static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
   return 0;
 }
 
@@ -170,12 +169,14 @@ LRESULT on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 
 LRESULT on_setfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   if (WindowBase::is_alive(w->modal_child) || w->lock_activate > 0) return 0;
+  focus_window_note(w, true);
   LRESULT result = handle_default(w, WM_SETFOCUS, wparam, lparam);
   if (w->focus_change_query(true, nullptr) && WindowBase::is_alive(w)) w->focus_changed(true);
   return result;
 }
 
 LRESULT on_killfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  focus_window_note(w, false);
   if (w->focus_change_query(false, reinterpret_cast<HWND>(wparam)) && WindowBase::is_alive(w)) {
     w->focus_changed(false);
   }
@@ -360,6 +361,10 @@ void message_table_fill() {
   if (uint32_t m = RegisterWindowMessageA("TaskbarCreated")) message_handler_set(m, on_taskbar_created);
   if (uint32_t m = RegisterWindowMessageA("TaskbarButtonCreated")) message_handler_set(m, on_taskbar_button_created);
   timer_handler_set(kTimerFade, timer_fade);
+  // Geometry: proposals while moving and sizing, the custom frame's client area.
+  message_handler_set(WM_SIZING, geometry_detail::on_sizing);
+  message_handler_set(WM_MOVING, geometry_detail::on_moving);
+  message_handler_set(WM_NCCALCSIZE, geometry_detail::on_nccalcsize);
 }
 
 // ---- Window procedure ----

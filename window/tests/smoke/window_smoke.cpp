@@ -31,7 +31,7 @@ class SmokeWindow : public Window {
     reported = true;
     Rect client;
     Point origin;
-    client_rect_get(hwnd, &client);
+    ::client_rect_get(hwnd, &client);
     client_origin_to_screen(hwnd, &origin);
     std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
                 user_presenter()->name());
