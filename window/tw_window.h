@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "draw/tw_skin_surface.h"
 #include "platform/user.h"
 #include "window/tw_mouse_click.h"
+
+#include "window/tw_menu.h"
 
 class Picture;
 
@@ -592,6 +595,54 @@ class WindowBase : public Canvas {
   virtual bool layered_shape_apply(const Rect& rect) { return false; }
   virtual void after_size() {}
   bool minimized_seen = false;  // WM_SIZE told of a minimizing
+
+  // Window commands and the window menu
+  std::unordered_map<uint64_t, int> hotkeys;  // (key code << 32 | key flags) -> command
+  Menu window_menu;  // what the program put there; the opening adds the built items for its duration
+  bool balloon_help_disabled = false;
+  bool minimize_to_tray = false;
+  bool edge_gap_disabled = false;
+  bool edge_gap_applicable = false;
+  bool transparency_allowed = false;
+  bool minimize_key_text_off = false;  // the minimize item shows no "\tCtrl+F6"
+  bool resize_key_texts_off = false;   // the enlarge and shrink items show no key text
+  bool settings_save_suppressed = false;
+  // SendMessage WM_COMMAND(id, argument); ids 0 and 11000 send nothing (0).
+  LRESULT command_send(int id, LPARAM argument);
+  // SendMessageA WM_COMMAND(id, argument) with no test of the id; 0 without native window.
+  LRESULT command_send_unfiltered(int id, LPARAM argument);
+  // Posts WM_COMMAND(id, argument) to the parent handle; false without one or when posting fails.
+  bool parent_command_post(int id, LPARAM argument);
+  // Maps a key (framework key code and key flags) to a command; false for an invalid command.
+  bool hotkey_add(uint32_t key, uint32_t key_flags, int command);
+  // F1 -> Help (11377).
+  bool help_hotkey_add();
+  // The command of a key, 0 when the table has none.
+  int hotkey_lookup(uint32_t key, uint32_t key_flags) const;
+  // Writes the window's settings and tells the program's other windows and instances.
+  void options_save();
+  void settings_broadcast();
+  virtual void window_refresh();
+  virtual void help_show() {}
+  virtual void client_size_hook();
+  // Appends the window menu's items (flag 0x400: the Exit item too).
+  virtual void window_menu_build(Menu* menu, uint32_t flags);
+  virtual void window_menu_extend(Menu* menu) {}
+  // True: the window built the menu itself.
+  virtual bool window_menu_before(Menu* menu, int x, int y) { return false; }
+  // True: the window showed the menu itself.
+  virtual bool window_menu_popup(Menu* menu, int x, int y) { return false; }
+  // Opens the window menu at a screen point; false when it does not open.
+  bool window_menu_open(int x, int y, bool by_keyboard);
+  bool window_menu_open_under_icon();
+  // Appends an item to the window's own window menu unless the text is empty or the command invalid.
+  MenuOption* window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags);
+  // The left and bottom of the caption icon in screen coordinates.
+  Point icon_bottom_left_screen_get();
+  // Shows a menu at a screen point and carries out the chosen option; false when nothing was chosen.
+  virtual bool menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags);
+  // The option of a command in the window's menus (the window menu first), or null.
+  virtual MenuOption* menu_option_find(int command);
 
  protected:
   // Puts every field at its default and sets the live cookie.
