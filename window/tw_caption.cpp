@@ -26,7 +26,6 @@ int g_corner_size = 20;
 DWORD (*g_clock)() = nullptr;
 const Surface* (*g_skin_provider)(int element) = nullptr;
 
-constexpr uint32_t kTimerNcHover = 11320;
 constexpr uint32_t kPressLimitMs = 500;
 
 // The colours of the skin elements the caption uses, until a skin gives
@@ -64,8 +63,6 @@ Size window_size_of(const WindowBase* w) {
 }
 
 void cursor_show(LPCWSTR id) { cursor_set(LoadCursorW(nullptr, id)); }
-
-void timer_nc_hover(WindowBase* w);
 
 }  // namespace
 
@@ -776,10 +773,9 @@ bool WindowBase::nc_hover(int x, int y, int code) {
   }
   if (arrow_pressed && arrow_pressed != code) arrow_pressed = 0;
   if (code != kHitNowhere) {
-    if (!(state_flags & kStateNcHoverTracking) && hwnd) {
-      state_flags |= kStateNcHoverTracking;
-      timer_handler_set(kTimerNcHover, timer_nc_hover);
-      SetTimer(hwnd, kTimerNcHover, 250, nullptr);
+    if (!(state_flags & kStateHoverTracking) && hwnd) {
+      state_flags |= kStateHoverTracking;
+      SetTimer(hwnd, kTimerHover, 250, nullptr);
     }
     if (code != kHitClient) nc_hover_hook();
     if (!is_alive(this)) return true;
@@ -787,7 +783,7 @@ bool WindowBase::nc_hover(int x, int y, int code) {
   if (code != hover_kind) {
     hover_kind = code;
     if (code >= kHitClose && code <= kHitMenuBarRight && code != kHitMenuBar) {
-      hover_start = caption_clock_now();
+      hover_start_time = caption_clock_now();
       state_flags |= kStateCaptionTooltipDue;
     }
     changed = true;
@@ -797,8 +793,8 @@ bool WindowBase::nc_hover(int x, int y, int code) {
 }
 
 void WindowBase::nc_mouse_leave() {
-  state_flags &= ~kStateNcHoverTracking;
-  if (hwnd) KillTimer(hwnd, kTimerNcHover);
+  state_flags &= ~kStateHoverTracking;
+  if (hwnd) KillTimer(hwnd, kTimerHover);
   bool changed = pressed_kind != 0 || hover_kind != 0;
   pressed_kind = 0;
   hover_kind = 0;
@@ -808,13 +804,11 @@ void WindowBase::nc_mouse_leave() {
   if (is_alive(this)) nc_hover_hook();
 }
 
-namespace {
-
 // While the mouse hovers: a caption button's hover ends once the pointer
 // left the buttons; leaving the window ends the hover altogether.
-void timer_nc_hover(WindowBase* w) {
-  if (!(w->state_flags & kStateNcHoverTracking)) {
-    if (w->hwnd) KillTimer(w->hwnd, kTimerNcHover);
+void caption_hover_timer(WindowBase* w) {
+  if (!(w->state_flags & kStateHoverTracking)) {
+    if (w->hwnd) KillTimer(w->hwnd, kTimerHover);
     return;
   }
   POINT p{0, 0};
@@ -832,8 +826,6 @@ void timer_nc_hover(WindowBase* w) {
   w->nc_mouse_leave();
 }
 
-}  // namespace
-
 // ---- Message handlers ----
 
 LRESULT caption_on_ncpaint(WindowBase* window, WPARAM, LPARAM) {
@@ -846,3 +838,30 @@ LRESULT caption_on_ncactivate(WindowBase* window, WPARAM wparam, LPARAM lparam) 
   if (!WindowBase::is_alive(window)) return TRUE;
   return window->default_process(WM_NCACTIVATE, wparam, lparam);
 }
+
+template <uint32_t M>
+LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam) {
+  int x = static_cast<int16_t>(lparam & 0xFFFF), y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+  bool handled = false;
+  switch (M) {
+    case WM_NCLBUTTONDOWN: handled = window->nc_left_down(x, y); break;
+    case WM_NCLBUTTONUP: handled = window->nc_left_up(x, y); break;
+    case WM_NCLBUTTONDBLCLK: handled = window->nc_left_double(x, y); break;
+    case WM_NCMOUSEMOVE:
+      if (window->last_nc_mouse == Point{x, y}) return 0;  // the same point again
+      window->last_nc_mouse = Point{x, y};
+      handled = window->nc_mouse_move(x, y);
+      break;
+    case WM_NCRBUTTONDOWN: handled = window->nc_right_down(x, y); break;
+    case WM_NCRBUTTONUP: handled = window->nc_right_up(x, y); break;
+  }
+  if (handled || !WindowBase::is_alive(window) || !window->hwnd) return 0;
+  return window->default_process(M, wparam, lparam);
+}
+
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONUP>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCMOUSEMOVE>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCRBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCRBUTTONUP>(WindowBase*, WPARAM, LPARAM);

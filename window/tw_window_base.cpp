@@ -7,6 +7,7 @@
 #include "system/tw_message_pump.h"
 #include "system/tw_user.h"
 #include "window/tw_window.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_window_private.h"
 
 namespace {
@@ -281,7 +282,7 @@ bool WindowBase::may_close_from_system_menu() {
   return (state_flags & kStateCloseDisabled) != 0;
 }
 
-void WindowBase::command(int id) { window_detail::framework_command_hooks_run(this, id); }
+void WindowBase::command(int id) { window_command_run(this, id); }
 
 void WindowBase::settings_changed() {
   for (WindowBase* w : std::vector<WindowBase*>(owned_windows)) {
@@ -309,6 +310,17 @@ bool WindowBase::focus_change_query(bool gained, HWND other) {
 }
 
 int WindowBase::set_cursor(int x, int y) {
+  // Over the frame the hit code chooses the cursor; over the client area
+  // the window's own.
+  if (hwnd) {
+    Point p{x, y};
+    point_client_to_screen(p);
+    int code = hit_test_screen(p.x, p.y);
+    if (code != kHitClient) {
+      int answer = hit_cursor_set(code);
+      if (answer >= 0) return answer;
+    }
+  }
   cursor_set(cursor);
   return 0;
 }

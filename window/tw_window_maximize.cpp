@@ -376,15 +376,16 @@ bool WindowBase::minimize(bool on, int flags) {
     while (is_alive(root->owner) && root->owner != root && root->owner->hwnd) root = root->owner;
     if (root->is_fixed()) return false;
     // There is no tray yet: a window that would go to the tray minimizes
-    // normally.
+    // normally, and the answer says it did not reach the tray.
+    bool tray_wanted = minimize_to_tray && tray_minimize_allowed();
     EnableWindow(root->hwnd, TRUE);
     ShowWindow(root->hwnd, SW_MINIMIZE);
     if (!is_alive(this)) return true;
     minimized_chain_set(root, true, flags);
     if (!is_alive(this)) return true;
     sound_unless_silent(flags, "Minimize");
-    if (state_flags & kStateNcHoverTracking) nc_mouse_leave();
-    return true;
+    if (state_flags & kStateHoverTracking) nc_mouse_leave();
+    return !tray_wanted;
   }
   bool was_minimized = minimized_flag_get() || IsIconic(hwnd);
   minimized_chain_set(this, false, flags);

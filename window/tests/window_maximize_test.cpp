@@ -218,7 +218,9 @@ TEST_F(MaximizeTest, MinimizeFollowsTheOwnerChainAndRestores) {
   FramedWindow owned;
   owned.owner = &owner;
   ASSERT_TRUE(owned.create(kFramedStyle));
-  // There is no tray icon data: the window minimizes normally.
+  // Minimize to the tray is on but there is no tray icon data: the window
+  // minimizes normally.
+  owned.minimize_to_tray = true;
   EXPECT_FALSE(owned.tray_minimize_allowed());
   EXPECT_TRUE(owned.minimize(true, kMaximizeSilent));
   EXPECT_TRUE(IsIconic(owner.hwnd));
