@@ -650,6 +650,10 @@ bool WindowBase::caption_action(int code, int x, int y) {
         return true;
       }
       return is_maximized();
+    case kHitIcon:
+      if (alt_down()) return false;
+      window_menu_open_under_icon();
+      return true;
     case kHitClose:
       if (may_close_from_system_menu()) return true;
       if (!is_alive(this)) return true;
@@ -763,7 +767,10 @@ bool WindowBase::nc_mouse_move(int x, int y) {
   return nc_hover(x, y, hit_test_screen(x, y));
 }
 
-bool WindowBase::nc_right_up(int x, int y) { return false; }
+bool WindowBase::nc_right_up(int x, int y) {
+  window_menu_open(x, y, false);
+  return true;
+}
 
 bool WindowBase::nc_hover(int x, int y, int code) {
   bool changed = false;

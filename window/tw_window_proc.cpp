@@ -179,7 +179,7 @@ LRESULT on_syscolorchange(WindowBase* w, WPARAM, LPARAM) {
 
 template <uint32_t M>
 LRESULT on_settings_change(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  display_monitors_refresh();
+  display_metrics_refresh();
   w->settings_changed();
   if (!WindowBase::is_alive(w) || !w->hwnd) return 0;
   return handle_default(w, M, wparam, lparam);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "draw/tw_canvas.h"
+#include "platform/presenter.h"
 #include "window/tests/caption_test_support.h"
 
 namespace {
@@ -208,6 +209,35 @@ TEST_F(CaptionTest, HitTestOfAWindowFollowsItsFrameAndCaption) {
   EXPECT_EQ(w.hit_test(close.x, close.y), kHitMaximize);
   w.state_flags |= kStateMovedByAnyPoint;
   EXPECT_EQ(w.hit_test(close.x, close.y), kHitWholeWindow);
+}
+
+void messages_dispatch() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+TEST_F(CaptionTest, InjectedMouseHoversAndClicksTheCaptionButtons) {
+  FramedWindow w;
+  ASSERT_TRUE(w.create(kFramedStyle));
+  messages_dispatch();
+  Point maximize = w.screen_point_of_hit(kHitMaximize);
+  user_input_mouse_move(maximize.x, maximize.y);
+  messages_dispatch();
+  EXPECT_EQ(w.hover_kind, kHitMaximize);
+  EXPECT_TRUE(w.state_flags & kStateHoverTracking);
+  user_input_mouse_button(0, true, maximize.x, maximize.y);
+  user_input_mouse_button(0, false, maximize.x, maximize.y);
+  messages_dispatch();
+  EXPECT_TRUE(w.is_fully_maximized());
+  Point close = w.screen_point_of_hit(kHitClose);
+  user_input_mouse_move(close.x, close.y);
+  user_input_mouse_button(0, true, close.x, close.y);
+  user_input_mouse_button(0, false, close.x, close.y);
+  messages_dispatch();
+  EXPECT_EQ(w.hwnd, nullptr);
 }
 
 struct ButtonCase {
