@@ -393,6 +393,7 @@ bool WindowBase::nc_paint() {
     canvas.dc_attach(dc);
     canvas.whole_window = true;
     caption_paint(canvas);
+    if (is_alive(this)) frame_border_paint(&canvas, 0);
     canvas.dc_attach(nullptr);
   }
   ReleaseDC(hwnd, dc);

@@ -104,6 +104,14 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
   SetWindowOrgEx(dc, saved_origin.x, saved_origin.y, nullptr);
   canvas->mapping_pop();
 
+  // The caption and the menu bar strip, with the window's top-left at
+  // (x, y).
+  if (WindowBase::is_alive(w) && !w->is_fully_maximized()) {
+    SetWindowOrgEx(dc, -x, -y, &saved_origin);
+    w->caption_paint(*canvas);
+    SetWindowOrgEx(dc, saved_origin.x, saved_origin.y, nullptr);
+  }
+
   if (WindowBase::is_alive(w)) {
     std::vector<WindowBase*> owned = w->owned_windows;
     for (WindowBase* o : owned) {
