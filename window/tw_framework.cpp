@@ -216,6 +216,10 @@ uint32_t last_input_tick_get() { return fw().last_input_tick; }
 
 uint32_t last_activity_tick_get() { return fw().last_activity_tick; }
 
+void last_input_tick_set(uint32_t tick) { fw().last_input_tick = tick; }
+
+void last_activity_tick_set(uint32_t tick) { fw().last_activity_tick = tick; }
+
 // ---- Program entry ----
 
 int framework_program_run(int (*product_main)(), int show_command) {

@@ -159,6 +159,14 @@ void WindowBase::window_refresh() {
   invalidate();
 }
 
+void WindowBase::right_click(int x, int y, int32_t flags) {
+  if (flags & (kKeyFlagShift | kKeyFlagCtrl | kKeyFlagAlt)) return;
+  if (!(state_flags2 & kState2ClientRightClickMenu)) return;
+  Point p{x, y};
+  point_to_screen(p);
+  window_menu_open(p.x, p.y, false);
+}
+
 bool WindowBase::menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags) { return false; }
 
 MenuOption* WindowBase::menu_option_find(int command) { return window_menu.find(command); }
@@ -214,6 +222,8 @@ void window_command_run(WindowBase* w, int id) {
       uint32_t argument = static_cast<uint32_t>(w->command_argument);
       uint32_t key = argument & 0x1FFFFFFF;
       uint32_t flags = argument >> 29;
+      w->key_route(static_cast<int32_t>(key), static_cast<int32_t>(flags));
+      if (!WindowBase::is_alive(w)) return;
       // Copying and cutting reach the clipboard through another program's
       // hands: give it a moment before the next command reads it.
       if (flags == 2 && (key == 'C' || key == 'X')) thread_sleep(100);
@@ -300,7 +310,7 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
   if (!is_min && !is_max && is_top_level()) menu->option_add("&Center window", kCommandCenter);
   if (!is_min) menu->option_add("Ca&pture window image\tPrtSc", kCommandCaptureDialog);
   if (!is_min && !is_max && !(state_flags & kStateNoEnlarge)) {
-    menu->option_add(resize_key_texts_off ? "&Enlarge window" : "&Enlarge window\tShift+F6", kCommandEnlarge);
+    menu->option_add(resize_keys_off ? "&Enlarge window" : "&Enlarge window\tShift+F6", kCommandEnlarge);
   }
   bool maximize_carried_key = false;
   if (!is_min && !(state_flags & kStateNoMaximize) && !(state_flags2 & kState2MenuNoMaximize)) {
@@ -312,12 +322,12 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
     menu->option_add("Maximize/right\tCtrl+Alt+F7", kCommandMaximizeRight);
   }
   if (!is_min && !(state_flags & kStateNoMinimize) && !(state_flags2 & kState2MenuNoMinimize)) {
-    menu->option_add(minimize_key_text_off ? "M&inimize window" : "M&inimize window\tCtrl+F6", kCommandMinimize);
+    menu->option_add(minimize_key_off ? "M&inimize window" : "M&inimize window\tCtrl+F6", kCommandMinimize);
   }
   if (on_secondary_monitor(this)) menu->option_add("Move window to primary monitor", kCommandMoveToPrimary);
   if (!is_min) menu->option_add("Re&fresh window\tAlt+F5", kCommandRefresh);
   if (!is_min && !is_max && !(state_flags & kStateNoShrink)) {
-    menu->option_add(resize_key_texts_off ? "&Shrink window" : "&Shrink window\tShift+F7", kCommandShrink);
+    menu->option_add(resize_keys_off ? "&Shrink window" : "&Shrink window\tShift+F7", kCommandShrink);
   }
   if (is_min) {
     menu->option_add("&Unminimize window", kCommandUnminimize);

@@ -278,8 +278,8 @@ TEST_F(WindowTest, WindowMenuOfANormalWindowInOrder) {
                                        "E&xit\tCtrl+F4"};
   EXPECT_EQ(w.menu_texts(), expected);
   // The key texts of the size items can be switched off.
-  w.minimize_key_text_off = true;
-  w.resize_key_texts_off = true;
+  w.minimize_key_off = 1;
+  w.resize_keys_off = 1;
   std::vector<std::string> texts = w.menu_texts();
   EXPECT_TRUE(contains(texts, "M&inimize window"));
   EXPECT_TRUE(contains(texts, "&Enlarge window"));
@@ -383,6 +383,24 @@ TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   w.state_flags2 |= kState2ClientRightClickMenu;
   EXPECT_TRUE(w.window_menu_open(p.x, p.y, false));
   EXPECT_FALSE(w.shown.empty());
+  // A right click in the client area: the same rule, and no menu while a
+  // modifier key is held.
+  struct Case {
+    uint32_t state2;
+    int32_t flags;
+    bool opens;
+  } cases[] = {{kState2ClientRightClickMenu, 0, true}, {kState2ClientRightClickMenu, 0x8, true},
+               {kState2ClientRightClickMenu, 0x1, false}, {kState2ClientRightClickMenu, 0x2, false},
+               {kState2ClientRightClickMenu, 0x4, false}, {0, 0, false}};
+  uint32_t saved = w.state_flags2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    w.state_flags2 = (saved & ~kState2ClientRightClickMenu) | c.state2;
+    w.shown.clear();
+    w.right_click(5, 5, c.flags);
+    EXPECT_EQ(!w.shown.empty(), c.opens);
+  }
+  w.state_flags2 = saved;
   // A window with a modal child never opens it.
   ProbeWindow child;
   w.modal_child = &child;
