@@ -5,22 +5,34 @@
 #include "system/tw_clipboard.h"
 #include "window/tw_key_routing.h"
 #include "window/tw_window.h"
+#include "window/tw_window_commands.h"
 
-int key_routing_hotkey_find(WindowBase* window, int32_t key, int32_t flags) { return 0; }
+int key_routing_hotkey_find(WindowBase* window, int32_t key, int32_t flags) {
+  return window->hotkey_lookup(static_cast<uint32_t>(key), static_cast<uint32_t>(flags));
+}
 
-bool key_routing_global_send(WindowBase* window, int32_t key, int32_t flags) { return false; }
+bool key_routing_global_send(WindowBase* window, int32_t key, int32_t flags) {
+  return key_binding_send(window, static_cast<uint32_t>(key), static_cast<uint32_t>(flags));
+}
 
 bool key_routing_is_embedded_pane(WindowBase* window) { return false; }
 
-void key_routing_window_refresh(WindowBase* window) {}
+void key_routing_window_refresh(WindowBase* window) { window->window_refresh(); }
 
-void key_routing_window_menu_open(WindowBase* window) {}
+void key_routing_window_menu_open(WindowBase* window) { window->window_menu_open_under_icon(); }
 
-void key_routing_minimize(WindowBase* window) {}
+void key_routing_minimize(WindowBase* window) { window->minimize(true, kMaximizeByUser); }
 
-void key_routing_maximize(WindowBase* window, uint32_t mode) {}
+void key_routing_maximize(WindowBase* window, uint32_t mode) {
+  int m = static_cast<int>(mode);
+  if (m & kMaximizePartial) {
+    window->maximize(true, m);
+  } else {
+    window->maximize_toggle(m);
+  }
+}
 
-void key_routing_scale(WindowBase* window, double fraction) {}
+void key_routing_scale(WindowBase* window, double fraction) { window->scale_by(fraction); }
 
 void key_routing_capture_to_clipboard(WindowBase* window) {
   RECT r;

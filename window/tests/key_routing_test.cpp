@@ -9,6 +9,7 @@
 #include "window/tests/window_test_support.h"
 #include "storage/tw_settings_access.h"
 #include "window/tw_keys.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 
@@ -219,6 +220,28 @@ TEST_F(KeyRoutingTest, AWindowDeletedByItsKeyHookEndsTheRouting) {
   auto* w = new Doomed;
   ASSERT_TRUE(w->create(kPlain));
   EXPECT_FALSE(w->key_route('a', 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyRoutingTest, HotkeysOfTheWindowComeBeforeTheGlobalOnesAndTheWindowKeys) {
+  KeyWindow w;
+  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.hotkey_add(kKeyF1 + 8, kKeyFlagCtrl, 4242));
+  key_binding_add(kKeyF1 + 8, kKeyFlagCtrl, 4343);
+  key_binding_add(kKeyF1 + 9, kKeyFlagCtrl, 4444);
+  EXPECT_TRUE(w.key_route(kKeyF1 + 8, kKeyFlagCtrl));
+  EXPECT_TRUE(w.key_route(kKeyF1 + 9, kKeyFlagCtrl));
+  EXPECT_EQ(w.commands, (std::vector<int>{4242, 4444}));
+  // Alt+F4 as a hotkey is the window's, not the close key.
+  ASSERT_TRUE(w.hotkey_add(kKeyF4, kKeyFlagAlt, 4545));
+  EXPECT_TRUE(w.key_route(kKeyF4, kKeyFlagAlt));
+  EXPECT_NE(w.hwnd, nullptr);
+  EXPECT_EQ(w.commands.back(), 4545);
+  EXPECT_TRUE(w.log.empty());
+  key_bindings_clear();
 }
 
 }  // namespace
