@@ -488,7 +488,7 @@ class WindowBase : public Canvas {
   virtual void left_double_click(int x, int y, int32_t flags) {}
   virtual void right_down(int x, int y, int32_t flags) {}
   virtual void right_up(int x, int y, int32_t flags) {}
-  virtual void right_click(int x, int y, int32_t flags) {}
+  virtual void right_click(int x, int y, int32_t flags);
   virtual void right_double_click(int x, int y, int32_t flags) {}
   virtual void middle_down(int x, int y, int32_t flags) {}
   virtual void middle_up(int x, int y, int32_t flags) {}
@@ -747,8 +747,6 @@ class WindowBase : public Canvas {
   bool edge_gap_disabled = false;
   bool edge_gap_applicable = false;
   bool transparency_allowed = false;
-  bool minimize_key_text_off = false;  // the minimize item shows no "\tCtrl+F6"
-  bool resize_key_texts_off = false;   // the enlarge and shrink items show no key text
   bool settings_save_suppressed = false;
   // SendMessage WM_COMMAND(id, argument); ids 0 and 11000 send nothing (0).
   LRESULT command_send(int id, LPARAM argument);
