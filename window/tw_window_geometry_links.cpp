@@ -2,35 +2,49 @@
 // and the late-bound native entries as geometry and the window shape see
 // them.
 #include "system/tw_user.h"
+#include "window/tw_caption.h"
 #include "window/tw_window.h"
 #include "window/tw_window_geometry.h"
+#include "window/tw_window_maximize.h"
 
 namespace geometry_detail {
 
-bool is_maximized(const WindowBase* window) { return window->hwnd && IsZoomed(window->hwnd); }
+namespace {
 
-bool is_fully_maximized(const WindowBase* window) { return is_maximized(window); }
+// The state queries of the maximize code do not change the window.
+WindowBase* mutable_window(const WindowBase* window) { return const_cast<WindowBase*>(window); }
 
-bool is_maximized_partial(const WindowBase* window) { return false; }
+}  // namespace
+
+bool is_maximized(const WindowBase* window) { return mutable_window(window)->is_maximized(); }
+
+bool is_fully_maximized(const WindowBase* window) { return mutable_window(window)->is_fully_maximized(); }
+
+bool is_maximized_partial(const WindowBase* window) {
+  return mutable_window(window)->is_maximized() && (window->maximize_mode & kMaximizePartial);
+}
 
 bool maximized_rect_get(WindowBase* window, Rect* out) {
   if (!window->hwnd) return false;
-  *out = window->work_area_get();
+  *out = window->maximized_rect_get(0);
   return true;
 }
 
 Rect current_rect(WindowBase* window) {
-  Rect r;
-  window->screen_rect_get(&r);
-  return r;
+  if (!window->hwnd) return Rect(0, 0, -1, -1);
+  return window->current_rect_get();
 }
 
-bool restore_rect_take(WindowBase* window, const Rect& rect) { return false; }
+bool restore_rect_take(WindowBase* window, const Rect& rect) {
+  if (!window->is_framework_maximized()) return false;
+  window->restore_rect = rect;
+  return true;
+}
 
-void maximized_rect_apply(WindowBase* window) {}
+void maximized_rect_apply(WindowBase* window) { window->maximized_rect_apply(window->maximize_mode); }
 
 void maximize_now(WindowBase* window) {
-  if (window->hwnd) ShowWindow(window->hwnd, SW_SHOWMAXIMIZED);
+  window->maximize(true, 0);
   window->show_pending_maximized = false;
 }
 
@@ -40,6 +54,7 @@ void restore_silent(WindowBase* window) {
 }
 
 void minimize_silent(WindowBase* window) {
+  window->state_flags |= kStateMinimized;
   if (window->hwnd) ShowWindow(window->hwnd, SW_SHOWMINNOACTIVE);
 }
 
@@ -50,26 +65,33 @@ void minimized_flags_clear(WindowBase* window) {
   }
 }
 
-int caption_strip_height(const WindowBase* window) { return 0; }
+int caption_strip_height(const WindowBase* window) {
+  WindowBase* w = mutable_window(window);
+  return w->caption_height_get() + (w->menu_bar_shown ? menubar_height_get() : 0);
+}
 
-void caption_refresh(WindowBase* window) {}
+void caption_refresh(WindowBase* window) { window->caption_refresh(); }
 
-bool is_shown_active(WindowBase* window) { return window->hwnd && GetActiveWindow() == window->hwnd; }
+bool is_shown_active(WindowBase* window) { return window->is_shown_active(); }
 
 void frame_change_apply(WindowBase* window) {
   window->state_flags2 &= ~kState2FrameChangePending;
-  if (!window->hwnd) return;
-  SetWindowPos(window->hwnd, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  window->frame_changed(true);
 }
 
 bool is_frozen(const WindowBase* window) { return false; }
 
-void frame_refresh(WindowBase* window) {}
+void frame_refresh(WindowBase* window) {
+  if (window->custom_frame) window->nc_paint_if_needed();
+}
 
-bool fixed_rect_get(WindowBase* window, Rect* out) { return false; }
+bool fixed_rect_get(WindowBase* window, Rect* out) {
+  if (!window->is_fixed()) return false;
+  *out = window->fixed_rect;
+  return true;
+}
 
-Size minimum_size(WindowBase* window) { return Size(0, 0); }
+Size minimum_size(WindowBase* window) { return window->min_size; }
 
 bool clipboard_listener_add(HWND window) { return false; }
 

@@ -365,6 +365,9 @@ void message_table_fill() {
   message_handler_set(WM_SIZING, geometry_detail::on_sizing);
   message_handler_set(WM_MOVING, geometry_detail::on_moving);
   message_handler_set(WM_NCCALCSIZE, geometry_detail::on_nccalcsize);
+  // Caption and frame
+  message_handler_set(WM_NCPAINT, caption_on_ncpaint);
+  message_handler_set(WM_NCACTIVATE, caption_on_ncactivate);
 }
 
 // ---- Window procedure ----
@@ -389,6 +392,7 @@ LRESULT window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 
 LRESULT WindowBase::command_message(WPARAM wparam, LPARAM lparam) {
   int id = static_cast<int>(wparam & 0xFFFF);
+  if (id == kCommandCaptionRefresh) return nc_paint_if_needed();
   int index = id - kCommandRecentFirst;
   if (index >= 0 && index < static_cast<int>(recent_entries.size())) {
     String text = recent_entries[index];
@@ -607,7 +611,7 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
 
   before_create();
   if (!is_alive(this)) return false;
-  custom_frame = frame_mode == 1;
+  custom_frame = true;  // the native window is undecorated: the framework always draws the frame
   styles_adjust(&style, &ex_style);
   bool visible = (style & WS_VISIBLE) != 0;
   style &= ~static_cast<uint32_t>(WS_VISIBLE);

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu;
+// No caption and no border: the whole window is client area.
+constexpr uint32_t kBare = kStylePopup;
 
 // A window that counts its relayout commands and layouts.
 class GeometryWindow : public ProbeWindow {
@@ -33,7 +35,7 @@ TEST_F(GeometryTest, RectanglesIncludeTheirRightAndBottomEdges) {
       {{-20, 10, 79, 10}, {0, 0, 99, 0}, {100, 1}},
   };
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kBare));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame.left);
     place(w, c.frame);
@@ -67,25 +69,27 @@ TEST_F(GeometryTest, RectanglesIncludeTheirRightAndBottomEdges) {
 
 TEST_F(GeometryTest, ClientSizeAndHeightMoveTheFrameByTheDifference) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleSizable));
+  ASSERT_TRUE(w.create(kBare | kStyleSizable));
   place(w, Rect(100, 50, 399, 249));
+  Size frame = w.window_size_get();
+  Size client = w.client_size_get();
+  Size nonclient(frame.width - client.width, frame.height - client.height);
   w.client_size_set(Size(250, 120));
+  EXPECT_EQ(w.client_size_get(), Size(250, 120));
   Rect r;
   w.screen_rect_get(&r);
-  EXPECT_EQ(r, Rect(100, 50, 349, 169));
+  EXPECT_EQ(r, Rect(100, 50, 100 + 250 + nonclient.width - 1, 50 + 120 + nonclient.height - 1));
   w.client_height_set(100);
-  w.screen_rect_get(&r);
-  EXPECT_EQ(r, Rect(100, 50, 349, 149));
+  EXPECT_EQ(w.client_size_get(), Size(250, 100));
   // A fixed window keeps its height.
   w.state_flags |= kStateFixed;
   w.client_height_set(300);
-  w.screen_rect_get(&r);
-  EXPECT_EQ(r.height(), 100);
+  EXPECT_EQ(w.client_height_get(), 100);
 }
 
 TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kBare));
   place(w, Rect(100, 50, 399, 249));
   struct Case {
     const char* name;
@@ -165,7 +169,7 @@ TEST_F(GeometryTest, CanvasOriginStack) {
 
 TEST_F(GeometryTest, ReservationsCutTheClientAreaAndRequestOneRelayout) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kBare));
   place(w, Rect(100, 50, 399, 249));
   Rect r;
   w.client_area_get(&r);
@@ -264,8 +268,12 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   ASSERT_TRUE(other.create(kPlain | kStyleShow));
   ASSERT_TRUE(owner.create(kPlain));
   EXPECT_FALSE(IsWindowVisible(owner.hwnd));
-  // Showing does not activate.
+  // Showing does not activate; the first showing runs the layout that
+  // waited since the creation.
+  EXPECT_TRUE(owner.show(true));
+  EXPECT_EQ(owner.layouts, 1);
   EXPECT_FALSE(owner.show(true));
+  EXPECT_EQ(owner.layouts, 1);
   EXPECT_TRUE(IsWindowVisible(owner.hwnd));
   EXPECT_NE(GetActiveWindow(), owner.hwnd);
   // The show lock refuses.
@@ -374,6 +382,7 @@ TEST_F(GeometryTest, StyleWrappersAndNativeText) {
   w.title_set("Caption");
   EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
   // The native caption follows only while the framework draws the frame.
+  w.custom_frame = false;
   w.caption_native_set("Other");
   EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
   w.custom_frame = true;
