@@ -8,6 +8,7 @@
 
 #include "platform/gdi_surface.h"
 #include "platform/kernel.h"
+#include "platform/keysyms.h"
 #include "platform/threads.h"
 #include "platform/user.h"
 #include "platform/user_private.h"
@@ -317,12 +318,21 @@ void user_input_key(int virtual_key, bool down, char16_t text) {
   if (!down) flags |= static_cast<LPARAM>(3) << 30;
   Queue* q = queue_of(w->thread);
   if (!q) return;
+  // Alt codes: Alt held while keypad digits are typed composes a character,
+  // which arrives as WM_CHAR when Alt goes up; the digits make none.
+  static AltCodeComposer alt_code;
+  bool alt_generic = virtual_key == VK_MENU || virtual_key == VK_LMENU || virtual_key == VK_RMENU;
+  bool ctrl = (s.keys[VK_CONTROL] & 0x80) != 0;
+  if (alt_code.key(alt_generic ? VK_MENU : virtual_key, down, alt && !ctrl)) text = 0;
+  char16_t composed = 0;
+  if (alt_generic && !down && !(s.keys[VK_MENU] & 0x80)) composed = alt_code.alt_released();
   MSG m{w->handle, message, static_cast<WPARAM>(virtual_key), flags, now(), s.cursor_pos};
   q->posted.push_back(m);
   if (down && text) {
     q->key_chars.emplace_back(m, text);
     if (q->key_chars.size() > 64) q->key_chars.pop_front();
   }
+  if (composed) q->posted.push_back(MSG{w->handle, WM_CHAR, composed, 1, m.time, s.cursor_pos});
   queue_changed(q);
 }
 

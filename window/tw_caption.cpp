@@ -816,7 +816,7 @@ bool WindowBase::nc_hover(int x, int y, int code) {
   if (code != hover_kind) {
     hover_kind = code;
     if (code >= kHitClose && code <= kHitMenuBarRight && code != kHitMenuBar) {
-      hover_start = caption_clock_now();
+      hover_start_time = caption_clock_now();
       state_flags |= kStateCaptionTooltipDue;
     }
     changed = true;

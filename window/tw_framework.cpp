@@ -33,8 +33,10 @@
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
 #include "window/tw_error_box.h"
+#include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_window_private.h"
 
 namespace {
@@ -133,11 +135,13 @@ bool framework_startup(uint32_t flags) {
   hooks.primary_screen_size = hook_primary_screen_size;
   hooks.screen_dpi_y = hook_screen_dpi_y;
   hooks.error_box = hook_error_box;
+  hooks.key_bind = [](uint32_t key, uint32_t key_flags, int command) { key_binding_add(key, key_flags, command); };
   config_startup();
   sound_enabled_source_set(sound_enabled_setting);
   // Other processes of the program announce their settings changes here.
   ipc_listen_start();
 
+  framework_command_hook_add(framework_command_handler);
   framework_pictures_bind();
   framework_window_class_register_wide(kDefaultWindowClass, nullptr, -1);
   window_class_name_set(kDefaultWindowClass);
@@ -171,6 +175,8 @@ void framework_shutdown() {
   taskbar_list_release();
   ole_uninitialize();
   cursor_set(s.cursors[0]);
+  s.command_hooks.clear();
+  key_bindings_clear();
   s.started = false;
 }
 
@@ -209,6 +215,10 @@ uint32_t taskbar_created_message_get() { return fw().taskbar_created; }
 uint32_t last_input_tick_get() { return fw().last_input_tick; }
 
 uint32_t last_activity_tick_get() { return fw().last_activity_tick; }
+
+void last_input_tick_set(uint32_t tick) { fw().last_input_tick = tick; }
+
+void last_activity_tick_set(uint32_t tick) { fw().last_activity_tick = tick; }
 
 // ---- Program entry ----
 

@@ -60,6 +60,8 @@ uint32_t taskbar_created_message_get();
 // Last-input and last-activity ticks.
 uint32_t last_input_tick_get();
 uint32_t last_activity_tick_get();
+void last_input_tick_set(uint32_t tick);
+void last_activity_tick_set(uint32_t tick);
 
 // ---- Program entry ----
 

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -20,9 +21,13 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_skin_surface.h"
 #include "platform/user.h"
 #include "window/tw_caption.h"
 #include "window/tw_window_maximize.h"
+#include "window/tw_mouse_click.h"
+
+#include "window/tw_menu.h"
 
 class Picture;
 
@@ -63,6 +68,16 @@ constexpr uint32_t kStateSystemCloseIsOk = 0x4000000;
 constexpr uint32_t kState2Created = 0x800;
 constexpr uint32_t kState2Composited = 0x4000;
 constexpr uint32_t kState2CloseDisabled = 0x4;
+// Keyboard, mouse and painting
+constexpr uint32_t kStateEraseSkip = 0x8000;
+constexpr uint32_t kStateHoverTracking = 0x80000;
+constexpr uint32_t kState2EscCloses = 0x2;
+constexpr uint32_t kState2BackBufferTimer = 0x400;
+constexpr uint32_t kState2Painted = 0x2000;
+constexpr uint32_t kState2Rendering = 0x8000;
+constexpr uint32_t kState2MenuBarKeyboard = 0x40000;
+constexpr uint32_t kTimerHover = 11320;
+constexpr uint32_t kTimerBackBufferRelease = 11445;
 
 // ---- Geometry and state: state bits ----
 constexpr uint32_t kStateCaretCreated = 0x2;
@@ -284,6 +299,96 @@ class WindowBase : public Canvas {
   virtual void modes_cancel() {}
   virtual int set_cursor(int x, int y);
 
+  // ---- Keyboard input ----
+  uint8_t minimize_key_off = 0;  // Ctrl+F6 does not minimize
+  uint8_t resize_keys_off = 0;   // Shift+F6 and Shift+F7 do not resize
+  // The halves of the key messages: true when handled (the procedure
+  // answers 0), false to let the default processing run.
+  bool key_down_message(WPARAM virtual_key);
+  bool key_up_message(WPARAM virtual_key);
+  bool sys_key_up_message(WPARAM virtual_key);
+  // Routes one keystroke: the window's key hook, its hotkeys, the global
+  // hotkeys, the built-in window keys, then key(). True when handled.
+  bool key_route(int32_t key, int32_t flags);
+  // Offered every keystroke first; true ends its routing.
+  virtual bool key_down_hook(int32_t key, int32_t flags) { return false; }
+  // A keystroke nothing else took; true when handled.
+  virtual bool key(int32_t key, int32_t flags) { return false; }
+  virtual void key_up(int32_t key, int32_t flags) {}
+
+  // ---- Mouse input ----
+  ClickTracker click_trackers[3];  // primary, secondary, middle
+  // A press or release of button 0 (primary), 1 (secondary) or 2 (middle)
+  // with the message's MK flags, client point and time.
+  void button_message(int button, bool pressed, WPARAM mk_flags, LPARAM lparam, uint32_t time);
+  void mouse_move_message(WPARAM mk_flags, LPARAM lparam, uint32_t time);
+  void mouse_move_dispatch(Point point, int32_t flags);
+  // The move dispatch again at the resting cursor (when it is over the
+  // client area), after the content under it changed.
+  void mouse_move_recheck(int32_t flags);
+  void mouse_move_recheck_now();
+  void hover_start();
+  bool has_capture() const;
+  void capture_set();
+  void capture_release();
+  bool is_under_cursor() const;
+  // The cursor relative to the client origin in canvas coordinates; false
+  // when it is outside the window.
+  bool cursor_client_get(Point* out) const;
+  bool cursor_client_scaled_get(Point* out) const;
+  // The window's cursor (the wait cursor while a wait runs); false when
+  // there is neither.
+  bool cursor_apply();
+  // Offered every button event first (canvas coordinates); true ends it.
+  virtual bool mouse_button_hook(int x, int y, int32_t flags) { return false; }
+  virtual void left_down(int x, int y, int32_t flags) {}
+  virtual void left_up(int x, int y, int32_t flags) {}
+  virtual void left_click(int x, int y, int32_t flags) {}
+  virtual void left_double_click(int x, int y, int32_t flags) {}
+  virtual void right_down(int x, int y, int32_t flags) {}
+  virtual void right_up(int x, int y, int32_t flags) {}
+  virtual void right_click(int x, int y, int32_t flags) {}
+  virtual void right_double_click(int x, int y, int32_t flags) {}
+  virtual void middle_down(int x, int y, int32_t flags) {}
+  virtual void middle_up(int x, int y, int32_t flags) {}
+  virtual void middle_click(int x, int y, int32_t flags) {}
+  virtual void middle_double_click(int x, int y, int32_t flags) {}
+  virtual void mouse_move(int x, int y, int32_t flags) {}
+  virtual void hover_started() {}
+  // A wheel turn at a screen point; notches are positive toward the user
+  // (vertical) or to the right (horizontal). True when taken.
+  virtual bool wheel_vertical(int x, int y, double notches) { return false; }
+  virtual bool wheel_horizontal(Point point, double notches, int32_t flags) { return false; }
+
+  // ---- Painting ----
+  Surface background;      // erased under the client painting
+  int32_t freeze_count = 0;  // while positive, paint_while_frozen() paints
+  // WM_PAINT: the client area through the shared back buffer.
+  void paint_message();
+  // Paints the rectangle (canvas units) of the client area into the paint
+  // device context, clipped to it.
+  void paint_region(HDC dc, const Rect& rect);
+  void erase_skip_set(bool on);
+  bool erase_skip_get() const;
+  // Erases the background over the rectangle (canvas units / device units).
+  void erase_background(Canvas* canvas, const Rect& rect);
+  void erase_background_device(Canvas* canvas, const Rect& rect);
+  // Makes the shared back buffer at least the size; false when it cannot
+  // be used (the size is empty, the window is composited, no memory).
+  bool back_buffer_prepare(Size size);
+  // Renders the window and its visible owned windows into the canvas with
+  // the window's top-left at (x, y); flag 0x4: print quality. False while
+  // another rendering runs, for a closing window or one without a native
+  // window.
+  bool render(Canvas* canvas, int x, int y, uint32_t flags);
+  virtual void paint_region_adjust(HRGN region) {}
+  virtual void erase_area_adjust(Rect* rect) {}
+  virtual void erase_region_adjust(HRGN region) {}
+  virtual void background_paint(Canvas* canvas) {}
+  virtual void paint_while_frozen() {}
+  virtual void render_before(Canvas* canvas, uint32_t flags) {}
+  virtual void render_after(Canvas* canvas) {}
+
   // ---- Geometry and state ----
   // Rectangles include their right and bottom edges; out-arguments are left
   // all zero (points (0, 0)) when there is no native window.
@@ -498,7 +603,7 @@ class WindowBase : public Canvas {
   int32_t pressed_kind = 0;  // caption button pressed with the primary button
   uint32_t press_time = 0;
   int32_t arrow_pressed = 0;
-  uint32_t hover_start = 0;
+  uint32_t hover_start_time = 0;
   int32_t button_border = 1;
   Rect caption_rect = kRectNever;  // after layout its right edge is the buttons' left edge
   Rect title_rect = kRectNever;
@@ -637,6 +742,52 @@ class WindowBase : public Canvas {
   virtual void arrange_before_sizing() {}
   virtual void size_request_apply() { size_request.apply(this); }
   virtual void default_position() { size_request_apply(); }
+  // Window commands and the window menu
+  std::unordered_map<uint64_t, int> hotkeys;  // (key code << 32 | key flags) -> command
+  Menu window_menu;  // what the program put there; the opening adds the built items for its duration
+  bool balloon_help_disabled = false;
+  bool edge_gap_disabled = false;
+  bool edge_gap_applicable = false;
+  bool transparency_allowed = false;
+  bool minimize_key_text_off = false;  // the minimize item shows no "\tCtrl+F6"
+  bool resize_key_texts_off = false;   // the enlarge and shrink items show no key text
+  bool settings_save_suppressed = false;
+  // SendMessage WM_COMMAND(id, argument); ids 0 and 11000 send nothing (0).
+  LRESULT command_send(int id, LPARAM argument);
+  // SendMessageA WM_COMMAND(id, argument) with no test of the id; 0 without native window.
+  LRESULT command_send_unfiltered(int id, LPARAM argument);
+  // Posts WM_COMMAND(id, argument) to the parent handle; false without one or when posting fails.
+  bool parent_command_post(int id, LPARAM argument);
+  // Maps a key (framework key code and key flags) to a command; false for an invalid command.
+  bool hotkey_add(uint32_t key, uint32_t key_flags, int command);
+  // F1 -> Help (11377).
+  bool help_hotkey_add();
+  // The command of a key, 0 when the table has none.
+  int hotkey_lookup(uint32_t key, uint32_t key_flags) const;
+  // Writes the window's settings and tells the program's other windows and instances.
+  void options_save();
+  void settings_broadcast();
+  virtual void window_refresh();
+  virtual void help_show() {}
+  virtual void client_size_hook();
+  // Appends the window menu's items (flag 0x400: the Exit item too).
+  virtual void window_menu_build(Menu* menu, uint32_t flags);
+  virtual void window_menu_extend(Menu* menu) {}
+  // True: the window built the menu itself.
+  virtual bool window_menu_before(Menu* menu, int x, int y) { return false; }
+  // True: the window showed the menu itself.
+  virtual bool window_menu_popup(Menu* menu, int x, int y) { return false; }
+  // Opens the window menu at a screen point; false when it does not open.
+  bool window_menu_open(int x, int y, bool by_keyboard);
+  bool window_menu_open_under_icon();
+  // Appends an item to the window's own window menu unless the text is empty or the command invalid.
+  MenuOption* window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags);
+  // The left and bottom of the caption icon in screen coordinates.
+  Point icon_bottom_left_screen_get();
+  // Shows a menu at a screen point and carries out the chosen option; false when nothing was chosen.
+  virtual bool menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags);
+  // The option of a command in the window's menus (the window menu first), or null.
+  virtual MenuOption* menu_option_find(int command);
 
  protected:
   // Puts every field at its default and sets the live cookie.

@@ -7,6 +7,7 @@
 #include "system/tw_message_pump.h"
 #include "system/tw_user.h"
 #include "window/tw_window.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_window_private.h"
 
 namespace {
@@ -281,7 +282,7 @@ bool WindowBase::may_close_from_system_menu() {
   return (state_flags & kStateCloseDisabled) != 0;
 }
 
-void WindowBase::command(int id) { window_detail::framework_command_hooks_run(this, id); }
+void WindowBase::command(int id) { window_command_run(this, id); }
 
 void WindowBase::settings_changed() {
   for (WindowBase* w : std::vector<WindowBase*>(owned_windows)) {

@@ -13,6 +13,9 @@
 #include "system/tw_thread.h"
 #include "system/tw_user.h"
 #include "window/tw_framework.h"
+#include "window/tw_key_routing.h"
+#include "window/tw_mouse_input.h"
+#include "window/tw_paint.h"
 #include "window/tw_window.h"
 #include "window/tw_window_geometry.h"
 #include "window/tw_window_private.h"
@@ -89,20 +92,6 @@ LRESULT on_activateapp(WindowBase* w, WPARAM wparam, LPARAM lparam) {
     if (!WindowBase::is_alive(w)) return 0;
   }
   return handle_default(w, WM_ACTIVATEAPP, wparam, lparam);
-}
-
-LRESULT on_paint(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w->hwnd, &ps);
-  if (dc) {
-    Canvas canvas;
-    canvas.dc_attach(dc);
-    Rect rect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - 1, ps.rcPaint.bottom - 1};
-    w->paint(&canvas, rect);
-    canvas.dc_attach(nullptr);
-  }
-  if (WindowBase::is_alive(w) && w->hwnd) EndPaint(w->hwnd, &ps);
-  return 0;
 }
 
 LRESULT on_timer(WindowBase* w, WPARAM wparam, LPARAM lparam) {
@@ -295,6 +284,22 @@ LRESULT on_taskbar_button_created(WindowBase* w, WPARAM, LPARAM) {
   return 0;
 }
 
+// Keyboard, mouse and painting
+template <uint32_t M>
+LRESULT on_key(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  return key_routing::key_message(w, M, wparam, lparam);
+}
+
+template <uint32_t M>
+LRESULT on_char(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  return key_routing::char_message(w, M, wparam, lparam);
+}
+
+template <uint32_t M>
+LRESULT on_button(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  return mouse_input::button(w, M, wparam, lparam);
+}
+
 // The fade step: ends the animation once its time is over (the window's
 // transparency is the window manager's to draw).
 void timer_fade(WindowBase* w) {
@@ -327,7 +332,6 @@ void message_table_fill() {
   message_handler_set(WM_NCACTIVATE, on_default<WM_NCACTIVATE>);
   message_handler_set(WM_ACTIVATE, on_activate);
   message_handler_set(WM_ACTIVATEAPP, on_activateapp);
-  message_handler_set(WM_PAINT, on_paint);
   message_handler_set(WM_TIMER, on_timer);
   message_handler_set(WM_COMMAND, on_command);
   message_handler_set(WM_APPCOMMAND, on_appcommand);
@@ -361,6 +365,25 @@ void message_table_fill() {
   if (uint32_t m = RegisterWindowMessageA("TaskbarCreated")) message_handler_set(m, on_taskbar_created);
   if (uint32_t m = RegisterWindowMessageA("TaskbarButtonCreated")) message_handler_set(m, on_taskbar_button_created);
   timer_handler_set(kTimerFade, timer_fade);
+  // Keyboard, mouse and painting
+  message_handler_set(WM_KEYDOWN, on_key<WM_KEYDOWN>);
+  message_handler_set(WM_KEYUP, on_key<WM_KEYUP>);
+  message_handler_set(WM_SYSKEYDOWN, on_key<WM_SYSKEYDOWN>);
+  message_handler_set(WM_SYSKEYUP, on_key<WM_SYSKEYUP>);
+  message_handler_set(WM_CHAR, on_char<WM_CHAR>);
+  message_handler_set(WM_SYSCHAR, on_char<WM_SYSCHAR>);
+  message_handler_set(WM_LBUTTONDOWN, on_button<WM_LBUTTONDOWN>);
+  message_handler_set(WM_LBUTTONUP, on_button<WM_LBUTTONUP>);
+  message_handler_set(WM_RBUTTONDOWN, on_button<WM_RBUTTONDOWN>);
+  message_handler_set(WM_RBUTTONUP, on_button<WM_RBUTTONUP>);
+  message_handler_set(WM_MBUTTONDOWN, on_button<WM_MBUTTONDOWN>);
+  message_handler_set(WM_MBUTTONUP, on_button<WM_MBUTTONUP>);
+  message_handler_set(WM_MOUSEMOVE, mouse_input::move);
+  message_handler_set(WM_MOUSEWHEEL, mouse_input::wheel);
+  if (uint32_t m = RegisterWindowMessageA("MSWHEEL_ROLLMSG")) message_handler_set(m, mouse_input::wheel);
+  message_handler_set(WM_MOUSEHWHEEL, mouse_input::wheel_horizontal);
+  message_handler_set(WM_PAINT, paint_pipeline::paint);
+  timer_handler_set(kTimerBackBufferRelease, paint_pipeline::back_buffer_timer);
   // Geometry: proposals while moving and sizing, the custom frame's client area.
   message_handler_set(WM_SIZING, geometry_detail::on_sizing);
   message_handler_set(WM_MOVING, geometry_detail::on_moving);

@@ -1,0 +1,170 @@
+// Keystroke routing: the key messages of a framework window become the
+// framework's key codes and flags (window/tw_keys.h), and every keystroke
+// goes through one routing function: the menu bar's keyboard mode, the
+// window's key hook, its hotkeys, the global hotkeys, the built-in window
+// keys, and last the window's key operation.
+#include "window/tw_key_routing.h"
+
+#include "storage/tw_settings_access.h"
+#include "system/tw_message_pump.h"
+#include "window/tw_keys.h"
+#include "window/tw_window.h"
+
+namespace {
+
+// The menu bar's keyboard mode and its title hotkeys: a window without a
+// menu bar takes nothing here and the keystroke goes on.
+bool menu_bar_keyboard_key(WindowBase* window, int32_t key, int32_t flags, bool* answer) { return false; }
+bool menu_bar_hotkey_open(WindowBase* window, int32_t key) { return false; }
+
+}  // namespace
+
+bool WindowBase::key_down_message(WPARAM virtual_key) {
+  if (is_closing()) return true;
+  // Print Screen is the system's on its press (Windows delivers only its
+  // release); the window acts on the release.
+  if (virtual_key == VK_SNAPSHOT) return false;
+  int32_t key = 0, flags = 0;
+  if (!key_translate(static_cast<int>(virtual_key), &key, &flags, true)) return false;
+  return key_route(key, flags);
+}
+
+bool WindowBase::key_up_message(WPARAM virtual_key) {
+  if (is_closing()) return true;
+  int32_t key = 0, flags = 0;
+  if (!key_translate(static_cast<int>(virtual_key), &key, &flags, false)) return false;
+  // Print Screen acts on its release: the system keeps its press.
+  if (virtual_key == VK_SNAPSHOT) return key_route(key, flags);
+  key_up(key, flags);
+  return true;
+}
+
+bool WindowBase::sys_key_up_message(WPARAM) { return is_closing(); }
+
+bool WindowBase::key_route(int32_t key, int32_t flags) {
+  if (is_closing()) return false;
+  if (state_flags2 & kState2MenuBarKeyboard) {
+    bool answer = false;
+    if (menu_bar_keyboard_key(this, key, flags, &answer)) return answer;
+  }
+  if (key_down_hook(key, flags)) return true;
+  if (!is_alive(this) || is_closing()) return false;
+  if (int command_id = key_routing_hotkey_find(this, key, flags)) {
+    command(command_id);
+    return true;
+  }
+  if (key_routing_global_send(this, key, flags)) return true;
+  if (!is_alive(this) || is_closing()) return false;
+
+  auto close_step = [this] {
+    if (!key_routing_is_embedded_pane(this)) {
+      close(0);
+    } else if (is_alive(owner)) {
+      owner->modes_cancel();
+    }
+    return true;
+  };
+  bool close_refused = (state_flags & (kStateCloseRefused | kStateCloseDisabled)) || (state_flags2 & kState2CloseDisabled);
+  switch (flags & kKeyFlagModifiers) {
+    case kKeyFlagAlt:
+      if (key >= 33 && key <= 255 && !key_alt_code_is_typing() && menu_bar_hotkey_open(this, key)) return true;
+      if ((key >= kKeyPad0 && key <= kKeyPad9) || key == kKeyPadPlus) {
+        key_alt_code_begin(key, flags);
+        return false;  // the system composes the character
+      }
+      if (key == kKeyF5) {
+        key_routing_window_refresh(this);
+        return true;
+      }
+      if (key == ' ') {
+        key_routing_window_menu_open(this);
+        return true;
+      }
+      if (key == kKeyF4) return close_refused ? false : close_step();
+      return false;
+    case kKeyFlagCtrl:
+      if (key == kKeyF4 && !close_refused) return close_step();
+      if (key == kKeyF6 && !(state_flags & kStateNoMinimize) && !minimize_key_off) {
+        key_routing_minimize(this);
+        return true;
+      }
+      if (key == kKeyF7 && !(state_flags & kStateNoMaximize)) {
+        key_routing_maximize(this, 0x20);
+        return true;
+      }
+      if (key == kKeyPadPlus || key == kKeyPadMinus) {
+        control_font_size_adjust(key == kKeyPadPlus ? 0.5 : -0.5);
+        keyboard_input_discard();
+        return true;
+      }
+      break;
+    case kKeyFlagShift:
+      if (key == kKeyF6 && !(state_flags & kStateNoEnlarge) && !resize_keys_off) {
+        key_routing_scale(this, 0.05);
+        return true;
+      }
+      if (key == kKeyF7 && !(state_flags & kStateNoShrink) && !resize_keys_off) {
+        key_routing_scale(this, -0.05);
+        return true;
+      }
+      break;
+    case kKeyFlagCtrl | kKeyFlagAlt:
+      if (key == kKeyF5) {
+        key_routing_capture_to_clipboard(this);
+        return true;
+      }
+      if (key == kKeyF6 || key == kKeyF7) {
+        key_routing_maximize(this, key == kKeyF6 ? 0x22 : 0x24);
+        return true;
+      }
+      break;
+    case kKeyFlagCtrl | kKeyFlagAlt | kKeyFlagShift:
+      if (key == kKeyF5) {
+        key_routing_interface_refresh(this);
+        return true;
+      }
+      break;
+    case 0:
+      if (key == kKeyEsc && (state_flags2 & kState2EscCloses)) {
+        close(0);
+        return true;
+      }
+      break;
+  }
+  if (!is_alive(this)) return false;
+  return this->key(key, flags);
+}
+
+// ---- Key messages ----
+
+namespace key_routing {
+
+LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
+  if (input_lock_is_held()) return 0;
+  if (message != WM_KEYDOWN && wparam == VK_MENU) key_alt_code_end(VK_MENU);
+  switch (message) {
+    case WM_KEYDOWN:
+      if (w->key_down_message(wparam)) return 0;
+      break;
+    case WM_KEYUP:
+      if (w->key_up_message(wparam)) return 0;
+      break;
+    case WM_SYSKEYDOWN:
+      if (w->key_down_message(wparam)) return 0;
+      break;
+    case WM_SYSKEYUP:
+      if (w->sys_key_up_message(wparam)) return 0;
+      break;
+  }
+  return WindowBase::is_alive(w) && w->hwnd ? w->default_process(message, wparam, lparam) : 0;
+}
+
+LRESULT char_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
+  if (input_lock_is_held()) return 0;
+  if (message == WM_SYSCHAR) return wparam == kKeyBackspace ? 0 : w->default_process(message, wparam, lparam);
+  if (wparam < 32 || wparam == 127) return 0;  // control keys come as key presses
+  if (w->key_route(static_cast<int32_t>(wparam), key_flags_now() & ~(kKeyFlagCtrl | kKeyFlagAlt))) return 0;
+  return WindowBase::is_alive(w) && w->hwnd ? w->default_process(message, wparam, lparam) : 0;
+}
+
+}  // namespace key_routing

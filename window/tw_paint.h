@@ -1,0 +1,22 @@
+// The painting pipeline's message handler, timer and constants.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/user.h"
+
+class WindowBase;
+
+// WindowBase::render flags.
+constexpr uint32_t kRenderPrintQuality = 0x4;
+
+namespace paint_pipeline {
+
+// WM_PAINT.
+LRESULT paint(WindowBase* window, WPARAM wparam, LPARAM lparam);
+// Timer 11445: releases the shared back buffer 30 seconds after its last use.
+void back_buffer_timer(WindowBase* window);
+// The tick count of the back buffer's last use; 0 when it is released.
+uint32_t back_buffer_last_use_get();
+
+}  // namespace paint_pipeline

@@ -1,0 +1,409 @@
+// Window commands: the default command table, hotkeys, program-wide key
+// bindings, saving the window options and the window menu.
+#include "window/tw_window_commands.h"
+
+#include <vector>
+
+#include "platform/shell.h"
+#include "platform/threads.h"
+#include "storage/tw_config.h"
+#include "storage/tw_path.h"
+#include "storage/tw_settings_access.h"
+#include "system/tw_clipboard.h"
+#include "system/tw_sound.h"
+#include "system/tw_ticks.h"
+#include "system/tw_user.h"
+#include "window/tw_window_private.h"
+
+namespace {
+
+std::vector<KeyBinding>& key_bindings() {
+  static std::vector<KeyBinding> bindings;
+  return bindings;
+}
+
+uint64_t hotkey_key(uint32_t key, uint32_t key_flags) { return (static_cast<uint64_t>(key) << 32) | key_flags; }
+
+bool minimized(const WindowBase* w) { return w->hwnd && w->is_minimized(); }
+
+bool maximized(const WindowBase* w) { return w->hwnd && IsZoomed(w->hwnd); }
+
+// The window's monitor is another than the primary one.
+bool on_secondary_monitor(const WindowBase* w) {
+  Rect r;
+  if (!window_rect_get(w->hwnd, &r) || r.is_empty()) return false;
+  DisplayMonitor* monitor = display_monitor_for_rect(r);
+  return monitor && !(monitor->flags & 0x1);
+}
+
+bool screen_point_in_client(const WindowBase* w, int x, int y) {
+  RECT client;
+  if (!GetClientRect(w->hwnd, &client)) return false;
+  POINT origin{0, 0};
+  ClientToScreen(w->hwnd, &origin);
+  return x >= origin.x + client.left && x < origin.x + client.right && y >= origin.y + client.top &&
+         y < origin.y + client.bottom;
+}
+
+// Opens the program's folder in the file manager; the error sound when that fails.
+void program_folder_open(WindowBase* w) {
+  String folder;
+  program_folder_get_w(&folder);
+  HINSTANCE result = ShellExecuteW(w->hwnd, nullptr, folder.w_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<intptr_t>(result) <= 32) system_sound_hand_play();
+}
+
+void above_all_apply(WindowBase* w) {
+  if (!w->hwnd) return;
+  SetWindowPos(w->hwnd, w->above_all ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+// ---- Key bindings ----
+
+const KeyBinding* key_binding_add(uint32_t key, uint32_t key_flags, int command) {
+  auto& bindings = key_bindings();
+  bindings.push_back(KeyBinding{key, key_flags, command});
+  return &bindings.back();
+}
+
+const KeyBinding* key_binding_find(uint32_t key, uint32_t key_flags) {
+  for (const KeyBinding& b : key_bindings()) {
+    if (b.key == key && b.key_flags == key_flags) return &b;
+  }
+  return nullptr;
+}
+
+bool key_binding_send(WindowBase* window, uint32_t key, uint32_t key_flags) {
+  if (!WindowBase::is_alive(window)) return false;
+  const KeyBinding* binding = key_binding_find(key, key_flags);
+  if (!binding) return false;
+  window->command_send(binding->command, 0);
+  return true;
+}
+
+void key_bindings_clear() { key_bindings().clear(); }
+
+// ---- Sending commands ----
+
+LRESULT WindowBase::command_send(int id, LPARAM argument) {
+  if (id == 0 || id == kCommandNone) return 0;
+  return SendMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(id), argument);
+}
+
+LRESULT WindowBase::command_send_unfiltered(int id, LPARAM argument) {
+  if (!hwnd) return 0;
+  return SendMessageA(hwnd, WM_COMMAND, static_cast<WPARAM>(id), argument);
+}
+
+bool WindowBase::parent_command_post(int id, LPARAM argument) {
+  if (!parent_handle) return false;
+  return PostMessageA(parent_handle, WM_COMMAND, static_cast<WPARAM>(id), argument) != 0;
+}
+
+// ---- Hotkeys ----
+
+bool WindowBase::hotkey_add(uint32_t key, uint32_t key_flags, int command) {
+  if (!command_id_valid(command)) return false;
+  if (hotkeys.empty()) hotkeys.reserve(32);
+  hotkeys[hotkey_key(key, key_flags)] = command;
+  return true;
+}
+
+bool WindowBase::help_hotkey_add() { return hotkey_add(kKeyF1, 0, kCommandHelp); }
+
+int WindowBase::hotkey_lookup(uint32_t key, uint32_t key_flags) const {
+  auto it = hotkeys.find(hotkey_key(key, key_flags));
+  return it == hotkeys.end() ? 0 : it->second;
+}
+
+// ---- Options ----
+
+void WindowBase::options_save() {
+  if (settings_broadcast_message == 0 || !hwnd || settings_save_suppressed) return;
+  settings_load_save(false, 80);
+  if (!is_alive(this)) return;
+  settings_broadcast();
+}
+
+void WindowBase::settings_broadcast() {
+  if (settings_broadcast_message == 0) return;
+  // The program's own windows, and through the configuration's hook the
+  // windows of its other running instances.
+  if (config_hooks().broadcast_post) {
+    config_hooks().broadcast_post(settings_broadcast_message, GetCurrentProcessId(), 0);
+  } else {
+    PostMessageA(HWND_BROADCAST, settings_broadcast_message, GetCurrentProcessId(), 0);
+  }
+}
+
+// ---- Default virtual operations ----
+
+void WindowBase::client_size_hook() { client_size_refresh(); }
+
+void WindowBase::window_refresh() {
+  if (!hwnd) return;
+  modes_cancel();
+  if (!is_alive(this)) return;
+  font_caches_clear();
+  reservations.table.clear();
+  client_area_dirty_set();
+  client_size_refresh();
+  if (!is_alive(this) || !hwnd) return;
+  relayout_request();
+  if (!is_alive(this) || !hwnd) return;
+  display_changed();
+  if (!is_alive(this) || !hwnd) return;
+  invalidate();
+}
+
+bool WindowBase::menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags) { return false; }
+
+MenuOption* WindowBase::menu_option_find(int command) { return window_menu.find(command); }
+
+// ---- The default command table ----
+
+void window_command_run(WindowBase* w, int id) {
+  switch (id) {
+    case kCommandNone:
+    case kCommandNothing:
+      return;
+    case kCommandOk:
+    case kCommandCancel:
+      w->exit_code = id == kCommandOk ? 1 : 0;
+      w->close(0);
+      return;
+    case kCommandExit:
+      w->close(0);
+      return;
+    case kCommandBalloonHelpDisabled:
+    case kCommandEdgeGapDisabled:
+      w->options_save();
+      return;
+    case kCommandTransparency:
+      w->transparency_apply();
+      return;
+    case kCommandRelayoutRequest:
+      w->relayout_request();
+      return;
+    case kCommandRelayoutRun:
+      w->relayout_if_pending();
+      return;
+    case kCommandInvalidate:
+      w->invalidate();
+      return;
+    case kCommandRestoreActivate:
+      w->restore_and_activate();
+      return;
+    case kCommandClientSizeRefresh:
+      w->client_size_refresh();
+      return;
+    case kCommandRegionUpdate:
+      w->shape_apply();
+      return;
+    case kCommandRefresh:
+      w->window_refresh();
+      return;
+    case kCommandAboveAll:
+      above_all_apply(w);
+      w->options_save();
+      return;
+    case kCommandKeyRun: {
+      uint32_t argument = static_cast<uint32_t>(w->command_argument);
+      uint32_t key = argument & 0x1FFFFFFF;
+      uint32_t flags = argument >> 29;
+      // Copying and cutting reach the clipboard through another program's
+      // hands: give it a moment before the next command reads it.
+      if (flags == 2 && (key == 'C' || key == 'X')) thread_sleep(100);
+      return;
+    }
+    case kCommandMinimizeToTrayOption:
+      w->options_save();
+      return;
+    case kCommandProgramFolder:
+      program_folder_open(w);
+      return;
+    case kCommandModesCancel:
+      w->modes_cancel();
+      return;
+    case kCommandHelp:
+      w->help_show();
+      return;
+    case kCommandFontFacesDefault:
+      font_faces_default_set();
+      return;
+    case kCommandFocusTake:
+      w->focus_take();
+      return;
+    case kCommandSimulateShutdown:
+      if (!w->query_end_session() && WindowBase::is_alive(w)) w->end_session();
+      return;
+    case kCommandOwnedClosed: {
+      POINT p{0, 0};
+      GetCursorPos(&p);
+      if (w->hwnd) ScreenToClient(w->hwnd, &p);
+      w->set_cursor(p.x, p.y);
+      return;
+    }
+    case kCommandClientSizeHook:
+      w->client_size_hook();
+      return;
+    case kCommandClientSizeSave:
+      w->client_size_hook();
+      if (WindowBase::is_alive(w)) w->options_save();
+      return;
+    case kCommandClipboardEmpty:
+      clipboard_empty();
+      return;
+    case kCommandArrange:
+      w->arrange_before_sizing();
+      if (!WindowBase::is_alive(w)) return;
+      w->state_flags2 &= ~kState2ArrangePending;
+      w->invalidate();
+      return;
+    case kCommandRaise:
+      w->raise_if_no_modal_child();
+      return;
+    // Commands of parts the program does not have yet (the capture dialog,
+    // printing, the product web site, the render-speed test, the menu bar):
+    // nothing happens.
+    case kCommandRenderSpeedTest:
+    case kCommandPrint:
+    case kCommandWebsite:
+    case kCommandCaptureDialog:
+    case kCommandCapture:
+    case kCommandMenuBarTitle:
+      return;
+  }
+  w->command_result = window_detail::framework_command_hooks_run(w, id) ? 1 : 0;
+}
+
+// ---- The window menu ----
+
+MenuOption* WindowBase::window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags) {
+  if (!text || !*text || !command_id_valid(command)) return nullptr;
+  return window_menu.option_add(text, command, picture, flags);
+}
+
+Point WindowBase::icon_bottom_left_screen_get() {
+  Rect r;
+  if (!hwnd || !::window_rect_get(hwnd, &r)) return Point{0, 0};
+  return Point{r.left, r.top};
+}
+
+void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
+  bool is_min = minimized(this);
+  bool is_max = maximized(this);
+  menu->separator_add();
+  if (!is_min && !is_max && is_top_level()) menu->option_add("&Center window", kCommandCenter);
+  if (!is_min) menu->option_add("Ca&pture window image\tPrtSc", kCommandCaptureDialog);
+  if (!is_min && !is_max && !(state_flags & kStateNoEnlarge)) {
+    menu->option_add(resize_key_texts_off ? "&Enlarge window" : "&Enlarge window\tShift+F6", kCommandEnlarge);
+  }
+  bool maximize_carried_key = false;
+  if (!is_min && !(state_flags & kStateNoMaximize) && !(state_flags2 & kState2MenuNoMaximize)) {
+    if (!is_max) {
+      menu->option_add("M&aximize window\tCtrl+F7", kCommandMaximize);
+      maximize_carried_key = true;
+    }
+    menu->option_add("Maximize/left\tCtrl+Alt+F6", kCommandMaximizeLeft);
+    menu->option_add("Maximize/right\tCtrl+Alt+F7", kCommandMaximizeRight);
+  }
+  if (!is_min && !(state_flags & kStateNoMinimize) && !(state_flags2 & kState2MenuNoMinimize)) {
+    menu->option_add(minimize_key_text_off ? "M&inimize window" : "M&inimize window\tCtrl+F6", kCommandMinimize);
+  }
+  if (on_secondary_monitor(this)) menu->option_add("Move window to primary monitor", kCommandMoveToPrimary);
+  if (!is_min) menu->option_add("Re&fresh window\tAlt+F5", kCommandRefresh);
+  if (!is_min && !is_max && !(state_flags & kStateNoShrink)) {
+    menu->option_add(resize_key_texts_off ? "&Shrink window" : "&Shrink window\tShift+F7", kCommandShrink);
+  }
+  if (is_min) {
+    menu->option_add("&Unminimize window", kCommandUnminimize);
+  } else if (is_max) {
+    menu->option_add(maximize_carried_key ? "&Unmaximize window" : "&Unmaximize window\tCtrl+F7", kCommandUnmaximize);
+  }
+  if (developer_flag_get()) {
+    menu->separator_add();
+    menu->option_add("DEBUG: simulate shutdown", kCommandSimulateShutdown);
+    if (!is_min) {
+      menu->option_add("DEBUG: move inside desktop", kCommandKeepInside);
+      menu->option_add("DEBUG: render speed test", kCommandRenderSpeedTest);
+    }
+  }
+
+  menu->separator_add();
+  int first_option = menu->count();
+  if (!is_min) {
+    if (!(state_flags2 & kState2MenuNoAboveAllItem)) {
+      menu->option_add_with_data("Above all", kCommandAboveAll, &above_all, kMenuOptionCheckItem);
+    }
+    if (!(state_flags2 & kState2MenuNoBalloonItem)) {
+      menu->option_add_with_data("Balloon help disabled", kCommandBalloonHelpDisabled, &balloon_help_disabled,
+                                 kMenuOptionCheckItem);
+    }
+    if (edge_gap_applicable) {
+      menu->option_add_with_data("Edge gap disabled", kCommandEdgeGapDisabled, &edge_gap_disabled,
+                                 kMenuOptionCheckItem);
+    }
+  }
+  if (is_top_level() && !(state_flags & kStateNoMinimize)) {
+    menu->option_add_with_data("Minimize to tray", kCommandMinimizeToTrayOption, &minimize_to_tray,
+                               kMenuOptionCheckItem);
+  }
+  if (!is_min && transparency_allowed && transparency_supported()) {
+    menu->radio_submenu_add("Transparency", &transparency_percent, kCommandTransparency, nullptr,
+                            {{"none", 0},
+                             {"10%", 10},
+                             {"20%", 20},
+                             {"30%", 30},
+                             {"40%", 40},
+                             {"50%", 50},
+                             {"60%", 60},
+                             {"70%", 70},
+                             {"80%", 80},
+                             {"90%", 90}});
+  }
+  window_menu_extend(menu);
+  if (!(state_flags2 & kState2MenuOptionsUnsorted)) {
+    int end = first_option;
+    while (end < menu->count() && !menu->is_separator(end)) ++end;
+    menu->sort_range(first_option, end - first_option);
+  }
+  if ((flags & kWindowMenuExit) && !(state_flags & (kStateCloseRefused | kStateCloseDisabled))) {
+    menu->separator_add();
+    const char* text = (state_flags2 & kState2ExitNoKeyText) ? "E&xit"
+                       : (state_flags2 & kState2ExitEsc)     ? "E&xit\tEsc"
+                                                             : "E&xit\tCtrl+F4";
+    menu->option_add(text, kCommandExit);
+  }
+}
+
+bool WindowBase::window_menu_open(int x, int y, bool by_keyboard) {
+  if (!hwnd || is_alive(modal_child)) return false;
+  bool is_min = minimized(this);
+  if (!is_min && screen_point_in_client(this, x, y) && !(state_flags2 & kState2ClientRightClickMenu)) return false;
+  if (state_flags & kStateWindowMenuOpen) return false;
+  state_flags |= kStateWindowMenuOpen;
+  modes_cancel();
+  if (!is_alive(this)) return false;
+  int kept = window_menu.count();
+  if (!window_menu_before(&window_menu, x, y) && is_alive(this)) {
+    window_menu_build(&window_menu, (state_flags & kStateCloseRefused) ? 0 : kWindowMenuExit);
+    uint32_t popup_flags = is_min ? 0x75 : 0x71;
+    if (!by_keyboard) popup_flags -= kPopupByKeyboard;
+    if (is_alive(this) && !window_menu_popup(&window_menu, x, y) && is_alive(this)) {
+      menu_popup_at(&window_menu, x, y, popup_flags);
+    }
+  }
+  if (!is_alive(this)) return true;
+  while (window_menu.count() > kept) window_menu.remove_at(window_menu.count() - 1);
+  state_flags &= ~kStateWindowMenuOpen;
+  return true;
+}
+
+bool WindowBase::window_menu_open_under_icon() {
+  Point p = icon_bottom_left_screen_get();
+  return window_menu_open(p.x, p.y, true);
+}
