@@ -16,6 +16,7 @@
 #include "system/tw_message_pump.h"
 #include "system/tw_sound.h"
 #include "system/tw_user.h"
+#include "window/tw_icon_picture.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -362,6 +363,15 @@ void WindowBase::icon_set(Picture* picture) {
     if (icon_kind == 3) icon_kind = 0;
   }
   caption_refresh_if_custom();
+}
+
+bool WindowBase::icon_send() {
+  if (!hwnd || icon_kind != 3 || !icon_picture) return false;
+  Size size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
+  HICON icon = picture_icon_get(*icon_picture, *screen_canvas_get(), size, 1.0);
+  if (!icon) return false;
+  SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  return true;
 }
 
 // ---- Window: shown active and refresh ----
