@@ -49,8 +49,8 @@ TEST(Wave, PcmImagesAreReadAndEverythingElseRefused) {
   } cases[] = {
       {"plain", riff(stereo16 + chunk("data", samples)), true, 400},
       {"a list chunk of odd length first", riff(chunk("LIST", "abc") + stereo16 + chunk("data", samples)), true, 400},
-      {"data cut short by the image's end, to whole frames", riff(stereo16 + chunk("data", samples)).substr(0, 44 + 203),
-       true, 200},
+      {"data cut short by the image's end, to whole frames",
+       riff(stereo16 + chunk("data", samples)).substr(0, 44 + 203), true, 200},
       {"8-bit mono", riff(format_chunk(1, 1, 8000, 8) + chunk("data", "abc")), true, 3},
       {"compressed", riff(format_chunk(2, 1, 8000, 4) + chunk("data", samples)), false, 0},
       {"12 bits", riff(format_chunk(1, 1, 8000, 12) + chunk("data", samples)), false, 0},
@@ -87,12 +87,18 @@ TEST(Wave, SoundsThatCannotBeFoundFail) {
   EXPECT_FALSE(sound_alias_play_now("SystemHand", 0));
 }
 
+// The worker's clock stands still unless the test moves it. The test's own
+// thread sees time pass (20 ms at each reading), so its wait for
+// the worker, which pumps messages for a while between its looks, ends.
 std::atomic<DWORD> g_now{100000};
-DWORD now_tick() { return g_now.load(); }
+std::atomic<DWORD> g_test_thread{0};
+thread_local DWORD t_waited = 0;
+DWORD now_tick() { return g_now.load() + (GetCurrentThreadId() == g_test_thread ? (t_waited += 20) : 0); }
 std::atomic<bool> g_enabled{true};
 bool enabled() { return g_enabled.load(); }
 
 TEST(SoundWorker, AtMostOneSoundPerSecond) {
+  g_test_thread = GetCurrentThreadId();
   tick_count_source_set(now_tick);
   sound_enabled_source_set(enabled);
   program_running_set(true);
