@@ -272,6 +272,11 @@ LONG_PTR window_user_data_set(HWND window, LONG_PTR value) {
   return window ? SetWindowLongPtrA(window, GWLP_USERDATA, value) : 0;
 }
 
+WNDPROC window_procedure_set(HWND window, WNDPROC procedure) {
+  if (!window) return nullptr;
+  return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
 uint32_t window_class_style_get(HWND window) { return window ? GetClassLongA(window, GCL_STYLE) : 0; }
 
 LRESULT window_default_proc(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam) {
@@ -600,6 +605,10 @@ bool shift_down() { return key_down(VK_SHIFT); }
 bool num_lock_on() { return (GetKeyState(VK_NUMLOCK) & 1) != 0; }
 uint32_t system_colour_get(int index) { return GetSysColor(index); }
 
+bool system_colours_set(int count, const int* indices, const uint32_t* colours) {
+  return count > 0 && indices && colours && SetSysColors(count, indices, colours);
+}
+
 // ---- Screen and system ----
 
 int screen_width_get() { return GetSystemMetrics(SM_CXSCREEN); }
@@ -643,6 +652,11 @@ bool dwm_composition_enabled() {
 }
 
 bool dwm_composition_usable() { return false; }
+
+bool dwm_flush() {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return false;
+}
 
 bool block_input_set(bool block) {
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);

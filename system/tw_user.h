@@ -79,6 +79,8 @@ bool window_style_has(HWND window, uint32_t bits);
 int window_id_get(HWND window);
 LONG_PTR window_user_data_get(HWND window);
 LONG_PTR window_user_data_set(HWND window, LONG_PTR value);
+// The previous procedure; null for a null window.
+WNDPROC window_procedure_set(HWND window, WNDPROC procedure);
 uint32_t window_class_style_get(HWND window);
 LRESULT window_default_proc(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam);
 bool window_message_post(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam);
@@ -203,6 +205,7 @@ bool ctrl_down();
 bool shift_down();
 bool num_lock_on();
 uint32_t system_colour_get(int index);
+bool system_colours_set(int count, const int* indices, const uint32_t* colours);
 
 // ---- Screen and system ----
 int screen_width_get();
@@ -227,6 +230,8 @@ Size small_icon_size_get();
 // ERROR_CALL_NOT_IMPLEMENTED.
 bool dwm_composition_enabled();
 bool dwm_composition_usable();
+// No compositor to wait for: false with ERROR_CALL_NOT_IMPLEMENTED.
+bool dwm_flush();
 bool block_input_set(bool block);
 // There is no standard call to switch the monitors off here: false.
 bool monitor_power_set(int state);

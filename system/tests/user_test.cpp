@@ -451,6 +451,26 @@ TEST(UserIcons, AHolderDestroysOnlyTheIconItMade) {
   icon_destroy(nullptr);
 }
 
+TEST(UserSystem, SystemColoursAreSetAndReadBack) {
+  uint32_t before = system_colour_get(COLOR_WINDOW);
+  const int index = COLOR_WINDOW;
+  const uint32_t colour = 0x123456;
+  ASSERT_TRUE(system_colours_set(1, &index, &colour));
+  EXPECT_EQ(system_colour_get(COLOR_WINDOW), colour);
+  EXPECT_TRUE(system_colours_set(1, &index, &before));
+  EXPECT_FALSE(system_colours_set(0, &index, &colour));
+}
+
+LRESULT replaced_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return message == WM_USER ? 42 : DefWindowProcA(window, message, wparam, lparam);
+}
+
+TEST_F(UserWindowTest, AReplacedProcedureTakesTheMessages) {
+  EXPECT_EQ(window_procedure_set(window, replaced_proc), reinterpret_cast<WNDPROC>(DefWindowProcA));
+  EXPECT_EQ(window_message_send(window, WM_USER, 0, 0), 42);
+  EXPECT_EQ(window_procedure_set(nullptr, replaced_proc), nullptr);
+}
+
 TEST(UserSystem, SessionUserNameAndWhatThisSystemLacks) {
   String name;
   user_name_get(&name);
@@ -464,6 +484,9 @@ TEST(UserSystem, SessionUserNameAndWhatThisSystemLacks) {
   EXPECT_EQ(process_session_id_get(0), 0u);
   SetLastError(0);
   EXPECT_FALSE(monitor_power_set(2));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+  SetLastError(0);
+  EXPECT_FALSE(dwm_flush());
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
   EXPECT_FALSE(tray_icon_delete(nullptr, 1));
   EXPECT_FALSE(tray_icon_icon_set(nullptr, 1, nullptr));
