@@ -49,8 +49,8 @@ TEST(Wave, PcmImagesAreReadAndEverythingElseRefused) {
   } cases[] = {
       {"plain", riff(stereo16 + chunk("data", samples)), true, 400},
       {"a list chunk of odd length first", riff(chunk("LIST", "abc") + stereo16 + chunk("data", samples)), true, 400},
-      {"data cut short by the image's end, to whole frames",
-       riff(stereo16 + chunk("data", samples)).substr(0, 44 + 203), true, 200},
+      {"data cut short by the image's end, to whole frames", riff(stereo16 + chunk("data", samples)).substr(0, 44 + 203),
+       true, 200},
       {"8-bit mono", riff(format_chunk(1, 1, 8000, 8) + chunk("data", "abc")), true, 3},
       {"compressed", riff(format_chunk(2, 1, 8000, 4) + chunk("data", samples)), false, 0},
       {"12 bits", riff(format_chunk(1, 1, 8000, 12) + chunk("data", samples)), false, 0},
