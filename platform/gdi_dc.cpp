@@ -297,6 +297,18 @@ HDC gdi_surface_dc_create(cairo_surface_t* surface, POINT origin) {
   return dc_handle(dc);
 }
 
+BOOL gdi_surface_dc_target_set(HDC handle, cairo_surface_t* surface, POINT origin) {
+  Dc* dc = dc_of(handle);
+  if (!dc || dc->kind != DcKind::surface || !surface) return FALSE;
+  if (dc->surface != surface) {
+    cairo_surface_t* old = dc->surface;
+    dc->surface = cairo_surface_reference(surface);
+    if (old) cairo_surface_destroy(old);
+  }
+  dc->origin = origin;
+  return TRUE;
+}
+
 BOOL gdi_surface_dc_visible_set(HDC handle, HRGN region) {
   Dc* dc = dc_of(handle);
   if (!dc) return FALSE;

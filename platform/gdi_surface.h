@@ -11,6 +11,9 @@
 // holds a reference). Device (0, 0) lies at origin on the surface. DeleteDC
 // ends it.
 HDC gdi_surface_dc_create(cairo_surface_t* surface, POINT origin);
+// Points a surface DC at another surface and origin (a window's own DC
+// follows its client area when the frame or the window's size changes).
+BOOL gdi_surface_dc_target_set(HDC dc, cairo_surface_t* surface, POINT origin);
 // The part of the surface the DC may draw on, in its device coordinates
 // (null: all of it). A copy of the region is kept.
 BOOL gdi_surface_dc_visible_set(HDC dc, HRGN region);
