@@ -297,18 +297,6 @@ HDC gdi_surface_dc_create(cairo_surface_t* surface, POINT origin) {
   return dc_handle(dc);
 }
 
-BOOL gdi_surface_dc_target_set(HDC handle, cairo_surface_t* surface, POINT origin) {
-  Dc* dc = dc_of(handle);
-  if (!dc || dc->kind != DcKind::surface || !surface) return FALSE;
-  if (dc->surface != surface) {
-    cairo_surface_t* old = dc->surface;
-    dc->surface = cairo_surface_reference(surface);
-    if (old) cairo_surface_destroy(old);
-  }
-  dc->origin = origin;
-  return TRUE;
-}
-
 BOOL gdi_surface_dc_visible_set(HDC handle, HRGN region) {
   Dc* dc = dc_of(handle);
   if (!dc) return FALSE;
@@ -326,6 +314,20 @@ void gdi_surface_dc_release_set(HDC handle, HWND window, int (*release)(HWND, HD
     dc->window = window;
     dc->release = release;
   }
+}
+
+// ---- Window's own DCs ----
+
+BOOL gdi_surface_dc_retarget(HDC handle, cairo_surface_t* surface, POINT origin) {
+  Dc* dc = dc_of(handle);
+  if (!dc || dc->kind != DcKind::surface || !surface) return FALSE;
+  if (dc->surface != surface) {
+    cairo_surface_reference(surface);
+    if (dc->surface) cairo_surface_destroy(dc->surface);
+    dc->surface = surface;
+  }
+  dc->origin = origin;
+  return TRUE;
 }
 
 void gdi_screen_size_set(int width, int height) {

@@ -26,7 +26,6 @@ int g_corner_size = 20;
 DWORD (*g_clock)() = nullptr;
 const Surface* (*g_skin_provider)(int element) = nullptr;
 
-constexpr uint32_t kTimerNcHover = 11320;
 constexpr uint32_t kPressLimitMs = 500;
 
 // The colours of the skin elements the caption uses, until a skin gives
@@ -57,44 +56,13 @@ const Surface& element_surface(int element) {
 
 Color element_color(int element) { return element_surface(element).color1; }
 
-bool style_has(HWND hwnd, LONG bits) { return hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & bits) == bits; }
-
-// The sizing frame's thickness in pixels: the system frame for a sizable
-// window, one pixel for a bordered one, else none.
-int frame_border_of(WindowBase* w) {
-  if (style_has(w->hwnd, WS_THICKFRAME)) return GetSystemMetrics(SM_CXFRAME);
-  if (style_has(w->hwnd, WS_BORDER)) return 1;
-  return 0;
-}
-
-// The client rectangle in window coordinates (empty without a window).
-Rect client_rect_in_window(HWND hwnd) {
-  RECT client{}, window{};
-  if (!hwnd || !GetClientRect(hwnd, &client) || !GetWindowRect(hwnd, &window)) return Rect{0, 0, -1, -1};
-  POINT origin{0, 0};
-  ClientToScreen(hwnd, &origin);
-  int x = origin.x - window.left, y = origin.y - window.top;
-  return Rect{x, y, x + client.right - 1, y + client.bottom - 1};
-}
-
-Size window_size_of(HWND hwnd) {
-  RECT r{};
-  if (!hwnd || !GetWindowRect(hwnd, &r)) return Size{0, 0};
-  return Size{r.right - r.left, r.bottom - r.top};
-}
-
-bool is_foreground_chain(WindowBase* w) {
-  HWND active = GetActiveWindow();
-  for (WindowBase* m = w; WindowBase::is_alive(m) && m->hwnd; m = m->modal_child) {
-    if (m->hwnd == active) return true;
-    if (m->modal_child == m) break;
-  }
-  return false;
+Size window_size_of(const WindowBase* w) {
+  Rect r;
+  if (!w->screen_rect_get(&r)) return Size{0, 0};
+  return Size{r.width(), r.height()};
 }
 
 void cursor_show(LPCWSTR id) { cursor_set(LoadCursorW(nullptr, id)); }
-
-void timer_nc_hover(WindowBase* w);
 
 }  // namespace
 
@@ -273,11 +241,11 @@ int WindowBase::shrink_appearance() { return setting_int_get(kSettingBA_Shrink);
 int WindowBase::unmaximize_appearance() { return setting_int_get(kSettingBA_Unmaximize); }
 
 bool WindowBase::maximize_offered() {
-  return !(state_flags & kStateNoMaximize) && !is_minimized_state() && !is_fixed() && style_has(hwnd, WS_THICKFRAME);
+  return !(state_flags & kStateNoMaximize) && !is_minimized() && !is_fixed() && is_sizable();
 }
 
 bool WindowBase::minimize_offered() {
-  return !(state_flags & kStateNoMinimize) && !is_minimized_state() && !is_fixed();
+  return !(state_flags & kStateNoMinimize) && !is_minimized() && !is_fixed();
 }
 
 int WindowBase::caption_element(bool active) { return active ? 4 : 5; }
@@ -318,13 +286,13 @@ void WindowBase::minimize_disabled_set(bool on) {
 
 // ---- Window: metrics and frame ----
 
-int WindowBase::caption_height_get() {
-  if (!style_has(hwnd, WS_CAPTION)) return 0;
+int WindowBase::caption_height_get() const {
+  if (!has_caption()) return 0;
   return custom_frame ? caption_height_program_get() : GetSystemMetrics(SM_CYCAPTION);
 }
 
 bool WindowBase::large_icon_shown() {
-  return menu_bar_shown && setting_bool_get(kSettingLargeCaptionIcon) && style_has(hwnd, WS_CAPTION) &&
+  return menu_bar_shown && setting_bool_get(kSettingLargeCaptionIcon) && has_caption() &&
          icon_kind != 0;
 }
 
@@ -369,7 +337,7 @@ bool WindowBase::frame_changed(bool force) {
                         SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOMOVE | SWP_NOOWNERZORDER |
                             SWP_NOSIZE | SWP_NOZORDER) != 0;
   }
-  state_flags2 |= 0x1000;  // frame change pending, applied when shown
+  state_flags2 |= kState2FrameChangePending;  // applied when shown
   return false;
 }
 
@@ -398,7 +366,7 @@ void WindowBase::icon_set(Picture* picture) {
 
 // ---- Window: shown active and refresh ----
 
-bool WindowBase::is_shown_active() {
+bool WindowBase::is_shown_active() const {
   if (active_mode == 0) return false;
   if (active_mode == 2) return true;
   if (is_alive(modal_child)) return false;
@@ -446,13 +414,13 @@ struct CaptionGeometry {
 FrameHitInput WindowBase::frame_hit_input_get() {
   FrameHitInput in;
   in.moved_by_any_point = (state_flags & kStateMovedByAnyPoint) != 0;
-  in.client = client_rect_in_window(hwnd);
-  in.size = window_size_of(hwnd);
-  in.caption = style_has(hwnd, WS_CAPTION);
+  in.client = client_rect_window;
+  in.size = window_size_of(this);
+  in.caption = has_caption();
   in.custom_frame = custom_frame;
-  in.sizable = style_has(hwnd, WS_THICKFRAME);
+  in.sizable = is_sizable();
   in.fully_maximized = is_fully_maximized();
-  in.border = frame_border_of(this);
+  in.border = frame_border;
   in.corner = g_corner_size;
   in.menu_bar = menu_bar_shown;
   in.menu_bar_rect = menu_bar_rect;
@@ -489,9 +457,9 @@ FrameHitInput WindowBase::frame_hit_input_get() {
 }
 
 void WindowBase::caption_paint(Canvas& canvas) {
-  Rect client = client_rect_in_window(hwnd);
+  Rect client = client_rect_window;
   bool fully = is_fully_maximized();
-  int top_border = fully ? GetSystemMetrics(SM_CYFRAME) : frame_border_of(this);
+  int top_border = fully ? GetSystemMetrics(SM_CYFRAME) : frame_border;
   CaptionGeometry g;
   g.height = caption_height_get();
   g.button_width = static_cast<int>(g.height * (setting_double_get(kSettingCaptionButtonWidth) * 3.0 + 0.25));
@@ -501,7 +469,7 @@ void WindowBase::caption_paint(Canvas& canvas) {
   caption_look = active ? 1 : 2;
   canvas.transparent_set(true);
   canvas.text_justification_reset();
-  bool caption = style_has(hwnd, WS_CAPTION);
+  bool caption = has_caption();
   int menubar_height = menu_bar_shown ? menubar_height_get() : 0;
   if (caption) {
     caption_rect = Rect{client.left, top_border, client.right, top_border + g.height - 1};
@@ -637,8 +605,8 @@ int WindowBase::hit_test_screen(int x, int y) {
 }
 
 bool WindowBase::border_hit(int x, int y) {
-  int b = frame_border_of(this);
-  Size size = window_size_of(hwnd);
+  int b = frame_border;
+  Size size = window_size_of(this);
   if (b <= 0) return false;
   return x < b || y < b || x >= size.width - b || y >= size.height - b;
 }
@@ -673,7 +641,7 @@ int WindowBase::hit_cursor_set(int code) {
 bool WindowBase::caption_action(int code, int x, int y) {
   switch (code) {
     case kHitCaption:
-      if (!::is_foreground_chain(this)) {
+      if (!is_foreground_chain()) {
         bring_to_front();
         return is_alive(this) && is_fixed();
       }
@@ -695,7 +663,7 @@ bool WindowBase::caption_action(int code, int x, int y) {
       if (maximize_offered()) maximize_toggle(kMaximizeByUser);
       return true;
     case kHitMinimize:
-      if (minimize_offered()) minimize(!is_minimized_state(), 0);
+      if (minimize_offered()) minimize(!is_minimized(), 0);
       return true;
     case kHitEnlarge: scale_by(0.05); return true;
     case kHitShrink:
@@ -776,7 +744,7 @@ bool WindowBase::nc_left_double(int x, int y) {
         } else {
           maximize(false, kMaximizeByUser);
         }
-      } else if (is_minimized_state()) {
+      } else if (is_minimized()) {
         minimize(false, kMaximizeByUser);
       } else {
         maximize(true, kMaximizeByUser);
@@ -795,7 +763,7 @@ bool WindowBase::nc_mouse_move(int x, int y) {
   return nc_hover(x, y, hit_test_screen(x, y));
 }
 
-bool WindowBase::nc_right_up(int x, int y) { return false; }
+bool WindowBase::nc_right_up(int x, int y) { return window_menu_open(x, y, false); }
 
 bool WindowBase::nc_hover(int x, int y, int code) {
   bool changed = false;
@@ -805,10 +773,9 @@ bool WindowBase::nc_hover(int x, int y, int code) {
   }
   if (arrow_pressed && arrow_pressed != code) arrow_pressed = 0;
   if (code != kHitNowhere) {
-    if (!(state_flags & kStateNcHoverTracking) && hwnd) {
-      state_flags |= kStateNcHoverTracking;
-      timer_handler_set(kTimerNcHover, timer_nc_hover);
-      SetTimer(hwnd, kTimerNcHover, 250, nullptr);
+    if (!(state_flags & kStateHoverTracking) && hwnd) {
+      state_flags |= kStateHoverTracking;
+      SetTimer(hwnd, kTimerHover, 250, nullptr);
     }
     if (code != kHitClient) nc_hover_hook();
     if (!is_alive(this)) return true;
@@ -826,8 +793,8 @@ bool WindowBase::nc_hover(int x, int y, int code) {
 }
 
 void WindowBase::nc_mouse_leave() {
-  state_flags &= ~kStateNcHoverTracking;
-  if (hwnd) KillTimer(hwnd, kTimerNcHover);
+  state_flags &= ~kStateHoverTracking;
+  if (hwnd) KillTimer(hwnd, kTimerHover);
   bool changed = pressed_kind != 0 || hover_kind != 0;
   pressed_kind = 0;
   hover_kind = 0;
@@ -837,13 +804,11 @@ void WindowBase::nc_mouse_leave() {
   if (is_alive(this)) nc_hover_hook();
 }
 
-namespace {
-
 // While the mouse hovers: a caption button's hover ends once the pointer
 // left the buttons; leaving the window ends the hover altogether.
-void timer_nc_hover(WindowBase* w) {
-  if (!(w->state_flags & kStateNcHoverTracking)) {
-    if (w->hwnd) KillTimer(w->hwnd, kTimerNcHover);
+void caption_hover_timer(WindowBase* w) {
+  if (!(w->state_flags & kStateHoverTracking)) {
+    if (w->hwnd) KillTimer(w->hwnd, kTimerHover);
     return;
   }
   POINT p{0, 0};
@@ -861,8 +826,6 @@ void timer_nc_hover(WindowBase* w) {
   w->nc_mouse_leave();
 }
 
-}  // namespace
-
 // ---- Message handlers ----
 
 LRESULT caption_on_ncpaint(WindowBase* window, WPARAM, LPARAM) {
@@ -875,3 +838,30 @@ LRESULT caption_on_ncactivate(WindowBase* window, WPARAM wparam, LPARAM lparam) 
   if (!WindowBase::is_alive(window)) return TRUE;
   return window->default_process(WM_NCACTIVATE, wparam, lparam);
 }
+
+template <uint32_t M>
+LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam) {
+  int x = static_cast<int16_t>(lparam & 0xFFFF), y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+  bool handled = false;
+  switch (M) {
+    case WM_NCLBUTTONDOWN: handled = window->nc_left_down(x, y); break;
+    case WM_NCLBUTTONUP: handled = window->nc_left_up(x, y); break;
+    case WM_NCLBUTTONDBLCLK: handled = window->nc_left_double(x, y); break;
+    case WM_NCMOUSEMOVE:
+      if (window->last_nc_mouse == Point{x, y}) return 0;  // the same point again
+      window->last_nc_mouse = Point{x, y};
+      handled = window->nc_mouse_move(x, y);
+      break;
+    case WM_NCRBUTTONDOWN: handled = window->nc_right_down(x, y); break;
+    case WM_NCRBUTTONUP: handled = window->nc_right_up(x, y); break;
+  }
+  if (handled || !WindowBase::is_alive(window) || !window->hwnd) return 0;
+  return window->default_process(M, wparam, lparam);
+}
+
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONUP>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCMOUSEMOVE>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCRBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCRBUTTONUP>(WindowBase*, WPARAM, LPARAM);

@@ -41,9 +41,7 @@ constexpr int kHitWholeWindow = 20;
 // ---- State flags of the caption ----
 constexpr uint32_t kStateMovedByAnyPoint = 0x1000000;
 constexpr uint32_t kStatePulsingIcon = 0x200000;
-constexpr uint32_t kStateNcHoverTracking = 0x80000;
 constexpr uint32_t kStateCaptionTooltipDue = 0x2000;
-constexpr uint32_t kState2EscapeCloses = 0x2;
 constexpr uint32_t kState2MenuBarOverflow = 0x8;
 constexpr uint32_t kState2NotMaximizable = 0x10;
 constexpr uint32_t kState2CloseIsExit = 0x20000;
@@ -144,6 +142,12 @@ void caption_skin_provider_set(const Surface* (*provider)(int element));
 class WindowBase;
 LRESULT caption_on_ncpaint(WindowBase* window, WPARAM wparam, LPARAM lparam);
 LRESULT caption_on_ncactivate(WindowBase* window, WPARAM wparam, LPARAM lparam);
+// The non-client mouse messages to the window's nc_ operations (screen
+// points); what they leave goes to the default processing.
+template <uint32_t M>
+LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam);
+// The hover check of timer 11320 while the mouse hovers over the window.
+void caption_hover_timer(WindowBase* window);
 
 // ---- Test doors ----
 // The clock of the caption buttons' press-to-release limit (null: the

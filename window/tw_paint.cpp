@@ -18,6 +18,9 @@ namespace {
 constexpr uint32_t kBackBufferKeepMs = 30000;
 
 uint32_t g_back_buffer_last_use = 0;
+uint32_t (*g_back_buffer_clock)() = nullptr;
+
+uint32_t back_buffer_now() { return g_back_buffer_clock ? g_back_buffer_clock() : GetTickCount(); }
 bool g_render_guard = false;
 
 // The client area in canvas coordinates, right and bottom included.
@@ -60,7 +63,7 @@ void paint_into(WindowBase* w, Canvas* canvas, const Rect& rect) {
 
 // The release timer: the buffer goes once it rested for 30 seconds.
 void back_buffer_release_timer(WindowBase* w) {
-  if (g_back_buffer_last_use != 0 && tick_count_difference(g_back_buffer_last_use, GetTickCount()) < kBackBufferKeepMs) {
+  if (g_back_buffer_last_use != 0 && tick_count_difference(g_back_buffer_last_use, back_buffer_now()) < kBackBufferKeepMs) {
     return;
   }
   w->state_flags2 &= ~kState2BackBufferTimer;
@@ -173,7 +176,7 @@ bool WindowBase::back_buffer_prepare(Size size) {
   } else if (!buffer.grow(size)) {
     return false;
   }
-  g_back_buffer_last_use = GetTickCount();
+  g_back_buffer_last_use = back_buffer_now();
   if (g_back_buffer_last_use == 0) g_back_buffer_last_use = 1;
   WindowBase* keeper = main_window_get();
   if (!is_alive(keeper) || !keeper->hwnd) keeper = this;
@@ -213,6 +216,7 @@ void WindowBase::paint_message() {
   if (hwnd == handle) EndPaint(hwnd, &ps);
   state_flags2 &= ~kState2PaintPending;
   paint_guard = false;
+  nc_paint_if_needed();
 }
 
 void WindowBase::paint_region(HDC dc, const Rect& rect) {
@@ -282,5 +286,7 @@ LRESULT paint(WindowBase* w, WPARAM, LPARAM) {
 void back_buffer_timer(WindowBase* w) { back_buffer_release_timer(w); }
 
 uint32_t back_buffer_last_use_get() { return g_back_buffer_last_use; }
+
+void back_buffer_clock_set(uint32_t (*clock)()) { g_back_buffer_clock = clock; }
 
 }  // namespace paint_pipeline

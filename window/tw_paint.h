@@ -18,5 +18,7 @@ LRESULT paint(WindowBase* window, WPARAM wparam, LPARAM lparam);
 void back_buffer_timer(WindowBase* window);
 // The tick count of the back buffer's last use; 0 when it is released.
 uint32_t back_buffer_last_use_get();
+// The clock the back buffer's use and release go by (null: GetTickCount).
+void back_buffer_clock_set(uint32_t (*clock)());
 
 }  // namespace paint_pipeline

@@ -2,38 +2,24 @@
 // and the late-bound native entries as geometry and the window shape see
 // them.
 #include "system/tw_user.h"
-#include "window/tw_caption.h"
 #include "window/tw_window.h"
 #include "window/tw_window_geometry.h"
-#include "window/tw_window_maximize.h"
 
 namespace geometry_detail {
 
-namespace {
+bool is_maximized(const WindowBase* window) { return window->is_maximized(); }
 
-// The state queries of the maximize code do not change the window.
-WindowBase* mutable_window(const WindowBase* window) { return const_cast<WindowBase*>(window); }
+bool is_fully_maximized(const WindowBase* window) { return window->is_fully_maximized(); }
 
-}  // namespace
-
-bool is_maximized(const WindowBase* window) { return mutable_window(window)->is_maximized(); }
-
-bool is_fully_maximized(const WindowBase* window) { return mutable_window(window)->is_fully_maximized(); }
-
-bool is_maximized_partial(const WindowBase* window) {
-  return mutable_window(window)->is_maximized() && (window->maximize_mode & kMaximizePartial);
-}
+bool is_maximized_partial(const WindowBase* window) { return window->is_maximized_partial(); }
 
 bool maximized_rect_get(WindowBase* window, Rect* out) {
   if (!window->hwnd) return false;
-  *out = window->maximized_rect_get(0);
+  *out = window->maximized_rect_get(window->maximize_mode);
   return true;
 }
 
-Rect current_rect(WindowBase* window) {
-  if (!window->hwnd) return Rect(0, 0, -1, -1);
-  return window->current_rect_get();
-}
+Rect current_rect(WindowBase* window) { return window->current_rect_get(); }
 
 bool restore_rect_take(WindowBase* window, const Rect& rect) {
   if (!window->is_framework_maximized()) return false;
@@ -44,19 +30,17 @@ bool restore_rect_take(WindowBase* window, const Rect& rect) {
 void maximized_rect_apply(WindowBase* window) { window->maximized_rect_apply(window->maximize_mode); }
 
 void maximize_now(WindowBase* window) {
-  window->maximize(true, 0);
   window->show_pending_maximized = false;
+  if (window->is_framework_maximized()) {
+    window->maximized_rect_apply(window->maximize_mode);
+  } else {
+    window->maximize(true, kMaximizeSilent);
+  }
 }
 
-void restore_silent(WindowBase* window) {
-  window->state_flags &= ~kStateMinimized;
-  if (window->hwnd && IsIconic(window->hwnd)) ShowWindow(window->hwnd, SW_RESTORE);
-}
+void restore_silent(WindowBase* window) { window->minimize(false, kMaximizeSilent); }
 
-void minimize_silent(WindowBase* window) {
-  window->state_flags |= kStateMinimized;
-  if (window->hwnd) ShowWindow(window->hwnd, SW_SHOWMINNOACTIVE);
-}
+void minimize_silent(WindowBase* window) { window->minimize(true, kMaximizeSilent); }
 
 void minimized_flags_clear(WindowBase* window) {
   for (int steps = 0; WindowBase::is_alive(window) && steps < 10000; ++steps) {
@@ -66,8 +50,7 @@ void minimized_flags_clear(WindowBase* window) {
 }
 
 int caption_strip_height(const WindowBase* window) {
-  WindowBase* w = mutable_window(window);
-  return w->caption_height_get() + (w->menu_bar_shown ? menubar_height_get() : 0);
+  return window->caption_height_get() + (window->menu_bar_shown ? menubar_height_get() : 0);
 }
 
 void caption_refresh(WindowBase* window) { window->caption_refresh(); }
@@ -76,14 +59,14 @@ bool is_shown_active(WindowBase* window) { return window->is_shown_active(); }
 
 void frame_change_apply(WindowBase* window) {
   window->state_flags2 &= ~kState2FrameChangePending;
-  window->frame_changed(true);
+  if (!window->hwnd) return;
+  SetWindowPos(window->hwnd, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-bool is_frozen(const WindowBase* window) { return false; }
+bool is_frozen(const WindowBase* window) { return window->freeze_count > 0; }
 
-void frame_refresh(WindowBase* window) {
-  if (window->custom_frame) window->nc_paint_if_needed();
-}
+void frame_refresh(WindowBase* window) { window->caption_refresh_if_custom(); }
 
 bool fixed_rect_get(WindowBase* window, Rect* out) {
   if (!window->is_fixed()) return false;

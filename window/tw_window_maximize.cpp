@@ -187,29 +187,16 @@ Rect size_fraction_rect(const Rect& bounds, double fx, double fy, Size minimum, 
 
 namespace {
 
-bool style_has(HWND hwnd, LONG bits) { return hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & bits) == bits; }
-
 // The window's screen rectangle, right and bottom included.
-Rect screen_rect_of(HWND hwnd) {
-  RECT r{};
-  if (!hwnd || !GetWindowRect(hwnd, &r)) return Rect{0, 0, -1, -1};
-  return Rect{r.left, r.top, r.right - 1, r.bottom - 1};
+Rect screen_rect_of(const WindowBase* w) {
+  Rect r{0, 0, -1, -1};
+  w->screen_rect_get(&r);
+  return r;
 }
 
-// Moves the native window to a screen rectangle; a minimized window gets
-// it as the normal position of its placement instead.
-void window_move_to(WindowBase* w, const Rect& rect) {
-  if (!w->hwnd || w->lock_move_size > 0) return;
-  if (IsIconic(w->hwnd)) {
-    WINDOWPLACEMENT p{};
-    p.length = sizeof(p);
-    if (!GetWindowPlacement(w->hwnd, &p)) return;
-    p.rcNormalPosition = RECT{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-    SetWindowPlacement(w->hwnd, &p);
-    return;
-  }
-  MoveWindow(w->hwnd, rect.left, rect.top, rect.width(), rect.height(), TRUE);
-}
+// Moves the window (a minimized one through its placement); flag 1 moves
+// even a window maximized by the framework.
+void window_move_to(WindowBase* w, const Rect& rect) { w->frame_rect_set(rect, 1); }
 
 void sound_unless_silent(int mode, const char* alias) {
   if (!(mode & kMaximizeSilent)) system_sound_play(alias);
@@ -234,33 +221,33 @@ class MinMaxGuard {
 
 // ---- Queries ----
 
-bool WindowBase::is_native_maximized() { return hwnd && IsZoomed(hwnd); }
+bool WindowBase::is_native_maximized() const { return hwnd && IsZoomed(hwnd); }
 
-bool WindowBase::is_maximized() { return is_framework_maximized() || is_native_maximized(); }
+bool WindowBase::is_maximized() const { return is_framework_maximized() || is_native_maximized(); }
 
-bool WindowBase::is_fully_maximized() { return is_maximized() && !(maximize_mode & kMaximizePartial); }
+bool WindowBase::is_fully_maximized() const { return is_maximized() && !(maximize_mode & kMaximizePartial); }
 
-bool WindowBase::is_maximized_left() { return is_maximized() && (maximize_mode & kMaximizeLeft); }
+bool WindowBase::is_maximized_partial() const { return is_maximized() && (maximize_mode & kMaximizePartial); }
 
-bool WindowBase::is_maximized_right() { return is_maximized() && (maximize_mode & kMaximizeRight); }
+bool WindowBase::is_maximized_left() const { return is_maximized() && (maximize_mode & kMaximizeLeft); }
 
-bool WindowBase::is_maximized_horizontal() { return is_maximized() && (maximize_mode & kMaximizeHorizontal); }
+bool WindowBase::is_maximized_right() const { return is_maximized() && (maximize_mode & kMaximizeRight); }
 
-bool WindowBase::is_maximized_vertical() { return is_maximized() && (maximize_mode & kMaximizeVertical); }
+bool WindowBase::is_maximized_horizontal() const { return is_maximized() && (maximize_mode & kMaximizeHorizontal); }
 
-bool WindowBase::is_iconic() { return hwnd && IsIconic(hwnd); }
+bool WindowBase::is_maximized_vertical() const { return is_maximized() && (maximize_mode & kMaximizeVertical); }
 
-bool WindowBase::is_minimized_state() { return minimized_flag_get() || is_iconic(); }
+bool WindowBase::is_iconic() const { return hwnd && IsIconic(hwnd); }
 
-bool WindowBase::is_normal() { return !is_maximized() && !is_minimized_state(); }
+bool WindowBase::is_normal() { return !is_maximized() && !is_minimized(); }
 
 bool WindowBase::can_maximize_or_unmaximize() {
-  return hwnd && style_has(hwnd, WS_THICKFRAME) && maximizable && !is_minimized_state() && !is_fixed();
+  return hwnd && is_sizable() && maximizable && !is_minimized() && !is_fixed();
 }
 
-bool WindowBase::can_minimize() { return hwnd && !is_minimized_state() && !is_fixed(); }
+bool WindowBase::can_minimize() { return hwnd && !is_minimized() && !is_fixed(); }
 
-bool WindowBase::can_center() { return hwnd && !is_minimized_state() && !is_maximized() && !is_fixed(); }
+bool WindowBase::can_center() { return hwnd && !is_minimized() && !is_maximized() && !is_fixed(); }
 
 bool WindowBase::tray_minimize_allowed() const { return tray_icon_data != nullptr && owner == nullptr; }
 
@@ -273,12 +260,12 @@ bool WindowBase::no_min_max_running() {
 }
 
 bool WindowBase::may_enlarge() {
-  return hwnd && !is_fixed() && !is_maximized() && !is_minimized_state() && style_has(hwnd, WS_THICKFRAME);
+  return hwnd && !is_fixed() && !is_maximized() && !is_minimized() && is_sizable();
 }
 
 bool WindowBase::may_shrink() { return may_enlarge(); }
 
-Rect WindowBase::current_rect_get() {
+Rect WindowBase::current_rect_get() const {
   if (is_maximized() && is_framework_maximized()) return restore_rect;
   if (is_iconic() || is_native_maximized()) {
     WINDOWPLACEMENT p{};
@@ -288,35 +275,20 @@ Rect WindowBase::current_rect_get() {
       return Rect{n.left, n.top, n.right - 1, n.bottom - 1};
     }
   }
-  return screen_rect_of(hwnd);
-}
-
-Rect WindowBase::work_area_of_window() {
-  Rect current = hwnd ? current_rect_get() : Rect{0, 0, -1, -1};
-  Rect area;
-  if (!current.is_empty()) {
-    display_monitor_area_get(&area, current);
-    return area;
-  }
-  if (is_alive(owner) && owner != this) return owner->work_area_of_window();
-  primary_work_area_get(&area);
-  return area;
+  return screen_rect_of(this);
 }
 
 // ---- Maximize ----
 
 Rect WindowBase::maximized_rect_get(int mode) {
-  return maximized_rect_compute(work_area_of_window(), current_rect_get(), mode, GetSystemMetrics(SM_CXFRAME),
+  return maximized_rect_compute(work_area_get(), current_rect_get(), mode, GetSystemMetrics(SM_CXFRAME),
                                 GetSystemMetrics(SM_CYFRAME));
 }
 
 void WindowBase::maximized_rect_apply(int mode) {
   show_pending_maximized = false;
   if (mode & kMaximizePartial) {
-    if (hwnd && lock_move_size == 0) {
-      Rect r = maximized_rect_get(mode);
-      MoveWindow(hwnd, r.left, r.top, r.width(), r.height(), TRUE);
-    }
+    window_move_to(this, maximized_rect_get(mode));
   } else if (hwnd && IsWindowVisible(hwnd)) {
     ShowWindow(hwnd, SW_SHOWMAXIMIZED);
   } else {
@@ -328,8 +300,8 @@ bool WindowBase::maximize(bool on, int mode) {
   if (min_max_guard || !hwnd || lock_move_size > 0) return false;
   MinMaxGuard guard(this, kGuardMaximize);
   if (on) {
-    if (!style_has(hwnd, WS_THICKFRAME) || !maximizable || is_fixed()) return false;
-    if (!is_maximized()) restore_rect = screen_rect_of(hwnd);
+    if (!is_sizable() || !maximizable || is_fixed()) return false;
+    if (!is_maximized()) restore_rect = screen_rect_of(this);
     if (mode == 0 && (maximize_mode & (kMaximizeLeft | kMaximizeRight)) && IsZoomed(hwnd)) {
       ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     }
@@ -404,15 +376,16 @@ bool WindowBase::minimize(bool on, int flags) {
     while (is_alive(root->owner) && root->owner != root && root->owner->hwnd) root = root->owner;
     if (root->is_fixed()) return false;
     // There is no tray yet: a window that would go to the tray minimizes
-    // normally.
+    // normally, and the answer says it did not reach the tray.
+    bool tray_wanted = minimize_to_tray && tray_minimize_allowed();
     EnableWindow(root->hwnd, TRUE);
     ShowWindow(root->hwnd, SW_MINIMIZE);
     if (!is_alive(this)) return true;
     minimized_chain_set(root, true, flags);
     if (!is_alive(this)) return true;
     sound_unless_silent(flags, "Minimize");
-    if (state_flags & kStateNcHoverTracking) nc_mouse_leave();
-    return true;
+    if (state_flags & kStateHoverTracking) nc_mouse_leave();
+    return !tray_wanted;
   }
   bool was_minimized = minimized_flag_get() || IsIconic(hwnd);
   minimized_chain_set(this, false, flags);
@@ -464,9 +437,9 @@ bool WindowBase::minimize_to_tray_guarded(int flags) {
 
 void WindowBase::scale_by(double fraction) {
   if (fraction == 0 || !may_enlarge()) return;
-  Rect r = screen_rect_of(hwnd);
+  Rect r = screen_rect_of(this);
   r.deflate_by_fraction(-fraction);
-  Rect work = work_area_of_window();
+  Rect work = work_area_get();
   r.keep_inside(work);
   r.intersect(work);
   window_move_to(this, r);
@@ -474,7 +447,7 @@ void WindowBase::scale_by(double fraction) {
 
 void WindowBase::center(Size size) {
   if (!hwnd || is_fixed() || is_maximized()) return;
-  Rect work = work_area_of_window();
+  Rect work = work_area_get();
   int w = std::clamp(size.width, std::max(20, min_size.width), std::max(work.width(), std::max(20, min_size.width)));
   int h =
       std::clamp(size.height, std::max(10, min_size.height), std::max(work.height(), std::max(10, min_size.height)));
@@ -486,7 +459,7 @@ void WindowBase::center(Size size) {
 }
 
 void WindowBase::center_current() {
-  Rect r = screen_rect_of(hwnd);
+  Rect r = screen_rect_of(this);
   center(Size{r.width(), r.height()});
 }
 
@@ -496,11 +469,11 @@ void WindowBase::size_center_set(int half_width, int half_height) {
 }
 
 void WindowBase::min_size_set(Size size) {
-  Rect work = work_area_of_window();
+  Rect work = work_area_get();
   if (size.width != INT_MIN) min_size.width = std::clamp(size.width, 0, std::max(0, work.width()));
   if (size.height != INT_MIN) min_size.height = std::clamp(size.height, 0, std::max(0, work.height()));
   if (!hwnd || !is_normal()) return;
-  Rect r = screen_rect_of(hwnd);
+  Rect r = screen_rect_of(this);
   if (r.width() >= min_size.width && r.height() >= min_size.height) return;
   r.right = std::max(r.right, r.left + min_size.width - 1);
   r.bottom = std::max(r.bottom, r.top + min_size.height - 1);
@@ -508,23 +481,23 @@ void WindowBase::min_size_set(Size size) {
 }
 
 void WindowBase::keep_in_work_area() {
-  if (!hwnd || (style_flags & kStyleChild) || is_minimized_state()) return;
+  if (!hwnd || (style_flags & kStyleChild) || is_minimized()) return;
   if (is_maximized()) {
     maximized_rect_apply(maximize_mode);
     return;
   }
-  Rect r = screen_rect_of(hwnd);
-  Rect work = work_area_of_window();
+  Rect r = screen_rect_of(this);
+  Rect work = work_area_get();
   if (work.contains_rect(r)) return;
   r.keep_inside(work);
   window_move_to(this, r);
 }
 
 void WindowBase::fixed_rect_set(const Rect& rect) {
-  state_flags &= ~kStateFixedWindow;
+  state_flags &= ~kStateFixed;
   window_move_to(this, rect);
   if (!is_alive(this)) return;
-  state_flags |= kStateFixedWindow;
+  state_flags |= kStateFixed;
   fixed_rect = rect;
 }
 
@@ -563,7 +536,7 @@ bool WindowBase::position_text_apply(const char* text) {
   if (!position_text_parse(text, &r, &word)) return false;
   Rect area;
   if ((state_flags & kStateModalToOwner) && is_alive(owner)) {
-    area = owner->work_area_of_window();
+    area = owner->work_area_get();
   } else {
     display_monitor_area_get(&area, r);
   }
@@ -644,9 +617,9 @@ bool SizeSpec::position_text_set(const String& text) {
 void SizeSpec::rect_compute(WindowBase* window, Rect* out) {
   Rect bounds;
   if (WindowBase::is_alive(window) && WindowBase::is_alive(window->owner)) {
-    bounds = window->owner->work_area_of_window();
+    bounds = window->owner->work_area_get();
   } else if (window) {
-    bounds = window->work_area_of_window();
+    bounds = window->work_area_get();
   } else {
     primary_work_area_get(&bounds);
   }
@@ -662,7 +635,7 @@ void SizeSpec::rect_compute(WindowBase* window, Rect* out) {
     case 4: {
       Rect area;
       if (window && WindowBase::is_alive(window->owner)) {
-        area = window->owner->work_area_of_window();
+        area = window->owner->work_area_get();
       } else {
         display_monitor_area_get(&area, rect);
       }
@@ -715,17 +688,17 @@ void SizeSpec::apply(WindowBase* window) {
     } else if (kind == 4) {
       window->arrange_before_sizing();
       if (!WindowBase::is_alive(window)) return;
-      Rect actual = screen_rect_of(window->hwnd);
+      Rect actual = screen_rect_of(window);
       Rect area;
       if (WindowBase::is_alive(window->owner)) {
-        area = window->owner->work_area_of_window();
+        area = window->owner->work_area_get();
       } else {
         display_monitor_area_get(&area, rect);
       }
       Rect placed;
       popup_rect_place(&placed, area, rect, Size{actual.width(), actual.height()},
                        above_first ? kPlaceAboveFirst : 0);
-      placed.keep_inside(window->is_alive(window->owner) ? window->owner->work_area_of_window() : area);
+      placed.keep_inside(window->is_alive(window->owner) ? window->owner->work_area_get() : area);
       window_move_to(window, placed);
     }
   }

@@ -26,8 +26,7 @@ constexpr int kMaximizeByUser = 0x20;     // set by user commands and caption ac
 constexpr int kMaximizeAtOrigin = 0x40;   // the rectangle moved to (0, 0)
 constexpr int kMaximizePartial = kMaximizeLeft | kMaximizeRight | kMaximizeVertical | kMaximizeHorizontal;
 
-// ---- State flags ----
-constexpr uint32_t kStateFixedWindow = 0x20;
+// ---- State flags (fixed and minimized are the geometry's) ----
 constexpr uint32_t kStateMaximized = 0x40000;
 
 // Min/max guard values.

@@ -365,6 +365,16 @@ void message_table_fill() {
   if (uint32_t m = RegisterWindowMessageA("TaskbarCreated")) message_handler_set(m, on_taskbar_created);
   if (uint32_t m = RegisterWindowMessageA("TaskbarButtonCreated")) message_handler_set(m, on_taskbar_button_created);
   timer_handler_set(kTimerFade, timer_fade);
+  // Caption and frame
+  message_handler_set(WM_NCPAINT, caption_on_ncpaint);
+  message_handler_set(WM_NCACTIVATE, caption_on_ncactivate);
+  message_handler_set(WM_NCLBUTTONDOWN, caption_on_nc_mouse<WM_NCLBUTTONDOWN>);
+  message_handler_set(WM_NCLBUTTONUP, caption_on_nc_mouse<WM_NCLBUTTONUP>);
+  message_handler_set(WM_NCLBUTTONDBLCLK, caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>);
+  message_handler_set(WM_NCMOUSEMOVE, caption_on_nc_mouse<WM_NCMOUSEMOVE>);
+  message_handler_set(WM_NCRBUTTONDOWN, caption_on_nc_mouse<WM_NCRBUTTONDOWN>);
+  message_handler_set(WM_NCRBUTTONUP, caption_on_nc_mouse<WM_NCRBUTTONUP>);
+  timer_handler_set(kTimerHover, caption_hover_timer);
   // Keyboard, mouse and painting
   message_handler_set(WM_KEYDOWN, on_key<WM_KEYDOWN>);
   message_handler_set(WM_KEYUP, on_key<WM_KEYUP>);
@@ -388,9 +398,6 @@ void message_table_fill() {
   message_handler_set(WM_SIZING, geometry_detail::on_sizing);
   message_handler_set(WM_MOVING, geometry_detail::on_moving);
   message_handler_set(WM_NCCALCSIZE, geometry_detail::on_nccalcsize);
-  // Caption and frame
-  message_handler_set(WM_NCPAINT, caption_on_ncpaint);
-  message_handler_set(WM_NCACTIVATE, caption_on_ncactivate);
 }
 
 // ---- Window procedure ----

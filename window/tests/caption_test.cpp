@@ -269,7 +269,7 @@ TEST_F(CaptionTest, DoubleClicksOnTheFrameMaximizeByTheirPlace) {
     EXPECT_TRUE(w.is_maximized()) << c.name;
     EXPECT_EQ(w.maximize_mode, c.mode) << c.name;
     EXPECT_EQ(w.restore_rect, before) << c.name;
-    Rect work = w.work_area_of_window();
+    Rect work = w.work_area_get();
     Rect now = w.screen_rect();
     if (c.mode & kMaximizeVertical) {
       EXPECT_EQ(now, (Rect{before.left, work.top, before.right, work.bottom})) << c.name;

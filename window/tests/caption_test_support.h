@@ -29,17 +29,6 @@ class FramedWindow : public Window {
   WindowBase* during_minimize = nullptr;  // asked to maximize while a minimize runs
   bool maximize_answer = true;
 
-  // The client area leaves the sizing frame and the caption.
-  bool message_hook(uint32_t message, WPARAM wparam, LPARAM lparam) override {
-    if (message != WM_NCCALCSIZE || wparam) return false;
-    auto* r = reinterpret_cast<RECT*>(lparam);
-    int border = GetSystemMetrics(SM_CXFRAME);
-    r->left += border;
-    r->top += border + caption_height_program_get();
-    r->right -= border;
-    r->bottom -= border;
-    return true;
-  }
   void zoom_changed(bool maximized, int mode) override {
     events.push_back(std::string(maximized ? "zoom " : "unzoom ") + std::to_string(mode));
   }

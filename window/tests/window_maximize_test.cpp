@@ -129,7 +129,7 @@ TEST_F(MaximizeTest, HalvesKeepTheRestoreRectangleAndGiveItBack) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
   Rect before = w.screen_rect();
-  Rect work = w.work_area_of_window();
+  Rect work = w.work_area_get();
   int mid = (work.left + work.right) / 2;
   struct Case {
     int mode;
@@ -246,7 +246,7 @@ TEST_F(MaximizeTest, AMaximizeWhileAMinimizeRunsIsRefused) {
 TEST_F(MaximizeTest, DefaultPositionIsHalfTheWorkAreaAndKnownAsSuch) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  Rect work = w.work_area_of_window();
+  Rect work = w.work_area_get();
   EXPECT_EQ(w.screen_rect(), size_fraction_rect(work, 0.5, 0.5, Size{0, 0}, Size{INT_MAX, INT_MAX}));
   EXPECT_TRUE(w.is_at_default_position());
   w.scale_by(0.05);
@@ -267,7 +267,7 @@ TEST_F(MaximizeTest, DefaultPositionIsHalfTheWorkAreaAndKnownAsSuch) {
 TEST_F(MaximizeTest, MinimumSizeGrowsASmallerWindowAndCenteringKeepsIt) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  Rect work = w.work_area_of_window();
+  Rect work = w.work_area_get();
   w.fixed_rect = Rect{0, 0, -1, -1};
   MoveWindow(w.hwnd, 100, 100, 200, 100, TRUE);
   w.min_size_set(Size{300, INT_MIN});
