@@ -47,4 +47,4 @@ void key_routing_capture_to_clipboard(WindowBase* window) {
   clipboard_dib_set(image.dib);
 }
 
-void key_routing_interface_refresh(WindowBase* window) {}
+void key_routing_interface_refresh(WindowBase* window) { window->interface_refresh(); }

@@ -786,6 +786,9 @@ class WindowBase : public Canvas {
   virtual bool menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags);
   // The option of a command in the window's menus (the window menu first), or null.
   virtual MenuOption* menu_option_find(int command);
+  // Ctrl+Alt+Shift+F5: the interface settings back to their defaults, then interface_changed.
+  virtual void interface_refresh();
+  virtual void interface_changed() {}
 
  protected:
   // Puts every field at its default and sets the live cookie.

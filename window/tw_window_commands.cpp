@@ -10,7 +10,9 @@
 #include "storage/tw_config.h"
 #include "storage/tw_path.h"
 #include "storage/tw_settings_access.h"
+#include "storage/tw_skin_file.h"
 #include "system/tw_clipboard.h"
+#include "system/tw_gdi.h"
 #include "system/tw_sound.h"
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
@@ -180,6 +182,18 @@ void WindowBase::window_refresh() {
   if (!is_alive(this) || !hwnd) return;
   invalidate();
   caption_refresh();
+}
+
+void WindowBase::interface_refresh() {
+  interface_defaults_apply(true);
+  if (!is_alive(this)) return;
+  if (transparency_allowed) transparency_set(0.0);
+  if (developer_flag_get()) {
+    int dpi = screen_dpi_y_get();
+    if (dpi > 0) control_font_size_set(40.0 * 72.0 / dpi);
+    font_faces_default_set();
+  }
+  if (is_alive(this)) interface_changed();
 }
 
 void WindowBase::right_click(int x, int y, int32_t flags) {

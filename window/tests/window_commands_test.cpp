@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/threads.h"
+#include "storage/tw_settings.h"
 #include "system/tw_user.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_window_commands.h"
@@ -33,6 +34,7 @@ class CommandWindow : public Window {
   void end_session() override { log.push_back("end_session"); }
   void arrange_before_sizing() override { log.push_back("arrange"); }
   void help_show() override { log.push_back("help"); }
+  void interface_changed() override { log.push_back("interface_changed"); }
   void window_menu_extend(Menu* menu) override {
     for (const char* text : extra_options) menu->option_add(text, 17000);
   }
@@ -255,6 +257,22 @@ TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
   w.log.clear();
   w.command_send(11377, 0);
   EXPECT_EQ(w.log, std::vector<std::string>{"help"});
+}
+
+TEST_F(WindowTest, InterfaceRefreshPutsTheInterfaceSettingsBackAndTellsTheWindow) {
+  CommandWindow w;
+  ASSERT_TRUE(w.create(kPlain));
+  Var five;
+  five.set_int(5);
+  setting_store(kSettingMenuBorderType, five, 0);
+  Var zero;
+  zero.set_int(0);
+  setting_store(kSettingControlIconQuality, zero, 0);
+  w.interface_refresh();
+  EXPECT_NE(setting_int_get(kSettingMenuBorderType), 5);  // the default, or the default skin's
+  EXPECT_EQ(setting_int_get(kSettingControlIconQuality), 2);
+  ASSERT_FALSE(w.log.empty());
+  EXPECT_EQ(w.log.back(), "interface_changed");
 }
 
 // ---- The window menu ----
