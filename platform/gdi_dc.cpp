@@ -316,6 +316,20 @@ void gdi_surface_dc_release_set(HDC handle, HWND window, int (*release)(HWND, HD
   }
 }
 
+// ---- Window's own DCs ----
+
+BOOL gdi_surface_dc_retarget(HDC handle, cairo_surface_t* surface, POINT origin) {
+  Dc* dc = dc_of(handle);
+  if (!dc || dc->kind != DcKind::surface || !surface) return FALSE;
+  if (dc->surface != surface) {
+    cairo_surface_reference(surface);
+    if (dc->surface) cairo_surface_destroy(dc->surface);
+    dc->surface = surface;
+  }
+  dc->origin = origin;
+  return TRUE;
+}
+
 void gdi_screen_size_set(int width, int height) {
   Screen& s = screen();
   std::lock_guard<std::mutex> hold(s.lock);

@@ -17,6 +17,12 @@ BOOL gdi_surface_dc_visible_set(HDC dc, HRGN region);
 // Makes ReleaseDC(window, dc) end the DC through release.
 void gdi_surface_dc_release_set(HDC dc, HWND window, int (*release)(HWND, HDC));
 
+// Window's own DCs: points a surface DC at another surface (a reference is
+// taken, the old one given back) and another origin, as a window's own DC
+// follows its window when the window's surface grew or its client area moved
+// inside the framework-drawn frame.
+BOOL gdi_surface_dc_retarget(HDC dc, cairo_surface_t* surface, POINT origin);
+
 // The screen's size in pixels (HORZRES, VERTRES of display DCs; 1920 x 1080
 // until set).
 void gdi_screen_size_set(int width, int height);

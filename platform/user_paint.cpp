@@ -201,6 +201,9 @@ HDC window_dc_make(HWND window, bool whole_window, HRGN clip) {
   bool own = !whole_window && w->cls && (w->cls->style & CS_OWNDC);
   if (own && w->own_dc) {
     dc = w->own_dc;
+    // Own DCs follow their window: its surface may have grown and its client
+    // area moved inside the framework-drawn frame since the DC was made.
+    gdi_surface_dc_retarget(dc, root->surface, origin);
   } else {
     dc = gdi_surface_dc_create(root->surface, origin);
     if (!dc) {

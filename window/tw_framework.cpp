@@ -283,12 +283,7 @@ bool run_at_exit() {
 namespace window_detail {
 
 void position_text_take(WindowBase* window) {
-  Rect r;
-  if (!window_rect_get(window->hwnd, &r)) return;
-  String text;
-  if (window_is_maximized(window->hwnd)) text = "max ";
-  text.append_format("%d,%d,%d,%d", r.left, r.top, r.right, r.bottom);
-  window->saved_position_text = text;
+  if (window->hwnd) window->saved_position_text = window->position_text_get();
 }
 
 bool own_dc_acquire(WindowBase* window) {
@@ -316,13 +311,8 @@ bool framework_command_hooks_run(WindowBase* window, int command) {
 void idle_sleep(uint32_t ms) { thread_sleep(ms); }
 
 void size_request_apply(WindowBase* window) {
-  Rect area;
-  primary_work_area_get(&area);
-  if (area.is_empty()) screen_rect_get(&area);
-  int w = area.width() / 2, h = area.height() / 2;
-  int x = area.left + (area.width() - w) / 2, y = area.top + (area.height() - h) / 2;
   if (window->style_flags & kStyleChild) return;
-  MoveWindow(window->hwnd, x, y, w, h, FALSE);
+  window->size_request_apply();
 }
 
 }  // namespace window_detail

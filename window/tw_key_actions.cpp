@@ -21,11 +21,18 @@ void key_routing_window_refresh(WindowBase* window) { window->window_refresh(); 
 
 void key_routing_window_menu_open(WindowBase* window) { window->window_menu_open_under_icon(); }
 
-void key_routing_minimize(WindowBase* window) {}
+void key_routing_minimize(WindowBase* window) { window->minimize(true, kMaximizeByUser); }
 
-void key_routing_maximize(WindowBase* window, uint32_t mode) {}
+void key_routing_maximize(WindowBase* window, uint32_t mode) {
+  int m = static_cast<int>(mode);
+  if (m & kMaximizePartial) {
+    window->maximize(true, m);
+  } else {
+    window->maximize_toggle(m);
+  }
+}
 
-void key_routing_scale(WindowBase* window, double fraction) {}
+void key_routing_scale(WindowBase* window, double fraction) { window->scale_by(fraction); }
 
 void key_routing_capture_to_clipboard(WindowBase* window) {
   RECT r;

@@ -216,6 +216,7 @@ void WindowBase::paint_message() {
   if (hwnd == handle) EndPaint(hwnd, &ps);
   state_flags2 &= ~kState2PaintPending;
   paint_guard = false;
+  nc_paint_if_needed();
 }
 
 void WindowBase::paint_region(HDC dc, const Rect& rect) {

@@ -23,6 +23,8 @@
 #include "draw/tw_canvas.h"
 #include "draw/tw_skin_surface.h"
 #include "platform/user.h"
+#include "window/tw_caption.h"
+#include "window/tw_window_maximize.h"
 #include "window/tw_mouse_click.h"
 
 #include "window/tw_menu.h"
@@ -169,7 +171,7 @@ class WindowBase : public Canvas {
   bool created = false;
   bool custom_frame = false;
   bool close_guard = false;
-  bool min_max_guard = false;
+  int32_t min_max_guard = 0;  // 1 while a minimize or restore runs, 2 while a maximize runs
   bool unicode = false;
   bool size_applied = false;
   bool first_created = false;
@@ -239,7 +241,7 @@ class WindowBase : public Canvas {
   virtual void closing_released();
   virtual void settings_reload() { settings_load_save(true, 82); }
   virtual void closing() { close_hook(); }
-  virtual int hit_test(int x, int y) { return 1; }
+  virtual int hit_test(int x, int y);
   virtual void after_create() {}
   virtual void raise_if_no_modal_child();
   virtual void styles_adjust(uint32_t* style, uint32_t* ex_style);
@@ -297,6 +299,147 @@ class WindowBase : public Canvas {
   virtual void modes_cancel() {}
   virtual int set_cursor(int x, int y);
 
+  // Caption, frame and hit testing
+  int32_t caption_look = 0;  // 0 to be repainted, 1 painted active, 2 painted inactive
+  int32_t active_mode = 1;   // 0 never shown active, 2 always, other: computed
+  int32_t hover_kind = 0;    // hit code under the mouse in the non-client area
+  int32_t pressed_kind = 0;  // caption button pressed with the primary button
+  uint32_t press_time = 0;
+  int32_t arrow_pressed = 0;
+  uint32_t hover_start_time = 0;  // when the hover kind last changed
+  int32_t button_border = 1;
+  Rect caption_rect = kRectNever;  // after layout its right edge is the buttons' left edge
+  Rect title_rect = kRectNever;
+  Rect icon_rect = kRectNever;
+  Rect caption_buttons[kCaptionButtonCount] = {kRectNever, kRectNever, kRectNever, kRectNever, kRectNever};
+  Rect buttons_area = kRectNever;
+  bool menu_bar_shown = false;  // the window has a menu bar strip
+  Rect menu_bar_rect = kRectNever;
+  Rect menu_bar_left_arrow = kRectNever;
+  Rect menu_bar_right_arrow = kRectNever;
+  int32_t icon_kind = 0;  // 0 none, 1 class icon, 2 icon handle, 3 picture
+  HICON icon_handle = nullptr;
+  Picture* icon_picture = nullptr;  // not owned
+
+  int caption_height_get() const;
+  bool large_icon_shown();
+  int caption_gap_get();
+  int caption_min_width_get();
+  void custom_frame_set(bool on);
+  bool custom_frame_get() const { return custom_frame; }
+  void frame_mode_set(int mode);
+  bool frame_changed(bool force);
+  bool caption_refresh();
+  bool caption_refresh_if_custom();
+  bool nc_paint();
+  bool nc_paint_if_needed();
+  void caption_paint(Canvas& canvas);
+  void title_set_with_note(const char16_t* name, const char16_t* note);
+  void icon_set(Picture* picture);
+  bool close_disabled_get() const { return (state_flags & kStateCloseDisabled) != 0; }
+  bool maximize_disabled_get() const { return (state_flags & kStateNoMaximize) != 0; }
+  bool minimize_disabled_get() const { return (state_flags & kStateNoMinimize) != 0; }
+  bool enlarge_disabled_get() const { return (state_flags & kStateNoEnlarge) != 0; }
+  bool shrink_disabled_get() const { return (state_flags & kStateNoShrink) != 0; }
+  bool escape_closes_get() const { return (state_flags2 & kState2EscCloses) != 0; }
+  void maximizable_set(bool on);
+  void minimize_disabled_set(bool on);
+  bool enlarge_offered();
+  bool shrink_offered();
+  int caption_button_count();
+  bool is_shown_active() const;
+  // The frame's hit input of the window as it is now laid out.
+  FrameHitInput frame_hit_input_get();
+  int hit_test_caption(int x, int y);
+  int hit_test_screen(int x, int y);
+  bool border_hit(int x, int y);
+  bool over_buttons_area(int screen_x, int screen_y);
+  bool over_icon(int screen_x, int screen_y);
+  bool caption_action(int code, int x, int y);
+  bool nc_hover(int x, int y, int code);
+  // The cursor of the hit code under a window point (answers as set_cursor).
+  int hit_cursor_set(int code);
+  virtual int caption_part_element(int code);
+  virtual void caption_part_color(Color* out, int code, bool hot, bool drawn);
+  virtual int close_appearance();
+  virtual int enlarge_appearance();
+  virtual int maximize_appearance();
+  virtual int minimize_appearance();
+  virtual int shrink_appearance();
+  virtual int unmaximize_appearance();
+  virtual bool maximize_offered();
+  virtual bool minimize_offered();
+  virtual int caption_element(bool active);
+  virtual void caption_text_color(Color* out, bool active);
+  virtual void menu_bar_paint(Canvas& canvas);
+  // Non-client mouse, points in screen coordinates; true when handled.
+  virtual bool nc_left_down(int x, int y);
+  virtual bool nc_left_up(int x, int y);
+  virtual bool nc_left_double(int x, int y);
+  virtual bool nc_mouse_move(int x, int y);
+  virtual bool nc_right_down(int x, int y) { return false; }
+  virtual bool nc_right_up(int x, int y);
+  virtual void nc_mouse_leave();
+  virtual void nc_hover_hook() {}
+
+  // Maximize, minimize and positions
+  int32_t maximize_mode = 0;
+  Rect restore_rect{0, 0, -1, -1};
+  bool maximizable = true;
+  int32_t native_restore_count = 0;
+  Size min_size{0, 0};
+  bool position_restored = false;
+  void* tray_icon_data = nullptr;  // what the tray shows for the window; none yet
+  SizeSpec size_request = SizeSpec::half_work_area();
+  Rect fixed_rect{0, 0, -1, -1};
+
+  bool is_maximized() const;
+  bool is_framework_maximized() const { return (state_flags & kStateMaximized) != 0; }
+  bool is_native_maximized() const;
+  bool is_fully_maximized() const;
+  bool is_maximized_partial() const;
+  bool is_maximized_left() const;
+  bool is_maximized_right() const;
+  bool is_maximized_horizontal() const;
+  bool is_maximized_vertical() const;
+  bool minimized_flag_get() const { return (state_flags & kStateMinimized) != 0; }
+  bool is_iconic() const;
+  bool is_fixed() const { return (state_flags & kStateFixed) != 0; }
+  bool is_normal();
+  bool can_maximize_or_unmaximize();
+  bool can_minimize();
+  bool can_center();
+  bool tray_minimize_allowed() const;
+  bool no_min_max_running();
+  Rect current_rect_get() const;
+  bool maximize(bool on, int mode);
+  bool maximize_toggle(int mode);
+  bool minimize(bool on, int flags);
+  bool minimize_to_tray_guarded(int flags);
+  Rect maximized_rect_get(int mode);
+  void maximized_rect_apply(int mode);
+  void scale_by(double fraction);
+  void center(Size size);
+  void center_current();
+  void size_center_set(int half_width, int half_height);
+  void min_size_set(Size size);
+  void keep_in_work_area();
+  void fixed_rect_set(const Rect& rect);
+  void placement_keep_on_monitor();
+  bool is_at_default_position();
+  String position_text_get();
+  String position_text_or_saved_get();
+  bool position_text_apply(const char* text);
+  void size_rect_set(const Rect& rect);
+  void size_fraction_set(double fraction);
+  void size_fractions_set(double fx, double fy);
+  void size_set(double width_units, double height_units);
+  virtual bool may_enlarge();
+  virtual bool may_shrink();
+  virtual void zoom_changed(bool maximized, int mode) {}
+  virtual void minimized_changed(bool minimized, int flags) {}
+  virtual void size_request_apply() { size_request.apply(this); }
+  virtual void default_position() { size_request_apply(); }
   // ---- Keyboard input ----
   uint8_t minimize_key_off = 0;  // Ctrl+F6 does not minimize
   uint8_t resize_keys_off = 0;   // Shift+F6 and Shift+F7 do not resize

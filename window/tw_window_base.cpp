@@ -310,6 +310,17 @@ bool WindowBase::focus_change_query(bool gained, HWND other) {
 }
 
 int WindowBase::set_cursor(int x, int y) {
+  // Over the frame the hit code chooses the cursor; over the client area
+  // the window's own.
+  if (hwnd) {
+    Point p{x, y};
+    point_client_to_screen(p);
+    int code = hit_test_screen(p.x, p.y);
+    if (code != kHitClient) {
+      int answer = hit_cursor_set(code);
+      if (answer >= 0) return answer;
+    }
+  }
   cursor_set(cursor);
   return 0;
 }

@@ -7,41 +7,40 @@
 
 namespace geometry_detail {
 
-bool is_maximized(const WindowBase* window) { return window->hwnd && IsZoomed(window->hwnd); }
+bool is_maximized(const WindowBase* window) { return window->is_maximized(); }
 
-bool is_fully_maximized(const WindowBase* window) { return is_maximized(window); }
+bool is_fully_maximized(const WindowBase* window) { return window->is_fully_maximized(); }
 
-bool is_maximized_partial(const WindowBase* window) { return false; }
+bool is_maximized_partial(const WindowBase* window) { return window->is_maximized_partial(); }
 
 bool maximized_rect_get(WindowBase* window, Rect* out) {
   if (!window->hwnd) return false;
-  *out = window->work_area_get();
+  *out = window->maximized_rect_get(window->maximize_mode);
   return true;
 }
 
-Rect current_rect(WindowBase* window) {
-  Rect r;
-  window->screen_rect_get(&r);
-  return r;
+Rect current_rect(WindowBase* window) { return window->current_rect_get(); }
+
+bool restore_rect_take(WindowBase* window, const Rect& rect) {
+  if (!window->is_framework_maximized()) return false;
+  window->restore_rect = rect;
+  return true;
 }
 
-bool restore_rect_take(WindowBase* window, const Rect& rect) { return false; }
-
-void maximized_rect_apply(WindowBase* window) {}
+void maximized_rect_apply(WindowBase* window) { window->maximized_rect_apply(window->maximize_mode); }
 
 void maximize_now(WindowBase* window) {
-  if (window->hwnd) ShowWindow(window->hwnd, SW_SHOWMAXIMIZED);
   window->show_pending_maximized = false;
+  if (window->is_framework_maximized()) {
+    window->maximized_rect_apply(window->maximize_mode);
+  } else {
+    window->maximize(true, kMaximizeSilent);
+  }
 }
 
-void restore_silent(WindowBase* window) {
-  window->state_flags &= ~kStateMinimized;
-  if (window->hwnd && IsIconic(window->hwnd)) ShowWindow(window->hwnd, SW_RESTORE);
-}
+void restore_silent(WindowBase* window) { window->minimize(false, kMaximizeSilent); }
 
-void minimize_silent(WindowBase* window) {
-  if (window->hwnd) ShowWindow(window->hwnd, SW_SHOWMINNOACTIVE);
-}
+void minimize_silent(WindowBase* window) { window->minimize(true, kMaximizeSilent); }
 
 void minimized_flags_clear(WindowBase* window) {
   for (int steps = 0; WindowBase::is_alive(window) && steps < 10000; ++steps) {
@@ -50,11 +49,13 @@ void minimized_flags_clear(WindowBase* window) {
   }
 }
 
-int caption_strip_height(const WindowBase* window) { return 0; }
+int caption_strip_height(const WindowBase* window) {
+  return window->caption_height_get() + (window->menu_bar_shown ? menubar_height_get() : 0);
+}
 
-void caption_refresh(WindowBase* window) {}
+void caption_refresh(WindowBase* window) { window->caption_refresh(); }
 
-bool is_shown_active(WindowBase* window) { return window->hwnd && GetActiveWindow() == window->hwnd; }
+bool is_shown_active(WindowBase* window) { return window->is_shown_active(); }
 
 void frame_change_apply(WindowBase* window) {
   window->state_flags2 &= ~kState2FrameChangePending;
@@ -65,11 +66,15 @@ void frame_change_apply(WindowBase* window) {
 
 bool is_frozen(const WindowBase* window) { return false; }
 
-void frame_refresh(WindowBase* window) {}
+void frame_refresh(WindowBase* window) { window->caption_refresh_if_custom(); }
 
-bool fixed_rect_get(WindowBase* window, Rect* out) { return false; }
+bool fixed_rect_get(WindowBase* window, Rect* out) {
+  if (!window->is_fixed()) return false;
+  *out = window->fixed_rect;
+  return true;
+}
 
-Size minimum_size(WindowBase* window) { return Size(0, 0); }
+Size minimum_size(WindowBase* window) { return window->min_size; }
 
 bool clipboard_listener_add(HWND window) { return false; }
 

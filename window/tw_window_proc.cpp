@@ -179,7 +179,7 @@ LRESULT on_syscolorchange(WindowBase* w, WPARAM, LPARAM) {
 
 template <uint32_t M>
 LRESULT on_settings_change(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  display_monitors_refresh();
+  display_metrics_refresh();
   w->settings_changed();
   if (!WindowBase::is_alive(w) || !w->hwnd) return 0;
   return handle_default(w, M, wparam, lparam);
@@ -365,6 +365,16 @@ void message_table_fill() {
   if (uint32_t m = RegisterWindowMessageA("TaskbarCreated")) message_handler_set(m, on_taskbar_created);
   if (uint32_t m = RegisterWindowMessageA("TaskbarButtonCreated")) message_handler_set(m, on_taskbar_button_created);
   timer_handler_set(kTimerFade, timer_fade);
+  // Caption and frame
+  message_handler_set(WM_NCPAINT, caption_on_ncpaint);
+  message_handler_set(WM_NCACTIVATE, caption_on_ncactivate);
+  message_handler_set(WM_NCLBUTTONDOWN, caption_on_nc_mouse<WM_NCLBUTTONDOWN>);
+  message_handler_set(WM_NCLBUTTONUP, caption_on_nc_mouse<WM_NCLBUTTONUP>);
+  message_handler_set(WM_NCLBUTTONDBLCLK, caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>);
+  message_handler_set(WM_NCMOUSEMOVE, caption_on_nc_mouse<WM_NCMOUSEMOVE>);
+  message_handler_set(WM_NCRBUTTONDOWN, caption_on_nc_mouse<WM_NCRBUTTONDOWN>);
+  message_handler_set(WM_NCRBUTTONUP, caption_on_nc_mouse<WM_NCRBUTTONUP>);
+  timer_handler_set(kTimerHover, caption_hover_timer);
   // Keyboard, mouse and painting
   message_handler_set(WM_KEYDOWN, on_key<WM_KEYDOWN>);
   message_handler_set(WM_KEYUP, on_key<WM_KEYUP>);
@@ -412,6 +422,7 @@ LRESULT window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 
 LRESULT WindowBase::command_message(WPARAM wparam, LPARAM lparam) {
   int id = static_cast<int>(wparam & 0xFFFF);
+  if (id == kCommandCaptionRefresh) return nc_paint_if_needed();
   int index = id - kCommandRecentFirst;
   if (index >= 0 && index < static_cast<int>(recent_entries.size())) {
     String text = recent_entries[index];
@@ -630,7 +641,7 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
 
   before_create();
   if (!is_alive(this)) return false;
-  custom_frame = frame_mode == 1;
+  custom_frame = true;  // the native window is undecorated: the framework always draws the frame
   styles_adjust(&style, &ex_style);
   bool visible = (style & WS_VISIBLE) != 0;
   style &= ~static_cast<uint32_t>(WS_VISIBLE);

@@ -183,6 +183,7 @@ TEST_F(WindowTest, CommandsOutsideTheTableGoToTheHooksWhoseAnswerIsTheResult) {
 TEST_F(WindowTest, OptionCommandsSaveAndBroadcastOnlyWhenTheWindowMay) {
   CommandWindow w;
   ASSERT_TRUE(w.create(kPlain));
+  w.log.clear();  // placing the new window arranged it once
   config_hooks().broadcast_post = [](uint32_t m, uint32_t wp, int32_t lp) { heard().broadcasts.push_back({m, wp, lp}); };
   heard().broadcasts.clear();
   // No settings-broadcast message: nothing is written.
@@ -238,6 +239,7 @@ TEST_F(WindowTest, KeyCommandPausesAfterCtrlCAndCtrlXOnly) {
 TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
   CommandWindow w;
   ASSERT_TRUE(w.create(kPlain));
+  w.log.clear();  // placing the new window arranged it once
   w.refuse_end_session = true;
   w.command_send(11501, 0);
   EXPECT_EQ(w.log, std::vector<std::string>{"query_end_session"});

@@ -1,0 +1,874 @@
+// The framework-drawn caption and frame: metrics, layout, painting, hit
+// testing, cursors, and the caption buttons acting on release.
+#include "window/tw_caption.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "draw/tw_canvas.h"
+#include "draw/tw_glyph.h"
+#include "draw/tw_picture.h"
+#include "draw/tw_skin_surface.h"
+#include "platform/threads.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_access.h"
+#include "storage/tw_settings_index.h"
+#include "system/tw_message_pump.h"
+#include "system/tw_sound.h"
+#include "system/tw_user.h"
+#include "window/tw_window.h"
+
+namespace {
+
+int g_caption_height = 0;  // 0 until the first update
+int g_menubar_height = 0;
+int g_corner_size = 20;
+DWORD (*g_clock)() = nullptr;
+const Surface* (*g_skin_provider)(int element) = nullptr;
+
+constexpr uint32_t kPressLimitMs = 500;
+
+// The colours of the skin elements the caption uses, until a skin gives
+// its own: a light caption with dark glyphs and a red close button.
+struct ElementColor {
+  int element;
+  uint8_t r, g, b;
+};
+constexpr ElementColor kElementColors[] = {
+    {4, 153, 180, 209},  {5, 215, 222, 230},  {6, 0, 0, 0},        {7, 90, 90, 90},     {23, 225, 225, 225},
+    {28, 240, 240, 240}, {29, 0, 0, 0},       {50, 225, 230, 235}, {51, 255, 255, 255}, {66, 232, 17, 35},
+    {67, 0, 0, 0},       {69, 204, 228, 247}, {70, 0, 0, 0},       {86, 0, 0, 0},
+};
+
+const Surface& element_surface(int element) {
+  if (g_skin_provider) {
+    if (const Surface* s = g_skin_provider(element)) return *s;
+  }
+  static Surface* table = [] {
+    auto* t = new Surface[128];
+    for (const ElementColor& e : kElementColors) t[e.element].set_solid_color(Color::from_rgb(e.r, e.g, e.b));
+    return t;
+  }();
+  static Surface fallback;
+  if (element < 0 || element >= 128) return fallback;
+  return table[element];
+}
+
+Color element_color(int element) { return element_surface(element).color1; }
+
+Size window_size_of(const WindowBase* w) {
+  Rect r;
+  if (!w->screen_rect_get(&r)) return Size{0, 0};
+  return Size{r.width(), r.height()};
+}
+
+void cursor_show(LPCWSTR id) { cursor_set(LoadCursorW(nullptr, id)); }
+
+}  // namespace
+
+// ---- Metrics ----
+
+int caption_height_compute(int caption_setting, double points) {
+  float h = static_cast<float>(caption_setting + 33) * static_cast<float>(points) * 0.0175f;
+  return std::max(8, static_cast<int>(h));
+}
+
+int menubar_height_compute(int menubar_setting, double points) {
+  float h = static_cast<float>(menubar_setting + 33) * static_cast<float>(points) * 0.016f;
+  return std::max(8, static_cast<int>(h));
+}
+
+void caption_metrics_update() {
+  double points = control_font_size_get() * screen_canvas_get()->pixels_per_point_get();
+  g_caption_height = caption_height_compute(setting_int_get(kSettingCaptionHeight), points);
+  g_menubar_height = menubar_height_compute(setting_int_get(kSettingMenubarHeight), points);
+}
+
+int caption_height_program_get() {
+  if (g_caption_height == 0) caption_metrics_update();
+  return g_caption_height;
+}
+
+int menubar_height_get() {
+  if (g_menubar_height == 0) caption_metrics_update();
+  return g_menubar_height;
+}
+
+int frame_corner_size_get() { return g_corner_size; }
+
+void display_metrics_refresh() {
+  display_monitors_refresh();
+  caption_metrics_update();
+  int dpi = screen_canvas_get()->dpi_get().width;
+  if (dpi > 0) g_corner_size = dpi / 4;
+}
+
+void caption_clock_set(DWORD (*clock)()) { g_clock = clock; }
+
+DWORD caption_clock_now() { return g_clock ? g_clock() : GetTickCount(); }
+
+void caption_skin_provider_set(const Surface* (*provider)(int element)) { g_skin_provider = provider; }
+
+// ---- Layout ----
+
+int caption_buttons_place(const Rect& caption, int icon_right, int button_width, const bool offered[kCaptionButtonCount],
+                          Rect out[kCaptionButtonCount]) {
+  int n = 0;
+  for (int i = 0; i < kCaptionButtonCount; ++i) n += offered[i] ? 1 : 0;
+  int w = button_width;
+  if (n > 0) {
+    long long overflow = static_cast<long long>(n) * w + icon_right - caption.right;
+    if (overflow > 0) w -= static_cast<int>((overflow + n - 1) / n);
+  }
+  w = std::max(w, 1);
+  int x = caption.right;
+  for (int i = 0; i < kCaptionButtonCount; ++i) {
+    if (!offered[i]) {
+      out[i] = kRectNever;
+      continue;
+    }
+    out[i] = Rect{x - w + 1, caption.top, x, caption.bottom};
+    x -= w;
+  }
+  return w;
+}
+
+// ---- Hit testing ----
+
+int native_caption_hit_map(LRESULT native) {
+  switch (native) {
+    case HTCAPTION: return kHitCaption;
+    case HTSYSMENU: return kHitIcon;
+    case HTMINBUTTON: return kHitMinimize;
+    case HTMAXBUTTON: return kHitMaximize;
+    case HTCLOSE: return kHitClose;
+  }
+  return kHitNowhere;
+}
+
+int frame_hit_caption(const FrameHitInput& in, int x, int y) {
+  Point p{x, y};
+  if (in.menu_bar && in.menu_bar_rect.contains_point(p)) {
+    if (!in.menu_bar_overflow) return kHitMenuBar;
+    if (in.menu_bar_left.contains_point(p)) return kHitMenuBarLeft;
+    if (in.menu_bar_right.contains_point(p)) return kHitMenuBarRight;
+    return kHitMenuBar;
+  }
+  if (!in.caption) return kHitNowhere;
+  if (!in.custom_frame) return in.native_caption_code;
+  static const int kOrder[] = {kCaptionButtonMinimize, kCaptionButtonMaximize, kCaptionButtonClose,
+                               kCaptionButtonEnlarge, kCaptionButtonShrink};
+  for (int b : kOrder) {
+    if (in.buttons[b].contains_point(p)) return kCaptionButtonHit[b];
+  }
+  if (in.icon.contains_point(p)) return kHitIcon;
+  if (in.caption_rect.contains_point(p)) return kHitCaption;
+  return kHitNowhere;
+}
+
+int frame_hit_code(const FrameHitInput& in, int x, int y) {
+  if (in.moved_by_any_point) return kHitWholeWindow;
+  if (in.client.contains_point(Point{x, y})) return kHitClient;
+  if (int code = frame_hit_caption(in, x, y)) return code;
+  int w = in.size.width, h = in.size.height;
+  bool inside = x >= 0 && x < w && y >= 0 && y < h;
+  if (in.sizable && !in.fully_maximized && in.border > 0) {
+    int b = in.border, c = in.corner;
+    if (!inside) return kHitNowhere;
+    if (y < b) return x < c ? kHitTopLeft : x > w - c ? kHitTopRight : kHitTop;
+    if (y >= h - b) return x < c ? kHitBottomLeft : x > w - c ? kHitBottomRight : kHitBottom;
+    if (x < b) return y < c ? kHitTopLeft : y > h - c ? kHitBottomLeft : kHitLeft;
+    if (x >= w - b) return y < c ? kHitTopRight : y > h - c ? kHitBottomRight : kHitRight;
+  }
+  return inside ? kHitClient : kHitNowhere;
+}
+
+// ---- Cursors ----
+
+int hit_cursor_choose(int code, const HitCursorInput& in, LPCWSTR* cursor) {
+  auto set = [&](LPCWSTR id) {
+    *cursor = id;
+    return 0;
+  };
+  auto sizing = [&](LPCWSTR id) {
+    if (!in.custom_frame) return 2;
+    return set(in.maximized ? IDC_ARROW : id);
+  };
+  switch (code) {
+    case kHitClient: return -1;
+    case kHitCaption:
+      return set(!in.custom_frame || in.fixed || in.maximized || in.popup_open ? IDC_ARROW : IDC_SIZEALL);
+    case kHitIcon:
+    case kHitEnlarge:
+    case kHitShrink:
+    case kHitMenuBarLeft:
+    case kHitMenuBarRight: return set(IDC_HAND);
+    case kHitClose: return in.custom_frame ? set(IDC_HAND) : 2;
+    case kHitMaximize: return in.custom_frame ? set(in.maximize_offered ? IDC_HAND : IDC_NO) : 2;
+    case kHitMinimize: return in.custom_frame ? set(in.minimize_offered ? IDC_HAND : IDC_NO) : 2;
+    case kHitMenuBar: return set(in.over_menu_title ? IDC_HAND : IDC_ARROW);
+    case kHitTop:
+    case kHitBottom: return sizing(IDC_SIZENS);
+    case kHitTopLeft:
+    case kHitBottomRight: return sizing(IDC_SIZENWSE);
+    case kHitTopRight:
+    case kHitBottomLeft: return sizing(IDC_SIZENESW);
+    case kHitLeft:
+    case kHitRight: return sizing(IDC_SIZEWE);
+  }
+  return 1;
+}
+
+// ---- Window: appearance ----
+
+int WindowBase::caption_part_element(int code) {
+  if (code == kHitClose) return 66;
+  if (code == kHitMenuBarLeft || code == kHitMenuBarRight) return 23;
+  return 50;
+}
+
+void WindowBase::caption_part_color(Color* out, int code, bool hot, bool drawn) {
+  *out = element_color(drawn ? (code == kHitClose ? 51 : 67) : hot ? 86 : 7);
+}
+
+int WindowBase::close_appearance() { return setting_int_get(kSettingBA_Close); }
+int WindowBase::enlarge_appearance() { return setting_int_get(kSettingBA_Enlarge); }
+int WindowBase::maximize_appearance() {
+  return setting_int_get(is_maximized() ? kSettingBA_Unmaximize : kSettingBA_Maximize);
+}
+int WindowBase::minimize_appearance() { return setting_int_get(kSettingBA_Minimize); }
+int WindowBase::shrink_appearance() { return setting_int_get(kSettingBA_Shrink); }
+int WindowBase::unmaximize_appearance() { return setting_int_get(kSettingBA_Unmaximize); }
+
+bool WindowBase::maximize_offered() {
+  return !(state_flags & kStateNoMaximize) && !is_minimized() && !is_fixed() && is_sizable();
+}
+
+bool WindowBase::minimize_offered() {
+  return !(state_flags & kStateNoMinimize) && !is_minimized() && !is_fixed();
+}
+
+int WindowBase::caption_element(bool active) { return active ? 4 : 5; }
+
+void WindowBase::caption_text_color(Color* out, bool active) { *out = element_color(active ? 6 : 7); }
+
+bool WindowBase::enlarge_offered() {
+  return setting_bool_get(kSettingShowSizeButtons) && !(state_flags & kStateNoEnlarge) && may_enlarge();
+}
+
+bool WindowBase::shrink_offered() {
+  return setting_bool_get(kSettingShowSizeButtons) && !(state_flags & kStateNoShrink) && may_shrink();
+}
+
+int WindowBase::caption_button_count() {
+  return (close_disabled_get() ? 0 : 1) + maximize_offered() + enlarge_offered() + shrink_offered() +
+         minimize_offered();
+}
+
+void WindowBase::maximizable_set(bool on) {
+  maximizable = on;
+  if (on) {
+    state_flags &= ~kStateNoMaximize;
+    state_flags2 &= ~kState2NotMaximizable;
+  } else {
+    state_flags |= kStateNoMaximize;
+    state_flags2 |= kState2NotMaximizable;
+  }
+}
+
+void WindowBase::minimize_disabled_set(bool on) {
+  if (on) {
+    state_flags |= kStateNoMinimize;
+  } else {
+    state_flags &= ~kStateNoMinimize;
+  }
+}
+
+// ---- Window: metrics and frame ----
+
+int WindowBase::caption_height_get() const {
+  if (!has_caption()) return 0;
+  return custom_frame ? caption_height_program_get() : GetSystemMetrics(SM_CYCAPTION);
+}
+
+bool WindowBase::large_icon_shown() {
+  return menu_bar_shown && setting_bool_get(kSettingLargeCaptionIcon) && has_caption() &&
+         icon_kind != 0;
+}
+
+int WindowBase::caption_gap_get() { return std::max(1, Canvas::screen_gap_get()); }
+
+int WindowBase::caption_min_width_get() {
+  Canvas* screen = screen_canvas_get();
+  String face;
+  caption_font_face_get(&face);
+  int title_width = 0;
+  if (screen->font_push_spec(face.c_str(), control_font_size_get(), 0, true)) {
+    title_width = title_wide.length ? screen->text_width_wide(title_wide.w_str(), INT_MAX)
+                                    : screen->text_width(title.c_str(), INT_MAX);
+    screen->font_pop();
+  }
+  int h = caption_height_program_get();
+  int buttons = (close_disabled_get() ? 0 : 1) + maximize_offered() + minimize_offered() + enlarge_offered() +
+                shrink_offered();
+  return title_width + h * buttons + h + 2 * caption_gap_get();
+}
+
+void WindowBase::frame_mode_set(int mode) { frame_mode = mode; }
+
+void WindowBase::custom_frame_set(bool on) {
+  // The native window is undecorated here: the framework's frame is the
+  // only one there is, so it stays on whatever is asked; the frame is laid
+  // out again.
+  (void)on;
+  if (custom_frame) return;
+  custom_frame = true;
+  if (!hwnd) return;
+  uint32_t style = static_cast<uint32_t>(GetWindowLongW(hwnd, GWL_STYLE));
+  uint32_t ex_style = static_cast<uint32_t>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+  styles_adjust(&style, &ex_style);
+  frame_changed(true);
+}
+
+bool WindowBase::frame_changed(bool force) {
+  if (!hwnd) return false;
+  if (force || (IsWindowVisible(hwnd) && !IsIconic(hwnd))) {
+    return SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                        SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOMOVE | SWP_NOOWNERZORDER |
+                            SWP_NOSIZE | SWP_NOZORDER) != 0;
+  }
+  state_flags2 |= kState2FrameChangePending;  // applied when shown
+  return false;
+}
+
+void WindowBase::title_set_with_note(const char16_t* name, const char16_t* note) {
+  String text;
+  if (name) text.assign_wide(name);
+  if (name && *name && note && *note) {
+    text.append_wide(u" - ");
+    text.append_wide(note);
+  }
+  String copy = text;
+  title_set_wide(copy.length ? copy.w_str() : u"");
+}
+
+void WindowBase::icon_set(Picture* picture) {
+  if (picture && picture->is_empty()) picture = nullptr;
+  if (picture) {
+    icon_picture = picture;
+    icon_kind = 3;
+  } else {
+    icon_picture = nullptr;
+    if (icon_kind == 3) icon_kind = 0;
+  }
+  caption_refresh_if_custom();
+}
+
+// ---- Window: shown active and refresh ----
+
+bool WindowBase::is_shown_active() const {
+  if (active_mode == 0) return false;
+  if (active_mode == 2) return true;
+  if (is_alive(modal_child)) return false;
+  return hwnd && GetActiveWindow() == hwnd;
+}
+
+bool WindowBase::caption_refresh() {
+  if (!hwnd || !IsWindowVisible(hwnd) || IsIconic(hwnd) || caption_look == 0) return false;
+  caption_look = 0;
+  SendMessageW(hwnd, WM_COMMAND, kCommandCaptionRefresh, 0);
+  return true;
+}
+
+bool WindowBase::caption_refresh_if_custom() { return custom_frame && caption_refresh(); }
+
+bool WindowBase::nc_paint_if_needed() { return caption_look == 0 && nc_paint(); }
+
+bool WindowBase::nc_paint() {
+  if (!hwnd) return false;
+  HDC dc = GetWindowDC(hwnd);
+  if (!dc) return false;
+  {
+    Canvas canvas;
+    canvas.dc_attach(dc);
+    canvas.whole_window = true;
+    caption_paint(canvas);
+    canvas.dc_attach(nullptr);
+  }
+  ReleaseDC(hwnd, dc);
+  return custom_frame;
+}
+
+// ---- Window: layout and painting ----
+
+namespace {
+
+struct CaptionGeometry {
+  int height = 0;
+  int button_width = 0;
+  bool transparent = false;
+};
+
+}  // namespace
+
+FrameHitInput WindowBase::frame_hit_input_get() {
+  FrameHitInput in;
+  in.moved_by_any_point = (state_flags & kStateMovedByAnyPoint) != 0;
+  in.client = client_rect_window;
+  in.size = window_size_of(this);
+  in.caption = has_caption();
+  in.custom_frame = custom_frame;
+  in.sizable = is_sizable();
+  in.fully_maximized = is_fully_maximized();
+  in.border = frame_border;
+  in.corner = g_corner_size;
+  in.menu_bar = menu_bar_shown;
+  in.menu_bar_rect = menu_bar_rect;
+  in.menu_bar_overflow = (state_flags2 & kState2MenuBarOverflow) != 0;
+  in.menu_bar_left = menu_bar_left_arrow;
+  in.menu_bar_right = menu_bar_right_arrow;
+  if (in.caption) {
+    // The layout of the last painting, or a fresh one when the window was
+    // not painted yet.
+    if (caption_rect.left == kRectNever.left) {
+      int top = in.fully_maximized ? GetSystemMetrics(SM_CYFRAME) : in.border;
+      int h = caption_height_program_get();
+      Rect caption{in.client.left, top, in.client.right, top + h - 1};
+      int icon_right = icon_kind ? caption.left + h - 1 : caption.left - 1;
+      bool offered[kCaptionButtonCount] = {!close_disabled_get(), maximize_offered(), enlarge_offered(),
+                                           shrink_offered(), minimize_offered()};
+      Rect buttons[kCaptionButtonCount];
+      int bw = static_cast<int>(h * (setting_double_get(kSettingCaptionButtonWidth) * 3.0 + 0.25));
+      caption_buttons_place(caption, icon_right, bw, offered, buttons);
+      for (int i = 0; i < kCaptionButtonCount; ++i) in.buttons[i] = buttons[i];
+      int leftmost = caption.right + 1;
+      for (const Rect& b : buttons) {
+        if (b.left != kRectNever.left) leftmost = std::min(leftmost, b.left);
+      }
+      in.icon = icon_kind ? Rect{caption.left, caption.top, icon_right, caption.bottom} : kRectNever;
+      in.caption_rect = Rect{icon_right + 1, caption.top, leftmost - 1, caption.bottom};
+    } else {
+      for (int i = 0; i < kCaptionButtonCount; ++i) in.buttons[i] = caption_buttons[i];
+      in.icon = icon_rect;
+      in.caption_rect = caption_rect;
+    }
+  }
+  return in;
+}
+
+void WindowBase::caption_paint(Canvas& canvas) {
+  Rect client = client_rect_window;
+  bool fully = is_fully_maximized();
+  int top_border = fully ? GetSystemMetrics(SM_CYFRAME) : frame_border;
+  CaptionGeometry g;
+  g.height = caption_height_get();
+  g.button_width = static_cast<int>(g.height * (setting_double_get(kSettingCaptionButtonWidth) * 3.0 + 0.25));
+  button_border = std::max(1, std::min(GetSystemMetrics(SM_CXBORDER), std::min(g.height, g.button_width) / 6));
+  int justify = setting_int_get(kSettingCaptionJustify);
+  bool active = is_shown_active();
+  caption_look = active ? 1 : 2;
+  canvas.transparent_set(true);
+  canvas.text_justification_reset();
+  bool caption = has_caption();
+  int menubar_height = menu_bar_shown ? menubar_height_get() : 0;
+  if (caption) {
+    caption_rect = Rect{client.left, top_border, client.right, top_border + g.height - 1};
+    icon_rect = caption_rect;
+    if (large_icon_shown()) {
+      icon_rect.right = icon_rect.left + g.height + menubar_height - 1;
+      icon_rect.bottom = icon_rect.top + g.height + menubar_height - 1;
+    } else {
+      icon_rect.right = icon_rect.left + g.height - 1;
+    }
+    if (icon_kind == 0) icon_rect.right = icon_rect.left - 1;
+
+    g.transparent = setting_bool_get(kSettingCaptionButtonTrans);
+    const Surface& caption_surface = element_surface(caption_element(active));
+    if (g.transparent) canvas.surface_paint(caption_rect, caption_surface, 0, 0, 1.0);
+    float inset = g.transparent ? 0.275f : 0.16f;
+
+    bool offered[kCaptionButtonCount] = {!close_disabled_get(), maximize_offered(), enlarge_offered(),
+                                         shrink_offered(), minimize_offered()};
+    caption_buttons_place(caption_rect, icon_rect.right, g.button_width, offered, caption_buttons);
+    int appearance[kCaptionButtonCount] = {close_appearance(), maximize_appearance(), enlarge_appearance(),
+                                           shrink_appearance(), minimize_appearance()};
+    int leftmost = caption_rect.right + 1;
+    for (int i = 0; i < kCaptionButtonCount; ++i) {
+      const Rect& b = caption_buttons[i];
+      if (!offered[i]) continue;
+      leftmost = std::min(leftmost, b.left);
+      int code = kCaptionButtonHit[i];
+      int flags = setting_bool_get(kSettingBlackControlEdge) ? 2 : 0;
+      if (g.transparent) flags |= Canvas::kSurfaceGlyphFull;
+      double brightness = is_disabled() ? 0.65 : !active ? 0.85 : 1.0;
+      bool pressed = pressed_kind == code, hot = hover_kind == code;
+      if (pressed) {
+        flags |= 0x101;
+        brightness *= 0.96;
+      }
+      if (hot) brightness *= 1.14;
+      bool drawn = !g.transparent || pressed || hot;
+      Color color;
+      caption_part_color(&color, code, active, drawn);
+      const Surface& surface = element_surface(caption_part_element(code));
+      if (i == kCaptionButtonClose && appearance[i] == 1) {
+        if (drawn) canvas.surface_paint(b, surface, button_border, flags & ~0x100, brightness);
+        Rect cross = b;
+        if (g.transparent || !drawn) {
+          cross.deflate_by_fraction(0.275);
+        } else {
+          cross.deflate(button_border);
+          cross.deflate_by_fraction(0.12);
+        }
+        if (pressed) cross.offset(1, 1);
+        canvas.close_mark_draw(cross, color);
+      } else if (drawn) {
+        canvas.surface_glyph_draw(b, static_cast<unsigned>(appearance[i]), color, surface, button_border, flags,
+                                  inset, brightness);
+      } else {
+        Rect glyph = b;
+        glyph.deflate_by_fraction(0.275);
+        glyph_draw(canvas, static_cast<unsigned>(appearance[i]), glyph, color.brightness_adjusted(brightness - 1.0));
+      }
+    }
+    buttons_area = Rect{leftmost, caption_rect.top, caption_rect.right, caption_rect.bottom};
+    int gap = caption_gap_get();
+    title_rect = Rect{icon_rect.right + gap, caption_rect.top, leftmost - gap, caption_rect.bottom};
+    caption_rect.right = leftmost - 1;
+    if (!g.transparent) canvas.surface_paint(caption_rect, caption_surface, 0, 0, 1.0);
+    caption_rect.left = icon_rect.right + 1;
+
+    String face;
+    caption_font_face_get(&face);
+    if (FontData* font = canvas.font_push_spec(face.c_str(), control_font_size_get(), 0, true)) {
+      int correction = font->internal_leading / 3;
+      Rect text_rect = title_rect;
+      text_rect.top -= correction;
+      text_rect.bottom -= correction;
+      if (!title_rect.is_empty()) {
+        Color text_color;
+        caption_text_color(&text_color, active);
+        char alignment = static_cast<char>(justify);
+        auto draw = [&](const Rect& r) {
+          if (title_wide.length) {
+            canvas.text_draw_aligned_wide(r, title_wide.w_str(), alignment, INT_MAX, nullptr);
+          } else {
+            canvas.text_draw_aligned(r, title.c_str(), alignment, INT_MAX, nullptr);
+          }
+        };
+        if (caption_shadow_get()) {
+          Rect shadow = text_rect;
+          shadow.offset(1, 1);
+          canvas.text_color_set(Color::blend(0.75, text_color, Color::from_rgb(0, 0, 0)).word());
+          draw(shadow);
+        }
+        canvas.text_color_set(text_color.word());
+        draw(text_rect);
+      }
+      canvas.font_pop();
+    }
+  }
+  if (menu_bar_shown) {
+    menu_bar_rect = Rect{client.left, top_border + (caption ? g.height : 0), client.right, client.top - 1};
+    menu_bar_paint(canvas);
+  }
+  if (caption && icon_rect.right >= icon_rect.left && caption_rect.right >= icon_rect.right) {
+    Rect icon = icon_rect;
+    int d = static_cast<int>(icon.height() * (large_icon_shown() ? 0.075 : 0.05));
+    icon.deflate(d);
+    if (icon_kind == 3 && icon_picture) {
+      int quality = setting_int_get(kSettingControlIconQuality);
+      if (quality == 0) canvas.stretch_mode_set(true);
+      canvas.picture_draw(*icon_picture, icon, Canvas::kDrawTransparent, quality == 0 ? 0 : 2, 1.0);
+    }
+  }
+}
+
+void WindowBase::menu_bar_paint(Canvas& canvas) {
+  // The strip itself; its titles belong to the menu bar.
+  canvas.surface_render(menu_bar_rect, element_surface(28), 1.0, 0);
+}
+
+// ---- Window: hit testing ----
+
+int WindowBase::hit_test(int x, int y) { return frame_hit_code(frame_hit_input_get(), x, y); }
+
+int WindowBase::hit_test_caption(int x, int y) { return frame_hit_caption(frame_hit_input_get(), x, y); }
+
+int WindowBase::hit_test_screen(int x, int y) {
+  RECT r{};
+  if (hwnd && GetWindowRect(hwnd, &r)) {
+    x -= r.left;
+    y -= r.top;
+  }
+  return hit_test(x, y);
+}
+
+bool WindowBase::border_hit(int x, int y) {
+  int b = frame_border;
+  Size size = window_size_of(this);
+  if (b <= 0) return false;
+  return x < b || y < b || x >= size.width - b || y >= size.height - b;
+}
+
+bool WindowBase::over_buttons_area(int screen_x, int screen_y) {
+  RECT r{};
+  if (!hwnd || !GetWindowRect(hwnd, &r)) return false;
+  return buttons_area.contains_point(Point{screen_x - r.left, screen_y - r.top});
+}
+
+bool WindowBase::over_icon(int screen_x, int screen_y) {
+  RECT r{};
+  if (!hwnd || !GetWindowRect(hwnd, &r)) return false;
+  return icon_rect.contains_point(Point{screen_x - r.left, screen_y - r.top});
+}
+
+int WindowBase::hit_cursor_set(int code) {
+  HitCursorInput in;
+  in.custom_frame = custom_frame;
+  in.fixed = is_fixed();
+  in.maximized = is_maximized();
+  in.maximize_offered = maximize_offered();
+  in.minimize_offered = minimize_offered();
+  LPCWSTR id = IDC_ARROW;
+  int answer = hit_cursor_choose(code, in, &id);
+  if (answer == 0) cursor_show(id);
+  return answer;
+}
+
+// ---- Window: caption actions and the non-client mouse ----
+
+bool WindowBase::caption_action(int code, int x, int y) {
+  switch (code) {
+    case kHitCaption:
+      if (!is_foreground_chain()) {
+        bring_to_front();
+        return is_alive(this) && is_fixed();
+      }
+      if (is_fixed()) {
+        system_sound_hand_play();
+        return true;
+      }
+      return is_maximized();
+    case kHitIcon:
+      if (alt_down()) return false;
+      window_menu_open_under_icon();
+      return true;
+    case kHitClose:
+      if (may_close_from_system_menu()) return true;
+      if (!is_alive(this)) return true;
+      if (state_flags2 & kState2CloseIsExit) {
+        SendMessageW(hwnd, WM_COMMAND, kCommandExit, 0);
+      } else {
+        close(0);
+      }
+      return true;
+    case kHitMaximize:
+      if (maximize_offered()) maximize_toggle(kMaximizeByUser);
+      return true;
+    case kHitMinimize:
+      if (minimize_offered()) minimize(!is_minimized(), 0);
+      return true;
+    case kHitEnlarge: scale_by(0.05); return true;
+    case kHitShrink:
+      if (is_maximized()) {
+        maximize(false, kMaximizeByUser);
+      } else {
+        scale_by(-0.05);
+      }
+      return true;
+    case kHitTop:
+    case kHitTopLeft:
+    case kHitTopRight:
+    case kHitBottom:
+    case kHitBottomLeft:
+    case kHitBottomRight:
+    case kHitLeft:
+    case kHitRight:
+      if (is_maximized()) {
+        cursor_show(IDC_ARROW);
+        return true;
+      }
+      if (region_kind_get() == 4) window_region_open(hwnd, false);
+      return false;
+  }
+  return false;
+}
+
+bool WindowBase::nc_left_down(int x, int y) {
+  int code = hit_test_screen(x, y);
+  if (code == kHitCaption) {
+    if (is_maximized()) return false;
+    cursor_show(IDC_SIZEALL);
+    return caption_action(code, x, y);
+  }
+  if (code >= kHitClose && code <= kHitShrink) {
+    if (code == kHitMaximize && !maximize_offered()) {
+      cursor_show(IDC_NO);
+    } else {
+      press_time = caption_clock_now();
+      pressed_kind = code;
+      caption_refresh();
+      cursor_show(IDC_HAND);
+    }
+    return true;
+  }
+  if (code == kHitMenuBarLeft || code == kHitMenuBarRight) {
+    arrow_pressed = code;
+    caption_refresh();
+  }
+  return caption_action(code, x, y);
+}
+
+bool WindowBase::nc_left_up(int x, int y) {
+  int code = hit_test_screen(x, y);
+  if (code >= kHitClose && code <= kHitShrink) {
+    if (code == kHitMaximize && !maximize_offered()) {
+      cursor_show(IDC_NO);
+    } else if (code == pressed_kind && caption_clock_now() - press_time < kPressLimitMs) {
+      pressed_kind = 0;
+      caption_action(code, x, y);
+      if (!is_alive(this)) return true;
+    }
+    pressed_kind = 0;
+    caption_refresh();
+    return true;
+  }
+  nc_mouse_move(x, y);
+  return false;
+}
+
+bool WindowBase::nc_left_double(int x, int y) {
+  int code = hit_test_screen(x, y);
+  switch (code) {
+    case kHitCaption:
+      if (is_maximized()) {
+        if (setting_bool_get(kSettingMinimizeOnDClick)) {
+          minimize(true, kMaximizeByUser);
+        } else {
+          maximize(false, kMaximizeByUser);
+        }
+      } else if (is_minimized()) {
+        minimize(false, kMaximizeByUser);
+      } else {
+        maximize(true, kMaximizeByUser);
+      }
+      return true;
+    case kHitTop:
+    case kHitBottom: maximize(true, kMaximizeByUser | kMaximizeVertical); return true;
+    case kHitLeft:
+    case kHitRight: maximize(true, kMaximizeByUser | kMaximizeHorizontal); return true;
+  }
+  return false;
+}
+
+bool WindowBase::nc_mouse_move(int x, int y) {
+  if (state_flags & kStateClosing) return true;
+  return nc_hover(x, y, hit_test_screen(x, y));
+}
+
+bool WindowBase::nc_right_up(int x, int y) {
+  window_menu_open(x, y, false);
+  return true;
+}
+
+bool WindowBase::nc_hover(int x, int y, int code) {
+  bool changed = false;
+  if (pressed_kind && pressed_kind != code) {
+    pressed_kind = 0;
+    changed = true;
+  }
+  if (arrow_pressed && arrow_pressed != code) arrow_pressed = 0;
+  if (code != kHitNowhere) {
+    if (!(state_flags & kStateHoverTracking) && hwnd) {
+      state_flags |= kStateHoverTracking;
+      SetTimer(hwnd, kTimerHover, 250, nullptr);
+    }
+    if (code != kHitClient) nc_hover_hook();
+    if (!is_alive(this)) return true;
+  }
+  if (code != hover_kind) {
+    hover_kind = code;
+    if (code >= kHitClose && code <= kHitMenuBarRight && code != kHitMenuBar) {
+      hover_start_time = caption_clock_now();
+      state_flags |= kStateCaptionTooltipDue;
+    }
+    changed = true;
+  }
+  if (changed) caption_refresh();
+  return true;
+}
+
+void WindowBase::nc_mouse_leave() {
+  state_flags &= ~kStateHoverTracking;
+  if (hwnd) KillTimer(hwnd, kTimerHover);
+  bool changed = pressed_kind != 0 || hover_kind != 0;
+  pressed_kind = 0;
+  hover_kind = 0;
+  if (changed) caption_refresh();
+  last_nc_mouse = Point{INT_MIN, INT_MIN};
+  last_client_mouse = Point{INT_MIN, INT_MIN};
+  if (is_alive(this)) nc_hover_hook();
+}
+
+// While the mouse hovers: a caption button's hover ends once the pointer
+// left the buttons; leaving the window ends the hover altogether.
+void caption_hover_timer(WindowBase* w) {
+  if (!(w->state_flags & kStateHoverTracking)) {
+    if (w->hwnd) KillTimer(w->hwnd, kTimerHover);
+    return;
+  }
+  POINT p{0, 0};
+  GetCursorPos(&p);
+  RECT r{};
+  bool over = w->hwnd && GetWindowRect(w->hwnd, &r) && p.x >= r.left && p.x < r.right && p.y >= r.top &&
+              p.y < r.bottom;
+  if (over) {
+    if (w->hover_kind >= kHitClose && w->hover_kind <= kHitShrink && !w->over_buttons_area(p.x, p.y)) {
+      w->hover_kind = 0;
+      w->caption_refresh();
+    }
+    return;
+  }
+  w->nc_mouse_leave();
+}
+
+// ---- Message handlers ----
+
+LRESULT caption_on_ncpaint(WindowBase* window, WPARAM, LPARAM) {
+  window->nc_paint();
+  return 0;
+}
+
+LRESULT caption_on_ncactivate(WindowBase* window, WPARAM wparam, LPARAM lparam) {
+  window->caption_refresh();
+  if (!WindowBase::is_alive(window)) return TRUE;
+  return window->default_process(WM_NCACTIVATE, wparam, lparam);
+}
+
+template <uint32_t M>
+LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam) {
+  int x = static_cast<int16_t>(lparam & 0xFFFF), y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+  bool handled = false;
+  switch (M) {
+    case WM_NCLBUTTONDOWN: handled = window->nc_left_down(x, y); break;
+    case WM_NCLBUTTONUP: handled = window->nc_left_up(x, y); break;
+    case WM_NCLBUTTONDBLCLK: handled = window->nc_left_double(x, y); break;
+    case WM_NCMOUSEMOVE:
+      if (window->last_nc_mouse == Point{x, y}) return 0;  // the same point again
+      window->last_nc_mouse = Point{x, y};
+      handled = window->nc_mouse_move(x, y);
+      break;
+    case WM_NCRBUTTONDOWN: handled = window->nc_right_down(x, y); break;
+    case WM_NCRBUTTONUP: handled = window->nc_right_up(x, y); break;
+  }
+  if (handled || !WindowBase::is_alive(window) || !window->hwnd) return 0;
+  return window->default_process(M, wparam, lparam);
+}
+
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONUP>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCMOUSEMOVE>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCRBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
+template LRESULT caption_on_nc_mouse<WM_NCRBUTTONUP>(WindowBase*, WPARAM, LPARAM);
