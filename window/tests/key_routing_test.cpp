@@ -114,6 +114,25 @@ TEST_F(KeyRoutingTest, KeystrokesReachTheWindowAsFrameworkKeys) {
   }
 }
 
+// Keys typed faster than the window takes them keep the modifiers held
+// when they were pressed.
+TEST_F(KeyRoutingTest, KeysReadTheModifiersOfTheirOwnMoment) {
+  KeyWindow w;
+  ASSERT_TRUE(w.create(kPlain));
+  SetFocus(w.hwnd);
+  pump();
+  user_input_key(VK_CONTROL, true, 0);
+  user_input_key('B', true, 2);
+  user_input_key('B', false, 0);
+  user_input_key(VK_CONTROL, false, 0);
+  user_input_key(VK_SHIFT, true, 0);
+  user_input_key(VK_F6 + 3, true, 0);
+  user_input_key(VK_SHIFT, false, 0);
+  pump();
+  EXPECT_EQ(w.log, (std::vector<std::string>{"key 42/2", "up 42/2", "key 10000013/1"}));
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
 TEST_F(KeyRoutingTest, AltCodeBeingTypedIsKnownUntilAltGoesUp) {
   KeyWindow w;
   ASSERT_TRUE(w.create(kPlain));

@@ -2,7 +2,8 @@
 // where its client area lies once painted ("ready x y width height
 // presenter") and then prints every keystroke and click the framework
 // hands it ("key <code>/<modifiers>", "left_click x,y", "left_double x,y",
-// "right_click x,y"). The key q closes it ("done <exit code>"); so does the
+// "right_click x,y"), and presses on the framework-drawn frame with their
+// hit code ("frame_press <code>"). The key q closes it ("done <exit code>"); so does the
 // time given as its argument, in milliseconds.
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,12 @@ class InputWindow : public Window {
   void left_click(int x, int y, int32_t) override { note("left_click", x, y); }
   void left_double_click(int x, int y, int32_t) override { note("left_double", x, y); }
   void right_click(int x, int y, int32_t) override { note("right_click", x, y); }
+
+  bool nc_left_down(int x, int y) override {
+    std::printf("frame_press %d\n", hit_test_screen(x, y));
+    std::fflush(stdout);
+    return Window::nc_left_down(x, y);
+  }
 
   void timer(uint32_t id) override {
     if (id == kCloseTimer) close(0);
