@@ -57,7 +57,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
   if (!is_alive(this) || is_closing()) return false;
 
   auto close_step = [this] {
-    if (!key_routing_is_embedded_pane(this)) {
+    if (!is_embedded_pane()) {
       close(0);
     } else if (is_alive(owner)) {
       owner->modes_cancel();
@@ -115,12 +115,6 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
       }
       if (key == kKeyF6 || key == kKeyF7) {
         key_routing_maximize(this, key == kKeyF6 ? 0x22 : 0x24);
-        return true;
-      }
-      break;
-    case kKeyFlagCtrl | kKeyFlagAlt | kKeyFlagShift:
-      if (key == kKeyF5) {
-        key_routing_interface_refresh(this);
         return true;
       }
       break;

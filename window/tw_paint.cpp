@@ -115,6 +115,15 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
     }
   }
 
+  // The framework-drawn caption and frame, window coordinates at (x, y).
+  if (WindowBase::is_alive(w) && w->custom_frame && w->hwnd) {
+    POINT frame_origin{0, 0};
+    SetWindowOrgEx(dc, -x, -y, &frame_origin);
+    w->caption_paint(*canvas);
+    if (WindowBase::is_alive(w)) w->frame_border_paint(canvas, kFrameBorderRender);
+    SetWindowOrgEx(dc, frame_origin.x, frame_origin.y, nullptr);
+  }
+
   if (flags & kRenderPrintQuality) {
     canvas->font_cache_pop();
     canvas->font_quality_set(quality);

@@ -8,6 +8,7 @@
 #include "platform/presenter.h"
 #include "window/tests/window_test_support.h"
 #include "storage/tw_settings_access.h"
+#include "system/tw_clipboard.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
 
@@ -261,6 +262,41 @@ TEST_F(KeyRoutingTest, HotkeysOfTheWindowComeBeforeTheGlobalOnesAndTheWindowKeys
   EXPECT_EQ(w.commands.back(), 4545);
   EXPECT_TRUE(w.log.empty());
   key_bindings_clear();
+}
+
+TEST_F(KeyRoutingTest, WindowKeysActOnTheWindow) {
+  KeyWindow w;
+  ASSERT_TRUE(w.create(kPlain | kStyleMinimizeBox | kStyleMaximizeBox | kStyleSizable));
+  RECT before;
+  GetWindowRect(w.hwnd, &before);
+  EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagShift));  // 5 % larger
+  RECT after;
+  GetWindowRect(w.hwnd, &after);
+  EXPECT_GT(after.right - after.left, before.right - before.left);
+  EXPECT_TRUE(w.key_route(kKeyF5, kKeyFlagCtrl | kKeyFlagAlt));  // the window's image onto the clipboard
+  EXPECT_TRUE(clipboard_format_available(CF_DIB));
+  EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagCtrl));
+  EXPECT_TRUE(IsIconic(w.hwnd));
+  EXPECT_TRUE(w.log.empty());
+}
+
+TEST_F(KeyRoutingTest, CloseKeysOfAnEmbeddedPaneCancelTheOwnersModes) {
+  struct Owner : KeyWindow {
+    int cancels = 0;
+    void modes_cancel() override { ++cancels; }
+  };
+  struct Pane : KeyWindow {
+    bool is_embedded_pane() override { return true; }
+  };
+  Owner owner;
+  ASSERT_TRUE(owner.create(kPlain));
+  Pane pane;
+  pane.owner = &owner;
+  ASSERT_TRUE(pane.create(kPlain));
+  EXPECT_TRUE(pane.key_route(kKeyF4, kKeyFlagAlt));
+  EXPECT_TRUE(pane.key_route(kKeyF4, kKeyFlagCtrl));
+  EXPECT_EQ(owner.cancels, 2);
+  EXPECT_NE(pane.hwnd, nullptr);
 }
 
 }  // namespace
