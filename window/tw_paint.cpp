@@ -104,6 +104,16 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
   SetWindowOrgEx(dc, saved_origin.x, saved_origin.y, nullptr);
   canvas->mapping_pop();
 
+  // The framework-drawn caption and frame, window coordinates at (x, y);
+  // before the owned windows, which lie above their owner on the screen.
+  if (WindowBase::is_alive(w) && w->custom_frame && w->hwnd) {
+    POINT frame_origin{0, 0};
+    SetWindowOrgEx(dc, -x, -y, &frame_origin);
+    w->caption_paint(*canvas);
+    if (WindowBase::is_alive(w)) w->frame_border_paint(canvas, kFrameBorderRender);
+    SetWindowOrgEx(dc, frame_origin.x, frame_origin.y, nullptr);
+  }
+
   if (WindowBase::is_alive(w)) {
     std::vector<WindowBase*> owned = w->owned_windows;
     for (WindowBase* o : owned) {
@@ -113,15 +123,6 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
       render_tree(o, canvas, x + r.left - window_rect.left, y + r.top - window_rect.top, flags);
       if (!WindowBase::is_alive(w)) return;
     }
-  }
-
-  // The framework-drawn caption and frame, window coordinates at (x, y).
-  if (WindowBase::is_alive(w) && w->custom_frame && w->hwnd) {
-    POINT frame_origin{0, 0};
-    SetWindowOrgEx(dc, -x, -y, &frame_origin);
-    w->caption_paint(*canvas);
-    if (WindowBase::is_alive(w)) w->frame_border_paint(canvas, kFrameBorderRender);
-    SetWindowOrgEx(dc, frame_origin.x, frame_origin.y, nullptr);
   }
 
   if (flags & kRenderPrintQuality) {
