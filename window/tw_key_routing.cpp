@@ -5,8 +5,10 @@
 // keys, and last the window's key operation.
 #include "window/tw_key_routing.h"
 
+#include "platform/threads.h"
 #include "storage/tw_settings_access.h"
 #include "system/tw_message_pump.h"
+#include "window/tw_framework.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
 
@@ -133,7 +135,18 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
 
 namespace key_routing {
 
+namespace {
+
+void input_ticks_note() {
+  uint32_t now = GetTickCount();
+  last_input_tick_set(now);
+  last_activity_tick_set(now);
+}
+
+}  // namespace
+
 LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
+  input_ticks_note();
   if (input_lock_is_held()) return 0;
   if (message != WM_KEYDOWN && wparam == VK_MENU) key_alt_code_end(VK_MENU);
   switch (message) {
@@ -154,6 +167,7 @@ LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lpara
 }
 
 LRESULT char_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
+  input_ticks_note();
   if (input_lock_is_held()) return 0;
   if (message == WM_SYSCHAR) return wparam == kKeyBackspace ? 0 : w->default_process(message, wparam, lparam);
   if (wparam < 32 || wparam == 127) return 0;  // control keys come as key presses

@@ -216,9 +216,13 @@ TEST_F(KeyRoutingTest, ClosingWindowsAndTheInputLockTakeNoKeys) {
   ASSERT_TRUE(w.create(kPlain));
   SetFocus(w.hwnd);
   ASSERT_TRUE(input_lock_acquire());
+  last_input_tick_set(0);
+  last_activity_tick_set(0);
   type({{'A', true, u'a'}, {'A', false}, {VK_HOME, true}, {VK_HOME, false}});
   input_lock_release();
   EXPECT_TRUE(w.log.empty());
+  EXPECT_NE(last_input_tick_get(), 0u);  // the keys still count as input
+  EXPECT_NE(last_activity_tick_get(), 0u);
   w.state_flags |= kStateClosing;
   EXPECT_FALSE(w.key_route('a', 0));
   EXPECT_TRUE(w.key_down_message(VK_HOME));
