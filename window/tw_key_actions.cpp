@@ -44,3 +44,5 @@ void key_routing_capture_to_clipboard(WindowBase* window) {
   if (!image.from_hbitmap(canvas.bitmap, canvas.hdc_get(), 24)) return;
   clipboard_dib_set(image.dib);
 }
+
+void key_routing_interface_refresh(WindowBase* window) { window->interface_refresh(); }

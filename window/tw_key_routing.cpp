@@ -120,6 +120,12 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
         return true;
       }
       break;
+    case kKeyFlagCtrl | kKeyFlagAlt | kKeyFlagShift:
+      if (key == kKeyF5) {
+        key_routing_interface_refresh(this);
+        return true;
+      }
+      break;
     case 0:
       if (key == kKeyEsc && (state_flags2 & kState2EscCloses)) {
         close(0);

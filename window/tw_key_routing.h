@@ -29,3 +29,4 @@ void key_routing_maximize(WindowBase* window, uint32_t mode);
 void key_routing_scale(WindowBase* window, double fraction);
 // The window's image at scale 1 onto the clipboard as a DIB.
 void key_routing_capture_to_clipboard(WindowBase* window);
+void key_routing_interface_refresh(WindowBase* window);

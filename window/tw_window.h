@@ -491,7 +491,7 @@ class WindowBase : public Canvas {
   virtual void left_double_click(int x, int y, int32_t flags) {}
   virtual void right_down(int x, int y, int32_t flags) {}
   virtual void right_up(int x, int y, int32_t flags) {}
-  virtual void right_click(int x, int y, int32_t flags) {}
+  virtual void right_click(int x, int y, int32_t flags);
   virtual void right_double_click(int x, int y, int32_t flags) {}
   virtual void middle_down(int x, int y, int32_t flags) {}
   virtual void middle_up(int x, int y, int32_t flags) {}
@@ -750,8 +750,6 @@ class WindowBase : public Canvas {
   bool edge_gap_disabled = false;
   bool edge_gap_applicable = false;
   bool transparency_allowed = false;
-  bool minimize_key_text_off = false;  // the minimize item shows no "\tCtrl+F6"
-  bool resize_key_texts_off = false;   // the enlarge and shrink items show no key text
   bool settings_save_suppressed = false;
   // SendMessage WM_COMMAND(id, argument); ids 0 and 11000 send nothing (0).
   LRESULT command_send(int id, LPARAM argument);
@@ -789,6 +787,9 @@ class WindowBase : public Canvas {
   virtual bool menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags);
   // The option of a command in the window's menus (the window menu first), or null.
   virtual MenuOption* menu_option_find(int command);
+  // Ctrl+Alt+Shift+F5: the interface settings back to their defaults, then interface_changed.
+  virtual void interface_refresh();
+  virtual void interface_changed() {}
 
  protected:
   // Puts every field at its default and sets the live cookie.

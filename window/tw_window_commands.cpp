@@ -4,12 +4,15 @@
 
 #include <vector>
 
+#include "draw/tw_picture_globals.h"
 #include "platform/shell.h"
 #include "platform/threads.h"
 #include "storage/tw_config.h"
 #include "storage/tw_path.h"
 #include "storage/tw_settings_access.h"
+#include "storage/tw_skin_file.h"
 #include "system/tw_clipboard.h"
+#include "system/tw_gdi.h"
 #include "system/tw_sound.h"
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
@@ -26,7 +29,24 @@ uint64_t hotkey_key(uint32_t key, uint32_t key_flags) { return (static_cast<uint
 
 bool minimized(const WindowBase* w) { return w->hwnd && w->is_minimized(); }
 
-bool maximized(const WindowBase* w) { return w->hwnd && IsZoomed(w->hwnd); }
+// The index of the primary monitor (0 when none is marked).
+int primary_monitor_index() {
+  for (int i = 0; i < display_monitor_count(); ++i) {
+    if (display_monitor_at(i)->flags & 0x1) return i;
+  }
+  return 0;
+}
+
+// The window and each of its owners go to the primary monitor.
+void move_to_primary(WindowBase* w) {
+  int primary = primary_monitor_index();
+  for (WindowBase* x = w; WindowBase::is_alive(x); x = x->owner) {
+    Rect r;
+    if (!x->hwnd || !x->frame_rect_get(&r) || r.is_empty()) break;
+    x->move_to_monitor(primary);
+    if (x->owner == x) break;
+  }
+}
 
 // The window's monitor is another than the primary one.
 bool on_secondary_monitor(const WindowBase* w) {
@@ -145,11 +165,15 @@ void WindowBase::client_size_hook() { client_size_refresh(); }
 
 void WindowBase::window_refresh() {
   if (!hwnd) return;
+  if (minimized(this)) minimize(false, kMaximizeSilent);
+  if (!is_alive(this) || !hwnd) return;
   modes_cancel();
   if (!is_alive(this)) return;
   font_caches_clear();
   reservations.table.clear();
   client_area_dirty_set();
+  frame_changed(false);
+  if (!is_alive(this) || !hwnd) return;
   client_size_refresh();
   if (!is_alive(this) || !hwnd) return;
   relayout_request();
@@ -157,6 +181,27 @@ void WindowBase::window_refresh() {
   display_changed();
   if (!is_alive(this) || !hwnd) return;
   invalidate();
+  caption_refresh();
+}
+
+void WindowBase::interface_refresh() {
+  interface_defaults_apply(true);
+  if (!is_alive(this)) return;
+  if (transparency_allowed) transparency_set(0.0);
+  if (developer_flag_get()) {
+    int dpi = screen_dpi_y_get();
+    if (dpi > 0) control_font_size_set(40.0 * 72.0 / dpi);
+    font_faces_default_set();
+  }
+  if (is_alive(this)) interface_changed();
+}
+
+void WindowBase::right_click(int x, int y, int32_t flags) {
+  if (flags & (kKeyFlagShift | kKeyFlagCtrl | kKeyFlagAlt)) return;
+  if (!(state_flags2 & kState2ClientRightClickMenu)) return;
+  Point p{x, y};
+  point_to_screen(p);
+  window_menu_open(p.x, p.y, false);
 }
 
 bool WindowBase::menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags) { return false; }
@@ -214,13 +259,70 @@ void window_command_run(WindowBase* w, int id) {
       uint32_t argument = static_cast<uint32_t>(w->command_argument);
       uint32_t key = argument & 0x1FFFFFFF;
       uint32_t flags = argument >> 29;
+      w->key_route(static_cast<int32_t>(key), static_cast<int32_t>(flags));
+      if (!WindowBase::is_alive(w)) return;
       // Copying and cutting reach the clipboard through another program's
       // hands: give it a moment before the next command reads it.
       if (flags == 2 && (key == 'C' || key == 'X')) thread_sleep(100);
       return;
     }
     case kCommandMinimizeToTrayOption:
-      w->options_save();
+      if (minimized(w)) w->minimize(true, 0);
+      if (WindowBase::is_alive(w)) w->options_save();
+      return;
+    case kCommandNcPaint:
+      w->nc_paint_if_needed();
+      return;
+    case kCommandMoveToPrimary:
+      move_to_primary(w);
+      return;
+    case kCommandMaximize:
+      w->maximize(true, kMaximizeByUser);
+      return;
+    case kCommandMaximizeLeft:
+      w->maximize(true, kMaximizeByUser | kMaximizeLeft);
+      return;
+    case kCommandMaximizeRight:
+      w->maximize(true, kMaximizeByUser | kMaximizeRight);
+      return;
+    case kCommandUnmaximize:
+      w->maximize(false, kMaximizeByUser);
+      return;
+    case kCommandMinimize:
+      w->minimize(true, kMaximizeByUser);
+      return;
+    case kCommandUnminimize:
+      w->minimize(false, kMaximizeByUser);
+      return;
+    case kCommandRestoreSilently:
+      w->minimize(false, kMaximizeSilent);
+      return;
+    case kCommandMinimizeToTray:
+      w->minimize_to_tray_guarded(0);
+      return;
+    case kCommandEnlarge:
+      w->scale_by(0.05);
+      return;
+    case kCommandShrink:
+      w->scale_by(-0.05);
+      return;
+    case kCommandCenter:
+      w->center_current();
+      return;
+    case kCommandDefaultPosition:
+      w->default_position();
+      return;
+    case kCommandFrameChanged:
+      w->frame_changed(false);
+      return;
+    case kCommandNcMouseMove: {
+      POINT p{0, 0};
+      GetCursorPos(&p);
+      w->nc_mouse_move(p.x, p.y);
+      return;
+    }
+    case kCommandKeepInside:
+      w->keep_in_work_area();
       return;
     case kCommandProgramFolder:
       program_folder_open(w);
@@ -290,39 +392,52 @@ MenuOption* WindowBase::window_menu_item_add(const char* text, int command, Pict
 Point WindowBase::icon_bottom_left_screen_get() {
   Rect r;
   if (!hwnd || !::window_rect_get(hwnd, &r)) return Point{0, 0};
-  return Point{r.left, r.top};
+  if (icon_rect.right < icon_rect.left) return Point{r.left, r.top};
+  return Point{r.left + icon_rect.left, r.top + icon_rect.bottom};
 }
 
 void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
   bool is_min = minimized(this);
-  bool is_max = maximized(this);
+  bool is_max = is_maximized();
   menu->separator_add();
-  if (!is_min && !is_max && is_top_level()) menu->option_add("&Center window", kCommandCenter);
+  if (can_center()) menu->option_add("&Center window", kCommandCenter);
   if (!is_min) menu->option_add("Ca&pture window image\tPrtSc", kCommandCaptureDialog);
-  if (!is_min && !is_max && !(state_flags & kStateNoEnlarge)) {
-    menu->option_add(resize_key_texts_off ? "&Enlarge window" : "&Enlarge window\tShift+F6", kCommandEnlarge);
+  if (size_request.has_size() && !is_fixed() && is_top_level() && !is_min) {
+    if (is_at_default_position()) {
+      menu->option_add("Default position (already there)", kCommandDefaultPosition, nullptr, kMenuOptionDisabled);
+    } else {
+      menu->option_add("Default position", kCommandDefaultPosition);
+    }
+  }
+  if (may_enlarge()) {
+    menu->item_add(resize_keys_off ? "&Enlarge window" : "&Enlarge window\tShift+F6", kCommandEnlarge,
+                   enlarge_appearance());
   }
   bool maximize_carried_key = false;
-  if (!is_min && !(state_flags & kStateNoMaximize) && !(state_flags2 & kState2MenuNoMaximize)) {
-    if (!is_max) {
-      menu->option_add("M&aximize window\tCtrl+F7", kCommandMaximize);
-      maximize_carried_key = true;
+  if (can_maximize_or_unmaximize() && !(state_flags2 & kState2MenuNoMaximize)) {
+    if (!is_fully_maximized()) {
+      maximize_carried_key = !is_max;
+      menu->item_add(is_max ? "M&aximize window" : "M&aximize window\tCtrl+F7", kCommandMaximize,
+                     maximize_appearance());
     }
-    menu->option_add("Maximize/left\tCtrl+Alt+F6", kCommandMaximizeLeft);
-    menu->option_add("Maximize/right\tCtrl+Alt+F7", kCommandMaximizeRight);
+    if (!is_maximized_left()) menu->option_add("Maximize/left\tCtrl+Alt+F6", kCommandMaximizeLeft);
+    if (!is_maximized_right()) menu->option_add("Maximize/right\tCtrl+Alt+F7", kCommandMaximizeRight);
   }
-  if (!is_min && !(state_flags & kStateNoMinimize) && !(state_flags2 & kState2MenuNoMinimize)) {
-    menu->option_add(minimize_key_text_off ? "M&inimize window" : "M&inimize window\tCtrl+F6", kCommandMinimize);
+  if (can_minimize() && !(state_flags2 & kState2MenuNoMinimize)) {
+    menu->item_add(minimize_key_off ? "M&inimize window" : "M&inimize window\tCtrl+F6", kCommandMinimize,
+                   minimize_appearance());
   }
   if (on_secondary_monitor(this)) menu->option_add("Move window to primary monitor", kCommandMoveToPrimary);
   if (!is_min) menu->option_add("Re&fresh window\tAlt+F5", kCommandRefresh);
-  if (!is_min && !is_max && !(state_flags & kStateNoShrink)) {
-    menu->option_add(resize_key_texts_off ? "&Shrink window" : "&Shrink window\tShift+F7", kCommandShrink);
+  if (may_shrink()) {
+    menu->item_add(resize_keys_off ? "&Shrink window" : "&Shrink window\tShift+F7", kCommandShrink,
+                   shrink_appearance());
   }
   if (is_min) {
-    menu->option_add("&Unminimize window", kCommandUnminimize);
+    menu->item_add("&Unminimize window", kCommandUnminimize, unmaximize_appearance());
   } else if (is_max) {
-    menu->option_add(maximize_carried_key ? "&Unmaximize window" : "&Unmaximize window\tCtrl+F7", kCommandUnmaximize);
+    menu->item_add(maximize_carried_key ? "&Unmaximize window" : "&Unmaximize window\tCtrl+F7", kCommandUnmaximize,
+                   unmaximize_appearance());
   }
   if (developer_flag_get()) {
     menu->separator_add();
@@ -348,7 +463,7 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
                                  kMenuOptionCheckItem);
     }
   }
-  if (is_top_level() && !(state_flags & kStateNoMinimize)) {
+  if (tray_minimize_allowed()) {
     menu->option_add_with_data("Minimize to tray", kCommandMinimizeToTrayOption, &minimize_to_tray,
                                kMenuOptionCheckItem);
   }
@@ -376,7 +491,12 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
     const char* text = (state_flags2 & kState2ExitNoKeyText) ? "E&xit"
                        : (state_flags2 & kState2ExitEsc)     ? "E&xit\tEsc"
                                                              : "E&xit\tCtrl+F4";
-    menu->option_add(text, kCommandExit);
+    int appearance = close_appearance();
+    if (appearance == 1) {
+      menu->option_add(text, kCommandExit, &g_picture_window_close);
+    } else {
+      menu->item_add(text, kCommandExit, appearance);
+    }
   }
 }
 
@@ -388,6 +508,11 @@ bool WindowBase::window_menu_open(int x, int y, bool by_keyboard) {
   state_flags |= kStateWindowMenuOpen;
   modes_cancel();
   if (!is_alive(this)) return false;
+  if (!is_min && over_icon(x, y)) {
+    Point corner = icon_bottom_left_screen_get();
+    x = corner.x;
+    y = corner.y;
+  }
   int kept = window_menu.count();
   if (!window_menu_before(&window_menu, x, y) && is_alive(this)) {
     window_menu_build(&window_menu, (state_flags & kStateCloseRefused) ? 0 : kWindowMenuExit);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/threads.h"
+#include "storage/tw_settings.h"
 #include "system/tw_user.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_window_commands.h"
@@ -33,6 +34,7 @@ class CommandWindow : public Window {
   void end_session() override { log.push_back("end_session"); }
   void arrange_before_sizing() override { log.push_back("arrange"); }
   void help_show() override { log.push_back("help"); }
+  void interface_changed() override { log.push_back("interface_changed"); }
   void window_menu_extend(Menu* menu) override {
     for (const char* text : extra_options) menu->option_add(text, 17000);
   }
@@ -257,6 +259,22 @@ TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
   EXPECT_EQ(w.log, std::vector<std::string>{"help"});
 }
 
+TEST_F(WindowTest, InterfaceRefreshPutsTheInterfaceSettingsBackAndTellsTheWindow) {
+  CommandWindow w;
+  ASSERT_TRUE(w.create(kPlain));
+  Var five;
+  five.set_int(5);
+  setting_store(kSettingMenuBorderType, five, 0);
+  Var zero;
+  zero.set_int(0);
+  setting_store(kSettingControlIconQuality, zero, 0);
+  w.interface_refresh();
+  EXPECT_NE(setting_int_get(kSettingMenuBorderType), 5);  // the default, or the default skin's
+  EXPECT_EQ(setting_int_get(kSettingControlIconQuality), 2);
+  ASSERT_FALSE(w.log.empty());
+  EXPECT_EQ(w.log.back(), "interface_changed");
+}
+
 // ---- The window menu ----
 
 TEST_F(WindowTest, WindowMenuOfANormalWindowInOrder) {
@@ -275,17 +293,65 @@ TEST_F(WindowTest, WindowMenuOfANormalWindowInOrder) {
                                        "",
                                        "Above all",
                                        "Balloon help disabled",
-                                       "Minimize to tray",
                                        "",
                                        "E&xit\tCtrl+F4"};
   EXPECT_EQ(w.menu_texts(), expected);
   // The key texts of the size items can be switched off.
-  w.minimize_key_text_off = true;
-  w.resize_key_texts_off = true;
+  w.minimize_key_off = 1;
+  w.resize_keys_off = 1;
   std::vector<std::string> texts = w.menu_texts();
   EXPECT_TRUE(contains(texts, "M&inimize window"));
   EXPECT_TRUE(contains(texts, "&Enlarge window"));
   EXPECT_TRUE(contains(texts, "&Shrink window"));
+}
+
+TEST_F(WindowTest, MaximizedWindowMenuOffersTheOtherModesAndUnmaximize) {
+  struct Case {
+    int command;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {11133,
+       {"Maximize/left\tCtrl+Alt+F6", "Maximize/right\tCtrl+Alt+F7", "&Unmaximize window\tCtrl+F7"},
+       {"M&aximize window\tCtrl+F7", "M&aximize window", "&Center window", "&Enlarge window\tShift+F6"}},
+      {11401,
+       {"M&aximize window", "Maximize/right\tCtrl+Alt+F7", "&Unmaximize window\tCtrl+F7"},
+       {"Maximize/left\tCtrl+Alt+F6", "M&aximize window\tCtrl+F7"}},
+      {11402,
+       {"M&aximize window", "Maximize/left\tCtrl+Alt+F6", "&Unmaximize window\tCtrl+F7"},
+       {"Maximize/right\tCtrl+Alt+F7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    CommandWindow w;
+    ASSERT_TRUE(w.create(kPlain | kStyleShow));
+    w.command_send(c.command, 0);
+    ASSERT_TRUE(w.is_maximized());
+    std::vector<std::string> texts = w.menu_texts();
+    for (const std::string& t : c.present) EXPECT_TRUE(contains(texts, t)) << t;
+    for (const std::string& t : c.absent) EXPECT_FALSE(contains(texts, t)) << t;
+    w.command_send(11136, 0);
+    EXPECT_FALSE(w.is_maximized());
+  }
+}
+
+TEST_F(WindowTest, SizeCommandsMinimizeRestoreAndScale) {
+  CommandWindow w;
+  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  w.command_send(11134, 0);
+  EXPECT_TRUE(w.is_minimized());
+  w.command_send(11188, 0);
+  EXPECT_FALSE(w.is_minimized());
+  Rect before;
+  ASSERT_TRUE(w.screen_rect_get(&before));
+  w.command_send(11199, 0);
+  Rect larger;
+  w.screen_rect_get(&larger);
+  EXPECT_GT(larger.width(), before.width());
+  EXPECT_GT(larger.height(), before.height());
+  w.command_send(11201, 0);
+  Rect smaller;
+  w.screen_rect_get(&smaller);
+  EXPECT_LT(smaller.width(), larger.width());
 }
 
 TEST_F(WindowTest, MinimizedWindowMenuOffersUnminimizeAndNoImageRefreshOrOptions) {
@@ -352,11 +418,10 @@ TEST_F(WindowTest, OptionItemsAreSortedWithTheWindowsOwnUnlessAskedNotTo) {
     return out;
   };
   EXPECT_EQ(options_of(w.menu_texts()), (std::vector<std::string>{"Above all", "Autosave", "Balloon help disabled",
-                                                                  "Edge gap disabled", "Minimize to tray", "Zebra"}));
+                                                                  "Edge gap disabled", "Zebra"}));
   w.state_flags2 |= kState2MenuOptionsUnsorted;
   EXPECT_EQ(options_of(w.menu_texts()), (std::vector<std::string>{"Above all", "Balloon help disabled",
-                                                                  "Edge gap disabled", "Minimize to tray", "Zebra",
-                                                                  "Autosave"}));
+                                                                  "Edge gap disabled", "Zebra", "Autosave"}));
 }
 
 TEST_F(WindowTest, OpeningLeavesTheWindowsOwnMenuAsItWasAndRefusesReentry) {
@@ -382,9 +447,34 @@ TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   ClientToScreen(w.hwnd, &p);
   EXPECT_FALSE(w.window_menu_open(p.x, p.y, false));
   EXPECT_TRUE(w.shown.empty());
+  // A right click on the caption opens it.
+  Rect frame;
+  ASSERT_TRUE(w.screen_rect_get(&frame));
+  ASSERT_GT(w.caption_height_get(), 0);
+  SendMessageW(w.hwnd, WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(frame.left + 40, frame.top + w.frame_border + 2));
+  EXPECT_FALSE(w.shown.empty());
+  w.shown.clear();
   w.state_flags2 |= kState2ClientRightClickMenu;
   EXPECT_TRUE(w.window_menu_open(p.x, p.y, false));
   EXPECT_FALSE(w.shown.empty());
+  // A right click in the client area: the same rule, and no menu while a
+  // modifier key is held.
+  struct Case {
+    uint32_t state2;
+    int32_t flags;
+    bool opens;
+  } cases[] = {{kState2ClientRightClickMenu, 0, true}, {kState2ClientRightClickMenu, 0x8, true},
+               {kState2ClientRightClickMenu, 0x1, false}, {kState2ClientRightClickMenu, 0x2, false},
+               {kState2ClientRightClickMenu, 0x4, false}, {0, 0, false}};
+  uint32_t saved = w.state_flags2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    w.state_flags2 = (saved & ~kState2ClientRightClickMenu) | c.state2;
+    w.shown.clear();
+    w.right_click(5, 5, c.flags);
+    EXPECT_EQ(!w.shown.empty(), c.opens);
+  }
+  w.state_flags2 = saved;
   // A window with a modal child never opens it.
   ProbeWindow child;
   w.modal_child = &child;
