@@ -16,6 +16,7 @@
 #include "system/tw_message_pump.h"
 #include "system/tw_sound.h"
 #include "system/tw_user.h"
+#include "window/tw_icon_picture.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -364,6 +365,15 @@ void WindowBase::icon_set(Picture* picture) {
   caption_refresh_if_custom();
 }
 
+bool WindowBase::icon_send() {
+  if (!hwnd || icon_kind != 3 || !icon_picture) return false;
+  Size size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
+  HICON icon = picture_icon_get(*icon_picture, *screen_canvas_get(), size, 1.0);
+  if (!icon) return false;
+  SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  return true;
+}
+
 // ---- Window: shown active and refresh ----
 
 bool WindowBase::is_shown_active() const {
@@ -393,6 +403,7 @@ bool WindowBase::nc_paint() {
     canvas.dc_attach(dc);
     canvas.whole_window = true;
     caption_paint(canvas);
+    if (is_alive(this)) frame_border_paint(&canvas, 0);
     canvas.dc_attach(nullptr);
   }
   ReleaseDC(hwnd, dc);

@@ -148,7 +148,7 @@ bool framework_startup(uint32_t flags) {
   window_class_name_set(kDefaultWindowClass);
   framework_window_class_register("Tarnwick Balloon Help", nullptr, 0x20023);
   framework_window_class_register("Tarnwick Menu", nullptr, 0x20023);
-  display_monitors_refresh();
+  display_metrics_refresh();
   cursors_load();
   s.brush_black = CreateSolidBrush(0x000000);
   s.brush_grey = CreateSolidBrush(0x808080);

@@ -336,6 +336,8 @@ class WindowBase : public Canvas {
   void caption_paint(Canvas& canvas);
   void title_set_with_note(const char16_t* name, const char16_t* note);
   void icon_set(Picture* picture);
+  // WM_SETICON with the picture's icon at the small-icon size (icon kind 3).
+  bool icon_send();
   bool close_disabled_get() const { return (state_flags & kStateCloseDisabled) != 0; }
   bool maximize_disabled_get() const { return (state_flags & kStateNoMaximize) != 0; }
   bool minimize_disabled_get() const { return (state_flags & kStateNoMinimize) != 0; }

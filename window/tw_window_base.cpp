@@ -235,6 +235,7 @@ void WindowBase::title_set(const char* text) {
   title = text ? text : "";
   title_wide.free();
   if (hwnd) window_text_set_a(hwnd, title.c_str());
+  caption_refresh_if_custom();
 }
 
 void WindowBase::title_set_wide(const char16_t* text) {
@@ -242,6 +243,7 @@ void WindowBase::title_set_wide(const char16_t* text) {
   if (text) title_wide.assign_wide(text);
   title.free();
   if (hwnd) window_text_set_w(hwnd, title_wide.w_str());
+  caption_refresh_if_custom();
 }
 
 void WindowBase::owned_windows_post(uint32_t message, WPARAM wparam, LPARAM lparam) {

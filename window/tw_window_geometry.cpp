@@ -298,7 +298,13 @@ void WindowBase::client_rect_compute(RECT* proposed) {
     client.offset(-incoming.left, -incoming.top);
   }
   client_rect_window = client;
-  relayout_request();
+  if (created) {
+    relayout_request();
+  } else {
+    // Still being created: the window is laid out when it is shown.
+    state_flags |= kStateRelayoutPending;
+    client_area_dirty_set();
+  }
   if (is_alive(this)) state_flags2 &= ~kState2FrameChangePending;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "draw/tw_canvas.h"
+#include "draw/tw_picture_globals.h"
 #include "platform/presenter.h"
 #include "window/tests/caption_test_support.h"
 
@@ -238,6 +239,49 @@ TEST_F(CaptionTest, InjectedMouseHoversAndClicksTheCaptionButtons) {
   user_input_mouse_button(0, false, close.x, close.y);
   messages_dispatch();
   EXPECT_EQ(w.hwnd, nullptr);
+}
+
+TEST_F(CaptionTest, ButtonsOfferedFollowTheWindowsFlagsAndTitleAndIconAreKept) {
+  FramedWindow w;
+  ASSERT_TRUE(w.create(kFramedStyle));
+  struct Case {
+    const char* name;
+    void (*change)(FramedWindow&);
+    int buttons;  // ShowSizeButtons is off: close, maximize, minimize at most
+  } cases[] = {
+      {"all", [](FramedWindow&) {}, 3},
+      {"close disabled", [](FramedWindow& w) { w.close_disabled_set(true); }, 2},
+      {"not maximizable", [](FramedWindow& w) { w.maximizable_set(false); }, 2},
+      {"minimize disabled", [](FramedWindow& w) { w.minimize_disabled_set(true); }, 2},
+      {"fixed", [](FramedWindow& w) { w.state_flags |= kStateFixed; }, 1},
+  };
+  for (const Case& c : cases) {
+    w.close_disabled_set(false);
+    w.maximizable_set(true);
+    w.minimize_disabled_set(false);
+    w.state_flags &= ~kStateFixed;
+    c.change(w);
+    EXPECT_EQ(w.caption_button_count(), c.buttons) << c.name;
+  }
+  w.maximizable_set(false);
+  EXPECT_TRUE(w.state_flags2 & kState2NotMaximizable);
+  EXPECT_FALSE(w.maximize(true, kMaximizeSilent));
+
+  w.title_set_with_note(u"Project", u"notes.dulm");
+  EXPECT_EQ(std::u16string(w.title_wide.w_str()), u"Project - notes.dulm");
+  w.title_set_with_note(u"Project", u"");
+  EXPECT_EQ(std::u16string(w.title_wide.w_str()), u"Project");
+
+  Picture empty;
+  w.icon_set(&empty);
+  EXPECT_EQ(w.icon_kind, 0);
+  EXPECT_FALSE(w.icon_send());
+  w.icon_set(&g_picture_framework);
+  EXPECT_EQ(w.icon_kind, 3);
+  EXPECT_TRUE(w.icon_send());
+  EXPECT_NE(SendMessageW(w.hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+  w.icon_set(nullptr);
+  EXPECT_EQ(w.icon_kind, 0);
 }
 
 struct ButtonCase {

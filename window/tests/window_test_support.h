@@ -99,9 +99,6 @@ class ProbeWindow : public Window {
   void closing() override { log.push_back("closing"); }
   void after_close() override { log.push_back("after_close"); }
   void command(int id) override {
-    // The relayout the framework-drawn frame asks for after every size
-    // change is not one of the commands the tests follow.
-    if (id == kCommandRelayout) return;
     commands.push_back(id);
     if (on_command) on_command(this, id);
   }

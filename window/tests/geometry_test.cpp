@@ -1,0 +1,448 @@
+// Window geometry and state: rectangles and their coordinate systems, the
+// client area that bars reserve, owner links, showing and activation, the
+// caret, the canvas's origin stack and the message helpers.
+#include "system/tw_user.h"
+#include "window/tests/window_test_support.h"
+
+namespace {
+
+constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu;
+// No caption and no border: the whole window is client area.
+constexpr uint32_t kBare = kStylePopup;
+
+// A window that counts its relayout commands and layouts.
+class GeometryWindow : public ProbeWindow {
+ public:
+  int layouts = 0;
+  void layout_before() override { ++layouts; }
+  int relayout_commands() const { return static_cast<int>(std::count(commands.begin(), commands.end(), 11112)); }
+};
+
+using GeometryTest = WindowTest;
+
+// Places a created window at a screen rectangle (inclusive).
+void place(WindowBase& w, const Rect& r) { w.frame_rect_set(r, 1); }
+
+TEST_F(GeometryTest, RectanglesIncludeTheirRightAndBottomEdges) {
+  struct Case {
+    Rect frame;
+    Rect window;
+    Size size;
+  };
+  const Case cases[] = {
+      {{100, 50, 399, 249}, {0, 0, 299, 199}, {300, 200}},
+      {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1}},
+      {{-20, 10, 79, 10}, {0, 0, 99, 0}, {100, 1}},
+  };
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kBare));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame.left);
+    place(w, c.frame);
+    Rect r;
+    ASSERT_TRUE(w.screen_rect_get(&r));
+    EXPECT_EQ(r, c.frame);
+    ASSERT_TRUE(w.frame_rect_get(&r));
+    EXPECT_EQ(r, c.frame);
+    ASSERT_TRUE(w.window_rect_get(&r));
+    EXPECT_EQ(r, c.window);
+    EXPECT_EQ(w.window_size_get(), c.size);
+    // The native frame leaves the whole window to the client area.
+    ASSERT_TRUE(w.client_rect_get(&r));
+    EXPECT_EQ(r, c.window);
+    EXPECT_EQ(w.client_size_get(), c.size);
+    EXPECT_EQ(w.client_width_get(), c.size.width);
+    EXPECT_EQ(w.client_height_get(), c.size.height);
+    w.client_rect_screen_get(&r);
+    EXPECT_EQ(r, c.frame);
+  }
+  // Without a native window every rectangle is all zero.
+  GeometryWindow none;
+  Rect r{1, 2, 3, 4};
+  EXPECT_FALSE(none.screen_rect_get(&r));
+  EXPECT_EQ(r, Rect());
+  r = Rect{1, 2, 3, 4};
+  EXPECT_FALSE(none.client_rect_get(&r));
+  EXPECT_EQ(r, Rect());
+  EXPECT_EQ(none.client_origin_screen_get(), Point());
+}
+
+TEST_F(GeometryTest, ClientSizeAndHeightMoveTheFrameByTheDifference) {
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kBare | kStyleSizable));
+  place(w, Rect(100, 50, 399, 249));
+  Size frame = w.window_size_get();
+  Size client = w.client_size_get();
+  Size nonclient(frame.width - client.width, frame.height - client.height);
+  w.client_size_set(Size(250, 120));
+  EXPECT_EQ(w.client_size_get(), Size(250, 120));
+  Rect r;
+  w.screen_rect_get(&r);
+  EXPECT_EQ(r, Rect(100, 50, 100 + 250 + nonclient.width - 1, 50 + 120 + nonclient.height - 1));
+  w.client_height_set(100);
+  EXPECT_EQ(w.client_size_get(), Size(250, 100));
+  // A fixed window keeps its height.
+  w.state_flags |= kStateFixed;
+  w.client_height_set(300);
+  EXPECT_EQ(w.client_height_get(), 100);
+}
+
+TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kBare));
+  place(w, Rect(100, 50, 399, 249));
+  struct Case {
+    const char* name;
+    void (WindowBase::*convert)(Point&) const;
+    Point in;
+    Point out;
+  };
+  const Case cases[] = {
+      {"client to screen", &WindowBase::point_client_to_screen, {10, 20}, {110, 70}},
+      {"screen to client", &WindowBase::point_screen_to_client, {110, 70}, {10, 20}},
+      {"to screen", &WindowBase::point_to_screen, {10, 20}, {110, 70}},
+      {"from screen", &WindowBase::point_from_screen, {110, 70}, {10, 20}},
+      {"screen to window", &WindowBase::point_screen_to_window, {101, 52}, {1, 2}},
+      {"window to screen", &WindowBase::point_window_to_screen, {1, 2}, {101, 52}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Point p = c.in;
+    (w.*c.convert)(p);
+    EXPECT_EQ(p, c.out);
+  }
+  Rect r(0, 0, 9, 9);
+  w.rect_client_to_screen(r);
+  EXPECT_EQ(r, Rect(100, 50, 109, 59));
+  w.rect_from_screen(r);
+  EXPECT_EQ(r, Rect(0, 0, 9, 9));
+
+  // The device context's window origin moves canvas coordinates.
+  ASSERT_NE(w.hdc_get(), nullptr);
+  EXPECT_EQ(w.origin_set(Point(5, 7)), Point(0, 0));
+  EXPECT_EQ(w.origin_get(), Point(5, 7));
+  Point p(10, 20);
+  w.point_to_screen(p);  // canvas (10, 20) is client (5, 13)
+  EXPECT_EQ(p, Point(105, 63));
+  w.point_from_screen(p);
+  EXPECT_EQ(p, Point(10, 20));
+  w.client_rect_canvas_get(&r);
+  EXPECT_EQ(r, Rect(5, 7, 304, 206));
+  EXPECT_EQ(w.origin_restore(), Point(0, 0));
+
+  // An anisotropic canvas of scale 2: canvas units are half pixels.
+  w.mapping_push();
+  w.mapping_anisotropic_set();
+  w.extents_set(Size(1, 1), Size(2, 2));
+  ASSERT_TRUE(w.mapping_anisotropic_get());
+  p = Point(110, 70);
+  w.point_from_screen(p);
+  EXPECT_EQ(p, Point(20, 40));
+  w.point_unscaled_to_screen(p);
+  EXPECT_EQ(p, Point(110, 70));
+  w.client_rect_scaled_get(&r);
+  EXPECT_EQ(r, Rect(0, 0, 598, 398));
+  EXPECT_EQ(w.client_height_scaled_get(), 400);
+  w.mapping_pop();
+}
+
+TEST_F(GeometryTest, CanvasOriginStack) {
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  EXPECT_EQ(w.origin_set(Point(10, 20)), Point(0, 0));
+  EXPECT_EQ(w.origin_restore(), Point(0, 0));
+  EXPECT_EQ(w.origin_current_get(), Point(0, 0));
+  // An empty stack changes nothing and answers the current origin.
+  w.origin_raw_set(Point(3, 4));
+  EXPECT_EQ(w.origin_restore(), Point(3, 4));
+  EXPECT_EQ(w.origin_current_get(), Point(3, 4));
+  w.origin_save();
+  EXPECT_EQ(w.origin_reset(), Point(3, 4));
+  EXPECT_EQ(w.origin_restore(), Point(3, 4));
+  w.origin_reset();
+  // Detached canvases and empty rectangles.
+  Canvas detached;
+  EXPECT_EQ(detached.origin_set(Point(1, 1)), Point(0, 0));
+  EXPECT_TRUE(detached.rect_invisible(Rect(0, 0, 5, 5)));
+  EXPECT_TRUE(w.rect_invisible(Rect(5, 5, 4, 4)));
+}
+
+TEST_F(GeometryTest, ReservationsCutTheClientAreaAndRequestOneRelayout) {
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kBare));
+  place(w, Rect(100, 50, 399, 249));
+  Rect r;
+  w.client_area_get(&r);
+  EXPECT_EQ(r, Rect(0, 0, 299, 199));
+  int key_top = 0, key_left = 0;
+  w.commands.clear();
+  w.client_area_reserve(&key_top, Rect(0, 0, 299, 29));
+  w.client_area_reserve(&key_top, Rect(0, 0, 299, 29));
+  EXPECT_EQ(w.relayout_commands(), 1);
+  w.client_area_get(&r);
+  EXPECT_EQ(r, Rect(0, 30, 299, 199));
+  w.client_area_reserve(&key_left, Rect(0, 0, 49, 199));
+  w.client_area_get(&r);
+  EXPECT_EQ(r, Rect(50, 30, 299, 199));
+  w.client_area_release(&key_top);
+  w.client_area_get(&r);
+  EXPECT_EQ(r, Rect(50, 0, 299, 199));
+  w.commands.clear();
+  w.client_area_release(&key_top);  // not reserved: nothing happens
+  EXPECT_EQ(w.relayout_commands(), 0);
+  w.client_area_release(&key_left);
+  w.client_area_get(&r);
+  EXPECT_EQ(r, Rect(0, 0, 299, 199));
+  // A size change is seen without any reservation change.
+  place(w, Rect(100, 50, 199, 149));
+  w.client_area_get(&r);
+  EXPECT_EQ(r, Rect(0, 0, 99, 99));
+}
+
+TEST_F(GeometryTest, OwnerLinks) {
+  GeometryWindow a, b, child;
+  ASSERT_TRUE(a.create(kPlain));
+  ASSERT_TRUE(b.create(kPlain));
+  ASSERT_TRUE(child.create(kPlain));
+  child.parent_set(&a);
+  EXPECT_EQ(child.owner, &a);
+  EXPECT_EQ(child.parent_handle, a.hwnd);
+  EXPECT_EQ(a.owned_windows, std::vector<WindowBase*>{&child});
+  EXPECT_FALSE(a.owned_add(&child));
+  // A dead new owner leaves every link as it was.
+  auto* dead = new GeometryWindow;
+  delete dead;
+  child.parent_set(dead);
+  EXPECT_EQ(child.owner, &a);
+  EXPECT_EQ(child.parent_handle, a.hwnd);
+  child.parent_set(&child);
+  EXPECT_EQ(child.owner, &a);
+  // Moving to another owner.
+  child.parent_set(&b);
+  EXPECT_TRUE(a.owned_windows.empty());
+  EXPECT_EQ(b.owned_windows, std::vector<WindowBase*>{&child});
+  EXPECT_EQ(child.root_get(), &b);
+  EXPECT_EQ(WindowBase::root_owner_get(&child), &b);
+  EXPECT_EQ(WindowBase::root_owner_handle_get(&child), b.hwnd);
+  EXPECT_EQ(WindowBase::root_owner_get(nullptr), nullptr);
+  EXPECT_EQ(WindowBase::root_owner_handle_get(nullptr), nullptr);
+  // A dead owner met on the way up is unlinked.
+  b.owner = dead;
+  EXPECT_EQ(WindowBase::root_owner_get(&child), &b);
+  EXPECT_EQ(b.owner, nullptr);
+  // owned_remove clears the modal-child and related-window links.
+  b.modal_child = &child;
+  b.related_window = &child;
+  EXPECT_TRUE(b.owned_remove(&child));
+  EXPECT_EQ(b.modal_child, nullptr);
+  EXPECT_EQ(b.related_window, nullptr);
+  EXPECT_FALSE(b.owned_remove(&child));
+}
+
+TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
+  GeometryWindow owner, owned;
+  ASSERT_TRUE(owner.create(kPlain | kStyleShow));
+  owned.owner = &owner;
+  ASSERT_TRUE(owned.create(kPlain | kStyleShow));
+  EXPECT_FALSE(owned.is_minimized());
+  EXPECT_FALSE(owned.owner_hidden());
+  owner.state_flags |= kStateMinimized;
+  EXPECT_TRUE(owner.is_minimized());
+  EXPECT_TRUE(owned.is_minimized());
+  EXPECT_TRUE(owned.owner_hidden());
+  // A menu or balloon window stops the walk.
+  owned.window_kind = 1;
+  EXPECT_FALSE(owned.is_minimized());
+  owned.window_kind = 0;
+  owner.state_flags &= ~kStateMinimized;
+  ShowWindow(owner.hwnd, SW_HIDE);
+  EXPECT_FALSE(owned.is_minimized());
+  EXPECT_TRUE(owned.owner_hidden());
+  // Activating a window whose owner is hidden minimizes it instead.
+  EXPECT_TRUE(owned.activate_window());
+  EXPECT_TRUE(IsIconic(owned.hwnd));
+}
+
+TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
+  GeometryWindow owner, modal, other;
+  ASSERT_TRUE(other.create(kPlain | kStyleShow));
+  ASSERT_TRUE(owner.create(kPlain));
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
+  // Showing does not activate; the first showing runs the layout that
+  // waited since the creation.
+  EXPECT_TRUE(owner.show(true));
+  EXPECT_EQ(owner.layouts, 1);
+  EXPECT_FALSE(owner.show(true));
+  EXPECT_EQ(owner.layouts, 1);
+  EXPECT_TRUE(IsWindowVisible(owner.hwnd));
+  EXPECT_NE(GetActiveWindow(), owner.hwnd);
+  // The show lock refuses.
+  owner.lock_show = 1;
+  EXPECT_FALSE(owner.show(false));
+  EXPECT_TRUE(IsWindowVisible(owner.hwnd));
+  owner.lock_show = 0;
+  EXPECT_TRUE(owner.show(false));  // it was visible
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
+  // Bringing to front shows the window and activates its modal child.
+  modal.owner = &owner;
+  ASSERT_TRUE(modal.create(kPlain | kStyleModal));
+  EXPECT_EQ(owner.modal_child, &modal);
+  EXPECT_TRUE(owner.bring_to_front());
+  EXPECT_TRUE(IsWindowVisible(owner.hwnd));
+  EXPECT_TRUE(IsWindowVisible(modal.hwnd));
+  EXPECT_EQ(GetActiveWindow(), modal.hwnd);
+  EXPECT_EQ(owner.show_up_owner_chain(), &modal);
+  // The z-order lock stops it.
+  owner.lock_z_order = 1;
+  EXPECT_FALSE(owner.bring_to_front());
+  EXPECT_FALSE(owner.restore_and_activate());
+  EXPECT_FALSE(owner.activate_window());
+  EXPECT_FALSE(owner.foreground_take());
+  owner.lock_z_order = 0;
+  // The activation lock only asks.
+  modal.close(kCloseForced);
+  other.activate_native();
+  ASSERT_EQ(GetActiveWindow(), other.hwnd);
+  owner.lock_activate = 1;
+  owner.activate_native();
+  EXPECT_EQ(GetActiveWindow(), other.hwnd);
+  owner.lock_activate = 0;
+  EXPECT_TRUE(owner.activate_by_kind(1));
+  EXPECT_EQ(GetActiveWindow(), owner.hwnd);
+  EXPECT_EQ(GetFocus(), owner.hwnd);
+  EXPECT_TRUE(owner.has_focus());
+  EXPECT_TRUE(owner.has_focus_within());
+  EXPECT_FALSE(owner.activate_by_kind(4));
+  // show_chain with false hides the window after its modal children.
+  owner.show_chain(false);
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
+}
+
+TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ShowWindow(w.hwnd, SW_MINIMIZE);
+  ASSERT_TRUE(w.is_minimized());
+  // Minimized: containment queries answer false.
+  Rect r;
+  w.screen_rect_get(&r);
+  EXPECT_FALSE(w.screen_contains(Point(r.left + 1, r.top + 1)));
+  EXPECT_TRUE(w.restore_and_activate());
+  EXPECT_FALSE(IsIconic(w.hwnd));
+  EXPECT_EQ(GetActiveWindow(), w.hwnd);
+  w.screen_rect_get(&r);
+  EXPECT_TRUE(w.screen_contains(Point(r.left + 1, r.top + 1)));
+  EXPECT_FALSE(w.screen_contains(Point(r.right + 1, r.top)));
+  EXPECT_TRUE(w.client_contains(Point(0, 0)));
+  EXPECT_TRUE(w.under_point(Point(r.left + 1, r.top + 1)));
+}
+
+TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  SetFocus(nullptr);
+  EXPECT_FALSE(w.caret_create(2, 14));
+  EXPECT_FALSE(w.caret_show(true));  // no caret
+  EXPECT_EQ(w.state_flags & (kStateCaretCreated | kStateCaretShown), 0u);
+  SetFocus(w.hwnd);
+  ASSERT_TRUE(w.has_focus());
+  EXPECT_FALSE(w.caret_create(-1, 14));
+  EXPECT_TRUE(w.caret_place(Rect(10, 20, 11, 33)));
+  EXPECT_EQ(w.state_flags & (kStateCaretCreated | kStateCaretShown), kStateCaretCreated | kStateCaretShown);
+  EXPECT_EQ(w.caret_size, Size(2, 14));
+  POINT p{};
+  ASSERT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.x, 10);
+  EXPECT_EQ(p.y, 20);
+  EXPECT_FALSE(w.caret_show(true));  // already shown
+  EXPECT_TRUE(w.caret_show(false));
+  EXPECT_EQ(w.state_flags & kStateCaretShown, 0u);
+  // Forgotten and restored at the same place.
+  w.caret_move(30, 5);
+  w.caret_forget();
+  EXPECT_EQ(w.caret_position, Point(30, 5));
+  EXPECT_TRUE(w.caret_restore());
+  ASSERT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.x, 30);
+  EXPECT_EQ(p.y, 5);
+  w.caret_destroy();
+  EXPECT_EQ(w.state_flags & (kStateCaretCreated | kStateCaretShown), 0u);
+  EXPECT_FALSE(w.caret_restore());
+}
+
+TEST_F(GeometryTest, StyleWrappersAndNativeText) {
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kPlain | kStyleSizable));
+  EXPECT_TRUE(w.is_sizable());
+  EXPECT_TRUE(w.has_caption());
+  EXPECT_TRUE(w.is_top_level());
+  EXPECT_TRUE(w.is_main_window());
+  w.style_set(w.style_get() & ~static_cast<uint32_t>(WS_THICKFRAME));
+  EXPECT_FALSE(w.is_sizable());
+  w.title_set("Caption");
+  EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
+  // The native caption follows only while the framework draws the frame.
+  w.custom_frame = false;
+  w.caption_native_set("Other");
+  EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
+  w.custom_frame = true;
+  w.caption_native_set("Other");
+  EXPECT_EQ(std::string(w.native_text_get().c_str()), "Other");
+  EXPECT_NE(w.timer_set(50, 7), 0u);
+  EXPECT_TRUE(w.timer_kill(7));
+  GeometryWindow none;
+  EXPECT_EQ(none.timer_set(50, 7), 0u);
+  EXPECT_TRUE(none.native_text_get().length == 0);
+  // Disabling answers whether the window was enabled before.
+  EXPECT_TRUE(w.disable(true));
+  EXPECT_TRUE(w.is_disabled());
+  EXPECT_TRUE(w.disable(true));  // already so
+  EXPECT_FALSE(w.disable(false));
+  EXPECT_FALSE(w.is_disabled());
+}
+
+TEST_F(GeometryTest, TransparencyWithoutLayeredWindowsLeavesTheStyleAlone) {
+  GeometryWindow w;
+  ASSERT_TRUE(w.create(kPlain));
+  uint32_t before = w.ex_style_get();
+  w.transparency_set(0.0);
+  EXPECT_EQ(w.transparency_percent, 0);
+  EXPECT_EQ(w.ex_style_get() & WS_EX_LAYERED, before & WS_EX_LAYERED);
+  w.transparency_set(0.254);
+  EXPECT_EQ(w.transparency_percent, 25);
+  if (!w.transparency_supported()) {
+    EXPECT_EQ(w.ex_style_get() & WS_EX_LAYERED, 0u);
+  }
+}
+
+TEST_F(GeometryTest, MouseMessageHelpers) {
+  struct Case {
+    LPARAM lparam;
+    Point point;
+  };
+  const Case points[] = {{MAKELPARAM(10, 20), {10, 20}}, {MAKELPARAM(-5, -1), {-5, -1}}, {0, {0, 0}}};
+  for (const Case& c : points) EXPECT_EQ(point_from_lparam(c.lparam), c.point);
+  struct Flags {
+    WPARAM wparam;
+    int flags;
+  };
+  const Flags flags[] = {{MK_SHIFT, 0x1},  {MK_CONTROL, 0x2},  {MK_LBUTTON, 0x8},
+                         {MK_RBUTTON, 0x10}, {MK_MBUTTON, 0x0}, {MK_SHIFT | MK_LBUTTON | MK_RBUTTON, 0x19}};
+  for (const Flags& f : flags) EXPECT_EQ(mouse_key_flags(f.wparam), f.flags) << f.wparam;
+}
+
+TEST_F(GeometryTest, WorkAreaComesFromTheWindowsMonitorOrItsOwner) {
+  GeometryWindow owner, owned;
+  ASSERT_TRUE(owner.create(kPlain));
+  Rect primary;
+  primary_work_area_get(&primary);
+  EXPECT_EQ(owner.work_area_get(), primary);
+  owned.owner = &owner;
+  EXPECT_EQ(owned.work_area_get(), primary);  // no native window: the owner's
+  EXPECT_EQ(owned.owner_work_area_get(), primary);
+  GeometryWindow alone;
+  EXPECT_EQ(alone.work_area_get(), primary);
+  EXPECT_GT(owner.control_margin_get(), 0);
+}
+
+}  // namespace
