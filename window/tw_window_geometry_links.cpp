@@ -69,7 +69,7 @@ void frame_change_apply(WindowBase* window) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-bool is_frozen(const WindowBase* window) { return false; }
+bool is_frozen(const WindowBase* window) { return window->freeze_count > 0; }
 
 void frame_refresh(WindowBase* window) { window->caption_refresh_if_custom(); }
 

@@ -10,12 +10,11 @@ constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu;
 // No caption and no border: the whole window is client area.
 constexpr uint32_t kBare = kStylePopup;
 
-// A window that counts its relayout commands and layouts.
+// A window that counts its layouts.
 class GeometryWindow : public ProbeWindow {
  public:
   int layouts = 0;
   void layout_before() override { ++layouts; }
-  int relayout_commands() const { return static_cast<int>(std::count(commands.begin(), commands.end(), 11112)); }
 };
 
 using GeometryTest = WindowTest;
@@ -175,10 +174,11 @@ TEST_F(GeometryTest, ReservationsCutTheClientAreaAndRequestOneRelayout) {
   w.client_area_get(&r);
   EXPECT_EQ(r, Rect(0, 0, 299, 199));
   int key_top = 0, key_left = 0;
-  w.commands.clear();
+  w.relayout_if_pending();
+  w.layouts = 0;
   w.client_area_reserve(&key_top, Rect(0, 0, 299, 29));
   w.client_area_reserve(&key_top, Rect(0, 0, 299, 29));
-  EXPECT_EQ(w.relayout_commands(), 1);
+  EXPECT_EQ(w.layouts, 1);
   w.client_area_get(&r);
   EXPECT_EQ(r, Rect(0, 30, 299, 199));
   w.client_area_reserve(&key_left, Rect(0, 0, 49, 199));
@@ -187,9 +187,9 @@ TEST_F(GeometryTest, ReservationsCutTheClientAreaAndRequestOneRelayout) {
   w.client_area_release(&key_top);
   w.client_area_get(&r);
   EXPECT_EQ(r, Rect(50, 0, 299, 199));
-  w.commands.clear();
+  w.layouts = 0;
   w.client_area_release(&key_top);  // not reserved: nothing happens
-  EXPECT_EQ(w.relayout_commands(), 0);
+  EXPECT_EQ(w.layouts, 0);
   w.client_area_release(&key_left);
   w.client_area_get(&r);
   EXPECT_EQ(r, Rect(0, 0, 299, 199));
@@ -258,9 +258,11 @@ TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
   ShowWindow(owner.hwnd, SW_HIDE);
   EXPECT_FALSE(owned.is_minimized());
   EXPECT_TRUE(owned.owner_hidden());
-  // Activating a window whose owner is hidden minimizes it instead.
+  // Activating a window whose owner is hidden minimizes it (with its owner
+  // chain) instead.
   EXPECT_TRUE(owned.activate_window());
-  EXPECT_TRUE(IsIconic(owned.hwnd));
+  EXPECT_TRUE(owned.is_minimized());
+  EXPECT_NE(GetActiveWindow(), owned.hwnd);
 }
 
 TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {

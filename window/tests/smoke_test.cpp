@@ -218,7 +218,15 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
                             // The X server shows the painting a moment after the program made it.
                             for (int attempt = 0; attempt < 20; ++attempt) {
                               shot_taken = std::system(command.c_str()) == 0;
-                              if (shot_taken && xwd_pixel(file_text(shot), x + w / 2, y + h / 2) == 0x996633) break;
+                              if (!shot_taken) continue;
+                              // Painting may reach the screen in more than one piece: wait for
+                              // the centre and two opposite corners of the client area.
+                              std::string data = file_text(shot);
+                              if (xwd_pixel(data, x + w / 2, y + h / 2) == 0x996633 &&
+                                  xwd_pixel(data, x + 5, y + 5) == 0x996633 &&
+                                  xwd_pixel(data, x + w - 6, y + h - 6) == 0x996633) {
+                                break;
+                              }
                               usleep(100 * 1000);
                             }
                           });
