@@ -454,6 +454,7 @@ BOOL get_or_peek(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool
     MSG found;
     if (peek_locked(q, &found, filter, first, last, removing)) {
       q->last = found;
+      if (removing && is_key_message(found.message)) key_state_take(q, found);
       lock.unlock();
       if (is_key_message(found.message) && keyboard_hooked(found, removing)) continue;
       *msg = found;
@@ -838,3 +839,39 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
   }
   return next ? next(code, wparam, lparam) : 0;
 }
+
+// ---- Key state of the thread's messages ----
+
+namespace user_internal {
+
+namespace {
+
+bool same_message(const MSG& a, const MSG& b) {
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+         a.time == b.time;
+}
+
+}  // namespace
+
+void key_states_prune(Queue* queue) {
+  auto& states = queue->key_states;
+  while (!states.empty()) {
+    const MSG& m = states.front().first;
+    bool waiting = false;
+    for (const MSG& p : queue->posted) waiting = waiting || same_message(p, m);
+    if (waiting) return;
+    states.pop_front();
+  }
+}
+
+void key_state_take(Queue* queue, const MSG& msg) {
+  auto& states = queue->key_states;
+  for (size_t i = 0; i < states.size(); ++i) {
+    if (!same_message(states[i].first, msg)) continue;
+    queue->key_view = states[i].second;
+    states.erase(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return;
+  }
+}
+
+}  // namespace user_internal

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -134,6 +135,13 @@ struct Queue {
   std::deque<std::function<void()>> actions;
   // Characters of the latest key presses, for TranslateMessage.
   std::deque<std::pair<MSG, WCHAR>> key_chars;
+  // Key state as the thread's messages see it: the keyboard after each
+  // posted key message, and the state of the last key message taken.
+  // While a key message is handled and later ones wait, GetKeyState
+  // answers from it, so a key is read with the modifiers held when it was
+  // pressed.
+  std::deque<std::pair<MSG, std::array<BYTE, 256>>> key_states;
+  std::array<BYTE, 256> key_view{};
 };
 
 struct Monitor {
@@ -242,5 +250,10 @@ std::string to_ansi(const std::u16string& text);
 std::u16string from_wide(const WCHAR* text);
 std::u16string to_lower(std::u16string text);
 std::string to_utf8(const std::u16string& text);
+
+// Key state of the thread's messages (lock held): drops the states of key
+// messages that no longer wait; takes the state of a key message removed.
+void key_states_prune(Queue* queue);
+void key_state_take(Queue* queue, const MSG& msg);
 
 }  // namespace user_internal

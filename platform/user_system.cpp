@@ -333,6 +333,10 @@ void user_input_key(int virtual_key, bool down, char16_t text) {
     if (q->key_chars.size() > 64) q->key_chars.pop_front();
   }
   if (composed) q->posted.push_back(MSG{w->handle, WM_CHAR, composed, 1, m.time, s.cursor_pos});
+  std::array<BYTE, 256> snapshot;
+  std::copy(std::begin(s.keys), std::end(s.keys), snapshot.begin());
+  q->key_states.emplace_back(m, snapshot);
+  if (q->key_states.size() > 256) q->key_states.pop_front();
   queue_changed(q);
 }
 
@@ -618,6 +622,14 @@ SHORT GetKeyState(int virtual_key) {
   if (virtual_key < 0 || virtual_key > 255) return 0;
   std::lock_guard<std::mutex> hold(state().lock);
   BYTE k = state().keys[virtual_key];
+  // While the thread handles a key message and later ones wait, it sees
+  // the keyboard as that message left it.
+  if (Queue* q = queue_of(GetCurrentThreadId())) {
+    user_internal::key_states_prune(q);
+    UINT last = q->last.message;
+    bool key_message = last == WM_KEYDOWN || last == WM_KEYUP || last == WM_SYSKEYDOWN || last == WM_SYSKEYUP;
+    if (key_message && !q->key_states.empty()) k = q->key_view[virtual_key];
+  }
   return static_cast<SHORT>(((k & 0x80) ? 0xFF80 : 0) | (k & 1));
 }
 
@@ -934,6 +946,7 @@ void user_test_reset() {
   q->quit = false;
   q->timers.clear();
   q->key_chars.clear();
+  q->key_states.clear();
   q->keyboard_hooks.clear();
   q->caret_window = nullptr;
   std::memset(s.keys, 0, sizeof(s.keys));

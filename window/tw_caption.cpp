@@ -778,10 +778,7 @@ bool WindowBase::nc_mouse_move(int x, int y) {
   return nc_hover(x, y, hit_test_screen(x, y));
 }
 
-bool WindowBase::nc_right_up(int x, int y) {
-  window_menu_open(x, y, false);
-  return true;
-}
+bool WindowBase::nc_right_up(int x, int y) { return window_menu_open(x, y, false); }
 
 bool WindowBase::nc_hover(int x, int y, int code) {
   bool changed = false;

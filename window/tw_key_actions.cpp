@@ -15,8 +15,6 @@ bool key_routing_global_send(WindowBase* window, int32_t key, int32_t flags) {
   return key_binding_send(window, static_cast<uint32_t>(key), static_cast<uint32_t>(flags));
 }
 
-bool key_routing_is_embedded_pane(WindowBase* window) { return false; }
-
 void key_routing_window_refresh(WindowBase* window) { window->window_refresh(); }
 
 void key_routing_window_menu_open(WindowBase* window) { window->window_menu_open_under_icon(); }

@@ -5,8 +5,10 @@
 // keys, and last the window's key operation.
 #include "window/tw_key_routing.h"
 
+#include "platform/threads.h"
 #include "storage/tw_settings_access.h"
 #include "system/tw_message_pump.h"
+#include "window/tw_framework.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
 
@@ -57,7 +59,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
   if (!is_alive(this) || is_closing()) return false;
 
   auto close_step = [this] {
-    if (!key_routing_is_embedded_pane(this)) {
+    if (!is_embedded_pane()) {
       close(0);
     } else if (is_alive(owner)) {
       owner->modes_cancel();
@@ -139,7 +141,18 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
 
 namespace key_routing {
 
+namespace {
+
+void input_ticks_note() {
+  uint32_t now = GetTickCount();
+  last_input_tick_set(now);
+  last_activity_tick_set(now);
+}
+
+}  // namespace
+
 LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
+  input_ticks_note();
   if (input_lock_is_held()) return 0;
   if (message != WM_KEYDOWN && wparam == VK_MENU) key_alt_code_end(VK_MENU);
   switch (message) {
@@ -160,6 +173,7 @@ LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lpara
 }
 
 LRESULT char_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
+  input_ticks_note();
   if (input_lock_is_held()) return 0;
   if (message == WM_SYSCHAR) return wparam == kKeyBackspace ? 0 : w->default_process(message, wparam, lparam);
   if (wparam < 32 || wparam == 127) return 0;  // control keys come as key presses

@@ -22,7 +22,6 @@ LRESULT char_message(WindowBase* window, uint32_t message, WPARAM wparam, LPARAM
 int key_routing_hotkey_find(WindowBase* window, int32_t key, int32_t flags);
 // Sends the command of a global hotkey to the window; false when none.
 bool key_routing_global_send(WindowBase* window, int32_t key, int32_t flags);
-bool key_routing_is_embedded_pane(WindowBase* window);
 void key_routing_window_refresh(WindowBase* window);
 void key_routing_window_menu_open(WindowBase* window);
 void key_routing_minimize(WindowBase* window);

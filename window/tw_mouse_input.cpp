@@ -48,7 +48,7 @@ bool wheel_offer_owned(WindowBase* window, WindowBase* target, const Point& scre
     if (wheel_offer_owned(o, target, screen, offer)) return true;
     if (!WindowBase::is_alive(target)) return true;
     if (!WindowBase::is_alive(o)) continue;
-    if (screen_rect_contains(o, screen) && offer(o)) return true;
+    if (IsWindowVisible(o->hwnd) && screen_rect_contains(o, screen) && offer(o)) return true;
     if (!WindowBase::is_alive(target)) return true;
   }
   return false;

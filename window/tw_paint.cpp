@@ -104,12 +104,14 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
   SetWindowOrgEx(dc, saved_origin.x, saved_origin.y, nullptr);
   canvas->mapping_pop();
 
-  // The caption and the menu bar strip, with the window's top-left at
-  // (x, y).
-  if (WindowBase::is_alive(w) && !w->is_fully_maximized()) {
-    SetWindowOrgEx(dc, -x, -y, &saved_origin);
+  // The framework-drawn caption and frame, window coordinates at (x, y);
+  // before the owned windows, which lie above their owner on the screen.
+  if (WindowBase::is_alive(w) && w->custom_frame && w->hwnd) {
+    POINT frame_origin{0, 0};
+    SetWindowOrgEx(dc, -x, -y, &frame_origin);
     w->caption_paint(*canvas);
-    SetWindowOrgEx(dc, saved_origin.x, saved_origin.y, nullptr);
+    if (WindowBase::is_alive(w)) w->frame_border_paint(canvas, kFrameBorderRender);
+    SetWindowOrgEx(dc, frame_origin.x, frame_origin.y, nullptr);
   }
 
   if (WindowBase::is_alive(w)) {

@@ -458,6 +458,9 @@ class WindowBase : public Canvas {
   // A keystroke nothing else took; true when handled.
   virtual bool key(int32_t key, int32_t flags) { return false; }
   virtual void key_up(int32_t key, int32_t flags) {}
+  // A pane embedded in another window: Alt+F4 and Ctrl+F4 cancel the
+  // owner's modes instead of closing it.
+  virtual bool is_embedded_pane() { return false; }
 
   // ---- Mouse input ----
   ClickTracker click_trackers[3];  // primary, secondary, middle

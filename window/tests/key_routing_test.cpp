@@ -8,6 +8,7 @@
 #include "platform/presenter.h"
 #include "window/tests/window_test_support.h"
 #include "storage/tw_settings_access.h"
+#include "system/tw_clipboard.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
 
@@ -114,6 +115,25 @@ TEST_F(KeyRoutingTest, KeystrokesReachTheWindowAsFrameworkKeys) {
   }
 }
 
+// Keys typed faster than the window takes them keep the modifiers held
+// when they were pressed.
+TEST_F(KeyRoutingTest, KeysReadTheModifiersOfTheirOwnMoment) {
+  KeyWindow w;
+  ASSERT_TRUE(w.create(kPlain));
+  SetFocus(w.hwnd);
+  pump();
+  user_input_key(VK_CONTROL, true, 0);
+  user_input_key('B', true, 2);
+  user_input_key('B', false, 0);
+  user_input_key(VK_CONTROL, false, 0);
+  user_input_key(VK_SHIFT, true, 0);
+  user_input_key(VK_F6 + 3, true, 0);
+  user_input_key(VK_SHIFT, false, 0);
+  pump();
+  EXPECT_EQ(w.log, (std::vector<std::string>{"key 42/2", "up 42/2", "key 10000013/1"}));
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
 TEST_F(KeyRoutingTest, AltCodeBeingTypedIsKnownUntilAltGoesUp) {
   KeyWindow w;
   ASSERT_TRUE(w.create(kPlain));
@@ -196,9 +216,13 @@ TEST_F(KeyRoutingTest, ClosingWindowsAndTheInputLockTakeNoKeys) {
   ASSERT_TRUE(w.create(kPlain));
   SetFocus(w.hwnd);
   ASSERT_TRUE(input_lock_acquire());
+  last_input_tick_set(0);
+  last_activity_tick_set(0);
   type({{'A', true, u'a'}, {'A', false}, {VK_HOME, true}, {VK_HOME, false}});
   input_lock_release();
   EXPECT_TRUE(w.log.empty());
+  EXPECT_NE(last_input_tick_get(), 0u);  // the keys still count as input
+  EXPECT_NE(last_activity_tick_get(), 0u);
   w.state_flags |= kStateClosing;
   EXPECT_FALSE(w.key_route('a', 0));
   EXPECT_TRUE(w.key_down_message(VK_HOME));
@@ -242,6 +266,41 @@ TEST_F(KeyRoutingTest, HotkeysOfTheWindowComeBeforeTheGlobalOnesAndTheWindowKeys
   EXPECT_EQ(w.commands.back(), 4545);
   EXPECT_TRUE(w.log.empty());
   key_bindings_clear();
+}
+
+TEST_F(KeyRoutingTest, WindowKeysActOnTheWindow) {
+  KeyWindow w;
+  ASSERT_TRUE(w.create(kPlain | kStyleMinimizeBox | kStyleMaximizeBox | kStyleSizable));
+  RECT before;
+  GetWindowRect(w.hwnd, &before);
+  EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagShift));  // 5 % larger
+  RECT after;
+  GetWindowRect(w.hwnd, &after);
+  EXPECT_GT(after.right - after.left, before.right - before.left);
+  EXPECT_TRUE(w.key_route(kKeyF5, kKeyFlagCtrl | kKeyFlagAlt));  // the window's image onto the clipboard
+  EXPECT_TRUE(clipboard_format_available(CF_DIB));
+  EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagCtrl));
+  EXPECT_TRUE(IsIconic(w.hwnd));
+  EXPECT_TRUE(w.log.empty());
+}
+
+TEST_F(KeyRoutingTest, CloseKeysOfAnEmbeddedPaneCancelTheOwnersModes) {
+  struct Owner : KeyWindow {
+    int cancels = 0;
+    void modes_cancel() override { ++cancels; }
+  };
+  struct Pane : KeyWindow {
+    bool is_embedded_pane() override { return true; }
+  };
+  Owner owner;
+  ASSERT_TRUE(owner.create(kPlain));
+  Pane pane;
+  pane.owner = &owner;
+  ASSERT_TRUE(pane.create(kPlain));
+  EXPECT_TRUE(pane.key_route(kKeyF4, kKeyFlagAlt));
+  EXPECT_TRUE(pane.key_route(kKeyF4, kKeyFlagCtrl));
+  EXPECT_EQ(owner.cancels, 2);
+  EXPECT_NE(pane.hwnd, nullptr);
 }
 
 }  // namespace

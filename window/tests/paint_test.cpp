@@ -161,10 +161,11 @@ TEST_F(PaintTest, RenderingDrawsTheWindowAndItsVisibleOwnedWindowsIntoACanvas) {
   minimized.background.set_solid_color(Color::from_word(0x00FF0000));
   ASSERT_TRUE(minimized.create(kPlain));
   ShowWindow(minimized.hwnd, SW_MINIMIZE);
-  // The shown owned window at an offset of (30, 20) from its owner.
+  // The shown owned window at an offset of (30, 20) from its owner, over
+  // the owner's caption: owned windows are drawn after their owner's frame.
   RECT r;
   GetWindowRect(owner.hwnd, &r);
-  SetWindowPos(shown.hwnd, nullptr, r.left + 30, r.top + 20, 40, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(shown.hwnd, nullptr, r.left + 30, r.top + 20, 120, 120, SWP_NOZORDER | SWP_NOACTIVATE);
   int width = r.right - r.left, height = r.bottom - r.top;
 
   BitmapCanvas canvas;

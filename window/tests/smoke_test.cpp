@@ -31,7 +31,7 @@ struct RunResult {
 // line goes to on_line as it arrives.
 template <class OnLine>
 RunResult smoke_run(const std::string& hold_ms, const std::vector<std::pair<std::string, const char*>>& env,
-                    OnLine on_line) {
+                    OnLine on_line, const char* program_path = PRAVIX_WINDOW_SMOKE) {
   RunResult result;
   int out[2];
   if (pipe(out) != 0) return result;
@@ -48,7 +48,7 @@ RunResult smoke_run(const std::string& hold_ms, const std::vector<std::pair<std:
   std::vector<char*> envp;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program = PRAVIX_WINDOW_SMOKE;
+  std::string program = program_path;
   std::vector<char*> argv = {program.data(), const_cast<char*>(hold_ms.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -147,7 +147,19 @@ struct XServer {
   pid_t pid = -1;
   std::string display;
 
+  // A server whose display cannot be opened (another server's stale socket
+  // of the same number) is stopped and another one started.
   bool start() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!start_once()) return false;
+      std::string check = "xwd -root -silent -display " + display + " > /dev/null 2>&1";
+      if (std::system(check.c_str()) == 0) return true;
+      stop();
+    }
+    return false;
+  }
+
+  bool start_once() {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::string fd_text = std::to_string(fds[1]);
@@ -176,11 +188,16 @@ struct XServer {
     return true;
   }
 
-  ~XServer() {
+  void stop() {
     if (pid > 0) {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
+    pid = -1;
+  }
+
+  ~XServer() {
+    stop();
   }
 };
 
@@ -224,6 +241,52 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   for (auto [px, py] : {std::pair{x + w / 2, y + h / 2}, std::pair{x + 5, y + 5}, std::pair{x + w - 6, y + h - 6}}) {
     EXPECT_EQ(xwd_pixel(data, px, py), 0x996633) << px << "," << py;
   }
+}
+
+// xdotool drives a window under X: its keystrokes, clicks and a press on its
+// caption must reach the framework's key, click and frame operations.
+TEST_F(SmokeTest, UnderXTypedKeysAndClicksReachTheFramework) {
+  if (!program_found("Xvfb") || !program_found("xwd") || !program_found("xdotool")) {
+    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
+  }
+  XServer server;
+  if (!server.start()) GTEST_SKIP() << "Xvfb cannot start";
+  int x = 0, y = 0, w = 0, h = 0;
+  char presenter[32] = "";
+  bool driven = false;
+  RunResult r = smoke_run(
+      "20000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+      [&](const std::string& line) {
+        if (line.rfind("ready ", 0) != 0) return;
+        std::sscanf(line.c_str(), "ready %d %d %d %d %31s", &x, &y, &w, &h, presenter);
+        if (std::string(presenter) == "headless") return;
+        std::string xdotool = "DISPLAY=" + server.display + " xdotool ";
+        std::string at = std::to_string(x + w / 2) + " " + std::to_string(y + h / 2);
+        // The pointer may already rest there (the screen's centre): no
+        // waiting for a motion event.
+        driven = std::system((xdotool + "mousemove " + at + " sleep 0.2 click 1").c_str()) == 0 &&
+                 std::system((xdotool + "key a ctrl+b F2").c_str()) == 0 &&
+                 usleep(1200 * 1000) == 0 &&  // the next click must not pair with the first
+
+                 std::system((xdotool + "click --repeat 2 --delay 100 1").c_str()) == 0 &&
+                 // A drag of the caption, just above the client area: the
+                 // framework sees the press on its caption and hands the
+                 // move to the desktop (a window manager would carry it on).
+                 std::system((xdotool + "mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y - 8) +
+                              " sleep 0.1 mousedown 1 sleep 0.1 mousemove_relative 60 30 sleep 0.1 mouseup 1")
+                                 .c_str()) == 0 &&
+                 std::system((xdotool + "mousemove " + at + " sleep 0.2 key q").c_str()) == 0;
+      },
+      PRAVIX_WINDOW_INPUT_SMOKE);
+  if (std::string(presenter) == "headless") GTEST_SKIP() << "the window manager has no X11 presenter yet";
+  ASSERT_TRUE(driven);
+  std::string click = std::to_string(w / 2) + "," + std::to_string(h / 2);
+  std::vector<std::string> expected = {"left_click " + click, "key 61/0",           "key 42/2",          "key 1000000c/0",
+                                       "left_click " + click, "left_double " + click, "frame_press 2",   "key 71/0",
+                                       "done 5"};
+  std::vector<std::string> seen(r.lines.begin() + (r.lines.empty() ? 0 : 1), r.lines.end());
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(r.exit_code, 0);
 }
 
 }  // namespace
