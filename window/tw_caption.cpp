@@ -321,7 +321,6 @@ void WindowBase::custom_frame_set(bool on) {
   // The native window is undecorated here: the framework's frame is the
   // only one there is, so it stays on whatever is asked; the frame is laid
   // out again.
-  (void)on;
   if (custom_frame) return;
   custom_frame = true;
   if (!hwnd) return;
