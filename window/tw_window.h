@@ -629,6 +629,8 @@ class WindowBase : public Canvas {
   bool client_screen_contains(const Point& point) const;
   bool screen_contains(const Point& point) const;
   bool under_point(const Point& point) const;
+  // A point in window coordinates on the menu bar strip.
+  bool menu_bar_contains(const Point& window_point) const;
 
   // Links.
   void parent_set(WindowBase* new_owner);

@@ -337,6 +337,13 @@ TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
   EXPECT_FALSE(w.screen_contains(Point(r.right + 1, r.top)));
   EXPECT_TRUE(w.client_contains(Point(0, 0)));
   EXPECT_TRUE(w.under_point(Point(r.left + 1, r.top + 1)));
+  // The menu bar strip only when the window has one.
+  w.menu_bar_rect = Rect(4, 30, 100, 49);
+  EXPECT_FALSE(w.menu_bar_contains(Point(10, 40)));
+  w.menu_bar_shown = true;
+  EXPECT_TRUE(w.menu_bar_contains(Point(10, 40)));
+  EXPECT_FALSE(w.menu_bar_contains(Point(10, 50)));
+  w.menu_bar_shown = false;
 }
 
 TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
