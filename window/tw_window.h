@@ -651,8 +651,8 @@ class WindowBase : public Canvas {
   void show_chain(bool on);
   WindowBase* show_up_owner_chain();
   bool restore_and_activate();
-  // Activates the window (the Part's plain activation; activate(bool) is
-  // the WM_ACTIVATE notice).
+  // Shows, raises and focuses the window (activate(bool) is the WM_ACTIVATE
+  // notice).
   bool activate_window();
   bool activate_by_kind(int kind);
   bool foreground_take();
