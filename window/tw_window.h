@@ -634,6 +634,8 @@ class WindowBase : public Canvas {
   bool client_screen_contains(const Point& point) const;
   bool screen_contains(const Point& point) const;
   bool under_point(const Point& point) const;
+  // A point in window coordinates on the menu bar strip.
+  bool menu_bar_contains(const Point& window_point) const;
 
   // Links.
   void parent_set(WindowBase* new_owner);
@@ -654,8 +656,8 @@ class WindowBase : public Canvas {
   void show_chain(bool on);
   WindowBase* show_up_owner_chain();
   bool restore_and_activate();
-  // Activates the window (the Part's plain activation; activate(bool) is
-  // the WM_ACTIVATE notice).
+  // Shows, raises and focuses the window (activate(bool) is the WM_ACTIVATE
+  // notice).
   bool activate_window();
   bool activate_by_kind(int kind);
   bool foreground_take();

@@ -469,6 +469,11 @@ bool WindowBase::under_point(const Point& point) const {
   return WindowFromPoint(POINT{point.x, point.y}) == hwnd;
 }
 
+bool WindowBase::menu_bar_contains(const Point& window_point) const {
+  if (!shown_and_not_minimized(this)) return false;
+  return menu_bar_shown && menu_bar_rect.contains_point(window_point);
+}
+
 // ---- Links ----
 
 void WindowBase::parent_set(WindowBase* new_owner) {

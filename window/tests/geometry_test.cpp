@@ -1,6 +1,8 @@
 // Window geometry and state: rectangles and their coordinate systems, the
 // client area that bars reserve, owner links, showing and activation, the
 // caret, the canvas's origin stack and the message helpers.
+#include "draw/tw_canvas_units.h"
+#include "draw/tw_margins.h"
 #include "system/tw_user.h"
 #include "window/tests/window_test_support.h"
 
@@ -337,6 +339,13 @@ TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
   EXPECT_FALSE(w.screen_contains(Point(r.right + 1, r.top)));
   EXPECT_TRUE(w.client_contains(Point(0, 0)));
   EXPECT_TRUE(w.under_point(Point(r.left + 1, r.top + 1)));
+  // The menu bar strip only when the window has one.
+  w.menu_bar_rect = Rect(4, 30, 100, 49);
+  EXPECT_FALSE(w.menu_bar_contains(Point(10, 40)));
+  w.menu_bar_shown = true;
+  EXPECT_TRUE(w.menu_bar_contains(Point(10, 40)));
+  EXPECT_FALSE(w.menu_bar_contains(Point(10, 50)));
+  w.menu_bar_shown = false;
 }
 
 TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
@@ -445,6 +454,30 @@ TEST_F(GeometryTest, WorkAreaComesFromTheWindowsMonitorOrItsOwner) {
   GeometryWindow alone;
   EXPECT_EQ(alone.work_area_get(), primary);
   EXPECT_GT(owner.control_margin_get(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeometryTest, MarginsInPixelsOfTheCanvas) {
+  Margins m{1.0, 0.5, 2.0, 0.0};
+  int unit = font_units_to_pixels(1.0, nullptr);
+  ASSERT_GT(unit, 2);
+  Rect px = m.pixels_get(nullptr);
+  EXPECT_EQ(px.left, unit);
+  EXPECT_EQ(px.top, font_units_to_pixels(0.5, nullptr));
+  EXPECT_EQ(px.right, font_units_to_pixels(2.0, nullptr));
+  EXPECT_EQ(px.bottom, 0);
+  EXPECT_EQ(m.horizontal_get(nullptr), px.left + px.right);
+  EXPECT_EQ(m.vertical_get(nullptr), px.top);
+  EXPECT_EQ(m.left_pixels_get(nullptr), px.left);
+  EXPECT_EQ(m.top_pixels_get(nullptr), px.top);
+  Rect r(0, 0, 99, 99);
+  m.deflate(r, nullptr);
+  EXPECT_EQ(r, Rect(px.left, px.top, 99 - px.right, 99));
+  m.clear();
+  EXPECT_EQ(m.pixels_get(nullptr), Rect(0, 0, 0, 0));
 }
 
 }  // namespace
