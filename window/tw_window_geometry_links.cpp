@@ -40,12 +40,7 @@ void maximize_now(WindowBase* window) {
 
 void restore_silent(WindowBase* window) { window->minimize(false, kMaximizeSilent); }
 
-// The window follows its hidden owner: minimized itself, without the walk
-// up the owner chain a user's minimize takes.
-void minimize_silent(WindowBase* window) {
-  window->state_flags |= kStateMinimized;
-  if (window->hwnd) ShowWindow(window->hwnd, SW_SHOWMINNOACTIVE);
-}
+void minimize_silent(WindowBase* window) { window->minimize(true, kMaximizeSilent); }
 
 void minimized_flags_clear(WindowBase* window) {
   for (int steps = 0; WindowBase::is_alive(window) && steps < 10000; ++steps) {
