@@ -16,6 +16,7 @@
 #include "system/tw_sound.h"
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
+#include "window/tw_key_routing.h"
 #include "window/tw_window_private.h"
 
 namespace {
@@ -368,6 +369,9 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandRaise:
       w->raise_if_no_modal_child();
       return;
+    case kCommandCapture:
+      key_routing_capture_to_clipboard(w);
+      return;
     // Commands of parts the program does not have yet (the capture dialog,
     // printing, the product web site, the render-speed test, the menu bar):
     // nothing happens.
@@ -375,7 +379,6 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandPrint:
     case kCommandWebsite:
     case kCommandCaptureDialog:
-    case kCommandCapture:
     case kCommandMenuBarTitle:
       return;
   }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/threads.h"
 #include "storage/tw_settings.h"
 #include "system/tw_user.h"
@@ -257,6 +258,17 @@ TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
   w.log.clear();
   w.command_send(11377, 0);
   EXPECT_EQ(w.log, std::vector<std::string>{"help"});
+}
+
+TEST_F(WindowTest, CaptureCommandPutsTheImageOnTheClipboardAndEmptyingRemovesIt) {
+  CommandWindow w;
+  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  w.command_send(11530, 0);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  w.command_send(11536, 0);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+  w.command_send(11530, 0);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
 }
 
 TEST_F(WindowTest, InterfaceRefreshPutsTheInterfaceSettingsBackAndTellsTheWindow) {
