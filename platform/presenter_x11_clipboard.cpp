@@ -109,7 +109,7 @@ std::string uri_list_from_drop_files(const std::string& block) {
   std::string list;
   for (const std::u16string& name : drop_files_names(block)) {
     std::string path;
-    if (!windows_path_to_linux_n(name.data(), name.size(), &path) || path.empty() || path[0] != '/') continue;
+    if (!windows_path_to_linux_n(name.data(), name.size(), &path, false) || path.empty() || path[0] != '/') continue;
     list += "file://";
     static const char kHex[] = "0123456789ABCDEF";
     for (unsigned char c : path) {
