@@ -474,7 +474,8 @@ struct X11Services::Impl : public ClipboardBridge {
     switch (e.type) {
       case SelectionRequest: selection_request(e.xselectionrequest); break;
       case SelectionClear:
-        if (e.xselectionclear.selection == clipboard) {
+        // A late notice of a loss that a new taking has overtaken is no loss.
+        if (e.xselectionclear.selection == clipboard && XGetSelectionOwner(display, clipboard) != window) {
           {
             std::lock_guard<std::mutex> hold(lock);
             owner = false;

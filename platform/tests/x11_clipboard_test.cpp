@@ -140,9 +140,12 @@ TEST_F(X11Clipboard, WhatOtherProgramsCopyWeReadAndHearOf) {
   pump();
   MessageLog::get().take();
 
+  std::string big(300 * 1000, 'y');
+  for (size_t i = 0; i < big.size(); i += 991) big[i] = static_cast<char>('A' + i % 26);
   other.own(other.atom("CLIPBOARD"), {{other.atom("UTF8_STRING"), "from afar \xe2\x9c\x93"},
                                       {other.atom("text/uri-list"), std::string("# copied\r\n") + kUriList},
-                                      {other.atom("text/html"), "<b>bold</b>"}});
+                                      {other.atom("text/html"), "<b>bold</b>"},
+                                      {other.atom("application/x-big"), big}});
   bool heard = false;
   for (int i = 0; i < 300 && !heard; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -159,6 +162,8 @@ TEST_F(X11Clipboard, WhatOtherProgramsCopyWeReadAndHearOf) {
   EXPECT_EQ(clipboard_bytes(CF_TEXT), std::string("from afar ?\0", 12));
   EXPECT_EQ(drop_files_paths(clipboard_bytes(CF_HDROP)), kPaths);
   EXPECT_EQ(clipboard_bytes(html), "<b>bold</b>");
+  // Large data come in INCR steps.
+  EXPECT_TRUE(clipboard_bytes(RegisterClipboardFormatA("application/x-big")) == big);
 
   EXPECT_TRUE(RemoveClipboardFormatListener(listener));
   DestroyWindow(listener);

@@ -1,8 +1,8 @@
 // A virtual X display for the tests of the X11 presenter: Xvfb started on a
 // display number nobody uses, the X11 presenter on it, and another X client
 // (a second connection with a thread of its own) that plays the other
-// program: it owns selections and serves them, converts ours (INCR
-// included), and sends and hears client messages.
+// program: it owns selections and serves them, converts ours, INCR both
+// ways, and sends and hears client messages.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -211,8 +212,18 @@ class OtherClient {
         reply.xselection.property = r.property;
       } else if (data.count(r.target)) {
         const std::string& bytes = data[r.target];
-        XChangeProperty(display, r.requestor, r.property, r.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        if (bytes.size() > kChunk) {
+          // INCR: the size, then a part each time the requestor deletes the
+          // property, then an empty part.
+          XSelectInput(display, r.requestor, PropertyChangeMask);
+          long size = static_cast<long>(bytes.size());
+          XChangeProperty(display, r.requestor, r.property, XInternAtom(display, "INCR", False), 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(&size), 1);
+          sending_ = Sending{r.requestor, r.property, r.target, bytes, 0};
+        } else {
+          XChangeProperty(display, r.requestor, r.property, r.target, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        }
         reply.xselection.property = r.property;
       }
       XSendEvent(display, r.requestor, False, 0, &reply);
@@ -247,6 +258,14 @@ class OtherClient {
         request_.done = true;
         changed_.notify_all();
       }
+    } else if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete &&
+               e.xproperty.window == sending_.requestor && e.xproperty.atom == sending_.property) {
+      size_t n = std::min(kChunk, sending_.data.size() - sending_.offset);
+      XChangeProperty(display, sending_.requestor, sending_.property, sending_.type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(sending_.data.data() + sending_.offset),
+                      static_cast<int>(n));
+      sending_.offset += n;
+      if (n == 0) sending_ = Sending{};
     } else if (e.type == ClientMessage) {
       std::lock_guard<std::mutex> hold(lock_);
       messages_.push_back(e.xclient);
@@ -269,6 +288,13 @@ class OtherClient {
     }
   }
 
+  static constexpr size_t kChunk = 64 * 1024;
+  struct Sending {
+    Window requestor = 0;
+    Atom property = 0, type = 0;
+    std::string data;
+    size_t offset = 0;
+  } sending_;
   std::mutex lock_;
   std::condition_variable changed_;
   std::map<Atom, std::map<Atom, std::string>> served_;
