@@ -314,18 +314,21 @@ HANDLE GetClipboardData(UINT format) {
     // open, and a loss heard now waits for the close.
     std::string bytes;
     UINT got = 0;
+    // Another program's text may come in one of the other text formats.
+    std::vector<UINT> others;
+    if (is_text_format(format))
+      for (UINT other : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
+        if (other != format && !entry_find(c, other)) others.push_back(other);
     bridge_call(c, hold, [&](ClipboardBridge* bridge) {
       if (bridge->data_fetch(format, &bytes)) {
         got = format;
         return;
       }
-      // Another program's text may come in one of the other text formats.
-      if (is_text_format(format))
-        for (UINT other : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
-          if (other != format && bridge->data_fetch(other, &bytes)) {
-            got = other;
-            return;
-          }
+      for (UINT other : others)
+        if (bridge->data_fetch(other, &bytes)) {
+          got = other;
+          return;
+        }
     });
     if (got && !entry_find(c, got)) {
       HANDLE block = block_from_bytes(bytes.data(), bytes.size());

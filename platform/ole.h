@@ -7,8 +7,9 @@
 // (CoCreateInstance fails with REGDB_E_CLASSNOTREG), so the shell's and the
 // system's COM services are absent and their callers take their "not
 // available" path. Drag and drop runs in-process between the program's own
-// windows: RegisterDragDrop keeps each window's drop target in a table that
-// the window system consults.
+// windows (DoDragDrop): RegisterDragDrop keeps each window's drop target in a
+// table that the drag loop consults; with the X11 presenter, files and text
+// dropped by other programs reach the same targets.
 #pragma once
 
 #include <cstdint>

@@ -188,7 +188,10 @@ class FileTarget final : public IDropTarget {
     *effect = offered ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     return S_OK;
   }
-  HRESULT DragLeave() override { return S_OK; }
+  HRESULT DragLeave() override {
+    ++left;
+    return S_OK;
+  }
   HRESULT Drop(IDataObject* data, DWORD, POINTL at, DWORD* effect) override {
     FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium{};
@@ -203,6 +206,7 @@ class FileTarget final : public IDropTarget {
     return S_OK;
   }
   bool offered = false;
+  int left = 0;
   std::vector<std::string> paths;
   POINTL dropped_at{};
   std::atomic<ULONG> references{0};
@@ -253,6 +257,20 @@ TEST_F(X11Clipboard, FilesDroppedByAnotherProgramReachTheTargetUnderThePoint) {
   EXPECT_EQ(target.paths, kPaths);
   EXPECT_EQ(target.dropped_at.x, 80);
   EXPECT_EQ(target.dropped_at.y, 90);
+
+  // A drag of text, taken back by the other program: this target takes
+  // files only, and hears that the drag left.
+  Atom utf8 = other.atom("UTF8_STRING");
+  other.own(other.atom("XdndSelection"), {{utf8, "words"}});
+  other.send(ours, other.atom("XdndEnter"), static_cast<long>(other.window), 5L << 24, static_cast<long>(utf8), 0, 0);
+  status = position(50 + 20 + 10, 60 + 20 + 10);
+  EXPECT_EQ(status.data.l[1] & 1, 0);
+  other.send(ours, other.atom("XdndLeave"), static_cast<long>(other.window), 0, 0, 0, 0);
+  for (int i = 0; i < 300 && target.left == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump();
+  }
+  EXPECT_EQ(target.left, 1);
 
   EXPECT_EQ(RevokeDragDrop(child), S_OK);
   EXPECT_EQ(target.references, 0u);
