@@ -1,5 +1,5 @@
 // A virtual X display for the tests of the X11 presenter: Xvfb started on a
-// display number nobody uses, the X11 presenter on it, and another X client
+// display number it finds free, the X11 presenter on it, and another X client
 // (a second connection with a thread of its own) that plays the other
 // program: it owns selections and serves them, converts ours, INCR both
 // ways, and sends and hears client messages.
@@ -31,24 +31,31 @@ class XvfbTest : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
-    for (int n = 90; n < 190 && display_.empty(); ++n) {
-      struct stat st;
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
-      display_ = ":" + std::to_string(n);
-      socket_ = sock;
-    }
-    if (display_.empty()) return;
-    std::string args[] = {"Xvfb", display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-    char* argv[8] = {};
-    for (int i = 0; i < 7; ++i) argv[i] = args[i].data();
+    // Xvfb picks a free display number itself and writes it to the pipe, so
+    // tests running at the same time never share a server.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd_text = std::to_string(fds[1]);
+    std::string args[] = {"Xvfb", "-displayfd", fd_text, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    char* argv[9] = {};
+    for (int i = 0; i < 8; ++i) argv[i] = args[i].data();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
     extern char** environ;
-    if (posix_spawnp(&xvfb_, argv[0], nullptr, nullptr, argv, environ) != 0) xvfb_ = 0;
-    struct stat st;
-    for (int i = 0; xvfb_ && i < 500 && stat(socket_.c_str(), &st) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!xvfb_ || stat(socket_.c_str(), &st) != 0) return;
+    if (posix_spawnp(&xvfb_, argv[0], &actions, nullptr, argv, environ) != 0) xvfb_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (xvfb_ && poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (!xvfb_ || number.empty()) return;
+    display_ = ":" + number;
     const char* old = std::getenv("DISPLAY");
     if (old) old_display_ = old;
     setenv("DISPLAY", display_.c_str(), 1);
@@ -67,7 +74,7 @@ class XvfbTest : public UserTest {
     else
       setenv("DISPLAY", old_display_.c_str(), 1);
   }
-  std::string display_, socket_, old_display_;
+  std::string display_, old_display_;
   pid_t xvfb_ = 0;
   Presenter* presenter_ = nullptr;
 };
