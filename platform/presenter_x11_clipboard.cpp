@@ -341,8 +341,8 @@ struct X11Services::Impl : public ClipboardBridge {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     out->clear();
-    if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &t, &format, &count,
-                           &after, &data) != Success) {
+    if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &t, &format, &count, &after,
+                           &data) != Success) {
       return false;
     }
     size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
@@ -571,8 +571,8 @@ X11Services* X11Services::start(const char* display_name) {
   impl->root = DefaultRootWindow(display);
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
-  impl->window = XCreateWindow(display, impl->root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask,
-                               &attributes);
+  impl->window =
+      XCreateWindow(display, impl->root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
   auto intern = [display](const char* name) { return XInternAtom(display, name, False); };
   impl->clipboard = intern("CLIPBOARD");
   impl->targets = intern("TARGETS");

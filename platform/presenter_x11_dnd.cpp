@@ -228,8 +228,7 @@ Atom action_of(const DndAtoms& a, DWORD effect) {
 void X11Services::window_aware_set(Display* display, Window window) {
   Atom aware = XInternAtom(display, "XdndAware", False);
   long version = kXdndVersion;
-  XChangeProperty(display, window, aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&version),
-                  1);
+  XChangeProperty(display, window, aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&version), 1);
 }
 
 void X11Services::dnd_stop() {
@@ -272,8 +271,8 @@ bool X11Services::dnd_message(const XClientMessageEvent& m) {
     self->client_message_send(to, a.status, data);
   };
   auto finished_send = [self, a](Window to, Window ours, DWORD effect) {
-    long data[5] = {static_cast<long>(ours), effect ? 1 : 0, static_cast<long>(effect ? action_of(a, effect) : None),
-                    0, 0};
+    long data[5] = {static_cast<long>(ours), effect ? 1 : 0, static_cast<long>(effect ? action_of(a, effect) : None), 0,
+                    0};
     self->client_message_send(to, a.finished, data);
   };
   // Tells the drop target the drag left it (on its thread).
@@ -329,7 +328,8 @@ bool X11Services::dnd_message(const XClientMessageEvent& m) {
         IDropTarget* target = drop_target_of(now);
         HRESULT result = E_FAIL;
         if (target)
-          result = entering ? target->DragEnter(data, MK_LBUTTON, at, &effect) : target->DragOver(MK_LBUTTON, at, &effect);
+          result =
+              entering ? target->DragEnter(data, MK_LBUTTON, at, &effect) : target->DragOver(MK_LBUTTON, at, &effect);
         if (result != S_OK) effect = DROPEFFECT_NONE;
         status_send(source, ours, effect & allowed);
         data->Release();

@@ -228,7 +228,9 @@ TEST(UriListTest, EveryLinuxNameTravelsAsItself) {
       {"/tmp/line\nbreak", "file:///tmp/line%0Abreak"},
       {"/tmp/gr\xc3\xbc\xc3\x9f", "file:///tmp/gr%C3%BC%C3%9F"},
       {"/tmp/100%#?", "file:///tmp/100%25%23%3F"},
-      {"/tmp/bad\xff" "byte", "file:///tmp/bad%FFbyte"},
+      {"/tmp/bad\xff"
+       "byte",
+       "file:///tmp/bad%FFbyte"},
       {"/tmp/back\\slash:colon", "file:///tmp/back%5Cslash%3Acolon"},
   };
   for (const Case& c : cases) {

@@ -93,18 +93,30 @@ TEST_F(X11Clipboard, WhatWeCopyOtherProgramsRead) {
     const char* what;
     std::vector<std::pair<UINT, std::string>> put;
     std::vector<std::pair<const char*, std::string>> read;  // target, bytes the other program gets
-    std::vector<const char*> absent;                         // targets not offered
+    std::vector<const char*> absent;                        // targets not offered
   };
   const Case cases[] = {
       {"text",
        {{CF_UNICODETEXT, utf16_bytes(u"Gr\u00fc\u00dfe \u2713")}},
-       {{"UTF8_STRING", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93"},
-        {"text/plain;charset=utf-8", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93"},
-        {"STRING", "Gr\xfc\xdf" "e ?"}},
+       {{"UTF8_STRING",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x9c\x93"},
+        {"text/plain;charset=utf-8",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x9c\x93"},
+        {"STRING",
+         "Gr\xfc\xdf"
+         "e ?"}},
        {"text/uri-list"}},
-      {"8-bit text is offered as UTF-8 too", {{CF_TEXT, std::string("caf\xe9", 5)}}, {{"UTF8_STRING", "caf\xc3\xa9"}}, {}},
+      {"8-bit text is offered as UTF-8 too",
+       {{CF_TEXT, std::string("caf\xe9", 5)}},
+       {{"UTF8_STRING", "caf\xc3\xa9"}},
+       {}},
       {"a file list", {{CF_HDROP, drop_files(kPaths)}}, {{"text/uri-list", kUriList}}, {"UTF8_STRING"}},
-      {"our own format by name", {{own_format, std::string("\x01\x00\x02", 3)}}, {{"Pravix Test Format", std::string("\x01\x00\x02", 3)}}, {}},
+      {"our own format by name",
+       {{own_format, std::string("\x01\x00\x02", 3)}},
+       {{"Pravix Test Format", std::string("\x01\x00\x02", 3)}},
+       {}},
       {"a megabyte of text goes in steps", {{CF_TEXT, big + '\0'}}, {{"UTF8_STRING", big}}, {}},
   };
   for (const Case& c : cases) {

@@ -190,8 +190,8 @@ class OtherClient {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     out->clear();
-    if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &t, &format, &count,
-                           &after, &data) != Success)
+    if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &t, &format, &count, &after,
+                           &data) != Success)
       return false;
     size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
     if (data && count) out->assign(reinterpret_cast<const char*>(data), count * unit);
