@@ -143,6 +143,14 @@ void bridge_call(Clipboard& c, Hold& hold, Work work) {
   if (--c.bridge_calls == 0) c.bridge_idle.notify_all();
 }
 
+// The listeners to tell; windows destroyed since they were added leave the
+// list.
+std::vector<HWND> listeners_live(Clipboard& c) {
+  c.listeners.erase(std::remove_if(c.listeners.begin(), c.listeners.end(), [](HWND w) { return !IsWindow(w); }),
+                    c.listeners.end());
+  return c.listeners;
+}
+
 void listeners_notify(std::vector<HWND> listeners) {
   for (HWND w : listeners) PostMessageW(w, WM_CLIPBOARDUPDATE, 0, 0);
 }
@@ -253,7 +261,7 @@ BOOL CloseClipboard() {
   } else {
     return TRUE;
   }
-  std::vector<HWND> listeners = c.listeners;
+  std::vector<HWND> listeners = listeners_live(c);
   hold.unlock();
   listeners_notify(std::move(listeners));
   return TRUE;
@@ -442,7 +450,7 @@ void clipboard_ownership_lost() {
     return;
   }
   content_lose(c);
-  std::vector<HWND> listeners = c.listeners;
+  std::vector<HWND> listeners = listeners_live(c);
   hold.unlock();
   listeners_notify(std::move(listeners));
 }

@@ -42,6 +42,7 @@ class XdndData final : public IDataObject {
     }
   }
 
+  // From the presenter's thread, while the target's thread may read it.
   void time_set(Time time) { time_ = time; }
 
   HRESULT QueryInterface(const IID& iid, void** out) override {
@@ -187,7 +188,7 @@ class XdndData final : public IDataObject {
 
   X11Services* services_;
   DndAtoms atoms_;
-  Time time_ = CurrentTime;
+  std::atomic<Time> time_{CurrentTime};
   std::vector<UINT> formats_;
   std::map<UINT, std::string> cache_;
   std::atomic<ULONG> references_{1};

@@ -429,7 +429,11 @@ TEST(ClipboardListenerTest, ListenersHearEveryChangeAndNothingElse) {
   EXPECT_TRUE(RemoveClipboardFormatListener(window));
   clipboard_text_set(String("three"), 0, 0);
   EXPECT_EQ(updates(), 0);
+  // A destroyed window stops listening.
+  ASSERT_TRUE(clipboard_listener_add(window));
   DestroyWindow(window);
+  clipboard_text_set(String("four"), 0, 0);
+  EXPECT_FALSE(RemoveClipboardFormatListener(window));
   UnregisterClassW(u"Clipboard Listener Test", nullptr);
 }
 
