@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -186,6 +187,7 @@ struct X11Services::Impl : public ClipboardBridge {
   bool owner = false;
   std::vector<ClipboardItem> content;
   std::vector<Atom> content_atoms;  // the registered formats' names, by item
+  std::map<Atom, std::string> names;
 
   struct Request {
     bool active = false;
@@ -286,12 +288,20 @@ struct X11Services::Impl : public ClipboardBridge {
 
   // ---- requestor side ----
 
+  // Atom names never change: each is asked of the server once.
   std::string name_of(Atom a) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      auto known = names.find(a);
+      if (known != names.end()) return known->second;
+    }
     XLockDisplay(display);
     char* name = XGetAtomName(display, a);
     XUnlockDisplay(display);
     std::string out = name ? name : "";
     if (name) XFree(name);
+    std::lock_guard<std::mutex> hold(lock);
+    if (!out.empty()) names[a] = out;
     return out;
   }
 
