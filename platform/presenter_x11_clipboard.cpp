@@ -10,7 +10,8 @@
 // than one chunk go in INCR steps. Requestor side: while another program
 // owns the selection, the clipboard functions read its targets and data
 // here. XFixes (when the library is there) tells of every change of owner,
-// so clipboard listeners hear of other programs' changes too.
+// so clipboard listeners hear of other programs' changes too. At the end, a
+// clipboard manager that runs is asked to keep our content.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -44,6 +45,8 @@ using Clock = std::chrono::steady_clock;
 // An owner that stays silent this long (between two INCR steps, too) is
 // given up.
 constexpr auto kAnswerTime = std::chrono::milliseconds(1500);
+// How long the clipboard manager may take to save our content at the end.
+constexpr auto kManagerTime = std::chrono::seconds(3);
 // A requestor that takes no INCR step for this long is dropped.
 constexpr auto kTransferTime = std::chrono::seconds(10);
 
@@ -305,7 +308,8 @@ struct X11Services::Impl : public ClipboardBridge {
     return out;
   }
 
-  bool convert_wait(Atom selection, Atom target, Time time, std::string* out) {
+  bool convert_wait(Atom selection, Atom target, Time time, std::string* out,
+                    Clock::duration answer_time = kAnswerTime) {
     out->clear();
     if (std::this_thread::get_id() == thread.get_id()) return false;
     std::lock_guard<std::mutex> one(one_request);
@@ -313,7 +317,7 @@ struct X11Services::Impl : public ClipboardBridge {
       std::lock_guard<std::mutex> hold(lock);
       request = Request{};
       request.active = true;
-      request.deadline = Clock::now() + kAnswerTime;
+      request.deadline = Clock::now() + answer_time;
     }
     XLockDisplay(display);
     XDeleteProperty(display, window, property);
@@ -369,6 +373,23 @@ struct X11Services::Impl : public ClipboardBridge {
   }
 
   // ---- owner side ----
+
+  // Hands our content to the desktop's clipboard manager (when one runs) so
+  // that it outlives the program: the manager reads every target while we
+  // wait for its answer.
+  void manager_hand_over() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (!owner || content.empty()) return;
+    }
+    XLockDisplay(display);
+    Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+    Atom save = XInternAtom(display, "SAVE_TARGETS", False);
+    bool wanted = XGetSelectionOwner(display, manager) != None && XGetSelectionOwner(display, clipboard) == window;
+    XUnlockDisplay(display);
+    std::string ignored;
+    if (wanted) convert_wait(manager, save, CurrentTime, &ignored, kManagerTime);
+  }
 
   // The content's data for a target; false when there is none. Lock held.
   bool answer(Atom target, std::string* out, Atom* type) {
@@ -621,6 +642,7 @@ X11Services* X11Services::start(const char* display_name) {
 X11Services::~X11Services() {
   dnd_stop();
   clipboard_bridge_set(nullptr);
+  impl_->manager_hand_over();
   (void)!write(impl_->stop[1], "x", 1);
   impl_->thread.join();
   close(impl_->stop[0]);

@@ -181,6 +181,16 @@ TEST_F(X11Clipboard, WhatOtherProgramsCopyWeReadAndHearOf) {
   DestroyWindow(listener);
 }
 
+TEST_F(X11Clipboard, AtTheEndOurContentGoesToTheClipboardManager) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient manager(display_);
+  ASSERT_NE(manager.display, nullptr);
+  manager.manager_start();
+  clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"keep me \u2713")}});
+  user_presenter_set(presenter_headless_create());  // the X11 presenter ends
+  EXPECT_EQ(manager.saved(), "keep me \xe2\x9c\x93");
+}
+
 // Reads the dropped file list when the drop comes.
 class FileTarget final : public IDropTarget {
  public:

@@ -96,6 +96,7 @@ class OtherClient {
   }
   ~OtherClient() {
     if (!display) return;
+    if (saver_.joinable()) saver_.join();
     (void)!write(stop_[1], "x", 1);
     thread_.join();
     close(stop_[0]);
@@ -120,6 +121,17 @@ class OtherClient {
     XSetSelectionOwner(display, selection, window, CurrentTime);
     XFlush(display);
     XUnlockDisplay(display);
+  }
+
+  // Plays the desktop's clipboard manager: asked to save the clipboard, it
+  // reads its UTF-8 text before it answers.
+  void manager_start() {
+    manager_ = true;
+    own(atom("CLIPBOARD_MANAGER"), {});
+  }
+  std::string saved() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return saved_;
   }
 
   // The owner's data of the target (INCR transfers joined); false when it
@@ -209,6 +221,23 @@ class OtherClient {
       reply.xselection.selection = r.selection;
       reply.xselection.target = r.target;
       reply.xselection.time = r.time;
+      if (manager_ && r.target == XInternAtom(display, "SAVE_TARGETS", False)) {
+        // The clipboard is read on a thread of its own: this one must go on
+        // taking the answers.
+        saver_ = std::thread([this, reply]() mutable {
+          std::string text;
+          convert(XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, "UTF8_STRING", False), &text);
+          {
+            std::lock_guard<std::mutex> hold(lock_);
+            saved_ = text;
+          }
+          XLockDisplay(display);
+          XSendEvent(display, reply.xselection.requestor, False, 0, &reply);
+          XFlush(display);
+          XUnlockDisplay(display);
+        });
+        return;
+      }
       std::lock_guard<std::mutex> hold(lock_);
       auto& data = served_[r.selection];
       if (r.target == XInternAtom(display, "TARGETS", False)) {
@@ -302,6 +331,9 @@ class OtherClient {
     std::string data;
     size_t offset = 0;
   } sending_;
+  bool manager_ = false;
+  std::string saved_;
+  std::thread saver_;
   std::mutex lock_;
   std::condition_variable changed_;
   std::map<Atom, std::map<Atom, std::string>> served_;
