@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
 
 #include "platform/codepage.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/threads.h"
+#include "platform/user.h"
 
 #ifndef ERROR_NOT_FOUND
 #define ERROR_NOT_FOUND 1168L
@@ -33,7 +35,17 @@ struct Clipboard {
   std::vector<std::string> names;
   DWORD sequence = 1;
   ClipboardBridge* bridge = nullptr;
+  // Calls into the bridge under way (made without the lock): the bridge is
+  // replaced only when none is.
+  int bridge_calls = 0;
+  std::condition_variable_any bridge_idle;
+  // Another program took the clipboard while a thread had it open: applied
+  // when it is closed.
+  bool lost_pending = false;
+  std::vector<HWND> listeners;
 };
+
+using Hold = std::unique_lock<std::recursive_mutex>;
 
 Clipboard& board() {
   static Clipboard* c = new Clipboard;
@@ -119,10 +131,74 @@ HANDLE text_convert(Clipboard& c, UINT wanted) {
 
 bool foreign(Clipboard& c) { return c.bridge && !c.owned; }
 
-std::vector<UINT> formats_listed(Clipboard& c) {
+// Runs work on the bridge with the lock let go (the bridge may wait for
+// another thread that uses the clipboard).
+template <class Work>
+void bridge_call(Clipboard& c, Hold& hold, Work work) {
+  ClipboardBridge* bridge = c.bridge;
+  ++c.bridge_calls;
+  hold.unlock();
+  work(bridge);
+  hold.lock();
+  if (--c.bridge_calls == 0) c.bridge_idle.notify_all();
+}
+
+// The listeners to tell; windows destroyed since they were added leave the
+// list.
+std::vector<HWND> listeners_live(Clipboard& c) {
+  c.listeners.erase(std::remove_if(c.listeners.begin(), c.listeners.end(), [](HWND w) { return !IsWindow(w); }),
+                    c.listeners.end());
+  return c.listeners;
+}
+
+void listeners_notify(std::vector<HWND> listeners) {
+  for (HWND w : listeners) PostMessageW(w, WM_CLIPBOARDUPDATE, 0, 0);
+}
+
+// The content is another program's from now on.
+void content_lose(Clipboard& c) {
+  entries_free(c);
+  c.owned = false;
+  c.lost_pending = false;
+  ++c.sequence;
+}
+
+std::string block_bytes(HANDLE block) {
+  std::string out;
+  const char* p = static_cast<const char*>(GlobalLock(block));
+  if (!p) return out;
+  out.assign(p, GlobalSize(block));
+  GlobalUnlock(block);
+  return out;
+}
+
+// The process's content as the bridge serves it.
+std::vector<ClipboardItem> content_copy(Clipboard& c) {
+  std::vector<ClipboardItem> content;
+  bool text = false, unicode = false;
+  for (const Entry& e : c.entries) {
+    if (e.converted || is_gdi_format(e.format) || !e.handle) continue;
+    content.push_back({e.format, block_bytes(e.handle)});
+    text = text || is_text_format(e.format);
+    unicode = unicode || e.format == CF_UNICODETEXT;
+  }
+  if (text && !unicode) {
+    HANDLE block = nullptr;
+    for (const Entry& e : c.entries)
+      if (e.format == CF_UNICODETEXT) block = e.handle;
+    if (!block) {
+      block = text_convert(c, CF_UNICODETEXT);
+      if (block) c.entries.push_back({CF_UNICODETEXT, block, true});
+    }
+    if (block) content.push_back({CF_UNICODETEXT, block_bytes(block)});
+  }
+  return content;
+}
+
+std::vector<UINT> formats_listed(Clipboard& c, Hold& hold) {
   std::vector<UINT> list;
   if (foreign(c)) {
-    c.bridge->formats_offered(&list);
+    bridge_call(c, hold, [&](ClipboardBridge* bridge) { bridge->formats_offered(&list); });
   } else {
     for (const Entry& e : c.entries)
       if (!e.converted) list.push_back(e.format);
@@ -156,7 +232,7 @@ constexpr UINT kFirstRegistered = 0xC000;
 
 BOOL OpenClipboard(HWND) {
   Clipboard& c = board();
-  std::lock_guard<std::recursive_mutex> hold(c.mutex);
+  Hold hold(c.mutex);
   DWORD me = GetCurrentThreadId();
   if (c.open_thread && c.open_thread != me) {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -168,14 +244,26 @@ BOOL OpenClipboard(HWND) {
 
 BOOL CloseClipboard() {
   Clipboard& c = board();
-  std::lock_guard<std::recursive_mutex> hold(c.mutex);
+  Hold hold(c.mutex);
   if (!opened_by_caller(c)) return FALSE;
   c.open_thread = 0;
   if (c.changed) {
+    // The process's new content wins over a loss heard while it was open.
     c.changed = false;
+    c.lost_pending = false;
     ++c.sequence;
-    if (c.bridge && c.owned) c.bridge->clipboard_taken();
+    if (c.bridge && c.owned) {
+      std::vector<ClipboardItem> content = content_copy(c);
+      bridge_call(c, hold, [&](ClipboardBridge* bridge) { bridge->clipboard_taken(std::move(content)); });
+    }
+  } else if (c.lost_pending) {
+    content_lose(c);
+  } else {
+    return TRUE;
   }
+  std::vector<HWND> listeners = listeners_live(c);
+  hold.unlock();
+  listeners_notify(std::move(listeners));
   return TRUE;
 }
 
@@ -222,7 +310,7 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
 
 HANDLE GetClipboardData(UINT format) {
   Clipboard& c = board();
-  std::lock_guard<std::recursive_mutex> hold(c.mutex);
+  Hold hold(c.mutex);
   if (!opened_by_caller(c)) return nullptr;
   if (format == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -230,20 +318,33 @@ HANDLE GetClipboardData(UINT format) {
   }
   if (Entry* e = entry_find(c, format)) return e->handle;
   if (foreign(c) && !is_gdi_format(format)) {
+    // The content cannot change meanwhile: the caller has the clipboard
+    // open, and a loss heard now waits for the close.
     std::string bytes;
-    if (c.bridge->data_fetch(format, &bytes)) {
-      HANDLE block = block_from_bytes(bytes.data(), bytes.size());
-      if (block) c.entries.push_back({format, block, false});
-      return block;
-    }
+    UINT got = 0;
     // Another program's text may come in one of the other text formats.
+    std::vector<UINT> others;
     if (is_text_format(format))
       for (UINT other : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
-        if (other != format && !entry_find(c, other) && c.bridge->data_fetch(other, &bytes)) {
-          HANDLE block = block_from_bytes(bytes.data(), bytes.size());
-          if (block) c.entries.push_back({other, block, false});
-          break;
+        if (other != format && !entry_find(c, other)) others.push_back(other);
+    bridge_call(c, hold, [&](ClipboardBridge* bridge) {
+      if (bridge->data_fetch(format, &bytes)) {
+        got = format;
+        return;
+      }
+      for (UINT other : others)
+        if (bridge->data_fetch(other, &bytes)) {
+          got = other;
+          return;
         }
+    });
+    if (got && !entry_find(c, got)) {
+      HANDLE block = block_from_bytes(bytes.data(), bytes.size());
+      if (block) c.entries.push_back({got, block, false});
+      if (got == format) return block;
+    } else if (got == format) {
+      return entry_find(c, got)->handle;
+    }
   }
   if (is_text_format(format)) {
     HANDLE block = text_convert(c, format);
@@ -256,18 +357,18 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
   Clipboard& c = board();
-  std::lock_guard<std::recursive_mutex> hold(c.mutex);
+  Hold hold(c.mutex);
   if (format == 0) return FALSE;
-  for (UINT f : formats_listed(c))
+  for (UINT f : formats_listed(c, hold))
     if (f == format) return TRUE;
   return FALSE;
 }
 
 UINT EnumClipboardFormats(UINT format) {
   Clipboard& c = board();
-  std::lock_guard<std::recursive_mutex> hold(c.mutex);
+  Hold hold(c.mutex);
   if (!opened_by_caller(c)) return 0;
-  std::vector<UINT> list = formats_listed(c);
+  std::vector<UINT> list = formats_listed(c, hold);
   size_t next = 0;
   if (format != 0) {
     while (next < list.size() && list[next] != format) ++next;
@@ -279,8 +380,8 @@ UINT EnumClipboardFormats(UINT format) {
 
 int CountClipboardFormats() {
   Clipboard& c = board();
-  std::lock_guard<std::recursive_mutex> hold(c.mutex);
-  return static_cast<int>(formats_listed(c).size());
+  Hold hold(c.mutex);
+  return static_cast<int>(formats_listed(c, hold).size());
 }
 
 UINT RegisterClipboardFormatA(LPCSTR name) {
@@ -334,14 +435,49 @@ DWORD GetClipboardSequenceNumber() {
 
 void clipboard_bridge_set(ClipboardBridge* bridge) {
   Clipboard& c = board();
-  std::lock_guard<std::recursive_mutex> hold(c.mutex);
+  Hold hold(c.mutex);
+  c.bridge_idle.wait(hold, [&c] { return c.bridge_calls == 0; });
   c.bridge = bridge;
 }
 
 void clipboard_ownership_lost() {
   Clipboard& c = board();
-  std::lock_guard<std::recursive_mutex> hold(c.mutex);
-  entries_free(c);
-  c.owned = false;
-  ++c.sequence;
+  Hold hold(c.mutex);
+  if (c.open_thread) {
+    // The opener may be reading blocks of the content: it stays until the
+    // close.
+    c.lost_pending = true;
+    return;
+  }
+  content_lose(c);
+  std::vector<HWND> listeners = listeners_live(c);
+  hold.unlock();
+  listeners_notify(std::move(listeners));
+}
+
+BOOL AddClipboardFormatListener(HWND window) {
+  if (!IsWindow(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  Clipboard& c = board();
+  Hold hold(c.mutex);
+  if (std::find(c.listeners.begin(), c.listeners.end(), window) != c.listeners.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  c.listeners.push_back(window);
+  return TRUE;
+}
+
+BOOL RemoveClipboardFormatListener(HWND window) {
+  Clipboard& c = board();
+  Hold hold(c.mutex);
+  auto it = std::find(c.listeners.begin(), c.listeners.end(), window);
+  if (it == c.listeners.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  c.listeners.erase(it);
+  return TRUE;
 }

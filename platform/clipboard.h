@@ -73,13 +73,29 @@ int GetClipboardFormatNameA(UINT format, LPSTR out, int size);
 // Counts the content changes of the process.
 DWORD GetClipboardSequenceNumber();
 
-// The bridge to another program's clipboard (see above).
+// Windows told with WM_CLIPBOARDUPDATE (posted) after every change of the
+// content: the process's own, and another program's when the bridge hears
+// of it. FALSE for a window that is not alive or already listens.
+BOOL AddClipboardFormatListener(HWND window);
+BOOL RemoveClipboardFormatListener(HWND window);
+
+// One format of the process's content as bytes, for a bridge.
+struct ClipboardItem {
+  UINT format;
+  std::string bytes;
+};
+
+// The bridge to another program's clipboard (see above). The store never
+// holds its lock while it calls the bridge, so the bridge may call the
+// clipboard functions from any of its threads.
 class ClipboardBridge {
  public:
   virtual ~ClipboardBridge() = default;
   // The process's content changed (closed after a change): the bridge takes
-  // the system clipboard and serves the process's formats from then on.
-  virtual void clipboard_taken() = 0;
+  // the system clipboard and serves this copy of the content from then on.
+  // Every global-memory format is there as its bytes; text is there as
+  // CF_UNICODETEXT too (with its terminator) when any text format was set.
+  virtual void clipboard_taken(std::vector<ClipboardItem> content) = 0;
   // The formats another program offers, while the process does not own the
   // clipboard.
   virtual void formats_offered(std::vector<UINT>* out) = 0;
@@ -88,6 +104,8 @@ class ClipboardBridge {
 };
 // Installs the bridge (null: none); the caller keeps it alive while set.
 void clipboard_bridge_set(ClipboardBridge* bridge);
-// The process gave up ownership of the system clipboard (another program
-// took it): the process's own content is dropped.
+// The process gave up ownership of the system clipboard, or another
+// program's content changed: the process's own content is dropped (at the
+// next CloseClipboard when a thread has it open) and the listeners hear of
+// it.
 void clipboard_ownership_lost();

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
@@ -71,7 +72,9 @@ Modules& modules() {
     Module* kernel32 = builtin_locked(*mm, "kernel32.dll");
     kernel32->exports["TryEnterCriticalSection"] = reinterpret_cast<void*>(&TryEnterCriticalSection);
     kernel32->exports["GetTickCount"] = reinterpret_cast<void*>(&GetTickCount);
-    builtin_locked(*mm, "user32.dll");
+    Module* user32 = builtin_locked(*mm, "user32.dll");
+    user32->exports["AddClipboardFormatListener"] = reinterpret_cast<void*>(&AddClipboardFormatListener);
+    user32->exports["RemoveClipboardFormatListener"] = reinterpret_cast<void*>(&RemoveClipboardFormatListener);
     builtin_locked(*mm, "gdi32.dll");
     kernel32->exports["GetProcessTimes"] = reinterpret_cast<void*>(&GetProcessTimes);
     kernel32->exports["MoveFileExW"] = reinterpret_cast<void*>(&MoveFileExW);

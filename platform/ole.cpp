@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+
+#include "platform/kernel.h"
+#include "platform/threads.h"
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_IDataObject = {0x0000010E, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -19,10 +24,45 @@ namespace {
 
 std::atomic<int> g_ole_count{0};
 
+// A message-only window per thread that has drop targets, made while
+// relays are wanted: another thread runs drop-target calls on the target's
+// own thread through it.
+struct Relay {
+  HWND window = nullptr;
+  int targets = 0;
+};
+
 struct DropTargets {
   std::mutex mutex;
   std::map<HWND, IDropTarget*> targets;
+  std::map<HWND, DWORD> threads;  // the thread that registered each target
+  std::map<DWORD, Relay> relays;
+  bool relays_wanted = false;
 };
+
+constexpr UINT kRelayRun = WM_USER + 0x29;
+constexpr char16_t kRelayClass[] = u"Pravix Drop Relay";
+
+LRESULT relay_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kRelayRun && lparam) {
+    std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lparam));
+    (*work)();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND relay_create() {
+  static bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = relay_proc;
+    wc.lpszClassName = kRelayClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  if (!registered) return nullptr;
+  return CreateWindowExW(0, kRelayClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
 
 DropTargets& drop_targets() {
   static DropTargets* t = new DropTargets;
@@ -184,15 +224,29 @@ void ReleaseStgMedium(STGMEDIUM* medium) {
 HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
   if (!window || !target) return E_INVALIDARG;
   DropTargets& t = drop_targets();
-  std::lock_guard<std::mutex> hold(t.mutex);
-  if (t.targets.count(window)) return DRAGDROP_E_ALREADYREGISTERED;
-  target->AddRef();
-  t.targets[window] = target;
+  DWORD thread = GetCurrentThreadId();
+  bool relay_wanted;
+  {
+    std::lock_guard<std::mutex> hold(t.mutex);
+    if (t.targets.count(window)) return DRAGDROP_E_ALREADYREGISTERED;
+    target->AddRef();
+    t.targets[window] = target;
+    t.threads[window] = thread;
+    relay_wanted = t.relays_wanted && ++t.relays[thread].targets == 1;
+  }
+  // The window is made without the lock: its creation runs window
+  // procedures.
+  if (relay_wanted) {
+    HWND relay = relay_create();
+    std::lock_guard<std::mutex> hold(t.mutex);
+    t.relays[thread].window = relay;
+  }
   return S_OK;
 }
 
 HRESULT RevokeDragDrop(HWND window) {
   IDropTarget* target = nullptr;
+  HWND relay = nullptr;
   {
     DropTargets& t = drop_targets();
     std::lock_guard<std::mutex> hold(t.mutex);
@@ -200,7 +254,15 @@ HRESULT RevokeDragDrop(HWND window) {
     if (it == t.targets.end()) return DRAGDROP_E_NOTREGISTERED;
     target = it->second;
     t.targets.erase(it);
+    DWORD thread = t.threads[window];
+    t.threads.erase(window);
+    auto r = t.relays.find(thread);
+    if (r != t.relays.end() && --r->second.targets <= 0) {
+      relay = r->second.window;
+      t.relays.erase(r);
+    }
   }
+  if (relay) DestroyWindow(relay);
   target->Release();
   return S_OK;
 }
@@ -210,4 +272,149 @@ IDropTarget* drop_target_of(HWND window) {
   std::lock_guard<std::mutex> hold(t.mutex);
   auto it = t.targets.find(window);
   return it == t.targets.end() ? nullptr : it->second;
+}
+
+void drop_target_relays_want() {
+  DropTargets& t = drop_targets();
+  std::lock_guard<std::mutex> hold(t.mutex);
+  t.relays_wanted = true;
+}
+
+bool drop_target_post(HWND window, std::function<void()> work) {
+  HWND relay = nullptr;
+  {
+    DropTargets& t = drop_targets();
+    std::lock_guard<std::mutex> hold(t.mutex);
+    auto it = t.threads.find(window);
+    if (it == t.threads.end()) return false;
+    auto r = t.relays.find(it->second);
+    if (r != t.relays.end()) relay = r->second.window;
+  }
+  if (!relay) return false;
+  auto* posted = new std::function<void()>(std::move(work));
+  if (PostMessageW(relay, kRelayRun, 0, reinterpret_cast<LPARAM>(posted))) return true;
+  delete posted;
+  return false;
+}
+
+HWND drop_target_find(POINT point) {
+  HWND window = WindowFromPoint(point);
+  DropTargets& t = drop_targets();
+  while (window) {
+    {
+      std::lock_guard<std::mutex> hold(t.mutex);
+      if (t.targets.count(window)) return window;
+    }
+    window = GetAncestor(window, GA_PARENT);
+  }
+  return nullptr;
+}
+
+namespace {
+
+DWORD drag_key_state() {
+  static const std::pair<int, DWORD> kKeys[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON},
+                                                {VK_MBUTTON, MK_MBUTTON}, {VK_SHIFT, MK_SHIFT},
+                                                {VK_CONTROL, MK_CONTROL}};
+  DWORD state = 0;
+  for (auto& k : kKeys)
+    if (GetAsyncKeyState(k.first) & 0x8000) state |= k.second;
+  return state;
+}
+
+}  // namespace
+
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect) {
+  if (!data || !source || !effect) return E_INVALIDARG;
+  *effect = DROPEFFECT_NONE;
+  data->AddRef();
+  source->AddRef();
+  HWND over = nullptr;
+  IDropTarget* target = nullptr;
+  POINT last{INT32_MIN, INT32_MIN};
+  DWORD last_keys = ~0u;
+  bool escape = false, quit = false;
+  HRESULT result = DRAGDROP_S_CANCEL;
+  auto leave = [&] {
+    if (target) {
+      target->DragLeave();
+      target->Release();
+    }
+    target = nullptr;
+    over = nullptr;
+  };
+  for (;;) {
+    // The drag owns the mouse and the keyboard: their messages are taken,
+    // everything else is handled as usual.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        quit = true;
+        break;
+      }
+      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) escape = true;
+        continue;
+      }
+      if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (GetAsyncKeyState(VK_ESCAPE) & 0x8000) escape = true;
+    DWORD keys = drag_key_state();
+    HRESULT go = quit ? DRAGDROP_S_CANCEL : source->QueryContinueDrag(escape, keys);
+    POINT point{};
+    GetCursorPos(&point);
+    POINTL at{point.x, point.y};
+    if (go == DRAGDROP_S_DROP) {
+      if (target) {
+        DWORD e = allowed;
+        if (target->Drop(data, keys, at, &e) == S_OK && (e & allowed)) {
+          *effect = e & allowed;
+          result = DRAGDROP_S_DROP;
+        }
+        target->Release();
+        target = nullptr;
+      }
+      break;
+    }
+    if (go != S_OK) {
+      leave();
+      break;
+    }
+    bool moved = point.x != last.x || point.y != last.y || keys != last_keys;
+    last = point;
+    last_keys = keys;
+    if (moved) {
+      HWND now = drop_target_find(point);
+      DWORD e = allowed;
+      if (now != over) {
+        leave();
+        IDropTarget* next = now ? drop_target_of(now) : nullptr;
+        if (next) {
+          next->AddRef();
+          if (next->DragEnter(data, keys, at, &e) == S_OK) {
+            target = next;
+            over = now;
+          } else {
+            next->Release();
+            e = DROPEFFECT_NONE;
+          }
+        } else {
+          e = DROPEFFECT_NONE;
+        }
+      } else if (target) {
+        if (target->DragOver(keys, at, &e) != S_OK) e = DROPEFFECT_NONE;
+      } else {
+        e = DROPEFFECT_NONE;
+      }
+      source->GiveFeedback(e & allowed);
+      continue;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 15, QS_ALLINPUT);
+  }
+  source->Release();
+  data->Release();
+  return result;
 }

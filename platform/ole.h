@@ -7,11 +7,13 @@
 // (CoCreateInstance fails with REGDB_E_CLASSNOTREG), so the shell's and the
 // system's COM services are absent and their callers take their "not
 // available" path. Drag and drop runs in-process between the program's own
-// windows: RegisterDragDrop keeps each window's drop target in a table that
-// the window system consults.
+// windows (DoDragDrop): RegisterDragDrop keeps each window's drop target in a
+// table that the drag loop consults; with the X11 presenter, files and text
+// dropped by other programs reach the same targets.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/global_memory.h"
 #include "platform/user.h"  // the MK_ button flags of drag state
@@ -200,3 +202,25 @@ HRESULT RegisterDragDrop(HWND window, IDropTarget* target);
 HRESULT RevokeDragDrop(HWND window);
 // The drop target registered for the window; null when none.
 IDropTarget* drop_target_of(HWND window);
+// The window under the screen point, or the nearest of its ancestors, that
+// has a drop target; null when none has.
+HWND drop_target_find(POINT point);
+
+// The drag loop between the program's own windows, on the calling thread:
+// follows the cursor (GetCursorPos) and the buttons and keys
+// (GetAsyncKeyState), tells the drop target under the cursor
+// (DragEnter/DragOver/DragLeave/Drop, with the allowed effects as the
+// effect offered) and asks the source whether to go on. Mouse and keyboard
+// messages are taken while it runs; Escape is passed to the source as
+// escape pressed. DRAGDROP_S_DROP when a target took the drop with one of
+// the allowed effects (*effect tells which), else DRAGDROP_S_CANCEL with
+// *effect DROPEFFECT_NONE; E_INVALIDARG for a null argument.
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect);
+
+// Drops from other programs arrive on the window system's own thread: from
+// the first call on, every thread that registers drop targets gets a relay,
+// and drop_target_post runs the work on the thread that registered the
+// target of the window (asynchronously, in order). False when the window
+// has no target or its thread no relay.
+void drop_target_relays_want();
+bool drop_target_post(HWND window, std::function<void()> work);

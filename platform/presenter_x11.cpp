@@ -22,6 +22,7 @@
 
 #include "platform/keysyms.h"
 #include "platform/presenter.h"
+#include "platform/presenter_x11_services.h"
 #include "platform/user_private.h"
 
 namespace {
@@ -53,11 +54,14 @@ class X11Presenter : public Presenter {
     net_active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
     (void)!pipe2(stop_, O_CLOEXEC | O_NONBLOCK);
     reader_ = std::thread([this] { read_events(); });
+    // The clipboard and drops from other programs.
+    services_ = X11Services::start(DisplayString(display_));
   }
 
   ~X11Presenter() override {
     (void)!write(stop_[1], "x", 1);
     reader_.join();
+    delete services_;
     close(stop_[0]);
     close(stop_[1]);
     std::lock_guard<std::mutex> hold(lock_);
@@ -139,6 +143,7 @@ class X11Presenter : public Presenter {
     record.surface = cairo_xlib_surface_create(display_, xid, DefaultVisual(display_, screen_), w, h);
     windows_[window] = record;
     by_xid_[xid] = window;
+    if (services_) services_->window_aware_set(display_, xid);
     XFlush(display_);
     XUnlockDisplay(display_);
   }
@@ -408,6 +413,11 @@ class X11Presenter : public Presenter {
             if (HWND h = hwnd_of(xid)) user_input_window_close(h);
           });
         }
+        // Drops from other programs (XDND).
+        if (services_) {
+          XClientMessageEvent message = e.xclient;
+          out->push_back([this, message] { services_->dnd_message(message); });
+        }
         break;
       default: break;
     }
@@ -441,6 +451,7 @@ class X11Presenter : public Presenter {
   std::map<unsigned, Cursor> cursors_;
   int stop_[2] = {-1, -1};
   std::thread reader_;
+  X11Services* services_ = nullptr;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "platform/file_names.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
+#include "platform/user.h"
 #include "system/tw_clipboard.h"
 
 namespace {
@@ -121,9 +124,8 @@ TEST(Clipboard, RefusedFormatsAndNames) {
   EXPECT_EQ(clipboard_format_register(""), 0u);
   EXPECT_EQ(clipboard_format_register(nullptr), 0u);
 
-  // No window system offers clipboard-change messages yet.
   EXPECT_FALSE(clipboard_listener_add(nullptr));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST(Clipboard, OversizedBlocksGiveTextUpToItsTerminatorOnly) {
@@ -299,7 +301,10 @@ TEST(ClipboardDropBlocks, DamagedOrNarrowBlocks) {
 // Another program's clipboard, as a window system's bridge offers it.
 class OtherProgram : public ClipboardBridge {
  public:
-  void clipboard_taken() override { ++taken; }
+  void clipboard_taken(std::vector<ClipboardItem> content) override {
+    ++taken;
+    last = std::move(content);
+  }
   void formats_offered(std::vector<UINT>* out) override { out->push_back(CF_UNICODETEXT); }
   bool data_fetch(UINT format, std::string* out) override {
     if (format != CF_UNICODETEXT) return false;
@@ -307,6 +312,7 @@ class OtherProgram : public ClipboardBridge {
     return true;
   }
   int taken = 0;
+  std::vector<ClipboardItem> last;
 };
 
 TEST(ClipboardBridgeTest, ForeignContentIsReadUntilTheProcessSetsItsOwn) {
@@ -322,6 +328,113 @@ TEST(ClipboardBridgeTest, ForeignContentIsReadUntilTheProcessSetsItsOwn) {
   EXPECT_EQ(other.taken, 1);
   EXPECT_EQ(bytes_of(clipboard_text_get(&out)), "mine");
   clipboard_bridge_set(nullptr);
+}
+
+// A bridge that, like the X11 one, waits for its own thread, which uses the
+// clipboard meanwhile: the store must not hold its lock while it calls.
+class ThreadedProgram : public ClipboardBridge {
+ public:
+  void clipboard_taken(std::vector<ClipboardItem> content) override {
+    on_thread([] { IsClipboardFormatAvailable(CF_TEXT); });
+    last = std::move(content);
+  }
+  void formats_offered(std::vector<UINT>* out) override {
+    on_thread([] { GetClipboardSequenceNumber(); });
+    out->push_back(CF_UNICODETEXT);
+  }
+  bool data_fetch(UINT format, std::string* out) override {
+    // The clipboard is open on the caller's thread: another thread cannot
+    // open it, but it can ask what is there.
+    on_thread([] { CountClipboardFormats(); });
+    if (format != CF_UNICODETEXT) return false;
+    out->assign(reinterpret_cast<const char*>(u"far"), 8);
+    return true;
+  }
+  void on_thread(std::function<void()> work) { std::thread(std::move(work)).join(); }
+  std::vector<ClipboardItem> last;
+};
+
+TEST(ClipboardBridgeTest, TheBridgeMayUseTheClipboardFromItsOwnThread) {
+  ThreadedProgram other;
+  clipboard_bridge_set(&other);
+  clipboard_ownership_lost();
+  String out;
+  EXPECT_TRUE(clipboard_has_text());
+  EXPECT_EQ(wide_of(clipboard_unicode_text_get(&out)), u"far");
+  // The copy handed over holds the text as set and as UTF-16 with its
+  // terminator.
+  ASSERT_TRUE(clipboard_text_set(String("h\xe9"), 0, 0));
+  std::map<UINT, std::string> got;
+  for (const ClipboardItem& item : other.last) got[item.format] = item.bytes;
+  EXPECT_EQ(got[CF_TEXT], std::string("h\xe9\0", 3));
+  EXPECT_EQ(got[CF_UNICODETEXT], std::string(reinterpret_cast<const char*>(u"h\u00e9"), 6));
+  clipboard_bridge_set(nullptr);
+}
+
+TEST(ClipboardBridgeTest, ALossWhileOpenWaitsForTheClose) {
+  ASSERT_TRUE(clipboard_text_set(String("kept"), 0, 0));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE block = GetClipboardData(CF_TEXT);
+  ASSERT_NE(block, nullptr);
+  std::thread([] { clipboard_ownership_lost(); }).join();
+  // The block read before the loss stays valid while the clipboard is open.
+  const char* text = static_cast<const char*>(GlobalLock(block));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "kept");
+  GlobalUnlock(block);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_FALSE(clipboard_has_text());
+}
+
+LRESULT listening_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST(ClipboardListenerTest, ListenersHearEveryChangeAndNothingElse) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = listening_procedure;
+  wc.lpszClassName = u"Clipboard Listener Test";
+  RegisterClassExW(&wc);
+  HWND window = CreateWindowExW(0, u"Clipboard Listener Test", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  auto updates = [window] {
+    int n = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == WM_CLIPBOARDUPDATE && msg.hwnd == window) ++n;
+    return n;
+  };
+  updates();
+  ASSERT_TRUE(clipboard_listener_add(window));
+  EXPECT_FALSE(clipboard_listener_add(window));  // already listening
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int heard;
+  };
+  String out;
+  const Case cases[] = {
+      {"own text", [] { clipboard_text_set(String("one"), 0, 0); }, 1},
+      {"text with a locale: one change", [] { clipboard_text_set(String("two"), 0, 0x409); }, 1},
+      {"another program's content", [] { clipboard_ownership_lost(); }, 1},
+      {"reading", [&out] { clipboard_text_get(&out); }, 0},
+      {"an empty list is refused", [] { clipboard_files_set(PointerVector<String>()); }, 0},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(updates(), c.heard) << c.what;
+  }
+  EXPECT_TRUE(RemoveClipboardFormatListener(window));
+  clipboard_text_set(String("three"), 0, 0);
+  EXPECT_EQ(updates(), 0);
+  // A destroyed window stops listening.
+  ASSERT_TRUE(clipboard_listener_add(window));
+  DestroyWindow(window);
+  clipboard_text_set(String("four"), 0, 0);
+  EXPECT_FALSE(RemoveClipboardFormatListener(window));
+  UnregisterClassW(u"Clipboard Listener Test", nullptr);
 }
 
 }  // namespace

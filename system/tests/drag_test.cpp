@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/tests/test_support.h"
 #include "core/tw_vector.h"
 #include "platform/clipboard.h"
+#include "platform/presenter.h"
+#include "platform/user.h"
 #include "system/tw_com.h"
 #include "system/tw_drag.h"
 #include "system/tw_sound.h"
@@ -204,6 +209,67 @@ TEST(DropTargetTest, DropsReachTheFirstHandlerThatTakesThem) {
   EXPECT_EQ(w.DragLeave(), S_OK);
   EXPECT_EQ(w.left, 1);
   sound_enabled_source_set(nullptr);
+}
+
+// Tells another thread when the drag has entered it.
+class WatchedWindow : public Window {
+ public:
+  void drag_entered(DropEvent& event) override {
+    Window::drag_entered(event);
+    entered_seen = true;
+  }
+  std::atomic<bool> entered_seen{false};
+};
+
+LRESULT plain_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST(DropTargetTest, AFileListDraggedBetweenOurWindowsReachesFilesDropped) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = plain_procedure;
+  wc.lpszClassName = u"Drag Between Windows";
+  RegisterClassExW(&wc);
+  HWND from = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+  HWND to = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_TRUE(from && to);
+  WatchedWindow target;
+  target.take_files = true;
+  target.accept_over = true;
+  ASSERT_TRUE(drag_drop_register(to, &target));
+  DataObject files;
+  files.part_add(CF_HDROP, wide_string(std::u16string(u"C:\\a b.txt\0C:\\caf\u00e9\0\0", 20)), true);
+  DropSource source;
+
+  // The user presses over one window, moves to the other and lets go.
+  user_input_mouse_move(50, 50);
+  user_input_mouse_button(0, true, 50, 50);
+  std::thread user([&target] {
+    user_input_mouse_move(250, 50);
+    for (int i = 0; i < 400 && !target.entered_seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    user_input_mouse_move(260, 60);
+    user_input_mouse_button(0, false, 260, 60);
+  });
+  DWORD effect = DROPEFFECT_NONE;
+  EXPECT_EQ(DoDragDrop(&files, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+  user.join();
+  EXPECT_EQ(effect, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+  EXPECT_EQ(target.entered, 1);
+  EXPECT_EQ(target.files, u"C:\\a b.txt;C:\\caf\u00e9;");
+  EXPECT_EQ(target.event.button, 0);
+  EXPECT_EQ(target.event.data, nullptr);
+  EXPECT_FALSE(source.cancelled);
+
+  EXPECT_TRUE(drag_drop_revoke(to));
+  DestroyWindow(to);
+  DestroyWindow(from);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  UnregisterClassW(wc.lpszClassName, nullptr);
 }
 
 TEST(DropSourceTest, EscapeCancelsAndReleasedButtonsDrop) {

@@ -1,0 +1,701 @@
+// The process's clipboard as the X CLIPBOARD selection, on a display
+// connection of its own with its own thread (so a program that waits for
+// its data never waits for the presenter's event thread, nor the other way
+// round).
+//
+// Owner side: every change of the process's content makes our hidden window
+// the selection's owner; requests are answered from a copy of the content
+// taken at that moment: TARGETS, UTF-8 and Latin-1 text, text/uri-list for
+// file lists, and the registered formats under their names; data larger
+// than one chunk go in INCR steps. Requestor side: while another program
+// owns the selection, the clipboard functions read its targets and data
+// here. XFixes (when the library is there) tells of every change of owner,
+// so clipboard listeners hear of other programs' changes too. At the end, a
+// clipboard manager that runs is asked to keep our content.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#ifdef PRAVIX_HAVE_XFIXES
+#include <X11/extensions/Xfixes.h>
+#endif
+
+#include "platform/clipboard.h"
+#include "platform/file_names.h"
+#include "platform/ole.h"
+#include "platform/presenter_x11_services.h"
+#include "platform/text_units.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An owner that stays silent this long (between two INCR steps, too) is
+// given up.
+constexpr auto kAnswerTime = std::chrono::milliseconds(1500);
+// How long the clipboard manager may take to save our content at the end.
+constexpr auto kManagerTime = std::chrono::seconds(3);
+// A requestor that takes no INCR step for this long is dropped.
+constexpr auto kTransferTime = std::chrono::seconds(10);
+
+bool unreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '/';
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The names of a dropped-file block, as UTF-16.
+std::vector<std::u16string> drop_files_names(const std::string& block) {
+  std::vector<std::u16string> names;
+  if (block.size() < 20) return names;
+  uint32_t offset, wide;
+  std::memcpy(&offset, block.data(), 4);
+  std::memcpy(&wide, block.data() + 16, 4);
+  if (offset > block.size()) return names;
+  size_t i = offset;
+  while (i < block.size()) {
+    std::u16string name;
+    if (wide) {
+      for (; i + 1 < block.size(); i += 2) {
+        char16_t c;
+        std::memcpy(&c, block.data() + i, 2);
+        if (!c) break;
+        name.push_back(c);
+      }
+      i += 2;
+    } else {
+      size_t end = block.find('\0', i);
+      if (end == std::string::npos) end = block.size();
+      name = platform_text::from_cp1252(block.data() + i, end - i);
+      i = end + 1;
+    }
+    if (name.empty()) break;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::string utf16_bytes_to_utf8(const std::string& bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  size_t end = text.find(u'\0');
+  if (end != std::u16string::npos) text.resize(end);
+  return platform_text::to_utf8(text);
+}
+
+// UTF-16 text with its terminator, as clipboard bytes.
+std::string utf16_bytes(const std::u16string& text) {
+  std::string out(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
+  return out;
+}
+
+}  // namespace
+
+std::string uri_list_from_drop_files(const std::string& block) {
+  std::string list;
+  for (const std::u16string& name : drop_files_names(block)) {
+    std::string path;
+    if (!windows_path_to_linux_n(name.data(), name.size(), &path, false) || path.empty() || path[0] != '/') continue;
+    list += "file://";
+    static const char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+      if (unreserved(c)) {
+        list += static_cast<char>(c);
+      } else {
+        list += '%';
+        list += kHex[c >> 4];
+        list += kHex[c & 15];
+      }
+    }
+    list += "\r\n";
+  }
+  return list;
+}
+
+bool drop_files_from_uri_list(const std::string& list, std::string* block) {
+  block->clear();
+  std::u16string names;
+  size_t count = 0, start = 0;
+  while (start < list.size()) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line.compare(0, 5, "file:") != 0) continue;
+    std::string rest = line.substr(5);
+    if (rest.compare(0, 2, "//") == 0) {
+      size_t slash = rest.find('/', 2);
+      if (slash == std::string::npos) continue;
+      std::string host = rest.substr(2, slash - 2);
+      if (!host.empty() && host != "localhost") continue;
+      rest = rest.substr(slash);
+    }
+    if (rest.empty() || rest[0] != '/') continue;
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == '%' && i + 2 < rest.size() && hex_value(rest[i + 1]) >= 0 && hex_value(rest[i + 2]) >= 0) {
+        path += static_cast<char>(hex_value(rest[i + 1]) * 16 + hex_value(rest[i + 2]));
+        i += 2;
+      } else if (rest[i] == '?' || rest[i] == '#') {
+        break;  // a query or fragment is no part of a file's name
+      } else {
+        path += rest[i];
+      }
+    }
+    // A zero byte cannot be in a Linux path.
+    if (path.find('\0') != std::string::npos) continue;
+    names += linux_path_to_windows(path);
+    names += u'\0';
+    ++count;
+  }
+  if (!count) return false;
+  names += u'\0';
+  uint32_t header[5] = {20, 0, 0, 0, 1};
+  block->assign(reinterpret_cast<const char*>(header), sizeof(header));
+  block->append(reinterpret_cast<const char*>(names.data()), names.size() * 2);
+  return true;
+}
+
+struct X11Services::Impl : public ClipboardBridge {
+  Display* display = nullptr;
+  Window window = 0;
+  Window root = 0;
+  Atom clipboard, targets, multiple, timestamp, incr, utf8, text, text_plain_utf8, uri_list, property;
+  int xfixes_event = -1;
+  std::thread thread;
+  int stop[2] = {-1, -1};
+
+  std::mutex lock;  // guards everything below; taken after the display lock, never before
+  std::condition_variable answered;
+  bool owner = false;
+  std::vector<ClipboardItem> content;
+  std::vector<Atom> content_atoms;  // the registered formats' names, by item
+  std::map<Atom, std::string> names;
+
+  struct Request {
+    bool active = false;
+    bool done = false;
+    bool ok = false;
+    bool incr = false;
+    std::string data;
+    Clock::time_point deadline;
+  } request;
+  std::mutex one_request;  // one conversion at a time
+
+  struct Transfer {
+    Window requestor;
+    Atom property;
+    Atom type;
+    std::string data;
+    size_t offset;
+    Clock::time_point last;
+  };
+  std::vector<Transfer> transfers;
+  size_t chunk = 0;
+
+  // ---- ClipboardBridge ----
+
+  void clipboard_taken(std::vector<ClipboardItem> items) override {
+    std::vector<Atom> atoms(items.size(), None);
+    XLockDisplay(display);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].format >= 0xC000) {
+        char name[256];
+        if (GetClipboardFormatNameA(items[i].format, name, sizeof(name)) > 0)
+          atoms[i] = XInternAtom(display, name, False);
+      }
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      content = std::move(items);
+      content_atoms = std::move(atoms);
+      owner = true;
+    }
+    XSetSelectionOwner(display, clipboard, window, CurrentTime);
+    bool ours = XGetSelectionOwner(display, clipboard) == window;
+    XUnlockDisplay(display);
+    if (!ours) {
+      std::lock_guard<std::mutex> hold(lock);
+      owner = false;
+    }
+  }
+
+  void formats_offered(std::vector<UINT>* out) override {
+    std::vector<Atom> list;
+    if (!targets_get(clipboard, CurrentTime, &list)) return;
+    bool text_seen = false, files_seen = false;
+    for (Atom a : list) {
+      if (a == utf8 || a == text_plain_utf8 || a == XA_STRING || a == text) {
+        if (!text_seen) out->push_back(CF_UNICODETEXT);
+        text_seen = true;
+      } else if (a == uri_list) {
+        if (!files_seen) out->push_back(CF_HDROP);
+        files_seen = true;
+      } else if (a != targets && a != multiple && a != timestamp && a != incr && a != None) {
+        std::string name = name_of(a);
+        if (name.empty() || name == "SAVE_TARGETS" || name == "DELETE") continue;
+        UINT format = RegisterClipboardFormatA(name.c_str());
+        if (format && std::find(out->begin(), out->end(), format) == out->end()) out->push_back(format);
+      }
+    }
+  }
+
+  bool data_fetch(UINT format, std::string* out) override {
+    out->clear();
+    std::string bytes;
+    if (format == CF_UNICODETEXT) {
+      if (convert_wait(clipboard, utf8, CurrentTime, &bytes) ||
+          convert_wait(clipboard, text_plain_utf8, CurrentTime, &bytes)) {
+        *out = utf16_bytes(platform_text::from_utf8(bytes));
+        return true;
+      }
+      if (convert_wait(clipboard, XA_STRING, CurrentTime, &bytes)) {
+        std::u16string wide;
+        for (unsigned char c : bytes) wide.push_back(c);
+        *out = utf16_bytes(wide);
+        return true;
+      }
+      return false;
+    }
+    if (format == CF_HDROP)
+      return convert_wait(clipboard, uri_list, CurrentTime, &bytes) && drop_files_from_uri_list(bytes, out);
+    if (format >= 0xC000) {
+      char name[256];
+      if (GetClipboardFormatNameA(format, name, sizeof(name)) <= 0) return false;
+      XLockDisplay(display);
+      Atom target = XInternAtom(display, name, False);
+      XUnlockDisplay(display);
+      return convert_wait(clipboard, target, CurrentTime, out);
+    }
+    return false;
+  }
+
+  // ---- requestor side ----
+
+  // Atom names never change: each is asked of the server once.
+  std::string name_of(Atom a) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      auto known = names.find(a);
+      if (known != names.end()) return known->second;
+    }
+    XLockDisplay(display);
+    char* name = XGetAtomName(display, a);
+    XUnlockDisplay(display);
+    std::string out = name ? name : "";
+    if (name) XFree(name);
+    std::lock_guard<std::mutex> hold(lock);
+    if (!out.empty()) names[a] = out;
+    return out;
+  }
+
+  bool convert_wait(Atom selection, Atom target, Time time, std::string* out,
+                    Clock::duration answer_time = kAnswerTime) {
+    out->clear();
+    if (std::this_thread::get_id() == thread.get_id()) return false;
+    std::lock_guard<std::mutex> one(one_request);
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      request = Request{};
+      request.active = true;
+      request.deadline = Clock::now() + answer_time;
+    }
+    XLockDisplay(display);
+    XDeleteProperty(display, window, property);
+    XConvertSelection(display, selection, target, property, window, time);
+    XFlush(display);
+    XUnlockDisplay(display);
+    std::unique_lock<std::mutex> hold(lock);
+    while (!request.done) {
+      if (Clock::now() >= request.deadline) break;
+      answered.wait_until(hold, request.deadline);
+    }
+    bool ok = request.done && request.ok;
+    if (ok) out->swap(request.data);
+    request = Request{};
+    return ok;
+  }
+
+  bool targets_get(Atom selection, Time time, std::vector<Atom>* out) {
+    std::string bytes;
+    if (!convert_wait(selection, targets, time, &bytes)) return false;
+    // Format-32 data come as longs.
+    for (size_t i = 0; i + sizeof(long) <= bytes.size(); i += sizeof(long)) {
+      long v;
+      std::memcpy(&v, bytes.data() + i, sizeof(long));
+      out->push_back(static_cast<Atom>(v));
+    }
+    return true;
+  }
+
+  // Reads (and deletes) a property of our window; format-32 data stay
+  // longs. Display lock held.
+  bool property_take(Atom* type, std::string* out) {
+    Atom t = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    out->clear();
+    if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &t, &format, &count, &after,
+                           &data) != Success) {
+      return false;
+    }
+    size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
+    if (data && count) out->assign(reinterpret_cast<const char*>(data), count * unit);
+    if (data) XFree(data);
+    *type = t;
+    return t != None;
+  }
+
+  void request_end(bool ok) {
+    request.done = true;
+    request.ok = ok;
+    answered.notify_all();
+  }
+
+  // ---- owner side ----
+
+  // Hands our content to the desktop's clipboard manager (when one runs) so
+  // that it outlives the program: the manager reads every target while we
+  // wait for its answer.
+  void manager_hand_over() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (!owner || content.empty()) return;
+    }
+    XLockDisplay(display);
+    Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+    Atom save = XInternAtom(display, "SAVE_TARGETS", False);
+    bool wanted = XGetSelectionOwner(display, manager) != None && XGetSelectionOwner(display, clipboard) == window;
+    XUnlockDisplay(display);
+    std::string ignored;
+    if (wanted) convert_wait(manager, save, CurrentTime, &ignored, kManagerTime);
+  }
+
+  // The content's data for a target; false when there is none. Lock held.
+  bool answer(Atom target, std::string* out, Atom* type) {
+    auto item = [this](UINT format) -> const ClipboardItem* {
+      for (const ClipboardItem& i : content)
+        if (i.format == format) return &i;
+      return nullptr;
+    };
+    if (target == utf8 || target == text_plain_utf8 || target == text || target == XA_STRING) {
+      const ClipboardItem* t = item(CF_UNICODETEXT);
+      if (!t) return false;
+      std::string utf = utf16_bytes_to_utf8(t->bytes);
+      if (target == XA_STRING) {
+        std::u16string wide = platform_text::from_utf8(utf);
+        out->clear();
+        for (char16_t c : wide) out->push_back(c < 256 ? static_cast<char>(c) : '?');
+        *type = XA_STRING;
+      } else {
+        *out = std::move(utf);
+        *type = target == text ? utf8 : target;
+      }
+      return true;
+    }
+    if (target == uri_list) {
+      const ClipboardItem* files = item(CF_HDROP);
+      if (!files) return false;
+      *out = uri_list_from_drop_files(files->bytes);
+      *type = uri_list;
+      return !out->empty();
+    }
+    for (size_t i = 0; i < content.size(); ++i)
+      if (content_atoms[i] != None && content_atoms[i] == target) {
+        *out = content[i].bytes;
+        *type = target;
+        return true;
+      }
+    return false;
+  }
+
+  std::vector<Atom> targets_offered() {
+    std::vector<Atom> list{targets};
+    for (size_t i = 0; i < content.size(); ++i) {
+      if (content[i].format == CF_UNICODETEXT) {
+        for (Atom a : {utf8, text_plain_utf8, XA_STRING, text}) list.push_back(a);
+      } else if (content[i].format == CF_HDROP) {
+        if (!uri_list_from_drop_files(content[i].bytes).empty()) list.push_back(uri_list);
+      } else if (content_atoms[i] != None) {
+        list.push_back(content_atoms[i]);
+      }
+    }
+    return list;
+  }
+
+  // Display lock held.
+  void selection_request(const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = None;
+    // Obsolete requestors name no property: the target is used.
+    Atom into = r.property == None ? r.target : r.property;
+    std::lock_guard<std::mutex> hold(lock);
+    if (r.selection == clipboard && r.owner == window && owner) {
+      std::string bytes;
+      Atom type = None;
+      if (r.target == targets) {
+        std::vector<Atom> list = targets_offered();
+        std::vector<long> values(list.begin(), list.end());
+        XChangeProperty(display, r.requestor, into, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(values.data()), static_cast<int>(values.size()));
+        reply.xselection.property = into;
+      } else if (answer(r.target, &bytes, &type)) {
+        if (bytes.size() > chunk) {
+          // INCR: the size first; each deletion of the property by the
+          // requestor asks for the next part, an empty part ends.
+          XSelectInput(display, r.requestor, PropertyChangeMask);
+          long size = static_cast<long>(bytes.size());
+          XChangeProperty(display, r.requestor, into, incr, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(&size), 1);
+          transfers.push_back(Transfer{r.requestor, into, type, std::move(bytes), 0, Clock::now()});
+        } else {
+          XChangeProperty(display, r.requestor, into, type, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        }
+        reply.xselection.property = into;
+      }
+    }
+    XSendEvent(display, r.requestor, False, 0, &reply);
+  }
+
+  // A requestor deleted a property: the next INCR part. Display lock held.
+  void transfer_step(const XPropertyEvent& p) {
+    std::lock_guard<std::mutex> hold(lock);
+    for (size_t i = 0; i < transfers.size(); ++i) {
+      Transfer& t = transfers[i];
+      if (t.requestor != p.window || t.property != p.atom) continue;
+      size_t n = std::min(chunk, t.data.size() - t.offset);
+      XChangeProperty(display, t.requestor, t.property, t.type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(t.data.data() + t.offset), static_cast<int>(n));
+      t.offset += n;
+      t.last = Clock::now();
+      if (n == 0) transfers.erase(transfers.begin() + static_cast<long>(i));
+      return;
+    }
+  }
+
+  // ---- the thread ----
+
+  void handle(XEvent& e, std::vector<std::function<void()>>* after) {
+    switch (e.type) {
+      case SelectionRequest: selection_request(e.xselectionrequest); break;
+      case SelectionClear:
+        // A late notice of a loss that a new taking has overtaken is no loss.
+        if (e.xselectionclear.selection == clipboard && XGetSelectionOwner(display, clipboard) != window) {
+          {
+            std::lock_guard<std::mutex> hold(lock);
+            owner = false;
+            content.clear();
+            content_atoms.clear();
+          }
+          if (xfixes_event < 0) after->push_back([] { clipboard_ownership_lost(); });
+        }
+        break;
+      case SelectionNotify: {
+        if (e.xselection.requestor != window) break;
+        Atom type = None;
+        std::string data;
+        bool got = e.xselection.property != None && property_take(&type, &data);
+        std::lock_guard<std::mutex> hold(lock);
+        if (!request.active || request.done) break;
+        if (got && type == incr) {
+          request.incr = true;
+          request.deadline = Clock::now() + kAnswerTime;
+        } else {
+          request.data = std::move(data);
+          request_end(got);
+        }
+        break;
+      }
+      case PropertyNotify:
+        if (e.xproperty.window == window) {
+          if (e.xproperty.atom != property || e.xproperty.state != PropertyNewValue) break;
+          bool incr_step;
+          {
+            std::lock_guard<std::mutex> hold(lock);
+            incr_step = request.active && request.incr && !request.done;
+          }
+          if (!incr_step) break;
+          Atom type = None;
+          std::string data;
+          bool got = property_take(&type, &data);
+          std::lock_guard<std::mutex> hold(lock);
+          if (!got) {
+            request_end(false);
+          } else if (data.empty()) {
+            request_end(true);
+          } else {
+            request.data += data;
+            request.deadline = Clock::now() + kAnswerTime;
+          }
+        } else if (e.xproperty.state == PropertyDelete) {
+          transfer_step(e.xproperty);
+        }
+        break;
+      default:
+#ifdef PRAVIX_HAVE_XFIXES
+        if (xfixes_event >= 0 && e.type == xfixes_event + XFixesSelectionNotify) {
+          auto& n = reinterpret_cast<XFixesSelectionNotifyEvent&>(e);
+          if (n.selection == clipboard && n.owner != window) after->push_back([] { clipboard_ownership_lost(); });
+        }
+#endif
+        break;
+    }
+  }
+
+  void run() {
+    int fd = ConnectionNumber(display);
+    for (;;) {
+      std::vector<std::function<void()>> after;
+      XLockDisplay(display);
+      while (XPending(display)) {
+        XEvent e;
+        XNextEvent(display, &e);
+        handle(e, &after);
+      }
+      XUnlockDisplay(display);
+      for (auto& work : after) work();
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        auto now = Clock::now();
+        transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
+                                       [now](const Transfer& t) { return now - t.last > kTransferTime; }),
+                        transfers.end());
+      }
+      pollfd fds[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
+      if (poll(fds, 2, 100) < 0 && errno != EINTR) return;
+      if (fds[1].revents) return;
+    }
+  }
+};
+
+X11Services* X11Services::start(const char* display_name) {
+  Display* display = XOpenDisplay(display_name);
+  if (!display) return nullptr;
+  auto* impl = new Impl;
+  impl->display = display;
+  impl->root = DefaultRootWindow(display);
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  impl->window =
+      XCreateWindow(display, impl->root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
+  auto intern = [display](const char* name) { return XInternAtom(display, name, False); };
+  impl->clipboard = intern("CLIPBOARD");
+  impl->targets = intern("TARGETS");
+  impl->multiple = intern("MULTIPLE");
+  impl->timestamp = intern("TIMESTAMP");
+  impl->incr = intern("INCR");
+  impl->utf8 = intern("UTF8_STRING");
+  impl->text = intern("TEXT");
+  impl->text_plain_utf8 = intern("text/plain;charset=utf-8");
+  impl->uri_list = intern("text/uri-list");
+  impl->property = intern("PRAVIX_SELECTION");
+  // A part of at most a quarter of the largest request the server takes.
+  long max_request = XExtendedMaxRequestSize(display);
+  if (max_request <= 0) max_request = XMaxRequestSize(display);
+  impl->chunk = std::min<size_t>(256 * 1024, static_cast<size_t>(max_request));
+#ifdef PRAVIX_HAVE_XFIXES
+  int error_base = 0;
+  if (XFixesQueryExtension(display, &impl->xfixes_event, &error_base))
+    XFixesSelectSelectionInput(display, impl->root, impl->clipboard, XFixesSetSelectionOwnerNotifyMask);
+  else
+    impl->xfixes_event = -1;
+#endif
+  bool foreign = XGetSelectionOwner(display, impl->clipboard) != None;
+  XFlush(display);
+  (void)!pipe2(impl->stop, O_CLOEXEC | O_NONBLOCK);
+  impl->thread = std::thread([impl] { impl->run(); });
+  auto* services = new X11Services(impl);
+  clipboard_bridge_set(impl);
+  // Another program's content is there from the start unless the process
+  // already put its own.
+  if (foreign && CountClipboardFormats() == 0) clipboard_ownership_lost();
+  drop_target_relays_want();
+  return services;
+}
+
+X11Services::~X11Services() {
+  dnd_stop();
+  clipboard_bridge_set(nullptr);
+  impl_->manager_hand_over();
+  (void)!write(impl_->stop[1], "x", 1);
+  impl_->thread.join();
+  close(impl_->stop[0]);
+  close(impl_->stop[1]);
+  XDestroyWindow(impl_->display, impl_->window);
+  XCloseDisplay(impl_->display);
+  delete impl_;
+}
+
+bool X11Services::convert(Atom selection, Atom target, Time time, std::string* out) {
+  return impl_->convert_wait(selection, target, time, out);
+}
+
+bool X11Services::targets(Atom selection, Time time, std::vector<Atom>* out) {
+  return impl_->targets_get(selection, time, out);
+}
+
+Atom X11Services::atom(const char* name) {
+  XLockDisplay(impl_->display);
+  Atom a = XInternAtom(impl_->display, name, False);
+  XUnlockDisplay(impl_->display);
+  return a;
+}
+
+std::string X11Services::atom_name(Atom a) { return impl_->name_of(a); }
+
+void X11Services::client_message_send(Window to, Atom type, const long (&data)[5]) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = to;
+  e.xclient.message_type = type;
+  e.xclient.format = 32;
+  for (int i = 0; i < 5; ++i) e.xclient.data.l[i] = data[i];
+  XLockDisplay(impl_->display);
+  XSendEvent(impl_->display, to, False, NoEventMask, &e);
+  XFlush(impl_->display);
+  XUnlockDisplay(impl_->display);
+}
+
+std::vector<Atom> X11Services::atoms_property(Window window, Atom property) {
+  std::vector<Atom> out;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XLockDisplay(impl_->display);
+  if (XGetWindowProperty(impl_->display, window, property, 0, 0x10000, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    auto* values = reinterpret_cast<long*>(data);
+    for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<Atom>(values[i]));
+  }
+  if (data) XFree(data);
+  XUnlockDisplay(impl_->display);
+  return out;
+}

@@ -1,0 +1,61 @@
+// What the X11 presenter offers beyond windows: the CLIPBOARD selection
+// shared with other programs, and files dropped from other programs (XDND).
+// Internal to platform/: the presenter makes one X11Services when it starts
+// and hands it the XDND client messages its windows get.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A dropped-file block (DROPFILES header, then the names) as a
+// text/uri-list: one file:// URI a line, each ended by CR LF, the Linux path
+// percent-encoded byte by byte (everything but letters, digits, "-._~/"), so
+// that every name the file system allows arrives as itself. Empty when the
+// block holds no name that maps to a Linux path.
+std::string uri_list_from_drop_files(const std::string& block);
+// A text/uri-list into a dropped-file block with UTF-16 names (the wide
+// flag set): comment lines and URIs that are not local file:// ones are
+// skipped; "file:/path", "file:///path" and "file://localhost/path" are
+// taken. False (block empty) when no file name was found.
+bool drop_files_from_uri_list(const std::string& list, std::string* block);
+
+struct XdndState;
+
+class X11Services {
+ public:
+  // Opens a connection of its own to the display the name gives and starts
+  // its thread: from then on the process's clipboard is the CLIPBOARD
+  // selection. Null when the display does not open.
+  static X11Services* start(const char* display_name);
+  ~X11Services();
+
+  // Marks a top-level window as a drop target for XDND.
+  void window_aware_set(Display* display, Window window);
+  // An XDND client message one of the presenter's windows got (any thread,
+  // no display lock held); false when it was not one.
+  bool dnd_message(const XClientMessageEvent& message);
+
+  // The selection's content in the target's form, as its owner gives it
+  // (INCR transfers joined); false when the owner refuses, is gone, or
+  // does not answer in time. Never on the services' own thread.
+  bool convert(Atom selection, Atom target, Time time, std::string* out);
+  // The targets the selection's owner offers.
+  bool targets(Atom selection, Time time, std::vector<Atom>* out);
+  Atom atom(const char* name);
+  std::string atom_name(Atom atom);
+  // A window's property of atoms (format 32); empty when it has none.
+  std::vector<Atom> atoms_property(Window window, Atom property);
+  // Sends a client message to another program's window.
+  void client_message_send(Window to, Atom type, const long (&data)[5]);
+
+  struct Impl;
+
+ private:
+  explicit X11Services(Impl* impl) : impl_(impl) {}
+  Impl* impl_;
+  XdndState* dnd_ = nullptr;
+  void dnd_stop();
+};

@@ -1,0 +1,302 @@
+// The clipboard and drops shared with other programs on a virtual display:
+// another X client reads what we copy, we read what it copies, and it drops
+// a file list onto one of our windows. Skipped (with the reason) only when
+// Xvfb cannot start here.
+#include "platform/tests/x11_test_support.h"
+
+#include <cstring>
+
+#include "platform/clipboard.h"
+#include "platform/file_names.h"
+#include "platform/global_memory.h"
+#include "platform/ole.h"
+#include "platform/text_units.h"
+
+namespace {
+
+std::string utf16_bytes(const std::u16string& text) {
+  return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
+}
+
+// Puts formats on our clipboard as one change.
+void clipboard_put(const std::vector<std::pair<UINT, std::string>>& items) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  for (auto& [format, bytes] : items) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    SetClipboardData(format, block);
+  }
+  CloseClipboard();
+}
+
+std::string clipboard_bytes(UINT format) {
+  std::string out;
+  if (!OpenClipboard(nullptr)) return out;
+  if (HANDLE h = GetClipboardData(format)) {
+    out.assign(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+std::string drop_files(const std::vector<std::string>& linux_paths) {
+  uint32_t header[5] = {20, 0, 0, 0, 1};
+  std::string block(reinterpret_cast<const char*>(header), 20);
+  for (const std::string& p : linux_paths) block += utf16_bytes(linux_path_to_windows(p));
+  block.append(2, '\0');
+  return block;
+}
+
+std::vector<std::string> drop_files_paths(const std::string& block) {
+  std::vector<std::string> paths;
+  size_t i = 20;
+  while (i + 1 < block.size()) {
+    std::u16string name;
+    for (; i + 1 < block.size(); i += 2) {
+      char16_t c;
+      std::memcpy(&c, block.data() + i, 2);
+      if (!c) break;
+      name.push_back(c);
+    }
+    i += 2;
+    if (name.empty()) break;
+    std::string path;
+    windows_path_to_linux(name.c_str(), &path, false);
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+// Names with a blank, a line break and letters beyond ASCII.
+const std::vector<std::string> kPaths = {"/tmp/x11 clip/a blank.txt", "/tmp/x11 clip/line\nbreak",
+                                         "/tmp/x11 clip/Gr\xc3\xbc\xc3\x9f \xe2\x9c\x93"};
+const char kUriList[] =
+    "file:///tmp/x11%20clip/a%20blank.txt\r\n"
+    "file:///tmp/x11%20clip/line%0Abreak\r\n"
+    "file:///tmp/x11%20clip/Gr%C3%BC%C3%9F%20%E2%9C%93\r\n";
+
+class X11Clipboard : public XvfbTest {};
+
+TEST_F(X11Clipboard, WhatWeCopyOtherProgramsRead) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  Atom clipboard = other.atom("CLIPBOARD");
+  UINT own_format = RegisterClipboardFormatA("Pravix Test Format");
+  std::string big(1 << 20, 'x');
+  for (size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<UINT, std::string>> put;
+    std::vector<std::pair<const char*, std::string>> read;  // target, bytes the other program gets
+    std::vector<const char*> absent;                        // targets not offered
+  };
+  const Case cases[] = {
+      {"text",
+       {{CF_UNICODETEXT, utf16_bytes(u"Gr\u00fc\u00dfe \u2713")}},
+       {{"UTF8_STRING",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x9c\x93"},
+        {"text/plain;charset=utf-8",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x9c\x93"},
+        {"STRING",
+         "Gr\xfc\xdf"
+         "e ?"}},
+       {"text/uri-list"}},
+      {"8-bit text is offered as UTF-8 too",
+       {{CF_TEXT, std::string("caf\xe9", 5)}},
+       {{"UTF8_STRING", "caf\xc3\xa9"}},
+       {}},
+      {"a file list", {{CF_HDROP, drop_files(kPaths)}}, {{"text/uri-list", kUriList}}, {"UTF8_STRING"}},
+      {"our own format by name",
+       {{own_format, std::string("\x01\x00\x02", 3)}},
+       {{"Pravix Test Format", std::string("\x01\x00\x02", 3)}},
+       {}},
+      {"a megabyte of text goes in steps", {{CF_TEXT, big + '\0'}}, {{"UTF8_STRING", big}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clipboard_put(c.put);
+    std::string bytes;
+    ASSERT_TRUE(other.convert(clipboard, other.atom("TARGETS"), &bytes));
+    std::vector<Atom> offered;
+    for (size_t i = 0; i + sizeof(long) <= bytes.size(); i += sizeof(long)) {
+      long v;
+      std::memcpy(&v, bytes.data() + i, sizeof(long));
+      offered.push_back(static_cast<Atom>(v));
+    }
+    for (auto& [target, want] : c.read) {
+      EXPECT_NE(std::find(offered.begin(), offered.end(), other.atom(target)), offered.end()) << target;
+      ASSERT_TRUE(other.convert(clipboard, other.atom(target), &bytes)) << target;
+      EXPECT_EQ(bytes.size(), want.size()) << target;
+      EXPECT_TRUE(bytes == want) << target;
+    }
+    for (const char* target : c.absent)
+      EXPECT_EQ(std::find(offered.begin(), offered.end(), other.atom(target)), offered.end()) << target;
+  }
+  EXPECT_GT(other.incr_steps, 1);
+}
+
+TEST_F(X11Clipboard, WhatOtherProgramsCopyWeReadAndHearOf) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  HWND listener = make_window(WS_POPUP, 0, 0, 10, 10);
+  ASSERT_TRUE(AddClipboardFormatListener(listener));
+  clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"ours")}});
+  pump();
+  MessageLog::get().take();
+
+  std::string big(300 * 1000, 'y');
+  for (size_t i = 0; i < big.size(); i += 991) big[i] = static_cast<char>('A' + i % 26);
+  other.own(other.atom("CLIPBOARD"), {{other.atom("UTF8_STRING"), "from afar \xe2\x9c\x93"},
+                                      {other.atom("text/uri-list"), std::string("# copied\r\n") + kUriList},
+                                      {other.atom("text/html"), "<b>bold</b>"},
+                                      {other.atom("application/x-big"), big}});
+  bool heard = false;
+  for (int i = 0; i < 300 && !heard; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pump();
+    for (auto& seen : MessageLog::get().take_only({WM_CLIPBOARDUPDATE})) heard = heard || seen.first == listener;
+  }
+  EXPECT_TRUE(heard);
+
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
+  UINT html = RegisterClipboardFormatA("text/html");
+  EXPECT_TRUE(IsClipboardFormatAvailable(html));
+  EXPECT_EQ(clipboard_bytes(CF_UNICODETEXT), utf16_bytes(u"from afar \u2713"));
+  EXPECT_EQ(clipboard_bytes(CF_TEXT), std::string("from afar ?\0", 12));
+  EXPECT_EQ(drop_files_paths(clipboard_bytes(CF_HDROP)), kPaths);
+  EXPECT_EQ(clipboard_bytes(html), "<b>bold</b>");
+  // Large data come in INCR steps.
+  EXPECT_TRUE(clipboard_bytes(RegisterClipboardFormatA("application/x-big")) == big);
+
+  EXPECT_TRUE(RemoveClipboardFormatListener(listener));
+  DestroyWindow(listener);
+}
+
+TEST_F(X11Clipboard, AtTheEndOurContentGoesToTheClipboardManager) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient manager(display_);
+  ASSERT_NE(manager.display, nullptr);
+  manager.manager_start();
+  clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"keep me \u2713")}});
+  user_presenter_set(presenter_headless_create());  // the X11 presenter ends
+  EXPECT_EQ(manager.saved(), "keep me \xe2\x9c\x93");
+}
+
+// Reads the dropped file list when the drop comes.
+class FileTarget final : public IDropTarget {
+ public:
+  HRESULT QueryInterface(const IID&, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references; }
+  ULONG Release() override { return --references; }
+  HRESULT DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    offered = data->QueryGetData(&f) == S_OK;
+    *effect = offered ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = offered ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragLeave() override {
+    ++left;
+    return S_OK;
+  }
+  HRESULT Drop(IDataObject* data, DWORD, POINTL at, DWORD* effect) override {
+    FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    *effect = DROPEFFECT_NONE;
+    if (data->GetData(&f, &medium) != S_OK) return S_OK;
+    std::string block(static_cast<const char*>(GlobalLock(medium.hGlobal)), GlobalSize(medium.hGlobal));
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    paths = drop_files_paths(block);
+    dropped_at = at;
+    *effect = DROPEFFECT_COPY;
+    return S_OK;
+  }
+  bool offered = false;
+  int left = 0;
+  std::vector<std::string> paths;
+  POINTL dropped_at{};
+  std::atomic<ULONG> references{0};
+};
+
+TEST_F(X11Clipboard, FilesDroppedByAnotherProgramReachTheTargetUnderThePoint) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  HWND top = make_window(WS_POPUP | WS_VISIBLE, 50, 60, 200, 150);
+  HWND child = make_window(WS_CHILD | WS_VISIBLE, 20, 20, 80, 60, top);
+  FileTarget target;
+  ASSERT_EQ(RegisterDragDrop(child, &target), S_OK);
+  pump();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pump();
+
+  Window root = DefaultRootWindow(other.display), ours = 0;
+  int x, y;
+  XLockDisplay(other.display);
+  XTranslateCoordinates(other.display, root, root, 50 + 150, 60 + 100, &x, &y, &ours);
+  XUnlockDisplay(other.display);
+  ASSERT_NE(ours, 0u);
+  Atom uri_list = other.atom("text/uri-list"), copy = other.atom("XdndActionCopy");
+  other.own(other.atom("XdndSelection"), {{uri_list, kUriList}});
+  other.send(ours, other.atom("XdndEnter"), static_cast<long>(other.window), 5L << 24, static_cast<long>(uri_list), 0,
+             0);
+  auto position = [&](int px, int py) {
+    other.send(ours, other.atom("XdndPosition"), static_cast<long>(other.window), 0, (px << 16) | py, CurrentTime,
+               static_cast<long>(copy));
+    XClientMessageEvent status{};
+    EXPECT_TRUE(other.message_wait(other.atom("XdndStatus"), &status, pump));
+    return status;
+  };
+  // Over the window outside the child: nobody takes it. Over the child: it does.
+  XClientMessageEvent status = position(50 + 150, 60 + 100);
+  EXPECT_EQ(status.data.l[1] & 1, 0);
+  status = position(50 + 20 + 10, 60 + 20 + 10);
+  EXPECT_EQ(static_cast<Window>(status.data.l[0]), ours);
+  EXPECT_EQ(status.data.l[1] & 1, 1);
+  EXPECT_EQ(static_cast<Atom>(status.data.l[4]), copy);
+
+  other.send(ours, other.atom("XdndDrop"), static_cast<long>(other.window), 0, CurrentTime, 0, 0);
+  XClientMessageEvent finished{};
+  ASSERT_TRUE(other.message_wait(other.atom("XdndFinished"), &finished, pump));
+  EXPECT_EQ(finished.data.l[1] & 1, 1);
+  EXPECT_EQ(static_cast<Atom>(finished.data.l[2]), copy);
+  EXPECT_EQ(target.paths, kPaths);
+  EXPECT_EQ(target.dropped_at.x, 80);
+  EXPECT_EQ(target.dropped_at.y, 90);
+
+  // A drag of text, taken back by the other program: this target takes
+  // files only, and hears that the drag left.
+  Atom utf8 = other.atom("UTF8_STRING");
+  other.own(other.atom("XdndSelection"), {{utf8, "words"}});
+  other.send(ours, other.atom("XdndEnter"), static_cast<long>(other.window), 5L << 24, static_cast<long>(utf8), 0, 0);
+  status = position(50 + 20 + 10, 60 + 20 + 10);
+  EXPECT_EQ(status.data.l[1] & 1, 0);
+  other.send(ours, other.atom("XdndLeave"), static_cast<long>(other.window), 0, 0, 0, 0);
+  for (int i = 0; i < 300 && target.left == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump();
+  }
+  EXPECT_EQ(target.left, 1);
+
+  EXPECT_EQ(RevokeDragDrop(child), S_OK);
+  EXPECT_EQ(target.references, 0u);
+  DestroyWindow(top);
+}
+
+}  // namespace
