@@ -12,6 +12,7 @@
 #include "draw/tw_canvas_units.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "system/tw_clipboard.h"
 #include "system/tw_user.h"
 #include "window/tw_window.h"
 #include "window/tw_window_geometry.h"
@@ -896,7 +897,7 @@ void WindowBase::region_set(HRGN region, bool redraw) {
   }
 }
 
-bool WindowBase::clipboard_listener_add() { return geometry_detail::clipboard_listener_add(hwnd); }
+bool WindowBase::clipboard_listener_add() { return ::clipboard_listener_add(hwnd); }
 
 // ---- Transparency ----
 

@@ -47,8 +47,6 @@ void frame_refresh(WindowBase* window);
 bool fixed_rect_get(WindowBase* window, Rect* out);
 Size minimum_size(WindowBase* window);
 
-bool clipboard_listener_add(HWND window);
-
 // Message handlers of the window procedure: WM_SIZING and WM_MOVING (the
 // proposed RECT adjusted in place, TRUE when changed), WM_NCCALCSIZE (the
 // custom frame's client area).

@@ -76,8 +76,6 @@ bool fixed_rect_get(WindowBase* window, Rect* out) {
 
 Size minimum_size(WindowBase* window) { return window->min_size; }
 
-bool clipboard_listener_add(HWND window) { return false; }
-
 bool layered_attributes_available() { return false; }
 
 bool layered_attributes_set(HWND window, BYTE alpha) { return false; }
