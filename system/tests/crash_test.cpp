@@ -12,6 +12,7 @@
 #include "core/tests/test_support.h"
 #include "core/tw_memory.h"
 #include "system/tw_crash.h"
+#include "platform/threads.h"
 #include "system/tw_thread.h"
 
 namespace {
@@ -35,6 +36,18 @@ __attribute__((noinline)) int recurse(int depth) {
   return recurse(depth + 1) + pad[0];
 }
 void overflow_stack() { recurse(0); }
+// The faults on a worker thread, which has its own signal stack.
+template <void (*fault)()>
+void in_worker() {
+  HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(
+      nullptr, 0,
+      [](void*) -> unsigned {
+        fault();
+        return 0;
+      },
+      nullptr, 0, nullptr));
+  WaitForSingleObject(t, INFINITE);
+}
 void divide_by_zero() { asm volatile("xorl %%ecx, %%ecx\n\tdivl %%ecx" ::: "eax", "ecx", "edx", "cc"); }
 void float_divide_by_zero() {
   float_exception_enable(EXCEPTION_FLT_DIVIDE_BY_ZERO, true);
@@ -107,6 +120,8 @@ TEST_F(CrashReport, FaultsAreReportedAndEndTheProcessWithTheirSignal) {
        "Exception: Illegal memory access.\r\n\r\nProduct: Pravix 2.0 \r\nException code: C0000005\r\n"},
       {"low read", read_low, SIGSEGV, "Read/write: read\r\nMemory address: 0000000000000010\r\n"},
       {"stack overflow", overflow_stack, SIGSEGV, "Exception: Stack overflow.\r\n"},
+      {"stack overflow in a worker", in_worker<overflow_stack>, SIGSEGV, "Exception: Stack overflow.\r\n"},
+      {"null write in a worker", in_worker<write_null>, SIGSEGV, "Memory address: 0000000000000000\r\n"},
       {"integer division", divide_by_zero, SIGFPE, "Exception: Integer divide by zero.\r\n"},
       {"float division", float_divide_by_zero, SIGFPE, "Exception: Floating-point division by zero.\r\n"},
       {"raised", raised, SIGABRT, "Read/write: write\r\nMemory address: 0000000000000020\r\n"},
