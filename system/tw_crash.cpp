@@ -76,6 +76,14 @@ char g_browser[128];
 char g_office[256];
 char g_command_line[4096];
 char g_report_file[4096];
+#ifndef PRAVIX_REPORT_ADDRESS
+#define PRAVIX_REPORT_ADDRESS ""
+#endif
+#ifndef PRAVIX_REPORT_FORM_URL
+#define PRAVIX_REPORT_FORM_URL ""
+#endif
+char g_report_address[256] = PRAVIX_REPORT_ADDRESS;
+char g_report_form_url[1024] = PRAVIX_REPORT_FORM_URL;
 long g_clock_ticks = 100;
 
 std::atomic<CrashCallback> g_callback{nullptr};
@@ -631,6 +639,17 @@ bool float_exception_enable(uint32_t code, bool enable) {
 
 void exception_report_sender_set(ExceptionReportSender sender) { g_sender = sender; }
 
+void exception_report_endpoints_set(const char* address, const char* form_url) {
+  copy_text(g_report_address, sizeof g_report_address, address ? address : "");
+  copy_text(g_report_form_url, sizeof g_report_form_url, form_url ? form_url : "");
+}
+
+const char* exception_report_address_get() { return g_report_address; }
+
+const char* exception_report_form_url_get() { return g_report_form_url; }
+
+bool exception_report_can_send() { return g_report_address[0] || g_report_form_url[0]; }
+
 bool exception_report_address_valid(const String& address) {
   if (address.length == 0 || address.length > 254) return false;
   int at = -1;
@@ -646,7 +665,10 @@ bool exception_report_address_valid(const String& address) {
 }
 
 bool exception_report_send(const String& report, const String& email, const String& comments) {
+  if (!g_sender || !exception_report_can_send()) return false;
   ExceptionReportMail mail;
+  mail.to.assign_cstr(g_report_address);
+  mail.form_url.assign_cstr(g_report_form_url);
   mail.subject.assign_concat_cstr_string("Exception - ", system_description_text());
   mail.headers.assign_cstr(kReportExtraHeader);
   if (!mail.headers.is_empty()) mail.headers.append("\r\n");
@@ -660,9 +682,7 @@ bool exception_report_send(const String& report, const String& email, const Stri
     mail.body.append("\r\nComments:\r\n");
     mail.body.append_string(comments);
   }
-  if (!g_sender) return false;
-  g_sender(mail);
-  return address_ok;
+  return g_sender(mail) && address_ok;
 }
 
 String command_line_redacted(const String& arguments) {

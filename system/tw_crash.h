@@ -112,18 +112,34 @@ bool float_exception_enable(uint32_t code, bool enable);
 // Sending: the report goes to the maker through a sender that the network
 // layer installs; it must deliver over verified TLS only. Without a sender
 // nothing is sent.
+//
+// The maker's endpoints: the report address (an e-mail address of the
+// maker) and the report form (an https address of the maker's web form).
+// None is built in: both come from the build (PRAVIX_REPORT_ADDRESS and
+// PRAVIX_REPORT_FORM_URL, empty unless set) or from the program. With
+// neither, "Inform Us" is disabled and nothing is sent.
+void exception_report_endpoints_set(const char* address, const char* form_url);
+const char* exception_report_address_get();
+const char* exception_report_form_url_get();
+// Whether a report can go anywhere ("Inform Us" is enabled).
+bool exception_report_can_send();
+
 struct ExceptionReportMail {
+  String to;        // the report address (may be empty)
+  String form_url;  // the report form (may be empty)
   String subject;
   String headers;  // extra header lines, each ended by "\r\n"
   String body;
 };
-using ExceptionReportSender = void (*)(const ExceptionReportMail& mail);
+// True when the report was delivered.
+using ExceptionReportSender = bool (*)(const ExceptionReportMail& mail);
 void exception_report_sender_set(ExceptionReportSender sender);
 // Builds the mail (subject "Exception - " + the system's description; the
 // identity's extra header; the user's address as X-Exception-Email and
 // Reply-To when it is a valid address without line breaks; the comments)
-// and hands it to the sender. False when there is no sender or the address
-// was refused (the report then goes without it).
+// and hands it to the sender. False when there is no sender or endpoint,
+// when the sender failed, or when the address was refused (the report then
+// goes without it).
 bool exception_report_send(const String& report, const String& email, const String& comments);
 // A plain e-mail address: local part, "@", domain; no blanks, controls,
 // line breaks or header punctuation; at most 254 bytes.

@@ -258,17 +258,24 @@ TEST(CrashReportText, ModulesAndWorkingSet) {
 
 ExceptionReportMail g_sent;
 int g_sends = 0;
-void capture(const ExceptionReportMail& mail) {
+bool g_deliver = true;
+bool capture(const ExceptionReportMail& mail) {
+  g_sent.to = mail.to;
+  g_sent.form_url = mail.form_url;
   g_sent.subject = mail.subject;
   g_sent.headers = mail.headers;
   g_sent.body = mail.body;
   ++g_sends;
+  return g_deliver;
 }
 
 TEST(CrashReportSending, TheMailCarriesOnlyAValidAddress) {
+  exception_report_endpoints_set("crash@pravix.test", "https://pravix.test/report");
   EXPECT_FALSE(exception_report_send(String("report"), String(), String()));
   exception_report_sender_set(capture);
   ASSERT_TRUE(exception_report_send(String("report"), String("ann@example.org"), String("It broke.")));
+  EXPECT_EQ(bytes_of(g_sent.to), "crash@pravix.test");
+  EXPECT_EQ(bytes_of(g_sent.form_url), "https://pravix.test/report");
   EXPECT_EQ(bytes_of(g_sent.subject).rfind("Exception - Pravix 2.0", 0), 0u) << bytes_of(g_sent.subject);
   EXPECT_EQ(bytes_of(g_sent.headers),
             "X-Vostrelin-Internal: 2\r\nX-Exception-Email: ann@example.org\r\nReply-To: ann@example.org\r\n");
@@ -283,6 +290,21 @@ TEST(CrashReportSending, TheMailCarriesOnlyAValidAddress) {
     EXPECT_EQ(bytes_of(g_sent.headers), "X-Vostrelin-Internal: 2\r\n") << address;
     EXPECT_EQ(bytes_of(g_sent.body), "report") << address;
   }
+
+  // A failed delivery is reported; without any endpoint nothing is sent.
+  g_deliver = false;
+  EXPECT_FALSE(exception_report_send(String("report"), String(), String()));
+  g_deliver = true;
+  int before = g_sends;
+  exception_report_endpoints_set("", "");
+  EXPECT_FALSE(exception_report_can_send());
+  EXPECT_FALSE(exception_report_send(String("report"), String(), String()));
+  EXPECT_EQ(g_sends, before);
+  exception_report_endpoints_set("crash@pravix.test", "");
+  EXPECT_TRUE(exception_report_can_send());
+  EXPECT_TRUE(exception_report_send(String("report"), String(), String()));
+  EXPECT_EQ(bytes_of(g_sent.form_url), "");
+  exception_report_endpoints_set("", "");
   exception_report_sender_set(nullptr);
 }
 
