@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/tw_memory.h"
 #include "core/tw_product.h"
@@ -414,8 +415,8 @@ long exception_dialog_filter(const CrashRecord& record) {
   if (!program_is_running()) return EXCEPTION_CONTINUE_SEARCH;
   ReportWriter out(g_report, sizeof g_report);
   exception_report_write(record, out);
-  // Headless there is no window to show the report in: it goes where a
-  // message box's text goes, and to the report file.
+  // Kept first, where a message box's text goes headless and in the report
+  // file, whatever the dialog and the sending do afterwards.
   static const char kCaption[] = "Illegal Operation\n";
   write_all(2, kCaption, sizeof kCaption - 1);
   write_all(2, out.data(), out.length());
@@ -426,6 +427,13 @@ long exception_dialog_filter(const CrashRecord& record) {
       write_all(fd, out.data(), out.length());
       close(fd);
     }
+  }
+  String email, comments;
+  if (exception_dialog_show(out.data(), &email, &comments) == kExceptionDlgInformUs) {
+    // The sending goes deep (name lookups, TLS): not on the signal stack.
+    String report(out.data(), static_cast<int>(out.length()));
+    std::thread sending([&] { exception_report_send(report, email, comments); });
+    sending.join();
   }
   return EXCEPTION_EXECUTE_HANDLER;
 }

@@ -71,15 +71,51 @@ using CrashCallback = long (*)(const CrashRecord& record);
 void exception_filter_install(CrashCallback callback);
 long top_level_exception_filter(EXCEPTION_POINTERS* pointers);
 bool exception_filter_running();
-// The framework's callback: the report goes to standard error and to the
-// report file when one is set (until the window system shows the report
-// window). Nothing when the program is not running.
+// The framework's callback. The report is written first, without
+// allocating, to standard error and to the report file when one is set, so
+// that it is kept whatever follows. Then the "Illegal Operation" dialog
+// (exception_dialog_show) asks the user; after "Inform Us" the report is
+// sent (exception_report_send) from a fresh thread with an ordinary stack,
+// which the faulting thread awaits. Nothing when the program is not
+// running.
 long exception_dialog_filter(const CrashRecord& record);
 // Where exception_dialog_filter writes the report (a Linux path; null: no
 // file). The file is created private to the user. Unless one was named,
 // installing a callback names "exception-report.txt" in the product's data
 // folder.
 void exception_report_file_set(const char* path);
+
+// The "ExceptionDlg" dialog: its buttons, fields and texts.
+constexpr int kExceptionDlgInformUs = 2700;
+constexpr int kExceptionDlgExit = 2701;
+constexpr int kExceptionDlgApology = 2702;
+constexpr int kExceptionDlgReport = 2703;
+constexpr int kExceptionDlgCopyReport = 2704;
+constexpr int kExceptionDlgEmail = 2705;
+constexpr int kExceptionDlgEmailPrompt = 2706;
+constexpr int kExceptionDlgComments = 2707;
+constexpr int kExceptionDlgCommentsPrompt = 2708;
+extern const char kExceptionDlgCaption[];       // "Illegal Operation"
+extern const char kExceptionDlgEmailText[];     // the e-mail prompt (2706)
+extern const char kExceptionDlgCommentsText[];  // the comments prompt (2708)
+
+// What the dialog shows.
+struct ExceptionDialogView {
+  const char* caption = kExceptionDlgCaption;
+  String apology;  // 2702, with the maker's short name
+  const char* report = "";
+  bool inform_enabled = false;  // "Inform Us": only with somewhere to send to
+};
+// Answers the dialog as a user would: returns the button pressed and fills
+// the e-mail address and the comments typed.
+using ExceptionDialogAnswer = int (*)(const ExceptionDialogView& view, String* email, String* comments);
+// Test door: the answer of every dialog shown from now on (null: none).
+void exception_dialog_test_answer_set(ExceptionDialogAnswer answer);
+// Shows the dialog with the report; kExceptionDlgInformUs (with the e-mail
+// address and comments) or kExceptionDlgExit. Headless nobody can answer or
+// agree to sending: the report has gone to standard error and the report
+// file, and the answer is "Exit". A disabled "Inform Us" cannot be pressed.
+int exception_dialog_show(const char* report, String* email, String* comments);
 
 void exception_report_write(const CrashRecord& record, ReportWriter& out);
 void exception_report_write(const CrashRecord& record, String* out);

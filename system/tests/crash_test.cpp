@@ -80,8 +80,9 @@ class CrashReport : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  // Runs the fault in a child with the framework's filter installed.
-  Outcome crash(void (*fault)(), bool running = true, bool name_file = true) {
+  // Runs the fault in a child with the framework's filter installed (after
+  // the setup, when given).
+  Outcome crash(void (*fault)(), bool running = true, bool name_file = true, void (*setup)() = nullptr) {
     std::string report_path = folder_ + "/report.txt", err_path = folder_ + "/stderr.txt";
     std::filesystem::remove(report_path);
     pid_t pid = fork();
@@ -96,6 +97,7 @@ class CrashReport : public ::testing::Test {
         setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
       }
+      if (setup) setup();
       exception_filter_install(exception_dialog_filter);
       fault();
       _exit(0);
@@ -184,6 +186,90 @@ TEST_F(CrashReport, FaultsThatAreHandedOnOrKeptQuiet) {
     EXPECT_EQ(WTERMSIG(o.status), c.signal);
     EXPECT_EQ(o.report, "");
     EXPECT_EQ(o.stderr_text.find("Illegal Operation"), std::string::npos) << o.stderr_text;
+  }
+}
+
+// The dialog's answers in a crashing child: what it was shown and what was
+// sent go to files of the test's folder.
+std::string g_child_folder;
+int g_child_button = 0;
+
+void file_put(const std::string& name, const std::string& text) {
+  std::ofstream(g_child_folder + "/" + name, std::ios::binary) << text;
+}
+
+int answer_dialog(const ExceptionDialogView& view, String* email, String* comments) {
+  file_put("view.txt", std::string(view.caption) + "\n" + bytes_of(view.apology) + "\n" +
+                           (view.inform_enabled ? "enabled" : "disabled") + "\n" + view.report);
+  *email = "ann@example.org";
+  *comments = "It broke.\r\nTwice.";
+  return g_child_button;
+}
+
+bool send_to_file(const ExceptionReportMail& mail) {
+  file_put("sent.txt", bytes_of(mail.to) + "\n" + bytes_of(mail.headers) + bytes_of(mail.body));
+  return true;
+}
+
+class CrashDialog : public CrashReport {
+ protected:
+  Outcome crash_answered(int button, bool endpoints, bool answered) {
+    g_child_folder = folder_;
+    g_child_button = button;
+    static bool s_endpoints, s_answered;
+    s_endpoints = endpoints;
+    s_answered = answered;
+    return crash(write_null, true, true, [] {
+      exception_report_endpoints_set(s_endpoints ? "crash@pravix.test" : "", "");
+      exception_report_sender_set(send_to_file);
+      exception_dialog_test_answer_set(s_answered ? answer_dialog : nullptr);
+    });
+  }
+  std::string file(const char* name) { return read_file(folder_ + "/" + name); }
+};
+
+TEST_F(CrashDialog, InformUsSendsTheReportWithTheUsersAddressAndComments) {
+  Outcome o = crash_answered(kExceptionDlgInformUs, true, true);
+  ASSERT_TRUE(WIFSIGNALED(o.status)) << o.status;
+  EXPECT_EQ(WTERMSIG(o.status), SIGSEGV);
+  ASSERT_NE(o.report, "");
+  EXPECT_EQ(file("view.txt"),
+            "Illegal Operation\nWe apologize for the inconvenience, but the program has performed an illegal operation "
+            "and must close.  Please report this problem to Vostrelin by clicking the \"Inform Us\" button below.\n"
+            "enabled\n" +
+                o.report);
+  EXPECT_EQ(file("sent.txt"),
+            "crash@pravix.test\nX-Vostrelin-Internal: 2\r\nX-Exception-Email: ann@example.org\r\nReply-To: "
+            "ann@example.org\r\n" +
+                o.report + "\r\nEmail: ann@example.org\r\n\r\nComments:\r\nIt broke.\r\nTwice.");
+}
+
+TEST_F(CrashDialog, NothingIsSentWithoutTheUsersWordOrAnEndpoint) {
+  struct {
+    const char* what;
+    int button;
+    bool endpoints;
+    bool answered;
+    const char* state;
+  } cases[] = {
+      {"Exit", kExceptionDlgExit, true, true, "enabled"},
+      {"Inform Us disabled without an endpoint", kExceptionDlgInformUs, false, true, "disabled"},
+      {"headless: nobody answers", kExceptionDlgInformUs, true, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder_ + "/view.txt");
+    Outcome o = crash_answered(c.button, c.endpoints, c.answered);
+    ASSERT_TRUE(WIFSIGNALED(o.status)) << o.status;
+    EXPECT_EQ(WTERMSIG(o.status), SIGSEGV);
+    EXPECT_NE(o.report, "");
+    EXPECT_EQ(o.stderr_text, "Illegal Operation\n" + o.report + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/sent.txt"));
+    if (c.state) {
+      EXPECT_NE(file("view.txt").find(std::string("\n") + c.state + "\n"), std::string::npos) << file("view.txt");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(folder_ + "/view.txt"));
+    }
   }
 }
 
