@@ -431,9 +431,13 @@ long exception_dialog_filter(const CrashRecord& record) {
   String email, comments;
   if (exception_dialog_show(out.data(), &email, &comments) == kExceptionDlgInformUs) {
     // The sending goes deep (name lookups, TLS): not on the signal stack.
+    // Without a thread it is not sent; the report is kept in any case.
     String report(out.data(), static_cast<int>(out.length()));
-    std::thread sending([&] { exception_report_send(report, email, comments); });
-    sending.join();
+    try {
+      std::thread sending([&] { exception_report_send(report, email, comments); });
+      sending.join();
+    } catch (...) {
+    }
   }
   return EXCEPTION_EXECUTE_HANDLER;
 }
