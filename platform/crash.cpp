@@ -36,6 +36,8 @@ struct ThreadStack {
   stack_t previous{};
 };
 thread_local ThreadStack t_stack;
+// Set on a thread that works for the report in progress.
+thread_local bool t_report_helper = false;
 std::atomic<long> g_stacks_in_use{0};
 
 long current_thread() { return syscall(SYS_gettid); }
@@ -122,7 +124,9 @@ void on_fault(int signal, siginfo_t* info, void* raw) {
   long me = current_thread();
   long expected = 0;
   if (!g_handling_thread.compare_exchange_strong(expected, me)) {
-    if (expected == me) {
+    if (expected == me || t_report_helper) {
+      // A fault inside the filter, or in a thread the report waits for:
+      // the process ends by it.
       handed_on(signal);
       return;
     }
@@ -228,6 +232,8 @@ void crash_thread_stack_release() {
 }
 
 long crash_thread_stacks_in_use() { return g_stacks_in_use.load(); }
+
+void crash_thread_report_helper_set(bool helper) { t_report_helper = helper; }
 
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
   LPTOP_LEVEL_EXCEPTION_FILTER previous = g_filter.exchange(filter);

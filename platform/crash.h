@@ -89,3 +89,7 @@ void crash_thread_stack_release();
 // How many of the stacks crash_thread_stack_prepare mapped are still held
 // (tests check that ended threads gave theirs back).
 long crash_thread_stacks_in_use();
+// Marks the calling thread as working for the report in progress (the
+// filter waits for it): a fault of its own then ends the process by its
+// signal instead of waiting for that report.
+void crash_thread_report_helper_set(bool helper);

@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/file_names.h"
 #include "platform/locale.h"
+#include "platform/presenter.h"
 #include "system/tw_cmdline.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_locale.h"
@@ -77,6 +78,7 @@ char g_browser[128];
 char g_office[256];
 char g_command_line[4096];
 char g_report_file[4096];
+char g_executable[4096];
 #ifndef PRAVIX_REPORT_ADDRESS
 #define PRAVIX_REPORT_ADDRESS ""
 #endif
@@ -291,6 +293,29 @@ bool starts_with_ignoring_case(const char* text, int n, const char* prefix) {
   return true;
 }
 
+// The dialog is a window only where one can be shown safely from the
+// faulting thread: on the GUI thread (workers never touch windows), with
+// the X11 presenter already showing the program's windows, the window
+// manager not in the middle of its own work (its lock free), and the fault
+// in the program's own code (not inside the C library's allocator, Xlib or
+// cairo, whose locks or state the dialog would need).
+bool dialog_window_allowed(const CrashRecord& record) {
+  if (syscall(SYS_gettid) != main_thread_id_get()) return false;
+  // Another thread may hold the manager's lock for a moment; the faulting
+  // thread itself would hold it for good.
+  const char* presenter = user_presenter_name_if_made();
+  for (int i = 0; !presenter && i < 200; ++i) {
+    struct timespec pause = {0, 1000000};
+    nanosleep(&pause, nullptr);
+    presenter = user_presenter_name_if_made();
+  }
+  if (!presenter || std::strcmp(presenter, "x11") != 0) return false;
+  if (record.code == kCrashFatalErrorCode) return true;
+  const RawModule* m = module_holding(record.address);
+  return m && g_executable[0] && m->path_length == std::strlen(g_executable) &&
+         std::memcmp(m->path, g_executable, m->path_length) == 0;
+}
+
 }  // namespace
 
 // ---- ReportWriter ----
@@ -352,6 +377,8 @@ void exception_filter_install(CrashCallback callback) {
     copy_text(g_office, sizeof g_office, office.c_str());
   }
   copy_text(g_command_line, sizeof g_command_line, command_line_redacted(command_line_arguments_get()).c_str());
+  ssize_t n = readlink("/proc/self/exe", g_executable, sizeof g_executable - 1);
+  g_executable[n > 0 ? n : 0] = 0;
   long ticks = sysconf(_SC_CLK_TCK);
   if (ticks > 0) g_clock_ticks = ticks;
   if (!g_report_file[0] && callback) {
@@ -428,16 +455,27 @@ long exception_dialog_filter(const CrashRecord& record) {
       close(fd);
     }
   }
-  String email, comments;
-  if (exception_dialog_show(out.data(), &email, &comments) == kExceptionDlgInformUs) {
-    // The sending goes deep (name lookups, TLS): not on the signal stack.
-    // Without a thread it is not sent; the report is kept in any case.
-    String report(out.data(), static_cast<int>(out.length()));
-    try {
-      std::thread sending([&] { exception_report_send(report, email, comments); });
-      sending.join();
-    } catch (...) {
-    }
+  // Headless, with nobody to answer, that is all. Otherwise the dialog and
+  // the sending go deep (window painting, name lookups, TLS): they run on a
+  // fresh thread with an ordinary stack, not on the signal stack, while the
+  // faulting thread waits. Without a thread nothing is shown or sent; the
+  // report is kept in any case.
+  bool window = dialog_window_allowed(record);
+  if (!window && !exception_dialog_answer_is_set()) return EXCEPTION_EXECUTE_HANDLER;
+  const char* report = out.data();
+  try {
+    std::thread stage([report, window] {
+      crash_thread_report_helper_set(true);
+      crash_thread_stack_prepare();
+      {
+        String email, comments;
+        if (exception_dialog_show(report, &email, &comments, window) == kExceptionDlgInformUs)
+          exception_report_send(String(report), email, comments);
+      }
+      crash_thread_stack_release();
+    });
+    stage.join();
+  } catch (...) {
   }
   return EXCEPTION_EXECUTE_HANDLER;
 }

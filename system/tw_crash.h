@@ -73,11 +73,12 @@ long top_level_exception_filter(EXCEPTION_POINTERS* pointers);
 bool exception_filter_running();
 // The framework's callback. The report is written first, without
 // allocating, to standard error and to the report file when one is set, so
-// that it is kept whatever follows. Then the "Illegal Operation" dialog
-// (exception_dialog_show) asks the user; after "Inform Us" the report is
-// sent (exception_report_send) from a fresh thread with an ordinary stack,
-// which the faulting thread awaits. Nothing when the program is not
-// running.
+// that it is kept whatever follows. Then, from a fresh thread with an
+// ordinary stack that the faulting thread awaits, the "Illegal Operation"
+// dialog (exception_dialog_show) asks the user and after "Inform Us" the
+// report is sent (exception_report_send). The dialog is a window only where
+// one can be shown safely (see exception_dialog_show); headless nobody is
+// asked and no thread is started. Nothing when the program is not running.
 long exception_dialog_filter(const CrashRecord& record);
 // Where exception_dialog_filter writes the report (a Linux path; null: no
 // file). The file is created private to the user. Unless one was named,
@@ -111,11 +112,14 @@ struct ExceptionDialogView {
 using ExceptionDialogAnswer = int (*)(const ExceptionDialogView& view, String* email, String* comments);
 // Test door: the answer of every dialog shown from now on (null: none).
 void exception_dialog_test_answer_set(ExceptionDialogAnswer answer);
+bool exception_dialog_answer_is_set();
 // Shows the dialog with the report; kExceptionDlgInformUs (with the e-mail
-// address and comments) or kExceptionDlgExit. Headless nobody can answer or
-// agree to sending: the report has gone to standard error and the report
-// file, and the answer is "Exit". A disabled "Inform Us" cannot be pressed.
-int exception_dialog_show(const char* report, String* email, String* comments);
+// address and comments) or kExceptionDlgExit. With window_allowed it is a
+// modal window of the window manager; otherwise (headless, or a window
+// cannot be shown safely) nobody can answer or agree to sending: the report
+// has gone to standard error and the report file, and the answer is "Exit".
+// A disabled "Inform Us" cannot be pressed.
+int exception_dialog_show(const char* report, String* email, String* comments, bool window_allowed);
 
 void exception_report_write(const CrashRecord& record, ReportWriter& out);
 void exception_report_write(const CrashRecord& record, String* out);
