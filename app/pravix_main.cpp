@@ -2,14 +2,13 @@
 
 #include "app/tw_console.h"
 #include "core/tw_codepage_convert.h"
-#include "core/tw_globals.h"
 #include "core/tw_product.h"
 #include "dulm/tw_dulm_run.h"
 #include "dulm/tw_page_dulmer.h"
-#include "storage/tw_config_bootstrap.h"
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
+#include "window/tw_framework.h"
 
 namespace {
 
@@ -223,8 +222,7 @@ bool command_line_parse(String line, PravixCommandLine* c) {
 }
 
 int pravix_main() {
-  process_globals_start();
-  config_startup();
+  framework_startup(0);
 
   String line = command_line_arguments_get_w();
   if (command_line_help_asked(line)) {

@@ -32,7 +32,9 @@ bool command_line_help_asked(const String& line);
 // invalid_switch.
 bool command_line_parse(String line, PravixCommandLine* out);
 
-// The main function: reads the process's command line, runs the mode it
-// asks for and returns the exit code (0; -1 after a command-line error; 1
-// when a batch dulm left a file failed or was stopped).
+// The main function, run by the framework's program entry
+// (framework_program_run): starts the framework, reads the process's
+// command line, runs the mode it asks for and returns the exit code (0; -1
+// after a command-line error; 1 when a batch dulm left a file failed or was
+// stopped).
 int pravix_main();

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -27,6 +28,11 @@ namespace {
 constexpr uint32_t kKindString = 1;
 constexpr uint32_t kKindPost = 2;       // a = message number, b = wparam; payload: lparam (4 bytes)
 constexpr uint32_t kKindPostNamed = 3;  // a = wparam, b = lparam; payload: the message's name in UTF-8
+// a = wparam, b = 1 when a title is given; payload: message name, class,
+// title and atom name, each a u32 length and UTF-8 bytes. The receiver
+// answers with a u32: 1 when a window took it, else 0.
+constexpr uint32_t kKindAtomPost = 4;
+constexpr int kAnswerMilliseconds = 2000;
 constexpr size_t kMaxFrame = 1 << 20;
 
 uint32_t read_u32(const char* p) {
@@ -122,8 +128,43 @@ int listen_on(const std::string& path) {
   return fd;
 }
 
-void deliver(const IpcFrame& frame, void*) {
+// Empty for bytes that are not UTF-8.
+std::u16string from_utf8(const std::string& text) {
+  std::u16string out;
+  if (text.empty()) return out;
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return out;
+  out.resize(static_cast<size_t>(n));
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+// Finds the window and posts the atom message to it; the answer to the
+// sender.
+uint32_t atom_post_deliver(const IpcFrame& frame) {
+  IpcAtomPost post;
+  if (!ipc_atom_post_read(frame.payload, frame.b & 1, &post)) return 0;
+  UINT message = RegisterWindowMessageW(post.message_name.c_str());
+  if (!message) return 0;
+  HWND window = FindWindowW(post.class_name.c_str(), post.has_title ? post.title.c_str() : nullptr);
+  if (!window) return 0;
+  ATOM atom = GlobalAddAtomW(post.atom_name.c_str());
+  if (!atom) return 0;
+  if (!PostMessageW(window, message, frame.a, atom)) {
+    GlobalDeleteAtom(atom);
+    return 0;
+  }
+  return 1;
+}
+
+void deliver(const IpcFrame& frame, void* data) {
   Listener& l = listener();
+  if (frame.kind == kKindAtomPost) {
+    std::string answer;
+    put_u32(&answer, atom_post_deliver(frame));
+    if (data) write_all(*static_cast<int*>(data), answer);
+    return;
+  }
   if (frame.kind == kKindString) {
     void (*handler)(uint32_t, const std::string&);
     {
@@ -194,7 +235,7 @@ void serve(int stop_fd, std::vector<int> listening) {
         ssize_t n = recv(p.fd, chunk, sizeof(chunk), 0);
         if (n > 0) {
           p.buffer.append(chunk, static_cast<size_t>(n));
-          keep = ipc_frames_take(&p.buffer, deliver, nullptr);
+          keep = ipc_frames_take(&p.buffer, deliver, &p.fd);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
           keep = false;
         }
@@ -222,6 +263,20 @@ void restart_locked(Listener& l) {
   std::vector<int> fds;
   for (auto& s : l.sockets) fds.push_back(s.first);
   l.thread = std::thread(serve, l.stop_pipe[0], fds);
+}
+
+// The sockets of the other listening processes of this user.
+std::vector<std::string> other_processes(const std::string& folder) {
+  std::string mine = std::to_string(getpid()) + ".process";
+  std::vector<std::string> targets;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return targets;
+  while (dirent* e = readdir(dir)) {
+    std::string n = e->d_name;
+    if (n.size() > 8 && n.compare(n.size() - 8, 8, ".process") == 0 && n != mine) targets.push_back(folder + "/" + n);
+  }
+  closedir(dir);
+  return targets;
 }
 
 bool send_frame(const std::string& path, const std::string& frame) {
@@ -265,7 +320,7 @@ bool ipc_frames_take(std::string* buffer, void (*on_frame)(const IpcFrame&, void
     const char* p = buffer->data() + at;
     IpcFrame f{read_u32(p), read_u32(p + 4), read_u32(p + 8), {}};
     uint32_t length = read_u32(p + 12);
-    if (f.kind < kKindString || f.kind > kKindPostNamed || length > kMaxFrame) return false;
+    if (f.kind < kKindString || f.kind > kKindAtomPost || length > kMaxFrame) return false;
     if (buffer->size() - at - 16 < length) break;
     f.payload.assign(p + 16, length);
     at += 16 + length;
@@ -399,18 +454,8 @@ int ipc_post_to_other_instances(UINT message, WPARAM wparam, LPARAM lparam) {
     put_u32(&l, static_cast<uint32_t>(lparam));
     frame = ipc_frame_make(kKindPost, message, static_cast<uint32_t>(wparam), l);
   }
-  std::string mine = std::to_string(getpid()) + ".process";
   int reached = 0;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return 0;
-  std::vector<std::string> targets;
-  while (dirent* e = readdir(dir)) {
-    std::string n = e->d_name;
-    if (n.size() > 8 && n.compare(n.size() - 8, 8, ".process") == 0 && n != mine) targets.push_back(n);
-  }
-  closedir(dir);
-  for (const std::string& n : targets) {
-    std::string path = folder + "/" + n;
+  for (const std::string& path : other_processes(folder)) {
     if (send_frame(path, frame)) {
       ++reached;
     } else {
@@ -421,4 +466,176 @@ int ipc_post_to_other_instances(UINT message, WPARAM wparam, LPARAM lparam) {
     }
   }
   return reached;
+}
+
+bool ipc_atom_post_read(const std::string& payload, bool has_title, IpcAtomPost* out) {
+  std::u16string* fields[] = {&out->message_name, &out->class_name, &out->title, &out->atom_name};
+  size_t at = 0;
+  for (std::u16string* field : fields) {
+    if (payload.size() - at < 4) return false;
+    uint32_t n = read_u32(payload.data() + at);
+    at += 4;
+    if (n > payload.size() - at || n > 4 * 256) return false;
+    *field = from_utf8(payload.substr(at, n));
+    if (n && field->empty()) return false;  // not UTF-8
+    at += n;
+  }
+  out->has_title = has_title;
+  return at == payload.size() && !out->message_name.empty() && !out->class_name.empty() &&
+         out->message_name.size() <= 255 && out->atom_name.size() >= 1 && out->atom_name.size() <= 255;
+}
+
+bool ipc_window_atom_post(const char16_t* class_name, const char16_t* title, UINT message, WPARAM wparam,
+                          const std::u16string& atom_name) {
+  std::u16string message_name = message >= 0xC000 ? user_registered_message_name(message) : std::u16string();
+  if (message_name.empty() || !class_name || !*class_name || atom_name.empty() || atom_name.size() > 255) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::string folder = ipc_folder();
+  if (folder.empty()) return false;
+  std::string payload;
+  for (const std::u16string& field :
+       {message_name, std::u16string(class_name), title ? std::u16string(title) : std::u16string(), atom_name}) {
+    std::string bytes = user_internal::to_utf8(field);
+    put_u32(&payload, static_cast<uint32_t>(bytes.size()));
+    payload += bytes;
+  }
+  std::string frame = ipc_frame_make(kKindAtomPost, static_cast<uint32_t>(wparam), title ? 1 : 0, payload);
+  for (const std::string& path : other_processes(folder)) {
+    int fd = connect_to(path);
+    if (fd < 0) continue;
+    char answer[4];
+    size_t got = 0;
+    if (write_all(fd, frame)) {
+      while (got < sizeof(answer)) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, kAnswerMilliseconds) <= 0) break;
+        ssize_t n = recv(fd, answer + got, sizeof(answer) - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+    }
+    close(fd);
+    if (got == sizeof(answer) && read_u32(answer) == 1) return true;
+  }
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return false;
+}
+
+// ---- Atoms ----
+
+namespace {
+
+struct AtomTable {
+  std::mutex lock;
+  struct Entry {
+    std::u16string name;
+    std::u16string key;  // lower case
+    int count = 0;
+  };
+  std::vector<Entry> entries;  // index + 0xC000 is the atom; a count of 0 is a free slot
+};
+
+AtomTable& atoms() {
+  static AtomTable* t = new AtomTable;  // the listener thread may add to it until the end
+  return *t;
+}
+
+constexpr ATOM kFirstAtom = 0xC000;
+
+AtomTable::Entry* atom_entry(AtomTable& t, ATOM atom) {  // lock held
+  if (atom < kFirstAtom || static_cast<size_t>(atom - kFirstAtom) >= t.entries.size()) return nullptr;
+  AtomTable::Entry& e = t.entries[atom - kFirstAtom];
+  return e.count > 0 ? &e : nullptr;
+}
+
+ATOM atom_find(AtomTable& t, const std::u16string& key) {  // lock held
+  for (size_t i = 0; i < t.entries.size(); ++i)
+    if (t.entries[i].count > 0 && t.entries[i].key == key) return static_cast<ATOM>(kFirstAtom + i);
+  return 0;
+}
+
+bool atom_name_ok(LPCWSTR name) {
+  if (!name || !*name || std::char_traits<char16_t>::length(name) > 255) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ATOM GlobalAddAtomW(LPCWSTR name) {
+  if (!atom_name_ok(name)) return 0;
+  AtomTable& t = atoms();
+  std::u16string key = user_internal::to_lower(name);
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (ATOM found = atom_find(t, key)) {
+    ++t.entries[found - kFirstAtom].count;
+    return found;
+  }
+  size_t slot = 0;
+  while (slot < t.entries.size() && t.entries[slot].count > 0) ++slot;
+  if (slot >= 0x10000 - kFirstAtom) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  if (slot == t.entries.size()) t.entries.emplace_back();
+  t.entries[slot] = AtomTable::Entry{name, std::move(key), 1};
+  return static_cast<ATOM>(kFirstAtom + slot);
+}
+
+ATOM GlobalAddAtomA(LPCSTR name) {
+  if (!name) return GlobalAddAtomW(nullptr);
+  return GlobalAddAtomW(user_internal::from_ansi(name).c_str());
+}
+
+ATOM GlobalFindAtomW(LPCWSTR name) {
+  if (!atom_name_ok(name)) return 0;
+  AtomTable& t = atoms();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return atom_find(t, user_internal::to_lower(name));
+}
+
+UINT GlobalGetAtomNameW(ATOM atom, LPWSTR out, int size) {
+  AtomTable& t = atoms();
+  std::lock_guard<std::mutex> hold(t.lock);
+  AtomTable::Entry* e = atom_entry(t, atom);
+  if (!e || !out || size <= 0) {
+    SetLastError(e ? ERROR_INSUFFICIENT_BUFFER : ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  size_t n = std::min(e->name.size(), static_cast<size_t>(size - 1));
+  std::copy_n(e->name.data(), n, out);
+  out[n] = 0;
+  return static_cast<UINT>(n);
+}
+
+UINT GlobalGetAtomNameA(ATOM atom, LPSTR out, int size) {
+  char16_t wide[256];
+  UINT n = GlobalGetAtomNameW(atom, wide, 256);
+  if (!n) return 0;
+  std::string narrow = user_internal::to_ansi(std::u16string(wide, n));
+  if (!out || size <= 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  size_t m = std::min(narrow.size(), static_cast<size_t>(size - 1));
+  std::memcpy(out, narrow.data(), m);
+  out[m] = 0;
+  return static_cast<UINT>(m);
+}
+
+ATOM GlobalDeleteAtom(ATOM atom) {
+  AtomTable& t = atoms();
+  std::lock_guard<std::mutex> hold(t.lock);
+  AtomTable::Entry* e = atom_entry(t, atom);
+  if (!e) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return atom;
+  }
+  if (--e->count == 0) *e = AtomTable::Entry{};
+  return 0;
 }

@@ -53,6 +53,43 @@ void ipc_string_handler_set(void (*handler)(uint32_t tag, const std::string& tex
 // processes reached.
 int ipc_post_to_other_instances(UINT message, WPARAM wparam, LPARAM lparam);
 
+// Posts a message carrying an atom to a window of another process of this
+// user: the first listening process with a top-level window of the class
+// (and the title, when not null) adds the atom's name to its own atom
+// table and posts (message, wparam, that atom) to the window; the receiver
+// owns the atom then. The message must be a registered one: it travels by
+// its name. True when a process took it (each is given up to 2 s to
+// answer); false with ERROR_INVALID_WINDOW_HANDLE when none has such a
+// window.
+bool ipc_window_atom_post(const char16_t* class_name, const char16_t* title, UINT message, WPARAM wparam,
+                          const std::u16string& atom_name);
+
+// The fields of an atom post, read from a frame's payload; false for bytes
+// that are not one (the frame is then dropped).
+struct IpcAtomPost {
+  std::u16string message_name;
+  std::u16string class_name;
+  std::u16string title;
+  bool has_title = false;
+  std::u16string atom_name;
+};
+bool ipc_atom_post_read(const std::string& payload, bool has_title, IpcAtomPost* out);
+
+// The process's atom table. Atoms are numbers from 0xC000 for names of 1 to
+// 255 characters, compared without regard to case; adding a name again
+// counts it once more and each delete takes one count away. The table is
+// this process's own: an atom handed to another process travels as its
+// name (ipc_window_atom_post).
+ATOM GlobalAddAtomW(LPCWSTR name);
+ATOM GlobalAddAtomA(LPCSTR name);
+ATOM GlobalFindAtomW(LPCWSTR name);
+// The name's length, 0 with ERROR_INVALID_HANDLE for an unknown atom; the
+// name is cut to size - 1 characters.
+UINT GlobalGetAtomNameW(ATOM atom, LPWSTR out, int size);
+UINT GlobalGetAtomNameA(ATOM atom, LPSTR out, int size);
+// 0 when done; the atom itself when it was not one.
+ATOM GlobalDeleteAtom(ATOM atom);
+
 // Frame reading, for the listener and the fuzz target: consumes whole
 // frames from the front of buffer; false when the bytes can never become a
 // valid frame (the connection is then closed).

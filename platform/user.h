@@ -1203,3 +1203,75 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+
+// ---- Menus, dialog items, user and session ----
+// Menus are records of the manager (user_menu.cpp): items with a text, an
+// id, a state and an optional submenu. Nothing shows them: the framework
+// draws its own menus, so TrackPopupMenu dismisses a menu at once (0 with
+// TPM_RETURNCMD: no command chosen). A window's system menu holds Restore,
+// Move, Size, Minimize, Maximize and Close; greying its Close refuses
+// WM_SYSCOMMAND SC_CLOSE in DefWindowProc, which is where the close button
+// of the presenter and Alt+F4 arrive.
+#define MF_STRING 0x0000
+#define MF_ENABLED 0x0000
+#define MF_BYCOMMAND 0x0000
+#define MF_UNCHECKED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_CHECKED 0x0008
+#define MF_POPUP 0x0010
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_NONOTIFY 0x0080
+#define TPM_RETURNCMD 0x0100
+#define ERROR_INVALID_MENU_HANDLE 1401L
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+// Destroys the menu and its submenus.
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+// With MF_POPUP the id is the submenu's handle.
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+// The item's previous MF_GRAYED | MF_DISABLED bits, or (UINT)-1 when there
+// is no such item.
+UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+int GetMenuStringW(HMENU menu, UINT item, LPWSTR out, int size, UINT flags);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+// revert FALSE: the window's own copy, made on first use; TRUE: the copy is
+// dropped and null returned.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+
+// Dialog items are the child windows of the dialog with that id
+// (user_dialog.cpp). The dialog base units come from the window's font
+// (WM_GETFONT), else from the system font: the average width of the 52
+// letters and the font's height.
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+#define BST_INDETERMINATE 2
+#define EM_SETMARGINS 0x00D3
+#define EM_GETMARGINS 0x00D4
+#define EC_LEFTMARGIN 0x0001
+#define EC_RIGHTMARGIN 0x0002
+LONG GetDialogBaseUnits();
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR out, int size);
+UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR out, int size);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+
+// The account's login name (UTF-16, size in characters with the ending
+// zero, updated to the characters written); FALSE with
+// ERROR_INSUFFICIENT_BUFFER when it does not fit.
+BOOL GetUserNameW(LPWSTR out, DWORD* size);

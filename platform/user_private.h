@@ -232,6 +232,10 @@ void mouse_activate_and_post(HWND target, UINT message, WPARAM wparam, POINT scr
 // The buttons of a message box type and its default one (user_box.cpp).
 int message_box_buttons(UINT type, std::vector<int>* buttons);
 
+// The window's system menu has its Close item greyed (user_menu.cpp; lock
+// not held).
+bool system_menu_close_refused(HWND window);
+
 // UTF-16 helpers.
 std::u16string from_ansi(const char* text, int length = -1);
 std::string to_ansi(const std::u16string& text);

@@ -277,7 +277,11 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND:
       switch (wparam & 0xFFF0) {
-        case SC_CLOSE: SendMessageW(window, WM_CLOSE, 0, 0); break;
+        case SC_CLOSE:
+          // A greyed Close in the system menu refuses the close button and
+          // Alt+F4, which both arrive here.
+          if (!system_menu_close_refused(window)) SendMessageW(window, WM_CLOSE, 0, 0);
+          break;
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;

@@ -1,5 +1,7 @@
 #include "storage/tw_temp_file.h"
 
+#include <vector>
+
 #include "storage/tw_file.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_file_query.h"
@@ -69,4 +71,25 @@ void temp_path_reset(String* path) {
 bool temp_path_recreate(String* path, const void* bytes, int n) {
   temp_path_reset(path);
   return temp_file_create(bytes, n, path);
+}
+
+namespace {
+
+std::vector<String>& registered_temp_files() {
+  static std::vector<String> files;
+  return files;
+}
+
+}  // namespace
+
+void temp_file_register(const String& path) {
+  if (path.length > 0) registered_temp_files().push_back(path);
+}
+
+void temp_files_delete() {
+  std::vector<String> files;
+  files.swap(registered_temp_files());
+  // A file that cannot go now would be left for the next restart; this
+  // system has no such list, so it stays.
+  for (const String& path : files) file_delete(path, kFileDeleteAtRestartOnFailure);
 }

@@ -6,6 +6,7 @@
 
 #include "core/tw_fatal.h"
 #include "platform/kernel.h"
+#include "system/tw_message_pump.h"
 #include "system/tw_module.h"
 #include "system/tw_operation_log.h"
 #include "system/tw_ticks.h"
@@ -32,10 +33,6 @@ void append_vformat(String& out, const char* format, va_list args) {
   std::vsnprintf(p, static_cast<size_t>(n) + 1, format, args);
   out.set_length(at + n);
 }
-
-// Serves the calling thread's window messages for about ms milliseconds.
-// There is no message queue to serve yet, so it only waits.
-void message_pump_for(uint32_t ms) { Sleep(ms); }
 
 // ---- Process-wide state ----
 
@@ -518,8 +515,8 @@ bool Thread::wait_pumping(uint32_t ms) {
   };
   for (;;) {
     if (ended()) return true;
-    // The calling thread's messages are served while it waits.
-    message_pump_for(40);
+    // The calling thread's windows stay responsive while it waits.
+    message_queue_pump_for(40);
     if (ms != 0 && tick_count_deadline_passed(deadline)) return ended();
   }
 }

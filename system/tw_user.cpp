@@ -4,6 +4,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "platform/kernel.h"
+#include "platform/module.h"
 #include "system/tw_gdi.h"
 #include "system/tw_thread.h"
 
@@ -271,6 +272,11 @@ LONG_PTR window_user_data_set(HWND window, LONG_PTR value) {
   return window ? SetWindowLongPtrA(window, GWLP_USERDATA, value) : 0;
 }
 
+WNDPROC window_procedure_set(HWND window, WNDPROC procedure) {
+  if (!window) return nullptr;
+  return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
 uint32_t window_class_style_get(HWND window) { return window ? GetClassLongA(window, GCL_STYLE) : 0; }
 
 LRESULT window_default_proc(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam) {
@@ -362,6 +368,178 @@ void window_small_icon_set(HWND window, HICON icon) {
   if (window) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
+bool window_topmost_set(HWND window, bool topmost) {
+  if (!window) return false;
+  uint32_t ex_style = window_ex_style_get(window);
+  if (((ex_style & WS_EX_TOPMOST) != 0) == topmost) return true;
+  window_ex_style_set(window, topmost ? (ex_style | WS_EX_TOPMOST) : (ex_style & ~WS_EX_TOPMOST));
+  return SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE) != 0;
+}
+
+HMENU window_system_menu_get(HWND window) { return window ? GetSystemMenu(window, FALSE) : nullptr; }
+
+bool window_close_enable(HWND window, bool enable) {
+  HMENU menu = window_system_menu_get(window);
+  return menu &&
+         EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED)) != static_cast<UINT>(-1);
+}
+
+bool window_nc_rendering_set(HWND window, bool) {
+  if (!window) return false;
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return false;
+}
+
+void edit_margins_set(HWND edit, int left, int right) {
+  if (!edit) return;
+  WPARAM which = (left != INT_MIN ? EC_LEFTMARGIN : 0) | (right != INT_MIN ? EC_RIGHTMARGIN : 0);
+  SendMessageA(edit, EM_SETMARGINS, which, MAKELPARAM(left != INT_MIN ? left : 0, right != INT_MIN ? right : 0));
+}
+
+bool tray_icon_delete(HWND, uint32_t) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return false;
+}
+
+bool tray_icon_icon_set(HWND, uint32_t, HICON) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return false;
+}
+
+// ---- Menus and icons ----
+
+HMENU menu_create(bool popup) { return popup ? CreatePopupMenu() : CreateMenu(); }
+
+bool menu_append(HMENU menu, const char* text, UINT_PTR id, uint32_t flags) {
+  return menu && AppendMenuA(menu, flags, id, text);
+}
+
+bool menu_item_enable(HMENU menu, uint32_t id, bool enable) {
+  return menu && EnableMenuItem(menu, id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED)) != static_cast<UINT>(-1);
+}
+
+int menu_track(HMENU menu, HWND owner, int x, int y, uint32_t flags) {
+  if (!menu) return 0;
+  return TrackPopupMenu(menu, flags | TPM_RETURNCMD, x, y, 0, owner, nullptr);
+}
+
+bool menu_destroy(HMENU menu) { return menu && DestroyMenu(menu); }
+
+HICON icon_create(Size size, int bits_per_pixel, const uint8_t* and_bits, const uint8_t* xor_bits) {
+  return CreateIcon(GetModuleHandleA(nullptr), size.width, size.height, 1, static_cast<BYTE>(bits_per_pixel), and_bits,
+                    xor_bits);
+}
+
+HICON icon_load(int resource, HINSTANCE module) {
+  return LoadIconA(module ? module : GetModuleHandleA(nullptr), MAKEINTATOMA(resource));
+}
+
+HICON system_icon_load(int id) { return LoadIconA(nullptr, MAKEINTATOMA(id)); }
+
+void icon_destroy(HICON icon) {
+  if (icon) DestroyIcon(icon);
+}
+
+bool IconHolder::create(Size size, int bits_per_pixel, const uint8_t* and_bits, const uint8_t* xor_bits) {
+  reset();
+  icon = icon_create(size, bits_per_pixel, and_bits, xor_bits);
+  owned = icon != nullptr;
+  return icon != nullptr;
+}
+
+bool IconHolder::load(int resource, HINSTANCE module) {
+  reset();
+  icon = icon_load(resource, module);
+  return icon != nullptr;
+}
+
+void IconHolder::reset() {
+  if (owned) icon_destroy(icon);
+  icon = nullptr;
+  owned = false;
+}
+
+// ---- Dialogs ----
+
+namespace {
+
+// The fixed-pitch font of dialog items, deleted at exit.
+struct FixedFont {
+  HFONT font = nullptr;
+  ~FixedFont() {
+    if (font) DeleteObject(font);
+  }
+};
+
+}  // namespace
+
+bool dialog_base_units_get(HWND dialog, Size* out) {
+  RECT r{0, 0, 8192, 8192};
+  if (!dialog || !MapDialogRect(dialog, &r)) return false;
+  out->width = static_cast<int>(static_cast<int64_t>(r.right - r.left) * 4 / 8192);
+  out->height = static_cast<int>(static_cast<int64_t>(r.bottom - r.top) * 8 / 8192);
+  return true;
+}
+
+HWND dialog_item_get(HWND dialog, int id) { return dialog ? GetDlgItem(dialog, id) : nullptr; }
+
+bool dialog_item_enable(HWND dialog, int id, bool enable) {
+  return window_disable(dialog_item_get(dialog, id), !enable);
+}
+
+LRESULT dialog_item_message_send(HWND dialog, int id, uint32_t message, WPARAM wparam, LPARAM lparam) {
+  return dialog ? SendDlgItemMessageA(dialog, id, message, wparam, lparam) : 0;
+}
+
+void dialog_item_font_set(HWND dialog, int id, HFONT font) {
+  dialog_item_message_send(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void dialog_item_fixed_font_set(HWND dialog, int id, int points) {
+  if (!dialog) return;
+  static FixedFont fixed;
+  if (!fixed.font) {
+    int height = 0;
+    if (points > 0) {
+      height = inches_to_pixels_y(points / 72.0);
+    } else {
+      Size units;
+      if (dialog_base_units_get(dialog, &units)) height = units.height;
+    }
+    fixed.font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FIXED_PITCH, u"Courier New");
+  }
+  if (fixed.font) dialog_item_font_set(dialog, id, fixed.font);
+}
+
+void dialog_item_text_get(String* out, HWND dialog, int id) { window_text_get(out, dialog_item_get(dialog, id)); }
+
+bool dialog_item_text_set(HWND dialog, int id, const char* text, uint32_t code_page) {
+  if (!dialog) return false;
+  if (IsWindowUnicode(dialog)) {
+    String wide;
+    if (multibyte_to_wide(text ? text : "", INT_MAX, &wide, static_cast<int>(code_page)) &&
+        SetDlgItemTextW(dialog, id, wide.length ? wide.w_str() : u"")) {
+      return true;
+    }
+  }
+  return SetDlgItemTextA(dialog, id, text ? text : "") != 0;
+}
+
+bool dialog_item_text_set_a(HWND dialog, int id, const char* text) {
+  return dialog && SetDlgItemTextA(dialog, id, text);
+}
+
+bool dialog_item_text_set_w(HWND dialog, int id, const char16_t* text) {
+  return dialog && SetDlgItemTextW(dialog, id, text);
+}
+
+bool dialog_rect_map(HWND dialog, RECT* rect) { return dialog && MapDialogRect(dialog, rect); }
+
+bool dialog_item_check_set(HWND dialog, int id, uint32_t state) { return dialog && CheckDlgButton(dialog, id, state); }
+
+uint32_t dialog_item_check_get(HWND dialog, int id) { return dialog ? IsDlgButtonChecked(dialog, id) : 0; }
+
 // ---- Carets ----
 
 bool caret_create(HWND window, int width, int height) { return window && CreateCaret(window, nullptr, width, height); }
@@ -427,6 +605,10 @@ bool shift_down() { return key_down(VK_SHIFT); }
 bool num_lock_on() { return (GetKeyState(VK_NUMLOCK) & 1) != 0; }
 uint32_t system_colour_get(int index) { return GetSysColor(index); }
 
+bool system_colours_set(int count, const int* indices, const uint32_t* colours) {
+  return count > 0 && indices && colours && SetSysColors(count, indices, colours);
+}
+
 // ---- Screen and system ----
 
 int screen_width_get() { return GetSystemMetrics(SM_CXSCREEN); }
@@ -471,9 +653,60 @@ bool dwm_composition_enabled() {
 
 bool dwm_composition_usable() { return false; }
 
+bool dwm_flush() {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return false;
+}
+
 bool block_input_set(bool block) {
   SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
   return false;
+}
+
+bool monitor_power_set(int) {
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return false;
+}
+
+uint32_t process_session_id_get(uint32_t) { return 0; }
+
+void user_name_get(String* out) {
+  out->free();
+  char16_t buffer[256];
+  DWORD size = 255;
+  if (GetUserNameW(buffer, &size)) out->assign_wide(buffer);
+}
+
+namespace {
+
+BOOL minimize_candidate(HWND window, LPARAM data) {
+  if (IsWindowVisible(window) && !IsIconic(window) && !GetWindow(window, GW_OWNER))
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND>& minimized_by_us() {
+  static std::vector<HWND> windows;
+  return windows;
+}
+
+}  // namespace
+
+void shell_minimize_all(bool minimize) {
+  std::vector<HWND>& ours = minimized_by_us();
+  if (minimize) {
+    std::vector<HWND> windows;
+    EnumWindows(minimize_candidate, reinterpret_cast<LPARAM>(&windows));
+    for (HWND w : windows) {
+      ShowWindow(w, SW_MINIMIZE);
+      ours.push_back(w);
+    }
+    return;
+  }
+  std::vector<HWND> windows;
+  windows.swap(ours);
+  for (HWND w : windows)
+    if (IsWindow(w) && IsIconic(w)) ShowWindow(w, SW_RESTORE);
 }
 
 bool windows_allowed() { return thread_is_main(); }

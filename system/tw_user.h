@@ -79,6 +79,8 @@ bool window_style_has(HWND window, uint32_t bits);
 int window_id_get(HWND window);
 LONG_PTR window_user_data_get(HWND window);
 LONG_PTR window_user_data_set(HWND window, LONG_PTR value);
+// The previous procedure; null for a null window.
+WNDPROC window_procedure_set(HWND window, WNDPROC procedure);
 uint32_t window_class_style_get(HWND window);
 LRESULT window_default_proc(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam);
 bool window_message_post(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam);
@@ -102,6 +104,77 @@ int window_region_set(HWND window, HRGN region, bool redraw);
 // A rectangular region (0, 0)-(8192, 4096).
 bool window_region_open(HWND window, bool redraw);
 void window_small_icon_set(HWND window, HICON icon);
+// Sets or clears WS_EX_TOPMOST and moves the window into or out of the
+// topmost band when it differs; the window object keeps the wish itself.
+bool window_topmost_set(HWND window, bool topmost);
+HMENU window_system_menu_get(HWND window);
+// Enables or greys Close in the window's system menu; greyed, the close
+// button and Alt+F4 do nothing.
+bool window_close_enable(HWND window, bool enable);
+// No desktop compositor here: false with ERROR_CALL_NOT_IMPLEMENTED.
+bool window_nc_rendering_set(HWND window, bool enabled);
+// EM_SETMARGINS; INT_MIN keeps that margin.
+void edit_margins_set(HWND edit, int left, int right);
+// There is no notification area to put icons in on this system: both
+// answer false with ERROR_CALL_NOT_IMPLEMENTED.
+bool tray_icon_delete(HWND window, uint32_t id);
+bool tray_icon_icon_set(HWND window, uint32_t id, HICON icon);
+
+// ---- Menus and icons ----
+HMENU menu_create(bool popup);
+bool menu_append(HMENU menu, const char* text, UINT_PTR id, uint32_t flags);
+bool menu_item_enable(HMENU menu, uint32_t id, bool enable);
+// The command chosen, 0 when none (the menu was dismissed).
+int menu_track(HMENU menu, HWND owner, int x, int y, uint32_t flags);
+bool menu_destroy(HMENU menu);
+// AND bits 1 bit a pixel; XOR bits of bits_per_pixel; one plane.
+HICON icon_create(Size size, int bits_per_pixel, const uint8_t* and_bits, const uint8_t* xor_bits);
+// Null module: the program's own.
+HICON icon_load(int resource, HINSTANCE module);
+HICON system_icon_load(int id);
+void icon_destroy(HICON icon);
+
+// An icon with its ownership: an icon it created is destroyed when it is
+// reset or destroyed; one loaded from resources is not.
+class IconHolder {
+ public:
+  HICON icon = nullptr;
+  bool owned = false;
+
+  IconHolder() = default;
+  ~IconHolder() { reset(); }
+  IconHolder(const IconHolder&) = delete;
+  IconHolder& operator=(const IconHolder&) = delete;
+
+  bool create(Size size, int bits_per_pixel, const uint8_t* and_bits, const uint8_t* xor_bits);
+  bool load(int resource, HINSTANCE module);
+  void reset();
+};
+
+// ---- Dialogs ----
+// Dialog units through MapDialogRect on 8192 x 8192 units: horizontal base
+// unit = mapped width * 4 / 8192, vertical = mapped height * 8 / 8192.
+bool dialog_base_units_get(HWND dialog, Size* out);
+HWND dialog_item_get(HWND dialog, int id);
+// True when the item was enabled before.
+bool dialog_item_enable(HWND dialog, int id, bool enable);
+LRESULT dialog_item_message_send(HWND dialog, int id, uint32_t message, WPARAM wparam, LPARAM lparam);
+void dialog_item_font_set(HWND dialog, int id, HFONT font);
+// The process-wide fixed-pitch font ("Courier New"), made on first use:
+// points > 0 gives its height in points, else the dialog's vertical base
+// unit; later calls reuse it.
+void dialog_item_fixed_font_set(HWND dialog, int id, int points);
+void dialog_item_text_get(String* out, HWND dialog, int id);
+// UTF-16 on a Unicode dialog; the 8-bit text as is otherwise or when that
+// fails.
+bool dialog_item_text_set(HWND dialog, int id, const char* text, uint32_t code_page);
+bool dialog_item_text_set_a(HWND dialog, int id, const char* text);
+bool dialog_item_text_set_w(HWND dialog, int id, const char16_t* text);
+bool dialog_rect_map(HWND dialog, RECT* rect);
+// BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE through BM_SETCHECK and
+// BM_GETCHECK.
+bool dialog_item_check_set(HWND dialog, int id, uint32_t state);
+uint32_t dialog_item_check_get(HWND dialog, int id);
 
 // ---- Carets ----
 bool caret_create(HWND window, int width, int height);
@@ -132,6 +205,7 @@ bool ctrl_down();
 bool shift_down();
 bool num_lock_on();
 uint32_t system_colour_get(int index);
+bool system_colours_set(int count, const int* indices, const uint32_t* colours);
 
 // ---- Screen and system ----
 int screen_width_get();
@@ -156,7 +230,18 @@ Size small_icon_size_get();
 // ERROR_CALL_NOT_IMPLEMENTED.
 bool dwm_composition_enabled();
 bool dwm_composition_usable();
+// No compositor to wait for: false with ERROR_CALL_NOT_IMPLEMENTED.
+bool dwm_flush();
 bool block_input_set(bool block);
+// There is no standard call to switch the monitors off here: false.
+bool monitor_power_set(int state);
+// Every process runs in the one console session: 0.
+uint32_t process_session_id_get(uint32_t process_id);
+// The account's login name; empty when it cannot be read.
+void user_name_get(String* out);
+// Minimises this program's visible top-level windows (minimize true) or
+// restores the ones the last call minimised (false).
+void shell_minimize_all(bool minimize);
 // Windows may be created: the caller is the main thread.
 bool windows_allowed();
 const String& window_class_name_get();

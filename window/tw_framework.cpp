@@ -24,6 +24,7 @@
 #include "storage/tw_file_query.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "storage/tw_temp_file.h"
 #include "system/tw_com.h"
 #include "system/tw_crash.h"
 #include "system/tw_gdi.h"
@@ -220,6 +221,7 @@ int framework_program_run(int (*product_main)(), int show_command) {
   g_show_command = show_command;
   int exit_code = product_main();
   sound_worker_stop_and_wait();
+  temp_files_delete();
   // The GUI thread's own TLS state goes before the framework does.
   ssl_thread_cleanup();
   framework_shutdown();

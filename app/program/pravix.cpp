@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include "app/pravix_main.h"
+#include "window/tw_framework.h"
 
 int main() {
   // A dulm run reads, builds and writes page after page in buffers of a
@@ -10,5 +11,7 @@ int main() {
   // pages from the system costs more than all the work on them.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  return pravix_main();
+  // The framework's program entry runs the main function and undoes the
+  // start-up after it.
+  return framework_program_run(pravix_main, SW_SHOWNORMAL);
 }

@@ -38,6 +38,8 @@ class ProgramTest : public FileTempTree {
     std::filesystem::create_directories(path("home"));
     std::filesystem::create_directories(path("site"));
     std::filesystem::create_directories(path("out"));
+    std::filesystem::create_directories(path("run"));
+    chmod(path("run").c_str(), 0700);
   }
 
   // Runs the program with the arguments in the temporary folder, with a
@@ -48,8 +50,12 @@ class ProgramTest : public FileTempTree {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = {"HOME=" + path("home"), "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
-                                    "ASAN_OPTIONS=detect_leaks=1", "XDG_STATE_HOME=" + path("home/state")};
+    std::vector<std::string> env = {"HOME=" + path("home"),
+                                    "PATH=/usr/bin:/bin",
+                                    "LANG=C.UTF-8",
+                                    "ASAN_OPTIONS=detect_leaks=1",
+                                    "XDG_STATE_HOME=" + path("home/state"),
+                                    "XDG_RUNTIME_DIR=" + path("run")};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -134,6 +140,16 @@ TEST_F(ProgramTest, DulmsTwoFolders) {
   EXPECT_EQ(o.err, "");
 }
 
+// The batch run starts the framework, which opens the program's per-user
+// socket, and the program entry shuts it down again: no socket is left.
+TEST_F(ProgramTest, TheFrameworkIsStartedAndShutDownAroundABatchRun) {
+  put("site/a.txt", "a");
+  Outcome o = run({"/ms", "site", "out", "/q"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  ASSERT_TRUE(std::filesystem::is_directory(path("run/pravix")));
+  EXPECT_TRUE(std::filesystem::is_empty(path("run/pravix")));
+}
+
 TEST_F(ProgramTest, FailedFilesGiveExitCodeOne) {
   put("site/a.htm", "<p>a</p>");
   ASSERT_EQ(mkfifo(path("site/pipe.dat").c_str(), 0644), 0);
@@ -196,8 +212,8 @@ TEST_F(ProgramTest, CommandLineErrors) {
 TEST_F(ProgramTest, ModesOfTheWindow) {
   // What needs the main window, the help viewer or the internet clients is
   // not there yet: said so, with exit code -1.
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {}, {"/mp", "x.dulm"}, {"/rp", "x.dulm"}, {"/test"}, {"/help"}, {"/rs"}}) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{}, {"/mp", "x.dulm"}, {"/rp", "x.dulm"}, {"/test"}, {"/help"}, {"/rs"}}) {
     Outcome o = run(args);
     EXPECT_EQ(o.code, 255);
     EXPECT_NE(o.err.find("is not available in this build of Pravix"), std::string::npos) << o.err;

@@ -1,6 +1,7 @@
 // The frames other processes send: any bytes, in any pieces, are either
 // taken as whole frames or refused, never read out of bounds, and a frame
-// taken is the bytes it was made of.
+// taken is the bytes it was made of; the payload of an atom post is read
+// or refused as a whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,10 @@ namespace {
 void check_frame(const IpcFrame& f, void*) {
   std::string again = ipc_frame_make(f.kind, f.a, f.b, f.payload);
   if (again.size() != 16 + f.payload.size()) abort();
+  IpcAtomPost post;
+  if (f.kind == 4 && ipc_atom_post_read(f.payload, f.b & 1, &post) &&
+      (post.atom_name.empty() || post.atom_name.size() > 255 || post.class_name.empty()))
+    abort();
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include <thread>
 
 #include "platform/ipc.h"
+#include "platform/kernel.h"
 #include "platform/tests/user_test_support.h"
+#include "platform/user_private.h"
 
 extern char** environ;
 
@@ -38,7 +40,19 @@ void peer_string(uint32_t tag, const std::string& text) {
 
 UINT g_broadcast = 0;
 
+UINT g_string_message = 0;
+
 LRESULT peer_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == g_string_message && m) {
+    // The atom is this process's own now: read its name, then delete it.
+    char16_t name[256] = {};
+    UINT n = GlobalGetAtomNameW(static_cast<ATOM>(lp), name, 256);
+    bool deleted = GlobalDeleteAtom(static_cast<ATOM>(lp)) == 0;
+    peer_write("atom " + std::to_string(wp) + " " + std::to_string(n) + (deleted ? " deleted " : " kept ") +
+               user_internal::to_utf8(name));
+    PostQuitMessage(0);
+    return 0;
+  }
   if (m == g_broadcast && m) {
     peer_write("posted " + std::to_string(wp) + " " + std::to_string(lp));
     PostQuitMessage(0);
@@ -54,6 +68,14 @@ int peer_run(const std::string& mode) {
   if (mode == "instance") {
     ipc_string_handler_set(peer_string);
     if (!ipc_single_instance_claim(std::getenv("PRAVIX_IPC_NAME"))) return 3;
+  } else if (mode == "window") {
+    if (!ipc_listen_start()) return 3;
+    g_string_message = RegisterWindowMessageA("Tarnwick String Message W");
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = peer_proc;
+    wc.lpszClassName = u"Peer Viewer";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Peer Viewer", u"Help: guide", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   } else {
     if (!ipc_listen_start()) return 3;
     g_broadcast = RegisterWindowMessageA("Pravix Test Broadcast");
@@ -183,6 +205,77 @@ TEST_F(IpcTest, PostedMessagesReachTheWindowsOfOtherProcessesByName) {
   EXPECT_EQ(ipc_post_to_other_instances(message, 12, -3), 1);
   EXPECT_EQ(peer_wait(), 0);
   EXPECT_NE(out_text().find("posted 12 -3"), std::string::npos) << out_text();
+}
+
+TEST_F(IpcTest, AnAtomMessageReachesTheWindowOfAnotherProcessFoundByClassAndTitle) {
+  RegisterWindowMessageA("Something Else");  // this process's number differs from the peer's
+  UINT message = RegisterWindowMessageA("Tarnwick String Message W");
+  peer_start("window");
+  ASSERT_TRUE(ipc_listen_start());
+  // No window of that title, or of that class: nobody takes it.
+  SetLastError(0);
+  EXPECT_FALSE(ipc_window_atom_post(u"Peer Viewer", u"Help: other", message, 5, u"!nothing"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_FALSE(ipc_window_atom_post(u"No Such Class", nullptr, message, 5, u"!nothing"));
+  // Only registered messages travel; atom names are 1 to 255 characters.
+  EXPECT_FALSE(ipc_window_atom_post(u"Peer Viewer", nullptr, WM_USER, 5, u"!x"));
+  EXPECT_FALSE(ipc_window_atom_post(u"Peer Viewer", nullptr, message, 5, std::u16string(256, u'x')));
+  EXPECT_FALSE(ipc_window_atom_post(u"Peer Viewer", nullptr, message, 5, u""));
+  ASSERT_TRUE(ipc_window_atom_post(u"Peer Viewer", u"Help: guide", message, 11592, u"!caf\u00e9 \u20ac topic"));
+  EXPECT_EQ(peer_wait(), 0);
+  EXPECT_NE(out_text().find("atom 11592 13 deleted !caf\xc3\xa9 \xe2\x82\xac topic"), std::string::npos) << out_text();
+}
+
+TEST(IpcAtoms, NamesAreCountedComparedWithoutCaseAndFreedByTheLastDelete) {
+  ATOM a = GlobalAddAtomW(u"!Topic One");
+  ASSERT_GE(a, 0xC000);
+  EXPECT_EQ(GlobalAddAtomA("!TOPIC one"), a);  // the same name: counted again
+  EXPECT_EQ(GlobalFindAtomW(u"!topic one"), a);
+  char16_t name[256];
+  EXPECT_EQ(GlobalGetAtomNameW(a, name, 256), 10u);
+  EXPECT_EQ(std::u16string(name), u"!Topic One");  // as first added
+  char narrow[5];
+  EXPECT_EQ(GlobalGetAtomNameA(a, narrow, 5), 4u);  // cut to the buffer
+  EXPECT_STREQ(narrow, "!Top");
+  EXPECT_EQ(GlobalDeleteAtom(a), 0);
+  EXPECT_EQ(GlobalFindAtomW(u"!Topic One"), a);  // one count left
+  EXPECT_EQ(GlobalDeleteAtom(a), 0);
+  EXPECT_EQ(GlobalFindAtomW(u"!Topic One"), 0);
+  SetLastError(0);
+  EXPECT_EQ(GlobalGetAtomNameW(a, name, 256), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(GlobalDeleteAtom(a), a);  // not an atom any more
+  struct Case {
+    const char* what;
+    std::u16string name;
+  } refused[] = {{"empty", u""}, {"too long", std::u16string(256, u'a')}};
+  for (const Case& c : refused) EXPECT_EQ(GlobalAddAtomW(c.name.c_str()), 0) << c.what;
+  EXPECT_NE(GlobalAddAtomW(std::u16string(255, u'a').c_str()), 0);
+}
+
+TEST(IpcFrames, AtomPostPayloadsAreReadWholeOrRefused) {
+  auto field = [](const std::string& bytes) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bytes.size() >> (8 * i)) & 0xFF));
+    return out + bytes;
+  };
+  std::string good = field("Tarnwick String Message") + field("Pravix Window Class") + field("") + field("!x");
+  IpcAtomPost post;
+  ASSERT_TRUE(ipc_atom_post_read(good, false, &post));
+  EXPECT_EQ(post.class_name, u"Pravix Window Class");
+  EXPECT_EQ(post.atom_name, u"!x");
+  struct Case {
+    const char* what;
+    std::string payload;
+  } bad[] = {
+      {"cut short", good.substr(0, good.size() - 1)},
+      {"bytes after it", good + "z"},
+      {"a length past the end", std::string("\xff\xff\xff\x7f", 4) + good},
+      {"no class", field("M") + field("") + field("") + field("!x")},
+      {"no atom name", field("M") + field("C") + field("") + field("")},
+      {"not UTF-8", field("M") + field("\xff\xfe") + field("") + field("!x")},
+  };
+  for (const Case& c : bad) EXPECT_FALSE(ipc_atom_post_read(c.payload, false, &post)) << c.what;
 }
 
 TEST_F(IpcTest, OtherUsersAreNotHeard) {

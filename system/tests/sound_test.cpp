@@ -87,12 +87,18 @@ TEST(Wave, SoundsThatCannotBeFoundFail) {
   EXPECT_FALSE(sound_alias_play_now("SystemHand", 0));
 }
 
+// The worker's clock stands still unless the test moves it. The test's own
+// thread sees time pass (20 ms at each reading), so its wait for
+// the worker, which pumps messages for a while between its looks, ends.
 std::atomic<DWORD> g_now{100000};
-DWORD now_tick() { return g_now.load(); }
+std::atomic<DWORD> g_test_thread{0};
+thread_local DWORD t_waited = 0;
+DWORD now_tick() { return g_now.load() + (GetCurrentThreadId() == g_test_thread ? (t_waited += 20) : 0); }
 std::atomic<bool> g_enabled{true};
 bool enabled() { return g_enabled.load(); }
 
 TEST(SoundWorker, AtMostOneSoundPerSecond) {
+  g_test_thread = GetCurrentThreadId();
   tick_count_source_set(now_tick);
   sound_enabled_source_set(enabled);
   program_running_set(true);

@@ -9,6 +9,7 @@
 
 #include "core/tests/test_support.h"
 #include "platform/kernel.h"
+#include "platform/user.h"
 #include "system/tw_process.h"
 #include "system/tw_thread.h"
 
@@ -94,6 +95,33 @@ TEST(Thread, WaitWithALimitGivesUpAndCancelEndsTheWorker) {
   EXPECT_TRUE(w->wait_pumping(5000));
   EXPECT_TRUE(w->finished);
   w->release();
+}
+
+// Opens the gate of the worker named in wParam.
+LRESULT gate_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_USER) {
+    reinterpret_cast<TestWorker*>(wparam)->gate = true;
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST(Thread, WaitingServesTheCallersMessages) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = gate_proc;
+  wc.lpszClassName = u"Thread Gate";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, u"Thread Gate", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  TestWorker* w = new TestWorker(TestWorker::gated);
+  ASSERT_TRUE(w->start(kPriorityNormal));
+  // Only a dispatched message lets the worker end: a wait that merely slept
+  // would give up.
+  PostMessageW(window, WM_USER, reinterpret_cast<WPARAM>(w), 0);
+  EXPECT_TRUE(w->wait_pumping(3000));
+  EXPECT_TRUE(w->finished);
+  w->release();
+  DestroyWindow(window);
 }
 
 TEST(Thread, RestartAfterFinishRunsAgain) {

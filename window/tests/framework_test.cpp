@@ -9,10 +9,15 @@
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
 #include "platform/crash.h"
+#include "platform/file_names.h"
 #include "platform/kernel.h"
 #include "storage/tw_config.h"
+#include "storage/tw_file.h"
+#include "storage/tw_file_ops.h"
+#include "storage/tw_file_query.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "storage/tw_temp_file.h"
 #include "system/tw_crash.h"
 #include "system/tw_sound.h"
 #include "system/tw_thread.h"
@@ -160,6 +165,30 @@ TEST_F(WindowTest, ProgramEntryUndoesTheStartupAfterTheMainFunction) {
   EXPECT_FALSE(framework_is_started());
   EXPECT_FALSE(Canvas::gdiplus_available());
   EXPECT_EQ(SetUnhandledExceptionFilter(nullptr), nullptr);
+}
+
+// The temporary files registered while the program ran are gone after it;
+// files nobody registered stay.
+TEST_F(WindowTest, ProgramEntryDeletesTheRegisteredTemporaryFiles) {
+  static String registered, kept;
+  auto home_file = [](const char* name) {
+    std::u16string wide = linux_path_to_windows(std::string(std::getenv("HOME")) + "/" + name);
+    return String(std::string(wide.begin(), wide.end()).c_str());  // an ASCII path
+  };
+  registered = home_file("handed over.txt");
+  kept = home_file("mine.txt");
+  ASSERT_EQ(file_save(registered, "handed over", 11), kFileSuccess);
+  ASSERT_EQ(file_save(kept, "mine", 4), kFileSuccess);
+  framework_program_run(
+      [] {
+        temp_file_register(registered);
+        temp_file_register(String());  // ignored
+        return 0;
+      },
+      SW_SHOWNORMAL);
+  EXPECT_FALSE(file_exists(registered));
+  EXPECT_TRUE(file_exists(kept));
+  file_delete(kept, 0);
 }
 
 // ---- Error boxes ----
