@@ -29,6 +29,17 @@ EXCEPTION_RECORD g_record;
 CONTEXT g_context;
 EXCEPTION_POINTERS g_pointers;
 
+// The alternate stack this layer mapped for the calling thread, and the one
+// the thread had before.
+struct ThreadStack {
+  void* memory = nullptr;
+  stack_t previous{};
+};
+thread_local ThreadStack t_stack;
+// Set on a thread that works for the report in progress.
+thread_local bool t_report_helper = false;
+std::atomic<long> g_stacks_in_use{0};
+
 long current_thread() { return syscall(SYS_gettid); }
 
 DWORD code_of(int signal, const siginfo_t* info, const CONTEXT& context) {
@@ -113,7 +124,9 @@ void on_fault(int signal, siginfo_t* info, void* raw) {
   long me = current_thread();
   long expected = 0;
   if (!g_handling_thread.compare_exchange_strong(expected, me)) {
-    if (expected == me) {
+    if (expected == me || t_report_helper) {
+      // A fault inside the filter, or in a thread the report waits for:
+      // the process ends by it.
       handed_on(signal);
       return;
     }
@@ -190,12 +203,37 @@ bool crash_thread_stack_prepare() {
   stack.ss_sp = memory;
   stack.ss_size = kAlternateStackBytes;
   stack.ss_flags = 0;
-  if (sigaltstack(&stack, nullptr) != 0) {
+  stack_t previous;
+  if (sigaltstack(&stack, &previous) != 0) {
     munmap(memory, kAlternateStackBytes);
     return false;
   }
+  t_stack.memory = memory;
+  t_stack.previous = previous;
+  ++g_stacks_in_use;
   return true;
 }
+
+void crash_thread_stack_release() {
+  if (!t_stack.memory) return;
+  // The stack the thread had before (a sanitizer's, say) comes back, and
+  // its owner frees it; without one the thread is left without any.
+  stack_t restore = t_stack.previous;
+  if (restore.ss_flags & SS_DISABLE) {
+    restore.ss_sp = nullptr;
+    restore.ss_size = 0;
+  }
+  restore.ss_flags &= SS_DISABLE;
+  // Refused while the thread runs on it (never at its end): then it stays.
+  if (sigaltstack(&restore, nullptr) != 0) return;
+  munmap(t_stack.memory, kAlternateStackBytes);
+  t_stack.memory = nullptr;
+  --g_stacks_in_use;
+}
+
+long crash_thread_stacks_in_use() { return g_stacks_in_use.load(); }
+
+void crash_thread_report_helper_set(bool helper) { t_report_helper = helper; }
 
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
   LPTOP_LEVEL_EXCEPTION_FILTER previous = g_filter.exchange(filter);

@@ -79,5 +79,17 @@ LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_F
 void RaiseException(DWORD code, DWORD flags, DWORD count, const ULONG_PTR* arguments);
 // Gives the calling thread an alternate signal stack of its own, so that its
 // stack overflow reaches the filter too (a thread without one dies of it
-// unreported). False when the stack cannot be had.
+// unreported). False when the stack cannot be had. The threads that
+// _beginthreadex starts get theirs at their start.
 bool crash_thread_stack_prepare();
+// Gives back the stack that crash_thread_stack_prepare mapped for the
+// calling thread (the thread's earlier one, if any, comes back); called at
+// the end of the threads _beginthreadex started. Nothing when it mapped none.
+void crash_thread_stack_release();
+// How many of the stacks crash_thread_stack_prepare mapped are still held
+// (tests check that ended threads gave theirs back).
+long crash_thread_stacks_in_use();
+// Marks the calling thread as working for the report in progress (the
+// filter waits for it): a fault of its own then ends the process by its
+// signal instead of waiting for that report.
+void crash_thread_report_helper_set(bool helper);

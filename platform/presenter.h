@@ -60,6 +60,10 @@ class Presenter {
 // The presenter in use: made on first use of the manager (X11 when DISPLAY
 // is set and the display opens, headless otherwise).
 Presenter* user_presenter();
+// The name of the presenter in use, "" when none is made yet, null while
+// the manager is busy (its lock taken, by this thread too): for a crash
+// report deciding whether a window can be shown.
+const char* user_presenter_name_if_made();
 // Replaces the presenter (the manager takes ownership); null restores the
 // choice above on next use. Tests and the program's start-up use it before
 // any window exists.

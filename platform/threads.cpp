@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/crash.h"
 #include "platform/handle.h"
 #include "platform/kernel.h"
 #include "platform/kernel_object.h"
@@ -147,6 +148,9 @@ void apply_thread_nice(DWORD tid, int priority) {
 void* thread_trampoline(void* p) {
   ThreadRecord* record = static_cast<ThreadRecord*>(p);
   t_self = record;
+  // A signal stack of its own, so that its faults (a stack overflow too)
+  // reach the unhandled-exception filter; given back at the end.
+  crash_thread_stack_prepare();
   {
     std::unique_lock<std::mutex> lock(record->m);
     record->id = GetCurrentThreadId();
@@ -154,6 +158,9 @@ void* thread_trampoline(void* p) {
     record->cv.wait(lock, [&] { return record->suspend_count == 0; });
   }
   unsigned code = record->start(record->argument);
+  // Given back before the thread counts as ended, so that a waiter finds it
+  // gone.
+  crash_thread_stack_release();
   {
     std::lock_guard<std::mutex> lock(record->m);
     record->exit_code = code;

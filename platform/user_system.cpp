@@ -82,6 +82,14 @@ Presenter* user_presenter() {
   return presenter_locked();
 }
 
+const char* user_presenter_name_if_made() {
+  State& s = state();
+  if (!s.lock.try_lock()) return nullptr;
+  const char* name = s.presenter ? s.presenter->name() : "";
+  s.lock.unlock();
+  return name;
+}
+
 void user_presenter_set(Presenter* presenter) {
   State& s = state();
   Presenter* old;

@@ -11,12 +11,14 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/tw_memory.h"
 #include "core/tw_product.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
 #include "platform/locale.h"
+#include "platform/presenter.h"
 #include "system/tw_cmdline.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_locale.h"
@@ -76,6 +78,15 @@ char g_browser[128];
 char g_office[256];
 char g_command_line[4096];
 char g_report_file[4096];
+char g_executable[4096];
+#ifndef PRAVIX_REPORT_ADDRESS
+#define PRAVIX_REPORT_ADDRESS ""
+#endif
+#ifndef PRAVIX_REPORT_FORM_URL
+#define PRAVIX_REPORT_FORM_URL ""
+#endif
+char g_report_address[256] = PRAVIX_REPORT_ADDRESS;
+char g_report_form_url[1024] = PRAVIX_REPORT_FORM_URL;
 long g_clock_ticks = 100;
 
 std::atomic<CrashCallback> g_callback{nullptr};
@@ -282,6 +293,29 @@ bool starts_with_ignoring_case(const char* text, int n, const char* prefix) {
   return true;
 }
 
+// The dialog is a window only where one can be shown safely from the
+// faulting thread: on the GUI thread (workers never touch windows), with
+// the X11 presenter already showing the program's windows, the window
+// manager not in the middle of its own work (its lock free), and the fault
+// in the program's own code (not inside the C library's allocator, Xlib or
+// cairo, whose locks or state the dialog would need).
+bool dialog_window_allowed(const CrashRecord& record) {
+  if (syscall(SYS_gettid) != main_thread_id_get()) return false;
+  // Another thread may hold the manager's lock for a moment; the faulting
+  // thread itself would hold it for good.
+  const char* presenter = user_presenter_name_if_made();
+  for (int i = 0; !presenter && i < 200; ++i) {
+    struct timespec pause = {0, 1000000};
+    nanosleep(&pause, nullptr);
+    presenter = user_presenter_name_if_made();
+  }
+  if (!presenter || std::strcmp(presenter, "x11") != 0) return false;
+  if (record.code == kCrashFatalErrorCode) return true;
+  const RawModule* m = module_holding(record.address);
+  return m && g_executable[0] && m->path_length == std::strlen(g_executable) &&
+         std::memcmp(m->path, g_executable, m->path_length) == 0;
+}
+
 }  // namespace
 
 // ---- ReportWriter ----
@@ -343,6 +377,8 @@ void exception_filter_install(CrashCallback callback) {
     copy_text(g_office, sizeof g_office, office.c_str());
   }
   copy_text(g_command_line, sizeof g_command_line, command_line_redacted(command_line_arguments_get()).c_str());
+  ssize_t n = readlink("/proc/self/exe", g_executable, sizeof g_executable - 1);
+  g_executable[n > 0 ? n : 0] = 0;
   long ticks = sysconf(_SC_CLK_TCK);
   if (ticks > 0) g_clock_ticks = ticks;
   if (!g_report_file[0] && callback) {
@@ -406,8 +442,8 @@ long exception_dialog_filter(const CrashRecord& record) {
   if (!program_is_running()) return EXCEPTION_CONTINUE_SEARCH;
   ReportWriter out(g_report, sizeof g_report);
   exception_report_write(record, out);
-  // Headless there is no window to show the report in: it goes where a
-  // message box's text goes, and to the report file.
+  // Kept first, where a message box's text goes headless and in the report
+  // file, whatever the dialog and the sending do afterwards.
   static const char kCaption[] = "Illegal Operation\n";
   write_all(2, kCaption, sizeof kCaption - 1);
   write_all(2, out.data(), out.length());
@@ -418,6 +454,28 @@ long exception_dialog_filter(const CrashRecord& record) {
       write_all(fd, out.data(), out.length());
       close(fd);
     }
+  }
+  // Headless, with nobody to answer, that is all. Otherwise the dialog and
+  // the sending go deep (window painting, name lookups, TLS): they run on a
+  // fresh thread with an ordinary stack, not on the signal stack, while the
+  // faulting thread waits. Without a thread nothing is shown or sent; the
+  // report is kept in any case.
+  bool window = dialog_window_allowed(record);
+  if (!window && !exception_dialog_answer_is_set()) return EXCEPTION_EXECUTE_HANDLER;
+  const char* report = out.data();
+  try {
+    std::thread stage([report, window] {
+      crash_thread_report_helper_set(true);
+      crash_thread_stack_prepare();
+      {
+        String email, comments;
+        if (exception_dialog_show(report, &email, &comments, window) == kExceptionDlgInformUs)
+          exception_report_send(String(report), email, comments);
+      }
+      crash_thread_stack_release();
+    });
+    stage.join();
+  } catch (...) {
   }
   return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -631,6 +689,17 @@ bool float_exception_enable(uint32_t code, bool enable) {
 
 void exception_report_sender_set(ExceptionReportSender sender) { g_sender = sender; }
 
+void exception_report_endpoints_set(const char* address, const char* form_url) {
+  copy_text(g_report_address, sizeof g_report_address, address ? address : "");
+  copy_text(g_report_form_url, sizeof g_report_form_url, form_url ? form_url : "");
+}
+
+const char* exception_report_address_get() { return g_report_address; }
+
+const char* exception_report_form_url_get() { return g_report_form_url; }
+
+bool exception_report_can_send() { return g_report_address[0] || g_report_form_url[0]; }
+
 bool exception_report_address_valid(const String& address) {
   if (address.length == 0 || address.length > 254) return false;
   int at = -1;
@@ -646,7 +715,10 @@ bool exception_report_address_valid(const String& address) {
 }
 
 bool exception_report_send(const String& report, const String& email, const String& comments) {
+  if (!g_sender || !exception_report_can_send()) return false;
   ExceptionReportMail mail;
+  mail.to.assign_cstr(g_report_address);
+  mail.form_url.assign_cstr(g_report_form_url);
   mail.subject.assign_concat_cstr_string("Exception - ", system_description_text());
   mail.headers.assign_cstr(kReportExtraHeader);
   if (!mail.headers.is_empty()) mail.headers.append("\r\n");
@@ -660,9 +732,7 @@ bool exception_report_send(const String& report, const String& email, const Stri
     mail.body.append("\r\nComments:\r\n");
     mail.body.append_string(comments);
   }
-  if (!g_sender) return false;
-  g_sender(mail);
-  return address_ok;
+  return g_sender(mail) && address_ok;
 }
 
 String command_line_redacted(const String& arguments) {

@@ -71,15 +71,55 @@ using CrashCallback = long (*)(const CrashRecord& record);
 void exception_filter_install(CrashCallback callback);
 long top_level_exception_filter(EXCEPTION_POINTERS* pointers);
 bool exception_filter_running();
-// The framework's callback: the report goes to standard error and to the
-// report file when one is set (until the window system shows the report
-// window). Nothing when the program is not running.
+// The framework's callback. The report is written first, without
+// allocating, to standard error and to the report file when one is set, so
+// that it is kept whatever follows. Then, from a fresh thread with an
+// ordinary stack that the faulting thread awaits, the "Illegal Operation"
+// dialog (exception_dialog_show) asks the user and after "Inform Us" the
+// report is sent (exception_report_send). The dialog is a window only where
+// one can be shown safely (see exception_dialog_show); headless nobody is
+// asked and no thread is started. Nothing when the program is not running.
 long exception_dialog_filter(const CrashRecord& record);
 // Where exception_dialog_filter writes the report (a Linux path; null: no
 // file). The file is created private to the user. Unless one was named,
 // installing a callback names "exception-report.txt" in the product's data
 // folder.
 void exception_report_file_set(const char* path);
+
+// The "ExceptionDlg" dialog: its buttons, fields and texts.
+constexpr int kExceptionDlgInformUs = 2700;
+constexpr int kExceptionDlgExit = 2701;
+constexpr int kExceptionDlgApology = 2702;
+constexpr int kExceptionDlgReport = 2703;
+constexpr int kExceptionDlgCopyReport = 2704;
+constexpr int kExceptionDlgEmail = 2705;
+constexpr int kExceptionDlgEmailPrompt = 2706;
+constexpr int kExceptionDlgComments = 2707;
+constexpr int kExceptionDlgCommentsPrompt = 2708;
+extern const char kExceptionDlgCaption[];       // "Illegal Operation"
+extern const char kExceptionDlgEmailText[];     // the e-mail prompt (2706)
+extern const char kExceptionDlgCommentsText[];  // the comments prompt (2708)
+
+// What the dialog shows.
+struct ExceptionDialogView {
+  const char* caption = kExceptionDlgCaption;
+  String apology;  // 2702, with the maker's short name
+  const char* report = "";
+  bool inform_enabled = false;  // "Inform Us": only with somewhere to send to
+};
+// Answers the dialog as a user would: returns the button pressed and fills
+// the e-mail address and the comments typed.
+using ExceptionDialogAnswer = int (*)(const ExceptionDialogView& view, String* email, String* comments);
+// Test door: the answer of every dialog shown from now on (null: none).
+void exception_dialog_test_answer_set(ExceptionDialogAnswer answer);
+bool exception_dialog_answer_is_set();
+// Shows the dialog with the report; kExceptionDlgInformUs (with the e-mail
+// address and comments) or kExceptionDlgExit. With window_allowed it is a
+// modal window of the window manager; otherwise (headless, or a window
+// cannot be shown safely) nobody can answer or agree to sending: the report
+// has gone to standard error and the report file, and the answer is "Exit".
+// A disabled "Inform Us" cannot be pressed.
+int exception_dialog_show(const char* report, String* email, String* comments, bool window_allowed);
 
 void exception_report_write(const CrashRecord& record, ReportWriter& out);
 void exception_report_write(const CrashRecord& record, String* out);
@@ -112,18 +152,34 @@ bool float_exception_enable(uint32_t code, bool enable);
 // Sending: the report goes to the maker through a sender that the network
 // layer installs; it must deliver over verified TLS only. Without a sender
 // nothing is sent.
+//
+// The maker's endpoints: the report address (an e-mail address of the
+// maker) and the report form (an https address of the maker's web form).
+// None is built in: both come from the build (PRAVIX_REPORT_ADDRESS and
+// PRAVIX_REPORT_FORM_URL, empty unless set) or from the program. With
+// neither, "Inform Us" is disabled and nothing is sent.
+void exception_report_endpoints_set(const char* address, const char* form_url);
+const char* exception_report_address_get();
+const char* exception_report_form_url_get();
+// Whether a report can go anywhere ("Inform Us" is enabled).
+bool exception_report_can_send();
+
 struct ExceptionReportMail {
+  String to;        // the report address (may be empty)
+  String form_url;  // the report form (may be empty)
   String subject;
   String headers;  // extra header lines, each ended by "\r\n"
   String body;
 };
-using ExceptionReportSender = void (*)(const ExceptionReportMail& mail);
+// True when the report was delivered.
+using ExceptionReportSender = bool (*)(const ExceptionReportMail& mail);
 void exception_report_sender_set(ExceptionReportSender sender);
 // Builds the mail (subject "Exception - " + the system's description; the
 // identity's extra header; the user's address as X-Exception-Email and
 // Reply-To when it is a valid address without line breaks; the comments)
-// and hands it to the sender. False when there is no sender or the address
-// was refused (the report then goes without it).
+// and hands it to the sender. False when there is no sender or endpoint,
+// when the sender failed, or when the address was refused (the report then
+// goes without it).
 bool exception_report_send(const String& report, const String& email, const String& comments);
 // A plain e-mail address: local part, "@", domain; no blanks, controls,
 // line breaks or header punctuation; at most 254 bytes.

@@ -11,6 +11,7 @@
 #include "draw/tw_canvas.h"
 #include "draw/tw_picture_globals.h"
 #include "draw/tw_shape.h"
+#include "net/tw_crash_report_send.h"
 #include "net/tw_ssl.h"
 #include "platform/crash.h"
 #include "platform/handle.h"
@@ -122,6 +123,7 @@ bool framework_startup(uint32_t flags) {
   framework_shutting_down_set(false);
   s.instance = GetModuleHandleA(nullptr);
   exception_filter_install(exception_dialog_filter);
+  crash_report_sender_install();
   // The GUI thread's own signal stack: its stack overflow is reported too.
   crash_thread_stack_prepare();
   out_of_memory_handler_install();

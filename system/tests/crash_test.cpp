@@ -12,6 +12,7 @@
 #include "core/tests/test_support.h"
 #include "core/tw_memory.h"
 #include "system/tw_crash.h"
+#include "platform/threads.h"
 #include "system/tw_thread.h"
 
 namespace {
@@ -35,6 +36,18 @@ __attribute__((noinline)) int recurse(int depth) {
   return recurse(depth + 1) + pad[0];
 }
 void overflow_stack() { recurse(0); }
+// The faults on a worker thread, which has its own signal stack.
+template <void (*fault)()>
+void in_worker() {
+  HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(
+      nullptr, 0,
+      [](void*) -> unsigned {
+        fault();
+        return 0;
+      },
+      nullptr, 0, nullptr));
+  WaitForSingleObject(t, INFINITE);
+}
 void divide_by_zero() { asm volatile("xorl %%ecx, %%ecx\n\tdivl %%ecx" ::: "eax", "ecx", "edx", "cc"); }
 void float_divide_by_zero() {
   float_exception_enable(EXCEPTION_FLT_DIVIDE_BY_ZERO, true);
@@ -67,8 +80,9 @@ class CrashReport : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  // Runs the fault in a child with the framework's filter installed.
-  Outcome crash(void (*fault)(), bool running = true, bool name_file = true) {
+  // Runs the fault in a child with the framework's filter installed (after
+  // the setup, when given).
+  Outcome crash(void (*fault)(), bool running = true, bool name_file = true, void (*setup)() = nullptr) {
     std::string report_path = folder_ + "/report.txt", err_path = folder_ + "/stderr.txt";
     std::filesystem::remove(report_path);
     pid_t pid = fork();
@@ -83,6 +97,7 @@ class CrashReport : public ::testing::Test {
         setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
       }
+      if (setup) setup();
       exception_filter_install(exception_dialog_filter);
       fault();
       _exit(0);
@@ -107,6 +122,8 @@ TEST_F(CrashReport, FaultsAreReportedAndEndTheProcessWithTheirSignal) {
        "Exception: Illegal memory access.\r\n\r\nProduct: Pravix 2.0 \r\nException code: C0000005\r\n"},
       {"low read", read_low, SIGSEGV, "Read/write: read\r\nMemory address: 0000000000000010\r\n"},
       {"stack overflow", overflow_stack, SIGSEGV, "Exception: Stack overflow.\r\n"},
+      {"stack overflow in a worker", in_worker<overflow_stack>, SIGSEGV, "Exception: Stack overflow.\r\n"},
+      {"null write in a worker", in_worker<write_null>, SIGSEGV, "Memory address: 0000000000000000\r\n"},
       {"integer division", divide_by_zero, SIGFPE, "Exception: Integer divide by zero.\r\n"},
       {"float division", float_divide_by_zero, SIGFPE, "Exception: Floating-point division by zero.\r\n"},
       {"raised", raised, SIGABRT, "Read/write: write\r\nMemory address: 0000000000000020\r\n"},
@@ -169,6 +186,90 @@ TEST_F(CrashReport, FaultsThatAreHandedOnOrKeptQuiet) {
     EXPECT_EQ(WTERMSIG(o.status), c.signal);
     EXPECT_EQ(o.report, "");
     EXPECT_EQ(o.stderr_text.find("Illegal Operation"), std::string::npos) << o.stderr_text;
+  }
+}
+
+// The dialog's answers in a crashing child: what it was shown and what was
+// sent go to files of the test's folder.
+std::string g_child_folder;
+int g_child_button = 0;
+
+void file_put(const std::string& name, const std::string& text) {
+  std::ofstream(g_child_folder + "/" + name, std::ios::binary) << text;
+}
+
+int answer_dialog(const ExceptionDialogView& view, String* email, String* comments) {
+  file_put("view.txt", std::string(view.caption) + "\n" + bytes_of(view.apology) + "\n" +
+                           (view.inform_enabled ? "enabled" : "disabled") + "\n" + view.report);
+  *email = "ann@example.org";
+  *comments = "It broke.\r\nTwice.";
+  return g_child_button;
+}
+
+bool send_to_file(const ExceptionReportMail& mail) {
+  file_put("sent.txt", bytes_of(mail.to) + "\n" + bytes_of(mail.headers) + bytes_of(mail.body));
+  return true;
+}
+
+class CrashDialog : public CrashReport {
+ protected:
+  Outcome crash_answered(int button, bool endpoints, bool answered) {
+    g_child_folder = folder_;
+    g_child_button = button;
+    static bool s_endpoints, s_answered;
+    s_endpoints = endpoints;
+    s_answered = answered;
+    return crash(write_null, true, true, [] {
+      exception_report_endpoints_set(s_endpoints ? "crash@pravix.test" : "", "");
+      exception_report_sender_set(send_to_file);
+      exception_dialog_test_answer_set(s_answered ? answer_dialog : nullptr);
+    });
+  }
+  std::string file(const char* name) { return read_file(folder_ + "/" + name); }
+};
+
+TEST_F(CrashDialog, InformUsSendsTheReportWithTheUsersAddressAndComments) {
+  Outcome o = crash_answered(kExceptionDlgInformUs, true, true);
+  ASSERT_TRUE(WIFSIGNALED(o.status)) << o.status;
+  EXPECT_EQ(WTERMSIG(o.status), SIGSEGV);
+  ASSERT_NE(o.report, "");
+  EXPECT_EQ(file("view.txt"),
+            "Illegal Operation\nWe apologize for the inconvenience, but the program has performed an illegal operation "
+            "and must close.  Please report this problem to Vostrelin by clicking the \"Inform Us\" button below.\n"
+            "enabled\n" +
+                o.report);
+  EXPECT_EQ(file("sent.txt"),
+            "crash@pravix.test\nX-Vostrelin-Internal: 2\r\nX-Exception-Email: ann@example.org\r\nReply-To: "
+            "ann@example.org\r\n" +
+                o.report + "\r\nEmail: ann@example.org\r\n\r\nComments:\r\nIt broke.\r\nTwice.");
+}
+
+TEST_F(CrashDialog, NothingIsSentWithoutTheUsersWordOrAnEndpoint) {
+  struct {
+    const char* what;
+    int button;
+    bool endpoints;
+    bool answered;
+    const char* state;
+  } cases[] = {
+      {"Exit", kExceptionDlgExit, true, true, "enabled"},
+      {"Inform Us disabled without an endpoint", kExceptionDlgInformUs, false, true, "disabled"},
+      {"headless: nobody answers", kExceptionDlgInformUs, true, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder_ + "/view.txt");
+    Outcome o = crash_answered(c.button, c.endpoints, c.answered);
+    ASSERT_TRUE(WIFSIGNALED(o.status)) << o.status;
+    EXPECT_EQ(WTERMSIG(o.status), SIGSEGV);
+    EXPECT_NE(o.report, "");
+    EXPECT_EQ(o.stderr_text, "Illegal Operation\n" + o.report + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/sent.txt"));
+    if (c.state) {
+      EXPECT_NE(file("view.txt").find(std::string("\n") + c.state + "\n"), std::string::npos) << file("view.txt");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(folder_ + "/view.txt"));
+    }
   }
 }
 
@@ -243,17 +344,24 @@ TEST(CrashReportText, ModulesAndWorkingSet) {
 
 ExceptionReportMail g_sent;
 int g_sends = 0;
-void capture(const ExceptionReportMail& mail) {
+bool g_deliver = true;
+bool capture(const ExceptionReportMail& mail) {
+  g_sent.to = mail.to;
+  g_sent.form_url = mail.form_url;
   g_sent.subject = mail.subject;
   g_sent.headers = mail.headers;
   g_sent.body = mail.body;
   ++g_sends;
+  return g_deliver;
 }
 
 TEST(CrashReportSending, TheMailCarriesOnlyAValidAddress) {
+  exception_report_endpoints_set("crash@pravix.test", "https://pravix.test/report");
   EXPECT_FALSE(exception_report_send(String("report"), String(), String()));
   exception_report_sender_set(capture);
   ASSERT_TRUE(exception_report_send(String("report"), String("ann@example.org"), String("It broke.")));
+  EXPECT_EQ(bytes_of(g_sent.to), "crash@pravix.test");
+  EXPECT_EQ(bytes_of(g_sent.form_url), "https://pravix.test/report");
   EXPECT_EQ(bytes_of(g_sent.subject).rfind("Exception - Pravix 2.0", 0), 0u) << bytes_of(g_sent.subject);
   EXPECT_EQ(bytes_of(g_sent.headers),
             "X-Vostrelin-Internal: 2\r\nX-Exception-Email: ann@example.org\r\nReply-To: ann@example.org\r\n");
@@ -268,6 +376,21 @@ TEST(CrashReportSending, TheMailCarriesOnlyAValidAddress) {
     EXPECT_EQ(bytes_of(g_sent.headers), "X-Vostrelin-Internal: 2\r\n") << address;
     EXPECT_EQ(bytes_of(g_sent.body), "report") << address;
   }
+
+  // A failed delivery is reported; without any endpoint nothing is sent.
+  g_deliver = false;
+  EXPECT_FALSE(exception_report_send(String("report"), String(), String()));
+  g_deliver = true;
+  int before = g_sends;
+  exception_report_endpoints_set("", "");
+  EXPECT_FALSE(exception_report_can_send());
+  EXPECT_FALSE(exception_report_send(String("report"), String(), String()));
+  EXPECT_EQ(g_sends, before);
+  exception_report_endpoints_set("crash@pravix.test", "");
+  EXPECT_TRUE(exception_report_can_send());
+  EXPECT_TRUE(exception_report_send(String("report"), String(), String()));
+  EXPECT_EQ(bytes_of(g_sent.form_url), "");
+  exception_report_endpoints_set("", "");
   exception_report_sender_set(nullptr);
 }
 

@@ -1,0 +1,169 @@
+// The "Illegal Operation" dialog as a window under X11 (Xvfb), in a child
+// that faults on its GUI thread: a second thread of the child plays the
+// user, typing into the fields and pressing the buttons. Skipped only when
+// Xvfb cannot start here.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/tests/test_support.h"
+#include "platform/presenter.h"
+#include "platform/user.h"
+#include "system/tw_crash.h"
+#include "system/tw_thread.h"
+
+extern char** environ;
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+__attribute__((noinline)) void write_null() { asm volatile("xorl %%eax, %%eax\n\tmovl $1, (%%rax)" ::: "rax", "memory"); }
+
+std::string g_folder;
+bool g_endpoint = true;
+
+bool send_to_file(const ExceptionReportMail& mail) {
+  std::ofstream(g_folder + "/sent.txt", std::ios::binary) << bytes_of(mail.headers) << bytes_of(mail.body);
+  return true;
+}
+
+std::u16string text_of(HWND window) {
+  std::u16string text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+  int n = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return text;
+}
+
+void type(HWND window, const char* text) {
+  for (const char* c = text; *c; ++c) PostMessageW(window, WM_CHAR, static_cast<WPARAM>(*c), 0);
+}
+
+// The user: waits for the dialog, notes what it shows, fills it in and
+// presses a button (Exit when Inform Us is disabled).
+void user_plays() {
+  HWND dialog = nullptr;
+  for (int i = 0; i < 2000 && !dialog; ++i) {
+    dialog = FindWindowW(nullptr, u"Illegal Operation");
+    if (!dialog) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!dialog) _exit(91);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  HWND inform = GetDlgItem(dialog, kExceptionDlgInformUs);
+  std::u16string report = text_of(GetDlgItem(dialog, kExceptionDlgReport));
+  std::ofstream(g_folder + "/shown.txt")
+      << (IsWindowEnabled(inform) ? "enabled" : "disabled") << "\n"
+      << std::string(report.begin(), report.end());
+  type(GetDlgItem(dialog, kExceptionDlgEmail), "ann@example.orgx\b");
+  type(GetDlgItem(dialog, kExceptionDlgComments), "It broke.\rTwice.");
+  HWND button = IsWindowEnabled(inform) ? inform : GetDlgItem(dialog, kExceptionDlgExit);
+  PostMessageW(inform, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));  // nothing when disabled
+  PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+class CrashDialogX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tw crash x11 XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder_ = tmpl;
+    for (int n = 90; n < 190 && display_.empty(); ++n) {
+      struct stat st;
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
+      display_ = ":" + std::to_string(n);
+      socket_ = sock;
+    }
+    if (display_.empty()) return;
+    std::vector<std::string> args = {"Xvfb", display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&xvfb_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) xvfb_ = 0;
+    struct stat st;
+    for (int i = 0; xvfb_ && i < 500 && stat(socket_.c_str(), &st) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    started_ = xvfb_ && stat(socket_.c_str(), &st) == 0;
+  }
+  void TearDown() override {
+    if (xvfb_) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+    std::filesystem::remove_all(folder_);
+  }
+
+  // The child's end (a status), or -1 when it had to be stopped.
+  int crash_with_dialog(bool endpoint) {
+    g_folder = folder_;
+    g_endpoint = endpoint;
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (!freopen((folder_ + "/stderr.txt").c_str(), "w", stderr)) _exit(90);
+      setenv("DISPLAY", display_.c_str(), 1);
+      program_running_set(true);
+      main_thread_id_note();
+      exception_report_file_set((folder_ + "/report.txt").c_str());
+      exception_report_endpoints_set(g_endpoint ? "crash@pravix.test" : "", "");
+      exception_report_sender_set(send_to_file);
+      exception_filter_install(exception_dialog_filter);
+      if (std::string(user_presenter()->name()) != "x11") _exit(92);
+      std::thread(user_plays).detach();
+      write_null();
+      _exit(0);
+    }
+    for (int i = 0; i < 3000; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return status;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+
+  std::string folder_, display_, socket_;
+  pid_t xvfb_ = 0;
+  bool started_ = false;
+};
+
+TEST_F(CrashDialogX11, TheUserFillsInTheDialogAndInformsUs) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  int status = crash_with_dialog(true);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << read_file(folder_ + "/stderr.txt");
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  std::string report = read_file(folder_ + "/report.txt");
+  ASSERT_NE(report, "");
+  // The report shown is the report kept; Backspace took the typo back and
+  // Enter broke the comments' line.
+  EXPECT_EQ(read_file(folder_ + "/shown.txt"), "enabled\n" + report) << read_file(folder_ + "/stderr.txt");
+  EXPECT_EQ(read_file(folder_ + "/sent.txt"),
+            "X-Vostrelin-Internal: 2\r\nX-Exception-Email: ann@example.org\r\nReply-To: ann@example.org\r\n" + report +
+                "\r\nEmail: ann@example.org\r\n\r\nComments:\r\nIt broke.\r\nTwice.");
+}
+
+TEST_F(CrashDialogX11, WithoutAnEndpointInformUsCannotBePressed) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  int status = crash_with_dialog(false);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << read_file(folder_ + "/stderr.txt");
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_EQ(read_file(folder_ + "/shown.txt").rfind("disabled\n", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/sent.txt"));
+}
+
+}  // namespace
