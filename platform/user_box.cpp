@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/user.h"
+#include "platform/user_plain.h"
 #include "platform/user_private.h"
 
 namespace {
 
 constexpr const char16_t* kBoxClass = u"#32770";
-constexpr const char16_t* kButtonClass = u"#MessageBoxButton";
 
 struct BoxState {
   std::u16string text;
@@ -38,58 +38,7 @@ const char16_t* button_text(int id) {
   }
 }
 
-std::vector<std::u16string> lines_of(const std::u16string& text) {
-  std::vector<std::u16string> lines(1);
-  for (char16_t c : text) {
-    if (c == u'\n') {
-      lines.emplace_back();
-    } else if (c != u'\r') {
-      lines.back().push_back(c);
-    }
-  }
-  return lines;
-}
-
 BoxState* box_of(HWND box) { return reinterpret_cast<BoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA)); }
-
-LRESULT button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      RECT r;
-      GetClientRect(window, &r);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-      HBRUSH frame = GetSysColorBrush(COLOR_BTNSHADOW);
-      RECT edges[4] = {{0, 0, r.right, 1},
-                       {0, r.bottom - 1, r.right, r.bottom},
-                       {0, 0, 1, r.bottom},
-                       {r.right - 1, 0, r.right, r.bottom}};
-      for (const RECT& e : edges) FillRect(dc, &e, frame);
-      HWND box = GetParent(window);
-      BoxState* state = box ? box_of(box) : nullptr;
-      HGDIOBJ old = SelectObject(dc, state && state->font ? state->font : GetStockObject(DEFAULT_GUI_FONT));
-      const char16_t* label = button_text(GetDlgCtrlID(window));
-      int length = static_cast<int>(std::char_traits<char16_t>::length(label));
-      SIZE size{};
-      GetTextExtentPoint32W(dc, label, length, &size);
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-      TextOutW(dc, (r.right - size.cx) / 2, (r.bottom - size.cy) / 2, label, length);
-      SelectObject(dc, old);
-      EndPaint(window, &ps);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-      RECT r;
-      GetClientRect(window, &r);
-      if (PtInRect(&r, p)) PostMessageW(GetParent(window), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(window)), 0);
-      return 0;
-    }
-    default: return DefWindowProcW(window, message, wparam, lparam);
-  }
-}
 
 LRESULT box_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   BoxState* state = box_of(window);
@@ -102,7 +51,7 @@ LRESULT box_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         int y = 16;
-        for (const std::u16string& line : lines_of(state->text)) {
+        for (const std::u16string& line : user_text_lines(state->text)) {
           SIZE size{};
           GetTextExtentPoint32W(dc, u"Ag", 2, &size);
           TextOutW(dc, 16, y, line.c_str(), static_cast<int>(line.size()));
@@ -146,12 +95,79 @@ void classes_register() {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = kBoxClass;
   RegisterClassExW(&wc);
-  wc.lpfnWndProc = button_proc;
-  wc.lpszClassName = kButtonClass;
-  RegisterClassExW(&wc);
+}
+
+LRESULT plain_button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT r;
+      GetClientRect(window, &r);
+      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      user_plain_frame_draw(dc, r);
+      auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
+      HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+      std::u16string label(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+      label.resize(static_cast<size_t>(std::max(0, GetWindowTextW(window, label.data(), static_cast<int>(label.size())))));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(IsWindowEnabled(window) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+      TextOutW(dc, (r.right - size.cx) / 2, (r.bottom - size.cy) / 2, label.c_str(), static_cast<int>(label.size()));
+      SelectObject(dc, old);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      RECT r;
+      GetClientRect(window, &r);
+      if (IsWindowEnabled(window) && PtInRect(&r, p))
+        PostMessageW(GetParent(window), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(window)), 0);
+      return 0;
+    }
+    default: return DefWindowProcW(window, message, wparam, lparam);
+  }
 }
 
 }  // namespace
+
+const char16_t* user_plain_button_class() {
+  static const char16_t* const kName = [] {
+    const char16_t* name = u"#PlainButton";
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = plain_button_proc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+    return name;
+  }();
+  return kName;
+}
+
+void user_plain_frame_draw(HDC dc, const RECT& r) {
+  HBRUSH frame = GetSysColorBrush(COLOR_BTNSHADOW);
+  const RECT edges[4] = {{0, 0, r.right, 1},
+                         {0, r.bottom - 1, r.right, r.bottom},
+                         {0, 0, 1, r.bottom},
+                         {r.right - 1, 0, r.right, r.bottom}};
+  for (const RECT& e : edges) FillRect(dc, &e, frame);
+}
+
+std::vector<std::u16string> user_text_lines(const std::u16string& text) {
+  std::vector<std::u16string> lines(1);
+  for (char16_t c : text) {
+    if (c == u'\n') {
+      lines.emplace_back();
+    } else if (c != u'\r') {
+      lines.back().push_back(c);
+    }
+  }
+  return lines;
+}
 
 namespace user_internal {
 
@@ -187,7 +203,7 @@ int user_message_box_window(HWND owner, const std::u16string& text, const std::u
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, state.font);
   int width = 0, height = 0, line_height = 16;
-  for (const std::u16string& line : lines_of(text)) {
+  for (const std::u16string& line : user_text_lines(text)) {
     SIZE size{};
     GetTextExtentPoint32W(dc, line.empty() ? u" " : line.c_str(), line.empty() ? 1 : static_cast<int>(line.size()),
                           &size);
@@ -213,7 +229,7 @@ int user_message_box_window(HWND owner, const std::u16string& text, const std::u
   SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
   int bx = (client_w - buttons_w) / 2, by = client_h - 16 - button_h;
   for (int id : buttons) {
-    CreateWindowExW(0, kButtonClass, button_text(id), WS_CHILD | WS_VISIBLE, bx, by, button_w, button_h, box,
+    CreateWindowExW(0, user_plain_button_class(), button_text(id), WS_CHILD | WS_VISIBLE, bx, by, button_w, button_h, box,
                     reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
     bx += button_w + gap;
   }

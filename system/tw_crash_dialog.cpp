@@ -8,6 +8,7 @@
 #include "core/tw_product.h"
 #include "platform/presenter.h"
 #include "platform/user.h"
+#include "platform/user_plain.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_crash.h"
 
@@ -27,7 +28,6 @@ constexpr const char16_t* kDialogClass = u"#ExceptionDlg";
 constexpr const char16_t* kTextClass = u"#ExceptionDlgText";
 constexpr const char16_t* kReportClass = u"#ExceptionDlgReport";
 constexpr const char16_t* kEditClass = u"#ExceptionDlgEdit";
-constexpr const char16_t* kButtonClass = u"#ExceptionDlgButton";
 constexpr int kSeparator = 66;
 
 struct DialogState {
@@ -55,18 +55,6 @@ std::u16string window_text(HWND window) {
   return text;
 }
 
-std::vector<std::u16string> lines_of(const std::u16string& text) {
-  std::vector<std::u16string> lines(1);
-  for (char16_t c : text) {
-    if (c == u'\n') {
-      lines.emplace_back();
-    } else if (c != u'\r') {
-      lines.back().push_back(c);
-    }
-  }
-  return lines;
-}
-
 int text_width(HDC dc, const std::u16string& text) {
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -82,7 +70,7 @@ int line_height(HDC dc) {
 // The window's text in the rectangle, broken at blanks to fit its width.
 void wrapped_text_draw(HDC dc, const std::u16string& text, const RECT& r) {
   int y = r.top, h = line_height(dc);
-  for (const std::u16string& paragraph : lines_of(text)) {
+  for (const std::u16string& paragraph : user_text_lines(text)) {
     std::u16string line;
     size_t i = 0;
     while (i <= paragraph.size()) {
@@ -102,12 +90,6 @@ void wrapped_text_draw(HDC dc, const std::u16string& text, const RECT& r) {
     TextOutW(dc, r.left, y, line.c_str(), static_cast<int>(line.size()));
     y += h;
   }
-}
-
-void frame_draw(HDC dc, const RECT& r) {
-  HBRUSH frame = GetSysColorBrush(COLOR_BTNSHADOW);
-  RECT edges[4] = {{0, 0, r.right, 1}, {0, r.bottom - 1, r.right, r.bottom}, {0, 0, 1, r.bottom}, {r.right - 1, 0, r.right, r.bottom}};
-  for (const RECT& e : edges) FillRect(dc, &e, frame);
 }
 
 LRESULT text_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -132,7 +114,7 @@ LRESULT report_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!g_dialog) return DefWindowProcW(window, message, wparam, lparam);
   int& top = g_dialog->report_top;
   auto scroll = [&](int by) {
-    int count = static_cast<int>(lines_of(window_text(window)).size());
+    int count = static_cast<int>(user_text_lines(window_text(window)).size());
     top = std::clamp(top + by, 0, std::max(0, count - 1));
     InvalidateRect(window, nullptr, TRUE);
   };
@@ -143,11 +125,11 @@ LRESULT report_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       RECT r;
       GetClientRect(window, &r);
       FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-      frame_draw(dc, r);
+      user_plain_frame_draw(dc, r);
       HGDIOBJ old = SelectObject(dc, g_dialog->fixed);
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      std::vector<std::u16string> lines = lines_of(window_text(window));
+      std::vector<std::u16string> lines = user_text_lines(window_text(window));
       int h = line_height(dc);
       for (int i = top, y = 3; i < static_cast<int>(lines.size()) && y < r.bottom; ++i, y += h)
         TextOutW(dc, 4, y, lines[i].c_str(), static_cast<int>(lines[i].size()));
@@ -176,11 +158,11 @@ LRESULT edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       RECT r;
       GetClientRect(window, &r);
       FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-      frame_draw(dc, r);
+      user_plain_frame_draw(dc, r);
       HGDIOBJ old = SelectObject(dc, g_dialog ? g_dialog->font : GetStockObject(DEFAULT_GUI_FONT));
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      std::vector<std::u16string> lines = lines_of(window_text(window));
+      std::vector<std::u16string> lines = user_text_lines(window_text(window));
       if (GetFocus() == window) lines.back().push_back(u'|');
       int h = line_height(dc);
       // The last lines that fit.
@@ -216,38 +198,6 @@ LRESULT edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KEYDOWN:
       if (wparam == VK_RETURN && GetDlgCtrlID(window) == kExceptionDlgComments) return 0;
       return SendMessageW(GetParent(window), message, wparam, lparam);
-    default: return DefWindowProcW(window, message, wparam, lparam);
-  }
-}
-
-LRESULT button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      RECT r;
-      GetClientRect(window, &r);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-      frame_draw(dc, r);
-      HGDIOBJ old = SelectObject(dc, g_dialog ? g_dialog->font : GetStockObject(DEFAULT_GUI_FONT));
-      std::u16string label = window_text(window);
-      SIZE size{};
-      GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, GetSysColor(IsWindowEnabled(window) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-      TextOutW(dc, (r.right - size.cx) / 2, (r.bottom - size.cy) / 2, label.c_str(), static_cast<int>(label.size()));
-      SelectObject(dc, old);
-      EndPaint(window, &ps);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-      RECT r;
-      GetClientRect(window, &r);
-      if (IsWindowEnabled(window) && PtInRect(&r, p))
-        PostMessageW(GetParent(window), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(window)), 0);
-      return 0;
-    }
     default: return DefWindowProcW(window, message, wparam, lparam);
   }
 }
@@ -314,8 +264,7 @@ void classes_register() {
   } classes[] = {{kDialogClass, dialog_proc, COLOR_BTNFACE},
                  {kTextClass, text_proc, COLOR_BTNFACE},
                  {kReportClass, report_proc, COLOR_WINDOW},
-                 {kEditClass, edit_proc, COLOR_WINDOW},
-                 {kButtonClass, button_proc, COLOR_BTNFACE}};
+                 {kEditClass, edit_proc, COLOR_WINDOW}};
   for (const auto& c : classes) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -375,9 +324,9 @@ int dialog_window_run(const ExceptionDialogView& view, String* email, String* co
   top += 78;
   child(kTextClass, u"", kSeparator, margin, top, w, 1);
   int by = client.bottom - margin - button_h, bx = client.right - margin - 3 * button_w - 2 * 8;
-  HWND inform = child(kButtonClass, u"Inform Us", kExceptionDlgInformUs, bx, by, button_w, button_h);
-  child(kButtonClass, u"Copy Report", kExceptionDlgCopyReport, bx + button_w + 8, by, button_w, button_h);
-  child(kButtonClass, u"Exit", kExceptionDlgExit, bx + 2 * (button_w + 8), by, button_w, button_h);
+  HWND inform = child(user_plain_button_class(), u"Inform Us", kExceptionDlgInformUs, bx, by, button_w, button_h);
+  child(user_plain_button_class(), u"Copy Report", kExceptionDlgCopyReport, bx + button_w + 8, by, button_w, button_h);
+  child(user_plain_button_class(), u"Exit", kExceptionDlgExit, bx + 2 * (button_w + 8), by, button_w, button_h);
   if (!view.inform_enabled) EnableWindow(inform, FALSE);
   ShowWindow(dialog, SW_SHOW);
   SetFocus(email_edit);
