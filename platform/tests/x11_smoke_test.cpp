@@ -3,11 +3,11 @@
 // Skipped (with the reason) only when Xvfb cannot start here.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include "platform/tests/user_test_support.h"
+#include "platform/tests/x11_test_support.h"
 
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,46 +68,12 @@ bool xwd_read(const std::string& path, Screenshot* out) {
   return true;
 }
 
-class X11Smoke : public UserTest {
+class X11Smoke : public XvfbTest {
  protected:
-  void SetUp() override {
-    UserTest::SetUp();
-    // A display number nobody uses.
-    for (int n = 90; n < 190 && display_.empty(); ++n) {
-      struct stat st;
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
-      display_ = ":" + std::to_string(n);
-      socket_ = sock;
-    }
-    if (display_.empty()) return;
-    xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-    struct stat st;
-    for (int i = 0; xvfb_ && i < 500 && stat(socket_.c_str(), &st) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!xvfb_ || stat(socket_.c_str(), &st) != 0) return;
-    const char* old = std::getenv("DISPLAY");
-    if (old) old_display_ = old;
-    setenv("DISPLAY", display_.c_str(), 1);
-    presenter_ = presenter_x11_create();
-  }
   void TearDown() override {
     MessageLog::get().answer = nullptr;
-    UserTest::TearDown();
-    user_presenter_set(presenter_headless_create());
-    if (xvfb_) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
-    if (old_display_.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", old_display_.c_str(), 1);
+    XvfbTest::TearDown();
   }
-  std::string display_, socket_, old_display_;
-  pid_t xvfb_ = 0;
-  Presenter* presenter_ = nullptr;
 };
 
 void pump_for(int ms) {
@@ -120,7 +86,6 @@ void pump_for(int ms) {
 
 TEST_F(X11Smoke, AWindowIsShownPaintedAndHearsTheMouse) {
   if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
-  user_presenter_set(presenter_);
   EXPECT_STREQ(user_presenter()->name(), "x11");
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
   WNDCLASSEXW wc{};

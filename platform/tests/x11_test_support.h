@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/tests/user_test_support.h"
+#include "platform/tests/xvfb_server.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -31,31 +32,8 @@ class XvfbTest : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
-    // Xvfb picks a free display number itself and writes it to the pipe, so
-    // tests running at the same time never share a server.
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd_text = std::to_string(fds[1]);
-    std::string args[] = {"Xvfb", "-displayfd", fd_text, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-    char* argv[9] = {};
-    for (int i = 0; i < 8; ++i) argv[i] = args[i].data();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    extern char** environ;
-    if (posix_spawnp(&xvfb_, argv[0], &actions, nullptr, argv, environ) != 0) xvfb_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (xvfb_ && poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (!xvfb_ || number.empty()) return;
-    display_ = ":" + number;
+    if (!xvfb_.start()) return;
+    display_ = xvfb_.display;
     const char* old = std::getenv("DISPLAY");
     if (old) old_display_ = old;
     setenv("DISPLAY", display_.c_str(), 1);
@@ -65,17 +43,14 @@ class XvfbTest : public UserTest {
   void TearDown() override {
     UserTest::TearDown();
     user_presenter_set(presenter_headless_create());
-    if (xvfb_) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    xvfb_.stop();
     if (old_display_.empty())
       unsetenv("DISPLAY");
     else
       setenv("DISPLAY", old_display_.c_str(), 1);
   }
   std::string display_, old_display_;
-  pid_t xvfb_ = 0;
+  XvfbServer xvfb_;
   Presenter* presenter_ = nullptr;
 };
 

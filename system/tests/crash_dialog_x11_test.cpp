@@ -4,8 +4,6 @@
 // Xvfb cannot start here.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +16,11 @@
 
 #include "core/tests/test_support.h"
 #include "platform/presenter.h"
+#include "platform/tests/xvfb_server.h"
 #include "platform/user.h"
 #include "system/tw_crash.h"
 #include "system/tw_thread.h"
 
-extern char** environ;
 
 namespace {
 
@@ -82,29 +80,11 @@ class CrashDialogX11 : public ::testing::Test {
     char tmpl[] = "/tmp/tw crash x11 XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     folder_ = tmpl;
-    for (int n = 90; n < 190 && display_.empty(); ++n) {
-      struct stat st;
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0) continue;
-      display_ = ":" + std::to_string(n);
-      socket_ = sock;
-    }
-    if (display_.empty()) return;
-    std::vector<std::string> args = {"Xvfb", display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&xvfb_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) xvfb_ = 0;
-    struct stat st;
-    for (int i = 0; xvfb_ && i < 500 && stat(socket_.c_str(), &st) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    started_ = xvfb_ && stat(socket_.c_str(), &st) == 0;
+    started_ = xvfb_.start();
+    display_ = xvfb_.display;
   }
   void TearDown() override {
-    if (xvfb_) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    xvfb_.stop();
     std::filesystem::remove_all(folder_);
   }
 
@@ -137,8 +117,8 @@ class CrashDialogX11 : public ::testing::Test {
     return -1;
   }
 
-  std::string folder_, display_, socket_;
-  pid_t xvfb_ = 0;
+  std::string folder_, display_;
+  XvfbServer xvfb_;
   bool started_ = false;
 };
 

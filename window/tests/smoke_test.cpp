@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/xvfb_server.h"
 #include "storage/tw_config.h"
 #include "window/tests/window_test_support.h"
 
@@ -141,70 +142,10 @@ bool program_found(const char* name) {
   return std::system(command.c_str()) == 0;
 }
 
-// An X server on a display it chose itself (-displayfd); stopped by the
-// destructor.
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-
-  // A server whose display cannot be opened (another server's stale socket
-  // of the same number) is stopped and another one started.
-  bool start() {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (!start_once()) return false;
-      std::string check = "xwd -root -silent -display " + display + " > /dev/null 2>&1";
-      if (std::system(check.c_str()) == 0) return true;
-      stop();
-    }
-    return false;
-  }
-
-  bool start_once() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd_text = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb",        "-displayfd", fd_text, "-screen", "0",
-                                     "1024x768x24", "-nolisten",  "tcp",   "-noreset"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      pid = -1;
-      close(fds[0]);
-      return false;
-    }
-    char buffer[32] = {};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);  // the display number, once the server is ready
-    close(fds[0]);
-    if (n <= 0) return false;
-    display = ":" + std::to_string(std::atoi(buffer));
-    return true;
-  }
-
-  void stop() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-  }
-
-  ~XServer() {
-    stop();
-  }
-};
-
 TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   if (!program_found("Xvfb") || !program_found("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
-  XServer server;
-  if (!server.start()) GTEST_SKIP() << "Xvfb cannot start";
+  XvfbServer server;
+  if (!server.start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start";
   std::string shot = root_ + "/screen.xwd";
   int x = 0, y = 0, w = 0, h = 0;
   char presenter[32] = "";
@@ -249,8 +190,8 @@ TEST_F(SmokeTest, UnderXTypedKeysAndClicksReachTheFramework) {
   if (!program_found("Xvfb") || !program_found("xwd") || !program_found("xdotool")) {
     GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
   }
-  XServer server;
-  if (!server.start()) GTEST_SKIP() << "Xvfb cannot start";
+  XvfbServer server;
+  if (!server.start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start";
   int x = 0, y = 0, w = 0, h = 0;
   char presenter[32] = "";
   bool driven = false;
