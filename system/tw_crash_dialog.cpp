@@ -358,12 +358,10 @@ int exception_dialog_show(const char* report, String* email, String* comments, b
   // Headless there is no one to answer; nothing is allocated on the way.
   if (!answer && !window_allowed) return kExceptionDlgExit;
   ExceptionDialogView view;
-  String maker;
-  for (const char16_t* c = kProductMakerShortNameW; *c; ++c) maker.append_char(static_cast<char>(*c));
   view.apology.format(
       "We apologize for the inconvenience, but the program has performed an illegal operation and must close.  "
       "Please report this problem to %s by clicking the \"Inform Us\" button below.",
-      maker.c_str());
+      kProductMakerShortName);
   view.report = report;
   view.inform_enabled = exception_report_can_send();
   int pressed = answer ? answer(view, email, comments) : dialog_window_run(view, email, comments);

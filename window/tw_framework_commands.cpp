@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/tw_product.h"
 #include "core/tw_var.h"
 #include "draw/tw_picture_globals.h"
 #include "platform/shell.h"
@@ -181,7 +182,7 @@ MenuOption* menu_entry_revision_history_add(Menu* menu) {
 
 MenuOption* menu_entry_website_add(Menu* menu) {
   String text;
-  text.append_format("%s website", kProductMakerDisplayName);
+  text.append_format("%s website", kProductMakerShortName);
   return menu->option_add(text.c_str(), 11349, &g_picture_website);
 }
 

@@ -42,11 +42,6 @@ constexpr int kCommandSettingToggleLast = 14128;
 constexpr int kMenuInterfaceSettings = 11181;
 constexpr int kMenuSkins = 11220;
 
-// Product configuration: the maker's name in the "%s website" entry and the
-// page on regular-expression syntax.
-inline constexpr char kProductMakerDisplayName[] = "Vostrelin";
-inline constexpr char16_t kRegexSyntaxAddress[] = u"https://www.pcre.org/current/doc/html/pcre2syntax.html";
-
 // True when the id is one of the framework's commands (for a skin import,
 // when the import succeeded).
 bool framework_command_handler(WindowBase* window, int command);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/tw_product.h"
 #include "storage/tw_settings_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_framework_commands.h"
