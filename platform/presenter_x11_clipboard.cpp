@@ -62,7 +62,22 @@ int hex_value(char c) {
   return -1;
 }
 
-// The names of a dropped-file block, as UTF-16.
+std::string utf16_bytes_to_utf8(const std::string& bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  size_t end = text.find(u'\0');
+  if (end != std::u16string::npos) text.resize(end);
+  return platform_text::to_utf8(text);
+}
+
+// UTF-16 text with its terminator, as clipboard bytes.
+std::string utf16_bytes(const std::u16string& text) {
+  std::string out(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::u16string> drop_files_names(const std::string& block) {
   std::vector<std::u16string> names;
   if (block.size() < 20) return names;
@@ -93,21 +108,14 @@ std::vector<std::u16string> drop_files_names(const std::string& block) {
   return names;
 }
 
-std::string utf16_bytes_to_utf8(const std::string& bytes) {
-  std::u16string text(bytes.size() / 2, u'\0');
-  std::memcpy(text.data(), bytes.data(), text.size() * 2);
-  size_t end = text.find(u'\0');
-  if (end != std::u16string::npos) text.resize(end);
-  return platform_text::to_utf8(text);
+std::string drop_files_block(const std::vector<std::u16string>& names) {
+  uint32_t header[5] = {20, 0, 0, 0, 1};
+  std::string block(reinterpret_cast<const char*>(header), sizeof(header));
+  for (const std::u16string& name : names)
+    block.append(reinterpret_cast<const char*>(name.c_str()), (name.size() + 1) * 2);
+  block.append(2, '\0');
+  return block;
 }
-
-// UTF-16 text with its terminator, as clipboard bytes.
-std::string utf16_bytes(const std::u16string& text) {
-  std::string out(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
-  return out;
-}
-
-}  // namespace
 
 std::string uri_list_from_drop_files(const std::string& block) {
   std::string list;
@@ -132,8 +140,8 @@ std::string uri_list_from_drop_files(const std::string& block) {
 
 bool drop_files_from_uri_list(const std::string& list, std::string* block) {
   block->clear();
-  std::u16string names;
-  size_t count = 0, start = 0;
+  std::vector<std::u16string> names;
+  size_t start = 0;
   while (start < list.size()) {
     size_t end = list.find('\n', start);
     if (end == std::string::npos) end = list.size();
@@ -164,15 +172,10 @@ bool drop_files_from_uri_list(const std::string& list, std::string* block) {
     }
     // A zero byte cannot be in a Linux path.
     if (path.find('\0') != std::string::npos) continue;
-    names += linux_path_to_windows(path);
-    names += u'\0';
-    ++count;
+    names.push_back(linux_path_to_windows(path));
   }
-  if (!count) return false;
-  names += u'\0';
-  uint32_t header[5] = {20, 0, 0, 0, 1};
-  block->assign(reinterpret_cast<const char*>(header), sizeof(header));
-  block->append(reinterpret_cast<const char*>(names.data()), names.size() * 2);
+  if (names.empty()) return false;
+  *block = drop_files_block(names);
   return true;
 }
 

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
-// A dropped-file block (DROPFILES header, then the names) as a
+// The names of a dropped-file block (DROPFILES header, then the names, wide
+// or in code page 1252), as UTF-16; the block for UTF-16 names (wide flag
+// set, each name ended by a zero, one more zero at the end).
+std::vector<std::u16string> drop_files_names(const std::string& block);
+std::string drop_files_block(const std::vector<std::u16string>& names);
+// A dropped-file block as a
 // text/uri-list: one file:// URI a line, each ended by CR LF, the Linux path
 // percent-encoded byte by byte (everything but letters, digits, "-._~/"), so
 // that every name the file system allows arrives as itself. Empty when the

@@ -190,32 +190,6 @@ TEST_F(UserTest, TheDragLoopTellsTheTargetUnderTheCursorAndEndsAsTheUserDoes) {
   DestroyWindow(with);
 }
 
-std::string drop_files_block(const std::vector<std::u16string>& names) {
-  uint32_t header[5] = {20, 0, 0, 0, 1};
-  std::string block(reinterpret_cast<const char*>(header), 20);
-  for (const std::u16string& n : names) block.append(reinterpret_cast<const char*>(n.c_str()), (n.size() + 1) * 2);
-  block.append(2, '\0');
-  return block;
-}
-
-std::vector<std::u16string> block_names(const std::string& block) {
-  std::vector<std::u16string> names;
-  size_t i = 20;
-  while (i + 1 < block.size()) {
-    std::u16string name;
-    for (; i + 1 < block.size(); i += 2) {
-      char16_t c;
-      std::memcpy(&c, block.data() + i, 2);
-      if (!c) break;
-      name.push_back(c);
-    }
-    i += 2;
-    if (name.empty()) break;
-    names.push_back(name);
-  }
-  return names;
-}
-
 TEST(UriListTest, EveryLinuxNameTravelsAsItself) {
   // Linux names the way other programs see them, and the URI each becomes.
   struct Case {
@@ -240,7 +214,7 @@ TEST(UriListTest, EveryLinuxNameTravelsAsItself) {
     EXPECT_EQ(list, c.uri + "\r\n");
     std::string back;
     ASSERT_TRUE(drop_files_from_uri_list(list, &back));
-    std::vector<std::u16string> names = block_names(back);
+    std::vector<std::u16string> names = drop_files_names(back);
     ASSERT_EQ(names.size(), 1u);
     std::string path;
     ASSERT_TRUE(windows_path_to_linux(names[0].c_str(), &path, false));
@@ -268,7 +242,7 @@ TEST(UriListTest, OnlyLocalFilesAreTaken) {
     bool ok = drop_files_from_uri_list(c.list, &block);
     EXPECT_EQ(ok, !c.paths.empty());
     std::vector<std::string> got;
-    for (const std::u16string& name : block_names(block)) {
+    for (const std::u16string& name : drop_files_names(block)) {
       std::string path;
       windows_path_to_linux(name.c_str(), &path, false);
       got.push_back(path);

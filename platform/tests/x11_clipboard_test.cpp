@@ -10,6 +10,7 @@
 #include "platform/file_names.h"
 #include "platform/global_memory.h"
 #include "platform/ole.h"
+#include "platform/presenter_x11_services.h"
 #include "platform/text_units.h"
 
 namespace {
@@ -43,26 +44,14 @@ std::string clipboard_bytes(UINT format) {
 }
 
 std::string drop_files(const std::vector<std::string>& linux_paths) {
-  uint32_t header[5] = {20, 0, 0, 0, 1};
-  std::string block(reinterpret_cast<const char*>(header), 20);
-  for (const std::string& p : linux_paths) block += utf16_bytes(linux_path_to_windows(p));
-  block.append(2, '\0');
-  return block;
+  std::vector<std::u16string> names;
+  for (const std::string& p : linux_paths) names.push_back(linux_path_to_windows(p));
+  return drop_files_block(names);
 }
 
 std::vector<std::string> drop_files_paths(const std::string& block) {
   std::vector<std::string> paths;
-  size_t i = 20;
-  while (i + 1 < block.size()) {
-    std::u16string name;
-    for (; i + 1 < block.size(); i += 2) {
-      char16_t c;
-      std::memcpy(&c, block.data() + i, 2);
-      if (!c) break;
-      name.push_back(c);
-    }
-    i += 2;
-    if (name.empty()) break;
+  for (const std::u16string& name : drop_files_names(block)) {
     std::string path;
     windows_path_to_linux(name.c_str(), &path, false);
     paths.push_back(path);
