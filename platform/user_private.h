@@ -180,6 +180,9 @@ struct State {
   std::unordered_map<uintptr_t, cairo_surface_t*> icons;  // CreateIcon's pictures
   uintptr_t next_icon = 1;
   uintptr_t next_hook = 1;
+  // Moving and sizing by the desktop: the window told WM_ENTERSIZEMOVE,
+  // until the next pointer input ends the move.
+  HWND size_move = nullptr;
 };
 
 State& state();

@@ -293,6 +293,22 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
           int low = static_cast<int>(wparam & 0xF);
           int hit = (wparam & 0xFFF0) == SC_MOVE ? HTCAPTION : low ? low - WMSZ_LEFT + HTLEFT : HTCAPTION;
           POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+          // Moving and sizing: the window hears of the start now and of
+          // the end with the next pointer input (the desktop holds the
+          // pointer until the button is let go), as around Windows' own
+          // move loop.
+          HWND previous;
+          {
+            std::lock_guard<std::mutex> hold(s.lock);
+            previous = s.size_move;
+            s.size_move = nullptr;
+          }
+          if (previous) SendMessageW(previous, WM_EXITSIZEMOVE, 0, 0);
+          SendMessageW(window, WM_ENTERSIZEMOVE, 0, 0);
+          {
+            std::lock_guard<std::mutex> hold(s.lock);
+            if (window_of_quiet(window)) s.size_move = window;
+          }
           user_presenter()->window_move_start(window, hit, at.x, at.y);
           break;
         }
