@@ -89,6 +89,7 @@ struct Window {
   RECT dirty_area{};     // what DCs may have changed since the presenter was last told, window coordinates
   HDC own_dc = nullptr;  // CS_OWNDC
   bool presented = false;
+  bool hidden_by_owner = false;  // hidden while its owner is minimized, shown again when it comes back
 };
 
 struct SentMessage {

@@ -708,6 +708,35 @@ BOOL CopyRect(RECT* out, const RECT* source) {
 
 // ---- Showing and state ----
 
+namespace {
+
+// Hides the visible windows the window owns (WM_SHOWWINDOW with
+// SW_PARENTCLOSING first), or shows again those it hid (SW_PARENTOPENING).
+void owned_windows_follow(HWND owner, bool show) {
+  State& s = state();
+  std::vector<HWND> owned;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    for (Window* t : s.top) {
+      if (t->message_only || !t->owner || t->owner->handle != owner) continue;
+      if (!show && (t->style & WS_VISIBLE)) {
+        t->hidden_by_owner = true;
+        owned.push_back(t->handle);
+      } else if (show && t->hidden_by_owner) {
+        t->hidden_by_owner = false;
+        owned.push_back(t->handle);
+      }
+    }
+  }
+  for (HWND h : owned) {
+    SendMessageW(h, WM_SHOWWINDOW, show, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
+    SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  }
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND window, int command) {
   State& s = state();
   bool was_visible, minimized, maximized, child, message_only;
@@ -722,6 +751,7 @@ BOOL ShowWindow(HWND window, int command) {
     child = w->parent != nullptr;
     message_only = w->message_only;
     normal = w->normal;
+    w->hidden_by_owner = false;  // shown or hidden for itself from now on
   }
   if (message_only) return was_visible;
   bool show = command != SW_HIDE;
@@ -812,6 +842,10 @@ BOOL ShowWindow(HWND window, int command) {
   set_window_pos(window, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
                  flags);
   if (state_change == 1) activation_leaving(window);
+  // Owned windows go with their owner: hidden while it is minimized, and
+  // those hidden so shown again when it comes back.
+  if (!child && state_change == 1) owned_windows_follow(window, false);
+  if (!child && minimized && (state_change == 2 || state_change == 3)) owned_windows_follow(window, true);
   return was_visible;
 }
 

@@ -104,6 +104,27 @@ TEST_F(WindowDefaultsTest, ShowWindowReasonsReachShowChanged) {
   }
 }
 
+TEST_F(WindowDefaultsTest, OwnedWindowsAreHiddenWhileTheirOwnerIsMinimized) {
+  DefaultsWindow owner;
+  ASSERT_TRUE(owner.create(kFramed | kStyleShow));
+  DefaultsWindow shown, hidden;
+  shown.owner = &owner;
+  hidden.owner = &owner;
+  ASSERT_TRUE(shown.create(kFramed | kStyleShow));
+  ASSERT_TRUE(hidden.create(kFramed));
+  shown.shows.clear();
+  hidden.shows.clear();
+  ShowWindow(owner.hwnd, SW_MINIMIZE);
+  EXPECT_EQ(shown.shows, (std::vector<std::pair<bool, int>>{{false, 3}}));
+  EXPECT_FALSE(IsWindowVisible(shown.hwnd));
+  ShowWindow(owner.hwnd, SW_RESTORE);
+  EXPECT_EQ(shown.shows, (std::vector<std::pair<bool, int>>{{false, 3}, {true, 4}}));
+  EXPECT_TRUE(IsWindowVisible(shown.hwnd));
+  // A window hidden before stays hidden and hears nothing.
+  EXPECT_TRUE(hidden.shows.empty());
+  EXPECT_FALSE(IsWindowVisible(hidden.hwnd));
+}
+
 TEST_F(WindowDefaultsTest, HidingClearsTheCaptionStatesAndMenuBarKeyboardMode) {
   DefaultsWindow w;
   ASSERT_TRUE(w.create(kFramed | kStyleShow));
