@@ -539,7 +539,7 @@ class WindowBase : public Canvas {
   bool in_size_move = false;           // the user moves or sizes the window
   bool settings_change_guard = false;  // set while settings_changed runs
   // The skin or an appearance setting changed (after the window refreshed
-  // its frame, background and caption).
+  // its frame and caption).
   virtual void appearance_changed() {}
   // What a setting's refresh flags ask of the window once it was applied.
   void setting_applied(int index);
