@@ -394,15 +394,55 @@ bool WindowBase::caption_refresh_if_custom() { return custom_frame && caption_re
 bool WindowBase::nc_paint_if_needed() { return caption_look == 0 && nc_paint(); }
 
 bool WindowBase::nc_paint() {
-  if (!hwnd) return false;
+  if (!hwnd || freeze_count > 0) return false;
   HDC dc = GetWindowDC(hwnd);
   if (!dc) return false;
   {
     Canvas canvas;
     canvas.dc_attach(dc);
     canvas.whole_window = true;
-    caption_paint(canvas);
-    if (is_alive(this)) frame_border_paint(&canvas, 0);
+    canvas.origin_set(Point{0, 0});
+    // The frame is drawn off screen when a surface of the window's size can
+    // be had, and copied in one piece. The surface is the frame's own: the
+    // shared back buffer keeps the client area's last picture.
+    Size size = window_size_of(this);
+    Canvas off;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    if (size.width > 0 && size.height > 0 && off.memory_dc_create(dc)) {
+      bitmap = CreateCompatibleBitmap(dc, size.width, size.height);
+      if (bitmap) {
+        previous = SelectObject(off.hdc, bitmap);
+        off.whole_window = true;
+        off.font_quality_set(font_quality_get());
+      }
+    }
+    Canvas* target = bitmap ? &off : &canvas;
+    caption_paint(*target);
+    if (is_alive(this)) frame_border_paint(target, 0);
+    if (bitmap && is_alive(this) && (custom_frame || menu_bar_shown)) {
+      Rect clip{0, 0, size.width - 1, size.height - 1};
+      if (custom_frame && is_fully_maximized()) {
+        clip.deflate_xy(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+      } else if (!custom_frame) {
+        clip.top = caption_rect.bottom + 1;
+        clip.deflate_xy(frame_border, frame_border);
+      }
+      HRGN region = CreateRectRgn(clip.left, clip.top, clip.right + 1, clip.bottom + 1);
+      const Rect& client = client_rect_window;
+      HRGN hole = CreateRectRgn(client.left, client.top, client.right + 1, client.bottom + 1);
+      if (region && hole) CombineRgn(region, region, hole, RGN_DIFF);
+      SelectClipRgn(dc, region);
+      BitBlt(dc, 0, 0, size.width, size.height, off.hdc, 0, 0, SRCCOPY);
+      SelectClipRgn(dc, nullptr);
+      if (hole) DeleteObject(hole);
+      if (region) DeleteObject(region);
+    }
+    if (bitmap) {
+      SelectObject(off.hdc, previous);
+      DeleteObject(bitmap);
+    }
+    canvas.origin_restore();
     canvas.dc_attach(nullptr);
   }
   ReleaseDC(hwnd, dc);

@@ -1,6 +1,6 @@
-// The caption's icon: the icon kinds drawn at the icon rectangle's size,
+// The caption's icon (the icon kinds drawn at the icon rectangle's size,
 // and the pulsing icon, whose timer narrows it, flips it to its other side
-// and widens it again.
+// and widens it again) and the frame's painting off screen.
 #include <string>
 #include <vector>
 
@@ -175,6 +175,45 @@ TEST_F(CaptionIconTest, ThePulseTimerRisesToEightTenthsFlipsAndFallsBack) {
   g_now += 10 * kIconPulsePeriodMs;
   message_queue_pump();
   EXPECT_NEAR(w.pulse_phase, 0.2, 1e-9);
+}
+
+TEST_F(CaptionIconTest, TheFrameIsCopiedFromOffScreenAroundTheClientArea) {
+  FramedWindow w;
+  ASSERT_TRUE(w.create(kFramedStyle));
+  w.active_mode = 2;
+  ASSERT_TRUE(w.nc_paint());
+  // The client area painted blue; the frame painted again over it.
+  HDC client = GetDC(w.hwnd);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  RECT all{0, 0, 4000, 4000};
+  FillRect(client, &all, blue);
+  ReleaseDC(w.hwnd, client);
+  DeleteObject(blue);
+  HDC whole = GetWindowDC(w.hwnd);
+  ASSERT_NE(whole, nullptr);
+  const Rect inside = w.client_rect_window;
+  const Rect caption = w.caption_rect;
+  // Black first, so that only what the frame painting copies shows.
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  RECT strip{caption.left, caption.top, caption.right + 1, caption.bottom + 1};
+  FillRect(whole, &strip, black);
+  struct Case {
+    const char* name;
+    int freeze;
+    bool painted;
+  } cases[] = {{"frozen", 1, false}, {"painted", 0, true}};
+  for (const Case& c : cases) {
+    w.freeze_count = c.freeze;
+    w.caption_look = 0;
+    EXPECT_EQ(w.nc_paint(), c.painted) << c.name;
+    COLORREF title = GetPixel(whole, caption.left + 2, caption.top + 1);
+    EXPECT_EQ(title != RGB(0, 0, 0), c.painted) << c.name;
+    EXPECT_EQ(w.caption_look, c.painted ? 1 : 0) << c.name;
+    // The client area keeps its own picture.
+    EXPECT_EQ(GetPixel(whole, inside.left + 5, inside.top + 5), RGB(0, 0, 255)) << c.name;
+    EXPECT_EQ(GetPixel(whole, inside.right - 1, inside.bottom - 1), RGB(0, 0, 255)) << c.name;
+  }
+  ReleaseDC(w.hwnd, whole);
 }
 
 }  // namespace
