@@ -383,7 +383,7 @@ bool WindowBase::is_shown_active() const {
 }
 
 bool WindowBase::caption_refresh() {
-  if (!hwnd || !IsWindowVisible(hwnd) || IsIconic(hwnd) || caption_look == 0) return false;
+  if (!hwnd || frameless || !IsWindowVisible(hwnd) || IsIconic(hwnd) || caption_look == 0) return false;
   caption_look = 0;
   SendMessageW(hwnd, WM_COMMAND, kCommandCaptionRefresh, 0);
   return true;
@@ -394,7 +394,8 @@ bool WindowBase::caption_refresh_if_custom() { return custom_frame && caption_re
 bool WindowBase::nc_paint_if_needed() { return caption_look == 0 && nc_paint(); }
 
 bool WindowBase::nc_paint() {
-  if (!hwnd || freeze_count > 0) return false;
+  // A frameless window has nothing to paint there; a frozen one paints later.
+  if (!hwnd || frameless || freeze_count > 0) return false;
   HDC dc = GetWindowDC(hwnd);
   if (!dc) return false;
   {

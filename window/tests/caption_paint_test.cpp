@@ -200,10 +200,12 @@ TEST_F(CaptionIconTest, TheFrameIsCopiedFromOffScreenAroundTheClientArea) {
   struct Case {
     const char* name;
     int freeze;
+    bool frameless;
     bool painted;
-  } cases[] = {{"frozen", 1, false}, {"painted", 0, true}};
+  } cases[] = {{"frozen", 1, false, false}, {"frameless", 0, true, false}, {"painted", 0, false, true}};
   for (const Case& c : cases) {
     w.freeze_count = c.freeze;
+    w.frameless = c.frameless;
     w.caption_look = 0;
     EXPECT_EQ(w.nc_paint(), c.painted) << c.name;
     COLORREF title = GetPixel(whole, caption.left + 2, caption.top + 1);
@@ -213,6 +215,13 @@ TEST_F(CaptionIconTest, TheFrameIsCopiedFromOffScreenAroundTheClientArea) {
     EXPECT_EQ(GetPixel(whole, inside.left + 5, inside.top + 5), RGB(0, 0, 255)) << c.name;
     EXPECT_EQ(GetPixel(whole, inside.right - 1, inside.bottom - 1), RGB(0, 0, 255)) << c.name;
   }
+  // A frameless window's caption is never refreshed.
+  ShowWindow(w.hwnd, SW_SHOW);
+  w.frameless = true;
+  EXPECT_FALSE(w.caption_refresh());
+  EXPECT_EQ(w.caption_look, 1);
+  w.frameless = false;
+  EXPECT_TRUE(w.caption_refresh());
   ReleaseDC(w.hwnd, whole);
 }
 
