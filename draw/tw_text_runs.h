@@ -11,7 +11,7 @@
 
 struct TextRun {
   // Kinds below 100 are layout helpers that no point ever selects.
-  static constexpr int32_t kText = 100;  // characters, with their widths
+  static constexpr int32_t kText = 100;      // characters, with their widths
   static constexpr int32_t kTextLike = 109;  // counts as text for text-only hits
 
   int32_t kind = 0;
@@ -34,8 +34,8 @@ struct TextRunPosition {
 class TextRunList {
  public:
   // Directions of the search when no run holds the point.
-  static constexpr int kHeld = 0;     // only a run that holds the point
-  static constexpr int kForward = 1;  // the nearest run after the point
+  static constexpr int kHeld = 0;      // only a run that holds the point
+  static constexpr int kForward = 1;   // the nearest run after the point
   static constexpr int kBackward = 2;  // the nearest run before the point
 
   std::vector<TextRun> runs;
