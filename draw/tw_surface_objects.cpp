@@ -329,3 +329,9 @@ bool Region::subtract_capsule(const Rect& r, double end_factor) {
   Region temporary;
   return temporary.create_capsule(r, end_factor) && subtract(temporary.get());
 }
+
+bool Region::offset(const Point& by) {
+  if (!handle) return false;
+  if (by.x == 0 && by.y == 0) return true;
+  return OffsetRgn(get(), by.x, by.y) != RGN_ERROR;
+}

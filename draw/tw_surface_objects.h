@@ -131,6 +131,9 @@ class Region : public GdiObject {
   // An inverted rectangle subtracts nothing and gives false.
   bool subtract_rect(const Rect& rect);
   bool subtract_capsule(const Rect& rect, double end_factor);
+  // Moves the region by the offset; false when none is held, true without
+  // a change for (0, 0).
+  bool offset(const Point& by);
 
  private:
   // Holds a new handle in place of the old one; false for null.

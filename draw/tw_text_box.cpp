@@ -996,3 +996,47 @@ int TextBox::unit_x(int line, int index) {
   for (int i = l.start; i < stop; ++i) x += adv[i];
   return x;
 }
+
+// ---- Text positions ----
+
+int TextBox::code_point_at(int index) const {
+  int n = length_get();
+  if (index < 0 || index >= n) return 0;
+  int c = unit_raw(index);
+  if (text_mode == kWide && high_surrogate(c) && index + 1 < n) {
+    int low = unit_raw(index + 1);
+    if (low_surrogate(low)) return (c - 0xD800) * 0x400 + (low - 0xDC00) + 0x10000;
+  }
+  return c;
+}
+
+int TextBox::index_x_get(int index, int line_hint) {
+  if (index < 0 || !layout_to(INT_MAX, index)) return -1;
+  auto holds = [&](int line) {
+    if (line < 0 || line > last_line) return false;
+    const TextBoxLine& l = *lines.at(line);
+    return index >= l.start && (index < l.start + l.length || line == last_line);
+  };
+  int line = holds(line_hint) ? line_hint : line_find(index);
+  if (line < 0 || line > last_line) return -1;
+  const TextBoxLine& l = *lines.at(line);
+  if (advances.count <= l.start) return 0;
+  int stop = std::min({index, l.start + l.length, advances.count});
+  const int16_t* adv = advances.data + advances.start;
+  int x = 0;
+  for (int i = l.start; i < stop; ++i) x += adv[i];
+  return x;
+}
+
+int TextBox::advance_get(int index) {
+  if (index < 0 || index >= length_get() || !layout_to(INT_MAX, index)) return -1;
+  if (index >= advances.count || last_line < 0) return -1;
+  const TextBoxLine& l = *lines.at(last_line);
+  if (index >= l.start + l.length) return -1;  // not laid out yet
+  return *advances.at(index);
+}
+
+int TextBox::column_get(int index) {
+  int start = line_start_get(line_find(index));
+  return start < 0 ? -1 : index - start;
+}

@@ -225,6 +225,27 @@ class TextBox {
   // advances before it.
   int unit_x(int line, int index);
   int line_align_offset(const TextBoxLine& l) const;
+  // True when the point lies in the block highlight, when there is one;
+  // else in one of the selection bands of the last drawing (rectangles with
+  // their right and bottom edges); false without a selection.
+  bool selection_contains(const Point& point) const;
+
+  // ---- Text positions (the editboxes' caret and mouse hits) ----
+  // The character at a unit: the byte of 8-bit text; the UTF-16 unit, or
+  // the supplementary code point of a surrogate pair that starts there. 0
+  // outside the text and for a box without text.
+  int code_point_at(int index) const;
+  // The laid-out advances from the start of the index's line up to the
+  // index (the line's alignment offset left out); -1 when the layout fails
+  // or no line holds it, 0 when the advances do not reach the line. A
+  // valid line hint that holds the index saves the search.
+  int index_x_get(int index, int line_hint = -1);
+  // The laid-out advance of one unit (the overwrite caret's width); -1
+  // outside the text or when the layout does not reach it.
+  int advance_get(int index);
+  // The index's distance from the first unit of its line; -1 when the
+  // line is not laid out.
+  int column_get(int index);
 
   // ---- Units (shared by layout and drawing) ----
   // One unit of text as layout sees it: a character (its first UTF-16 unit,

@@ -39,6 +39,15 @@ bool TextBox::selection_exists() const {
   return selection_start >= 0 && selection_start < length_get() && selection_end >= selection_start;
 }
 
+bool TextBox::selection_contains(const Point& point) const {
+  if (block_corners[0].x != INT_MIN) return block_rect.contains_point(point);
+  if (selection_start < 0 || selection_start >= length_get()) return false;
+  for (const Rect* band : {&band_first, &band_middle, &band_last}) {
+    if (band->left != INT_MIN && band->contains_point(point)) return true;
+  }
+  return false;
+}
+
 bool TextBox::draw(Canvas& on, int x, int y) {
   band_first = band_middle = band_last = kUnset;
   int visible = visible_lines_get();

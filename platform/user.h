@@ -1071,6 +1071,15 @@ HICON CreateIcon(HINSTANCE instance, int width, int height, BYTE planes, BYTE bi
 // TRUE for an icon made by CreateIcon (its handle is dead afterwards) and
 // for the system's icons, which stay.
 BOOL DestroyIcon(HICON icon);
+// Draws an icon made by CreateIcon with its transparency, stretched to
+// width x height (0: the icon's own size) at (x, y); a background brush
+// fills the rectangle first. Step and flags are accepted and ignored (one
+// picture per icon; every flag draws it whole). FALSE for a handle without
+// a picture, the system's icons included (platform/gdi_icon.cpp).
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH background, UINT flags);
 
 // ---- Painting ----
 // Invalid regions are kept per window in client coordinates; a window with

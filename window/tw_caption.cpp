@@ -383,7 +383,7 @@ bool WindowBase::is_shown_active() const {
 }
 
 bool WindowBase::caption_refresh() {
-  if (!hwnd || !IsWindowVisible(hwnd) || IsIconic(hwnd) || caption_look == 0) return false;
+  if (!hwnd || frameless || !IsWindowVisible(hwnd) || IsIconic(hwnd) || caption_look == 0) return false;
   caption_look = 0;
   SendMessageW(hwnd, WM_COMMAND, kCommandCaptionRefresh, 0);
   return true;
@@ -394,15 +394,56 @@ bool WindowBase::caption_refresh_if_custom() { return custom_frame && caption_re
 bool WindowBase::nc_paint_if_needed() { return caption_look == 0 && nc_paint(); }
 
 bool WindowBase::nc_paint() {
-  if (!hwnd) return false;
+  // A frameless window has nothing to paint there; a frozen one paints later.
+  if (!hwnd || frameless || freeze_count > 0) return false;
   HDC dc = GetWindowDC(hwnd);
   if (!dc) return false;
   {
     Canvas canvas;
     canvas.dc_attach(dc);
     canvas.whole_window = true;
-    caption_paint(canvas);
-    if (is_alive(this)) frame_border_paint(&canvas, 0);
+    canvas.origin_set(Point{0, 0});
+    // The frame is drawn off screen when a surface of the window's size can
+    // be had, and copied in one piece. The surface is the frame's own: the
+    // shared back buffer keeps the client area's last picture.
+    Size size = window_size_of(this);
+    Canvas off;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    if (size.width > 0 && size.height > 0 && off.memory_dc_create(dc)) {
+      bitmap = CreateCompatibleBitmap(dc, size.width, size.height);
+      if (bitmap) {
+        previous = SelectObject(off.hdc, bitmap);
+        off.whole_window = true;
+        off.font_quality_set(font_quality_get());
+      }
+    }
+    Canvas* target = bitmap ? &off : &canvas;
+    caption_paint(*target);
+    if (is_alive(this)) frame_border_paint(target, 0);
+    if (bitmap && is_alive(this) && (custom_frame || menu_bar_shown)) {
+      Rect clip{0, 0, size.width - 1, size.height - 1};
+      if (custom_frame && is_fully_maximized()) {
+        clip.deflate_xy(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+      } else if (!custom_frame) {
+        clip.top = caption_rect.bottom + 1;
+        clip.deflate_xy(frame_border, frame_border);
+      }
+      HRGN region = CreateRectRgn(clip.left, clip.top, clip.right + 1, clip.bottom + 1);
+      const Rect& client = client_rect_window;
+      HRGN hole = CreateRectRgn(client.left, client.top, client.right + 1, client.bottom + 1);
+      if (region && hole) CombineRgn(region, region, hole, RGN_DIFF);
+      SelectClipRgn(dc, region);
+      BitBlt(dc, 0, 0, size.width, size.height, off.hdc, 0, 0, SRCCOPY);
+      SelectClipRgn(dc, nullptr);
+      if (hole) DeleteObject(hole);
+      if (region) DeleteObject(region);
+    }
+    if (bitmap) {
+      SelectObject(off.hdc, previous);
+      DeleteObject(bitmap);
+    }
+    canvas.origin_restore();
     canvas.dc_attach(nullptr);
   }
   ReleaseDC(hwnd, dc);
@@ -586,12 +627,85 @@ void WindowBase::caption_paint(Canvas& canvas) {
     Rect icon = icon_rect;
     int d = static_cast<int>(icon.height() * (large_icon_shown() ? 0.075 : 0.05));
     icon.deflate(d);
-    if (icon_kind == 3 && icon_picture) {
+    bool mirrored = false;
+    if (state_flags & kStatePulsingIcon) {
+      // The icon turns about its middle: its sides move inward, and on its
+      // way back it shows the other side.
+      int inward = static_cast<int>(std::lround(pulse_phase * 0.5 * icon.width()));
+      icon.left += inward;
+      icon.right -= inward;
+      mirrored = pulse_mirrored && icon.width() > 2;
+    }
+    caption_icon_draw(canvas, icon, mirrored);
+  }
+}
+
+void WindowBase::caption_icon_draw(Canvas& canvas, const Rect& rect, bool mirrored) {
+  if (rect.is_empty() || !canvas.hdc) return;
+  auto draw = [this](Canvas& on, const Rect& r) {
+    HICON handle = nullptr;
+    if (icon_kind == 1 && hwnd) handle = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICON));
+    if (icon_kind == 2) handle = icon_handle;
+    if (handle) {
+      DrawIconEx(on.hdc, r.left, r.top, handle, r.width(), r.height(), 0, nullptr, DI_NORMAL);
+    } else if (icon_kind == 3 && icon_picture) {
       int quality = setting_int_get(kSettingControlIconQuality);
-      if (quality == 0) canvas.stretch_mode_set(true);
-      canvas.picture_draw(*icon_picture, icon, Canvas::kDrawTransparent, quality == 0 ? 0 : 2, 1.0);
+      if (quality == 0) on.stretch_mode_set(true);
+      on.picture_draw(*icon_picture, r, Canvas::kDrawTransparent, quality == 0 ? 0 : 2, 1.0);
+    }
+  };
+  if (!mirrored) {
+    draw(canvas, rect);
+    return;
+  }
+  // Mirrored: the background goes to a scratch bitmap mirrored, the icon is
+  // drawn upright over it, and the whole comes back mirrored, which puts
+  // the background back as it was and shows the icon's other side.
+  int w = rect.width(), h = rect.height();
+  Canvas scratch;
+  if (!scratch.memory_dc_create(canvas.hdc)) return;
+  HBITMAP bitmap = CreateCompatibleBitmap(canvas.hdc, w, h);
+  if (!bitmap) return;
+  HGDIOBJ old = SelectObject(scratch.hdc, bitmap);
+  StretchBlt(scratch.hdc, 0, 0, w, h, canvas.hdc, rect.left + w, rect.top, -w, h, SRCCOPY);
+  draw(scratch, Rect{0, 0, w - 1, h - 1});
+  StretchBlt(canvas.hdc, rect.left, rect.top, w, h, scratch.hdc, w, 0, -w, h, SRCCOPY);
+  SelectObject(scratch.hdc, old);
+  DeleteObject(bitmap);
+}
+
+void WindowBase::icon_pulse_set(bool on) {
+  if (!on) {
+    state_flags &= ~kStatePulsingIcon;
+    caption_refresh_if_custom();
+    return;
+  }
+  state_flags |= kStatePulsingIcon;
+  if (hwnd) SetTimer(hwnd, kTimerIconPulse, kIconPulsePeriodMs, nullptr);
+}
+
+void caption_pulse_timer(WindowBase* w) {
+  if (!(w->state_flags & kStatePulsingIcon)) {
+    if (w->hwnd) KillTimer(w->hwnd, kTimerIconPulse);
+    return;
+  }
+  // The ends are reached within rounding: eight steps of 0.1 make 0.8.
+  constexpr double kSlack = 1e-9;
+  if (w->pulse_rising) {
+    w->pulse_phase += w->pulse_step;
+    if (w->pulse_phase >= 0.8 - kSlack) {
+      w->pulse_phase = 0.8;
+      w->pulse_rising = false;
+      w->pulse_mirrored = !w->pulse_mirrored;
+    }
+  } else {
+    w->pulse_phase -= w->pulse_step;
+    if (w->pulse_phase <= kSlack) {
+      w->pulse_phase = 0.0;
+      w->pulse_rising = true;
     }
   }
+  if (w->custom_frame_get()) w->caption_refresh();
 }
 
 void WindowBase::menu_bar_paint(Canvas& canvas) {

@@ -47,6 +47,9 @@ constexpr uint32_t kState2NotMaximizable = 0x10;
 constexpr uint32_t kState2CloseIsExit = 0x20000;
 
 constexpr int kCommandCaptionRefresh = 11011;
+// The pulsing caption icon's timer and its period.
+constexpr uint32_t kTimerIconPulse = 11109;
+constexpr uint32_t kIconPulsePeriodMs = 60;
 
 // The caption buttons, in the order they are placed from the right edge.
 enum CaptionButton : int {
@@ -148,6 +151,10 @@ template <uint32_t M>
 LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam);
 // The hover check of timer 11320 while the mouse hovers over the window.
 void caption_hover_timer(WindowBase* window);
+// One step of the pulsing icon (timer 11109): the phase rises by the step
+// to 0.8, where the icon flips to its other side, and falls back to 0; the
+// caption is repainted. Without the pulsing flag the timer ends.
+void caption_pulse_timer(WindowBase* window);
 
 // ---- Test doors ----
 // The clock of the caption buttons' press-to-release limit (null: the

@@ -383,6 +383,17 @@ class WindowBase : public Canvas {
   virtual bool nc_right_up(int x, int y);
   virtual void nc_mouse_leave();
   virtual void nc_hover_hook() {}
+  // Pulsing caption icon
+  double pulse_phase = 0.0;  // 0 to 0.8: how far the icon's sides have moved inward
+  double pulse_step = 0.1;
+  bool pulse_rising = true;
+  bool pulse_mirrored = false;  // the icon shows its other side
+  // Starts the pulsing (state flag 0x200000 and timer 11109) or stops it;
+  // the timer of a stopped pulse ends at its next tick.
+  void icon_pulse_set(bool on);
+  // Draws the caption icon of the window's icon kind into the rectangle,
+  // stretched; mirrored shows its other side.
+  void caption_icon_draw(Canvas& canvas, const Rect& rect, bool mirrored);
 
   // Maximize, minimize and positions
   int32_t maximize_mode = 0;

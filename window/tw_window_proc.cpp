@@ -375,6 +375,7 @@ void message_table_fill() {
   message_handler_set(WM_NCRBUTTONDOWN, caption_on_nc_mouse<WM_NCRBUTTONDOWN>);
   message_handler_set(WM_NCRBUTTONUP, caption_on_nc_mouse<WM_NCRBUTTONUP>);
   timer_handler_set(kTimerHover, caption_hover_timer);
+  timer_handler_set(kTimerIconPulse, caption_pulse_timer);
   // Keyboard, mouse and painting
   message_handler_set(WM_KEYDOWN, on_key<WM_KEYDOWN>);
   message_handler_set(WM_KEYUP, on_key<WM_KEYUP>);
