@@ -89,6 +89,7 @@ struct Window {
   RECT dirty_area{};     // what DCs may have changed since the presenter was last told, window coordinates
   HDC own_dc = nullptr;  // CS_OWNDC
   bool presented = false;
+  bool hidden_by_owner = false;  // hidden while its owner is minimized, shown again when it comes back
 };
 
 struct SentMessage {
@@ -180,6 +181,9 @@ struct State {
   std::unordered_map<uintptr_t, cairo_surface_t*> icons;  // CreateIcon's pictures
   uintptr_t next_icon = 1;
   uintptr_t next_hook = 1;
+  // Moving and sizing by the desktop: the window told WM_ENTERSIZEMOVE,
+  // until the next pointer input ends the move.
+  HWND size_move = nullptr;
 };
 
 State& state();

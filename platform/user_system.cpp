@@ -167,12 +167,31 @@ void post_locked(Window* w, UINT message, WPARAM wparam, LPARAM lparam) {
   queue_changed(q);
 }
 
+// The first pointer input after the desktop took over a window's move or
+// size ends it: the window hears WM_EXITSIZEMOVE on its own thread before
+// that input arrives (lock not held).
+void size_move_end() {
+  State& s = state();
+  HWND moved;
+  DWORD thread;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    moved = s.size_move;
+    s.size_move = nullptr;
+    Window* w = moved ? window_of_quiet(moved) : nullptr;
+    if (!w) return;
+    thread = w->thread;
+  }
+  run_on_thread(thread, [moved] { SendMessageW(moved, WM_EXITSIZEMOVE, 0, 0); });
+}
+
 }  // namespace
 
 void user_input_mouse_move(int x, int y) {
   State& s = state();
   HWND target;
   DWORD thread;
+  size_move_end();
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.cursor_pos = POINT{x, y};
@@ -193,6 +212,7 @@ void user_input_mouse_button(int button, bool down, int x, int y) {
   State& s = state();
   HWND target;
   DWORD thread;
+  size_move_end();
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.cursor_pos = POINT{x, y};

@@ -293,6 +293,22 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
           int low = static_cast<int>(wparam & 0xF);
           int hit = (wparam & 0xFFF0) == SC_MOVE ? HTCAPTION : low ? low - WMSZ_LEFT + HTLEFT : HTCAPTION;
           POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+          // Moving and sizing: the window hears of the start now and of
+          // the end with the next pointer input (the desktop holds the
+          // pointer until the button is let go), as around Windows' own
+          // move loop.
+          HWND previous;
+          {
+            std::lock_guard<std::mutex> hold(s.lock);
+            previous = s.size_move;
+            s.size_move = nullptr;
+          }
+          if (previous) SendMessageW(previous, WM_EXITSIZEMOVE, 0, 0);
+          SendMessageW(window, WM_ENTERSIZEMOVE, 0, 0);
+          {
+            std::lock_guard<std::mutex> hold(s.lock);
+            if (window_of_quiet(window)) s.size_move = window;
+          }
           user_presenter()->window_move_start(window, hit, at.x, at.y);
           break;
         }
@@ -692,6 +708,35 @@ BOOL CopyRect(RECT* out, const RECT* source) {
 
 // ---- Showing and state ----
 
+namespace {
+
+// Hides the visible windows the window owns (WM_SHOWWINDOW with
+// SW_PARENTCLOSING first), or shows again those it hid (SW_PARENTOPENING).
+void owned_windows_follow(HWND owner, bool show) {
+  State& s = state();
+  std::vector<HWND> owned;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    for (Window* t : s.top) {
+      if (t->message_only || !t->owner || t->owner->handle != owner) continue;
+      if (!show && (t->style & WS_VISIBLE)) {
+        t->hidden_by_owner = true;
+        owned.push_back(t->handle);
+      } else if (show && t->hidden_by_owner) {
+        t->hidden_by_owner = false;
+        owned.push_back(t->handle);
+      }
+    }
+  }
+  for (HWND h : owned) {
+    SendMessageW(h, WM_SHOWWINDOW, show, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
+    SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  }
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND window, int command) {
   State& s = state();
   bool was_visible, minimized, maximized, child, message_only;
@@ -706,6 +751,7 @@ BOOL ShowWindow(HWND window, int command) {
     child = w->parent != nullptr;
     message_only = w->message_only;
     normal = w->normal;
+    w->hidden_by_owner = false;  // shown or hidden for itself from now on
   }
   if (message_only) return was_visible;
   bool show = command != SW_HIDE;
@@ -796,6 +842,10 @@ BOOL ShowWindow(HWND window, int command) {
   set_window_pos(window, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
                  flags);
   if (state_change == 1) activation_leaving(window);
+  // Owned windows go with their owner: hidden while it is minimized, and
+  // those hidden so shown again when it comes back.
+  if (!child && state_change == 1) owned_windows_follow(window, false);
+  if (!child && minimized && (state_change == 2 || state_change == 3)) owned_windows_follow(window, true);
   return was_visible;
 }
 

@@ -185,6 +185,14 @@ void framework_shutdown() {
 
 bool framework_is_started() { return fw().started; }
 
+namespace {
+bool g_no_shutdown = false;
+}  // namespace
+
+void no_shutdown_set(bool on) { g_no_shutdown = on; }
+
+bool no_shutdown_get() { return g_no_shutdown; }
+
 bool documents_folder_check() {
   String folder;
   documents_folder_get_w(&folder);

@@ -24,6 +24,12 @@ bool framework_startup(uint32_t flags);
 void framework_shutdown();
 bool framework_is_started();
 
+// The program-wide no-shutdown flag: while it is set, every framework window
+// refuses the end of the session (a long operation that must not be cut
+// off sets it around its work).
+void no_shutdown_set(bool on);
+bool no_shutdown_get();
+
 // False with the error box when the Documents folder is missing.
 bool documents_folder_check();
 

@@ -9,6 +9,8 @@
 
 #include "draw/tw_surface.h"
 #include "platform/threads.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "system/tw_ticks.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
@@ -72,6 +74,27 @@ void back_buffer_release_timer(WindowBase* w) {
   back_buffer_get().release();
 }
 
+// Before a custom-frame window is drawn into a canvas, the parts of its
+// frame that the screen would show from behind it are made white: the
+// corner squares outside rounded corners, or the top sizing band.
+void frame_corners_whiten(WindowBase* w, Canvas* canvas, int x, int y, const RECT& window_rect) {
+  if (!w->is_sizable()) return;
+  int border = w->frame_border;
+  int width = window_rect.right - window_rect.left;
+  int height = window_rect.bottom - window_rect.top;
+  if (border <= 0 || width <= 0 || height <= 0) return;
+  Color white = Color::from_word(0x00FFFFFF);
+  int kind = w->region_kind_get();
+  if (kind == 3 || kind == 5) {
+    const Point corners[4] = {{0, 0}, {width - border, 0}, {0, height - border}, {width - border, height - border}};
+    for (const Point& c : corners) {
+      canvas->rect_fill(Rect{x + c.x, y + c.y, x + c.x + border - 1, y + c.y + border - 1}, white);
+    }
+  } else {
+    canvas->rect_fill(Rect{x, y, x + width - 1, y + border - 1}, white);
+  }
+}
+
 // One window and its owned windows into the canvas; the caller holds the
 // render guard.
 void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
@@ -87,6 +110,7 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
 
   RECT window_rect{0, 0, 0, 0};
   GetWindowRect(w->hwnd, &window_rect);
+  if (w->custom_frame) frame_corners_whiten(w, canvas, x, y, window_rect);
   POINT client_origin{0, 0};
   ClientToScreen(w->hwnd, &client_origin);
   // The client area lands at (x, y) plus its place inside the window.
@@ -107,11 +131,23 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
   // The framework-drawn caption and frame, window coordinates at (x, y);
   // before the owned windows, which lie above their owner on the screen.
   if (WindowBase::is_alive(w) && w->custom_frame && w->hwnd) {
+    // The window's own shape clips its frame, so that what lies outside
+    // its rounded corners stays as whitened above.
+    HRGN shape = w->is_fully_maximized() ? nullptr : w->region_get(nullptr);
+    if (shape) {
+      Point origin = dc_origin(dc);
+      OffsetRgn(shape, x - origin.x, y - origin.y);
+      canvas->clip_push_region_plain(shape);
+    }
     POINT frame_origin{0, 0};
     SetWindowOrgEx(dc, -x, -y, &frame_origin);
     w->caption_paint(*canvas);
     if (WindowBase::is_alive(w)) w->frame_border_paint(canvas, kFrameBorderRender);
     SetWindowOrgEx(dc, frame_origin.x, frame_origin.y, nullptr);
+    if (shape) {
+      canvas->clip_pop();
+      DeleteObject(shape);
+    }
   }
 
   if (WindowBase::is_alive(w)) {
@@ -278,9 +314,28 @@ bool WindowBase::render(Canvas* canvas, int x, int y, uint32_t flags) {
   g_render_guard = true;
   // Input waits while the window tree is drawn elsewhere.
   bool locked = input_lock_acquire();
+  // Print quality: every text of the tree is smoothed the standard way, in
+  // fresh font caches that are dropped again afterwards.
+  bool print_quality = (flags & kRenderPrintQuality) != 0;
+  Var antialias;
+  BackBuffer& buffer = back_buffer_get();
+  if (print_quality) {
+    antialias = setting_value_get(kSettingAntialias3);
+    Var forced;
+    forced.set_int(ANTIALIASED_QUALITY);
+    setting_store(kSettingAntialias3, forced, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    font_cache_push();
+    buffer.font_cache_push();
+  }
   render_tree(this, canvas, x, y, flags);
+  if (print_quality) {
+    setting_store(kSettingAntialias3, antialias, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    if (is_alive(this)) font_cache_pop();
+    buffer.font_cache_pop();
+  }
   if (locked) input_lock_release();
   g_render_guard = false;
+  if (is_alive(this) && hwnd) caption_refresh();
   return true;
 }
 

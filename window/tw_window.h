@@ -248,7 +248,7 @@ class WindowBase : public Canvas {
   virtual void activate(bool active);
   virtual bool may_close_from_system_menu();
   virtual void clipboard_changed() {}
-  virtual void metrics_changed() {}
+  virtual void metrics_changed() { client_size_refresh(); }
   virtual void display_changed() {}
   virtual bool may_close(uint32_t flags) { return true; }
   virtual bool close_veto() { return false; }
@@ -269,18 +269,18 @@ class WindowBase : public Canvas {
   virtual void string_command(const String& text) {}
   virtual void focus_changed(bool gained) {}
   virtual bool idle();
-  virtual void moved() {}
-  virtual void size_changed(int width, int height) {}
+  virtual void moved();
+  virtual void size_changed(int width, int height);
   virtual bool power_query_suspend() { return false; }
   virtual void power_resume(WPARAM event) {}
   virtual bool screen_saver_query() { return false; }
-  virtual bool show_changed(bool shown, int reason) { return false; }
-  virtual void size_move_entered() {}
-  virtual void size_move_left() {}
+  virtual bool show_changed(bool shown, int reason);
+  virtual void size_move_entered();
+  virtual void size_move_left();
   virtual LRESULT string_message(WPARAM wparam, const String& text) { return 0; }
   virtual LRESULT string_message_wide(WPARAM wparam, const String& text) { return 0; }
   virtual void system_colours_changed() {}
-  virtual bool query_end_session() { return false; }
+  virtual bool query_end_session();
   virtual void end_session();
   virtual void taskbar_created() {}
   virtual void taskbar_button_created() {}
@@ -295,7 +295,7 @@ class WindowBase : public Canvas {
   virtual bool focus_change_query(bool gained, HWND other);
   virtual void after_create_hook() {}
   virtual void before_unlink() { related_window = nullptr; }
-  virtual void broadcast(uint32_t code, int32_t argument) {}
+  virtual void broadcast(uint32_t code, int32_t argument);
   virtual void modes_cancel() {}
   virtual int set_cursor(int x, int y);
 
@@ -545,6 +545,15 @@ class WindowBase : public Canvas {
   virtual void paint_while_frozen() {}
   virtual void render_before(Canvas* canvas, uint32_t flags) {}
   virtual void render_after(Canvas* canvas) {}
+
+  // ---- Default operations: moving, sizing, showing, settings ----
+  bool in_size_move = false;           // the user moves or sizes the window
+  bool settings_change_guard = false;  // set while settings_changed runs
+  // The skin or an appearance setting changed (after the window refreshed
+  // its frame and caption).
+  virtual void appearance_changed() {}
+  // What a setting's refresh flags ask of the window once it was applied.
+  void setting_applied(int index);
 
   // ---- Geometry and state ----
   // Rectangles include their right and bottom edges; out-arguments are left

@@ -286,21 +286,9 @@ bool WindowBase::may_close_from_system_menu() {
 
 void WindowBase::command(int id) { window_command_run(this, id); }
 
-void WindowBase::settings_changed() {
-  for (WindowBase* w : std::vector<WindowBase*>(owned_windows)) {
-    if (is_alive(w)) w->settings_changed();
-  }
-}
-
 bool WindowBase::idle() {
   window_detail::idle_sleep(20);
   return false;
-}
-
-void WindowBase::end_session() {
-  if (end_session_exit_code != INT_MIN) exit_code = end_session_exit_code;
-  close(kCloseForced);
-  PostQuitMessage(0);
 }
 
 bool WindowBase::focus_change_query(bool gained, HWND other) {

@@ -185,7 +185,8 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
 }
 
 // xdotool drives a window under X: its keystrokes, clicks and a press on its
-// caption must reach the framework's key, click and frame operations.
+// caption must reach the framework's key, click and frame operations, and
+// the move that press hands to the desktop is started and ended.
 TEST_F(SmokeTest, UnderXTypedKeysAndClicksReachTheFramework) {
   if (!program_found("Xvfb") || !program_found("xwd") || !program_found("xdotool")) {
     GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
@@ -223,8 +224,8 @@ TEST_F(SmokeTest, UnderXTypedKeysAndClicksReachTheFramework) {
   ASSERT_TRUE(driven);
   std::string click = std::to_string(w / 2) + "," + std::to_string(h / 2);
   std::vector<std::string> expected = {"left_click " + click, "key 61/0",           "key 42/2",          "key 1000000c/0",
-                                       "left_click " + click, "left_double " + click, "frame_press 2",   "key 71/0",
-                                       "done 5"};
+                                       "left_click " + click, "left_double " + click, "frame_press 2",   "size_move 1",
+                                       "size_move 0",         "key 71/0",             "done 5"};
   std::vector<std::string> seen(r.lines.begin() + (r.lines.empty() ? 0 : 1), r.lines.end());
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(r.exit_code, 0);

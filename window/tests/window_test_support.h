@@ -122,4 +122,9 @@ class ProbeWindow : public Window {
     return false;
   }
   void settings_reload() override { ++reloads; }
+  // Moved or sized, a window sends commands of its own (the frame's
+  // re-evaluation, the relayout); a probe keeps still then, so that its
+  // command list holds only what the test sent.
+  void moved() override {}
+  void size_changed(int width, int height) override {}
 };

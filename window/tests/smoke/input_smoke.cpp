@@ -58,6 +58,18 @@ class InputWindow : public Window {
     return Window::nc_left_down(x, y);
   }
 
+  // The desktop's move of the window, started by the caption press.
+  void size_move_entered() override {
+    std::printf("size_move 1\n");
+    std::fflush(stdout);
+    Window::size_move_entered();
+  }
+  void size_move_left() override {
+    std::printf("size_move 0\n");
+    std::fflush(stdout);
+    Window::size_move_left();
+  }
+
   void timer(uint32_t id) override {
     if (id == kCloseTimer) close(0);
   }
