@@ -317,7 +317,7 @@ class WindowBase : public Canvas {
   Rect menu_bar_rect = kRectNever;
   Rect menu_bar_left_arrow = kRectNever;
   Rect menu_bar_right_arrow = kRectNever;
-  int32_t icon_kind = 0;  // 0 none, 1 class icon, 2 icon handle, 3 picture
+  int32_t icon_kind = 1;  // 0 none, 1 class icon, 2 icon handle, 3 picture
   HICON icon_handle = nullptr;
   Picture* icon_picture = nullptr;  // not owned
 

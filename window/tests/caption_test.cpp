@@ -273,8 +273,9 @@ TEST_F(CaptionTest, ButtonsOfferedFollowTheWindowsFlagsAndTitleAndIconAreKept) {
   EXPECT_EQ(std::u16string(w.title_wide.w_str()), u"Project");
 
   Picture empty;
+  EXPECT_EQ(w.icon_kind, 1) << "a new window shows its class icon";
   w.icon_set(&empty);
-  EXPECT_EQ(w.icon_kind, 0);
+  EXPECT_EQ(w.icon_kind, 1) << "an empty picture leaves the class icon";
   EXPECT_FALSE(w.icon_send());
   w.icon_set(&g_picture_framework);
   EXPECT_EQ(w.icon_kind, 3);
