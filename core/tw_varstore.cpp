@@ -41,6 +41,32 @@ bool VarStore::value_exchange(const char* name, String* value) {
   return true;
 }
 
+bool VarStore::list_exchange(const char* name, Collection<String>* list) {
+  if (!name || !*name) return false;
+  String count_name(name);
+  count_name.append("Count");
+  if (writing) {
+    int count = list->count;
+    if (!int_exchange(count_name.c_str(), &count)) return false;
+    int index = 0;
+    CollectionPosition position;
+    for (String* item = list->first_position(position); item; item = list->next(position), ++index) {
+      String item_name = String::init_format("%s%d", name, index);
+      if (!value_exchange(item_name.c_str(), item)) return false;
+    }
+    return true;
+  }
+  list->clear();
+  int count = 0;
+  if (!int_exchange(count_name.c_str(), &count)) return false;
+  for (int index = 0; index < count; ++index) {
+    String item_name = String::init_format("%s%d", name, index);
+    String item;
+    if (value_exchange(item_name.c_str(), &item)) list->add(item);
+  }
+  return true;
+}
+
 bool VarStore::int_exchange(const char* name, int* value) {
   Var v;
   if (writing) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/tw_codec.h"
+#include "core/tw_collection.h"
 #include "core/tw_hashtable.h"
 #include "core/tw_stream.h"
 #include "core/tw_var.h"
@@ -41,6 +42,10 @@ class VarStore {
   bool bool_exchange(const char* name, bool* value);
   // UTF-16 text, kept in the store as UTF-8.
   bool wide_string_exchange(const char* name, String* value);
+  // A list of texts: its count under name + "Count" and each item under
+  // name + its decimal index. Loading empties the list first and appends
+  // the items 0 to count - 1 that are found. False for an empty name.
+  bool list_exchange(const char* name, Collection<String>* list);
   // One-way forms that set the direction for the call and restore it after:
   // read a value as text or as a boolean, write a boolean.
   bool read_text(const char* name, String& out);

@@ -20,6 +20,7 @@
 
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
+#include "core/tw_varstore.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_skin_surface.h"
 #include "platform/user.h"
@@ -443,6 +444,24 @@ class WindowBase : public Canvas {
   String position_text_get();
   String position_text_or_saved_get();
   bool position_text_apply(const char* text);
+  // Loads or stores (by the store's direction) the position text under the
+  // name, "WindowPosition" when the name is empty or null.
+  bool position_exchange(VarStore& store, const char* name);
+  // Reads the position text and applies it; the result is kept in
+  // position_restored. False without a native window.
+  bool position_load(VarStore& store, const char* name);
+  // Writes the position text; a window at its default position writes an
+  // empty value; without a native window the text saved when it closed is
+  // written (nothing, and false, when there is none).
+  bool position_store(VarStore& store, const char* name);
+  // Everything the window keeps between runs, in order: its position, its
+  // options and its controls' states.
+  void state_exchange(VarStore& store);
+  // The window's options (above all, transparency and the like) and its
+  // controls' states; nothing here, the window kinds that have them
+  // exchange them.
+  virtual bool options_exchange(VarStore& store) { return true; }
+  virtual int controls_exchange(VarStore& store) { return 0; }
   void size_rect_set(const Rect& rect);
   void size_fraction_set(double fraction);
   void size_fractions_set(double fx, double fy);

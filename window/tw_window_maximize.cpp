@@ -550,6 +550,42 @@ bool WindowBase::position_text_apply(const char* text) {
   return true;
 }
 
+namespace {
+
+const char* position_name(const char* name) { return name && *name ? name : "WindowPosition"; }
+
+}  // namespace
+
+bool WindowBase::position_exchange(VarStore& store, const char* name) {
+  return store.writing ? position_store(store, name) : position_load(store, name);
+}
+
+bool WindowBase::position_load(VarStore& store, const char* name) {
+  if (!hwnd) return false;
+  store.writing = false;
+  String text;
+  position_restored = store.value_exchange(position_name(name), &text) && position_text_apply(text.c_str());
+  return position_restored;
+}
+
+bool WindowBase::position_store(VarStore& store, const char* name) {
+  store.writing = true;
+  String text;
+  if (!hwnd) {
+    if (saved_position_text.length == 0) return false;
+    text = saved_position_text;
+  } else if (!is_at_default_position()) {
+    text = position_text_get();
+  }
+  return store.value_exchange(position_name(name), &text);
+}
+
+void WindowBase::state_exchange(VarStore& store) {
+  position_exchange(store, nullptr);
+  options_exchange(store);
+  controls_exchange(store);
+}
+
 bool WindowBase::is_at_default_position() {
   if (size_request.kind == 0 || size_request.start_maximized != is_maximized()) return false;
   Rect r;

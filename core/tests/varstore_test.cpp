@@ -8,6 +8,7 @@
 #include "core/tw_string.h"
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
+#include "core/tw_list.h"
 
 namespace {
 
@@ -325,6 +326,33 @@ TEST(VarStore, TypedExchangesThroughANameValueList) {
   EXPECT_EQ(keep, 5);
   EXPECT_TRUE(keep_flag);
   EXPECT_EQ(bytes_of(keep_text), "kept");
+}
+
+TEST(VarStore, ListsAreStoredAsACountAndNumberedItems) {
+  NameValueList store;
+  store.writing = true;
+  List<String> recent;
+  recent.add(String("a.dulm"));
+  recent.add(String(""));
+  recent.add(String("c d.dulm"));
+  EXPECT_TRUE(store.list_exchange("Recent", &recent));
+  EXPECT_EQ(value(store, "RecentCount")->to_int(), 3);
+  EXPECT_EQ(bytes_of(value(store, "Recent0")->text), "a.dulm");
+  EXPECT_EQ(bytes_of(value(store, "Recent2")->text), "c d.dulm");
+  EXPECT_FALSE(store.list_exchange("", &recent));
+
+  // Loading replaces what the list held, in order; a missing item is
+  // skipped, a missing count leaves an empty list.
+  store.writing = false;
+  ASSERT_TRUE(store.remove_entry(store.find_entry(String("Recent1"))));
+  List<String> loaded;
+  loaded.add(String("stale"));
+  EXPECT_TRUE(store.list_exchange("Recent", &loaded));
+  ASSERT_EQ(loaded.count, 2);
+  EXPECT_EQ(bytes_of(*loaded.first()), "a.dulm");
+  EXPECT_EQ(bytes_of(*loaded.last()), "c d.dulm");
+  EXPECT_FALSE(store.list_exchange("Absent", &loaded));
+  EXPECT_EQ(loaded.count, 0);
 }
 
 TEST(VarStore, OneWayReadsAndWritesRestoreTheDirection) {

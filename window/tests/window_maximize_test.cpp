@@ -282,3 +282,73 @@ TEST_F(MaximizeTest, MinimumSizeGrowsASmallerWindowAndCenteringKeepsIt) {
 }
 
 }  // namespace
+
+// A window whose options and controls record when the state exchange
+// reaches them.
+class StateWindow : public FramedWindow {
+ public:
+  std::vector<std::string> order;
+  bool options_exchange(VarStore& store) override {
+    order.push_back(std::string("options ") + (store.writing ? "store" : "load"));
+    return true;
+  }
+  int controls_exchange(VarStore& store) override {
+    order.push_back(std::string("controls ") + (store.writing ? "store" : "load"));
+    return 0;
+  }
+};
+
+TEST_F(MaximizeTest, PositionsAreStoredAndLoadedThroughASettingsStore) {
+  NameValueList store;
+  StateWindow w;
+  ASSERT_TRUE(w.create(kFramedStyle));
+  // At its default position the window stores an empty value.
+  store.writing = true;
+  EXPECT_TRUE(w.position_exchange(store, nullptr));
+  ASSERT_NE(store.get(String("WindowPosition")), nullptr);
+  EXPECT_EQ(store.get(String("WindowPosition"))->text.length, 0);
+
+  // Moved, it stores its position text, which another window takes over;
+  // a vertical half keeps its mode word.
+  w.maximize(true, kMaximizeSilent | kMaximizeVertical);
+  Rect restore = w.restore_rect;
+  w.order.clear();
+  w.state_exchange(store);
+  EXPECT_EQ(w.order, (std::vector<std::string>{"options store", "controls store"}));
+  EXPECT_EQ(std::string(store.get(String("WindowPosition"))->text.c_str()),
+            std::string("vertical ") + position_text_format(restore, 0).c_str());
+  StateWindow again;
+  ASSERT_TRUE(again.create(kFramedStyle));
+  store.writing = false;
+  again.state_exchange(store);
+  EXPECT_EQ(again.order, (std::vector<std::string>{"options load", "controls load"}));
+  EXPECT_TRUE(again.position_restored);
+  EXPECT_EQ(again.maximize_mode, kMaximizeSilent | kMaximizeVertical);
+  EXPECT_EQ(again.restore_rect, restore);
+
+  // Under another name; a missing or unusable value restores nothing.
+  store.writing = true;
+  EXPECT_TRUE(again.position_store(store, "Editor"));
+  EXPECT_TRUE(store.writing);
+  EXPECT_FALSE(again.position_load(store, "Absent"));
+  EXPECT_FALSE(store.writing) << "loading switches the store to reading";
+  EXPECT_FALSE(again.position_restored);
+  Var bad;
+  bad.set_cstr("10,20,5,620");
+  store.writing = true;
+  store.exchange("Bad", bad);
+  EXPECT_FALSE(again.position_load(store, "Bad"));
+
+  // A closed window stores the text it kept when it closed, and loads
+  // nothing; without such a text it writes nothing.
+  w.close(kCloseForced);
+  NameValueList closed;
+  EXPECT_TRUE(w.position_store(closed, nullptr));
+  EXPECT_EQ(std::string(closed.get(String("WindowPosition"))->text.c_str()),
+            std::string(w.saved_position_text.c_str()));
+  EXPECT_FALSE(w.position_load(closed, nullptr));
+  StateWindow never;
+  NameValueList empty;
+  EXPECT_FALSE(never.position_store(empty, nullptr));
+  EXPECT_EQ(empty.get(String("WindowPosition")), nullptr);
+}
