@@ -33,6 +33,7 @@
 #endif
 
 #include "platform/clipboard.h"
+#include "platform/clipboard_image.h"
 #include "platform/file_names.h"
 #include "platform/ole.h"
 #include "platform/presenter_x11_services.h"
@@ -216,6 +217,69 @@ struct X11Services::Impl : public ClipboardBridge {
   std::vector<Transfer> transfers;
   size_t chunk = 0;
 
+  // ---- images and the time of taking ----
+  //
+  // Our CF_DIB (or CF_DIBV5) is offered as image/png and image/bmp, made
+  // when first asked for and kept until the content changes; another
+  // program's image/png (preferred) or image/bmp is read as CF_DIB. The
+  // time the selection was taken (TIMESTAMP) is the server's time of a
+  // zero-length change of a property of our window made just before.
+  Atom image_png = None, image_bmp = None, taken_stamp = None;
+  Time taken_time = CurrentTime;       // lock held
+  std::map<Atom, std::string> images;  // made images by target; lock held
+
+  void images_start() {
+    image_png = XInternAtom(display, "image/png", False);
+    image_bmp = XInternAtom(display, "image/bmp", False);
+    taken_stamp = XInternAtom(display, "PRAVIX_TAKEN", False);
+  }
+
+  // Display lock held, before the selection is taken.
+  void taken_stamp_ask() { XChangeProperty(display, window, taken_stamp, XA_INTEGER, 32, PropModeAppend, nullptr, 0); }
+
+  // The stamp's PropertyNotify; false for any other event. Display lock held.
+  bool taken_stamp_heard(const XPropertyEvent& p) {
+    if (p.window != window || p.atom != taken_stamp) return false;
+    std::lock_guard<std::mutex> hold(lock);
+    taken_time = p.time;
+    return true;
+  }
+
+  // Our image in the target's form, made once per content; null when the
+  // content has no image or it cannot be converted. Lock held.
+  const std::string* image_of(Atom target) {
+    if (target != image_png && target != image_bmp) return nullptr;
+    auto made = images.find(target);
+    if (made != images.end()) return &made->second;
+    for (UINT format : {CF_DIB, CF_DIBV5})
+      for (const ClipboardItem& i : content) {
+        if (i.format != format) continue;
+        std::string bytes;
+        bool ok = target == image_png ? png_from_dib(i.bytes, &bytes) : bmp_file_from_dib(i.bytes, &bytes);
+        if (ok) return &(images[target] = std::move(bytes));
+      }
+    return nullptr;
+  }
+
+  // Another program's image as a packed DIB.
+  bool image_fetch(std::string* out) {
+    std::string bytes;
+    if (convert_wait(clipboard, image_png, CurrentTime, &bytes) && dib_from_png(bytes, out)) return true;
+    return convert_wait(clipboard, image_bmp, CurrentTime, &bytes) && dib_from_bmp_file(bytes, out);
+  }
+
+  // Answers TIMESTAMP; false for any other target. Display lock and lock
+  // held.
+  bool timestamp_answer(const XSelectionRequestEvent& r, Atom into) {
+    if (r.target == timestamp) {
+      long time = static_cast<long>(taken_time);
+      XChangeProperty(display, r.requestor, into, XA_INTEGER, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&time), 1);
+      return true;
+    }
+    return false;
+  }
+
   // ---- ClipboardBridge ----
 
   void clipboard_taken(std::vector<ClipboardItem> items) override {
@@ -231,8 +295,10 @@ struct X11Services::Impl : public ClipboardBridge {
       std::lock_guard<std::mutex> hold(lock);
       content = std::move(items);
       content_atoms = std::move(atoms);
+      images.clear();
       owner = true;
     }
+    taken_stamp_ask();
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     bool ours = XGetSelectionOwner(display, clipboard) == window;
     XUnlockDisplay(display);
@@ -245,8 +311,12 @@ struct X11Services::Impl : public ClipboardBridge {
   void formats_offered(std::vector<UINT>* out) override {
     std::vector<Atom> list;
     if (!targets_get(clipboard, CurrentTime, &list)) return;
-    bool text_seen = false, files_seen = false;
+    bool text_seen = false, files_seen = false, image_seen = false;
     for (Atom a : list) {
+      if ((a == image_png || a == image_bmp) && !image_seen) {
+        out->push_back(CF_DIB);  // and, below, the target by its name
+        image_seen = true;
+      }
       if (a == utf8 || a == text_plain_utf8 || a == XA_STRING || a == text) {
         if (!text_seen) out->push_back(CF_UNICODETEXT);
         text_seen = true;
@@ -279,6 +349,7 @@ struct X11Services::Impl : public ClipboardBridge {
       }
       return false;
     }
+    if (format == CF_DIB) return image_fetch(out);
     if (format == CF_HDROP)
       return convert_wait(clipboard, uri_list, CurrentTime, &bytes) && drop_files_from_uri_list(bytes, out);
     if (format >= 0xC000) {
@@ -416,6 +487,11 @@ struct X11Services::Impl : public ClipboardBridge {
       }
       return true;
     }
+    if (const std::string* image = image_of(target)) {
+      *out = *image;
+      *type = target;
+      return true;
+    }
     if (target == uri_list) {
       const ClipboardItem* files = item(CF_HDROP);
       if (!files) return false;
@@ -433,7 +509,11 @@ struct X11Services::Impl : public ClipboardBridge {
   }
 
   std::vector<Atom> targets_offered() {
-    std::vector<Atom> list{targets};
+    std::vector<Atom> list{targets, timestamp};
+    if (image_of(image_bmp)) {
+      list.push_back(image_png);
+      list.push_back(image_bmp);
+    }
     for (size_t i = 0; i < content.size(); ++i) {
       if (content[i].format == CF_UNICODETEXT) {
         for (Atom a : {utf8, text_plain_utf8, XA_STRING, text}) list.push_back(a);
@@ -466,6 +546,8 @@ struct X11Services::Impl : public ClipboardBridge {
         std::vector<long> values(list.begin(), list.end());
         XChangeProperty(display, r.requestor, into, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(values.data()), static_cast<int>(values.size()));
+        reply.xselection.property = into;
+      } else if (timestamp_answer(r, into)) {
         reply.xselection.property = into;
       } else if (answer(r.target, &bytes, &type)) {
         if (bytes.size() > chunk) {
@@ -515,6 +597,7 @@ struct X11Services::Impl : public ClipboardBridge {
             owner = false;
             content.clear();
             content_atoms.clear();
+            images.clear();
           }
           if (xfixes_event < 0) after->push_back([] { clipboard_ownership_lost(); });
         }
@@ -536,6 +619,7 @@ struct X11Services::Impl : public ClipboardBridge {
         break;
       }
       case PropertyNotify:
+        if (taken_stamp_heard(e.xproperty)) break;
         if (e.xproperty.window == window) {
           if (e.xproperty.atom != property || e.xproperty.state != PropertyNewValue) break;
           bool incr_step;
@@ -617,6 +701,7 @@ X11Services* X11Services::start(const char* display_name) {
   impl->text = intern("TEXT");
   impl->text_plain_utf8 = intern("text/plain;charset=utf-8");
   impl->uri_list = intern("text/uri-list");
+  impl->images_start();
   impl->property = intern("PRAVIX_SELECTION");
   // A part of at most a quarter of the largest request the server takes.
   long max_request = XExtendedMaxRequestSize(display);
