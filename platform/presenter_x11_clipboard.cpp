@@ -217,13 +217,14 @@ struct X11Services::Impl : public ClipboardBridge {
   std::vector<Transfer> transfers;
   size_t chunk = 0;
 
-  // ---- images and the time of taking ----
+  // ---- images, the time of taking, and many targets at once ----
   //
   // Our CF_DIB (or CF_DIBV5) is offered as image/png and image/bmp, made
   // when first asked for and kept until the content changes; another
   // program's image/png (preferred) or image/bmp is read as CF_DIB. The
   // time the selection was taken (TIMESTAMP) is the server's time of a
   // zero-length change of a property of our window made just before.
+  // MULTIPLE converts a list of targets in one request.
   Atom image_png = None, image_bmp = None, taken_stamp = None;
   Time taken_time = CurrentTime;       // lock held
   std::map<Atom, std::string> images;  // made images by target; lock held
@@ -270,14 +271,38 @@ struct X11Services::Impl : public ClipboardBridge {
 
   // Answers TIMESTAMP; false for any other target. Display lock and lock
   // held.
-  bool timestamp_answer(const XSelectionRequestEvent& r, Atom into) {
-    if (r.target == timestamp) {
-      long time = static_cast<long>(taken_time);
-      XChangeProperty(display, r.requestor, into, XA_INTEGER, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(&time), 1);
-      return true;
+  bool timestamp_answer(Window requestor, Atom target, Atom into) {
+    if (target != timestamp) return false;
+    long time = static_cast<long>(taken_time);
+    XChangeProperty(display, requestor, into, XA_INTEGER, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&time),
+                    1);
+    return true;
+  }
+
+  // MULTIPLE: the requestor's property holds (target, property) pairs; each
+  // target goes into its property, and a pair that gets nothing has its
+  // property replaced by None in the list written back. At most 256 pairs
+  // are served. Display lock and lock held.
+  bool multiple_answer(Window requestor, Atom list_property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> pairs;
+    if (XGetWindowProperty(display, requestor, list_property, 0, 2 * 256, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32)
+      pairs.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count / 2 * 2);
+    if (data) XFree(data);
+    if (pairs.empty()) return false;
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+      Atom target = static_cast<Atom>(pairs[i]), into = static_cast<Atom>(pairs[i + 1]);
+      if (into == None || into == list_property || target == multiple || !convert_into(requestor, target, into))
+        pairs[i + 1] = None;
     }
-    return false;
+    XChangeProperty(display, requestor, list_property, type, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+    return true;
   }
 
   // ---- ClipboardBridge ----
@@ -509,7 +534,7 @@ struct X11Services::Impl : public ClipboardBridge {
   }
 
   std::vector<Atom> targets_offered() {
-    std::vector<Atom> list{targets, timestamp};
+    std::vector<Atom> list{targets, timestamp, multiple};
     if (image_of(image_bmp)) {
       list.push_back(image_png);
       list.push_back(image_bmp);
@@ -539,33 +564,39 @@ struct X11Services::Impl : public ClipboardBridge {
     Atom into = r.property == None ? r.target : r.property;
     std::lock_guard<std::mutex> hold(lock);
     if (r.selection == clipboard && r.owner == window && owner) {
-      std::string bytes;
-      Atom type = None;
-      if (r.target == targets) {
-        std::vector<Atom> list = targets_offered();
-        std::vector<long> values(list.begin(), list.end());
-        XChangeProperty(display, r.requestor, into, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(values.data()), static_cast<int>(values.size()));
-        reply.xselection.property = into;
-      } else if (timestamp_answer(r, into)) {
-        reply.xselection.property = into;
-      } else if (answer(r.target, &bytes, &type)) {
-        if (bytes.size() > chunk) {
-          // INCR: the size first; each deletion of the property by the
-          // requestor asks for the next part, an empty part ends.
-          XSelectInput(display, r.requestor, PropertyChangeMask);
-          long size = static_cast<long>(bytes.size());
-          XChangeProperty(display, r.requestor, into, incr, 32, PropModeReplace,
-                          reinterpret_cast<unsigned char*>(&size), 1);
-          transfers.push_back(Transfer{r.requestor, into, type, std::move(bytes), 0, Clock::now()});
-        } else {
-          XChangeProperty(display, r.requestor, into, type, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-        }
-        reply.xselection.property = into;
-      }
+      bool ok = r.target == multiple ? r.property != None && multiple_answer(r.requestor, into)
+                                     : convert_into(r.requestor, r.target, into);
+      if (ok) reply.xselection.property = into;
     }
     XSendEvent(display, r.requestor, False, 0, &reply);
+  }
+
+  // Puts the content in the target's form into the requestor's property;
+  // false when there is none. Display lock and lock held.
+  bool convert_into(Window requestor, Atom target, Atom into) {
+    std::string bytes;
+    Atom type = None;
+    if (target == targets) {
+      std::vector<Atom> list = targets_offered();
+      std::vector<long> values(list.begin(), list.end());
+      XChangeProperty(display, requestor, into, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(values.data()), static_cast<int>(values.size()));
+      return true;
+    }
+    if (timestamp_answer(requestor, target, into)) return true;
+    if (!answer(target, &bytes, &type)) return false;
+    if (bytes.size() > chunk) {
+      // INCR: the size first; each deletion of the property by the
+      // requestor asks for the next part, an empty part ends.
+      XSelectInput(display, requestor, PropertyChangeMask);
+      long size = static_cast<long>(bytes.size());
+      XChangeProperty(display, requestor, into, incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+      transfers.push_back(Transfer{requestor, into, type, std::move(bytes), 0, Clock::now()});
+    } else {
+      XChangeProperty(display, requestor, into, type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    }
+    return true;
   }
 
   // A requestor deleted a property: the next INCR part. Display lock held.

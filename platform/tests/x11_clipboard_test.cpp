@@ -258,6 +258,47 @@ TEST_F(X11Clipboard, OurImageOtherProgramsReadAsPngAndBmpWithTheTimeItWasTaken) 
   EXPECT_TRUE(same_image(decoded, dib_make(512, 200, 32, [&](int x, int y) { return 0xFF000000u | colour(x, y); })));
 }
 
+TEST_F(X11Clipboard, ManyTargetsInOneRequest) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"one \u2713")}});
+  Atom text_into = other.atom("OTHER_TEXT"), none_into = other.atom("OTHER_NONE"), time_into = other.atom("OTHER_TIME");
+  // Text, a target nobody offers, and the time; the list lies in the
+  // requestor's property.
+  std::vector<long> pairs = {static_cast<long>(other.atom("UTF8_STRING")),        static_cast<long>(text_into),
+                             static_cast<long>(other.atom("application/x-none")), static_cast<long>(none_into),
+                             static_cast<long>(other.atom("TIMESTAMP")),          static_cast<long>(time_into)};
+  XLockDisplay(other.display);
+  XChangeProperty(other.display, other.window, other.property, other.atom("ATOM_PAIR"), 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+  XUnlockDisplay(other.display);
+  std::string bytes;
+  ASSERT_TRUE(other.convert(other.atom("CLIPBOARD"), other.atom("MULTIPLE"), &bytes));
+  std::vector<long> answered = pairs;
+  answered[3] = None;
+  ASSERT_EQ(bytes.size(), answered.size() * sizeof(long));
+  EXPECT_EQ(std::memcmp(bytes.data(), answered.data(), bytes.size()), 0);
+
+  auto property = [&](Atom a) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    XLockDisplay(other.display);
+    XGetWindowProperty(other.display, other.window, a, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    XUnlockDisplay(other.display);
+    if (data) out.assign(reinterpret_cast<const char*>(data), count * (format == 32 ? sizeof(long) : format / 8));
+    if (data) XFree(data);
+    return out;
+  };
+  EXPECT_EQ(property(text_into), "one \xe2\x9c\x93");
+  EXPECT_EQ(property(none_into), "");
+  EXPECT_NE(long_at(property(time_into)), 0);
+}
+
 TEST_F(X11Clipboard, AnImageAnotherProgramCopiesWeReadAsDib) {
   if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   OtherClient other(display_);
