@@ -136,10 +136,12 @@ struct Channel {
   }
   uint32_t get(uint32_t v) const {
     if (!mask) return 0;
-    uint32_t c = (v & mask) >> shift;
-    if (width >= 8) return c >> (width - 8);
-    uint32_t top = (1u << width) - 1;
-    return (c * 255 + top / 2) / top;
+    // A mask with holes has bits above its lowest run: the result is
+    // clamped, never spilling into the next channel.
+    uint64_t c = (v & mask) >> shift;
+    if (width >= 8) return static_cast<uint32_t>(std::min<uint64_t>(255, c >> (width - 8)));
+    uint64_t top = (uint64_t{1} << width) - 1;
+    return static_cast<uint32_t>(std::min<uint64_t>(255, (c * 255 + top / 2) / top));
   }
 };
 
