@@ -5,11 +5,12 @@
 //
 // Owner side: every change of the process's content makes our hidden window
 // the selection's owner; requests are answered from a copy of the content
-// taken at that moment: TARGETS, UTF-8 and Latin-1 text, text/uri-list for
-// file lists, and the registered formats under their names; data larger
-// than one chunk go in INCR steps. Requestor side: while another program
-// owns the selection, the clipboard functions read its targets and data
-// here. XFixes (when the library is there) tells of every change of owner,
+// taken at that moment: TARGETS, TIMESTAMP, MULTIPLE, UTF-8 and Latin-1
+// text, text/uri-list for file lists, PNG and BMP images of a DIB, and the
+// registered formats under their names; data larger than one chunk go in
+// INCR steps. Requestor side: while another program owns the selection,
+// the clipboard functions read its targets and data here (an image as a
+// DIB). XFixes (when the library is there) tells of every change of owner,
 // so clipboard listeners hear of other programs' changes too. At the end, a
 // clipboard manager that runs is asked to keep our content.
 #include <X11/Xatom.h>
