@@ -256,6 +256,12 @@ TEST_F(X11Clipboard, OurImageOtherProgramsReadAsPngAndBmpWithTheTimeItWasTaken) 
   std::string decoded;
   ASSERT_TRUE(dib_from_png(bytes, &decoded));
   EXPECT_TRUE(same_image(decoded, dib_make(512, 200, 32, [&](int x, int y) { return 0xFF000000u | colour(x, y); })));
+
+  // A program that puts only CF_DIBV5 is offered as well.
+  std::string small = dib_make(3, 2, 24, colour);
+  clipboard_put({{CF_DIBV5, small}});
+  ASSERT_TRUE(other.convert(clipboard, other.atom("image/bmp"), &bytes));
+  EXPECT_TRUE(bytes.size() == 14 + small.size() && bytes.compare(14, std::string::npos, small) == 0);
 }
 
 TEST_F(X11Clipboard, ManyTargetsInOneRequest) {
