@@ -5,11 +5,12 @@
 //
 // Owner side: every change of the process's content makes our hidden window
 // the selection's owner; requests are answered from a copy of the content
-// taken at that moment: TARGETS, UTF-8 and Latin-1 text, text/uri-list for
-// file lists, and the registered formats under their names; data larger
-// than one chunk go in INCR steps. Requestor side: while another program
-// owns the selection, the clipboard functions read its targets and data
-// here. XFixes (when the library is there) tells of every change of owner,
+// taken at that moment: TARGETS, TIMESTAMP, MULTIPLE, UTF-8 and Latin-1
+// text, text/uri-list for file lists, PNG and BMP images of a DIB, and the
+// registered formats under their names; data larger than one chunk go in
+// INCR steps. Requestor side: while another program owns the selection,
+// the clipboard functions read its targets and data here (an image as a
+// DIB). XFixes (when the library is there) tells of every change of owner,
 // so clipboard listeners hear of other programs' changes too. At the end, a
 // clipboard manager that runs is asked to keep our content.
 #include <X11/Xatom.h>
@@ -33,6 +34,7 @@
 #endif
 
 #include "platform/clipboard.h"
+#include "platform/clipboard_image.h"
 #include "platform/file_names.h"
 #include "platform/ole.h"
 #include "platform/presenter_x11_services.h"
@@ -216,6 +218,94 @@ struct X11Services::Impl : public ClipboardBridge {
   std::vector<Transfer> transfers;
   size_t chunk = 0;
 
+  // ---- images, the time of taking, and many targets at once ----
+  //
+  // Our CF_DIB (or CF_DIBV5) is offered as image/png and image/bmp, made
+  // when first asked for and kept until the content changes; another
+  // program's image/png (preferred) or image/bmp is read as CF_DIB. The
+  // time the selection was taken (TIMESTAMP) is the server's time of a
+  // zero-length change of a property of our window made just before.
+  // MULTIPLE converts a list of targets in one request.
+  Atom image_png = None, image_bmp = None, taken_stamp = None;
+  Time taken_time = CurrentTime;       // lock held
+  std::map<Atom, std::string> images;  // made images by target; lock held
+
+  void images_start() {
+    image_png = XInternAtom(display, "image/png", False);
+    image_bmp = XInternAtom(display, "image/bmp", False);
+    taken_stamp = XInternAtom(display, "PRAVIX_TAKEN", False);
+  }
+
+  // Display lock held, before the selection is taken.
+  void taken_stamp_ask() { XChangeProperty(display, window, taken_stamp, XA_INTEGER, 32, PropModeAppend, nullptr, 0); }
+
+  // The stamp's PropertyNotify; false for any other event. Display lock held.
+  bool taken_stamp_heard(const XPropertyEvent& p) {
+    if (p.window != window || p.atom != taken_stamp) return false;
+    std::lock_guard<std::mutex> hold(lock);
+    taken_time = p.time;
+    return true;
+  }
+
+  // Our image in the target's form, made once per content; null when the
+  // content has no image or it cannot be converted. Lock held.
+  const std::string* image_of(Atom target) {
+    if (target != image_png && target != image_bmp) return nullptr;
+    auto made = images.find(target);
+    if (made != images.end()) return &made->second;
+    for (UINT format : {CF_DIB, CF_DIBV5})
+      for (const ClipboardItem& i : content) {
+        if (i.format != format) continue;
+        std::string bytes;
+        bool ok = target == image_png ? png_from_dib(i.bytes, &bytes) : bmp_file_from_dib(i.bytes, &bytes);
+        if (ok) return &(images[target] = std::move(bytes));
+      }
+    return nullptr;
+  }
+
+  // Another program's image as a packed DIB.
+  bool image_fetch(std::string* out) {
+    std::string bytes;
+    if (convert_wait(clipboard, image_png, CurrentTime, &bytes) && dib_from_png(bytes, out)) return true;
+    return convert_wait(clipboard, image_bmp, CurrentTime, &bytes) && dib_from_bmp_file(bytes, out);
+  }
+
+  // Answers TIMESTAMP; false for any other target. Display lock and lock
+  // held.
+  bool timestamp_answer(Window requestor, Atom target, Atom into) {
+    if (target != timestamp) return false;
+    long time = static_cast<long>(taken_time);
+    XChangeProperty(display, requestor, into, XA_INTEGER, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&time),
+                    1);
+    return true;
+  }
+
+  // MULTIPLE: the requestor's property holds (target, property) pairs; each
+  // target goes into its property, and a pair that gets nothing has its
+  // property replaced by None in the list written back. At most 256 pairs
+  // are served. Display lock and lock held.
+  bool multiple_answer(Window requestor, Atom list_property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> pairs;
+    if (XGetWindowProperty(display, requestor, list_property, 0, 2 * 256, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32)
+      pairs.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count / 2 * 2);
+    if (data) XFree(data);
+    if (pairs.empty()) return false;
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+      Atom target = static_cast<Atom>(pairs[i]), into = static_cast<Atom>(pairs[i + 1]);
+      if (into == None || into == list_property || target == multiple || !convert_into(requestor, target, into))
+        pairs[i + 1] = None;
+    }
+    XChangeProperty(display, requestor, list_property, type, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+    return true;
+  }
+
   // ---- ClipboardBridge ----
 
   void clipboard_taken(std::vector<ClipboardItem> items) override {
@@ -231,8 +321,10 @@ struct X11Services::Impl : public ClipboardBridge {
       std::lock_guard<std::mutex> hold(lock);
       content = std::move(items);
       content_atoms = std::move(atoms);
+      images.clear();
       owner = true;
     }
+    taken_stamp_ask();
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     bool ours = XGetSelectionOwner(display, clipboard) == window;
     XUnlockDisplay(display);
@@ -245,8 +337,12 @@ struct X11Services::Impl : public ClipboardBridge {
   void formats_offered(std::vector<UINT>* out) override {
     std::vector<Atom> list;
     if (!targets_get(clipboard, CurrentTime, &list)) return;
-    bool text_seen = false, files_seen = false;
+    bool text_seen = false, files_seen = false, image_seen = false;
     for (Atom a : list) {
+      if ((a == image_png || a == image_bmp) && !image_seen) {
+        out->push_back(CF_DIB);  // and, below, the target by its name
+        image_seen = true;
+      }
       if (a == utf8 || a == text_plain_utf8 || a == XA_STRING || a == text) {
         if (!text_seen) out->push_back(CF_UNICODETEXT);
         text_seen = true;
@@ -279,6 +375,7 @@ struct X11Services::Impl : public ClipboardBridge {
       }
       return false;
     }
+    if (format == CF_DIB) return image_fetch(out);
     if (format == CF_HDROP)
       return convert_wait(clipboard, uri_list, CurrentTime, &bytes) && drop_files_from_uri_list(bytes, out);
     if (format >= 0xC000) {
@@ -416,6 +513,11 @@ struct X11Services::Impl : public ClipboardBridge {
       }
       return true;
     }
+    if (const std::string* image = image_of(target)) {
+      *out = *image;
+      *type = target;
+      return true;
+    }
     if (target == uri_list) {
       const ClipboardItem* files = item(CF_HDROP);
       if (!files) return false;
@@ -433,7 +535,11 @@ struct X11Services::Impl : public ClipboardBridge {
   }
 
   std::vector<Atom> targets_offered() {
-    std::vector<Atom> list{targets};
+    std::vector<Atom> list{targets, timestamp, multiple};
+    if (image_of(image_bmp)) {
+      list.push_back(image_png);
+      list.push_back(image_bmp);
+    }
     for (size_t i = 0; i < content.size(); ++i) {
       if (content[i].format == CF_UNICODETEXT) {
         for (Atom a : {utf8, text_plain_utf8, XA_STRING, text}) list.push_back(a);
@@ -459,31 +565,39 @@ struct X11Services::Impl : public ClipboardBridge {
     Atom into = r.property == None ? r.target : r.property;
     std::lock_guard<std::mutex> hold(lock);
     if (r.selection == clipboard && r.owner == window && owner) {
-      std::string bytes;
-      Atom type = None;
-      if (r.target == targets) {
-        std::vector<Atom> list = targets_offered();
-        std::vector<long> values(list.begin(), list.end());
-        XChangeProperty(display, r.requestor, into, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(values.data()), static_cast<int>(values.size()));
-        reply.xselection.property = into;
-      } else if (answer(r.target, &bytes, &type)) {
-        if (bytes.size() > chunk) {
-          // INCR: the size first; each deletion of the property by the
-          // requestor asks for the next part, an empty part ends.
-          XSelectInput(display, r.requestor, PropertyChangeMask);
-          long size = static_cast<long>(bytes.size());
-          XChangeProperty(display, r.requestor, into, incr, 32, PropModeReplace,
-                          reinterpret_cast<unsigned char*>(&size), 1);
-          transfers.push_back(Transfer{r.requestor, into, type, std::move(bytes), 0, Clock::now()});
-        } else {
-          XChangeProperty(display, r.requestor, into, type, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-        }
-        reply.xselection.property = into;
-      }
+      bool ok = r.target == multiple ? r.property != None && multiple_answer(r.requestor, into)
+                                     : convert_into(r.requestor, r.target, into);
+      if (ok) reply.xselection.property = into;
     }
     XSendEvent(display, r.requestor, False, 0, &reply);
+  }
+
+  // Puts the content in the target's form into the requestor's property;
+  // false when there is none. Display lock and lock held.
+  bool convert_into(Window requestor, Atom target, Atom into) {
+    std::string bytes;
+    Atom type = None;
+    if (target == targets) {
+      std::vector<Atom> list = targets_offered();
+      std::vector<long> values(list.begin(), list.end());
+      XChangeProperty(display, requestor, into, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(values.data()), static_cast<int>(values.size()));
+      return true;
+    }
+    if (timestamp_answer(requestor, target, into)) return true;
+    if (!answer(target, &bytes, &type)) return false;
+    if (bytes.size() > chunk) {
+      // INCR: the size first; each deletion of the property by the
+      // requestor asks for the next part, an empty part ends.
+      XSelectInput(display, requestor, PropertyChangeMask);
+      long size = static_cast<long>(bytes.size());
+      XChangeProperty(display, requestor, into, incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+      transfers.push_back(Transfer{requestor, into, type, std::move(bytes), 0, Clock::now()});
+    } else {
+      XChangeProperty(display, requestor, into, type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    }
+    return true;
   }
 
   // A requestor deleted a property: the next INCR part. Display lock held.
@@ -515,6 +629,7 @@ struct X11Services::Impl : public ClipboardBridge {
             owner = false;
             content.clear();
             content_atoms.clear();
+            images.clear();
           }
           if (xfixes_event < 0) after->push_back([] { clipboard_ownership_lost(); });
         }
@@ -536,6 +651,7 @@ struct X11Services::Impl : public ClipboardBridge {
         break;
       }
       case PropertyNotify:
+        if (taken_stamp_heard(e.xproperty)) break;
         if (e.xproperty.window == window) {
           if (e.xproperty.atom != property || e.xproperty.state != PropertyNewValue) break;
           bool incr_step;
@@ -617,6 +733,7 @@ X11Services* X11Services::start(const char* display_name) {
   impl->text = intern("TEXT");
   impl->text_plain_utf8 = intern("text/plain;charset=utf-8");
   impl->uri_list = intern("text/uri-list");
+  impl->images_start();
   impl->property = intern("PRAVIX_SELECTION");
   // A part of at most a quarter of the largest request the server takes.
   long max_request = XExtendedMaxRequestSize(display);

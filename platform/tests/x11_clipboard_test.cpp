@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/clipboard.h"
+#include "platform/clipboard_image.h"
 #include "platform/file_names.h"
 #include "platform/global_memory.h"
 #include "platform/ole.h"
@@ -178,6 +179,171 @@ TEST_F(X11Clipboard, AtTheEndOurContentGoesToTheClipboardManager) {
   clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"keep me \u2713")}});
   user_presenter_set(presenter_headless_create());  // the X11 presenter ends
   EXPECT_EQ(manager.saved(), "keep me \xe2\x9c\x93");
+}
+
+// A bottom-up DIB of 24 or 32 bits (BI_RGB) whose pixel (x, y), counted
+// from the top left, is colour(x, y) as 0xAARRGGBB.
+std::string dib_make(int width, int height, int bits, const std::function<uint32_t(int, int)>& colour) {
+  std::string dib(40, '\0');
+  int32_t header[3] = {40, width, height};
+  std::memcpy(&dib[0], header, 12);
+  uint16_t planes_bits[2] = {1, static_cast<uint16_t>(bits)};
+  std::memcpy(&dib[12], planes_bits, 4);
+  size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+  for (int r = 0; r < height; ++r) {
+    std::string row(stride, '\0');
+    for (int x = 0; x < width; ++x) {
+      uint32_t c = colour(x, height - 1 - r);
+      std::memcpy(&row[static_cast<size_t>(x) * bits / 8], &c, bits / 8);
+    }
+    dib += row;
+  }
+  return dib;
+}
+
+// The same header size, width, height, planes, depth and compression, and
+// the same rows (the resolution and image size fields may differ).
+bool same_image(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && a.size() >= 40 && a.compare(0, 20, b, 0, 20) == 0 &&
+         a.compare(40, std::string::npos, b, 40, std::string::npos) == 0;
+}
+
+long long_at(const std::string& bytes) {
+  long v = 0;
+  if (bytes.size() == sizeof(long)) std::memcpy(&v, bytes.data(), sizeof(long));
+  return v;
+}
+
+TEST_F(X11Clipboard, OurImageOtherProgramsReadAsPngAndBmpWithTheTimeItWasTaken) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  Atom clipboard = other.atom("CLIPBOARD");
+  // 512 x 200 at 24 bits: the BMP file comes in INCR steps.
+  auto colour = [](int x, int y) {
+    return static_cast<uint32_t>((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x ^ y) & 255);
+  };
+  std::string dib = dib_make(512, 200, 24, colour);
+
+  std::string bytes;
+  clipboard_put({{CF_TEXT, std::string("earlier\0", 8)}});
+  ASSERT_TRUE(other.convert(clipboard, other.atom("TIMESTAMP"), &bytes));
+  long earlier = long_at(bytes);
+  EXPECT_NE(earlier, 0);
+
+  clipboard_put({{CF_DIB, dib}});
+  ASSERT_TRUE(other.convert(clipboard, other.atom("TARGETS"), &bytes));
+  std::vector<Atom> offered(bytes.size() / sizeof(long));
+  std::memcpy(offered.data(), bytes.data(), offered.size() * sizeof(long));
+  for (const char* target : {"image/png", "image/bmp", "TIMESTAMP"})
+    EXPECT_NE(std::find(offered.begin(), offered.end(), other.atom(target)), offered.end()) << target;
+
+  ASSERT_TRUE(other.convert(clipboard, other.atom("TIMESTAMP"), &bytes));
+  EXPECT_GE(static_cast<unsigned long>(long_at(bytes)), static_cast<unsigned long>(earlier));
+
+  int steps = other.incr_steps;
+  ASSERT_TRUE(other.convert(clipboard, other.atom("image/bmp"), &bytes));
+  EXPECT_GT(other.incr_steps, steps);
+  ASSERT_EQ(bytes.size(), 14 + dib.size());
+  EXPECT_EQ(bytes.compare(0, 2, "BM"), 0);
+  uint32_t offset;
+  std::memcpy(&offset, bytes.data() + 10, 4);
+  EXPECT_EQ(offset, 14u + 40u);
+  EXPECT_TRUE(bytes.compare(14, std::string::npos, dib) == 0);
+
+  ASSERT_TRUE(other.convert(clipboard, other.atom("image/png"), &bytes));
+  ASSERT_EQ(bytes.compare(0, 4, "\x89PNG"), 0);
+  std::string decoded;
+  ASSERT_TRUE(dib_from_png(bytes, &decoded));
+  EXPECT_TRUE(same_image(decoded, dib_make(512, 200, 32, [&](int x, int y) { return 0xFF000000u | colour(x, y); })));
+
+  // A program that puts only CF_DIBV5 is offered as well.
+  std::string small = dib_make(3, 2, 24, colour);
+  clipboard_put({{CF_DIBV5, small}});
+  ASSERT_TRUE(other.convert(clipboard, other.atom("image/bmp"), &bytes));
+  EXPECT_TRUE(bytes.size() == 14 + small.size() && bytes.compare(14, std::string::npos, small) == 0);
+}
+
+TEST_F(X11Clipboard, ManyTargetsInOneRequest) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"one \u2713")}});
+  Atom text_into = other.atom("OTHER_TEXT"), none_into = other.atom("OTHER_NONE"), time_into = other.atom("OTHER_TIME");
+  // Text, a target nobody offers, and the time; the list lies in the
+  // requestor's property.
+  std::vector<long> pairs = {static_cast<long>(other.atom("UTF8_STRING")),        static_cast<long>(text_into),
+                             static_cast<long>(other.atom("application/x-none")), static_cast<long>(none_into),
+                             static_cast<long>(other.atom("TIMESTAMP")),          static_cast<long>(time_into)};
+  XLockDisplay(other.display);
+  XChangeProperty(other.display, other.window, other.property, other.atom("ATOM_PAIR"), 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+  XUnlockDisplay(other.display);
+  std::string bytes;
+  ASSERT_TRUE(other.convert(other.atom("CLIPBOARD"), other.atom("MULTIPLE"), &bytes));
+  std::vector<long> answered = pairs;
+  answered[3] = None;
+  ASSERT_EQ(bytes.size(), answered.size() * sizeof(long));
+  EXPECT_EQ(std::memcmp(bytes.data(), answered.data(), bytes.size()), 0);
+
+  auto property = [&](Atom a) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    XLockDisplay(other.display);
+    XGetWindowProperty(other.display, other.window, a, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    XUnlockDisplay(other.display);
+    if (data) out.assign(reinterpret_cast<const char*>(data), count * (format == 32 ? sizeof(long) : format / 8));
+    if (data) XFree(data);
+    return out;
+  };
+  EXPECT_EQ(property(text_into), "one \xe2\x9c\x93");
+  EXPECT_EQ(property(none_into), "");
+  EXPECT_NE(long_at(property(time_into)), 0);
+}
+
+TEST_F(X11Clipboard, AnImageAnotherProgramCopiesWeReadAsDib) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  // Straight alpha in the fourth byte: half-transparent pixels stay so
+  // (channels of 0, 128 and 255 survive the premultiplying on the way).
+  std::string first = dib_make(4, 3, 32, [](int x, int y) {
+    const uint32_t rgb[3] = {0xFF8000, 0x0080FF, 0x80FF00};
+    return (x == 1 ? 0x80000000u : 0xFF000000u) | rgb[(x + y) % 3];
+  });
+  std::string second = dib_make(5, 2, 24, [](int x, int y) { return static_cast<uint32_t>(0x102030 * (x + y)); });
+  std::string png, bmp;
+  ASSERT_TRUE(png_from_dib(first, &png));
+  ASSERT_TRUE(bmp_file_from_dib(second, &bmp));
+  Atom image_png = other.atom("image/png"), image_bmp = other.atom("image/bmp");
+
+  struct Case {
+    const char* what;
+    std::map<Atom, std::string> offered;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"a PNG", {{image_png, png}}, first},
+      {"a BMP file", {{image_bmp, bmp}}, second},
+      {"both: the PNG is taken", {{image_png, png}, {image_bmp, bmp}}, first},
+      {"a damaged PNG and a BMP file", {{image_png, png.substr(0, 40)}, {image_bmp, bmp}}, second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"ours")}});
+    other.own(other.atom("CLIPBOARD"), c.offered);
+    std::string dib;
+    for (int i = 0; i < 300 && dib.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      dib = clipboard_bytes(CF_DIB);
+    }
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_TRUE(same_image(dib, c.want)) << dib.size() << " bytes";
+  }
 }
 
 // Reads the dropped file list when the drop comes.
