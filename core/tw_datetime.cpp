@@ -142,7 +142,9 @@ int hour_12(int h) {
 }
 
 int datetime_detail::expand_two_digit_year(int year, int c) {
-  if (year > 100) return year;
+  // Only 0 to 100 are two-digit years; a negative one (a parsed field can be
+  // as low as INT_MIN) stays as it is.
+  if (year > 100 || year < 0) return year;
   const int century = (c / 100) * 100;
   const int b = year - c % 100;
   const int early = std::abs(b - 100), middle = std::abs(b), late = std::abs(b + 100);

@@ -110,10 +110,14 @@ TEST(DateTimeCalendar, LeapYearsMonthsAndNames) {
   struct Expand {
     int year, current, result;
   } expands[] = {{30, 2026, 2030}, {80, 2026, 1980}, {76, 2026, 2076},  {77, 2026, 1977},
-                 {99, 2001, 1999}, {5, 1999, 2005},  {1999, 2026, 1999}};
+                 {99, 2001, 1999}, {5, 1999, 2005},  {1999, 2026, 1999},
+                 {-1, 2026, -1},   {INT32_MIN, 2026, INT32_MIN}};
   for (const auto& e : expands) {
     EXPECT_EQ(datetime_detail::expand_two_digit_year(e.year, e.current), e.result) << e.year << " in " << e.current;
   }
+  // A year field far below zero is not expanded (its arithmetic overflowed).
+  DateTime far;
+  far.parse("4-3888888888888888888888888888888888888888888888000000000000000000000000000000", false);
 }
 
 TEST(DateTimeArithmetic, AddingUnits) {
