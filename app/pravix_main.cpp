@@ -1,5 +1,7 @@
 #include "app/pravix_main.h"
 
+#include <climits>
+
 #include "app/tw_console.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_product.h"
@@ -196,9 +198,13 @@ bool command_line_parse(String line, PravixCommandLine* c) {
     } else if (switch_prefix(token, "u", &rest)) {
       c->user = ansi_value(rest);
     } else if (switch_prefix(token, "port", &rest)) {
+      // Digits beyond what an int holds keep it at its largest value
+      // rather than wrapping around.
       int port = 0;
-      for (int i = 0; i < rest.length_wide() && rest.w_str()[i] >= u'0' && rest.w_str()[i] <= u'9'; ++i)
-        port = port * 10 + (rest.w_str()[i] - u'0');
+      for (int i = 0; i < rest.length_wide() && rest.w_str()[i] >= u'0' && rest.w_str()[i] <= u'9'; ++i) {
+        int digit = rest.w_str()[i] - u'0';
+        port = port > (INT_MAX - digit) / 10 ? INT_MAX : port * 10 + digit;
+      }
       c->port = port;
     } else if (switch_prefix(token, "p", &rest)) {
       c->password = ansi_value(rest);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ TEST(CommandLine, Switches) {
   }
   EXPECT_EQ(parse(u"/PORT2121").port, 2121);
   EXPECT_EQ(parse(u"/port").port, 0);
+  EXPECT_EQ(parse(u"/port2147483647").port, INT_MAX);
+  EXPECT_EQ(parse(u"/port312131211312").port, INT_MAX) << "too many digits stay at the largest int";
   EXPECT_EQ(parse(u"").port, 21);
   EXPECT_EQ(parse(u"/tls").encryption, 2);
 
