@@ -52,7 +52,7 @@ struct DibSpec {
 // A core header's table always has an entry for every value.
 int palette_entries(const DibSpec& s) { return s.header == 12 && s.bits <= 8 ? 1 << s.bits : s.colors; }
 
-// The packed DIB of the picture in the spec's form.
+// The packed DIB (header, masks, palette, rows) that the DibSpec describes.
 std::string dib_make(const DibSpec& s) {
   std::string d;
   put32(&d, s.header);
