@@ -77,14 +77,7 @@ class GlobalStream final : public IStream {
   GlobalStream(HGLOBAL block, bool owns) : block_(block), owns_(owns), size_(GlobalSize(block)) {}
 
   HRESULT QueryInterface(const IID& iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IStream) {
-      *out = static_cast<IStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return com_query_interface(static_cast<IStream*>(this), IID_IStream, iid, out);
   }
   ULONG AddRef() override { return ++references_; }
   ULONG Release() override {

@@ -110,6 +110,20 @@ class IUnknown {
   ~IUnknown() = default;
 };
 
+// QueryInterface of an object with one interface besides IUnknown: for
+// either of the two the object itself, with a reference added.
+template <class I>
+HRESULT com_query_interface(I* object, const IID& own, const IID& iid, void** out) {
+  if (!out) return E_POINTER;
+  if (iid == IID_IUnknown || iid == own) {
+    *out = object;
+    object->AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
 struct STATSTG {
   uint64_t cbSize;
 };

@@ -46,14 +46,7 @@ class XdndData final : public IDataObject {
   void time_set(Time time) { time_ = time; }
 
   HRESULT QueryInterface(const IID& iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDataObject) {
-      *out = static_cast<IDataObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return com_query_interface(static_cast<IDataObject*>(this), IID_IDataObject, iid, out);
   }
   ULONG AddRef() override { return ++references_; }
   ULONG Release() override {
@@ -110,14 +103,7 @@ class XdndData final : public IDataObject {
    public:
     explicit Formats(std::vector<UINT> formats) : formats_(std::move(formats)) {}
     HRESULT QueryInterface(const IID& iid, void** out) override {
-      if (!out) return E_POINTER;
-      if (iid == IID_IUnknown || iid == IID_IEnumFORMATETC) {
-        *out = static_cast<IEnumFORMATETC*>(this);
-        AddRef();
-        return S_OK;
-      }
-      *out = nullptr;
-      return E_NOINTERFACE;
+      return com_query_interface(static_cast<IEnumFORMATETC*>(this), IID_IEnumFORMATETC, iid, out);
     }
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override {

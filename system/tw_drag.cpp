@@ -87,14 +87,7 @@ void DropEvent::formats_list(Collection<uint32_t>* out) const {
 // ---- DropTarget ----
 
 HRESULT DropTarget::QueryInterface(const IID& iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-    *out = static_cast<IDropTarget*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  return com_query_interface(static_cast<IDropTarget*>(this), IID_IDropTarget, iid, out);
 }
 
 void DropTarget::event_rebuild(IDataObject* data, POINTL point, DWORD* effect) {
@@ -166,14 +159,7 @@ HRESULT DropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) 
 // ---- DropSource ----
 
 HRESULT DropSource::QueryInterface(const IID& iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDropSource) {
-    *out = static_cast<IDropSource*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  return com_query_interface(static_cast<IDropSource*>(this), IID_IDropSource, iid, out);
 }
 
 HRESULT DropSource::QueryContinueDrag(BOOL escape_pressed, DWORD key_state) {
@@ -191,14 +177,7 @@ HRESULT DropSource::GiveFeedback(DWORD) { return custom_cursor ? S_OK : DRAGDROP
 // ---- DataObject ----
 
 HRESULT DataObject::QueryInterface(const IID& iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDataObject) {
-    *out = static_cast<IDataObject*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  return com_query_interface(static_cast<IDataObject*>(this), IID_IDataObject, iid, out);
 }
 
 void DataObject::part_add(uint32_t format, const String& data, bool wide) { parts.push_back({format, data, wide}); }
