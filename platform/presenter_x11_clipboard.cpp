@@ -181,6 +181,23 @@ bool drop_files_from_uri_list(const std::string& list, std::string* block) {
   return true;
 }
 
+bool x11_property_take(Display* display, Window window, Atom property, Atom* type, std::string* out) {
+  Atom t = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  out->clear();
+  if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &t, &format, &count, &after,
+                         &data) != Success) {
+    return false;
+  }
+  size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
+  if (data && count) out->assign(reinterpret_cast<const char*>(data), count * unit);
+  if (data) XFree(data);
+  *type = t;
+  return t != None;
+}
+
 struct X11Services::Impl : public ClipboardBridge {
   Display* display = nullptr;
   Window window = 0;
@@ -449,22 +466,7 @@ struct X11Services::Impl : public ClipboardBridge {
 
   // Reads (and deletes) a property of our window; format-32 data stay
   // longs. Display lock held.
-  bool property_take(Atom* type, std::string* out) {
-    Atom t = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    out->clear();
-    if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &t, &format, &count, &after,
-                           &data) != Success) {
-      return false;
-    }
-    size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
-    if (data && count) out->assign(reinterpret_cast<const char*>(data), count * unit);
-    if (data) XFree(data);
-    *type = t;
-    return t != None;
-  }
+  bool property_take(Atom* type, std::string* out) { return x11_property_take(display, window, property, type, out); }
 
   void request_end(bool ok) {
     request.done = true;

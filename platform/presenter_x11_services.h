@@ -26,6 +26,10 @@ std::string uri_list_from_drop_files(const std::string& block);
 // skipped; "file:/path", "file:///path" and "file://localhost/path" are
 // taken. False (block empty) when no file name was found.
 bool drop_files_from_uri_list(const std::string& list, std::string* block);
+// Reads and deletes a property of a window: its bytes (format-32 items stay
+// longs, as Xlib hands them) and its type. False when the property is
+// missing or cannot be read.
+bool x11_property_take(Display* display, Window window, Atom property, Atom* type, std::string* out);
 
 struct XdndState;
 

@@ -6,6 +6,7 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #pragma once
 
+#include "platform/presenter_x11_services.h"
 #include "platform/tests/user_test_support.h"
 #include "platform/tests/xvfb_server.h"
 
@@ -171,21 +172,7 @@ class OtherClient {
     std::string data;
   };
 
-  bool take(std::string* out, Atom* type) {
-    Atom t = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    out->clear();
-    if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &t, &format, &count, &after,
-                           &data) != Success)
-      return false;
-    size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
-    if (data && count) out->assign(reinterpret_cast<const char*>(data), count * unit);
-    if (data) XFree(data);
-    *type = t;
-    return t != None;
-  }
+  bool take(std::string* out, Atom* type) { return x11_property_take(display, window, property, type, out); }
 
   void handle(XEvent& e) {
     if (e.type == SelectionRequest) {
