@@ -101,19 +101,16 @@ LRESULT plain_button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
       RECT r;
-      GetClientRect(window, &r);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-      user_plain_frame_draw(dc, r);
       auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
-      HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+      HGDIOBJ old;
+      HDC dc = user_plain_paint_begin(window, &ps, &r, COLOR_BTNFACE,
+                                      IsWindowEnabled(window) ? COLOR_BTNTEXT : COLOR_GRAYTEXT,
+                                      font ? font : GetStockObject(DEFAULT_GUI_FONT), &old);
       std::u16string label(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
       label.resize(static_cast<size_t>(std::max(0, GetWindowTextW(window, label.data(), static_cast<int>(label.size())))));
       SIZE size{};
       GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size);
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, GetSysColor(IsWindowEnabled(window) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
       TextOutW(dc, (r.right - size.cx) / 2, (r.bottom - size.cy) / 2, label.c_str(), static_cast<int>(label.size()));
       SelectObject(dc, old);
       EndPaint(window, &ps);
@@ -155,6 +152,18 @@ void user_plain_frame_draw(HDC dc, const RECT& r) {
                          {0, 0, 1, r.bottom},
                          {r.right - 1, 0, r.right, r.bottom}};
   for (const RECT& e : edges) FillRect(dc, &e, frame);
+}
+
+HDC user_plain_paint_begin(HWND window, PAINTSTRUCT* ps, RECT* client, int background, int text, HGDIOBJ font,
+                           HGDIOBJ* old_font) {
+  HDC dc = BeginPaint(window, ps);
+  GetClientRect(window, client);
+  FillRect(dc, client, GetSysColorBrush(background));
+  user_plain_frame_draw(dc, *client);
+  *old_font = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(text));
+  return dc;
 }
 
 std::vector<std::u16string> user_text_lines(const std::u16string& text) {

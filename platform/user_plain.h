@@ -18,5 +18,12 @@ const char16_t* user_plain_button_class();
 // (0, 0)-(r.right, r.bottom).
 void user_plain_frame_draw(HDC dc, const RECT& r);
 
+// Starts painting a plain control: BeginPaint, the client rectangle filled
+// with the background system colour and framed, the font selected (its
+// predecessor handed back in old_font for EndPaint's caller to put back)
+// and text set to draw transparently in the text system colour.
+HDC user_plain_paint_begin(HWND window, PAINTSTRUCT* ps, RECT* client, int background, int text, HGDIOBJ font,
+                           HGDIOBJ* old_font);
+
 // The lines of a text split at line feeds; carriage returns are dropped.
 std::vector<std::u16string> user_text_lines(const std::u16string& text);

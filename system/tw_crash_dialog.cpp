@@ -121,14 +121,9 @@ LRESULT report_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
       RECT r;
-      GetClientRect(window, &r);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-      user_plain_frame_draw(dc, r);
-      HGDIOBJ old = SelectObject(dc, g_dialog->fixed);
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      HGDIOBJ old;
+      HDC dc = user_plain_paint_begin(window, &ps, &r, COLOR_WINDOW, COLOR_WINDOWTEXT, g_dialog->fixed, &old);
       std::vector<std::u16string> lines = user_text_lines(window_text(window));
       int h = line_height(dc);
       for (int i = top, y = 3; i < static_cast<int>(lines.size()) && y < r.bottom; ++i, y += h)
@@ -154,14 +149,10 @@ LRESULT edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
       RECT r;
-      GetClientRect(window, &r);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-      user_plain_frame_draw(dc, r);
-      HGDIOBJ old = SelectObject(dc, g_dialog ? g_dialog->font : GetStockObject(DEFAULT_GUI_FONT));
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      HGDIOBJ old;
+      HDC dc = user_plain_paint_begin(window, &ps, &r, COLOR_WINDOW, COLOR_WINDOWTEXT,
+                                      g_dialog ? g_dialog->font : GetStockObject(DEFAULT_GUI_FONT), &old);
       std::vector<std::u16string> lines = user_text_lines(window_text(window));
       if (GetFocus() == window) lines.back().push_back(u'|');
       int h = line_height(dc);
