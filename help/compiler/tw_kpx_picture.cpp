@@ -123,9 +123,10 @@ bool picture_flatten_over_white(Image& image) {
 bool picture_shrink(Image& image) {
   int w = image.width();
   if (w <= kPictureShrinkWidth) return true;
-  double factor = (static_cast<int>(std::pow(w - kPictureShrinkBase, 0.77)) + kPictureShrinkBase) / double(w);
-  int new_width = static_cast<int>(w * factor);
-  int new_height = static_cast<int>(image.height() * factor);
+  // The factor as a ratio of integers, so the new width is exactly its
+  // numerator and the height is cut the same way.
+  int new_width = static_cast<int>(std::pow(w - kPictureShrinkBase, 0.77)) + kPictureShrinkBase;
+  int new_height = static_cast<int>(static_cast<int64_t>(image.height()) * new_width / w);
   if (new_width < 1) new_width = 1;
   if (new_height < 1) new_height = 1;
   if (!image.standardize()) return false;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "core/tw_string.h"
+#include "help/syntax/tw_kpx_source.h"
 
 namespace {
 
@@ -47,6 +48,13 @@ void KPXDocument::reset() {
   variables.clear();
   constants.clear();
   for (Var*& v : builtin) v = nullptr;
+}
+
+void KPXDocument::source_text_set(String text) {
+  kpx_source_decode(&text);
+  source_text.take_buffer(text);
+  source = &source_text;
+  not_ready = false;
 }
 
 void KPXDocument::default_size_set(double points) {
