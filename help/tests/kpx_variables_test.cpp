@@ -205,6 +205,26 @@ TEST(KPXVariables, BuiltinsKeepTheirTypes) {
     EXPECT_EQ(r.d.doc.builtin[k], r.d.doc.variables.get(String(kpx_builtin_name(k))));
 }
 
+// Texts that double with every add, and output that repeats them, stop at
+// their limits instead of exhausting memory.
+TEST(KPXVariables, TextGrowthIsBounded) {
+  std::string doubling = "\\var@s,\"x\"";
+  for (int i = 0; i < 22; ++i) doubling += "\\add@s,@s";
+  TopicRun grow(doubling);
+  EXPECT_TRUE(grow.completed);
+  EXPECT_EQ(grow.var("s")->text.length, kKPXMaxVariableText);
+  EXPECT_EQ(grow.text, error("The variable \"s\" cannot hold more than 1048576 bytes.") +
+                           error("The variable \"s\" cannot hold more than 1048576 bytes."));
+
+  std::string output = doubling;
+  for (int i = 0; i < 17; ++i) output += "\\get@s";
+  output += "\\get\"never\"";
+  TopicRun flood(output);
+  EXPECT_FALSE(flood.completed);
+  EXPECT_LE(flood.text.size(), static_cast<size_t>(kKPXMaxPendingText) + 200);
+  EXPECT_EQ(bytes_of(flood.d.doc.last_render_error), "The text of the topic exceeds 16777216 bytes.");
+}
+
 TEST(KPXVariables, HiddenText) {
   TopicRun r("A\\hide+ B\\get\"C\"\\hide- D");
   EXPECT_EQ(r.text, "AD");

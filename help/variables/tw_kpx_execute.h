@@ -23,6 +23,12 @@ bool command_execute(KPXDocument* document, KPXCommand* command);
 // false at the first command that fails.
 bool stream_run(KPXDocument* document, Streng* bytecode);
 
+// Limits that keep a hostile document from exhausting memory: the text a
+// variable may hold after add appends to it, and the text output that may
+// wait to be laid out.
+constexpr int kKPXMaxVariableText = 1 << 20;
+constexpr int kKPXMaxPendingText = 16 << 20;
+
 // Whether output is produced now: hide is off and the conditional stack is
 // empty or its top level is active within an active parent.
 bool output_active(const KPXDocument* document);

@@ -110,7 +110,13 @@ void builtins_reset(KPXDocument* d, int topic, bool printing) {
 bool kpx_get_run(KPXDocument* d, KPXCommand* c) {
   const Var* v = c->value(0);
   if (!v) return false;
-  if (output_active(d)) text_append_string(d, v->to_string());
+  if (!output_active(d)) return true;
+  String text = v->to_string();
+  if (static_cast<int64_t>(d->pending_text.length) + text.length > kKPXMaxPendingText) {
+    render_error(d, "The text of the topic exceeds %d bytes.", kKPXMaxPendingText);
+    return false;
+  }
+  text_append_string(d, text);
   return true;
 }
 
@@ -137,7 +143,19 @@ bool kpx_set_run(KPXDocument* d, KPXCommand* c) {
   return true;
 }
 
-bool kpx_add_run(KPXDocument* d, KPXCommand* c) { return variables_operate(d, c, &Var::add); }
+bool kpx_add_run(KPXDocument* d, KPXCommand* c) {
+  // Adding to a text appends: a text that would grow past its limit stays
+  // as it is.
+  const Var* target = d->variables.get(c->at(0) ? c->at(0)->variable : String());
+  const Var* value = c->value(1);
+  if (target && value && target->storage == kVarStorageString &&
+      static_cast<int64_t>(target->text.length) + value->to_string().length > kKPXMaxVariableText) {
+    render_error(d, "The variable \"%s\" cannot hold more than %d bytes.", variables_name(*c).c_str(),
+                 kKPXMaxVariableText);
+    return true;
+  }
+  return variables_operate(d, c, &Var::add);
+}
 bool kpx_sub_run(KPXDocument* d, KPXCommand* c) { return variables_operate(d, c, &Var::subtract); }
 bool kpx_mul_run(KPXDocument* d, KPXCommand* c) { return variables_operate(d, c, &Var::multiply); }
 bool kpx_div_run(KPXDocument* d, KPXCommand* c) { return variables_operate(d, c, &Var::divide); }
