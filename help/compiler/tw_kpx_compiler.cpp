@@ -237,6 +237,7 @@ bool command_write(KPXDocument* d, const KPXCommand& command) {
 }
 
 bool compile_stream(KPXDocument* d, Streng* scanner, bool top_level) {
+  if (!d->output || !scanner) return false;
   if (top_level) {
     d->compile_depth = 0;
     d->compile_expanded = 0;

@@ -48,7 +48,8 @@ constexpr int kKPXMaxTopicBytecode = 256 << 20;
 // warnings. Every topic's rendition is emptied.
 bool compile_document(KPXDocument* document);
 
-// Compiles one scanner, from its start, into the document's current output.
+// Compiles one scanner, from its start, into the document's current output
+// (false without one).
 // A nested stream (a loaded file, a literal parse text) counts against the
 // nesting and expansion limits; passing one stops the whole compile. Each
 // stream has its own stack of open links.

@@ -11,9 +11,9 @@ bool parse_is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 bool parse_is_digit(char c) { return c >= '0' && c <= '9'; }
 bool parse_is_name_char(char c) { return parse_is_letter(c) || parse_is_digit(c) || c == '_'; }
 
-// Integer parts stop growing here: the value is clamped to 32 bits later,
-// and a rational needs no more digits than a double holds.
-constexpr int64_t kParseIntegerCap = INT64_C(1) << 62;
+// An integer stops growing here (any more digits can only be clamped to
+// 32 bits later); a rational's integer part is summed as a double.
+constexpr int64_t kParseIntegerCap = INT64_C(100000000000000000);
 
 // The document's scanner for the time of one parse, so that warnings carry
 // this scanner's position.
@@ -30,8 +30,10 @@ void parse_number(const char* p, int n, int& i, Var* value) {
   bool negative = false;
   if (p[i] == '+' || p[i] == '-') negative = p[i++] == '-';
   int64_t whole = 0;
+  double whole_rational = 0;
   while (i < n && parse_is_digit(p[i])) {
     if (whole < kParseIntegerCap) whole = whole * 10 + (p[i] - '0');
+    whole_rational = whole_rational * 10 + (p[i] - '0');
     ++i;
   }
   if (i < n && p[i] == '.') {
@@ -43,7 +45,7 @@ void parse_number(const char* p, int n, int& i, Var* value) {
       place /= 10;
       ++i;
     }
-    double v = static_cast<double>(whole) + fraction;
+    double v = whole_rational + fraction;
     value->set_double(negative ? -v : v);
     return;
   }
