@@ -258,7 +258,7 @@ bool compile_document(KPXDocument* d) {
   d->topics.clear();
   KPXTopic* first = d->topics.add_new();
   first->bytecode.buffer.reserve(d->source->buffer.length < kKPXMaxTopicBytecode ? d->source->buffer.length
-                                                                                  : kKPXMaxTopicBytecode);
+                                                                                 : kKPXMaxTopicBytecode);
   d->output = &first->bytecode;
   d->constants.reset_buckets(kCompileConstantChains);
   d->index.reset_buckets(kCompileTableChains);

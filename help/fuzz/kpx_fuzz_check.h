@@ -65,8 +65,7 @@ void kpx_fuzz_run_topics(KPXDocument* d) {
     run_state_reset(d);
     stream_run(d, &t->bytecode);
     for (int k = 0; k < kKPXBuiltinCount; ++k)
-      if (d->builtin[k] != d->variables.get(String(kpx_builtin_name(k))) ||
-          d->builtin[k]->type != kpx_builtin_type(k))
+      if (d->builtin[k] != d->variables.get(String(kpx_builtin_name(k))) || d->builtin[k]->type != kpx_builtin_type(k))
         std::abort();
   }
 }

@@ -6,11 +6,11 @@
 namespace {
 
 const char* const kBuiltinNames[kKPXBuiltinCount] = {
-    "aligny", "b",        "charset",   "cellb",     "colorb",    "colorf",   "cx",       "cy",       "face",
-    "fs",     "hide",     "ih",        "il",        "ir",        "it",       "j",        "linkcolor", "ls",
-    "printing", "strike", "tabd",      "tabi",      "ul",        "doctopic", "docpara",  "docline",  "docchar",
-    "topicpara", "topicline", "topicchar", "paraline", "parachar", "linechar", "tab0",   "tab1",     "tab2",
-    "tab3",   "tab4",     "tab5",      "tab6",      "tab7",      "tab8",     "tab9",
+    "aligny",    "b",         "charset",   "cellb",    "colorb",   "colorf",   "cx",      "cy",        "face",
+    "fs",        "hide",      "ih",        "il",       "ir",       "it",       "j",       "linkcolor", "ls",
+    "printing",  "strike",    "tabd",      "tabi",     "ul",       "doctopic", "docpara", "docline",   "docchar",
+    "topicpara", "topicline", "topicchar", "paraline", "parachar", "linechar", "tab0",    "tab1",      "tab2",
+    "tab3",      "tab4",      "tab5",      "tab6",     "tab7",     "tab8",     "tab9",
 };
 
 const HashTable<int, String>& builtins_by_name() {

@@ -11,7 +11,7 @@
 
 enum KPXBuiltin : int {
   kKPXVarAligny,
-  kKPXVarBold,       // b
+  kKPXVarBold,  // b
   kKPXVarCharset,
   kKPXVarCellBack,   // cellb
   kKPXVarColorBack,  // colorb
@@ -19,7 +19,7 @@ enum KPXBuiltin : int {
   kKPXVarX,          // cx
   kKPXVarY,          // cy
   kKPXVarFace,
-  kKPXVarFontSize,   // fs
+  kKPXVarFontSize,  // fs
   kKPXVarHide,
   kKPXVarIndentFirst,  // ih
   kKPXVarIndentLeft,   // il

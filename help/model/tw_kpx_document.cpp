@@ -57,9 +57,7 @@ void KPXDocument::source_text_set(String text) {
   not_ready = false;
 }
 
-void KPXDocument::default_size_set(double points) {
-  default_size = points < 2 ? 2 : points > 200 ? 200 : points;
-}
+void KPXDocument::default_size_set(double points) { default_size = points < 2 ? 2 : points > 200 ? 200 : points; }
 
 KPXIndexKeyword* KPXDocument::index_add(const String& text, int topic) {
   KPXIndexKeyword* entry = index.get_or_add(kpx_key(text));

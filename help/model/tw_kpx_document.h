@@ -70,11 +70,11 @@ class KPXDocument {
   String hardlink_format;
 
   // ---- Compile state ----
-  Streng* scanner = nullptr;  // the stream being compiled
-  Streng* output = nullptr;   // the bytecode of the topic being compiled
-  int run_start = 0;          // start of the pending text run in the scanner
-  int last_command_id = 0;    // of the last command written
-  int compile_depth = 0;      // nested streams (load, parse) open now
+  Streng* scanner = nullptr;     // the stream being compiled
+  Streng* output = nullptr;      // the bytecode of the topic being compiled
+  int run_start = 0;             // start of the pending text run in the scanner
+  int last_command_id = 0;       // of the last command written
+  int compile_depth = 0;         // nested streams (load, parse) open now
   int64_t compile_expanded = 0;  // bytes of nested source compiled so far
   bool compile_aborted = false;  // a limit was passed: every stream stops
 
@@ -85,11 +85,11 @@ class KPXDocument {
   // Lays out the pending text into the rendition (installed by the
   // renderer); without it the text stays pending.
   void (*text_layout)(KPXDocument* document) = nullptr;
-  Stack<Point> position_stack;        // pushxy
-  Stack<KPXCondition> conditions;     // if and its family
+  Stack<Point> position_stack;     // pushxy
+  Stack<KPXCondition> conditions;  // if and its family
   Stack<KPXOpenLink> open_links;
   Stack<KPXList> lists;
-  PointerVector<KPXTable> tables;     // a table is on it while its command runs
+  PointerVector<KPXTable> tables;  // a table is on it while its command runs
   // The value of each built-in variable (builtins_reset); null until then.
   Var* builtin[kKPXBuiltinCount] = {};
   String last_render_error;

@@ -24,9 +24,9 @@ constexpr int kKPXNoTopic = INT_MAX;
 
 // One keyword of the index; the table's key is the text lower-cased.
 struct KPXIndexKeyword {
-  int y = 0;                 // anchor position in the topic
-  int topic = kKPXNoTopic;   // topic of the latest occurrence
-  String text;               // as written
+  int y = 0;                // anchor position in the topic
+  int topic = kKPXNoTopic;  // topic of the latest occurrence
+  String text;              // as written
 };
 
 // One entry of the table of contents.
@@ -57,7 +57,7 @@ struct KPXLink {
 
 // An error found while compiling.
 struct KPXCompilerWarning {
-  int topic = 0;      // the topic being compiled, 0-based
+  int topic = 0;  // the topic being compiled, 0-based
   int code = 0;
   int position = -1;  // byte offset in the source; -1 without a scanner
   String message;
@@ -121,13 +121,13 @@ struct KPXWidthSpec {
 
 // An open list while rendering.
 struct KPXList {
-  int type = 0;                    // 1 bullets, 2 numbers
-  int bullet_width = kKPXUnset;    // space for the bullet or number
+  int type = 0;                  // 1 bullets, 2 numbers
+  int bullet_width = kKPXUnset;  // space for the bullet or number
   int font_height = 0;
   int saved_list_indent = 0;
   int item_number = 1;
   int bullet_x = 0;
-  int spacing = 40;                // added to y at the start and at each item
+  int spacing = 40;  // added to y at the start and at each item
 };
 
 // A link opened and not yet closed while rendering.
@@ -181,7 +181,7 @@ struct KPXTable {
   int divider_x = 0;
   int divider_y = 0;
   KPXSides border;
-  int nc = -1;  // -1: count the cells
+  int nc = -1;            // -1: count the cells
   KPXSides border_color;  // black unless given
   bool has_footer = false;
   bool has_header = false;

@@ -18,13 +18,13 @@ constexpr int kKPXTopicDefaultBackground = 0xFFFFFF;
 
 class KPXTopic {
  public:
-  int first_page = 0;  // of the printout, 0-based (printing)
-  int jy = 0;          // 0 top, 1 centred, 2 bottom
+  int first_page = 0;     // of the printout, 0-based (printing)
+  int jy = 0;             // 0 top, 1 centred, 2 bottom
   bool suppress = false;  // no page numbers on its printed pages
   bool noprint = false;   // left out of printing and of the printed contents
   bool ofptoc = false;    // title left out of the printed table of contents
   Streng bytecode;
-  DrawingList rendition;  // empty until rendered
+  DrawingList rendition;                     // empty until rendered
   int bgcolor = kKPXTopicDefaultBackground;  // -1 when the property gives no colour
   PointerVector<KPXLink> links;
   String title;

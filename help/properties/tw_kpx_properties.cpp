@@ -19,51 +19,59 @@ bool property_bool(const Var& v) { return v.to_bool(); }
 
 // ---- Topic properties ----
 
-void topic_bgcolor_set(KPXTopic* t, const Var& v) { t->bgcolor = kpx_color_from_var(v, 0); }
-void topic_jy_set(KPXTopic* t, const Var& v) { t->jy = property_int(v); }
-void topic_noprint_set(KPXTopic* t, const Var& v) { t->noprint = property_bool(v); }
-void topic_ofptoc_set(KPXTopic* t, const Var& v) { t->ofptoc = property_bool(v); }
-void topic_suppress_set(KPXTopic* t, const Var& v) { t->suppress = property_bool(v); }
+void property_topic_bgcolor_set(KPXTopic* t, const Var& v) { t->bgcolor = kpx_color_from_var(v, 0); }
+void property_topic_jy_set(KPXTopic* t, const Var& v) { t->jy = property_int(v); }
+void property_topic_noprint_set(KPXTopic* t, const Var& v) { t->noprint = property_bool(v); }
+void property_topic_ofptoc_set(KPXTopic* t, const Var& v) { t->ofptoc = property_bool(v); }
+void property_topic_suppress_set(KPXTopic* t, const Var& v) { t->suppress = property_bool(v); }
 
 // ---- List properties ----
 
-void list_bulletwidth_set(KPXList* l, const Var& v) { l->bullet_width = property_int(v); }
-void list_spacing_set(KPXList* l, const Var& v) { l->spacing = property_int(v); }
+void property_list_bulletwidth_set(KPXList* l, const Var& v) { l->bullet_width = property_int(v); }
+void property_list_spacing_set(KPXList* l, const Var& v) { l->spacing = property_int(v); }
 
 // ---- Table properties ----
 
 // Which sides of a group a name sets: the name alone all four, with x or
 // y the two of that axis, with x1, x2, y1 or y2 one side.
-enum PropertySides { kSidesAll, kSidesX, kSidesX1, kSidesX2, kSidesY, kSidesY1, kSidesY2 };
+enum PropertySidesWhich {
+  kPropertySidesAll,
+  kPropertySidesX,
+  kPropertySidesX1,
+  kPropertySidesX2,
+  kPropertySidesY,
+  kPropertySidesY1,
+  kPropertySidesY2
+};
 
 void property_sides_set(KPXSides* s, int which, int value) {
-  if (which == kSidesAll || which == kSidesX || which == kSidesX1) s->x1 = value;
-  if (which == kSidesAll || which == kSidesX || which == kSidesX2) s->x2 = value;
-  if (which == kSidesAll || which == kSidesY || which == kSidesY1) s->y1 = value;
-  if (which == kSidesAll || which == kSidesY || which == kSidesY2) s->y2 = value;
+  if (which == kPropertySidesAll || which == kPropertySidesX || which == kPropertySidesX1) s->x1 = value;
+  if (which == kPropertySidesAll || which == kPropertySidesX || which == kPropertySidesX2) s->x2 = value;
+  if (which == kPropertySidesAll || which == kPropertySidesY || which == kPropertySidesY1) s->y1 = value;
+  if (which == kPropertySidesAll || which == kPropertySidesY || which == kPropertySidesY2) s->y2 = value;
 }
 
 template <KPXSides KPXTable::*group, int which>
-void table_sides_set(KPXTable* t, const Var& v) {
+void property_table_sides_set(KPXTable* t, const Var& v) {
   property_sides_set(&(t->*group), which, property_int(v));
 }
 
 template <int which>
-void table_bcolor_set(KPXTable* t, const Var& v) {
+void property_table_bcolor_set(KPXTable* t, const Var& v) {
   property_sides_set(&t->border_color, which, kpx_color_from_var(v, 0));
 }
 
-void table_divider_set(KPXTable* t, const Var& v) { t->divider_x = t->divider_y = property_int(v); }
-void table_dividerx_set(KPXTable* t, const Var& v) { t->divider_x = property_int(v); }
-void table_dividery_set(KPXTable* t, const Var& v) { t->divider_y = property_int(v); }
-void table_nc_set(KPXTable* t, const Var& v) { t->nc = property_int(v); }
+void property_table_divider_set(KPXTable* t, const Var& v) { t->divider_x = t->divider_y = property_int(v); }
+void property_table_dividerx_set(KPXTable* t, const Var& v) { t->divider_x = property_int(v); }
+void property_table_dividery_set(KPXTable* t, const Var& v) { t->divider_y = property_int(v); }
+void property_table_nc_set(KPXTable* t, const Var& v) { t->nc = property_int(v); }
 
-void table_width_set(KPXTable* t, const Var& v) {
+void property_table_width_set(KPXTable* t, const Var& v) {
   String text = v.to_string();
   width_spec_parse(&t->width, text.c_str(), text.length);
 }
 
-void table_widths_set(KPXTable* t, const Var& v) { widths_parse(t, v.to_string()); }
+void property_table_widths_set(KPXTable* t, const Var& v) { widths_parse(t, v.to_string()); }
 
 // The names of the properties by name, made at first use with the chain
 // counts the tables were laid out for.
@@ -128,64 +136,63 @@ int width_percent_clamp(int v) { return v < 0 ? 0 : v > 100 ? 100 : v; }
 
 int64_t width_share(int64_t available, int percent) { return available * percent / 100; }
 
-int width_clamp_int(int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
-}
+int width_clamp_int(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v); }
 
 }  // namespace
 
 const KPXTopicProperty kpx_topic_properties[kKPXTopicPropertyCount] = {
-    {"bgcolor", topic_bgcolor_set}, {"jy", topic_jy_set},         {"noprint", topic_noprint_set},
-    {"ofptoc", topic_ofptoc_set},   {"suppress", topic_suppress_set},
+    {"bgcolor", property_topic_bgcolor_set},   {"jy", property_topic_jy_set},
+    {"noprint", property_topic_noprint_set},   {"ofptoc", property_topic_ofptoc_set},
+    {"suppress", property_topic_suppress_set},
 };
 
 const KPXListProperty kpx_list_properties[kKPXListPropertyCount] = {
-    {"bulletwidth", list_bulletwidth_set},
-    {"spacing", list_spacing_set},
+    {"bulletwidth", property_list_bulletwidth_set},
+    {"spacing", property_list_spacing_set},
 };
 
 const KPXTableProperty kpx_table_properties[kKPXTablePropertyCount] = {
-    {"bcolor", table_bcolor_set<kSidesAll>},
-    {"bcolorx", table_bcolor_set<kSidesX>},
-    {"bcolorx1", table_bcolor_set<kSidesX1>},
-    {"bcolorx2", table_bcolor_set<kSidesX2>},
-    {"bcolory", table_bcolor_set<kSidesY>},
-    {"bcolory1", table_bcolor_set<kSidesY1>},
-    {"bcolory2", table_bcolor_set<kSidesY2>},
-    {"border", table_sides_set<&KPXTable::border, kSidesAll>},
-    {"borderx", table_sides_set<&KPXTable::border, kSidesX>},
-    {"borderx1", table_sides_set<&KPXTable::border, kSidesX1>},
-    {"borderx2", table_sides_set<&KPXTable::border, kSidesX2>},
-    {"bordery", table_sides_set<&KPXTable::border, kSidesY>},
-    {"bordery1", table_sides_set<&KPXTable::border, kSidesY1>},
-    {"bordery2", table_sides_set<&KPXTable::border, kSidesY2>},
-    {"divider", table_divider_set},
-    {"dividerx", table_dividerx_set},
-    {"dividery", table_dividery_set},
-    {"margin", table_sides_set<&KPXTable::margin, kSidesAll>},
-    {"marginx", table_sides_set<&KPXTable::margin, kSidesX>},
-    {"marginx1", table_sides_set<&KPXTable::margin, kSidesX1>},
-    {"marginx2", table_sides_set<&KPXTable::margin, kSidesX2>},
-    {"marginy", table_sides_set<&KPXTable::margin, kSidesY>},
-    {"marginy1", table_sides_set<&KPXTable::margin, kSidesY1>},
-    {"marginy2", table_sides_set<&KPXTable::margin, kSidesY2>},
-    {"nc", table_nc_set},
-    {"padding", table_sides_set<&KPXTable::padding, kSidesAll>},
-    {"paddingx", table_sides_set<&KPXTable::padding, kSidesX>},
-    {"paddingx1", table_sides_set<&KPXTable::padding, kSidesX1>},
-    {"paddingx2", table_sides_set<&KPXTable::padding, kSidesX2>},
-    {"paddingy", table_sides_set<&KPXTable::padding, kSidesY>},
-    {"paddingy1", table_sides_set<&KPXTable::padding, kSidesY1>},
-    {"paddingy2", table_sides_set<&KPXTable::padding, kSidesY2>},
-    {"spacing", table_sides_set<&KPXTable::spacing, kSidesAll>},
-    {"spacingx", table_sides_set<&KPXTable::spacing, kSidesX>},
-    {"spacingx1", table_sides_set<&KPXTable::spacing, kSidesX1>},
-    {"spacingx2", table_sides_set<&KPXTable::spacing, kSidesX2>},
-    {"spacingy", table_sides_set<&KPXTable::spacing, kSidesY>},
-    {"spacingy1", table_sides_set<&KPXTable::spacing, kSidesY1>},
-    {"spacingy2", table_sides_set<&KPXTable::spacing, kSidesY2>},
-    {"width", table_width_set},
-    {"widths", table_widths_set},
+    {"bcolor", property_table_bcolor_set<kPropertySidesAll>},
+    {"bcolorx", property_table_bcolor_set<kPropertySidesX>},
+    {"bcolorx1", property_table_bcolor_set<kPropertySidesX1>},
+    {"bcolorx2", property_table_bcolor_set<kPropertySidesX2>},
+    {"bcolory", property_table_bcolor_set<kPropertySidesY>},
+    {"bcolory1", property_table_bcolor_set<kPropertySidesY1>},
+    {"bcolory2", property_table_bcolor_set<kPropertySidesY2>},
+    {"border", property_table_sides_set<&KPXTable::border, kPropertySidesAll>},
+    {"borderx", property_table_sides_set<&KPXTable::border, kPropertySidesX>},
+    {"borderx1", property_table_sides_set<&KPXTable::border, kPropertySidesX1>},
+    {"borderx2", property_table_sides_set<&KPXTable::border, kPropertySidesX2>},
+    {"bordery", property_table_sides_set<&KPXTable::border, kPropertySidesY>},
+    {"bordery1", property_table_sides_set<&KPXTable::border, kPropertySidesY1>},
+    {"bordery2", property_table_sides_set<&KPXTable::border, kPropertySidesY2>},
+    {"divider", property_table_divider_set},
+    {"dividerx", property_table_dividerx_set},
+    {"dividery", property_table_dividery_set},
+    {"margin", property_table_sides_set<&KPXTable::margin, kPropertySidesAll>},
+    {"marginx", property_table_sides_set<&KPXTable::margin, kPropertySidesX>},
+    {"marginx1", property_table_sides_set<&KPXTable::margin, kPropertySidesX1>},
+    {"marginx2", property_table_sides_set<&KPXTable::margin, kPropertySidesX2>},
+    {"marginy", property_table_sides_set<&KPXTable::margin, kPropertySidesY>},
+    {"marginy1", property_table_sides_set<&KPXTable::margin, kPropertySidesY1>},
+    {"marginy2", property_table_sides_set<&KPXTable::margin, kPropertySidesY2>},
+    {"nc", property_table_nc_set},
+    {"padding", property_table_sides_set<&KPXTable::padding, kPropertySidesAll>},
+    {"paddingx", property_table_sides_set<&KPXTable::padding, kPropertySidesX>},
+    {"paddingx1", property_table_sides_set<&KPXTable::padding, kPropertySidesX1>},
+    {"paddingx2", property_table_sides_set<&KPXTable::padding, kPropertySidesX2>},
+    {"paddingy", property_table_sides_set<&KPXTable::padding, kPropertySidesY>},
+    {"paddingy1", property_table_sides_set<&KPXTable::padding, kPropertySidesY1>},
+    {"paddingy2", property_table_sides_set<&KPXTable::padding, kPropertySidesY2>},
+    {"spacing", property_table_sides_set<&KPXTable::spacing, kPropertySidesAll>},
+    {"spacingx", property_table_sides_set<&KPXTable::spacing, kPropertySidesX>},
+    {"spacingx1", property_table_sides_set<&KPXTable::spacing, kPropertySidesX1>},
+    {"spacingx2", property_table_sides_set<&KPXTable::spacing, kPropertySidesX2>},
+    {"spacingy", property_table_sides_set<&KPXTable::spacing, kPropertySidesY>},
+    {"spacingy1", property_table_sides_set<&KPXTable::spacing, kPropertySidesY1>},
+    {"spacingy2", property_table_sides_set<&KPXTable::spacing, kPropertySidesY2>},
+    {"width", property_table_width_set},
+    {"widths", property_table_widths_set},
 };
 
 int kpx_color_from_var(const Var& value, int fallback) {
@@ -193,8 +200,7 @@ int kpx_color_from_var(const Var& value, int fallback) {
     case kVarStorageInteger:
       return value.integer < 0 || value.integer > 0xFFFFFF ? kPropertyNoColor : static_cast<int>(value.integer);
     case kVarStorageFloating:
-      return value.floating >= 0 && value.floating <= 0xFFFFFF ? static_cast<int>(value.floating)
-                                                               : kPropertyNoColor;
+      return value.floating >= 0 && value.floating <= 0xFFFFFF ? static_cast<int>(value.floating) : kPropertyNoColor;
     case kVarStorageString: {
       if (value.is_blank()) return kPropertyNoColor;
       Color c;

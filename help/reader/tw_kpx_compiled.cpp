@@ -110,8 +110,7 @@ bool write_compiled_document(const KPXDocument& d, OutputStream* out) {
       static_cast<uint32_t>(d.index.count) > kKPXCompiledMaxEntries ||
       static_cast<uint32_t>(d.sections.count) > kKPXCompiledMaxEntries)
     return false;
-  if (!compiled_u32_write(out, kKPXCompiledVersion) || !compiled_u32_write(out, static_cast<uint32_t>(n)))
-    return false;
+  if (!compiled_u32_write(out, kKPXCompiledVersion) || !compiled_u32_write(out, static_cast<uint32_t>(n))) return false;
   for (int i = 0; i < n; ++i) {
     const KPXTopic* t = d.topics.at_or_null(i);
     int title = t->title.length < kKPXCompiledMaxTitle ? t->title.length : kKPXCompiledMaxTitle;

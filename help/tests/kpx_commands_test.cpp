@@ -126,7 +126,7 @@ TEST(KPXCommands, LookupsOutsideTheTableFindNothing) {
   EXPECT_EQ(kpx_command_info(0), nullptr);
   EXPECT_EQ(kpx_command_info(88), nullptr);
   EXPECT_EQ(kpx_command_info(-1), nullptr);
-  EXPECT_EQ(kpx_command_find_cstr(""), nullptr);  // the unnamed command cannot be named
+  EXPECT_EQ(kpx_command_find_cstr(""), nullptr);   // the unnamed command cannot be named
   EXPECT_EQ(kpx_command_find_cstr("B"), nullptr);  // names are case-sensitive
   EXPECT_EQ(kpx_command_find_cstr("bold"), nullptr);
 }
@@ -136,9 +136,9 @@ TEST(KPXCommands, LookupsOutsideTheTableFindNothing) {
 TEST(KPXCommands, HandlersOfTheCompileTimeCommandsMarkersAndVariables) {
   for (const char* name : {"topic", "const", "load", "tc", "tr", "tend", "th", "tf"})
     EXPECT_EQ(kpx_command_find_cstr(name)->handler, nullptr) << name;
-  for (const char* name : {"get", "var", "set", "add", "sub", "mul", "div", "and", "or", "xor", "neg", "num", "str",
-                           "kill", "fontsel", "if", "elseif", "else", "endif", "ifeq", "ifne", "ifle", "ifge", "iflt",
-                           "ifgt", "hide"})
+  for (const char* name :
+       {"get",  "var",     "set", "add",    "sub",  "mul",   "div",  "and",  "or",   "xor",  "neg",  "num",  "str",
+        "kill", "fontsel", "if",  "elseif", "else", "endif", "ifeq", "ifne", "ifle", "ifge", "iflt", "ifgt", "hide"})
     EXPECT_NE(kpx_command_find_cstr(name)->handler, nullptr) << name;
 }
 

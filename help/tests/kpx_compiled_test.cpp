@@ -18,17 +18,17 @@ using kpx_test::Doc;
 
 // ---- Building files ----
 
-std::string u8(int v) { return std::string(1, static_cast<char>(v)); }
-std::string u16(int v) { return u8(v & 0xFF) + u8((v >> 8) & 0xFF); }
-std::string u32(uint32_t v) { return u16(static_cast<int>(v & 0xFFFF)) + u16(static_cast<int>(v >> 16)); }
+std::string le8(int v) { return std::string(1, static_cast<char>(v)); }
+std::string le16(int v) { return le8(v & 0xFF) + le8((v >> 8) & 0xFF); }
+std::string le32(uint32_t v) { return le16(static_cast<int>(v & 0xFFFF)) + le16(static_cast<int>(v >> 16)); }
 std::string topic_record(const std::string& title, const std::string& properties, const std::string& body) {
-  return u8(static_cast<int>(title.size())) + title + u16(static_cast<int>(properties.size())) + properties +
-         u32(static_cast<uint32_t>(body.size())) + body;
+  return le8(static_cast<int>(title.size())) + title + le16(static_cast<int>(properties.size())) + properties +
+         le32(static_cast<uint32_t>(body.size())) + body;
 }
 std::string entry(uint32_t topic, const std::string& text) {
-  return u32(topic) + u16(static_cast<int>(text.size())) + text;
+  return le32(topic) + le16(static_cast<int>(text.size())) + text;
 }
-std::string header(uint32_t topics) { return u32(0) + u32(topics); }
+std::string header(uint32_t topics) { return le32(0) + le32(topics); }
 
 bool load(KPXDocument* d, const std::string& bytes) {
   Streng in;
@@ -50,32 +50,37 @@ TEST(KPXCompiled, SmallestFilesAndTheCountLimits) {
     std::string bytes;
     bool loads;
   } cases[] = {
-      {"version 1", u32(1) + u32(0) + u32(0) + u32(0) + u32(0), false},
+      {"version 1", le32(1) + le32(0) + le32(0) + le32(0) + le32(0), false},
       {"1,000,001 topics", header(1000001) + std::string(8000000, '\0'), false},
-      {"more topics than the file holds", header(3) + topic_record("", "", "") + u32(0) + u32(0) + u32(0), false},
-      {"100,000 entries", header(1) + topic_record("", "", "") + u32(100000) + [] {
-         std::string all;
-         for (int i = 0; i < 100000; ++i) all += entry(0, "");
-         return all;
-       }() + u32(0) + u32(0), true},
-      {"100,001 entries", header(1) + topic_record("", "", "") + u32(100001) + std::string(600006, '\0') + u32(0) +
-                              u32(0), false},
-      {"more entries than the file holds", header(1) + topic_record("", "", "") + u32(5) + entry(0, "a") + u32(0) +
-                                               u32(0), false},
-      {"an empty body", header(1) + topic_record("T", "", "") + u32(0) + u32(0) + u32(0), true},
-      {"a body length of -1", header(1) + u8(0) + u16(0) + u32(0xFFFFFFFF) + u32(0) + u32(0) + u32(0), false},
-      {"a body longer than the file", header(1) + u8(0) + u16(0) + u32(1000) + "abc" + u32(0) + u32(0) + u32(0),
+      {"more topics than the file holds", header(3) + topic_record("", "", "") + le32(0) + le32(0) + le32(0), false},
+      {"100,000 entries",
+       header(1) + topic_record("", "", "") + le32(100000) +
+           [] {
+             std::string all;
+             for (int i = 0; i < 100000; ++i) all += entry(0, "");
+             return all;
+           }() +
+           le32(0) + le32(0),
+       true},
+      {"100,001 entries",
+       header(1) + topic_record("", "", "") + le32(100001) + std::string(600006, '\0') + le32(0) + le32(0), false},
+      {"more entries than the file holds",
+       header(1) + topic_record("", "", "") + le32(5) + entry(0, "a") + le32(0) + le32(0), false},
+      {"an empty body", header(1) + topic_record("T", "", "") + le32(0) + le32(0) + le32(0), true},
+      {"a body length of -1", header(1) + le8(0) + le16(0) + le32(0xFFFFFFFF) + le32(0) + le32(0) + le32(0), false},
+      {"a body longer than the file", header(1) + le8(0) + le16(0) + le32(1000) + "abc" + le32(0) + le32(0) + le32(0),
        false},
-      {"a title longer than the file", header(1) + u8(200) + "abc", false},
-      {"a property text longer than the file", header(1) + u8(0) + u16(60000) + "abc", false},
-      {"an entry text longer than the file", header(1) + topic_record("", "", "") + u32(1) + u32(0) + u16(900) +
-                                                 "x" + u32(0) + u32(0), false},
-      {"an entry of topic N", header(2) + topic_record("", "", "") + topic_record("", "", "") + u32(0) +
-                                  u32(1) + entry(2, "k") + u32(0), false},
-      {"an entry of topic -1", header(1) + topic_record("", "", "") + u32(0) + u32(0) + u32(1) +
-                                   entry(0xFFFFFFFF, "s"), false},
-      {"an entry of topic 0", header(1) + topic_record("", "", "") + u32(1) + entry(0, "c") + u32(0) + u32(0), true},
-      {"trailing bytes", header(0) + u32(0) + u32(0) + u32(0) + "anything", true},
+      {"a title longer than the file", header(1) + le8(200) + "abc", false},
+      {"a property text longer than the file", header(1) + le8(0) + le16(60000) + "abc", false},
+      {"an entry text longer than the file",
+       header(1) + topic_record("", "", "") + le32(1) + le32(0) + le16(900) + "x" + le32(0) + le32(0), false},
+      {"an entry of topic N",
+       header(2) + topic_record("", "", "") + topic_record("", "", "") + le32(0) + le32(1) + entry(2, "k") + le32(0),
+       false},
+      {"an entry of topic -1",
+       header(1) + topic_record("", "", "") + le32(0) + le32(0) + le32(1) + entry(0xFFFFFFFF, "s"), false},
+      {"an entry of topic 0", header(1) + topic_record("", "", "") + le32(1) + entry(0, "c") + le32(0) + le32(0), true},
+      {"trailing bytes", header(0) + le32(0) + le32(0) + le32(0) + "anything", true},
   };
   for (const Case& c : cases) {
     KPXDocument doc;
@@ -87,10 +92,10 @@ TEST(KPXCompiled, WhatTheReaderBuilds) {
   std::string body("\x2B\x01\x01\x02Hi\x1E\x00", 8);
   std::string file = header(3) + topic_record("Intro", "bgcolor=255;jy=1;other=5", body) +
                      topic_record("Chapter\\Page", "noprint;suppress;ofptoc", "") +
-                     topic_record("", "jy=2;bgcolor=", "") +                   // a syntax error after jy
-                     u32(2) + entry(0, "Introduction") + entry(1, "Details") +  // contents
-                     u32(3) + entry(0, "Alpha") + entry(1, "beta") + entry(2, "ALPHA") +  // keywords
-                     u32(1) + entry(2, "Part");                                           // sections
+                     topic_record("", "jy=2;bgcolor=", "") +                               // a syntax error after jy
+                     le32(2) + entry(0, "Introduction") + entry(1, "Details") +            // contents
+                     le32(3) + entry(0, "Alpha") + entry(1, "beta") + entry(2, "ALPHA") +  // keywords
+                     le32(1) + entry(2, "Part");                                           // sections
   KPXDocument d;
   ASSERT_TRUE(load(&d, file));
   ASSERT_EQ(d.topics.count, 3);
@@ -122,9 +127,9 @@ TEST(KPXCompiled, WhatTheReaderBuilds) {
 
 TEST(KPXCompiled, AFailedLoadLeavesAnEmptyDocument) {
   KPXDocument d;
-  ASSERT_TRUE(load(&d, header(1) + topic_record("T", "", "x") + u32(1) + entry(0, "c") + u32(0) + u32(0)));
+  ASSERT_TRUE(load(&d, header(1) + topic_record("T", "", "x") + le32(1) + entry(0, "c") + le32(0) + le32(0)));
   d.default_face = "Courier";
-  EXPECT_FALSE(load(&d, header(1) + topic_record("T", "", "x") + u32(1) + entry(1, "c") + u32(0) + u32(0)));
+  EXPECT_FALSE(load(&d, header(1) + topic_record("T", "", "x") + le32(1) + entry(1, "c") + le32(0) + le32(0)));
   EXPECT_TRUE(d.not_ready);
   EXPECT_EQ(d.topics.count, 0);
   EXPECT_EQ(d.contents.count, 0);

@@ -115,11 +115,11 @@ TEST(KPXCompiler, TopicsTakeTheirPropertiesAndTheTextAfterThem) {
 
 TEST(KPXCompiler, IndexContentsAndSections) {
   Doc d;
-  ASSERT_TRUE(d.compile(
-      "\\toc\"Intro\"\\toc\"Start\"\\index\"Keyword\"\\section\"Part A\" a\\topic\"\"\r\n"
-      "b\\topic\"\"\r\n"
-      "\\index\"KEYWORD\"\\section\r\nc\\topic\"\"\r\n"
-      "\\toc\"Intro\" d"));
+  ASSERT_TRUE(
+      d.compile("\\toc\"Intro\"\\toc\"Start\"\\index\"Keyword\"\\section\"Part A\" a\\topic\"\"\r\n"
+                "b\\topic\"\"\r\n"
+                "\\index\"KEYWORD\"\\section\r\nc\\topic\"\"\r\n"
+                "\\toc\"Intro\" d"));
   ASSERT_EQ(d.doc.topics.count, 4);
   EXPECT_EQ(bytes_of(d.topic(0)->title), "Intro");  // the first toc of the topic
   EXPECT_EQ(bytes_of(d.topic(3)->title), "Intro");
@@ -204,7 +204,9 @@ TEST(KPXCompiler, RecursionIsACompileError) {
 
 TEST_F(KPXFolder, LoadCompilesFilesInPlace) {
   write("part.kpx", "\\toc\"Part\" loaded\\topic\"\"\r\nafter");
-  write("utf8.kpx", "\xEF\xBB\xBF" "caf\xC3\xA9");
+  write("utf8.kpx",
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9");
   Doc d;
   d.doc.folder = String(folder_.c_str());
   ASSERT_TRUE(d.compile("a\\load\"part\" b\\load\"missing.kpx\" c\\load\"utf8.kpx\"\\load@v"));
@@ -234,7 +236,10 @@ TEST(KPXCompiler, SourceEncodings) {
     std::string source;
     std::string text;
   } cases[] = {
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
+      {"UTF-8 with a byte-order mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9 \xE2\x82\xAC",
+       "caf\xE9 \x80"},
       {"UTF-8 without one", "caf\xC3\xA9", "caf\xE9"},
       {"code page 1252", "caf\xE9 \x80", "caf\xE9 \x80"},
       {"a character 1252 lacks", "\xE4\xB8\xAD!", "?!"},
@@ -319,8 +324,8 @@ Picture picture_of(const KPXTopic* t) {
 // The size of PNG bytes, by decoding them.
 std::string png_size(const std::string& png) {
   Image image;
-  if (png.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 || !image.load_memory(png.data(), static_cast<int>(png.size()),
-                                                                           kImageFormatPng, 0))
+  if (png.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+      !image.load_memory(png.data(), static_cast<int>(png.size()), kImageFormatPng, 0))
     return "not PNG";
   return std::to_string(image.width()) + "x" + std::to_string(image.height());
 }

@@ -89,17 +89,13 @@ TEST(KPXParse, WhereTheCommandEnds) {
     const char* text;
     int end;
   } cases[] = {
-      {"b+ text", 3},     // one blank is consumed
-      {"b+\ttext", 3},    // so is a tab
-      {"b+  text", 3},    // only one
-      {"b+\r\ntext", 4},  // a line break belongs to the command
-      {"b+\n\rtext", 4},
-      {"b+\rtext", 3},
-      {"b+\n\ntext", 3},  // one break only
-      {"b+\\it+", 2},     // a backslash starts the next command
-      {"cr text", 3},
-      {"cr\\lb", 2},
-      {"cr", 2},
+      {"b+ text", 3},                                         // one blank is consumed
+      {"b+\ttext", 3},                                        // so is a tab
+      {"b+  text", 3},                                        // only one
+      {"b+\r\ntext", 4},                                      // a line break belongs to the command
+      {"b+\n\rtext", 4}, {"b+\rtext", 3}, {"b+\n\ntext", 3},  // one break only
+      {"b+\\it+", 2},                                         // a backslash starts the next command
+      {"cr text", 3},    {"cr\\lb", 2},   {"cr", 2},
   };
   for (const Case& c : cases) {
     Parsed r = parse(c.text);
@@ -122,8 +118,7 @@ TEST(KPXParse, ErrorCodesTextsAndPositions) {
       {"var@", "4@4: Symbol name expected after '@' symbol."},
       {"var@1", "4@4: Symbol name expected after '@' symbol."},
       {"face\"abc", "5@8: Unterminated string literal."},
-      {"fs24, 5",
-       "6@5: Illegal character ' ' (ASCII code 32), expecting a whitepsace or command parameter."},
+      {"fs24, 5", "6@5: Illegal character ' ' (ASCII code 32), expecting a whitepsace or command parameter."},
       {"fs.5", "6@2: Illegal character '.' (ASCII code 46), expecting a whitepsace or command parameter."},
       {"adjxy5", "7@6: The command \"adjxy\" requires 2 parameters."},
       {"adjx", "7@4: The command \"adjx\" requires 1 parameter."},
@@ -145,8 +140,15 @@ TEST(KPXParse, ErrorCodesTextsAndPositions) {
 // A variable reference passes every letter of a signature; a star takes any
 // number of further parameters unchecked.
 TEST(KPXParse, SignatureCheck) {
-  const char* accepted[] = {"fs@size", "kill@x", "b@flag", "if@flag", "table\"a\",\"b\",\"c\",\"d\"",
-                            "table\"a\",@b,@c", "fontsel@f,\"A\",\"B\",\"C\"", "ifeq1,\"1\"", "pen1,\"red\",2"};
+  const char* accepted[] = {"fs@size",
+                            "kill@x",
+                            "b@flag",
+                            "if@flag",
+                            "table\"a\",\"b\",\"c\",\"d\"",
+                            "table\"a\",@b,@c",
+                            "fontsel@f,\"A\",\"B\",\"C\"",
+                            "ifeq1,\"1\"",
+                            "pen1,\"red\",2"};
   for (const char* text : accepted) EXPECT_TRUE(parse(text).ok) << text << ": " << parse(text).warning;
 
   // Date/time values and unknown signature letters cannot come from a

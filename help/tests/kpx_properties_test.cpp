@@ -169,7 +169,7 @@ TEST(KPXProperties, WidthSpecifications) {
       {"30-%", "0-2147483647px 30-100% 0-0c"},
       {"4-c", "0-2147483647px 0-100% 4-0c"},
       {" 50% ; 200-400\r\n-300", "200-300px 50-50% 0-0c"},  // later items overwrite
-      {"40x 80%", "40-40px 0-100% 0-0c"},  // x is no suffix; the next item cannot start there
+      {"40x 80%", "40-40px 0-100% 0-0c"},                   // x is no suffix; the next item cannot start there
       {"99999999999", "2147483647-2147483647px 0-100% 0-0c"},
   };
   for (const Case& c : cases) EXPECT_EQ(spec_text(width_of(c.text)), c.spec) << '"' << c.text << '"';
@@ -182,14 +182,9 @@ TEST(KPXProperties, WidthEvaluation) {
     double unit;
     int width, lower, upper;
   } cases[] = {
-      {"50%", 1000, 7.6, 500, 500, 500},
-      {"200-400", 1000, 7.6, 400, 200, 400},
-      {"200-400", 300, 7.6, 300, 200, 300},
-      {"-300", 1000, 7.6, 300, 0, 300},
-      {"10c", 1000, 7.6, 76, 76, 76},
-      {"10c", 50, 7.6, 76, 76, 50},
-      {"", 640, 7.6, 640, 0, 640},
-      {"30%", 1000, 7.6, 300, 300, 300},
+      {"50%", 1000, 7.6, 500, 500, 500}, {"200-400", 1000, 7.6, 400, 200, 400}, {"200-400", 300, 7.6, 300, 200, 300},
+      {"-300", 1000, 7.6, 300, 0, 300},  {"10c", 1000, 7.6, 76, 76, 76},        {"10c", 50, 7.6, 76, 76, 50},
+      {"", 640, 7.6, 640, 0, 640},       {"30%", 1000, 7.6, 300, 300, 300},
   };
   for (const Case& c : cases) {
     KPXWidthRange r = width_spec_evaluate(width_of(c.text), c.available, c.unit);

@@ -56,8 +56,12 @@ inline std::string hex(const String& s) { return hex(bytes_of(s)); }
 inline std::string value_text(const KPXParameter& p) {
   if (p.is_variable()) return "@" + bytes_of(p.variable);
   const Var& v = p.value;
-  std::string kind = v.type == kVarInt ? "i" : v.type == kVarDouble ? "r" : v.type == kVarBool ? "b"
-                   : v.type == kVarString ? "s" : v.type == kVarNull ? "0" : "?";
+  std::string kind = v.type == kVarInt      ? "i"
+                     : v.type == kVarDouble ? "r"
+                     : v.type == kVarBool   ? "b"
+                     : v.type == kVarString ? "s"
+                     : v.type == kVarNull   ? "0"
+                                            : "?";
   return kind + ":" + bytes_of(v.to_string());
 }
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "help/tests/kpx_test_support.h"
 #include "help/variables/tw_kpx_execute.h"
 #include "help/variables/tw_kpx_variables.h"
-#include "help/tests/kpx_test_support.h"
 
 namespace {
 
@@ -78,14 +78,10 @@ TEST(KPXConditionals, ComparisonsOverATableOfValues) {
     const char* x;
     const char* text;
   } cases[] = {
-      {"2", "ne lt le "},
-      {"3", "eq le ge "},
-      {"4", "ne gt ge "},
-      {"3.0", "eq le ge "},
-      {"2.5", "ne lt le "},
-      {"\"3\"", "eq le ge "},   // a text compares as text
-      {"\"10\"", "ne lt le "},  // "10" sorts before "3"
-      {"+", "ne lt le "},       // true is 1
+      {"2", "ne lt le "},      {"3", "eq le ge "},   {"4", "ne gt ge "},
+      {"3.0", "eq le ge "},    {"2.5", "ne lt le "}, {"\"3\"", "eq le ge "},  // a text compares as text
+      {"\"10\"", "ne lt le "},                                                // "10" sorts before "3"
+      {"+", "ne lt le "},                                                     // true is 1
   };
   for (const Case& c : cases) {
     TopicRun r(source, std::string("\\var@x,") + c.x);
@@ -97,8 +93,7 @@ TEST(KPXConditionals, UnmatchedTagsAndMissingOperands) {
   TopicRun stray("\\else X\\elseif+ Y\\endif");
   EXPECT_TRUE(stray.completed);
   EXPECT_EQ(stray.text, error("Unexpected \\else tag encountered.  No matching \\if statement was found.") + "X" +
-                            error("Unexpected \\elseif tag encountered.  No matching \\if statement was found.") +
-                            "Y" +
+                            error("Unexpected \\elseif tag encountered.  No matching \\if statement was found.") + "Y" +
                             error("Unexpected \\endif tag encountered.  No matching \\if statement was found."));
   // A comparison with one operand opens no level.
   TopicRun one("\\var@x,1\\ifeq@x X\\endif");
@@ -115,8 +110,8 @@ TEST(KPXVariables, VariableCommands) {
   EXPECT_EQ(r.value("n1"), "12");
   EXPECT_EQ(r.value("n2"), "10");
   EXPECT_EQ(r.value("n3"), "30");
-  EXPECT_EQ(r.value("n4"), "7");   // integers divide as integers
-  EXPECT_EQ(r.value("n5"), "7");   // a division by zero changes nothing
+  EXPECT_EQ(r.value("n4"), "7");  // integers divide as integers
+  EXPECT_EQ(r.value("n5"), "7");  // a division by zero changes nothing
   EXPECT_EQ(r.value("n6"), "-7");
   EXPECT_EQ(r.value("s"), "ab12");
   EXPECT_EQ(r.value("t"), "0");
@@ -126,8 +121,8 @@ TEST(KPXVariables, VariableCommands) {
   EXPECT_EQ(r.type("q"), "rational");
   EXPECT_EQ(r.value("q"), "2.5");
   EXPECT_EQ(r.var("k"), nullptr);
-  EXPECT_EQ(r.text, "2.5");          // get of a rational
-  EXPECT_EQ(r.value("v"), "text");   // var replaces whatever the types
+  EXPECT_EQ(r.text, "2.5");         // get of a rational
+  EXPECT_EQ(r.value("v"), "text");  // var replaces whatever the types
 }
 
 TEST(KPXVariables, UnknownVariablesAndTypeMismatches) {
@@ -163,12 +158,22 @@ TEST(KPXVariables, BuiltinsAfterReset) {
     const char* type;
     std::string value;
   } cases[] = {
-      {"aligny", "integer", "0"}, {"b", "boolean", "0"},         {"cellb", "integer", "-1"},
-      {"colorb", "integer", "-1"}, {"colorf", "integer", "0"},   {"face", "string", "Arial"},
-      {"fs", "rational", "200"},   {"il", "integer", "30"},      {"ir", "integer", "30"},
-      {"linkcolor", "integer", "32768"}, {"ls", "rational", "1"}, {"printing", "boolean", "0"},
-      {"tabd", "integer", std::to_string(tabd)},                 {"tab0", "integer", std::to_string(tabd)},
-      {"tab9", "integer", std::to_string(10 * tabd)},            {"doctopic", "integer", "0"},
+      {"aligny", "integer", "0"},
+      {"b", "boolean", "0"},
+      {"cellb", "integer", "-1"},
+      {"colorb", "integer", "-1"},
+      {"colorf", "integer", "0"},
+      {"face", "string", "Arial"},
+      {"fs", "rational", "200"},
+      {"il", "integer", "30"},
+      {"ir", "integer", "30"},
+      {"linkcolor", "integer", "32768"},
+      {"ls", "rational", "1"},
+      {"printing", "boolean", "0"},
+      {"tabd", "integer", std::to_string(tabd)},
+      {"tab0", "integer", std::to_string(tabd)},
+      {"tab9", "integer", std::to_string(10 * tabd)},
+      {"doctopic", "integer", "0"},
       {"linechar", "integer", "0"},
   };
   for (const Case& c : cases) {
@@ -183,8 +188,9 @@ TEST(KPXVariables, BuiltinsAfterReset) {
 // A built-in keeps its type whatever a command gives it, and cannot be
 // killed: the layout always reads a value of the kind it expects.
 TEST(KPXVariables, BuiltinsKeepTheirTypes) {
-  TopicRun r("\\var@cx,\"12\"\\str@fs\\num@il\\set@b,1\\kill@ir\\var@hide,\"x\"\\fontsel@cy,\"A\"\\add@face,5"
-        "\\neg@colorf");
+  TopicRun r(
+      "\\var@cx,\"12\"\\str@fs\\num@il\\set@b,1\\kill@ir\\var@hide,\"x\"\\fontsel@cy,\"A\"\\add@face,5"
+      "\\neg@colorf");
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.type("cx"), "integer");
   EXPECT_EQ(r.value("cx"), "12");
@@ -198,9 +204,8 @@ TEST(KPXVariables, BuiltinsKeepTheirTypes) {
   EXPECT_EQ(r.type("cy"), "integer");
   EXPECT_EQ(r.value("face"), "Arial5");
   EXPECT_EQ(r.value("colorf"), "0");
-  EXPECT_EQ(r.text,
-            error("Only boolean values can be assigned to the variable \"b\", not integer values.") +
-                error("The built-in variable \"ir\" cannot be killed."));
+  EXPECT_EQ(r.text, error("Only boolean values can be assigned to the variable \"b\", not integer values.") +
+                        error("The built-in variable \"ir\" cannot be killed."));
   for (int k = 0; k < kKPXBuiltinCount; ++k)
     EXPECT_EQ(r.d.doc.builtin[k], r.d.doc.variables.get(String(kpx_builtin_name(k))));
 }
@@ -235,8 +240,9 @@ TEST(KPXVariables, HiddenText) {
 }
 
 TEST(KPXVariables, FontselTakesTheFirstInstalledFace) {
-  TopicRun r("\\fontsel@f,\"No Such Face 1\",\"DejaVu Sans\",\"Fallback\"\\fontsel@g,\"Nope 1\",\"Nope 2\",\"Last\""
-        "\\fontsel@h,\"Unchecked\"");
+  TopicRun r(
+      "\\fontsel@f,\"No Such Face 1\",\"DejaVu Sans\",\"Fallback\"\\fontsel@g,\"Nope 1\",\"Nope 2\",\"Last\""
+      "\\fontsel@h,\"Unchecked\"");
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.value("f"), "DejaVu Sans");
   EXPECT_EQ(r.value("g"), "Last");
@@ -247,14 +253,26 @@ TEST(KPXVariables, RunsStopAtUnreadableOrUnknownCommands) {
   KPXDocument d;
   builtins_reset(&d, 0, false);
   Streng code;
-  code.buffer = String("\x2B\x01\x01\x01" "a" "\x58\x00" "\x2B\x01\x01\x01" "b", 12);
+  code.buffer = String(
+      "\x2B\x01\x01\x01"
+      "a"
+      "\x58\x00"
+      "\x2B\x01\x01\x01"
+      "b",
+      12);
   EXPECT_FALSE(stream_run(&d, &code));  // id 88 finds no command
   EXPECT_EQ(bytes_of(d.pending_text), "a");
   Streng cut;
-  cut.buffer = String("\x2B\x01\x01\x05" "ab", 6);
+  cut.buffer = String(
+      "\x2B\x01\x01\x05"
+      "ab",
+      6);
   EXPECT_FALSE(stream_run(&d, &cut));
   Streng marker;
-  marker.buffer = String("\x25\x00\x21\x00\x2B\x01\x01\x01" "c", 9);  // tc and the table commands have no effect yet
+  marker.buffer = String(
+      "\x25\x00\x21\x00\x2B\x01\x01\x01"
+      "c",
+      9);  // tc and the table commands have no effect yet
   EXPECT_TRUE(stream_run(&d, &marker));
 }
 
