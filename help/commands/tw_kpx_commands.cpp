@@ -3,9 +3,9 @@
 #include "core/tw_hashtable.h"
 #include "help/variables/tw_kpx_handlers.h"
 
-// The table. Commands whose handler is null here either act only at
-// compile time or are markers, or are laid out by the renderer, which
-// enters them where their effect on the page is built.
+// The table. The handlers here are those of the variables, the
+// conditionals, get, hide and fontsel; the compile-time commands and the
+// table's markers have none.
 const KPXCommandInfo kpx_command_table[kKPXCommandCount] = {
     {"b", 1, nullptr, "b"},
     {"it", 2, nullptr, "b"},

@@ -26,7 +26,8 @@ struct KPXCommandInfo {
   uint32_t id;
   // Null for the commands that act at compile time (topic, const, load)
   // and the table's markers (tc, tr, tend, th, tf): executing them does
-  // nothing and succeeds.
+  // nothing and succeeds. The commands that lay out text and drawings get
+  // their handlers from the renderer.
   KPXHandler handler;
   const char* signature;
 };

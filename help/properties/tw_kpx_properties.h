@@ -52,8 +52,7 @@ bool topic_properties_parse(KPXTopic* topic, const String& text, String* error);
 bool list_properties_parse(KPXList* list, const String& text, String* error);
 bool table_properties_parse(KPXTable* table, const String& text, String* error);
 
-// Reads a width specification into spec (which keeps the fields the text
-// does not set).
+// Reads a width specification into spec, which starts from its defaults.
 void width_spec_parse(KPXWidthSpec* spec, const char* text, int length);
 // Reads comma-separated width specifications into columns 0, 1, 2 and so
 // on (at most 1024), making the columns as needed.
