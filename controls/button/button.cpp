@@ -52,6 +52,13 @@ void ButtonControl::members_copy(const ButtonControl& other) {
   repeat_interval = other.repeat_interval;
 }
 
+void ButtonControl::embedded_style_set() {
+  options2.add(ControlOption2::EmbeddedButton);
+  state.add(ControlState::Active);
+  borderless_set(true);
+  button_flags.add(ButtonFlag::FeatureButton | ButtonFlag::Embedded);
+}
+
 bool ButtonControl::command_dispatch(int32_t id) {
   if (command_is_live(id, CommandFamily::Button) && id == command_value(CommandId::CopyText)) {
     String text;

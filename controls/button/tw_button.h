@@ -54,6 +54,9 @@ class ButtonControl : public Control {
   // The target is torn down, then takes the source's root and members.
   void assign(const ButtonControl& other);
 
+  // Marks the button for use inside another control (feature buttons, the
+  // colour control's picker button).
+  void embedded_style_set();
   bool is_default() const { return button_flags.has(ButtonFlag::Default); }
   void default_set(bool on) { button_flags.set(ButtonFlag::Default, on); }
 

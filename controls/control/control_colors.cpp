@@ -1,4 +1,5 @@
-// Which skin elements a control paints with, its cursor and its ticks.
+// Which skin elements a control paints with, its cursor and its registered
+// values.
 #include "controls/control/tw_control.h"
 #include "controls/host/tw_control_host.h"
 
@@ -31,29 +32,4 @@ bool Control::has_registered_value(int32_t value) const {
     if (v == value) return true;
   }
   return false;
-}
-
-// ---- Ticks ----
-
-void Control::tick_reasons_add(uint32_t reasons) {
-  uint32_t before = tick_reasons_;
-  tick_reasons_ |= reasons;
-  if (tick_reasons_ != before) tick_join();
-}
-
-void Control::tick_reasons_remove(uint32_t reasons) {
-  tick_reasons_ &= ~reasons;
-  if (tick_reasons_ == 0) tick_leave();
-}
-
-void Control::tick_join() {
-  if (state.has(ControlState::Ticking) || !window_ || !is_displayed()) return;
-  window_->tick_control_add(this);
-  state.add(ControlState::Ticking);
-}
-
-void Control::tick_leave() {
-  if (!state.has(ControlState::Ticking) || !window_) return;
-  window_->tick_control_remove(this);
-  state.remove(ControlState::Ticking);
 }

@@ -5,6 +5,8 @@
 #include "controls/control/tw_control.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/paint/tw_control_paint.h"
+#include "controls/paint/tw_skin_colors.h"
+#include "core/tw_stream.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
@@ -309,4 +311,53 @@ bool Control::cursor_at_point(Point point) {
 
 bool Control::hit_test(Point point, int32_t mode) {
   return rect_.contains_point(point) && redraw_rect_get().contains_point(point);
+}
+
+// ---- Paint: colours ----
+
+Color Control::background_color_get() const { return skin_color_get(background_element_index()); }
+
+Color Control::text_color_get() const {
+  Color color = skin_color_get(text_element_index());
+  double brightness = focus_brightness_get();
+  if (brightness != 1.0 && !color.is_none()) color = color.lightness_scaled(brightness);
+  return color;
+}
+
+// ---- Menus and help ----
+
+void Control::help_item_add(Menu& menu) { menu.option_add("Help\tF1", command_value(CommandId::Help)); }
+
+void Control::help_topic_write(OutputStream& stream) {
+  if (help.topic.is_empty()) return;
+  stream.write(help.topic.data, help.topic.length);
+  stream.write("\r\n", 2);
+}
+
+namespace {
+
+// A text kept as UTF-16 with its byte-order mark is no tip.
+bool hooks_tip_usable(const String& text) {
+  if (text.is_empty()) return false;
+  return !(text.length >= 2 && static_cast<unsigned char>(text.data[0]) == 0xFF &&
+           static_cast<unsigned char>(text.data[1]) == 0xFE);
+}
+
+}  // namespace
+
+void Control::tips_collect(std::vector<ControlTip>& tips) {
+  ControlTip tip;
+  if (hooks_tip_usable(balloon.title)) {
+    tip.text = balloon.title;
+    tip.text.append("\r\n");
+  }
+  if (hooks_tip_usable(balloon.text)) tip.text.append_string(balloon.text);
+  if (tip.text.is_empty()) return;
+  for (const Control* c = this; c; c = c->owner_) {
+    if (!c->name_.is_empty()) {
+      tip.key = c->name_;
+      break;
+    }
+  }
+  tips.push_back(tip);
 }

@@ -7,6 +7,7 @@
 #include "controls/control/tw_control.h"
 #include "controls/host/tw_control_host.h"
 #include "draw/tw_canvas.h"
+#include "system/tw_ticks.h"
 
 namespace {
 
@@ -162,4 +163,30 @@ void Control::font_size_from_height() {
   if (points == font_.size) return;
   font_.size = points;
   font_apply(true);
+}
+
+// ---- Focusable ----
+
+bool Control::focusable_set(bool on) {
+  if (on && type_ == ControlType::Scrollbar) return false;
+  return state.change(ControlState::NotFocusable, !on);
+}
+
+// ---- Flashing ----
+
+void Control::highlight_flash(int count, uint32_t interval, int32_t flags) {
+  if (!is_shown() || !window_) return;
+  ControlRef self(this);
+  ControlHost* host = window_;
+  bool original = state.has(ControlState::Highlighted);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) thread_sleep(interval);
+    for (bool on : {!original, original}) {
+      if (!self.alive() || !ControlHost::host_is_alive(host)) return;
+      highlighted_set(on, flags);
+      host->host_update();
+      if (on != original) thread_sleep(interval);
+    }
+  }
+  if (ControlHost::host_is_alive(host)) host->host_input_discard();
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <unordered_map>
 #include <utility>
@@ -35,11 +36,13 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "core/tw_var.h"
+#include "draw/tw_color.h"
 #include "system/tw_gdi_font.h"
 #include "window/tw_menu.h"
 
 class Canvas;
 class ControlHost;
+class OutputStream;
 class FontData;
 class Picture;
 class Region;
@@ -48,6 +51,13 @@ class TableControl;
 class TreeControl;
 class VarStore;
 struct TreeControlBranch;
+
+// One tip of a window's tips list: the text (title, CR LF, description) and
+// the name of the control it belongs to.
+struct ControlTip {
+  String text;
+  String key;
+};
 
 class Control {
  public:
@@ -209,6 +219,13 @@ class Control {
   bool enable(bool on);
   // Sets or clears transparency; answers the previous value.
   bool transparent_set(bool on);
+  // Makes the control focusable or not; a scrollbar is never made
+  // focusable. True when the state changed.
+  bool focusable_set(bool on);
+  // Flashes the highlight of a shown control `count` times, `interval`
+  // milliseconds each way, repainting at once; the input that waited
+  // meanwhile is dropped afterwards.
+  void highlight_flash(int count, uint32_t interval, int32_t flags);
   // Redraw requests: one per control until it is painted.
   void invalidate();
   void invalidate_inner();
@@ -278,6 +295,8 @@ class Control {
   // look (highlight, disabled, focus, hot, normal, in that order).
   int32_t background_element_index() const;
   int32_t text_element_index() const;
+  // Takes the ten skin element numbers of another control.
+  void skin_elements_copy(const Control& from) { skin = from.skin; }
   ControlCursor cursor_get() const { return cursor_; }
   // Answers the previous cursor; cursor_changed runs on a change.
   ControlCursor cursor_set(ControlCursor cursor);
@@ -342,6 +361,14 @@ class Control {
   String tick_label;
   String extra_text;
   std::unordered_map<uint64_t, int32_t> keyed_values;  // not copied
+  // The control's callback object; callback_invoke calls it when set.
+  std::function<void(Control*, int32_t)> callback;
+
+  void callback_invoke(int32_t value) {
+    if (callback) callback(this, value);
+  }
+  // The default value as a number.
+  double default_as_double() const { return default_value_.to_double(); }
 
   // True for kUnsetInt or a value in registered_values.
   bool has_registered_value(int32_t value) const;
@@ -405,6 +432,13 @@ class Control {
   virtual bool highlighted_set(bool on, int32_t flags);
   virtual bool focus_look_get() const;
   virtual double focus_brightness_get() const;
+  // The colours of the present look: the background's, and the text's
+  // with the focus brightness applied.
+  virtual Color background_color_get() const;
+  virtual Color text_color_get() const;
+  // Where popups placed next to the control (balloon help, pickers) take
+  // it to be on the screen.
+  virtual Rect screen_rect_get() { return rect_screen_get(); }
   virtual void font_refresh();
   virtual void font_apply(bool force) {}
   virtual void cursor_changed() {}
@@ -468,6 +502,12 @@ class Control {
   virtual bool help_topic_resolve(String& file, String& topic);
   virtual bool help_show(const String& topic);
   bool help_show_own() { return help_show(help_topic_get()); }
+  // Adds "Help\tF1" (the Help command) to a menu.
+  virtual void help_item_add(Menu& menu);
+  // Writes the help topic and a line break when there is one.
+  virtual void help_topic_write(OutputStream& stream);
+  // Adds the control's tip (balloon title and text) to the list.
+  virtual void tips_collect(std::vector<ControlTip>& tips);
 
   // ---- Values and text ----
   virtual void value_get(Var& out) const {}
@@ -492,6 +532,11 @@ class Control {
   virtual void state_exchange(VarStore& store) {}
   virtual void state_restore(VarStore& store) {}
   virtual void check_changed_notice(Control* source, bool checked) {}
+  // Empties the control's content (the root has none).
+  virtual void clear() {}
+  // A control that remembers what was typed puts its current text into
+  // its history (the root remembers nothing).
+  virtual void history_add() {}
 
   // ---- Drag ----
   virtual bool drag_over(Point point, int32_t flags) { return false; }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "controls/control/tw_control_notices.h"
+#include "core/tw_codepage_convert.h"
 
 namespace {
 
@@ -102,4 +103,46 @@ PickerCombobox::PickerCombobox() {
 bool PickerCombobox::command_dispatch(int32_t id) {
   if (command_is_live(id, CommandFamily::PickerCombobox)) return true;
   return Combobox::command_dispatch(id);
+}
+
+// ---- History ----
+
+namespace {
+
+bool combo_text_is_blank(const String& text, bool wide) {
+  int n = wide ? text.length_wide() : text.length;
+  for (int i = 0; i < n; ++i) {
+    int c = wide ? text.w_str()[i] : static_cast<unsigned char>(text.data[i]);
+    if (c != ' ' && c != '\r' && c != '\n' && c != '\t') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Combobox::history_add() {
+  if (!remembers || is_multi_line()) return;
+  bool wide = text_width == TextWidth::Wide;
+  if (combo_text_is_blank(text, wide)) return;
+  int found = list.entry_find_text(text, wide);
+  ListboxEntry entry;
+  if (found >= 0) {
+    entry = std::move(list.entries[found]);
+    list.entries.erase(list.entries.begin() + found);
+  } else if (wide) {
+    entry.text_wide = text;
+    wide_string_to_multibyte(text, &entry.text, code_page_get(), "?", 0);
+  } else {
+    entry.text = text;
+    string_to_wide(text, &entry.text_wide, code_page_get());
+  }
+  if (list.list_flags.has(ListFlag::Sorted)) {
+    // A sorted list keeps the text in its place.
+    auto at = list.entries.begin();
+    while (at != list.entries.end() && at->text_wide.compare_string_wide_nocase(entry.text_wide) < 0) ++at;
+    list.entries.insert(at, std::move(entry));
+  } else {
+    list.entries.insert(list.entries.begin(), std::move(entry));
+  }
+  list.invalidate();
 }

@@ -44,6 +44,10 @@ class Combobox : public Editbox {
   virtual Combobox* clone() const;
 
   bool is_pick_only() const { return combo_flags.has(ComboFlag::NotEditable); }
+  // Puts the current text at the top of the drop-down list (into its
+  // place in a sorted list); a text without a visible character is not
+  // remembered, a known one moves up instead of appearing twice.
+  void history_add() override;
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
   bool command_dispatch(int32_t id) override;

@@ -207,6 +207,13 @@ void ControlHost::controls_unhot() {
   for (Control* c = first_; c; c = c->next_) c->hot_set(false);
 }
 
+void ControlHost::histories_add() {
+  for (const ControlRef& ref : list_snapshot(first_)) {
+    if (!ControlHost::host_is_alive(this)) return;
+    if (Control* c = ref.get()) c->history_add();
+  }
+}
+
 bool ControlHost::control_hotkey(int32_t key, int32_t key_flags) {
   if ((key_flags & 0x7) != hotkey_modifier_mode) return false;
   if (key >= 'a' && key <= 'z') key -= 'a' - 'A';

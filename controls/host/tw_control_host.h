@@ -98,6 +98,9 @@ class ControlHost {
   // Tells the host of every control (control_attached).
   void controls_attach_notify();
   void controls_unhot();
+  // Every control that remembers what was typed adds its current text to
+  // its history.
+  void histories_add();
   // Offers an upper-cased key to every control's hotkey test when the
   // key's modifier bits equal the host's hotkey modifier mode.
   bool control_hotkey(int32_t key, int32_t key_flags);
@@ -166,6 +169,10 @@ class ControlHost {
   // unscaled window coordinates for window-coordinate controls.
   virtual void host_invalidate(const Rect& rect, bool window_coordinates) {}
   virtual int32_t host_relayout_request() { return 0; }
+  // Paints what is pending now.
+  virtual void host_update() {}
+  // Drops the keyboard and mouse input that waits.
+  virtual void host_input_discard() {}
   virtual void host_scales_get(double* x, double* y) const;
   // Whether the canvas scales (anisotropic mapping).
   virtual bool host_is_scaled() const { return false; }

@@ -72,6 +72,8 @@ class Window : public WindowBase, public ControlHost {
   bool host_is_frozen() const override { return freeze_count > 0; }
   void host_invalidate(const Rect& rect, bool window_coordinates) override;
   int32_t host_relayout_request() override { return relayout_request(); }
+  void host_update() override { update(); }
+  void host_input_discard() override;
   void host_scales_get(double* x, double* y) const override;
   bool host_is_scaled() const override { return anisotropic; }
   Point host_origin_get() const override { return origin_get(); }

@@ -62,6 +62,8 @@ void Window::host_invalidate(const Rect& rect, bool window_coordinates) {
   }
 }
 
+void Window::host_input_discard() { user_input_discard(); }
+
 void Window::host_scales_get(double* x, double* y) const {
   *x = scale_x;
   *y = scale_y;

@@ -128,3 +128,26 @@ bool Listbox::event_raise(int32_t event) {
   if (self.alive()) event_guard_ = false;
   return handled;
 }
+
+int Listbox::entry_find_text(const String& text, bool wide) const {
+  bool nocase = list_flags.has(ListFlag::CompareNoCase);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const String& candidate = wide ? entries[i].text_wide : entries[i].text;
+    bool same = wide ? (nocase ? candidate.equals_string_wide_nocase(text) : candidate.equals(text))
+                     : (nocase ? candidate.equals_nocase(text) : candidate.equals(text));
+    if (same) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Listbox::text_set_narrow(const char* text) {
+  int index = entry_find_text(String(text ? text : ""), false);
+  if (index < 0) return false;
+  if (list_flags.has(ListFlag::MultipleSelection)) {
+    entries[index].flags.add(ListEntryFlag::Selected);
+  } else {
+    focus_index = index;
+  }
+  invalidate();
+  return true;
+}

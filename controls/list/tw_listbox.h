@@ -104,6 +104,14 @@ class Listbox : public Control {
 
   // The 8-bit text of the focused entry (empty with none), as UTF-16.
   void value_text_get(String& out) const override;
+  // Selects the first entry whose 8-bit text is the text (ignoring case
+  // with ListFlag::CompareNoCase): the focused one of a single-selection
+  // list, a selected one of a multiple-selection list. False when no entry
+  // has the text.
+  bool text_set_narrow(const char* text) override;
+  // The index of the first entry with the 8-bit text (or the UTF-16 text
+  // when wide); -1 when none.
+  int entry_find_text(const String& text, bool wide) const;
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
 

@@ -60,6 +60,23 @@ void Groupbox::control_add(Control* control, uint32_t flags) {
   items.push_back(GroupboxItem{control, flags});
 }
 
+void Groupbox::controls_add(std::initializer_list<GroupboxItem> pairs) {
+  for (const GroupboxItem& item : pairs) {
+    if (!item.control) break;
+    control_add(item.control, item.flags);
+  }
+}
+
+void Groupbox::clear() {
+  if (Control* child = focus_child_get()) {
+    if (window()) window()->focus_release(child, true);
+    focus_child_set(nullptr);
+  }
+  items.clear();
+  subcontrols_release();
+  subcontrols_register();
+}
+
 Control* Groupbox::member_first() {
   member_cursor_ = 0;
   return member_next();

@@ -4,6 +4,7 @@
 // layout concerns (controls/README.md).
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "controls/control/tw_control.h"
@@ -53,6 +54,11 @@ class Groupbox : public PlainControl {
   // Makes the control a member (a subcontrol attached to the group box's
   // window); nothing for kItemNotAdded or a control that is not alive.
   void control_add(Control* control, uint32_t flags);
+  // Pairs of control and flags until a null control.
+  void controls_add(std::initializer_list<GroupboxItem> pairs);
+  // Lets the focus child go, empties the members and registers the
+  // built-in parts again.
+  void clear() override;
   // The members, in order, and the shown ones.
   Control* member_first();
   Control* member_next();

@@ -42,3 +42,11 @@ void Scrollbar::changed_notice() {
   });
   if (ControlHost* window = walk.window()) window->scrollbar_changed(this);
 }
+
+void Scrollbar::clear() {
+  position = 0;
+  minimum = 0;
+  maximum = 0;
+  thumb_rect = Rect(0, 0, -1, -1);
+  invalidate();
+}

@@ -52,5 +52,7 @@ class Scrollbar : public Control {
   // The position changed: the owner, then the window hear of it.
   void changed_notice();
 
+  // Position 0, range 0 to 0, no thumb; redrawn.
+  void clear() override;
   void paint(Canvas& canvas, const LookState& look) override;
 };

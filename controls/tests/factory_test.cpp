@@ -81,7 +81,8 @@ TEST(ControlFactory, EveryTypeCodeMakesItsClassOrNothingAndClonesEqualTheirSourc
       continue;
     }
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(typeid(*made), *c.made);
+    const Control& made_ref = *made;
+    EXPECT_EQ(typeid(made_ref), *c.made);
     EXPECT_EQ(made->type_code(), c.type);
     EXPECT_EQ(made->cursor_get(), c.cursor);
     EXPECT_EQ(made->skin.normal_background, c.normal_background);
@@ -94,7 +95,8 @@ TEST(ControlFactory, EveryTypeCodeMakesItsClassOrNothingAndClonesEqualTheirSourc
     made->balloon.text = "Tip";
     std::unique_ptr<Control> clone(clone_control_by_type(made.get()));
     ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(typeid(*clone), *c.made);
+    const Control& clone_ref = *clone;
+    EXPECT_EQ(typeid(clone_ref), *c.made);
     expect_root_copy(*clone, *made);
     // The built-in parts come with the copy, as parts of the copy.
     ASSERT_EQ(clone->subcontrols().size(), made->subcontrols().size());
@@ -207,7 +209,8 @@ TEST(ControlCopy, ARadioKeepsItsGroupAndAComboboxCloneIsAComboboxOfTheSameSettin
   picker.rows_visible = 7;
   std::unique_ptr<Combobox> picked(picker.clone());
   ASSERT_NE(picked, nullptr);
-  EXPECT_EQ(typeid(*picked), typeid(Combobox));
+  const Combobox& picked_ref = *picked;
+  EXPECT_EQ(typeid(picked_ref), typeid(Combobox));
   EXPECT_EQ(picked->rows_visible, 7);
   EXPECT_TRUE(picked->combo_flags.has(ComboFlag::History));
   EXPECT_EQ(picked->list.host_control_get(), picked.get());
