@@ -12,8 +12,12 @@ Editbox::Editbox() {
   default_extension.assign_wide(u"TXT");
   vertical_bar.vertical_set(true);
   horizontal_bar.vertical_set(false);
-  vertical_bar.options2.add(ControlOption2::PartOfOwner);
-  horizontal_bar.options2.add(ControlOption2::PartOfOwner);
+  // The built-in parts are displayed by their owner, not with the
+  // window's controls.
+  for (Scrollbar* bar : {&vertical_bar, &horizontal_bar}) {
+    bar->options2.add(ControlOption2::PartOfOwner);
+    bar->options.add(ControlOption::DisplayManual);
+  }
   state.add(ControlState::WantsDoubleClicks);
   cursor_set(ControlCursor::IBeam);
   subcontrols_register();

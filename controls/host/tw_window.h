@@ -65,6 +65,8 @@ class Window : public WindowBase, public ControlHost {
   void modes_cancel() override;
   int controls_exchange(VarStore& store) override;
   void help_show() override;
+  // The tick timer starts when controls waited for it before creation.
+  void after_create_complete() override;
 
   // ---- The services of ControlHost ----
   WindowBase* host_window() override { return this; }

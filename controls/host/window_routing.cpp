@@ -55,6 +55,11 @@ void Window::timer(uint32_t id) {
   WindowBase::timer(id);
 }
 
+void Window::after_create_complete() {
+  WindowBase::after_create_complete();
+  if (WindowBase::is_alive(this) && !tick_controls().empty()) host_tick_timer_set(true);
+}
+
 // ---- Mouse ----
 
 Control* Window::control_at(Point point) {

@@ -44,6 +44,7 @@ Listbox::Listbox() {
   skin.highlight_background = 69;  // Highlight2Background
   skin.highlight_text = 70;        // Highlight2Text
   scrollbar.options2.add(ControlOption2::PartOfOwner);
+  scrollbar.options.add(ControlOption::DisplayManual);  // displayed by its list
   subcontrols_register();
 }
 

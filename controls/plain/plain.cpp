@@ -19,6 +19,7 @@ Groupbox::Groupbox() {
   title.assign_wide(u"");
   inner_bar.state.add(ControlState::Hidden);
   inner_bar.options2.add(ControlOption2::PartOfOwner);
+  inner_bar.options.add(ControlOption::DisplayManual);
   state.add(ControlState::Transparent | ControlState::FillsRowHeight);
   options.add(ControlOption::SwallowsWheel | ControlOption::FontLocked);
   font_choice.scale = 1.05;

@@ -24,6 +24,7 @@ TableControl::TableControl() {
   for (Scrollbar* bar : {&vertical_bar, &horizontal_bar}) {
     bar->state.add(ControlState::NeverDisabled);
     bar->options2.add(ControlOption2::PartOfOwner);
+    bar->options.add(ControlOption::DisplayManual);  // displayed by the table
   }
   subcontrols_register();
 }

@@ -225,9 +225,15 @@ TEST(ControlList, DisplayingAllLeavesManualControlsAndHotkeysNeedTheWindowsModif
   manual.options.add(ControlOption::DisplayManual);
   a.window_set(&host);
   manual.window_set(&host);
+  Editbox editbox;
+  editbox.window_set(&host);
   host.controls_display_set(true);
   EXPECT_TRUE(a.is_displayed());
   EXPECT_FALSE(manual.is_displayed());
+  // The editbox's scrollbars are its to display.
+  EXPECT_TRUE(editbox.is_displayed());
+  EXPECT_FALSE(editbox.vertical_bar.is_displayed());
+  EXPECT_FALSE(editbox.horizontal_bar.is_displayed());
   EXPECT_TRUE(host.control_hotkey('a', 2));
   EXPECT_EQ(a.offered, std::vector<int32_t>{'A'});
   EXPECT_FALSE(host.control_hotkey('a', 4));

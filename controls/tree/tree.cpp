@@ -12,8 +12,10 @@ TreeControl::TreeControl() {
   skin.highlight_background = 69;
   skin.highlight_text = 70;
   horizontal_bar.vertical_set(false);
-  horizontal_bar.options2.add(ControlOption2::PartOfOwner);
-  vertical_bar.options2.add(ControlOption2::PartOfOwner);
+  for (Scrollbar* bar : {&horizontal_bar, &vertical_bar}) {
+    bar->options2.add(ControlOption2::PartOfOwner);
+    bar->options.add(ControlOption::DisplayManual);  // displayed by the tree
+  }
   subcontrols_register();
 }
 
