@@ -32,6 +32,8 @@ void Control::window_detach() {
   if (!window_) return;
   if (!dying_) window_detach_before();
   if (!window_) return;
+  // The helper window belongs to the window being left.
+  if (unclipped_window_) unclipped_set(false);
   window_->control_unlink(this);
   window_ = nullptr;
   focus_child_ = nullptr;
@@ -64,7 +66,9 @@ Control* Control::focus_root() {
 
 ControlHost* Control::top_window() const {
   if (unclipped_window_) return unclipped_window_;
-  if (owner_) return owner_->top_window();
+  if (owner_) {
+    if (ControlHost* top = owner_->top_window()) return top;
+  }
   return window_;
 }
 

@@ -329,6 +329,12 @@ TEST_F(HostWindowTest, AnUnclippedControlHasOneHelperWindowWhichPaintsIt) {
   EXPECT_EQ(c.unclipped_window_get(), nullptr);
   EXPECT_EQ(w.unclipped_control(), nullptr);
   EXPECT_EQ(user_window_count(), windows);
+  // Leaving the window takes the helper window with it.
+  c.unclipped_set(true);
+  EXPECT_EQ(user_window_count(), windows + 1);
+  c.window_set(nullptr);
+  EXPECT_EQ(c.unclipped_window_get(), nullptr);
+  EXPECT_EQ(user_window_count(), windows);
 }
 
 TEST_F(HostWindowTest, OneOperationAtATimeAndItsEndDropsTheInputThatWaited) {
