@@ -1,7 +1,8 @@
 // The framework's windows: WindowBase (a Canvas with a native window, the
-// root of every window class; the window that holds controls, Window, is
-// built on it in controls/host/), the one window procedure with its message and timer tables, native creation,
-// the message loop, closing, and the framework-wide window globals.
+// root of every window class; Window, the window that holds controls, is
+// built on it in controls/host/), the one window procedure with its message
+// and timer tables, native creation, the message loop, closing, and the
+// framework-wide window globals.
 //
 // A window object is an object first and a native window second: it is
 // constructed empty, gets its native window from create(), may be closed and

@@ -1,5 +1,5 @@
-// WindowBase: construction, the live registry, the window
-// globals, closing and the small operations the window procedure calls.
+// WindowBase: construction, the live registry, the window globals, closing
+// and the small operations the window procedure calls.
 #include <algorithm>
 #include <cstdarg>
 
