@@ -2,6 +2,7 @@
 // comments; topics and their properties; the index, contents and sections;
 // compile-time commands (const, parse, load) with their limits; pictures;
 // source encodings; and the compiler's errors.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -16,7 +17,6 @@
 #include "draw/tw_image.h"
 #include "help/compiler/tw_kpx_bytecode.h"
 #include "help/tests/kpx_test_support.h"
-#include "platform/file_names.h"
 
 namespace {
 
@@ -43,7 +43,10 @@ class KPXFolder : public ::testing::Test {
     char templ[] = "/tmp/pravix-kpx-XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     root_ = templ;
-    std::u16string w = linux_path_to_windows(root_);
+    // Drive C: is the Linux root, so the drive path of a plain temporary
+    // name is the name behind "C:" with backslashes.
+    std::string w = "C:" + root_;
+    std::replace(w.begin(), w.end(), '/', '\\');
     folder_.assign(w.begin(), w.end());
   }
   void TearDown() override {
