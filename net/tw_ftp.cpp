@@ -424,7 +424,8 @@ int32_t FTP_ClientBase::data_channel_open(String* log) {
   return kFtpSuccess;
 }
 
-int32_t FTP_ClientBase::data_read(String* sink, int64_t expected, String* log) {
+int32_t FTP_ClientBase::data_receive_all(bool (*consume)(void* context, const char* bytes, int n), void* context,
+                                         int64_t expected, String* log) {
   if (log && expected > 0) log->append_format(">Fetching file %lld bytes\r\n", static_cast<long long>(expected));
   if (int32_t result = after_data_connect(log)) {
     data_close();
@@ -435,14 +436,13 @@ int32_t FTP_ClientBase::data_read(String* sink, int64_t expected, String* log) {
   int32_t result = kFtpSuccess;
   bool sized = true;
   bool ended = false;  // the server ended the stream (not a time-out or an error)
+  String piece;
   while (data.state & kSocketReceivable) {
-    int32_t before = sink->length;
-    int32_t got = data_receive(sink, kListingPiece);
-    if (got > 0 && sink->length > before) {
-      total += sink->length - before;
-      if (expected <= 0 && sink->length > kFtpListingByteLimit) {
-        // A listing without end is an error, not a cut listing.
-        if (log) log->append_format(">The listing is longer than %d bytes\r\n", kFtpListingByteLimit);
+    piece.clear_keep_buffer();
+    int32_t got = data_receive(&piece, kListingPiece);
+    if (got > 0 && piece.length > 0) {
+      total += piece.length;
+      if (!consume(context, piece.data, piece.length)) {
         result = kFtpReceiveFailed;
         sized = false;
         break;
@@ -479,6 +479,45 @@ int32_t FTP_ClientBase::data_read(String* sink, int64_t expected, String* log) {
   }
   control.keepalive_set(false);
   data_close();
+  return result;
+}
+
+namespace {
+
+bool ftp_sink_append(void* context, const char* bytes, int n) {
+  static_cast<String*>(context)->append(bytes, n);
+  return true;
+}
+
+bool ftp_sink_lines(void* context, const char* bytes, int n) {
+  return static_cast<FTP_ListingSplitter*>(context)->add(bytes, n);
+}
+
+}  // namespace
+
+int32_t FTP_ClientBase::data_read(String* sink, int64_t expected, String* log) {
+  return data_receive_all(ftp_sink_append, sink, expected, log);
+}
+
+int32_t FTP_ClientBase::data_read_lines(PointerVector<String>* lines, String* log) {
+  FTP_ListingSplitter splitter(lines);
+  int32_t result = data_receive_all(ftp_sink_lines, &splitter, 0, log);
+  if (result == kFtpSuccess) splitter.finish();
+  if (log) {
+    switch (splitter.bound_passed()) {
+      case FTP_ListingSplitter::kTooManyBytes:
+        log->append_format(">The listing is longer than %d bytes\r\n", kFtpListingByteLimit);
+        break;
+      case FTP_ListingSplitter::kTooManyLines:
+        log->append_format(">The listing has more than %d entries\r\n", kFtpListingEntryLimit);
+        break;
+      case FTP_ListingSplitter::kLineTooLong:
+        log->append_format(">A listing line is longer than %d bytes\r\n", kFtpListingLineLimit);
+        break;
+      default: break;
+    }
+  }
+  if (splitter.bound_passed() != FTP_ListingSplitter::kWithinBounds) result = kFtpReceiveFailed;
   return result;
 }
 
@@ -519,13 +558,7 @@ int32_t FTP_ClientBase::list_lines(const String& path, PointerVector<String>* li
     data_close();
     return kFtpNoFolder;
   }
-  String text;
-  int32_t result = data_read(&text, 0, log);
-  if (result == kFtpSuccess && !ftp_listing_split(text.data, text.length, lines, kFtpListingEntryLimit)) {
-    if (log) log->append_format(">The listing has more than %d entries\r\n", kFtpListingEntryLimit);
-    result = kFtpReceiveFailed;
-  }
-  text.free();
+  int32_t result = data_read_lines(lines, log);
   // The transfer counts only when the server's final reply says it went
   // through.
   int32_t final_reply = reply_read(log);

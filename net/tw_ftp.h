@@ -48,6 +48,7 @@ constexpr int32_t kFtpReplyLineLimit = 16384;        // one reply line
 constexpr int32_t kFtpReplyLimit = 1 << 20;          // one reply, all its lines
 constexpr int32_t kFtpListingByteLimit = 64 << 20;   // one folder's listing
 constexpr int32_t kFtpListingEntryLimit = 1000000;   // the entries of one listing operation
+constexpr int32_t kFtpListingLineLimit = 65536;      // one listing line
 constexpr int32_t kFtpSessionLogLimit = 16 << 20;    // the bytes a session log grows to
 // The line the log ends with once it is full.
 constexpr char kFtpLogFullLine[] = ">The session log is full; later lines are left out\r\n";
@@ -196,6 +197,8 @@ class FTP_ClientBase {
   // One folder's listing lines; *facts tells whether they are MLSD lines.
   int32_t list_lines(const String& path, PointerVector<String>* lines, bool* facts, String* log);
   int32_t data_read(String* sink, int64_t expected, String* log);
+  // The same for a listing: its lines as they arrive, within the bounds.
+  int32_t data_read_lines(PointerVector<String>* lines, String* log);
   int32_t data_write(File* file, int64_t size);
   int32_t store(File* file, int64_t size, const String& remote, String* log);
   // "TYPE I" or "TYPE A" unless already in force; false when refused.
@@ -210,6 +213,12 @@ class FTP_ClientBase {
 
  private:
   void data_close();
+  // Receives the data connection into consume(context, bytes, n) (false
+  // from it ends the reading with 18) until the server ends the stream;
+  // expected > 0: a file of that size, with progress; the data connection
+  // is closed afterwards.
+  int32_t data_receive_all(bool (*consume)(void* context, const char* bytes, int n), void* context,
+                           int64_t expected, String* log);
   // The path as the server knows it: a relative path is taken from the
   // working folder (unchanged when that is unknown).
   void path_resolve(const String& path, String* out) const;
@@ -280,9 +289,37 @@ void ftp_log_append(String* log, const char* text, int length);
 bool ftp_pwd_folder(const String& reply, String* folder);
 // What a FEAT reply offers: MLST (and so MLSD) and UTF8.
 void ftp_features_parse(const String& reply, bool* mlsd, bool* utf8);
-// Splits a listing's bytes into lines at CR, LF and zero bytes (empty
-// lines dropped); false when there are more than max_lines.
-bool ftp_listing_split(const char* text, int length, PointerVector<String>* lines, int32_t max_lines);
+// Splits a listing's bytes, piece by piece as they arrive, into lines at
+// CR, LF and zero bytes (empty lines dropped), within bounds on the bytes,
+// the lines and the length of one line.
+class FTP_ListingSplitter {
+ public:
+  static constexpr int kWithinBounds = 0;
+  static constexpr int kTooManyBytes = 1;
+  static constexpr int kTooManyLines = 2;
+  static constexpr int kLineTooLong = 3;
+
+  explicit FTP_ListingSplitter(PointerVector<String>* lines, int32_t max_lines = kFtpListingEntryLimit,
+                               int64_t max_bytes = kFtpListingByteLimit, int32_t max_line = kFtpListingLineLimit)
+      : lines_(lines), max_lines_(max_lines), max_bytes_(max_bytes), max_line_(max_line) {}
+  // False once a bound is passed; nothing more is taken then.
+  bool add(const char* bytes, int n);
+  // Takes the last line when no break ended it; false when a bound was
+  // passed.
+  bool finish();
+  // Which bound was passed (kWithinBounds while none).
+  int bound_passed() const { return bound_; }
+
+ private:
+  bool line_end();
+  PointerVector<String>* lines_;
+  int32_t max_lines_;
+  int64_t max_bytes_;
+  int32_t max_line_;
+  int64_t bytes_ = 0;
+  String partial_;
+  int bound_ = kWithinBounds;
+};
 // The port of a "227 ... (h1,h2,h3,h4,p1,p2)" reply; false unless exactly
 // six numbers of 0..255 stand between the last "(" and the last ")" and the
 // port is not 0. The address the server names is not used.

@@ -406,17 +406,45 @@ void ftp_features_parse(const String& reply, bool* mlsd, bool* utf8) {
   }
 }
 
-bool ftp_listing_split(const char* text, int length, PointerVector<String>* lines, int32_t max_lines) {
-  for (int p = 0; p < length;) {
+bool FTP_ListingSplitter::line_end() {
+  if (partial_.is_empty()) return true;
+  if (lines_->count >= max_lines_) {
+    bound_ = kTooManyLines;
+    return false;
+  }
+  String::swap(*lines_->add_new(), partial_);
+  partial_.free();
+  return true;
+}
+
+bool FTP_ListingSplitter::add(const char* bytes, int n) {
+  if (bound_ != kWithinBounds) return false;
+  if (n <= 0) return true;
+  bytes_ += n;
+  if (bytes_ > max_bytes_) {
+    bound_ = kTooManyBytes;
+    return false;
+  }
+  for (int p = 0; p < n;) {
     int end = p;
-    while (end < length && text[end] != '\r' && text[end] != '\n' && text[end] != 0) ++end;
+    while (end < n && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != 0) ++end;
     if (end > p) {
-      if (lines->count >= max_lines) return false;
-      lines->add_new()->assign(text + p, end - p);
+      if (partial_.length + (end - p) > max_line_) {
+        bound_ = kLineTooLong;
+        return false;
+      }
+      partial_.append(bytes + p, end - p);
     }
+    if (end == n) break;
+    if (!line_end()) return false;
     p = end + 1;
   }
   return true;
+}
+
+bool FTP_ListingSplitter::finish() {
+  if (bound_ != kWithinBounds) return false;
+  return line_end();
 }
 
 bool ftp_pasv_port(const String& reply, int32_t* port) {

@@ -1,5 +1,5 @@
-// Fuzz target: a listing's bytes split into lines (with a bound on the
-// line count) and parsed as LIST lines (Unix, DOS, garbage) and as MLSD
+// Fuzz target: a listing's bytes split into lines as they arrive in two
+// pieces (with bounds on the lines and on a line's length) and parsed as LIST lines (Unix, DOS, garbage) and as MLSD
 // lines (facts and a name).
 #include <cstddef>
 #include <cstdint>
@@ -27,16 +27,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;
   const char* bytes = reinterpret_cast<const char*>(data);
   int length = static_cast<int>(size);
-  // The first byte bounds the line count, so that the bound is met too.
+  // The first byte bounds the line count and the length of a line, so
+  // that the bounds are met too; the second splits the bytes in two pieces.
   int32_t max_lines = length > 0 ? 1 + data[0] % 64 : 1;
+  int32_t max_line = length > 0 ? 1 + data[0] * 4 : 1;
+  int split = length > 1 ? data[1] % (length + 1) : 0;
   PointerVector<String> lines;
-  bool all = ftp_listing_split(bytes, length, &lines, max_lines);
-  // A listing that does not fit stops at the bound, never beyond it.
-  if (lines.count > max_lines || (!all && lines.count != max_lines)) __builtin_trap();
+  FTP_ListingSplitter splitter(&lines, max_lines, length, max_line);
+  bool all = splitter.add(bytes, split) && splitter.add(bytes + split, length - split) && splitter.finish();
+  // A listing that does not fit stops at its bound, never beyond it.
+  if (lines.count > max_lines || all != (splitter.bound_passed() == FTP_ListingSplitter::kWithinBounds))
+    __builtin_trap();
+  if (splitter.bound_passed() == FTP_ListingSplitter::kTooManyLines && lines.count != max_lines) __builtin_trap();
   int64_t kept = 0;
   for (int i = 0; i < lines.count; ++i) {
     const String* line = lines.at(i);
-    if (line->is_empty() || memchr(line->data, '\n', line->length) || memchr(line->data, '\r', line->length) ||
+    if (line->is_empty() || line->length > max_line || memchr(line->data, '\n', line->length) || memchr(line->data, '\r', line->length) ||
         memchr(line->data, 0, line->length))
       __builtin_trap();
     kept += line->length;

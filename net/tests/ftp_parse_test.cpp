@@ -156,7 +156,7 @@ TEST(FtpReplies, Bounds) {
     EXPECT_GT(pieces, 1000);
   }
   String log;
-  int start = kFtpSessionLogLimit - 200;
+  int start = kFtpSessionLogLimit - 100;
   log.append(std::string(start, 'z').c_str(), start);
   ftp_log_append(&log, "a line that still fits\r\n", 24);
   std::string line(100, 'w');
@@ -241,14 +241,39 @@ TEST(FtpListing, MachineLines) {
     }
     EXPECT_EQ(text(e.link_target), c.target);
   }
-  // A listing's bytes split at CR, LF and zero bytes, up to a line bound.
-  std::string bytes("a\r\nb\n\nc\0d\r", 11);
-  PointerVector<String> lines;
-  EXPECT_TRUE(ftp_listing_split(bytes.data(), static_cast<int>(bytes.size()), &lines, 4));
-  ASSERT_EQ(lines.count, 4);
-  EXPECT_EQ(text(*lines.at(3)), "d");
-  lines.clear();
-  EXPECT_FALSE(ftp_listing_split(bytes.data(), static_cast<int>(bytes.size()), &lines, 3));
+}
+
+// A listing's bytes split at CR, LF and zero bytes however they arrive,
+// each bound ending the split with its own reason.
+TEST(FtpListing, SplitterBounds) {
+  std::string bytes("ab\r\ncd\n\nef\0gh\r", 14);
+  struct Case {
+    int32_t max_lines;
+    int64_t max_bytes;
+    int32_t max_line;
+    int bound;
+    int lines;
+  } cases[] = {
+      {4, 100, 10, FTP_ListingSplitter::kWithinBounds, 4},
+      {3, 100, 10, FTP_ListingSplitter::kTooManyLines, 3},
+      {4, 13, 10, FTP_ListingSplitter::kTooManyBytes, 0},
+      {4, 100, 1, FTP_ListingSplitter::kLineTooLong, 0},
+  };
+  for (const Case& c : cases) {
+    for (size_t split = 0; split <= bytes.size(); ++split) {
+      SCOPED_TRACE(testing::Message() << c.max_lines << " " << split);
+      PointerVector<String> lines;
+      FTP_ListingSplitter splitter(&lines, c.max_lines, c.max_bytes, c.max_line);
+      bool ok = splitter.add(bytes.data(), static_cast<int>(split)) &&
+                splitter.add(bytes.data() + split, static_cast<int>(bytes.size() - split)) && splitter.finish();
+      EXPECT_EQ(ok, c.bound == FTP_ListingSplitter::kWithinBounds);
+      EXPECT_EQ(splitter.bound_passed(), c.bound);
+      if (c.bound != FTP_ListingSplitter::kTooManyBytes && c.bound != FTP_ListingSplitter::kLineTooLong) {
+        ASSERT_EQ(lines.count, c.lines);
+        EXPECT_EQ(text(*lines.at(c.lines - 1)), c.lines == 4 ? "gh" : "ef");
+      }
+    }
+  }
 }
 
 TEST(FtpReplies, PassivePort) {
