@@ -27,6 +27,8 @@ constexpr uint32_t kKeepAliveIdleMs = 10000;
 constexpr uint32_t kKeepAliveIntervalMs = 1000;
 constexpr int kUtf8 = 65001;
 constexpr int kAnsi = 1252;
+// SSL_get_error's value for a peer's close_notify.
+constexpr int32_t kTlsErrorZeroReturn = 6;
 
 // A name that would end a command line early, or be cut at a zero byte,
 // can carry a second command: such names are refused before sending.
@@ -908,7 +910,9 @@ void FTP_Client::after_control_close() {
 }
 
 void FTP_Client::before_data_close() {
-  if (!data_tls.broken) data_tls.shutdown();
+  // After the server's close_notify ours still goes out: a connection
+  // closed without it makes its TLS session unfit for resuming.
+  if (!data_tls.broken || data_tls.last_error == kTlsErrorZeroReturn) data_tls.shutdown();
 }
 
 void FTP_Client::after_data_close() { data_tls.close(); }

@@ -341,7 +341,16 @@ bool SSL_Session::start_resuming(SOCKET handle, String* log, const char* server_
     close();
     return false;
   }
-  if (parent.resumable) SSL_set_session(connection, parent.resumable);
+  if (parent.resumable) {
+    // The connection gets a copy: the library marks a TLS 1.3 session it
+    // resumed as used up, and the parent's must serve the next connection
+    // too.
+    SSL_SESSION* copy = SSL_SESSION_dup(parent.resumable);
+    if (copy) {
+      SSL_set_session(connection, copy);
+      SSL_SESSION_free(copy);
+    }
+  }
   return handshake(log) > 0;
 }
 

@@ -47,7 +47,8 @@ class SSL_Session {
   // The newest TLS session the server offered on this connection (a TLS 1.2
   // session at the end of the handshake, a TLS 1.3 ticket whenever one
   // arrives): what a second connection to the same server resumes. Kept
-  // only by sessions started with start(), not by resuming ones.
+  // only by sessions started with start(), not by resuming ones (servers
+  // check that data connections resume the control connection's session).
   SSL_SESSION* resumable = nullptr;
 
   SSL_Session() = default;

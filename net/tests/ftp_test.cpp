@@ -61,8 +61,10 @@ int32_t open_client(FTP_Client& client, int port, int32_t mode, String* log,
 class FtpVsftpd : public ::testing::TestWithParam<int32_t> {
  protected:
   void SetUp() override {
-    if (::access("/usr/sbin/vsftpd", X_OK) != 0 && std::system("command -v vsftpd >/dev/null 2>&1") != 0)
+    if (Vsftpd::program().empty()) {
+      if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
       GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+    }
     if (!TestCa::get().ok) GTEST_SKIP() << "the openssl tool could not make the test CA";
   }
 };
