@@ -5,7 +5,9 @@
 // Everything is synchronous on the caller's thread; every operation returns
 // an FTP result code (0 success; ftp_error_text) and can append to a session
 // log, in which the client's own lines begin with ">" and a password is
-// logged as "PASS *".
+// logged as "PASS *". With TLS, every data connection resumes the control
+// connection's TLS session (servers may insist on it) and ends in order
+// (close_notify both ways), so that no byte of an upload is lost to a reset.
 //
 // Paths handed to the public operations are UTF-16; on the wire the client
 // speaks UTF-8 (after "OPTS UTF8 ON") and falls back to the ANSI code page

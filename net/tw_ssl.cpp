@@ -354,8 +354,6 @@ bool SSL_Session::start_resuming(SOCKET handle, String* log, const char* server_
   return handshake(log) > 0;
 }
 
-bool SSL_Session::resumed() const { return connection && SSL_session_reused(connection) == 1; }
-
 int32_t SSL_Session::handshake(String* log) {
   if (broken) return -1;
   if (!connection) return -1;

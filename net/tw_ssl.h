@@ -67,8 +67,6 @@ class SSL_Session {
   // Without a session to resume, a full handshake on the shared context.
   bool start_resuming(SOCKET handle, String* log, const char* server_name, bool verify_peer,
                       const SSL_Session& parent);
-  // True when the handshake resumed a session.
-  bool resumed() const;
   // A new connection on the handle (a previous one is closed), on a new
   // context, or on the shared one when given.
   bool create(SOCKET handle, SSL_CTX* shared = nullptr);

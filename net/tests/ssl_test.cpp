@@ -111,6 +111,8 @@ TEST_F(Tls, UntrustedServers) {
       EXPECT_EQ(session.write_text("x"), session.connection ? -1 : 0);
     }
     EXPECT_NE(text(log).find(c.log_has), std::string::npos) << text(log);
+    // One reason per refusal, never a generic line before it.
+    EXPECT_EQ(text(log).find("SSL module internal error"), std::string::npos) << text(log);
   }
 }
 
