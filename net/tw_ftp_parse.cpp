@@ -273,7 +273,7 @@ bool FTP_DirectoryEntry::parse_facts(const char* line, int length) {
     name.free();
     return false;
   }
-  if (kind != kFtpKindFile) size = kind == kFtpKindFolder ? 0 : size;
+  if (kind == kFtpKindFolder) size = 0;
   return true;
 }
 

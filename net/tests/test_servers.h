@@ -95,9 +95,11 @@ class Process {
   bool start(const std::vector<std::string>& argv, const std::string& output_path,
              const std::vector<std::string>& environment = {}) {
     output_ = output_path;
+    // The texts given come first: where a name is there twice, the first
+    // one counts.
     std::vector<char*> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
     for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e) env.push_back(*e);
     env.push_back(nullptr);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
