@@ -201,6 +201,13 @@ TEST_P(FtpServers, TreeArrivesByteForByte) {
   ASSERT_EQ(client.connect("127.0.0.1", server.user.c_str(), server.password.c_str(), &log8), kFtpSuccess)
       << std::string(log8.data ? log8.data : "", log8.length);
   EXPECT_EQ(client.protected_data, row.mode != kTlsDisabled);
+  if (row.tls != ServerTls::kOff) {
+    // The row's TLS version is the one spoken.
+    String described;
+    client.tls_describe(&described, ">");
+    std::string protocol(described.data ? described.data : "", described.length);
+    EXPECT_EQ(protocol.rfind(row.tls == ServerTls::kTls12 ? ">TLSv1.2," : ">TLSv1.3,", 0), 0u) << protocol;
+  }
   bool ansi = (client.flags & kFtpNotUtf8) != 0;
 
   String log;
