@@ -114,7 +114,7 @@ class SMTP_Client {
   IP_Address server_address;
   std::map<std::string, std::string> extensions;  // lower-case keyword -> parameter lines
   PointerVector<String> auth_mechanisms;
-  Socket socket;  // its time-out is the per-reply time-out
+  Socket socket;  // its time-out is the per-reply time-out (60000 ms unless the caller sets another)
   DNS_Resolver resolver;
   IP_Address local_adapter;
   int32_t dns_time = 0;

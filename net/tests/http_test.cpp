@@ -79,6 +79,33 @@ TEST_F(Http, BodiesArriveWhole) {
   }
 }
 
+// A body larger than the caller allows is an error, whatever its kind
+// (sized, chunked, run to the close, without end), never a body cut short.
+TEST_F(Http, BodyBeyondTheLimitFails) {
+  struct Case {
+    const char* path;
+    int32_t limit;
+    int32_t status;
+  } cases[] = {
+      {"/hello", 5, 200},       {"/hello", 4, kHttpBadResponse},     {"/chunked", 38, 200},
+      {"/chunked", 37, kHttpBadResponse}, {"/close", 70001, 200}, {"/close", 70000, kHttpBadResponse},
+      {"/endless", 100000, kHttpBadResponse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.path << " " << c.limit);
+    HTTP_ClientTLS client;
+    client.body_limit = c.limit;
+    String body;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(http_request(&client, String(url(c.path).c_str()), &body, 0, String(), nullptr), c.status);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
+    if (c.status != 200) {
+      EXPECT_EQ(body.length, 0);
+    }
+  }
+  EXPECT_EQ(HTTP_ClientTLS().body_limit, kHttpDefaultBodyLimit);
+}
+
 TEST_F(Http, ResponseHeadersAndMediaType) {
   HTTP_ClientTLS client;
   String body;
