@@ -189,7 +189,9 @@ bool backup_name_decode(String* name) {
     out[i] = static_cast<char>(high * 16 + low);
   }
   String path;
-  if (!path_to_wide(bytes, &path) || path.is_empty()) return false;
+  // Backups are made of full paths only; this also keeps a path that
+  // would read as the bar form from decoding to another one.
+  if (!path_to_wide(bytes, &path) || !path_is_absolute_w(path.w_str())) return false;
   *name = std::move(path);
   return true;
 }

@@ -43,8 +43,8 @@ constexpr uint32_t kBackupCompareMs = 5000;
 bool backup_name_make(const char16_t* path, String* name);
 // Turns a base name (UTF-16 hex digits, without the extension) back into the
 // UTF-16 path, in place. False, the name unchanged, when it is no base name
-// (empty, an odd count, a character that is no hex digit, a zero byte, or a
-// bar form that is no UTF-8).
+// (empty, an odd count, a character that is no hex digit, a zero byte, a
+// bar form that is no UTF-8, or a path that is not a full path).
 bool backup_name_decode(String* name);
 
 // Backs up the file at path (UTF-16) into folder: true when a new backup

@@ -77,7 +77,9 @@ TEST_F(Backups, BaseNamesKeepThePathExactly) {
   EXPECT_FALSE(backup_name_make(nullptr, &name));
 
   // Anything that is no base name is left as it is.
-  for (std::u16string bad : {u"", u"4", u"4G", u"0041", u"41 2", u"7CFF"}) {
+  // ("7C7C": "||" would read as the path "|"; "612E747874": "a.txt" is no
+  // full path.)
+  for (std::u16string bad : {u"", u"4", u"4G", u"0041", u"41 2", u"7CFF", u"7C7C", u"612E747874"}) {
     String text = wide_string(bad);
     EXPECT_FALSE(backup_name_decode(&text)) << P(bad);
     EXPECT_EQ(wide_of(text), bad);
