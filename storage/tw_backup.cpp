@@ -123,8 +123,8 @@ bool backup_shift(const String& stem, const String& folder, const String& newest
   rotating.append_wide(u".tmp");
   String staged;
   if (!backup_stage(newest.w_str(), folder, &staged) || !backup_commit(staged, folder, rotating)) return false;
-  int result = file_backup_w(rotating.w_str(), String(), kBackupLevels - 1, kBackupAlways | kBackupNoExtension,
-                             nullptr, nullptr, nullptr, String());
+  int result = file_backup_w(rotating.w_str(), String(), kBackupLevels - 1, kBackupAlways | kBackupNoExtension, nullptr,
+                             nullptr, nullptr, String());
   DWORD error = GetLastError();
   file_delete_w(rotating.w_str(), kFileDeleteMissingOk);
   if (result == kBackupDone) return true;

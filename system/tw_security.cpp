@@ -13,7 +13,8 @@ bool security_name_empty(const char16_t* text) { return !text || !*text; }
 uint32_t security_path_open_to_everyone(const char16_t* path, bool folder) {
   DWORD attributes = GetFileAttributesW(path);
   bool is_folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-  if (attributes == INVALID_FILE_ATTRIBUTES || is_folder != folder) return folder ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+  if (attributes == INVALID_FILE_ATTRIBUTES || is_folder != folder)
+    return folder ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
   DWORD cleared = attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   if (cleared != attributes) SetFileAttributesW(path, cleared);
   return security_open_to_everyone(path, kSecurityFileObject);

@@ -51,10 +51,10 @@ TEST_F(Backups, BaseNamesKeepThePathExactly) {
     std::string name;
   } cases[] = {
       {u"C:\\a\\Site.prj", "433A5C615C536974652E70726A"},
-      {u"C:\\a\\site.prj", "433A5C615C736974652E70726A"},           // case is kept: another set of backups
-      {u"C:\\\u00e9", "433A5CE9"},                                  // an ANSI character is its code-page byte
-      {u"C:\\\u0436", "7C433A5CD0B6"},                              // otherwise "|" and UTF-8
-      {u"C:\\\uf02a", "7C433A5CEF80AA"},                            // a Linux-only name character travels too
+      {u"C:\\a\\site.prj", "433A5C615C736974652E70726A"},  // case is kept: another set of backups
+      {u"C:\\\u00e9", "433A5CE9"},                         // an ANSI character is its code-page byte
+      {u"C:\\\u0436", "7C433A5CD0B6"},                     // otherwise "|" and UTF-8
+      {u"C:\\\uf02a", "7C433A5CEF80AA"},                   // a Linux-only name character travels too
   };
   for (const auto& c : cases) {
     String name;
