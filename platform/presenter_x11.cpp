@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -37,6 +38,7 @@ struct XWindowRecord {
   int width = 1;
   int height = 1;
   bool mapped = false;
+  bool popup = false;  // override-redirect; holds the pointer and the keyboard while mapped
 };
 
 class X11Presenter : public Presenter {
@@ -159,15 +161,49 @@ class X11Presenter : public Presenter {
     XUnlockDisplay(display_);
     by_xid_.erase(it->second.xid);
     windows_.erase(it);
+    if (popups_shown_remove(window)) {
+      XLockDisplay(display_);
+      popup_grab_apply();
+      XFlush(display_);
+      XUnlockDisplay(display_);
+    }
   }
 
   void window_shown(HWND window, bool shown, bool) override {
     with_window(window, [&](XWindowRecord& r) {
-      if (shown)
-        XMapWindow(display_, r.xid);
-      else
+      if (shown) {
+        if (r.popup) {
+          XMapRaised(display_, r.xid);
+        } else {
+          XMapWindow(display_, r.xid);
+        }
+      } else {
         XUnmapWindow(display_, r.xid);
+      }
       r.mapped = shown;
+      if (!r.popup) return;
+      popups_shown_remove(window);
+      if (shown) popups_shown_.push_back(window);
+      popup_grab_apply();
+    });
+  }
+
+  void window_popup_set(HWND window, bool popup) override {
+    with_window(window, [&](XWindowRecord& r) {
+      r.popup = popup;
+      // Override-redirect: no frame, placement or focus from the desktop;
+      // it takes effect at the next mapping.
+      XSetWindowAttributes attributes{};
+      attributes.override_redirect = popup ? True : False;
+      XChangeWindowAttributes(display_, r.xid, CWOverrideRedirect, &attributes);
+      Atom type = XInternAtom(display_, popup ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+      XChangeProperty(display_, r.xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+      if (!popup && popups_shown_remove(window)) popup_grab_apply();
+      if (popup && r.mapped) {
+        popups_shown_.push_back(window);
+        popup_grab_apply();
+      }
     });
   }
 
@@ -337,6 +373,31 @@ class X11Presenter : public Presenter {
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   }
 
+  // Takes a window out of the shown popups; true when it was one.
+  bool popups_shown_remove(HWND window) {
+    auto it = std::find(popups_shown_.begin(), popups_shown_.end(), window);
+    if (it == popups_shown_.end()) return false;
+    popups_shown_.erase(it);
+    return true;
+  }
+
+  // The last popup shown holds the pointer and the keyboard (events on our
+  // other windows still reach them: owner events); with none shown both
+  // are let go. Lock and display lock held.
+  void popup_grab_apply() {
+    if (popups_shown_.empty()) {
+      XUngrabPointer(display_, CurrentTime);
+      XUngrabKeyboard(display_, CurrentTime);
+      return;
+    }
+    auto it = windows_.find(popups_shown_.back());
+    if (it == windows_.end()) return;
+    Window xid = it->second.xid;
+    XGrabPointer(display_, xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+    XGrabKeyboard(display_, xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+  }
+
   HWND hwnd_of(Window xid) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = by_xid_.find(xid);
@@ -399,6 +460,8 @@ class X11Presenter : public Presenter {
       }
       case FocusIn:
       case FocusOut: {
+        // A grab taken or let go (a popup's) moves no activation.
+        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
         Window xid = e.xfocus.window;
         bool in = e.type == FocusIn;
         out->push_back([this, xid, in] {
@@ -449,6 +512,7 @@ class X11Presenter : public Presenter {
   std::map<HWND, XWindowRecord> windows_;
   std::map<Window, HWND> by_xid_;
   std::map<unsigned, Cursor> cursors_;
+  std::vector<HWND> popups_shown_;  // in the order they were shown
   int stop_[2] = {-1, -1};
   std::thread reader_;
   X11Services* services_ = nullptr;
