@@ -18,6 +18,7 @@ MenuWindowFactory g_menu_window_factory = nullptr;
 MenuPopupTestHook g_menu_popup_test_hook = nullptr;
 DWORD (*g_menu_clock)() = nullptr;
 uint32_t g_menu_last_close = 0;
+int g_skins_current_option = -1;  // the skin in use in the skins menu last filled
 
 // The menu window's flags of the popup flags.
 uint32_t popup_menu_window_flags(uint32_t popup_flags) {
@@ -80,9 +81,10 @@ class PopupRun {
 
 MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu, uint32_t popup_flags,
                       Control* control) {
-  if (!menu || !WindowBase::is_alive(w)) return nullptr;
-  // A menu window opening a popup of its own (an option's item menu) keeps
-  // its chain open.
+  // A window runs one popup at a time.
+  if (!menu || !WindowBase::is_alive(w) || w->popup_running()) return nullptr;
+  // Another popup closes first; a menu window opening a popup of its own
+  // (an option's item menu) keeps its chain open.
   MenuWindow* current = menu_popup_current();
   bool nested = current && w->window_kind == 1 && static_cast<MenuWindow*>(w)->chain_first() == current;
   if (!nested) menu_popup_close_current();
@@ -100,7 +102,7 @@ MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu
                        : window->open_at(w, menu, flags, anchor.left, anchor.top);
   if (!opened || !WindowBase::is_alive(w) || !WindowBase::is_alive(window) || !window->hwnd) return nullptr;
   run.make_current();
-  w->menu_popup_shown(window, menu);
+  w->menu_popup_opened(window, menu);
   if (!WindowBase::is_alive(w) || !WindowBase::is_alive(window)) return nullptr;
   if (window->hwnd && menu->is_unselectable(window->highlighted)) {
     window->highlighted = -1;
@@ -220,23 +222,29 @@ bool WindowBase::menu_command_enable(int command, bool state) {
   return current->command_enable(command, state);
 }
 
-void WindowBase::menu_popup_shown(MenuWindow* window, Menu* menu) {
-  if (!menu) return;
+bool WindowBase::menu_popup_shown(MenuWindow* window, Menu* menu) {
+  if (!menu) return false;
   switch (menu->id) {
     case kMenuInterfaceSettings:
       interface_settings_menu_update(menu);
-      return;
+      break;
     case kMenuSkins:
       menu->bound_variable = nullptr;
       while (menu->count() > 0) menu->remove_at(menu->count() - 1);
-      skins_menu_fill(menu);
-      return;
+      g_skins_current_option = skins_menu_fill(menu);
+      break;
     case kMenuIdWindow:
       menu->bound_variable = nullptr;
       while (menu->count() > 0) menu->remove_at(menu->count() - 1);
       window_menu_build(menu, 8);
-      return;
+      break;
   }
+  return false;
+}
+
+void WindowBase::menu_popup_opened(MenuWindow* window, Menu* menu) {
+  if (!window || !menu || menu->id != kMenuSkins || g_skins_current_option < 0) return;
+  if (!menu->is_unselectable(g_skins_current_option)) window->highlighted = g_skins_current_option;
 }
 
 bool WindowBase::menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) {

@@ -57,6 +57,7 @@ MenuWindow::MenuWindow() {
   erase_skip_set(true);
   frame_mode_set(1);
   frameless = true;
+  notify_owner_on_close = false;
 }
 
 MenuWindow::~MenuWindow() {
@@ -100,6 +101,8 @@ bool MenuWindow::prepare(WindowBase* owner_window, Menu* shown_menu, uint32_t fl
   if (!is_alive(owner_window) || !Menu::is_alive(shown_menu)) return false;
   if (owner_window->menu_popup_veto(this, shown_menu)) return false;
   if (!is_alive(this) || !is_alive(owner_window) || !Menu::is_alive(shown_menu)) return false;
+  if (owner_window->menu_popup_shown(this, shown_menu)) return false;
+  if (!is_alive(this) || !is_alive(owner_window) || !Menu::is_alive(shown_menu)) return false;
   if ((menu_flags & kMenuClosing) || is_closing()) return false;
   bool selectable = false;
   for (int i = 0; i < shown_menu->count() && !selectable; ++i) selectable = menu_window_option_selectable(shown_menu, i);
@@ -123,7 +126,7 @@ bool MenuWindow::open(WindowBase* owner_window, Menu* shown_menu, uint32_t flags
   operation_end(kCommandMenuOpen);
   if (!ok) return false;
   if (!(menu_flags & kMenuNoShownHook) && is_alive(owner)) {
-    owner->menu_popup_shown(this, menu);
+    owner->menu_popup_opened(this, menu);
     if (!is_alive(this) || !hwnd) return false;
   }
   capture_set();

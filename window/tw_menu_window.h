@@ -55,7 +55,7 @@ constexpr uint32_t kMenuRunsChoice = 0x2000;      // a choice is carried out by 
 constexpr uint32_t kMenuNoKeyColumn = 0x10000;
 constexpr uint32_t kMenuClipVertically = 0x20000;
 constexpr uint32_t kMenuWholeMonitor = 0x40000;  // the bounds are the monitor, not its work area
-constexpr uint32_t kMenuNoShownHook = 0x80000;   // opening does not call the owner's popup-shown hook
+constexpr uint32_t kMenuNoShownHook = 0x80000;   // opening does not call the owner's popup-opened hook
 constexpr uint32_t kMenuForeground = 0x400000;
 constexpr uint32_t kMenuFromMenuBar = 0x800000;   // a menu of the owner's menu bar
 constexpr uint32_t kMenuPreferAbove = 0x1000000;  // below the anchor, but above when there is room
@@ -138,7 +138,7 @@ class MenuWindow : public WindowBase {
   // menu has no option to choose.
   bool prepare(WindowBase* owner_window, Menu* shown_menu, uint32_t flags);
   // prepare under the guard of command 11545; then (unless kMenuNoShownHook)
-  // the owner's popup-shown hook, and the window takes the mouse.
+  // the owner's popup-opened hook, and the window takes the mouse.
   bool open(WindowBase* owner_window, Menu* shown_menu, uint32_t flags);
   // Open, place and show (a point is the rectangle (x, y, x, y)).
   bool open_beside(WindowBase* owner_window, Menu* shown_menu, uint32_t flags, const Rect& rect);

@@ -909,11 +909,14 @@ class WindowBase : public Canvas {
   // Hooks of the popups (the defaults do nothing unless said).
   // Before a popup opens: the menu window's flags may be changed.
   virtual void menu_popup_flags_adjust(Menu* menu, uint32_t* menu_window_flags) {}
-  // True refuses the popup of the menu.
+  // True refuses the popup of the menu (asked first).
   virtual bool menu_popup_veto(MenuWindow* window, Menu* menu) { return false; }
-  // The popup is shown: fills the window menu of the bar (11248), the skins
-  // (11220) and the interface settings (11181) menus.
-  virtual void menu_popup_shown(MenuWindow* window, Menu* menu);
+  // The menu is about to be measured for its popup: the window fills the
+  // menus it builds as they open (the window menu of the bar, 11248; the
+  // skins, 11220; the interface settings, 11181). True refuses the popup.
+  virtual bool menu_popup_shown(MenuWindow* window, Menu* menu);
+  // The popup is open: the skins menu highlights the skin in use.
+  virtual void menu_popup_opened(MenuWindow* window, Menu* menu);
   // The popup closed with the option (or none). Default: the caret is
   // restored unless kPopupKeepCaret; with an option and kPopupRunChoice the
   // option is carried out. True: the window took the choice (the caller
