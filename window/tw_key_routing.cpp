@@ -3,7 +3,7 @@
 // goes through one routing function: the menu bar's keyboard mode, the
 // window's key hook, its hotkeys, the global hotkeys, the built-in window
 // keys, and last the window's key operation. While a popup menu is open,
-// its deepest menu window takes the keystrokes.
+// the menu window the keyboard is in takes the keystrokes.
 #include "window/tw_key_routing.h"
 
 #include "platform/threads.h"
@@ -38,9 +38,10 @@ bool WindowBase::sys_key_up_message(WPARAM) { return is_closing(); }
 
 bool WindowBase::key_route(int32_t key, int32_t flags) {
   if (is_closing()) return false;
-  // While a popup menu is open its deepest window takes the keystrokes.
-  MenuWindow* deepest = menu_popup_deepest();
-  if (deepest && deepest != this && deepest->hwnd && !deepest->is_closing()) return deepest->key_route(key, flags);
+  // While a popup menu is open the menu window the keyboard is in takes
+  // the keystrokes.
+  MenuWindow* target = menu_popup_keyboard_window();
+  if (target && target != this && target->hwnd && !target->is_closing()) return target->key_route(key, flags);
   if (state_flags2 & kState2MenuBarKeyboard) {
     bool answer = false;
     if (menu_bar_mode_key(key, flags, &answer)) return answer;

@@ -169,6 +169,14 @@ MenuWindow* menu_popup_deepest() {
   return w;
 }
 
+MenuWindow* menu_popup_keyboard_window() {
+  MenuWindow* w = menu_popup_current();
+  for (int steps = 0; steps < 1000 && w && w->submenu_entered && WindowBase::is_alive(w->submenu_window); ++steps) {
+    w = w->submenu_window;
+  }
+  return w;
+}
+
 WindowBase* menu_popup_owner() {
   return menu_popup_current() && WindowBase::is_alive(g_popup_owner) ? g_popup_owner : nullptr;
 }

@@ -493,7 +493,10 @@ void MenuWindow::submenu_close() {
     child->command_send(kCommandMenuClose, 0);
   }
   if (is_alive(child) && child->parent_menu == this) child->parent_menu = nullptr;
-  if (is_alive(this)) submenu_window = nullptr;
+  if (is_alive(this)) {
+    submenu_window = nullptr;
+    submenu_entered = false;
+  }
   menu_window_release(child);  // the reference of the close
   menu_window_release(child);  // the link's
 }

@@ -103,6 +103,7 @@ class MenuWindow : public WindowBase {
   Menu* menu = nullptr;
   MenuWindow* parent_menu = nullptr;    // the window whose submenu this one shows
   MenuWindow* submenu_window = nullptr;  // the open submenu window
+  bool submenu_entered = false;          // the keyboard or the mouse moved into the open submenu
   MenuOption* chosen = nullptr;
   Control* control = nullptr;  // the control the popup opened for; never read here
   int32_t icon_column = 0;
@@ -240,6 +241,10 @@ bool menu_popup_is_open();
 MenuWindow* menu_popup_current();
 // The last window of the open chain, or null.
 MenuWindow* menu_popup_deepest();
+// The window of the open chain that takes the keys: the first one, or the
+// deepest submenu the keyboard or the mouse moved into. Null without a
+// popup.
+MenuWindow* menu_popup_keyboard_window();
 // The window that opened the current popup, or null.
 WindowBase* menu_popup_owner();
 // True when the menu is the one the current popup shows.

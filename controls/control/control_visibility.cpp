@@ -154,16 +154,7 @@ void Control::layout_refresh() {
   invalidate();
 }
 
-void Control::font_size_from_height() {
-  if (!window_) return;
-  Canvas* canvas = window_->host_canvas();
-  int height = content_height_get();
-  if (!canvas || height < 2) return;
-  double points = std::clamp(canvas->points_from_pixels(height), 2.0, 200.0);
-  if (points == font_.size) return;
-  font_.size = points;
-  font_apply(true);
-}
+void Control::font_size_from_height() { font_size_from_pixels(true); }
 
 // ---- Focusable ----
 

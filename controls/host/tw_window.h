@@ -52,6 +52,9 @@ class Window : public WindowBase, public ControlHost {
   virtual bool common_command(int32_t id);
   // Command 11533: a control asks the window to close.
   virtual bool close_request() { return close(0); }
+  // A popup that a control opened: its chosen option, when the popup runs
+  // its choice, is carried out by the control.
+  bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) override;
 
   // ---- WindowBase operations the controls take part in ----
   void command(int id) override;
@@ -91,7 +94,9 @@ class Window : public WindowBase, public ControlHost {
   void host_capture_set(bool on) override;
   bool host_system_focus_take() override;
   void host_cursor_show(ControlCursor cursor) override;
-  bool host_menu_popup(Menu* menu, Point screen_point, uint32_t flags) override;
+  MenuOption* host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) override;
+  bool host_is_closing() const override { return is_closing(); }
+  bool host_key_run(int32_t code, int32_t flags) override { return key(code, flags); }
   bool host_clipboard_text_set(const String& wide_text) override;
   void host_command_argument_set(int32_t argument) override { command_argument = argument; }
   bool host_command_send(int32_t id, int32_t argument) override;
