@@ -1,0 +1,509 @@
+// The controls' popup menus, headless: keys driving a menu bar's menu and
+// its submenu, stepping, the slide-in, painting, and the context menus of
+// controls (their assembly up the owner chain and the editbox items).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/button/tw_button.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/menus/tw_class_menus.h"
+#include "controls/menus/tw_menu_look.h"
+#include "controls/menus/tw_popup_menu_window.h"
+#include "controls/tests/controls_test_support.h"
+#include "platform/tests/user_test_support.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+
+namespace {
+
+// ---- Driving popups ----
+
+std::vector<std::function<void(MenuWindow*)>>& menu_steps() {
+  static std::vector<std::function<void(MenuWindow*)>> steps;
+  return steps;
+}
+std::vector<std::string>& menus_seen() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+void menus_test_hook(MenuWindow* window) {
+  menus_seen().push_back(window->menu ? window->menu->title.c_str() : "?");
+  if (menu_steps().empty()) {
+    menu_popup_close_current();
+    return;
+  }
+  auto step = menu_steps().front();
+  menu_steps().erase(menu_steps().begin());
+  step(window);
+}
+
+// Presses and lets go of keys, as the user types them; the popup's loop
+// takes them.
+void keys_type(std::initializer_list<int> keys) {
+  for (int vk : keys) {
+    user_input_key(vk, true, 0);
+    user_input_key(vk, false, 0);
+  }
+}
+
+std::vector<std::string> texts_of(const Menu& menu) {
+  std::vector<std::string> out;
+  for (int i = 0; i < menu.count(); ++i) out.push_back(menu.at(i)->is_separator() ? "-" : menu.at(i)->text_get());
+  return out;
+}
+
+class PopupMenuTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    menu_steps().clear();
+    menus_seen().clear();
+    popup_menu_windows_install();
+    menu_popup_test_hook_set(menus_test_hook);
+  }
+  void TearDown() override {
+    menu_popup_test_hook_set(nullptr);
+    WindowTest::TearDown();
+  }
+};
+
+// A window of controls with a menu bar: File (Open, Recent with two
+// entries, Exit), Edit, View.
+class BarWindow : public PaintLogWindow {
+ public:
+  BarWindow() {
+    auto* bar = new MenuBar();
+    Menu* file = bar->menu_add("&File");
+    file->option_add("&Open", 17101);
+    Menu* recent = file->submenu_add("&Recent", nullptr, 17110);
+    recent->option_add("&One", 17111);
+    recent->option_add("&Two", 17112);
+    file->separator_add();
+    file->option_add("E&xit", 17102);
+    bar->menu_add("&Edit")->option_add("&Copy", 17201);
+    bar->menu_add("&View")->option_add("&Zoom", 17301);
+    menu_bar_set(bar);
+  }
+};
+
+// Notes how many windows exist when a command arrives.
+class CommandWatchWindow : public BarWindow {
+ public:
+  int windows_at_command = -1;
+  bool menu_open_at_command = true;
+  void command(int id) override {
+    if (id >= 17000 && id < 18000) {
+      windows_at_command = user_window_count();
+      menu_open_at_command = menu_popup_is_open();
+    }
+    BarWindow::command(id);
+  }
+};
+
+TEST_F(PopupMenuTest, KeysStepIntoASubmenuAndTheChosenCommandRunsAfterTheChainClosed) {
+  CommandWatchWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  w.nc_paint();
+  int windows = user_window_count();
+  menu_steps().push_back([](MenuWindow*) { keys_type({VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}); });
+  w.commands.clear();
+  EXPECT_TRUE(w.menu_bar_open(0));
+  ASSERT_FALSE(w.commands.empty());
+  EXPECT_EQ(w.commands.back(), 17112);
+  EXPECT_EQ(menus_seen(), std::vector<std::string>{"&File"});
+  // The whole chain (menu and submenu) was gone before the command ran.
+  EXPECT_EQ(w.windows_at_command, windows);
+  EXPECT_FALSE(w.menu_open_at_command);
+  EXPECT_FALSE(menu_popup_is_open());
+}
+
+TEST_F(PopupMenuTest, LeftAndRightMoveThroughTheMenusOfTheBar) {
+  BarWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  w.nc_paint();
+  // Left in the first menu opens the last; Right on an option without a
+  // submenu in the last opens the first; Escape closes.
+  menu_steps().push_back([](MenuWindow*) { keys_type({VK_LEFT}); });
+  menu_steps().push_back([](MenuWindow*) { keys_type({VK_RIGHT}); });
+  menu_steps().push_back([](MenuWindow*) { keys_type({VK_ESCAPE}); });
+  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_EQ(menus_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
+  EXPECT_FALSE(menu_popup_is_open());
+  EXPECT_TRUE(std::find(w.commands.begin(), w.commands.end(), 17101) == w.commands.end());
+}
+
+TEST_F(PopupMenuTest, ASubmenuOpenedAndClosedTwentyTimesLeavesNothingBehind) {
+  BarWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  w.nc_paint();
+  int windows = user_window_count();
+  std::vector<MenuWindow*> submenus;
+  int windows_with_submenu = 0;
+  menu_steps().push_back([&](MenuWindow* m) {
+    auto* first = static_cast<PopupMenuWindow*>(m);
+    first->slide_end(false);
+    first->item_step(+1);  // to "Recent"
+    for (int i = 0; i < 20; ++i) {
+      first->key_right();
+      ASSERT_NE(first->submenu_get(), nullptr);
+      submenus.push_back(first->submenu_get());
+      windows_with_submenu = user_window_count();
+      first->submenu_get()->key_left();
+      EXPECT_EQ(first->submenu_get(), nullptr);
+    }
+    menu_popup_close_current();
+  });
+  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_EQ(windows_with_submenu, windows + 2);  // the menu and one submenu
+  for (MenuWindow* s : submenus) EXPECT_FALSE(WindowBase::is_alive(s));
+  EXPECT_EQ(user_window_count(), windows);
+}
+
+// ---- Stepping, the slide, painting ----
+
+TEST_F(PopupMenuTest, UpAndDownStepOverWhatCannotBeChosenAndDoNotWrap) {
+  PaintLogWindow owner;
+  ASSERT_TRUE(owner.create(kControlsTestStyle));
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> options;  // flags of each option; ~0u a separator
+    int start;
+    int delta;
+    int expected;
+  };
+  const uint32_t sep = ~0u;
+  const Case cases[] = {
+      {"down from the first", {0, 0, 0}, 0, +1, 1},
+      {"down on the last stays", {0, 0, 0}, 2, +1, 2},
+      {"up on the first stays", {0, 0, 0}, 0, -1, 0},
+      {"over a separator and a disabled option", {0, sep, kMenuOptionDisabled, 0}, 0, +1, 3},
+      {"up over them", {0, sep, kMenuOptionDisabled, 0}, 3, -1, 0},
+      {"nothing below: stays", {0, kMenuOptionDisabled}, 0, +1, 0},
+  };
+  for (const Case& c : cases) {
+    Menu menu;
+    for (uint32_t f : c.options) {
+      if (f == sep) {
+        menu.options.add_new();
+      } else {
+        menu.option_add("Option", 17001, nullptr, f);
+      }
+    }
+    auto* w = new PopupMenuWindow();
+    ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000)) << c.name;
+    w->highlighted = c.start;
+    w->item_step(c.delta);
+    EXPECT_EQ(w->highlighted, c.expected) << c.name;
+    menu_window_release(w);
+  }
+  // A menu whose options are all disabled: Down leaves no highlight.
+  Menu dead;
+  dead.option_add("A", 17001, nullptr, kMenuOptionDisabled);
+  auto* w = new PopupMenuWindow();
+  EXPECT_FALSE(w->prepare(&owner, &dead, 0x80000));  // nothing to choose: it does not open
+  w->menu = &dead;
+  w->highlighted = -1;
+  w->item_step(+1);
+  EXPECT_EQ(w->highlighted, -1);
+  menu_window_release(w);
+}
+
+TEST(MenuSlide, TheEdgeEasesInAndStaysWithinItsLimit) {
+  EXPECT_EQ(menu_slide_offset(0.0, 200), 181);
+  EXPECT_EQ(menu_slide_offset(1.0, 200), 0);
+  for (int step = 0; step <= 100; ++step) {
+    double t = step / 100.0;
+    EXPECT_LE(menu_slide_offset(t, 15), 5) << t;
+    EXPECT_GE(menu_slide_offset(t, 15), 0) << t;
+    if (step > 0) {
+      EXPECT_LE(menu_slide_offset(t, 200), menu_slide_offset(t - 0.01, 200)) << t;
+    }
+  }
+}
+
+TEST_F(PopupMenuTest, TheMenuPaintsItsRowsAndTheHighlight) {
+  PaintLogWindow owner;
+  ASSERT_TRUE(owner.create(kControlsTestStyle));
+  Menu menu;
+  menu.option_add("&First\tCtrl+F", 17001);
+  menu.check_option_add("Checked", 17002)->checked_set(true);
+  menu.separator_add();
+  menu.item_add("Glyph", 17003, 21);
+  menu.submenu_add("More", nullptr, 17004)->option_add("Inner", 17005);
+  Color background = menu_look_color(MenuLookElement::Background);
+  Color highlight = menu_look_color(MenuLookElement::Highlight);
+  COLORREF row_first = CLR_INVALID, row_last = CLR_INVALID;
+  menu_steps().push_back([&](MenuWindow* m) {
+    m->slide_end(false);
+    m->update();
+    Rect first, last;
+    ASSERT_TRUE(m->item_rect_get(0, &first));
+    ASSERT_TRUE(m->item_rect_get(4, &last));
+    // Right of the label, left of the key text: only the row's fill.
+    row_first = user_test_pixel(m->hwnd, first.left + first.width() / 2, first.top + 1);
+    row_last = user_test_pixel(m->hwnd, last.left + last.width() / 2, last.top + 1);
+    menu_popup_close_current();
+  });
+  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  EXPECT_EQ(row_first, highlight.word() & 0xFFFFFF);
+  EXPECT_EQ(row_last, background.word() & 0xFFFFFF);
+}
+
+// ---- Context menus ----
+
+// A host that records the menus its controls pop up and answers with the
+// option of a text.
+class MenuHost : public RecordingHost {
+ public:
+  explicit MenuHost(Log* log = nullptr) : RecordingHost(log) {}
+  std::vector<std::string> shown;
+  std::vector<std::vector<std::string>> submenus;
+  std::string choose;
+  Control* destroy_during = nullptr;
+  MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
+    shown = texts_of(*menu);
+    submenus.clear();
+    MenuOption* chosen = nullptr;
+    for (int i = 0; i < menu->count(); ++i) {
+      MenuOption* o = menu->at(i);
+      if (o->submenu) submenus.push_back(texts_of(*o->submenu));
+      if (!choose.empty() && choose == o->text_get()) chosen = o;
+      if (o->submenu) {
+        for (int k = 0; k < o->submenu->count(); ++k) {
+          if (!choose.empty() && choose == o->submenu->at(k)->text_get()) chosen = o->submenu->at(k);
+        }
+      }
+    }
+    if (destroy_during) delete destroy_during;
+    return chosen;
+  }
+};
+
+// A control that adds its own items (and may stop the walk to its owners).
+class MenuControl : public RecordingControl {
+ public:
+  std::vector<const char*> items;
+  bool complete = false;
+  MenuControl(Log* log, const char* name) : RecordingControl(log, name) {}
+  void attach(ControlHost* host) {
+    window_set(host);
+    display_set(true);
+  }
+  bool context_menu_build(Control* origin, int x, int y) override {
+    for (const char* text : items) context_menu_item_add(text, 17100, nullptr, 0);
+    return complete;
+  }
+};
+
+TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
+  MenuHost host;
+  MenuControl owner(nullptr, "owner");
+  MenuControl control(nullptr, "control");
+  owner.subcontrol_add(&control);
+  owner.attach(&host);
+  control.attach(&host);
+  owner.items = {"Owner's"};
+  control.items = {"Mine"};
+  // A permanent item shown only while the control is enabled.
+  control.context_menu.option_add("Enabled only", 17120, nullptr, 0x8);
+  control.no_capture_item = true;
+
+  control.options.add(ControlOption::FontSizeMenu);
+  control.options.add(ControlOption::OffersLoadDefault);
+  control.size_class_set(-1, false);
+  EXPECT_FALSE(control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0));
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"Enabled only", "Mine", "Owner's", "-", "Font size",
+                                                  "Load default value"}));
+  ASSERT_EQ(host.submenus.size(), 1u);
+  EXPECT_EQ(host.submenus[0], (std::vector<std::string>{"Huge", "Large", "Big", "Normal", "Small", "Tiny"}));
+  // The items the build added are gone again; the permanent one stays.
+  EXPECT_EQ(control.context_menu.count(), 1);
+
+  // Disabled: neither the enabled-only item nor "Load default value".
+  control.enable(false);
+  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"Mine", "Owner's", "-", "Font size"}));
+  control.enable(true);
+
+  // A control that takes no items from its owners.
+  control.state.add(ControlState::NoOwnerMenuItems);
+  control.options.remove(ControlOption::FontSizeMenu);
+  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"Enabled only", "Mine", "-", "Load default value"}));
+  control.state.remove(ControlState::NoOwnerMenuItems);
+
+  // A control whose build completes the menu stops the walk: nothing of it
+  // or its owners is copied (the separator goes when the menu is laid out).
+  control.complete = true;
+  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"-", "Load default value"}));
+
+  // Nothing with text: no menu at all.
+  MenuHost quiet;
+  MenuControl empty(nullptr, "empty");
+  empty.attach(&quiet);
+  empty.no_capture_item = true;
+  EXPECT_FALSE(empty.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0));
+  EXPECT_TRUE(quiet.shown.empty());
+  control.window_set(nullptr);
+  owner.window_set(nullptr);
+}
+
+TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway) {
+  Log log;
+  MenuHost host(&log);
+  MenuControl control(&log, "control");
+  control.attach(&host);
+  control.no_capture_item = true;
+  control.handles_id = 17100;
+  control.items = {"Do it"};
+  host.choose = "Do it";
+  EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0));
+  EXPECT_EQ(log, (std::vector<std::string>{"window control-command 17100", "control command 17100"}));
+  EXPECT_FALSE(control.options.has(ControlOption::MenuOpen));
+
+  // The font size chosen from the submenu reaches the control.
+  control.options.add(ControlOption::FontSizeMenu);
+  host.choose = "Huge";
+  EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0));
+  EXPECT_EQ(control.size_class_get(), 3);
+
+  // Key items: refused for modifiers -1 and for key 0.
+  EXPECT_EQ(control.context_menu_key_item_add("Nothing", 'A', -1, nullptr, 0), nullptr);
+  EXPECT_EQ(control.context_menu_key_item_add("Nothing", 0, 2, nullptr, 0), nullptr);
+  EXPECT_EQ(control.context_menu_item_add("Out of range", 18026, nullptr, 0), nullptr);
+
+  // A control destroyed while its menu is open carries out nothing.
+  auto* doomed = new MenuControl(&log, "doomed");
+  doomed->attach(&host);
+  doomed->no_capture_item = true;
+  doomed->items = {"Do it"};
+  host.choose = "Do it";
+  host.destroy_during = doomed;
+  log.clear();
+  EXPECT_FALSE(doomed->context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0));
+  EXPECT_TRUE(log.empty());
+  control.window_set(nullptr);
+}
+
+// ---- The editbox items ----
+
+// The menu of the facts, flattened: top-level texts, then each submenu as
+// "Title: item, item, ...".
+std::vector<std::string> editbox_menu_of(const EditboxMenuFacts& f, bool* all_enabled) {
+  Menu menu;
+  editbox_menu_items_add(menu, f);
+  menu_separators_tidy(&menu);
+  std::vector<std::string> out;
+  *all_enabled = true;
+  std::function<void(const Menu&, const std::string&)> walk = [&](const Menu& m, const std::string& prefix) {
+    for (int i = 0; i < m.count(); ++i) {
+      const MenuOption* o = m.at(i);
+      if (o->flags & kMenuOptionDisabled) *all_enabled = false;
+      out.push_back(prefix + (o->is_separator() ? "-" : o->text_get()));
+      if (o->submenu) walk(*o->submenu, prefix + o->text_get() + ": ");
+    }
+  };
+  walk(menu, "");
+  return out;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+TEST(EditboxMenus, SelectionReadOnlyAndPasswordDecideTheItems) {
+  EditboxMenuFacts base;
+  base.multi_line = true;
+  base.has_text = true;
+  base.count = 40;
+  base.clipboard_has_text = true;
+  base.macros = false;
+  struct Case {
+    const char* name;
+    std::function<void(EditboxMenuFacts&)> set;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"with a selection",
+       [](EditboxMenuFacts& f) { f.selection = true; },
+       {"Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V", "Select &all\tCtrl+A",
+        "Editbox tools: Convert case: Convert selection to lower case\tCtrl+Shift+L",
+        "Editbox tools: Statistics\tCtrl+S"},
+       {"Copy all\tCtrl+C", "Cut line\tCtrl+X", "Deselect"}},
+      {"without a selection",
+       [](EditboxMenuFacts&) {},
+       {"Cut line\tCtrl+X", "Copy all\tCtrl+C", "Paste\tCtrl+V", "Select &all\tCtrl+A",
+        "Editbox tools: Convert case: Convert all to upper case\tCtrl+Shift+U"},
+       {"Cut\tCtrl+X", "Copy\tCtrl+C"}},
+      {"read-only with a selection",
+       [](EditboxMenuFacts& f) {
+         f.writable = false;
+         f.selection = true;
+       },
+       {"Copy\tCtrl+C", "Deselect", "&Search\tCtrl+F"},
+       {"Cut\tCtrl+X", "Paste\tCtrl+V", "Select &all\tCtrl+A", "Search and &replace\tCtrl+R",
+        "Editbox options: Insert mode\tInsert", "Editbox tools: Calcu&lator\tCtrl+L"}},
+      {"a password field",
+       [](EditboxMenuFacts& f) {
+         f.copy_forbidden = true;
+         f.selection = true;
+       },
+       {"Paste\tCtrl+V", "Select &all\tCtrl+A"},
+       {"Cut\tCtrl+X", "Cut line\tCtrl+X", "Copy\tCtrl+C", "Copy all\tCtrl+C", "Editbox tools: Statistics\tCtrl+S",
+        "Editbox tools: Speak\tAlt+Shift+S", "Editbox tools: Sp&ell check\tCtrl+E"}},
+  };
+  for (const Case& c : cases) {
+    EditboxMenuFacts f = base;
+    c.set(f);
+    bool all_enabled = false;
+    std::vector<std::string> items = editbox_menu_of(f, &all_enabled);
+    EXPECT_TRUE(all_enabled) << c.name;
+    for (const std::string& text : c.present) EXPECT_TRUE(contains(items, text)) << c.name << ": " << text;
+    for (const std::string& text : c.absent) EXPECT_FALSE(contains(items, text)) << c.name << ": " << text;
+  }
+}
+
+TEST(EditboxMenus, AnEmptyEditboxOffersPasteAndItsOptions) {
+  EditboxMenuFacts f;
+  f.clipboard_has_text = true;
+  f.multi_line = true;
+  f.word_wrap_allowed = true;
+  f.word_wrap_on = true;
+  f.more_tools = false;
+  f.calculator = false;
+  f.character_map = false;
+  f.quick_text = false;
+  bool all_enabled = false;
+  std::vector<std::string> items = editbox_menu_of(f, &all_enabled);
+  EXPECT_EQ(items, (std::vector<std::string>{"Paste\tCtrl+V", "Editbox options",
+                                             "Editbox options: Fixed-pitch",
+                                             "Editbox options: Insert mode\tInsert",
+                                             "Editbox options: Word wrap"}));
+}
+
+TEST(EditboxMenus, ARealEditboxOffersOnlyWhatItsHandlersCanDo) {
+  MenuHost host;
+  Editbox editbox;
+  editbox.window_set(&host);
+  editbox.display_set(true);
+  editbox.name_set("editbox");
+  editbox.no_capture_item = true;
+  editbox.text = "Some text";
+  editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0);
+  // Items are offered only for commands whose handlers are built; the
+  // menu never shows two separators in a row.
+  for (size_t i = 1; i < host.shown.size(); ++i) EXPECT_FALSE(host.shown[i] == "-" && host.shown[i - 1] == "-");
+  for (int32_t id : {command_value(CommandId::Cut), command_value(CommandId::Paste)}) {
+    EXPECT_EQ(context_menu_command_offered(id, ControlType::Editbox), command_is_live(id, CommandFamily::Editbox));
+  }
+  EXPECT_TRUE(context_menu_command_offered(11177, ControlType::Editbox));  // a window's command
+  EXPECT_TRUE(context_menu_command_offered(command_value(CommandId::CopyText), ControlType::Button));
+  editbox.window_set(nullptr);
+}
+
+}  // namespace
