@@ -398,10 +398,16 @@ class X11Presenter : public Presenter {
     XGrabKeyboard(display_, xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
   }
 
-  HWND hwnd_of(Window xid) {
+  // The window of an X window; with no_popups, null for a popup.
+  HWND hwnd_of(Window xid, bool no_popups = false) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = by_xid_.find(xid);
-    return it == by_xid_.end() ? nullptr : it->second;
+    if (it == by_xid_.end()) return nullptr;
+    if (no_popups) {
+      auto record = windows_.find(it->second);
+      if (record != windows_.end() && record->second.popup) return nullptr;
+    }
+    return it->second;
   }
 
   // Turns one X event into the manager's input (display lock held; the
@@ -421,7 +427,9 @@ class X11Presenter : public Presenter {
         if (!e.xconfigure.send_event) XTranslateCoordinates(display_, xid, root_, 0, 0, &x, &y, &child);
         RECT r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
         out->push_back([this, xid, r] {
-          if (HWND h = hwnd_of(xid)) user_input_window_moved(h, r);
+          // Nobody but the program moves a popup: its notices only echo
+          // the program's own moves, late.
+          if (HWND h = hwnd_of(xid, true)) user_input_window_moved(h, r);
         });
         break;
       }

@@ -24,14 +24,16 @@ constexpr int kMenuBarElementSelected = 69;
 constexpr int kMenuBarElementSelectedText = 70;
 
 // The menu bar font of the settings, pushed on the canvas (null when none
-// can be made).
+// can be made): its size is a share of the menu bar's height.
 FontData* menu_bar_font_push(Canvas& canvas) {
   String face;
   menubar_font_face_get(&face);
   uint32_t style = 0;
   if (setting_bool_get(kSettingMenubarFontBold)) style |= kFontBold;
   if (setting_bool_get(kSettingMenubarFontItalics)) style |= kFontItalic;
-  return canvas.font_push_spec(face.c_str(), setting_double_get(kSettingMenubarFontSize), style, true);
+  // The size follows the menu bar's height.
+  double pixels = menubar_height_get() * (setting_double_get(kSettingMenubarFontSize) + 0.5) * 0.75;
+  return canvas.font_push_spec(face.c_str(), canvas.points_from_pixels(pixels), style, true);
 }
 
 // The gap around each title: the interface gap, at least 3 pixels.

@@ -41,6 +41,20 @@ Point context_menu_screen_point(const Control* control, Point point, bool window
   return Point(r.left + client.x - origin.x, r.top + client.y - origin.y);
 }
 
+// Takes out of a submenu copied into the popup the commands the control's
+// families cannot carry out yet, and the submenus that stay empty.
+void context_menu_filter(Menu& menu, ControlType type, int depth) {
+  for (int i = menu.count() - 1; i >= 0; --i) {
+    MenuOption* item = menu.at(i);
+    if (item->submenu && depth < 16) {
+      context_menu_filter(*item->submenu, type, depth + 1);
+      if (item->submenu->has_no_text()) menu.remove_at(i);
+    } else if (item->kind == kMenuOptionCommand && !context_menu_command_offered(item->command, type)) {
+      menu.remove_at(i);
+    }
+  }
+}
+
 // The point of a rectangle that the anchor names.
 Point context_menu_anchor_point(const Rect& r, MenuAnchor anchor) {
   int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
@@ -126,7 +140,11 @@ bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
       if ((item->flags & kContextItemNeedsEnabled) && !c->is_enabled()) continue;
       if ((item->flags & kContextItemNeedsText) && c->text_is_empty()) continue;
       if (item->kind == kMenuOptionCommand && !context_menu_command_offered(item->command, c->type())) continue;
-      menu.option_copy_add(*item);
+      MenuOption* copy = menu.option_copy_add(*item);
+      if (copy->submenu) {
+        context_menu_filter(*copy->submenu, c->type(), 0);
+        if (copy->submenu->has_no_text()) menu.remove_at(menu.count() - 1);
+      }
     }
     while (c->context_menu.count() > kept) c->context_menu.remove_at(c->context_menu.count() - 1);
     if (c->state.has(ControlState::NoOwnerMenuItems)) break;

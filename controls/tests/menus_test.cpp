@@ -507,3 +507,48 @@ TEST(EditboxMenus, ARealEditboxOffersOnlyWhatItsHandlersCanDo) {
 }
 
 }  // namespace
+
+namespace {
+
+DWORD g_menus_test_clock = 100000;
+DWORD menus_test_clock() { return g_menus_test_clock; }
+
+TEST_F(PopupMenuTest, TheSlideEndsOnItsTimerWithTheWholeFrame) {
+  PaintLogWindow owner;
+  ASSERT_TRUE(owner.create(kControlsTestStyle));
+  Var on;
+  on.set_int(1);
+  setting_store(kSettingMenuSlide, on, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+  Menu menu;
+  for (const char* text : {"One", "Two", "Three", "Four"}) menu.option_add(text, 17001);
+  user_clock_set(menus_test_clock);
+  menu_clock_set(menus_test_clock);
+  bool sliding_at_start = false, sliding_at_end = true;
+  Rect start, end, whole;
+  menu_steps().push_back([&](MenuWindow* m) {
+    sliding_at_start = m->slide_on;
+    whole = m->frame;
+    m->frame_rect_get(&start);
+    // Time passes; the window's timer steps the slide until it ends.
+    for (int step = 0; step < 30 && m->slide_on; ++step) {
+      g_menus_test_clock += 10;
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    sliding_at_end = m->slide_on;
+    m->frame_rect_get(&end);
+    menu_popup_close_current();
+  });
+  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  user_clock_set(nullptr);
+  menu_clock_set(nullptr);
+  EXPECT_TRUE(sliding_at_start);
+  EXPECT_LT(start.height(), whole.height());
+  EXPECT_FALSE(sliding_at_end);
+  EXPECT_EQ(end, whole);
+}
+
+}  // namespace
