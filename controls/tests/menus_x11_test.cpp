@@ -117,8 +117,8 @@ TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
   std::string xdotool = "DISPLAY=" + server.display + " xdotool ";
   std::string shot = root_ + "/screen.xwd";
   std::string xwd = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
-  // The menu's background, where its last row ends: the menu's colour
-  // while it is shown, something else once it is gone.
+  // A point of the menu's background (the program names it): the menu's
+  // colour while it is shown, something else once it is gone.
   Color menu_colour = menu_look_color(MenuLookElement::Background);
   int64_t wanted = ((menu_colour.word() & 0xFF) << 16) | (menu_colour.word() & 0xFF00) | ((menu_colour.word() >> 16) & 0xFF);
   int file_x = 0, file_y = 0, box_x = 0, box_y = 0, menus = 0;
@@ -140,14 +140,14 @@ TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
       run("mousemove " + std::to_string(file_x) + " " + std::to_string(file_y) + " sleep 0.2 click 1");
       return;
     }
-    int l, t, r, b;
-    if (std::sscanf(line.c_str(), "menu %d %d %d %d", &l, &t, &r, &b) == 4) {
+    int l, t, r, b, px, py;
+    if (std::sscanf(line.c_str(), "menu %d %d %d %d %d %d", &l, &t, &r, &b, &px, &py) == 6) {
       ++menus;
       if (menus == 1) {
         run("sleep 0.3 key Down Return");
       } else {
-        probe_x = r - 6;
-        probe_y = b - 3;
+        probe_x = px;
+        probe_y = py;
         // The menu reaches the screen a moment after it is shown.
         for (int attempt = 0; attempt < 30 && shown_pixel != wanted; ++attempt) {
           shown_pixel = pixel_now();

@@ -3,8 +3,8 @@
 // Folder" editbox. Once painted it reports where things are on the screen:
 // "ready x y width height presenter", then "file x y" (the middle of the
 // File title) and "box x y" (the middle of the editbox). It prints "menu
-// left top right bottom" when a popup menu is shown (its frame on the
-// screen), "menu_closed" when one closed, and "command <id>" for each menu
+// left top right bottom x y" when a popup menu is shown (its frame on the
+// screen and a point of its background), "menu_closed" when one closed, and "command <id>" for each menu
 // command it runs. The key q closes it ("done <exit code>"); so does the
 // time given as its argument, in milliseconds.
 #include <cstdio>
@@ -79,9 +79,13 @@ class MenuSmokeWindow : public Window {
 
   void menu_popup_opened(MenuWindow* window, Menu* menu) override {
     Window::menu_popup_opened(window, menu);
-    Rect f;
-    window->frame_rect_get(&f);
-    say("menu %d %d %d %d", f.left, f.top, f.right, f.bottom);
+    // The frame it slides into, and a point of its background: in the
+    // margin below its rows.
+    const Rect& f = window->frame;
+    Rect rows = window->rows_area_get();
+    std::printf("menu %d %d %d %d %d %d\n", f.left, f.top, f.right, f.bottom, f.left + (rows.left + rows.right) / 2,
+                f.top + rows.bottom + 1);
+    std::fflush(stdout);
   }
 
   bool menu_choice(Menu* menu, MenuOption* option, uint32_t flags, Control* control) override {
