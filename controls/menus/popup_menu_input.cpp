@@ -486,7 +486,6 @@ void PopupMenuWindow::timer(uint32_t id) {
     case kTimerMenuSlide: {
       double t = static_cast<double>(now - slide_start) / kMenuSlideMs;
       if (!slide_on || t >= 1.0) {
-        opacity = 1.0;
         slide_end(true);
       } else {
         slide_step(t);

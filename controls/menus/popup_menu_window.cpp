@@ -29,7 +29,10 @@ void PopupMenuWindow::slide_step(double fraction) {
   if (!hwnd) return;
   int height = frame.height();
   slide_offset = menu_slide_offset(fraction, height);
+  // The window fades in along; where the window system has no window
+  // opacity the fade is kept as state only.
   opacity = std::min(1.0, std::max(0.0, fraction));
+  if (transparency_supported()) alpha_set(opacity);
   Rect r = frame;
   if (slide_direction == 1) {
     r.top += slide_offset;
@@ -38,6 +41,13 @@ void PopupMenuWindow::slide_step(double fraction) {
   }
   frame_rect_set(r, 1);
   invalidate();
+}
+
+void PopupMenuWindow::slide_end(bool refresh) {
+  if (!slide_on) return;
+  opacity = 1.0;
+  if (transparency_supported()) alpha_set(1.0);
+  MenuWindow::slide_end(refresh);
 }
 
 // ---- Submenus ----

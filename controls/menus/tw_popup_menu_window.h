@@ -49,6 +49,7 @@ class PopupMenuWindow : public MenuWindow {
 
   // ---- The slide ----
   void slide_step(double fraction) override;
+  void slide_end(bool refresh) override;
 
   // ---- Stepping and selection ----
   void highlight_step(int direction) override { item_step(direction); }

@@ -552,3 +552,104 @@ TEST_F(PopupMenuTest, TheSlideEndsOnItsTimerWithTheWholeFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pumps what waits (the popup's own loop runs after the hook).
+void menus_pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
+  CommandWatchWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  Menu menu;
+  menu.option_add("Copy", 17401);
+  menu.option_add("S&cale", 17402);
+  menu.option_add("Delete", 17403);
+  // A letter that is an option's hotkey runs that option, though another
+  // text begins with it.
+  menu_steps().push_back([](MenuWindow*) { user_input_key('C', true, u'c'), user_input_key('C', false, 0); });
+  MenuOption* chosen = w.menu_popup_at(Point(100, 100), &menu, 0);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_STREQ(chosen->text_get(), "S&cale");
+
+  // A letter that no hotkey has selects the next option beginning with it.
+  int highlighted = -1;
+  menu_steps().push_back([&](MenuWindow* m) {
+    m->slide_end(false);
+    user_input_key('D', true, u'd');
+    user_input_key('D', false, 0);
+    menus_pump();
+    highlighted = m->highlighted;
+    menu_popup_close_current();
+  });
+  w.menu_popup_at(Point(100, 100), &menu, 0);
+  EXPECT_EQ(highlighted, 2);
+
+  // A click beside every menu window closes the chain without a choice.
+  menu_steps().push_back([](MenuWindow* m) {
+    m->slide_end(false);
+    Rect f = m->frame;
+    user_input_mouse_button(0, true, f.right + 40, f.bottom + 40);
+    user_input_mouse_button(0, false, f.right + 40, f.bottom + 40);
+  });
+  EXPECT_EQ(w.menu_popup_at(Point(100, 100), &menu, 0), nullptr);
+  EXPECT_FALSE(menu_popup_is_open());
+
+  // A key during the slide shows the menu whole and is then taken.
+  bool sliding_before = false, sliding_after = true;
+  int after_down = -1;
+  menu_steps().push_back([&](MenuWindow* m) {
+    sliding_before = m->slide_on;
+    keys_type({VK_DOWN});
+    menus_pump();
+    sliding_after = m->slide_on;
+    after_down = m->highlighted;
+    menu_popup_close_current();
+  });
+  Var on;
+  on.set_int(1);
+  setting_store(kSettingMenuSlide, on, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+  w.menu_popup_at(Point(100, 100), &menu, 0);
+  EXPECT_TRUE(sliding_before);
+  EXPECT_FALSE(sliding_after);
+  EXPECT_EQ(after_down, 1);
+}
+
+TEST_F(PopupMenuTest, HoldingAScrollArrowStepsOnceThenRepeatsAfterAPause) {
+  PaintLogWindow owner;
+  ASSERT_TRUE(owner.create(kControlsTestStyle));
+  Menu menu;
+  for (int i = 0; i < 300; ++i) menu.option_add("Row", 17001 + i);
+  user_clock_set(menus_test_clock);
+  menu_clock_set(menus_test_clock);
+  std::vector<int> highlights;
+  bool scrolls = false;
+  menu_steps().push_back([&](MenuWindow* m) {
+    auto* w = static_cast<PopupMenuWindow*>(m);
+    w->slide_end(false);
+    scrolls = (w->menu_flags & kMenuScrolls) != 0;
+    w->scroll_arrow_press(false);
+    highlights.push_back(w->highlighted);  // one step at once
+    for (int tick = 0; tick < 5; ++tick) {
+      g_menus_test_clock += 100;
+      menus_pump();
+      highlights.push_back(w->highlighted);
+    }
+    w->scroll_stop();
+    menu_popup_close_current();
+  });
+  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  user_clock_set(nullptr);
+  menu_clock_set(nullptr);
+  EXPECT_TRUE(scrolls);
+  // At once; nothing until 250 ms passed; then one every 100 ms.
+  EXPECT_EQ(highlights, (std::vector<int>{1, 1, 1, 2, 3, 4}));
+}
+
+}  // namespace
