@@ -884,6 +884,7 @@ class WindowBase : public Canvas {
   bool menu_bar_open_relative(int delta);
   bool menu_bar_step(int delta) { return menu_bar_open_relative(delta); }
   void menu_bar_keyboard_mode_set(bool on);
+  void menu_bar_mode_set(bool on) { menu_bar_keyboard_mode_set(on); }
   void menu_bar_keyboard_mode_toggle();
   bool menu_bar_keyboard_mode_get() const { return (state_flags2 & kState2MenuBarKeyboard) != 0; }
   // The index of the title under a window point, -1 for none.
@@ -897,6 +898,8 @@ class WindowBase : public Canvas {
   String menu_command_text(int command);
   // The program's menu bar height for a window with a menu bar, else 0.
   int menu_bar_height();
+  // Starts the window's timer 11573, every `seconds` seconds.
+  void seconds_timer_set(int seconds) { timer_set(static_cast<uint32_t>(seconds) * 1000u, 11573); }
   // Paints the titles into the strip (the default menu_bar_paint).
   void menu_bar_titles_paint(Canvas& canvas);
   // The pointer moved over the frame (screen point, hit code): the bar's

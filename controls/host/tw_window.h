@@ -56,6 +56,20 @@ class Window : public WindowBase, public ControlHost {
   // its choice, is carried out by the control.
   bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) override;
 
+  // ---- Reports about a control's value (controls/host/window_reports.cpp) ----
+  // The window's error report about a control's value and the setting it
+  // belongs to (empty: none); a window that reports such errors overrides
+  // it (the default shows nothing). The formatted variant builds the
+  // message first; control_message_show reports without a setting.
+  virtual void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags);
+  void control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...)
+      __attribute__((format(printf, 5, 6)));
+  virtual void control_message_show(Control* control, const char* message);
+  // The control is one of the list's controls or inside one of them.
+  static bool control_in_list(const std::vector<Control*>& list, const Control* control);
+  // Twice the window's border plus 1.18 interface units, in pixels.
+  int control_frame_extra();
+
   // ---- WindowBase operations the controls take part in ----
   void command(int id) override;
   void paint(Canvas* canvas, const Rect& rect) override;
