@@ -147,6 +147,30 @@ TEST_F(StringMessageTest, AMessageCannotNameAnotherFile) {
   EXPECT_TRUE(w.wide.empty());
 }
 
+// The receiver's reading of an atom's name, apart from the atom.
+TEST_F(StringMessageTest, AtomNames) {
+  String text, path;
+  ASSERT_TRUE(string_message_atom_name_parse(u"!d\u00e9j\u00e0", 5, false, &text, &path));
+  EXPECT_EQ(std::string(text.c_str(), static_cast<size_t>(text.length)), "d\xe9j\xe0");
+  EXPECT_TRUE(path.is_empty());
+  ASSERT_TRUE(string_message_atom_name_parse(u"!\u20ac", 2, true, &text, &path));
+  EXPECT_EQ(text.length, 2);
+  ASSERT_TRUE(string_message_atom_name_parse(u"!", 1, false, &text, &path));
+  EXPECT_TRUE(text.is_empty());
+  String made;
+  ASSERT_TRUE(temp_file_create_w("x", 1, &made));
+  std::u16string name = u":" + std::u16string(made.w_str(), static_cast<size_t>(made.length / 2));
+  ASSERT_TRUE(string_message_atom_name_parse(name.c_str(), static_cast<int>(name.size()), false, &text, &path));
+  EXPECT_TRUE(text.is_empty());
+  EXPECT_EQ(std::u16string(path.w_str(), static_cast<size_t>(path.length / 2)), name.substr(1));
+  DeleteFileW(made.w_str());
+  EXPECT_FALSE(string_message_atom_name_parse(u":C:\\home\\ann\\notes.txt", 22, false, &text, &path));
+  EXPECT_FALSE(string_message_atom_name_parse(u"?marker", 7, false, &text, &path));
+  EXPECT_FALSE(string_message_atom_name_parse(u"!x", 0, false, &text, &path));
+  EXPECT_TRUE(text.is_empty());
+  EXPECT_TRUE(path.is_empty());
+}
+
 TEST_F(StringMessageTest, AtomsThatAreNotStringMessagesAreDroppedAndTheWindowNotCalled) {
   TextWindow w;
   ASSERT_TRUE(w.create(kStyleCaption));
