@@ -18,18 +18,9 @@ extern char** environ;
 namespace {
 
 std::vector<std::string> process_arguments() {
-  std::vector<std::string> args;
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t start = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == '\0') {
-      args.push_back(all.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  if (start < all.size()) args.push_back(all.substr(start));
-  return args;
+  return proc_cmdline_split(all);
 }
 
 struct CommandLines {
@@ -94,6 +85,19 @@ std::u16string expand(const std::u16string& source) {
 }
 
 }  // namespace
+
+std::vector<std::string> proc_cmdline_split(const std::string& bytes) {
+  std::vector<std::string> args;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') {
+      args.push_back(bytes.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (start < bytes.size()) args.push_back(bytes.substr(start));
+  return args;
+}
 
 std::u16string command_line_from_arguments(const std::vector<std::string>& arguments) {
   std::u16string line;
