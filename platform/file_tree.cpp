@@ -312,7 +312,7 @@ BOOL file_read_whole(LPCWSTR path, uint64_t size_hint, uint64_t limit, FileReadG
   // One byte more than expected, so that the end is met by the first read
   // that returns nothing rather than by another buffer.
   size_t capacity = static_cast<size_t>(size_hint < limit ? size_hint : limit) + 1;
-  char* buffer = grow(user, capacity);
+  char* buffer = grow(user, 0, capacity);
   size_t used = 0;
   bool ok = buffer != nullptr;
   DWORD error = ok ? 0 : static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY);
@@ -325,7 +325,7 @@ BOOL file_read_whole(LPCWSTR path, uint64_t size_hint, uint64_t limit, FileReadG
       }
       capacity = capacity * 2 > limit + 1 ? static_cast<size_t>(limit) + 1 : capacity * 2;
       if (capacity <= used) capacity = used + 1;
-      buffer = grow(user, capacity);
+      buffer = grow(user, used, capacity);
       if (!buffer) {
         error = ERROR_NOT_ENOUGH_MEMORY;
         ok = false;

@@ -43,9 +43,10 @@ struct FileTreeEntry {
 // set when root itself cannot be read.
 bool file_tree_list(LPCWSTR root, LPCWSTR avoid, std::vector<FileTreeEntry>* out);
 
-// Where a file's content goes while it is read: grow(user, size) gives a
-// buffer of at least size bytes that holds the bytes read so far.
-typedef char* (*FileReadGrow)(void* user, size_t size);
+// Where a file's content goes while it is read: grow(user, used, size)
+// gives a buffer of at least size bytes that holds the first `used` bytes
+// read so far.
+typedef char* (*FileReadGrow)(void* user, size_t used, size_t size);
 
 // Reads the whole regular file at path: one open, reads, one close (no
 // status call: size_hint, which may be wrong, sizes the first buffer). A

@@ -118,8 +118,8 @@ TEST_F(ProgramTest, DulmsTwoFolders) {
             std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("\r\nindex.html: no dulms\r\n"), std::string::npos) << o.out;
-  // The name is shown with its own bytes.
-  EXPECT_NE(o.out.find("\r\ndocs\\odd \xFF name.txt: updated\r\n"), std::string::npos) << o.out;
+  // The log is UTF-8: the byte that is no UTF-8 is shown escaped.
+  EXPECT_NE(o.out.find("\r\ndocs\\odd \\xFF name.txt: updated\r\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\r\nTotal files: 3\r\nTotal updates: 3\r\n"), std::string::npos) << o.out;
   EXPECT_EQ(o.out.substr(o.out.size() - 2), "\r\n");
   EXPECT_EQ(get("out/index.html"), "<html><body><p>Hello <b>world</b></p></body></html>");
