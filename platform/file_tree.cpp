@@ -264,22 +264,24 @@ bool file_tree_list(LPCWSTR root, LPCWSTR avoid, std::vector<FileTreeEntry>* out
   lister.root_real = real;
   free(real);
   if (lister.root_real.back() != '/') lister.root_real.push_back('/');
+  // Folders are known by the identity the entries' status gives them.
   std::string avoid_path;
-  struct stat st;
-  if (avoid && avoid[0] && windows_path_to_linux(avoid, &avoid_path) && stat(avoid_path.c_str(), &st) == 0) {
+  LinuxFileStatus status;
+  if (avoid && avoid[0] && windows_path_to_linux(avoid, &avoid_path) && linux_file_status_path(avoid_path, &status) &&
+      !status.dangling) {
     lister.avoid_known = true;
-    lister.avoid_device = st.st_dev;
-    lister.avoid_inode = st.st_ino;
+    lister.avoid_device = status.device;
+    lister.avoid_inode = status.inode;
   }
-  if (stat(top.path.c_str(), &st) != 0) {
+  if (!linux_file_status_path(top.path, &status)) {
     file_error_from_errno(errno);
     return false;
   }
-  if (!S_ISDIR(st.st_mode)) {
+  if (!S_ISDIR(status.mode) || status.dangling) {
     SetLastError(ERROR_DIRECTORY);
     return false;
   }
-  top.chain.emplace_back(st.st_dev, st.st_ino);
+  top.chain.emplace_back(status.device, status.inode);
   DIR* probe = opendir(top.path.c_str());
   if (!probe) {
     file_error_from_errno(errno);
