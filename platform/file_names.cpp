@@ -434,6 +434,12 @@ bool path_to_linux(LPCWSTR path, size_t n, std::string* out, PathLookup lookup) 
     return false;
   }
   std::vector<std::string> components;
+  {
+    // One slot per name, so that a deep path is not copied as it grows.
+    size_t separators = 0;
+    for (size_t k = i; k < n; ++k) separators += is_separator(path[k]);
+    components.reserve(separators + 64);
+  }
   bool rooted = false;
   if (i + 1 < n && path[i + 1] == u':') {
     char16_t drive = path[i];

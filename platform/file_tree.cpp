@@ -411,9 +411,9 @@ BOOL file_replace_with_copy(LPCWSTR source, LPCWSTR target, const FILETIME* acce
   return file.commit(accessed, written) ? TRUE : FALSE;
 }
 
-BOOL file_tree_folder_create(LPCWSTR path) {
+BOOL file_tree_folder_create(LPCWSTR path, bool find_case) {
   std::string linux_path;
-  if (!exact_path(path, &linux_path)) return FALSE;
+  if (!windows_path_to_linux(path, &linux_path, find_case)) return FALSE;
   while (linux_path.size() > 1 && linux_path.back() == '/') linux_path.pop_back();
   // The deepest folder that exists, found from the end.
   std::vector<size_t> missing;  // ends of the missing levels, deepest first

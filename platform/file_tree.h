@@ -68,7 +68,10 @@ BOOL file_replace_with_bytes(LPCWSTR target, const void* data, size_t n, const F
 // permission bits.
 BOOL file_replace_with_copy(LPCWSTR source, LPCWSTR target, const FILETIME* accessed, const FILETIME* written);
 
-// Creates the folder and the folders above it that are missing, as named
-// (no name is looked up without regard to case): one status call per
-// missing level and one per level created. TRUE when it exists as a folder.
-BOOL file_tree_folder_create(LPCWSTR path);
+// Creates the folder and the folders above it that are missing: one status
+// call per missing level and one per level created, so a deep tree costs
+// time in proportion to its depth. The names are taken as written, or with
+// find_case, the part of the path that exists is found as the file layer
+// finds names (without regard to case on a miss) and the rest is made as
+// written. TRUE when it exists as a folder.
+BOOL file_tree_folder_create(LPCWSTR path, bool find_case = false);
