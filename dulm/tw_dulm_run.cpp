@@ -193,7 +193,7 @@ class PagePool {
  public:
   PagePool(const String& input, const String& output, int32_t word, const std::vector<const FileInfo*>& pages,
            const std::vector<bool>& ordered, int workers, const DulmIndex* inputs, const DulmIndex* outputs)
-      : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 2 + 2),
+      : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 4 + 4),
         slots_(pages.size()), inputs_(inputs), outputs_(outputs) {
     for (int w = 0; w < workers; ++w)
       threads_.emplace_back([this, input, output] { work(input, output); });
@@ -205,17 +205,26 @@ class PagePool {
   // The plan of page k, once made.
   PagePlan& take(size_t k) {
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return slots_[k].ready; });
+    if (!slots_[k].ready) {
+      ++taker_waiting_;
+      ready_.wait(lock, [&] { return slots_[k].ready; });
+      --taker_waiting_;
+    }
     return slots_[k].plan;
   }
   // Page k is carried out: its plan goes and the workers may go further.
+  // (Threads are woken only when one waits: a run of unchanged pages
+  // would otherwise spend its time waking them.)
   void release(size_t k) {
+    PagePlan old;
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      slots_[k].plan = PagePlan();
+      std::swap(old, slots_[k].plan);
       done_ = k + 1;
+      wake = workers_waiting_ > 0;
     }
-    room_.notify_all();
+    if (wake) room_.notify_all();
   }
   void stop() {
     {
@@ -241,7 +250,12 @@ class PagePool {
       size_t k;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; });
+        auto may_go = [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; };
+        if (!may_go()) {
+          ++workers_waiting_;
+          room_.wait(lock, may_go);
+          --workers_waiting_;
+        }
         if (stopping_ || next_ >= slots_.size()) return;
         k = next_++;
       }
@@ -254,11 +268,13 @@ class PagePool {
       } else {
         dulmer.page_plan(file.name.w_str(), word_, &file, &plan);
       }
+      bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         slots_[k].ready = true;
+        wake = taker_waiting_ > 0;
       }
-      ready_.notify_all();
+      if (wake) ready_.notify_all();
     }
   }
 
@@ -273,6 +289,8 @@ class PagePool {
   size_t next_ = 0;  // the next page a worker takes
   size_t done_ = 0;  // the pages carried out
   bool stopping_ = false;
+  int taker_waiting_ = 0;    // the run waits for a plan
+  int workers_waiting_ = 0;  // workers wait for room
   const DulmIndex* inputs_;
   const DulmIndex* outputs_;
 };
@@ -297,6 +315,26 @@ std::vector<bool> pages_sharing_outputs(const std::vector<const FileInfo*>& page
 void log_room(Streng& log) {
   if (log.buffer.capacity - log.pos < 8192)
     log.buffer.reserve(log.buffer.capacity < 32768 ? 65536 : log.buffer.capacity * 2);
+}
+
+// Folders list in the file system's own order, which on Linux follows no
+// rule; by path, ignoring case, the run and its log go as they would on the
+// system the program was made for.
+void dulm_files_sort(std::vector<FileInfo>& items) {
+  std::sort(items.begin(), items.end(), [](const FileInfo& a, const FileInfo& b) {
+    const char16_t* x = a.name.w_str();
+    const char16_t* y = b.name.w_str();
+    int n = a.name.length_wide() < b.name.length_wide() ? a.name.length_wide() : b.name.length_wide();
+    for (int i = 0; i < n; ++i) {
+      char16_t cx = x[i], cy = y[i];
+      if (cx == cy) continue;
+      cx = file_name_char_upper(cx);
+      cy = file_name_char_upper(cy);
+      if (cx != cy) return cx < cy;
+    }
+    if (a.name.length != b.name.length) return a.name.length < b.name.length;
+    return std::memcmp(x, y, static_cast<size_t>(a.name.length)) < 0;
+  });
 }
 
 }  // namespace
@@ -333,23 +371,7 @@ void dulm_files_list(DulmFileList& files, const String& folder, const String& av
     }
     files.items.push_back(std::move(info));
   }
-  // Folders list in the file system's own order, which on Linux follows no
-  // rule; by path, ignoring case, the run and its log go as they would on
-  // the system the program was made for.
-  std::sort(files.items.begin(), files.items.end(), [](const FileInfo& a, const FileInfo& b) {
-    const char16_t* x = a.name.w_str();
-    const char16_t* y = b.name.w_str();
-    int n = a.name.length_wide() < b.name.length_wide() ? a.name.length_wide() : b.name.length_wide();
-    for (int i = 0; i < n; ++i) {
-      char16_t cx = x[i], cy = y[i];
-      if (cx == cy) continue;
-      cx = file_name_char_upper(cx);
-      cy = file_name_char_upper(cy);
-      if (cx != cy) return cx < cy;
-    }
-    if (a.name.length != b.name.length) return a.name.length < b.name.length;
-    return std::memcmp(x, y, static_cast<size_t>(a.name.length)) < 0;
-  });
+  dulm_files_sort(files.items);
 }
 
 int dulm_folders(int32_t word, const String& input, const String& output, DulmFileList& files, Streng& log,
@@ -408,6 +430,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
     pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers, &inputs, &outputs);
   }
   size_t page_index = 0;
+  std::vector<size_t> written;  // the files of the list that the run wrote
 
   bool stopped = false;
   for (int pass = 0; pass < 2 && !stopped; ++pass) {
@@ -454,16 +477,35 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
         if (pool) pool->release(page_index);
         ++page_index;
         line = page_result_write(log, result, error, word, counts, c);
+        if (result == kFileSuccess || result == kPageCopiedByMeta) written.push_back(static_cast<size_t>(i));
       } else {
         auto existing = outputs.exact.find(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())));
+        int updated = c.updated;
         line = file_update(log, file, existing == outputs.exact.end() ? nullptr : existing->second, target, c);
+        if (c.updated != updated) written.push_back(static_cast<size_t>(i));
       }
       if (!line) log.seek(mark);
     }
   }
 
   pool.reset();  // a stopped run leaves plans that nobody carries out
-  dulm_files_list(files, output);
+  // The Output Folder as the run leaves it: what its listing held, and what
+  // the run wrote that was not there (no second listing).
+  std::vector<FileInfo> now;
+  now.reserve(output_files.items.size() + written.size());
+  for (FileInfo& entry : output_files.items)
+    if (!(entry.user & kDulmEntryErrorMask) && !entry.is_folder()) now.push_back(std::move(entry));
+  for (size_t k : written) {
+    const FileInfo& file = files.items[k];
+    if (!relative_get(file.name, root, &relative)) continue;
+    if (outputs.exact.count(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;
+    FileInfo made = file;
+    path_join_w(&made.name, output.w_str(), relative.w_str());
+    made.user = 0;
+    now.push_back(std::move(made));
+  }
+  dulm_files_sort(now);
+  files.items = std::move(now);
   write_text(log, u"\r\n");
   log.printf_wide(u"Total files: %d\r\n", static_cast<int>(files.items.size()));
   log.printf_wide(u"Total updates: %d\r\n", c.pages + c.updated);

@@ -401,16 +401,40 @@ bool PageDulmer::script_embed(const String& src, String* out) {
 bool PageDulmer::stylesheet_embed(const String& href, String* out, const String& media) {
   String path, css;
   if (!reference_resolve(href, &path)) return false;
-  if (resource_read(path, kPageSizeLimit, &css) != kFileSuccess) return false;
-  // A sheet that holds "</style" would end its block early inside the page.
-  if (contains_nocase(css, "</style")) return false;
-  // A browser takes the sheet's url() references against the sheet's own
-  // folder.
-  std::u16string page_folder = page_folder_;
-  page_folder_set(path.w_str());
-  css_urls_embed(css);
-  page_folder_ = std::move(page_folder);
-  if (too_large_) return false;
+  // A sheet met before in the run is the same text now (pages are the only
+  // files a run changes while it goes, and they are not kept), with the
+  // same images embedded.
+  std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
+  const bool page = is_page_path(path);
+  auto hit = sheets_.find(key);
+  if (hit != sheets_.end()) {
+    if (hit->second.images < 0) return false;
+    css.assign_string(hit->second.css);
+    images += hit->second.images;
+  } else {
+    int images_before = images;
+    bool usable = resource_read(path, kPageSizeLimit, &css) == kFileSuccess &&
+                  // A sheet that holds "</style" would end its block early
+                  // inside the page.
+                  !contains_nocase(css, "</style");
+    if (usable) {
+      // A browser takes the sheet's url() references against the sheet's
+      // own folder.
+      std::u16string page_folder = page_folder_;
+      page_folder_set(path.w_str());
+      css_urls_embed(css);
+      page_folder_ = std::move(page_folder);
+      if (too_large_) return false;
+    }
+    constexpr int64_t kKeptBytes = 16 << 20;
+    if (!page && sheet_bytes_ + css.length <= kKeptBytes) {
+      sheet_bytes_ += usable ? css.length : 0;
+      KeptSheet& kept = sheets_[key];
+      kept.images = usable ? images - images_before : -1;
+      if (usable) kept.css = css;
+    }
+    if (!usable) return false;
+  }
   out->clear_keep_buffer();
   out->reserve(css.length + media.length + 32);
   out->append("<style", 6);

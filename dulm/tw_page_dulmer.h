@@ -178,4 +178,13 @@ class PageDulmer {
   // file is no image that can be embedded), up to a total size.
   std::unordered_map<std::u16string, String> uris_;
   int64_t uri_bytes_ = 0;
+  // The style sheets met so far in the run with their url() references
+  // embedded, and how many images that took (-1: not to be embedded), up to
+  // a total size.
+  struct KeptSheet {
+    String css;
+    int32_t images = 0;
+  };
+  std::unordered_map<std::u16string, KeptSheet> sheets_;
+  int64_t sheet_bytes_ = 0;
 };
