@@ -397,7 +397,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   DulmIndex inputs, outputs;
   inputs.build(files.items, input, true);
   DulmFileList output_files;
-  dulm_files_list(output_files, output);
+  dulm_files_list(output_files, output, input);
   outputs.build(output_files.items, output, false);
   PageDulmer dulmer(input, output);
   dulmer.listings_set(&inputs, &outputs);
