@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "core/tw_codepage_convert.h"
 
@@ -113,6 +114,13 @@ void console_raw_bytes(std::string& out, const std::string& raw) {
   }
 }
 
+// Whether U+F000 + b stands for a byte of a Linux name: the file layer
+// shows those bytes so (characters Windows forbids, a blank or dot that
+// ends a name, bytes above 0x7F); any other such character is itself.
+bool console_escape_is_byte(unsigned char b) {
+  return b >= 0x80 || b < 0x20 || b == ' ' || b == '.' || std::strchr("\\:*?\"<>|", b) != nullptr;
+}
+
 }  // namespace
 
 std::string console_text(const char16_t* text, int count) {
@@ -121,7 +129,7 @@ std::string console_text(const char16_t* text, int count) {
   std::string raw;
   for (int i = 0; i < count; ++i) {
     uint32_t c = text[i];
-    if (c > 0xF000 && c <= 0xF0FF) {
+    if (c > 0xF000 && c <= 0xF0FF && console_escape_is_byte(static_cast<unsigned char>(c - 0xF000))) {
       raw += static_cast<char>(c - 0xF000);
       continue;
     }

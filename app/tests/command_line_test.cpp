@@ -98,6 +98,7 @@ TEST(Console, Texts) {
       {u"caf\uF0C3\uF0A9 \uF0C3(", "caf\xC3\xA9 \\xC3("},  // a valid sequence, then a broken one
       {u"line\uF00Abreak\r\n", "line\\x0Abreak\r\n"},
       {u"own\uF0EF\uF080\uF0BA", "own\xEF\x80\xBA"},  // the name's own U+F03A
+      {u"self\uF041", "self\xEF\x81\x81"},               // U+F041 stands for no byte
       {u"\xD800x", "\xEF\xBF\xBDx"},
   };
   for (const Case& c : cases) EXPECT_EQ(console_text(wide_string(c.text)), c.utf8);
