@@ -306,7 +306,7 @@ int ControlHost::controls_state_exchange(VarStore& store) {
   for (const ControlRef& ref : list_snapshot(first_)) {
     if (!ControlHost::host_is_alive(this)) return 0;
     Control* c = ref.get();
-    if (c && !c->options.has(ControlOption::NotSaved)) c->state_exchange(store);
+    if (c && !c->options.has(ControlOption::NotSaved)) c->options_exchange(store);
   }
   if (store.writing || !ControlHost::host_is_alive(this)) return 0;
   controls_attach_notify();
@@ -317,12 +317,16 @@ int ControlHost::controls_state_exchange(VarStore& store) {
 
 void ControlHost::controls_restore(VarStore& store, int32_t tag) {
   std::vector<ControlRef> all = list_snapshot(first_);
-  for (const ControlRef& ref : all) {
-    if (Control* c = ref.get()) c->value_reset();
+  // Values are put back from their defaults when they are read; storing
+  // leaves the controls as they are.
+  if (!store.writing) {
+    for (const ControlRef& ref : all) {
+      if (Control* c = ref.get()) c->value_reset();
+    }
   }
   for (const ControlRef& ref : all) {
     if (!ControlHost::host_is_alive(this)) return;
     Control* c = ref.get();
-    if (c && !c->options.has(ControlOption::NoValueRestore) && c->has_registered_value(tag)) c->state_restore(store);
+    if (c && !c->options.has(ControlOption::NoValueRestore) && c->has_registered_value(tag)) c->value_exchange(store);
   }
 }
