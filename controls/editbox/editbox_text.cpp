@@ -95,22 +95,24 @@ bool Editbox::text_value_set(int32_t type, const String& value) {
   return false;
 }
 
+// The editbox's own setters: a class whose setters choose otherwise (a
+// pick-only combobox) sets its edit part through these.
 bool Editbox::text_set_converted(const char* narrow) {
   selection_cancel();
   caret = 0;
-  if (!is_wide()) return text_set(narrow);
+  if (!is_wide()) return Editbox::text_set(narrow);
   String wide;
   if (!multibyte_to_wide(narrow ? narrow : "", INT_MAX, &wide, code_page_get())) return false;
-  return text_set_wide(wide.w_str());
+  return Editbox::text_set_wide(wide.w_str());
 }
 
 bool Editbox::text_set_converted_wide(const char16_t* wide) {
   selection_cancel();
   caret = 0;
-  if (is_wide()) return text_set_wide(wide);
+  if (is_wide()) return Editbox::text_set_wide(wide);
   String narrow;
   if (!wide_to_multibyte(wide ? wide : u"", INT_MAX, &narrow, code_page_get(), "?", 0)) return false;
-  return text_set(narrow.c_str());
+  return Editbox::text_set(narrow.c_str());
 }
 
 bool Editbox::text_set_by_width(const char* narrow) {

@@ -120,9 +120,9 @@ class ControlHost {
   // its controls, marks them dirty and asks for a relayout, whose answer is
   // returned; writing answers 0.
   int controls_state_exchange(VarStore& store);
-  // Exchanges the values of the controls that carry the tag (kUnsetInt:
-  // all) and lack ControlOption::NoValueRestore; a load resets every
-  // control first.
+  // Exchanges the values of the named controls that carry the tag
+  // (kUnsetInt: all) and lack ControlOption::NoValueRestore (parts of other
+  // controls are their owners' business); a load resets them first.
   void controls_restore(VarStore& store, int32_t tag);
 
   // The modifier bits a hotkey needs (2: Ctrl by default; 0: keys typed

@@ -268,14 +268,14 @@ TEST(ControlState, TheExchangeSkipsUnsavedControlsAndALoadAsksForARelayout) {
   EXPECT_TRUE(kept.options.has(ControlOption::LayoutPending));
   host.controls_restore(store, 5);
   host.controls_restore(store, 6);
-  EXPECT_EQ(kept.resets, 2);
-  EXPECT_EQ(unsaved.resets, 2);
+  EXPECT_EQ(kept.resets, 1);
+  EXPECT_EQ(unsaved.resets, 0);
   EXPECT_EQ(kept.restores, 1);
   EXPECT_EQ(unsaved.restores, 0);
   // Storing values leaves the controls as they are.
   store.writing = true;
   host.controls_restore(store, 5);
-  EXPECT_EQ(kept.resets, 2);
+  EXPECT_EQ(kept.resets, 1);
   EXPECT_EQ(kept.restores, 2);
 }
 
