@@ -293,6 +293,8 @@ bool EditText::block_insert(const String& units) {
     caret_after = at + rest.length / unit;
   }
   if (copy.equals(text)) return false;
+  // A block insertion that would pass the length limit is refused whole.
+  if (copy.length / unit > edit_rules().limit && copy.length > text.length) return false;
   selection_clear_quiet();
   text_replace_whole(std::move(copy), text_width);
   caret_set(caret_after, true);

@@ -275,4 +275,20 @@ TEST_F(EditboxWindowTest, DictationThatCannotStartSaysSo) {
   EXPECT_EQ(boxes_seen().back().text, u"Failed to start the speech-to-text engine.");
 }
 
+TEST_F(EditboxWindowTest, TheStatusTextComesAndGoes) {
+  PaintLogWindow w;
+  EXPECT_EQ(w.status_text_height(), 0);
+  w.status_text_set(String("Ready"));
+  ASSERT_NE(w.status_text_control(), nullptr);
+  EXPECT_TRUE(w.status_text_control()->text_equals("Ready"));
+  EXPECT_GT(w.status_text_height(), 0);
+  w.status_text_set(String("\xFF\xFE" "d\0o\0n\0e\0", 10));
+  String wide;
+  w.status_text_control()->text_get_wide(wide);
+  EXPECT_EQ(wide_text(wide), u"done");
+  w.status_text_set(String());
+  EXPECT_EQ(w.status_text_control(), nullptr);
+  EXPECT_EQ(w.status_text_height(), 0);
+}
+
 }  // namespace
