@@ -74,15 +74,6 @@ void EditText::text_replace_whole(String&& units, TextWidth width) {
   edit_modified();
 }
 
-void EditText::text_set_filtered(String&& units, TextWidth width, bool with_undo) {
-  if (with_undo) change_begin(true);
-  text_filter_units(units, width);
-  text_replace_whole(std::move(units), width);
-  if (text_units() == 0) selection_cancel();
-  caret_home_after_text();
-  if (with_undo) change_end();
-}
-
 // ---- Typing ----
 
 bool EditText::char_insert(int32_t character) {

@@ -310,9 +310,6 @@ class EditText {
   // The whole text replaced by units of the given width (no undo, no
   // notices): the primitive of the text setters.
   void text_replace_whole(String&& units, TextWidth width);
-  // The whole text through the text filter (change notices and an undo
-  // record when with_undo); the caret goes home.
-  void text_set_filtered(String&& units, TextWidth width, bool with_undo);
 
   // ======== Change brackets ========
   // Around every change: begin (recording an undo step first when asked),

@@ -177,6 +177,41 @@ TEST(EditTextTest, BlockSelectionsTakeTheColumnsOfEachLine) {
   EXPECT_EQ(narrow_text(typed), "aXcd\neXgh");
 }
 
+TEST(EditTextTest, CaretAndSelectionHelpersKeepToLinesAndEdges) {
+  PlainEditText m = model_of(u"ab\r\ncdef", false);
+  m.caret_set(5);
+  EXPECT_EQ(m.caret_line(), 1);
+  EXPECT_EQ(m.caret_column(), 1);
+  EXPECT_TRUE(m.caret_move_in_line(3));
+  EXPECT_EQ(m.caret, 8);
+  EXPECT_FALSE(m.caret_move_in_line(1));  // past the line's end
+  EXPECT_FALSE(m.caret_move_in_line(-5));  // before its start
+  EXPECT_FALSE(m.caret_set_on_line(2, 0, true));
+  EXPECT_TRUE(m.caret_set_on_line(0, 9, true));
+  EXPECT_EQ(m.caret, 2);  // before the line break, never after it
+
+  m.selection_set(1, 6);
+  EXPECT_EQ(m.selection_line_count(), 2);
+  EXPECT_EQ(m.anchor_line_get(), 0);
+  EXPECT_TRUE(m.selection_contains(5));
+  EXPECT_FALSE(m.selection_contains(6));
+  EXPECT_TRUE(m.caret_to_selection_edge(false));
+  EXPECT_EQ(m.caret, 1);
+  EXPECT_FALSE(m.selection_active());
+  EXPECT_FALSE(m.caret_to_selection_edge(true));
+
+  m.rules.drag_select = true;
+  m.selection_set(3, 3);
+  EXPECT_TRUE(m.selection_empty());
+  m.empty_selection_drop();
+  EXPECT_FALSE(m.selection_active());
+
+  m.caret_set(8);
+  m.text_truncate(3);
+  EXPECT_EQ(narrow_text(m), "ab\r");
+  EXPECT_EQ(m.caret, 3);
+}
+
 // ---- Typing and deleting ----
 
 TEST(EditTextTest, TypingFollowsTheRules) {
