@@ -188,8 +188,7 @@ bool Combobox::value_set(const Var& value) {
       return Editbox::value_set(value);
     }
     case ComboKind::EntryText: {
-      String text = edit_options2.has(EditOption2::WideValue) ? combov_value_text(*this, value, 1252) : String();
-      if (!edit_options2.has(EditOption2::WideValue)) value.format_into(&text);
+      String text = combov_value_text(*this, value, 1252);
       int index = list.entry_find_text(text, false);
       found = index >= 0 && entry_choose(index);
       break;
