@@ -232,8 +232,14 @@ bool Replicator::folder_replicate(const ReplicateJob& job) {
   progress_->pump();
   if (!remote_list(remote_root)) return false;
   progress_->busy_end();
-  // The folders the upload need not create.
-  folders_.reset_buckets(kReplicateFolderChains);
+  // The folders the upload need not create: the remote root and every
+  // folder the listing found (the chains sized for them all).
+  int remote_folders = 0;
+  for (FTP_ListingTable::Entry* e = remote_.oldest; e; e = e->next) remote_folders += e->value.kind == kFtpKindFolder;
+  if (remote_folders < kReplicateFolderChains)
+    folders_.reset_buckets(kReplicateFolderChains);
+  else
+    folders_.reset_for(remote_folders + 1);
   folders_.set(remote_root, true);
   for (FTP_ListingTable::Entry* e = remote_.oldest; e; e = e->next)
     if (e->value.kind == kFtpKindFolder) folders_.set(e->key, true);
