@@ -3,11 +3,12 @@
 // `lftp mirror -R`, and an unchanged second run (one connect, one recursive
 // listing, no STOR) beside `lftp mirror -R --only-newer`. Every first run
 // goes to a fresh remote folder; the counters say the milliseconds and what
-// was uploaded.
+// was uploaded. Last, a remote folder of 100,000 files is listed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/replicate/replicate.h"
@@ -158,9 +159,40 @@ void BM_LftpMirrorOnlyNewer(benchmark::State& state) {
   state.counters["stor"] = static_cast<double>(s.server.uploads().size() - stored);
 }
 
+// One remote folder of 100,000 files listed into the table the change test
+// reads: linear in the entries (the table's chains grow with them).
+void BM_RemoteListing100k(benchmark::State& state) {
+  if (!bench_ready(state, false)) return;
+  BenchSite& s = bench_site();
+  std::string folder = s.server.root + "/many";
+  if (!std::filesystem::exists(folder)) {
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 100000; ++i) std::ofstream(folder + "/file " + std::to_string(i) + ".html");
+  }
+  FTP_Client ftp;
+  ftp.control.remote_port = s.server.port;
+  if (ftp.connect("127.0.0.1", "anonymous", "guest", nullptr) != kFtpSuccess) {
+    state.SkipWithError("login failed");
+    return;
+  }
+  double ms = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    FTP_ListingTable table;
+    if (ftp.folder_list(replicate_test::wide(folder), &table, nullptr, nullptr) != kFtpSuccess ||
+        table.count != 100000) {
+      state.SkipWithError("listing failed");
+      return;
+    }
+    ms += bench_ms_since(start);
+  }
+  state.counters["ms"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_ReplicateFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LftpMirror)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReplicateUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LftpMirrorOnlyNewer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RemoteListing100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
