@@ -130,7 +130,10 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
 }
 
 TEST_F(ReplicateProgram, ReplicateAFolder) {
-  if (replicate_test::Vsftpd::program().empty()) GTEST_SKIP() << "vsftpd is not installed";
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
   std::string site = work_.file("site");
@@ -175,8 +178,10 @@ TEST_F(ReplicateProgram, TestAnAccount) {
   EXPECT_EQ(o.out, ">Connection failed, code 8: Connection failed\r\n\r\n");
   EXPECT_EQ(o.err, "");
 
-  if (replicate_test::Vsftpd::program().empty() || test_servers::PureFtpd::program().empty())
-    GTEST_SKIP() << "vsftpd or pure-ftpd is not installed";
+  if (replicate_test::Vsftpd::program().empty() || test_servers::PureFtpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd or pure-ftpd is missing; scripts/install-deps installs them";
+    GTEST_SKIP() << "vsftpd or pure-ftpd is not installed (scripts/install-deps installs them)";
+  }
   ASSERT_TRUE(TestCa::get().ok);
 
   // A good account.
