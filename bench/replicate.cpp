@@ -49,8 +49,8 @@ ReplicateJob bench_job(const BenchSite& s, const std::string& remote) {
 }
 
 bool bench_lftp(BenchSite& s, const std::string& remote, const char* options) {
-  std::string script = std::string("set ftp:ssl-allow no; set cmd:fail-exit yes; mirror -R ") + options + " '" + s.site +
-                       "' '" + remote + "'; bye";
+  std::string script = std::string("set ftp:ssl-allow no; set cmd:fail-exit yes; mirror -R ") + options + " '" +
+                       s.site + "' '" + remote + "'; bye";
   return test_servers::run_command(
       {"lftp", "-u", "anonymous,guest", "-p", std::to_string(s.server.port), "-e", script, "127.0.0.1"},
       s.local.file("lftp.txt"));

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (table.chain_count() > static_cast<int>(size / kReplicationEntryMinBytes) + 1) __builtin_trap();
   ReplicationTable again;
-  if (!replication_table_read_blob(again, replication_table_blob(table)) || again.count != table.count) __builtin_trap();
+  if (!replication_table_read_blob(again, replication_table_blob(table)) || again.count != table.count)
+    __builtin_trap();
   for (const ReplicationTable::Entry *a = table.oldest, *b = again.oldest; a; a = a->next, b = b->next)
     if (a->key != b->key || CompactFileDate::compare(a->value.date, b->value.date) != 0) __builtin_trap();
   return 0;

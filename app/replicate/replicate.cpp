@@ -76,8 +76,8 @@ void ftp_account_apply(const FtpAccount& account, FTP_Client* client) {
   client->control.remote_port = account.port;
 }
 
-Replicator::Replicator(FTP_Client& ftp, ReplicationState& state, ReplicateProgress* progress,
-                       ReplicateChooser* chooser, ReplicateReport* report)
+Replicator::Replicator(FTP_Client& ftp, ReplicationState& state, ReplicateProgress* progress, ReplicateChooser* chooser,
+                       ReplicateReport* report)
     : ftp_(ftp),
       state_(state),
       progress_(progress ? progress : &default_progress_),
@@ -324,9 +324,8 @@ int32_t Replicator::remote_folder_ensure(const String& folder, String* report) {
 bool Replicator::upload_progress_callback(int64_t done, int64_t total, const char16_t* text, void* data) {
   Replicator* self = static_cast<Replicator*>(data);
   if (total > 0)
-    return self->progress_->progress_fraction_set(static_cast<double>(done) / static_cast<double>(total) *
-                                                      self->progress_scale_ +
-                                                  self->progress_offset_);
+    return self->progress_->progress_fraction_set(
+        static_cast<double>(done) / static_cast<double>(total) * self->progress_scale_ + self->progress_offset_);
   if (text) {
     String line;
     line.assign_wide(text);

@@ -106,9 +106,9 @@ class ReplicateReport {
 // ---- The run ----
 
 struct ReplicateJob {
-  int flags = 0;             // kReplicate...
-  String local_root;         // UTF-16; the caller chooses it (the Output Folder, else the Input Folder)
-  String remote_root;        // UTF-16
+  int flags = 0;       // kReplicate...
+  String local_root;   // UTF-16; the caller chooses it (the Output Folder, else the Input Folder)
+  String remote_root;  // UTF-16
   FtpAccount account;
 };
 

@@ -60,12 +60,12 @@ int folder_replicate_batch(const PravixCommandLine& c) {
     return -1;
   }
   String password = command_line_ftp_password(c);
-  const char* missing = c.host.is_empty()       ? "The /rs switch requires the /h switch."
-                        : c.user.is_empty()     ? "The /rs switch requires the /u switch."
-                        : password.is_empty()   ? "The /rs switch requires the /p switch."
-                        : c.source.is_empty()   ? "The /rs switch requires the /s switch."
-                        : c.remote.is_empty()   ? "The /rs switch requires the /t switch."
-                                                : nullptr;
+  const char* missing = c.host.is_empty()     ? "The /rs switch requires the /h switch."
+                        : c.user.is_empty()   ? "The /rs switch requires the /u switch."
+                        : password.is_empty() ? "The /rs switch requires the /p switch."
+                        : c.source.is_empty() ? "The /rs switch requires the /s switch."
+                        : c.remote.is_empty() ? "The /rs switch requires the /t switch."
+                                              : nullptr;
   if (missing) {
     replicate_batch_error(c, missing);
     return -1;
@@ -122,7 +122,8 @@ int ftp_test_batch(const PravixCommandLine& c) {
   // The text window's headless form: the text on standard output.
   String text, wide_log;
   multibyte_to_wide(head.data, head.length, &text, 1252);
-  if (!log.is_empty() && !string_to_wide(log, &wide_log, code_page)) multibyte_to_wide(log.data, log.length, &wide_log, 1252);
+  if (!log.is_empty() && !string_to_wide(log, &wide_log, code_page))
+    multibyte_to_wide(log.data, log.length, &wide_log, 1252);
   text.append_string(wide_log);
   if (!text.ends_with_wide(u"\n")) text.append_wide(u"\r\n");
   console_out(console_text(text));

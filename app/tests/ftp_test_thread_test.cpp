@@ -14,7 +14,7 @@ namespace {
 
 using test_servers::TestCa;
 
-struct Finished {
+struct FtpTestFinished {
   std::string report;
   int failed = 0, succeeded = 0, result = 0;
   bool success = false;
@@ -23,7 +23,7 @@ struct Finished {
 
 // Runs a test thread to its end the way the server-test window does: the
 // heading first, the thread started, polled until finished.
-Finished ftp_test_run(const char* host, int port, const char* user, int32_t mode, int timeout_ms = 20000) {
+FtpTestFinished ftp_test_run(const char* host, int port, const char* user, int32_t mode, int timeout_ms = 20000) {
   FtpTestThread* thread = new FtpTestThread;
   FtpAccount account;
   account.host = host;
@@ -34,7 +34,7 @@ Finished ftp_test_run(const char* host, int port, const char* user, int32_t mode
   ftp_account_apply(account, &thread->ftp);
   thread->ftp.timeout_set(timeout_ms);
   thread->heading_write();
-  Finished f;
+  FtpTestFinished f;
   if (!thread->start(kPriorityBelowNormal)) {
     thread->release();
     return f;
@@ -67,9 +67,9 @@ TEST(FtpTestThread, Reports) {
 
   // A server given as an IP address has no "IP:" line; a plain connection
   // no "SSL" line.
-  Finished f = ftp_test_run("127.0.0.1", plain.port, "anonymous", kTlsDisabled);
-  EXPECT_EQ(f.report, "Test FTP Server\r\n\r\nServer: 127.0.0.1\r\nPort: " + port +
-                          "\r\nUser: anonymous\r\nResult: OK\r\n\r\n");
+  FtpTestFinished f = ftp_test_run("127.0.0.1", plain.port, "anonymous", kTlsDisabled);
+  EXPECT_EQ(f.report,
+            "Test FTP Server\r\n\r\nServer: 127.0.0.1\r\nPort: " + port + "\r\nUser: anonymous\r\nResult: OK\r\n\r\n");
   EXPECT_EQ(f.status_line, "Testing 127.0.0.1");
   EXPECT_EQ(f.succeeded, 1);
   EXPECT_EQ(f.failed, 0);

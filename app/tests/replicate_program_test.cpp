@@ -18,7 +18,7 @@ namespace {
 
 using test_servers::TestCa;
 
-struct Outcome {
+struct ReplicateRun {
   int code = -1;
   std::string out, err;
 };
@@ -39,14 +39,17 @@ class ReplicateProgram : public ::testing::Test {
 
   // Runs the program in the work folder with a home of its own there and
   // the extra NAME=value texts in its environment.
-  Outcome run(const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
+  ReplicateRun run(const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {PRAVIX_PROGRAM};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = {"HOME=" + work_.file("home"), "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
-                                    "ASAN_OPTIONS=detect_leaks=1", "XDG_STATE_HOME=" + work_.file("home/state"),
+    std::vector<std::string> env = {"HOME=" + work_.file("home"),
+                                    "PATH=/usr/bin:/bin",
+                                    "LANG=C.UTF-8",
+                                    "ASAN_OPTIONS=detect_leaks=1",
+                                    "XDG_STATE_HOME=" + work_.file("home/state"),
                                     "XDG_RUNTIME_DIR=" + work_.file("run")};
     if (TestCa::get().ok) env.push_back("SSL_CERT_FILE=" + TestCa::get().ca_cert);
     env.insert(env.end(), extra.begin(), extra.end());
@@ -69,7 +72,7 @@ class ReplicateProgram : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);
-    Outcome o;
+    ReplicateRun o;
     o.out = replicate_program_read_all(out_pipe[0]);
     o.err = replicate_program_read_all(err_pipe[0]);
     close(out_pipe[0]);
@@ -114,7 +117,7 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
        "The source directory \"" + replicate_program_drive(work_.file("nowhere")) + "\" does not exist."},
   };
   for (const Case& c : cases) {
-    Outcome o = run(c.arguments, c.environment);
+    ReplicateRun o = run(c.arguments, c.environment);
     EXPECT_EQ(o.code, 255) << c.message;
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "Error\n" + c.message + "\n");
@@ -123,7 +126,7 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
   for (const Case& c : {cases[1], cases[7]}) {
     std::vector<std::string> quiet = c.arguments;
     quiet.push_back("/q");
-    Outcome o = run(quiet, c.environment);
+    ReplicateRun o = run(quiet, c.environment);
     EXPECT_EQ(o.code, 255) << c.message;
     EXPECT_EQ(o.err, "");
   }
@@ -139,9 +142,14 @@ TEST_F(ReplicateProgram, ReplicateAFolder) {
   std::string site = work_.file("site");
   replicate_test::fixture_make(site);
   std::string remote = server.root + "/my site";
-  std::vector<std::string> args = {"/rs",       "/h127.0.0.1", "/port" + std::to_string(server.port), "/uanonymous",
-                                   "/pguest",   "/s\"" + site + "\"", "/t\"" + remote + "\""};
-  Outcome o = run(args);
+  std::vector<std::string> args = {"/rs",
+                                   "/h127.0.0.1",
+                                   "/port" + std::to_string(server.port),
+                                   "/uanonymous",
+                                   "/pguest",
+                                   "/s\"" + site + "\"",
+                                   "/t\"" + remote + "\""};
+  ReplicateRun o = run(args);
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
@@ -173,7 +181,7 @@ TEST_F(ReplicateProgram, ReplicateAFolder) {
 TEST_F(ReplicateProgram, TestAnAccount) {
   // Nobody listens: the log says why, exit code 1.
   int closed = test_servers::free_port(SOCK_STREAM);
-  Outcome o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(closed), "/uann", "/psecret"});
+  ReplicateRun o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(closed), "/uann", "/psecret"});
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.out, ">Connection failed, code 8: Connection failed\r\n\r\n");
   EXPECT_EQ(o.err, "");

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ using test_servers::TestCa;
 
 // Records what a run reports, and can stop the server or cancel in the
 // middle of an upload.
-class Recorder : public ReplicateProgress, public ReplicateChooser, public ReplicateReport {
+class ReplicateRecorder : public ReplicateProgress, public ReplicateChooser, public ReplicateReport {
  public:
   struct Shown {
     std::string title, text, detail;
@@ -43,7 +43,8 @@ class Recorder : public ReplicateProgress, public ReplicateChooser, public Repli
     prompts.push_back(utf8(prompt));
     for (ReplicateChange& f : files)
       for (const std::string& end : unchecked)
-        if (utf8(f.path).size() >= end.size() && utf8(f.path).compare(utf8(f.path).size() - end.size(), end.size(), end) == 0)
+        if (utf8(f.path).size() >= end.size() &&
+            utf8(f.path).compare(utf8(f.path).size() - end.size(), end.size(), end) == 0)
           f.chosen = false;
     return true;
   }
@@ -66,7 +67,7 @@ class Recorder : public ReplicateProgress, public ReplicateChooser, public Repli
 };
 
 // The fixture site, made once for every test.
-const std::string& fixture_site() {
+const std::string& replicate_fixture_site() {
   static test_servers::TempFolder* folder = new test_servers::TempFolder;
   static std::string site = [] {
     std::string s = folder->file("site");
@@ -77,34 +78,34 @@ const std::string& fixture_site() {
 }
 
 // A copy of the fixture that a test may change.
-std::string fixture_copy(const test_servers::TempFolder& folder) {
+std::string replicate_fixture_copy(const test_servers::TempFolder& folder) {
   std::string copy = folder.file("site");
-  std::filesystem::copy(fixture_site(), copy, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(replicate_fixture_site(), copy, std::filesystem::copy_options::recursive);
   return copy;
 }
 
-enum class Server { kVsftpd, kPureFtpd };
+enum class ReplicateServerKind { kVsftpd, kPureFtpd };
 
-struct Row {
+struct ReplicateRow {
   const char* what;
-  Server server;
+  ReplicateServerKind server;
   bool tls;
   int32_t mode;
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
+void PrintTo(const ReplicateRow& row, std::ostream* out) { *out << row.what; }
 
 // One server of a row: vsftpd with its transfer log, or pure-ftpd.
-struct RowServer {
+struct ReplicateRowServer {
   std::unique_ptr<replicate_test::Vsftpd> vsftpd;
   std::unique_ptr<test_servers::PureFtpd> pure;
   int port = 0;
   std::string root, user, password;
 
-  explicit RowServer(const Row& row) {
+  explicit ReplicateRowServer(const ReplicateRow& row) {
     const TestCa& ca = TestCa::get();
     std::string cert = row.tls ? ca.server_cert : "", key = row.tls ? ca.server_key : "";
-    if (row.server == Server::kVsftpd) {
+    if (row.server == ReplicateServerKind::kVsftpd) {
       vsftpd = std::make_unique<replicate_test::Vsftpd>(cert, key);
       port = vsftpd->port;
       root = vsftpd->root;
@@ -120,8 +121,8 @@ struct RowServer {
   }
 };
 
-ReplicateJob job_for(const std::string& site, const std::string& remote, int port, const std::string& user,
-                     const std::string& password, int32_t mode, int flags = kReplicateQuiet) {
+ReplicateJob replicate_job_for(const std::string& site, const std::string& remote, int port, const std::string& user,
+                               const std::string& password, int32_t mode, int flags = kReplicateQuiet) {
   ReplicateJob job;
   job.flags = flags;
   job.local_root = drive_path(site);
@@ -134,16 +135,16 @@ ReplicateJob job_for(const std::string& site, const std::string& remote, int por
   return job;
 }
 
-bool program_missing(Server server) {
+bool replicate_program_missing(ReplicateServerKind server) {
   std::string program =
-      server == Server::kVsftpd ? replicate_test::Vsftpd::program() : test_servers::PureFtpd::program();
+      server == ReplicateServerKind::kVsftpd ? replicate_test::Vsftpd::program() : test_servers::PureFtpd::program();
   return program.empty();
 }
 
-class ReplicateServers : public ::testing::TestWithParam<Row> {
+class ReplicateServers : public ::testing::TestWithParam<ReplicateRow> {
  protected:
   void SetUp() override {
-    if (program_missing(GetParam().server)) {
+    if (replicate_program_missing(GetParam().server)) {
       if (test_servers::server_required()) FAIL() << "the server program is missing; scripts/install-deps installs it";
       GTEST_SKIP() << "the server program is not installed (scripts/install-deps installs it)";
     }
@@ -155,18 +156,18 @@ class ReplicateServers : public ::testing::TestWithParam<Row> {
 // lists and sends nothing; a touched file and a file deleted on the server
 // are exactly what the third run uploads.
 TEST_P(ReplicateServers, UploadsWhatChanged) {
-  const Row& row = GetParam();
-  RowServer server(row);
+  const ReplicateRow& row = GetParam();
+  ReplicateRowServer server(row);
   ASSERT_NE(server.port, 0);
   test_servers::TempFolder work;
-  std::string site = fixture_copy(work);
+  std::string site = replicate_fixture_copy(work);
   std::string remote = server.root + "/www site";
 
   ReplicationState state;
   FTP_Client ftp;
-  Recorder recorder;
+  ReplicateRecorder recorder;
   Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
-  ReplicateJob job = job_for(site, remote, server.port, server.user, server.password, row.mode);
+  ReplicateJob job = replicate_job_for(site, remote, server.port, server.user, server.password, row.mode);
 
   ASSERT_TRUE(replicator.folder_replicate(job)) << recorder.all();
   int files = static_cast<int>(replicate_test::fixture_files().size());
@@ -216,11 +217,12 @@ TEST_P(ReplicateServers, UploadsWhatChanged) {
   ftp.disconnect();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReplicateServers,
-                         ::testing::Values(Row{"vsftpd_plain", Server::kVsftpd, false, kTlsDisabled},
-                                           Row{"vsftpd_ftps_certified", Server::kVsftpd, true, kTlsCertified},
-                                           Row{"pureftpd_plain", Server::kPureFtpd, false, kTlsDisabled}),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplicateServers,
+    ::testing::Values(ReplicateRow{"vsftpd_plain", ReplicateServerKind::kVsftpd, false, kTlsDisabled},
+                      ReplicateRow{"vsftpd_ftps_certified", ReplicateServerKind::kVsftpd, true, kTlsCertified},
+                      ReplicateRow{"pureftpd_plain", ReplicateServerKind::kPureFtpd, false, kTlsDisabled}),
+    [](const ::testing::TestParamInfo<ReplicateRow>& info) { return std::string(info.param.what); });
 
 class ReplicateVsftpd : public ::testing::Test {
  protected:
@@ -234,7 +236,7 @@ class ReplicateVsftpd : public ::testing::Test {
   }
 
   ReplicateJob job(const std::string& site, const std::string& remote, int flags = kReplicateQuiet) {
-    return job_for(site, remote, server_->port, "anonymous", "guest@example.com", kTlsDisabled, flags);
+    return replicate_job_for(site, remote, server_->port, "anonymous", "guest@example.com", kTlsDisabled, flags);
   }
 
   std::unique_ptr<replicate_test::Vsftpd> server_;
@@ -251,7 +253,7 @@ TEST_F(ReplicateVsftpd, UncheckedFilesStayChanged) {
   std::string remote = server_->root + "/www";
   ReplicationState state;
   FTP_Client ftp;
-  Recorder recorder;
+  ReplicateRecorder recorder;
   Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
   ASSERT_TRUE(replicator.folder_replicate(job(site, remote, 0))) << recorder.all();
   ASSERT_EQ(recorder.prompts.size(), 1u);
@@ -295,7 +297,7 @@ TEST_F(ReplicateVsftpd, ServerStoppedDuringAnUpload) {
   {
     ReplicationState state;
     FTP_Client ftp;
-    Recorder recorder;
+    ReplicateRecorder recorder;
     recorder.on_upload_progress = [this] {
       server_->stop();
       ASSERT_TRUE(server_->start());
@@ -310,7 +312,7 @@ TEST_F(ReplicateVsftpd, ServerStoppedDuringAnUpload) {
   ReplicationState state;
   FTP_Client ftp;
   ftp.timeout_set(5000);
-  Recorder recorder;
+  ReplicateRecorder recorder;
   recorder.on_upload_progress = [this] { server_->stop(); };
   Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
   EXPECT_FALSE(replicator.folder_replicate(job(site, remote)));
@@ -319,7 +321,7 @@ TEST_F(ReplicateVsftpd, ServerStoppedDuringAnUpload) {
   // The reconnection failed and said so; then the upload's report.
   EXPECT_EQ(recorder.shown.front().title, "Error") << recorder.all();
   EXPECT_EQ(recorder.shown.front().text, "Failed to connect.\r\nError code 8: Connection failed") << recorder.all();
-  const Recorder::Shown& last = recorder.shown.back();
+  const ReplicateRecorder::Shown& last = recorder.shown.back();
   EXPECT_EQ(last.title, "Upload");
   EXPECT_EQ(last.text, "Errors occurred while uploading files.");
   EXPECT_EQ(last.detail.rfind("Failed to upload " + utf8(drive_path(site + "/a big.bin")) + "\r\n", 0), 0u)
@@ -340,7 +342,7 @@ TEST_F(ReplicateVsftpd, CancelStopsTheUpload) {
   std::string remote = server_->root + "/www";
   ReplicationState state;
   FTP_Client ftp;
-  Recorder recorder;
+  ReplicateRecorder recorder;
   recorder.cancel_at_progress = true;
   Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
   EXPECT_FALSE(replicator.folder_replicate(job(site, remote)));
@@ -359,13 +361,12 @@ TEST_F(ReplicateVsftpd, FailuresAreReported) {
   std::filesystem::create_directories(site);
   ReplicationState state;
   FTP_Client ftp;
-  Recorder recorder;
+  ReplicateRecorder recorder;
   Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
   EXPECT_FALSE(replicator.folder_replicate(job(site, server_->root + "/www")));
   ASSERT_EQ(recorder.shown.size(), 1u);
   EXPECT_EQ(recorder.shown[0].title, "Replicate");
-  EXPECT_EQ(recorder.shown[0].text,
-            "The local folder \"" + utf8(drive_path(site)) + "\" does not contain any files.");
+  EXPECT_EQ(recorder.shown[0].text, "The local folder \"" + utf8(drive_path(site)) + "\" does not contain any files.");
 
   replicate_test::file_write(site + "/a.html", "a");
   recorder.shown.clear();
@@ -384,9 +385,8 @@ TEST_F(ReplicateVsftpd, FailuresAreReported) {
   EXPECT_FALSE(replicator.folder_replicate(job(site, nowhere)));
   ASSERT_EQ(recorder.shown.size(), 1u) << recorder.all();
   EXPECT_EQ(recorder.shown[0].title, "Replicate");
-  EXPECT_EQ(recorder.shown[0].text,
-            "An error occurred while listing the contents of the \"" + nowhere +
-                "\" directory.\r\nError code 17: Folder doesn't exist")
+  EXPECT_EQ(recorder.shown[0].text, "An error occurred while listing the contents of the \"" + nowhere +
+                                        "\" directory.\r\nError code 17: Folder doesn't exist")
       << recorder.all();
   EXPECT_NE(recorder.shown[0].detail.find("CWD " + nowhere), std::string::npos) << recorder.shown[0].detail;
   EXPECT_EQ(state.table.count, 0);
@@ -428,7 +428,7 @@ TEST(ReplicateAccount, SettingsCheck) {
   // is connected.
   ReplicationState state;
   FTP_Client ftp;
-  Recorder recorder;
+  ReplicateRecorder recorder;
   Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
   FtpAccount account;
   account.host = "ftp.example.com";

@@ -11,16 +11,16 @@
 
 namespace {
 
-String blob_of(const std::vector<uint8_t>& bytes) {
+String replication_blob_of(const std::vector<uint8_t>& bytes) {
   return String(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
-std::vector<uint8_t> bytes_in(const String& blob) {
+std::vector<uint8_t> replication_bytes_in(const String& blob) {
   return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(blob.data),
                               reinterpret_cast<const uint8_t*>(blob.data) + blob.length);
 }
 
-CompactFileDate date(int year, int month, int day, int hour, int minute, int second) {
+CompactFileDate replication_date(int year, int month, int day, int hour, int minute, int second) {
   CompactFileDate d;
   d.year = static_cast<uint16_t>(year);
   d.month = static_cast<uint8_t>(month);
@@ -31,7 +31,7 @@ CompactFileDate date(int year, int month, int day, int hour, int minute, int sec
   return d;
 }
 
-void entry_add(ReplicationTable& table, const std::u16string& path, const CompactFileDate& when) {
+void replication_entry_add(ReplicationTable& table, const std::u16string& path, const CompactFileDate& when) {
   ReplicationEntry* e = table.get_or_add(wide_string(path));
   e->path = wide_string(path);
   e->date = when;
@@ -39,15 +39,16 @@ void entry_add(ReplicationTable& table, const std::u16string& path, const Compac
 
 TEST(ReplicationTable, StoredForm) {
   ReplicationTable table;
-  EXPECT_EQ(bytes_in(replication_table_blob(table)), (std::vector<uint8_t>{0x19, 0xB6, 0x88, 0x3C, 0, 0, 0, 0}));
-  entry_add(table, u"/a", date(2024, 1, 2, 3, 4, 5));
-  EXPECT_EQ(bytes_in(replication_table_blob(table)),
+  EXPECT_EQ(replication_bytes_in(replication_table_blob(table)),
+            (std::vector<uint8_t>{0x19, 0xB6, 0x88, 0x3C, 0, 0, 0, 0}));
+  replication_entry_add(table, u"/a", replication_date(2024, 1, 2, 3, 4, 5));
+  EXPECT_EQ(replication_bytes_in(replication_table_blob(table)),
             (std::vector<uint8_t>{0x19, 0xB6, 0x88, 0x3C, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x2F,
                                   0x00, 0x61, 0x00, 0xE8, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x00}));
 
   // Read back: every path and date, in the order written.
-  entry_add(table, u"C:\\Site\\img\\caf\u00e9 \u20ac.png", date(2023, 12, 31, 23, 59, 59));
-  entry_add(table, u"C:\\Site\\index.html", date(1999, 6, 7, 0, 0, 1));
+  replication_entry_add(table, u"C:\\Site\\img\\caf\u00e9 \u20ac.png", replication_date(2023, 12, 31, 23, 59, 59));
+  replication_entry_add(table, u"C:\\Site\\index.html", replication_date(1999, 6, 7, 0, 0, 1));
   ReplicationTable back;
   ASSERT_TRUE(replication_table_read_blob(back, replication_table_blob(table)));
   ASSERT_EQ(back.count, 3);
@@ -59,13 +60,13 @@ TEST(ReplicationTable, StoredForm) {
   }
 
   // An empty table's blob loads as an empty table.
-  ASSERT_TRUE(replication_table_read_blob(back, blob_of({0x19, 0xB6, 0x88, 0x3C, 0, 0, 0, 0})));
+  ASSERT_TRUE(replication_table_read_blob(back, replication_blob_of({0x19, 0xB6, 0x88, 0x3C, 0, 0, 0, 0})));
   EXPECT_EQ(back.count, 0);
 }
 
 TEST(ReplicationTable, DamagedBlobs) {
   ReplicationTable table;
-  entry_add(table, u"C:\\Site\\kept.html", date(2024, 1, 1, 0, 0, 0));
+  replication_entry_add(table, u"C:\\Site\\kept.html", replication_date(2024, 1, 1, 0, 0, 0));
   // A wrong magic, a blob too short for its head, and counts that the bytes
   // left cannot hold (the last would ask for four billion chains) are
   // refused; the table stays as it was.
@@ -77,15 +78,15 @@ TEST(ReplicationTable, DamagedBlobs) {
       {0x19, 0xB6, 0x88, 0x3C, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const std::vector<uint8_t>& bytes : refused) {
-    EXPECT_FALSE(replication_table_read_blob(table, blob_of(bytes))) << bytes.size();
+    EXPECT_FALSE(replication_table_read_blob(table, replication_blob_of(bytes))) << bytes.size();
     ASSERT_EQ(table.count, 1);
     EXPECT_EQ(wide_of(table.oldest->key), u"C:\\Site\\kept.html");
   }
   // A blob that ends inside its entries: what is there is read, the rest
   // gives an empty key and a zero date, which match no file.
   ASSERT_TRUE(replication_table_read_blob(
-      table, blob_of({0x19, 0xB6, 0x88, 0x3C, 0x02, 0, 0, 0, 0x06, 0x00, 0x61, 0x00, 0x62, 0x00, 0x63, 0x00, 0xE8, 0x07,
-                      1, 2, 3, 4, 5, 0, 0x10, 0x00, 0x64, 0x00})));
+      table, replication_blob_of({0x19, 0xB6, 0x88, 0x3C, 0x02, 0, 0, 0, 0x06, 0x00, 0x61, 0x00, 0x62, 0x00,
+                                  0x63, 0x00, 0xE8, 0x07, 1,    2, 3, 4, 5,    0,    0x10, 0x00, 0x64, 0x00})));
   ASSERT_EQ(table.count, 2);
   EXPECT_EQ(wide_of(table.oldest->key), u"abc");
   EXPECT_EQ(table.oldest->value.date.year, 2024);
@@ -120,7 +121,8 @@ TEST(RemotePath, Join) {
     String path = wide_string(c.path);
     bool joined = remote_path_join(&path, wide_string(c.local_root), wide_string(c.remote_root));
     EXPECT_EQ(joined, c.remote != nullptr) << ::testing::PrintToString(wide_string(c.path));
-    EXPECT_EQ(wide_of(path), c.remote ? std::u16string(c.remote) : c.path) << ::testing::PrintToString(wide_string(c.path));
+    EXPECT_EQ(wide_of(path), c.remote ? std::u16string(c.remote) : c.path)
+        << ::testing::PrintToString(wide_string(c.path));
   }
   EXPECT_EQ(wide_of(remote_root_normalize(wide_string(u"www\\site"))), u"/www/site");
   EXPECT_EQ(wide_of(remote_root_normalize(wide_string(u"/www/"))), u"/www/");
