@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/crash.h"
 #include "platform/ipc.h"
 #include "platform/kernel.h"
 #include "platform/threads.h"
@@ -220,6 +221,14 @@ LRESULT send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
   if (w->thread == me) {
     lock.unlock();
     return call_window(window, message, wparam, lparam, unicode);
+  }
+  // The crash report's dialog runs on a thread of its own while the thread
+  // that faulted waits for it: a message to a window of another thread
+  // (activation, focus) would wait for ever, so it is not sent at all.
+  if (crash_thread_is_report_helper()) {
+    if (timed_out) *timed_out = true;
+    SetLastError(ERROR_TIMEOUT);
+    return 0;
   }
   const DWORD target_thread = w->thread;
   Queue* target = queue_of(target_thread);
