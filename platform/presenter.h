@@ -69,6 +69,10 @@ const char* user_presenter_name_if_made();
 // any window exists.
 void user_presenter_set(Presenter* presenter);
 Presenter* presenter_headless_create();
+// The class the desktop knows the program's windows by (X11's WM_CLASS,
+// whose instance part is the executable's name); by default the executable's
+// name with its first letter in upper case. Applies to windows made later.
+void user_program_class_set(const char* name);
 // The X11 presenter on the display DISPLAY names; null when it does not
 // open.
 Presenter* presenter_x11_create();

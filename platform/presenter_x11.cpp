@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +27,20 @@
 #include "platform/user_private.h"
 
 namespace {
+
+// The class hint of the program's windows (WM_CLASS): set by the program,
+// else the executable's name with its first letter in upper case.
+std::mutex x11_class_lock;
+std::string x11_class_name;
+
+// The executable's file name: the instance part of WM_CLASS.
+std::string x11_instance_name() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string name = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("pravix");
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
 
 // X errors (a window gone between two requests, a focus change refused)
 // are the desktop's business, never a reason to end the program.
@@ -112,6 +127,18 @@ class X11Presenter : public Presenter {
     Window xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
     XSetWMProtocols(display_, xid, &wm_delete_, 1);
+    // Taskbars and window lists name the program by the class hint.
+    std::string instance = x11_instance_name(), cls;
+    {
+      std::lock_guard<std::mutex> hold_class(x11_class_lock);
+      cls = x11_class_name;
+    }
+    if (cls.empty()) {
+      cls = instance;
+      if (!cls.empty() && cls[0] >= 'a' && cls[0] <= 'z') cls[0] = static_cast<char>(cls[0] - 'a' + 'A');
+    }
+    XClassHint class_hint{instance.data(), cls.data()};
+    XSetClassHint(display_, xid, &class_hint);
     // No decorations: the framework draws its own frame.
     struct {
       unsigned long flags, functions, decorations;
@@ -183,10 +210,20 @@ class X11Presenter : public Presenter {
 
   void window_title_set(HWND window, const std::u16string& title) override {
     std::string text = user_internal::to_utf8(title);
+    // WM_NAME in Latin-1 (STRING) when the title is all Latin-1, else as
+    // UTF-8; _NET_WM_NAME always in UTF-8.
+    std::string latin1;
+    bool is_latin1 = true;
+    for (char16_t c : title) {
+      if (c > 0xFF) is_latin1 = false;
+      latin1.push_back(static_cast<char>(c));
+    }
     with_window(window, [&](XWindowRecord& r) {
       XChangeProperty(display_, r.xid, net_wm_name_, utf8_, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-      XStoreName(display_, r.xid, text.c_str());
+      const std::string& name = is_latin1 ? latin1 : text;
+      XChangeProperty(display_, r.xid, XA_WM_NAME, is_latin1 ? XA_STRING : utf8_, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
     });
   }
 
@@ -455,6 +492,11 @@ class X11Presenter : public Presenter {
 };
 
 }  // namespace
+
+void user_program_class_set(const char* name) {
+  std::lock_guard<std::mutex> hold(x11_class_lock);
+  x11_class_name = name ? name : "";
+}
 
 Presenter* presenter_x11_create() {
   static std::once_flag threads;

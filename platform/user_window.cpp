@@ -217,7 +217,10 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
           if (cs->lpszName && !IS_INTRESOURCE_PTR(cs->lpszName)) text = from_ansi(cs->lpszName);
         }
         std::lock_guard<std::mutex> hold(s.lock);
-        if (Window* w = window_of_quiet(window)) w->text = text;
+        if (Window* w = window_of_quiet(window)) {
+          w->text = text;
+          if (w->presented) presenter_locked()->window_title_set(window, text);
+        }
       }
       return TRUE;
     }

@@ -150,6 +150,7 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   int x = 0, y = 0, w = 0, h = 0;
   char presenter[32] = "";
   bool shot_taken = false;
+  std::string tree;
   RunResult r = smoke_run("3000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
                           [&](const std::string& line) {
                             if (line.rfind("ready ", 0) != 0) return;
@@ -170,6 +171,12 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
                               }
                               usleep(100 * 1000);
                             }
+                            // How window lists see the window: its name and class.
+                            if (FILE* f = popen(("xwininfo -root -tree -display " + server.display).c_str(), "r")) {
+                              char buffer[512];
+                              while (fgets(buffer, sizeof buffer, f)) tree += buffer;
+                              pclose(f);
+                            }
                           });
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_FALSE(r.lines.empty());
@@ -182,6 +189,7 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   for (auto [px, py] : {std::pair{x + w / 2, y + h / 2}, std::pair{x + 5, y + 5}, std::pair{x + w - 6, y + h - 6}}) {
     EXPECT_EQ(xwd_pixel(data, px, py), 0x996633) << px << "," << py;
   }
+  EXPECT_NE(tree.find("\"Pravix smoke test\": (\"tw_window_smoke\" \"Pravix\")"), std::string::npos) << tree;
 }
 
 // xdotool drives a window under X: its keystrokes, clicks and a press on its
