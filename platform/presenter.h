@@ -105,6 +105,9 @@ void user_input_key(int virtual_key, bool down, char16_t text);
 void user_input_window_moved(HWND window, const RECT& rect);
 // The user asked to close a top-level window (WM_SYSCOMMAND SC_CLOSE).
 void user_input_window_close(HWND window);
+// The desktop minimized a top-level window, or restored it from there
+// (WM_SYSCOMMAND SC_MINIMIZE or SC_RESTORE).
+void user_input_window_minimized(HWND window, bool minimized);
 // The desktop activated or deactivated a top-level window.
 void user_input_window_activated(HWND window, bool active);
 // The presenter's back buffer of a window needs to be shown again (an

@@ -52,6 +52,7 @@ struct XWindowRecord {
   int width = 1;
   int height = 1;
   bool mapped = false;
+  bool iconic = false;  // minimized: iconified by the window manager
 };
 
 class X11Presenter : public Presenter {
@@ -190,10 +191,16 @@ class X11Presenter : public Presenter {
 
   void window_shown(HWND window, bool shown, bool) override {
     with_window(window, [&](XWindowRecord& r) {
-      if (shown)
+      if (shown) {
+        // A minimized window shown again comes back minimized.
+        XWMHints hints{};
+        hints.flags = StateHint;
+        hints.initial_state = r.iconic ? IconicState : NormalState;
+        XSetWMHints(display_, r.xid, &hints);
         XMapWindow(display_, r.xid);
-      else
+      } else {
         XUnmapWindow(display_, r.xid);
+      }
       r.mapped = shown;
     });
   }
@@ -227,9 +234,17 @@ class X11Presenter : public Presenter {
     });
   }
 
+  // Minimizing asks the window manager to iconify the window; restoring
+  // maps it again (which deiconifies it, ICCCM).
   void window_state_set(HWND window, bool minimized, bool) override {
     with_window(window, [&](XWindowRecord& r) {
-      if (minimized) XIconifyWindow(display_, r.xid, screen_);
+      if (minimized == r.iconic) return;
+      r.iconic = minimized;
+      if (!r.mapped) return;
+      if (minimized)
+        XIconifyWindow(display_, r.xid, screen_);
+      else
+        XMapWindow(display_, r.xid);
     });
   }
 
@@ -252,7 +267,9 @@ class X11Presenter : public Presenter {
 
   void window_activated(HWND window) override {
     with_window(window, [&](XWindowRecord& r) {
-      if (!r.mapped) return;
+      // Asking to activate an iconified window would deiconify it: a
+      // minimized window stays minimized when it becomes the active one.
+      if (!r.mapped || r.iconic) return;
       XRaiseWindow(display_, r.xid);
       XEvent e{};
       e.xclient.type = ClientMessage;
@@ -374,6 +391,43 @@ class X11Presenter : public Presenter {
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   }
 
+  // The desktop iconified one of our windows (it unmapped it and set its
+  // WM_STATE to iconic) or deiconified it (mapped it while we hold it
+  // minimized): the window hears it as the minimize or restore command.
+  void desktop_state_follow(Window xid, bool mapped) {
+    HWND window = nullptr;
+    bool minimized = false;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      auto at = by_xid_.find(xid);
+      if (at == by_xid_.end()) return;
+      auto it = windows_.find(at->second);
+      if (it == windows_.end()) return;
+      XWindowRecord& r = it->second;
+      if (mapped) {
+        if (!r.iconic) return;
+        r.iconic = false;
+      } else {
+        if (!r.mapped || r.iconic) return;
+        XLockDisplay(display_);
+        Atom wm_state = XInternAtom(display_, "WM_STATE", False), type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool iconic = XGetWindowProperty(display_, xid, wm_state, 0, 2, False, wm_state, &type, &format, &count,
+                                         &after, &data) == Success &&
+                      data && format == 32 && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+        if (data) XFree(data);
+        XUnlockDisplay(display_);
+        if (!iconic) return;
+        r.iconic = true;
+        minimized = true;
+      }
+      window = it->first;
+    }
+    user_input_window_minimized(window, minimized);
+  }
+
   HWND hwnd_of(Window xid) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = by_xid_.find(xid);
@@ -399,6 +453,13 @@ class X11Presenter : public Presenter {
         out->push_back([this, xid, r] {
           if (HWND h = hwnd_of(xid)) user_input_window_moved(h, r);
         });
+        break;
+      }
+      case MapNotify:
+      case UnmapNotify: {
+        Window xid = e.type == MapNotify ? e.xmap.window : e.xunmap.window;
+        bool mapped = e.type == MapNotify;
+        out->push_back([this, xid, mapped] { desktop_state_follow(xid, mapped); });
         break;
       }
       case ButtonPress:

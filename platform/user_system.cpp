@@ -383,6 +383,10 @@ void user_input_window_moved(HWND window, const RECT& rect) {
 
 void user_input_window_close(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
+void user_input_window_minimized(HWND window, bool minimized) {
+  PostMessageW(window, WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0);
+}
+
 void user_input_window_activated(HWND window, bool active) {
   DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (!thread) return;
