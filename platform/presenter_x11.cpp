@@ -53,6 +53,9 @@ struct XWindowRecord {
   int height = 1;
   bool mapped = false;
   bool iconic = false;  // minimized: iconified by the window manager
+  // The request number of our last move or resize: configure events the
+  // server made before it (our earlier sizes) are stale.
+  unsigned long configure_serial = 0;
 };
 
 class X11Presenter : public Presenter {
@@ -208,6 +211,7 @@ class X11Presenter : public Presenter {
   void window_moved(HWND window, const RECT& rect) override {
     with_window(window, [&](XWindowRecord& r) {
       int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
+      r.configure_serial = NextRequest(display_);
       XMoveResizeWindow(display_, r.xid, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h));
       r.width = w;
       r.height = h;
@@ -428,6 +432,17 @@ class X11Presenter : public Presenter {
     user_input_window_minimized(window, minimized);
   }
 
+  // The window of a configure event, null when the event is older than our
+  // last move or resize of it.
+  HWND hwnd_of_configured(Window xid, unsigned long serial) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = by_xid_.find(xid);
+    if (it == by_xid_.end()) return nullptr;
+    auto record = windows_.find(it->second);
+    if (record == windows_.end() || serial < record->second.configure_serial) return nullptr;
+    return it->second;
+  }
+
   HWND hwnd_of(Window xid) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = by_xid_.find(xid);
@@ -450,8 +465,11 @@ class X11Presenter : public Presenter {
         int x = e.xconfigure.x, y = e.xconfigure.y;
         if (!e.xconfigure.send_event) XTranslateCoordinates(display_, xid, root_, 0, 0, &x, &y, &child);
         RECT r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
-        out->push_back([this, xid, r] {
-          if (HWND h = hwnd_of(xid)) user_input_window_moved(h, r);
+        unsigned long serial = e.xconfigure.serial;
+        out->push_back([this, xid, r, serial] {
+          // A size we set ourselves before the last one is not the user's:
+          // taking it would undo the last one.
+          if (HWND h = hwnd_of_configured(xid, serial)) user_input_window_moved(h, r);
         });
         break;
       }

@@ -123,6 +123,13 @@ uint32_t XObserver::pixel(int x, int y) {
   return one.empty() ? 0xFFFFFFFFu : one[0];
 }
 
+void XObserver::root_fill(uint32_t rgb) {
+  Display* d = x11_desktop_display(display_);
+  XSetWindowBackground(d, root_, rgb);
+  XClearWindow(d, root_);
+  XSync(d, False);
+}
+
 XObserver::Id XObserver::window_map(int x, int y, int width, int height) {
   Display* d = x11_desktop_display(display_);
   Window w = XCreateSimpleWindow(d, root_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);

@@ -50,6 +50,10 @@ class XObserver {
   std::vector<uint32_t> pixels(int x, int y, int width, int height);
   uint32_t pixel(int x, int y);
 
+  // Paints the root window (the desktop behind every window) in one colour,
+  // so that what no window paints shows as that colour.
+  void root_fill(uint32_t rgb);
+
   // A plain window of this client, mapped (for probing the window manager).
   Id window_map(int x, int y, int width, int height);
   void window_destroy(Id window);

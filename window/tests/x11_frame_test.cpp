@@ -111,4 +111,92 @@ TEST_F(X11FrameTest, TheWindowFollowsTheDesktopsMinimizeAndRestore) {
   w.close(0);
 }
 
+class CountingWindow : public FramedWindow {
+ public:
+  int paints = 0;
+  int size_changes = 0;
+  CountingWindow() { background.set_solid_color(Color::from_word(0x00336699)); }
+  void paint(Canvas* canvas, const Rect& rect) override { ++paints; }
+  void size_changed(int width, int height) override {
+    ++size_changes;
+    FramedWindow::size_changed(width, height);
+  }
+};
+
+// Pixels of the screen that show the desktop's colour: what no window
+// painted.
+int unpainted_count(XObserver& x, int width, int height, uint32_t desktop, std::string* where) {
+  std::vector<uint32_t> screen = x.pixels(0, 0, width, height);
+  int count = 0;
+  for (int y = 0; y < height; ++y)
+    for (int i = 0; i < width; ++i)
+      if (screen.empty() || screen[static_cast<size_t>(y) * width + i] == desktop) {
+        if (count++ == 0) *where = std::to_string(i) + "," + std::to_string(y);
+      }
+  return screen.empty() ? -1 : count;
+}
+
+// A fully maximized window covers the whole work area with its own pixels:
+// its frame lies outside the screen, as the framework draws it for that
+// state, bare and under a window manager.
+TEST_F(X11FrameTest, AMaximizedWindowPaintsAllOfTheScreenItCovers) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  for (bool with_manager : {false, true}) {
+    SCOPED_TRACE(with_manager ? "under openbox" : "bare");
+    if (with_manager) {
+      ASSERT_TRUE(managed()) << "openbox did not start";
+    }
+    XObserver x(xvfb_.display);
+    const uint32_t kDesktop = 0xFF00FF;
+    x.root_fill(kDesktop);
+    CountingWindow w;
+    w.title_set("Maximize me");
+    ASSERT_TRUE(w.create(kFramedStyle));
+    XObserver::Id xid = x.find("Maximize me", pump_messages);
+    ASSERT_NE(xid, 0u);
+    ASSERT_TRUE(w.maximize(true, kMaximizeByUser));
+    std::string where;
+    EXPECT_TRUE(x11_wait_until([&] { return unpainted_count(x, 800, 600, kDesktop, &where) == 0; }, 3000,
+                               pump_messages))
+        << unpainted_count(x, 800, 600, kDesktop, &where) << " pixels unpainted, the first at " << where;
+    w.close(0);
+    pump_messages();
+  }
+}
+
+// A size set by code right after creation reaches the X server at once and
+// the window shows all of itself there.
+TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(xvfb_.display);
+  CountingWindow w;
+  w.title_set("Sized by code");
+  ASSERT_TRUE(w.create(kFramedStyle));
+  ASSERT_TRUE(SetWindowPos(w.hwnd, nullptr, 10, 10, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE));
+  XObserver::Id xid = x.find("Sized by code", pump_messages);
+  ASSERT_NE(xid, 0u);
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  EXPECT_TRUE(x11_wait_until([&] { return x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560; }, 2000,
+                             pump_messages))
+      << gw << "x" << gh;
+  // Its client area, far beyond the first size, in the window's colour.
+  POINT corner{0, 0};
+  ClientToScreen(w.hwnd, &corner);
+  RECT client;
+  GetClientRect(w.hwnd, &client);
+  EXPECT_TRUE(x11_wait_until([&] { return x.pixel(corner.x + client.right - 3, corner.y + client.bottom - 3) == 0x996633; },
+                             2000, pump_messages));
+  // It stays so: the server's news of the first size does not bring that
+  // size back.
+  x11_wait_until([] { return false; }, 300, pump_messages);
+  RECT now;
+  GetWindowRect(w.hwnd, &now);
+  EXPECT_EQ(now.right - now.left, 760);
+  EXPECT_EQ(now.bottom - now.top, 560);
+  EXPECT_TRUE(x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560) << gw << "x" << gh;
+  EXPECT_LE(w.size_changes, 4);
+  w.close(0);
+}
+
 }  // namespace
+
