@@ -468,8 +468,10 @@ class X11Presenter : public Presenter {
         unsigned long serial = e.xconfigure.serial;
         out->push_back([this, xid, r, serial] {
           // A size we set ourselves before the last one is not the user's:
-          // taking it would undo the last one.
-          if (HWND h = hwnd_of_configured(xid, serial)) user_input_window_moved(h, r);
+          // taking it would undo the last one. Asked again on the window's
+          // thread, which may have moved it meanwhile.
+          if (HWND h = hwnd_of_configured(xid, serial))
+            user_internal::window_moved_by_desktop(h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial); });
         });
         break;
       }
@@ -505,14 +507,23 @@ class X11Presenter : public Presenter {
         KeySym sym = 0;
         int n = XLookupString(&e.xkey, text, sizeof(text), &sym, nullptr);
         // The keysym for the keyboard's current state (Num Lock, Shift)
-        // decides the virtual key, as the US layout's keys do on Windows.
-        int vk = keysym_virtual_key(static_cast<uint32_t>(sym));
+        // decides the virtual key, as the US layout's keys do on Windows;
+        // other keysyms that type come with their character.
         // Latin-1 text from XLookupString is its own code point.
         char16_t c = n == 1 ? static_cast<char16_t>(static_cast<unsigned char>(text[0])) : 0;
-        bool down = e.type == KeyPress;
-        if (vk) out->push_back([vk, down, c] { user_input_key(vk, down, c); });
+        KeyInput keys[4];
+        int count = keysym_key_input(static_cast<uint32_t>(sym), c, e.type == KeyPress, keys);
+        for (int i = 0; i < count; ++i) {
+          KeyInput k = keys[i];
+          out->push_back([k] { user_input_key(k.virtual_key, k.down, k.text); });
+        }
         break;
       }
+      case MappingNotify:
+        // The keyboard's layout changed (another layout, or a key given a
+        // new keysym for a moment, as typing tools do): look keys up anew.
+        XRefreshKeyboardMapping(&e.xmapping);
+        break;
       case FocusIn:
       case FocusOut: {
         Window xid = e.xfocus.window;

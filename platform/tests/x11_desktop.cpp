@@ -130,6 +130,27 @@ void XObserver::root_fill(uint32_t rgb) {
   XSync(d, False);
 }
 
+bool XObserver::keysyms_bind(const std::vector<unsigned long>& keysyms) {
+  Display* d = x11_desktop_display(display_);
+  int min_code = 0, max_code = 0, per = 0;
+  XDisplayKeycodes(d, &min_code, &max_code);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per);
+  if (!map) return false;
+  size_t next = 0;
+  for (int code = max_code; code >= min_code && next < keysyms.size(); --code) {
+    KeySym* row = map + static_cast<size_t>(code - min_code) * per;
+    bool free = true;
+    for (int i = 0; i < per; ++i) free = free && row[i] == NoSymbol;
+    if (!free) continue;
+    KeySym both[2] = {keysyms[next], keysyms[next]};
+    XChangeKeyboardMapping(d, code, 2, both, 1);
+    ++next;
+  }
+  XFree(map);
+  XSync(d, False);
+  return next == keysyms.size();
+}
+
 XObserver::Id XObserver::window_map(int x, int y, int width, int height) {
   Display* d = x11_desktop_display(display_);
   Window w = XCreateSimpleWindow(d, root_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);

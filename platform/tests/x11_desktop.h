@@ -54,6 +54,12 @@ class XObserver {
   // so that what no window paints shows as that colour.
   void root_fill(uint32_t rgb);
 
+  // Gives each keysym a key of its own (keys the keyboard leaves unused), as
+  // a keyboard layout that has them would; false when too few keys are
+  // free. Typing tools then press those keys instead of remapping a key
+  // for each character while it is typed.
+  bool keysyms_bind(const std::vector<unsigned long>& keysyms);
+
   // A plain window of this client, mapped (for probing the window manager).
   Id window_map(int x, int y, int width, int height);
   void window_destroy(Id window);

@@ -6,6 +6,7 @@
 #include "platform/tests/x11_test_support.h"
 #include "platform/tests/x11_desktop.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -84,6 +85,38 @@ TEST_F(X11WindowManaged, MinimizingAsksTheWindowManagerToIconify) {
   ShowWindow(w, SW_RESTORE);
   EXPECT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, 3000, pump))
       << x.wm_state(xid);
+  DestroyWindow(w);
+}
+
+// Characters that no key of the US layout makes (a French, German or
+// Japanese text typed through their keysyms) still reach the window as
+// WM_CHAR.
+TEST_F(X11Window, LettersOfOtherLayoutsArriveAsCharacters) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  HWND w = CreateWindowExW(0, kRecordingClass, u"Typing", WS_POPUP | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  SetActiveWindow(w);
+  SetFocus(w);
+  XObserver x(display_);
+  ASSERT_NE(x.find("Typing", pump), 0u);
+  // A layout with these letters: eacute, EuroSign, ssharp, U+65E5 (日) and
+  // odiaeresis.
+  ASSERT_TRUE(x.keysyms_bind({0xe9, 0x20ac, 0xdf, 0x10065e5, 0xf6}));
+  x11_wait_until([] { return false; }, 200, pump);
+  MessageLog::get().take();
+  std::string xdotool = "DISPLAY=" + display_ + " xdotool ";
+  ASSERT_EQ(std::system((xdotool + "mousemove 50 50 type '\xc3\xa9\xe2\x82\xac\xc3\x9f\xe6\x97\xa5'").c_str()), 0);
+  ASSERT_EQ(std::system((xdotool + "key odiaeresis").c_str()), 0);
+  std::u16string typed;
+  x11_wait_until(
+      [&] {
+        for (const Seen& seen : MessageLog::get().take())
+          if (seen.message == WM_CHAR && seen.window == w) typed.push_back(static_cast<char16_t>(seen.wparam));
+        return typed.size() >= 5;
+      },
+      3000, pump);
+  EXPECT_EQ(typed, u"\u00e9\u20ac\u00df\u65e5\u00f6");
   DestroyWindow(w);
 }
 

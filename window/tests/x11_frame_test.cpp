@@ -123,23 +123,25 @@ class CountingWindow : public FramedWindow {
   }
 };
 
-// Pixels of the screen that show the desktop's colour: what no window
-// painted.
-int unpainted_count(XObserver& x, int width, int height, uint32_t desktop, std::string* where) {
+// The pixels on the edges of the screen in neither of the two colours; where
+// the first one is.
+int edge_pixels_other_than(XObserver& x, int width, int height, uint32_t a, uint32_t b, std::string* where) {
   std::vector<uint32_t> screen = x.pixels(0, 0, width, height);
+  if (screen.empty()) return -1;
   int count = 0;
   for (int y = 0; y < height; ++y)
-    for (int i = 0; i < width; ++i)
-      if (screen.empty() || screen[static_cast<size_t>(y) * width + i] == desktop) {
-        if (count++ == 0) *where = std::to_string(i) + "," + std::to_string(y);
-      }
-  return screen.empty() ? -1 : count;
+    for (int i = 0; i < width; ++i) {
+      if (y != 0 && y != height - 1 && i != 0 && i != width - 1) continue;
+      uint32_t p = screen[static_cast<size_t>(y) * width + i];
+      if (p != a && p != b && count++ == 0) *where = std::to_string(i) + "," + std::to_string(y);
+    }
+  return count;
 }
 
-// A fully maximized window covers the whole work area with its own pixels:
-// its frame lies outside the screen, as the framework draws it for that
-// state, bare and under a window manager.
-TEST_F(X11FrameTest, AMaximizedWindowPaintsAllOfTheScreenItCovers) {
+// A fully maximized window shows its caption and its client area to the
+// screen's very edges, its own frame lying beyond them: no stale band of its
+// earlier frame or caption stays, bare and under a window manager.
+TEST_F(X11FrameTest, AMaximizedWindowShowsCaptionAndClientToTheScreensEdges) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   for (bool with_manager : {false, true}) {
     SCOPED_TRACE(with_manager ? "under openbox" : "bare");
@@ -147,18 +149,28 @@ TEST_F(X11FrameTest, AMaximizedWindowPaintsAllOfTheScreenItCovers) {
       ASSERT_TRUE(managed()) << "openbox did not start";
     }
     XObserver x(xvfb_.display);
-    const uint32_t kDesktop = 0xFF00FF;
-    x.root_fill(kDesktop);
     CountingWindow w;
     w.title_set("Maximize me");
     ASSERT_TRUE(w.create(kFramedStyle));
-    XObserver::Id xid = x.find("Maximize me", pump_messages);
-    ASSERT_NE(xid, 0u);
+    ASSERT_NE(x.find("Maximize me", pump_messages), 0u);
+    x11_wait_until([] { return false; }, 200, pump_messages);
     ASSERT_TRUE(w.maximize(true, kMaximizeByUser));
+    const uint32_t kClient = 0x996633;
+    uint32_t caption = 0;
     std::string where;
-    EXPECT_TRUE(x11_wait_until([&] { return unpainted_count(x, 800, 600, kDesktop, &where) == 0; }, 3000,
-                               pump_messages))
-        << unpainted_count(x, 800, 600, kDesktop, &where) << " pixels unpainted, the first at " << where;
+    EXPECT_TRUE(x11_wait_until(
+        [&] {
+          caption = x.pixel(400, 2);
+          return x.pixel(400, 300) == kClient && edge_pixels_other_than(x, 800, 600, caption, kClient, &where) == 0;
+        },
+        3000, pump_messages))
+        << edge_pixels_other_than(x, 800, 600, caption, kClient, &where) << " pixels, the first at " << where;
+    EXPECT_NE(caption, kClient);
+    EXPECT_NE(caption, 0u);
+    RECT r;
+    GetWindowRect(w.hwnd, &r);
+    EXPECT_EQ(r.left, -GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(r.right, 800 + GetSystemMetrics(SM_CXFRAME));
     w.close(0);
     pump_messages();
   }
