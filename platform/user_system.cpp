@@ -67,8 +67,9 @@ void monitors_load_locked() {
   }
   if (s.monitors.empty())
     s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
-  // The primary monitor goes first.
-  std::stable_partition(s.monitors.begin(), s.monitors.end(), [](const Monitor& m) { return m.primary; });
+  // The primary monitor goes first, the others keep their order.
+  auto primary = std::find_if(s.monitors.begin(), s.monitors.end(), [](const Monitor& m) { return m.primary; });
+  if (primary != s.monitors.end()) std::rotate(s.monitors.begin(), primary, primary + 1);
   const RECT& r = s.monitors.front().rect;
   gdi_screen_size_set(r.right - r.left, r.bottom - r.top);
 }

@@ -8,6 +8,7 @@
 
 #include "core/tw_chars.h"
 #include "core/tw_codepage_convert.h"
+#include "core/tw_stable_sort.h"
 #include "draw/tw_canvas_fonts.h"
 #include "draw/tw_picture.h"
 
@@ -512,7 +513,7 @@ void Menu::sort_range(int first, int n) {
   if (n > options.count - first) n = options.count - first;
   if (n < 2) return;
   MenuOption** begin = options.slots + options.start + first;
-  std::stable_sort(begin, begin + n, [](const MenuOption* a, const MenuOption* b) {
+  stable_sort_by(begin, begin + n, [](const MenuOption* a, const MenuOption* b) {
     return a->text_wide.compare_string_wide(b->text_wide) < 0;
   });
 }
@@ -527,7 +528,7 @@ void Menu::sort_range_by_text(const MenuSortRange& range) {
   // The options of those places in their new order; equal texts keep theirs.
   std::vector<int> order = places;
   MenuOption** slots = options.slots + options.start;
-  std::stable_sort(order.begin(), order.end(), [slots](int a, int b) {
+  stable_sort_by(order.begin(), order.end(), [slots](int a, int b) {
     return slots[a]->text_wide.compare_string_wide_nocase(slots[b]->text_wide) < 0;
   });
   std::vector<MenuOption*> sorted;
