@@ -2,6 +2,7 @@
 // started here) where a screenshot of the root window must show the
 // window's painted pixels.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -80,12 +81,25 @@ RunResult smoke_run(const std::string& hold_ms, const std::vector<std::pair<std:
 
 class SmokeTest : public SettingsHome {};
 
+// The program runs from a folder of its own, which it leaves as it was: the
+// framework's shared folder beside it belongs to the installation.
 TEST_F(SmokeTest, AFrameworkProgramRunsHeadlessAndEndsThroughItsLoop) {
-  RunResult r = smoke_run("0", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string&) {});
+  std::string folder = root_ + "/installed";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string program = folder + "/tw_window_smoke";
+  {
+    std::ifstream in(PRAVIX_WINDOW_SMOKE, std::ios::binary);
+    std::ofstream out(program, std::ios::binary);
+    out << in.rdbuf();
+  }
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  RunResult r = smoke_run("0", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string&) {},
+                          program.c_str());
   ASSERT_EQ(r.lines.size(), 2u) << (r.lines.empty() ? "" : r.lines[0]);
   EXPECT_EQ(r.lines[0].rfind("ready ", 0), 0u);
   EXPECT_EQ(r.lines[1], "done 5");
   EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(access((folder + "/common").c_str(), F_OK), 0) << "the program made a folder beside itself";
 }
 
 class BroadcastTest : public WindowTest {};
