@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,10 +18,12 @@ namespace {
 
 constexpr int kMenuCodePage = 1252;
 
-std::unordered_set<const Menu*>& live_menus() {
-  static std::unordered_set<const Menu*> menus;
+// Every live menu with its serial number.
+std::unordered_map<const Menu*, uint64_t>& live_menus() {
+  static std::unordered_map<const Menu*, uint64_t> menus;
   return menus;
 }
+uint64_t g_menu_serial = 0;
 
 void wide_to_menu_text(const char16_t* text, int count, String* out) {
   out->free();
@@ -255,7 +257,7 @@ int MenuOption::label_measure(MenuLabelFont& font, MenuLabelFont& italic) {
 
 // ---- Menu ----
 
-Menu::Menu() { live_menus().insert(this); }
+Menu::Menu() { live_menus()[this] = ++g_menu_serial; }
 
 Menu::Menu(const Menu& other) : Menu() { *this = other; }
 
@@ -279,10 +281,13 @@ Menu::~Menu() {
   live_menus().erase(this);
 }
 
-bool Menu::is_alive(const Menu* menu) {
-  if (!menu) return false;
+bool Menu::is_alive(const Menu* menu) { return serial_of(menu) != 0; }
+
+uint64_t Menu::serial_of(const Menu* menu) {
+  if (!menu) return 0;
   const auto& menus = live_menus();
-  return menus.find(menu) != menus.end() && menu->cookie == kMenuCookie;
+  auto it = menus.find(menu);
+  return it != menus.end() && menu->cookie == kMenuCookie ? it->second : 0;
 }
 
 MenuOption* Menu::option_new(const void* text, uint32_t flags) {
