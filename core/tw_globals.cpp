@@ -42,7 +42,7 @@ int process_globals_start() {
   if (list.started) return 0;
   list.started = true;
   stable_sort_by(list.entries.begin(), list.entries.end(),
-                   [](const GlobalEntry& a, const GlobalEntry& b) { return a.order < b.order; });
+                 [](const GlobalEntry& a, const GlobalEntry& b) { return a.order < b.order; });
   std::vector<GlobalEntry> entries;
   entries.swap(list.entries);
   for (const GlobalEntry& entry : entries) entry.builder();

@@ -386,8 +386,9 @@ void glyph_one(G& g, unsigned id) {
       g.shrink(0.07);
       int w = g.w(), h = g.h();
       int third = r.top + static_cast<int>(0.33 * h);
-      Point points[5] = {Point(g.cx(), r.top), Point(r.left + static_cast<int>(0.8 * w), r.bottom), Point(r.left, third),
-                         Point(r.right, third), Point(r.left + static_cast<int>(0.2 * w), r.bottom)};
+      Point points[5] = {Point(g.cx(), r.top), Point(r.left + static_cast<int>(0.8 * w), r.bottom),
+                         Point(r.left, third), Point(r.right, third),
+                         Point(r.left + static_cast<int>(0.2 * w), r.bottom)};
       g.lines(g.s(), {points[0], points[1], points[2], points[3], points[4]}, true);
       // The pentagon the strokes cross around is the star's own: filled, so
       // that no hole of the background shows in its middle (the winding rule

@@ -378,10 +378,11 @@ void glyphs_path_add(Dc* dc, TextFont& tf, const std::vector<cairo_glyph_t>& gly
   if (glyphs.empty()) return;
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(scratch);
-  glyph_runs_each(tf, glyphs, fonts, units, 0, [&](cairo_scaled_font_t* scaled, size_t first, size_t count, size_t, size_t) {
-    cairo_set_scaled_font(cr, scaled);
-    cairo_glyph_path(cr, glyphs.data() + first, static_cast<int>(count));
-  });
+  glyph_runs_each(tf, glyphs, fonts, units, 0,
+                  [&](cairo_scaled_font_t* scaled, size_t first, size_t count, size_t, size_t) {
+                    cairo_set_scaled_font(cr, scaled);
+                    cairo_glyph_path(cr, glyphs.data() + first, static_cast<int>(count));
+                  });
   cairo_path_t* path = cairo_copy_path_flat(cr);
   PathFigure figure;
   auto flush = [&](bool closed) {

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -418,8 +418,8 @@ class X11Presenter : public Presenter {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        bool iconic = XGetWindowProperty(display_, xid, wm_state, 0, 2, False, wm_state, &type, &format, &count,
-                                         &after, &data) == Success &&
+        bool iconic = XGetWindowProperty(display_, xid, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
+                                         &data) == Success &&
                       data && format == 32 && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
         if (data) XFree(data);
         XUnlockDisplay(display_);
@@ -471,7 +471,8 @@ class X11Presenter : public Presenter {
           // taking it would undo the last one. Asked again on the window's
           // thread, which may have moved it meanwhile.
           if (HWND h = hwnd_of_configured(xid, serial))
-            user_internal::window_moved_by_desktop(h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial); });
+            user_internal::window_moved_by_desktop(
+                h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial) != nullptr; });
         });
         break;
       }

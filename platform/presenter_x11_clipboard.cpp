@@ -182,8 +182,7 @@ bool drop_files_from_uri_list(const std::string& list, std::string* block) {
   return true;
 }
 
-bool x11_property_take(Display* display, Window window, Atom property, Atom* type, std::string* out,
-                       int* format_out) {
+bool x11_property_take(Display* display, Window window, Atom property, Atom* type, std::string* out, int* format_out) {
   Atom t = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -421,8 +420,8 @@ struct X11Services::Impl : public ClipboardBridge {
 
   // The owner's answer for the target (INCR transfers joined) and the
   // answer's type; false when it refused, went away or stayed silent.
-  bool convert_wait(Atom selection, Atom target, Time time, std::string* out,
-                    Clock::duration answer_time = kAnswerTime, Atom* type = nullptr, int* format = nullptr) {
+  bool convert_wait(Atom selection, Atom target, Time time, std::string* out, Clock::duration answer_time = kAnswerTime,
+                    Atom* type = nullptr, int* format = nullptr) {
     out->clear();
     if (type) *type = None;
     if (format) *format = 0;

@@ -122,8 +122,7 @@ std::vector<String> skin_names_list() {
     path_narrow(&title);
     if (!title.is_empty()) names.push_back(title);
   }
-  stable_sort_by(names.begin(), names.end(),
-                   [](const String& a, const String& b) { return a.compare_nocase(b) < 0; });
+  stable_sort_by(names.begin(), names.end(), [](const String& a, const String& b) { return a.compare_nocase(b) < 0; });
   return names;
 }
 

@@ -151,7 +151,8 @@ int enclosed_background(const DibCanvas& dib, int width, int height, const Rect&
   int count = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      if (dib.px(x, y) == kWhite && !reached[static_cast<size_t>(y) * width + x] && box.contains_point(Point(x, y))) ++count;
+      if (dib.px(x, y) == kWhite && !reached[static_cast<size_t>(y) * width + x] && box.contains_point(Point(x, y)))
+        ++count;
   return count;
 }
 

@@ -3,9 +3,9 @@
 // every type we take (UTF-8, Latin-1, UTF-16 with or without its mark) or do
 // not (an image). Nothing crashes, the lists and texts keep their bounds, a
 // finished transfer takes no more parts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text;
     bool ok = selection_text_decode(name, bytes, &text);
     std::string n = name;
-    bool is_text = n == "UTF8_STRING" || n == "text/plain;charset=utf-8" || n == "STRING" ||
-                   n == "text/plain;charset=utf-16";
+    bool is_text =
+        n == "UTF8_STRING" || n == "text/plain;charset=utf-8" || n == "STRING" || n == "text/plain;charset=utf-16";
     if (ok != is_text || (!ok && !text.empty())) std::abort();
     if (text.find(u'\0') != std::u16string::npos) std::abort();
     if (n == "STRING" && text.size() > size) std::abort();

@@ -1,8 +1,8 @@
 // The client messages of a drag from another program (XDND) and its list
 // of types: any words give fields within their bounds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -139,8 +139,8 @@ std::vector<uint32_t> text_image(HFONT font, const char16_t* text, int width, in
 // has them): each its own glyph, not the one box the font has for missing
 // characters, full-width, and measured as drawn.
 TEST(GdiFontFallback, CharactersTheFontLacksComeFromAnotherFont) {
-  HFONT font = CreateFontW(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0,
-                           NONANTIALIASED_QUALITY, 0, u"DejaVu Sans");
+  HFONT font = CreateFontW(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, NONANTIALIASED_QUALITY,
+                           0, u"DejaVu Sans");
   DibCanvas c(4, 4);
   SelectObject(c.dc, font);
   char family[64] = "";

@@ -105,17 +105,17 @@ TEST(Keysyms, KeysWithoutAUsKeyTypeTheirCharacter) {
     char16_t looked_up;
     std::vector<std::pair<int, char16_t>> presses;  // (virtual key, text) of the key going down
   } cases[] = {
-      {'a', u'a', {{'A', u'a'}}},                        // a US key: its key and its text
-      {0xe9, u'\u00e9', {{VK_PACKET, u'\u00e9'}}},        // eacute, looked up as Latin-1
-      {0xdf, u'\u00df', {{VK_PACKET, u'\u00df'}}},        // ssharp (German layout)
-      {0xf6, 0, {{VK_PACKET, u'\u00f6'}}},                // odiaeresis, from the keysym
-      {0x20ac, 0, {{VK_PACKET, u'\u20ac'}}},              // EuroSign
-      {0x6c1, 0, {{VK_PACKET, u'\u0430'}}},               // Cyrillic_a
-      {0x7e1, 0, {{VK_PACKET, u'\u03b1'}}},               // Greek_alpha
-      {0x10065e5, 0, {{VK_PACKET, u'\u65e5'}}},           // a Unicode keysym: 日
+      {'a', u'a', {{'A', u'a'}}},                                                  // a US key: its key and its text
+      {0xe9, u'\u00e9', {{VK_PACKET, u'\u00e9'}}},                                 // eacute, looked up as Latin-1
+      {0xdf, u'\u00df', {{VK_PACKET, u'\u00df'}}},                                 // ssharp (German layout)
+      {0xf6, 0, {{VK_PACKET, u'\u00f6'}}},                                         // odiaeresis, from the keysym
+      {0x20ac, 0, {{VK_PACKET, u'\u20ac'}}},                                       // EuroSign
+      {0x6c1, 0, {{VK_PACKET, u'\u0430'}}},                                        // Cyrillic_a
+      {0x7e1, 0, {{VK_PACKET, u'\u03b1'}}},                                        // Greek_alpha
+      {0x10065e5, 0, {{VK_PACKET, u'\u65e5'}}},                                    // a Unicode keysym: 日
       {0x101f600, 0, {{VK_PACKET, 0xD83D}, {VK_PACKET, 0}, {VK_PACKET, 0xDE00}}},  // beyond the BMP: two halves
-      {0xfe03, 0, {}},                                    // AltGr: neither key nor character
-      {0xfe52, 0, {}},                                    // dead_circumflex
+      {0xfe03, 0, {}},                                                             // AltGr: neither key nor character
+      {0xfe52, 0, {}},                                                             // dead_circumflex
   };
   for (const Case& c : cases) {
     KeyInput keys[4];

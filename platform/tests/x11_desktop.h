@@ -15,7 +15,8 @@
 
 // Calls meanwhile (e.g. to pump the test thread's messages) until done says
 // yes or the milliseconds pass; whether it was done.
-bool x11_wait_until(const std::function<bool()>& done, int ms, const std::function<void()>& meanwhile = [] {});
+bool x11_wait_until(
+    const std::function<bool()>& done, int ms, const std::function<void()>& meanwhile = [] {});
 
 class XObserver {
  public:
@@ -36,7 +37,8 @@ class XObserver {
   // The client window whose _NET_WM_NAME is the UTF-8 name (searched
   // through the whole tree: a window manager puts clients into frames); 0
   // when none shows up within two seconds.
-  Id find(const std::string& name, const std::function<void()>& meanwhile = [] {});
+  Id find(
+      const std::string& name, const std::function<void()>& meanwhile = [] {});
 
   // Whether the window is mapped and viewable; its rectangle on the screen.
   bool viewable(Id window);

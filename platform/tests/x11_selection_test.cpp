@@ -71,9 +71,14 @@ TEST(X11Selection, TextIsReadByItsType) {
       {"UTF8_STRING", "Gr\xc3\xbc\xc3\x9f \xe6\x97\xa5", true, u"Gr\u00fc\u00df \u65e5"},
       {"text/plain;charset=utf-8", std::string("end\0after", 9), true, u"end"},
       {"STRING", "caf\xe9", true, u"caf\u00e9"},
-      {"text/plain;charset=utf-16", std::string("\xff\xfe" "a\0\xe5\x65", 6), true, u"a\u65e5"},
+      {"text/plain;charset=utf-16",
+       std::string("\xff\xfe"
+                   "a\0\xe5\x65",
+                   6),
+       true, u"a\u65e5"},
       {"text/plain;charset=utf-16", std::string("\xfe\xff\0a\x65\xe5", 6), true, u"a\u65e5"},
-      {"text/plain;charset=utf-16", std::string("a\0b\0c", 5), true, u"ab"},  // no mark: little-endian; odd byte dropped
+      {"text/plain;charset=utf-16", std::string("a\0b\0c", 5), true,
+       u"ab"},  // no mark: little-endian; odd byte dropped
       {"image/png", "\x89PNG", false, u""},
       {"text/uri-list", "file:///tmp/a\r\n", false, u""},
   };

@@ -3,8 +3,8 @@
 // Skipped (with the reason) only when Xvfb cannot start here.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include "platform/tests/user_test_support.h"
-#include "platform/tests/x11_test_support.h"
 #include "platform/tests/x11_desktop.h"
+#include "platform/tests/x11_test_support.h"
 
 #include <cstdlib>
 #include <string>

@@ -116,8 +116,8 @@ TEST_F(CaptionTest, ALongTitleEndsInDotsWithinItsRoom) {
   // A cut never splits a surrogate pair.
   size_t emoji = title.find(u"\U0001F600");
   std::u16string up_to_emoji = title.substr(0, emoji + 1) + u"...";
-  std::u16string fitted =
-      caption_title_fit(canvas, title, canvas.text_width_wide(up_to_emoji.c_str(), static_cast<int>(up_to_emoji.size())));
+  std::u16string fitted = caption_title_fit(
+      canvas, title, canvas.text_width_wide(up_to_emoji.c_str(), static_cast<int>(up_to_emoji.size())));
   EXPECT_FALSE(fitted.size() > 3 && fitted[fitted.size() - 4] >= 0xD800 && fitted[fitted.size() - 4] < 0xDC00);
   // No room for the dots: nothing.
   EXPECT_EQ(caption_title_fit(canvas, title, 2), u"");

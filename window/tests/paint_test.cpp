@@ -227,7 +227,8 @@ TEST_F(PaintTest, WindowTextFollowsTheSmoothingSetting) {
     int setting;
     int quality;
     bool smooth;
-  } cases[] = {{255, -1, true}, {ANTIALIASED_QUALITY, ANTIALIASED_QUALITY, true},
+  } cases[] = {{255, -1, true},
+               {ANTIALIASED_QUALITY, ANTIALIASED_QUALITY, true},
                {NONANTIALIASED_QUALITY, NONANTIALIASED_QUALITY, false}};
   for (const auto& c : cases) {
     Var value;
@@ -235,8 +236,10 @@ TEST_F(PaintTest, WindowTextFollowsTheSmoothingSetting) {
     setting_store(kSettingAntialias3, value, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
     TextWindow w;
     ASSERT_TRUE(w.create(kPlain));
-    if (c.quality >= 0) EXPECT_EQ(w.font_quality_get(), c.quality);
-    else EXPECT_TRUE(w.font_quality_get() == ANTIALIASED_QUALITY || w.font_quality_get() == CLEARTYPE_QUALITY);
+    if (c.quality >= 0)
+      EXPECT_EQ(w.font_quality_get(), c.quality);
+    else
+      EXPECT_TRUE(w.font_quality_get() == ANTIALIASED_QUALITY || w.font_quality_get() == CLEARTYPE_QUALITY);
     paint_now(w);
     std::set<COLORREF> colours;
     for (int y = 4; y < 40; ++y)

@@ -74,12 +74,14 @@ TEST_F(X11FrameTest, TheMinimizeButtonIconifiesTheWindowUnderAWindowManager) {
   ASSERT_TRUE(w.create(kFramedStyle));
   XObserver::Id xid = x.find(utf8_title("Minimize me"), pump_messages);
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, 3000, pump_messages));
+  ASSERT_TRUE(
+      x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, 3000, pump_messages));
   // Where the window is now: the window manager may have placed it.
   pump_messages();
   Point button = w.screen_point_of_hit(kHitMinimize);
   ASSERT_TRUE(xdotool("mousemove " + std::to_string(button.x) + " " + std::to_string(button.y) + " click 1"));
-  EXPECT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, 3000, pump_messages))
+  EXPECT_TRUE(
+      x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, 3000, pump_messages))
       << "WM_STATE " << x.wm_state(xid);
   EXPECT_TRUE(IsIconic(w.hwnd));
   // A while later it is still down.
@@ -196,8 +198,9 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   ClientToScreen(w.hwnd, &corner);
   RECT client;
   GetClientRect(w.hwnd, &client);
-  EXPECT_TRUE(x11_wait_until([&] { return x.pixel(corner.x + client.right - 3, corner.y + client.bottom - 3) == 0x996633; },
-                             2000, pump_messages));
+  EXPECT_TRUE(
+      x11_wait_until([&] { return x.pixel(corner.x + client.right - 3, corner.y + client.bottom - 3) == 0x996633; },
+                     2000, pump_messages));
   // It stays so: the server's news of the first size does not bring that
   // size back.
   x11_wait_until([] { return false; }, 300, pump_messages);
@@ -211,4 +214,3 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
 }
 
 }  // namespace
-
