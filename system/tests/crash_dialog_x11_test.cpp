@@ -55,13 +55,13 @@ void type(HWND window, const char* text) {
 // The user: waits for the dialog, notes what it shows, fills it in and
 // presses a button (Exit when Inform Us is disabled).
 void user_plays() {
+  // The dialog is shown once all its parts are made.
   HWND dialog = nullptr;
-  for (int i = 0; i < 2000 && !dialog; ++i) {
+  for (int i = 0; i < 2000 && !(dialog && IsWindowVisible(dialog)); ++i) {
     dialog = FindWindowW(nullptr, u"Illegal Operation");
-    if (!dialog) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!(dialog && IsWindowVisible(dialog))) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (!dialog) _exit(91);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (!dialog || !GetDlgItem(dialog, kExceptionDlgExit)) _exit(91);
   HWND inform = GetDlgItem(dialog, kExceptionDlgInformUs);
   std::u16string report = text_of(GetDlgItem(dialog, kExceptionDlgReport));
   std::ofstream(g_folder + "/shown.txt")

@@ -230,6 +230,7 @@ TEST_F(PaintTest, WindowTextFollowsTheSmoothingSetting) {
   } cases[] = {{255, -1, true},
                {ANTIALIASED_QUALITY, ANTIALIASED_QUALITY, true},
                {NONANTIALIASED_QUALITY, NONANTIALIASED_QUALITY, false}};
+  Var before = setting_value_get(kSettingAntialias3);
   for (const auto& c : cases) {
     Var value;
     value.set_int(c.setting);
@@ -247,6 +248,7 @@ TEST_F(PaintTest, WindowTextFollowsTheSmoothingSetting) {
     EXPECT_EQ(colours.size() > 2, c.smooth) << c.setting << ": " << colours.size() << " colours";
     EXPECT_TRUE(colours.count(0)) << c.setting;
   }
+  setting_store(kSettingAntialias3, before, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
 }
 
 }  // namespace
