@@ -385,6 +385,32 @@ int32_t HTTP_Client::connect(const String& host_text, const IP_Address* server, 
   return after_connect(flags);
 }
 
+bool http_redirect_target(const String& location, const String& host, const String& current, bool tls, String* next) {
+  next->free();
+  if (location.find_char('/') == 0) {
+    next->assign_concat_strings(host, location);
+  } else if (location.find_char('/') > 0) {
+    *next = location;
+  } else {
+    // A bare name is relative to the folder of the current address.
+    *next = current;
+    next->cut_at_first_of("?#");
+    if (next->find_char('/') < 0) next->append_char('/');
+    next->cut_after_last_char('/');
+    next->append_string(location);
+  }
+  // A secure request is never continued in plain text.
+  if (tls && next->starts_with_nocase("http:")) {
+    next->free();
+    return false;
+  }
+  if (next->find_char('%') >= 0)
+    next->replace_all(" ", "%20");
+  else
+    percent_encode_unprintable(next);
+  return true;
+}
+
 int32_t HTTP_Client::request_redirecting(String url, String* sink, uint32_t flags, const String& extra,
                                          const IP_Address* server) {
   if (sink) sink->clear_keep_buffer();
@@ -448,24 +474,7 @@ int32_t HTTP_Client::request_redirecting(String url, String* sink, uint32_t flag
     if (++redirects >= kMaxRedirectResponses) break;
 
     String next;
-    if (location->find_char('/') == 0) {
-      next.assign_concat_strings(host, *location);
-    } else if (location->find_char('/') > 0) {
-      next = *location;
-    } else {
-      // A bare name is relative to the folder of the current address.
-      next = rest;
-      next.cut_at_first_of("?#");
-      if (next.find_char('/') < 0) next.append_char('/');
-      next.cut_after_last_char('/');
-      next.append_string(*location);
-    }
-    // A secure request is never continued in plain text.
-    if ((flags & kHttpTls) && next.starts_with_nocase("http:")) break;
-    if (next.find_char('%') >= 0)
-      next.replace_all(" ", "%20");
-    else
-      percent_encode_unprintable(&next);
+    if (!http_redirect_target(*location, host, rest, (flags & kHttpTls) != 0, &next)) break;
     if (result == 303 && (flags & kHttpPost)) {
       flags &= ~kHttpPost;
       extra_strip_body(&request_extra);

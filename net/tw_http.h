@@ -176,6 +176,15 @@ int32_t http_request(HTTP_Client* client, const String& url, String* body, uint3
 int32_t http_fetch(const String& url, String* body, uint32_t flags, HTTP_ProgressCallback callback, void* callback_data,
                    const String& extra, const IP_Address* server, const IP_Address* local_adapter);
 
+// Where a redirect leads: the Location value taken against the host
+// connected to and the current address without its scheme (host first). A
+// value that begins with "/" stays on the host, one holding a "/" further
+// on is taken as it is, a bare name replaces the last part of the current
+// address's path. Blanks and bytes outside 33..126 are percent-encoded (in
+// a value that already holds a "%", only blanks). False, next empty, when
+// a secure request would continue over plain http.
+bool http_redirect_target(const String& location, const String& host, const String& current, bool tls, String* next);
+
 // The request head and the response reading of one connection.
 int32_t http_request_send(HTTP_Client* client, const String& path, String* sink, uint32_t flags, const String& extra);
 int32_t http_response_receive(HTTP_Client* client, String* sink, uint32_t flags);

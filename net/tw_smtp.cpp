@@ -788,3 +788,5 @@ bool SMTP_ClientTLS::send(const String& text) {
 }
 
 bool SMTP_ClientTLS::send_text(const char* text) { return send(String(text)); }
+
+String smtp_challenge_decode(const String& reply) { return challenge_of(reply); }

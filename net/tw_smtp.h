@@ -215,3 +215,6 @@ int32_t smtp_reply_complete(const String& buffer);
 void smtp_extensions_parse(const String& reply, std::map<std::string, std::string>* extensions,
                            PointerVector<String>* mechanisms);
 int32_t smtp_result_from_reply(int32_t reply);
+// The payload of a "334 " reply (an authentication challenge), trimmed and
+// base64-decoded.
+String smtp_challenge_decode(const String& reply);

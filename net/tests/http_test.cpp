@@ -412,6 +412,34 @@ TEST_F(Http, ThroughSocksProxy) {
   EXPECT_EQ(text(body), "hello");
 }
 
+// Where a Location value leads from the current address (without its
+// scheme, host first) on the host connected to.
+TEST(HttpTexts, RedirectTargets) {
+  struct Case {
+    const char* location;
+    const char* current;
+    bool tls;
+    const char* next;  // null: not followed
+  } cases[] = {
+      {"/new/place", "h.test/a/b.html", false, "h.test/new/place"},
+      {"/with blank/\xe9", "h.test/a/b.html", false, "h.test/with%20blank/%E9"},
+      {"/already%20encoded x", "h.test/a", false, "h.test/already%20encoded%20x"},
+      {"https://other.test/x", "h.test/a", true, "https://other.test/x"},
+      {"http://other.test/x", "h.test/a", true, nullptr},
+      {"HTTP://other.test/x", "h.test/a", true, nullptr},
+      {"http://other.test/x", "h.test/a", false, "http://other.test/x"},
+      {"c.html", "h.test/a/b.html?q=/x#f", false, "h.test/a/c.html"},
+      {"c.html", "h.test", false, "h.test/c.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    String next;
+    bool followed = http_redirect_target(String(c.location), String("h.test"), String(c.current), c.tls, &next);
+    EXPECT_EQ(followed, c.next != nullptr);
+    EXPECT_EQ(text(next), c.next ? c.next : "");
+  }
+}
+
 TEST(HttpTexts, StatusTexts) {
   EXPECT_STREQ(http_status_text(200), "OK");
   EXPECT_STREQ(http_status_text(308), "Moved permanently");
