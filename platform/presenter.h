@@ -56,6 +56,9 @@ class Presenter {
   // shown, holding the pointer and the keyboard (the last popup shown holds
   // them; when none is shown they are let go).
   virtual void window_popup_set(HWND window, bool popup) {}
+  // The window's opacity (0 to 1) where a compositor can show it; false
+  // (and nothing changed) where none runs.
+  virtual bool window_opacity_set(HWND window, double opacity) { return false; }
   // cursor: one of the IDC_ numbers (32512 arrow ...).
   virtual void cursor_shape_set(int cursor) = 0;
   // The standard message box: the button pressed (an ID* number).
@@ -92,6 +95,11 @@ int user_message_box_window(HWND owner, const std::u16string& text, const std::u
 // Marks a top-level window as a popup or not (Presenter::window_popup_set);
 // nothing for a child or a stale handle.
 void user_window_popup_set(HWND window, bool popup);
+
+// Shows a top-level window at the opacity (0 to 1) when the desktop's
+// compositor can (Presenter::window_opacity_set); false otherwise, and for a
+// child, a stale handle or a window not on the screen yet.
+bool user_window_opacity_set(HWND window, double opacity);
 
 // The picture of an icon made by CreateIcon (a new reference to a
 // premultiplied ARGB32 image surface), null for other handles.

@@ -224,6 +224,26 @@ class X11Presenter : public Presenter {
     });
   }
 
+  bool window_opacity_set(HWND window, double opacity) override {
+    bool set = false;
+    with_window(window, [&](XWindowRecord& r) {
+      // Only a compositor (the owner of _NET_WM_CM_Sn) reads the opacity.
+      std::string selection = "_NET_WM_CM_S" + std::to_string(screen_);
+      if (XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) == None) return;
+      Atom property = XInternAtom(display_, "_NET_WM_WINDOW_OPACITY", False);
+      if (opacity >= 1.0) {
+        // Fully opaque is the property's absence.
+        XDeleteProperty(display_, r.xid, property);
+      } else {
+        unsigned long value = static_cast<unsigned long>(opacity * 0xFFFFFFFFu);
+        XChangeProperty(display_, r.xid, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&value), 1);
+      }
+      set = true;
+    });
+    return set;
+  }
+
   void window_popup_set(HWND window, bool popup) override {
     with_window(window, [&](XWindowRecord& r) {
       r.popup = popup;

@@ -1222,6 +1222,14 @@ void user_window_popup_set(HWND window, bool popup) {
   if (w->presented) presenter_locked()->window_popup_set(window, popup);
 }
 
+bool user_window_opacity_set(HWND window, double opacity) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of(window);
+  if (!w || w->parent || !w->presented) return false;
+  return presenter_locked()->window_opacity_set(window, std::clamp(opacity, 0.0, 1.0));
+}
+
 HWND GetCapture() {
   std::lock_guard<std::mutex> hold(state().lock);
   return state().capture;

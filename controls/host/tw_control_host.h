@@ -292,6 +292,11 @@ class ControlHost {
   // The clipboard's Unicode text; false when there is none.
   virtual bool host_clipboard_text_get(String& wide_text) { return false; }
   virtual bool host_clipboard_has_files() { return false; }
+  // The clipboard holds text to paste (an editbox's menu asks).
+  virtual bool host_clipboard_has_text() {
+    String wide;
+    return host_clipboard_text_get(wide);
+  }
 
  private:
   Control* first_ = nullptr;

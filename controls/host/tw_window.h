@@ -136,6 +136,7 @@ class Window : public WindowBase, public ControlHost {
   void state_exchange(VarStore& store, uint32_t flags);
   bool host_clipboard_text_get(String& wide_text) override;
   bool host_clipboard_has_files() override;
+  bool host_clipboard_has_text() override;
   // One text line under the window's content (an empty text removes it).
   void status_text_set(const String& bytes);
   // Its height: the line height plus half a gap; 0 without one.

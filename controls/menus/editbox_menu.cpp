@@ -1,13 +1,14 @@
 // The editbox family's context-menu items: the edit group, the "Editbox
 // options" submenu, the tools and the more tools, from an editbox's facts.
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_control_host.h"
 #include "controls/menus/tw_class_menus.h"
-#include "system/tw_clipboard.h"
 #include "window/tw_menu.h"
 
 namespace {
@@ -238,22 +239,37 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.multi_line = e.is_multi_line();
   f.has_text = !e.text_is_empty();
   f.focusable = !e.state.has(ControlState::NotFocusable);
-  f.count = e.text_width == TextWidth::Wide ? e.text.length_wide() : e.text.length;
+  // The selection: a block (made with Alt and the mouse) counts as
+  // unlimited characters; without a selection the whole text counts.
+  f.block_selection = e.selection_mode == SelectionMode::Block;
+  f.selection = e.selection_exists();
+  f.selection_started_empty = e.selection_empty();
+  f.all_selected = e.selection_is_whole_text();
+  f.count = f.block_selection ? INT32_MAX : e.selection_length();
+  f.can_undo = e.undo_possible();
+  f.can_redo = e.redo_possible();
+  f.copy_forbidden = e.is_password();
   f.paste_allowed = !e.edit_options.has(EditOption::ReadOnly) && !e.edit_options.has(EditOption::PastingBlocked);
-  f.clipboard_has_text = clipboard_has_text();
+  f.clipboard_has_text = e.window() && e.window()->host_clipboard_has_text();
   f.selection_blocked = e.edit_options.has(EditOption::SelectionBlocked);
   f.search_items = !e.edit_options2.has(EditOption2::NoSearch);
   f.fixed_pitch_choice = !e.edit_options.has(EditOption::NoFixedPitchChoice);
   f.fixed_pitch_on = e.fixed_pitch_get();
   f.always_overtype = e.edit_options.has(EditOption::AlwaysOvertype);
-  f.word_wrap_allowed = f.multi_line;
+  f.word_wrap_allowed = e.edit_options.has(EditOption::WordWrapOffered);
+  f.insert_mode_on = Editbox::insert_mode_get();
   f.word_wrap_on = f.multi_line && !e.edit_options.has(EditOption::WordWrapOff);
   f.unicode_choice = e.edit_options2.has(EditOption2::UnicodeItem);
   f.unicode_on = e.text_width == TextWidth::Wide;
   f.calculator = !e.edit_options2.has(EditOption2::NoCalculator);
   f.calendar = e.edit_options2.has(EditOption2::Calendar);
   f.character_map = !e.edit_options.has(EditOption::NoCharacterMap);
-  f.case_conversion = !e.edit_options.has(EditOption::NoCaseConversion);
+  // An input kind that limits the characters, or a number, rules out the
+  // items that would put other characters in.
+  f.restricted_input = e.input_kind != InputKind::Free;
+  f.free_text = !f.restricted_input && !e.edit_options2.has(EditOption2::NumericField);
+  f.case_conversion =
+      !e.edit_options.has(EditOption::NoCaseConversion) && !e.edit_options2.has(EditOption2::NumericField);
   f.encoding_conversion = !e.edit_options.has(EditOption::NoEncodingConversion);
   f.tabs_accepted = e.edit_options.has(EditOption::Tabs);
   f.macros = !e.edit_options2.has(EditOption2::MacroManagerOff);
@@ -261,9 +277,12 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.spell_check = !e.edit_options2.has(EditOption2::NoSpellCheck);
   f.statistics = !e.edit_options2.has(EditOption2::NoStatistics);
   f.integer_tools = !e.edit_options2.has(EditOption2::NoIntegerSteps);
-  // The selection, the undo steps, password fields, searches, bookmarks,
-  // hyperlinks, dictation and macros come with the editbox's text model
-  // and tools: until they exist there is no selection, nothing to undo and
-  // no password field, and the items that need them are not offered.
+  f.duplicate = !e.edit_options3.has(EditOption3::NoLineDuplicate);
+  f.duplicate_shortcut = !e.edit_options3.has(EditOption3::NoLineDuplicateKey);
+  f.quick_text = !e.edit_options3.has(EditOption3::QuickTextOff);
+  f.dictating = e.dictation_target_is();
+  // Searches, bookmarks, hyperlinks and macros come with the editbox's
+  // tools: until they exist none is set and their items that need one are
+  // not offered.
   return f;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/presenter.h"
+
 namespace {
 
 MenuWindow* popup_menu_window_make() { return new PopupMenuWindow(); }
@@ -29,10 +31,10 @@ void PopupMenuWindow::slide_step(double fraction) {
   if (!hwnd) return;
   int height = frame.height();
   slide_offset = menu_slide_offset(fraction, height);
-  // The window fades in along; where the window system has no window
-  // opacity the fade is kept as state only.
+  // The window fades in along: where a compositor shows window opacity the
+  // X window gets it; elsewhere the fade is kept as state only.
   opacity = std::min(1.0, std::max(0.0, fraction));
-  if (transparency_supported()) alpha_set(opacity);
+  user_window_opacity_set(hwnd, opacity);
   Rect r = frame;
   if (slide_direction == 1) {
     r.top += slide_offset;
@@ -46,7 +48,7 @@ void PopupMenuWindow::slide_step(double fraction) {
 void PopupMenuWindow::slide_end(bool refresh) {
   if (!slide_on) return;
   opacity = 1.0;
-  if (transparency_supported()) alpha_set(1.0);
+  if (hwnd) user_window_opacity_set(hwnd, 1.0);
   MenuWindow::slide_end(refresh);
 }
 

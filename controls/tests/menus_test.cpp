@@ -49,9 +49,17 @@ void keys_type(std::initializer_list<int> keys) {
   }
 }
 
+// The labels of a menu's items; a disabled item's label ends in " (off)".
 std::vector<std::string> texts_of(const Menu& menu) {
   std::vector<std::string> out;
-  for (int i = 0; i < menu.count(); ++i) out.push_back(menu.at(i)->is_separator() ? "-" : menu.at(i)->text_get());
+  for (int i = 0; i < menu.count(); ++i) {
+    const MenuOption* o = menu.at(i);
+    if (o->is_separator()) {
+      out.push_back("-");
+    } else {
+      out.push_back(o->text_get() + std::string((o->flags & kMenuOptionDisabled) ? " (off)" : ""));
+    }
+  }
   return out;
 }
 
@@ -484,6 +492,62 @@ TEST(EditboxMenus, AnEmptyEditboxOffersPasteAndItsOptions) {
                                              "Editbox options: Fixed-pitch",
                                              "Editbox options: Insert mode\tInsert",
                                              "Editbox options: Word wrap"}));
+}
+
+// A window whose clipboard holds text.
+class PasteMenuHost : public MenuHost {
+ public:
+  bool host_clipboard_has_text() override { return true; }
+};
+
+TEST(EditboxMenus, AnEditboxsSelectionReadOnlyAndPasswordDecideItsItems) {
+  struct Case {
+    const char* name;
+    std::function<void(Editbox&)> set;
+    std::vector<std::string> shown;  // the top level, labels and enabled states
+    std::vector<std::string> tools_absent;
+  };
+  const Case cases[] = {
+      {"with a selection",
+       [](Editbox& e) { e.selection_set(0, 4); },
+       {"-", "Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V", "Select &all\tCtrl+A", "Editbox options", "Editbox tools",
+        "-"},
+       {}},
+      {"without a selection",
+       [](Editbox&) {},
+       {"-", "Copy all\tCtrl+C", "Paste\tCtrl+V", "Select &all\tCtrl+A", "Editbox options", "Editbox tools", "-"},
+       {}},
+      {"read-only with a selection",
+       [](Editbox& e) {
+         e.edit_options.add(EditOption::ReadOnly);
+         e.selection_set(0, 4);
+       },
+       {"-", "Copy\tCtrl+C", "Deselect", "Editbox options", "-"},
+       {}},
+      {"a password field with a selection",
+       [](Editbox& e) {
+         e.password_set();
+         e.selection_set(0, 4);
+       },
+       {"-", "Paste\tCtrl+V", "Select &all\tCtrl+A", "Editbox options", "Editbox tools", "-"},
+       {"Statistics\tCtrl+S", "Statistics", "Speak\tAlt+Shift+S", "Sp&ell check\tCtrl+E"}},
+  };
+  for (const Case& c : cases) {
+    PasteMenuHost host;
+    Editbox editbox;
+    editbox.window_set(&host);
+    editbox.display_set(true);
+    editbox.name_set("editbox");
+    editbox.no_capture_item = true;
+    editbox.text_set("Some text");
+    c.set(editbox);
+    editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0);
+    EXPECT_EQ(host.shown, c.shown) << c.name;
+    for (const auto& submenu : host.submenus) {
+      for (const std::string& text : c.tools_absent) EXPECT_FALSE(contains(submenu, text)) << c.name << ": " << text;
+    }
+    editbox.window_set(nullptr);
+  }
 }
 
 TEST(EditboxMenus, ARealEditboxOffersOnlyWhatItsHandlersCanDo) {
