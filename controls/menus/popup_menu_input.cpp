@@ -4,6 +4,7 @@
 // and their repeat, the slide-in's timer, the item menu (Delete, Rename)
 // and the window's own commands.
 #include <algorithm>
+#include <vector>
 
 #include "controls/menus/tw_popup_menu_window.h"
 #include "system/tw_message_pump.h"
@@ -21,6 +22,30 @@ constexpr int kCommandMenuItemRename = 11313;
 constexpr uint32_t kMenuScrollRepeatDelayMs = 250;
 
 bool popup_input_selectable(const Menu* menu, int index) { return Menu::is_alive(menu) && !menu->is_unselectable(index); }
+
+// The menu's entries of the owner's recent list (commands 11023 + n, in
+// order) take the list's texts and numbers again after one was deleted; a
+// surplus entry goes.
+void popup_input_recent_renumber(Menu* menu, const std::vector<String>& entries, int32_t range) {
+  size_t next = 0;
+  for (int i = 0; i < menu->count();) {
+    MenuOption* o = menu->at(i);
+    bool recent = o->kind == kMenuOptionCommand && o->command >= kCommandRecentFirst &&
+                  o->command < kCommandRecentFirst + range;
+    if (!recent) {
+      ++i;
+      continue;
+    }
+    if (next >= entries.size()) {
+      menu->remove_at(i);
+      continue;
+    }
+    o->text_set(entries[next].c_str());
+    o->command_set(kCommandRecentFirst + static_cast<int32_t>(next));
+    ++next;
+    ++i;
+  }
+}
 
 int32_t popup_input_upper(int32_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
@@ -209,9 +234,17 @@ bool PopupMenuWindow::item_delete(int index) {
   if (is_alive(owner) && owner->menu_item_deleting(menu, index)) return false;
   if (!is_alive(this) || !Menu::is_alive(menu)) return false;
   Menu* shown = menu;
+  // An entry of the owner's recent list: the menu's other entries are
+  // numbered from the list again once the owner has dropped it.
+  int32_t recent_range = is_alive(owner) ? static_cast<int32_t>(owner->recent_entries.size()) : 0;
+  bool recent = option->kind == kMenuOptionCommand && option->command >= kCommandRecentFirst &&
+                option->command < kCommandRecentFirst + recent_range;
   shown->remove_at(index);
   int answer = is_alive(owner) ? owner->menu_item_deleted(shown, index) : 0;
   if (!is_alive(this) || !hwnd) return true;
+  if (recent && answer != 2 && is_alive(owner) && Menu::is_alive(shown)) {
+    popup_input_recent_renumber(shown, owner->recent_entries, recent_range);
+  }
   if (answer == 2) {
     if (is_alive(parent_menu)) {
       parent_menu->submenu_close();

@@ -716,4 +716,81 @@ TEST_F(PopupMenuTest, HoldingAScrollArrowStepsOnceThenRepeatsAfterAPause) {
   EXPECT_EQ(highlights, (std::vector<int>{1, 1, 1, 2, 3, 4}));
 }
 
+// A window with a recent list whose entries the user may delete from a
+// menu: Open, then the entries (commands 11023 + n).
+class RecentWindow : public PaintLogWindow {
+ public:
+  bool refuse = false;
+  bool menu_item_deleting(Menu* menu, int index) override { return refuse; }
+  int menu_item_deleted(Menu* menu, int index) override {
+    recent_entries.erase(recent_entries.begin() + (index - 1));
+    return 0;
+  }
+};
+
+TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOffersWhatApplies) {
+  RecentWindow owner;
+  ASSERT_TRUE(owner.create(kControlsTestStyle));
+  owner.recent_entries = {String("alpha.txt"), String("beta.txt"), String("gamma.txt")};
+  Menu menu;
+  menu.option_add("&Open", 17001);
+  for (int i = 0; i < 3; ++i) {
+    menu.option_add(owner.recent_entries[static_cast<size_t>(i)].c_str(), kCommandRecentFirst + i, nullptr,
+                    kMenuOptionDeletable | kMenuOptionRenamable);
+  }
+  auto entries = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < menu.count(); ++i) {
+      out.push_back(std::string(menu.at(i)->text_get()) + " " + std::to_string(menu.at(i)->command));
+    }
+    return out;
+  };
+  std::vector<std::string> after_open, after_refusal, after_delete, item_menu_of_entry;
+  bool item_menu_of_open_shown = false;
+  menu_steps().push_back([&](MenuWindow* m) {
+    auto* w = static_cast<PopupMenuWindow*>(m);
+    w->slide_end(false);
+    keys_type({VK_DELETE});  // on Open: not deletable, nothing goes
+    menus_pump();
+    after_open = entries();
+    keys_type({VK_DOWN});
+    owner.refuse = true;  // the owner keeps "alpha.txt"
+    keys_type({VK_DELETE});
+    menus_pump();
+    after_refusal = entries();
+    owner.refuse = false;
+    keys_type({VK_DELETE});
+    menus_pump();
+    after_delete = entries();
+    // The item menu of an entry: Delete and Rename; of Open: none at all.
+    menu_steps().push_back([&](MenuWindow* item) {
+      item_menu_of_entry = texts_of(*item->menu);
+      item->menu_close();
+    });
+    Rect r;
+    ASSERT_TRUE(w->item_rect_get(1, &r));
+    w->right_down(r.left + 4, (r.top + r.bottom) / 2, 0);
+    menus_pump();
+    size_t steps_before = menu_steps().size();
+    menu_steps().push_back([&](MenuWindow* item) {
+      item_menu_of_open_shown = true;
+      item->menu_close();
+    });
+    ASSERT_TRUE(w->item_rect_get(0, &r));
+    w->right_down(r.left + 4, (r.top + r.bottom) / 2, 0);
+    menus_pump();
+    if (menu_steps().size() > steps_before) menu_steps().pop_back();
+    menu_popup_close_current();
+  });
+  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  const std::vector<std::string> all = {"&Open 17001", "alpha.txt 11023", "beta.txt 11024", "gamma.txt 11025"};
+  EXPECT_EQ(after_open, all);
+  EXPECT_EQ(after_refusal, all);
+  EXPECT_EQ(after_delete, (std::vector<std::string>{"&Open 17001", "beta.txt 11023", "gamma.txt 11024"}));
+  EXPECT_EQ(owner.recent_entries.size(), 2u);
+  EXPECT_EQ(item_menu_of_entry, (std::vector<std::string>{"Delete\tDel", "Rename\tCtrl+R"}));
+  EXPECT_FALSE(item_menu_of_open_shown);
+  EXPECT_FALSE(menu_popup_is_open());
+}
+
 }  // namespace
