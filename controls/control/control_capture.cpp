@@ -22,10 +22,14 @@ bool Control::image_capture(Bitmap& bitmap, uint32_t flags, double scale) {
   if (r.is_empty()) return false;
   BitmapCanvas canvas;
   if (!canvas.bitmap_create_dib(Size(r.width(), r.height()), 24, nullptr)) return false;
+  capture_prepare();
+  if (!self.alive() || !window_ || !WindowBase::is_alive(window) || !window->hwnd) return false;
   // Flag 4: print quality, every text smoothed.
   uint32_t render_flags = (flags & 4) ? 0x4 : 0;
   if (!window->render(&canvas, frame.left - r.left, frame.top - r.top, render_flags)) return false;
   if (!bitmap.from_hbitmap(canvas.bitmap, canvas.hdc_get(), 24)) return false;
+  capture_paint(bitmap);
+  if (!self.alive()) return false;
   if (scale != 1.0 && scale > 0) {
     int w = static_cast<int>(std::lround(r.width() * scale));
     int h = static_cast<int>(std::lround(r.height() * scale));

@@ -510,6 +510,10 @@ class Control {
   virtual void font_apply(bool force) {}
   virtual void cursor_changed() {}
   virtual void marked_changed() {}
+  // Around an image capture: before the window renders the control, and
+  // on the captured image (before it is scaled).
+  virtual void capture_prepare() {}
+  virtual void capture_paint(Bitmap& bitmap) {}
   virtual void displayed_before(bool on) {}
   virtual void displayed_after(bool on) {}
   virtual void hidden_before(bool hidden);

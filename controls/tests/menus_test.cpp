@@ -793,4 +793,43 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
   EXPECT_FALSE(menu_popup_is_open());
 }
 
+// A control painted in one colour that notes the capture's hooks.
+class SwatchControl : public RecordingControl {
+ public:
+  std::vector<std::string> hooks;
+  SwatchControl() : RecordingControl(nullptr, "swatch") {}
+  void paint(Canvas& canvas, const LookState& look) override { canvas.rect_fill(rect_get(), Color::from_rgb(0x20, 0xC0, 0x40)); }
+  void capture_prepare() override { hooks.push_back("prepare"); }
+  void capture_paint(Bitmap& bitmap) override { hooks.push_back("paint " + std::to_string(bitmap.width)); }
+};
+
+TEST_F(PopupMenuTest, ACapturedControlImageHoldsTheControlAtItsSizeOrScaled) {
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  SwatchControl swatch;
+  swatch.window_set(&w);
+  swatch.rect_set(Rect(10, 20, 49, 39));  // 40 by 20
+  swatch.display_set(true);
+  controls_pump();
+  Bitmap image;
+  ASSERT_TRUE(swatch.image_capture(image, 0, 1.0));
+  EXPECT_EQ(image.width, 40);
+  EXPECT_EQ(image.pixel_height(), 20);
+  // Corner to corner the control's own pixels: the image sits on it.
+  for (Point p : {Point(0, 0), Point(20, 10), Point(39, 19)}) {
+    EXPECT_EQ(image.pixel_color_get(p.x, p.y).word(), Color::from_rgb(0x20, 0xC0, 0x40).word()) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(swatch.hooks, (std::vector<std::string>{"prepare", "paint 40"}));
+  // Scaled: the hooks see the image at the control's size first.
+  Bitmap half;
+  ASSERT_TRUE(swatch.image_capture(half, 4, 0.5));
+  EXPECT_EQ(half.width, 20);
+  EXPECT_EQ(half.pixel_height(), 10);
+  // A control that is not shown gives nothing.
+  swatch.display_set(false);
+  Bitmap none;
+  EXPECT_FALSE(swatch.image_capture(none, 0, 1.0));
+  swatch.window_set(nullptr);
+}
+
 }  // namespace
