@@ -241,6 +241,45 @@ TEST_F(MenuWindowTest, TheHookChoosesOrCancelsAndTheOwnerHearsTheChoice) {
   EXPECT_EQ(user_window_count(), windows);
 }
 
+TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool minimized;
+    bool caret_during;
+  };
+  const Case cases[] = {
+      {"plain", 0, false, false},
+      {"keeping the caret", WindowBase::kPopupKeepCaret, false, true},
+      {"minimized", 0, true, true},
+  };
+  for (const Case& c : cases) {
+    MenuOwner owner;
+    ASSERT_TRUE(owner.create(kPlain | kStyleShow)) << c.name;
+    owner.focus_take();
+    ASSERT_TRUE(owner.caret_create(2, 12)) << c.name;
+    owner.caret_move(5, 6);
+    if (c.minimized) owner.state_flags |= kStateMinimized;
+    Menu menu;
+    menu.option_add("Only", 17001);
+    bool caret_during = !c.caret_during;
+    hook_steps().push_back([&](MenuWindow* w) {
+      // Without a caret its position reads as (0, 0).
+      POINT p{};
+      caret_during = GetCaretPos(&p) && p.x == 5 && p.y == 6;
+      menu_popup_close_current();
+    });
+    owner.menu_popup_at(Point(40, 40), &menu, c.flags);
+    EXPECT_EQ(caret_during, c.caret_during) << c.name;
+    // Afterwards the caret is back where it was.
+    owner.state_flags &= ~kStateMinimized;
+    POINT after{};
+    EXPECT_TRUE(GetCaretPos(&after)) << c.name;
+    EXPECT_EQ(after.x, 5) << c.name;
+    owner.caret_destroy();
+  }
+}
+
 TEST_F(MenuWindowTest, ASecondPopupOfTheSameWindowIsRefusedWhileTheFirstRuns) {
   MenuOwner owner;
   ASSERT_TRUE(owner.create(kPlain));
