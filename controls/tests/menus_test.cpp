@@ -260,6 +260,42 @@ TEST_F(PopupMenuTest, TheMenuPaintsItsRowsAndTheHighlight) {
   EXPECT_EQ(row_last, background.word() & 0xFFFFFF);
 }
 
+TEST_F(PopupMenuTest, ACheckedOptionShowsItsMarkUnlessDisabledWithTheEmptyBoxFlag) {
+  PaintLogWindow owner;
+  ASSERT_TRUE(owner.create(kControlsTestStyle));
+  Menu menu;
+  menu.option_add("Top", 17001);
+  menu.check_option_add("Checked", 17002)->checked_set(true);
+  MenuOption* disabled = menu.check_option_add("Disabled", 17003);
+  disabled->checked_set(true);
+  disabled->flags |= kMenuOptionDisabled;
+  MenuOption* empty = menu.check_option_add("Empty box", 17004);
+  empty->checked_set(true);
+  empty->flags |= kMenuOptionDisabled | kMenuOptionEmptyBox;
+  COLORREF mark = menu_look_color(MenuLookElement::CheckMark).word() & 0xFFFFFF;
+  std::vector<int> mark_pixels;
+  menu_steps().push_back([&](MenuWindow* m) {
+    m->slide_end(false);
+    m->update();
+    for (int i = 1; i <= 3; ++i) {
+      Rect r;
+      ASSERT_TRUE(m->item_rect_get(i, &r));
+      int count = 0;
+      for (int y = r.top; y <= r.bottom; ++y) {
+        for (int x = r.left; x < r.left + m->icon_column; ++x) count += user_test_pixel(m->hwnd, x, y) == mark;
+      }
+      mark_pixels.push_back(count);
+    }
+    menu_popup_close_current();
+  });
+  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  // The box's frame is in the mark's colour too: the mark adds to it.
+  ASSERT_EQ(mark_pixels.size(), 3u);
+  EXPECT_GT(mark_pixels[2], 0);
+  EXPECT_GT(mark_pixels[0], mark_pixels[2]);
+  EXPECT_EQ(mark_pixels[1], mark_pixels[0]);  // disabled alone still shows the mark
+}
+
 // ---- Context menus ----
 
 // A host that records the menus its controls pop up and answers with the
