@@ -746,6 +746,9 @@ class WindowBase : public Canvas {
   // Transparency (the layered-window alpha).
   bool transparency_supported() const;
   bool alpha_set(double fraction);
+  // The window's opacity (0 to 1) where the desktop's compositor shows it
+  // (a top-level window); false where none runs.
+  bool opacity_set(double opacity);
   bool transparency_set(double fraction);
   bool transparency_apply();
 

@@ -30,8 +30,8 @@ void popup_input_recent_renumber(Menu* menu, const std::vector<String>& entries,
   size_t next = 0;
   for (int i = 0; i < menu->count();) {
     MenuOption* o = menu->at(i);
-    bool recent = o->kind == kMenuOptionCommand && o->command >= kCommandRecentFirst &&
-                  o->command < kCommandRecentFirst + range;
+    bool recent =
+        o->kind == kMenuOptionCommand && o->command >= kCommandRecentFirst && o->command < kCommandRecentFirst + range;
     if (!recent) {
       ++i;
       continue;

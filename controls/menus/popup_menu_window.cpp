@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/presenter.h"
-
 namespace {
 
 MenuWindow* popup_menu_window_make() { return new PopupMenuWindow(); }
@@ -34,7 +32,7 @@ void PopupMenuWindow::slide_step(double fraction) {
   // The window fades in along: where a compositor shows window opacity the
   // X window gets it; elsewhere the fade is kept as state only.
   opacity = std::min(1.0, std::max(0.0, fraction));
-  user_window_opacity_set(hwnd, opacity);
+  opacity_set(opacity);
   Rect r = frame;
   if (slide_direction == 1) {
     r.top += slide_offset;
@@ -48,7 +46,7 @@ void PopupMenuWindow::slide_step(double fraction) {
 void PopupMenuWindow::slide_end(bool refresh) {
   if (!slide_on) return;
   opacity = 1.0;
-  if (hwnd) user_window_opacity_set(hwnd, 1.0);
+  opacity_set(1.0);
   MenuWindow::slide_end(refresh);
 }
 

@@ -834,7 +834,9 @@ class SwatchControl : public RecordingControl {
  public:
   std::vector<std::string> hooks;
   SwatchControl() : RecordingControl(nullptr, "swatch") {}
-  void paint(Canvas& canvas, const LookState& look) override { canvas.rect_fill(rect_get(), Color::from_rgb(0x20, 0xC0, 0x40)); }
+  void paint(Canvas& canvas, const LookState& look) override {
+    canvas.rect_fill(rect_get(), Color::from_rgb(0x20, 0xC0, 0x40));
+  }
   void capture_prepare() override { hooks.push_back("prepare"); }
   void capture_paint(Bitmap& bitmap) override { hooks.push_back("paint " + std::to_string(bitmap.width)); }
 };
