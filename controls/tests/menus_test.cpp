@@ -128,6 +128,37 @@ TEST_F(PopupMenuTest, KeysStepIntoASubmenuAndTheChosenCommandRunsAfterTheChainCl
   EXPECT_FALSE(menu_popup_is_open());
 }
 
+// A window that goes away when its Exit command runs.
+class ExitingWindow : public BarWindow {
+ public:
+  static bool& deleted() {
+    static bool flag = false;
+    return flag;
+  }
+  void command(int id) override {
+    if (id == 17102) {
+      deleted() = true;
+      delete this;
+      return;
+    }
+    BarWindow::command(id);
+  }
+};
+
+TEST_F(PopupMenuTest, AWindowItsMenuCommandDestroysLeavesNoMenuWindowBehind) {
+  auto* w = new ExitingWindow();
+  ASSERT_TRUE(w->create(kControlsTestStyle));
+  w->nc_paint();
+  int windows = user_window_count();
+  ExitingWindow::deleted() = false;
+  // File: Open, Recent (its submenu opens as it is passed), -, Exit.
+  menu_steps().push_back([](MenuWindow*) { keys_type({VK_DOWN, VK_DOWN, VK_RETURN}); });
+  w->menu_bar_open(0);
+  EXPECT_TRUE(ExitingWindow::deleted());
+  EXPECT_FALSE(menu_popup_is_open());
+  EXPECT_EQ(user_window_count(), windows - 1);
+}
+
 TEST_F(PopupMenuTest, LeftAndRightMoveThroughTheMenusOfTheBar) {
   BarWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
