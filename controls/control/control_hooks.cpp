@@ -90,7 +90,7 @@ void Control::paint(Canvas& canvas, const LookState& look) {
 
 int Control::natural_height_get(int width) {
   Canvas* canvas = window_ ? window_->host_canvas() : nullptr;
-  return line_height_ + 2 * font_units_to_pixels(0.09, canvas) + 2 * border_px_;
+  return line_height_ensure() + 2 * font_units_to_pixels(0.09, canvas) + 2 * border_px_;
 }
 
 int Control::width_max_get() {
