@@ -39,7 +39,14 @@ Editbox::Editbox(const Editbox& other)
       default_extension(other.default_extension),
       edit_options(other.edit_options),
       edit_options2(other.edit_options2),
-      pen(other.pen) {
+      pen(other.pen),
+      label(other.label),
+      line_count(other.line_count),
+      button_placement(other.button_placement),
+      band_rows(other.band_rows),
+      corner_button(other.corner_button),
+      leading_picture(other.leading_picture),
+      leading_glyph(other.leading_glyph) {
   text_box_copy(text_box, other.text_box);
   subcontrols_register();
 }

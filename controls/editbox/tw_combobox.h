@@ -57,6 +57,9 @@ class Combobox : public Editbox {
   // runs.
   void selection_change_begin(int32_t reason);
   void selection_change_end(int32_t reason);
+
+  // ======== Metrics (editbox/combobox_metrics.cpp) ========
+  int natural_width_get() override;
 };
 
 class GlyphCombobox : public Combobox {

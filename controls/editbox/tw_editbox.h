@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cfloat>
+#include <vector>
 
+#include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "draw/tw_margins.h"
@@ -17,6 +19,7 @@ enum class EditOption : uint32_t {
   None = 0,
   SelectOnFocus = 0x1,
   Tabs = 0x4,
+  LabelOnTop = 0x8,      // the label stands above the field, not beside it
   NoCaret = 0x10,
   LabelWordWrap = 0x20,  // set on labels
   ForceLower = 0x40,
@@ -113,6 +116,71 @@ class Editbox : public Control {
   // text) or ends: this editbox and its owners hear it, then the window.
   void change_begin(bool with_undo);
   void change_end();
+
+  // ======== Layout and metrics (editbox/editbox_layout.cpp) ========
+  // Where the feature buttons stand.
+  enum class ButtonPlacement : int32_t {
+    RowRight = 0,  // a row at the right end of the text area
+    BandBelow = 1, // a band of rows below the text
+    BandAbove = 2, // a band of rows above the text
+    RowLeft = 3,   // a row at the left end of the text area
+  };
+  // The label beside (or, with EditOption::LabelOnTop, above) the field
+  // (UTF-16); its width is measured once.
+  String label;
+  // The number of text lines a multi-line editbox shows.
+  int32_t line_count = 1;
+  // The feature buttons (filled by the feature-button concern), where they
+  // stand and how many rows a band holds; with the corner option the first
+  // one sits in the corner between the scrollbars.
+  std::vector<ButtonControl*> feature_buttons;
+  ButtonPlacement button_placement = ButtonPlacement::RowRight;
+  int32_t band_rows = 1;
+  bool corner_button = false;
+  // A leading picture (not owned) or stock glyph (0: none) before the text.
+  Picture* leading_picture = nullptr;
+  int32_t leading_glyph = 0;
+  // What the layout worked out.
+  Rect corner_rect;
+  Rect frame_rect;
+  Rect text_rect;
+  Rect leading_rect;
+  bool vertical_bar_used = false;
+  bool horizontal_bar_used = false;
+
+  // floor(line height x 1.2) with a non-blank label, else 0.
+  int label_height();
+  // The label's width in the control's font; 0 without a non-blank label
+  // or a window.
+  int label_width();
+  // The rectangle without the label's room (above or beside the field).
+  Rect& rect_without_label(Rect& r);
+  // Divides the rectangle among the feature buttons, the scrollbars, the
+  // leading picture and the text; false without a window or room.
+  bool layout();
+  bool corner_button_used() const { return corner_button; }
+  // A band holds at least one button besides the corner button.
+  bool band_used() const;
+  // The first button's natural height (the second's with the corner
+  // button), 0 without one.
+  int band_row_height();
+
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
+  void relayout() override;
+  void font_apply(bool from_fit) override;
+  void displayed_after(bool on) override;
+
+ protected:
+  // The natural height of n text lines with the bars, the label, the
+  // margins and the border.
+  int lines_height_get(int lines);
+  // The text box measures on the window's canvas in the control's font;
+  // false without a canvas.
+  bool text_measure_prepare();
+
+ private:
+  int32_t label_width_cache_ = -1;
 };
 
 class TextControl : public Editbox {
@@ -121,4 +189,10 @@ class TextControl : public Editbox {
 
   TextControl();
   TextControl(const TextControl& other);
+
+  // ======== Metrics (editbox/editbox_layout.cpp) ========
+  // The option bit of a text kept on one line.
+  static constexpr int32_t kTextSingleLine = 0x1;
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
 };

@@ -124,6 +124,12 @@ class Listbox : public Control {
   // A list event told and offered (guarded against re-entry).
   bool event_raise(int32_t event);
 
+  // ======== Metrics (list/listbox_metrics.cpp) ========
+  // The width of the widest entry text in the list's font (0 without a
+  // window canvas).
+  int widest_entry();
+  int natural_height_get(int width) override;
+
  private:
   bool event_guard_ = false;
 };

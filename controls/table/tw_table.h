@@ -32,4 +32,8 @@ class TableControl : public Control {
   void cell_focus_notify(int32_t row, int32_t column, bool entering);
   // Row or cell selection changed: offered to the owners, then the window.
   bool selection_notice(int32_t row, int32_t column, int32_t state);
+
+  // ======== Metrics (table/table_metrics.cpp) ========
+  // 80 without a window; the rows' heights come with the table model.
+  int natural_height_get(int width) override;
 };

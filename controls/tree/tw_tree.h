@@ -25,4 +25,9 @@ class TreeControl : public Control {
   // added or changed: offered to the owners, then the window.
   bool branch_added_notice(TreeControlBranch* branch);
   bool branch_data_notice(TreeControlBranch* branch);
+
+  // ======== Metrics (tree/tree_metrics.cpp) ========
+  // Six interface units high; as wide as its laid-out branches once the
+  // tree model lays them out (0 until then).
+  int natural_height_get(int width) override;
 };
