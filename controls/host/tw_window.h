@@ -112,9 +112,12 @@ class Window : public WindowBase, public ControlHost {
   // The window's controls in reading order with their layout flags, and
   // the engine flags they are arranged with: whenever the window lays
   // itself out (arrange_before_sizing) a non-empty list is arranged with
-  // controls_arrange_fit.
+  // controls_arrange_fit. By default the window grows when its content
+  // needs more height; rows that may grow share what is left. A window
+  // that keeps exactly its content's height takes ArrangeFlag::WindowFits
+  // with ArrangeFlag::NoRowGrows.
   ArrangeList layout;
-  FlagWord<ArrangeFlag> layout_flags = ArrangeFlag::WindowFits;
+  FlagWord<ArrangeFlag> layout_flags = ArrangeFlag::WindowGrows;
   // The margins around the arranged controls, in interface units.
   Margins margins;
 
@@ -132,6 +135,10 @@ class Window : public WindowBase, public ControlHost {
   // Makes the inner client area `height` pixels high.
   void client_area_height_set(int height);
   void arrange_before_sizing() override;
+  // A setting or the skin changed: the controls take the new borders and
+  // fonts (re-measuring themselves) before the window lays itself out in
+  // the new size.
+  void broadcast(uint32_t code, int32_t argument) override;
 
   bool host_layout_ready() const override { return hwnd != nullptr && !is_closing(); }
   int host_gap_get() override { return gap_get(); }

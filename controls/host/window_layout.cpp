@@ -66,6 +66,29 @@ int Window::controls_arrange_fit(FlagWord<ArrangeFlag> flags, std::span<const Co
   return target;
 }
 
+namespace {
+
+// The framework broadcast codes after which the controls' fonts and borders
+// may differ: the skin, a setting stored, a setting applied.
+constexpr uint32_t kLayoutBroadcastSkinChanged = 0x46053172;
+constexpr uint32_t kLayoutBroadcastSettingChanged = 0x46053174;
+constexpr uint32_t kLayoutBroadcastSettingApplied = 0x46053175;
+
+}  // namespace
+
+void Window::broadcast(uint32_t code, int32_t argument) {
+  if (code == kLayoutBroadcastSkinChanged || code == kLayoutBroadcastSettingChanged ||
+      code == kLayoutBroadcastSettingApplied) {
+    border_thickness_update();
+    controls_border_update();
+    if (!WindowBase::is_alive(this)) return;
+    controls_font_refresh();
+    if (!WindowBase::is_alive(this)) return;
+    controls_mark_dirty();
+  }
+  WindowBase::broadcast(code, argument);
+}
+
 void Window::arrange_before_sizing() {
   if (layout.empty()) return;
   controls_arrange_fit(layout_flags, layout.block_get());
