@@ -151,14 +151,33 @@ void ButtonControl::relayout() {
       box.left = text.left + (text.right - text.left + 1 - width) / 2;
       box.right = box.left + width - 1;
     }
-    // The icon is square: its smaller side.
-    int side = std::min(box.right - box.left + 1, box.bottom - box.top + 1);
-    if (beside) {
-      int middle = box.top + (box.bottom - box.top + 1) / 2;
-      box.top = middle - side / 2;
+    // The icon is square (its smaller side), kept at the edge it stands
+    // against and centred across.
+    int width = box.right - box.left + 1;
+    int height = box.bottom - box.top + 1;
+    int side = std::min(width, height);
+    switch (icon_placement) {
+      case IconPlacement::Left:
+        box.right = box.left + side - 1;
+        box.top += (height - side) / 2;
+        box.bottom = box.top + side - 1;
+        break;
+      case IconPlacement::Right:
+        box.left = box.right - side + 1;
+        box.top += (height - side) / 2;
+        box.bottom = box.top + side - 1;
+        break;
+      case IconPlacement::Top:
+        box.left += (width - side) / 2;
+        box.right = box.left + side - 1;
+        box.bottom = box.top + side - 1;
+        break;
+      case IconPlacement::Bottom:
+        box.left += (width - side) / 2;
+        box.right = box.left + side - 1;
+        box.top = box.bottom - side + 1;
+        break;
     }
-    box.right = box.left + side - 1;
-    box.bottom = box.top + side - 1;
     icon_rect = box;
   }
   caption_rect = text;

@@ -271,6 +271,10 @@ bool Editbox::layout() {
 
   // The scrollbars along the bottom and the right of the text.
   Rect h_rect(area.left, area.bottom - h_size + 1, area.right - v_size, area.bottom);
+  // A corner button grown leftwards takes the end of the horizontal bar.
+  if (!corner_button_rect.is_empty() && corner_button_rect.bottom >= h_rect.top) {
+    h_rect.right = std::min(h_rect.right, corner_button_rect.left - 1);
+  }
   int v_bottom = corner_button_rect.is_empty() ? area.bottom - h_size : corner_button_rect.top - 1;
   Rect v_rect(area.right - v_size + 1, area.top, area.right, v_bottom);
   area.right -= v_size;
