@@ -282,6 +282,8 @@ void Control::enabled_changed(bool enabled) {
     window_->hover_control_set(nullptr);
     hover_end();
   }
+  // A press that holds the mouse on the control being disabled is cancelled.
+  if (!enabled && window_ && window_->capture_control() == this) window_->control_capture_set(this, false);
   std::vector<Control*> parts = subcontrols_;
   for (Control* part : parts) {
     if (Control::is_alive(part)) part->enable(enabled);

@@ -87,6 +87,36 @@ TEST_F(MetricsTest, RootScrollbarAndGroupBoxHeights) {
   EXPECT_EQ(table.natural_height_get(100), 80);
 }
 
+TEST_F(MetricsTest, AGroupBoxShowsItsScrollbarOnlyWhileItsMembersDoNotFit) {
+  RecordingHost host;
+  Groupbox group;
+  group.window_set(&host);
+  group.scroll_mode = Groupbox::ScrollMode::WhenNeeded;
+  SizedMember member(40);
+  group.control_add(&member, 0);
+  group.rect_set(Rect(0, 0, 199, 99));
+  group.display_set(true);
+  EXPECT_FALSE(group.inner_bar.is_shown());
+  EXPECT_EQ(group.inner_rect_get().right, 199 - group.border_px());
+  // A member that grows beyond the group brings the scrollbar, at the
+  // right inside the border, with the members' height as its range.
+  member.height = 300;
+  group.relayout();
+  ASSERT_TRUE(group.inner_bar.is_shown());
+  const Rect& bar = group.inner_bar.rect_get();
+  EXPECT_EQ(bar.right, 199 - group.border_px());
+  EXPECT_EQ(group.inner_rect_get().right, bar.left - 1);
+  EXPECT_EQ(group.inner_bar.maximum, 300 + host.host_gap_get() - 1);
+  EXPECT_EQ(group.inner_bar.page, group.inner_rect_get().bottom - group.inner_rect_get().top + 1);
+  EXPECT_EQ(member.rect_get().right, bar.left - 1);
+  // Once the members fit again, the scrollbar goes, emptied.
+  member.height = 40;
+  group.relayout();
+  EXPECT_FALSE(group.inner_bar.is_shown());
+  EXPECT_EQ(group.inner_bar.maximum, 0);
+  EXPECT_EQ(member.rect_get().right, 199 - group.border_px());
+}
+
 TEST_F(MetricsTest, ACheckBoxHeadingAGroupMeasuresAndPlacesItsDependants) {
   store(kSettingControlBoxThickness, 0.25);
   RecordingHost host;
