@@ -10,7 +10,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/tests/controls_test_support.h"
-#include "platform/presenter.h"
+#include "platform/tests/user_test_support.h"
 #include "window/tw_keys.h"
 
 namespace {
