@@ -1,5 +1,5 @@
 // The listbox's metrics: the height of its visible rows and the width of
-// its widest entry.
+// its widest entry; its scrollbar kept off until its layout shows it.
 #include <algorithm>
 
 #include "controls/host/tw_control_host.h"
@@ -24,4 +24,10 @@ int Listbox::natural_height_get(int width) {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   int row = line_height_ensure() + entry_margins.vertical_get(canvas);
   return std::max(1, rows_visible) * row + list_margins.vertical_get(canvas) + 2 * border_px() + 1;
+}
+
+void Listbox::displayed_after(bool on) {
+  ControlRef self(this);
+  Control::displayed_after(on);
+  if (self.alive() && on) scrollbar.display_set(false);
 }

@@ -129,6 +129,9 @@ class Listbox : public Control {
   // window canvas).
   int widest_entry();
   int natural_height_get(int width) override;
+  // The root switches the scrollbars on with the control; they stay off
+  // until the control's own layout shows them.
+  void displayed_after(bool on) override;
 
  private:
   bool event_guard_ = false;

@@ -36,4 +36,7 @@ class TableControl : public Control {
   // ======== Metrics (table/table_metrics.cpp) ========
   // 80 without a window; the rows' heights come with the table model.
   int natural_height_get(int width) override;
+  // The root switches the scrollbars on with the control; they stay off
+  // until the control's own layout shows them.
+  void displayed_after(bool on) override;
 };

@@ -30,4 +30,7 @@ class TreeControl : public Control {
   // Six interface units high; as wide as its laid-out branches once the
   // tree model lays them out (0 until then).
   int natural_height_get(int width) override;
+  // The root switches the scrollbars on with the control; they stay off
+  // until the control's own layout shows them.
+  void displayed_after(bool on) override;
 };
