@@ -61,9 +61,9 @@ constexpr uint32_t kNewRow = flag_bits(LayoutFlag::NewRow);
 constexpr uint32_t kFixed = flag_bits(LayoutFlag::FixedWidth);
 constexpr uint32_t kNatural = flag_bits(LayoutFlag::NaturalWidth);
 constexpr uint32_t kFills = flag_bits(LayoutFlag::FillsRowHeight);
-constexpr int kMax = INT32_MAX;
+constexpr int kUnlimited = INT32_MAX;
 
-Rect box(int x, int y, int w, int h) { return Rect(x, y, x + w - 1, y + h - 1); }
+Rect layout_box(int x, int y, int w, int h) { return Rect(x, y, x + w - 1, y + h - 1); }
 
 struct EngineRun {
   LayoutHost host;
@@ -100,57 +100,57 @@ TEST_F(LayoutEngineTest, TheCasesPlaceTheirControlsAndMeasureOnlyGivesTheSameHei
   const Rect wide(0, 0, 299, 99);
   const EngineCase cases[] = {
       {"three stretch equally", kNoGaps, 0, wide,
-       {{10, 20, kMax, 0, false}, {10, 20, kMax, 0, false}, {10, 20, kMax, 0, false}},
-       {box(0, 0, 100, 20), box(100, 0, 100, 20), box(200, 0, 100, 20)}, 20},
+       {{10, 20, kUnlimited, 0, false}, {10, 20, kUnlimited, 0, false}, {10, 20, kUnlimited, 0, false}},
+       {layout_box(0, 0, 100, 20), layout_box(100, 0, 100, 20), layout_box(200, 0, 100, 20)}, 20},
       {"a maximum on the first", kNoGaps, 0, wide,
-       {{10, 20, 50, 0, false}, {10, 20, kMax, 0, false}, {10, 20, kMax, 0, false}},
-       {box(0, 0, 50, 20), box(50, 0, 125, 20), box(175, 0, 125, 20)}, 20},
+       {{10, 20, 50, 0, false}, {10, 20, kUnlimited, 0, false}, {10, 20, kUnlimited, 0, false}},
+       {layout_box(0, 0, 50, 20), layout_box(50, 0, 125, 20), layout_box(175, 0, 125, 20)}, 20},
       {"a maximum on the last leaves room", kNoGaps, 0, wide,
-       {{10, 20, kMax, 0, false}, {10, 20, kMax, 0, false}, {10, 20, 50, 0, false}},
-       {box(0, 0, 100, 20), box(100, 0, 100, 20), box(200, 0, 50, 20)}, 20},
+       {{10, 20, kUnlimited, 0, false}, {10, 20, kUnlimited, 0, false}, {10, 20, 50, 0, false}},
+       {layout_box(0, 0, 100, 20), layout_box(100, 0, 100, 20), layout_box(200, 0, 50, 20)}, 20},
       {"overflow breaks at the control", kNoGaps, 0, Rect(0, 0, 249, 99),
-       {{100, 20, kMax, 0, false}, {100, 20, kMax, 0, false}, {100, 20, kMax, 0, false}},
-       {box(0, 0, 125, 20), box(125, 0, 125, 20), box(0, 20, 250, 20)}, 40},
+       {{100, 20, kUnlimited, 0, false}, {100, 20, kUnlimited, 0, false}, {100, 20, kUnlimited, 0, false}},
+       {layout_box(0, 0, 125, 20), layout_box(125, 0, 125, 20), layout_box(0, 20, 250, 20)}, 40},
       {"a break point takes the row back", kNoGaps, 0, Rect(0, 0, 249, 99),
-       {{100, 20, kMax, 0, false},
-        {100, 20, kMax, flag_bits(LayoutFlag::BreakPoint), false},
-        {100, 20, kMax, 0, false}},
-       {box(0, 0, 250, 20), box(0, 20, 125, 20), box(125, 20, 125, 20)}, 40},
+       {{100, 20, kUnlimited, 0, false},
+        {100, 20, kUnlimited, flag_bits(LayoutFlag::BreakPoint), false},
+        {100, 20, kUnlimited, 0, false}},
+       {layout_box(0, 0, 250, 20), layout_box(0, 20, 125, 20), layout_box(125, 20, 125, 20)}, 40},
       {"a new row at the first control makes no empty row", kNoGaps, 0, wide,
-       {{10, 20, kMax, kNewRow, false}, {10, 30, kMax, 0, false}},
-       {box(0, 0, 150, 20), box(150, 0, 150, 30)}, 30},
+       {{10, 20, kUnlimited, kNewRow, false}, {10, 30, kUnlimited, 0, false}},
+       {layout_box(0, 0, 150, 20), layout_box(150, 0, 150, 30)}, 30},
       {"gaps between and below", 0, 5, Rect(10, 10, 309, 99),
-       {{50, 20, kMax, kFixed, false}, {10, 20, kMax, 0, false}},
-       {box(10, 10, 50, 20), box(65, 10, 245, 20)}, 25},
+       {{50, 20, kUnlimited, kFixed, false}, {10, 20, kUnlimited, 0, false}},
+       {layout_box(10, 10, 50, 20), layout_box(65, 10, 245, 20)}, 25},
       {"width group members end equal", kNoGaps, 0, wide,
-       {{40, 20, kMax, flag_bits(layout_width_group(1)), false},
-        {10, 20, kMax, 0, false},
-        {80, 20, kMax, kNewRow | flag_bits(layout_width_group(1)), false},
-        {10, 20, kMax, 0, false}},
-       {box(0, 0, 80, 20), box(80, 0, 220, 20), box(0, 20, 80, 20), box(80, 20, 220, 20)}, 40},
+       {{40, 20, kUnlimited, flag_bits(layout_width_group(1)), false},
+        {10, 20, kUnlimited, 0, false},
+        {80, 20, kUnlimited, kNewRow | flag_bits(layout_width_group(1)), false},
+        {10, 20, kUnlimited, 0, false}},
+       {layout_box(0, 0, 80, 20), layout_box(80, 0, 220, 20), layout_box(0, 20, 80, 20), layout_box(80, 20, 220, 20)}, 40},
       {"stacked under the previous control", 0, 4, wide,
-       {{50, 20, kMax, 0, false}, {50, 30, kMax, flag_bits(LayoutFlag::Stacked), false}, {10, 20, kMax, 0, false}},
-       {box(0, 0, 148, 20), box(0, 24, 148, 30), box(152, 0, 148, 20)}, 58},
+       {{50, 20, kUnlimited, 0, false}, {50, 30, kUnlimited, flag_bits(LayoutFlag::Stacked), false}, {10, 20, kUnlimited, 0, false}},
+       {layout_box(0, 0, 148, 20), layout_box(0, 24, 148, 30), layout_box(152, 0, 148, 20)}, 58},
       {"a filling row takes the spare height", kNoGaps, 0, Rect(0, 0, 299, 199),
-       {{10, 20, kMax, kFills, false}, {10, 30, kMax, kNewRow, false}},
-       {box(0, 0, 300, 170), box(0, 170, 300, 30)}, 200},
+       {{10, 20, kUnlimited, kFills, false}, {10, 30, kUnlimited, kNewRow, false}},
+       {layout_box(0, 0, 300, 170), layout_box(0, 170, 300, 30)}, 200},
       {"a control that does not fill stops the row growing", kNoGaps, 0, Rect(0, 0, 299, 199),
-       {{10, 20, kMax, kFills, false}, {10, 20, kMax, 0, false}, {10, 30, kMax, kNewRow, false}},
-       {box(0, 0, 150, 20), box(150, 0, 150, 20), box(0, 20, 300, 30)}, 50},
+       {{10, 20, kUnlimited, kFills, false}, {10, 20, kUnlimited, 0, false}, {10, 30, kUnlimited, kNewRow, false}},
+       {layout_box(0, 0, 150, 20), layout_box(150, 0, 150, 20), layout_box(0, 20, 300, 30)}, 50},
       {"a centred row", kNoGaps, 0, wide,
-       {{50, 20, kMax, kNatural | flag_bits(LayoutFlag::CentreRow), false}, {50, 20, kMax, kNatural, false}},
-       {box(100, 0, 50, 20), box(150, 0, 50, 20)}, 20},
+       {{50, 20, kUnlimited, kNatural | flag_bits(LayoutFlag::CentreRow), false}, {50, 20, kUnlimited, kNatural, false}},
+       {layout_box(100, 0, 50, 20), layout_box(150, 0, 50, 20)}, 20},
       {"fixed widths with unlimited maxima share the rest", kNoGaps, 0, wide,
-       {{40, 20, kMax, kFixed, false}, {60, 20, kMax, kFixed, false}},
-       {box(0, 0, 140, 20), box(140, 0, 160, 20)}, 20},
+       {{40, 20, kUnlimited, kFixed, false}, {60, 20, kUnlimited, kFixed, false}},
+       {layout_box(0, 0, 140, 20), layout_box(140, 0, 160, 20)}, 20},
       {"a control left without width is hidden", kNoGaps, 0, wide,
-       {{300, 20, kMax, kNatural, false}, {10, 20, kMax, flag_bits(LayoutFlag::NoBreak), false}},
-       {box(0, 0, 300, 20), box(300, 0, 0, 20)}, 20},
+       {{300, 20, kUnlimited, kNatural, false}, {10, 20, kUnlimited, flag_bits(LayoutFlag::NoBreak), false}},
+       {layout_box(0, 0, 300, 20), layout_box(300, 0, 0, 20)}, 20},
       {"a button row goes to the right edge", 0, 5, wide,
-       {{40, 20, kMax, kNatural | flag_bits(LayoutFlag::ButtonRow), true}, {60, 20, kMax, kNatural, true}},
+       {{40, 20, kUnlimited, kNatural | flag_bits(LayoutFlag::ButtonRow), true}, {60, 20, kUnlimited, kNatural, true}},
        // Each takes the widest natural width plus two interface units (26
        // pixels at 10 points and 96 DPI).
-       {box(123, 0, 86, 20), box(214, 0, 86, 20)}, 25},
+       {layout_box(123, 0, 86, 20), layout_box(214, 0, 86, 20)}, 25},
   };
   for (const EngineCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,10 +188,10 @@ TEST_F(LayoutEngineTest, AVerticalSplitterSharesTheRowByItsPosition) {
   int total = arrange_controls(&host, flags, list.block_get(), Rect(0, 0, 303, 99));
   EXPECT_EQ(measured, total);
   // 300 pixels beside the 4-pixel bar: a quarter before it.
-  EXPECT_EQ(left.rect_get(), box(0, 0, 75, 20));
+  EXPECT_EQ(left.rect_get(), layout_box(0, 0, 75, 20));
   EXPECT_EQ(splitter.rect_get().left, 75);
   EXPECT_EQ(splitter.rect_get().right, 78);
-  EXPECT_EQ(right.rect_get(), box(79, 0, 225, 20));
+  EXPECT_EQ(right.rect_get(), layout_box(79, 0, 225, 20));
   EXPECT_EQ(splitter.length, 304);
 }
 

@@ -77,13 +77,13 @@ struct FolderWindow {
 
 // What the rectangles must be, from the font's height on the window's
 // canvas and the interface's units.
-struct Expected {
+struct FolderMeasures {
   int line;    // the control font's height
   int border;  // a control's border
   int gap;     // between controls
   int margin;  // 0.09 units: the editbox's and the check box caption's top and bottom margins
 
-  explicit Expected(PaintLogWindow& w) {
+  explicit FolderMeasures(PaintLogWindow& w) {
     FontDescriptor font;
     control_font_descriptor_fill(font);
     line = w.font_height_get(font);
@@ -97,7 +97,7 @@ struct Expected {
 
 void window_rectangles_check(FolderWindow& f) {
   PaintLogWindow& w = *f.window;
-  Expected e(w);
+  FolderMeasures e(w);
   Rect client = w.client_area_inner_get();
   const int width = client.right - client.left + 1;
   // Group boxes measure their caption in their own font.
