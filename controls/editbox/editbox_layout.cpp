@@ -115,7 +115,7 @@ int Editbox::natural_width_get() {
   return width;
 }
 
-int Editbox::natural_height_get(int width) { return lines_height_get(is_multi_line() ? line_count : 1); }
+int Editbox::natural_height_get(int width) { return lines_height_get(is_multi_line() ? height_lines : 1); }
 
 int TextControl::natural_width_get() {
   Canvas* canvas = editbox_canvas(this);
@@ -124,7 +124,7 @@ int TextControl::natural_width_get() {
 }
 
 int TextControl::natural_height_get(int width) {
-  if (line_count >= 2) return Editbox::natural_height_get(width);
+  if (height_lines >= 2) return Editbox::natural_height_get(width);
   Canvas* canvas = editbox_canvas(this);
   if (!text_measure_prepare()) return 0;
   if (text_options & kTextSingleLine) {

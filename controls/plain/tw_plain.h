@@ -18,6 +18,9 @@ class PlainControl : public Control {
 
   PlainControl();
   PlainControl(const PlainControl& other) = default;
+
+  // ---- Value (plain/plain_values.cpp) ----
+  bool value_is_default() const override { return true; }
 };
 
 // A member of a group box with its layout flags.
@@ -123,6 +126,12 @@ class Groupbox : public PlainControl {
   void font_apply(bool from_fit) override;
   void displayed_after(bool on) override;
 
+  // ---- Text (plain/plain_values.cpp) ----
+  // The caption, from code page 1252 or UTF-16; a caption that appears
+  // makes the window lay out again.
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+
  private:
   size_t member_cursor_ = 0;
   int32_t scroll_offset_ = 0;  // the members' area scrolled by the scrollbar
@@ -181,6 +190,11 @@ class SplitterBar : public DividerControl {
   int32_t length = 0;
   // The orientation, with the default margins of that orientation.
   void vertical_set(bool on);
+
+  // ---- Value and saved position (plain/plain_values.cpp) ----
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool options_exchange(VarStore& store) override;
 };
 
 class SpacerControl : public PlainControl {

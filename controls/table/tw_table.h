@@ -39,4 +39,15 @@ class TableControl : public Control {
   // The root switches the scrollbars on with the control; they stay off
   // until the control's own layout shows them.
   void displayed_after(bool on) override;
+
+  // ---- Value and saved state (table/table_values.cpp) ----
+  // Until the table model brings its single-value mode, a table has no
+  // value: reading leaves the Var alone, setting is accepted, and it is at
+  // its default while it has no rows.
+  void value_get(Var& out) const override {}
+  bool value_is_default() const override;
+  bool value_set(const Var& value) override { return true; }
+  bool options_exchange(VarStore& store) override;
+  bool value_exchange(VarStore& store) override;
+  using Control::value_exchange;
 };

@@ -314,7 +314,7 @@ TEST_F(EditboxLayoutTest, ButtonsBesideTheTextAndInTheCornerAndALeadingPictureOr
   EXPECT_EQ(corner.rect_get().bottom, multi.horizontal_bar.rect_get().bottom);
   EXPECT_EQ(bar.bottom, corner.rect_get().top - 1);
   EXPECT_EQ(multi.natural_height_get(200) - multi.natural_height_get(100), 0);
-  multi.line_count = 3;
+  multi.height_lines = 3;
   EXPECT_EQ(multi.natural_height_get(200),
             3 * multi.text_box.line_height_get() + multi.horizontal_bar.thickness_get() +
                 multi.inner_margins.vertical_get(window.get()) + 2 * multi.border_px());

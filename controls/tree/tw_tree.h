@@ -33,4 +33,11 @@ class TreeControl : public Control {
   // The root switches the scrollbars on with the control; they stay off
   // until the control's own layout shows them.
   void displayed_after(bool on) override;
+
+  // ---- Value and saved state (tree/tree_values.cpp) ----
+  // A tree is at its default while it has no branches; its saved record of
+  // branches comes with the tree model.
+  bool value_is_default() const override;
+  bool value_exchange(VarStore& store) override;
+  using Control::value_exchange;
 };
