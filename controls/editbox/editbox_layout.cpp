@@ -347,6 +347,13 @@ bool Editbox::layout() {
   return true;
 }
 
+Point Editbox::text_origin() const {
+  // Before the first layout both rectangles are all zero and the text
+  // starts at the inner rectangle's corner.
+  const Rect& inner = inner_rect_get();
+  return Point(inner.left + text_rect.left - frame_rect.left, inner.top + text_rect.top - frame_rect.top);
+}
+
 void Editbox::relayout() {
   Control::relayout();
   layout();

@@ -343,6 +343,10 @@ class Editbox : public Control, public EditText {
   // The first button's natural height (the second's with the corner
   // button), 0 without one.
   int band_row_height();
+  // Where the text box's first line starts in the control's coordinates:
+  // the inner rectangle's corner moved by what the layout put before the
+  // text (text margins, a leading picture, buttons inside the frame).
+  Point text_origin() const;
 
   int natural_width_get() override;
   int natural_height_get(int width) override;

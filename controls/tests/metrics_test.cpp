@@ -349,4 +349,24 @@ TEST_F(EditboxLayoutTest, LabelsTakeTheirRoomBesideOrAboveAndBlankOnesNone) {
   EXPECT_EQ(text.natural_height_get(60), one_line + text.inner_margins.vertical_get(window.get()));
 }
 
+// The caret and the mouse meet the text where the layout put it: past the
+// text margins and a leading glyph, not at the inner rectangle's corner.
+TEST_F(EditboxLayoutTest, TextCoordinatesStartWhereTheLayoutPutsTheText) {
+  Editbox edit;
+  edit.leading_glyph = 5;
+  show(edit, Rect(0, 0, 199, 29));
+  ASSERT_TRUE(edit.text_set("abc"));
+  ASSERT_GT(edit.text_rect.left, edit.inner_rect_get().left);
+  Point origin(0, 0);
+  edit.text_to_client(origin);
+  EXPECT_EQ(origin, Point(edit.text_rect.left, edit.text_rect.top));
+  edit.client_to_text(origin);
+  EXPECT_EQ(origin, Point(0, 0));
+  int after_a = edit.text_box.index_x_get(1, 0);
+  ASSERT_GT(after_a, 0);
+  EXPECT_EQ(edit.position_at_point(Point(edit.text_rect.left + 1, edit.text_rect.top + 1), nullptr, true), 0);
+  EXPECT_EQ(edit.position_at_point(Point(edit.text_rect.left + after_a + 1, edit.text_rect.top + 1), nullptr, true),
+            1);
+}
+
 }  // namespace
