@@ -1,5 +1,5 @@
-// The marked look and the active state of a control, its dependency, the
-// font size taken from its height, and small queries.
+// The marked look and the active state of a control, its dependency and
+// small queries.
 #include <algorithm>
 
 #include "controls/control/tw_control.h"
@@ -47,17 +47,6 @@ void Control::active_set(bool on) {
 void Control::dependency_set(const char* name) {
   dependency.target = name ? name : "";
   dependency.kind = dependency.target.is_empty() ? 0 : 35;
-}
-
-void Control::font_size_from_pixels(bool apply) {
-  if (!window_) return;
-  Canvas* canvas = window_->host_canvas();
-  int height = content_height_get();
-  if (!canvas || height < 2) return;
-  double points = std::clamp(canvas->points_from_pixels(height), 2.0, 200.0);
-  if (points == font_.size) return;
-  font_.size = points;
-  if (apply) font_apply(true);
 }
 
 bool Control::in_table() const {
