@@ -1,6 +1,6 @@
 // The marked look and the active state of a control, its dependency and
 // small queries.
-#include <algorithm>
+#include <vector>
 
 #include "controls/control/tw_control.h"
 #include "controls/host/tw_control_host.h"
