@@ -2037,3 +2037,6 @@ CssCheck css_property_check(const char* name, int name_length, const String& val
   if (!row->checker) return CssCheck::kNoRule;
   return row->checker(s) && end(s) ? CssCheck::kValid : CssCheck::kInvalid;
 }
+
+#undef CSS_KEYWORDS
+#undef CSS_KEYWORDS_OR

@@ -359,3 +359,5 @@ void html_page_minify(String& page, int32_t word) {
   Minifier(page, html, css).run(result);
   page.take(result);
 }
+
+#undef NAME_IS

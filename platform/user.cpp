@@ -42,7 +42,7 @@ namespace {
 
 constexpr uintptr_t kHandleTag = 0x2;
 
-HWND handle_make(uint32_t slot, uint32_t generation) {
+HWND window_handle_make(uint32_t slot, uint32_t generation) {
   uintptr_t value = (static_cast<uintptr_t>(generation) << 32) | (static_cast<uintptr_t>(slot + 1) << 4) | kHandleTag;
   return reinterpret_cast<HWND>(value);
 }
@@ -328,7 +328,7 @@ Window* window_alloc_locked(const CreateArgs& a) {
   if (entry.first == 0) entry.first = 1;
   Window* w = new Window;
   w->slot = slot;
-  w->handle = handle_make(slot, entry.first);
+  w->handle = window_handle_make(slot, entry.first);
   entry.second = w;
   s.window_count++;
   w->cls = a.cls;

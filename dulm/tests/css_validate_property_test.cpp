@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Case {
+struct PropertyCase {
   const char* property;
   const char* value;
   bool valid;
@@ -21,7 +21,7 @@ CssCheck check(const char* property, const char* value) {
 }
 
 TEST(CssPropertyValidator, Values) {
-  const Case cases[] = {
+  const PropertyCase cases[] = {
       // Keyword properties: exact, case-sensitive, whole.
       {"visibility", "hidden", true},
       {"visibility", "Hidden", false},
@@ -212,7 +212,7 @@ TEST(CssPropertyValidator, Values) {
       {"color", "  red\t\r\n", true},
       {"border-color", "", false},
   };
-  for (const Case& c : cases)
+  for (const PropertyCase& c : cases)
     EXPECT_EQ(check(c.property, c.value), c.valid ? CssCheck::kValid : CssCheck::kInvalid)
         << c.property << ": \"" << c.value << '"';
 }

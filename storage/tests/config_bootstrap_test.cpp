@@ -16,7 +16,7 @@ namespace {
 
 std::string resource(const char* name) { return bytes_of(settings_resource_text(name)); }
 
-std::string setting_text(int index) {
+std::string bootstrap_setting_text(int index) {
   String out;
   setting_string_get(index, &out);
   return bytes_of(out);
@@ -58,7 +58,7 @@ TEST_F(Startup, FirstStartInAnEmptyHome) {
   EXPECT_EQ(settings_count(), 130);
   EXPECT_EQ(setting_int_get(kSettingDNS_Timeout), 30000);
   EXPECT_EQ(dns_port_get(), 53);
-  EXPECT_EQ(setting_text(kSettingDNS_Address), "");
+  EXPECT_EQ(bootstrap_setting_text(kSettingDNS_Address), "");
   EXPECT_TRUE(setting_bool_get(kSettingAutoDetectDNS));
   EXPECT_EQ(setting_double_get(kSettingControlFontSize), 14);
   EXPECT_EQ(setting_int_get(kSettingControlIconQuality), 2);
