@@ -282,7 +282,11 @@ TEST(Menu, CopiesAreDeepAndFreedMenusAreDead) {
   EXPECT_TRUE(Menu::is_alive(copied_sub));
   Menu* replaced = copy.at(0)->submenu;
   copy.at(0)->submenu_create();
-  EXPECT_FALSE(Menu::is_alive(replaced));
+  // The allocator may hand the freed block straight back for the new
+  // submenu; only another address can be checked for death.
+  if (copy.at(0)->submenu != replaced) {
+    EXPECT_FALSE(Menu::is_alive(replaced));
+  }
   EXPECT_EQ(copy.at(0)->submenu->count(), 0);
 }
 
