@@ -1,15 +1,22 @@
 #include "app/pravix_main.h"
 
-#include <climits>
+#include <signal.h>
 
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/replicate/replicate_batch.h"
 #include "app/tw_console.h"
 #include "core/tw_codepage_convert.h"
+#include "core/tw_fatal.h"
 #include "core/tw_product.h"
 #include "dulm/tw_dulm_run.h"
 #include "dulm/tw_page_dulmer.h"
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_process.h"
 #include "window/tw_framework.h"
 
 namespace {
@@ -92,6 +99,51 @@ void report(const PravixCommandLine& c, const char* text) {
   if (!c.quiet) console_box("Error", text);
 }
 
+// A folder parameter in its full drive form, as the shell may give it:
+// relative or absolute, with "/" or "\" between names, with a trailing
+// separator, "." or "..": "site/public/" in C:\work is C:\work\site\public.
+void folder_parameter_resolve(String& folder) {
+  folder.replace_wchar(u'/', u'\\');
+  if (!path_is_absolute_w(folder.w_str())) path_from_current_folder_w(&folder);
+  const char16_t* p = folder.w_str();
+  int n = folder.length_wide();
+  if (n < 2 || p[1] != u':') return;
+  std::u16string out(p, 2);
+  std::vector<size_t> starts;  // where each name of out begins (its "\")
+  int i = 2;
+  while (i < n) {
+    while (i < n && p[i] == u'\\') ++i;
+    int start = i;
+    while (i < n && p[i] != u'\\') ++i;
+    int length = i - start;
+    if (length == 0 || (length == 1 && p[start] == u'.')) continue;
+    if (length == 2 && p[start] == u'.' && p[start + 1] == u'.') {
+      if (!starts.empty()) {
+        out.resize(starts.back());
+        starts.pop_back();
+      }
+      continue;
+    }
+    starts.push_back(out.size());
+    out.push_back(u'\\');
+    out.append(p + start, static_cast<size_t>(length));
+  }
+  if (out.size() == 2) out.push_back(u'\\');
+  folder.assign_wide(out.data(), static_cast<int>(out.size()));
+}
+
+// The log of the run under way (null: none, or quiet), for a fatal error.
+Streng* g_run_log = nullptr;
+
+// A fatal error in the middle of a run ends the program with exit code 2
+// (-1, 255, says that the command line was wrong), after the log so far and
+// the error's text.
+void fatal_during_run(const char* message) {
+  if (g_run_log) console_out(console_text(g_run_log->buffer.w_str(), g_run_log->position() / 2) + "\r\n");
+  console_box("FATAL ERROR - Pravix", message);
+  process_exit(2);
+}
+
 // /ms: the two folders dulmed without a window.
 int folders_dulm_batch(PravixCommandLine& c) {
   if (c.parameters.size() != 2) {
@@ -104,7 +156,7 @@ int folders_dulm_batch(PravixCommandLine& c) {
   for (int i = 0; i < 2; ++i) {
     folders[i] = c.parameters[static_cast<size_t>(i)];
     parameter_clean(folders[i]);
-    if (!path_is_absolute_w(folders[i].w_str())) path_from_current_folder_w(&folders[i]);
+    folder_parameter_resolve(folders[i]);
   }
   const char16_t* subjects[2] = {u"The Input Folder \"", u"The Output Folder \""};
   for (int i = 0; i < 2; ++i) {
@@ -123,8 +175,10 @@ int folders_dulm_batch(PravixCommandLine& c) {
     report(c, problem);
     return -1;
   }
+  // A link inside the Input Folder that leads into the Output Folder is not
+  // followed: the output would be copied into itself.
   DulmFileList files;
-  dulm_files_list(files, folders[0]);
+  dulm_files_list(files, folders[0], folders[1]);
   if (files.items.empty()) {
     report(c, "The Input Folder does not contain any files.");
     return -1;
@@ -133,8 +187,14 @@ int folders_dulm_batch(PravixCommandLine& c) {
   int failed = 0;
   int result;
   {
+    // A file-size limit makes writes fail (a failed file) instead of ending
+    // the program.
+    signal(SIGXFSZ, SIG_IGN);
+    fatal_error_listener_add(fatal_during_run);
     TerminalProgress progress(!c.quiet);
+    g_run_log = c.quiet ? nullptr : &log;
     result = dulm_folders(c.word, folders[0], folders[1], files, log, &progress, &failed);
+    g_run_log = nullptr;
   }
   // The log window's headless form: the log on standard output, ended with
   // a line break so that what follows starts on a line of its own.
@@ -241,9 +301,9 @@ int pravix_main() {
   switch (c.mode) {
     case PravixMode::kDulmFolders: return folders_dulm_batch(c);
     case PravixMode::kDulmProject: return mode_unavailable(c, "The /mp mode (dulm a project)");
-    case PravixMode::kReplicateFolder: return mode_unavailable(c, "The /rs mode (replicate a folder)");
+    case PravixMode::kReplicateFolder: return folder_replicate_batch(c);
     case PravixMode::kReplicateProject: return mode_unavailable(c, "The /rp mode (replicate a project)");
-    case PravixMode::kTest: return mode_unavailable(c, "The /test mode (test an FTP server)");
+    case PravixMode::kTest: return ftp_test_batch(c);
     case PravixMode::kNone: break;
   }
   if (c.parameters.size() >= 2) {

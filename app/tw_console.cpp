@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "core/tw_codepage_convert.h"
 
@@ -63,14 +64,78 @@ int terminal_width() {
 
 }  // namespace
 
+namespace {
+
+// Length of the valid UTF-8 sequence at s (n bytes left), 0 when none
+// starts there (overlong forms and surrogates are not valid).
+size_t console_utf8_length(const unsigned char* s, size_t n) {
+  unsigned char b = s[0];
+  size_t len;
+  uint32_t min;
+  uint32_t c;
+  if (b < 0x80) return 1;
+  if ((b & 0xE0) == 0xC0) {
+    len = 2, min = 0x80, c = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    len = 3, min = 0x800, c = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    len = 4, min = 0x10000, c = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (len > n) return 0;
+  for (size_t i = 1; i < len; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (s[i] & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return len;
+}
+
+// The bytes of a Linux name that the text carried as escapes, as valid
+// UTF-8: what is valid stays, a byte that is not (and a control
+// character) is written "\xHH".
+void console_raw_bytes(std::string& out, const std::string& raw) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
+  size_t n = raw.size();
+  for (size_t i = 0; i < n;) {
+    size_t len = console_utf8_length(s + i, n - i);
+    if (len == 0 || (len == 1 && (s[i] < 0x20 || s[i] == 0x7F))) {
+      out += '\\';
+      out += 'x';
+      out += kHex[s[i] >> 4];
+      out += kHex[s[i] & 15];
+      ++i;
+      continue;
+    }
+    out.append(raw, i, len);
+    i += len;
+  }
+}
+
+// Whether U+F000 + b stands for a byte of a Linux name: the file layer
+// shows those bytes so (characters Windows forbids, a blank or dot that
+// ends a name, bytes above 0x7F); any other such character is itself.
+bool console_escape_is_byte(unsigned char b) {
+  return b >= 0x80 || b < 0x20 || b == ' ' || b == '.' || std::strchr("\\:*?\"<>|", b) != nullptr;
+}
+
+}  // namespace
+
 std::string console_text(const char16_t* text, int count) {
   std::string out;
   out.reserve(static_cast<size_t>(count) + static_cast<size_t>(count) / 4);
+  std::string raw;
   for (int i = 0; i < count; ++i) {
     uint32_t c = text[i];
-    if (c > 0xF000 && c <= 0xF0FF) {
-      out += static_cast<char>(c - 0xF000);
+    if (c > 0xF000 && c <= 0xF0FF && console_escape_is_byte(static_cast<unsigned char>(c - 0xF000))) {
+      raw += static_cast<char>(c - 0xF000);
       continue;
+    }
+    if (!raw.empty()) {
+      console_raw_bytes(out, raw);
+      raw.clear();
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -80,6 +145,7 @@ std::string console_text(const char16_t* text, int count) {
     }
     put_utf8(out, c);
   }
+  if (!raw.empty()) console_raw_bytes(out, raw);
   return out;
 }
 

@@ -9,9 +9,11 @@
 #include "core/tw_string.h"
 #include "dulm/tw_dulm_run.h"
 
-// UTF-16 text as UTF-8. Characters that stand for bytes of a Linux name
-// (U+F001 to U+F0FF: characters Windows forbids, bytes that are no UTF-8)
-// become those bytes again, so names read as they are on disk.
+// UTF-16 text as UTF-8, always valid. Characters that stand for bytes of a
+// Linux name (U+F001 to U+F0FF: characters Windows forbids, bytes that are
+// no UTF-8) become those bytes again, so names read as they are on disk;
+// a byte that is no UTF-8 and a control character (a line break in a name,
+// say) are written as "\xHH", so one name stays on one line.
 std::string console_text(const char16_t* text, int count);
 inline std::string console_text(const String& wide) { return console_text(wide.w_str(), wide.length_wide()); }
 

@@ -1,6 +1,7 @@
 // Recursive listing of a 10,000-file tree (100 folders of 100 files), as the
 // dulm run lists its Input Folder: files only, without "thumbs.db" and
-// "desktop.ini", full paths.
+// "desktop.ini", full paths; and making and removing a chain of folders
+// hundreds of levels deep, whose time must grow in proportion to its depth.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 
 #include "platform/file_names.h"
 #include "storage/tw_collection_sink.h"
+#include "storage/tw_file_ops.h"
 #include "storage/tw_folder_list.h"
 
 namespace {
@@ -70,5 +72,24 @@ void BM_ListTenThousandFiles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * list.count);
 }
 BENCHMARK(BM_ListTenThousandFiles)->Unit(benchmark::kMillisecond);
+
+// One chain of state.range(0) folders made with folder_create_w and removed
+// with folder_remove_recursive_w; the time per level should stay flat.
+void BM_DeepFolderChain(benchmark::State& state) {
+  char templ[] = "/tmp/pravix-bench-deep-XXXXXX";
+  if (!mkdtemp(templ)) std::abort();
+  std::u16string root = linux_path_to_windows(templ);
+  std::u16string deepest = root + u"\\chain";
+  for (int64_t level = 0; level < state.range(0); ++level) deepest += u"\\d";
+  std::u16string top = root + u"\\chain";
+  for (auto _ : state) {
+    if (!folder_create_w(deepest.c_str())) state.SkipWithError("the chain was not made");
+    if (!folder_remove_recursive_w(top.c_str(), 0)) state.SkipWithError("the chain was not removed");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::error_code ec;
+  std::filesystem::remove_all(templ, ec);
+}
+BENCHMARK(BM_DeepFolderChain)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

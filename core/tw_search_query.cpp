@@ -40,7 +40,18 @@ SearchQuery& SearchQuery::operator=(const SearchQuery& other) {
   return *this;
 }
 
-bool SearchQuery::parse(Streng& s) {
+namespace {
+
+// Brackets nest at most this deep; a deeper one opens no group of its own
+// (its content joins the enclosing group), so that no query can exhaust
+// the stack of the parser, the matcher or the copy.
+constexpr int kSearchQueryMaxDepth = 64;
+
+}  // namespace
+
+bool SearchQuery::parse(Streng& s) { return parse_group(s, 0); }
+
+bool SearchQuery::parse_group(Streng& s, int depth) {
   clear();
   s.skip_whitespace();
   while (!s.at_end()) {
@@ -49,8 +60,13 @@ bool SearchQuery::parse(Streng& s) {
     SearchQuery* node = nodes_.back().get();
     if (s.expect_char('+')) node->mode = kTristateYes;
     if (s.expect_char('-')) node->mode = kTristateNo;
+    if (depth + 1 >= kSearchQueryMaxDepth && s.expect_char('(')) {
+      nodes_.pop_back();
+      s.skip_whitespace();
+      continue;
+    }
     if (s.expect_char('(')) {
-      if (!node->parse(s)) {
+      if (!node->parse_group(s, depth + 1)) {
         nodes_.pop_back();
         node = nullptr;
       }

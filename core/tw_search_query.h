@@ -41,7 +41,9 @@ class SearchQuery {
   SearchQuery& operator=(const SearchQuery& other);
 
   // Parses the query at the scanner's position (the query is cleared
-  // first); true when it holds at least one node afterwards.
+  // first); true when it holds at least one node afterwards. Brackets nest
+  // at most 64 deep: a deeper one is passed over and its content joins the
+  // enclosing group.
   bool parse(Streng& s);
   int match(const char* text, int length = INT_MAX) const;
   int match_node(const char* text, int length = INT_MAX) const;
@@ -51,6 +53,8 @@ class SearchQuery {
   void clear() { nodes_.clear(); }
 
  private:
+  bool parse_group(Streng& s, int depth);
+
   // The nodes in the order they were read; for a node, its children.
   std::vector<std::unique_ptr<SearchQuery>> nodes_;
 };

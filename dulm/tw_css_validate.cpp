@@ -1469,6 +1469,13 @@ bool keyword_groups(Streng& s, std::initializer_list<std::initializer_list<const
   return count > 0 && m.ok();
 }
 
+// One of the words standing alone, then only blanks up to the end; the
+// position is left alone when that is not so.
+bool font_keyword_to_end(Streng& s, std::initializer_list<const char*> words) {
+  Mark m(s);
+  return any_alone(s, words) && end_after_blanks(s) && m.ok();
+}
+
 }  // namespace
 
 bool css_font_caps(Streng& s) {
@@ -1479,33 +1486,26 @@ bool css_font_caps(Streng& s) {
 }
 
 bool css_font_east_asian(Streng& s) {
-  Mark m(s);
-  if (any_alone(s, {"normal"}) && end_after_blanks(s)) return m.ok();
-  m.back();
-  return m.pass(keyword_groups(s, {{"ruby"},
-                                   {"jis78", "jis83", "jis90", "jis04", "simplified", "traditional"},
-                                   {"full-width", "proportional-width"}}));
+  return font_keyword_to_end(s, {"normal"}) ||
+         keyword_groups(s, {{"ruby"},
+                            {"jis78", "jis83", "jis90", "jis04", "simplified", "traditional"},
+                            {"full-width", "proportional-width"}});
 }
 
 bool css_font_ligatures(Streng& s) {
-  Mark m(s);
-  if (any_alone(s, {"normal", "none"}) && end_after_blanks(s)) return m.ok();
-  m.back();
-  return m.pass(keyword_groups(s, {{"common-ligatures", "no-common-ligatures"},
-                                   {"discretionary-ligatures", "no-discretionary-ligatures"},
-                                   {"historical-ligatures", "no-historical-ligatures"},
-                                   {"contextual", "no-contextual"}}));
+  return font_keyword_to_end(s, {"normal", "none"}) ||
+         keyword_groups(s, {{"common-ligatures", "no-common-ligatures"},
+                            {"discretionary-ligatures", "no-discretionary-ligatures"},
+                            {"historical-ligatures", "no-historical-ligatures"},
+                            {"contextual", "no-contextual"}});
 }
 
 bool css_font_numeric(Streng& s) {
-  Mark m(s);
-  if (any_alone(s, {"normal"}) && end_after_blanks(s)) return m.ok();
-  m.back();
-  return m.pass(keyword_groups(s, {{"lining-nums", "oldstyle-nums"},
-                                   {"proportional-nums", "tabular-nums"},
-                                   {"diagonal-fractions", "stacked-fractions"},
-                                   {"ordinal"},
-                                   {"slashed-zero"}}));
+  return font_keyword_to_end(s, {"normal"}) || keyword_groups(s, {{"lining-nums", "oldstyle-nums"},
+                                                                  {"proportional-nums", "tabular-nums"},
+                                                                  {"diagonal-fractions", "stacked-fractions"},
+                                                                  {"ordinal"},
+                                                                  {"slashed-zero"}});
 }
 
 namespace {
@@ -1525,9 +1525,8 @@ bool alternates_function(Streng& s, bool list) {
 }  // namespace
 
 bool css_font_alternates(Streng& s) {
+  if (font_keyword_to_end(s, {"normal"})) return true;
   Mark m(s);
-  if (any_alone(s, {"normal"}) && end_after_blanks(s)) return m.ok();
-  m.back();
   unsigned used = 0;
   int count = 0;
   for (;;) {
@@ -1549,9 +1548,8 @@ bool css_font_alternates(Streng& s) {
 }
 
 bool css_font_variant(Streng& s) {
+  if (font_keyword_to_end(s, {"normal", "none"})) return true;
   Mark m(s);
-  if (any_alone(s, {"normal", "none"}) && end_after_blanks(s)) return m.ok();
-  m.back();
   // The keyword groups of the caps, East Asian, ligatures and numeric sets,
   // and the alternates; each group at most once.
   static const std::initializer_list<const char*> kGroups[] = {

@@ -10,6 +10,8 @@ namespace css_check {
 
 // Puts the scanner back to where it stood at construction unless ok() was
 // called (which returns true, so a checker can end with `return m.ok();`).
+// back() puts it back at once and spends the mark: whatever is read after
+// it stays read, unless a later pass(false) arms the mark again.
 class Mark {
  public:
   explicit Mark(Streng& s) : s_(s), at_(s.pos) {}
@@ -27,10 +29,10 @@ class Mark {
     keep_ = r;
     return r;
   }
-  // Goes back now.
+  // Goes back now, and leaves the position alone when the mark goes.
   void back() {
     s_.pos = at_;
-    keep_ = false;
+    keep_ = true;
   }
 
  private:

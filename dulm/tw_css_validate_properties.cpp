@@ -926,12 +926,14 @@ bool grid_auto_flow(Streng& s) {
 
 bool grid_template(Streng& s) {
   if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  if (css_template_rows_columns(s) && bch(s, '/')) {
-    blanks(s);
-    if (css_template_rows_columns(s) && end(s)) return m.ok();
+  {
+    Mark m(s);
+    if (css_template_rows_columns(s) && bch(s, '/')) {
+      blanks(s);
+      if (css_template_rows_columns(s) && end(s)) return m.ok();
+    }
   }
-  m.back();
+  Mark m(s);
   int rows = 0;
   for (;;) {
     Mark row(s);

@@ -1,5 +1,7 @@
 #include "dulm/tw_dulm_run.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -9,9 +11,11 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "dulm/tw_page_dulmer.h"
 #include "platform/file_names.h"
+#include "platform/file_tree.h"
 #include "platform/kernel.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_path.h"
@@ -34,6 +38,7 @@ void write_last_error(Streng& log) {
 }
 
 bool is_page(const FileInfo& file) {
+  if (file.user & kDulmEntryErrorMask) return false;
   return path_extension_is_w(file.name, u"htm") || path_extension_is_w(file.name, u"html") ||
          path_extension_is_w(file.name, u"php");
 }
@@ -64,7 +69,7 @@ struct PageCounts {
   int images, stylesheets, scripts;
 };
 
-bool page_result_write(Streng& log, FileResult result, int32_t word, const PageCounts& n, Counters& c) {
+bool page_result_write(Streng& log, FileResult result, DWORD error, int32_t word, const PageCounts& n, Counters& c) {
   switch (result) {
     case kFileSuccess:
       if (n.images > 0) log.printf_wide(u"%d images ", n.images);
@@ -94,9 +99,16 @@ bool page_result_write(Streng& log, FileResult result, int32_t word, const PageC
     case kPageCopiedByMeta: write_text(log, u"updated but no dulms due to meta\r\n"); return true;
     default: {
       write_text(log, u"FAILED!  ");
-      String text;
-      file_result_text_w(&text, result);
-      write_string(log, text);
+      if (result == kPageTooLarge) {
+        log.printf_wide(u"The page would be larger than %d MB with the files it embeds.", kPageSizeLimit >> 20);
+      } else if (error) {
+        SetLastError(error);
+        write_last_error(log);
+      } else {
+        String text;
+        file_result_text_w(&text, result);
+        write_string(log, text);
+      }
       write_text(log, u"\r\n");
       ++c.failed;
       return true;
@@ -104,31 +116,44 @@ bool page_result_write(Streng& log, FileResult result, int32_t word, const PageC
   }
 }
 
-// Another file: copied when its copy is missing or carries another date.
-// False when nothing had to be done (the line goes).
-bool file_update(Streng& log, const FileInfo& file, const String& target, Counters& c) {
-  FileInfo existing;
-  if (dulm_output_lookup(target, &existing) && file_date_compare(existing.modified, file.modified) == 0) return false;
-  if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
-    // A pipe or a device: reading it could wait for ever or never end.
-    SetLastError(ERROR_ACCESS_DENIED);
-  } else if (file_copy_w(file.name.w_str(), target, 0)) {
-    write_text(log, u"updated\r\n");
-    ++c.updated;
-    // The copy takes the file's dates, so the next run finds it unchanged.
-    if (!dulm_times_copy(file, target.w_str())) {
-      write_text(log, u"Failed to set file date!  ");
-      write_last_error(log);
-      write_text(log, u"\r\n");
-    }
-    return true;
-  }
-  // A failed copy leaves the old copy without the file's dates, so that the
-  // next run tries again.
+void write_failure(Streng& log, DWORD error, Counters& c) {
   write_text(log, u"FAILED!  ");
+  SetLastError(error);
   write_last_error(log);
   write_text(log, u"\r\n");
   ++c.failed;
+}
+
+// Another file: copied when its copy is missing or carries another date.
+// False when nothing had to be done (the line goes).
+bool file_update(Streng& log, const FileInfo& file, const FileInfo* existing, const String& target, Counters& c) {
+  if (existing && !existing->is_folder() && !(existing->user & kDulmEntryErrorMask) &&
+      file_date_compare(existing->modified, file.modified) == 0)
+    return false;
+  if (file.user & kDulmEntryErrorMask) {
+    // A folder that could not be read, or a path too long for the system.
+    write_failure(log, file.user & kDulmEntryErrorMask, c);
+    return true;
+  }
+  if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
+    // A pipe or a device: reading it could wait for ever or never end.
+    write_failure(log, ERROR_ACCESS_DENIED, c);
+    return true;
+  }
+  // The copy takes the file's dates, so the next run finds it unchanged;
+  // it replaces the old copy only once it is complete, so a failed copy
+  // leaves the old one, without the file's dates, and the next run tries
+  // again.
+  FILETIME accessed, modified;
+  bool dated = file_date_to_filetime(file.modified, &modified);
+  bool access_dated = file_date_to_filetime(file.accessed, &accessed);
+  if (file_replace_with_copy(file.name.w_str(), target.w_str(), access_dated ? &accessed : nullptr,
+                             dated ? &modified : nullptr)) {
+    write_text(log, u"updated\r\n");
+    ++c.updated;
+    return true;
+  }
+  write_failure(log, GetLastError(), c);
   return true;
 }
 
@@ -136,10 +161,23 @@ bool file_update(Streng& log, const FileInfo& file, const String& target, Counte
 // at most 8.
 std::atomic<int> g_workers{0};
 
+// The processors this process may run on (its affinity mask), which may be
+// fewer than the machine has.
+int usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  int n = static_cast<int>(std::thread::hardware_concurrency());
+  return n > 0 ? n : 1;
+}
+
 int workers_for(size_t pages) {
   int n = g_workers;
   if (n <= 0) {
-    n = static_cast<int>(std::thread::hardware_concurrency());
+    n = usable_processors();
     if (n > 8) n = 8;
   }
   if (static_cast<size_t>(n) > pages / 2) n = static_cast<int>(pages / 2);
@@ -154,9 +192,9 @@ int workers_for(size_t pages) {
 class PagePool {
  public:
   PagePool(const String& input, const String& output, int32_t word, const std::vector<const FileInfo*>& pages,
-           const std::vector<bool>& ordered, int workers)
-      : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 2 + 2),
-        slots_(pages.size()) {
+           const std::vector<bool>& ordered, int workers, const DulmIndex* inputs, const DulmIndex* outputs)
+      : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 4 + 4),
+        slots_(pages.size()), inputs_(inputs), outputs_(outputs) {
     for (int w = 0; w < workers; ++w)
       threads_.emplace_back([this, input, output] { work(input, output); });
   }
@@ -167,17 +205,26 @@ class PagePool {
   // The plan of page k, once made.
   PagePlan& take(size_t k) {
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return slots_[k].ready; });
+    if (!slots_[k].ready) {
+      ++taker_waiting_;
+      ready_.wait(lock, [&] { return slots_[k].ready; });
+      --taker_waiting_;
+    }
     return slots_[k].plan;
   }
   // Page k is carried out: its plan goes and the workers may go further.
+  // (Threads are woken only when one waits: a run of unchanged pages
+  // would otherwise spend its time waking them.)
   void release(size_t k) {
+    PagePlan old;
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      slots_[k].plan = PagePlan();
+      std::swap(old, slots_[k].plan);
       done_ = k + 1;
+      wake = workers_waiting_ > 0;
     }
-    room_.notify_all();
+    if (wake) room_.notify_all();
   }
   void stop() {
     {
@@ -197,12 +244,18 @@ class PagePool {
 
   void work(const String& input, const String& output) {
     PageDulmer dulmer(input, output);
+    dulmer.listings_set(inputs_, outputs_);
     dulmer.speculative_set(true);
     for (;;) {
       size_t k;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; });
+        auto may_go = [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; };
+        if (!may_go()) {
+          ++workers_waiting_;
+          room_.wait(lock, may_go);
+          --workers_waiting_;
+        }
         if (stopping_ || next_ >= slots_.size()) return;
         k = next_++;
       }
@@ -215,11 +268,13 @@ class PagePool {
       } else {
         dulmer.page_plan(file.name.w_str(), word_, &file, &plan);
       }
+      bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         slots_[k].ready = true;
+        wake = taker_waiting_ > 0;
       }
-      ready_.notify_all();
+      if (wake) ready_.notify_all();
     }
   }
 
@@ -234,6 +289,10 @@ class PagePool {
   size_t next_ = 0;  // the next page a worker takes
   size_t done_ = 0;  // the pages carried out
   bool stopping_ = false;
+  int taker_waiting_ = 0;    // the run waits for a plan
+  int workers_waiting_ = 0;  // workers wait for room
+  const DulmIndex* inputs_;
+  const DulmIndex* outputs_;
 };
 
 // Pages whose outputs are one file where names differ only in case, or
@@ -258,19 +317,11 @@ void log_room(Streng& log) {
     log.buffer.reserve(log.buffer.capacity < 32768 ? 65536 : log.buffer.capacity * 2);
 }
 
-}  // namespace
-
-void dulm_workers_set(int count) { g_workers = count; }
-
-void dulm_files_list(DulmFileList& files, const String& folder) {
-  String pattern;
-  path_join_w(&pattern, folder.w_str(), u"*.*");
-  files.clear();
-  folder_list_w(pattern, files, kListRecursive | kListSkipShellFiles);
-  // Folders list in the file system's own order, which on Linux follows no
-  // rule; by path, ignoring case, the run and its log go as they would on
-  // the system the program was made for.
-  std::sort(files.items.begin(), files.items.end(), [](const FileInfo& a, const FileInfo& b) {
+// Folders list in the file system's own order, which on Linux follows no
+// rule; by path, ignoring case, the run and its log go as they would on the
+// system the program was made for.
+void dulm_files_sort(std::vector<FileInfo>& items) {
+  std::sort(items.begin(), items.end(), [](const FileInfo& a, const FileInfo& b) {
     const char16_t* x = a.name.w_str();
     const char16_t* y = b.name.w_str();
     int n = a.name.length_wide() < b.name.length_wide() ? a.name.length_wide() : b.name.length_wide();
@@ -284,6 +335,43 @@ void dulm_files_list(DulmFileList& files, const String& folder) {
     if (a.name.length != b.name.length) return a.name.length < b.name.length;
     return std::memcmp(x, y, static_cast<size_t>(a.name.length)) < 0;
   });
+}
+
+}  // namespace
+
+void dulm_workers_set(int count) { g_workers = count; }
+
+void dulm_files_list(DulmFileList& files, const String& folder, const String& avoid) {
+  files.clear();
+  std::vector<FileTreeEntry> entries;
+  if (!file_tree_list(folder.w_str(), avoid.length ? avoid.w_str() : nullptr, &entries)) return;
+  String prefix = folder;
+  if (prefix.length_wide() == 0 || prefix.w_str()[prefix.length_wide() - 1] != u'\\') prefix.append_wchar(u'\\');
+  files.items.reserve(entries.size());
+  for (FileTreeEntry& entry : entries) {
+    if (!entry.error) {
+      // "thumbs.db" and "desktop.ini" belong to the desktop, not the site.
+      size_t cut = entry.path.rfind(u'\\');
+      const char16_t* name = entry.path.data() + (cut == std::u16string::npos ? 0 : cut + 1);
+      String leaf;
+      leaf.assign_wide(name);
+      if (path_compare_w(leaf.w_str(), u"thumbs.db") == 0 || path_compare_w(leaf.w_str(), u"desktop.ini") == 0) continue;
+    }
+    FileInfo info;
+    info.attributes = entry.attributes;
+    info.size = static_cast<int64_t>(entry.size);
+    info.name.reserve((prefix.length_wide() + static_cast<int>(entry.path.size())) * 2 + 4);
+    info.name.assign_string(prefix);
+    info.name.append_wide(entry.path.data(), static_cast<int>(entry.path.size()));
+    info.user = (entry.error & kDulmEntryErrorMask) | (entry.outside ? kDulmEntryOutside : 0);
+    if (!entry.error) {
+      file_date_from_filetime(&info.accessed, entry.accessed);
+      file_date_from_filetime(&info.modified, entry.written);
+      file_date_from_filetime(&info.created, entry.created);
+    }
+    files.items.push_back(std::move(info));
+  }
+  dulm_files_sort(files.items);
 }
 
 int dulm_folders(int32_t word, const String& input, const String& output, DulmFileList& files, Streng& log,
@@ -301,9 +389,32 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   }
   if (word & kDulmNoProgress) progress = nullptr;
 
-  PageDulmer dulmer(input, output);
   String root = input;
   if (root.length_wide() == 0 || root.w_str()[root.length_wide() - 1] != u'\\') root.append_wchar(u'\\');
+  // One listing of each folder serves the whole run: which files exist,
+  // their sizes and dates, with exact names (and, for references written
+  // in another case, folded ones on the input side).
+  DulmIndex inputs, outputs;
+  inputs.build(files.items, input, true);
+  DulmFileList output_files;
+  dulm_files_list(output_files, output, input);
+  outputs.build(output_files.items, output, false);
+  PageDulmer dulmer(input, output);
+  dulmer.listings_set(&inputs, &outputs);
+  // The output folders known to exist, by their path below the Output
+  // Folder.
+  std::unordered_set<std::u16string> folders_made;
+  auto folder_for = [&](const String& rel, const String& target_path) {
+    const char16_t* p = rel.w_str();
+    int n = rel.length_wide();
+    while (n > 0 && p[n - 1] != u'\\') --n;
+    if (n == 0) return;
+    std::u16string key(p, static_cast<size_t>(n));
+    if (folders_made.count(key)) return;
+    String folder;
+    folder.assign_wide(target_path.w_str(), target_path.length_wide() - (rel.length_wide() - n));
+    if (file_tree_folder_create(folder.w_str())) folders_made.insert(std::move(key));
+  };
   Counters c;
   const int total = static_cast<int>(files.items.size());
   String relative, target, shown;
@@ -316,9 +427,10 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   std::unique_ptr<PagePool> pool;
   if (int workers = workers_for(pages.size())) {
     ordered = pages_sharing_outputs(pages);
-    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers);
+    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers, &inputs, &outputs);
   }
   size_t page_index = 0;
+  std::vector<size_t> written;  // the files of the list that the run wrote
 
   bool stopped = false;
   for (int pass = 0; pass < 2 && !stopped; ++pass) {
@@ -341,34 +453,59 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
       write_string(log, relative);
       write_text(log, u": ");
       path_join_w(&target, output.w_str(), relative.w_str());
-      folder_create_for_file_w(target.w_str());
+      folder_for(relative, target);
       bool line;
       if (pass == 0) {
         FileResult result;
+        DWORD error = 0;
         PageCounts counts{0, 0, 0};
         PagePlan* plan = pool ? &pool->take(page_index) : nullptr;
         if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
           result = kFileAccessDenied;  // a pipe or a device is no page
         } else if (plan && !plan->ordered) {
           result = dulmer.page_commit(file.name.w_str(), &file, *plan);
+          error = plan->error;
           counts = {plan->images, plan->stylesheets, plan->scripts};
         } else {
           dulmer.counters_clear();
-          result = dulmer.page_file_dulm(file.name.w_str(), word, &file);
+          PagePlan own;
+          dulmer.page_plan(file.name.w_str(), word, &file, &own);
+          result = dulmer.page_commit(file.name.w_str(), &file, own);
+          error = own.error;
           counts = {dulmer.images, dulmer.stylesheets, dulmer.scripts};
         }
         if (pool) pool->release(page_index);
         ++page_index;
-        line = page_result_write(log, result, word, counts, c);
+        line = page_result_write(log, result, error, word, counts, c);
+        if (result == kFileSuccess || result == kPageCopiedByMeta) written.push_back(static_cast<size_t>(i));
       } else {
-        line = file_update(log, file, target, c);
+        auto existing = outputs.exact.find(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())));
+        int updated = c.updated;
+        line = file_update(log, file, existing == outputs.exact.end() ? nullptr : existing->second, target, c);
+        if (c.updated != updated) written.push_back(static_cast<size_t>(i));
       }
       if (!line) log.seek(mark);
     }
   }
 
   pool.reset();  // a stopped run leaves plans that nobody carries out
-  dulm_files_list(files, output);
+  // The Output Folder as the run leaves it: what its listing held, and what
+  // the run wrote that was not there (no second listing).
+  std::vector<FileInfo> now;
+  now.reserve(output_files.items.size() + written.size());
+  for (FileInfo& entry : output_files.items)
+    if (!(entry.user & kDulmEntryErrorMask) && !entry.is_folder()) now.push_back(std::move(entry));
+  for (size_t k : written) {
+    const FileInfo& file = files.items[k];
+    if (!relative_get(file.name, root, &relative)) continue;
+    if (outputs.exact.count(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;
+    FileInfo made = file;
+    path_join_w(&made.name, output.w_str(), relative.w_str());
+    made.user = 0;
+    now.push_back(std::move(made));
+  }
+  dulm_files_sort(now);
+  files.items = std::move(now);
   write_text(log, u"\r\n");
   log.printf_wide(u"Total files: %d\r\n", static_cast<int>(files.items.size()));
   log.printf_wide(u"Total updates: %d\r\n", c.pages + c.updated);
@@ -400,7 +537,11 @@ const char* dulm_folder_pair_problem(const String& input, const String& output) 
   };
   String in = real(input), out = real(output);
   if (folders_equal_w(in, out)) return "The Input Folder cannot be the same as the Output Folder.";
-  if (path_is_in_folder_w(&out, in)) return "The Output Folder cannot be inside the Input Folder.";
+  String rest = out;
+  if (path_is_in_folder_w(&rest, in)) return "The Output Folder cannot be inside the Input Folder.";
+  // The other way round each run would overwrite the site's own files.
+  rest = in;
+  if (path_is_in_folder_w(&rest, out)) return "The Input Folder cannot be inside the Output Folder.";
   return nullptr;
 }
 

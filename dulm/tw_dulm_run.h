@@ -41,8 +41,15 @@ constexpr int kDulmRunAllDisabled = 1;
 constexpr int kDulmRunCancelled = 2;
 
 // Lists every file under the folder (UTF-16), recursively, without
-// "thumbs.db" and "desktop.ini".
-void dulm_files_list(DulmFileList& files, const String& folder);
+// "thumbs.db" and "desktop.ini", sorted by path ignoring case. Symbolic
+// links are followed as they are placed, but never back into a folder the
+// listing is already in, nor into the folder `avoid` (the Output Folder).
+// Files reached through a link that leads out of the folder carry
+// kDulmEntryOutside in their user word; a folder that cannot be read and a
+// path too long for the system are entries whose user word holds the
+// system error (kDulmEntryErrorMask). Empty when the folder itself cannot
+// be read.
+void dulm_files_list(DulmFileList& files, const String& folder, const String& avoid = String());
 
 // The run over a checked folder pair (UTF-16 paths). files holds every file
 // of the Input Folder; the log stream (UTF-16 text) is empty. progress may
@@ -60,8 +67,9 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
 void dulm_workers_set(int count);
 
 // Why the folder pair cannot be dulmed, or null when it can: the two name
-// the same folder, or the Output Folder lies inside the Input Folder (each
-// run would copy the last one's output into itself).
+// the same folder, or one lies inside the other (compared where they
+// really are, links and ".." resolved): each run would copy the last one's
+// output into itself, or overwrite the site's own files.
 const char* dulm_folder_pair_problem(const String& input, const String& output);
 
 // The folder where the program keeps what it writes beside itself (UTF-16):

@@ -13,6 +13,7 @@
 #include "dulm/tw_page_buffer.h"
 #include "platform/file.h"
 #include "platform/file_names.h"
+#include "platform/file_tree.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
@@ -66,15 +67,25 @@ int32_t meta_switch_bits(const String& content) {
 bool all_features_off(int32_t word) { return (word & (kDulmAllFeaturesOff | kDulmTestMode)) == kDulmAllFeaturesOff; }
 
 // The reference (UTF-16, "\" separators) as a path relative to the Input
-// Folder: empty, "." and ".." components resolved. False when it climbs out
-// of the folder, names the folder itself or holds a ":" (a drive or a
-// scheme that character references spelled out).
-bool reference_relative_get(const String& wide, String* relative) {
+// Folder, the way a browser resolves it: against the page's folder (base,
+// empty or ending in "\"), or against the Input Folder itself when it
+// begins with a separator; empty, "." and ".." components resolved. False
+// when it climbs out of the folder, names the folder itself, names another
+// host ("//host/...") or holds a ":" (a drive or a scheme that character
+// references spelled out). The private-use characters that stand for bytes
+// of Linux names are taken as the characters they are.
+bool reference_relative_get(const String& wide, const std::u16string& base, String* relative) {
   const char16_t* p = wide.w_str();
   int n = wide.length_wide();
-  std::u16string out;
   for (int i = 0; i < n; ++i)
     if (p[i] == u':') return false;
+  if (n >= 2 && p[0] == u'\\' && p[1] == u'\\') return false;
+  std::u16string out;
+  std::u16string text;
+  if (n == 0 || p[0] != u'\\') text = base;
+  text.append(p, static_cast<size_t>(n));
+  p = text.data();
+  n = static_cast<int>(text.size());
   int start = 0;
   for (int i = 0; i <= n; ++i) {
     if (i < n && p[i] != u'\\') continue;
@@ -89,11 +100,38 @@ bool reference_relative_get(const String& wide, String* relative) {
       continue;
     }
     if (!out.empty()) out.push_back(u'\\');
-    out.append(part, static_cast<size_t>(length));
+    for (int k = 0; k < length; ++k) {
+      char16_t c = part[k];
+      if (c >= 0xF000 && c <= 0xF0FF) {
+        // Its three UTF-8 bytes, each as the file layer shows a byte.
+        out.push_back(static_cast<char16_t>(0xF000 + (0xE0 | (c >> 12))));
+        out.push_back(static_cast<char16_t>(0xF000 + (0x80 | ((c >> 6) & 0x3F))));
+        out.push_back(static_cast<char16_t>(0xF000 + (0x80 | (c & 0x3F))));
+      } else {
+        out.push_back(c);
+      }
+    }
   }
   if (out.empty()) return false;
   relative->assign_wide(out.data(), static_cast<int>(out.size()));
   return true;
+}
+
+bool is_page_path(const String& path) {
+  return path_extension_is_w(path, u"htm") || path_extension_is_w(path, u"html") || path_extension_is_w(path, u"php");
+}
+
+std::u16string page_dulmer_folded(const char16_t* p, size_t n) {
+  std::u16string key(p, n);
+  for (char16_t& c : key) c = file_name_char_upper(c);
+  return key;
+}
+
+char* dulm_read_grow(void* user, size_t used, size_t size) {
+  auto* s = static_cast<String*>(user);
+  if (size > 0x3FFFFFF0u) return nullptr;
+  s->set_length(static_cast<int>(used));
+  return s->reserve(static_cast<int>(size)) ? s->data : nullptr;
 }
 
 // Whether a tag (its text between "<" and ">") can matter to the tag pass:
@@ -142,6 +180,53 @@ bool dulm_output_lookup(const String& path, FileInfo* info) {
          std::memcmp(name.w_str(), info->name.w_str(), sizeof(char16_t) * name.length_wide()) == 0;
 }
 
+FileResult dulm_file_read(const char16_t* path, int64_t size_hint, int64_t limit, String* out) {
+  out->clear_keep_buffer();
+  size_t length = 0;
+  if (size_hint < 0) size_hint = 0;
+  BOOL ok = file_read_whole(path, static_cast<uint64_t>(size_hint), static_cast<uint64_t>(limit), dulm_read_grow, out,
+                            &length);
+  DWORD error = GetLastError();
+  if (!ok) {
+    out->clear_keep_buffer();
+    SetLastError(error);
+    switch (error) {
+      case ERROR_FILE_NOT_FOUND: return kFileNotFound;
+      case ERROR_PATH_NOT_FOUND: return kFileFolderNotFound;
+      case ERROR_ACCESS_DENIED: return kFileAccessDenied;
+      case ERROR_FILE_TOO_LARGE: return kFileTooLarge;
+      case ERROR_INVALID_NAME: return kFileInvalidName;
+      default: return kFileReadFailed;
+    }
+  }
+  out->set_length(static_cast<int>(length));
+  return kFileSuccess;
+}
+
+void DulmIndex::build(const std::vector<FileInfo>& files, const String& root, bool fold) {
+  exact.clear();
+  folded.clear();
+  int skip = root.length_wide();
+  if (skip > 0 && root.w_str()[skip - 1] != u'\\') ++skip;
+  exact.reserve(files.size());
+  for (const FileInfo& file : files) {
+    int n = file.name.length_wide();
+    if (n <= skip) continue;
+    const char16_t* rest = file.name.w_str() + skip;
+    size_t rn = static_cast<size_t>(n - skip);
+    exact.emplace(std::u16string(rest, rn), &file);
+    if (fold) folded.emplace(page_dulmer_folded(rest, rn), &file);
+  }
+}
+
+const FileInfo* DulmIndex::find(const std::u16string& relative) const {
+  auto at = exact.find(relative);
+  if (at != exact.end()) return at->second;
+  if (folded.empty()) return nullptr;
+  at = folded.find(page_dulmer_folded(relative.data(), relative.size()));
+  return at == folded.end() ? nullptr : at->second;
+}
+
 bool dulm_times_copy(const FileInfo& source, const char16_t* target) {
   FILETIME accessed, modified;
   if (!file_date_to_filetime(source.modified, &modified)) return false;
@@ -167,6 +252,17 @@ PageDulmer::PageDulmer(const String& input_root, const String& output_root)
 
 // ---- Resources ----
 
+void PageDulmer::page_folder_set(const char16_t* path) {
+  page_folder_.clear();
+  String rest;
+  rest.assign_wide(path);
+  if (!path_is_in_folder_w(&rest, input_root_)) return;
+  const char16_t* p = rest.w_str();
+  int n = rest.length_wide();
+  while (n > 0 && p[n - 1] != u'\\') --n;
+  page_folder_.assign(p, static_cast<size_t>(n));
+}
+
 bool PageDulmer::reference_resolve(const String& reference, String* path) {
   // A reference with a scheme or a drive is not a file of the site.
   if (std::memchr(reference.c_str(), ':', static_cast<size_t>(reference.length))) return false;
@@ -174,10 +270,11 @@ bool PageDulmer::reference_resolve(const String& reference, String* path) {
   if (reference.length == 0 || !multibyte_to_wide(reference.data, reference.length, &wide, code_page_)) return false;
   wide.replace_wchar(u'/', u'\\');
   html_entities_decode_to_wide(wide, 1200);
-  // Every reference is taken against the Input Folder itself; one that
-  // would lead out of it is not resolved.
+  // Taken as a browser takes it: against the page's own folder, or the
+  // Input Folder for a reference that begins with "/"; one that would lead
+  // out of the folder is not resolved.
   String relative;
-  if (!reference_relative_get(wide, &relative)) return false;
+  if (!reference_relative_get(wide, page_folder_, &relative)) return false;
   path_join_w(path, input_root_.w_str(), relative.w_str());
   if (!path_is_valid_w(*path, 0)) return false;
 
@@ -190,34 +287,70 @@ bool PageDulmer::reference_resolve(const String& reference, String* path) {
   return resource->usable;
 }
 
+FileResult PageDulmer::resource_read(const String& path, int64_t limit, String* out) {
+  String relative = path;
+  if (!input_index_ || !path_is_in_folder_w(&relative, input_root_)) {
+    // Without a listing the file is found as the file layer finds it.
+    FileInfo info;
+    if (info.lookup_w(path, true) && info.size > limit) return kFileTooLarge;
+    FileResult result = file_load_w(path.w_str(), out);
+    if (result == kFileSuccess && out->length > limit) return kFileTooLarge;
+    return result;
+  }
+  const FileInfo* entry =
+      input_index_->find(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())));
+  if (!entry) return kFileNotFound;
+  if (entry->size > limit) return kFileTooLarge;
+  // The entry's own name, which a reference in another case leads to.
+  return dulm_file_read(entry->name.w_str(), entry->size, limit, out);
+}
+
+const FileInfo* PageDulmer::input_entry(const String& path, const std::u16string& relative, FileInfo* found) {
+  if (input_index_) {
+    const FileInfo* entry = input_index_->find(relative);
+    return entry && !(entry->user & kDulmEntryErrorMask) ? entry : nullptr;
+  }
+  if (!found->lookup_w(path, true)) return nullptr;
+  // A file reached through a symbolic link that leads out of the Input
+  // Folder is not the site's.
+  std::u16string real;
+  size_t root = static_cast<size_t>(input_real_.length_wide());
+  bool inside = windows_path_real(path.w_str(), &real) && real.size() > root &&
+                file_names_equal_nocase(real.data(), root, input_real_.w_str(), root);
+  found->user = inside ? 0 : kDulmEntryOutside;
+  return found;
+}
+
 Pravix_Resource PageDulmer::resource_state(const String& path, const String& relative) {
   std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
   auto hit = known_.find(key);
   if (hit != known_.end()) return hit->second;
   // (Pages are never kept, so a page is always met here.)
+  bool page = is_page_path(path);
   Pravix_Resource state;
-  FileInfo input;
-  bool exists = input.lookup_w(path, true);
-  if (exists && input.is_folder()) {
-    state.usable = false;
-  } else if (exists) {
-    // A file reached through a symbolic link that leads out of the Input
-    // Folder is not the site's.
-    std::u16string real;
-    size_t root = static_cast<size_t>(input_real_.length_wide());
-    state.usable = windows_path_real(path.w_str(), &real) && real.size() > root &&
-                   file_names_equal_nocase(real.data(), root, input_real_.w_str(), root);
+  std::u16string rel(relative.w_str(), static_cast<size_t>(relative.length_wide()));
+  FileInfo own;
+  const FileInfo* input = input_entry(path, rel, &own);
+  bool exists = input != nullptr;
+  state.usable = exists && !input->is_folder() && !(input->user & kDulmEntryOutside);
+  // The resource's copy in the Output Folder from the previous run. Pages
+  // are written while the run goes, so theirs is looked at now.
+  const FileInfo* output = nullptr;
+  FileInfo copy_info;
+  if (state.usable) {
+    if (output_index_ && !page) {
+      output = output_index_->find(rel);
+      if (output && (output->user & kDulmEntryErrorMask)) output = nullptr;
+    } else {
+      String copy;
+      path_join_w(&copy, output_root_.w_str(), relative.w_str());
+      if (copy_info.lookup_w(copy, true)) output = &copy_info;
+    }
   }
-  // The resource's copy in the Output Folder from the previous run.
-  String copy;
-  path_join_w(&copy, output_root_.w_str(), relative.w_str());
-  FileInfo output;
-  if (!state.usable || !output.lookup_w(copy, true))
+  if (!output)
     state.changed = false;
   else
-    state.changed = !exists || !same_date_time(input.modified, output.modified);
-  bool page = path_extension_is_w(path, u"htm") || path_extension_is_w(path, u"html") ||
-              path_extension_is_w(path, u"php");
+    state.changed = !exists || !same_date_time(input->modified, output->modified);
   if (page)
     page_resource_met_ = true;
   else
@@ -231,18 +364,15 @@ bool PageDulmer::image_embed(const String& reference, String* out) {
   // An image met before in the run is the same file now: pages are the only
   // files a run changes while it goes, and they are not kept.
   std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
-  bool page = path_extension_is_w(path, u"htm") || path_extension_is_w(path, u"html") ||
-              path_extension_is_w(path, u"php");
+  bool page = is_page_path(path);
   auto hit = uris_.find(key);
   if (hit != uris_.end()) {
     if (hit->second.length == 0) return false;
     out->assign_string(hit->second);
     return true;
   }
-  FileInfo info;
   // The size is known before the file is read: a large image is not read.
-  bool made = info.lookup_w(path, true) && info.size <= image_size_limit &&
-              file_load_w(path.w_str(), &bytes) == kFileSuccess && bytes.length <= image_size_limit;
+  bool made = resource_read(path, image_size_limit, &bytes) == kFileSuccess;
   if (made) {
     // JPEG, PNG and GIF files go in byte for byte; other formats the image
     // library reads go in as PNG; the rest stays linked. The image library
@@ -263,7 +393,7 @@ bool PageDulmer::script_embed(const String& src, String* out) {
   if (std::memchr(src.c_str(), '/', static_cast<size_t>(src.length))) return false;
   String path;
   if (!reference_resolve(src, &path)) return false;
-  if (file_load_w(path.w_str(), out) != kFileSuccess) return false;
+  if (resource_read(path, kPageSizeLimit, out) != kFileSuccess) return false;
   // A script that holds its own end tag would end early inside the page.
   return !contains_nocase(*out, "</script");
 }
@@ -271,10 +401,40 @@ bool PageDulmer::script_embed(const String& src, String* out) {
 bool PageDulmer::stylesheet_embed(const String& href, String* out, const String& media) {
   String path, css;
   if (!reference_resolve(href, &path)) return false;
-  if (file_load_w(path.w_str(), &css) != kFileSuccess) return false;
-  // A sheet that holds "</style" would end its block early inside the page.
-  if (contains_nocase(css, "</style")) return false;
-  css_urls_embed(css);
+  // A sheet met before in the run is the same text now (pages are the only
+  // files a run changes while it goes, and they are not kept), with the
+  // same images embedded.
+  std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
+  const bool page = is_page_path(path);
+  auto hit = sheets_.find(key);
+  if (hit != sheets_.end()) {
+    if (hit->second.images < 0) return false;
+    css.assign_string(hit->second.css);
+    images += hit->second.images;
+  } else {
+    int images_before = images;
+    bool usable = resource_read(path, kPageSizeLimit, &css) == kFileSuccess &&
+                  // A sheet that holds "</style" would end its block early
+                  // inside the page.
+                  !contains_nocase(css, "</style");
+    if (usable) {
+      // A browser takes the sheet's url() references against the sheet's
+      // own folder.
+      std::u16string page_folder = page_folder_;
+      page_folder_set(path.w_str());
+      css_urls_embed(css);
+      page_folder_ = std::move(page_folder);
+      if (too_large_) return false;
+    }
+    constexpr int64_t kKeptBytes = 16 << 20;
+    if (!page && sheet_bytes_ + css.length <= kKeptBytes) {
+      sheet_bytes_ += usable ? css.length : 0;
+      KeptSheet& kept = sheets_[key];
+      kept.images = usable ? images - images_before : -1;
+      if (usable) kept.css = css;
+    }
+    if (!usable) return false;
+  }
   out->clear_keep_buffer();
   out->reserve(css.length + media.length + 32);
   out->append("<style", 6);
@@ -342,6 +502,11 @@ void PageDulmer::css_urls_embed(String& css) {
     }
     value.assign(p + vb, ve - vb);
     if (image_embed(value, &uri)) {
+      if (static_cast<int64_t>(out.length()) + (begin - copied) + uri.length + (n - close) > kPageSizeLimit) {
+        // The text would outgrow what one page may take: the page fails.
+        too_large_ = true;
+        return;
+      }
       if (!changed) out.reserve(n + uri.length + 64);
       changed = true;
       out.put(p + copied, begin - copied);
@@ -375,7 +540,13 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
   int svg_depth = 0;
   const bool style_attributes = apply && !(word & kDulmNoImages);
   html_scan::TagSpan span;
+  // Whether the page at hand, with more bytes, would outgrow the limit.
+  auto outgrows = [&](int64_t more) {
+    if (static_cast<int64_t>(out.length()) + more + (n - pos) > kPageSizeLimit) too_large_ = true;
+    return too_large_;
+  };
   while (pos < n) {
+    if (too_large_) return kPageTooLarge;
     html_scan::scan(p, n, pos, &span);
     if (span.tag_start < 0) break;
     pos = span.next;
@@ -398,6 +569,8 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
         style.assign(p + pos, end - pos);
         int images_before = images;
         css_urls_embed(style);
+        if (too_large_ || (images != images_before && outgrows((pos - last) + style.length)))
+          return kPageTooLarge;
         if (images != images_before) {
           edit_begin();
           out.put(p + last, pos - last);
@@ -496,6 +669,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
         replacement.clear_keep_buffer();
       }
       // Everything from the last replaced tag up to this one stays.
+      if (outgrows((tag.start - last) + replacement.length)) return kPageTooLarge;
       edit_begin();
       out.put(p + last, tag.start - last);
       out.put_string(replacement);
@@ -509,6 +683,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
       pos = end < 0 ? n : end;
     }
   }
+  if (too_large_) return kPageTooLarge;
   if (!apply) return kPageUnchanged;
   if (edited) {
     out.put(p + last, n - last);
@@ -523,7 +698,13 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
 FileResult PageDulmer::page_dulm(String& text, int32_t word, const char16_t* path) {
   if (all_features_off(word)) return kPageDisabled;
   newer_resource_ = false;
+  too_large_ = false;
+  page_folder_set(path);
   code_page_ = html_code_page_detect(text);
+  if ((code_page_ == 1200 || code_page_ == 1201) && text.length > kPageSizeLimit / 8) {
+    // Each character may become a reference of up to eight bytes.
+    return kPageTooLarge;
+  }
   if (code_page_ == 1200 || code_page_ == 1201) {
     String ascii;
     if (html_utf16_page_to_ascii(text, &ascii)) text.take(ascii);
@@ -558,10 +739,12 @@ void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* i
   counters_clear();
   newer_resource_ = false;
   page_resource_met_ = false;
+  plan->error = 0;
   String& text = plan->text;
-  FileResult result = file_load_w(path, &text);
+  FileResult result = dulm_file_read(path, info ? info->size : 0, kPageSizeLimit, &text);
   if (result != kFileSuccess) {
     plan->result = result;
+    if (result != kFileTooLarge) plan->error = GetLastError();
     return;
   }
 
@@ -581,7 +764,15 @@ void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* i
       word |= kDulmForce;
   }
   FileInfo existing;
-  bool output_exists = dulm_output_lookup(plan->output, &existing);
+  bool output_exists;
+  if (output_index_) {
+    auto at = output_index_->exact.find(std::u16string(rest.w_str(), static_cast<size_t>(rest.length_wide())));
+    const FileInfo* entry = at == output_index_->exact.end() ? nullptr : at->second;
+    output_exists = entry && !(entry->user & kDulmEntryErrorMask) && !entry->is_folder();
+    if (output_exists) existing = *entry;
+  } else {
+    output_exists = dulm_output_lookup(plan->output, &existing);
+  }
   if (!output_exists || (info && file_date_compare(info->modified, existing.modified) != 0)) word |= kDulmForce;
 
   planning_ = true;
@@ -602,7 +793,7 @@ void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* i
       return;
     }
     // The page's own text, unchanged.
-    result = file_load_w(path, &text);
+    result = dulm_file_read(path, info ? info->size : 0, kPageSizeLimit, &text);
     plan->result = result == kFileSuccess ? kPageCopiedByMeta : result;
     plan->write = plan->dates = result == kFileSuccess;
   } else if (result == kFileSuccess) {
@@ -618,20 +809,29 @@ void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* i
 
 FileResult PageDulmer::page_commit(const char16_t* path, const FileInfo* info, PagePlan& plan) {
   if (plan.touch) file_touch_w(path);
-  if (plan.write) {
-    FileResult saved = file_save_string_w(plan.output.w_str(), plan.text);
-    if (saved != kFileSuccess) return saved;
+  // The output takes the page's dates (taken again when the page was just
+  // given a new one).
+  FileInfo own;
+  if (plan.dates && (plan.touch || !info)) {
+    String page_path;
+    page_path.assign_wide(path);
+    info = own.lookup_w(page_path, true) ? &own : nullptr;
   }
-  if (plan.dates) {
-    // The output takes the page's dates (taken again when the page was just
-    // given a new one); a failure here is not the page's.
-    FileInfo own;
-    if (plan.touch || !info) {
-      String page_path;
-      page_path.assign_wide(path);
-      info = own.lookup_w(page_path, true) ? &own : nullptr;
+  FILETIME accessed, modified;
+  bool dated = plan.dates && info && file_date_to_filetime(info->modified, &modified);
+  bool access_dated = dated && file_date_to_filetime(info->accessed, &accessed);
+  if (plan.write) {
+    // The new text replaces the output only once it is complete, with the
+    // page's dates: a failed write leaves the old output, which the next
+    // run finds out of date and does again.
+    if (!file_replace_with_bytes(plan.output.w_str(), plan.text.data, static_cast<size_t>(plan.text.length),
+                                 access_dated ? &accessed : nullptr, dated ? &modified : nullptr)) {
+      plan.error = GetLastError();
+      return kFileWriteFailed;
     }
-    if (info) dulm_times_copy(*info, plan.output.w_str());
+  } else if (info && plan.dates) {
+    // A failure here is not the page's.
+    dulm_times_copy(*info, plan.output.w_str());
   }
   return plan.result;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/tw_hashtable.h"
 #include "core/tw_string.h"
@@ -40,6 +41,12 @@ struct Pravix_Resource {
 };
 TW_ELEMENT_TYPE_NAME(Pravix_Resource, "struct Pravix_Resource");
 
+// A page whose dulmed text would grow past this many bytes (with its
+// embedded files) fails instead: no single page may take the run's memory.
+constexpr int32_t kPageSizeLimit = 256 << 20;
+// The result of such a page (a FileResult code).
+constexpr FileResult kPageTooLarge = kFileTooLarge;
+
 // Gives the target file the access and modification times of a source
 // file's entry (UTC dates), as a copy's dates are kept. A creation time
 // cannot be set on this system and is left alone.
@@ -51,6 +58,27 @@ bool dulm_times_copy(const FileInfo& source, const char16_t* target);
 // not take another file's output for this one.
 bool dulm_output_lookup(const String& path, FileInfo* info);
 
+// Reads a whole file (its exact name) of at most limit bytes; size_hint
+// sizes the buffer. A longer file is kFileTooLarge.
+FileResult dulm_file_read(const char16_t* path, int64_t size_hint, int64_t limit, String* out);
+
+// The entry bits of a run's listing (FileInfo::user): the file was reached
+// through a symbolic link that leads out of its folder, and, in the low 16
+// bits, the system error of an entry that could not be listed.
+constexpr uint32_t kDulmEntryOutside = 0x80000000u;
+constexpr uint32_t kDulmEntryErrorMask = 0xFFFFu;
+
+// The files of one listing by their path below the listed folder: exactly
+// as named, and with every letter folded (the first of the names that fold
+// alike), for references written in another case.
+struct DulmIndex {
+  std::unordered_map<std::u16string, const FileInfo*> exact;
+  std::unordered_map<std::u16string, const FileInfo*> folded;
+  // Fills both from a listing whose names are full paths below root.
+  void build(const std::vector<FileInfo>& files, const String& root, bool fold);
+  const FileInfo* find(const std::u16string& relative) const;
+};
+
 // What the page dulmer decided for one page before it changed any file:
 // page_plan only reads, page_commit carries the plan out.
 struct PagePlan {
@@ -61,6 +89,7 @@ struct PagePlan {
   bool ordered = false;              // (speculative) the page must be done in its turn instead
   String output;                     // the output path (UTF-16)
   String text;
+  uint32_t error = 0;                // the system's reason of a failed read or write, when known
   int32_t images = 0, stylesheets = 0, scripts = 0;
 };
 
@@ -77,6 +106,12 @@ class PageDulmer {
   void page_plan(const char16_t* path, int32_t word, const FileInfo* info, PagePlan* plan);
   // Carries a plan out (touch, write, dates) and returns the page's result.
   FileResult page_commit(const char16_t* path, const FileInfo* info, PagePlan& plan);
+  // The run's listings of the Input Folder and the Output Folder (null: each
+  // file is looked up when it is met). They must outlive the dulmer.
+  void listings_set(const DulmIndex* input, const DulmIndex* output) {
+    input_index_ = input;
+    output_index_ = output;
+  }
   // Speculative plans are made ahead of their turn, beside other pages: a
   // page that references a page as a resource gives up (its plan says
   // `ordered`), since what it finds depends on the pages done before it.
@@ -94,8 +129,11 @@ class PageDulmer {
   bool script_embed(const String& src, String* out);
   // Replaces the "url(" references of a CSS text by data URIs in place.
   void css_urls_embed(String& css);
-  // The local UTF-16 path of a page-relative reference; records whether the
-  // resource changed since its copy in the Output Folder was made.
+  // The local UTF-16 path of a reference, resolved as a browser resolves it:
+  // against the folder of the page at hand, or against the Input Folder when
+  // it begins with "/". It must stay inside the Input Folder. Records
+  // whether the resource changed since its copy in the Output Folder was
+  // made.
   bool reference_resolve(const String& reference, String* path);
 
   void counters_clear() { stylesheets = images = scripts = 0; }
@@ -110,10 +148,22 @@ class PageDulmer {
  private:
   // What a resource is for the whole run: found once, then remembered.
   Pravix_Resource resource_state(const String& path, const String& relative);
+  // The folder of a file below the Input Folder (empty: the folder itself),
+  // against which references are taken.
+  void page_folder_set(const char16_t* path);
+  // Reads a resolved resource of at most limit bytes.
+  FileResult resource_read(const String& path, int64_t limit, String* out);
+  // The entry of a file below the Input Folder, or null; found holds it
+  // when there is no listing.
+  const FileInfo* input_entry(const String& path, const std::u16string& relative, FileInfo* found);
 
   String input_root_;
   String output_root_;
   String input_real_;  // the input root with its links resolved, made once
+  std::u16string page_folder_;  // the current page's folder below the input root, ending in "\" (or empty)
+  const DulmIndex* input_index_ = nullptr;
+  const DulmIndex* output_index_ = nullptr;
+  bool too_large_ = false;      // the page outgrew kPageSizeLimit
   int32_t pass_ = 0;
   bool newer_resource_ = false;
   bool planning_ = false;           // page_dulm leaves the touch to the plan
@@ -128,4 +178,13 @@ class PageDulmer {
   // file is no image that can be embedded), up to a total size.
   std::unordered_map<std::u16string, String> uris_;
   int64_t uri_bytes_ = 0;
+  // The style sheets met so far in the run with their url() references
+  // embedded, and how many images that took (-1: not to be embedded), up to
+  // a total size.
+  struct KeptSheet {
+    String css;
+    int32_t images = 0;
+  };
+  std::unordered_map<std::u16string, KeptSheet> sheets_;
+  int64_t sheet_bytes_ = 0;
 };

@@ -8,8 +8,8 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <unordered_set>
 
-#include "core/tw_collection_search.h"
 #include "core/tw_find_flags.h"
 #include "core/tw_list.h"
 #include "core/tw_string_builder.h"
@@ -140,8 +140,9 @@ void registry_text_append(const char* key, const char* value, String* text) {
   }
 }
 
-// The name servers (option 6) of a run of DHCP options.
-void dhcp_options_append(const String& options, String* text) {
+}  // namespace
+
+void dns_dhcp_options_servers_append(const String& options, String* text) {
   const uint8_t* p = bytes_of(options);
   int n = options.length;
   for (int i = 0; i < n;) {
@@ -166,6 +167,8 @@ void dhcp_options_append(const String& options, String* text) {
     i = data + length;
   }
 }
+
+namespace {
 
 // ---- The system resolver's servers for tests ----
 
@@ -831,6 +834,24 @@ bool dns_servers_parse(const String& text, Vector<IP_Address>& list) {
   return any;
 }
 
+bool dns_servers_detected_parse(const String& text, Vector<IP_Address>& list) {
+  String trimmed(text);
+  trimmed.trim_left_whitespace();
+  trimmed.trim_right_whitespace();
+  List<String> entries;
+  trimmed.split(entries, " ,;\r\n", kSplitTrim);
+  // Each server once, however its entries were written.
+  std::unordered_set<uint32_t> seen;
+  list.clear();
+  CollectionIterator<String> it(entries);
+  while (it.next()) {
+    IP_Address a;
+    if (!a.parse(it.current->c_str(), false) || a.is_zero() || !seen.insert(a.to_u32_be()).second) continue;
+    list.add(a);
+  }
+  return list.count > 0;
+}
+
 bool dns_servers_detect(Vector<IP_Address>& list, bool force) {
   Detection& d = detection();
   CriticalSectionHolder hold(&d.lock);
@@ -855,7 +876,7 @@ bool dns_servers_detect(Vector<IP_Address>& list, bool force) {
     if (key.open(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\VxD\\DHCP\\DhcpInfo00", kRegistryOpenOnly,
                  kRegistryReadAccess) &&
         key.value_read("OptionInfo", &options, 0))
-      dhcp_options_append(options.text, &text);
+      dns_dhcp_options_servers_append(options.text, &text);
   }
   registry_text_append("System\\CurrentControlSet\\Services\\Tcpip\\Parameters", "DhcpNameServer", &text);
   String blank_test(text);
@@ -876,19 +897,7 @@ bool dns_servers_detect(Vector<IP_Address>& list, bool force) {
     }
   }
 
-  text.trim_left_whitespace();
-  text.trim_right_whitespace();
-  List<String> entries;
-  text.split(entries, " ,;\r\n", kSplitTrim);
-  string_list_remove_duplicates(entries);
-  list.clear();
-  CollectionIterator<String> it(entries);
-  while (it.next()) {
-    IP_Address a;
-    if (!a.parse(it.current->c_str(), false) || a.is_zero()) continue;
-    list.add(a);
-  }
-  d.result = list.count > 0;
+  d.result = dns_servers_detected_parse(text, list);
   d.servers.clear();
   for (int i = 0; i < list.count; ++i) d.servers.add(*list.at(i));
   return d.result;

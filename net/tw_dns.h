@@ -221,3 +221,11 @@ bool dns_servers_parse(const String& text, Vector<IP_Address>& list);
 // The machine's name servers from the registry, found at most once an hour
 // unless forced.
 bool dns_servers_detect(Vector<IP_Address>& list, bool force);
+// The detection's text (the registry's server values joined): entries
+// separated by blanks, ",", ";" or line breaks, each dotted address once,
+// zero addresses left out. The list is emptied first; true when it holds
+// any.
+bool dns_servers_detected_parse(const String& text, Vector<IP_Address>& list);
+// The name servers (option 6) of a run of DHCP options, appended to text as
+// dotted addresses, each followed by a blank.
+void dns_dhcp_options_servers_append(const String& options, String* text);

@@ -1,6 +1,8 @@
 // The DNS caches (see tw_dns_cache.h).
 #include "net/tw_dns_cache.h"
 
+#include <atomic>
+
 #include "core/tw_memory_release.h"
 #include "platform/threads.h"
 #include "system/tw_thread.h"
@@ -80,13 +82,23 @@ struct Cache {
   }
 };
 
+// Each cache is made on its first use. The memory release must not make
+// one: it runs when an allocation failed, possibly inside the very
+// construction of a cache, whose static initialisation it would then
+// re-enter. It clears only the caches that were made (these pointers are
+// set once the construction is over).
+std::atomic<Cache<IP_Address>*> g_dns_address_cache_made{nullptr};
+std::atomic<Cache<String>*> g_dns_mx_cache_made{nullptr};
+
 Cache<IP_Address>& address_cache() {
   static Cache<IP_Address> cache;
+  g_dns_address_cache_made.store(&cache, std::memory_order_release);
   return cache;
 }
 
 Cache<String>& mx_cache() {
   static Cache<String> cache;
+  g_dns_mx_cache_made.store(&cache, std::memory_order_release);
   return cache;
 }
 
@@ -128,8 +140,10 @@ bool dns_address_cache_clear() { return address_cache().clear(); }
 bool dns_mx_cache_clear() { return mx_cache().clear(); }
 
 bool dns_caches_release() {
-  bool address = dns_address_cache_clear();
-  bool mx = dns_mx_cache_clear();
+  Cache<IP_Address>* addresses = g_dns_address_cache_made.load(std::memory_order_acquire);
+  Cache<String>* mail_exchangers = g_dns_mx_cache_made.load(std::memory_order_acquire);
+  bool address = addresses && addresses->clear();
+  bool mx = mail_exchangers && mail_exchangers->clear();
   return address || mx;
 }
 

@@ -87,8 +87,14 @@ bool ExternalIP::line_parse(const String& line) {
   if (count + 1 != 4) return false;
   IP_Address parsed;
   if (!fields[0].is_empty() && !parsed.parse(fields[0].c_str(), true)) return false;
+  // The date as this program writes it, so that a line that reads is written
+  // back the same (the date reader also takes other orders, in which a year
+  // below 1001 would come back as another date).
   DateTime when = DateTime::none();
   if (!when.parse(fields[3].c_str(), false) || when.is_invalid()) return false;
+  String written;
+  when.format(written, kDateFormat);
+  if (!written.equals(fields[3])) return false;
   adapter = parsed;
   address = fields[1];
   host_name = fields[2];
@@ -100,7 +106,44 @@ void ExternalIP::line_format(String* out) const {
   adapter.to_text(out);
   String when;
   received_at.format(when, kDateFormat);
-  out->append_concat_list(",", address.c_str(), ",", host_name.c_str(), ",", when.c_str());
+  // The fields as they are held, zero bytes included, so that a line reads
+  // back as the same answer.
+  out->append_char(',');
+  out->append_string(address);
+  out->append_char(',');
+  out->append_string(host_name);
+  out->append_char(',');
+  out->append_string(when);
+}
+
+bool external_ip_page_parse(const String& page, String* host_name, String* address) {
+  host_name->free();
+  address->free();
+  if (!marker_value(page, kHostMarker, host_name) || !marker_value(page, kAddressMarker, address) ||
+      (host_name->is_empty() && address->is_empty())) {
+    host_name->free();
+    address->free();
+    return false;
+  }
+  return true;
+}
+
+void external_ip_cache_parse(const String& text, HashTable<ExternalIP, uint32_t>* table) {
+  int lines = 0;
+  for (int i = 0; i < text.length; ++i)
+    if (text.data[i] == '\n' || text.data[i] == '\r') ++lines;
+  if (text.is_empty()) {
+    table->clear();
+    return;
+  }
+  table->reset_for(lines);
+  ExternalIP entry;
+  for (int p = 0; p < text.length;) {
+    int end = p;
+    while (end < text.length && text.data[end] != '\r' && text.data[end] != '\n') ++end;
+    if (end > p && entry.line_parse(String(text.data + p, end - p))) table->set(entry.adapter.to_u32_be(), entry);
+    p = end + 1;
+  }
 }
 
 void external_ip_cache_load() {
@@ -111,21 +154,7 @@ void external_ip_cache_load() {
     path_join(&c.path, global_folder_get().c_str(), "external_ips.dat");
   String text;
   if (!c.path.is_empty() && file_load(c.path, &text) != kFileSuccess) text.free();
-  int lines = 0;
-  for (int i = 0; i < text.length; ++i)
-    if (text.data[i] == '\n' || text.data[i] == '\r') ++lines;
-  if (text.is_empty()) {
-    c.table.clear();
-    return;
-  }
-  c.table.reset_for(lines);
-  ExternalIP entry;
-  for (int p = 0; p < text.length;) {
-    int end = p;
-    while (end < text.length && text.data[end] != '\r' && text.data[end] != '\n') ++end;
-    if (end > p && entry.line_parse(String(text.data + p, end - p))) c.table.set(entry.adapter.to_u32_be(), entry);
-    p = end + 1;
-  }
+  external_ip_cache_parse(text, &c.table);
 }
 
 void external_ip_cache_save() { cache().save(); }
@@ -159,9 +188,7 @@ ExternalIP* external_ip_lookup(IP_Address adapter) {
     return entry;
   }
   String host_name, address;
-  if (!marker_value(body, kHostMarker, &host_name) || !marker_value(body, kAddressMarker, &address) ||
-      (host_name.is_empty() && address.is_empty()))
-    return entry;
+  if (!external_ip_page_parse(body, &host_name, &address)) return entry;
   c.changed = true;
   c.table.reserve(10);
   entry = c.table.get_or_add(key);

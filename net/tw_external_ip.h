@@ -13,6 +13,7 @@
 
 #include "core/tw_datetime.h"
 #include "core/tw_element_types.h"
+#include "core/tw_hashtable.h"
 #include "core/tw_string.h"
 #include "dulm/tw_url.h"
 
@@ -27,7 +28,8 @@ struct ExternalIP {
   bool is_stale() const;
   bool is_stale_at(const DateTime& now_utc) const;
   // The cache file's line: adapter (empty for the zero adapter), address,
-  // host name and "yy/mm/dd HH:ii:ss", separated by commas.
+  // host name and "yy/mm/dd HH:ii:ss" (a four-digit year, every field as
+  // the format writes it), separated by commas.
   bool line_parse(const String& line);
   void line_format(String* out) const;
 };
@@ -41,6 +43,15 @@ ExternalIP* external_ip_lookup(IP_Address adapter);
 // is empty; false when there is no answer. Holds a lock for the whole
 // lookup, so that threads do not load or ask together.
 bool external_ip_text_get(IP_Address adapter, String* out);
+
+// The answer of the address-echo page: the texts after "Your host name: "
+// and "Your IP address: ", each up to the end of its line and trimmed of
+// blanks and tabs. False when a marker is missing or both texts are empty.
+bool external_ip_page_parse(const String& page, String* host_name, String* address);
+// The cache file's text: one answer per line (ExternalIP::line_parse);
+// lines that do not read are passed over, and a later line for an adapter
+// replaces an earlier one. The table is emptied first.
+void external_ip_cache_parse(const String& text, HashTable<ExternalIP, uint32_t>* table);
 
 // Loads the cache file once per process (a missing global folder means no
 // file); saves it when an answer was stored (at exit, from the cache's

@@ -19,12 +19,16 @@ constexpr int32_t kControlPort = 21;
 constexpr int32_t kDataPort = 20;
 constexpr int32_t kReplyPiece = 4096;
 constexpr int32_t kListingPiece = 4906;
-constexpr int32_t kUploadPiece = 4096;
+// Uploads go in pieces this large: few enough calls that a big file moves
+// at the speed of the link, while the progress still moves often.
+constexpr int32_t kUploadPiece = 256 * 1024;
 // Keep-alive probes on the control connection while a transfer runs.
 constexpr uint32_t kKeepAliveIdleMs = 10000;
 constexpr uint32_t kKeepAliveIntervalMs = 1000;
 constexpr int kUtf8 = 65001;
 constexpr int kAnsi = 1252;
+// SSL_get_error's value for a peer's close_notify.
+constexpr int32_t kTlsErrorZeroReturn = 6;
 
 // A name that would end a command line early, or be cut at a zero byte,
 // can carry a second command: such names are refused before sending.
@@ -54,20 +58,117 @@ bool wait_readable(Socket& socket) {
 
 // UTF-16 to the wire's code page ("?" for what it cannot carry).
 void narrow(const String& wide, String* out, int code_page) {
-  if (wide.is_empty() || !wide_string_to_multibyte(wide, out, code_page, code_page == kUtf8 ? nullptr : "?", 0))
-    out->free();
+  if (code_page == kUtf8) {
+    ftp_utf8_from_wide(wide, out);
+    return;
+  }
+  if (wide.is_empty() || !wide_string_to_multibyte(wide, out, code_page, "?", 0)) out->free();
 }
 
-// An 8-bit log in a code page appended to a UTF-16 log.
+// The wire's code page to UTF-16.
+bool widen(const String& text, String* out, int code_page) {
+  if (code_page == kUtf8) {
+    ftp_utf8_to_wide(text, out);
+    return true;
+  }
+  return string_to_wide(text, out, code_page);
+}
+
+// An 8-bit log in a code page appended to a UTF-16 log (which grows to
+// twice the 8-bit bound).
 void log_widen_append(String* log, const String& text, int code_page) {
-  if (!log || text.is_empty()) return;
+  if (!log || text.is_empty() || log->length >= 2 * kFtpSessionLogLimit) return;
   String wide;
-  if (string_to_wide(text, &wide, code_page)) log->append_string(wide);
+  if (widen(text, &wide, code_page)) log->append_string(wide);
+}
+
+// Blocking sends on a data connection give up after the socket's time-out
+// (a server that stops reading must not hang an upload).
+void send_timeout_set(Socket& socket) {
+  DWORD ms = static_cast<DWORD>(socket.timeout_ms > 0 ? socket.timeout_ms : 0);
+  winsock::setsockopt(socket.handle, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
 }
 
 }  // namespace
 
 // ---- Texts and paths ----
+
+void ftp_utf8_from_wide(const String& wide, String* out) {
+  out->free();
+  const char16_t* w = wide.w_str();
+  int n = wide.length_wide();
+  out->reserve(n + n / 2);
+  for (int i = 0; i < n; ++i) {
+    uint32_t c = w[i];
+    if (c >= 0xF080 && c <= 0xF0FF) {
+      out->append_char(static_cast<char>(c - 0xF000));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00u);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    char b[4];
+    int k;
+    if (c < 0x80) {
+      b[0] = static_cast<char>(c);
+      k = 1;
+    } else if (c < 0x800) {
+      b[0] = static_cast<char>(0xC0 | (c >> 6));
+      b[1] = static_cast<char>(0x80 | (c & 0x3F));
+      k = 2;
+    } else if (c < 0x10000) {
+      b[0] = static_cast<char>(0xE0 | (c >> 12));
+      b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      b[2] = static_cast<char>(0x80 | (c & 0x3F));
+      k = 3;
+    } else {
+      b[0] = static_cast<char>(0xF0 | (c >> 18));
+      b[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      b[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      b[3] = static_cast<char>(0x80 | (c & 0x3F));
+      k = 4;
+    }
+    out->append(b, k);
+  }
+}
+
+void ftp_utf8_to_wide(const String& bytes, String* out) {
+  out->free();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data);
+  int n = bytes.length;
+  out->reserve_wide(n);
+  for (int i = 0; i < n;) {
+    uint32_t c = p[i];
+    int k = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool valid = k > 0 && i + k <= n;
+    uint32_t code = k == 1 ? c : k == 2 ? c & 0x1F : k == 3 ? c & 0x0F : c & 0x07;
+    for (int j = 1; valid && j < k; ++j) {
+      valid = (p[i + j] & 0xC0) == 0x80;
+      code = code << 6 | (p[i + j] & 0x3F);
+    }
+    // Overlong forms, surrogates and code points beyond U+10FFFF are no
+    // UTF-8 either.
+    if (valid && ((k == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+                  (k == 4 && (code < 0x10000 || code > 0x10FFFF))))
+      valid = false;
+    if (!valid) {
+      out->append_wchar(static_cast<char16_t>(0xF000 + c));
+      ++i;
+      continue;
+    }
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out->append_wchar(static_cast<char16_t>(0xD800 + (code >> 10)));
+      out->append_wchar(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      out->append_wchar(static_cast<char16_t>(code));
+    }
+    i += k;
+  }
+}
 
 const char* ftp_error_text(int32_t code) {
   static const char* const kTexts[] = {"Success",
@@ -192,6 +293,7 @@ void FTP_ClientBase::disconnect() {
   after_control_close();
   data_close();
   pending.free();
+  transfer_type = 0;
 }
 
 bool FTP_ClientBase::command_send(const String& line, String* log) {
@@ -214,12 +316,22 @@ int32_t FTP_ClientBase::command(const String& line, String* log) {
 }
 
 int32_t FTP_ClientBase::reply_read(String* log) {
-  int32_t result = -1;
-  int32_t open_code = -1;
+  FTP_ReplyState state;
+  int32_t& result = state.code;
   uint32_t start = GetTickCount();
   uint32_t limit = static_cast<uint32_t>(control.timeout_ms < 0 ? 0 : control.timeout_ms);
   for (;;) {
-    if (ftp_reply_take(&pending, log, &result, &open_code)) return result;
+    int taken = ftp_reply_take(&pending, log, &state);
+    if (taken == kFtpReplyComplete) return result;
+    if (taken == kFtpReplyTooLong) {
+      // What follows cannot be told apart from the next reply: the session
+      // ends here.
+      if (log)
+        log->append_format(">The server's reply is longer than %d bytes (or one of its lines longer than %d)\r\n",
+                           kFtpReplyLimit, kFtpReplyLineLimit);
+      disconnect();
+      return -1;
+    }
     if (tick_count_elapsed(start) > limit) {
       if (log) log->append(">Timeout waiting for response\r\n");
       return -1;
@@ -242,6 +354,8 @@ int32_t FTP_ClientBase::session_open(String* log) {
   disconnect();
   flags |= kFtpNotUtf8;
   last_socket_error = 0;
+  working_folder.free();
+  has_mlsd = false;
   if (host.is_empty()) {
     if (log) log->append(">No server name was specified.\r\n");
     return kFtpBadServerName;
@@ -276,18 +390,35 @@ int32_t FTP_ClientBase::session_open(String* log) {
     line.format("PASS %s\r\n", password.c_str());
     reply = command(line, log);
     line.free();
+    if (log && !control_protected()) log->append(">The password was sent unencrypted: this connection has no TLS\r\n");
   }
   if (reply != 230 && reply != 232) {
     disconnect();
     return kFtpLoginFailed;
   }
+  // What the server offers: MLSD gives exact names, sizes and times; UTF8
+  // says that paths are UTF-8 even where "OPTS UTF8 ON" is refused.
+  String features;
+  bool utf8 = false;
+  if (command(String("FEAT\r\n"), &features) == 211) ftp_features_parse(features, &has_mlsd, &utf8);
+  if (log) log->append_string(features);
   if (!(flags & kFtpNeverUtf8)) {
-    if (command(String("OPTS UTF8 ON\r\n"), log) == 200)
+    if (command(String("OPTS UTF8 ON\r\n"), log) == 200 || utf8)
       flags &= ~kFtpNotUtf8;
     else
       flags |= kFtpNotUtf8;
   }
+  working_folder_learn(log);
   return kFtpSuccess;
+}
+
+void FTP_ClientBase::working_folder_learn(String* log) {
+  String reply;
+  int32_t code = command(String("PWD\r\n"), &reply);
+  if (log) log->append_string(reply);
+  if (code != 257 || !ftp_pwd_folder(reply, &working_folder) || working_folder.data[0] != '/' ||
+      unsafe_in_command(working_folder))
+    working_folder.free();
 }
 
 int32_t FTP_ClientBase::noop(String* log) {
@@ -301,7 +432,47 @@ int32_t FTP_ClientBase::folder_change(const String& path, String* log) {
   line.format("CWD %s\r\n", path.c_str());
   if (!ftp_reply_is_positive(command(line, log))) return kFtpNoFolder;
   current_folder = path;
+  working_folder_learn(log);
   return kFtpSuccess;
+}
+
+int FTP_ClientBase::wire_code_page() const { return (flags & (kFtpNeverUtf8 | kFtpNotUtf8)) ? kAnsi : kUtf8; }
+
+bool FTP_ClientBase::path_narrow(const String& path, String* out) const {
+  int code_page = wire_code_page();
+  narrow(path, out, code_page);
+  if (code_page == kUtf8) return !out->is_empty() || path.is_empty();
+  // A name the code page cannot carry would reach the server as another
+  // name ("?" in its place).
+  int marks = 0;
+  for (int i = 0; i < out->length; ++i) marks += out->data[i] == '?';
+  const char16_t* w = path.w_str();
+  for (int i = 0; i < path.length_wide(); ++i) marks -= w[i] == u'?';
+  return marks == 0;
+}
+
+void FTP_ClientBase::path_resolve(const String& path, String* out) const {
+  if (working_folder.is_empty() || (path.length > 0 && path.data[0] == '/'))
+    out->assign_string(path);
+  else
+    ftp_path_join(out, working_folder, path);
+}
+
+int32_t FTP_ClientBase::working_folder_return(String* log) {
+  if (working_folder.is_empty()) return kFtpSuccess;
+  String line;
+  line.format("CWD %s\r\n", working_folder.c_str());
+  return ftp_reply_is_positive(command(line, log)) ? kFtpSuccess : kFtpNoFolder;
+}
+
+bool FTP_ClientBase::transfer_type_set(char type, String* log) {
+  if (transfer_type == type) return true;
+  transfer_type = 0;
+  String line;
+  line.format("TYPE %c\r\n", type);
+  if (!ftp_reply_is_positive(command(line, log))) return false;
+  transfer_type = type;
+  return true;
 }
 
 int32_t FTP_ClientBase::reconnect(String* log, bool* reconnected) {
@@ -341,21 +512,33 @@ int32_t FTP_ClientBase::data_channel_open(String* log) {
     }
     return kFtpDataConnectFailed;
   }
+  send_timeout_set(data);
   return kFtpSuccess;
 }
 
-int32_t FTP_ClientBase::data_read(String* sink, int64_t expected, String* log) {
+int32_t FTP_ClientBase::data_receive_all(bool (*consume)(void* context, const char* bytes, int n), void* context,
+                                         int64_t expected, String* log) {
   if (log && expected > 0) log->append_format(">Fetching file %lld bytes\r\n", static_cast<long long>(expected));
-  if (int32_t result = after_data_connect(log)) return result;
+  if (int32_t result = after_data_connect(log)) {
+    data_close();
+    return result;
+  }
   control.keepalive_values_set(true, kKeepAliveIdleMs, kKeepAliveIntervalMs);
   int64_t total = 0;
   int32_t result = kFtpSuccess;
   bool sized = true;
+  bool ended = false;  // the server ended the stream (not a time-out or an error)
+  String piece;
   while (data.state & kSocketReceivable) {
-    int32_t before = sink->length;
-    int32_t got = data_receive(sink, kListingPiece);
-    if (got > 0 && sink->length > before) {
-      total += sink->length - before;
+    piece.clear_keep_buffer();
+    int32_t got = data_receive(&piece, kListingPiece);
+    if (got > 0 && piece.length > 0) {
+      total += piece.length;
+      if (!consume(context, piece.data, piece.length)) {
+        result = kFtpReceiveFailed;
+        sized = false;
+        break;
+      }
       if (expected > 0 && progress && progress(total, expected, nullptr, progress_data)) {
         result = kFtpAborted;
         sized = false;
@@ -363,9 +546,13 @@ int32_t FTP_ClientBase::data_read(String* sink, int64_t expected, String* log) {
       }
       continue;
     }
+    // The end of the stream, or the server's reset after it: the final
+    // reply says whether everything came.
     int32_t b = data.last_error;
-    if (b == 0 && data.is_closed()) b = WSAECONNRESET;
-    if (b == 0 || socket_error_is_reset(b)) break;
+    if (b == 0 || socket_error_is_reset(b)) {
+      ended = true;
+      break;
+    }
     if (log) {
       String text;
       socket_error_text(&text, b);
@@ -378,19 +565,75 @@ int32_t FTP_ClientBase::data_read(String* sink, int64_t expected, String* log) {
       log->append_format(">Connection dropped with only %lld of %lld bytes transferred\r\n",
                          static_cast<long long>(total), static_cast<long long>(expected));
     result = kFtpReceiveFailed;
+  } else if (sized && expected <= 0 && !ended) {
+    // A listing that stalled or broke off may be cut short.
+    result = kFtpReceiveFailed;
   }
   control.keepalive_set(false);
   data_close();
   return result;
 }
 
-int32_t FTP_ClientBase::list_lines(const String& path, PointerVector<String>* lines, String* log) {
+namespace {
+
+bool ftp_sink_append(void* context, const char* bytes, int n) {
+  static_cast<String*>(context)->append(bytes, n);
+  return true;
+}
+
+bool ftp_sink_lines(void* context, const char* bytes, int n) {
+  return static_cast<FTP_ListingSplitter*>(context)->add(bytes, n);
+}
+
+}  // namespace
+
+int32_t FTP_ClientBase::data_read(String* sink, int64_t expected, String* log) {
+  return data_receive_all(ftp_sink_append, sink, expected, log);
+}
+
+int32_t FTP_ClientBase::data_read_lines(PointerVector<String>* lines, String* log) {
+  FTP_ListingSplitter splitter(lines);
+  int32_t result = data_receive_all(ftp_sink_lines, &splitter, 0, log);
+  if (result == kFtpSuccess) splitter.finish();
+  if (log) {
+    switch (splitter.bound_passed()) {
+      case FTP_ListingSplitter::kTooManyBytes:
+        log->append_format(">The listing is longer than %d bytes\r\n", kFtpListingByteLimit);
+        break;
+      case FTP_ListingSplitter::kTooManyLines:
+        log->append_format(">The listing has more than %d entries\r\n", kFtpListingEntryLimit);
+        break;
+      case FTP_ListingSplitter::kLineTooLong:
+        log->append_format(">A listing line is longer than %d bytes\r\n", kFtpListingLineLimit);
+        break;
+      default: break;
+    }
+  }
+  if (splitter.bound_passed() != FTP_ListingSplitter::kWithinBounds) result = kFtpReceiveFailed;
+  return result;
+}
+
+int32_t FTP_ClientBase::list_lines(const String& path, PointerVector<String>* lines, bool* facts, String* log) {
   lines->clear();
+  *facts = false;
   if (unsafe_in_command(path)) return kFtpBadTargetPath;
-  if (command(String("TYPE A N\r\n"), log) < 0) return kFtpNoResponse;
+  // Into the folder, then a listing without an argument: servers parse a
+  // LIST argument in their own ways (blanks, options).
+  bool changed = false;
+  if (!path.is_empty() && !working_folder.is_empty()) {
+    String line, target;
+    path_resolve(path, &target);
+    line.format("CWD %s\r\n", target.c_str());
+    int32_t reply = command(line, log);
+    if (reply < 0) return kFtpNoResponse;
+    if (!ftp_reply_is_positive(reply)) return kFtpNoFolder;
+    changed = true;
+  }
+  if (!transfer_type_set('A', log) && !is_connected()) return kFtpNoResponse;
   if (int32_t result = data_channel_open(log)) return result;
-  String line("LIST");
-  if (!path.is_empty()) line.append_concat_list(" ", path.c_str());
+  *facts = has_mlsd;
+  String line(has_mlsd ? "MLSD" : "LIST");
+  if (!changed && !path.is_empty()) line.append_concat_list(" ", path.c_str());
   line.append("\r\n");
   if (!command_send(line, log)) {
     data_close();
@@ -399,61 +642,82 @@ int32_t FTP_ClientBase::list_lines(const String& path, PointerVector<String>* li
   String replies;
   int32_t reply = reply_read(&replies);
   if (log) log->append_string(replies);
+  if (reply < 0) {
+    data_close();
+    return kFtpNoResponse;
+  }
   if (reply >= 300) {
     data_close();
     return kFtpNoFolder;
   }
-  String text;
-  int32_t result = data_read(&text, 0, log);
-  // Lines end at CR, LF or a zero byte; empty lines are dropped.
-  const char* s = text.data;
-  int n = text.length;
-  for (int p = 0; p < n;) {
-    int end = p;
-    while (end < n && s[end] != '\r' && s[end] != '\n' && s[end] != 0) ++end;
-    if (end > p) lines->add_new()->assign(s + p, end - p);
-    p = end + 1;
-  }
+  int32_t result = data_read_lines(lines, log);
+  // The transfer counts only when the server's final reply says it went
+  // through.
   int32_t final_reply = reply_read(log);
-  if (result == kFtpSuccess && lines->count == 0) {
-    if (final_reply < 0) return kFtpNoResponse;
-    if (!ftp_reply_is_positive(final_reply)) return kFtpCommandRejected;
+  if (result != kFtpSuccess) {
+    lines->clear();
+    return result;
   }
-  return result;
+  if (final_reply < 0) return kFtpNoResponse;
+  if (final_reply < 200 || final_reply >= 300) {
+    lines->clear();
+    return kFtpCommandRejected;
+  }
+  return kFtpSuccess;
 }
 
 int32_t FTP_ClientBase::folder_entries(const String& path, FTP_EntryList* entries, String* log) {
   entries->clear();
   if (unsafe_in_command_wide(path)) return kFtpBadTargetPath;
+  int code_page = wire_code_page();
   String wire, log8;
-  narrow(path, &wire, kUtf8);
+  if (!path_narrow(path, &wire)) return kFtpNoUtf8;
   PointerVector<String> lines;
-  int32_t result = list_lines(wire, &lines, log ? &log8 : nullptr);
+  bool facts = false;
+  int32_t result = list_lines(wire, &lines, &facts, log ? &log8 : nullptr);
+  if (!wire.is_empty()) {
+    int32_t back = working_folder_return(log ? &log8 : nullptr);
+    if (result == kFtpSuccess) result = back;
+  }
   if (result == kFtpSuccess) {
-    ftp_listing_parse(lines, entries);
+    ftp_listing_parse(lines, entries, facts);
     for (int i = 0; i < entries->count; ++i) {
       FTP_DirectoryEntry* e = entries->at(i);
-      string_widen(e->name, kUtf8);
-      string_widen(e->link_target, kUtf8);
+      String wide;
+      widen(e->name, &wide, code_page);
+      String::swap(e->name, wide);
+      widen(e->link_target, &wide, code_page);
+      String::swap(e->link_target, wide);
     }
+  } else {
+    entries->clear();
   }
-  log_widen_append(log, log8, kUtf8);
+  log_widen_append(log, log8, code_page);
   return result;
 }
 
 int32_t FTP_ClientBase::list_walk(const String& path, int code_page, FTP_ListingTable* table, int64_t* total,
-                                  String* log) {
+                                  int32_t* entry_count, String* log) {
   PointerVector<String> lines;
-  if (int32_t result = list_lines(path, &lines, log)) return result;
+  bool facts = false;
+  if (int32_t result = list_lines(path, &lines, &facts, log)) return result;
   FTP_EntryList entries;
-  ftp_listing_parse(lines, &entries);
+  ftp_listing_parse(lines, &entries, facts);
   lines.clear();
+  *entry_count += entries.count;
+  if (*entry_count > kFtpListingEntryLimit) {
+    if (log) log->append_format(">The listing has more than %d entries\r\n", kFtpListingEntryLimit);
+    return kFtpReceiveFailed;
+  }
+  // The chains grow with the entries about to come, so that one large
+  // folder does not fill a few long chains.
   table->reserve(50);
+  if (table->count + entries.count > 3 * table->chain_count()) table->rehash(table->count + entries.count);
   String child, key;
   for (int i = 0; i < entries.count; ++i) {
     FTP_DirectoryEntry* e = entries.at(i);
     ftp_path_join(&child, path, e->name);
-    string_to_wide(child, &key, code_page);
+    widen(child, &key, code_page);
     if (progress && progress(0, 0, key.w_str(), progress_data)) {
       if (log) log->append("\r\nAborted by user.");
       return kFtpAborted;
@@ -462,13 +726,13 @@ int32_t FTP_ClientBase::list_walk(const String& path, int code_page, FTP_Listing
     stored.size = e->size;
     stored.date = e->date;
     stored.kind = e->kind;
-    string_to_wide(e->name, &stored.name, code_page);
+    widen(e->name, &stored.name, code_page);
     stored.link_target = e->link_target;
-    if (code_page == kUtf8) string_widen(stored.link_target, kUtf8);
+    if (code_page == kUtf8) widen(e->link_target, &stored.link_target, kUtf8);
     table->set(key, stored);
     if (e->kind == kFtpKindFolder) {
       String inner;
-      int32_t result = list_walk(child, code_page, table, total, log ? &inner : nullptr);
+      int32_t result = list_walk(child, code_page, table, total, entry_count, log ? &inner : nullptr);
       if (result != kFtpSuccess) {
         if (log) log->append_string(inner);
         return result;
@@ -486,12 +750,14 @@ int32_t FTP_ClientBase::folder_list(const String& path, FTP_ListingTable* table,
   if (unsafe_in_command_wide(path)) return kFtpBadTargetPath;
   // Without UTF-8 the listing speaks the ANSI code page; a path it cannot
   // carry cannot be listed.
-  int code_page = (flags & (kFtpNeverUtf8 | kFtpNotUtf8)) ? kAnsi : kUtf8;
+  int code_page = wire_code_page();
   String wire;
-  narrow(path, &wire, code_page);
-  if (code_page == kAnsi && wire.contains_char('?')) return kFtpNoUtf8;
+  if (!path_narrow(path, &wire)) return kFtpNoUtf8;
   String log8;
-  int32_t result = list_walk(wire, code_page, table, total_bytes, log ? &log8 : nullptr);
+  int32_t entry_count = 0;
+  int32_t result = list_walk(wire, code_page, table, total_bytes, &entry_count, log ? &log8 : nullptr);
+  int32_t back = working_folder_return(log ? &log8 : nullptr);
+  if (result == kFtpSuccess) result = back;
   log_widen_append(log, log8, code_page);
   return result;
 }
@@ -513,13 +779,13 @@ int32_t FTP_ClientBase::path_command(const char* verb, const String& path, Strin
   *reply = -1;
   if (path.is_empty() || unsafe_in_command_wide(path)) return kFtpBadTargetPath;
   String wire, line, log8;
-  narrow(path, &wire, kUtf8);
+  if (!path_narrow(path, &wire)) return kFtpNoUtf8;
   line.format("%s %s\r\n", verb, wire.c_str());
   if (command_send(line, log ? &log8 : nullptr)) {
     *reply = reply_read(replies);
     log8.append_string(*replies);
   }
-  log_widen_append(log, log8, kUtf8);
+  log_widen_append(log, log8, wire_code_page());
   return kFtpSuccess;
 }
 
@@ -528,11 +794,31 @@ int32_t FTP_ClientBase::folder_create(const String& path, String* log) {
   String replies;
   if (int32_t refused = path_command("MKD", path, log, &reply, &replies)) return refused;
   if (ftp_reply_is_positive(reply)) return kFtpSuccess;
-  // A folder that is there already is what was asked for.
-  if (reply == 550) {
-    if (replies.contains_any_nocase("already exists", "file exists")) return kFtpSuccess;
+  if (reply < 0) return kFtpNoFolder;
+  // A folder that is there already is what was asked for. Servers word
+  // that refusal each in their own way, so the server is asked: a folder
+  // that can be entered exists.
+  String wire, line, log8, target;
+  path_narrow(path, &wire);
+  path_resolve(wire, &target);
+  bool exists = false;
+  if (!working_folder.is_empty()) {
+    line.format("CWD %s\r\n", target.c_str());
+    exists = ftp_reply_is_positive(command(line, log ? &log8 : nullptr));
+    if (exists && working_folder_return(log ? &log8 : nullptr) != kFtpSuccess) exists = false;
+  } else if (target.data[0] != '/') {
+    // Without a known folder to return to, the way back from a relative
+    // folder is one CDUP for each of its names.
+    line.format("CWD %s\r\n", target.c_str());
+    exists = ftp_reply_is_positive(command(line, log ? &log8 : nullptr));
+    int names = 0;
+    for (int i = 0; i < target.length; ++i)
+      if (target.data[i] != '/' && (i == 0 || target.data[i - 1] == '/')) ++names;
+    for (int i = 0; exists && i < names; ++i)
+      if (!ftp_reply_is_positive(command(String("CDUP\r\n"), log ? &log8 : nullptr))) exists = false;
   }
-  return kFtpNoFolder;
+  log_widen_append(log, log8, wire_code_page());
+  return exists ? kFtpSuccess : kFtpNoFolder;
 }
 
 int32_t FTP_ClientBase::folder_remove(const String& path, String* log) {
@@ -596,6 +882,11 @@ int32_t FTP_ClientBase::data_write(File* file, int64_t size) {
 }
 
 int32_t FTP_ClientBase::store(File* file, int64_t size, const String& remote, String* log) {
+  // Files travel as they are: in ASCII mode servers rewrite line ends.
+  if (!transfer_type_set('I', log)) {
+    if (log) log->append(">The server refused binary mode (TYPE I)\r\n");
+    return is_connected() ? kFtpCommandRejected : kFtpSendCommandFailed;
+  }
   if (int32_t result = data_channel_open(log)) return result;
   control.keepalive_values_set(true, kKeepAliveIdleMs, kKeepAliveIntervalMs);
   String line;
@@ -603,13 +894,21 @@ int32_t FTP_ClientBase::store(File* file, int64_t size, const String& remote, St
   int32_t reply = command(line, log);
   if (reply == 125 || reply == 150 || reply == 226 || reply == 250) {
     int32_t sent = data_write(file, size);
+    // The end of the data must reach the server as an orderly close, or
+    // the file's tail may be lost.
+    if (sent == kFtpSuccess && !data_send_end()) {
+      if (log) log->append(">The data connection did not close cleanly\r\n");
+      sent = kFtpSendFailed;
+    }
     control.keepalive_set(false);
     if (sent != kFtpSuccess && log)
       log->append_format(">Failed to upload file, code %d: %s\r\n", sent, ftp_error_text(sent));
     data_close();
-    int32_t final_reply = reply_read(log);
+    // Only the server's final reply says that the whole file arrived.
+    int32_t final_reply = reply == 226 || reply == 250 ? reply : reply_read(log);
     if (sent != kFtpSuccess) return sent;
-    return ftp_reply_is_positive(final_reply) ? kFtpSuccess : kFtpUploadFailed;
+    if (final_reply < 0) return kFtpNoResponse;
+    return final_reply >= 200 && final_reply < 300 ? kFtpSuccess : kFtpUploadFailed;
   }
   control.keepalive_set(false);
   data_close();
@@ -622,6 +921,7 @@ int32_t FTP_ClientBase::file_upload(const String& local_path, const String& remo
   String log8;
   int32_t result = kFtpSuccess;
   String remote;
+  int code_page = wire_code_page();
   if (local_path.is_empty()) {
     log8.append(">Invalid source filename to store\r\n");
     result = kFtpBadSourcePath;
@@ -632,26 +932,29 @@ int32_t FTP_ClientBase::file_upload(const String& local_path, const String& remo
     FileResult opened = file.open_w(local_path, kFileModeRead);
     if (opened != kFileSuccess) {
       String local8;
-      narrow(local_path, &local8, kUtf8);
+      narrow(local_path, &local8, code_page);
       log8.append_format(">Failed to open source file: %s\r\n%s\r\n", local8.c_str(), file_result_text(opened));
       result = kFtpNoTargetFile;
     } else {
+      bool fits;
       if (remote_path.is_empty()) {
         // The local file's own name.
         String name = local_path;
         int cut = name.find_last_of_wide(u"\\/");
         if (cut >= 0) name.remove_left_wide(cut + 1);
-        narrow(name, &remote, kUtf8);
+        fits = path_narrow(name, &remote);
       } else {
-        narrow(remote_path, &remote, kUtf8);
+        fits = path_narrow(remote_path, &remote);
       }
-      if (remote.is_empty() || unsafe_in_command(remote))
+      if (!fits)
+        result = kFtpNoUtf8;
+      else if (remote.is_empty() || unsafe_in_command(remote))
         result = kFtpBadTargetPath;
       else
         result = store(&file, file.size64(), remote, log ? &log8 : nullptr);
     }
   }
-  log_widen_append(log, log8, kUtf8);
+  log_widen_append(log, log8, code_page);
   return result;
 }
 
@@ -703,10 +1006,18 @@ void FTP_Client::after_control_close() {
 }
 
 void FTP_Client::before_data_close() {
-  if (!data_tls.broken) data_tls.shutdown();
+  // After the server's close_notify ours still goes out: a connection
+  // closed without it makes its TLS session unfit for resuming.
+  if (!data_tls.broken || data_tls.last_error == kTlsErrorZeroReturn) data_tls.shutdown();
 }
 
 void FTP_Client::after_data_close() { data_tls.close(); }
+
+bool FTP_Client::data_send_end() {
+  if (!data_tls.connection) return true;
+  if (data_tls.broken) return false;
+  return data_tls.shutdown_and_drain(data.handle, data.timeout_ms);
+}
 
 int32_t FTP_Client::tls_start(String* log) {
   protected_data = false;
@@ -735,7 +1046,10 @@ int32_t FTP_Client::tls_data_start(String* log) {
   if (!protected_data || data_tls_mode == kTlsDisabled) return kFtpSuccess;
   socket_receive_timeout_set(data.handle, data.timeout_ms);
   bool certified = data_tls_mode == kTlsCertified;
-  if (!data_tls.start(data.handle, log, connected_host.c_str(), certified)) return kFtpTlsFailed;
+  // The data connection resumes the control connection's TLS session:
+  // many servers refuse data connections that do not (a stranger could
+  // otherwise take over the transfer).
+  if (!data_tls.start_resuming(data.handle, log, connected_host.c_str(), certified, control_tls)) return kFtpTlsFailed;
   if (certified && !data_tls.verify(nullptr)) return kFtpTlsFailed;
   return kFtpSuccess;
 }

@@ -5,16 +5,37 @@
 // Everything is synchronous on the caller's thread; every operation returns
 // an FTP result code (0 success; ftp_error_text) and can append to a session
 // log, in which the client's own lines begin with ">" and a password is
-// logged as "PASS *".
+// logged as "PASS *". With TLS, every data connection resumes the control
+// connection's TLS session (servers may insist on it) and ends in order
+// (close_notify both ways), so that no byte of an upload is lost to a reset.
 //
 // Paths handed to the public operations are UTF-16; on the wire the client
 // speaks UTF-8 (after "OPTS UTF8 ON") and falls back to the ANSI code page
 // for listings when the server did not accept UTF-8.
 //
+// In UTF-8 every byte of a name travels: a byte that is no part of UTF-8
+// in a name the server sends becomes the character U+F000 + the byte (as
+// the file layer shows such bytes of local names), and such a character
+// goes to the server as its byte, so a file named with it goes up under its
+// own name.
+//
+// Paths handed to the public operations are UTF-16. On the wire one code
+// page serves the whole session, every command and every listing: UTF-8
+// when the server accepts "OPTS UTF8 ON" or announces UTF8 in its FEAT
+// reply, else the ANSI code page (a name it cannot carry is refused with
+// 30). Files travel in binary mode (TYPE I); listings in ASCII mode.
+//
+// A folder is listed by changing into it and listing without an argument
+// (MLSD where the server's FEAT reply offers it, else LIST), so that no
+// server's parsing of arguments (blanks, leading "-") decides what is
+// listed; the session returns to its folder afterwards.
+//
 // What a server sends cannot steer the client: the data connection always
 // goes to the control connection's peer (a PASV reply gives only the port),
 // names holding CR, LF or NUL are refused before any command goes out, and
-// listing names holding "/" are dropped.
+// listing names holding "/" are dropped. Everything it sends is bounded: a
+// reply line, a whole reply, a listing's bytes and entries, and the session
+// log; a bound reached is an error, never a cut result reported as success.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +51,16 @@
 
 class File;
 
+// The bounds on what a server sends.
+constexpr int32_t kFtpReplyLineLimit = 16384;        // one reply line
+constexpr int32_t kFtpReplyLimit = 1 << 20;          // one reply, all its lines
+constexpr int32_t kFtpListingByteLimit = 64 << 20;   // one folder's listing
+constexpr int32_t kFtpListingEntryLimit = 1000000;   // the entries of one listing operation
+constexpr int32_t kFtpListingLineLimit = 65536;      // one listing line
+constexpr int32_t kFtpSessionLogLimit = 16 << 20;    // the bytes a session log grows to
+// The line the log ends with once it is full.
+constexpr char kFtpLogFullLine[] = ">The session log is full; later lines are left out\r\n";
+
 // One entry of a folder listing.
 struct FTP_DirectoryEntry {
   String name;  // UTF-16 once converted; 8-bit as parsed
@@ -41,6 +72,10 @@ struct FTP_DirectoryEntry {
   // Parses one listing line (DOS or Unix form); true when the date and
   // time are valid and the name is not empty.
   bool parse(const char* line, int length);
+  // Parses one MLSD line ("fact=value;...; name"); true for a file, a
+  // folder or a link with a name (the folder itself and its parent are not
+  // entries). The date is the modify fact (UTC), none without it.
+  bool parse_facts(const char* line, int length);
 };
 TW_ELEMENT_TYPE_NAME(FTP_DirectoryEntry, "struct FTP_DirectoryEntry");
 
@@ -112,6 +147,12 @@ class FTP_ClientBase {
   String pending;  // control bytes not yet taken as reply lines
   String connected_host;
   String current_folder;  // of the last successful CWD (8-bit)
+  // The session's folder as the server names it (PWD after the login and
+  // after each change of folder), empty when unknown: listings change into
+  // folders and come back here, and relative paths are taken from here.
+  String working_folder;
+  bool has_mlsd = false;     // FEAT offered MLST (and so MLSD)
+  char transfer_type = 0;    // the TYPE in force: 'A', 'I', or 0 unknown
 
   FTP_ClientBase();
   virtual ~FTP_ClientBase();
@@ -127,6 +168,9 @@ class FTP_ClientBase {
   virtual void before_data_close() {}
   virtual void after_data_close() {}
   virtual int32_t after_greeting(String* log) { return 0; }
+  // Whether the control connection is encrypted (a password sent over one
+  // that is not is said so in the log).
+  virtual bool control_protected() const { return false; }
   virtual int32_t after_data_connect(String* log) { return 0; }
 
   // ---- Session ----
@@ -161,16 +205,45 @@ class FTP_ClientBase {
   bool command_send(const String& line, String* log);
   int32_t reply_read(String* log);
   int32_t data_channel_open(String* log);
-  int32_t list_lines(const String& path, PointerVector<String>* lines, String* log);
+  // One folder's listing lines; *facts tells whether they are MLSD lines.
+  int32_t list_lines(const String& path, PointerVector<String>* lines, bool* facts, String* log);
   int32_t data_read(String* sink, int64_t expected, String* log);
+  // The same for a listing: its lines as they arrive, within the bounds.
+  int32_t data_read_lines(PointerVector<String>* lines, String* log);
   int32_t data_write(File* file, int64_t size);
   int32_t store(File* file, int64_t size, const String& remote, String* log);
+  // "TYPE I" or "TYPE A" unless already in force; false when refused.
+  bool transfer_type_set(char type, String* log);
+  // The code page of every path and listing in this session.
+  int wire_code_page() const;
+
+ protected:
+  // The orderly end of a data connection after the last byte was sent
+  // (TLS: close_notify and the peer's answer); false when it failed.
+  virtual bool data_send_end() { return true; }
 
  private:
   void data_close();
-  int32_t list_walk(const String& path, int code_page, FTP_ListingTable* table, int64_t* total, String* log);
-  // Sends "<verb> <path>" (UTF-8); the reply code and its lines apart.
+  // Receives the data connection into consume(context, bytes, n) (false
+  // from it ends the reading with 18) until the server ends the stream;
+  // expected > 0: a file of that size, with progress; the data connection
+  // is closed afterwards.
+  int32_t data_receive_all(bool (*consume)(void* context, const char* bytes, int n), void* context,
+                           int64_t expected, String* log);
+  // The path as the server knows it: a relative path is taken from the
+  // working folder (unchanged when that is unknown).
+  void path_resolve(const String& path, String* out) const;
+  // Back to the working folder after a listing changed away from it.
+  int32_t working_folder_return(String* log);
+  // Asks the server for its folder (PWD) into working_folder.
+  void working_folder_learn(String* log);
+  int32_t list_walk(const String& path, int code_page, FTP_ListingTable* table, int64_t* total, int32_t* entries,
+                    String* log);
+  // Sends "<verb> <path>" in the session's code page; the reply code and
+  // its lines apart. 30 when the path does not fit the code page.
   int32_t path_command(const char* verb, const String& path, String* log, int32_t* reply, String* replies);
+  // The UTF-16 path in the session's code page; false when it does not fit.
+  bool path_narrow(const String& path, String* out) const;
 };
 
 // The client with TLS on the control and the data connection.
@@ -193,7 +266,9 @@ class FTP_Client : public FTP_ClientBase {
   void after_control_close() override;
   void before_data_close() override;
   void after_data_close() override;
+  bool data_send_end() override;
   int32_t after_greeting(String* log) override { return tls_start(log); }
+  bool control_protected() const override { return control_tls.connection != nullptr; }
   int32_t after_data_connect(String* log) override { return tls_data_start(log); }
 
   int32_t tls_start(String* log);
@@ -203,20 +278,73 @@ class FTP_Client : public FTP_ClientBase {
 
 // ---- Parsers of what the server sends ----
 
+// The state of one reply being read.
+struct FTP_ReplyState {
+  int32_t code = -1;       // the code of the last line with one
+  int32_t open_code = -1;  // the code a multi-line reply opened with
+  int64_t bytes = 0;       // the reply's bytes so far
+};
+constexpr int kFtpReplyPartial = 0;    // more bytes are needed
+constexpr int kFtpReplyComplete = 1;   // the final line was taken
+constexpr int kFtpReplyTooLong = -1;   // a line or the reply passed its bound
+
 // Takes complete lines from the front of pending, appending each to the log
-// with "\r\n"; *code follows the reply codes seen. True when a reply is
-// complete (its final line taken), false when more bytes are needed. A line
-// longer than 64 KiB without a break is taken as it is.
-bool ftp_reply_take(String* pending, String* log, int32_t* code, int32_t* open_code);
+// with "\r\n" while the log is below kFtpSessionLogLimit; state->code
+// follows the reply codes seen. A line longer than kFtpReplyLineLimit, or a
+// reply longer than kFtpReplyLimit, ends the reading with kFtpReplyTooLong.
+int ftp_reply_take(String* pending, String* log, FTP_ReplyState* state);
+// Appends to a session log while it is below kFtpSessionLogLimit; the first
+// text that does not fit is replaced by kFtpLogFullLine.
+void ftp_log_append(String* log, const char* text, int length);
+// The folder of a "257" reply to PWD ("/a ""b""" gives /a "b"); false
+// without a quoted folder.
+bool ftp_pwd_folder(const String& reply, String* folder);
+// What a FEAT reply offers: MLST (and so MLSD) and UTF8.
+void ftp_features_parse(const String& reply, bool* mlsd, bool* utf8);
+// Splits a listing's bytes, piece by piece as they arrive, into lines at
+// CR, LF and zero bytes (empty lines dropped), within bounds on the bytes,
+// the lines and the length of one line.
+class FTP_ListingSplitter {
+ public:
+  static constexpr int kWithinBounds = 0;
+  static constexpr int kTooManyBytes = 1;
+  static constexpr int kTooManyLines = 2;
+  static constexpr int kLineTooLong = 3;
+
+  explicit FTP_ListingSplitter(PointerVector<String>* lines, int32_t max_lines = kFtpListingEntryLimit,
+                               int64_t max_bytes = kFtpListingByteLimit, int32_t max_line = kFtpListingLineLimit)
+      : lines_(lines), max_lines_(max_lines), max_bytes_(max_bytes), max_line_(max_line) {}
+  // False once a bound is passed; nothing more is taken then.
+  bool add(const char* bytes, int n);
+  // Takes the last line when no break ended it; false when a bound was
+  // passed.
+  bool finish();
+  // Which bound was passed (kWithinBounds while none).
+  int bound_passed() const { return bound_; }
+
+ private:
+  bool line_end();
+  PointerVector<String>* lines_;
+  int32_t max_lines_;
+  int64_t max_bytes_;
+  int32_t max_line_;
+  int64_t bytes_ = 0;
+  String partial_;
+  int bound_ = kWithinBounds;
+};
 // The port of a "227 ... (h1,h2,h3,h4,p1,p2)" reply; false unless exactly
 // six numbers of 0..255 stand between the last "(" and the last ")" and the
 // port is not 0. The address the server names is not used.
 bool ftp_pasv_port(const String& reply, int32_t* port);
-// The lines of a listing into entries ("." and ".." and unparsable lines
-// dropped).
-void ftp_listing_parse(const PointerVector<String>& lines, FTP_EntryList* entries);
+// The lines of a listing (LIST lines, or MLSD lines with facts) into
+// entries ("." and ".." and unparsable lines dropped).
+void ftp_listing_parse(const PointerVector<String>& lines, FTP_EntryList* entries, bool facts = false);
 
 // ---- Utilities ----
+// UTF-16 to UTF-8 and back for the wire, every byte of a name kept: U+F080
+// to U+F0FF stand for the bytes 0x80 to 0xFF that are no part of UTF-8.
+void ftp_utf8_from_wide(const String& wide, String* out);
+void ftp_utf8_to_wide(const String& bytes, String* out);
 const char* ftp_error_text(int32_t code);
 void ftp_error_string_get(String* out, int32_t code);
 inline bool ftp_reply_is_positive(int32_t reply) { return reply >= 100 && reply <= 399; }

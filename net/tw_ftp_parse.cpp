@@ -1,13 +1,11 @@
-// The parsers of what an FTP server sends: reply lines, the PASV reply and
-// listing lines (see tw_ftp.h). Each runs in time linear in its input.
+// The parsers of what an FTP server sends: reply lines, the PASV, PWD and
+// FEAT replies and listing lines (see tw_ftp.h). Each runs in time linear in
+// its input and keeps to the bounds of tw_ftp.h.
 #include <cstring>
 
 #include "net/tw_ftp.h"
 
 namespace {
-
-// A line longer than this without a break is taken as it is.
-constexpr int kLongestReplyLine = 65536;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -193,54 +191,260 @@ bool FTP_DirectoryEntry::parse(const char* line, int length) {
   return !date.date_is_invalid() && !date.time_is_invalid();
 }
 
-void ftp_listing_parse(const PointerVector<String>& lines, FTP_EntryList* entries) {
+bool FTP_DirectoryEntry::parse_facts(const char* line, int length) {
+  name.free();
+  link_target.free();
+  size = 0;
+  kind = kFtpKindFile;
+  date = DateTime::none();
+  if (!line || length <= 0) return false;
+  while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) --length;
+  // The facts end at the first blank; the name is everything after it.
+  int blank = 0;
+  while (blank < length && line[blank] != ' ') ++blank;
+  if (blank >= length - 1) return false;
+  bool typed = false;
+  for (int p = 0; p < blank;) {
+    int end = p;
+    while (end < blank && line[end] != ';') ++end;
+    const char* fact = line + p;
+    int n = end - p;
+    int equals = 0;
+    while (equals < n && fact[equals] != '=') ++equals;
+    if (equals < n) {
+      const char* value = fact + equals + 1;
+      int vn = n - equals - 1;
+      auto named = [&](const char* key) {
+        int k = static_cast<int>(strlen(key));
+        if (equals != k) return false;
+        for (int i = 0; i < k; ++i)
+          if ((fact[i] | 0x20) != key[i]) return false;
+        return true;
+      };
+      auto value_is = [&](const char* word) {
+        int w = static_cast<int>(strlen(word));
+        if (vn < w) return false;
+        for (int i = 0; i < w; ++i)
+          if ((value[i] | 0x20) != word[i]) return false;
+        return vn == w || value[w] == ':';
+      };
+      if (named("type")) {
+        typed = true;
+        if (value_is("cdir") || value_is("pdir")) return false;
+        if (value_is("dir")) {
+          kind = kFtpKindFolder;
+        } else if (value_is("file")) {
+          kind = kFtpKindFile;
+        } else if (value_is("os.unix=symlink") || value_is("os.unix=slink")) {
+          kind = kFtpKindLink;
+          const char* colon = static_cast<const char*>(memchr(value, ':', vn));
+          if (colon) link_target.assign(colon + 1, static_cast<int>(value + vn - colon - 1));
+        } else {
+          typed = false;
+        }
+      } else if (named("size") || named("sizd")) {
+        int64_t bytes = number_of(value, vn);
+        if (bytes >= 0) size = bytes;
+      } else if (named("modify") && vn >= 14) {
+        int64_t stamp[6];
+        const int widths[6] = {4, 2, 2, 2, 2, 2};
+        int at = 0;
+        bool ok = true;
+        for (int k = 0; k < 6 && ok; ++k) {
+          stamp[k] = number_of(value + at, widths[k]);
+          ok = stamp[k] >= 0;
+          at += widths[k];
+        }
+        DateTime when;
+        if (ok && date_set(&when, static_cast<int>(stamp[0]), static_cast<int>(stamp[1]), static_cast<int>(stamp[2]),
+                           static_cast<int>(stamp[3]), static_cast<int>(stamp[4])) &&
+            stamp[5] <= 60) {
+          when.second = static_cast<int>(stamp[5] > 59 ? 59 : stamp[5]);
+          date = when;
+        }
+      }
+    }
+    p = end + 1;
+  }
+  if (!typed) return false;
+  name.assign(line + blank + 1, length - blank - 1);
+  if (name.is_empty() || memchr(name.data, '/', name.length) || memchr(name.data, 0, name.length) ||
+      name.equals_cstr(".") || name.equals_cstr("..")) {
+    name.free();
+    return false;
+  }
+  if (kind == kFtpKindFolder) size = 0;
+  return true;
+}
+
+void ftp_listing_parse(const PointerVector<String>& lines, FTP_EntryList* entries, bool facts) {
   for (int i = 0; i < lines.count; ++i) {
     const String* line = lines.at(i);
     FTP_DirectoryEntry* entry = entries->add_new();
-    if (!entry->parse(line->data, line->length) || entry->name.equals_cstr(".") || entry->name.equals_cstr(".."))
-      entries->remove_last();
+    bool ok = facts ? entry->parse_facts(line->data, line->length) : entry->parse(line->data, line->length);
+    if (!ok || entry->name.equals_cstr(".") || entry->name.equals_cstr("..")) entries->remove_last();
   }
 }
 
-bool ftp_reply_take(String* pending, String* log, int32_t* code, int32_t* open_code) {
+void ftp_log_append(String* log, const char* text, int length) {
+  if (!log || length <= 0) return;
+  constexpr int kFullLength = sizeof kFtpLogFullLine - 1;
+  if (log->length + length <= kFtpSessionLogLimit - kFullLength) {
+    log->append(text, length);
+    return;
+  }
+  if (!log->ends_with(kFtpLogFullLine)) log->append(kFtpLogFullLine, kFullLength);
+}
+
+int ftp_reply_take(String* pending, String* log, FTP_ReplyState* state) {
   const char* s = pending->data;
   int n = pending->length;
   int p = 0;
-  bool complete = false;
-  while (p < n && !complete) {
+  int outcome = kFtpReplyPartial;
+  while (p < n && outcome == kFtpReplyPartial) {
     int end = p;
     while (end < n && s[end] != '\r' && s[end] != '\n' && s[end] != 0) ++end;
-    if (end == n && n - p <= kLongestReplyLine) break;  // the line is not complete yet
+    if (end - p > kFtpReplyLineLimit) {
+      outcome = kFtpReplyTooLong;
+      break;
+    }
+    if (end == n) break;  // the line is not complete yet
     const char* line = s + p;
     int length = end - p;
-    if (log) {
-      log->append(line, length);
-      log->append("\r\n", 2);
-    }
     // CR LF and LF CR are one break; a zero byte is one too.
     int next = end;
-    if (next < n) {
-      char first = s[next++];
-      if (next < n && ((first == '\r' && s[next] == '\n') || (first == '\n' && s[next] == '\r'))) ++next;
-    }
+    char first = s[next++];
+    if (next < n && ((first == '\r' && s[next] == '\n') || (first == '\n' && s[next] == '\r'))) ++next;
+    state->bytes += next - p;
     p = next;
+    if (state->bytes > kFtpReplyLimit) {
+      outcome = kFtpReplyTooLong;
+      break;
+    }
+    if (log && log->length < kFtpSessionLogLimit) {
+      ftp_log_append(log, line, length);
+      ftp_log_append(log, "\r\n", 2);
+    }
     if (length >= 4 && is_digit(line[0]) && is_digit(line[1]) && is_digit(line[2]) &&
         (line[3] == ' ' || line[3] == '-')) {
       int32_t value = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
       if (line[3] == '-') {
-        if (*open_code < 0) *open_code = value;
-        *code = value;
-      } else if (*open_code < 0 || *open_code == value) {
+        if (state->open_code < 0) state->open_code = value;
+        state->code = value;
+      } else if (state->open_code < 0 || state->open_code == value) {
         // A final line; inside a multi-line reply only the opening code
         // ends it.
-        *code = value;
-        *open_code = -1;
-        complete = true;
+        state->code = value;
+        state->open_code = -1;
+        outcome = kFtpReplyComplete;
       }
     }
   }
   if (p > 0) pending->remove_left(p);
-  return complete;
+  return outcome;
+}
+
+bool ftp_pwd_folder(const String& reply, String* folder) {
+  folder->free();
+  // The reply's last line with a quote holds the folder.
+  const char* s = reply.data;
+  int n = reply.length;
+  int open = -1;
+  for (int i = 0; i < n; ++i) {
+    if (s[i] == '\r' || s[i] == '\n') {
+      if (open >= 0) break;
+      continue;
+    }
+    if (s[i] == '"') {
+      open = i;
+      break;
+    }
+  }
+  if (open < 0) return false;
+  for (int i = open + 1; i < n && s[i] != '\r' && s[i] != '\n'; ++i) {
+    if (s[i] != '"') {
+      folder->append_char(s[i]);
+      continue;
+    }
+    // A doubled quote is one quote inside the name.
+    if (i + 1 < n && s[i + 1] == '"') {
+      folder->append_char('"');
+      ++i;
+      continue;
+    }
+    return !folder->is_empty();
+  }
+  folder->free();
+  return false;
+}
+
+void ftp_features_parse(const String& reply, bool* mlsd, bool* utf8) {
+  *mlsd = false;
+  *utf8 = false;
+  const char* s = reply.data;
+  int n = reply.length;
+  for (int p = 0; p < n;) {
+    int end = p;
+    while (end < n && s[end] != '\r' && s[end] != '\n') ++end;
+    // Feature lines begin with a blank; the reply's own lines with a code.
+    if (end > p && s[p] == ' ') {
+      int a = p;
+      while (a < end && is_blank(s[a])) ++a;
+      int b = a;
+      while (b < end && !is_blank(s[b])) ++b;
+      auto is = [&](const char* word) {
+        int w = static_cast<int>(strlen(word));
+        if (b - a != w) return false;
+        for (int i = 0; i < w; ++i)
+          if ((s[a + i] >= 'a' && s[a + i] <= 'z' ? s[a + i] - 32 : s[a + i]) != word[i]) return false;
+        return true;
+      };
+      if (is("MLST")) *mlsd = true;
+      if (is("UTF8")) *utf8 = true;
+    }
+    p = end + 1;
+  }
+}
+
+bool FTP_ListingSplitter::line_end() {
+  if (partial_.is_empty()) return true;
+  if (lines_->count >= max_lines_) {
+    bound_ = kTooManyLines;
+    return false;
+  }
+  String::swap(*lines_->add_new(), partial_);
+  partial_.free();
+  return true;
+}
+
+bool FTP_ListingSplitter::add(const char* bytes, int n) {
+  if (bound_ != kWithinBounds) return false;
+  if (n <= 0) return true;
+  bytes_ += n;
+  if (bytes_ > max_bytes_) {
+    bound_ = kTooManyBytes;
+    return false;
+  }
+  for (int p = 0; p < n;) {
+    int end = p;
+    while (end < n && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != 0) ++end;
+    if (end > p) {
+      if (partial_.length + (end - p) > max_line_) {
+        bound_ = kLineTooLong;
+        return false;
+      }
+      partial_.append(bytes + p, end - p);
+    }
+    if (end == n) break;
+    if (!line_end()) return false;
+    p = end + 1;
+  }
+  return true;
+}
+
+bool FTP_ListingSplitter::finish() {
+  if (bound_ != kWithinBounds) return false;
+  return line_end();
 }
 
 bool ftp_pasv_port(const String& reply, int32_t* port) {

@@ -385,6 +385,32 @@ int32_t HTTP_Client::connect(const String& host_text, const IP_Address* server, 
   return after_connect(flags);
 }
 
+bool http_redirect_target(const String& location, const String& host, const String& current, bool tls, String* next) {
+  next->free();
+  if (location.find_char('/') == 0) {
+    next->assign_concat_strings(host, location);
+  } else if (location.find_char('/') > 0) {
+    *next = location;
+  } else {
+    // A bare name is relative to the folder of the current address.
+    *next = current;
+    next->cut_at_first_of("?#");
+    if (next->find_char('/') < 0) next->append_char('/');
+    next->cut_after_last_char('/');
+    next->append_string(location);
+  }
+  // A secure request is never continued in plain text.
+  if (tls && next->starts_with_nocase("http:")) {
+    next->free();
+    return false;
+  }
+  if (next->find_char('%') >= 0)
+    next->replace_all(" ", "%20");
+  else
+    percent_encode_unprintable(next);
+  return true;
+}
+
 int32_t HTTP_Client::request_redirecting(String url, String* sink, uint32_t flags, const String& extra,
                                          const IP_Address* server) {
   if (sink) sink->clear_keep_buffer();
@@ -448,24 +474,7 @@ int32_t HTTP_Client::request_redirecting(String url, String* sink, uint32_t flag
     if (++redirects >= kMaxRedirectResponses) break;
 
     String next;
-    if (location->find_char('/') == 0) {
-      next.assign_concat_strings(host, *location);
-    } else if (location->find_char('/') > 0) {
-      next = *location;
-    } else {
-      // A bare name is relative to the folder of the current address.
-      next = rest;
-      next.cut_at_first_of("?#");
-      if (next.find_char('/') < 0) next.append_char('/');
-      next.cut_after_last_char('/');
-      next.append_string(*location);
-    }
-    // A secure request is never continued in plain text.
-    if ((flags & kHttpTls) && next.starts_with_nocase("http:")) break;
-    if (next.find_char('%') >= 0)
-      next.replace_all(" ", "%20");
-    else
-      percent_encode_unprintable(&next);
+    if (!http_redirect_target(*location, host, rest, (flags & kHttpTls) != 0, &next)) break;
     if (result == 303 && (flags & kHttpPost)) {
       flags &= ~kHttpPost;
       extra_strip_body(&request_extra);
@@ -575,8 +584,15 @@ void media_type_parse(HTTP_Client* client) {
   }
 }
 
+// The body limit in force: the caller's, within 1..kHttpBodyLimit.
+int32_t http_body_limit(const HTTP_Client* client) {
+  if (client->body_limit < 1) return 1;
+  return client->body_limit < kHttpBodyLimit ? client->body_limit : kHttpBodyLimit;
+}
+
 // A chunked body into the sink.
 int32_t chunked_body_read(HTTP_Client* client, String* sink) {
+  const int32_t limit = http_body_limit(client);
   int64_t total = 0;
   String line;
   for (;;) {
@@ -591,11 +607,11 @@ int32_t chunked_body_read(HTTP_Client* client, String* sink) {
       int v = hex_value(line.data[digits]);
       if (v < 0) break;
       size = size * 16 + v;
-      if (size > kHttpBodyLimit) return kHttpBadResponse;
+      if (size > limit) return kHttpBadResponse;
     }
     if (digits == 0) return kHttpBadResponse;
     if (size == 0) return 200;
-    if (total + size > kHttpBodyLimit) return kHttpBadResponse;
+    if (total + size > limit) return kHttpBadResponse;
     total += size;
     while (size > 0) {
       if (client->received_length() == 0) {
@@ -664,16 +680,21 @@ int32_t http_response_receive(HTTP_Client* client, String* sink, uint32_t flags)
   String* encoding = client->header_get("transfer-encoding");
   if (encoding && encoding->starts_with_nocase("chunked")) {
     result = chunked_body_read(client, sink);
-    if (result != 200) return result;
+    if (result != 200) {
+      // A failed body is no body: never a part of it.
+      if (sink) sink->free();
+      return result;
+    }
   } else {
     String* length_text = client->header_get("content-length");
     int32_t length = client->header_int_get("content-length");
+    const int32_t limit = http_body_limit(client);
     if (!length_text) {
       // The body runs to the end of the connection.
-      result = client->wait_for(1250, 8750, kHttpBodyLimit, kHttpBodyLimit, HTTP_Client::kWaitCloseIsEnd);
-      if (result == 200 && client->received_length() >= kHttpBodyLimit) result = kHttpBadResponse;
+      result = client->wait_for(1250, 8750, limit, limit, HTTP_Client::kWaitCloseIsEnd);
+      if (result == 200 && client->received_length() >= limit) result = kHttpBadResponse;
       if (result != 200 && http_status_is_success(status)) return result;
-    } else if (length == INT_MIN || length > kHttpBodyLimit) {
+    } else if (length == INT_MIN || length > limit) {
       return kHttpBadResponse;
     } else if (length > 0) {
       result = client->wait_for(1250, 8750, length, length, kWaitKnownSize);

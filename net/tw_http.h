@@ -58,10 +58,14 @@ constexpr uint32_t kHttpBodyToWide = 0x400;         // after a 200 the body beco
 
 constexpr int32_t kHttpProgressScale = 10000;
 constexpr int32_t kHttpDefaultIdleTimeoutMs = 60000;
-// The largest header block and body accepted (the rest of a bigger response
-// is not read: 1002).
+// The largest header block accepted, and the largest body any caller may
+// allow (the rest of a bigger response is not read: 1002).
 constexpr int32_t kHttpHeadLimit = 1 << 20;
 constexpr int32_t kHttpBodyLimit = 0x30000000;
+// The largest body a client accepts unless its caller says otherwise
+// (HTTP_Client::body_limit): a body that reaches it is an error (1002),
+// never a body cut short.
+constexpr int32_t kHttpDefaultBodyLimit = 64 << 20;
 
 // (position, scale, text or null, data) -> true to cancel (1006). The scale
 // is always 10000; texts are 8-bit.
@@ -78,6 +82,7 @@ class HTTP_Client {
   int32_t last_position = 0;
   int32_t last_scale = 0;
   int32_t idle_timeout_ms = kHttpDefaultIdleTimeoutMs;  // longest wait without incoming data
+  int32_t body_limit = kHttpDefaultBodyLimit;           // the largest body accepted (at most kHttpBodyLimit)
   uint32_t start_tick = 0;                              // the start of the current response
   uint32_t activity_tick = 0;                           // the last data received
   int32_t socket_error = 0;                   // of a failed connect (10057: a request sent without a connection)
@@ -170,6 +175,15 @@ int32_t http_request(HTTP_Client* client, const String& url, String* body, uint3
 // A TLS-capable client made for one request and destroyed after it.
 int32_t http_fetch(const String& url, String* body, uint32_t flags, HTTP_ProgressCallback callback, void* callback_data,
                    const String& extra, const IP_Address* server, const IP_Address* local_adapter);
+
+// Where a redirect leads: the Location value taken against the host
+// connected to and the current address without its scheme (host first). A
+// value that begins with "/" stays on the host, one holding a "/" further
+// on is taken as it is, a bare name replaces the last part of the current
+// address's path. Blanks and bytes outside 33..126 are percent-encoded (in
+// a value that already holds a "%", only blanks). False, next empty, when
+// a secure request would continue over plain http.
+bool http_redirect_target(const String& location, const String& host, const String& current, bool tls, String* next);
 
 // The request head and the response reading of one connection.
 int32_t http_request_send(HTTP_Client* client, const String& path, String* sink, uint32_t flags, const String& extra);

@@ -274,45 +274,58 @@ void ScramClient::client_first(const String& user, String* out) {
   out->append_string(bare);
 }
 
-int ScramClient::client_final(const String& user, const String& password, const String& server_first, String* out) {
-  (void)user;
-  std::string server_nonce, salt, count;
+int scram_server_first_parse(const String& text, ScramServerFirst* out) {
+  *out = ScramServerFirst();
   bool have_nonce = false, have_salt = false, have_count = false;
-  std::string first(server_first.c_str(), server_first.length);
-  size_t at = 0;
-  while (at <= first.size()) {
-    size_t comma = first.find(',', at);
-    if (comma == std::string::npos) comma = first.size();
-    std::string item = first.substr(at, comma - at);
-    if (item.compare(0, 2, "r=") == 0) {
-      server_nonce = item.substr(2);
-      have_nonce = true;
-    } else if (item.compare(0, 2, "s=") == 0) {
-      salt = item.substr(2);
-      have_salt = true;
-    } else if (item.compare(0, 2, "i=") == 0) {
-      count = item.substr(2);
-      have_count = true;
+  String count;
+  const char* p = text.c_str();
+  const int n = text.length;
+  for (int at = 0; at <= n;) {
+    int comma = at;
+    while (comma < n && p[comma] != ',') ++comma;
+    if (comma - at >= 2 && p[at + 1] == '=') {
+      String value(p + at + 2, comma - at - 2);
+      if (p[at] == 'r') {
+        out->nonce = std::move(value);
+        have_nonce = true;
+      } else if (p[at] == 's') {
+        out->salt = std::move(value);
+        have_salt = true;
+      } else if (p[at] == 'i') {
+        count = std::move(value);
+        have_count = true;
+      }
     }
     at = comma + 1;
   }
   if (!have_nonce) return 1;
   if (!have_salt) return 2;
   if (!have_count) return 3;
-  std::string client_nonce(nonce_.c_str(), nonce_.length);
-  if (client_nonce.empty() || server_nonce.compare(0, client_nonce.size(), client_nonce) != 0) return 4;
+  base64_decode(&out->salt);
   long iterations = 0;
-  for (char c : count) {
-    if (c < '0' || c > '9' || iterations > 1000000) return 5;
+  for (int i = 0; i < count.length; ++i) {
+    char c = count.data[i];
+    if (c < '0' || c > '9' || iterations > 1000000) return 0;
     iterations = iterations * 10 + (c - '0');
   }
-  String salt_bytes(salt.data(), static_cast<int>(salt.size()));
-  base64_decode(&salt_bytes);
+  if (iterations > 0) out->iterations = static_cast<int32_t>(iterations);
+  return 0;
+}
+
+int ScramClient::client_final(const String& user, const String& password, const String& server_first, String* out) {
+  (void)user;
+  ScramServerFirst fields;
+  if (int problem = scram_server_first_parse(server_first, &fields)) return problem;
+  std::string server_nonce(fields.nonce.c_str(), fields.nonce.length);
+  std::string first(server_first.c_str(), server_first.length);
+  std::string client_nonce(nonce_.c_str(), nonce_.length);
+  if (client_nonce.empty() || server_nonce.compare(0, client_nonce.size(), client_nonce) != 0) return 4;
+  if (fields.iterations <= 0) return 5;
 
   int n = h_.size();
   uint8_t salted[kHashMaxSize];
-  if (!pbkdf2(password.c_str(), password.length, salt_bytes.c_str(), salt_bytes.length,
-              static_cast<int32_t>(iterations), salted, n, h_))
+  if (!pbkdf2(password.c_str(), password.length, fields.salt.c_str(), fields.salt.length, fields.iterations, salted, n,
+              h_))
     return 5;
   std::string without_proof = "c=biws,r=" + server_nonce;
   std::string auth_message = std::string(first_bare_.c_str(), first_bare_.length) + "," + first + "," + without_proof;

@@ -29,6 +29,17 @@ bool digest_md5_response_with_cnonce(const String& challenge, String* out, const
 // Secure random bytes from OpenSSL; false when the source fails.
 bool sasl_random_bytes(void* out, int n);
 
+// The fields of a SCRAM server-first message: "r=" the nonce, "s=" the
+// salt (base64), "i=" the iteration count, separated by commas; other
+// fields are passed over and a later field of a name wins.
+struct ScramServerFirst {
+  String nonce;
+  String salt;              // base64-decoded
+  int32_t iterations = -1;  // -1: no usable count (empty, not digits, 0, or over about 10 million)
+};
+// Reads a server-first message: 0, or 1 no nonce, 2 no salt, 3 no count.
+int scram_server_first_parse(const String& text, ScramServerFirst* out);
+
 // One SCRAM exchange on the client side.
 class ScramClient {
  public:

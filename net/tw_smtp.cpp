@@ -138,7 +138,11 @@ String SMTP_Server::user_address() const {
   return out;
 }
 
-SMTP_Client::SMTP_Client() { socket.timeout_ms = 600000; }
+// A server that has not answered within a minute is not going to: ten
+// minutes of waiting would hold a crash report or a mail window for as long.
+constexpr int32_t kSmtpReplyTimeoutMs = 60000;
+
+SMTP_Client::SMTP_Client() { socket.timeout_ms = kSmtpReplyTimeoutMs; }
 
 SMTP_Client::~SMTP_Client() = default;
 
@@ -784,3 +788,5 @@ bool SMTP_ClientTLS::send(const String& text) {
 }
 
 bool SMTP_ClientTLS::send_text(const char* text) { return send(String(text)); }
+
+String smtp_challenge_decode(const String& reply) { return challenge_of(reply); }

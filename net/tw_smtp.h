@@ -114,7 +114,7 @@ class SMTP_Client {
   IP_Address server_address;
   std::map<std::string, std::string> extensions;  // lower-case keyword -> parameter lines
   PointerVector<String> auth_mechanisms;
-  Socket socket;  // its time-out is the per-reply time-out
+  Socket socket;  // its time-out is the per-reply time-out (60000 ms unless the caller sets another)
   DNS_Resolver resolver;
   IP_Address local_adapter;
   int32_t dns_time = 0;
@@ -215,3 +215,6 @@ int32_t smtp_reply_complete(const String& buffer);
 void smtp_extensions_parse(const String& reply, std::map<std::string, std::string>* extensions,
                            PointerVector<String>* mechanisms);
 int32_t smtp_result_from_reply(int32_t reply);
+// The payload of a "334 " reply (an authentication challenge), trimmed and
+// base64-decoded.
+String smtp_challenge_decode(const String& reply);

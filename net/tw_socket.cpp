@@ -286,35 +286,43 @@ bool Socket::proxy_fail(const char* what) {
   return false;
 }
 
-bool Socket::proxy_read(void* buffer, int n, const char* what) {
-  if (read(buffer, n)) return true;
-  return proxy_fail(what);
-}
-
-bool Socket::proxy_send(const void* data, int n, const char* what) {
-  if (send(data, n)) return true;
-  return proxy_fail(what);
-}
-
 bool Socket::proxy_handshake() {
   message.free();
   if (!proxy || proxy->version == 0) return true;
-  const ProxyRecord& r = *proxy;
+  const char* failed_step = nullptr;
+  if (socks5_exchange(*proxy, *this, *this, &message, &failed_step)) return true;
+  return failed_step ? proxy_fail(failed_step) : false;
+}
+
+bool socks5_exchange(const ProxyRecord& r, InputStream& in, OutputStream& out, String* message,
+                     const char** failed_step) {
+  *failed_step = nullptr;
+  // A read or a write that fails names its step and ends the exchange.
+  auto send_step = [&](const void* data, int n, const char* what) {
+    if (out.write(data, n)) return true;
+    *failed_step = what;
+    return false;
+  };
+  auto read_step = [&](void* buffer, int n, const char* what) {
+    if (in.read(buffer, n)) return true;
+    *failed_step = what;
+    return false;
+  };
   const uint8_t v = static_cast<uint8_t>(r.version);
   if (r.user.length > 255) {
-    message = "The user name for the proxy server must not exceed 255 characters.";
+    *message = "The user name for the proxy server must not exceed 255 characters.";
     return false;
   }
   if (r.password.length > 255) {
-    message = "The password for the proxy server must not exceed 255 characters.";
+    *message = "The password for the proxy server must not exceed 255 characters.";
     return false;
   }
   if (r.destination.is_empty()) {
-    message = "The proxy server's destination is not specified.";
+    *message = "The proxy server's destination is not specified.";
     return false;
   }
   if (r.destination.length > 255) {
-    message = "The proxy server's destination must not exceed 255 characters.";
+    *message = "The proxy server's destination must not exceed 255 characters.";
     return false;
   }
 
@@ -322,17 +330,17 @@ bool Socket::proxy_handshake() {
   const uint8_t greeting_plain[] = {v, 1, 0x00};
   const uint8_t greeting_user[] = {v, 2, 0x00, 0x02};
   bool with_user = !r.user.is_empty();
-  if (!proxy_send(with_user ? greeting_user : greeting_plain, with_user ? 4 : 3,
-                  "Failed to send greeting to proxy server"))
+  if (!send_step(with_user ? greeting_user : greeting_plain, with_user ? 4 : 3,
+                 "Failed to send greeting to proxy server"))
     return false;
   uint8_t reply[2];
-  if (!proxy_read(reply, 2, "Failed to receive acknowledgement from proxy server")) return false;
+  if (!read_step(reply, 2, "Failed to receive acknowledgement from proxy server")) return false;
   if (reply[0] != v) {
-    message = "Proxy server returned incorrect version.";
+    *message = "Proxy server returned incorrect version.";
     return false;
   }
   if (reply[1] == 0xFF) {
-    message = "Proxy server rejected our authentication methods.";
+    *message = "Proxy server rejected our authentication methods.";
     return false;
   }
   if (reply[1] == 0x02) {
@@ -342,12 +350,11 @@ bool Socket::proxy_handshake() {
     auth.append_string(r.user);
     auth.append_char(static_cast<char>(r.password.length));
     auth.append_string(r.password);
-    if (!proxy_send(auth.data, auth.length, "Failed to send authentication to proxy server")) return false;
-    String answer;
-    if (receive_string(&answer, 2, kReceiveFill) < 2)
-      return proxy_fail("Failed to receive authentication from proxy server");
-    if (answer.data[1] != 0) {
-      message = "The proxy server rejected the user name/password.";
+    if (!send_step(auth.data, auth.length, "Failed to send authentication to proxy server")) return false;
+    uint8_t answer[2];
+    if (!read_step(answer, 2, "Failed to receive authentication from proxy server")) return false;
+    if (answer[1] != 0) {
+      *message = "The proxy server rejected the user name/password.";
       return false;
     }
   }
@@ -370,11 +377,11 @@ bool Socket::proxy_handshake() {
   }
   request.append_char(static_cast<char>((r.destination_port >> 8) & 0xFF));
   request.append_char(static_cast<char>(r.destination_port & 0xFF));
-  if (!proxy_send(request.data, request.length, "Failed to send connection instructions to proxy server")) return false;
+  if (!send_step(request.data, request.length, "Failed to send connection instructions to proxy server")) return false;
 
-  if (!proxy_read(reply, 2, "Failed to receive status from proxy server")) return false;
+  if (!read_step(reply, 2, "Failed to receive status from proxy server")) return false;
   if (reply[0] != v) {
-    message = "Proxy server returned incorrect version.";
+    *message = "Proxy server returned incorrect version.";
     return false;
   }
   if (reply[1] != 0) {
@@ -389,26 +396,26 @@ bool Socket::proxy_handshake() {
                                            "address type not supported."};
     int code = reply[1];
     if (code == 2) {
-      message.assign_concat_cstr("Proxy server error: ",
-                                 with_user ? "connection not allowed by ruleset." : "user name/password required.");
+      message->assign_concat_cstr("Proxy server error: ",
+                                  with_user ? "connection not allowed by ruleset." : "user name/password required.");
     } else if (code < 9) {
-      message.assign_concat_cstr("Proxy server error: ", kReasons[code]);
+      message->assign_concat_cstr("Proxy server error: ", kReasons[code]);
     } else {
-      message.format("Proxy server error: code %d", code);
+      message->format("Proxy server error: code %d", code);
     }
     return false;
   }
   uint8_t evaluation[2];
-  if (!proxy_read(evaluation, 2, "Failed to receive evaluation from proxy server")) return false;
+  if (!read_step(evaluation, 2, "Failed to receive evaluation from proxy server")) return false;
   uint8_t bound[260];
   switch (evaluation[1]) {
-    case 1: return proxy_read(bound, 6, "Failed to receive IP4 from proxy server");
+    case 1: return read_step(bound, 6, "Failed to receive IP4 from proxy server");
     case 3: {
       uint8_t n = 0;
-      if (!proxy_read(&n, 1, "Failed to receive domain from proxy server")) return false;
-      return proxy_read(bound, n + 2, "Failed to receive domain from proxy server");
+      if (!read_step(&n, 1, "Failed to receive domain from proxy server")) return false;
+      return read_step(bound, n + 2, "Failed to receive domain from proxy server");
     }
-    case 4: return proxy_read(bound, 18, "Failed to receive IP6 from proxy server");
+    case 4: return read_step(bound, 18, "Failed to receive IP6 from proxy server");
     default: return true;
   }
 }

@@ -166,9 +166,16 @@ class Socket : public InputStream, public OutputStream {
 
  private:
   bool proxy_fail(const char* what);
-  bool proxy_read(void* buffer, int n, const char* what);
-  bool proxy_send(const void* data, int n, const char* what);
 };
+
+// The SOCKS 5 exchange of a client with its proxy (RFC 1928, and RFC 1929
+// when the record has a user name): the requests are written to out and the
+// proxy's replies read from in, ending after the bound address of its
+// reply. False when the proxy refuses or answers out of form (message says
+// why) or when a write or a read fails (failed_step names that step and
+// message is left alone).
+bool socks5_exchange(const ProxyRecord& r, InputStream& in, OutputStream& out, String* message,
+                     const char** failed_step);
 
 // ---- Network start-up and names ----
 

@@ -113,6 +113,18 @@ const BIO_METHOD* quiet_socket_method() {
   return method;
 }
 
+// A TLS session the server offered: kept by the session object started on
+// the connection (its app data), for later connections to resume. TLS 1.3
+// servers send their tickets after the handshake, so this runs whenever one
+// arrives.
+int tls_session_offered(SSL* connection, SSL_SESSION* offered) {
+  auto* owner = static_cast<SSL_Session*>(SSL_get_app_data(connection));
+  if (!owner) return 0;
+  if (owner->resumable) SSL_SESSION_free(owner->resumable);
+  owner->resumable = offered;
+  return 1;
+}
+
 void name_text(X509_NAME* name, String* out) {
   char buffer[512];
   out->assign_cstr(name ? X509_NAME_oneline(name, buffer, sizeof buffer) : "");
@@ -211,19 +223,29 @@ const char* tls_protocol_name(const SSL* connection) {
 
 // ---- Sessions ----
 
-bool SSL_Session::create(SOCKET handle) {
+bool SSL_Session::create(SOCKET handle, SSL_CTX* shared) {
   tls_library_init();
   close();
   if (handle == INVALID_SOCKET) return false;
-  context = SSL_CTX_new(TLS_client_method());
-  if (!context) return false;
-  // The usual bug work-arounds and no compression; unsafe legacy
-  // renegotiation stays refused.
-  SSL_CTX_set_options(context, SSL_OP_ALL | SSL_OP_NO_COMPRESSION);
-  // TLS 1.2 at least; OpenSSL's default security level stays.
-  SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-  SSL_CTX_set_mode(context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_AUTO_RETRY);
-  SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
+  bool fresh = shared == nullptr;
+  if (shared) {
+    if (!SSL_CTX_up_ref(shared)) return false;
+    context = shared;
+  } else {
+    context = SSL_CTX_new(TLS_client_method());
+    if (!context) return false;
+    // The usual bug work-arounds and no compression; unsafe legacy
+    // renegotiation stays refused.
+    SSL_CTX_set_options(context, SSL_OP_ALL | SSL_OP_NO_COMPRESSION);
+    // TLS 1.2 at least; OpenSSL's default security level stays.
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    SSL_CTX_set_mode(context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_AUTO_RETRY);
+    SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
+    // Offered sessions go to the session object (tls_session_offered), not
+    // to a cache of the context's own.
+    SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+    SSL_CTX_sess_set_new_cb(context, tls_session_offered);
+  }
   connection = SSL_new(context);
   if (!connection) {
     close();
@@ -237,7 +259,8 @@ bool SSL_Session::create(SOCKET handle) {
   }
   BIO_set_fd(bio, handle, BIO_NOCLOSE);
   SSL_set_bio(connection, bio, bio);
-  if (X509_STORE* store = SSL_CTX_get_cert_store(context)) {
+  X509_STORE* store = fresh ? SSL_CTX_get_cert_store(context) : nullptr;
+  if (store) {
     TlsLibrary& l = library();
     CriticalSectionHolder hold(&l.lock);
     for (int i = 0; i < l.roots.count; ++i) {
@@ -294,6 +317,40 @@ bool SSL_Session::start(SOCKET handle, String* log, const char* server_name, boo
     close();
     return false;
   }
+  // The sessions the server offers on this connection are kept.
+  SSL_set_app_data(connection, this);
+  return handshake(log) > 0;
+}
+
+bool SSL_Session::start_resuming(SOCKET handle, String* log, const char* server_name, bool verify_peer,
+                                 const SSL_Session& parent) {
+  last_error = 0;
+  if (handle == INVALID_SOCKET) {
+    if (log) log->append(">SSL session could not be created.  Socket handle is NULL.");
+    return false;
+  }
+  if (!create(handle, parent.context)) {
+    if (log) {
+      log->append(">SSL session could not be created.\r\n");
+      tls_error_queue_text(log);
+    }
+    return false;
+  }
+  if (!server_name_set(server_name, verify_peer)) {
+    if (log) log->append(">SSL certificate cannot be checked without a server name.\r\n");
+    close();
+    return false;
+  }
+  if (parent.resumable) {
+    // The connection gets a copy: the library marks a TLS 1.3 session it
+    // resumed as used up, and the parent's must serve the next connection
+    // too.
+    SSL_SESSION* copy = SSL_SESSION_dup(parent.resumable);
+    if (copy) {
+      SSL_set_session(connection, copy);
+      SSL_SESSION_free(copy);
+    }
+  }
   return handshake(log) > 0;
 }
 
@@ -312,23 +369,46 @@ int32_t SSL_Session::handshake(String* log) {
   if (saved_timeout <= 0) socket_receive_timeout_set(handle, 0);
   if (result > 0) return result;
   int32_t code = error_record(result);
-  if (log) {
-    log->append_format(">SSL negotiation failed, code %d: %s.\r\n", code, tls_error_text(code));
-    long verified = SSL_get_verify_result(connection);
-    if (verified != X509_V_OK && SSL_get_verify_mode(connection) != SSL_VERIFY_NONE)
-      log->append_format(">SSL certificate verification error %ld: %s\r\n", verified,
-                         X509_verify_cert_error_string(verified));
-    tls_error_queue_text(log);
-    int32_t system = socket_last_error_get();
-    if (code == SSL_ERROR_SYSCALL && system != 0) {
-      String text;
-      socket_error_text(&text, system);
-      log->append_format(">Winsock error code %d: %s\r\n", system, text.c_str());
-    }
-  }
+  handshake_failure_log(log, code);
   ERR_clear_error();
   broken = true;
   return result;
+}
+
+void SSL_Session::handshake_failure_log(String* log, int32_t code) {
+  if (!log) return;
+  int32_t system = socket_last_error_get();
+  long verified = connection ? SSL_get_verify_result(connection) : X509_V_OK;
+  if (verified != X509_V_OK && connection && SSL_get_verify_mode(connection) != SSL_VERIFY_NONE) {
+    // The certificate's own reason says it all.
+    log->append_format(">SSL certificate verification error %ld: %s\r\n", verified,
+                       X509_verify_cert_error_string(verified));
+    return;
+  }
+  if (code == SSL_ERROR_SSL && ERR_peek_error() != 0) {
+    // The library's reasons, each once ("unsupported protocol", "tlsv1
+    // alert handshake failure", ...).
+    String reasons;
+    while (unsigned long e = ERR_get_error()) {
+      const char* reason = ERR_reason_error_string(e);
+      if (!reason || reasons.find(reason) >= 0) continue;
+      if (!reasons.is_empty()) reasons.append("; ");
+      reasons.append(reason);
+    }
+    log->append_format(">SSL negotiation failed: %s\r\n", reasons.is_empty() ? "unknown reason" : reasons.c_str());
+    return;
+  }
+  if ((code == SSL_ERROR_SYSCALL || code == SSL_ERROR_SSL || code == SSL_ERROR_ZERO_RETURN) && system != 0) {
+    String text;
+    socket_error_text(&text, system);
+    log->append_format(">SSL negotiation failed, winsock error code %d: %s\r\n", system, text.c_str());
+    return;
+  }
+  if (code == SSL_ERROR_SYSCALL || code == SSL_ERROR_ZERO_RETURN || code == SSL_ERROR_SSL) {
+    log->append(">SSL negotiation failed: the server closed the connection\r\n");
+    return;
+  }
+  log->append_format(">SSL negotiation failed, code %d: %s.\r\n", code, tls_error_text(code));
 }
 
 bool SSL_Session::verify(String* log) {
@@ -427,10 +507,43 @@ int32_t SSL_Session::write_text(const char* text) {
 }
 
 void SSL_Session::shutdown() {
-  if (!connection) return;
+  if (!connection || (SSL_get_shutdown(connection) & SSL_SENT_SHUTDOWN)) return;
   ERR_clear_error();
   SSL_shutdown(connection);
   ERR_clear_error();
+}
+
+bool SSL_Session::shutdown_and_drain(SOCKET handle, int32_t timeout_ms) {
+  if (!connection || broken || handle == INVALID_SOCKET) return false;
+  ERR_clear_error();
+  int sent = SSL_shutdown(connection);
+  if (sent < 0) {
+    ERR_clear_error();
+    return false;
+  }
+  winsock::shutdown(handle, SD_SEND);
+  if (sent == 1) return true;
+  uint32_t limit = static_cast<uint32_t>(timeout_ms > 0 ? timeout_ms : 1);
+  uint32_t start = GetTickCount();
+  char buffer[kReadPiece];
+  for (;;) {
+    uint32_t elapsed = tick_count_elapsed(start);
+    if (elapsed >= limit) return false;
+    if (SSL_pending(connection) <= 0) {
+      WSAPOLLFD p{handle, POLLIN, 0};
+      if (WSAPoll(&p, 1, static_cast<int>(limit - elapsed)) <= 0) return false;
+    }
+    ERR_clear_error();
+    int got = SSL_read(connection, buffer, sizeof buffer);
+    if (got > 0) continue;
+    int code = SSL_get_error(connection, got);
+    if (code == SSL_ERROR_WANT_READ) continue;
+    // Its close_notify, or the end of the stream without one.
+    bool ended = code == SSL_ERROR_ZERO_RETURN || (code == SSL_ERROR_SYSCALL && got == 0) ||
+                 (code == SSL_ERROR_SSL && ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING);
+    ERR_clear_error();
+    return ended;
+  }
 }
 
 void SSL_Session::close() {
@@ -444,6 +557,8 @@ void SSL_Session::close() {
   } catch (...) {
   }
   context = nullptr;
+  if (resumable) SSL_SESSION_free(resumable);
+  resumable = nullptr;
   broken = false;
 }
 

@@ -22,6 +22,7 @@
 
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
+typedef struct ssl_session_st SSL_SESSION;
 
 // The TLS modes of the Encryption picker and of each client's mode fields.
 constexpr int32_t kTlsDisabled = 0;   // no TLS
@@ -43,6 +44,12 @@ class SSL_Session {
   bool broken = false;
   // The last SSL_get_error value recorded; 0 after a clean start.
   int32_t last_error = 0;
+  // The newest TLS session the server offered on this connection (a TLS 1.2
+  // session at the end of the handshake, a TLS 1.3 ticket whenever one
+  // arrives): what a second connection to the same server resumes. Kept
+  // only by sessions started with start(), not by resuming ones (servers
+  // check that data connections resume the control connection's session).
+  SSL_SESSION* resumable = nullptr;
 
   SSL_Session() = default;
   ~SSL_Session() { close(); }
@@ -54,8 +61,15 @@ class SSL_Session {
   // or a dotted address) during the handshake. The reasons of a failure go
   // into the log.
   bool start(SOCKET handle, String* log, const char* server_name, bool verify_peer);
-  // A new context and connection on the handle (a previous one is closed).
-  bool create(SOCKET handle);
+  // The same on the context of a started session, resuming the TLS session
+  // that one keeps (FTP data connections: servers may refuse a data
+  // connection that does not resume the control connection's session).
+  // Without a session to resume, a full handshake on the shared context.
+  bool start_resuming(SOCKET handle, String* log, const char* server_name, bool verify_peer,
+                      const SSL_Session& parent);
+  // A new connection on the handle (a previous one is closed), on a new
+  // context, or on the shared one when given.
+  bool create(SOCKET handle, SSL_CTX* shared = nullptr);
   // The name trimmed of blanks, CR, LF and tab; sent as SNI unless empty or
   // a dotted address, and the name the certificate must match when the
   // peer is verified. False when the peer is to be verified and there is
@@ -80,8 +94,19 @@ class SSL_Session {
   int32_t write_text(const char* text);
   // SSL_shutdown (sends close_notify) when there is a connection.
   void shutdown();
+  // The orderly end of a connection whose peer may still be sending (TLS
+  // 1.3 tickets, its own close_notify): close_notify, the socket's sending
+  // half closed, then everything the peer sends read and dropped until its
+  // close_notify or the end of the stream, for at most timeout_ms. Closing
+  // with unread bytes would make the system answer with a reset, which can
+  // cost the peer the last bytes we sent. True when the peer ended cleanly.
+  bool shutdown_and_drain(SOCKET handle, int32_t timeout_ms);
   // Frees the connection and the context; broken = false.
   void close();
+  // The failure of a handshake as one line (">SSL negotiation failed: ..."
+  // or the certificate's verification error), with the system error when
+  // the connection broke.
+  void handshake_failure_log(String* log, int32_t code);
   // SSL_get_error for an I/O result, kept in last_error; SSL_ERROR_SSL,
   // SSL_ERROR_SYSCALL and SSL_ERROR_ZERO_RETURN make the session broken.
   int32_t error_record(int32_t result);

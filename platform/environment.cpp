@@ -18,18 +18,9 @@ extern char** environ;
 namespace {
 
 std::vector<std::string> process_arguments() {
-  std::vector<std::string> args;
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t start = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == '\0') {
-      args.push_back(all.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  if (start < all.size()) args.push_back(all.substr(start));
-  return args;
+  return proc_cmdline_split(all);
 }
 
 struct CommandLines {
@@ -93,7 +84,38 @@ std::u16string expand(const std::u16string& source) {
   return out;
 }
 
+// A switch whose value is quoted as it would be typed on Windows
+// (/s"C:\My Site"): its quotes come in pairs and every blank lies between
+// them. It goes into the line as it stands, so the program reads the switch
+// with its quoted value; quoted as a whole it would read as a parameter.
+bool switch_value_quoted(const std::u16string& wide) {
+  if (wide.size() < 2 || (wide[0] != u'/' && wide[0] != u'-')) return false;
+  bool inside = false, quoted = false;
+  for (char16_t c : wide) {
+    if (c == u'"') {
+      inside = !inside;
+      quoted = true;
+    } else if (!inside && (c == u' ' || c == u'\t')) {
+      return false;
+    }
+  }
+  return quoted && !inside;
+}
+
 }  // namespace
+
+std::vector<std::string> proc_cmdline_split(const std::string& bytes) {
+  std::vector<std::string> args;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\0') {
+      args.push_back(bytes.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (start < bytes.size()) args.push_back(bytes.substr(start));
+  return args;
+}
 
 std::u16string command_line_from_arguments(const std::vector<std::string>& arguments) {
   std::u16string line;
@@ -109,7 +131,7 @@ std::u16string command_line_from_arguments(const std::vector<std::string>& argum
     bool quote = wide.empty() && i > 0;
     for (char16_t c : wide) quote = quote || c == u' ' || c == u'\t' || c == u'"';
     if (i > 0) line.push_back(u' ');
-    if (!quote) {
+    if (!quote || switch_value_quoted(wide)) {
       line += wide;
       continue;
     }

@@ -18,6 +18,9 @@ const char* GetCommandLineA();
 
 // The Windows command line for an argument vector (the rule above).
 std::u16string command_line_from_arguments(const std::vector<std::string>& arguments);
+// The arguments of a /proc/<pid>/cmdline text: each ends with a zero byte
+// (a last one without is taken too).
+std::vector<std::string> proc_cmdline_split(const std::string& bytes);
 
 // Environment variables; names are matched exactly first, then without
 // regard to case (as Windows does). The result counts characters without the

@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/file.h"
@@ -110,21 +114,13 @@ enum class PathLookup {
   kExact,   // as written
   kFind,    // an existing entry: each missing component searched for
   kTarget,  // the folders as kFind, the last component as written (a name
-            // to create or write), or its literal form when that exists
-};
-
-// One component of a path being mapped: its Linux name and, when it holds
-// private-use characters that the escape moved back to bytes, the name with
-// those characters kept as they are (a Linux name may hold them itself).
-struct Component {
-  std::string name;
-  std::string literal;  // empty: the same as name
+            // to create or write)
 };
 
 // Appends a component; "." is skipped and ".." drops the last one.
-void push_component(std::vector<Component>* path, Component component) {
-  if (component.name.empty() || component.name == ".") return;
-  if (component.name == "..") {
+void push_component(std::vector<std::string>* path, std::string component) {
+  if (component.empty() || component == ".") return;
+  if (component == "..") {
     if (!path->empty()) path->pop_back();
     return;
   }
@@ -132,22 +128,23 @@ void push_component(std::vector<Component>* path, Component component) {
 }
 
 // The components of an absolute Linux path, as they are.
-void push_linux_path(std::vector<Component>* path, const std::string& linux_path) {
+void push_linux_path(std::vector<std::string>* path, const std::string& linux_path) {
   size_t pos = 0;
   while (pos < linux_path.size()) {
     size_t end = linux_path.find('/', pos);
     if (end == std::string::npos) end = linux_path.size();
-    if (end > pos) push_component(path, Component{linux_path.substr(pos, end - pos), std::string()});
+    if (end > pos) push_component(path, linux_path.substr(pos, end - pos));
     pos = end + 1;
   }
 }
 
-std::string joined(const std::vector<Component>& path) {
-  if (path.empty()) return "/";
+// The path of the first `count` components.
+std::string joined(const std::vector<std::string>& path, size_t count) {
+  if (count == 0) return "/";
   std::string out;
-  for (const Component& c : path) {
+  for (size_t i = 0; i < count; ++i) {
     out.push_back('/');
-    out.append(c.name);
+    out.append(path[i]);
   }
   return out;
 }
@@ -160,80 +157,129 @@ std::string child(const std::string& folder, const std::string& name) {
   return out;
 }
 
-bool entry_exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+// The key of a name in a folder's case-blind index: its Windows form with
+// every letter the comparison folds in upper case.
+std::u16string nocase_key(const char* name, size_t n) {
+  std::u16string key(n, u'\0');
+  key.resize(linux_name_to_windows(name, n, key.data()));
+  for (char16_t& c : key) c = file_name_char_upper(c);
+  return key;
 }
 
-// Finds, in folder (a Linux path), an entry whose Windows name equals that
-// of the component ignoring case; stores its Linux name.
-bool find_name_nocase(const std::string& folder, const Component& component, std::string* found) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return false;
-  const std::string& name = component.name;
-  std::u16string wanted(name.size(), u'\0');
-  wanted.resize(linux_name_to_windows(name.data(), name.size(), wanted.data()));
-  char16_t candidate[512];
-  bool ok = false;
-  while (struct dirent* entry = readdir(dir)) {
-    size_t n = std::strlen(entry->d_name);
-    // Every pair of letters the comparison folds has the same UTF-8 length,
-    // so only names of the same byte length match, unless the name holds
-    // escapes (each stands for one byte or for a character of three).
-    if (n != name.size() && component.literal.empty()) continue;
-    if (n > sizeof candidate / sizeof candidate[0]) continue;
-    size_t cn = linux_name_to_windows(entry->d_name, n, candidate);
-    if (file_names_equal_nocase(candidate, cn, wanted.data(), wanted.size())) {
-      found->assign(entry->d_name, n);
-      ok = true;
-      break;
+// The case-blind index of one folder: folded Windows name -> first Linux
+// name on disk with that form. It is kept while the folder's identity and
+// change time stay the same, so a miss reads a folder once, not once per
+// lookup. A listing taken while the folder had just changed is used once
+// and not kept: a change within the file system's time step could
+// otherwise go unseen.
+struct NocaseIndex {
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct timespec changed = {};
+  std::unordered_map<std::u16string, std::string> names;
+};
+
+class NocaseCache {
+ public:
+  // Finds the Linux name in folder whose Windows form equals that of name
+  // ignoring case.
+  bool find(const std::string& folder, const std::string& name, std::string* found) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    std::u16string key = nocase_key(name.data(), name.size());
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto hit = folders_.find(folder);
+      if (hit != folders_.end() && same(hit->second, st)) return take(hit->second, key, found);
     }
+    NocaseIndex index;
+    index.device = st.st_dev;
+    index.inode = st.st_ino;
+    index.changed = latest(st);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    while (struct dirent* entry = readdir(dir)) {
+      size_t n = std::strlen(entry->d_name);
+      if ((n == 1 && entry->d_name[0] == '.') || (n == 2 && entry->d_name[0] == '.' && entry->d_name[1] == '.'))
+        continue;
+      index.names.emplace(nocase_key(entry->d_name, n), std::string(entry->d_name, n));
+    }
+    closedir(dir);
+    bool ok = take(index, key, found);
+    if (settled(index.changed)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (folders_.size() >= kFolders) folders_.clear();
+      folders_[folder] = std::move(index);
+    }
+    return ok;
   }
-  closedir(dir);
-  return ok;
+
+ private:
+  static constexpr size_t kFolders = 64;
+
+  static struct timespec latest(const struct stat& st) {
+    const struct timespec& m = st.st_mtim;
+    const struct timespec& c = st.st_ctim;
+    return (c.tv_sec > m.tv_sec || (c.tv_sec == m.tv_sec && c.tv_nsec > m.tv_nsec)) ? c : m;
+  }
+  static bool same(const NocaseIndex& index, const struct stat& st) {
+    struct timespec t = latest(st);
+    return index.device == st.st_dev && index.inode == st.st_ino && index.changed.tv_sec == t.tv_sec &&
+           index.changed.tv_nsec == t.tv_nsec;
+  }
+  // Whether the folder's last change lies far enough back that a later
+  // change must show in its times.
+  static bool settled(const struct timespec& changed) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    int64_t age_ms = (static_cast<int64_t>(now.tv_sec) - changed.tv_sec) * 1000 + (now.tv_nsec - changed.tv_nsec) / 1000000;
+    return age_ms > 100;
+  }
+  static bool take(const NocaseIndex& index, const std::u16string& key, std::string* found) {
+    auto at = index.names.find(key);
+    if (at == index.names.end()) return false;
+    *found = at->second;
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, NocaseIndex> folders_;
+};
+
+NocaseCache& nocase_cache() {
+  static NocaseCache* cache = new NocaseCache;  // never destroyed: used until the process ends
+  return *cache;
 }
 
-// Gives the components their names on disk. A component missing as written
-// is taken in its literal form when that exists, else (unless it is the
-// last one of a target) as the entry that matches it ignoring case; the
-// search stops at the first component found in none of these ways, and the
-// rest stays as written.
-std::string resolve(const std::vector<Component>& path, PathLookup lookup) {
-  std::string written = joined(path);
+// Gives the components their names on disk. The path as written is tried
+// first; when it is missing, the deepest part of it that exists is found
+// (one status call per missing level, from the end), and each missing
+// component below it is taken as the entry that matches it ignoring case
+// (unless it is the last one of a target). The search stops at the first
+// component found in neither way, and the rest stays as written.
+std::string resolve(const std::vector<std::string>& path, PathLookup lookup) {
+  std::string written = joined(path, path.size());
   if (lookup == PathLookup::kExact || path.empty()) return written;
   struct stat st;
   if (lstat(written.c_str(), &st) == 0) return written;
   if (errno != ENOENT && errno != ENOTDIR) return written;
-  std::string result = "/";
-  size_t i = 0;
-  if (lookup == PathLookup::kTarget) {
-    // A name to create is mostly new in a folder that exists as written:
-    // then only the name itself is looked at.
-    std::vector<Component> folder(path.begin(), path.end() - 1);
-    std::string folder_path = joined(folder);
-    if (lstat(folder_path.c_str(), &st) == 0) {
-      result = std::move(folder_path);
-      i = path.size() - 1;
-    }
+  size_t last = path.size() - (lookup == PathLookup::kTarget ? 1 : 0);
+  // path[0..have) exists as written.
+  size_t have = path.size() - 1;
+  while (have > 0) {
+    if (lstat(joined(path, have).c_str(), &st) == 0) break;
+    if (errno != ENOENT && errno != ENOTDIR) return written;
+    --have;
   }
-  for (; i < path.size(); ++i) {
-    const Component& c = path[i];
-    std::string candidate = child(result, c.name);
-    if (!entry_exists(candidate)) {
-      bool missing = errno == ENOENT;
-      bool last = i + 1 == path.size();
-      std::string found;
-      if (missing && !c.literal.empty() && entry_exists(child(result, c.literal))) {
-        candidate = child(result, c.literal);
-      } else if (missing && !(last && lookup == PathLookup::kTarget) && find_name_nocase(result, c, &found)) {
-        candidate = child(result, found);
-      } else {
-        // Found in none of these ways: the rest stays as written.
-        for (; i < path.size(); ++i) result = child(result, path[i].name);
-        return result;
-      }
+  if (have >= last) return written;
+  std::string result = joined(path, have);
+  for (size_t i = have; i < path.size(); ++i) {
+    std::string found;
+    if (i >= last || !nocase_cache().find(result, path[i], &found)) {
+      for (; i < path.size(); ++i) result = child(result, path[i]);
+      return result;
     }
-    result = std::move(candidate);
+    result = child(result, found);
   }
   return result;
 }
@@ -300,6 +346,13 @@ size_t linux_name_to_windows(const char* name, size_t n, char16_t* out) {
       ++i;
       continue;
     }
+    if (c >= kPrivateBase && c <= kPrivateBase + 0xFF) {
+      // The escape's own characters in a name are shown byte by byte, each
+      // escaped, so they never read as the character they would stand for.
+      for (size_t k = 0; k < len; ++k) out[o++] = static_cast<char16_t>(kPrivateBase + s[i + k]);
+      i += len;
+      continue;
+    }
     if (c >= 0x10000) {
       c -= 0x10000;
       out[o++] = static_cast<char16_t>(0xD800 + (c >> 10));
@@ -330,6 +383,10 @@ bool name_to_linux(const char16_t* name, size_t n, std::string* out, bool allow_
       continue;
     }
     if (unescape && c > kPrivateBase && c <= kPrivateBase + 0xFF) {
+      // An escape of a byte that a Linux name shows escaped is that byte
+      // (the name's own private-use characters arrive as the escapes of
+      // their three bytes, all above 0x7F); any other is a character of its
+      // own.
       auto b = static_cast<unsigned char>(c - kPrivateBase);
       if (b >= 0x80 || byte_is_forbidden(b) || (i + 1 == n && (b == ' ' || b == '.'))) {
         out->push_back(static_cast<char>(b));
@@ -361,15 +418,6 @@ bool name_to_linux(const char16_t* name, size_t n, std::string* out, bool allow_
   return true;
 }
 
-// Whether the Windows name holds a private-use character that the escape
-// moves back to a byte.
-bool has_escapes(const char16_t* name, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    if (name[i] > kPrivateBase && name[i] <= kPrivateBase + 0xFF) return true;
-  }
-  return false;
-}
-
 // Maps the path; false with the last error set.
 bool path_to_linux(LPCWSTR path, size_t n, std::string* out, PathLookup lookup) {
   if (!path || n == 0) {
@@ -385,7 +433,13 @@ bool path_to_linux(LPCWSTR path, size_t n, std::string* out, PathLookup lookup) 
     SetLastError(ERROR_BAD_NETPATH);
     return false;
   }
-  std::vector<Component> components;
+  std::vector<std::string> components;
+  {
+    // One slot per name, so that a deep path is not copied as it grows.
+    size_t separators = 0;
+    for (size_t k = i; k < n; ++k) separators += is_separator(path[k]);
+    components.reserve(separators + 64);
+  }
   bool rooted = false;
   if (i + 1 < n && path[i + 1] == u':') {
     char16_t drive = path[i];
@@ -405,14 +459,10 @@ bool path_to_linux(LPCWSTR path, size_t n, std::string* out, PathLookup lookup) 
     size_t start = i;
     while (i < n && !is_separator(path[i])) ++i;
     if (i == start) break;
-    Component component;
-    if (!name_to_linux(path + start, i - start, &component.name, false, true)) {
+    std::string component;
+    if (!name_to_linux(path + start, i - start, &component, false, true)) {
       SetLastError(ERROR_INVALID_NAME);
       return false;
-    }
-    if (has_escapes(path + start, i - start)) {
-      name_to_linux(path + start, i - start, &component.literal, false, false);
-      if (component.literal == component.name) component.literal.clear();
     }
     push_component(&components, std::move(component));
   }

@@ -4,14 +4,15 @@
 //
 // Names: a Linux name is shown as UTF-16. A byte that Windows forbids in a
 // name (control characters 1-31 and \ : * ? " < > |), a byte that is not
-// part of valid UTF-8, and a blank or dot that ends a name (other than "."
-// and "..") are shown as the private-use character U+F000 + the byte, and
-// moved back to that byte on the way out, so every Linux name can be listed,
-// opened, copied and renamed. A Linux name that itself holds such a
-// private-use character is shown as it is; a path whose escaped form does
-// not exist is tried with those characters kept, so it opens too. (When
-// both forms exist, the escaped one wins.) An escape never makes "." or
-// ".." of a name.
+// part of valid UTF-8, a blank or dot that ends a name (other than "." and
+// ".."), and each of the three bytes of a private-use character U+F000 to
+// U+F0FF that the name holds itself, are shown as the private-use character
+// U+F000 + the byte, and moved back to that byte on the way out. So the
+// mapping is exact both ways: every Linux name comes back as the same bytes,
+// and a name holding ":" and one holding U+F03A stay two names (the second
+// is shown with the escapes of the bytes EF 80 BA). A private-use character
+// that stands for no escaped byte (U+F041, or U+F020 inside a name) is a
+// character of its own. An escape never makes "." or ".." of a name.
 #pragma once
 
 #include <string>
@@ -21,11 +22,11 @@
 // Turns a Windows path into the Linux path it names. Relative paths, "\x"
 // and "C:x" forms are taken against the current directory; "." and ".."
 // are resolved; "\\?\" in front is accepted. With find_case, a path that
-// does not exist as written is looked up again component by component: a
-// missing component is taken in its literal form (see above) when that
-// exists, else without regard to case (a folder scan for each component
-// missing as written); components that are not found at all stay as
-// written. This finds existing files; a name to create or write goes
+// does not exist as written is looked up again: below the deepest part of
+// it that exists, each missing component is taken without regard to case
+// (from an index of the folder's names, read once and kept while the folder
+// does not change); components that are not found at all stay as written.
+// Without find_case the path is taken as written, with no status call. This finds existing files; a name to create or write goes
 // through windows_target_path_to_linux.
 // False with the last error set for UNC paths (ERROR_BAD_NETPATH), other
 // drives (ERROR_PATH_NOT_FOUND) and names holding characters Windows
@@ -37,8 +38,7 @@ bool windows_path_to_linux_n(LPCWSTR path, size_t n, std::string* out, bool find
 
 // The Linux path of a name to create, copy to, move to or write: its folders
 // are looked up as by windows_path_to_linux, the last component is taken as
-// written (or in its literal form when only that exists), never as another
-// entry whose name differs in case. So two names that differ only in case
+// written, never as another entry whose name differs in case. So two names that differ only in case
 // stay two files.
 bool windows_target_path_to_linux(LPCWSTR path, std::string* out);
 

@@ -499,6 +499,7 @@ const Message kMessages[] = {
     {193, "%1 is not a valid Win32 application."},
     {203, "The system could not find the environment option that was entered."},
     {206, "The filename or extension is too long."},
+    {223, "The file size exceeds the limit allowed and cannot be saved."},
     {234, "More data is available."},
     {258, "The wait operation timed out."},
     {259, "No more data is available."},
@@ -518,9 +519,11 @@ const Message kMessages[] = {
     {1113, "No mapping for the Unicode character exists in the target multi-byte code page."},
     {1114, "A dynamic link library (DLL) initialization routine failed."},
     {1223, "The operation was canceled by the user."},
+    {1235, "The request was aborted."},
     {1314, "A required privilege is not held by the client."},
     {1400, "Invalid window handle."},
     {1460, "This operation returned because the timeout period expired."},
+    {1921, "The name of the file cannot be resolved by the system."},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,17 +101,8 @@ void current_version_values(std::vector<Value>* out) {
 // The IPv4 "nameserver" entries of resolv.conf, in their order.
 void tcpip_values(std::vector<Value>* out) {
   std::ifstream in(g_resolv_conf);
-  std::string line;
-  std::string servers;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string word, address;
-    if (!(fields >> word) || word != "nameserver" || !(fields >> address)) continue;
-    unsigned char bytes[4];
-    if (inet_pton(AF_INET, address.c_str(), bytes) != 1) continue;
-    if (!servers.empty()) servers += ' ';
-    servers += address;
-  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string servers = resolv_conf_nameservers(text);
   if (!servers.empty()) text_value(out, u"DhcpNameServer", platform_text::from_utf8(servers));
 }
 
@@ -789,6 +781,22 @@ std::string registry_store_path() {
 std::string registry_store_problem() {
   std::lock_guard<std::mutex> lock(store().mutex);
   return store().problem();
+}
+
+std::string resolv_conf_nameservers(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  std::string servers;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string word, address;
+    if (!(fields >> word) || word != "nameserver" || !(fields >> address)) continue;
+    unsigned char bytes[4];
+    if (inet_pton(AF_INET, address.c_str(), bytes) != 1) continue;
+    if (!servers.empty()) servers += ' ';
+    servers += address;
+  }
+  return servers;
 }
 
 void registry_resolv_conf_path_set(const char* linux_path) {

@@ -161,3 +161,6 @@ std::string registry_store_problem();
 // Reads the name servers from the given file instead of /etc/resolv.conf
 // (null: that file again).
 void registry_resolv_conf_path_set(const char* linux_path);
+// The IPv4 addresses of the "nameserver" lines of a resolv.conf text, in
+// their order, separated by blanks (what "DhcpNameServer" reads).
+std::string resolv_conf_nameservers(const std::string& text);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,17 +34,9 @@ std::string documents_folder() {
   if (value && value[0] == '/') return value;
   std::string home = home_folder();
   std::ifstream file(xdg_folder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
-  std::string line;
-  while (std::getline(file, line)) {
-    const std::string key = "XDG_DOCUMENTS_DIR=\"";
-    if (line.compare(0, key.size(), key) != 0) continue;
-    size_t end = line.rfind('"');
-    if (end <= key.size()) break;
-    std::string path = line.substr(key.size(), end - key.size());
-    if (path.compare(0, 5, "$HOME") == 0) path = home + path.substr(5);
-    if (!path.empty() && path[0] == '/') return path;
-    break;
-  }
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string path = user_dirs_documents_folder(text, home);
+  if (!path.empty()) return path;
   if (home.back() != '/') home.push_back('/');
   return home + "Documents";
 }
@@ -72,6 +66,22 @@ void make_folders(const std::string& path, mode_t mode) {
 }
 
 }  // namespace
+
+std::string user_dirs_documents_folder(const std::string& text, const std::string& home) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    if (line.compare(0, key.size(), key) != 0) continue;
+    size_t end = line.rfind('"');
+    if (end <= key.size()) break;
+    std::string path = line.substr(key.size(), end - key.size());
+    if (path.compare(0, 5, "$HOME") == 0) path = home + path.substr(5);
+    if (!path.empty() && path[0] == '/') return path;
+    break;
+  }
+  return std::string();
+}
 
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL create) {
   if (!path) {

@@ -38,6 +38,12 @@
 // and for paths that do not fit.
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL create);
 
+// The documents folder a user-dirs.dirs text names: the first line that
+// begins with XDG_DOCUMENTS_DIR=" gives the text up to its last quote, with
+// a leading "$HOME" replaced by home; empty when there is no such line or
+// its folder is not an absolute path.
+std::string user_dirs_documents_folder(const std::string& text, const std::string& home);
+
 // The user's home folder ($HOME, else the password database's entry, else
 // "/") and configuration folder ($XDG_CONFIG_HOME, else ~/.config), as Linux
 // paths without a trailing slash (except "/").

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/kernel.h"
@@ -11,9 +13,16 @@
 
 namespace {
 
-// PRETTY_NAME of /etc/os-release, unquoted; "Linux" when there is none.
 std::u16string linux_name() {
   std::ifstream in("/etc/os-release");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return os_release_pretty_name(text);
+}
+
+}  // namespace
+
+std::u16string os_release_pretty_name(const std::string& text) {
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
@@ -25,8 +34,6 @@ std::u16string linux_name() {
   }
   return u"Linux";
 }
-
-}  // namespace
 
 BOOL GetVersionExW(OSVERSIONINFOEXW* info) {
   if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOEXW)) {

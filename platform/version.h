@@ -6,6 +6,8 @@
 // machine's.
 #pragma once
 
+#include <string>
+
 #include "platform/windows_types.h"
 
 #define VER_PLATFORM_WIN32s 0u
@@ -54,3 +56,7 @@ BOOL GetVersionExW(OSVERSIONINFOEXW* info);
 // The same record (ntdll's form: 0 for success).
 LONG RtlGetVersion(OSVERSIONINFOEXW* info);
 void GetNativeSystemInfo(SYSTEM_INFO* info);
+
+// PRETTY_NAME of an os-release text (its first such line that is not
+// empty), without the quotes around it; "Linux" when there is none.
+std::u16string os_release_pretty_name(const std::string& text);

@@ -15,6 +15,7 @@
 
 #include "platform/file.h"
 #include "platform/file_names.h"
+#include "platform/file_tree.h"
 #include "storage/tw_file_ops_private.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
@@ -230,12 +231,9 @@ bool trash_move(const String& path) {
 
 // ---- Protected folders ----
 
-bool folder_is_protected(const String& path) {
-  const char16_t* p = path.w_str();
-  int n = path.length_wide();
-  if (n > 0 && p[n - 1] == u':') return true;
-  if (PathIsRootW(p)) return true;
-  String known[7];
+// The folders that are never removed: the system's and the programs'.
+std::vector<String> protected_folders() {
+  std::vector<String> known(7);
   known[0] = windows_folder_get_w();
   system_folder_get_w(&known[1]);
   system_folder_x86_get_w(&known[2]);
@@ -243,8 +241,26 @@ bool folder_is_protected(const String& path) {
   program_files_folder_get_w(kFolderKind64Bit, &known[4]);
   common_files_folder_get_w(kFolderKind32Bit, &known[5]);
   common_files_folder_get_w(kFolderKind64Bit, &known[6]);
+  return known;
+}
+
+bool folder_is_protected(const String& path, const std::vector<String>& known) {
+  const char16_t* p = path.w_str();
+  int n = path.length_wide();
+  if (n > 0 && p[n - 1] == u':') return true;
+  if (PathIsRootW(p)) return true;
   for (const String& folder : known) {
     if (folder.length > 0 && folders_equal_w(path, folder)) return true;
+  }
+  return false;
+}
+
+// Whether a folder met inside a tree being removed is one of the known
+// folders: its path comes from a listing, so names are compared as they
+// stand (ignoring case), without looking anything up on disk.
+bool folder_is_protected_below(const String& path, const std::vector<String>& known) {
+  for (const String& folder : known) {
+    if (folder.length_wide() == path.length_wide() && path_compare_w(folder.w_str(), path.w_str()) == 0) return true;
   }
   return false;
 }
@@ -280,17 +296,9 @@ bool folder_create_w(const char16_t* path_w) {
     SetLastError(ERROR_DIRECTORY);
     return false;
   }
-  if (folder_exists_w(path.w_str())) return true;
-  String parent = folder_of(path);
-  if (parent.length == path.length && std::memcmp(parent.data, path.data, path.length) == 0) {
-    return true;
-  }
-  if (parent.length_wide() > 3 && !folder_exists_w(parent.w_str()) && !folder_create_w(parent.w_str())) return false;
-  CreateDirectoryW(path.w_str(), nullptr);
-  DWORD error = GetLastError();
-  bool ok = folder_exists_w(path.w_str());
-  SetLastError(error);
-  return ok;
+  // The existing part of the path is found once and each missing level made
+  // once: a deep tree costs time in proportion to its depth.
+  return file_tree_folder_create(path.w_str(), true) != 0;
 }
 
 bool folder_create(const String& path) {
@@ -321,18 +329,11 @@ bool folder_remove_w(String path, uint32_t flags) {
   return false;
 }
 
-bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
-  String folder = wide(path);
-  path_canonicalize_w(&folder);
-  if (folder.length_wide() < 2 || !path_is_usable_w(folder.w_str())) {
-    SetLastError(ERROR_BAD_PATHNAME);
-    return false;
-  }
-  if (!folder_exists_w(folder.w_str())) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return true;
-  }
-  if (folder_is_protected(folder)) {
+namespace {
+
+// Removes a folder below a tree being removed, with all it holds.
+bool folder_tree_remove(const String& folder, uint32_t flags, const std::vector<String>& known) {
+  if (folder_is_protected_below(folder, known)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
@@ -344,7 +345,7 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
       // A link to a folder goes as the link; what it points to stays.
       removed = folder_remove_w(entry.path, kFolderRemoveKeepShellFiles);
     } else if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      removed = folder_remove_recursive_w(entry.path.w_str(), flags);
+      removed = folder_tree_remove(entry.path, flags, known);
     } else {
       removed = file_delete_w(entry.path.w_str(), flags);
       if (flags & kFolderRemovePump) file_ops_hooks::pump();
@@ -357,7 +358,7 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
   // Others (an indexer, a virus scanner, a program still writing) may keep
   // the folder busy for a moment: wait up to 2 seconds in 100 ms steps.
   for (int waits = 0;; ++waits) {
-    if (folder_remove_w(folder, 0)) break;
+    if (folder_remove_w(folder, kFolderRemoveKeepShellFiles)) break;
     DWORD e = GetLastError();
     if (e == ERROR_PATH_NOT_FOUND) break;
     if (e != ERROR_DIR_NOT_EMPTY || waits == 20) {
@@ -370,6 +371,28 @@ bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
   }
   SetLastError(error);
   return ok;
+}
+
+}  // namespace
+
+bool folder_remove_recursive_w(const char16_t* path, uint32_t flags) {
+  String folder = wide(path);
+  path_canonicalize_w(&folder);
+  if (folder.length_wide() < 2 || !path_is_usable_w(folder.w_str())) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return false;
+  }
+  if (!folder_exists_w(folder.w_str())) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return true;
+  }
+  // The known folders are found once for the whole tree.
+  std::vector<String> known = protected_folders();
+  if (folder_is_protected(folder, known)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return folder_tree_remove(folder, flags, known);
 }
 
 // ---- Deleting ----

@@ -162,6 +162,7 @@ void settings_load(const IniFile& file, uint32_t load_flags) {
     Tarnwick_Setting* s = setting_find(i);
     if (!s) break;
     if (!*s->key) continue;
+    if ((load_flags & kSettingsLoadKeepOnReset) && (s->flags & kSettingKeepOnReset)) continue;
     String text;
     if (file.value_get(kSection, s->key, &text)) {
       stored_text_apply(s, std::move(text));

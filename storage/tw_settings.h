@@ -53,6 +53,9 @@ constexpr uint32_t kSettingsLoadDefaults = 0x20000;      // a missing key takes 
 constexpr uint32_t kSettingsLoadSkinDefaults = 0x40000;  // a missing skin setting takes its default
 constexpr uint32_t kSkinLoadNeedsColors = 0x80000;       // the file is usable only with [Colors] WindowBackground
 constexpr uint32_t kSkinLoadFontFaces = 0x100000;        // an unusable file sets the default font faces
+// Settings with kSettingKeepOnReset are neither read from the file nor given
+// their defaults: going back to the default skin never touches them.
+constexpr uint32_t kSettingsLoadKeepOnReset = 0x200000;
 // "settings.ini" at start-up.
 constexpr uint32_t kSettingsLoadStartup = 0x1E0000;
 

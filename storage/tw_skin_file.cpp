@@ -40,6 +40,38 @@ String global_file_path(const char* name) {
   return path;
 }
 
+// skin_file_apply with more load flags.
+bool skin_apply_by_name(const char* name, uint32_t extra_flags) {
+  String file_name(name);
+  file_name.trim_left_whitespace();
+  file_name.trim_right_whitespace();
+  if (file_name.is_empty()) return false;
+  if (path_extension_find(file_name) < 0) file_name.append(".skin");
+  String path = file_name;
+  if (path_is_relative(path.c_str())) path = global_file_path(file_name.c_str());
+  if (!skin_file_load(path, kSettingsLoadStoreBack | kSettingsLoadSkinDefaults | extra_flags)) return false;
+  String bare;
+  path_name_get(path, &bare);
+  skin_name_set(bare.c_str());
+  skin_version_set(skin_file_version_get(path));
+  return true;
+}
+
+// skin_default_load with more load flags.
+bool built_in_skin_load(bool with_settings, uint32_t extra_flags) {
+  String text = settings_resource_text("default.skin");
+  if (text.is_empty()) return false;
+  IniFile file;
+  skin_text_parse(std::move(text), &file);
+  const uint32_t flags = kSkinLoadFontFaces | kSettingsLoadSkinDefaults | kSettingsLoadDefaults | extra_flags;
+  if (with_settings) {
+    skin_settings_and_colors_apply(file, flags);
+  } else if (config_hooks().skin_colors_read) {
+    config_hooks().skin_colors_read(file, flags);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool skin_file_read_w(const char16_t* path, IniFile* file) {
@@ -95,19 +127,7 @@ void skin_settings_and_colors_apply(const IniFile& file, uint32_t load_flags) {
   }
 }
 
-bool skin_default_load(bool with_settings) {
-  String text = settings_resource_text("default.skin");
-  if (text.is_empty()) return false;
-  IniFile file;
-  skin_text_parse(std::move(text), &file);
-  constexpr uint32_t kBuiltInFlags = kSkinLoadFontFaces | kSettingsLoadSkinDefaults | kSettingsLoadDefaults;
-  if (with_settings) {
-    skin_settings_and_colors_apply(file, kBuiltInFlags);
-  } else if (config_hooks().skin_colors_read) {
-    config_hooks().skin_colors_read(file, kBuiltInFlags);
-  }
-  return true;
-}
+bool skin_default_load(bool with_settings) { return built_in_skin_load(with_settings, 0); }
 
 void skin_table_defaults_apply() {
   if (config_hooks().skin_table_defaults_apply) config_hooks().skin_table_defaults_apply();
@@ -116,28 +136,17 @@ void skin_table_defaults_apply() {
   setting_store(kSettingTableFocusColumnBright, v, kSettingStoreNoBroadcast);
 }
 
+// The network, sound and balloon-timing settings (kSettingKeepOnReset) are
+// no part of a skin: whichever way the default skin comes, they keep their
+// values.
 bool skin_defaults_apply() {
-  if (skin_file_apply(kDefaultSkinName)) return true;
-  if (skin_default_load(true)) return true;
+  if (skin_apply_by_name(kDefaultSkinName, kSettingsLoadKeepOnReset)) return true;
+  if (built_in_skin_load(true, kSettingsLoadKeepOnReset)) return true;
   skin_table_defaults_apply();
   return false;
 }
 
-bool skin_file_apply(const char* name) {
-  String file_name(name);
-  file_name.trim_left_whitespace();
-  file_name.trim_right_whitespace();
-  if (file_name.is_empty()) return false;
-  if (path_extension_find(file_name) < 0) file_name.append(".skin");
-  String path = file_name;
-  if (path_is_relative(path.c_str())) path = global_file_path(file_name.c_str());
-  if (!skin_file_load(path, kSettingsLoadStoreBack | kSettingsLoadSkinDefaults)) return false;
-  String bare;
-  path_name_get(path, &bare);
-  skin_name_set(bare.c_str());
-  skin_version_set(skin_file_version_get(path));
-  return true;
-}
+bool skin_file_apply(const char* name) { return skin_apply_by_name(name, 0); }
 
 void skin_version_check() {
   String name = skin_name_get();

@@ -42,7 +42,9 @@ bool skin_default_load(bool with_settings);
 // TableFocusColumnBright stored as 1.1 without a broadcast.
 void skin_table_defaults_apply();
 // skin_file_apply of the default skin file; when that fails the built-in
-// skin; when that fails too, skin_table_defaults_apply.
+// skin; when that fails too, skin_table_defaults_apply. On every path the
+// settings with kSettingKeepOnReset keep their values
+// (kSettingsLoadKeepOnReset).
 bool skin_defaults_apply();
 // Applies a skin of the global folder by name (trimmed; ".skin" added when
 // it has no extension) with load flags 0x50000; on success the name

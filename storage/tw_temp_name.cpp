@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/file.h"
 #include "storage/tw_file_ops.h"
@@ -75,6 +76,34 @@ bool temp_file_name_w(String* out, const char16_t* folder, const char16_t* exten
   }
   out->set_length(0);
   return false;
+}
+
+bool temp_file_path_is_generated_w(const char16_t* path, int n, const char16_t* extension) {
+  if (!path || n <= 0) return false;
+  if (extension && *extension == u'.') ++extension;
+  if (!extension || !*extension) extension = u"tmp";
+  String folder = temp_folder_get_w();
+  const int folder_units = folder.length / 2;
+  const char16_t* f = folder.w_str();
+  if (folder_units == 0 || n <= folder_units || std::char_traits<char16_t>::compare(path, f, folder_units) != 0)
+    return false;
+  int at = folder_units;
+  if (f[folder_units - 1] != u'\\' && f[folder_units - 1] != u':') {
+    if (path[at] != u'\\') return false;
+    ++at;
+  }
+  static constexpr char16_t kPrefix[] = u"TWT";
+  for (int i = 0; i < 3; ++i, ++at)
+    if (at >= n || path[at] != kPrefix[i]) return false;
+  for (int i = 0; i < 16; ++i, ++at) {
+    if (at >= n) return false;
+    char16_t c = path[at];
+    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'))) return false;
+  }
+  if (at >= n || path[at++] != u'.') return false;
+  for (const char16_t* e = extension; *e; ++e, ++at)
+    if (at >= n || path[at] != *e) return false;
+  return at == n;
 }
 
 bool temp_file_name(String* out, const String& folder, const String& extension, uint32_t flags) {

@@ -7,6 +7,7 @@
 #include "storage/tw_file.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_temp_file.h"
+#include "storage/tw_temp_name.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -81,13 +82,11 @@ bool atom_text_take(LPARAM lparam, bool wide, String* text) {
   UINT n = GlobalGetAtomNameW(atom, name, 256);
   if (!n) return false;
   GlobalDeleteAtom(atom);
-  if (name[0] == u'!') {
-    if (wide) return text->assign_wide(name + 1, static_cast<int>(n) - 1);
-    return n == 1 || wide_to_multibyte(name + 1, static_cast<int>(n) - 1, text, -1, nullptr, 0);
-  }
-  if (name[0] != u':') return false;
-  bool read = file_load_w(name + 1, text) == kFileSuccess;
-  file_delete_w(name + 1, kFileDeleteMissingOk);
+  String path;
+  if (!string_message_atom_name_parse(name, static_cast<int>(n), wide, text, &path)) return false;
+  if (path.is_empty()) return true;
+  bool read = file_load_w(path.w_str(), text) == kFileSuccess;
+  file_delete_w(path.w_str(), kFileDeleteMissingOk);
   if (!read) text->free();
   return read;
 }
@@ -105,6 +104,21 @@ LRESULT on_string_message_wide(WindowBase* window, WPARAM wparam, LPARAM lparam)
 }
 
 }  // namespace
+
+bool string_message_atom_name_parse(const char16_t* name, int n, bool wide, String* text, String* file_path) {
+  text->free();
+  file_path->free();
+  if (!name || n <= 0) return false;
+  if (name[0] == u'!') {
+    bool ok =
+        wide ? text->assign_wide(name + 1, n - 1) : n == 1 || wide_to_multibyte(name + 1, n - 1, text, -1, nullptr, 0);
+    if (!ok) text->free();
+    return ok;
+  }
+  if (name[0] != u':' || !temp_file_path_is_generated_w(name + 1, n - 1, nullptr)) return false;
+  file_path->assign_wide(name + 1, n - 1);
+  return true;
+}
 
 void string_messages_register() {
   uint32_t& narrow_number = number_of(false);

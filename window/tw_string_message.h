@@ -12,6 +12,16 @@
 #include "core/tw_string.h"
 #include "platform/user.h"
 
+// The receiving side's reading of an atom's name (n units, no terminator):
+// "!" + the text, which becomes 8-bit (wide false) or stays UTF-16 in text;
+// or ":" + the path of the file that holds the text, given back in
+// file_path (UTF-16) for the caller to read and then delete. The file must
+// be one a sender makes (storage/tw_temp_name.h: a "TWT" name with 16 hex
+// digits and ".tmp", directly in this user's temporary folder), so that no
+// message can make the receiver read or delete any other file. False for
+// any other name, with text and file_path empty.
+bool string_message_atom_name_parse(const char16_t* name, int n, bool wide, String* text, String* file_path);
+
 // Registers both messages and enters their handlers into the message table
 // when they are not there yet.
 void string_messages_register();

@@ -1,7 +1,8 @@
 // The framework's windows: WindowBase (a Canvas with a native window, the
-// root of every window class) and Window (WindowBase plus its controls), the
-// one window procedure with its message and timer tables, native creation,
-// the message loop, closing, and the framework-wide window globals.
+// root of every window class; Window, the window that holds controls, is
+// built on it in controls/host/), the one window procedure with its message
+// and timer tables, native creation, the message loop, closing, and the
+// framework-wide window globals.
 //
 // A window object is an object first and a native window second: it is
 // constructed empty, gets its native window from create(), may be closed and
@@ -234,6 +235,11 @@ class WindowBase : public Canvas {
   bool yes_no(const char* text, const char* title);
   int yes_no_cancel(const char* text, const char* title);
   bool retry_box(const char* text, const char* title);
+
+  // Fonts made on a window follow the smoothing setting ("Antialias3"; 255
+  // follows the system: ClearType quality when it smooths that way,
+  // standard antialiasing otherwise).
+  int font_quality_get() override;
 
   // ---- Virtual operations ----
   virtual bool settings_load_save(bool load, int reason) { return true; }
@@ -837,23 +843,6 @@ class WindowBase : public Canvas {
  protected:
   // Puts every field at its default and sets the live cookie.
   void fields_reset();
-};
-
-// Adds control hosting: the current long operation of the window.
-class Window : public WindowBase {
- public:
-  int32_t current_operation = kCommandNone;
-  int32_t operation_flags = 0;
-
-  Window() = default;
-  ~Window() override;
-
-  // Starts an operation only while none runs (11000); flag 1 keeps the
-  // system awake meanwhile.
-  bool operation_begin(int32_t operation, int32_t flags);
-  // Ends that operation; unless flag 2, the input that waited during it is
-  // discarded. Returns its flags (0 for another id).
-  int32_t operation_end(int32_t operation);
 };
 
 // ---- Lookup and globals ----

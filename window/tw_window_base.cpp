@@ -1,5 +1,5 @@
-// WindowBase and Window: construction, the live registry, the window
-// globals, closing and the small operations the window procedure calls.
+// WindowBase: construction, the live registry, the window globals, closing
+// and the small operations the window procedure calls.
 #include <algorithm>
 #include <cstdarg>
 
@@ -313,24 +313,4 @@ int WindowBase::set_cursor(int x, int y) {
   }
   cursor_set(cursor);
   return 0;
-}
-
-// ---- Window ----
-
-Window::~Window() { close(kCloseForced); }
-
-bool Window::operation_begin(int32_t operation, int32_t flags) {
-  if (current_operation != kCommandNone) return false;
-  current_operation = operation;
-  operation_flags = flags;
-  return true;
-}
-
-int32_t Window::operation_end(int32_t operation) {
-  if (operation != current_operation) return 0;
-  int32_t flags = operation_flags;
-  if (!(flags & 2)) user_input_discard();
-  current_operation = kCommandNone;
-  operation_flags = 0;
-  return flags;
 }

@@ -86,11 +86,22 @@ TEST(CommandLine, Help) {
 }
 
 TEST(Console, Texts) {
-  // UTF-16 as UTF-8; the characters that stand for bytes of a Linux name
-  // are those bytes again.
-  EXPECT_EQ(console_text(wide_string(u"a\u00e9\u4e2d\U0001F600")), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
-  EXPECT_EQ(console_text(wide_string(u"what\uF03F\uF0FF.txt")), "what?\xFF.txt");
-  EXPECT_EQ(console_text(wide_string(u"\xD800x")), "\xEF\xBF\xBDx");
+  // UTF-16 as UTF-8, always valid; the characters that stand for bytes of
+  // a Linux name are those bytes again, unless they are no UTF-8 or control
+  // characters, which are written as "\xHH". The log's own line breaks stay.
+  struct Case {
+    const char16_t* text;
+    const char* utf8;
+  } cases[] = {
+      {u"a\u00e9\u4e2d\U0001F600", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+      {u"what\uF03F\uF0FF.txt", "what?\\xFF.txt"},
+      {u"caf\uF0C3\uF0A9 \uF0C3(", "caf\xC3\xA9 \\xC3("},  // a valid sequence, then a broken one
+      {u"line\uF00Abreak\r\n", "line\\x0Abreak\r\n"},
+      {u"own\uF0EF\uF080\uF0BA", "own\xEF\x80\xBA"},  // the name's own U+F03A
+      {u"self\uF041", "self\xEF\x81\x81"},               // U+F041 stands for no byte
+      {u"\xD800x", "\xEF\xBF\xBDx"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(console_text(wide_string(c.text)), c.utf8);
 }
 
 }  // namespace

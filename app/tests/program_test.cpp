@@ -1,109 +1,15 @@
 // The program itself, run on temporary folders.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/tests/temp_tree.h"
-
-extern char** environ;
+#include "app/tests/program_test_support.h"
 
 namespace {
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[65536];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
-class ProgramTest : public FileTempTree {
- protected:
-  void SetUp() override {
-    FileTempTree::SetUp();
-    std::filesystem::create_directories(path("home"));
-    std::filesystem::create_directories(path("site"));
-    std::filesystem::create_directories(path("out"));
-    std::filesystem::create_directories(path("run"));
-    chmod(path("run").c_str(), 0700);
-  }
-
-  // Runs the program with the arguments in the temporary folder, with a
-  // home of its own there.
-  Outcome run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = {PRAVIX_PROGRAM};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"HOME=" + path("home"),
-                                    "PATH=/usr/bin:/bin",
-                                    "LANG=C.UTF-8",
-                                    "ASAN_OPTIONS=detect_leaks=1",
-                                    "XDG_STATE_HOME=" + path("home/state"),
-                                    "XDG_RUNTIME_DIR=" + path("run")};
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int out_pipe[2], err_pipe[2];
-    EXPECT_EQ(pipe(out_pipe), 0);
-    EXPECT_EQ(pipe(err_pipe), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
-    posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    Outcome o;
-    // Standard error is small; read it after standard output.
-    o.out = read_all(out_pipe[0]);
-    o.err = read_all(err_pipe[0]);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return o;
-  }
-
-  void put(const std::string& name, const std::string& content) {
-    std::filesystem::path p = path(name);
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream f(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
-  // The drive form the program shows of a folder of the temporary tree.
-  std::string shown(const std::string& name) {
-    std::string p = path(name);
-    for (char& ch : p)
-      if (ch == '/') ch = '\\';
-    return "C:" + p;
-  }
-};
 
 TEST_F(ProgramTest, DulmsTwoFolders) {
   put("site/index.html", "<html>\n <body>\n  <p>  Hello   <b>world</b> </p>\n </body>\n</html>\n");
@@ -118,8 +24,8 @@ TEST_F(ProgramTest, DulmsTwoFolders) {
             std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("\r\nindex.html: no dulms\r\n"), std::string::npos) << o.out;
-  // The name is shown with its own bytes.
-  EXPECT_NE(o.out.find("\r\ndocs\\odd \xFF name.txt: updated\r\n"), std::string::npos) << o.out;
+  // The log is UTF-8: the byte that is no UTF-8 is shown escaped.
+  EXPECT_NE(o.out.find("\r\ndocs\\odd \\xFF name.txt: updated\r\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\r\nTotal files: 3\r\nTotal updates: 3\r\n"), std::string::npos) << o.out;
   EXPECT_EQ(o.out.substr(o.out.size() - 2), "\r\n");
   EXPECT_EQ(get("out/index.html"), "<html><body><p>Hello <b>world</b></p></body></html>");
@@ -210,10 +116,10 @@ TEST_F(ProgramTest, CommandLineErrors) {
 }
 
 TEST_F(ProgramTest, ModesOfTheWindow) {
-  // What needs the main window, the help viewer or the internet clients is
-  // not there yet: said so, with exit code -1.
+  // What needs the main window or the help viewer is not there yet: said
+  // so, with exit code -1.
   for (std::vector<std::string> args :
-       std::vector<std::vector<std::string>>{{}, {"/mp", "x.dulm"}, {"/rp", "x.dulm"}, {"/test"}, {"/help"}, {"/rs"}}) {
+       std::vector<std::vector<std::string>>{{}, {"/mp", "x.dulm"}, {"/rp", "x.dulm"}, {"/help"}}) {
     Outcome o = run(args);
     EXPECT_EQ(o.code, 255);
     EXPECT_NE(o.err.find("is not available in this build of Pravix"), std::string::npos) << o.err;

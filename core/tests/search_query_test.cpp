@@ -83,6 +83,23 @@ TEST(SearchQuery, ParsedNodes) {
   EXPECT_EQ(copy.match("say \"hi\" b c"), kYes);
 }
 
+// Brackets nested deeper than the parser goes are passed over: their terms
+// still count, and no query runs the stack out.
+TEST(SearchQuery, DeepBrackets) {
+  SearchQuery deep = parsed(std::string(200000, '(') + "apple" + std::string(200000, ')'));
+  EXPECT_EQ(deep.match("an apple"), kYes);
+  EXPECT_EQ(deep.match("a pear"), kNo);
+  SearchQuery copy = deep;
+  EXPECT_EQ(copy.match("apple"), kYes);
+  int depth = 0;
+  for (const SearchQuery* q = &deep; q->count() > 0; q = &q->node(0)) ++depth;
+  EXPECT_EQ(depth, 64);
+  // Within the limit the groups stay as written.
+  SearchQuery nested = parsed("((a or b) c) -d");
+  EXPECT_EQ(nested.match("b c"), kYes);
+  EXPECT_EQ(nested.match("b c d"), kNo);
+}
+
 TEST(SearchQuery, ThreeValuedOperations) {
   struct Case {
     int a, b, and_result, or_result;

@@ -217,6 +217,84 @@ TEST(CssPropertyValidator, Values) {
         << c.property << ": \"" << c.value << '"';
 }
 
+// Values the property rules name as valid, one per alternative of the
+// rules that read ahead and go back (an optional second part, a hotspot, a
+// size after "/"): what such a rule read after going back must stay read.
+TEST(CssPropertyValidator, ValuesTheRulesNameAreValid) {
+  const Case cases[] = {
+      {"justify-self", "center", true},
+      {"justify-self", "safe center", true},
+      {"justify-self", "unsafe flex-end", true},
+      {"justify-self", "self-start", true},
+      {"justify-self", "left", true},
+      {"justify-self", "baseline", true},
+      {"justify-self", "first baseline", true},
+      {"justify-self", "auto", true},
+      {"grid-column-align", "end", true},
+      {"-ms-grid-column-align", "start", true},
+      {"justify-items", "center", true},
+      {"justify-items", "safe start", true},
+      {"justify-items", "legacy", true},
+      {"justify-items", "legacy center", true},
+      {"justify-items", "center legacy", true},
+      {"justify-items", "stretch", true},
+      {"place-items", "center start", true},
+      {"place-items", "center", true},
+      {"place-items", "baseline safe end", true},
+      {"place-items", "start legacy", true},
+      {"place-self", "auto center", true},
+      {"place-self", "end", true},
+      {"place-content", "space-between safe center", true},
+      {"background", "center / cover", true},
+      {"background", "url(a.png) no-repeat center / cover red", true},
+      {"background", "left top / 50% auto", true},
+      {"background", "10px 20px", true},
+      {"background", "red", true},
+      {"background", "none, url(a.png) repeat-x bottom", true},
+      {"background", "fixed padding-box content-box #fff", true},
+      {"cursor", "url(a.cur), pointer", true},
+      {"cursor", "url(a.cur) 2 3, url(b.png), auto", true},
+      {"cursor", "pointer", true},
+      {"flex", "1 auto", true},
+      {"flex", "1 0 auto", true},
+      {"flex", "2 2 10%", true},
+      {"flex", "1 30px", true},
+      {"flex", "10em", true},
+      {"flex", "auto", true},
+      {"grid-template", "'a a' [y]", true},
+      {"grid-template", "[x] 'a a' 40px [y]", true},
+      {"grid-template", "'a b' 'c d'", true},
+      {"grid-template", "'a' 1fr / auto", true},
+      {"grid-template", "none", true},
+      {"grid-template", "auto 1fr / repeat(2, 50px)", true},
+      {"offset", "auto path('M0 0')", true},
+      {"offset", "10px 30px", true},
+      {"font-variant", "normal", true},
+      {"font-variant", "ruby jis78 full-width", true},
+      {"font-variant-east-asian", "ruby traditional", true},
+      {"font-variant-ligatures", "none", true},
+      {"font-variant-ligatures", "common-ligatures no-contextual", true},
+      {"font-variant-numeric", "ordinal slashed-zero", true},
+      {"animation", "2s slide", true},
+      {"border", "0", true},
+      {"outline", "0", true},
+      {"all", "unset", true},
+      {"animation-timing-function", "cubic-bezier(0.1, 0.7, 1.0, 0.1)", true},
+      {"quotes", "'a' 'b' 'c' 'd'", true},
+      // What comes after the optional part must still be used up.
+      {"justify-self", "center x", false},
+      {"justify-items", "center center", false},
+      {"place-items", "center start end", false},
+      {"background", "center / cover x", false},
+      {"cursor", "url(a.cur), pointer x", false},
+      {"flex", "1 auto x", false},
+      {"grid-template", "'a a' [y] x", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(check(c.property, c.value), c.valid ? CssCheck::kValid : CssCheck::kInvalid)
+        << c.property << ": \"" << c.value << '"';
+}
+
 TEST(CssPropertyValidator, LookupAndCssWideKeywords) {
   EXPECT_EQ(check("colour", "red"), CssCheck::kUnknownProperty);
   EXPECT_EQ(check("Color", "red"), CssCheck::kValid);

@@ -238,6 +238,9 @@ TEST(CssValueValidator, PositionOnSuccessAndFailure) {
       {css_position, "left 10px x", 9},
       {css_string, "'abc", 0},
       {css_gradient, "linear-gradient(red) x", 0},
+      {css_font_variant, "small-caps bogus", 0},
+      {css_font_alternates, "swash(x) bogus", 0},
+      {css_font_east_asian, "ruby ruby", 0},
   };
   for (const Step& st : steps) {
     Streng s;

@@ -66,7 +66,7 @@ class DulmRunTest : public DulmFolders {
   }
   void site() {
     put("in/index.htm", "<html> <body> <img src=img/a.png> <p> x </p> </body> </html>", 100);
-    put("in/docs/page.HTML", "<link rel=stylesheet href=docs/s.css><p>  y  </p>", 100);
+    put("in/docs/page.HTML", "<link rel=stylesheet href=s.css><p>  y  </p>", 100);
     put("in/docs/s.css", "p { color : red }", 100);
     put("in/docs/plain.php", "<p>plain</p>", 100);
     put("in/img/a.png", tiny_png(), 100);
@@ -313,15 +313,15 @@ TEST_F(DulmRunTest, WorkersChangeNothing) {
     add("in/a.png", tiny_png(), kBase);
     add("in/b.gif", tiny_gif(), kBase);
     add("in/s.css", "p { color : red ; background : url(b.gif) }", kBase);
-    add("in/j.js", "j();", kBase);
+    for (int d = 0; d < 4; ++d) add("in/sub" + std::to_string(d) + "/j.js", "j();", kBase);
     for (int k = 0; k < 40; ++k) {
       std::string page = "<html><body>  <p> page " + std::to_string(k) + " </p>";
-      if (k % 2) page += "<img src=a.png>";
-      if (k % 3) page += "<link rel=stylesheet href=s.css>";
+      if (k % 2) page += "<img src=../a.png>";
+      if (k % 3) page += "<link rel=stylesheet href=/s.css>";
       if (k % 5 == 0) page += "<script src=j.js></script>";
       if (k % 7 == 0) page += "<meta name=pravix content=none>";
       // A page as another page's resource: done in its turn.
-      if (k == 11) page += "<script src=p12.htm></script>";
+      if (k == 11) page += "<img src=../p12.htm>";
       add("in/sub" + std::to_string(k % 4) + "/p" + std::to_string(k) + ".htm", page + "</body></html>", kBase + 100);
     }
     add("in/p12.htm", "<p>twelve</p>", kBase + 100);
@@ -388,7 +388,9 @@ TEST_F(DulmRunTest, FolderPairs) {
       {"in", "in/out", "The Output Folder cannot be inside the Input Folder."},
       {"in", "in/new/deeper", "The Output Folder cannot be inside the Input Folder."},
       {"alias", "in/out", "The Output Folder cannot be inside the Input Folder."},
-      {"in/out", "in", nullptr},
+      {"in/out", "in", "The Input Folder cannot be inside the Output Folder."},
+      {"alias/out", "in", "The Input Folder cannot be inside the Output Folder."},
+      {"in/out/..", "in/out", "The Output Folder cannot be inside the Input Folder."},
       {"in", "inner", nullptr},
   };
   for (const Case& c : cases) {

@@ -25,10 +25,11 @@ class PageDulmerTest : public DulmFolders {
   }
   // The apply pass alone over a text, as the page in/page.htm would get it
   // (in test mode: no blank is added to a page of the same length).
-  std::string transform(const std::string& text, int32_t word = kNoMinify | kDulmForce | kDulmTestMode) {
+  std::string transform(const std::string& text, int32_t word = kNoMinify | kDulmForce | kDulmTestMode,
+                        const std::string& page_path = "in/page.htm") {
     PageDulmer dulmer(input_, output_);
     String page(text.data(), static_cast<int>(text.size()));
-    last_result = dulmer.page_dulm(page, word, wide("in/page.htm").w_str());
+    last_result = dulmer.page_dulm(page, word, wide(page_path).w_str());
     images = dulmer.images;
     stylesheets = dulmer.stylesheets;
     scripts = dulmer.scripts;
@@ -151,6 +152,39 @@ TEST_F(PageDulmerTest, ReferencesThatLeaveTheInputFolder) {
   // Inside the folder, ".." and links are fine.
   EXPECT_EQ(transform("<img src=sub/../a.png><img src=./sub/inner.png><img src=alias.png>"),
             "<img src=\"" + png_uri() + "\"><img src=\"" + png_uri() + "\"><img src=\"" + png_uri() + "\">");
+}
+
+// A reference is taken as a browser takes it: against the page's own
+// folder, or the Input Folder when it begins with "/"; a style sheet's url()
+// against the sheet's folder. Files of the same name elsewhere are not
+// taken instead.
+TEST_F(PageDulmerTest, ReferencesAreTakenAgainstThePagesFolder) {
+  put("in/a.png", tiny_png());
+  put("in/sub/a.png", tiny_gif());
+  put("in/s.css", "p{background:url(a.png)}");
+  put("in/sub/s.css", "q{background:url(a.png)}");
+  put("in/style/t.css", "r{background:url(../sub/a.png)}");
+  const std::string png = "data:image/png;base64," + base64(tiny_png());
+  const std::string gif = "data:image/gif;base64," + base64(tiny_gif());
+  struct Case {
+    const char* page;
+    const char* input;
+    std::string expected;
+  } cases[] = {
+      {"in/sub/p.htm", "<img src=a.png>", "<img src=\"" + gif + "\">"},
+      {"in/sub/p.htm", "<img src=../a.png>", "<img src=\"" + png + "\">"},
+      {"in/sub/p.htm", "<img src=/a.png>", "<img src=\"" + png + "\">"},
+      {"in/sub/p.htm", "<img src=/sub/a.png>", "<img src=\"" + gif + "\">"},
+      {"in/p.htm", "<img src=a.png>", "<img src=\"" + png + "\">"},
+      {"in/sub/p.htm", "<link rel=stylesheet href=s.css>", "<style>\r\nq{background:url(" + gif + ")}\r\n</style>\r\n"},
+      {"in/sub/p.htm", "<link rel=stylesheet href=../s.css>", "<style>\r\np{background:url(" + png + ")}\r\n</style>\r\n"},
+      {"in/p.htm", "<link rel=stylesheet href=style/t.css>", "<style>\r\nr{background:url(" + gif + ")}\r\n</style>\r\n"},
+      {"in/sub/p.htm", "<div style=\"background:url(a.png)\">", "<div style=\"background:url(" + gif + ")\">"},
+      // Out of the Input Folder, or to another host: left alone.
+      {"in/sub/p.htm", "<img src=../../a.png>", "<img src=../../a.png>"},
+      {"in/sub/p.htm", "<img src=//host/a.png>", "<img src=//host/a.png>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(transform(c.input, kNoMinify | kDulmForce | kDulmTestMode, c.page), c.expected) << c.page << " " << c.input;
 }
 
 TEST_F(PageDulmerTest, EndTagsInsideEmbeddedFiles) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "core/tests/test_support.h"
+#include "core/tw_memory.h"
 #include "core/tw_memory_release.h"
 #include "platform/threads.h"
 
@@ -180,3 +182,42 @@ TEST(DnsCacheRecordsDeathTest, BoundsFailureNamesTheType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first allocation after arming fails, as when memory ran out.
+std::atomic<bool> g_dns_fail_armed{false};
+void* dns_fail_once(void* block, size_t size) {
+  if (g_dns_fail_armed.exchange(false)) return nullptr;
+  return std::realloc(block, size);
+}
+
+// Something that gives memory back, so that the failed allocation is tried
+// again after the release pass.
+class DnsTestReleasable : public Exhaustable {
+ public:
+  DnsTestReleasable() { exhaustable_register(this); }
+  ~DnsTestReleasable() override { exhaustable_unregister(this); }
+  DnsTestReleasable(const DnsTestReleasable&) = delete;
+  DnsTestReleasable& operator=(const DnsTestReleasable&) = delete;
+  bool release_memory() override { return true; }
+};
+
+}  // namespace
+
+// Memory that runs out while a cache is being made for its first use: the
+// release pass that follows clears the caches that exist and makes none, so
+// it never re-enters the construction (which would end the process).
+TEST(DnsCacheDeathTest, ReleaseDuringTheFirstUseMakesNoCache) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        out_of_memory_handler_install();
+        static DnsTestReleasable releasable;
+        memory_realloc_function_set(dns_fail_once);
+        g_dns_fail_armed = true;
+        int count = dns_address_cache_count();
+        std::exit(count == 0 && !g_dns_fail_armed ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

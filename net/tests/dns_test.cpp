@@ -176,6 +176,33 @@ TEST(DnsServers, ParseAndDetect) {
   registry_store_path_set(nullptr);
 }
 
+// The texts detection joins: the registry's values (blanks, commas,
+// semicolons or line breaks between entries), the DHCP options' name
+// servers, and the nameserver lines of resolv.conf.
+TEST(DnsServers, DetectedTexts) {
+  ValueVector<IP_Address> list;
+  EXPECT_TRUE(dns_servers_detected_parse(String(" 10.0.0.1,10.0.0.2;10.0.0.1\r\n0.0.0.0 x 10.0.0.3 "), list));
+  ASSERT_EQ(list.count, 3);
+  EXPECT_EQ(bytes_of(list.at(0)->text()), "10.0.0.1");
+  EXPECT_EQ(bytes_of(list.at(2)->text()), "10.0.0.3");
+  // Entries written apart that name one server count once.
+  EXPECT_TRUE(dns_servers_detected_parse(String("10.0.0.1 10.0.0.1\0x", 19), list));
+  EXPECT_EQ(list.count, 1);
+  EXPECT_FALSE(dns_servers_detected_parse(String("0.0.0.0 ; nothing"), list));
+  EXPECT_EQ(list.count, 0);
+
+  // Option 53 (one byte), padding, option 6 with two servers and a zero
+  // one, then an option whose length runs past the end.
+  String options("\x35\x01\x05\x00\x06\x0c\x0a\x00\x00\x01\x00\x00\x00\x00\x08\x08\x04\x04\x03\x09\x01", 21);
+  String servers;
+  dns_dhcp_options_servers_append(options, &servers);
+  EXPECT_EQ(bytes_of(servers), "10.0.0.1 8.8.4.4 ");
+
+  EXPECT_EQ(resolv_conf_nameservers("# x\nnameserver 127.0.0.53\n  nameserver\t10.0.0.9 # lan\nnameserver ::1\n"
+                                    "nameserver 999.1.1.1\nnameservers 10.0.0.7\nnameserver\n"),
+            "127.0.0.53 10.0.0.9");
+}
+
 TEST(DnsResolver, AnswersWithoutAPacket) {
   ScriptedDns server("127.0.0.1");
   ASSERT_NE(server.port, 0);

@@ -175,6 +175,32 @@ TEST(ExternalIpRecord, FreshForOneDay) {
   }
 }
 
+// The echo page's two marked lines, and the cache file's text read apart
+// from the lookup.
+TEST(ExternalIpRecord, PageAndCacheText) {
+  String host, address;
+  ASSERT_TRUE(external_ip_page_parse(String("<p>Your host name: \t h.example \r\nYour IP address: 192.0.2.1</p>\n"),
+                                     &host, &address));
+  EXPECT_EQ(text(host), "h.example");
+  EXPECT_EQ(text(address), "192.0.2.1</p>");
+  EXPECT_TRUE(external_ip_page_parse(String("Your IP address: 192.0.2.1\nYour host name: \n"), &host, &address));
+  EXPECT_EQ(text(host), "");
+  EXPECT_FALSE(external_ip_page_parse(String("Your host name: \nYour IP address:\n"), &host, &address));
+  EXPECT_FALSE(external_ip_page_parse(String("Your host name: h.example"), &host, &address));
+  EXPECT_EQ(text(host), "");
+
+  HashTable<ExternalIP, uint32_t> table;
+  external_ip_cache_parse(String(",192.0.2.1,a,2026/12/14 20:35:08\r\nnot a line\n\n"
+                                 "10.0.0.2,192.0.2.2,b,2026/12/14 20:35:08\r"
+                                 ",192.0.2.3,c,2026/12/15 20:35:08"),
+                          &table);
+  ASSERT_EQ(table.count, 2);
+  EXPECT_EQ(text(table.oldest->value.address), "192.0.2.3") << "a later line for an adapter wins";
+  EXPECT_EQ(text(table.newest->value.host_name), "b");
+  external_ip_cache_parse(String(), &table);
+  EXPECT_EQ(table.count, 0);
+}
+
 TEST(ExternalIpRecord, CacheLines) {
   struct Case {
     const char* line;
@@ -188,6 +214,9 @@ TEST(ExternalIpRecord, CacheLines) {
       {",203.0.113.7,h", false, ""},
       {",203.0.113.7,h,i,2026/12/14 20:35:08", false, ""},
       {",203.0.113.7,h,yesterday", false, ""},
+      {",203.0.113.7,h,4/4/0500 00:00:00", false, ""},
+      {",203.0.113.7,h,2026/12/14 20:35", false, ""},
+      {",203.0.113.7,h,2026/12/14  20:35:08", false, ""},
       {"", false, ""},
   };
   for (const Case& c : cases) {

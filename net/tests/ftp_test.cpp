@@ -49,8 +49,10 @@ int32_t open_client(FTP_Client& client, int port, int32_t mode, String* log,
 class FtpVsftpd : public ::testing::TestWithParam<int32_t> {
  protected:
   void SetUp() override {
-    if (::access("/usr/sbin/vsftpd", X_OK) != 0 && std::system("command -v vsftpd >/dev/null 2>&1") != 0)
+    if (Vsftpd::program().empty()) {
+      if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
       GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+    }
     if (!TestCa::get().ok) GTEST_SKIP() << "the openssl tool could not make the test CA";
   }
 };
@@ -223,7 +225,8 @@ TEST_F(FtpVsftpd, TlsModesAgainstDoubtfulServers) {
 
 // The scripted server: multi-line replies, a 230 to USER, a PASV reply
 // naming another host (the data connection still goes to the control
-// peer), a DOS listing, MKD of an existing folder, STOR refused, no UTF-8.
+// peer), a DOS listing, MKD refused in words that do not say whether the
+// folder is there, STOR refused, no UTF-8.
 TEST(FtpScripted, RepliesRealServersRarelyGive) {
   ScriptedFtp server("dos");
   ASSERT_NE(server.port, 0) << server.process.output();
@@ -232,13 +235,16 @@ TEST(FtpScripted, RepliesRealServersRarelyGive) {
   ASSERT_EQ(open_client(client, server.port, kTlsDisabled, &log8), kFtpSuccess) << text(log8);
   EXPECT_NE(text(log8).find("220-Scripted server\r\n a line without a code\r\n220 Ready\r\n"), std::string::npos);
   EXPECT_NE(client.flags & kFtpNotUtf8, 0u);
+  EXPECT_EQ(text(client.working_folder), "/");
 
   FTP_ListingTable table;
   String log;
   ASSERT_EQ(client.folder_list(wide("/"), &table, nullptr, &log), kFtpSuccess) << utf8(log);
   EXPECT_NE(utf8(log).find("227 Entering Passive Mode (192,168,1,2,"), std::string::npos);
-  // The walk went into "My Folder" too (an empty folder there).
-  EXPECT_NE(server.commands().find("LIST /My Folder\n"), std::string::npos);
+  // The walk went into "My Folder" too (an empty folder there), by
+  // changing into it and listing without an argument, and came back.
+  EXPECT_NE(server.commands().find("CWD /My Folder\nPASV\nLIST\nCWD /\n"), std::string::npos)
+      << server.commands();
   const FTP_DirectoryEntry* folder = table.get(wide("/My Folder"));
   ASSERT_NE(folder, nullptr) << utf8(log);
   EXPECT_EQ(folder->kind, kFtpKindFolder);
@@ -249,14 +255,71 @@ TEST(FtpScripted, RepliesRealServersRarelyGive) {
   EXPECT_EQ(big->date.hour, 13);
   EXPECT_NE(table.get(wide("/old.txt")), nullptr);
 
-  EXPECT_EQ(client.folder_create(wide("/My Folder"), &log), kFtpSuccess);
+  // "550 Create directory operation failed.": the folder that can be
+  // entered is there, the other one is not.
+  EXPECT_EQ(client.folder_create(wide("/My Folder"), &log), kFtpSuccess) << utf8(log);
+  EXPECT_EQ(client.folder_create(wide("/Missing"), &log), kFtpNoFolder);
   EXPECT_EQ(client.folder_remove(wide("/My Folder"), &log), kFtpPermissionDenied);
   test_servers::TempFolder local;
   write_file(local.file("a.txt"), "a");
   EXPECT_EQ(client.file_upload(local_path(local.file("a.txt")), String(), &log), kFtpBadTargetPath);
-  EXPECT_NE(server.commands().find("STOR a.txt\n"), std::string::npos);
-  // Without UTF-8 a listing path must fit the ANSI code page.
+  EXPECT_NE(server.commands().find("TYPE I\nPASV\nSTOR a.txt\n"), std::string::npos) << server.commands();
+  // Without UTF-8 every path speaks the ANSI code page: a name it cannot
+  // carry is refused before it is sent, one it can goes in that code page.
   EXPECT_EQ(client.folder_list(wide("/\xD0\xB6"), &table, nullptr, &log), kFtpNoUtf8);
+  EXPECT_EQ(client.folder_create(wide("/\xD0\xB6"), &log), kFtpNoUtf8);
+  EXPECT_EQ(client.file_upload(local_path(local.file("a.txt")), wide("\xE2\x82\xAC \xD0\xB6"), &log), kFtpNoUtf8);
+  EXPECT_EQ(client.folder_create(wide("/caf\xC3\xA9 \xE2\x82\xAC"), &log), kFtpNoFolder);
+  EXPECT_NE(server.commands().find("MKD /caf\xEF\xBF\xBD \xEF\xBF\xBD\n"), std::string::npos) << server.commands();
+}
+
+// Servers that send without end, or nothing at all: each ends within its
+// time-out with a clear error, the client's memory and log stay bounded,
+// and nothing is reported as a success.
+TEST(FtpScripted, HostileServers) {
+  // The floods end at their bound long before their (generous) time-out;
+  // the silent servers wait theirs.
+  struct Case {
+    const char* scenario;
+    int32_t timeout_ms;
+    int32_t expected;
+    const char* log_has;
+  } cases[] = {
+      {"endless-listing", 20000, kFtpReceiveFailed, ">The listing has more than 1000000 entries\r\n"},
+      {"silent-listing", 1000, kFtpReceiveFailed, ">Streaming data failed, winsock code 10060"},
+      {"endless-reply", 20000, kFtpLoginFailed, ">The server's reply is longer than 1048576 bytes"},
+      {"long-line", 20000, kFtpLoginFailed, ">The server's reply is longer than 1048576 bytes"},
+      {"silent-upload", 1000, kFtpSendFailed, ">Failed to upload file, code 19"},
+  };
+  test_servers::TempFolder local;
+  write_file(local.file("big.bin"), std::string(8 << 20, 'b'));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    ScriptedFtp server(c.scenario);
+    ASSERT_NE(server.port, 0) << server.process.output();
+    FTP_Client client;
+    client.timeout_set(c.timeout_ms);
+    String log8, log;
+    auto start = std::chrono::steady_clock::now();
+    int32_t result = open_client(client, server.port, kTlsDisabled, &log8);
+    if (result == kFtpSuccess) {
+      if (std::string(c.scenario).find("listing") != std::string::npos) {
+        FTP_ListingTable table;
+        result = client.folder_list(wide("/"), &table, nullptr, &log);
+        EXPECT_EQ(table.count, 0);
+      } else {
+        result = client.file_upload(local_path(local.file("big.bin")), wide("big.bin"), &log);
+      }
+    }
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::string all = text(log8) + utf8(log);
+    std::string end = all.size() > 1500 ? all.substr(all.size() - 1500) : all;
+    EXPECT_EQ(result, c.expected) << end;
+    EXPECT_LT(waited.count(), c.timeout_ms + 10000);
+    EXPECT_NE(all.find(c.log_has), std::string::npos) << end;
+    EXPECT_LT(log8.length, 2 * kFtpReplyLimit);
+    EXPECT_LT(client.pending.length, kFtpReplyLineLimit + 65536);
+  }
 }
 
 // A server that greets and then stalls gets the reply time-out; a server
@@ -284,6 +347,10 @@ TEST(FtpScripted, StallAndRefusedTls) {
   log.free();
   EXPECT_EQ(open_client(optional, server.port, kTlsOptional, &log, "ann"), kFtpSuccess) << text(log);
   EXPECT_NE(text(log).find(">USER ann\r\n331 Password please\r\n>PASS *\r\n230 "), std::string::npos) << text(log);
+  // The server refused TLS, so the password went in clear text: said so.
+  EXPECT_NE(text(log).find("\r\n>The password was sent unencrypted: this connection has no TLS\r\n"),
+            std::string::npos)
+      << text(log);
   EXPECT_EQ(text(log).find("guest@example.com"), std::string::npos);
   EXPECT_NE(server.commands().find("PASS guest@example.com\n"), std::string::npos);
 }

@@ -66,6 +66,33 @@ TEST_F(Http, BodiesArriveWhole) {
   }
 }
 
+// A body larger than the caller allows is an error, whatever its kind
+// (sized, chunked, run to the close, without end), never a body cut short.
+TEST_F(Http, BodyBeyondTheLimitFails) {
+  struct Case {
+    const char* path;
+    int32_t limit;
+    int32_t status;
+  } cases[] = {
+      {"/hello", 5, 200},       {"/hello", 4, kHttpBadResponse},     {"/chunked", 38, 200},
+      {"/chunked", 37, kHttpBadResponse}, {"/close", 70001, 200}, {"/close", 70000, kHttpBadResponse},
+      {"/endless", 100000, kHttpBadResponse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.path << " " << c.limit);
+    HTTP_ClientTLS client;
+    client.body_limit = c.limit;
+    String body;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(http_request(&client, String(url(c.path).c_str()), &body, 0, String(), nullptr), c.status);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
+    if (c.status != 200) {
+      EXPECT_EQ(body.length, 0);
+    }
+  }
+  EXPECT_EQ(HTTP_ClientTLS().body_limit, kHttpDefaultBodyLimit);
+}
+
 TEST_F(Http, ResponseHeadersAndMediaType) {
   HTTP_ClientTLS client;
   String body;
@@ -370,6 +397,34 @@ TEST_F(Http, ThroughSocksProxy) {
   String body;
   EXPECT_EQ(http_request(&client, String(url("/hello").c_str()), &body, 0, String(), nullptr), 200);
   EXPECT_EQ(text(body), "hello");
+}
+
+// Where a Location value leads from the current address (without its
+// scheme, host first) on the host connected to.
+TEST(HttpTexts, RedirectTargets) {
+  struct Case {
+    const char* location;
+    const char* current;
+    bool tls;
+    const char* next;  // null: not followed
+  } cases[] = {
+      {"/new/place", "h.test/a/b.html", false, "h.test/new/place"},
+      {"/with blank/\xe9", "h.test/a/b.html", false, "h.test/with%20blank/%E9"},
+      {"/already%20encoded x", "h.test/a", false, "h.test/already%20encoded%20x"},
+      {"https://other.test/x", "h.test/a", true, "https://other.test/x"},
+      {"http://other.test/x", "h.test/a", true, nullptr},
+      {"HTTP://other.test/x", "h.test/a", true, nullptr},
+      {"http://other.test/x", "h.test/a", false, "http://other.test/x"},
+      {"c.html", "h.test/a/b.html?q=/x#f", false, "h.test/a/c.html"},
+      {"c.html", "h.test", false, "h.test/c.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    String next;
+    bool followed = http_redirect_target(String(c.location), String("h.test"), String(c.current), c.tls, &next);
+    EXPECT_EQ(followed, c.next != nullptr);
+    EXPECT_EQ(text(next), c.next ? c.next : "");
+  }
 }
 
 TEST(HttpTexts, StatusTexts) {

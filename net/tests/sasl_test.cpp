@@ -6,6 +6,7 @@
 #include "core/tw_codec.h"
 #include "net/tw_ntlm.h"
 #include "net/tw_sasl.h"
+#include "net/tw_smtp.h"
 
 namespace {
 
@@ -155,6 +156,41 @@ TEST(Sasl, ScramKnownAnswer) {
   std::string raw = unb64(one);
   ASSERT_EQ(raw.size(), 18u);
   for (char ch : raw) EXPECT_TRUE(ch >= 64 && ch <= 126);
+}
+
+// The server-first message's fields, read apart from the exchange; and the
+// challenge of a "334 " reply.
+TEST(Sasl, ServerFirstFieldsAndSmtpChallenge) {
+  ScramServerFirst fields;
+  ASSERT_EQ(scram_server_first_parse(String("x=1,i=12,r=abc,,s=c2FsdA==,i=40,rr=no"), &fields), 0);
+  EXPECT_EQ(bytes_of(fields.nonce), "abc");
+  EXPECT_EQ(bytes_of(fields.salt), "salt");
+  EXPECT_EQ(fields.iterations, 40) << "a later field of a name wins";
+  struct Case {
+    const char* text;
+    int problem;
+    int iterations;
+  } cases[] = {
+      {"r=a,s=b,i=4096", 0, 4096},
+      {"r=a,s=b,i=", 0, -1},
+      {"r=a,s=b,i=0", 0, -1},
+      {"r=a,s=b,i=12x", 0, -1},
+      {"r=a,s=b,i=-5", 0, -1},
+      {"r=a,s=b,i=10000009", 0, 10000009},
+      {"r=a,s=b,i=10000010", 0, -1},
+      {"", 1, -1},
+      {"r=a", 2, -1},
+      {"r=a,s=b", 3, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scram_server_first_parse(String(c.text), &fields), c.problem) << c.text;
+    if (c.problem == 0) {
+      EXPECT_EQ(fields.iterations, c.iterations) << c.text;
+    }
+  }
+  EXPECT_EQ(bytes_of(smtp_challenge_decode(String("334 PDE4OTYuNjk3MTcwOTUyQHBvc3RvZmZpY2U+\r\n"))),
+            "<1896.697170952@postoffice>");
+  EXPECT_EQ(bytes_of(smtp_challenge_decode(String("334 \r\n"))), "");
 }
 
 // The security package does not exist here: every run reports it missing,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/tests/test_support.h"
+#include "core/tw_stream.h"
 #include "net/tests/net_test_support.h"
 #include "net/tests/test_servers.h"
 #include "net/tw_socket.h"
@@ -200,6 +201,77 @@ TEST(Socks, LengthChecks) {
   direct.proxy_get()->destination = String(std::string(256, 'd').c_str());
   EXPECT_FALSE(direct.proxy_handshake());
   EXPECT_STREQ(direct.message_get(), "The proxy server's destination must not exceed 255 characters.");
+}
+
+// The exchange over memory: the proxy's bytes in, the client's requests
+// out. A refusal says why; a reply that ends early names the step.
+TEST(Socks, ExchangeOverMemory) {
+  struct Case {
+    const char* what;
+    std::string reply;
+    bool with_user;
+    bool ok;
+    const char* message;
+    const char* failed_step;
+  } cases[] = {
+      {"plain, IPv4 bound", std::string("\x05\x00\x05\x00\x00\x01\x0a\x00\x00\x01\x1f\x90", 12), false, true, "",
+       nullptr},
+      {"user, domain bound", std::string("\x05\x02\x01\x00\x05\x00\x00\x03\x03lan\x00\x50", 14), true, true, "",
+       nullptr},
+      {"no method", std::string("\x05\xff", 2), false, false, "Proxy server rejected our authentication methods.",
+       nullptr},
+      {"user refused", std::string("\x05\x02\x01\x01", 4), true, false,
+       "The proxy server rejected the user name/password.", nullptr},
+      {"ruleset", std::string("\x05\x02\x01\x00\x05\x02", 6), true, false,
+       "Proxy server error: connection not allowed by ruleset.", nullptr},
+      {"version", std::string("\x04\x00", 2), false, false, "Proxy server returned incorrect version.", nullptr},
+      {"short greeting", std::string("\x05", 1), false, false, "",
+       "Failed to receive acknowledgement from proxy server"},
+      {"short domain", std::string("\x05\x00\x05\x00\x00\x03\x09lan", 10), false, false, "",
+       "Failed to receive domain from proxy server"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProxyRecord record;
+    record.version = 5;
+    record.destination = "10.1.2.3";
+    record.destination_port = 0x1F90;
+    if (c.with_user) {
+      record.user = "ann";
+      record.password = "secret";
+    }
+    Streng in;
+    in.buffer = String(c.reply.data(), static_cast<int>(c.reply.size()));
+    Streng out;
+    String message;
+    const char* failed_step = nullptr;
+    EXPECT_EQ(socks5_exchange(record, in, out, &message, &failed_step), c.ok);
+    EXPECT_EQ(bytes_of(message), c.message);
+    EXPECT_STREQ(failed_step ? failed_step : "", c.failed_step ? c.failed_step : "");
+    if (c.ok) {
+      EXPECT_EQ(in.pos, in.buffer.length) << "the whole reply is read";
+    }
+  }
+  // What the client wrote in the user's exchange.
+  ProxyRecord record;
+  record.version = 5;
+  record.destination = "www.example.test";
+  record.destination_port = 443;
+  record.user = "ann";
+  record.password = "pw";
+  Streng in;
+  in.buffer = String("\x05\x02\x01\x00\x05\x00\x00\x01\x0a\x00\x00\x01\x1f\x90", 14);
+  Streng out;
+  String message;
+  const char* failed_step = nullptr;
+  ASSERT_TRUE(socks5_exchange(record, in, out, &message, &failed_step));
+  EXPECT_EQ(bytes_of(out.buffer), std::string("\x05\x02\x00\x02"
+                                              "\x01\x03"
+                                              "ann\x02"
+                                              "pw"
+                                              "\x05\x01\x00\x03\x10"
+                                              "www.example.test\x01\xbb",
+                                              4 + 8 + 5 + 16 + 2));
 }
 
 TEST(Socks, ProxyFailures) {

@@ -88,7 +88,7 @@ TEST_F(Tls, UntrustedServers) {
       {"wrong address, verified", ca.server_cert, ca.server_key, {}, "127.0.0.2", true, false, false,
        ">SSL certificate verification error 64: IP address mismatch\r\n"},
       {"TLS 1.0 only", ca.server_cert, ca.server_key, {"-tls1", "-cipher", "DEFAULT@SECLEVEL=0"}, "localhost", false,
-       false, false, ">SSL negotiation failed, code 1: SSL module internal error.\r\n"},
+       false, false, ">SSL negotiation failed: tlsv1 alert protocol version\r\n"},
       {"no name to verify", ca.server_cert, ca.server_key, {}, "  ", true, false, false,
        ">SSL certificate cannot be checked without a server name.\r\n"},
   };
@@ -111,6 +111,8 @@ TEST_F(Tls, UntrustedServers) {
       EXPECT_EQ(session.write_text("x"), session.connection ? -1 : 0);
     }
     EXPECT_NE(text(log).find(c.log_has), std::string::npos) << text(log);
+    // One reason per refusal, never a generic line before it.
+    EXPECT_EQ(text(log).find("SSL module internal error"), std::string::npos) << text(log);
   }
 }
 

@@ -90,9 +90,17 @@ class Process {
   Process& operator=(const Process&) = delete;
   ~Process() { stop(); }
 
-  // Starts argv[0] (looked up on PATH) with its output to output_path.
-  bool start(const std::vector<std::string>& argv, const std::string& output_path) {
+  // Starts argv[0] (looked up on PATH) with its output to output_path and
+  // the environment of this process plus the NAME=value texts given.
+  bool start(const std::vector<std::string>& argv, const std::string& output_path,
+             const std::vector<std::string>& environment = {}) {
     output_ = output_path;
+    // The texts given come first: where a name is there twice, the first
+    // one counts.
+    std::vector<char*> env;
+    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(nullptr);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -105,7 +113,7 @@ class Process {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    int rc = posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environ);
+    int rc = posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) pid_ = 0;

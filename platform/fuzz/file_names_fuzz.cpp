@@ -1,7 +1,7 @@
 // The mapping between Linux and Windows names and paths. Any Linux name
 // (bytes without '/' or a zero) is shown without a character Windows
-// forbids and without a trailing blank or dot, and maps back to the same
-// bytes unless it holds the escape's own private-use characters. Windows
+// forbids and without a trailing blank or dot, and maps back to exactly the
+// same bytes, the escape's own private-use characters included. Windows
 // paths and wildcard patterns of any text map or are refused without
 // reading out of bounds, and an escape never makes a path step.
 #include <cstddef>
@@ -13,15 +13,6 @@
 #include "platform/file_names.h"
 
 namespace {
-
-// Whether the name holds the UTF-8 form of U+F001..U+F0FF.
-bool holds_private_escape(const std::string& name) {
-  for (size_t i = 0; i + 2 < name.size(); ++i) {
-    auto b0 = static_cast<unsigned char>(name[i]), b1 = static_cast<unsigned char>(name[i + 1]);
-    if (b0 == 0xEF && b1 >= 0x80 && b1 <= 0x83) return true;
-  }
-  return false;
-}
 
 bool forbidden(char16_t c) { return c < 32 || (c < 128 && std::strchr("\\/:*?\"<>|", static_cast<char>(c))); }
 
@@ -36,7 +27,7 @@ void check_name(const std::string& name) {
   if (!dots && (w[n - 1] == u' ' || w[n - 1] == u'.')) std::abort();
   std::string back;
   if (!windows_name_to_linux(w, n, &back)) std::abort();
-  if (back != name && !holds_private_escape(name)) std::abort();
+  if (back != name) std::abort();
   // Never a path step that the name was not.
   if ((back == "." || back == "..") && !dots) std::abort();
 }

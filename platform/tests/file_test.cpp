@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <set>
 #include <string>
@@ -327,17 +329,17 @@ TEST_F(FileTree, EveryListedNameOpens) {
   // Names that hold the private-use characters of the escape themselves (as
   // Samba and macOS shares write them), names ending in a blank or a dot,
   // a mix of both, and such names in folders of their own. Each is listed,
-  // opens, and copies under the name it is listed by; a new name holding
-  // those characters is made in the escaped form.
+  // opens, and copies under the name it is listed by, which is its own name
+  // on disk.
   struct Case {
     const char* name;
     const char* copy;  // the Linux name of the copy
   } cases[] = {
-      {"star\xEF\x80\xAA.txt", "star*.txt"},
-      {"ff\xEF\x83\xBF", "ff\xFF"},
+      {"star\xEF\x80\xAA.txt", "star\xEF\x80\xAA.txt"},
+      {"ff\xEF\x83\xBF", "ff\xEF\x83\xBF"},
       {"trail ", "trail "},
       {"dot.", "dot."},
-      {"mixed\xEF\x80\xBA. ", "mixed:. "},
+      {"mixed\xEF\x80\xBA. ", "mixed\xEF\x80\xBA. "},
       {"dir \xEF\x80\xAE/inner\xEF\x80\xA0.txt", "inner\xEF\x80\xA0.txt"},
       {"d.d./x.", "x."},
   };
@@ -358,10 +360,49 @@ TEST_F(FileTree, EveryListedNameOpens) {
     EXPECT_EQ(stat(path(std::string("copies/") + c.copy).c_str(), &st), 0);
     EXPECT_EQ(read_all(u"copies\\" + leaf), std::string("content of ") + c.name);
   }
-  // When both the escaped and the literal form exist, the escaped one wins.
+  // When both the forbidden character and the private-use character exist,
+  // each has its own Windows name.
   write_file(path("both*"), "escaped");
   write_file(path("both\xEF\x80\xAA"), "literal");
   EXPECT_EQ(read_all(u"both\uF02A"), "escaped");
+  EXPECT_EQ(read_all(u"both\uF0EF\uF080\uF0AA"), "literal");
+}
+
+// Every name Linux allows maps to one Windows name and back to itself, with
+// both members of each pair that the escape could confuse present at once:
+// each lists once, reads its own content and copies to its own name.
+TEST_F(FileTree, NameMappingIsExactBothWays) {
+  const std::string names[] = {
+      "e:f.txt",     "e\xEF\x80\xBA" "f.txt",  // ":" and U+F03A
+      "a\\b",        "a\xEF\x81\x9C" "b",      // "\\" and U+F05C
+      "x\xFFy",      "x\xEF\x83\xBFy",        // the byte FF and U+F0FF
+      "q?",          "q\xEF\x80\xBF",         // "?" and U+F03F
+      "t ",          "t\xEF\x80\xA0",         // a trailing blank and U+F020
+      "d.",          "d\xEF\x80\xAE",         // a trailing dot and U+F02E
+      "nl\nname",    "nl\xEF\x80\x8Aname",     // a line break and U+F00A
+      "bad\xC3(",    "ok\xC3\xA9",              // invalid and valid UTF-8
+      "A\xEF\x81\x81", "\xEF\x80\x80zero",     // U+F041 and U+F000
+  };
+  mkdir(path("names").c_str(), 0755);
+  mkdir(path("copies").c_str(), 0755);
+  for (const std::string& n : names) write_file(path("names/" + n), "content of " + n);
+  std::set<std::u16string> listed = list(u"names\\*");
+  listed.erase(u".");
+  listed.erase(u"..");
+  ASSERT_EQ(listed.size(), std::size(names));
+  for (const std::u16string& w : listed) {
+    std::string back;
+    ASSERT_TRUE(windows_name_to_linux(w.data(), w.size(), &back));
+    SCOPED_TRACE(back);
+    EXPECT_EQ(read_all(u"names\\" + w), "content of " + back);
+    ASSERT_TRUE(CopyFileW(wpath(u"names\\" + w).c_str(), wpath(u"copies\\" + w).c_str(), TRUE));
+    EXPECT_EQ(read_all(u"copies\\" + w), "content of " + back);
+    struct stat st;
+    EXPECT_EQ(lstat(path("copies/" + back).c_str(), &st), 0);
+  }
+  size_t copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(path("copies"))) copies += entry.is_regular_file();
+  EXPECT_EQ(copies, std::size(names));
 }
 
 TEST_F(FileTree, NamesDifferingInCaseStayTwoFiles) {

@@ -264,6 +264,51 @@ TEST_F(Startup, UpdatedStockSkinIsAppliedOnce) {
   EXPECT_EQ(setting_int_get(kSettingMenuBorderType), 2);
 }
 
+// Going back to the default interface resets the interface settings and
+// the skin; the network, sound and balloon-timing settings keep their
+// values, in memory and in settings.ini, whichever way the default skin
+// comes: the built-in one, or a default skin file of the installation that
+// names some of them.
+TEST_F(Startup, InterfaceResetKeepsTheNetworkSettings) {
+  for (bool skin_file : {false, true}) {
+    SCOPED_TRACE(skin_file ? "default skin file" : "built-in skin");
+    start();
+    std::filesystem::remove(global_file(kDefaultSkinName));
+    if (skin_file)
+      file_write(global_file(kDefaultSkinName),
+                 "[Colors]\r\nWindowBackground=1,2,3\r\n[Tarnwick]\r\nDNS_Address=9.9.9.9\r\nSMTP_Port=2525\r\n"
+                 "MenuBorderType=4\r\n");
+    Var text, no, number;
+    text.set_string(String("10.0.0.1"));
+    setting_store(kSettingDNS_Address, text, 0);
+    text.set_string(String("mail.example.test"));
+    setting_store(kSettingSMTP_Server, text, 0);
+    no.set_bool(false);
+    setting_store(kSettingUse_OS_DNS, no, 0);
+    setting_store(kSettingPromptDateFormat, no, 0);
+    number.set_int(587);
+    setting_store(kSettingSMTP_Port, number, 0);
+    number.set_int(40);
+    setting_store(kSettingBalloonTimeout, number, 0);
+    number.set_int(5);
+    setting_store(kSettingMenuBorderType, number, 0);
+
+    interface_defaults_apply(false);
+
+    EXPECT_EQ(setting_text(kSettingDNS_Address), "10.0.0.1");
+    EXPECT_EQ(setting_text(kSettingSMTP_Server), "mail.example.test");
+    EXPECT_FALSE(setting_bool_get(kSettingUse_OS_DNS));
+    EXPECT_EQ(setting_int_get(kSettingSMTP_Port), 587);
+    EXPECT_EQ(setting_int_get(kSettingBalloonTimeout), 40);
+    EXPECT_EQ(line_of(user_file("settings.ini"), "DNS_Address"), "DNS_Address=10.0.0.1");
+    EXPECT_EQ(line_of(user_file("settings.ini"), "SMTP_Port"), "SMTP_Port=587");
+    EXPECT_EQ(line_of(user_file("settings.ini"), "Use_OS_DNS"), "Use_OS_DNS=0");
+    // The interface itself is back to its defaults and the default skin.
+    EXPECT_TRUE(setting_bool_get(kSettingPromptDateFormat));
+    EXPECT_EQ(setting_int_get(kSettingMenuBorderType), skin_file ? 4 : 3);
+  }
+}
+
 TEST_F(Startup, SkinFileLoadRefusesUnusableFiles) {
   start();
   struct Case {

@@ -23,7 +23,7 @@ inline void test_clock_advance(DWORD ms) { test_clock_value() += ms; }
 
 inline Point center_of(const Rect& r) { return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-class FramedWindow : public Window {
+class FramedWindow : public WindowBase {
  public:
   std::vector<std::string> events;
   WindowBase* during_minimize = nullptr;  // asked to maximize while a minimize runs

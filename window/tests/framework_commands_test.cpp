@@ -55,7 +55,7 @@ class FrameworkCommands : public WindowTest {
     return file_text(path);
   }
 
-  Window window_;
+  WindowBase window_;
   std::string bin_;
   std::string saved_path_;
 };

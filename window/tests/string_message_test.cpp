@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/file_names.h"
 #include "platform/ipc.h"
+#include "storage/tw_temp_file.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_string_message.h"
 
@@ -85,13 +86,12 @@ TEST_F(StringMessageTest, TheLongTextsFileIsGoneOnceHandled) {
   ASSERT_TRUE(w.create(kStyleCaption));
   string_messages_register();
   // The receiver is given an atom naming a file, as a sender of another
-  // process leaves it.
-  std::string path = std::string(std::getenv("HOME")) + "/long.txt";
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fputs("the text", f);
-  fclose(f);
-  std::u16string name = u":" + linux_path_to_windows(path);
+  // process leaves it: a new file of the temporary folder.
+  String wide_path;
+  ASSERT_TRUE(temp_file_create_w("the text", 8, &wide_path));
+  std::u16string name = u":" + std::u16string(wide_path.w_str(), static_cast<size_t>(wide_path.length / 2));
+  std::string path;
+  ASSERT_TRUE(windows_path_to_linux(wide_path.w_str(), &path, false));
   ATOM atom = GlobalAddAtomW(name.c_str());
   EXPECT_EQ(SendMessageW(w.hwnd, string_message_number(false), 3, atom), 77);
   ASSERT_EQ(w.narrow.size(), 1u);
@@ -102,6 +102,73 @@ TEST_F(StringMessageTest, TheLongTextsFileIsGoneOnceHandled) {
   EXPECT_EQ(SendMessageW(w.hwnd, string_message_number(false), 3, atom), 0);
   EXPECT_EQ(GlobalFindAtomW(name.c_str()), 0);
   EXPECT_EQ(w.narrow.size(), 1u);
+}
+
+// A message may only name a file that a sender makes: any other file is
+// neither read nor deleted, and the window hears nothing.
+TEST_F(StringMessageTest, AMessageCannotNameAnotherFile) {
+  TextWindow w;
+  ASSERT_TRUE(w.create(kStyleCaption));
+  string_messages_register();
+  char16_t temp[1024];
+  ASSERT_GT(GetTempPathW(1024, temp), 0u);
+  std::string temp_folder;
+  ASSERT_TRUE(windows_path_to_linux(temp, &temp_folder, false));
+  while (temp_folder.size() > 1 && temp_folder.back() == '/') temp_folder.pop_back();
+  std::string home = std::getenv("HOME");
+  std::filesystem::create_directories(temp_folder + "/sub");
+  const std::string victims[] = {
+      home + "/notes.txt",                           // outside the temporary folder
+      home + "/TWT0123456789ABCDEF.tmp",             // the name form, elsewhere
+      temp_folder + "/notes.txt",                    // in the folder, another name
+      temp_folder + "/TWT0123456789abcdef.tmp",      // lower-case digits
+      temp_folder + "/TWT0123456789ABCDEF.tmp.txt",  // more after the name
+      temp_folder + "/TWT0123456789ABCDE.tmp",       // a digit short
+      temp_folder + "/sub/TWT0123456789ABCDEF.tmp",  // in a folder below
+  };
+  for (const std::string& victim : victims) {
+    SCOPED_TRACE(victim);
+    FILE* f = fopen(victim.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("keep me", f);
+    fclose(f);
+    std::u16string name = u":" + linux_path_to_windows(victim);
+    for (bool wide : {false, true}) {
+      ATOM atom = GlobalAddAtomW(name.c_str());
+      ASSERT_NE(atom, 0);
+      EXPECT_EQ(SendMessageW(w.hwnd, string_message_number(wide), 3, atom), 0);
+      EXPECT_EQ(GlobalFindAtomW(name.c_str()), 0);
+    }
+    EXPECT_EQ(access(victim.c_str(), F_OK), 0);
+    std::filesystem::remove(victim);
+  }
+  std::filesystem::remove(temp_folder + "/sub");
+  EXPECT_TRUE(w.narrow.empty());
+  EXPECT_TRUE(w.wide.empty());
+}
+
+// The receiver's reading of an atom's name, apart from the atom.
+TEST_F(StringMessageTest, AtomNames) {
+  String text, path;
+  ASSERT_TRUE(string_message_atom_name_parse(u"!d\u00e9j\u00e0", 5, false, &text, &path));
+  EXPECT_EQ(std::string(text.c_str(), static_cast<size_t>(text.length)), "d\xe9j\xe0");
+  EXPECT_TRUE(path.is_empty());
+  ASSERT_TRUE(string_message_atom_name_parse(u"!\u20ac", 2, true, &text, &path));
+  EXPECT_EQ(text.length, 2);
+  ASSERT_TRUE(string_message_atom_name_parse(u"!", 1, false, &text, &path));
+  EXPECT_TRUE(text.is_empty());
+  String made;
+  ASSERT_TRUE(temp_file_create_w("x", 1, &made));
+  std::u16string name = u":" + std::u16string(made.w_str(), static_cast<size_t>(made.length / 2));
+  ASSERT_TRUE(string_message_atom_name_parse(name.c_str(), static_cast<int>(name.size()), false, &text, &path));
+  EXPECT_TRUE(text.is_empty());
+  EXPECT_EQ(std::u16string(path.w_str(), static_cast<size_t>(path.length / 2)), name.substr(1));
+  DeleteFileW(made.w_str());
+  EXPECT_FALSE(string_message_atom_name_parse(u":C:\\home\\ann\\notes.txt", 22, false, &text, &path));
+  EXPECT_FALSE(string_message_atom_name_parse(u"?marker", 7, false, &text, &path));
+  EXPECT_FALSE(string_message_atom_name_parse(u"!x", 0, false, &text, &path));
+  EXPECT_TRUE(text.is_empty());
+  EXPECT_TRUE(path.is_empty());
 }
 
 TEST_F(StringMessageTest, AtomsThatAreNotStringMessagesAreDroppedAndTheWindowNotCalled) {

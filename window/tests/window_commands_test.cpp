@@ -16,7 +16,7 @@ constexpr uint32_t kCommandsPlain =
 
 // A window that keeps the default command table and records what the
 // commands reach: saved settings, the shutdown questions, the menus shown.
-class CommandWindow : public Window {
+class CommandWindow : public WindowBase {
  public:
   std::vector<std::string> log;
   std::vector<std::string> shown;  // the texts of the last menu popped up

@@ -356,21 +356,4 @@ TEST_F(WindowTest, ShutdownEndsEveryLoopAndEveryPump) {
   EXPECT_EQ(message_queue_pump(), 1);
 }
 
-// ---- Operations ----
-
-TEST_F(WindowTest, OneOperationAtATimeAndItsEndDropsTheInputThatWaited) {
-  ProbeWindow w;
-  ASSERT_TRUE(w.create(kPlain));
-  EXPECT_TRUE(w.operation_begin(108, 0));
-  EXPECT_FALSE(w.operation_begin(100, 0));
-  PostMessageW(w.hwnd, WM_KEYDOWN, 'A', 0);
-  PostMessageW(w.hwnd, WM_LBUTTONDOWN, 0, 0);
-  PostMessageW(w.hwnd, WM_COMMAND, 1, 0);
-  EXPECT_EQ(w.operation_end(100), 0);  // not the running one: nothing changes
-  EXPECT_EQ(w.current_operation, 108);
-  w.operation_end(108);
-  EXPECT_EQ(w.current_operation, kCommandNone);
-  EXPECT_EQ(message_queue_pump(), 1);  // only the command was left
-}
-
 }  // namespace

@@ -79,7 +79,7 @@ class WindowTest : public SettingsHome {
 };
 
 // A window that records the operations the framework calls on it.
-class ProbeWindow : public Window {
+class ProbeWindow : public WindowBase {
  public:
   std::vector<std::string> log;
   std::vector<int> commands;

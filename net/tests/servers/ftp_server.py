@@ -4,17 +4,27 @@ servers rarely give. It serves one scenario (--scenario) on a free loopback
 port, logs every command line it receives to --log, and prints
 "ready <port>".
 
-  dos        USER answered 230 (no PASS); multi-line replies; PASV names
-             another address (192.168.1.2) while the data listener is on
-             127.0.0.1; LIST of the root sends a DOS listing, of any other folder nothing; MKD answered 550 "File
-             exists"; STOR answered 553
+  dos        USER answered 230 (no PASS); multi-line replies; no FEAT; PWD
+             "/"; PASV names another address (192.168.1.2) while the data
+             listener is on 127.0.0.1; LIST in "/" sends a DOS listing, in
+             "/My Folder" nothing; MKD answered 550 in vsftpd's words (which
+             say nothing of the folder being there), CWD tells; STOR
+             answered 553
   stall      greets, then never answers a command
   noauth     AUTH TLS answered 500; USER/PASS as usual
+The hostile ones (a plain login, then):
+  endless-listing   LIST sends listing lines without end
+  silent-listing    LIST opens the data connection and sends nothing
+  endless-reply     USER is answered by a multi-line reply without end
+  long-line         USER is answered by a line of 1 MiB and more
+  silent-upload     STOR accepts, then never reads the data
 """
 
 import argparse
 import socket
 import sys
+import threading
+import time
 
 DOS_LISTING = (
     b"01-15-23  10:30AM       <DIR>          My Folder\r\n"
@@ -22,6 +32,16 @@ DOS_LISTING = (
     b"12-31-99  11:59PM                   42 old.txt\r\n"
     b"not a listing line\r\n"
 )
+
+
+def endless(conn, piece):
+    """Sends the piece until the peer goes away (or a minute passes)."""
+    deadline = time.monotonic() + 60
+    try:
+        while time.monotonic() < deadline:
+            conn.sendall(piece)
+    except OSError:
+        pass
 
 
 def serve(conn, scenario, log):
@@ -34,6 +54,7 @@ def serve(conn, scenario, log):
     send(" a line without a code")
     send("220 Ready")
     data_listener = None
+    folder = "/"
     while True:
         line = reader.readline()
         if not line:
@@ -44,7 +65,15 @@ def serve(conn, scenario, log):
         if scenario == "stall":
             continue
         verb = command.split(" ", 1)[0].upper()
+        argument = command[len(verb) + 1:]
         if verb == "USER":
+            if scenario == "endless-reply":
+                send("230-Welcome")
+                endless(conn, b"230-" + b"x" * 200 + b"\r\n")
+                return
+            if scenario == "long-line":
+                endless(conn, b"331 " + b"y" * 65536)
+                return
             send("331 Password please" if scenario == "noauth" else "230 Logged in without a password")
         elif verb == "PASS":
             send("230 Logged in")
@@ -52,6 +81,15 @@ def serve(conn, scenario, log):
             send("500 Not understood")
         elif verb == "OPTS":
             send("501 No UTF-8 here")
+        elif verb == "PWD" and scenario == "dos":
+            send('257 "%s" is the current folder' % folder)
+        elif verb == "CWD" and scenario == "dos":
+            target = argument if argument.startswith("/") else folder.rstrip("/") + "/" + argument
+            if target in ("/", "/My Folder"):
+                folder = target
+                send("250 Folder changed")
+            else:
+                send("550 Failed to change directory.")
         elif verb == "TYPE":
             send("200 Type set")
         elif verb == "PASV":
@@ -61,20 +99,30 @@ def serve(conn, scenario, log):
             port = data_listener.getsockname()[1]
             send("227-Entering passive mode")
             send("227 Entering Passive Mode (192,168,1,2,%d,%d)." % (port // 256, port % 256))
-        elif verb == "LIST":
+        elif verb in ("LIST", "MLSD"):
             send("150 Here it comes")
             data, _ = data_listener.accept()
-            # The root holds the DOS listing; every other folder is empty.
-            if command.upper() in ("LIST", "LIST /"):
+            if scenario == "endless-listing":
+                endless(data, b"-rw-r--r-- 1 a a 3 Jan 1 2020 again and again\r\n" * 100)
+            elif scenario == "silent-listing":
+                time.sleep(30)
+            elif folder == "/" and argument in ("", "/"):
+                # The root holds the DOS listing; every other folder is empty.
                 data.sendall(DOS_LISTING)
             data.close()
             data_listener.close()
             send("226 Done")
         elif verb == "MKD":
-            send("550 Create directory operation failed: File exists")
+            send("550 Create directory operation failed.")
         elif verb == "RMD":
             send("550 Permission denied")
         elif verb == "STOR":
+            if scenario == "silent-upload":
+                send("150 Go ahead")
+                data, _ = data_listener.accept()
+                time.sleep(30)
+                data.close()
+                continue
             send("553 Could not create file")
         elif verb == "NOOP":
             send("200 NOOP ok")
@@ -95,15 +143,21 @@ def main():
     listener.bind(("127.0.0.1", 0))
     listener.listen(4)
     print("ready %d" % listener.getsockname()[1], flush=True)
-    with open(args.log, "a") as log:
-        while True:
-            conn, _ = listener.accept()
-            try:
-                serve(conn, args.scenario, log)
-            except (OSError, EOFError):
-                pass
-            finally:
-                conn.close()
+    log = open(args.log, "a")
+
+    def one(conn):
+        try:
+            serve(conn, args.scenario, log)
+        except (OSError, EOFError):
+            pass
+        finally:
+            conn.close()
+
+    # Each connection on its own thread: a stalled one must not keep the
+    # next test's client waiting.
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=one, args=(conn,), daemon=True).start()
 
 
 if __name__ == "__main__":

@@ -152,6 +152,14 @@ def serve(conn, log):
         time.sleep(0.5)
     elif path == "/close":
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + b"x" * 70000)
+    elif path == "/endless":
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n")
+        deadline = time.monotonic() + 30
+        try:
+            while time.monotonic() < deadline:
+                conn.sendall(b"e" * 65536)
+        except OSError:
+            pass
     elif path == "/short":
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789")
     elif path == "/length0":

@@ -18,7 +18,7 @@ namespace {
 int g_hold_ms = 10000;
 constexpr uint32_t kCloseTimer = 1;
 
-class InputWindow : public Window {
+class InputWindow : public WindowBase {
  public:
   bool reported = false;
 
@@ -55,19 +55,19 @@ class InputWindow : public Window {
   bool nc_left_down(int x, int y) override {
     std::printf("frame_press %d\n", hit_test_screen(x, y));
     std::fflush(stdout);
-    return Window::nc_left_down(x, y);
+    return WindowBase::nc_left_down(x, y);
   }
 
   // The desktop's move of the window, started by the caption press.
   void size_move_entered() override {
     std::printf("size_move 1\n");
     std::fflush(stdout);
-    Window::size_move_entered();
+    WindowBase::size_move_entered();
   }
   void size_move_left() override {
     std::printf("size_move 0\n");
     std::fflush(stdout);
-    Window::size_move_left();
+    WindowBase::size_move_left();
   }
 
   void timer(uint32_t id) override {

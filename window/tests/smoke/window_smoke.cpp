@@ -18,7 +18,7 @@ int g_hold_ms = 0;
 constexpr COLORREF kPaintColour = 0x00336699;  // red 0x99, green 0x66, blue 0x33
 constexpr uint32_t kCloseTimer = 1;
 
-class SmokeWindow : public Window {
+class SmokeWindow : public WindowBase {
  public:
   bool reported = false;
 

@@ -1,0 +1,123 @@
+// Test support of the program's own tests: the program run on a temporary
+// folder with a home of its own, its exit code and both streams; a run may
+// be given a file-size limit or another user.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/tests/temp_tree.h"
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// How a run of the program differs from a plain one.
+struct RunOptions {
+  long long file_size_limit = -1;  // bytes (RLIMIT_FSIZE); -1: none
+  int user = -1;                   // run as this user and group id (needs root); -1: as the test
+  std::string directory;           // the current folder (empty: the temporary folder)
+  std::string home;                // the home, state and runtime folders' parent (empty: "home" and "run")
+};
+
+inline std::string program_read_all(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+class ProgramTest : public FileTempTree {
+ protected:
+  void SetUp() override {
+    FileTempTree::SetUp();
+    std::filesystem::create_directories(path("home"));
+    std::filesystem::create_directories(path("site"));
+    std::filesystem::create_directories(path("out"));
+    std::filesystem::create_directories(path("run"));
+    chmod(path("run").c_str(), 0700);
+  }
+
+  // Runs the program with the arguments in the temporary folder, with a
+  // home of its own there.
+  Outcome run(const std::vector<std::string>& arguments, const RunOptions& options = RunOptions()) {
+    std::vector<std::string> args = {PRAVIX_PROGRAM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string home = options.home.empty() ? path("home") : options.home;
+    std::string runtime = options.home.empty() ? path("run") : options.home + "/run";
+    std::vector<std::string> env = {"HOME=" + home,
+                                    "PATH=/usr/bin:/bin",
+                                    "LANG=C.UTF-8",
+                                    "ASAN_OPTIONS=detect_leaks=1",
+                                    "XDG_STATE_HOME=" + home + "/state",
+                                    "XDG_RUNTIME_DIR=" + runtime};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string directory = options.directory.empty() ? root_ : options.directory;
+
+    int out_pipe[2], err_pipe[2];
+    EXPECT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(err_pipe, O_CLOEXEC), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      // Only calls that are safe after a fork in a threaded process.
+      dup2(out_pipe[1], 1);
+      dup2(err_pipe[1], 2);
+      if (chdir(directory.c_str()) != 0) _exit(120);
+      if (options.file_size_limit >= 0) {
+        struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+      }
+      if (options.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.user)) != 0 ||
+                                setuid(static_cast<uid_t>(options.user)) != 0))
+        _exit(122);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(123);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    Outcome o;
+    // Standard error is small; read it after standard output.
+    o.out = program_read_all(out_pipe[0]);
+    o.err = program_read_all(err_pipe[0]);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return o;
+  }
+
+  void put(const std::string& name, const std::string& content) {
+    std::filesystem::path p = path(name);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+  }
+  std::string get(const std::string& name) {
+    std::ifstream f(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  // The drive form the program shows of a folder of the temporary tree.
+  std::string shown(const std::string& name) {
+    std::string p = path(name);
+    for (char& ch : p)
+      if (ch == '/') ch = '\\';
+    return "C:" + p;
+  }
+};

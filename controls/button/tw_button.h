@@ -1,0 +1,79 @@
+// ButtonControl: the push button. This file holds its members, its copy,
+// move and assignment, and its command; pressing, repeating, captions
+// with hotkeys and icons come with the button concerns (controls/README.md).
+#pragma once
+
+#include "controls/control/tw_control.h"
+#include "core/tw_owned.h"
+#include "draw/tw_picture.h"
+#include "draw/tw_text_box.h"
+
+enum class ButtonFlag : uint32_t {
+  None = 0,
+  Default = 0x2,   // the window's default button
+  Pressed = 0x4,
+  HeaderCell = 0x100,  // a table column heading
+  Embedded = 0x800,    // drawn inside another control
+  FeatureButton = 0x1000,
+};
+template <>
+struct FlagEnumTraits<ButtonFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The command a button runs, by the modifier held when it is pressed.
+struct ButtonCommands {
+  int32_t main = 11000;
+  int32_t shift = 11000;
+  int32_t ctrl = 11000;
+  int32_t alt = 11000;
+  int32_t double_click = 11000;
+};
+
+class ButtonControl : public Control {
+ public:
+  String caption;  // UTF-16
+  float icon_scale = 1.0f;
+  FlagWord<ButtonFlag> button_flags;
+  int32_t hot_mode = 1;
+  TextBox caption_box;
+  ButtonCommands commands;
+  float icon_gap = 0.04f;  // interface units
+  float icon_width_factor = 1.0f;
+  float icon_height_factor = 1.0f;
+  OwnedPtr<Picture> picture;
+  int32_t icon = 0;  // a stock glyph; 0 none
+  Rect caption_rect;
+  Rect icon_rect;
+  int32_t repeat_interval = 0;  // milliseconds between repeats; 0 none
+
+  ButtonControl();
+  ButtonControl(const ButtonControl& other);
+  // The copy, with the texts taken over from the source.
+  ButtonControl(ButtonControl&& other) noexcept;
+  // The target is torn down, then takes the source's root and members.
+  void assign(const ButtonControl& other);
+
+  // Marks the button for use inside another control (feature buttons, the
+  // colour control's picker button).
+  void embedded_style_set();
+  bool is_default() const { return button_flags.has(ButtonFlag::Default); }
+  void default_set(bool on) { button_flags.set(ButtonFlag::Default, on); }
+
+  void value_text_get(String& out) const override { out = caption; }
+  bool command_dispatch(int32_t id) override;
+
+  // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
+  // The caption from 8-bit text (the control's code page) or UTF-16; the
+  // label shows it, and an empty balloon title takes it.
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+  bool text_equals(const char* text) const override;
+  bool text_equals_nocase(const char* text) const override;
+  bool value_is_default() const override { return true; }
+  LookState look_state_get() const override;
+  void paint(Canvas& canvas, const LookState& look) override;
+
+ private:
+  void members_copy(const ButtonControl& other);
+};

@@ -1,0 +1,90 @@
+// CheckboxControl and RadioControl: check boxes and radio buttons. This
+// file holds their members, copies and the radio groups of a window;
+// toggling, captions with hotkeys and dependent controls come with the
+// button concerns (controls/README.md).
+#pragma once
+
+#include <vector>
+
+#include "controls/control/tw_control.h"
+#include "draw/tw_text_box.h"
+
+enum class CheckFlag : uint32_t {
+  None = 0,
+  Checked = 0x1,
+  NoMark = 0x2,
+  RoundMark = 0x4,
+  CaptionRefresh = 0x20,
+  StaysChecked = 0x80,  // a checked box stays checked when clicked
+  WideCaption = 0x200,  // the caption came as UTF-16
+  DependentsOpenWhenChecked = 0x800,
+};
+template <>
+struct FlagEnumTraits<CheckFlag> {
+  static constexpr bool enabled = true;
+};
+
+class CheckboxControl : public Control {
+ public:
+  String caption;  // UTF-16
+  TextBox caption_box;
+  std::vector<int32_t> values;
+  FlagWord<CheckFlag> check_flags;
+  int32_t dependent_index = -1;
+  int32_t caption_hit = 0;
+  double mark_size = kUnsetLow;  // interface units; unset: the standard size
+  double mark_gap = 0.2;
+
+  CheckboxControl();
+  CheckboxControl(const CheckboxControl& other);
+  CheckboxControl(CheckboxControl&& other) noexcept;
+  void assign(const CheckboxControl& other);
+
+  bool checked_get() const { return check_flags.has(CheckFlag::Checked); }
+  // Checks or clears the box; on a change it is redrawn and the box and
+  // its owners hear check_changed_notice. True when it changed.
+  bool checked_set(bool on);
+
+  void value_text_get(String& out) const override { out = caption; }
+  LookState look_state_get() const override;
+
+  // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
+  // The caption from 8-bit text (code page 1252) or UTF-16.
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+  // The check mark as a boolean.
+  void value_get(Var& out) const override;
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool value_set(const Var& value) override;
+  // The label's text box takes the control's font.
+  void label_font_apply();
+  // The room left for the label inside the inner rectangle.
+  void label_size_get(int32_t& width, int32_t& height);
+  void paint(Canvas& canvas, const LookState& look) override;
+
+ private:
+  void members_copy(const CheckboxControl& other);
+};
+
+class RadioControl : public CheckboxControl {
+ public:
+  // Radios of one window with the same group exclude each other.
+  int32_t group = 0;
+  // What the group's value is while this radio is checked.
+  int32_t radio_value = 0;
+
+  RadioControl();
+  RadioControl(const RadioControl& other);
+
+  // Among the window's usable radios of the group, in window order, the
+  // next (or previous, wrapping) after `from` is checked and focused; a
+  // group of one checks it again.
+  static void group_step(RadioControl* from, bool forward);
+  static RadioControl* group_checked_get(ControlHost* window, int32_t group);
+  // The checked radio's value; kUnsetInt when none is checked.
+  static int32_t group_value_get(ControlHost* window, int32_t group);
+  // Checks the radio of that value (clearing the others of the group); null
+  // when none has the value.
+  static RadioControl* group_check(ControlHost* window, int32_t value, int32_t group, int32_t flags);
+};

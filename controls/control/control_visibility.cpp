@@ -1,0 +1,192 @@
+// Showing, hiding, enabling and redrawing a control. A control never paints
+// by itself: it asks its window to repaint an area, once until the window
+// painted it (the pending marker); requests of a control that is not shown,
+// has no window or whose window is frozen paint nothing.
+#include <algorithm>
+
+#include "controls/control/tw_control.h"
+#include "controls/host/tw_control_host.h"
+#include "draw/tw_canvas.h"
+#include "system/tw_ticks.h"
+
+namespace {
+
+Rect visibility_intersection(const Rect& a, const Rect& b) {
+  return Rect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom));
+}
+
+}  // namespace
+
+// ---- Displayed ----
+
+void Control::display_set(bool on) {
+  if (!window_ || is_displayed() == on) return;
+  displayed_once = false;
+  ControlRef self(this);
+  if (on) {
+    if (state.has(ControlState::NoDisplay)) return;
+    state.add(ControlState::Displayed);
+    displayed_before(true);
+    if (!self.alive()) return;
+    if (has_rect()) {
+      relayout();
+      if (state.has(ControlState::FontFollowsHeight)) font_size_from_height();
+    }
+    if (unclipped_window_) unclipped_position();
+    if (tick_reasons_ != 0) tick_join();
+    invalidate();
+  } else {
+    invalidate();
+    if (options.has(ControlOption::HasCapture)) window_->control_capture_set(this, false);
+    tick_leave();
+    window_->focus_release(this, !dying_);
+    if (!self.alive() || !window_) return;
+    displayed_before(false);
+    if (!self.alive()) return;
+    state.remove(ControlState::Displayed);
+    redraw_pending_ = RedrawPending::None;
+  }
+  displayed_after(on);
+}
+
+// ---- Hidden ----
+
+bool Control::hidden_set(bool hidden) {
+  if (options.has(ControlOption::AlwaysHidden)) hidden = true;
+  if (is_hidden() == hidden) return false;
+  hidden_apply(hidden);
+  return true;
+}
+
+void Control::hidden_apply(bool hidden) {
+  ControlRef self(this);
+  hidden_before(hidden);
+  if (!self.alive()) return;
+  if (is_displayed()) {
+    if (window_) window_->focus_release(this, true);
+    if (!self.alive()) return;
+    invalidate();  // while it is still visible
+  }
+  state.set(ControlState::Hidden, hidden);
+  // A hidden control is not painted, so its request is done with once the
+  // window repaints the area it covered.
+  if (hidden) redraw_pending_ = RedrawPending::None;
+  if (is_displayed()) {
+    if (!hidden && has_rect()) relayout();
+    invalidate();
+  }
+  hidden_after(hidden);
+}
+
+// ---- Enabled ----
+
+bool Control::enable(bool on) {
+  if (!on && state.has(ControlState::NeverDisabled)) return false;
+  if (is_enabled() == on) return false;
+  ControlRef self(this);
+  if (!on) {
+    hot_set(false);
+    if (window_) window_->focus_release(this, true);
+    if (!self.alive()) return false;
+  }
+  state.set(ControlState::Disabled, !on);
+  enabled_changed(on);
+  return true;
+}
+
+// ---- Transparency ----
+
+bool Control::transparent_set(bool on) {
+  bool previous = state.has(ControlState::Transparent);
+  if (!state.change(ControlState::Transparent, on)) return previous;
+  if (is_displayed()) {
+    relayout();
+    invalidate();
+    return false;
+  }
+  return previous;
+}
+
+// ---- Redraw requests ----
+
+void Control::invalidate() {
+  if (redraw_pending_ == RedrawPending::Whole || !is_shown() || !window_) return;
+  redraw_pending_ = RedrawPending::Whole;
+  if (window_->host_is_frozen()) return;
+  top_window()->host_invalidate(redraw_rect_get(), options.has(ControlOption::WindowCoordinates));
+}
+
+void Control::invalidate_inner() {
+  if (redraw_pending_ != RedrawPending::None || !is_shown() || !window_) return;
+  redraw_pending_ = RedrawPending::Inner;
+  if (window_->host_is_frozen()) return;
+  Rect r = visibility_intersection(inner_rect_, redraw_rect_get());
+  if (!r.is_empty()) top_window()->host_invalidate(r, options.has(ControlOption::WindowCoordinates));
+}
+
+void Control::invalidate_rect(const Rect& rect) {
+  if (redraw_pending_ == RedrawPending::Whole || !is_shown() || !window_ || window_->host_is_frozen()) return;
+  Rect r = visibility_intersection(rect, redraw_rect_get());
+  if (!r.is_empty()) top_window()->host_invalidate(r, options.has(ControlOption::WindowCoordinates));
+}
+
+void Control::invalidate_item(int32_t item) {
+  if (redraw_pending_ != RedrawPending::None || !is_shown() || !window_ || window_->host_is_frozen()) return;
+  Rect r = visibility_intersection(item_rect_get(item), redraw_rect_get());
+  if (!r.is_empty()) top_window()->host_invalidate(r, options.has(ControlOption::WindowCoordinates));
+}
+
+// ---- Layout ----
+
+void Control::layout_apply() {
+  layout_valid_ = true;
+  ControlRef self(this);
+  relayout();
+  if (!self.alive()) return;
+  if (state.has(ControlState::FontFollowsHeight)) font_size_from_height();
+  if (unclipped_window_ && is_shown()) unclipped_position();
+  options.remove(ControlOption::LayoutPending);
+}
+
+void Control::layout_refresh() {
+  relayout();
+  invalidate();
+}
+
+void Control::font_size_from_height() {
+  if (!window_) return;
+  Canvas* canvas = window_->host_canvas();
+  int height = content_height_get();
+  if (!canvas || height < 2) return;
+  double points = std::clamp(canvas->points_from_pixels(height), 2.0, 200.0);
+  if (points == font_.size) return;
+  font_.size = points;
+  font_apply(true);
+}
+
+// ---- Focusable ----
+
+bool Control::focusable_set(bool on) {
+  if (on && type_ == ControlType::Scrollbar) return false;
+  return state.change(ControlState::NotFocusable, !on);
+}
+
+// ---- Flashing ----
+
+void Control::highlight_flash(int count, uint32_t interval, int32_t flags) {
+  if (!is_shown() || !window_) return;
+  ControlRef self(this);
+  ControlHost* host = window_;
+  bool original = state.has(ControlState::Highlighted);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) thread_sleep(interval);
+    for (bool on : {!original, original}) {
+      if (!self.alive() || !ControlHost::host_is_alive(host)) return;
+      highlighted_set(on, flags);
+      host->host_update();
+      if (on != original) thread_sleep(interval);
+    }
+  }
+  if (ControlHost::host_is_alive(host)) host->host_input_discard();
+}

@@ -1,0 +1,651 @@
+// Control: the root of every control class. A control is not a window: it
+// is an object in its window's control list, drawn by the window into the
+// window's canvas and fed input by it. The root holds what every control
+// has: identity (type, name, serial), links (window, neighbours in the
+// list, owner and subcontrols), geometry, the flag words, the choice of
+// font and colours, and the liveness serial; everything a family of
+// controls owns lives in its class.
+//
+// The virtual operations are grouped by concern below, each group under
+// its contract; the root's defaults live in control_hooks.cpp in the same
+// order. A family overrides the paint group in its *_paint.cpp and the
+// input groups in its *_input.cpp.
+//
+// Copying: a copy is detached (no window, no neighbours, no owner, no
+// subcontrols), keeps its own serial and takes the root state of its
+// source (root_copy); the classes copy their own members after it.
+// Assignment goes through assign(), which tears the target down first.
+//
+// Lifetime: anything that may run user code (a notice, a command, a menu, a
+// timer) may destroy the control or its window. Code that goes on after
+// such a call holds a ControlRef and asks it first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "controls/control/tw_command_ids.h"
+#include "controls/control/tw_control_flags.h"
+#include "controls/control/tw_control_live.h"
+#include "controls/control/tw_control_records.h"
+#include "controls/paint/tw_look_state.h"
+#include "core/tw_geometry.h"
+#include "core/tw_string.h"
+#include "core/tw_var.h"
+#include "draw/tw_color.h"
+#include "system/tw_gdi_font.h"
+#include "window/tw_menu.h"
+
+class Canvas;
+class ControlHost;
+class OutputStream;
+class FontData;
+class Picture;
+class Region;
+class Scrollbar;
+class TableControl;
+class TreeControl;
+class VarStore;
+struct TreeControlBranch;
+
+// One tip of a window's tips list: the text (title, CR LF, description) and
+// the name of the control it belongs to.
+struct ControlTip {
+  String text;
+  String key;
+};
+
+class Control {
+ public:
+  Control();
+  // A detached copy of the source's root state (root_copy).
+  Control(const Control& other);
+  Control& operator=(const Control&) = delete;
+  virtual ~Control();
+
+  // ======== Identity and liveness ========
+  // True for a pointer to a control that exists; never reads freed memory.
+  static bool is_alive(const Control* control) { return control_live::serial_of(control) != 0; }
+  // The serial number this control was built with (a copy has its own).
+  uint64_t serial() const { return serial_; }
+  ControlType type() const { return type_; }
+  int32_t type_code() const { return static_cast<int32_t>(type_); }
+  const String& name() const { return name_; }
+  const Var& default_value() const { return default_value_; }
+  // name_set, then default_value_set.
+  void storage_init(const char* name, const Var& value);
+  // Tears this control down, then takes the source's root state.
+  void assign(const Control& other);
+  // Copies the root state of another control (see the file comment).
+  void root_copy(const Control& other);
+
+  // ======== Links ========
+  ControlHost* window() const { return window_; }
+  Control* next() const { return next_; }
+  Control* previous() const { return previous_; }
+  // Attaches to a host (null: detaches). 0 when the host is unchanged;
+  // otherwise the answer of window_attach_after.
+  int window_set(ControlHost* host);
+  // Unlinks from the host's list and forgets the host, the focus child and
+  // the inner focus holder. Nothing without a host.
+  void window_detach();
+  // The control that holds this one in its subcontrol list, or null.
+  Control* owner_get() const { return owner_; }
+  // True when the other control is the owner, the owner's owner, ...
+  bool is_inside(const Control* other) const;
+  // Up the owners while this one is not independently focusable and the
+  // owner is focusable; the last control reached.
+  Control* focus_root();
+  // The helper window of an unclipped control, else its owner's top
+  // window, else its host.
+  ControlHost* top_window() const;
+  // Leaves the owner's subcontrol list (and the related sets of the owner's
+  // subtree).
+  void owner_unlink();
+  // Adds a subcontrol (false for null, for this control itself or for one
+  // that holds this control). A subcontrol that has another owner leaves
+  // it first.
+  bool subcontrol_add(Control* control);
+  const std::vector<Control*>& subcontrols() const { return subcontrols_; }
+  // True when the control is in this control's subtree, at any depth, not
+  // this control itself; subtree_contains also answers true for itself.
+  bool subcontrol_contains(const Control* control) const;
+  bool subtree_contains(const Control* control) const;
+  // Every subcontrol displayed or not; switching on under a hidden control
+  // hides each first.
+  void subcontrols_display_set(bool on);
+  void subcontrols_hidden_set(bool hidden);
+  // Every subcontrol leaves the tree.
+  void subcontrols_release();
+  // Runs subcontrols_register on this control and every subcontrol.
+  void subcontrols_register_all();
+  // Sets or clears the layout-pending option here and in the subtree.
+  void arrangement_flag_set(bool on);
+  // The controls related to this one.
+  void related_add(Control* control);
+  bool related_remove(Control* control);
+  const std::vector<Control*>& related() const { return related_; }
+  // The combobox (or other control) that hosts this one, e.g. a drop-down list.
+  Control* host_control_get() const { return host_control_; }
+  void host_control_set(Control* control) { host_control_ = control; }
+  // The subcontrol that takes the focus when this one gains it
+  // (ControlState::FocusToChild).
+  Control* focus_child_get() const { return focus_child_; }
+  void focus_child_set(Control* control) { focus_child_ = control; }
+  // The subcontrol that holds the focus inside this owner.
+  Control* inner_focus_get() const { return inner_focus_; }
+  // On: the current holder loses the focus and the control becomes the
+  // holder. Off: the holder and the designated focus child are cleared.
+  void inner_focus_set(Control* control, bool on);
+  void inner_focus_release(bool notify);
+  // The end of the inner-focus chain from this control.
+  Control* inner_focus_deepest();
+  // This control's holder, else the first found depth first below it.
+  Control* inner_focus_find();
+  // For a shown owner: the first owner up from the control that routes the
+  // focus receives it (focus_pass), else the control takes it itself.
+  bool focus_into(Control* control);
+  // Asks the host to give this control the focus.
+  bool focus_request();
+  bool has_focus() const { return state.has(ControlState::Focused); }
+
+  // ======== Geometry ========
+  // Rectangles are inclusive; a control's rectangle is in canvas
+  // coordinates, or in unscaled window coordinates with
+  // ControlOption::WindowCoordinates.
+  const Rect& rect_get() const { return rect_; }
+  // Nothing (0) when the rectangle is unchanged and no arrangement is
+  // pending; otherwise a control without an owner repaints its old area,
+  // the rectangle is stored and the layout applied (1).
+  int rect_set(const Rect& rect);
+  // From left, top and right, the height by natural_height_get.
+  int rect_set_natural(int left, int top, int right);
+  // From window units (scaled to the canvas).
+  int rect_set_window(const Rect& rect);
+  void rect_move(int dx, int dy);
+  bool has_rect() const;
+  Rect rect_unscaled_get() const;
+  Rect rect_screen_get() const;
+  const Rect& inner_rect_get() const { return inner_rect_; }
+  void inner_rect_set(const Rect& rect) { inner_rect_ = rect; }
+  // The inner rectangle cut to the redraw rectangle; empty when not shown.
+  Rect inner_rect_visible_get();
+  Rect inner_rect_window_get();
+  Rect inner_rect_screen_get();
+  // The inner rectangle with the main rectangle's top.
+  Rect inner_rect_full_height_get() const;
+  // The redraw rectangle while shown, else the empty rectangle.
+  Rect visible_rect_get();
+  // Clip rectangles keyed by whoever imposes them; the unbounded rectangle
+  // removes the key's clip. Passed on to the subcontrols.
+  void region_rect_set(const Rect& rect, const void* key);
+  void region_rects_clear(bool recursive);
+  // Hit tests: points in canvas coordinates unless said otherwise.
+  bool hit_rect_contains(Point point);
+  bool contains_point(Point window_point);
+  bool inner_contains(Point window_point) const;
+  bool inner_visible_contains(Point window_point);
+  // Depth first over the shown subcontrols: the first whose hit test takes
+  // the point.
+  Control* subcontrol_at(Point point, int button, int flags);
+  // Conversions in place.
+  void point_to_canvas(Point& point) const;
+  void point_to_control(Point& point) const;
+  void window_point_to_control(Point& point) const;
+  void rect_to_window(Rect& rect) const;
+  double scale_x_get() const;
+  double scale_y_get() const;
+  int border_px() const { return border_px_; }
+
+  // ======== Visibility and redraw ========
+  bool is_displayed() const { return state.has(ControlState::Displayed); }
+  bool is_hidden() const { return state.has(ControlState::Hidden); }
+  bool is_shown() const { return is_displayed() && !is_hidden(); }
+  bool is_enabled() const { return !state.has(ControlState::Disabled); }
+  bool is_usable() const { return is_shown() && is_enabled(); }
+  bool is_transparent() const { return state.has(ControlState::Transparent | ControlState::Marked); }
+  // Displays or stops displaying the control (nothing without a host).
+  void display_set(bool on);
+  // Hides or shows by request; an always-hidden control stays hidden.
+  // True when the state changed.
+  bool hidden_set(bool hidden);
+  void hidden_apply(bool hidden);
+  // Enables or disables; a control that may never be disabled ignores
+  // disabling. True when the state changed.
+  bool enable(bool on);
+  // Sets or clears transparency; answers the previous value.
+  bool transparent_set(bool on);
+  // Makes the control focusable or not; a scrollbar is never made
+  // focusable. True when the state changed.
+  bool focusable_set(bool on);
+  // Flashes the highlight of a shown control `count` times, `interval`
+  // milliseconds each way, repainting at once; the input that waited
+  // meanwhile is dropped afterwards.
+  void highlight_flash(int count, uint32_t interval, int32_t flags);
+  // Redraw requests: one per control until it is painted.
+  void invalidate();
+  void invalidate_inner();
+  void invalidate_rect(const Rect& rect);
+  void invalidate_item(int32_t item);
+  RedrawPending redraw_pending_get() const { return redraw_pending_; }
+  // The window painted the control.
+  void redraw_pending_clear() { redraw_pending_ = RedrawPending::None; }
+  // Applies a pending layout now.
+  void layout_apply();
+  bool layout_valid_get() const { return layout_valid_; }
+  // Repaints now through the host's paint (nothing pending is kept).
+  void layout_refresh();
+
+  // ======== Covered regions and unclipped drawing ========
+  // Adds the rectangle, cut to the redraw rectangle and taken to window
+  // coordinates, to the region.
+  void region_rect_add(Region& region, Rect rect);
+  // Draws the control in a helper window of its own, so that it may extend
+  // beyond its host's area (on), or back in its host (off).
+  void unclipped_set(bool on);
+  // Moves the helper window onto the control.
+  void unclipped_position();
+  // The control or an owner is unclipped.
+  bool in_unclipped() const;
+  ControlHost* unclipped_window_get() const { return unclipped_window_; }
+
+  // ======== Fonts and text encoding ========
+  FontChoice font_choice;
+  const FontDescriptor& font_get() const { return font_; }
+  // The control font setting (fixed pitch with ControlOption::FixedPitch).
+  void font_spec_default_get(FontDescriptor& out) const;
+  // font_choice.scale times the size-class factor.
+  double font_size_factor() const;
+  // The setting's font with this control's choices applied.
+  void font_spec_get(FontDescriptor& out) const;
+  // Takes the font (not when locked or equal) and calls font_apply(false).
+  void font_spec_apply(const FontDescriptor& spec);
+  void font_copy_from(const Control* other);
+  uint32_t font_style_bits_add(uint32_t bits);
+  bool fixed_pitch_get() const { return options.has(ControlOption::FixedPitch); }
+  void fixed_pitch_set(bool on);
+  void heavy_font_set();
+  // Pushes the control's font on the canvas; the font pushed.
+  FontData* font_select(Canvas& canvas);
+  int32_t charset_get() const { return font_.charset; }
+  // The default character set stands for the ANSI code page's (0).
+  int32_t charset_effective_get() const;
+  bool charset_is_ansi() const { return charset_effective_get() == 0; }
+  // The code page of the control's character set, worked out once.
+  int32_t code_page_get() const;
+  bool charset_override_set(int32_t charset);
+  int32_t line_height_get() const { return line_height_; }
+  void line_height_set(int32_t pixels) { line_height_ = pixels < 1 ? 1 : pixels; }
+  void line_height_measure(Canvas& canvas);
+  int8_t size_class_get() const { return size_group_.size_class; }
+  // Sets the size class on the group leader (or this control) and its
+  // members and subcontrols; with refresh the font is recomputed.
+  void size_class_set(int8_t size_class, bool refresh);
+  const FontSizeGroup& size_group_get() const { return size_group_; }
+  // Makes a font-size group: the leader and the members.
+  static void group_link(Control* leader, std::initializer_list<Control*> members);
+
+  // ======== Colours and cursor ========
+  SkinPairs skin;
+  // The skin element of the background and of the text for the present
+  // look (highlight, disabled, focus, hot, normal, in that order).
+  int32_t background_element_index() const;
+  int32_t text_element_index() const;
+  // Takes the ten skin element numbers of another control.
+  void skin_elements_copy(const Control& from) { skin = from.skin; }
+  ControlCursor cursor_get() const { return cursor_; }
+  // Answers the previous cursor; cursor_changed runs on a change.
+  ControlCursor cursor_set(ControlCursor cursor);
+
+  // ======== Ticks ========
+  uint32_t tick_reasons_get() const { return tick_reasons_; }
+  void tick_reasons_add(uint32_t reasons);
+  void tick_reasons_remove(uint32_t reasons);
+  void tick_join();
+  void tick_leave();
+
+  // ======== Commands ========
+  // Runs a command on behalf of this control: the window's control-command
+  // hook first (unless CommandRunFlag::SkipWindowFirst), then this control
+  // and each owner (command_dispatch), then Help, then, with
+  // CommandRunFlag::ToWindow, the window. Ids of 0 and below and 11000 are
+  // never run.
+  bool command_run(int32_t id, FlagWord<CommandRunFlag> flags, int32_t argument);
+  // Hands the id to the host as a window command; false without a host.
+  bool window_command_send(int32_t id, int32_t argument);
+
+  // ======== Notices to owners and window ========
+  // The reports of a control; each walks the owners and the window in the
+  // shape its comment names and ends when the reporting control dies.
+  // Window first, then this control and each owner.
+  void drop_notice(bool opened);
+  // This control and each owner, then the window.
+  void list_event_notice(int32_t event);
+  // This control and each owner, then the window; the first true ends it.
+  bool list_event_query(int32_t event);
+  // This control, the direct owner, the window: a veto anywhere refuses.
+  // True when allowed.
+  bool item_event_query(int32_t event, void* item, int32_t flags);
+  // This control, the direct owner, then the window's answer.
+  bool item_event_notice(int32_t event, void* item, int32_t flags);
+  // The window, then a redraw of this control.
+  void selection_changed_notice();
+
+  // ======== Plain fields ========
+  // The three flag words (their bits are named in tw_control_flags.h).
+  // Operations with consequences (display_set, hidden_set, enable,
+  // highlighted_set, transparent_set) change the bits they govern.
+  FlagWord<ControlState> state;
+  FlagWord<ControlOption> options;
+  FlagWord<ControlOption2> options2;
+  String identifier;  // what control_find_by_identifier compares
+  BalloonHelp balloon;
+  ControlDependency dependency;
+  MenuPlacement menu_placement;
+  Menu context_menu;  // the items the control adds to its context menu
+  HelpReference help;
+  int32_t order = kUnsetInt;  // its ordinal among siblings that are numbered (table cells)
+  std::vector<int32_t> registered_values;
+  int32_t focus_rank = 1;
+  int32_t align_1 = 96;  // text box alignment codes (96 left)
+  int32_t align_2 = 96;
+  int32_t value_slot = -1;
+  bool keep_1 = false;
+  bool keep_2 = false;
+  bool no_capture_item = false;  // the context menu has no "Capture control image"
+  bool displayed_once = false;
+  String tick_label;
+  String extra_text;
+  std::unordered_map<uint64_t, int32_t> keyed_values;  // not copied
+  // The control's callback object; callback_invoke calls it when set.
+  std::function<void(Control*, int32_t)> callback;
+
+  void callback_invoke(int32_t value) {
+    if (callback) callback(this, value);
+  }
+  // The default value as a number.
+  double default_as_double() const { return default_value_.to_double(); }
+
+  // ---- Text and saved values (control/control_text.cpp,
+  // control/control_values.cpp, control/control_state.cpp) ----
+  // The value is saved only encrypted (password fields).
+  bool value_encrypted = false;
+  // value_exchange under another name: the name is set for the call and
+  // emptied after it.
+  bool value_exchange_as(VarStore& store, const char* name);
+  // Puts the control's text on the clipboard as plain text; false when it
+  // cannot (no clipboard, or a text that may not leave the control).
+  virtual bool text_copy();
+  // Formats an 8-bit text and sets it (text_set).
+  bool text_format_set(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // True for kUnsetInt or a value in registered_values.
+  bool has_registered_value(int32_t value) const;
+
+  // ======================================================================
+  // Virtual operations, by concern.
+  // ======================================================================
+
+  // ---- Life: set-up, copy and tear-down ----
+  // teardown leaves the tick list, the caret, the helper window, the
+  // display, the owner and the window, and releases the subcontrols; the
+  // destructor and assign run it.
+  virtual void teardown();
+  virtual void default_value_set(const Var& value);
+  virtual void name_set(const char* name);
+  // Registers the built-in subcontrols of the class (inner scrollbars,
+  // feature buttons) with subcontrol_add.
+  virtual void subcontrols_register() {}
+
+  // ---- Links: window attachment ----
+  // Around the attachment to a host; the after hook's answer is
+  // window_set's.
+  virtual void window_attach_before(ControlHost* host) {}
+  virtual int window_attach_after(ControlHost* host) { return 1; }
+  virtual void window_detach_before() {}
+
+  // ---- Layout: sizes and inner geometry ----
+  // border_update recomputes border_px; relayout recomputes the inner
+  // rectangle from the rectangle; layout_request asks the window to lay
+  // out again (true when it asked).
+  virtual void border_update();
+  virtual void borderless_set(bool on);
+  virtual void relayout();
+  virtual bool layout_request();
+  virtual int natural_width_get();
+  virtual int natural_height_get(int width);
+  virtual int width_max_get();
+  virtual int content_height_get();
+  virtual void frame_rect_get(Rect& out);
+  virtual void content_rect_get(Rect& out);
+  virtual int scrollbar_thickness_get();
+  virtual int border_left_get() { return border_px_; }
+  virtual int border_top_get() { return border_px_; }
+  virtual int border_right_get() { return border_px_; }
+  virtual int border_bottom_get() { return border_px_; }
+  virtual void size_class_changed() {}
+
+  // ---- Paint: look and pixels ----
+  // paint draws the control at its rectangle; the look record says how it
+  // looks now. The redraw rectangle is the rectangle cut by every clip.
+  virtual void paint(Canvas& canvas, const LookState& look);
+  virtual LookState look_state_get() const;
+  virtual Rect redraw_rect_get();
+  // The rectangle of one item (a list entry, a branch) for a redraw;
+  // empty when the class has no items.
+  virtual Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
+  virtual void covered_region_add(Region& region);
+  virtual bool hot_get() const { return hot_; }
+  virtual void hot_set(bool on);
+  // Flag 1: the subcontrols first; flag 2: no redraw. The previous state.
+  virtual bool highlighted_set(bool on, int32_t flags);
+  virtual bool focus_look_get() const;
+  virtual double focus_brightness_get() const;
+  // The colours of the present look: the background's, and the text's
+  // with the focus brightness applied.
+  virtual Color background_color_get() const;
+  virtual Color text_color_get() const;
+  // Where popups placed next to the control (balloon help, pickers) take
+  // it to be on the screen.
+  virtual Rect screen_rect_get() { return rect_screen_get(); }
+  virtual void font_refresh();
+  virtual void font_apply(bool force) {}
+  virtual void cursor_changed() {}
+  virtual void marked_changed() {}
+  virtual void displayed_before(bool on) {}
+  virtual void displayed_after(bool on) {}
+  virtual void hidden_before(bool hidden);
+  virtual void hidden_after(bool hidden) {}
+  virtual void enabled_changed(bool enabled);
+
+  // ---- Keys ----
+  // A key press offered to the control; true when handled.
+  virtual bool key_press(int32_t key, int32_t key_flags) { return false; }
+  virtual void hotkey_set(int32_t character) {}
+  // Whether the control takes the upper-cased key as its hotkey.
+  virtual bool hotkey_test(int32_t character) { return false; }
+
+  // ---- Mouse ----
+  // mouse_event_route gives the event to the control's own handler
+  // (mouse_event) and then to the subcontrol under the point; the point is
+  // in canvas coordinates.
+  virtual bool mouse_event_route(const MouseEvent& event);
+  virtual bool mouse_event_to_subcontrols(const MouseEvent& event);
+  virtual bool mouse_event_filter(const MouseEvent& event);
+  virtual bool mouse_event(const MouseEvent& event) { return false; }
+  virtual bool mouse_event_second(const MouseEvent& event) { return false; }
+  virtual void mouse_move(Point point, int32_t flags) {}
+  virtual void hover_begin() {}
+  virtual void hover_end() {}
+  virtual bool point_inside(Point window_point);
+  // Mode 2 asks for the cursor.
+  virtual bool hit_test(Point point, int32_t mode);
+  virtual bool cursor_apply();
+  virtual bool cursor_at_point(Point point);
+  // The window cancels its modes (menus, drags, captures); a combobox
+  // closes its drop-down list. True when the control ended a mode.
+  virtual bool modes_cancel() { return false; }
+
+  // ---- Focus ----
+  virtual bool has_window_focus(bool strict) const;
+  // The control's focus changed (after the flags).
+  virtual void focus_changed(bool gained) {}
+  // A checkbox's focus move gave this control the focus.
+  virtual void focus_given_by_checkbox() {}
+  // True when the control passes the focus to the subcontrol it is given.
+  virtual bool focus_routes() const { return false; }
+  virtual bool focus_pass(Control* control);
+
+  // ---- Commands ----
+  // True when the id is this class's (also when there was nothing to do);
+  // false sends the caller on. Each class handles its ids and passes the
+  // others to its base.
+  virtual bool command_dispatch(int32_t id);
+
+  // ---- Menus and help ----
+  virtual bool context_menu_build(Control* origin, int x, int y) { return false; }
+  virtual void context_menu_keyboard() {}
+  virtual String help_topic_get() const { return help.topic; }
+  // Asked of each control up the owner chain; true when it dealt with the
+  // request itself. The root fills an empty topic with its own.
+  virtual bool help_topic_resolve(String& file, String& topic);
+  virtual bool help_show(const String& topic);
+  bool help_show_own() { return help_show(help_topic_get()); }
+  // Adds "Help\tF1" (the Help command) to a menu.
+  virtual void help_item_add(Menu& menu);
+  // Writes the help topic and a line break when there is one.
+  virtual void help_topic_write(OutputStream& stream);
+  // Adds the control's tip (balloon title and text) to the list.
+  virtual void tips_collect(std::vector<ControlTip>& tips);
+
+  // ---- Values and text ----
+  // The value as a Var (the root: its 8-bit text), whether it equals the
+  // default value, the default value put back, and a value taken (false
+  // when it cannot be shown). value_exchange stores (value_set) or reads
+  // (value_get, always true). Each class's rules are in its *_values.cpp.
+  virtual void value_get(Var& out) const;
+  virtual bool value_is_default() const;
+  virtual bool value_reset();
+  virtual bool value_set(const Var& value);
+  bool value_exchange(Var& value, bool store);
+  virtual void value_slot_set(int32_t slot) { value_slot = slot; }
+  virtual void registered_value_add(int32_t value) { registered_values.push_back(value); }
+  // The control's text as UTF-16 (the root has none).
+  virtual void value_text_get(String& out) const { out.free(); }
+  virtual bool text_is_empty() const;
+  virtual bool text_is_blank() const;
+  virtual bool text_equals(const char* text) const;
+  virtual bool text_equals_nocase(const char* text) const;
+  virtual int text_length() const;
+  // The text in the control's code page ("?" for what it lacks), and as
+  // UTF-16.
+  virtual void text_get(String& out);
+  virtual void text_get_wide(String& out);
+  // Sets the text from 8-bit text (the control's code page) or UTF-16;
+  // false when the control takes no text.
+  virtual bool text_set(const char* text) { return false; }
+  virtual bool text_set_wide(const char16_t* text) { return false; }
+  virtual void balloon_text_get(String& out) const { out = balloon.text; }
+  // Saves or loads what the control keeps under its name in a store (by
+  // the store's direction): its user options, and its value. Both answer
+  // false at once for a control without a name.
+  virtual bool options_exchange(VarStore& store);
+  virtual bool value_exchange(VarStore& store);
+  virtual void check_changed_notice(Control* source, bool checked) {}
+  // Empties the control's content (the root has none).
+  virtual void clear() {}
+  // A control that remembers what was typed puts its current text into
+  // its history (the root remembers nothing).
+  virtual void history_add() {}
+
+  // ---- Drag ----
+  virtual bool drag_over(Point point, int32_t flags) { return false; }
+
+  // ---- Timers ----
+  // The host's tick while a tick reason is set; now in milliseconds.
+  virtual void tick(uint32_t now) {}
+
+  // ---- Notices received from subcontrols and from itself ----
+  // The receivers of the reports above and of the classes' reports; all
+  // do nothing and answer false (not taken, no veto) in the root.
+  virtual bool notice_cell_button(TableControl* table, int32_t row, int32_t column) { return false; }
+  virtual bool notice_branch_added(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  virtual bool notice_branch_data(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  virtual bool notice_cell_value(TableControl* table, int32_t row, int32_t column, Control* source) {
+    return false;
+  }
+  virtual bool veto_cell_focus(TableControl* table, int32_t row, int32_t column, bool entering) { return false; }
+  virtual void notice_cell_focus(TableControl* table, int32_t row, int32_t column, bool entering) {}
+  virtual bool notice_table_selection(TableControl* table, int32_t row, int32_t column, int32_t state) {
+    return false;
+  }
+  virtual void notice_drop_down(Control* source, bool opened) {}
+  virtual void notice_edit_begins(Control* source) {}
+  virtual void notice_edit_ends(Control* source) {}
+  virtual void notice_entry_removing(Control* source, int32_t index) {}
+  virtual void notice_entry_removed(Control* source, int32_t index) {}
+  virtual void notice_selection_change_begins(Control* source, int32_t reason) {}
+  virtual void notice_selection_change_ends(Control* source, int32_t reason) {}
+  virtual void notice_list_event(Control* source, int32_t event) {}
+  virtual bool query_list_event(Control* source, int32_t event) { return false; }
+  virtual bool veto_item_event(Control* source, int32_t event, void* item, int32_t flags) { return false; }
+  virtual bool notice_item_event(Control* source, int32_t event, void* item, int32_t flags) { return false; }
+  virtual bool query_scrollbar_action(Scrollbar* scrollbar, int32_t action) { return false; }
+  virtual void notice_scrollbar_changed(Scrollbar* scrollbar) {}
+
+ protected:
+  void type_set(ControlType type) { type_ = type; }
+  void border_px_set(int pixels) { border_px_ = pixels; }
+
+ private:
+  friend class ControlHost;
+
+  uint64_t serial_ = 0;
+  ControlType type_ = ControlType::Root;
+  String name_;
+  Var default_value_;
+  ControlHost* window_ = nullptr;
+  Control* next_ = nullptr;
+  Control* previous_ = nullptr;
+  Control* owner_ = nullptr;
+  std::vector<Control*> subcontrols_;
+  std::vector<Control*> related_;
+  Control* host_control_ = nullptr;
+  Control* focus_child_ = nullptr;
+  Control* inner_focus_ = nullptr;
+  ControlHost* unclipped_window_ = nullptr;
+  Rect rect_;
+  Rect inner_rect_;
+  Rect visible_rect_;
+  bool visible_rect_dirty_ = true;
+  std::vector<std::pair<const void*, Rect>> clip_rects_;  // in the order set
+  RedrawPending redraw_pending_ = RedrawPending::None;
+  bool layout_valid_ = false;
+  bool hot_ = false;
+  bool dying_ = false;         // the destructor runs: no notices to the window
+  bool font_applied_ = false;  // the font was taken from the settings once
+  uint32_t tick_reasons_ = 0;
+  int32_t line_height_ = 0;
+  mutable int32_t code_page_ = -1;  // worked out on first use
+  int32_t border_px_ = 0;
+  ControlCursor cursor_ = ControlCursor::Arrow;
+  FontDescriptor font_;
+  FontSizeGroup size_group_;
+
+  void list_links_clear() { next_ = previous_ = nullptr; }
+  // The font size follows the content height (ControlState::FontFollowsHeight).
+  void font_size_from_height();
+  void size_class_apply(int8_t size_class, bool refresh);
+  // The control, or an owner on the way up, holds the keyboard focus.
+  bool focus_look_chain() const;
+  void subcontrol_forget(Control* control);
+};
+
+// The unbounded rectangle: as a clip it removes the key's clip.
+inline Rect rect_unbounded() { return Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX); }
+// The empty rectangle of the visibility queries.
+inline Rect rect_nowhere() { return Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN); }

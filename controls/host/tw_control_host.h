@@ -1,0 +1,291 @@
+// ControlHost: what holds controls. It keeps the doubly linked control list
+// in the order of attachment, the focused, capturing and hovered controls
+// and the tick list, runs the list operations every window applies to its
+// controls, and is the one door through which a control reaches the window
+// it lives in: invalidation, caret, timer, capture, focus, popup menus,
+// balloon help, clipboard, clock, commands and help. A control never sees
+// more of its window than this.
+//
+// Window (controls/host/tw_window.h) is the host of every framework window;
+// a host that is no window (a test's recording host) answers every service
+// with the defaults below and records what it likes.
+//
+// Hosts are registered while they live, so a notice that may have closed
+// or deleted the window can ask ControlHost::host_is_alive before going on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "controls/control/tw_control_records.h"
+#include "core/tw_geometry.h"
+#include "core/tw_string.h"
+
+class Canvas;
+class Control;
+class Editbox;
+class Menu;
+class Region;
+class Scrollbar;
+class TableControl;
+class TreeControl;
+class VarStore;
+class WindowBase;
+struct TreeControlBranch;
+
+class ControlHost {
+ public:
+  ControlHost();
+  // Detaches every control still attached (the controls are not deleted).
+  virtual ~ControlHost();
+  ControlHost(const ControlHost&) = delete;
+  ControlHost& operator=(const ControlHost&) = delete;
+
+  // True for a pointer to a host that exists; never reads a freed one.
+  static bool host_is_alive(const ControlHost* host);
+
+  // ======== The control list ========
+  // Controls attach through Control::window_set; these keep the links.
+  Control* first_control() const { return first_; }
+  Control* last_control() const { return last_; }
+  // Appends the control at the end of the list.
+  void control_append(Control* control);
+  // Takes the control out of the list: its focus is dropped first, the
+  // host's pointers to it are cleared and it leaves the tick list. True
+  // when it was in the tick list.
+  bool control_unlink(Control* control);
+  bool control_contains(const Control* control) const;
+  // The first control whose identifier equals the text; null for an empty
+  // text or none.
+  Control* control_find_by_identifier(const String& identifier) const;
+  int control_count() const;
+
+  // Walks of the list: each "first" stores the first matching control in
+  // the walk's cursor and answers it, each "next" goes on from the cursor;
+  // null at the end. A control must not leave the list while a walk stands
+  // on it.
+  Control* control_first();
+  Control* control_next();
+  Control* control_first_displayed();
+  Control* control_next_displayed();
+  Control* control_first_shown();
+  Control* control_next_shown();
+  Control* control_first_usable();
+  Control* control_next_usable();
+  Control* button_first();
+  Control* button_next();
+  Control* radio_first();
+  Control* radio_next();
+  Control* editbox_first();
+  Control* editbox_next();
+  Control* table_first();
+  Control* table_next();
+  Control* tree_first();
+  Control* tree_next();
+
+  // ======== Operations on all controls ========
+  // Displays or hides every control; when displaying, controls with
+  // ControlOption::DisplayManual stay as they are.
+  void controls_display_set(bool on);
+  void controls_border_update();
+  void controls_font_refresh();
+  // Hides and detaches every control; the list is empty afterwards.
+  void controls_detach();
+  // Enables or disables every control that carries the tag
+  // (Control::has_registered_value).
+  void controls_enable_tagged(bool enable, int32_t tag);
+  // Marks every control for re-layout.
+  void controls_mark_dirty();
+  // Tells the host of every control (control_attached).
+  void controls_attach_notify();
+  void controls_unhot();
+  // Every control that remembers what was typed adds its current text to
+  // its history.
+  void histories_add();
+  // Offers an upper-cased key to every control's hotkey test when the
+  // key's modifier bits equal the host's hotkey modifier mode.
+  bool control_hotkey(int32_t key, int32_t key_flags);
+  // The mouse moved to a window point: hover states follow and the control
+  // under it (or the capturing one) gets the move. True when a control took
+  // it.
+  bool controls_mouse_move(Point point, int32_t flags);
+  // Paints the controls (or the root control) into the canvas, each
+  // clearing its pending redraw.
+  void controls_paint(Canvas& canvas);
+  // The union of the areas that shown, opaque controls cover, in window
+  // coordinates; the background is not painted there.
+  void covered_region_build(Region& region);
+  // Exchanges the controls' options with the store (controls with
+  // ControlOption::NotSaved are left out). After a load the host is told of
+  // its controls, marks them dirty and asks for a relayout, whose answer is
+  // returned; writing answers 0.
+  int controls_state_exchange(VarStore& store);
+  // Exchanges the values of the named controls that carry the tag
+  // (kUnsetInt: all) and lack ControlOption::NoValueRestore (parts of other
+  // controls are their owners' business); a load resets them first.
+  void controls_restore(VarStore& store, int32_t tag);
+
+  // The modifier bits a hotkey needs (2: Ctrl by default; 0: keys typed
+  // without a modifier).
+  int32_t hotkey_modifier_mode = 2;
+
+  // ======== The controls the host keeps ========
+  Control* focused_control() const { return focused_; }
+  Control* capture_control() const { return capture_; }
+  Control* hover_control() const { return hover_; }
+  Control* unclipped_control() const { return unclipped_; }
+  // The control a helper window draws instead of a control list (null for
+  // ordinary hosts).
+  virtual Control* root_control_get() const { return nullptr; }
+  void unclipped_control_set(Control* control) { unclipped_ = control; }
+  void hover_control_set(Control* control) { hover_ = control; }
+  // Makes the control the focused one (or none): the old one loses the
+  // focus flag and hears focus_changed(false), the new one gains it; the
+  // host hears control_focus_changing before and control_focus_changed
+  // after each side. False when a notice destroyed a party or a request
+  // for the control is already running.
+  bool focus_request(Control* control);
+  // Drops the focus of the control when it holds it (with notices when
+  // notify is true).
+  void focus_release(Control* control, bool notify);
+  // The control takes or gives up the mouse capture.
+  void control_capture_set(Control* control, bool on);
+
+  // ======== The tick list ========
+  // While it is not empty the host's tick timer runs and every member is
+  // ticked (Control::tick).
+  void tick_control_add(Control* control);
+  bool tick_control_remove(Control* control);
+  const std::vector<Control*>& tick_controls() const { return ticking_; }
+  // Ticks every member once with the clock's time.
+  void tick_all();
+
+  // ======== Services ========
+  // The window behind the host; null for a host that is no window.
+  virtual WindowBase* host_window() { return nullptr; }
+  // A canvas for measuring; null when there is none.
+  virtual Canvas* host_canvas() { return nullptr; }
+  // While frozen the host collects no invalidation.
+  virtual bool host_is_frozen() const { return false; }
+  // Repaint a rectangle at the next paint: in canvas coordinates, or in
+  // unscaled window coordinates for window-coordinate controls.
+  virtual void host_invalidate(const Rect& rect, bool window_coordinates) {}
+  virtual int32_t host_relayout_request() { return 0; }
+  // Paints what is pending now.
+  virtual void host_update() {}
+  // Drops the keyboard and mouse input that waits.
+  virtual void host_input_discard() {}
+  virtual void host_scales_get(double* x, double* y) const;
+  // Whether the canvas scales (anisotropic mapping).
+  virtual bool host_is_scaled() const { return false; }
+  // The canvas origin (scaled) and the client origin on the screen.
+  virtual Point host_origin_get() const { return Point(); }
+  virtual Point host_client_origin_screen_get() const { return Point(); }
+  // The control border width (the BorderThickness setting in pixels), the
+  // window's own border thickness and its control margin.
+  virtual int host_control_border_width() const { return 1; }
+  virtual int host_border_thickness() const { return 1; }
+  virtual int host_control_margin() const { return 0; }
+  virtual bool host_caret_create(int width, int height) { return false; }
+  virtual bool host_caret_move(int x, int y) { return false; }
+  virtual bool host_caret_show(bool on) { return false; }
+  virtual void host_caret_destroy() {}
+  // Starts or stops the timer of the tick list.
+  virtual void host_tick_timer_set(bool on) {}
+  virtual void host_capture_set(bool on) {}
+  // Takes the system's keyboard focus for the window; false when refused.
+  virtual bool host_system_focus_take() { return true; }
+  virtual void host_cursor_show(ControlCursor cursor) {}
+  // Shows a popup menu at a screen point and carries out the choice; false
+  // when nothing was chosen.
+  virtual bool host_menu_popup(Menu* menu, Point screen_point, uint32_t flags) { return false; }
+  virtual void host_balloon_hide() {}
+  // Puts UTF-16 text on the clipboard.
+  virtual bool host_clipboard_text_set(const String& wide_text) { return false; }
+  // Milliseconds of the clock the host's timers run on.
+  virtual uint32_t host_clock_now() const;
+  // The argument of the command that is running.
+  virtual void host_command_argument_set(int32_t argument) {}
+  // Runs a window command; false when there is no window to take it.
+  virtual bool host_command_send(int32_t id, int32_t argument) { return false; }
+  // The host's help document and default topic.
+  virtual String host_help_file_get() const { return String(); }
+  virtual String host_help_topic_get() const { return String(); }
+  // Shows help for a control; the answer of the help launcher.
+  virtual bool host_help_show(const String& file, const String& topic, Control* control) { return false; }
+  // Opens, places and closes the helper window of an unclipped control.
+  virtual ControlHost* host_unclipped_open(Control* control) { return nullptr; }
+  virtual void host_unclipped_place(Control* control, ControlHost* helper) {}
+  virtual void host_unclipped_close(Control* control, ControlHost* helper) {}
+
+  // ======== What the window hears of its controls ========
+  // Every receiver does nothing and answers false (no veto, not taken) in
+  // the base; a concrete window overrides the ones it cares about. Any of
+  // them may destroy the control or the window: the callers ask is_alive
+  // afterwards.
+
+  // ---- Links and commands ----
+  // A control's command before the control sees it; true takes it.
+  virtual bool control_command(Control* source, int32_t id) { return false; }
+  virtual void control_added(Control* control) {}
+  virtual void control_attached(Control* control) {}
+  virtual void control_focus_changing(Control* control, bool gaining) {}
+  virtual void control_focus_changed(Control* control, bool gaining) {}
+  // Enables and disables controls by their dependencies.
+  virtual void control_dependencies_apply() {}
+
+  // ---- Notices of the controls ----
+  virtual bool table_cell_button_clicked(TableControl* table, int32_t row, int32_t column) { return false; }
+  virtual bool tree_branch_added(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  virtual bool tree_branch_data(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  virtual bool table_cell_value(TableControl* table, int32_t row, int32_t column, Control* source) { return false; }
+  virtual bool table_cell_focus_veto(TableControl* table, int32_t row, int32_t column, bool entering) {
+    return false;
+  }
+  virtual void table_cell_focus(TableControl* table, int32_t row, int32_t column, bool entering) {}
+  virtual bool table_selection(TableControl* table, int32_t row, int32_t column, int32_t state) { return false; }
+  virtual void control_drop_down(Control* control, bool opened) {}
+  virtual void control_edit_begins(Control* control) {}
+  virtual void control_edit_ends(Control* control) {}
+  // True keeps the entry.
+  virtual bool list_entry_removing(Control* list, int32_t index) { return false; }
+  virtual bool list_entry_removed(Control* list, int32_t index) { return false; }
+  virtual void selection_change_begins(Control* control, int32_t reason) {}
+  virtual void selection_change_ends(Control* control, int32_t reason) {}
+  virtual void list_event_notice(Control* control, int32_t event) {}
+  virtual bool list_event_query(Control* control, int32_t event) { return false; }
+  // True refuses the item event.
+  virtual bool item_event_veto(Control* control, int32_t event, void* item, int32_t flags) { return false; }
+  virtual bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) { return false; }
+  virtual void control_selection_changed(Control* control) {}
+  virtual void scrollbar_changed(Scrollbar* scrollbar) {}
+
+  // ---- Editboxes and the clipboard (the editbox text model) ----
+  // A caret is about to move (true vetoes; the position may be changed
+  // instead), it moved, the first shown line changed.
+  virtual bool editbox_caret_moving(Editbox* editbox, int32_t& position) { return false; }
+  virtual void editbox_caret_moved(Editbox* editbox) {}
+  virtual void editbox_scrolled(Editbox* editbox) {}
+  // An editbox's text is about to change its width (undo, the Unicode
+  // switch, a paste): true refuses.
+  virtual bool editbox_width_veto(Editbox* editbox, int32_t width) { return false; }
+  // A control's font changed (fixed pitch switched).
+  virtual void control_font_changed(Control* control) {}
+  // The clipboard's Unicode text; false when there is none.
+  virtual bool host_clipboard_text_get(String& wide_text) { return false; }
+  virtual bool host_clipboard_has_files() { return false; }
+
+ private:
+  Control* first_ = nullptr;
+  Control* last_ = nullptr;
+  Control* cursor_ = nullptr;
+  Control* focused_ = nullptr;
+  Control* capture_ = nullptr;
+  Control* hover_ = nullptr;
+  Control* unclipped_ = nullptr;
+  std::vector<Control*> ticking_;
+
+  // Walk helpers: the first control from `from` on that matches.
+  template <class Match>
+  Control* walk_from(Control* from, Match match);
+};

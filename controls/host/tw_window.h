@@ -1,0 +1,134 @@
+// Window: the window that holds controls, the base of every concrete
+// framework window (dialogs, message windows, tool windows, the main
+// window). It is a WindowBase (the native window, its canvas, messages and
+// painting) and the ControlHost of its controls: it paints them over its
+// background and leaves the background out under the opaque ones, routes
+// mouse, keys, focus changes and the tick timer to them, runs their
+// commands that reach the window, and answers their services with the
+// real window.
+//
+// Controls are usually members of the concrete window or owned by whoever
+// built them; a window can also adopt controls, which it then deletes.
+// Teardown order: the window's controls are detached (and adopted ones
+// deleted, last adopted first) before the native window and its device
+// context go.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "controls/control/tw_control.h"
+#include "controls/host/tw_control_host.h"
+#include "window/tw_window.h"
+
+// The timer that ticks the controls of the tick list, and its period.
+constexpr uint32_t kTimerControlTicks = 11114;
+constexpr uint32_t kControlTickPeriodMs = 75;
+
+class Window : public WindowBase, public ControlHost {
+ public:
+  // The long operation the window runs (kCommandNone: none).
+  int32_t current_operation = kCommandNone;
+  int32_t operation_flags = 0;
+  // The window's help document and default topic.
+  String help_file;
+  String help_topic;
+
+  Window();
+  ~Window() override;
+
+  // Starts an operation only while none runs; flag 1 keeps the system
+  // awake meanwhile.
+  bool operation_begin(int32_t operation, int32_t flags);
+  // Ends that operation; unless flag 2, the input that waited during it is
+  // discarded. Returns its flags (0 for another id).
+  int32_t operation_end(int32_t operation);
+
+  // Attaches the control and takes it over: the window deletes it.
+  Control* control_adopt(Control* control);
+
+  // The window-level commands of the controls; false for an id that is
+  // not one of them (or whose handler is still to come).
+  virtual bool common_command(int32_t id);
+  // Command 11533: a control asks the window to close.
+  virtual bool close_request() { return close(0); }
+
+  // ---- WindowBase operations the controls take part in ----
+  void command(int id) override;
+  void paint(Canvas* canvas, const Rect& rect) override;
+  void erase_region_adjust(HRGN region) override;
+  void timer(uint32_t id) override;
+  bool mouse_button_hook(int x, int y, int32_t flags) override;
+  void mouse_move(int x, int y, int32_t flags) override;
+  bool key_down_hook(int32_t key, int32_t flags) override;
+  void focus_changed(bool gained) override;
+  void modes_cancel() override;
+  int controls_exchange(VarStore& store) override;
+  void help_show() override;
+  // The tick timer starts when controls waited for it before creation.
+  void after_create_complete() override;
+
+  // ---- The services of ControlHost ----
+  WindowBase* host_window() override { return this; }
+  Canvas* host_canvas() override { return this; }
+  bool host_is_frozen() const override { return freeze_count > 0; }
+  void host_invalidate(const Rect& rect, bool window_coordinates) override;
+  int32_t host_relayout_request() override { return relayout_request(); }
+  void host_update() override { update(); }
+  void host_input_discard() override;
+  void host_scales_get(double* x, double* y) const override;
+  bool host_is_scaled() const override { return anisotropic; }
+  Point host_origin_get() const override { return origin_get(); }
+  Point host_client_origin_screen_get() const override { return client_origin_screen_get(); }
+  int host_control_border_width() const override { return control_border_thickness; }
+  int host_border_thickness() const override { return border_thickness_get(); }
+  int host_control_margin() const override { return control_margin_get(); }
+  bool host_caret_create(int width, int height) override { return caret_create(width, height); }
+  bool host_caret_move(int x, int y) override { return caret_move(x, y); }
+  bool host_caret_show(bool on) override { return caret_show(on); }
+  void host_caret_destroy() override { caret_destroy(); }
+  void host_tick_timer_set(bool on) override;
+  void host_capture_set(bool on) override;
+  bool host_system_focus_take() override;
+  void host_cursor_show(ControlCursor cursor) override;
+  bool host_menu_popup(Menu* menu, Point screen_point, uint32_t flags) override;
+  bool host_clipboard_text_set(const String& wide_text) override;
+  void host_command_argument_set(int32_t argument) override { command_argument = argument; }
+  bool host_command_send(int32_t id, int32_t argument) override;
+  String host_help_file_get() const override { return help_file; }
+  String host_help_topic_get() const override { return help_topic; }
+  bool host_help_show(const String& file, const String& topic, Control* control) override;
+  ControlHost* host_unclipped_open(Control* control) override;
+  void host_unclipped_place(Control* control, ControlHost* helper) override;
+  void host_unclipped_close(Control* control, ControlHost* helper) override;
+
+  // ======== Saved state, clipboard and the status text
+  // (host/window_state.cpp, host/window_status.cpp) ========
+  // Flags of state_exchange.
+  static constexpr uint32_t kStateSkipOwn = 0x1;       // not the window's own settings
+  static constexpr uint32_t kStateSkipPosition = 0x2;  // not its position
+  static constexpr uint32_t kStateSkipOptions = 0x4;   // not the controls' options
+  static constexpr uint32_t kStateFlat = 0x8;          // no sections: all at the store's place
+  static constexpr uint32_t kStateValues = 0x20;       // also the controls' values
+  // The window's settings and position in section "Window", the controls'
+  // options in "Controls" and (with kStateValues) their values in "States",
+  // stored or loaded by the store's direction.
+  using WindowBase::state_exchange;
+  void state_exchange(VarStore& store, uint32_t flags);
+  bool host_clipboard_text_get(String& wide_text) override;
+  bool host_clipboard_has_files() override;
+  // One text line under the window's content (an empty text removes it).
+  void status_text_set(const String& bytes);
+  // Its height: the line height plus half a gap; 0 without one.
+  int status_text_height();
+  Control* status_text_control() const { return status_text_; }
+
+ private:
+  std::vector<Control*> adopted_;
+  Control* status_text_ = nullptr;  // adopted
+
+  // Detaches every control and deletes the adopted ones.
+  void controls_take_down();
+  // The usable control under a canvas point, topmost (last attached) first.
+  Control* control_at(Point point);
+};

@@ -1,0 +1,28 @@
+// The helper window of an unclipped control.
+#include "controls/host/tw_unclipped_window.h"
+
+namespace {
+
+bool g_unclipped_class_registered = false;
+
+}  // namespace
+
+UnclippedControlWindow::UnclippedControlWindow(Control* root) : root_(root) {
+  window_kind = 2;
+  class_name = kUnclippedControlClass;
+  erase_skip_set(true);
+  frameless = true;
+}
+
+void UnclippedControlWindow::host_invalidate(const Rect& rect, bool window_coordinates) {
+  // The root control paints at its own coordinates here (the canvas origin
+  // is its top-left corner), so its rectangles need no conversion.
+  Window::host_invalidate(rect, window_coordinates);
+}
+
+bool unclipped_window_class_register() {
+  if (g_unclipped_class_registered) return true;
+  g_unclipped_class_registered = framework_window_class_register(
+      kUnclippedControlClass, nullptr, CS_VREDRAW | CS_HREDRAW | CS_OWNDC | CS_DROPSHADOW);
+  return g_unclipped_class_registered;
+}

@@ -1,0 +1,148 @@
+// Listbox and its entries. This file holds the members, copies and the
+// list's reports to its owners and window; the entry operations
+// (adding, selecting, sorting, moving, renaming) come with the list
+// concerns (controls/README.md).
+#pragma once
+
+#include <vector>
+
+#include "controls/control/tw_control.h"
+#include "controls/scrollbar/tw_scrollbar.h"
+#include "core/tw_owned.h"
+#include "draw/tw_margins.h"
+#include "draw/tw_picture.h"
+
+enum class ListEntryFlag : uint32_t {
+  None = 0,
+  Selected = 0x1,
+  NotJoined = 0x2,  // left out of the joined value text
+};
+template <>
+struct FlagEnumTraits<ListEntryFlag> {
+  static constexpr bool enabled = true;
+};
+
+// One entry of a list (also of a combobox's drop-down list and of a table
+// column's choices).
+struct ListboxEntry {
+  FlagWord<ListEntryFlag> flags;
+  int32_t data = 0;
+  int32_t word = 0;
+  String text;       // 8-bit
+  String text_wide;  // UTF-16
+  String text_data;  // a third text
+  OwnedPtr<Picture> picture;
+  int32_t glyph = -1;
+
+  ListboxEntry() = default;
+  ListboxEntry(const ListboxEntry& other) = default;
+  // The texts are taken over; the source's are left empty.
+  ListboxEntry(ListboxEntry&& other) noexcept;
+  ListboxEntry& operator=(const ListboxEntry& other) = default;
+  ListboxEntry& operator=(ListboxEntry&& other) noexcept;
+};
+
+enum class ListFlag : uint32_t {
+  None = 0,
+  Sorted = 0x1,
+  MultipleSelection = 0x2,
+  CompareNoCase = 0x8,
+  FocusRecompute = 0x10,
+  PickerEntries = 0x80,      // set on a picker combobox's history list
+  UserMoves = 0x200,
+  PasteAllowed = 0x2000,
+  DropDown = 0x4000,         // the drop-down list of a combobox
+  CheckListLook = 0x80000,   // set with the check boxes of a check list
+  CheckBoxes = 0x100000,     // check boxes drawn before the entries
+  CheckListClick = 0x200000, // set with the check boxes of a check list
+  PickerRemember = 0x400000, // set on a picker combobox's history list
+  PickerOrder = 0x800000,    // set on a picker combobox's history list
+  KeyMovesSingle = 0x10000000,
+};
+template <>
+struct FlagEnumTraits<ListFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The value a list gives (the entry texts joined, the checked entries...).
+enum class ListValueKind : int32_t {
+  FocusedIndex = 0,   // the focused entry's index (-1 none)
+  FocusedData = 1,    // the focused entry's data word
+  FocusedDataText = 2,  // the focused entry's text, chosen by text
+  FocusedText = 3,    // the focused entry's text, chosen by its index
+  JoinedTexts = 4,    // the texts, one a line
+  QuotedTexts = 5,    // {"a","b"}
+  CheckedEntries = 6, // the selection: "*", "!unselected" or "selected"
+};
+
+// Which text of the entries a list's value texts take.
+enum class ListTextMode : int32_t {
+  Narrow = 0,  // the 8-bit text
+  Utf8 = 1,    // the UTF-16 text as UTF-8
+  Wide = 2,    // the UTF-16 text
+};
+
+// Two texts a list may own (rule of owned records: a copy owns a copy).
+struct ListboxTexts {
+  String first;
+  String second;
+};
+
+class Listbox : public Control {
+ public:
+  std::vector<ListboxEntry> entries;
+  Scrollbar scrollbar;
+  String texts[3];
+  int32_t focus_index = -1;
+  int32_t anchor_index = -1;
+  FlagWord<ListFlag> list_flags;
+  ListValueKind value_kind = ListValueKind::JoinedTexts;
+  int32_t value_length_limit = INT32_MAX;
+  int32_t list_command = 11000;
+  Margins entry_margins;  // cleared
+  Margins list_margins{0.15, 0.1, 0.15, 0.1};
+  int32_t list_word = 2;
+  int32_t rows_visible = 100;
+  int32_t hover_index = -32768;
+  OwnedPtr<ListboxTexts> owned_texts;
+  int32_t columns = 1;
+
+  Listbox();
+  Listbox(const Listbox& other);
+
+  // A list of check boxes: multiple selection, boxes before the entries.
+  void init_check_list();
+  void compact_spacing_set();
+
+  // The 8-bit text of the focused entry (empty with none), as UTF-16.
+  void value_text_get(String& out) const override;
+  // Selects the first entry whose 8-bit text is the text (ignoring case
+  // with ListFlag::CompareNoCase): the focused one of a single-selection
+  // list, a selected one of a multiple-selection list. False when no entry
+  // has the text.
+  bool text_set(const char* text) override;
+  // The index of the first entry with the 8-bit text (or the UTF-16 text
+  // when wide); -1 when none.
+  int entry_find_text(const String& text, bool wide) const;
+  void subcontrols_register() override;
+  int window_attach_after(ControlHost* host) override;
+
+  // An entry is about to be removed: this list and its owners hear it,
+  // then the window answers (true keeps the entry).
+  bool entry_remove_query(int32_t index);
+  // An entry was removed: this list, its owners, then the window, whose
+  // answer is returned.
+  bool entry_removed_notice(int32_t index);
+  // A list event told and offered (guarded against re-entry).
+  bool event_raise(int32_t event);
+
+  // ---- Value (list/listbox_values.cpp) ----
+  ListTextMode text_mode = ListTextMode::Narrow;
+  void value_get(Var& out) const override;
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool value_set(const Var& value) override;
+
+ private:
+  bool event_guard_ = false;
+};

@@ -1,0 +1,127 @@
+// The plain controls: PlainControl (the base of the controls that draw a
+// surface or hold others), Groupbox, DividerControl, SplitterBar and
+// SpacerControl. Their arrangement, captions and dragging come with the
+// layout concerns (controls/README.md).
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "controls/control/tw_control.h"
+#include "controls/scrollbar/tw_scrollbar.h"
+#include "draw/tw_margins.h"
+
+class PlainControl : public Control {
+ public:
+  int32_t plain_word = kUnsetInt;
+
+  PlainControl();
+  PlainControl(const PlainControl& other) = default;
+
+  // ---- Value (plain/plain_values.cpp) ----
+  bool value_is_default() const override { return true; }
+};
+
+// A member of a group box with its layout flags.
+struct GroupboxItem {
+  Control* control = nullptr;
+  uint32_t flags = 0;
+};
+
+class Groupbox : public PlainControl {
+ public:
+  // Layout flags of its members.
+  static constexpr uint32_t kItemNotAdded = 0x800000;
+  // Bits of the layout word as layout_flags_get reports it.
+  static constexpr uint32_t kLayoutNotDisplayed = 0x1;
+  static constexpr uint32_t kLayoutHidden = 0x2;
+
+  String title;  // UTF-16
+  std::vector<GroupboxItem> items;
+  Margins inner_margins;
+  Margins frame_margins;
+  Scrollbar inner_bar;  // kept hidden
+  uint32_t layout_word = 0;
+  uint32_t arrangement = 0x80000;
+  int32_t caption_alignment = 96;
+  int32_t maximum_height = INT32_MAX;
+  int32_t fixed_width = kUnsetInt;
+  int32_t fixed_height = kUnsetInt;
+
+  Groupbox();
+  Groupbox(const Groupbox& other);
+
+  // The layout word with kLayoutNotDisplayed when it is not displayed and
+  // kLayoutHidden when it is hidden.
+  uint32_t layout_flags_get() const;
+  // Makes the control a member (a subcontrol attached to the group box's
+  // window); nothing for kItemNotAdded or a control that is not alive.
+  void control_add(Control* control, uint32_t flags);
+  // Pairs of control and flags until a null control.
+  void controls_add(std::initializer_list<GroupboxItem> pairs);
+  // Lets the focus child go, empties the members and registers the
+  // built-in parts again.
+  void clear() override;
+  // The members, in order, and the shown ones.
+  Control* member_first();
+  Control* member_next();
+  Control* member_first_shown();
+  Control* member_next_shown();
+
+  void border_update() override;
+  void subcontrols_register() override;
+  int window_attach_after(ControlHost* host) override;
+
+  // ---- Text (plain/plain_values.cpp) ----
+  // The caption, from code page 1252 or UTF-16; a caption that appears
+  // makes the window lay out again.
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+
+ private:
+  size_t member_cursor_ = 0;
+};
+
+class DividerControl : public PlainControl {
+ public:
+  int32_t divider_word = 0;
+  int32_t thickness = 4;
+  int32_t divider_index = -1;
+  bool vertical = false;
+  bool draws_line = true;
+  Margins margins;
+
+  DividerControl();
+  DividerControl(const DividerControl& other) = default;
+};
+
+class SplitterBar : public DividerControl {
+ public:
+  double fraction = 0.5;
+  double fraction_minimum = 0.05;
+  double fraction_maximum = 0.95;
+  bool draggable = true;
+  int32_t drag_command = 11000;
+
+  SplitterBar();
+  SplitterBar(const SplitterBar& other) = default;
+
+  // Clamps to the bar's range; when it changed and the bar is shown, the
+  // window re-lays out. True when it changed.
+  bool fraction_set(double value);
+
+  // ---- Value and saved position (plain/plain_values.cpp) ----
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool options_exchange(VarStore& store) override;
+};
+
+class SpacerControl : public PlainControl {
+ public:
+  double size_units = 0.0;  // interface units
+
+  SpacerControl();
+  SpacerControl(const SpacerControl& other) = default;
+
+  int natural_height_get(int width) override;
+};

@@ -1,0 +1,57 @@
+// The tool windows that controls open (help, the control image capture
+// dialog and, as later concerns bring them, prompts, progress, pickers,
+// search, the calculator, the CSV mapping, the print preview...) sit above
+// the controls, so the controls reach them through this interface. The
+// tool windows fill it at start-up (control_services_set); until then, and
+// for any service a build lacks, the empty service answers that it is not
+// available.
+#pragma once
+
+#include "core/tw_string.h"
+
+class Control;
+class WindowBase;
+
+enum class ServiceResult {
+  Done,          // the service ran (the user may still have cancelled it)
+  Refused,       // the service ran and could not do the work
+  NotAvailable,  // no such service in this build
+};
+
+// What a service that is missing tells the user.
+inline constexpr char kServiceNotAvailableText[] = "This function is not available in this build.";
+
+class ControlServices {
+ public:
+  virtual ~ControlServices() = default;
+
+  // Opens a help document at a topic for the window (the help launcher).
+  virtual ServiceResult help_show(WindowBase* window, const String& file, const String& topic) {
+    return ServiceResult::NotAvailable;
+  }
+  // The "Capture Control Image" dialog for a control.
+  virtual ServiceResult control_image_capture(Control* control) { return ServiceResult::NotAvailable; }
+
+  // ---- The pickers of the editbox commands ----
+  // The save-file dialog: a title, the file filters (UTF-16) and the path
+  // proposed; the chosen path (UTF-16) comes back in path, empty when the
+  // user cancelled.
+  virtual ServiceResult file_save_pick(WindowBase* window, const String& title, const String& filters,
+                                       String& path) {
+    return ServiceResult::NotAvailable;
+  }
+  // The "Insert Date/Time" dialog: the chosen date format (8-bit) in
+  // format, empty when cancelled.
+  virtual ServiceResult date_time_format_choose(Control* control, String& format) {
+    return ServiceResult::NotAvailable;
+  }
+  // The quick-text chooser: the chosen text (UTF-16), empty when cancelled.
+  virtual ServiceResult quick_text_choose(Control* control, String& wide_text) {
+    return ServiceResult::NotAvailable;
+  }
+};
+
+// The services in force: the ones installed, or the empty service.
+ControlServices& control_services();
+// Installs the services (null: the empty service again). Not owned.
+void control_services_set(ControlServices* services);
