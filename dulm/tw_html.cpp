@@ -10,7 +10,16 @@
 #include "dulm/tw_html_scan.h"
 #include "dulm/tw_page_buffer.h"
 
-using namespace html_scan;
+using html_scan::TagSpan;
+using html_scan::find_char;
+using html_scan::is_ws;
+using html_scan::lower;
+using html_scan::php_block_end;
+using html_scan::skip_ws;
+using html_scan::tag_close_find;
+using html_scan::tag_write;
+using html_scan::value_needs_quotes;
+using html_scan::value_write_quoted;
 
 namespace html_scan {
 

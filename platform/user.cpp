@@ -153,7 +153,27 @@ std::u16string to_lower(std::u16string text) {
 
 }  // namespace user_internal
 
-using namespace user_internal;
+using user_internal::Queue;
+using user_internal::State;
+using user_internal::Timer;
+using user_internal::Window;
+using user_internal::WindowClass;
+using user_internal::activation_leaving;
+using user_internal::call_window;
+using user_internal::capture_leaving;
+using user_internal::from_ansi;
+using user_internal::from_wide;
+using user_internal::monitors_load_locked;
+using user_internal::presenter_locked;
+using user_internal::queue_current;
+using user_internal::queue_of;
+using user_internal::set_window_pos;
+using user_internal::state;
+using user_internal::to_ansi;
+using user_internal::to_lower;
+using user_internal::window_handle_make;
+using user_internal::window_of;
+using user_internal::window_of_quiet;
 
 namespace {
 

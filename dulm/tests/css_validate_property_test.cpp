@@ -221,7 +221,7 @@ TEST(CssPropertyValidator, Values) {
 // rules that read ahead and go back (an optional second part, a hotspot, a
 // size after "/"): what such a rule read after going back must stay read.
 TEST(CssPropertyValidator, ValuesTheRulesNameAreValid) {
-  const Case cases[] = {
+  const PropertyCase cases[] = {
       {"justify-self", "center", true},
       {"justify-self", "safe center", true},
       {"justify-self", "unsafe flex-end", true},
@@ -290,7 +290,7 @@ TEST(CssPropertyValidator, ValuesTheRulesNameAreValid) {
       {"flex", "1 auto x", false},
       {"grid-template", "'a a' [y] x", false},
   };
-  for (const Case& c : cases)
+  for (const PropertyCase& c : cases)
     EXPECT_EQ(check(c.property, c.value), c.valid ? CssCheck::kValid : CssCheck::kInvalid)
         << c.property << ": \"" << c.value << '"';
 }

@@ -295,8 +295,8 @@ TEST_F(Startup, InterfaceResetKeepsTheNetworkSettings) {
 
     interface_defaults_apply(false);
 
-    EXPECT_EQ(setting_text(kSettingDNS_Address), "10.0.0.1");
-    EXPECT_EQ(setting_text(kSettingSMTP_Server), "mail.example.test");
+    EXPECT_EQ(bootstrap_setting_text(kSettingDNS_Address), "10.0.0.1");
+    EXPECT_EQ(bootstrap_setting_text(kSettingSMTP_Server), "mail.example.test");
     EXPECT_FALSE(setting_bool_get(kSettingUse_OS_DNS));
     EXPECT_EQ(setting_int_get(kSettingSMTP_Port), 587);
     EXPECT_EQ(setting_int_get(kSettingBalloonTimeout), 40);

@@ -172,9 +172,9 @@ TEST_F(CrashDialogX11, TheUserFillsInTheDialogAndInformsUs) {
 TEST_F(CrashDialogX11, AFaultInAWindowsTimerStillShowsTheDialogAndEnds) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   int status = crash_with_dialog(false, true);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << read_file(folder_ + "/stderr.txt");
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << crash_dialog_read_file(folder_ + "/stderr.txt");
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-  EXPECT_EQ(read_file(folder_ + "/shown.txt").rfind("disabled\n", 0), 0u);
+  EXPECT_EQ(crash_dialog_read_file(folder_ + "/shown.txt").rfind("disabled\n", 0), 0u);
 }
 
 TEST_F(CrashDialogX11, WithoutAnEndpointInformUsCannotBePressed) {

@@ -208,9 +208,9 @@ TEST_F(PaintTest, ASecondRenderingDuringARenderingAnswersFalse) {
 }
 
 // A large black "W" on white.
-class TextWindow : public ProbeWindow {
+class PaintTextWindow : public ProbeWindow {
  public:
-  TextWindow() { background.set_solid_color(Color::from_word(0x00FFFFFF)); }
+  PaintTextWindow() { background.set_solid_color(Color::from_word(0x00FFFFFF)); }
   void paint(Canvas* canvas, const Rect& rect) override {
     canvas->font_push_spec("DejaVu Sans", 24, 0, false);
     canvas->text_color_set(0);
@@ -235,8 +235,8 @@ TEST_F(PaintTest, WindowTextFollowsTheSmoothingSetting) {
     Var value;
     value.set_int(c.setting);
     setting_store(kSettingAntialias3, value, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
-    TextWindow w;
-    ASSERT_TRUE(w.create(kPlain));
+    PaintTextWindow w;
+    ASSERT_TRUE(w.create(kPaintPlain));
     if (c.quality >= 0)
       EXPECT_EQ(w.font_quality_get(), c.quality);
     else
