@@ -33,8 +33,9 @@ foreach(_line IN LISTS _lines)
   # A suite's line: its name, a dot, and perhaps "  # TypeParam = ..."; its
   # tests follow, indented (a disabled one's name starts with DISABLED_).
   if(_line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
+    set(_next "${CMAKE_MATCH_1}")
     _suite_done()
-    set(_suite "${CMAKE_MATCH_1}")
+    set(_suite "${_next}")
     set(_count 0)
   elseif(_line MATCHES "^  ([^ ]+)" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
     math(EXPR _count "${_count} + 1")
