@@ -1421,8 +1421,9 @@ bool baseline_position(Streng& s) {
 bool overflow_position(Streng& s, std::initializer_list<const char*> words) {
   Mark m(s);
   if (any(s, {"unsafe", "safe"}) && blanks(s) == 0) return false;
-  for (const char* w : words)
+  for (const char* w : words) {
     if (lit(s, w)) return m.ok();
+  }
   return false;
 }
 
