@@ -277,6 +277,7 @@ using gdi::object_as;
 using gdi::object_of;
 using gdi::round_half_up;
 using gdi::screen;
+using gdi::screen_dpi_get;
 using gdi::screen_size_get;
 
 // ---- Life ----
