@@ -20,7 +20,7 @@ namespace {
 
 // ---- Driving popups ----
 
-std::vector<std::function<void(MenuWindow*)>>& menu_steps() {
+std::vector<std::function<void(MenuWindow*)>>& menus_steps() {
   static std::vector<std::function<void(MenuWindow*)>> steps;
   return steps;
 }
@@ -31,18 +31,18 @@ std::vector<std::string>& menus_seen() {
 
 void menus_test_hook(MenuWindow* window) {
   menus_seen().push_back(window->menu ? window->menu->title.c_str() : "?");
-  if (menu_steps().empty()) {
+  if (menus_steps().empty()) {
     menu_popup_close_current();
     return;
   }
-  auto step = menu_steps().front();
-  menu_steps().erase(menu_steps().begin());
+  auto step = menus_steps().front();
+  menus_steps().erase(menus_steps().begin());
   step(window);
 }
 
 // Presses and lets go of keys, as the user types them; the popup's loop
 // takes them.
-void keys_type(std::initializer_list<int> keys) {
+void menus_keys_type(std::initializer_list<int> keys) {
   for (int vk : keys) {
     user_input_key(vk, true, 0);
     user_input_key(vk, false, 0);
@@ -50,7 +50,7 @@ void keys_type(std::initializer_list<int> keys) {
 }
 
 // The labels of a menu's items; a disabled item's label ends in " (off)".
-std::vector<std::string> texts_of(const Menu& menu) {
+std::vector<std::string> menus_texts_of(const Menu& menu) {
   std::vector<std::string> out;
   for (int i = 0; i < menu.count(); ++i) {
     const MenuOption* o = menu.at(i);
@@ -67,7 +67,7 @@ class PopupMenuTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    menu_steps().clear();
+    menus_steps().clear();
     menus_seen().clear();
     popup_menu_windows_install();
     menu_popup_test_hook_set(menus_test_hook);
@@ -80,9 +80,9 @@ class PopupMenuTest : public WindowTest {
 
 // A window of controls with a menu bar: File (Open, Recent with two
 // entries, Exit), Edit, View.
-class BarWindow : public PaintLogWindow {
+class MenusBarWindow : public PaintLogWindow {
  public:
-  BarWindow() {
+  MenusBarWindow() {
     auto* bar = new MenuBar();
     Menu* file = bar->menu_add("&File");
     file->option_add("&Open", 17101);
@@ -98,7 +98,7 @@ class BarWindow : public PaintLogWindow {
 };
 
 // Notes how many windows exist when a command arrives.
-class CommandWatchWindow : public BarWindow {
+class MenusCommandWatchWindow : public MenusBarWindow {
  public:
   int windows_at_command = -1;
   bool menu_open_at_command = true;
@@ -107,16 +107,16 @@ class CommandWatchWindow : public BarWindow {
       windows_at_command = user_window_count();
       menu_open_at_command = menu_popup_is_open();
     }
-    BarWindow::command(id);
+    MenusBarWindow::command(id);
   }
 };
 
 TEST_F(PopupMenuTest, KeysStepIntoASubmenuAndTheChosenCommandRunsAfterTheChainClosed) {
-  CommandWatchWindow w;
+  MenusCommandWatchWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
   w.nc_paint();
   int windows = user_window_count();
-  menu_steps().push_back([](MenuWindow*) { keys_type({VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}); });
+  menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}); });
   w.commands.clear();
   EXPECT_TRUE(w.menu_bar_open(0));
   ASSERT_FALSE(w.commands.empty());
@@ -129,7 +129,7 @@ TEST_F(PopupMenuTest, KeysStepIntoASubmenuAndTheChosenCommandRunsAfterTheChainCl
 }
 
 // A window that goes away when its Exit command runs.
-class ExitingWindow : public BarWindow {
+class MenusExitingWindow : public MenusBarWindow {
  public:
   static bool& deleted() {
     static bool flag = false;
@@ -141,33 +141,33 @@ class ExitingWindow : public BarWindow {
       delete this;
       return;
     }
-    BarWindow::command(id);
+    MenusBarWindow::command(id);
   }
 };
 
 TEST_F(PopupMenuTest, AWindowItsMenuCommandDestroysLeavesNoMenuWindowBehind) {
-  auto* w = new ExitingWindow();
+  auto* w = new MenusExitingWindow();
   ASSERT_TRUE(w->create(kControlsTestStyle));
   w->nc_paint();
   int windows = user_window_count();
-  ExitingWindow::deleted() = false;
+  MenusExitingWindow::deleted() = false;
   // File: Open, Recent (its submenu opens as it is passed), -, Exit.
-  menu_steps().push_back([](MenuWindow*) { keys_type({VK_DOWN, VK_DOWN, VK_RETURN}); });
+  menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_DOWN, VK_DOWN, VK_RETURN}); });
   w->menu_bar_open(0);
-  EXPECT_TRUE(ExitingWindow::deleted());
+  EXPECT_TRUE(MenusExitingWindow::deleted());
   EXPECT_FALSE(menu_popup_is_open());
   EXPECT_EQ(user_window_count(), windows - 1);
 }
 
 TEST_F(PopupMenuTest, LeftAndRightMoveThroughTheMenusOfTheBar) {
-  BarWindow w;
+  MenusBarWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
   w.nc_paint();
   // Left in the first menu opens the last; Right on an option without a
   // submenu in the last opens the first; Escape closes.
-  menu_steps().push_back([](MenuWindow*) { keys_type({VK_LEFT}); });
-  menu_steps().push_back([](MenuWindow*) { keys_type({VK_RIGHT}); });
-  menu_steps().push_back([](MenuWindow*) { keys_type({VK_ESCAPE}); });
+  menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_LEFT}); });
+  menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_RIGHT}); });
+  menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_ESCAPE}); });
   EXPECT_TRUE(w.menu_bar_open(0));
   EXPECT_EQ(menus_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
   EXPECT_FALSE(menu_popup_is_open());
@@ -175,13 +175,13 @@ TEST_F(PopupMenuTest, LeftAndRightMoveThroughTheMenusOfTheBar) {
 }
 
 TEST_F(PopupMenuTest, ASubmenuOpenedAndClosedTwentyTimesLeavesNothingBehind) {
-  BarWindow w;
+  MenusBarWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
   w.nc_paint();
   int windows = user_window_count();
   std::vector<MenuWindow*> submenus;
   int windows_with_submenu = 0;
-  menu_steps().push_back([&](MenuWindow* m) {
+  menus_steps().push_back([&](MenuWindow* m) {
     auto* first = static_cast<PopupMenuWindow*>(m);
     first->slide_end(false);
     first->item_step(+1);  // to "Recent"
@@ -275,7 +275,7 @@ TEST_F(PopupMenuTest, TheMenuPaintsItsRowsAndTheHighlight) {
   Color background = menu_look_color(MenuLookElement::Background);
   Color highlight = menu_look_color(MenuLookElement::Highlight);
   COLORREF row_first = CLR_INVALID, row_last = CLR_INVALID;
-  menu_steps().push_back([&](MenuWindow* m) {
+  menus_steps().push_back([&](MenuWindow* m) {
     m->slide_end(false);
     m->update();
     Rect first, last;
@@ -305,7 +305,7 @@ TEST_F(PopupMenuTest, ACheckedOptionShowsItsMarkUnlessDisabledWithTheEmptyBoxFla
   empty->flags |= kMenuOptionDisabled | kMenuOptionEmptyBox;
   COLORREF mark = menu_look_color(MenuLookElement::CheckMark).word() & 0xFFFFFF;
   std::vector<int> mark_pixels;
-  menu_steps().push_back([&](MenuWindow* m) {
+  menus_steps().push_back([&](MenuWindow* m) {
     m->slide_end(false);
     m->update();
     for (int i = 1; i <= 3; ++i) {
@@ -331,20 +331,20 @@ TEST_F(PopupMenuTest, ACheckedOptionShowsItsMarkUnlessDisabledWithTheEmptyBoxFla
 
 // A host that records the menus its controls pop up and answers with the
 // option of a text.
-class MenuHost : public RecordingHost {
+class MenusHost : public RecordingHost {
  public:
-  explicit MenuHost(Log* log = nullptr) : RecordingHost(log) {}
+  explicit MenusHost(Log* log = nullptr) : RecordingHost(log) {}
   std::vector<std::string> shown;
   std::vector<std::vector<std::string>> submenus;
   std::string choose;
   Control* destroy_during = nullptr;
   MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
-    shown = texts_of(*menu);
+    shown = menus_texts_of(*menu);
     submenus.clear();
     MenuOption* chosen = nullptr;
     for (int i = 0; i < menu->count(); ++i) {
       MenuOption* o = menu->at(i);
-      if (o->submenu) submenus.push_back(texts_of(*o->submenu));
+      if (o->submenu) submenus.push_back(menus_texts_of(*o->submenu));
       if (!choose.empty() && choose == o->text_get()) chosen = o;
       if (o->submenu) {
         for (int k = 0; k < o->submenu->count(); ++k) {
@@ -358,11 +358,11 @@ class MenuHost : public RecordingHost {
 };
 
 // A control that adds its own items (and may stop the walk to its owners).
-class MenuControl : public RecordingControl {
+class MenusControl : public RecordingControl {
  public:
   std::vector<const char*> items;
   bool complete = false;
-  MenuControl(Log* log, const char* name) : RecordingControl(log, name) {}
+  MenusControl(Log* log, const char* name) : RecordingControl(log, name) {}
   void attach(ControlHost* host) {
     window_set(host);
     display_set(true);
@@ -374,9 +374,9 @@ class MenuControl : public RecordingControl {
 };
 
 TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
-  MenuHost host;
-  MenuControl owner(nullptr, "owner");
-  MenuControl control(nullptr, "control");
+  MenusHost host;
+  MenusControl owner(nullptr, "owner");
+  MenusControl control(nullptr, "control");
   owner.subcontrol_add(&control);
   owner.attach(&host);
   control.attach(&host);
@@ -417,8 +417,8 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   EXPECT_EQ(host.shown, (std::vector<std::string>{"-", "Load default value"}));
 
   // Nothing with text: no menu at all.
-  MenuHost quiet;
-  MenuControl empty(nullptr, "empty");
+  MenusHost quiet;
+  MenusControl empty(nullptr, "empty");
   empty.attach(&quiet);
   empty.no_capture_item = true;
   EXPECT_FALSE(empty.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0));
@@ -429,8 +429,8 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
 
 TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway) {
   Log log;
-  MenuHost host(&log);
-  MenuControl control(&log, "control");
+  MenusHost host(&log);
+  MenusControl control(&log, "control");
   control.attach(&host);
   control.no_capture_item = true;
   control.handles_id = 17100;
@@ -452,7 +452,7 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
   EXPECT_EQ(control.context_menu_item_add("Out of range", 18026, nullptr, 0), nullptr);
 
   // A control destroyed while its menu is open carries out nothing.
-  auto* doomed = new MenuControl(&log, "doomed");
+  auto* doomed = new MenusControl(&log, "doomed");
   doomed->attach(&host);
   doomed->no_capture_item = true;
   doomed->items = {"Do it"};
@@ -468,7 +468,7 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
 
 // The menu of the facts, flattened: top-level texts, then each submenu as
 // "Title: item, item, ...".
-std::vector<std::string> editbox_menu_of(const EditboxMenuFacts& f, bool* all_enabled) {
+std::vector<std::string> menus_editbox_items(const EditboxMenuFacts& f, bool* all_enabled) {
   Menu menu;
   editbox_menu_items_add(menu, f);
   menu_separators_tidy(&menu);
@@ -486,7 +486,7 @@ std::vector<std::string> editbox_menu_of(const EditboxMenuFacts& f, bool* all_en
   return out;
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& text) {
+bool menus_contains(const std::vector<std::string>& list, const std::string& text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
@@ -536,10 +536,10 @@ TEST(EditboxMenus, SelectionReadOnlyAndPasswordDecideTheItems) {
     EditboxMenuFacts f = base;
     c.set(f);
     bool all_enabled = false;
-    std::vector<std::string> items = editbox_menu_of(f, &all_enabled);
+    std::vector<std::string> items = menus_editbox_items(f, &all_enabled);
     EXPECT_TRUE(all_enabled) << c.name;
-    for (const std::string& text : c.present) EXPECT_TRUE(contains(items, text)) << c.name << ": " << text;
-    for (const std::string& text : c.absent) EXPECT_FALSE(contains(items, text)) << c.name << ": " << text;
+    for (const std::string& text : c.present) EXPECT_TRUE(menus_contains(items, text)) << c.name << ": " << text;
+    for (const std::string& text : c.absent) EXPECT_FALSE(menus_contains(items, text)) << c.name << ": " << text;
   }
 }
 
@@ -554,7 +554,7 @@ TEST(EditboxMenus, AnEmptyEditboxOffersPasteAndItsOptions) {
   f.character_map = false;
   f.quick_text = false;
   bool all_enabled = false;
-  std::vector<std::string> items = editbox_menu_of(f, &all_enabled);
+  std::vector<std::string> items = menus_editbox_items(f, &all_enabled);
   EXPECT_EQ(items, (std::vector<std::string>{"Paste\tCtrl+V", "Editbox options",
                                              "Editbox options: Fixed-pitch",
                                              "Editbox options: Insert mode\tInsert",
@@ -562,7 +562,7 @@ TEST(EditboxMenus, AnEmptyEditboxOffersPasteAndItsOptions) {
 }
 
 // A window whose clipboard holds text.
-class PasteMenuHost : public MenuHost {
+class MenusPasteHost : public MenusHost {
  public:
   bool host_clipboard_has_text() override { return true; }
 };
@@ -600,7 +600,7 @@ TEST(EditboxMenus, AnEditboxsSelectionReadOnlyAndPasswordDecideItsItems) {
        {"Statistics\tCtrl+S", "Statistics", "Speak\tAlt+Shift+S", "Sp&ell check\tCtrl+E"}},
   };
   for (const Case& c : cases) {
-    PasteMenuHost host;
+    MenusPasteHost host;
     Editbox editbox;
     editbox.window_set(&host);
     editbox.display_set(true);
@@ -611,14 +611,14 @@ TEST(EditboxMenus, AnEditboxsSelectionReadOnlyAndPasswordDecideItsItems) {
     editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0);
     EXPECT_EQ(host.shown, c.shown) << c.name;
     for (const auto& submenu : host.submenus) {
-      for (const std::string& text : c.tools_absent) EXPECT_FALSE(contains(submenu, text)) << c.name << ": " << text;
+      for (const std::string& text : c.tools_absent) EXPECT_FALSE(menus_contains(submenu, text)) << c.name << ": " << text;
     }
     editbox.window_set(nullptr);
   }
 }
 
 TEST(EditboxMenus, ARealEditboxOffersOnlyWhatItsHandlersCanDo) {
-  MenuHost host;
+  MenusHost host;
   Editbox editbox;
   editbox.window_set(&host);
   editbox.display_set(true);
@@ -656,7 +656,7 @@ TEST_F(PopupMenuTest, TheSlideEndsOnItsTimerWithTheWholeFrame) {
   menu_clock_set(menus_test_clock);
   bool sliding_at_start = false, sliding_at_end = true;
   Rect start, end, whole;
-  menu_steps().push_back([&](MenuWindow* m) {
+  menus_steps().push_back([&](MenuWindow* m) {
     sliding_at_start = m->slide_on;
     whole = m->frame;
     m->frame_rect_get(&start);
@@ -696,7 +696,7 @@ void menus_pump() {
 }
 
 TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
-  CommandWatchWindow w;
+  MenusCommandWatchWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
   Menu menu;
   menu.option_add("Copy", 17401);
@@ -704,14 +704,14 @@ TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
   menu.option_add("Delete", 17403);
   // A letter that is an option's hotkey runs that option, though another
   // text begins with it.
-  menu_steps().push_back([](MenuWindow*) { user_input_key('C', true, u'c'), user_input_key('C', false, 0); });
+  menus_steps().push_back([](MenuWindow*) { user_input_key('C', true, u'c'), user_input_key('C', false, 0); });
   MenuOption* chosen = w.menu_popup_at(Point(100, 100), &menu, 0);
   ASSERT_NE(chosen, nullptr);
   EXPECT_STREQ(chosen->text_get(), "S&cale");
 
   // A letter that no hotkey has selects the next option beginning with it.
   int highlighted = -1;
-  menu_steps().push_back([&](MenuWindow* m) {
+  menus_steps().push_back([&](MenuWindow* m) {
     m->slide_end(false);
     user_input_key('D', true, u'd');
     user_input_key('D', false, 0);
@@ -723,7 +723,7 @@ TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
   EXPECT_EQ(highlighted, 2);
 
   // A click beside every menu window closes the chain without a choice.
-  menu_steps().push_back([](MenuWindow* m) {
+  menus_steps().push_back([](MenuWindow* m) {
     m->slide_end(false);
     Rect f = m->frame;
     user_input_mouse_button(0, true, f.right + 40, f.bottom + 40);
@@ -735,9 +735,9 @@ TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
   // A key during the slide shows the menu whole and is then taken.
   bool sliding_before = false, sliding_after = true;
   int after_down = -1;
-  menu_steps().push_back([&](MenuWindow* m) {
+  menus_steps().push_back([&](MenuWindow* m) {
     sliding_before = m->slide_on;
-    keys_type({VK_DOWN});
+    menus_keys_type({VK_DOWN});
     menus_pump();
     sliding_after = m->slide_on;
     after_down = m->highlighted;
@@ -761,7 +761,7 @@ TEST_F(PopupMenuTest, HoldingAScrollArrowStepsOnceThenRepeatsAfterAPause) {
   menu_clock_set(menus_test_clock);
   std::vector<int> highlights;
   bool scrolls = false;
-  menu_steps().push_back([&](MenuWindow* m) {
+  menus_steps().push_back([&](MenuWindow* m) {
     auto* w = static_cast<PopupMenuWindow*>(m);
     w->slide_end(false);
     scrolls = (w->menu_flags & kMenuScrolls) != 0;
@@ -785,7 +785,7 @@ TEST_F(PopupMenuTest, HoldingAScrollArrowStepsOnceThenRepeatsAfterAPause) {
 
 // A window with a recent list whose entries the user may delete from a
 // menu: Open, then the entries (commands 11023 + n).
-class RecentWindow : public PaintLogWindow {
+class MenusRecentWindow : public PaintLogWindow {
  public:
   bool refuse = false;
   bool menu_item_deleting(Menu* menu, int index) override { return refuse; }
@@ -796,7 +796,7 @@ class RecentWindow : public PaintLogWindow {
 };
 
 TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOffersWhatApplies) {
-  RecentWindow owner;
+  MenusRecentWindow owner;
   ASSERT_TRUE(owner.create(kControlsTestStyle));
   owner.recent_entries = {String("alpha.txt"), String("beta.txt"), String("gamma.txt")};
   Menu menu;
@@ -814,39 +814,39 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
   };
   std::vector<std::string> after_open, after_refusal, after_delete, item_menu_of_entry;
   bool item_menu_of_open_shown = false;
-  menu_steps().push_back([&](MenuWindow* m) {
+  menus_steps().push_back([&](MenuWindow* m) {
     auto* w = static_cast<PopupMenuWindow*>(m);
     w->slide_end(false);
-    keys_type({VK_DELETE});  // on Open: not deletable, nothing goes
+    menus_keys_type({VK_DELETE});  // on Open: not deletable, nothing goes
     menus_pump();
     after_open = entries();
-    keys_type({VK_DOWN});
+    menus_keys_type({VK_DOWN});
     owner.refuse = true;  // the owner keeps "alpha.txt"
-    keys_type({VK_DELETE});
+    menus_keys_type({VK_DELETE});
     menus_pump();
     after_refusal = entries();
     owner.refuse = false;
-    keys_type({VK_DELETE});
+    menus_keys_type({VK_DELETE});
     menus_pump();
     after_delete = entries();
     // The item menu of an entry: Delete and Rename; of Open: none at all.
-    menu_steps().push_back([&](MenuWindow* item) {
-      item_menu_of_entry = texts_of(*item->menu);
+    menus_steps().push_back([&](MenuWindow* item) {
+      item_menu_of_entry = menus_texts_of(*item->menu);
       item->menu_close();
     });
     Rect r;
     ASSERT_TRUE(w->item_rect_get(1, &r));
     w->right_down(r.left + 4, (r.top + r.bottom) / 2, 0);
     menus_pump();
-    size_t steps_before = menu_steps().size();
-    menu_steps().push_back([&](MenuWindow* item) {
+    size_t steps_before = menus_steps().size();
+    menus_steps().push_back([&](MenuWindow* item) {
       item_menu_of_open_shown = true;
       item->menu_close();
     });
     ASSERT_TRUE(w->item_rect_get(0, &r));
     w->right_down(r.left + 4, (r.top + r.bottom) / 2, 0);
     menus_pump();
-    if (menu_steps().size() > steps_before) menu_steps().pop_back();
+    if (menus_steps().size() > steps_before) menus_steps().pop_back();
     menu_popup_close_current();
   });
   owner.menu_popup_at(Point(100, 100), &menu, 0);
@@ -861,10 +861,10 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
 }
 
 // A control painted in one colour that notes the capture's hooks.
-class SwatchControl : public RecordingControl {
+class MenusSwatchControl : public RecordingControl {
  public:
   std::vector<std::string> hooks;
-  SwatchControl() : RecordingControl(nullptr, "swatch") {}
+  MenusSwatchControl() : RecordingControl(nullptr, "swatch") {}
   void paint(Canvas& canvas, const LookState& look) override {
     canvas.rect_fill(rect_get(), Color::from_rgb(0x20, 0xC0, 0x40));
   }
@@ -875,7 +875,7 @@ class SwatchControl : public RecordingControl {
 TEST_F(PopupMenuTest, ACapturedControlImageHoldsTheControlAtItsSizeOrScaled) {
   PaintLogWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
-  SwatchControl swatch;
+  MenusSwatchControl swatch;
   swatch.window_set(&w);
   swatch.rect_set(Rect(10, 20, 49, 39));  // 40 by 20
   swatch.display_set(true);

@@ -16,39 +16,39 @@
 
 namespace {
 
-constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox | kStyleSizable;
+constexpr uint32_t kMenuWindowPlain = kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox | kStyleSizable;
 
 // What the hook does with each popup shown: its steps run in order, one
 // per popup.
-std::vector<std::function<void(MenuWindow*)>>& hook_steps() {
+std::vector<std::function<void(MenuWindow*)>>& menu_window_steps() {
   static std::vector<std::function<void(MenuWindow*)>> steps;
   return steps;
 }
-std::vector<std::string>& hook_seen() {
+std::vector<std::string>& menu_window_seen() {
   static std::vector<std::string> seen;
   return seen;
 }
 
-void test_hook(MenuWindow* window) {
-  hook_seen().push_back(window->menu ? window->menu->title.c_str() : "?");
-  if (hook_steps().empty()) {
+void menu_window_hook(MenuWindow* window) {
+  menu_window_seen().push_back(window->menu ? window->menu->title.c_str() : "?");
+  if (menu_window_steps().empty()) {
     menu_popup_close_current();
     return;
   }
-  auto step = hook_steps().front();
-  hook_steps().erase(hook_steps().begin());
+  auto step = menu_window_steps().front();
+  menu_window_steps().erase(menu_window_steps().begin());
   step(window);
 }
 
 // The option of the text in the window's menu.
-MenuOption* option_named(MenuWindow* w, const char* text) {
+MenuOption* menu_window_option_named(MenuWindow* w, const char* text) {
   for (int i = 0; i < w->menu->count(); ++i) {
     if (std::string(w->menu->at(i)->text_get()) == text) return w->menu->at(i);
   }
   return nullptr;
 }
 
-std::vector<std::string> texts(const Menu& menu) {
+std::vector<std::string> menu_window_texts(const Menu& menu) {
   std::vector<std::string> out;
   for (int i = 0; i < menu.count(); ++i) out.push_back(menu.at(i)->is_separator() ? "-" : menu.at(i)->text_get());
   return out;
@@ -58,9 +58,9 @@ class MenuWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    hook_steps().clear();
-    hook_seen().clear();
-    menu_popup_test_hook_set(test_hook);
+    menu_window_steps().clear();
+    menu_window_seen().clear();
+    menu_popup_test_hook_set(menu_window_hook);
   }
   void TearDown() override {
     menu_popup_test_hook_set(nullptr);
@@ -69,7 +69,7 @@ class MenuWindowTest : public WindowTest {
 };
 
 // A window that records what the popup hooks hear.
-class MenuOwner : public ProbeWindow {
+class MenuWindowOwner : public ProbeWindow {
  public:
   bool take_choice = false;
   std::vector<std::string> choices;
@@ -96,7 +96,7 @@ TEST_F(MenuWindowTest, SeparatorsAndShrinkPassesAsMeasured) {
   EXPECT_EQ(m5.height, 3);
 
   ProbeWindow owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Rect monitor;
   owner.monitor_rect_get(&monitor);
   struct Case {
@@ -129,7 +129,7 @@ TEST_F(MenuWindowTest, SeparatorsAndShrinkPassesAsMeasured) {
     MenuWindow* w = new MenuWindow();
     ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000)) << c.name;
     if (!c.shown.empty()) {
-      EXPECT_EQ(texts(menu), c.shown) << c.name;
+      EXPECT_EQ(menu_window_texts(menu), c.shown) << c.name;
     }
     EXPECT_EQ(w->layout_passes, c.passes) << c.name;
     EXPECT_NEAR(w->font_scale, c.scale, 1e-9) << c.name;
@@ -147,7 +147,7 @@ TEST_F(MenuWindowTest, SeparatorsAndShrinkPassesAsMeasured) {
 
 TEST_F(MenuWindowTest, TheIconColumnFollowsChecksPicturesAndTheGutter) {
   ProbeWindow owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Menu plain;
   plain.option_add("Plain", 17001);
   Menu checks;
@@ -164,7 +164,7 @@ TEST_F(MenuWindowTest, TheIconColumnFollowsChecksPicturesAndTheGutter) {
 
 TEST_F(MenuWindowTest, APointNearTheRightEdgePlacesTheMenuLeftOfIt) {
   ProbeWindow owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Rect work = owner.work_area_get();
   Menu menu;
   menu.option_add("A long enough option text", 17001);
@@ -184,13 +184,13 @@ TEST_F(MenuWindowTest, APointNearTheRightEdgePlacesTheMenuLeftOfIt) {
 
 TEST_F(MenuWindowTest, AMenuWithoutSelectableOptionsDoesNotOpen) {
   ProbeWindow owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Menu menu;
   menu.option_add("Disabled", 17001, nullptr, kMenuOptionDisabled);
   menu.separator_add();
   int windows = user_window_count();
   EXPECT_EQ(owner.menu_popup_at(Point(50, 50), &menu, 0), nullptr);
-  EXPECT_TRUE(hook_seen().empty());
+  EXPECT_TRUE(menu_window_seen().empty());
   EXPECT_EQ(user_window_count(), windows);
   EXPECT_FALSE(owner.popup_running());
 }
@@ -198,21 +198,21 @@ TEST_F(MenuWindowTest, AMenuWithoutSelectableOptionsDoesNotOpen) {
 // ---- Popping up ----
 
 TEST_F(MenuWindowTest, TheHookChoosesOrCancelsAndTheOwnerHearsTheChoice) {
-  MenuOwner owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  MenuWindowOwner owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Menu menu;
   menu.title_set("Context");
   menu.option_add("First", 17001);
   menu.option_add("Second", 17002);
   int windows = user_window_count();
 
-  hook_steps().push_back([](MenuWindow* w) {
+  menu_window_steps().push_back([](MenuWindow* w) {
     EXPECT_TRUE(menu_popup_is_open());
     EXPECT_EQ(menu_popup_current(), w);
     EXPECT_EQ(menu_popup_deepest(), w);
     EXPECT_EQ(w->highlighted, 0);  // the first selectable option
     EXPECT_TRUE(w->owner->popup_running());
-    w->choose(option_named(w, "Second"));
+    w->choose(menu_window_option_named(w, "Second"));
   });
   MenuOption* chosen = owner.menu_popup_at(Point(40, 40), &menu, 0);
   ASSERT_NE(chosen, nullptr);
@@ -230,13 +230,13 @@ TEST_F(MenuWindowTest, TheHookChoosesOrCancelsAndTheOwnerHearsTheChoice) {
   EXPECT_EQ(owner.choices.back(), "(none)");
 
   // With the run flag the choice hook carries the option out.
-  hook_steps().push_back([](MenuWindow* w) { w->choose(option_named(w, "First")); });
+  menu_window_steps().push_back([](MenuWindow* w) { w->choose(menu_window_option_named(w, "First")); });
   EXPECT_NE(owner.menu_popup_at(Point(40, 40), &menu, WindowBase::kPopupRunChoice), nullptr);
   EXPECT_EQ(owner.commands, std::vector<int>{17001});
 
   // A choice hook that takes the choice leaves the caller nothing.
   owner.take_choice = true;
-  hook_steps().push_back([](MenuWindow* w) { w->choose(option_named(w, "First")); });
+  menu_window_steps().push_back([](MenuWindow* w) { w->choose(menu_window_option_named(w, "First")); });
   EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
   EXPECT_EQ(user_window_count(), windows);
 }
@@ -254,8 +254,8 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
       {"minimized", 0, true, true},
   };
   for (const Case& c : cases) {
-    MenuOwner owner;
-    ASSERT_TRUE(owner.create(kPlain | kStyleShow)) << c.name;
+    MenuWindowOwner owner;
+    ASSERT_TRUE(owner.create(kMenuWindowPlain | kStyleShow)) << c.name;
     owner.focus_take();
     ASSERT_TRUE(owner.caret_create(2, 12)) << c.name;
     owner.caret_move(5, 6);
@@ -263,7 +263,7 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
     Menu menu;
     menu.option_add("Only", 17001);
     bool caret_during = !c.caret_during;
-    hook_steps().push_back([&](MenuWindow* w) {
+    menu_window_steps().push_back([&](MenuWindow* w) {
       // Without a caret its position reads as (0, 0).
       POINT p{};
       caret_during = GetCaretPos(&p) && p.x == 5 && p.y == 6;
@@ -281,26 +281,26 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
 }
 
 TEST_F(MenuWindowTest, ASecondPopupOfTheSameWindowIsRefusedWhileTheFirstRuns) {
-  MenuOwner owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  MenuWindowOwner owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Menu menu;
   menu.option_add("Only", 17001);
   MenuOption* inner = reinterpret_cast<MenuOption*>(1);
   bool first_still_open = false;
-  hook_steps().push_back([&](MenuWindow* w) {
+  menu_window_steps().push_back([&](MenuWindow* w) {
     inner = w->owner->menu_popup_at(Point(10, 10), &menu, 0);
     first_still_open = menu_popup_current() == w;
-    w->choose(option_named(w, "Only"));
+    w->choose(menu_window_option_named(w, "Only"));
   });
   EXPECT_NE(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
   EXPECT_EQ(inner, nullptr);
   EXPECT_TRUE(first_still_open);
-  EXPECT_EQ(hook_seen().size(), 1u);
+  EXPECT_EQ(menu_window_seen().size(), 1u);
 }
 
 TEST_F(MenuWindowTest, HeadlessWithoutAHookAPopupClosesAtOnce) {
-  MenuOwner owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  MenuWindowOwner owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Menu menu;
   menu.option_add("Only", 17001);
   menu_popup_test_hook_set(nullptr);
@@ -311,12 +311,12 @@ TEST_F(MenuWindowTest, HeadlessWithoutAHookAPopupClosesAtOnce) {
 }
 
 TEST_F(MenuWindowTest, AnExceptionInsideThePopupLeavesNoWindowAndNoMarks) {
-  MenuOwner owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  MenuWindowOwner owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Menu menu;
   menu.option_add("Only", 17001);
   int windows = user_window_count();
-  hook_steps().push_back([](MenuWindow* w) {
+  menu_window_steps().push_back([](MenuWindow* w) {
     EXPECT_NE(w->hwnd, nullptr);
     throw std::runtime_error("out of the loop");
   });
@@ -328,12 +328,12 @@ TEST_F(MenuWindowTest, AnExceptionInsideThePopupLeavesNoWindowAndNoMarks) {
 }
 
 TEST_F(MenuWindowTest, AnOwnerClosedWhileItsPopupRunsLeavesNoMenuWindow) {
-  auto* owner = new MenuOwner();
-  ASSERT_TRUE(owner->create(kPlain));
+  auto* owner = new MenuWindowOwner();
+  ASSERT_TRUE(owner->create(kMenuWindowPlain));
   Menu menu;
   menu.option_add("Only", 17001);
   int windows = user_window_count() - 1;
-  hook_steps().push_back([owner](MenuWindow*) {
+  menu_window_steps().push_back([owner](MenuWindow*) {
     // A timer or a command takes the window away while the menu is open.
     delete owner;
   });
@@ -344,9 +344,9 @@ TEST_F(MenuWindowTest, AnOwnerClosedWhileItsPopupRunsLeavesNoMenuWindow) {
 
 // ---- The menu bar ----
 
-class BarWindow : public MenuOwner {
+class MenuWindowBar : public MenuWindowOwner {
  public:
-  BarWindow() {
+  MenuWindowBar() {
     auto* bar = new MenuBar();
     Menu* file = bar->menu_add("&File");
     file->option_add("&Open", 17101);
@@ -360,45 +360,45 @@ class BarWindow : public MenuOwner {
 };
 
 TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
-  BarWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  MenuWindowBar w;
+  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
   w.nc_paint();  // lays the titles out
   EXPECT_GT(w.menu_bar_menu_get(0)->rectangle.width(), 1);
   EXPECT_EQ(w.menu_bar_hit_test(Point(w.menu_bar_menu_get(1)->rectangle.left + 1, w.menu_bar_rect.top + 1)), 1);
 
   // Left from the first title opens the last; right from the last the first.
-  hook_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(-1); });
-  hook_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(+1); });
-  hook_steps().push_back([](MenuWindow* m) { m->choose(option_named(m, "&Open")); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(-1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(+1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Open")); });
   EXPECT_TRUE(w.menu_bar_open(0));
-  EXPECT_EQ(hook_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
+  EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
   // Bar menus run their choice as a window command.
   EXPECT_EQ(w.commands, std::vector<int>{17101});
   EXPECT_FALSE(w.menu_bar_has_selection());
 
   // The hotkey of the title whose menu is open closes it.
-  hook_seen().clear();
+  menu_window_seen().clear();
   bool closed = false;
-  hook_steps().push_back([&](MenuWindow* m) {
+  menu_window_steps().push_back([&](MenuWindow* m) {
     EXPECT_TRUE(m->owner->menu_bar_open_hotkey('e'));
     closed = !menu_popup_is_open();
   });
   EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
   EXPECT_TRUE(closed);
-  EXPECT_EQ(hook_seen(), std::vector<std::string>{"&Edit"});
+  EXPECT_EQ(menu_window_seen(), std::vector<std::string>{"&Edit"});
   EXPECT_FALSE(w.menu_bar_open_hotkey('Q'));
 }
 
 TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
-  BarWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  MenuWindowBar w;
+  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
   w.nc_paint();
   w.menu_bar_keyboard_mode_toggle();
   EXPECT_TRUE(w.menu_bar_keyboard_mode_get());
   EXPECT_EQ(w.menu_bar_selected, 0);
   EXPECT_FALSE(w.key_route(kKeyRight, 0));
   EXPECT_EQ(w.menu_bar_selected, 1);
-  hook_steps().push_back([](MenuWindow* m) { m->choose(option_named(m, "&Copy")); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Copy")); });
   w.key_route(kKeyDown, 0);
   EXPECT_EQ(w.commands, std::vector<int>{17201});
   // The choice ended the keyboard mode.
@@ -410,8 +410,8 @@ TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
 }
 
 TEST_F(MenuWindowTest, ScrollingTheBarStopsAtItsEnds) {
-  BarWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  MenuWindowBar w;
+  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
   w.state_flags2 |= kState2MenuBarOverflow;
   w.menu_bar_scroll_limit = 120;
   w.menu_bar_scroll(-100000);
@@ -427,13 +427,13 @@ TEST_F(MenuWindowTest, ScrollingTheBarStopsAtItsEnds) {
 }
 
 TEST_F(MenuWindowTest, TheWindowMenuOfTheBarIsBuiltWhenItOpens) {
-  BarWindow w;
+  MenuWindowBar w;
   w.menu_bar->window_menu_add();
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
   w.nc_paint();
   std::vector<std::string> shown;
-  hook_steps().push_back([&](MenuWindow* m) {
-    shown = texts(*m->menu);
+  menu_window_steps().push_back([&](MenuWindow* m) {
+    shown = menu_window_texts(*m->menu);
     menu_popup_close_current();
   });
   EXPECT_TRUE(w.menu_bar_open(3));
