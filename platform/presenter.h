@@ -51,6 +51,14 @@ class Presenter {
   // desktop moves or sizes the window from here (hit: HTCAPTION to move,
   // HTLEFT .. HTBOTTOMRIGHT to size from that edge; x, y on the screen).
   virtual void window_move_start(HWND window, int hit, int x, int y) {}
+  // The window is a popup (a menu) or no longer one: shown above everything
+  // without the desktop's frame, placement or activation, and, while it is
+  // shown, holding the pointer and the keyboard (the last popup shown holds
+  // them; when none is shown they are let go).
+  virtual void window_popup_set(HWND window, bool popup) {}
+  // The window's opacity (0 to 1) where a compositor can show it; false
+  // (and nothing changed) where none runs.
+  virtual bool window_opacity_set(HWND window, double opacity) { return false; }
   // cursor: one of the IDC_ numbers (32512 arrow ...).
   virtual void cursor_shape_set(int cursor) = 0;
   // The standard message box: the button pressed (an ID* number).
@@ -90,6 +98,15 @@ Presenter* presenter_x11_create();
 // top-level window is disabled while it is open. Presenters that show
 // windows answer message_box with it.
 int user_message_box_window(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type);
+
+// Marks a top-level window as a popup or not (Presenter::window_popup_set);
+// nothing for a child or a stale handle.
+void user_window_popup_set(HWND window, bool popup);
+
+// Shows a top-level window at the opacity (0 to 1) when the desktop's
+// compositor can (Presenter::window_opacity_set); false otherwise, and for a
+// child, a stale handle or a window not on the screen yet.
+bool user_window_opacity_set(HWND window, double opacity);
 
 // The picture of an icon made by CreateIcon (a new reference to a
 // premultiplied ARGB32 image surface), null for other handles.

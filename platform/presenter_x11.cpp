@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,7 @@ struct XWindowRecord {
   int width = 1;
   int height = 1;
   bool mapped = false;
+  bool popup = false;  // override-redirect; holds the pointer and the keyboard while mapped
   bool iconic = false;  // minimized: iconified by the window manager
   // The request number of our last move or resize: configure events the
   // server made before it (our earlier sizes) are stale.
@@ -193,6 +195,12 @@ class X11Presenter : public Presenter {
     XUnlockDisplay(display_);
     by_xid_.erase(it->second.xid);
     windows_.erase(it);
+    if (popups_shown_remove(window)) {
+      XLockDisplay(display_);
+      popup_grab_apply();
+      XFlush(display_);
+      XUnlockDisplay(display_);
+    }
   }
 
   void window_shown(HWND window, bool shown, bool) override {
@@ -203,11 +211,58 @@ class X11Presenter : public Presenter {
         hints.flags = StateHint;
         hints.initial_state = r.iconic ? IconicState : NormalState;
         XSetWMHints(display_, r.xid, &hints);
-        XMapWindow(display_, r.xid);
+        if (r.popup) {
+          XMapRaised(display_, r.xid);
+        } else {
+          XMapWindow(display_, r.xid);
+        }
       } else {
         XUnmapWindow(display_, r.xid);
       }
       r.mapped = shown;
+      if (!r.popup) return;
+      popups_shown_remove(window);
+      if (shown) popups_shown_.push_back(window);
+      popup_grab_apply();
+    });
+  }
+
+  bool window_opacity_set(HWND window, double opacity) override {
+    bool set = false;
+    with_window(window, [&](XWindowRecord& r) {
+      // Only a compositor (the owner of _NET_WM_CM_Sn) reads the opacity.
+      std::string selection = "_NET_WM_CM_S" + std::to_string(screen_);
+      if (XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) == None) return;
+      Atom property = XInternAtom(display_, "_NET_WM_WINDOW_OPACITY", False);
+      if (opacity >= 1.0) {
+        // Fully opaque is the property's absence.
+        XDeleteProperty(display_, r.xid, property);
+      } else {
+        unsigned long value = static_cast<unsigned long>(opacity * 0xFFFFFFFFu);
+        XChangeProperty(display_, r.xid, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&value), 1);
+      }
+      set = true;
+    });
+    return set;
+  }
+
+  void window_popup_set(HWND window, bool popup) override {
+    with_window(window, [&](XWindowRecord& r) {
+      r.popup = popup;
+      // Override-redirect: no frame, placement or focus from the desktop;
+      // it takes effect at the next mapping.
+      XSetWindowAttributes attributes{};
+      attributes.override_redirect = popup ? True : False;
+      XChangeWindowAttributes(display_, r.xid, CWOverrideRedirect, &attributes);
+      Atom type = XInternAtom(display_, popup ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+      XChangeProperty(display_, r.xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+      if (!popup && popups_shown_remove(window)) popup_grab_apply();
+      if (popup && r.mapped) {
+        popups_shown_.push_back(window);
+        popup_grab_apply();
+      }
     });
   }
 
@@ -398,6 +453,31 @@ class X11Presenter : public Presenter {
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   }
 
+  // Takes a window out of the shown popups; true when it was one.
+  bool popups_shown_remove(HWND window) {
+    auto it = std::find(popups_shown_.begin(), popups_shown_.end(), window);
+    if (it == popups_shown_.end()) return false;
+    popups_shown_.erase(it);
+    return true;
+  }
+
+  // The last popup shown holds the pointer and the keyboard (events on our
+  // other windows still reach them: owner events); with none shown both
+  // are let go. Lock and display lock held.
+  void popup_grab_apply() {
+    if (popups_shown_.empty()) {
+      XUngrabPointer(display_, CurrentTime);
+      XUngrabKeyboard(display_, CurrentTime);
+      return;
+    }
+    auto it = windows_.find(popups_shown_.back());
+    if (it == windows_.end()) return;
+    Window xid = it->second.xid;
+    XGrabPointer(display_, xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+    XGrabKeyboard(display_, xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+  }
+
   // The desktop iconified one of our windows (it unmapped it and set its
   // WM_STATE to iconic) or deiconified it (mapped it while we hold it
   // minimized): the window hears it as the minimize or restore command.
@@ -442,7 +522,11 @@ class X11Presenter : public Presenter {
     auto it = by_xid_.find(xid);
     if (it == by_xid_.end()) return nullptr;
     auto record = windows_.find(it->second);
-    if (record == windows_.end() || serial < record->second.configure_serial) return nullptr;
+    // Nobody but the program moves a popup: its notices only echo the
+    // program's own moves, late.
+    if (record == windows_.end() || record->second.popup || serial < record->second.configure_serial) {
+      return nullptr;
+    }
     return it->second;
   }
 
@@ -530,6 +614,8 @@ class X11Presenter : public Presenter {
         break;
       case FocusIn:
       case FocusOut: {
+        // A grab taken or let go (a popup's) moves no activation.
+        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
         Window xid = e.xfocus.window;
         bool in = e.type == FocusIn;
         out->push_back([this, xid, in] {
@@ -581,6 +667,7 @@ class X11Presenter : public Presenter {
   int dpi_ = 96;
   std::map<Window, HWND> by_xid_;
   std::map<unsigned, Cursor> cursors_;
+  std::vector<HWND> popups_shown_;  // in the order they were shown
   int stop_[2] = {-1, -1};
   std::thread reader_;
   X11Services* services_ = nullptr;

@@ -97,6 +97,7 @@ struct Window {
   RECT dirty_area{};     // what DCs may have changed since the presenter was last told, window coordinates
   HDC own_dc = nullptr;  // CS_OWNDC
   bool presented = false;
+  bool popup = false;  // user_window_popup_set
   bool hidden_by_owner = false;  // hidden while its owner is minimized, shown again when it comes back
 };
 
@@ -162,6 +163,7 @@ struct Monitor {
 
 struct State {
   std::mutex lock;
+  int last_key_down = 0;  // the virtual key pressed last (Alt as VK_MENU)
   std::vector<std::pair<uint32_t, Window*>> slots;  // generation, window
   std::vector<uint32_t> free_slots;
   std::vector<Window*> top;  // top-level windows, front first

@@ -389,6 +389,7 @@ void user_input_key(int virtual_key, bool down, char16_t text) {
   // which arrives as WM_CHAR when Alt goes up; the digits make none.
   static AltCodeComposer alt_code;
   bool alt_generic = virtual_key == VK_MENU || virtual_key == VK_LMENU || virtual_key == VK_RMENU;
+  if (down) s.last_key_down = alt_generic ? VK_MENU : virtual_key;
   bool ctrl = (s.keys[VK_CONTROL] & 0x80) != 0;
   if (alt_code.key(alt_generic ? VK_MENU : virtual_key, down, alt && !ctrl)) text = 0;
   char16_t composed = 0;

@@ -337,6 +337,16 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
       if (wparam == VK_F4 && (lparam & (1 << 29)))
         PostMessageW(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    case WM_SYSKEYUP: {
+      // Alt or F10 pressed and let go alone is the menu key.
+      bool alone;
+      {
+        std::lock_guard<std::mutex> hold(s.lock);
+        alone = (wparam == VK_MENU || wparam == VK_F10) && s.last_key_down == static_cast<int>(wparam);
+      }
+      if (alone) SendMessageW(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    }
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(window, &ps);
@@ -940,6 +950,7 @@ HWND SetParent(HWND window, HWND parent) {
     if (!w->message_only) {
       presenter_locked()->window_created(window, w->rect, w->style, w->ex_style);
       w->presented = true;
+      if (w->popup) presenter_locked()->window_popup_set(window, true);
       if (w->style & WS_VISIBLE) presenter_locked()->window_shown(window, true, false);
     }
   }
@@ -1212,6 +1223,23 @@ BOOL ReleaseCapture() {
   }
   if (old) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
+}
+
+void user_window_popup_set(HWND window, bool popup) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of(window);
+  if (!w || w->parent || w->popup == popup) return;
+  w->popup = popup;
+  if (w->presented) presenter_locked()->window_popup_set(window, popup);
+}
+
+bool user_window_opacity_set(HWND window, double opacity) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of(window);
+  if (!w || w->parent || !w->presented) return false;
+  return presenter_locked()->window_opacity_set(window, std::clamp(opacity, 0.0, 1.0));
 }
 
 HWND GetCapture() {

@@ -18,6 +18,7 @@
 #include "system/tw_sound.h"
 #include "system/tw_user.h"
 #include "window/tw_icon_picture.h"
+#include "window/tw_menu_window.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -110,6 +111,8 @@ void caption_clock_set(DWORD (*clock)()) { g_clock = clock; }
 DWORD caption_clock_now() { return g_clock ? g_clock() : GetTickCount(); }
 
 void caption_skin_provider_set(const Surface* (*provider)(int element)) { g_skin_provider = provider; }
+
+const Surface& frame_element_surface(int element) { return element_surface(element); }
 
 // ---- Layout ----
 
@@ -380,6 +383,8 @@ bool WindowBase::is_shown_active() const {
   if (active_mode == 0) return false;
   if (active_mode == 2) return true;
   if (is_alive(modal_child)) return false;
+  // A window whose popup menu is open stays shown active.
+  if (popup_running()) return true;
   return hwnd && GetActiveWindow() == hwnd;
 }
 
@@ -736,8 +741,8 @@ void caption_pulse_timer(WindowBase* w) {
 }
 
 void WindowBase::menu_bar_paint(Canvas& canvas) {
-  // The strip itself; its titles belong to the menu bar.
   canvas.surface_render(menu_bar_rect, element_surface(28), 1.0, 0);
+  menu_bar_titles_paint(canvas);
 }
 
 // ---- Window: hit testing ----
@@ -792,6 +797,8 @@ int WindowBase::hit_cursor_set(int code) {
 bool WindowBase::caption_action(int code, int x, int y) {
   switch (code) {
     case kHitCaption:
+      menu_popup_close_current();
+      if (!is_alive(this)) return true;
       if (!is_foreground_chain()) {
         bring_to_front();
         return is_alive(this) && is_fixed();
@@ -802,8 +809,18 @@ bool WindowBase::caption_action(int code, int x, int y) {
       }
       return is_maximized();
     case kHitIcon:
+      if (menu_popup_close_current()) return true;
       if (alt_down()) return false;
       window_menu_open_under_icon();
+      return true;
+    case kHitMenuBar:
+      menu_bar_click(x, y);
+      return true;
+    case kHitMenuBarLeft:
+      menu_bar_scroll_page_left();
+      return true;
+    case kHitMenuBarRight:
+      menu_bar_scroll_page_right();
       return true;
     case kHitClose:
       if (may_close_from_system_menu()) return true;
@@ -918,7 +935,11 @@ bool WindowBase::nc_mouse_move(int x, int y) {
   return nc_hover(x, y, hit_test_screen(x, y));
 }
 
-bool WindowBase::nc_right_up(int x, int y) { return window_menu_open(x, y, false); }
+bool WindowBase::nc_right_up(int x, int y) {
+  if (menu_popup_close_current()) return true;
+  window_menu_open(x, y, false);
+  return true;
+}
 
 bool WindowBase::nc_hover(int x, int y, int code) {
   bool changed = false;
@@ -927,6 +948,8 @@ bool WindowBase::nc_hover(int x, int y, int code) {
     changed = true;
   }
   if (arrow_pressed && arrow_pressed != code) arrow_pressed = 0;
+  menu_bar_hover(x, y, code);
+  if (!is_alive(this)) return true;
   if (code != kHitNowhere) {
     if (!(state_flags & kStateHoverTracking) && hwnd) {
       state_flags |= kStateHoverTracking;
@@ -956,7 +979,8 @@ void WindowBase::nc_mouse_leave() {
   if (changed) caption_refresh();
   last_nc_mouse = Point{INT_MIN, INT_MIN};
   last_client_mouse = Point{INT_MIN, INT_MIN};
-  if (is_alive(this)) nc_hover_hook();
+  if (!menu_bar_keyboard_mode_get() && !popup_running()) menu_bar_deselect();
+  if (is_alive(this) && !menu_popup_is_open()) nc_hover_hook();
 }
 
 // While the mouse hovers: a caption button's hover ends once the pointer

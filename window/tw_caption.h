@@ -148,6 +148,9 @@ int hit_cursor_choose(int code, const HitCursorInput& in, LPCWSTR* cursor);
 // The skin's surface of an element (null: the caption's own defaults).
 class Surface;
 void caption_skin_provider_set(const Surface* (*provider)(int element));
+// The surface of a skin element as the frame paints it (the skin's, else
+// the caption's own default).
+const Surface& frame_element_surface(int element);
 
 // Message handlers of the window procedure: WM_NCPAINT paints the caption
 // and frame, WM_NCACTIVATE repaints the caption in its new look.

@@ -2,7 +2,8 @@
 // framework's key codes and flags (window/tw_keys.h), and every keystroke
 // goes through one routing function: the menu bar's keyboard mode, the
 // window's key hook, its hotkeys, the global hotkeys, the built-in window
-// keys, and last the window's key operation.
+// keys, and last the window's key operation. While a popup menu is open,
+// the menu window the keyboard is in takes the keystrokes.
 #include "window/tw_key_routing.h"
 
 #include "platform/threads.h"
@@ -10,16 +11,8 @@
 #include "system/tw_message_pump.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
+#include "window/tw_menu_window.h"
 #include "window/tw_window.h"
-
-namespace {
-
-// The menu bar's keyboard mode and its title hotkeys: a window without a
-// menu bar takes nothing here and the keystroke goes on.
-bool menu_bar_keyboard_key(WindowBase* window, int32_t key, int32_t flags, bool* answer) { return false; }
-bool menu_bar_hotkey_open(WindowBase* window, int32_t key) { return false; }
-
-}  // namespace
 
 bool WindowBase::key_down_message(WPARAM virtual_key) {
   if (is_closing()) return true;
@@ -45,9 +38,13 @@ bool WindowBase::sys_key_up_message(WPARAM) { return is_closing(); }
 
 bool WindowBase::key_route(int32_t key, int32_t flags) {
   if (is_closing()) return false;
+  // While a popup menu is open the menu window the keyboard is in takes
+  // the keystrokes.
+  MenuWindow* target = menu_popup_keyboard_window();
+  if (target && target != this && target->hwnd && !target->is_closing()) return target->key_route(key, flags);
   if (state_flags2 & kState2MenuBarKeyboard) {
     bool answer = false;
-    if (menu_bar_keyboard_key(this, key, flags, &answer)) return answer;
+    if (menu_bar_mode_key(key, flags, &answer)) return answer;
   }
   if (key_down_hook(key, flags)) return true;
   if (!is_alive(this) || is_closing()) return false;
@@ -69,7 +66,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
   bool close_refused = (state_flags & (kStateCloseRefused | kStateCloseDisabled)) || (state_flags2 & kState2CloseDisabled);
   switch (flags & kKeyFlagModifiers) {
     case kKeyFlagAlt:
-      if (key >= 33 && key <= 255 && !key_alt_code_is_typing() && menu_bar_hotkey_open(this, key)) return true;
+      if (key >= 33 && key <= 255 && menu_bar && !key_alt_code_is_typing() && menu_bar_open_hotkey(key)) return true;
       if ((key >= kKeyPad0 && key <= kKeyPad9) || key == kKeyPadPlus) {
         key_alt_code_begin(key, flags);
         return false;  // the system composes the character
@@ -79,7 +76,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
         return true;
       }
       if (key == ' ') {
-        key_routing_window_menu_open(this);
+        if (!menu_popup_close_current()) key_routing_window_menu_open(this);
         return true;
       }
       if (key == kKeyF4) return close_refused ? false : close_step();
@@ -127,6 +124,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
       }
       break;
     case 0:
+      if (key == kKeyEsc && menu_popup_close_current()) return true;
       if (key == kKeyEsc && (state_flags2 & kState2EscCloses)) {
         close(0);
         return true;

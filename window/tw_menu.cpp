@@ -548,3 +548,54 @@ void Menu::sort_range_by_text(const MenuSortRange& range) {
     for (int i : places) slots[i]->command_set(next++);
   }
 }
+
+// ---- MenuBar ----
+
+MenuBar::MenuBar(const MenuBar& other) { *this = other; }
+
+MenuBar& MenuBar::operator=(const MenuBar& other) {
+  if (this == &other) return *this;
+  for (Menu* m : menus_) delete m;
+  menus_.clear();
+  for (const Menu* m : other.menus_) menus_.push_back(new Menu(*m));
+  return *this;
+}
+
+MenuBar::~MenuBar() {
+  for (Menu* m : menus_) delete m;
+}
+
+Menu* MenuBar::at(int index) const {
+  return index >= 0 && index < count() ? menus_[static_cast<size_t>(index)] : nullptr;
+}
+
+Menu* MenuBar::menu_add(const char* title_text) {
+  Menu* menu = new Menu();
+  menu->title_set(title_text);
+  menus_.push_back(menu);
+  return menu;
+}
+
+Menu* MenuBar::window_menu_add() {
+  Menu* menu = menu_add("&Window");
+  menu->id = kMenuIdWindow;
+  return menu;
+}
+
+MenuOption* MenuBar::find(int32_t command, Menu** out_menu, int* out_index) {
+  for (Menu* m : menus_) {
+    if (MenuOption* option = m->find(command, out_menu, out_index)) return option;
+  }
+  return nullptr;
+}
+
+bool MenuBar::enable(int32_t command, bool state) {
+  MenuOption* option = find(command);
+  if (!option) return false;
+  if (state) {
+    option->flags &= ~kMenuOptionDisabled;
+  } else {
+    option->flags |= kMenuOptionDisabled;
+  }
+  return true;
+}

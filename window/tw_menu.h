@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
@@ -257,3 +258,30 @@ class MenuRef {
 // The hotkey of a title: the character after the first single "&",
 // upper-cased ("&&" is a literal ampersand); 0 for none.
 int32_t menu_title_hotkey(const char* title);
+
+// The menu of a menu bar's "&Window" title: the window menu, built into it
+// each time it opens.
+constexpr int32_t kMenuIdWindow = 11248;
+
+// A window's menu bar: its top-level menus in display order. The bar owns
+// them.
+class MenuBar {
+ public:
+  MenuBar() = default;
+  MenuBar(const MenuBar& other);
+  MenuBar& operator=(const MenuBar& other);
+  ~MenuBar();
+
+  int count() const { return static_cast<int>(menus_.size()); }
+  Menu* at(int index) const;
+  // Appends a new menu with the title; answers it.
+  Menu* menu_add(const char* title_text);
+  // Appends "&Window" (id 11248).
+  Menu* window_menu_add();
+  // The first option of the command in any menu of the bar (depth first).
+  MenuOption* find(int32_t command, Menu** out_menu = nullptr, int* out_index = nullptr);
+  bool enable(int32_t command, bool state);
+
+ private:
+  std::vector<Menu*> menus_;
+};

@@ -10,6 +10,7 @@
 #include "system/tw_message_pump.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
+#include "window/tw_menu_window.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -59,6 +60,9 @@ bool wheel_offer_owned(WindowBase* window, WindowBase* target, const Point& scre
 void WindowBase::button_message(int button, bool pressed, WPARAM mk_flags, LPARAM lparam, uint32_t time) {
   last_input_tick_set(time);
   if (input_lock_is_held() || is_closing() || fatal_error_in_progress()) return;
+  if (!is_alive(this)) return;
+  // A click beside an open popup menu only closes it.
+  if (window_kind != 1 && menu_popup_close_current()) return;
   if (!is_alive(this)) return;
   int32_t flags = mouse_key_flags_from(mk_flags) | mouse_button_flag(button);
   Point point = point_from_lparam(lparam);

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -31,6 +32,8 @@
 
 #include "window/tw_menu.h"
 
+class Control;
+class MenuWindow;
 class Picture;
 
 // ---- Style flags (the argument of WindowBase::create) ----
@@ -78,6 +81,7 @@ constexpr uint32_t kState2BackBufferTimer = 0x400;
 constexpr uint32_t kState2Painted = 0x2000;
 constexpr uint32_t kState2Rendering = 0x8000;
 constexpr uint32_t kState2MenuBarKeyboard = 0x40000;
+constexpr uint32_t kStatePopupRunning = 0x8;  // a popup menu opened from the window is running
 constexpr uint32_t kTimerHover = 11320;
 constexpr uint32_t kTimerBackBufferRelease = 11445;
 
@@ -742,6 +746,9 @@ class WindowBase : public Canvas {
   // Transparency (the layered-window alpha).
   bool transparency_supported() const;
   bool alpha_set(double fraction);
+  // The window's opacity (0 to 1) where the desktop's compositor shows it
+  // (a top-level window); false where none runs.
+  bool opacity_set(double opacity);
   bool transparency_set(double fraction);
   bool transparency_apply();
 
@@ -832,13 +839,116 @@ class WindowBase : public Canvas {
   MenuOption* window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags);
   // The left and bottom of the caption icon in screen coordinates.
   Point icon_bottom_left_screen_get();
-  // Shows a menu at a screen point and carries out the chosen option; false when nothing was chosen.
-  virtual bool menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags);
   // The option of a command in the window's menus (the window menu first), or null.
   virtual MenuOption* menu_option_find(int command);
   // Ctrl+Alt+Shift+F5: the interface settings back to their defaults, then interface_changed.
   virtual void interface_refresh();
   virtual void interface_changed() {}
+
+  // ---- Menu bar and popup menus (window/tw_menu_bar.cpp, window/tw_menu_popup.cpp) ----
+  // The menu bar strip shows the titles of the bar; a popup menu opens in a
+  // menu window (window/tw_menu_window.h) and runs its own loop.
+  std::unique_ptr<MenuBar> menu_bar;
+  int32_t menu_bar_selected = -1;
+  int32_t menu_bar_scroll_offset = 0;  // 0 .. menu_bar_scroll_limit
+  int32_t menu_bar_scroll_limit = 0;
+  int32_t menu_bar_visible_left = 0;  // the part of the title row in view (window coordinates)
+  int32_t menu_bar_visible_right = -1;
+  uint32_t menu_bar_last_scroll_tick = 0;
+  bool menu_bar_layout_stale = true;
+
+  // Popup flags (the argument of menu_popup_at and menu_popup_beside).
+  static constexpr uint32_t kPopupRunChoice = 0x1;  // the choice hook carries the option out
+  static constexpr uint32_t kPopupKeepCaret = 0x2;
+  // Shows the menu at a screen point (or beside a screen rectangle) in a
+  // menu window and runs its loop; the chosen option, or null when none was
+  // chosen, the choice hook took it or the menu could not be shown. The
+  // control is the one the menu opens for (a context menu), or null.
+  MenuOption* menu_popup_at(Point screen_point, Menu* menu, uint32_t popup_flags, Control* control = nullptr);
+  MenuOption* menu_popup_beside(const Rect& screen_rect, Menu* menu, uint32_t popup_flags,
+                                Control* control = nullptr);
+  bool popup_running() const { return (state_flags & kStatePopupRunning) != 0; }
+  // Enables or disables the option of the command in the menu bar, else in
+  // the current popup's menu; true when one was found.
+  bool menu_command_enable(int command, bool state);
+
+  // The window takes the bar (null removes it); the frame is laid out again.
+  void menu_bar_set(MenuBar* bar);
+  Menu* menu_bar_menu_get(int index);
+  // A title's menu with the id, else a submenu with it anywhere in the bar.
+  Menu* menu_bar_menu_find(int id);
+  void menu_bar_select(int index);
+  // Wraps around; without a selection the first title.
+  void menu_bar_select_relative(int delta);
+  void menu_bar_selection_clear() { menu_bar_selected = -1; }
+  Menu* menu_bar_selected_menu() { return menu_bar_menu_get(menu_bar_selected); }
+  bool menu_bar_has_selection() const { return menu_bar_selected >= 0; }
+  // Clears the selection and repaints when there was one.
+  void menu_bar_deselect();
+  bool menu_bar_open(int index);
+  // The title with that hotkey opens (or closes when its menu is open).
+  bool menu_bar_open_hotkey(int character);
+  // The title delta places from the selected one opens, wrapping.
+  bool menu_bar_open_relative(int delta);
+  bool menu_bar_step(int delta) { return menu_bar_open_relative(delta); }
+  void menu_bar_keyboard_mode_set(bool on);
+  void menu_bar_mode_set(bool on) { menu_bar_keyboard_mode_set(on); }
+  void menu_bar_keyboard_mode_toggle();
+  bool menu_bar_keyboard_mode_get() const { return (state_flags2 & kState2MenuBarKeyboard) != 0; }
+  // The index of the title under a window point, -1 for none.
+  int menu_bar_hit_test(Point window_point);
+  void menu_bar_scroll(int delta);
+  void menu_bar_scroll_page_left();
+  void menu_bar_scroll_page_right();
+  // The current popup shows one of the bar's menus.
+  bool menu_bar_owns_popup();
+  // The 8-bit text of the command's option in the bar; empty when none.
+  String menu_command_text(int command);
+  // The program's menu bar height for a window with a menu bar, else 0.
+  int menu_bar_height();
+  // Starts the window's timer 11573, every `seconds` seconds.
+  void seconds_timer_set(int seconds) { timer_set(static_cast<uint32_t>(seconds) * 1000u, 11573); }
+  // Paints the titles into the strip (the default menu_bar_paint).
+  void menu_bar_titles_paint(Canvas& canvas);
+  // The pointer moved over the frame (screen point, hit code): the bar's
+  // hover and the switch of an open title's menu.
+  void menu_bar_hover(int x, int y, int code);
+  // The keys of the bar's keyboard mode; true when the key was the bar's
+  // (the answer of the routing is then *answer).
+  bool menu_bar_mode_key(int32_t key, int32_t flags, bool* answer);
+
+  // Hooks of the popups (the defaults do nothing unless said).
+  // Before a popup opens: the menu window's flags may be changed.
+  virtual void menu_popup_flags_adjust(Menu* menu, uint32_t* menu_window_flags) {}
+  // True refuses the popup of the menu (asked first).
+  virtual bool menu_popup_veto(MenuWindow* window, Menu* menu) { return false; }
+  // The menu is about to be measured for its popup: the window fills the
+  // menus it builds as they open (the window menu of the bar, 11248; the
+  // skins, 11220; the interface settings, 11181). True refuses the popup.
+  virtual bool menu_popup_shown(MenuWindow* window, Menu* menu);
+  // The popup is open: the skins menu highlights the skin in use.
+  virtual void menu_popup_opened(MenuWindow* window, Menu* menu);
+  // The popup closed with the option (or none). Default: the caret is
+  // restored unless kPopupKeepCaret; with an option and kPopupRunChoice the
+  // option is carried out. True: the window took the choice (the caller
+  // gets null).
+  virtual bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control);
+  // Offered a chosen option before the chain closes; true takes it.
+  virtual bool menu_option_take(MenuWindow* window, MenuOption* option) { return false; }
+  // A click on the menu bar strip (screen point).
+  virtual void menu_bar_click(int x, int y);
+  virtual void menu_bar_keyboard_mode_entered() {}
+  virtual void menu_bar_keyboard_mode_left() {}
+  // What the menu windows ask of their owner: the item menu of an option
+  // (true: the owner built or showed it itself), the selection of an
+  // option (null: none), a command option being activated (true takes
+  // it), an option about to be deleted (true refuses) and deleted (2
+  // closes the menu).
+  virtual bool menu_item_menu_fill(MenuWindow* window, MenuOption* option, Menu* item_menu) { return false; }
+  virtual void menu_item_selected(MenuWindow* window, MenuOption* option) {}
+  virtual bool menu_item_command(int command, int value) { return false; }
+  virtual bool menu_item_deleting(Menu* menu, int index) { return false; }
+  virtual int menu_item_deleted(Menu* menu, int index) { return 0; }
 
  protected:
   // Puts every field at its default and sets the live cookie.

@@ -17,6 +17,7 @@
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
 #include "window/tw_key_routing.h"
+#include "window/tw_menu_window.h"
 #include "window/tw_window_private.h"
 
 namespace {
@@ -205,8 +206,6 @@ void WindowBase::right_click(int x, int y, int32_t flags) {
   window_menu_open(p.x, p.y, false);
 }
 
-bool WindowBase::menu_popup_at(Menu* menu, int x, int y, uint32_t popup_flags) { return false; }
-
 MenuOption* WindowBase::menu_option_find(int command) { return window_menu.find(command); }
 
 // ---- The default command table ----
@@ -373,13 +372,15 @@ void window_command_run(WindowBase* w, int id) {
       key_routing_capture_to_clipboard(w);
       return;
     // Commands of parts the program does not have yet (the capture dialog,
-    // printing, the product web site, the render-speed test, the menu bar):
-    // nothing happens.
+    // printing, the product web site, the render-speed test): nothing
+    // happens.
     case kCommandRenderSpeedTest:
     case kCommandPrint:
     case kCommandWebsite:
     case kCommandCaptureDialog:
+      return;
     case kCommandMenuBarTitle:
+      w->menu_bar_open(w->command_argument);
       return;
   }
   w->command_result = window_detail::framework_command_hooks_run(w, id) ? 1 : 0;
@@ -507,6 +508,8 @@ bool WindowBase::window_menu_open(int x, int y, bool by_keyboard) {
   if (!hwnd || is_alive(modal_child)) return false;
   bool is_min = minimized(this);
   if (!is_min && screen_point_in_client(this, x, y) && !(state_flags2 & kState2ClientRightClickMenu)) return false;
+  menu_popup_close_current();
+  if (!is_alive(this) || !hwnd) return false;
   if (state_flags & kStateWindowMenuOpen) return false;
   state_flags |= kStateWindowMenuOpen;
   modes_cancel();
@@ -522,7 +525,7 @@ bool WindowBase::window_menu_open(int x, int y, bool by_keyboard) {
     uint32_t popup_flags = is_min ? 0x75 : 0x71;
     if (!by_keyboard) popup_flags -= kPopupByKeyboard;
     if (is_alive(this) && !window_menu_popup(&window_menu, x, y) && is_alive(this)) {
-      menu_popup_at(&window_menu, x, y, popup_flags);
+      menu_popup_at(Point{x, y}, &window_menu, popup_flags);
     }
   }
   if (!is_alive(this)) return true;

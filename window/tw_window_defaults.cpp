@@ -10,6 +10,7 @@
 #include "system/tw_message_pump.h"
 #include "window/tw_caption.h"
 #include "window/tw_framework.h"
+#include "window/tw_menu_window.h"
 #include "window/tw_window.h"
 #include "window/tw_window_commands.h"
 
@@ -76,11 +77,15 @@ bool WindowBase::show_changed(bool shown, int reason) {
   }
   pressed_kind = 0;
   hover_kind = 0;
+  menu_bar_selected = -1;
   state_flags2 &= ~kState2MenuBarKeyboard;
   return false;
 }
 
-void WindowBase::size_move_entered() { in_size_move = true; }
+void WindowBase::size_move_entered() {
+  menu_popup_close_current();
+  in_size_move = true;
+}
 
 void WindowBase::size_move_left() {
   in_size_move = false;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "draw/tw_canvas_units.h"
+#include "platform/presenter.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "system/tw_clipboard.h"
@@ -904,6 +905,8 @@ bool WindowBase::clipboard_listener_add() { return ::clipboard_listener_add(hwnd
 bool WindowBase::transparency_supported() const {
   return geometry_detail::layered_attributes_available() && !(state_flags & kStateOwnDc);
 }
+
+bool WindowBase::opacity_set(double opacity) { return hwnd && user_window_opacity_set(hwnd, opacity); }
 
 bool WindowBase::alpha_set(double fraction) {
   if (!hwnd || !geometry_detail::layered_attributes_available()) return false;

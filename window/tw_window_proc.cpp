@@ -14,6 +14,7 @@
 #include "system/tw_user.h"
 #include "window/tw_framework.h"
 #include "window/tw_key_routing.h"
+#include "window/tw_menu_window.h"
 #include "window/tw_mouse_input.h"
 #include "window/tw_paint.h"
 #include "window/tw_window.h"
@@ -86,8 +87,13 @@ LRESULT on_activate(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT on_activateapp(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->menu_bar_keyboard_mode_set(false);
+  if (!WindowBase::is_alive(w)) return 0;
   if (!wparam) {
     if (w->window_kind == 1) return 0;
+    menu_popup_close_current();
+    if (!WindowBase::is_alive(w)) return 0;
+    w->menu_bar_deselect();
     w->modes_cancel();
     if (!WindowBase::is_alive(w)) return 0;
   }
@@ -152,6 +158,11 @@ LRESULT on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
     case SC_SCREENSAVE:
       if (w->screen_saver_query()) return 0;
       break;
+    case SC_KEYMENU:
+      // Alt or F10 alone: the menu bar's keyboard mode.
+      if (lparam != 0) break;
+      if (!w->menu_bar_owns_popup()) w->menu_bar_keyboard_mode_toggle();
+      return 0;
   }
   return WindowBase::is_alive(w) ? handle_default(w, WM_SYSCOMMAND, wparam, lparam) : 0;
 }
@@ -376,6 +387,7 @@ void message_table_fill() {
   message_handler_set(WM_NCRBUTTONUP, caption_on_nc_mouse<WM_NCRBUTTONUP>);
   timer_handler_set(kTimerHover, caption_hover_timer);
   timer_handler_set(kTimerIconPulse, caption_pulse_timer);
+  timer_handler_set(kTimerMenuBarScroll, menu_bar_scroll_timer);
   // Keyboard, mouse and painting
   message_handler_set(WM_KEYDOWN, on_key<WM_KEYDOWN>);
   message_handler_set(WM_KEYUP, on_key<WM_KEYUP>);

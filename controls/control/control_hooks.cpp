@@ -8,11 +8,13 @@
 #include "controls/paint/tw_skin_colors.h"
 #include "core/tw_stream.h"
 #include "core/tw_codepage_convert.h"
+#include "draw/tw_bitmap.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_access.h"
 #include "storage/tw_settings_index.h"
+#include "system/tw_clipboard.h"
 
 // ---- Life ----
 
@@ -191,6 +193,19 @@ bool Control::command_dispatch(int32_t id) {
   if (!command_is_live(id, CommandFamily::Root)) return false;
   if (id == command_value(CommandId::LoadDefault)) {
     value_reset();
+    return true;
+  }
+  if (id == command_value(CommandId::ContextMenuOpen)) {
+    context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+    return true;
+  }
+  if (id == command_value(CommandId::ContextMenuKeyboard)) {
+    context_menu_keyboard();
+    return true;
+  }
+  if (id == command_value(CommandId::ImageToClipboard)) {
+    Bitmap image;
+    if (image_capture(image, 0, 1.0)) clipboard_dib_set(image.dib);
     return true;
   }
   if (id >= kFontSizeCommandFirst && id <= kFontSizeCommandLast) {

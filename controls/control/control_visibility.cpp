@@ -1,7 +1,8 @@
 // Showing, hiding, enabling and redrawing a control. A control never paints
 // by itself: it asks its window to repaint an area, once until the window
 // painted it (the pending marker); requests of a control that is not shown,
-// has no window or whose window is frozen paint nothing.
+// has no window or whose window is frozen paint nothing. Also the font
+// size taken from the control's height.
 #include <algorithm>
 
 #include "controls/control/tw_control.h"
@@ -166,7 +167,7 @@ thread_local int visibility_fit_depth = 0;
 
 }  // namespace
 
-void Control::font_size_from_height() {
+void Control::font_size_from_pixels(bool apply) {
   if (!window_ || visibility_fit_depth >= kVisibilityFitDepthMax) return;
   Canvas* canvas = window_->host_canvas();
   int height = content_height_get();
@@ -174,10 +175,13 @@ void Control::font_size_from_height() {
   double points = std::clamp(canvas->points_from_pixels(height), 2.0, 200.0);
   if (points == font_.size) return;
   font_.size = points;
+  if (!apply) return;
   ++visibility_fit_depth;
   font_apply(true);
   --visibility_fit_depth;
 }
+
+void Control::font_size_from_height() { font_size_from_pixels(true); }
 
 // ---- Focusable ----
 

@@ -40,6 +40,7 @@
 #include "system/tw_gdi_font.h"
 #include "window/tw_menu.h"
 
+class Bitmap;
 class Canvas;
 class ControlHost;
 class OutputStream;
@@ -319,6 +320,59 @@ class Control {
   // Hands the id to the host as a window command; false without a host.
   bool window_command_send(int32_t id, int32_t argument);
 
+  // ======== Context menus (controls/menus/control_menu.cpp) ========
+  // A control contributes items to its own context_menu while its
+  // context_menu_build runs; each popup is a fresh menu assembled from the
+  // control, its owners and the window, and a chosen item runs as a command
+  // of the control (or as a keystroke).
+  //
+  // Builds the menu and shows it; kUnsetInt coordinates take the point on
+  // the control's rectangle that menu_placement names (window points are
+  // canvas coordinates). True when a chosen item was carried out.
+  bool context_menu_popup(int x, int y, int track_x, int track_y, uint32_t popup_flags);
+  // Fills the menu: the window's hook, this control and each owner, the
+  // window's additions, then the framework's items. True when an item has
+  // text.
+  bool context_menu_build_all(Menu& menu, int32_t trigger, Point point);
+  // Items of the control's own context menu; null for a command outside
+  // 1 .. 18025 (a key item: for key 0 or modifiers -1).
+  MenuOption* context_menu_item_add(const char* text, int32_t command, Picture* icon, uint32_t flags);
+  MenuOption* context_menu_command_item_add(const char* text, int32_t command, int32_t argument, uint32_t flags);
+  MenuOption* context_menu_key_item_add(const char* text, int32_t key, int32_t modifiers, Picture* icon,
+                                        uint32_t flags);
+  MenuOption* context_menu_separator_add() { return context_menu.separator_add(); }
+  Menu* context_menu_submenu_add(const char* text, Picture* icon, int32_t command);
+  // The "Font size" submenu (11497) with the six size classes, the current
+  // one selected.
+  Menu* context_menu_font_size_add(Menu& menu, Picture* icon);
+  // Carries out a chosen item: a command item through command_run, a key
+  // item as a key press to the window's hook, the control and its owners,
+  // then the window.
+  bool menu_item_run(MenuOption* item);
+
+  // ======== Marks, activation and small helpers (controls/control/control_marks.cpp,
+  // the image capture in controls/control/control_capture.cpp) ========
+  // The marked look, here and on every subcontrol.
+  void marked_set(bool on);
+  // Marking on needs the active state and no keyboard focus; a control with
+  // an owner is marked only when its activation is independent.
+  bool mark_request(bool on);
+  void active_set(bool on);
+  // The control whose name it follows (dependency kind 35; empty: none).
+  void dependency_set(const char* name);
+  // The font size from the content height (clamped to 2 .. 200 points);
+  // with apply the font is applied.
+  void font_size_from_pixels(bool apply);
+  // An owner up the chain is a table.
+  bool in_table() const;
+  // 0.1 interface units in pixels.
+  int pixels_for_tenth_unit() const;
+  // Renders the shown control (its window drawn into a bitmap, the
+  // control's part kept) into a 24-bit bitmap; flag 4: print quality (every
+  // text smoothed); a scale other than 1 resamples the image. False for a
+  // control that is not shown or has no window.
+  bool image_capture(Bitmap& bitmap, uint32_t flags, double scale);
+
   // ======== Notices to owners and window ========
   // The reports of a control; each walks the owners and the window in the
   // shape its comment names and ends when the reporting control dies.
@@ -459,6 +513,10 @@ class Control {
   virtual void font_apply(bool from_fit);
   virtual void cursor_changed() {}
   virtual void marked_changed() {}
+  // Around an image capture: before the window renders the control, and
+  // on the captured image (before it is scaled).
+  virtual void capture_prepare() {}
+  virtual void capture_paint(Bitmap& bitmap) {}
   // Around a change of the displayed state: before hiding, the root
   // switches the subcontrols off; after showing, it switches them on.
   virtual void displayed_before(bool on);
@@ -512,8 +570,14 @@ class Control {
   virtual bool command_dispatch(int32_t id);
 
   // ---- Menus and help ----
-  virtual bool context_menu_build(Control* origin, int x, int y) { return false; }
-  virtual void context_menu_keyboard() {}
+  // Adds the control's items to its own context_menu for a popup raised on
+  // origin (this control or a subcontrol) at a window point (kUnsetInt from
+  // the keyboard); true: the menu is complete, the owners are not asked.
+  // The root gives the items of the classes that have them (by type code,
+  // controls/menus/class_menus.cpp).
+  virtual bool context_menu_build(Control* origin, int x, int y);
+  // The menu as from the keyboard: at the bottom-right corner of the control.
+  virtual void context_menu_keyboard();
   virtual String help_topic_get() const { return help.topic; }
   // Asked of each control up the owner chain; true when it dealt with the
   // request itself. The root fills an empty topic with its own.

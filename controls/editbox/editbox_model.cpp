@@ -266,6 +266,10 @@ bool Editbox::char_type(int32_t character) {
 
 int32_t Editbox::dictation_state_get() { return g_editbox_dictation_state; }
 
+bool Editbox::dictation_target_is() const {
+  return g_editbox_dictation_state != 0 && g_editbox_dictation_target == this;
+}
+
 void Editbox::dictation_run() {
   if (g_editbox_dictation_state != 0) {
     if (g_editbox_dictation_state == 1) g_editbox_dictation_state = 2;

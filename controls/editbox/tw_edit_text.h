@@ -325,6 +325,9 @@ class EditText {
   EditboxUndo* undo_snapshot();
   bool undo();
   bool redo();
+  // There is a step to undo / to redo (what undo and redo would take).
+  bool undo_possible() const { return undo_index >= 0 && undo_index < static_cast<int32_t>(undo_list.size()); }
+  bool redo_possible() const { return undo_index >= -2 && undo_index < static_cast<int32_t>(undo_list.size()) - 2; }
   void undo_clear();
   void undo_suppress() { ++undo_suppression; }
   void undo_resume() {

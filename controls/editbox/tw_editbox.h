@@ -180,6 +180,8 @@ class Editbox : public Control, public EditText {
   // Starts dictation into this editbox, or stops the one that runs.
   void dictation_run();
   static int32_t dictation_state_get();
+  // Dictation runs into this editbox.
+  bool dictation_target_is() const;
 
   // ---- Selection geometry (controls/editbox/editbox_selection.cpp) ----
   bool selection_rect_get(Rect& out);

@@ -26,6 +26,7 @@ class Canvas;
 class Control;
 class Editbox;
 class Menu;
+class MenuOption;
 class Region;
 class Scrollbar;
 class TableControl;
@@ -194,9 +195,16 @@ class ControlHost {
   // Takes the system's keyboard focus for the window; false when refused.
   virtual bool host_system_focus_take() { return true; }
   virtual void host_cursor_show(ControlCursor cursor) {}
-  // Shows a popup menu at a screen point and carries out the choice; false
-  // when nothing was chosen.
-  virtual bool host_menu_popup(Menu* menu, Point screen_point, uint32_t flags) { return false; }
+  // Shows a popup menu for the control at a screen point and answers the
+  // chosen option (null: none, or no window to show it).
+  virtual MenuOption* host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) {
+    return nullptr;
+  }
+  // The window is being destroyed (no context menu opens then).
+  virtual bool host_is_closing() const { return false; }
+  // A key press offered to the window's own key handling (the last step of
+  // a key item chosen in a control's menu); true when taken.
+  virtual bool host_key_run(int32_t key, int32_t flags) { return false; }
   virtual void host_balloon_hide() {}
   // Puts UTF-16 text on the clipboard.
   virtual bool host_clipboard_text_set(const String& wide_text) { return false; }
@@ -231,6 +239,16 @@ class ControlHost {
   virtual void control_focus_changed(Control* control, bool gaining) {}
   // Enables and disables controls by their dependencies.
   virtual void control_dependencies_apply() {}
+
+  // ---- Context menus ----
+  // Before a control's menu is assembled: true takes the popup over (no
+  // menu is shown).
+  virtual bool control_menu_take(Control* control, Menu& menu, int32_t trigger, Point point) { return false; }
+  // After the control and its owners added their items.
+  virtual void control_menu_extend(Control* control, Menu& menu) {}
+  // A key item chosen in a control's menu, offered to the window first;
+  // true when taken.
+  virtual bool control_key(Control* control, int32_t key, int32_t flags) { return false; }
 
   // ---- Notices of the controls ----
   virtual bool table_cell_button_clicked(TableControl* table, int32_t row, int32_t column) { return false; }
@@ -347,6 +365,11 @@ class ControlHost {
   // The clipboard's Unicode text; false when there is none.
   virtual bool host_clipboard_text_get(String& wide_text) { return false; }
   virtual bool host_clipboard_has_files() { return false; }
+  // The clipboard holds text to paste (an editbox's menu asks).
+  virtual bool host_clipboard_has_text() {
+    String wide;
+    return host_clipboard_text_get(wide);
+  }
 
  private:
   ControlRef remembered_;

@@ -54,6 +54,23 @@ class Window : public WindowBase, public ControlHost {
   virtual bool common_command(int32_t id);
   // Command 11533: a control asks the window to close.
   virtual bool close_request() { return close(0); }
+  // A popup that a control opened: its chosen option, when the popup runs
+  // its choice, is carried out by the control.
+  bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) override;
+
+  // ---- Reports about a control's value (controls/host/window_reports.cpp) ----
+  // The window's error report about a control's value and the setting it
+  // belongs to (empty: none); a window that reports such errors overrides
+  // it (the default shows nothing). The formatted variant builds the
+  // message first; control_message_show reports without a setting.
+  virtual void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags);
+  void control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...)
+      __attribute__((format(printf, 5, 6)));
+  virtual void control_message_show(Control* control, const char* message);
+  // The control is one of the list's controls or inside one of them.
+  static bool control_in_list(const std::vector<Control*>& list, const Control* control);
+  // Twice the window's border plus 1.18 interface units, in pixels.
+  int control_frame_extra();
 
   // ---- WindowBase operations the controls take part in ----
   void command(int id) override;
@@ -93,7 +110,9 @@ class Window : public WindowBase, public ControlHost {
   void host_capture_set(bool on) override;
   bool host_system_focus_take() override;
   void host_cursor_show(ControlCursor cursor) override;
-  bool host_menu_popup(Menu* menu, Point screen_point, uint32_t flags) override;
+  MenuOption* host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) override;
+  bool host_is_closing() const override { return is_closing(); }
+  bool host_key_run(int32_t code, int32_t flags) override { return key(code, flags); }
   bool host_clipboard_text_set(const String& wide_text) override;
   void host_command_argument_set(int32_t argument) override { command_argument = argument; }
   bool host_command_send(int32_t id, int32_t argument) override;
@@ -170,6 +189,7 @@ class Window : public WindowBase, public ControlHost {
   void state_exchange(VarStore& store, uint32_t flags);
   bool host_clipboard_text_get(String& wide_text) override;
   bool host_clipboard_has_files() override;
+  bool host_clipboard_has_text() override;
   // One text line under the window's content (an empty text removes it).
   void status_text_set(const String& bytes);
   // Its height: the line height plus half a gap; 0 without one.

@@ -5,13 +5,16 @@
 #include <algorithm>
 
 #include "controls/host/tw_unclipped_window.h"
+#include "controls/menus/tw_popup_menu_window.h"
 #include "controls/services/tw_control_services.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_user.h"
 #include "window/tw_framework.h"
 
-Window::Window() = default;
+// Every window of controls shows its popup menus in the controls' menu
+// window.
+Window::Window() { popup_menu_windows_install(); }
 
 Window::~Window() {
   // The controls go before the native window and its device context.
@@ -104,8 +107,18 @@ void Window::host_cursor_show(ControlCursor cursor) {
   cursor_set(standard_cursor_get(shape));
 }
 
-bool Window::host_menu_popup(Menu* menu, Point screen_point, uint32_t flags) {
-  return menu && menu_popup_at(menu, screen_point.x, screen_point.y, flags);
+MenuOption* Window::host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) {
+  return menu && hwnd ? menu_popup_at(screen_point, menu, flags, control) : nullptr;
+}
+
+bool Window::menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) {
+  if (!option || !(popup_flags & kPopupRunChoice) || !Control::is_alive(control)) {
+    return WindowBase::menu_choice(menu, option, popup_flags, control);
+  }
+  if (!(popup_flags & kPopupKeepCaret)) caret_restore();
+  message_queue_pump_without_input();
+  if (Control::is_alive(control)) control->menu_item_run(option);
+  return false;
 }
 
 bool Window::host_clipboard_text_set(const String& wide_text) { return clipboard_unicode_text_set(wide_text, 0); }

@@ -75,7 +75,14 @@ bool Window::mouse_button_hook(int x, int y, int32_t flags) {
   Control* target = capture_control();
   if (!target) target = control_at(event.point);
   if (!target) return WindowBase::mouse_button_hook(x, y, flags);
-  return target->mouse_event_route(event);
+  ControlRef ref(target);
+  if (target->mouse_event_route(event)) return true;
+  // A right click that no control took opens the control's context menu.
+  if (ref.alive() && event.flags.has(MouseFlag::Right) && event.flags.has(MouseFlag::Click)) {
+    target->context_menu_popup(x, y, kUnsetInt, kUnsetInt, 0);
+    return true;
+  }
+  return false;
 }
 
 void Window::mouse_move(int x, int y, int32_t flags) {
@@ -95,6 +102,12 @@ bool Window::key_down_hook(int32_t key, int32_t flags) {
       ControlRef ref(focused);
       if (focused->key_press(key, flags)) return true;
       if (!WindowBase::is_alive(this)) return true;
+      // The menu key and Shift+F10 open the focused control's context menu.
+      int32_t modifiers = flags & kKeyFlagModifiers;
+      if (ref.alive() && ((key == kKeyApps && modifiers == 0) || (key == kKeyF1 + 9 && modifiers == kKeyFlagShift))) {
+        focused->context_menu_keyboard();
+        return true;
+      }
     }
   }
   if (focus_key(key, flags)) return true;

@@ -39,3 +39,5 @@ bool Window::host_clipboard_text_get(String& wide_text) {
 }
 
 bool Window::host_clipboard_has_files() { return clipboard_has_files(); }
+
+bool Window::host_clipboard_has_text() { return clipboard_has_text(); }

@@ -51,7 +51,7 @@ TEST_F(CommandRoadTest, EachIdReachesTheHandlerThatTakesItOnce) {
     int owner_dispatches;
     std::vector<int> window_commands;
   };
-  const int32_t stubbed = command_value(CommandId::ContextMenuOpen);  // menus are still to come
+  const int32_t stubbed = command_value(CommandId::CaptureImage);  // the capture dialog is still to come
   const RoadCase cases[] = {
       {kControlsId, 0, true, {"control command 11991"}, 1, 0, {}},
       {kOwnersId, 0, true, {"owner command 11990"}, 1, 1, {}},
@@ -159,7 +159,6 @@ TEST(CommandRegister, OnlyLiveIdsAreTakenAndEveryStubbedIdNamesItsConcern) {
   EXPECT_GT(live, 0);
   // A stubbed root id is not the root's: the road goes on without it.
   RecordingControl control(nullptr, "control");
-  EXPECT_FALSE(control.Control::command_dispatch(command_value(CommandId::ContextMenuKeyboard)));
   EXPECT_FALSE(control.Control::command_dispatch(command_value(CommandId::CaptureImage)));
   EXPECT_TRUE(command_is_live(command_value(CommandId::LoadDefault), CommandFamily::Root));
   EXPECT_FALSE(command_is_live(command_value(CommandId::Print), CommandFamily::Editbox));

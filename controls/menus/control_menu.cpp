@@ -1,0 +1,236 @@
+// A control's context menu: the popup menu assembled from the window's
+// hook, the control and each owner up its chain, the window's additions and
+// the framework's own closing items; where it opens; and carrying out the
+// chosen item as the control's command or keystroke.
+#include <vector>
+
+#include "controls/control/tw_control.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/menus/tw_class_menus.h"
+#include "draw/tw_picture_globals.h"
+
+namespace {
+
+// Flags of the items a control puts into its own menu: shown only while
+// the control is enabled (0x8), only while it holds text (0x800).
+constexpr uint32_t kContextItemNeedsEnabled = 0x8;
+constexpr uint32_t kContextItemNeedsText = 0x800;
+
+// The context menu's popup flags from the keyboard: below and right-aligned
+// at the corner, above it when there is room.
+constexpr uint32_t kContextMenuKeyboardFlags = 0x180;
+
+// The size classes of the "Font size" submenu, largest first.
+struct ContextFontSize {
+  const char* label;
+  CommandId command;
+};
+constexpr ContextFontSize kContextFontSizes[] = {
+    {"Huge", CommandId::FontSizeHuge},     {"Large", CommandId::FontSizeLarge}, {"Big", CommandId::FontSizeBig},
+    {"Normal", CommandId::FontSizeNormal}, {"Small", CommandId::FontSizeSmall}, {"Tiny", CommandId::FontSizeTiny},
+};
+
+// A canvas point of the control's window on the screen.
+Point context_menu_screen_point(const Control* control, Point point, bool window_coordinates) {
+  Rect r(point.x, point.y, point.x, point.y);
+  if (!window_coordinates) control->rect_to_window(r);
+  ControlHost* host = control->window();
+  if (!host) return Point(r.left, r.top);
+  Point client = host->host_client_origin_screen_get();
+  Point origin = host->host_origin_get();
+  return Point(r.left + client.x - origin.x, r.top + client.y - origin.y);
+}
+
+// Takes out of a submenu copied into the popup the commands the control's
+// families cannot carry out yet, and the submenus that stay empty.
+void context_menu_filter(Menu& menu, ControlType type, int depth) {
+  for (int i = menu.count() - 1; i >= 0; --i) {
+    MenuOption* item = menu.at(i);
+    if (item->submenu && depth < 16) {
+      context_menu_filter(*item->submenu, type, depth + 1);
+      if (item->submenu->has_no_text()) menu.remove_at(i);
+    } else if (item->kind == kMenuOptionCommand && !context_menu_command_offered(item->command, type)) {
+      menu.remove_at(i);
+    }
+  }
+}
+
+// The point of a rectangle that the anchor names.
+Point context_menu_anchor_point(const Rect& r, MenuAnchor anchor) {
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  switch (anchor) {
+    case MenuAnchor::Center: return Point(cx, cy);
+    case MenuAnchor::TopCenter: return Point(cx, r.top);
+    case MenuAnchor::TopRight: return Point(r.right, r.top);
+    case MenuAnchor::RightMiddle: return Point(r.right, cy);
+    case MenuAnchor::BottomRight: return Point(r.right, r.bottom);
+    case MenuAnchor::BottomCenter: return Point(cx, r.bottom);
+    case MenuAnchor::BottomLeft: return Point(r.left, r.bottom);
+    case MenuAnchor::LeftMiddle: return Point(r.left, cy);
+    case MenuAnchor::TopLeft: return Point(r.left, r.top);
+  }
+  return Point(r.left, r.bottom);
+}
+
+}  // namespace
+
+// ---- The control's own items ----
+
+MenuOption* Control::context_menu_item_add(const char* text, int32_t command, Picture* icon, uint32_t flags) {
+  if (command < 1 || command > kCommandIdMenuMax) return nullptr;
+  return context_menu.option_add(text, command, icon, flags);
+}
+
+MenuOption* Control::context_menu_command_item_add(const char* text, int32_t command, int32_t argument,
+                                                   uint32_t flags) {
+  MenuOption* item = context_menu_item_add(text, command, nullptr, flags);
+  if (item) item->command_extra = argument;
+  return item;
+}
+
+MenuOption* Control::context_menu_key_item_add(const char* text, int32_t key, int32_t modifiers, Picture* icon,
+                                               uint32_t flags) {
+  if (key == 0 || modifiers == -1) return nullptr;
+  return context_menu.key_option_add(text, key, modifiers, icon, flags);
+}
+
+Menu* Control::context_menu_submenu_add(const char* text, Picture* icon, int32_t command) {
+  return context_menu.submenu_add(text, icon, command);
+}
+
+Menu* Control::context_menu_font_size_add(Menu& menu, Picture* icon) {
+  Menu* sizes = menu.submenu_add("Font size", icon, command_value(CommandId::FontSizeMenu));
+  int32_t current = command_value(CommandId::FontSizeNormal) + size_class_get();
+  for (const ContextFontSize& size : kContextFontSizes) {
+    int32_t command = command_value(size.command);
+    MenuOption* item = sizes->value_item_add(size.label, command, 0, kMenuOptionValueIsCommand);
+    item->checked_set(command == current);
+  }
+  return sizes;
+}
+
+// ---- Assembling ----
+
+bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
+  ControlHost* host = window_;
+  if (!host) return false;
+  menu_placement.trigger = trigger;
+  ControlRef self(this);
+  if (host->control_menu_take(this, menu, trigger, point)) return false;
+  if (!self.alive() || !window_) return false;
+  bool help_wanted = false;
+  // The chain is taken first: a builder may take an owner apart, and a dead
+  // one is passed over.
+  std::vector<ControlRef> chain;
+  for (Control* c = this; c; c = c->owner_) chain.emplace_back(c);
+  for (const ControlRef& link : chain) {
+    Control* c = link.get();
+    if (!c) continue;
+    int kept = c->context_menu.count();
+    if (!c->help_topic_get().is_empty()) help_wanted = true;
+    bool complete = c->context_menu_build(this, point.x, point.y);
+    if (!self.alive()) return false;
+    if (!link.alive()) continue;
+    if (complete) {
+      while (c->context_menu.count() > kept) c->context_menu.remove_at(c->context_menu.count() - 1);
+      break;
+    }
+    for (int i = 0; i < c->context_menu.count(); ++i) {
+      MenuOption* item = c->context_menu.at(i);
+      if ((item->flags & kContextItemNeedsEnabled) && !c->is_enabled()) continue;
+      if ((item->flags & kContextItemNeedsText) && c->text_is_empty()) continue;
+      if (item->kind == kMenuOptionCommand && !context_menu_command_offered(item->command, c->type())) continue;
+      MenuOption* copy = menu.option_copy_add(*item);
+      if (copy->submenu) {
+        context_menu_filter(*copy->submenu, c->type(), 0);
+        if (copy->submenu->has_no_text()) menu.remove_at(menu.count() - 1);
+      }
+    }
+    while (c->context_menu.count() > kept) c->context_menu.remove_at(c->context_menu.count() - 1);
+    if (c->state.has(ControlState::NoOwnerMenuItems)) break;
+  }
+  host->control_menu_extend(this, menu);
+  if (!self.alive() || !window_) return false;
+  menu.separator_add();
+  // The framework's items carry their pictures only in a menu that shows
+  // pictures or marks already, or has nothing yet.
+  bool pictures = menu.has_no_text() || menu.needs_gutter();
+  if (options.has(ControlOption::FontSizeMenu) && !state.has(ControlState::NoFontSizeMenu)) {
+    context_menu_font_size_add(menu, pictures ? &g_picture_font : nullptr);
+  }
+  if (is_enabled() && options.has(ControlOption::OffersLoadDefault)) {
+    menu.option_add("Load default value", command_value(CommandId::LoadDefault), pictures ? &g_picture_undo : nullptr);
+  }
+  int32_t capture = command_value(CommandId::CaptureImage);
+  if (!no_capture_item && context_menu_command_offered(capture, type())) {
+    menu.option_add("Capture control image", capture, pictures ? &g_picture_capture : nullptr);
+  }
+  if (help_wanted) help_item_add(menu);
+  return !menu.has_no_text();
+}
+
+// ---- Showing ----
+
+bool Control::context_menu_popup(int x, int y, int track_x, int track_y, uint32_t popup_flags) {
+  ControlHost* host = window_;
+  if (!host || !is_displayed() || host->host_is_closing()) return false;
+  ControlRef self(this);
+  Menu menu;
+  if (!context_menu_build_all(menu, 1, Point(x, y))) return false;
+  if (!self.alive() || !window_) return false;
+  host = window_;
+  Point point(x, y);
+  bool window_coordinates = false;
+  if (x == kUnsetInt || y == kUnsetInt) {
+    point = context_menu_anchor_point(rect_unscaled_get(), menu_placement.anchor);
+    window_coordinates = true;
+  }
+  Point track = point;
+  if (track_x != kUnsetInt && track_y != kUnsetInt) {
+    track = Point(track_x, track_y);
+    window_coordinates = false;
+  }
+  Point screen = context_menu_screen_point(this, track, window_coordinates);
+  bool had_capture = options.has(ControlOption::HasCapture);
+  if (had_capture) host->control_capture_set(this, false);
+  options.add(ControlOption::MenuOpen);
+  uint64_t before = serial();
+  MenuOption* chosen = host->host_menu_popup(&menu, screen, menu_placement.track_flags | popup_flags, this);
+  // A control or window that went away meanwhile carries out nothing.
+  if (!self.alive() || serial() != before) return false;
+  options.remove(ControlOption::MenuOpen);
+  if (had_capture && window_) window_->control_capture_set(this, true);
+  if (!chosen || !self.alive()) return false;
+  menu_item_run(chosen);
+  return true;
+}
+
+void Control::context_menu_keyboard() {
+  Rect r = rect_get();
+  context_menu_popup(kUnsetInt, kUnsetInt, r.right, r.bottom, kContextMenuKeyboardFlags);
+}
+
+bool Control::context_menu_build(Control* origin, int x, int y) { return class_menu_build(this, origin, x, y); }
+
+// ---- Carrying out ----
+
+bool Control::menu_item_run(MenuOption* item) {
+  if (!item || !window_) return false;
+  if (item->kind == kMenuOptionCommand) {
+    return command_run(item->command, CommandRunFlag::ToWindow, item->command_extra);
+  }
+  if (item->kind != kMenuOptionKeystroke || item->command <= 0) return false;
+  int32_t key = item->command, flags = item->key_flags;
+  ControlRef self(this);
+  ControlHost* host = window_;
+  if (host->control_key(this, key, flags)) return true;
+  if (!self.alive()) return false;
+  std::vector<ControlRef> chain;
+  for (Control* c = this; c; c = c->owner_) chain.emplace_back(c);
+  for (const ControlRef& link : chain) {
+    Control* c = link.get();
+    if (c && c->key_press(key, flags)) return true;
+    if (!self.alive()) return false;
+  }
+  return window_ && window_->host_key_run(key, flags);
+}

@@ -1,0 +1,444 @@
+// The popup menu window and the popup machinery, headless: measuring
+// (separators, the shrink passes), placing, choosing through the test hook,
+// the guards of a popup, the menu bar's opening rules, and a popup whose
+// window or owner goes away while it runs.
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/presenter.h"
+#include "system/tw_user.h"
+#include "window/tests/window_test_support.h"
+#include "window/tw_keys.h"
+#include "window/tw_menu_window.h"
+
+namespace {
+
+constexpr uint32_t kMenuWindowPlain = kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox | kStyleSizable;
+
+// What the hook does with each popup shown: its steps run in order, one
+// per popup.
+std::vector<std::function<void(MenuWindow*)>>& menu_window_steps() {
+  static std::vector<std::function<void(MenuWindow*)>> steps;
+  return steps;
+}
+std::vector<std::string>& menu_window_seen() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+void menu_window_hook(MenuWindow* window) {
+  menu_window_seen().push_back(window->menu ? window->menu->title.c_str() : "?");
+  if (menu_window_steps().empty()) {
+    menu_popup_close_current();
+    return;
+  }
+  auto step = menu_window_steps().front();
+  menu_window_steps().erase(menu_window_steps().begin());
+  step(window);
+}
+
+// The option of the text in the window's menu.
+MenuOption* menu_window_option_named(MenuWindow* w, const char* text) {
+  for (int i = 0; i < w->menu->count(); ++i) {
+    if (std::string(w->menu->at(i)->text_get()) == text) return w->menu->at(i);
+  }
+  return nullptr;
+}
+
+std::vector<std::string> menu_window_texts(const Menu& menu) {
+  std::vector<std::string> out;
+  for (int i = 0; i < menu.count(); ++i) out.push_back(menu.at(i)->is_separator() ? "-" : menu.at(i)->text_get());
+  return out;
+}
+
+class MenuWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    menu_window_steps().clear();
+    menu_window_seen().clear();
+    menu_popup_test_hook_set(menu_window_hook);
+  }
+  void TearDown() override {
+    menu_popup_test_hook_set(nullptr);
+    WindowTest::TearDown();
+  }
+};
+
+// A window that records what the popup hooks hear.
+class MenuWindowOwner : public ProbeWindow {
+ public:
+  bool take_choice = false;
+  std::vector<std::string> choices;
+  int shown = 0;
+  bool menu_choice(Menu* menu, MenuOption* option, uint32_t flags, Control* control) override {
+    choices.push_back(option ? option->text_get() : "(none)");
+    WindowBase::menu_choice(menu, option, flags, control);
+    return take_choice;
+  }
+  void menu_popup_opened(MenuWindow* window, Menu* menu) override {
+    ++shown;
+    WindowBase::menu_popup_opened(window, menu);
+  }
+};
+
+// ---- Measuring ----
+
+TEST_F(MenuWindowTest, SeparatorsAndShrinkPassesAsMeasured) {
+  MenuSeparatorMetrics m20 = menu_separator_metrics(20);
+  EXPECT_EQ(m20.pad, 3);
+  EXPECT_EQ(m20.height, 10);
+  MenuSeparatorMetrics m5 = menu_separator_metrics(5);
+  EXPECT_EQ(m5.pad, 1);
+  EXPECT_EQ(m5.height, 3);
+
+  ProbeWindow owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Rect monitor;
+  owner.monitor_rect_get(&monitor);
+  struct Case {
+    const char* name;
+    std::vector<const char*> options;  // "" is a separator
+    int extra_rows;                    // plain options added to make it tall
+    bool shrink;
+    std::vector<std::string> shown;    // empty: not checked
+    int passes;
+    double scale;
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {"stray separators go", {"", "A", "", "", "B", ""}, 0, false, {"A", "-", "B"}, 1, 1.0, false},
+      {"a plain menu", {"One", "", "Two"}, 0, true, {"One", "-", "Two"}, 1, 1.0, false},
+      {"too tall, not shrinking", {"A"}, 200, false, {}, 1, 1.0, true},
+      {"too tall, shrinking three times", {"A"}, 200, true, {}, 3, 0.9025, true},
+  };
+  for (const Case& c : cases) {
+    Menu menu;
+    menu.presentation = c.shrink ? 1 : 0;
+    for (const char* text : c.options) {
+      if (*text) {
+        menu.option_add(text, 17001);
+      } else {
+        menu.options.add_new();
+      }
+    }
+    for (int i = 0; i < c.extra_rows; ++i) menu.option_add("Row", 17002 + i);
+    MenuWindow* w = new MenuWindow();
+    ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000)) << c.name;
+    if (!c.shown.empty()) {
+      EXPECT_EQ(menu_window_texts(menu), c.shown) << c.name;
+    }
+    EXPECT_EQ(w->layout_passes, c.passes) << c.name;
+    EXPECT_NEAR(w->font_scale, c.scale, 1e-9) << c.name;
+    EXPECT_EQ(w->separator_pad, menu_separator_metrics(w->item_height).pad) << c.name;
+    w->anchor = Rect(100, 100, 100, 100);
+    w->place();
+    EXPECT_EQ((w->menu_flags & kMenuScrolls) != 0, c.scrolls) << c.name;
+    if (c.scrolls) {
+      EXPECT_LE(w->frame.height(), monitor.height()) << c.name;
+      EXPECT_GT(w->scroll_range, 0) << c.name;
+    }
+    menu_window_release(w);
+  }
+}
+
+TEST_F(MenuWindowTest, TheIconColumnFollowsChecksPicturesAndTheGutter) {
+  ProbeWindow owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Menu plain;
+  plain.option_add("Plain", 17001);
+  Menu checks;
+  checks.check_option_add("Check", 17001);
+  Menu glyphs;
+  glyphs.item_add("Glyph", 17001, 21);
+  for (auto [menu, columns] : {std::pair{&plain, 0}, std::pair{&checks, 1}, std::pair{&glyphs, 1}}) {
+    MenuWindow* w = new MenuWindow();
+    ASSERT_TRUE(w->prepare(&owner, menu, 0x80000));
+    EXPECT_EQ(w->icon_column, columns * w->item_height) << menu->at(0)->text_get();
+    menu_window_release(w);
+  }
+}
+
+TEST_F(MenuWindowTest, APointNearTheRightEdgePlacesTheMenuLeftOfIt) {
+  ProbeWindow owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Rect work = owner.work_area_get();
+  Menu menu;
+  menu.option_add("A long enough option text", 17001);
+  for (int x : {work.left + 10, work.right - 2}) {
+    MenuWindow* w = new MenuWindow();
+    ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000));
+    w->anchor = Rect(x, 200, x, 200);
+    w->place();
+    if (x < work.left + 100) {
+      EXPECT_EQ(w->frame.left, x + 1);
+    } else {
+      EXPECT_EQ(w->frame.right, x - 1);
+    }
+    menu_window_release(w);
+  }
+}
+
+TEST_F(MenuWindowTest, AMenuWithoutSelectableOptionsDoesNotOpen) {
+  ProbeWindow owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Menu menu;
+  menu.option_add("Disabled", 17001, nullptr, kMenuOptionDisabled);
+  menu.separator_add();
+  int windows = user_window_count();
+  EXPECT_EQ(owner.menu_popup_at(Point(50, 50), &menu, 0), nullptr);
+  EXPECT_TRUE(menu_window_seen().empty());
+  EXPECT_EQ(user_window_count(), windows);
+  EXPECT_FALSE(owner.popup_running());
+}
+
+// ---- Popping up ----
+
+TEST_F(MenuWindowTest, TheHookChoosesOrCancelsAndTheOwnerHearsTheChoice) {
+  MenuWindowOwner owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Menu menu;
+  menu.title_set("Context");
+  menu.option_add("First", 17001);
+  menu.option_add("Second", 17002);
+  int windows = user_window_count();
+
+  menu_window_steps().push_back([](MenuWindow* w) {
+    EXPECT_TRUE(menu_popup_is_open());
+    EXPECT_EQ(menu_popup_current(), w);
+    EXPECT_EQ(menu_popup_deepest(), w);
+    EXPECT_EQ(w->highlighted, 0);  // the first selectable option
+    EXPECT_TRUE(w->owner->popup_running());
+    w->choose(menu_window_option_named(w, "Second"));
+  });
+  MenuOption* chosen = owner.menu_popup_at(Point(40, 40), &menu, 0);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_STREQ(chosen->text_get(), "Second");
+  EXPECT_EQ(owner.choices, std::vector<std::string>{"Second"});
+  EXPECT_EQ(owner.shown, 1);
+  EXPECT_FALSE(menu_popup_is_open());
+  EXPECT_FALSE(owner.popup_running());
+  EXPECT_EQ(user_window_count(), windows);
+  // The choice was returned, not carried out (no run flag).
+  EXPECT_TRUE(owner.commands.empty());
+
+  // Cancelled: nothing chosen.
+  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_EQ(owner.choices.back(), "(none)");
+
+  // With the run flag the choice hook carries the option out.
+  menu_window_steps().push_back([](MenuWindow* w) { w->choose(menu_window_option_named(w, "First")); });
+  EXPECT_NE(owner.menu_popup_at(Point(40, 40), &menu, WindowBase::kPopupRunChoice), nullptr);
+  EXPECT_EQ(owner.commands, std::vector<int>{17001});
+
+  // A choice hook that takes the choice leaves the caller nothing.
+  owner.take_choice = true;
+  menu_window_steps().push_back([](MenuWindow* w) { w->choose(menu_window_option_named(w, "First")); });
+  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_EQ(user_window_count(), windows);
+}
+
+TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool minimized;
+    bool caret_during;
+  };
+  const Case cases[] = {
+      {"plain", 0, false, false},
+      {"keeping the caret", WindowBase::kPopupKeepCaret, false, true},
+      {"minimized", 0, true, true},
+  };
+  for (const Case& c : cases) {
+    MenuWindowOwner owner;
+    ASSERT_TRUE(owner.create(kMenuWindowPlain | kStyleShow)) << c.name;
+    owner.focus_take();
+    ASSERT_TRUE(owner.caret_create(2, 12)) << c.name;
+    owner.caret_move(5, 6);
+    if (c.minimized) owner.state_flags |= kStateMinimized;
+    Menu menu;
+    menu.option_add("Only", 17001);
+    bool caret_during = !c.caret_during;
+    menu_window_steps().push_back([&](MenuWindow* w) {
+      // Without a caret its position reads as (0, 0).
+      POINT p{};
+      caret_during = GetCaretPos(&p) && p.x == 5 && p.y == 6;
+      menu_popup_close_current();
+    });
+    owner.menu_popup_at(Point(40, 40), &menu, c.flags);
+    EXPECT_EQ(caret_during, c.caret_during) << c.name;
+    // Afterwards the caret is back where it was.
+    owner.state_flags &= ~kStateMinimized;
+    POINT after{};
+    EXPECT_TRUE(GetCaretPos(&after)) << c.name;
+    EXPECT_EQ(after.x, 5) << c.name;
+    owner.caret_destroy();
+  }
+}
+
+TEST_F(MenuWindowTest, ASecondPopupOfTheSameWindowIsRefusedWhileTheFirstRuns) {
+  MenuWindowOwner owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Menu menu;
+  menu.option_add("Only", 17001);
+  MenuOption* inner = reinterpret_cast<MenuOption*>(1);
+  bool first_still_open = false;
+  menu_window_steps().push_back([&](MenuWindow* w) {
+    inner = w->owner->menu_popup_at(Point(10, 10), &menu, 0);
+    first_still_open = menu_popup_current() == w;
+    w->choose(menu_window_option_named(w, "Only"));
+  });
+  EXPECT_NE(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_EQ(inner, nullptr);
+  EXPECT_TRUE(first_still_open);
+  EXPECT_EQ(menu_window_seen().size(), 1u);
+}
+
+TEST_F(MenuWindowTest, HeadlessWithoutAHookAPopupClosesAtOnce) {
+  MenuWindowOwner owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Menu menu;
+  menu.option_add("Only", 17001);
+  menu_popup_test_hook_set(nullptr);
+  int windows = user_window_count();
+  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_EQ(owner.choices, std::vector<std::string>{"(none)"});
+  EXPECT_EQ(user_window_count(), windows);
+}
+
+TEST_F(MenuWindowTest, AnExceptionInsideThePopupLeavesNoWindowAndNoMarks) {
+  MenuWindowOwner owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Menu menu;
+  menu.option_add("Only", 17001);
+  int windows = user_window_count();
+  menu_window_steps().push_back([](MenuWindow* w) {
+    EXPECT_NE(w->hwnd, nullptr);
+    throw std::runtime_error("out of the loop");
+  });
+  EXPECT_THROW(owner.menu_popup_at(Point(40, 40), &menu, 0), std::runtime_error);
+  EXPECT_FALSE(menu_popup_is_open());
+  EXPECT_FALSE(owner.popup_running());
+  EXPECT_EQ(user_window_count(), windows);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(MenuWindowTest, AnOwnerClosedWhileItsPopupRunsLeavesNoMenuWindow) {
+  auto* owner = new MenuWindowOwner();
+  ASSERT_TRUE(owner->create(kMenuWindowPlain));
+  Menu menu;
+  menu.option_add("Only", 17001);
+  int windows = user_window_count() - 1;
+  menu_window_steps().push_back([owner](MenuWindow*) {
+    // A timer or a command takes the window away while the menu is open.
+    delete owner;
+  });
+  EXPECT_EQ(owner->menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_FALSE(menu_popup_is_open());
+  EXPECT_EQ(user_window_count(), windows);
+}
+
+// ---- The menu bar ----
+
+class MenuWindowBar : public MenuWindowOwner {
+ public:
+  MenuWindowBar() {
+    auto* bar = new MenuBar();
+    Menu* file = bar->menu_add("&File");
+    file->option_add("&Open", 17101);
+    file->option_add("E&xit", 17102);
+    Menu* edit = bar->menu_add("&Edit");
+    edit->option_add("&Copy", 17201);
+    Menu* view = bar->menu_add("&View");
+    view->option_add("&Zoom", 17301);
+    menu_bar_set(bar);
+  }
+};
+
+TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
+  MenuWindowBar w;
+  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  w.nc_paint();  // lays the titles out
+  EXPECT_GT(w.menu_bar_menu_get(0)->rectangle.width(), 1);
+  EXPECT_EQ(w.menu_bar_hit_test(Point(w.menu_bar_menu_get(1)->rectangle.left + 1, w.menu_bar_rect.top + 1)), 1);
+
+  // Left from the first title opens the last; right from the last the first.
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(-1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(+1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Open")); });
+  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
+  // Bar menus run their choice as a window command.
+  EXPECT_EQ(w.commands, std::vector<int>{17101});
+  EXPECT_FALSE(w.menu_bar_has_selection());
+
+  // The hotkey of the title whose menu is open closes it.
+  menu_window_seen().clear();
+  bool closed = false;
+  menu_window_steps().push_back([&](MenuWindow* m) {
+    EXPECT_TRUE(m->owner->menu_bar_open_hotkey('e'));
+    closed = !menu_popup_is_open();
+  });
+  EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(menu_window_seen(), std::vector<std::string>{"&Edit"});
+  EXPECT_FALSE(w.menu_bar_open_hotkey('Q'));
+}
+
+TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
+  MenuWindowBar w;
+  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  w.nc_paint();
+  w.menu_bar_keyboard_mode_toggle();
+  EXPECT_TRUE(w.menu_bar_keyboard_mode_get());
+  EXPECT_EQ(w.menu_bar_selected, 0);
+  EXPECT_FALSE(w.key_route(kKeyRight, 0));
+  EXPECT_EQ(w.menu_bar_selected, 1);
+  menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Copy")); });
+  w.key_route(kKeyDown, 0);
+  EXPECT_EQ(w.commands, std::vector<int>{17201});
+  // The choice ended the keyboard mode.
+  EXPECT_FALSE(w.menu_bar_keyboard_mode_get());
+  // Escape leaves it.
+  w.menu_bar_keyboard_mode_toggle();
+  w.key_route(kKeyEsc, 0);
+  EXPECT_FALSE(w.menu_bar_keyboard_mode_get());
+}
+
+TEST_F(MenuWindowTest, ScrollingTheBarStopsAtItsEnds) {
+  MenuWindowBar w;
+  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  w.state_flags2 |= kState2MenuBarOverflow;
+  w.menu_bar_scroll_limit = 120;
+  w.menu_bar_scroll(-100000);
+  EXPECT_EQ(w.menu_bar_scroll_offset, 0);
+  w.menu_bar_scroll(100000);
+  EXPECT_EQ(w.menu_bar_scroll_offset, 120);
+  w.menu_bar_scroll(-20);
+  EXPECT_EQ(w.menu_bar_scroll_offset, 100);
+  // Without overflow the row does not scroll.
+  w.state_flags2 &= ~kState2MenuBarOverflow;
+  w.menu_bar_scroll(-20);
+  EXPECT_EQ(w.menu_bar_scroll_offset, 100);
+}
+
+TEST_F(MenuWindowTest, TheWindowMenuOfTheBarIsBuiltWhenItOpens) {
+  MenuWindowBar w;
+  w.menu_bar->window_menu_add();
+  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  w.nc_paint();
+  std::vector<std::string> shown;
+  menu_window_steps().push_back([&](MenuWindow* m) {
+    shown = menu_window_texts(*m->menu);
+    menu_popup_close_current();
+  });
+  EXPECT_TRUE(w.menu_bar_open(3));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "&Center window"), shown.end());
+}
+
+}  // namespace
