@@ -69,6 +69,14 @@ class Groupbox : public PlainControl {
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
 
+  // ======== Painting (plain/plain_paint.cpp) ========
+  bool square_frame = false;   // a square frame of four strips (the plain look) instead of a rounded one
+  bool fancy_caption = false;  // the caption drawn as a box in the highlight colours
+  Picture* caption_icon = nullptr;  // not owned; drawn before the caption
+  double caption_gap_units = 0.25;  // between the frame and the caption
+  Rect caption_rect;  // where the last paint put the caption
+  void paint(Canvas& canvas, const LookState& look) override;
+
  private:
   size_t member_cursor_ = 0;
 };
@@ -84,6 +92,15 @@ class DividerControl : public PlainControl {
 
   DividerControl();
   DividerControl(const DividerControl& other) = default;
+
+  // ======== Painting (plain/plain_paint.cpp) ========
+  // divider_word holds the style.
+  enum Style : int32_t { kEtched = 0, kGradient = 1, kSolid = 2, kFramed = 3 };
+  Color own_color = Color::none();  // a colour of its own instead of its skin element's
+  bool edge_suppressed = false;     // no black edge even with the setting
+  // The bar itself: the thickness across the rectangle, centred.
+  Rect bar_rect_get() const;
+  void paint(Canvas& canvas, const LookState& look) override;
 };
 
 class SplitterBar : public DividerControl {

@@ -19,6 +19,7 @@ Scrollbar::Scrollbar(const Scrollbar& other)
       maximum(other.maximum),
       line_step(other.line_step),
       page(other.page),
+      page_step(other.page_step),
       flags(other.flags),
       track_factor(other.track_factor),
       arrow_factor(other.arrow_factor),
