@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/replicate/replicate_batch.h"
 #include "app/tw_console.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_fatal.h"
@@ -300,9 +301,9 @@ int pravix_main() {
   switch (c.mode) {
     case PravixMode::kDulmFolders: return folders_dulm_batch(c);
     case PravixMode::kDulmProject: return mode_unavailable(c, "The /mp mode (dulm a project)");
-    case PravixMode::kReplicateFolder: return mode_unavailable(c, "The /rs mode (replicate a folder)");
+    case PravixMode::kReplicateFolder: return folder_replicate_batch(c);
     case PravixMode::kReplicateProject: return mode_unavailable(c, "The /rp mode (replicate a project)");
-    case PravixMode::kTest: return mode_unavailable(c, "The /test mode (test an FTP server)");
+    case PravixMode::kTest: return ftp_test_batch(c);
     case PravixMode::kNone: break;
   }
   if (c.parameters.size() >= 2) {

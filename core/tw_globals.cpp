@@ -1,5 +1,6 @@
 // The start-up list of the process-wide objects.
 #include "core/tw_globals.h"
+#include "core/tw_stable_sort.h"
 
 #include <algorithm>
 #include <vector>
@@ -40,8 +41,8 @@ int process_globals_start() {
   StartupList& list = startup_list();
   if (list.started) return 0;
   list.started = true;
-  std::stable_sort(list.entries.begin(), list.entries.end(),
-                   [](const GlobalEntry& a, const GlobalEntry& b) { return a.order < b.order; });
+  stable_sort_by(list.entries.begin(), list.entries.end(),
+                 [](const GlobalEntry& a, const GlobalEntry& b) { return a.order < b.order; });
   std::vector<GlobalEntry> entries;
   entries.swap(list.entries);
   for (const GlobalEntry& entry : entries) entry.builder();

@@ -386,10 +386,26 @@ void glyph_one(G& g, unsigned id) {
       g.shrink(0.07);
       int w = g.w(), h = g.h();
       int third = r.top + static_cast<int>(0.33 * h);
-      g.lines(g.s(),
-              {Point(g.cx(), r.top), Point(r.left + static_cast<int>(0.8 * w), r.bottom), Point(r.left, third),
-               Point(r.right, third), Point(r.left + static_cast<int>(0.2 * w), r.bottom)},
-              true);
+      Point points[5] = {Point(g.cx(), r.top), Point(r.left + static_cast<int>(0.8 * w), r.bottom),
+                         Point(r.left, third), Point(r.right, third),
+                         Point(r.left + static_cast<int>(0.2 * w), r.bottom)};
+      g.lines(g.s(), {points[0], points[1], points[2], points[3], points[4]}, true);
+      // The pentagon the strokes cross around is the star's own: filled, so
+      // that no hole of the background shows in its middle (the winding rule
+      // fills every part the outline goes round).
+      Brush brush;
+      Pen pen;
+      if (brush.create_solid(g.color) && pen.create_solid(g.color, 1)) {
+        POINT p[5];
+        for (int i = 0; i < 5; ++i) p[i] = POINT{points[i].x, points[i].y};
+        g.c.brush_push(brush);
+        g.c.object_select(pen.get());
+        int mode = SetPolyFillMode(g.c.hdc_get(), WINDING);
+        g.c.polygon(p, 5);
+        SetPolyFillMode(g.c.hdc_get(), mode);
+        g.c.object_pop();
+        g.c.brush_pop();
+      }
       break;
     }
     case 16: bars_two(g, true); break;

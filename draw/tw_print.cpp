@@ -250,8 +250,16 @@ bool picture_page_print(PicturePrintJob& job) {
     }
     int left = static_cast<int>((r.left + r.right + 1 - w) / 2), top = static_cast<int>((r.top + r.bottom + 1 - h) / 2);
     Canvas& target = job.preview ? *job.preview : printer;
-    ok = target.picture_draw(*picture, Rect(left, top, left + static_cast<int>(w) - 1, top + static_cast<int>(h) - 1),
-                             0, 0, 1.0);
+    Rect place(left, top, left + static_cast<int>(w) - 1, top + static_cast<int>(h) - 1);
+    if (picture->pixels.bits == 32) {
+      // The paper shows through a picture's transparent parts: it is laid
+      // over white, never printed with the colour its transparent pixels
+      // happen to hold (black, mostly).
+      target.rect_fill(place, Color::from_rgb(255, 255, 255));
+      ok = target.picture_draw(*picture, place, Canvas::kDrawTransparent, 2, 1.0);
+    } else {
+      ok = target.picture_draw(*picture, place, 0, 0, 1.0);
+    }
   }
   if (!job.preview) {
     ok = printer.print_page_end(true, true) && ok;

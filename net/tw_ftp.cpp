@@ -58,8 +58,20 @@ bool wait_readable(Socket& socket) {
 
 // UTF-16 to the wire's code page ("?" for what it cannot carry).
 void narrow(const String& wide, String* out, int code_page) {
-  if (wide.is_empty() || !wide_string_to_multibyte(wide, out, code_page, code_page == kUtf8 ? nullptr : "?", 0))
-    out->free();
+  if (code_page == kUtf8) {
+    ftp_utf8_from_wide(wide, out);
+    return;
+  }
+  if (wide.is_empty() || !wide_string_to_multibyte(wide, out, code_page, "?", 0)) out->free();
+}
+
+// The wire's code page to UTF-16.
+bool widen(const String& text, String* out, int code_page) {
+  if (code_page == kUtf8) {
+    ftp_utf8_to_wide(text, out);
+    return true;
+  }
+  return string_to_wide(text, out, code_page);
 }
 
 // An 8-bit log in a code page appended to a UTF-16 log (which grows to
@@ -67,7 +79,7 @@ void narrow(const String& wide, String* out, int code_page) {
 void log_widen_append(String* log, const String& text, int code_page) {
   if (!log || text.is_empty() || log->length >= 2 * kFtpSessionLogLimit) return;
   String wide;
-  if (string_to_wide(text, &wide, code_page)) log->append_string(wide);
+  if (widen(text, &wide, code_page)) log->append_string(wide);
 }
 
 // Blocking sends on a data connection give up after the socket's time-out
@@ -80,6 +92,83 @@ void send_timeout_set(Socket& socket) {
 }  // namespace
 
 // ---- Texts and paths ----
+
+void ftp_utf8_from_wide(const String& wide, String* out) {
+  out->free();
+  const char16_t* w = wide.w_str();
+  int n = wide.length_wide();
+  out->reserve(n + n / 2);
+  for (int i = 0; i < n; ++i) {
+    uint32_t c = w[i];
+    if (c >= 0xF080 && c <= 0xF0FF) {
+      out->append_char(static_cast<char>(c - 0xF000));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00u);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    char b[4];
+    int k;
+    if (c < 0x80) {
+      b[0] = static_cast<char>(c);
+      k = 1;
+    } else if (c < 0x800) {
+      b[0] = static_cast<char>(0xC0 | (c >> 6));
+      b[1] = static_cast<char>(0x80 | (c & 0x3F));
+      k = 2;
+    } else if (c < 0x10000) {
+      b[0] = static_cast<char>(0xE0 | (c >> 12));
+      b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      b[2] = static_cast<char>(0x80 | (c & 0x3F));
+      k = 3;
+    } else {
+      b[0] = static_cast<char>(0xF0 | (c >> 18));
+      b[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      b[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      b[3] = static_cast<char>(0x80 | (c & 0x3F));
+      k = 4;
+    }
+    out->append(b, k);
+  }
+}
+
+void ftp_utf8_to_wide(const String& bytes, String* out) {
+  out->free();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data);
+  int n = bytes.length;
+  out->reserve_wide(n);
+  for (int i = 0; i < n;) {
+    uint32_t c = p[i];
+    int k = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool valid = k > 0 && i + k <= n;
+    uint32_t code = k == 1 ? c : k == 2 ? c & 0x1F : k == 3 ? c & 0x0F : c & 0x07;
+    for (int j = 1; valid && j < k; ++j) {
+      valid = (p[i + j] & 0xC0) == 0x80;
+      code = code << 6 | (p[i + j] & 0x3F);
+    }
+    // Overlong forms, surrogates and code points beyond U+10FFFF are no
+    // UTF-8 either.
+    if (valid && ((k == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+                  (k == 4 && (code < 0x10000 || code > 0x10FFFF))))
+      valid = false;
+    if (!valid) {
+      out->append_wchar(static_cast<char16_t>(0xF000 + c));
+      ++i;
+      continue;
+    }
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out->append_wchar(static_cast<char16_t>(0xD800 + (code >> 10)));
+      out->append_wchar(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      out->append_wchar(static_cast<char16_t>(code));
+    }
+    i += k;
+  }
+}
 
 const char* ftp_error_text(int32_t code) {
   static const char* const kTexts[] = {"Success",
@@ -301,6 +390,7 @@ int32_t FTP_ClientBase::session_open(String* log) {
     line.format("PASS %s\r\n", password.c_str());
     reply = command(line, log);
     line.free();
+    if (log && !control_protected()) log->append(">The password was sent unencrypted: this connection has no TLS\r\n");
   }
   if (reply != 230 && reply != 232) {
     disconnect();
@@ -593,8 +683,11 @@ int32_t FTP_ClientBase::folder_entries(const String& path, FTP_EntryList* entrie
     ftp_listing_parse(lines, entries, facts);
     for (int i = 0; i < entries->count; ++i) {
       FTP_DirectoryEntry* e = entries->at(i);
-      string_widen(e->name, code_page);
-      string_widen(e->link_target, code_page);
+      String wide;
+      widen(e->name, &wide, code_page);
+      String::swap(e->name, wide);
+      widen(e->link_target, &wide, code_page);
+      String::swap(e->link_target, wide);
     }
   } else {
     entries->clear();
@@ -616,12 +709,15 @@ int32_t FTP_ClientBase::list_walk(const String& path, int code_page, FTP_Listing
     if (log) log->append_format(">The listing has more than %d entries\r\n", kFtpListingEntryLimit);
     return kFtpReceiveFailed;
   }
+  // The chains grow with the entries about to come, so that one large
+  // folder does not fill a few long chains.
   table->reserve(50);
+  if (table->count + entries.count > 3 * table->chain_count()) table->rehash(table->count + entries.count);
   String child, key;
   for (int i = 0; i < entries.count; ++i) {
     FTP_DirectoryEntry* e = entries.at(i);
     ftp_path_join(&child, path, e->name);
-    string_to_wide(child, &key, code_page);
+    widen(child, &key, code_page);
     if (progress && progress(0, 0, key.w_str(), progress_data)) {
       if (log) log->append("\r\nAborted by user.");
       return kFtpAborted;
@@ -630,9 +726,9 @@ int32_t FTP_ClientBase::list_walk(const String& path, int code_page, FTP_Listing
     stored.size = e->size;
     stored.date = e->date;
     stored.kind = e->kind;
-    string_to_wide(e->name, &stored.name, code_page);
+    widen(e->name, &stored.name, code_page);
     stored.link_target = e->link_target;
-    if (code_page == kUtf8) string_widen(stored.link_target, kUtf8);
+    if (code_page == kUtf8) widen(e->link_target, &stored.link_target, kUtf8);
     table->set(key, stored);
     if (e->kind == kFtpKindFolder) {
       String inner;

@@ -13,6 +13,12 @@
 // speaks UTF-8 (after "OPTS UTF8 ON") and falls back to the ANSI code page
 // for listings when the server did not accept UTF-8.
 //
+// In UTF-8 every byte of a name travels: a byte that is no part of UTF-8
+// in a name the server sends becomes the character U+F000 + the byte (as
+// the file layer shows such bytes of local names), and such a character
+// goes to the server as its byte, so a file named with it goes up under its
+// own name.
+//
 // Paths handed to the public operations are UTF-16. On the wire one code
 // page serves the whole session, every command and every listing: UTF-8
 // when the server accepts "OPTS UTF8 ON" or announces UTF8 in its FEAT
@@ -162,6 +168,9 @@ class FTP_ClientBase {
   virtual void before_data_close() {}
   virtual void after_data_close() {}
   virtual int32_t after_greeting(String* log) { return 0; }
+  // Whether the control connection is encrypted (a password sent over one
+  // that is not is said so in the log).
+  virtual bool control_protected() const { return false; }
   virtual int32_t after_data_connect(String* log) { return 0; }
 
   // ---- Session ----
@@ -259,6 +268,7 @@ class FTP_Client : public FTP_ClientBase {
   void after_data_close() override;
   bool data_send_end() override;
   int32_t after_greeting(String* log) override { return tls_start(log); }
+  bool control_protected() const override { return control_tls.connection != nullptr; }
   int32_t after_data_connect(String* log) override { return tls_data_start(log); }
 
   int32_t tls_start(String* log);
@@ -331,6 +341,10 @@ bool ftp_pasv_port(const String& reply, int32_t* port);
 void ftp_listing_parse(const PointerVector<String>& lines, FTP_EntryList* entries, bool facts = false);
 
 // ---- Utilities ----
+// UTF-16 to UTF-8 and back for the wire, every byte of a name kept: U+F080
+// to U+F0FF stand for the bytes 0x80 to 0xFF that are no part of UTF-8.
+void ftp_utf8_from_wide(const String& wide, String* out);
+void ftp_utf8_to_wide(const String& bytes, String* out);
 const char* ftp_error_text(int32_t code);
 void ftp_error_string_get(String* out, int32_t code);
 inline bool ftp_reply_is_positive(int32_t reply) { return reply >= 100 && reply <= 399; }

@@ -235,6 +235,8 @@ long crash_thread_stacks_in_use() { return g_stacks_in_use.load(); }
 
 void crash_thread_report_helper_set(bool helper) { t_report_helper = helper; }
 
+bool crash_thread_is_report_helper() { return t_report_helper; }
+
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
   LPTOP_LEVEL_EXCEPTION_FILTER previous = g_filter.exchange(filter);
   if (!g_installed && filter) {

@@ -93,3 +93,8 @@ long crash_thread_stacks_in_use();
 // filter waits for it): a fault of its own then ends the process by its
 // signal instead of waiting for that report.
 void crash_thread_report_helper_set(bool helper);
+// Whether the calling thread works for the report in progress. Such a thread
+// never waits for another thread (the window manager does not let it send
+// to another thread's window): the thread that faulted waits for it and
+// handles nothing meanwhile.
+bool crash_thread_is_report_helper();

@@ -84,6 +84,24 @@ std::u16string expand(const std::u16string& source) {
   return out;
 }
 
+// A switch whose value is quoted as it would be typed on Windows
+// (/s"C:\My Site"): its quotes come in pairs and every blank lies between
+// them. It goes into the line as it stands, so the program reads the switch
+// with its quoted value; quoted as a whole it would read as a parameter.
+bool switch_value_quoted(const std::u16string& wide) {
+  if (wide.size() < 2 || (wide[0] != u'/' && wide[0] != u'-')) return false;
+  bool inside = false, quoted = false;
+  for (char16_t c : wide) {
+    if (c == u'"') {
+      inside = !inside;
+      quoted = true;
+    } else if (!inside && (c == u' ' || c == u'\t')) {
+      return false;
+    }
+  }
+  return quoted && !inside;
+}
+
 }  // namespace
 
 std::vector<std::string> proc_cmdline_split(const std::string& bytes) {
@@ -113,7 +131,7 @@ std::u16string command_line_from_arguments(const std::vector<std::string>& argum
     bool quote = wide.empty() && i > 0;
     for (char16_t c : wide) quote = quote || c == u' ' || c == u'\t' || c == u'"';
     if (i > 0) line.push_back(u' ');
-    if (!quote) {
+    if (!quote || switch_value_quoted(wide)) {
       line += wide;
       continue;
     }

@@ -27,6 +27,11 @@ namespace gdi {
 
 Font::~Font() {
   if (face) cairo_font_face_destroy(face);
+  for (cairo_font_face_t* f : fallback_faces)
+    if (f) cairo_font_face_destroy(f);
+  if (fallbacks) FcFontSetDestroy(static_cast<FcFontSet*>(fallbacks));
+  if (charset) FcCharSetDestroy(static_cast<FcCharSet*>(charset));
+  if (pattern) FcPatternDestroy(static_cast<FcPattern*>(pattern));
 }
 
 namespace {
@@ -74,23 +79,121 @@ cairo_font_face_t* font_face(Font* f) {
   if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch)
     f->family = reinterpret_cast<const char*>(matched);
   f->face = cairo_ft_font_face_create_for_pattern(match ? match : pattern);
+  FcCharSet* characters = nullptr;
+  if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch)
+    f->charset = FcCharSetCopy(characters);
   if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
+  // Kept for choosing fonts for the characters the face lacks.
+  f->pattern = pattern;
   return f->face;
 }
 
-// A font at the size and angle one DC draws it.
+// The fallback font for a character the face lacks (font lock held): an
+// index into fontconfig's fonts for the face's pattern, the first one that
+// has the character; -1 when the face has it, or no font does.
+int fallback_index_locked(Font* f, char32_t c) {
+  if (!f->charset || !f->pattern || c < 0x20 || FcCharSetHasChar(static_cast<FcCharSet*>(f->charset), c)) return -1;
+  auto known = f->fallback_of.find(c);
+  if (known != f->fallback_of.end()) return known->second;
+  if (!f->fallbacks) {
+    FcResult result;
+    f->fallbacks = FcFontSort(nullptr, static_cast<FcPattern*>(f->pattern), FcTrue, nullptr, &result);
+    if (!f->fallbacks) f->fallbacks = FcFontSetCreate();
+  }
+  auto* set = static_cast<FcFontSet*>(f->fallbacks);
+  int index = -1;
+  for (int i = 0; i < set->nfont && index < 0; ++i) {
+    FcCharSet* characters = nullptr;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
+        FcCharSetHasChar(characters, c))
+      index = i;
+  }
+  // A text of many characters no font has stays bounded.
+  if (f->fallback_of.size() < 65536) f->fallback_of.emplace(c, index);
+  return index;
+}
+
+// The face of fallback font index (font lock held), made on first use.
+cairo_font_face_t* fallback_face_locked(Font* f, int index) {
+  auto* set = static_cast<FcFontSet*>(f->fallbacks);
+  if (!set || index < 0 || index >= set->nfont) return nullptr;
+  if (f->fallback_faces.size() < static_cast<size_t>(set->nfont)) f->fallback_faces.resize(set->nfont, nullptr);
+  cairo_font_face_t*& face = f->fallback_faces[index];
+  if (!face) {
+    FcPattern* prepared = FcFontRenderPrepare(nullptr, static_cast<FcPattern*>(f->pattern), set->fonts[index]);
+    if (prepared) {
+      face = cairo_ft_font_face_create_for_pattern(prepared);
+      FcPatternDestroy(prepared);
+    }
+  }
+  return face;
+}
+
+cairo_scaled_font_t* scaled_font_make(cairo_font_face_t* face, double em_x, double em_y, double angle, bool smooth);
+
+// A font at the size and angle one DC draws it, with the fallback fonts for
+// the characters it lacks at the same size.
 struct TextFont {
+  Font* font = nullptr;
   cairo_scaled_font_t* scaled = nullptr;
   double ascent = 0, descent = 0, line_height = 0;  // device pixels
   double em = 0;                                    // device pixels, vertically
+  double em_x = 0;                                  // device pixels, horizontally
   double angle = 0;                                 // radians, counter-clockwise
   double scale_x = 1, scale_y = 1;                  // device pixels per logical unit
+  bool smooth = true;
+  std::vector<cairo_scaled_font_t*> fallbacks;  // by fallback index, made on first use
 
+  TextFont() = default;
+  TextFont(const TextFont&) = delete;
+  TextFont& operator=(const TextFont&) = delete;
   ~TextFont() {
     if (scaled) cairo_scaled_font_destroy(scaled);
+    for (cairo_scaled_font_t* f : fallbacks)
+      if (f) cairo_scaled_font_destroy(f);
+  }
+
+  // The font that draws a character: -1 the font itself, else a fallback.
+  int font_of(char32_t c) const {
+    if (c < 0x80 || !font) return -1;
+    std::lock_guard<std::mutex> hold(font_lock());
+    return fallback_index_locked(font, c);
+  }
+  // The scaled font of font_of's answer; the font itself when a fallback
+  // cannot be made.
+  cairo_scaled_font_t* scaled_of(int index) {
+    if (index < 0) return scaled;
+    if (fallbacks.size() <= static_cast<size_t>(index)) fallbacks.resize(static_cast<size_t>(index) + 1, nullptr);
+    cairo_scaled_font_t*& made = fallbacks[static_cast<size_t>(index)];
+    if (!made) {
+      cairo_font_face_t* face;
+      {
+        std::lock_guard<std::mutex> hold(font_lock());
+        face = fallback_face_locked(font, index);
+      }
+      if (!face) return scaled;
+      made = scaled_font_make(face, em_x, em, angle, smooth);
+      if (cairo_scaled_font_status(made) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(made);
+        made = nullptr;
+        return scaled;
+      }
+    }
+    return made;
   }
 };
+
+// The code point at text[i] (a surrogate pair taken whole); next is the
+// index after it.
+char32_t code_point_at(const std::u16string& text, size_t i, size_t* next) {
+  char16_t u = text[i];
+  if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    *next = i + 2;
+    return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  *next = i + 1;
+  return u;
+}
 
 cairo_scaled_font_t* scaled_font_make(cairo_font_face_t* face, double em_x, double em_y, double angle, bool smooth) {
   cairo_matrix_t font_matrix, ctm;
@@ -132,9 +235,12 @@ bool text_font_make(Dc* dc, TextFont* out) {
   out->scale_x = std::fabs(x.sx);
   out->scale_y = std::fabs(x.sy);
   double em = font_em(f);
+  out->font = f;
   out->em = em * out->scale_y;
+  out->em_x = em * out->scale_x;
   out->angle = f->logfont.lfEscapement * M_PI / 1800.0;
   bool smooth = f->logfont.lfQuality != NONANTIALIASED_QUALITY;
+  out->smooth = smooth;
   out->scaled = scaled_font_make(face, em * out->scale_x, out->em, out->angle, smooth);
   if (cairo_scaled_font_status(out->scaled) != CAIRO_STATUS_SUCCESS) return false;
   // The upright font's vertical metrics.
@@ -149,41 +255,76 @@ bool text_font_make(Dc* dc, TextFont* out) {
 }
 
 // Glyphs of a text laid out from (0, 0) along the baseline, with the DC's
-// justification spread over the blanks; the advance is returned.
-double text_layout(Dc* dc, const TextFont& tf, const std::u16string& text, std::vector<cairo_glyph_t>* glyphs) {
+// justification spread over the blanks; the advance is returned. Each
+// character is drawn by the font or, when the font lacks it, by the
+// fallback fontconfig prefers for it; fonts gets the font of each glyph
+// (TextFont::font_of's index) and units the index in the text of the
+// character each glyph draws.
+double text_layout(Dc* dc, TextFont& tf, const std::u16string& text, std::vector<cairo_glyph_t>* glyphs,
+                   std::vector<int>* fonts = nullptr, std::vector<size_t>* units = nullptr) {
   int extra = dc->state.justify_extra, breaks = dc->state.justify_count;
   double pen_x = 0, pen_y = 0;
   double cos_a = std::cos(tf.angle), sin_a = std::sin(tf.angle);
-  size_t start = 0;
   int break_index = 0;
-  while (start <= text.size()) {
-    size_t end = extra != 0 ? text.find(u' ', start) : std::u16string::npos;
-    size_t run_end = end == std::u16string::npos ? text.size() : end + 1;
-    std::string utf8 = platform_text::to_utf8(text.substr(start, run_end - start));
-    if (!utf8.empty()) {
-      cairo_glyph_t* run = nullptr;
-      int count = 0;
-      if (cairo_scaled_font_text_to_glyphs(tf.scaled, pen_x, pen_y, utf8.c_str(), static_cast<int>(utf8.size()), &run,
-                                           &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
-        if (glyphs) glyphs->insert(glyphs->end(), run, run + count);
-        cairo_text_extents_t te;
-        cairo_scaled_font_glyph_extents(tf.scaled, run, count, &te);
-        pen_x += te.x_advance;
-        pen_y += te.y_advance;
+  size_t i = 0;
+  std::vector<size_t> starts;
+  while (i < text.size()) {
+    // One run: characters of one font, ended after a blank when the
+    // justification spreads space over the blanks.
+    size_t start = i, next = i;
+    int font = tf.font_of(code_point_at(text, i, &next));
+    bool blank_ends = false;
+    starts.clear();
+    while (i < text.size()) {
+      char32_t c = code_point_at(text, i, &next);
+      if (i > start && tf.font_of(c) != font) break;
+      starts.push_back(i);
+      i = next;
+      if (extra != 0 && c == u' ') {
+        blank_ends = true;
+        break;
       }
-      cairo_glyph_free(run);
     }
-    if (end == std::u16string::npos) break;
+    std::string utf8 = platform_text::to_utf8(text.substr(start, i - start));
+    cairo_scaled_font_t* scaled = tf.scaled_of(font);
+    cairo_glyph_t* run = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled, pen_x, pen_y, utf8.c_str(), static_cast<int>(utf8.size()), &run,
+                                         &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+      if (glyphs) glyphs->insert(glyphs->end(), run, run + count);
+      if (fonts) fonts->insert(fonts->end(), static_cast<size_t>(count), font);
+      if (units) {
+        for (int g = 0; g < count; ++g) units->push_back(static_cast<size_t>(g) < starts.size() ? starts[g] : start);
+      }
+      cairo_text_extents_t te;
+      cairo_scaled_font_glyph_extents(scaled, run, count, &te);
+      pen_x += te.x_advance;
+      pen_y += te.y_advance;
+    }
+    cairo_glyph_free(run);
     // The extra space of one break, the remainder going to the first ones.
-    if (breaks > 0) {
+    if (blank_ends && breaks > 0) {
       double add = extra / breaks + (break_index < extra % breaks ? 1 : 0);
       ++break_index;
       pen_x += add * cos_a;
       pen_y -= add * sin_a;
     }
-    start = run_end;
   }
   return std::sqrt(pen_x * pen_x + pen_y * pen_y);
+}
+
+// Calls draw(scaled font, first glyph, count, first unit, end unit) for each
+// stretch of glyphs drawn by one font.
+template <class Draw>
+void glyph_runs_each(TextFont& tf, const std::vector<cairo_glyph_t>& glyphs, const std::vector<int>& fonts,
+                     const std::vector<size_t>& units, size_t text_size, Draw draw) {
+  size_t g = 0;
+  while (g < glyphs.size()) {
+    size_t end = g + 1;
+    while (end < glyphs.size() && fonts[end] == fonts[g]) ++end;
+    draw(tf.scaled_of(fonts[g]), g, end - g, units[g], end < glyphs.size() ? units[end] : text_size);
+    g = end;
+  }
 }
 
 bool text_extent(HDC handle, const std::u16string& text, SIZE* size) {
@@ -232,12 +373,16 @@ double glyphs_place(const TextFont& tf, const std::u16string& text, const INT* a
 }
 
 // Adds the outlines of placed glyphs to the DC's path, in device pixels.
-void glyphs_path_add(Dc* dc, const TextFont& tf, const std::vector<cairo_glyph_t>& glyphs) {
+void glyphs_path_add(Dc* dc, TextFont& tf, const std::vector<cairo_glyph_t>& glyphs, const std::vector<int>& fonts,
+                     const std::vector<size_t>& units) {
   if (glyphs.empty()) return;
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(scratch);
-  cairo_set_scaled_font(cr, tf.scaled);
-  cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  glyph_runs_each(tf, glyphs, fonts, units, 0,
+                  [&](cairo_scaled_font_t* scaled, size_t first, size_t count, size_t, size_t) {
+                    cairo_set_scaled_font(cr, scaled);
+                    cairo_glyph_path(cr, glyphs.data() + first, static_cast<int>(count));
+                  });
   cairo_path_t* path = cairo_copy_path_flat(cr);
   PathFigure figure;
   auto flush = [&](bool closed) {
@@ -280,7 +425,9 @@ bool text_out(HDC handle, int x, int y, UINT options, const RECT* rect, const st
   TextFont tf;
   if (!text_font_make(dc, &tf)) return false;
   std::vector<cairo_glyph_t> glyphs;
-  double advance = text.empty() ? 0 : text_layout(dc, tf, text, &glyphs);
+  std::vector<int> fonts;
+  std::vector<size_t> units;
+  double advance = text.empty() ? 0 : text_layout(dc, tf, text, &glyphs, &fonts, &units);
   if (advances && !text.empty()) advance = glyphs_place(tf, text, advances, &glyphs, advance);
   UINT align = dc->state.text_align;
   bool update = (align & TA_UPDATECP) != 0;
@@ -298,7 +445,7 @@ bool text_out(HDC handle, int x, int y, UINT options, const RECT* rect, const st
     g.y += by;
   }
   if (dc->path_recording) {
-    glyphs_path_add(dc, tf, glyphs);
+    glyphs_path_add(dc, tf, glyphs, fonts, units);
     return true;
   }
 
@@ -332,10 +479,15 @@ bool text_out(HDC handle, int x, int y, UINT options, const RECT* rect, const st
     band(-tf.ascent, tf.descent);
   }
   color_source_set(cr, dc->state.text_color);
-  // A printer keeps its text as text.
-  if (print_text_capture(dc, tf.scaled, glyphs, text, dc->state.text_color)) glyphs.clear();
-  cairo_set_scaled_font(cr, tf.scaled);
-  if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  glyph_runs_each(tf, glyphs, fonts, units, text.size(),
+                  [&](cairo_scaled_font_t* scaled, size_t first, size_t count, size_t unit, size_t unit_end) {
+                    // A printer keeps its text as text.
+                    std::vector<cairo_glyph_t> part(glyphs.begin() + first, glyphs.begin() + first + count);
+                    if (print_text_capture(dc, scaled, part, text.substr(unit, unit_end - unit), dc->state.text_color))
+                      return;
+                    cairo_set_scaled_font(cr, scaled);
+                    cairo_show_glyphs(cr, part.data(), static_cast<int>(count));
+                  });
   Font* f = dc_font(dc);
   double thickness = std::max(1.0, std::round(tf.em / 14));
   if (f->logfont.lfUnderline) band(std::round(tf.descent / 2), std::round(tf.descent / 2) + thickness);
@@ -371,7 +523,7 @@ struct LockedFont {
 // The ABC widths of one code point in logical units. The advance is the
 // (hinted, whole-pixel) advance text extents add up; the inked part is the
 // glyph's ink box widened to whole units.
-ABC char_abc(const TextFont& tf, char32_t code) {
+ABC char_abc(TextFont& tf, char32_t code) {
   std::u16string one;
   if (code >= 0x10000) {
     one.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
@@ -383,11 +535,13 @@ ABC char_abc(const TextFont& tf, char32_t code) {
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   ABC abc{0, 0, 0};
-  if (cairo_scaled_font_text_to_glyphs(tf.scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &count,
+  // Measured in the font that draws it.
+  cairo_scaled_font_t* scaled = tf.scaled_of(tf.font_of(code));
+  if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &count,
                                        nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
     return abc;
   cairo_text_extents_t te;
-  cairo_scaled_font_glyph_extents(tf.scaled, glyphs, count, &te);
+  cairo_scaled_font_glyph_extents(scaled, glyphs, count, &te);
   cairo_glyph_free(glyphs);
   int advance = static_cast<int>(std::lround(te.x_advance / tf.scale_x));
   if (te.width <= 0) {

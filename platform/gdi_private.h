@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -147,6 +148,16 @@ struct Font : Object {
   std::vector<KERNINGPAIR> kerning;
   double kerning_em = -1;
   double kerning_scale = -1;
+  // Fallback for characters the face lacks (gdi_font.cpp): the characters
+  // of the matched face, the pattern it was matched from, fontconfig's
+  // fonts in order of preference for that pattern (made on first need),
+  // their faces (made on first use) and the fallback chosen for each
+  // character met (an index into the fonts, -1: none covers it).
+  void* charset = nullptr;    // FcCharSet*
+  void* pattern = nullptr;    // FcPattern*
+  void* fallbacks = nullptr;  // FcFontSet*
+  std::vector<cairo_font_face_t*> fallback_faces;
+  std::unordered_map<char32_t, int> fallback_of;
 };
 
 // ---- Bitmaps ----

@@ -1,5 +1,7 @@
 #include "platform/keysyms.h"
 
+#include <xkbcommon/xkbcommon.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -130,4 +132,28 @@ int keysym_virtual_key(uint32_t keysym) {
   const KeysymKey* hit = std::lower_bound(std::begin(kKeysymKeys), end, keysym,
                                           [](const KeysymKey& k, uint32_t s) { return k.keysym < s; });
   return hit != end && hit->keysym == keysym ? hit->virtual_key : 0;
+}
+
+char32_t keysym_character(uint32_t keysym) { return xkb_keysym_to_utf32(keysym); }
+
+int keysym_key_input(uint32_t keysym, char16_t looked_up, bool down, KeyInput out[4]) {
+  if (int vk = keysym_virtual_key(keysym)) {
+    out[0] = KeyInput{vk, down, looked_up};
+    return 1;
+  }
+  char32_t c = looked_up ? looked_up : keysym_character(keysym);
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+  if (c < 0x10000) {
+    out[0] = KeyInput{VK_PACKET, down, down ? static_cast<char16_t>(c) : u'\0'};
+    return 1;
+  }
+  if (!down) {
+    out[0] = KeyInput{VK_PACKET, false, 0};
+    return 1;
+  }
+  // Two presses, one for each half; the second one's release is the key's.
+  out[0] = KeyInput{VK_PACKET, true, static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10))};
+  out[1] = KeyInput{VK_PACKET, false, 0};
+  out[2] = KeyInput{VK_PACKET, true, static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+  return 3;
 }

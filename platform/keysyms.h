@@ -5,8 +5,9 @@
 // The presenter looks up the keysym of the key for the keyboard's current
 // state (so the keypad gives KP_7 with Num Lock on and KP_Home with it off,
 // as Windows gives VK_NUMPAD7 and VK_HOME). The table is the US layout's:
-// a keysym of another layout without a US key of its own has no virtual key,
-// and its character still arrives as WM_CHAR. AltGr (ISO_Level3_Shift) is
+// a keysym of another layout without a US key of its own has no virtual key
+// and comes as VK_PACKET with its character, which arrives as WM_CHAR.
+// AltGr (ISO_Level3_Shift) is
 // left without a virtual key so that the characters it makes are typed, not
 // taken as Alt shortcuts.
 #pragma once
@@ -18,6 +19,9 @@
 #define VK_F13 0x7C
 #define VK_F24 0x87
 #endif
+#ifndef VK_PACKET
+#define VK_PACKET 0xE7
+#endif
 #ifndef VK_BROWSER_BACK
 #define VK_BROWSER_BACK 0xA6
 #define VK_BROWSER_FORWARD 0xA7
@@ -28,6 +32,25 @@
 
 // The virtual key of a keysym; 0 when it has none.
 int keysym_virtual_key(uint32_t keysym);
+// The character a keysym types (its Unicode code point), 0 for none: the
+// Latin-1 keysyms, the Unicode keysyms (0x1000000 + code point) and the
+// older keysym sets of other scripts (EuroSign, Cyrillic, Greek ...).
+char32_t keysym_character(uint32_t keysym);
+// The key messages of a key press or release as the window manager takes
+// them (user_input_key's arguments). A keysym with a US key gives that key
+// and the character the X server looked up (Latin-1, 0 for none). A keysym
+// without one that types a character (a letter of another layout, a
+// character typed by its keysym) gives VK_PACKET with its character, as
+// Windows delivers characters that no key of the layout makes; a character
+// beyond the Basic Multilingual Plane takes two such presses, one for each
+// half of its surrogate pair. Nothing for a key that neither has a virtual
+// key nor types.
+struct KeyInput {
+  int virtual_key;
+  bool down;
+  char16_t text;
+};
+int keysym_key_input(uint32_t keysym, char16_t looked_up, bool down, KeyInput out[4]);
 
 // Alt codes: while Alt is held, keypad digits (Num Lock on) build a decimal
 // number; releasing Alt types the character of that number modulo 256, in

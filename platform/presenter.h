@@ -69,6 +69,10 @@ const char* user_presenter_name_if_made();
 // any window exists.
 void user_presenter_set(Presenter* presenter);
 Presenter* presenter_headless_create();
+// The class the desktop knows the program's windows by (X11's WM_CLASS,
+// whose instance part is the executable's name); by default the executable's
+// name with its first letter in upper case. Applies to windows made later.
+void user_program_class_set(const char* name);
 // The X11 presenter on the display DISPLAY names; null when it does not
 // open.
 Presenter* presenter_x11_create();
@@ -101,6 +105,9 @@ void user_input_key(int virtual_key, bool down, char16_t text);
 void user_input_window_moved(HWND window, const RECT& rect);
 // The user asked to close a top-level window (WM_SYSCOMMAND SC_CLOSE).
 void user_input_window_close(HWND window);
+// The desktop minimized a top-level window, or restored it from there
+// (WM_SYSCOMMAND SC_MINIMIZE or SC_RESTORE).
+void user_input_window_minimized(HWND window, bool minimized);
 // The desktop activated or deactivated a top-level window.
 void user_input_window_activated(HWND window, bool active);
 // The presenter's back buffer of a window needs to be shown again (an

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,20 @@
 #include "platform/user_private.h"
 
 namespace {
+
+// The class hint of the program's windows (WM_CLASS): set by the program,
+// else the executable's name with its first letter in upper case.
+std::mutex x11_class_lock;
+std::string x11_class_name;
+
+// The executable's file name: the instance part of WM_CLASS.
+std::string x11_instance_name() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string name = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("pravix");
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
 
 // X errors (a window gone between two requests, a focus change refused)
 // are the desktop's business, never a reason to end the program.
@@ -37,6 +52,10 @@ struct XWindowRecord {
   int width = 1;
   int height = 1;
   bool mapped = false;
+  bool iconic = false;  // minimized: iconified by the window manager
+  // The request number of our last move or resize: configure events the
+  // server made before it (our earlier sizes) are stale.
+  unsigned long configure_serial = 0;
 };
 
 class X11Presenter : public Presenter {
@@ -112,6 +131,18 @@ class X11Presenter : public Presenter {
     Window xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
     XSetWMProtocols(display_, xid, &wm_delete_, 1);
+    // Taskbars and window lists name the program by the class hint.
+    std::string instance = x11_instance_name(), cls;
+    {
+      std::lock_guard<std::mutex> hold_class(x11_class_lock);
+      cls = x11_class_name;
+    }
+    if (cls.empty()) {
+      cls = instance;
+      if (!cls.empty() && cls[0] >= 'a' && cls[0] <= 'z') cls[0] = static_cast<char>(cls[0] - 'a' + 'A');
+    }
+    XClassHint class_hint{instance.data(), cls.data()};
+    XSetClassHint(display_, xid, &class_hint);
     // No decorations: the framework draws its own frame.
     struct {
       unsigned long flags, functions, decorations;
@@ -163,10 +194,16 @@ class X11Presenter : public Presenter {
 
   void window_shown(HWND window, bool shown, bool) override {
     with_window(window, [&](XWindowRecord& r) {
-      if (shown)
+      if (shown) {
+        // A minimized window shown again comes back minimized.
+        XWMHints hints{};
+        hints.flags = StateHint;
+        hints.initial_state = r.iconic ? IconicState : NormalState;
+        XSetWMHints(display_, r.xid, &hints);
         XMapWindow(display_, r.xid);
-      else
+      } else {
         XUnmapWindow(display_, r.xid);
+      }
       r.mapped = shown;
     });
   }
@@ -174,6 +211,7 @@ class X11Presenter : public Presenter {
   void window_moved(HWND window, const RECT& rect) override {
     with_window(window, [&](XWindowRecord& r) {
       int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
+      r.configure_serial = NextRequest(display_);
       XMoveResizeWindow(display_, r.xid, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h));
       r.width = w;
       r.height = h;
@@ -183,16 +221,34 @@ class X11Presenter : public Presenter {
 
   void window_title_set(HWND window, const std::u16string& title) override {
     std::string text = user_internal::to_utf8(title);
+    // WM_NAME in Latin-1 (STRING) when the title is all Latin-1, else as
+    // UTF-8; _NET_WM_NAME always in UTF-8.
+    std::string latin1;
+    bool is_latin1 = true;
+    for (char16_t c : title) {
+      if (c > 0xFF) is_latin1 = false;
+      latin1.push_back(static_cast<char>(c));
+    }
     with_window(window, [&](XWindowRecord& r) {
       XChangeProperty(display_, r.xid, net_wm_name_, utf8_, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-      XStoreName(display_, r.xid, text.c_str());
+      const std::string& name = is_latin1 ? latin1 : text;
+      XChangeProperty(display_, r.xid, XA_WM_NAME, is_latin1 ? XA_STRING : utf8_, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
     });
   }
 
+  // Minimizing asks the window manager to iconify the window; restoring
+  // maps it again (which deiconifies it, ICCCM).
   void window_state_set(HWND window, bool minimized, bool) override {
     with_window(window, [&](XWindowRecord& r) {
-      if (minimized) XIconifyWindow(display_, r.xid, screen_);
+      if (minimized == r.iconic) return;
+      r.iconic = minimized;
+      if (!r.mapped) return;
+      if (minimized)
+        XIconifyWindow(display_, r.xid, screen_);
+      else
+        XMapWindow(display_, r.xid);
     });
   }
 
@@ -215,7 +271,9 @@ class X11Presenter : public Presenter {
 
   void window_activated(HWND window) override {
     with_window(window, [&](XWindowRecord& r) {
-      if (!r.mapped) return;
+      // Asking to activate an iconified window would deiconify it: a
+      // minimized window stays minimized when it becomes the active one.
+      if (!r.mapped || r.iconic) return;
       XRaiseWindow(display_, r.xid);
       XEvent e{};
       e.xclient.type = ClientMessage;
@@ -337,6 +395,54 @@ class X11Presenter : public Presenter {
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   }
 
+  // The desktop iconified one of our windows (it unmapped it and set its
+  // WM_STATE to iconic) or deiconified it (mapped it while we hold it
+  // minimized): the window hears it as the minimize or restore command.
+  void desktop_state_follow(Window xid, bool mapped) {
+    HWND window = nullptr;
+    bool minimized = false;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      auto at = by_xid_.find(xid);
+      if (at == by_xid_.end()) return;
+      auto it = windows_.find(at->second);
+      if (it == windows_.end()) return;
+      XWindowRecord& r = it->second;
+      if (mapped) {
+        if (!r.iconic) return;
+        r.iconic = false;
+      } else {
+        if (!r.mapped || r.iconic) return;
+        XLockDisplay(display_);
+        Atom wm_state = XInternAtom(display_, "WM_STATE", False), type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool iconic = XGetWindowProperty(display_, xid, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
+                                         &data) == Success &&
+                      data && format == 32 && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+        if (data) XFree(data);
+        XUnlockDisplay(display_);
+        if (!iconic) return;
+        r.iconic = true;
+        minimized = true;
+      }
+      window = it->first;
+    }
+    user_input_window_minimized(window, minimized);
+  }
+
+  // The window of a configure event, null when the event is older than our
+  // last move or resize of it.
+  HWND hwnd_of_configured(Window xid, unsigned long serial) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = by_xid_.find(xid);
+    if (it == by_xid_.end()) return nullptr;
+    auto record = windows_.find(it->second);
+    if (record == windows_.end() || serial < record->second.configure_serial) return nullptr;
+    return it->second;
+  }
+
   HWND hwnd_of(Window xid) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = by_xid_.find(xid);
@@ -359,9 +465,22 @@ class X11Presenter : public Presenter {
         int x = e.xconfigure.x, y = e.xconfigure.y;
         if (!e.xconfigure.send_event) XTranslateCoordinates(display_, xid, root_, 0, 0, &x, &y, &child);
         RECT r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
-        out->push_back([this, xid, r] {
-          if (HWND h = hwnd_of(xid)) user_input_window_moved(h, r);
+        unsigned long serial = e.xconfigure.serial;
+        out->push_back([this, xid, r, serial] {
+          // A size we set ourselves before the last one is not the user's:
+          // taking it would undo the last one. Asked again on the window's
+          // thread, which may have moved it meanwhile.
+          if (HWND h = hwnd_of_configured(xid, serial))
+            user_internal::window_moved_by_desktop(
+                h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial) != nullptr; });
         });
+        break;
+      }
+      case MapNotify:
+      case UnmapNotify: {
+        Window xid = e.type == MapNotify ? e.xmap.window : e.xunmap.window;
+        bool mapped = e.type == MapNotify;
+        out->push_back([this, xid, mapped] { desktop_state_follow(xid, mapped); });
         break;
       }
       case ButtonPress:
@@ -389,14 +508,23 @@ class X11Presenter : public Presenter {
         KeySym sym = 0;
         int n = XLookupString(&e.xkey, text, sizeof(text), &sym, nullptr);
         // The keysym for the keyboard's current state (Num Lock, Shift)
-        // decides the virtual key, as the US layout's keys do on Windows.
-        int vk = keysym_virtual_key(static_cast<uint32_t>(sym));
+        // decides the virtual key, as the US layout's keys do on Windows;
+        // other keysyms that type come with their character.
         // Latin-1 text from XLookupString is its own code point.
         char16_t c = n == 1 ? static_cast<char16_t>(static_cast<unsigned char>(text[0])) : 0;
-        bool down = e.type == KeyPress;
-        if (vk) out->push_back([vk, down, c] { user_input_key(vk, down, c); });
+        KeyInput keys[4];
+        int count = keysym_key_input(static_cast<uint32_t>(sym), c, e.type == KeyPress, keys);
+        for (int i = 0; i < count; ++i) {
+          KeyInput k = keys[i];
+          out->push_back([k] { user_input_key(k.virtual_key, k.down, k.text); });
+        }
         break;
       }
+      case MappingNotify:
+        // The keyboard's layout changed (another layout, or a key given a
+        // new keysym for a moment, as typing tools do): look keys up anew.
+        XRefreshKeyboardMapping(&e.xmapping);
+        break;
       case FocusIn:
       case FocusOut: {
         Window xid = e.xfocus.window;
@@ -455,6 +583,11 @@ class X11Presenter : public Presenter {
 };
 
 }  // namespace
+
+void user_program_class_set(const char* name) {
+  std::lock_guard<std::mutex> hold(x11_class_lock);
+  x11_class_name = name ? name : "";
+}
 
 Presenter* presenter_x11_create() {
   static std::once_flag threads;

@@ -37,6 +37,7 @@
 #include "platform/clipboard_image.h"
 #include "platform/file_names.h"
 #include "platform/ole.h"
+#include "platform/presenter_x11_selection.h"
 #include "platform/presenter_x11_services.h"
 #include "platform/text_units.h"
 
@@ -181,7 +182,7 @@ bool drop_files_from_uri_list(const std::string& list, std::string* block) {
   return true;
 }
 
-bool x11_property_take(Display* display, Window window, Atom property, Atom* type, std::string* out) {
+bool x11_property_take(Display* display, Window window, Atom property, Atom* type, std::string* out, int* format_out) {
   Atom t = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -195,6 +196,7 @@ bool x11_property_take(Display* display, Window window, Atom property, Atom* typ
   if (data && count) out->assign(reinterpret_cast<const char*>(data), count * unit);
   if (data) XFree(data);
   *type = t;
+  if (format_out) *format_out = format;
   return t != None;
 }
 
@@ -202,7 +204,7 @@ struct X11Services::Impl : public ClipboardBridge {
   Display* display = nullptr;
   Window window = 0;
   Window root = 0;
-  Atom clipboard, targets, multiple, timestamp, incr, utf8, text, text_plain_utf8, uri_list, property;
+  Atom clipboard, targets, multiple, timestamp, incr, utf8, text, text_plain_utf8, text_plain_utf16, uri_list, property;
   int xfixes_event = -1;
   std::thread thread;
   int stop[2] = {-1, -1};
@@ -218,8 +220,7 @@ struct X11Services::Impl : public ClipboardBridge {
     bool active = false;
     bool done = false;
     bool ok = false;
-    bool incr = false;
-    std::string data;
+    SelectionReply reply;
     Clock::time_point deadline;
   } request;
   std::mutex one_request;  // one conversion at a time
@@ -360,7 +361,7 @@ struct X11Services::Impl : public ClipboardBridge {
         out->push_back(CF_DIB);  // and, below, the target by its name
         image_seen = true;
       }
-      if (a == utf8 || a == text_plain_utf8 || a == XA_STRING || a == text) {
+      if (a == utf8 || a == text_plain_utf8 || a == text_plain_utf16 || a == XA_STRING) {
         if (!text_seen) out->push_back(CF_UNICODETEXT);
         text_seen = true;
       } else if (a == uri_list) {
@@ -379,18 +380,10 @@ struct X11Services::Impl : public ClipboardBridge {
     out->clear();
     std::string bytes;
     if (format == CF_UNICODETEXT) {
-      if (convert_wait(clipboard, utf8, CurrentTime, &bytes) ||
-          convert_wait(clipboard, text_plain_utf8, CurrentTime, &bytes)) {
-        *out = utf16_bytes(platform_text::from_utf8(bytes));
-        return true;
-      }
-      if (convert_wait(clipboard, XA_STRING, CurrentTime, &bytes)) {
-        std::u16string wide;
-        for (unsigned char c : bytes) wide.push_back(c);
-        *out = utf16_bytes(wide);
-        return true;
-      }
-      return false;
+      std::u16string text;
+      if (!text_fetch(clipboard, CurrentTime, nullptr, &text)) return false;
+      *out = utf16_bytes(text);
+      return true;
     }
     if (format == CF_DIB) return image_fetch(out);
     if (format == CF_HDROP)
@@ -425,14 +418,19 @@ struct X11Services::Impl : public ClipboardBridge {
     return out;
   }
 
-  bool convert_wait(Atom selection, Atom target, Time time, std::string* out,
-                    Clock::duration answer_time = kAnswerTime) {
+  // The owner's answer for the target (INCR transfers joined) and the
+  // answer's type; false when it refused, went away or stayed silent.
+  bool convert_wait(Atom selection, Atom target, Time time, std::string* out, Clock::duration answer_time = kAnswerTime,
+                    Atom* type = nullptr, int* format = nullptr) {
     out->clear();
+    if (type) *type = None;
+    if (format) *format = 0;
     if (std::this_thread::get_id() == thread.get_id()) return false;
     std::lock_guard<std::mutex> one(one_request);
     {
       std::lock_guard<std::mutex> hold(lock);
       request = Request{};
+      request.reply = SelectionReply(incr);
       request.active = true;
       request.deadline = Clock::now() + answer_time;
     }
@@ -447,26 +445,49 @@ struct X11Services::Impl : public ClipboardBridge {
       answered.wait_until(hold, request.deadline);
     }
     bool ok = request.done && request.ok;
-    if (ok) out->swap(request.data);
+    if (ok) {
+      *out = request.reply.take();
+      if (type) *type = static_cast<Atom>(request.reply.type());
+      if (format) *format = request.reply.format();
+    }
     request = Request{};
     return ok;
   }
 
+  // Another program's text: the text targets it offers (all of them when it
+  // names none), by preference; the answer's type says what its bytes are,
+  // so an owner that answers with an image or a file list gives no text.
+  bool text_fetch(Atom selection, Time time, const std::vector<Atom>* offered, std::u16string* out) {
+    std::vector<Atom> listed;
+    if (!offered && targets_get(selection, time, &listed)) offered = &listed;
+    for (const char* name : kSelectionTextTargets) {
+      XLockDisplay(display);
+      Atom target = XInternAtom(display, name, False);
+      XUnlockDisplay(display);
+      if (offered && std::find(offered->begin(), offered->end(), target) == offered->end()) continue;
+      std::string bytes;
+      Atom type = None;
+      if (convert_wait(selection, target, time, &bytes, kAnswerTime, &type) &&
+          selection_text_decode(name_of(type), bytes, out))
+        return true;
+    }
+    return false;
+  }
+
   bool targets_get(Atom selection, Time time, std::vector<Atom>* out) {
     std::string bytes;
-    if (!convert_wait(selection, targets, time, &bytes)) return false;
-    // Format-32 data come as longs.
-    for (size_t i = 0; i + sizeof(long) <= bytes.size(); i += sizeof(long)) {
-      long v;
-      std::memcpy(&v, bytes.data() + i, sizeof(long));
-      out->push_back(static_cast<Atom>(v));
-    }
+    Atom type = None;
+    int format = 0;
+    if (!convert_wait(selection, targets, time, &bytes, kAnswerTime, &type, &format)) return false;
+    for (unsigned long a : selection_atoms_parse(format, bytes)) out->push_back(static_cast<Atom>(a));
     return true;
   }
 
   // Reads (and deletes) a property of our window; format-32 data stay
   // longs. Display lock held.
-  bool property_take(Atom* type, std::string* out) { return x11_property_take(display, window, property, type, out); }
+  bool property_take(Atom* type, int* format, std::string* out) {
+    return x11_property_take(display, window, property, type, out, format);
+  }
 
   void request_end(bool ok) {
     request.done = true;
@@ -639,17 +660,16 @@ struct X11Services::Impl : public ClipboardBridge {
       case SelectionNotify: {
         if (e.xselection.requestor != window) break;
         Atom type = None;
+        int format = 0;
         std::string data;
-        bool got = e.xselection.property != None && property_take(&type, &data);
+        bool got = e.xselection.property != None && property_take(&type, &format, &data);
         std::lock_guard<std::mutex> hold(lock);
         if (!request.active || request.done) break;
-        if (got && type == incr) {
-          request.incr = true;
+        SelectionReply::Step step = got ? request.reply.first(type, format, data) : SelectionReply::kFailed;
+        if (step == SelectionReply::kMore)
           request.deadline = Clock::now() + kAnswerTime;
-        } else {
-          request.data = std::move(data);
-          request_end(got);
-        }
+        else
+          request_end(step == SelectionReply::kDone);
         break;
       }
       case PropertyNotify:
@@ -659,21 +679,19 @@ struct X11Services::Impl : public ClipboardBridge {
           bool incr_step;
           {
             std::lock_guard<std::mutex> hold(lock);
-            incr_step = request.active && request.incr && !request.done;
+            incr_step = request.active && request.reply.incremental() && !request.done;
           }
           if (!incr_step) break;
           Atom type = None;
+          int format = 0;
           std::string data;
-          bool got = property_take(&type, &data);
+          bool got = property_take(&type, &format, &data);
           std::lock_guard<std::mutex> hold(lock);
-          if (!got) {
-            request_end(false);
-          } else if (data.empty()) {
-            request_end(true);
-          } else {
-            request.data += data;
+          SelectionReply::Step step = got ? request.reply.part(type, format, data) : SelectionReply::kFailed;
+          if (step == SelectionReply::kMore)
             request.deadline = Clock::now() + kAnswerTime;
-          }
+          else
+            request_end(step == SelectionReply::kDone);
         } else if (e.xproperty.state == PropertyDelete) {
           transfer_step(e.xproperty);
         }
@@ -734,6 +752,7 @@ X11Services* X11Services::start(const char* display_name) {
   impl->utf8 = intern("UTF8_STRING");
   impl->text = intern("TEXT");
   impl->text_plain_utf8 = intern("text/plain;charset=utf-8");
+  impl->text_plain_utf16 = intern("text/plain;charset=utf-16");
   impl->uri_list = intern("text/uri-list");
   impl->images_start();
   impl->property = intern("PRAVIX_SELECTION");
@@ -778,6 +797,10 @@ bool X11Services::convert(Atom selection, Atom target, Time time, std::string* o
   return impl_->convert_wait(selection, target, time, out);
 }
 
+bool X11Services::text(Atom selection, Time time, const std::vector<Atom>& offered, std::u16string* out) {
+  return impl_->text_fetch(selection, time, &offered, out);
+}
+
 bool X11Services::targets(Atom selection, Time time, std::vector<Atom>* out) {
   return impl_->targets_get(selection, time, out);
 }
@@ -810,14 +833,14 @@ std::vector<Atom> X11Services::atoms_property(Window window, Atom property) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
+  std::string bytes;
   XLockDisplay(impl_->display);
   if (XGetWindowProperty(impl_->display, window, property, 0, 0x10000, False, XA_ATOM, &type, &format, &count, &after,
                          &data) == Success &&
-      data && format == 32) {
-    auto* values = reinterpret_cast<long*>(data);
-    for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<Atom>(values[i]));
-  }
+      data && format == 32)
+    bytes.assign(reinterpret_cast<const char*>(data), count * sizeof(long));
   if (data) XFree(data);
   XUnlockDisplay(impl_->display);
+  for (unsigned long a : selection_atoms_parse(format, bytes)) out.push_back(static_cast<Atom>(a));
   return out;
 }

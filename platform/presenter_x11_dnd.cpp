@@ -6,7 +6,7 @@
 // registered it. The answers (XdndStatus, XdndFinished) go back from there.
 // The dragged data are read from the XdndSelection only when the target
 // asks for them: text/uri-list becomes a CF_HDROP file list with UTF-16
-// names, UTF-8 or Latin-1 text CF_UNICODETEXT.
+// names, UTF-8, UTF-16 or Latin-1 text CF_UNICODETEXT.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -17,6 +17,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/ole.h"
+#include "platform/presenter_x11_selection.h"
 #include "platform/presenter_x11_services.h"
 #include "platform/text_units.h"
 
@@ -27,7 +28,7 @@ constexpr long kXdndVersion = 5;
 struct DndAtoms {
   Atom aware, enter, position, status, leave, drop, finished, type_list, selection;
   Atom copy, move, link;
-  Atom uri_list, utf8, text_plain_utf8;
+  Atom uri_list, utf8, text_plain_utf8, text_plain_utf16;
 };
 
 // The dragged data of another program: formats from the types the source
@@ -35,10 +36,11 @@ struct DndAtoms {
 class XdndData final : public IDataObject {
  public:
   XdndData(X11Services* services, const DndAtoms& atoms, const std::vector<Atom>& types)
-      : services_(services), atoms_(atoms) {
+      : services_(services), atoms_(atoms), types_(types) {
     for (Atom t : types) {
       if (t == atoms.uri_list) add(CF_HDROP);
-      if (t == atoms.utf8 || t == atoms.text_plain_utf8 || t == XA_STRING) add(CF_UNICODETEXT);
+      if (t == atoms.utf8 || t == atoms.text_plain_utf8 || t == atoms.text_plain_utf16 || t == XA_STRING)
+        add(CF_UNICODETEXT);
     }
   }
 
@@ -158,14 +160,7 @@ class XdndData final : public IDataObject {
       ok = services_->convert(atoms_.selection, atoms_.uri_list, time_, &bytes) && drop_files_from_uri_list(bytes, out);
     } else if (format == CF_UNICODETEXT) {
       std::u16string text;
-      if (services_->convert(atoms_.selection, atoms_.utf8, time_, &bytes) ||
-          services_->convert(atoms_.selection, atoms_.text_plain_utf8, time_, &bytes)) {
-        text = platform_text::from_utf8(bytes);
-        ok = true;
-      } else if (services_->convert(atoms_.selection, XA_STRING, time_, &bytes)) {
-        for (unsigned char c : bytes) text.push_back(c);
-        ok = true;
-      }
+      ok = services_->text(atoms_.selection, time_, types_, &text);
       if (ok) out->assign(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
     }
     if (ok) cache_[format] = *out;
@@ -174,6 +169,7 @@ class XdndData final : public IDataObject {
 
   X11Services* services_;
   DndAtoms atoms_;
+  std::vector<Atom> types_;  // the types the source announced
   std::atomic<Time> time_{CurrentTime};
   std::vector<UINT> formats_;
   std::map<UINT, std::string> cache_;
@@ -244,12 +240,20 @@ bool X11Services::dnd_message(const XClientMessageEvent& m) {
     a.uri_list = atom("text/uri-list");
     a.utf8 = atom("UTF8_STRING");
     a.text_plain_utf8 = atom("text/plain;charset=utf-8");
+    a.text_plain_utf16 = atom("text/plain;charset=utf-16");
   }
   XdndState& s = *dnd_;
   const DndAtoms& a = s.atoms;
   Atom type = m.message_type;
   if (type != a.enter && type != a.position && type != a.leave && type != a.drop) return false;
-  Window source = static_cast<Window>(m.data.l[0]);
+  long fields[5];
+  for (int i = 0; i < 5; ++i) fields[i] = m.data.l[i];
+  const XdndMessage message = xdnd_message_parse(type == a.enter      ? XdndKind::kEnter
+                                                 : type == a.position ? XdndKind::kPosition
+                                                 : type == a.leave    ? XdndKind::kLeave
+                                                                      : XdndKind::kDrop,
+                                                 fields);
+  Window source = static_cast<Window>(message.source);
   X11Services* self = this;
 
   // Answers to the source, from whichever thread decided them.
@@ -278,15 +282,14 @@ bool X11Services::dnd_message(const XClientMessageEvent& m) {
     if (s.data) s.data->Release();
     s.source = source;
     s.ours = m.window;
-    s.version = static_cast<long>(static_cast<unsigned long>(m.data.l[1]) >> 24);
+    s.version = message.version;
     std::vector<Atom> types;
-    if (m.data.l[1] & 1) {
+    if (message.more_types) {
       hold.unlock();
       types = atoms_property(source, a.type_list);
       hold.lock();
     } else {
-      for (int i = 2; i < 5; ++i)
-        if (m.data.l[i]) types.push_back(static_cast<Atom>(m.data.l[i]));
+      for (unsigned long t : message.types) types.push_back(static_cast<Atom>(t));
     }
     s.data = new XdndData(this, a, types);
     s.over = nullptr;
@@ -295,9 +298,9 @@ bool X11Services::dnd_message(const XClientMessageEvent& m) {
   if (source != s.source || !s.data) return true;  // a message of a drag we do not follow
   Window ours = s.ours;
   if (type == a.position) {
-    POINT point{static_cast<LONG>((m.data.l[2] >> 16) & 0xFFFF), static_cast<LONG>(m.data.l[2] & 0xFFFF)};
-    s.data->time_set(static_cast<Time>(m.data.l[3]));
-    s.allowed = effect_of(a, static_cast<Atom>(m.data.l[4])) | DROPEFFECT_COPY;
+    POINT point{message.x, message.y};
+    s.data->time_set(static_cast<Time>(message.time));
+    s.allowed = effect_of(a, static_cast<Atom>(message.action)) | DROPEFFECT_COPY;
     s.point = POINTL{point.x, point.y};
     HWND now = drop_target_find(point);
     HWND before = s.over;
@@ -342,7 +345,7 @@ bool X11Services::dnd_message(const XClientMessageEvent& m) {
     return true;
   }
   // XdndDrop.
-  data->time_set(static_cast<Time>(m.data.l[2]));
+  data->time_set(static_cast<Time>(message.time));
   DWORD allowed = s.allowed;
   POINTL at = s.point;
   long version = s.version;

@@ -29,7 +29,9 @@ bool drop_files_from_uri_list(const std::string& list, std::string* block);
 // Reads and deletes a property of a window: its bytes (format-32 items stay
 // longs, as Xlib hands them) and its type. False when the property is
 // missing or cannot be read.
-bool x11_property_take(Display* display, Window window, Atom property, Atom* type, std::string* out);
+// format_out, when given, gets the property's format (8, 16 or 32).
+bool x11_property_take(Display* display, Window window, Atom property, Atom* type, std::string* out,
+                       int* format_out = nullptr);
 
 struct XdndState;
 
@@ -51,6 +53,10 @@ class X11Services {
   // (INCR transfers joined); false when the owner refuses, is gone, or
   // does not answer in time. Never on the services' own thread.
   bool convert(Atom selection, Atom target, Time time, std::string* out);
+  // The selection's text: the text targets among those offered, by
+  // preference, each answer read by its type (presenter_x11_selection.h);
+  // false when none gives text. Never on the services' own thread.
+  bool text(Atom selection, Time time, const std::vector<Atom>& offered, std::u16string* out);
   // The targets the selection's owner offers.
   bool targets(Atom selection, Time time, std::vector<Atom>* out);
   Atom atom(const char* name);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/crash.h"
 #include "platform/ipc.h"
 #include "platform/kernel.h"
 #include "platform/threads.h"
@@ -221,6 +222,14 @@ LRESULT send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
     lock.unlock();
     return call_window(window, message, wparam, lparam, unicode);
   }
+  // The crash report's dialog runs on a thread of its own while the thread
+  // that faulted waits for it: a message to a window of another thread
+  // (activation, focus) would wait for ever, so it is not sent at all.
+  if (crash_thread_is_report_helper()) {
+    if (timed_out) *timed_out = true;
+    SetLastError(ERROR_TIMEOUT);
+    return 0;
+  }
   const DWORD target_thread = w->thread;
   Queue* target = queue_of(target_thread);
   if (!target) return 0;
@@ -375,6 +384,16 @@ HWND paint_candidate(Window* w, DWORD thread, HWND filter) {
   return nullptr;
 }
 
+// A window of the thread whose frame must be painted again, in the same
+// order.
+HWND frame_paint_candidate(Window* w, DWORD thread, HWND filter) {
+  if (!(w->style & WS_VISIBLE)) return nullptr;
+  if (w->thread == thread && w->frame_dirty && window_matches(filter, w->handle)) return w->handle;
+  for (Window* c : w->children)
+    if (HWND h = frame_paint_candidate(c, thread, filter)) return h;
+  return nullptr;
+}
+
 // Looks for the next message (lock held); false when none.
 bool peek_locked(Queue* q, MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
   State& s = state();
@@ -388,6 +407,17 @@ bool peek_locked(Queue* q, MSG* msg, HWND filter, UINT first, UINT last, bool re
     *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q->quit_code), 0, now(), s.cursor_pos};
     if (remove) q->quit = false;
     return true;
+  }
+  // The frame before the client: WM_NCPAINT comes first (wParam 1: all of
+  // the frame).
+  if (in_range(WM_NCPAINT, first, last)) {
+    for (Window* t : s.top) {
+      if (HWND h = frame_paint_candidate(t, q->thread, filter)) {
+        *msg = MSG{h, WM_NCPAINT, 1, 0, now(), s.cursor_pos};
+        if (remove) window_of_quiet(h)->frame_dirty = false;
+        return true;
+      }
+    }
   }
   if (in_range(WM_PAINT, first, last)) {
     for (Window* t : s.top) {
@@ -503,11 +533,15 @@ BOOL TranslateMessage(const MSG* msg) {
   {
     std::lock_guard<std::mutex> hold(state().lock);
     Queue* q = queue_current();
-    for (auto it = q->key_chars.rbegin(); it != q->key_chars.rend(); ++it) {
+    // The oldest note of such a key message is this one's: keys alike
+    // (VK_PACKET with different characters, a letter with and without
+    // Shift) can come within one millisecond. A note serves once.
+    for (auto it = q->key_chars.begin(); it != q->key_chars.end(); ++it) {
       const MSG& m = it->first;
       if (m.hwnd == msg->hwnd && m.message == msg->message && m.wParam == msg->wParam && m.lParam == msg->lParam &&
           m.time == msg->time) {
         c = it->second;
+        q->key_chars.erase(it);
         break;
       }
     }

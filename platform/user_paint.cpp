@@ -148,6 +148,14 @@ HRGN visible_region(Window* w, bool whole_window) {
 
 bool needs_paint(const Window* w) { return w->internal_paint || (w->update && !region_empty(w->update)); }
 
+void frame_invalidate_locked(Window* w) {
+  bool framed = w->client.left != 0 || w->client.top != 0 || w->client.right != w->rect.right - w->rect.left ||
+                w->client.bottom != w->rect.bottom - w->rect.top;
+  if (!framed || w->frame_dirty) return;
+  w->frame_dirty = true;
+  thread_changed(w->thread);
+}
+
 void invalidate_locked(Window* w, HRGN region_client, bool erase, bool children) {
   invalidate_tree(w, region_client, erase, children ? Children::unclipped : Children::none);
 }
@@ -318,6 +326,7 @@ BOOL redraw(HWND window, const RECT* rect, HRGN region, UINT flags) {
                           : (flags & RDW_NOCHILDREN) ? Children::none
                                                      : Children::unclipped;
       if (flags & RDW_INVALIDATE) invalidate_tree(w, area, (flags & RDW_ERASE) != 0, children);
+      if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME)) frame_invalidate_locked(w);
       if (flags & RDW_INTERNALPAINT) {
         w->internal_paint = true;
         thread_changed(w->thread);
@@ -390,12 +399,17 @@ BOOL UpdateWindow(HWND window) {
   // The window first, then its children (parents paint below them).
   DWORD me = GetCurrentThreadId();
   for (HWND h : order) {
-    bool paint;
+    bool paint, frame = false;
     {
       std::lock_guard<std::mutex> hold(state().lock);
       Window* w = window_of_quiet(h);
       paint = w && w->thread == me && visible_really(w) && needs_paint(w);
+      if (w && w->thread == me && visible_really(w) && w->frame_dirty) {
+        w->frame_dirty = false;
+        frame = true;
+      }
     }
+    if (frame) SendMessageW(h, WM_NCPAINT, 1, 0);
     if (paint) SendMessageW(h, WM_PAINT, 0, 0);
   }
   flush_dirty(me);
@@ -471,6 +485,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw_now) {
     if (!w) return 0;
     if (w->shape) DeleteObject(w->shape);
     w->shape = region;  // the system owns the region from now on
+    if (redraw_now) frame_invalidate_locked(w);
   }
   if (redraw_now) InvalidateRect(window, nullptr, TRUE);
   return 1;

@@ -25,6 +25,10 @@ namespace user_internal {
 // restored) changed, so WM_WINDOWPOSCHANGED's default sends WM_SIZE even
 // when the size stayed.
 constexpr UINT kSwpStateChanged = 0x8000;
+// The sizing frame's thickness (SM_CXFRAME, SM_CYFRAME). A maximized window
+// with a sizing frame lies that far beyond the work area on every side, so
+// that its frame is off the screen, as Windows places it.
+constexpr int kSizingFrame = 4;
 
 struct WindowClass {
   ATOM atom = 0;
@@ -78,6 +82,10 @@ struct Window {
   HRGN update = nullptr;  // client coordinates; null when valid
   bool erase = false;
   bool internal_paint = false;
+  // The frame (the non-client area) must be painted again: the window gets
+  // WM_NCPAINT before its next WM_PAINT, as Windows sends it after a size,
+  // frame or shape change.
+  bool frame_dirty = false;
   bool created = false;  // WM_NCCREATE passed
   bool destroying = false;
   HRGN shape = nullptr;  // SetWindowRgn
@@ -199,6 +207,9 @@ void thread_changed(DWORD thread);  // lock held
 // Runs work on the thread: at once when it is the calling thread, else the
 // next time that thread looks at its queue (lock not held).
 void run_on_thread(DWORD thread, std::function<void()> work);
+// The desktop moved or sized a top-level window: the window hears it on its
+// own thread, unless current (asked there) says the news is out of date.
+void window_moved_by_desktop(HWND window, const RECT& rect, std::function<bool()> current);
 Presenter* presenter_locked();  // lock held
 void monitors_load_locked();
 
@@ -226,6 +237,9 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
 void invalidate_locked(Window* window, HRGN region_client, bool erase, bool children);
 void validate_locked(Window* window);
 bool needs_paint(const Window* window);
+// Marks the window's frame for WM_NCPAINT when it has one (a client area
+// smaller than the window).
+void frame_invalidate_locked(Window* window);
 void surface_fit_locked(Window* root);
 void surface_free_locked(Window* window);
 void flush_dirty(DWORD thread);       // lock not held

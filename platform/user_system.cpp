@@ -67,10 +67,25 @@ void monitors_load_locked() {
   }
   if (s.monitors.empty())
     s.monitors.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, true, "DISPLAY1"});
-  // The primary monitor goes first.
-  std::stable_partition(s.monitors.begin(), s.monitors.end(), [](const Monitor& m) { return m.primary; });
+  // The primary monitor goes first, the others keep their order.
+  auto primary = std::find_if(s.monitors.begin(), s.monitors.end(), [](const Monitor& m) { return m.primary; });
+  if (primary != s.monitors.end()) std::rotate(s.monitors.begin(), primary, primary + 1);
   const RECT& r = s.monitors.front().rect;
   gdi_screen_size_set(r.right - r.left, r.bottom - r.top);
+}
+
+void window_moved_by_desktop(HWND window, const RECT& rect, std::function<bool()> current) {
+  DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  if (!thread) return;
+  // The window hears it on its own thread, as if SetWindowPos had been
+  // called there.
+  run_on_thread(thread, [=] {
+    if (current && !current()) return;
+    RECT now_at;
+    if (!GetWindowRect(window, &now_at) || EqualRect(&now_at, &rect)) return;
+    set_window_pos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  });
 }
 
 }  // namespace user_internal
@@ -368,20 +383,13 @@ void user_input_key(int virtual_key, bool down, char16_t text) {
   queue_changed(q);
 }
 
-void user_input_window_moved(HWND window, const RECT& rect) {
-  DWORD thread = GetWindowThreadProcessId(window, nullptr);
-  if (!thread) return;
-  // The window hears it on its own thread, as if SetWindowPos had been
-  // called there.
-  run_on_thread(thread, [=] {
-    RECT now_at;
-    if (!GetWindowRect(window, &now_at) || EqualRect(&now_at, &rect)) return;
-    set_window_pos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-  });
-}
+void user_input_window_moved(HWND window, const RECT& rect) { window_moved_by_desktop(window, rect, nullptr); }
 
 void user_input_window_close(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void user_input_window_minimized(HWND window, bool minimized) {
+  PostMessageW(window, WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0);
+}
 
 void user_input_window_activated(HWND window, bool active) {
   DWORD thread = GetWindowThreadProcessId(window, nullptr);
@@ -713,7 +721,7 @@ int GetSystemMetrics(int index) {
     case SM_CXSIZE: return 36;
     case SM_CYSIZE: return 22;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME: return kSizingFrame;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
     case SM_CXDRAG:
@@ -721,8 +729,8 @@ int GetSystemMetrics(int index) {
     case SM_SWAPBUTTON: return 0;
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
-    case SM_CXMAXIMIZED: return work.right - work.left + 8;
-    case SM_CYMAXIMIZED: return work.bottom - work.top + 8;
+    case SM_CXMAXIMIZED: return work.right - work.left + 2 * kSizingFrame;
+    case SM_CYMAXIMIZED: return work.bottom - work.top + 2 * kSizingFrame;
     case SM_XVIRTUALSCREEN: return virtual_screen.left;
     case SM_YVIRTUALSCREEN: return virtual_screen.top;
     case SM_CXVIRTUALSCREEN: return virtual_screen.right - virtual_screen.left;

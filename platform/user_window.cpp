@@ -171,8 +171,10 @@ BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy
       surface_fit_locked(w);
     }
     if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE) &&
-        (sized || showing || (flags & SWP_FRAMECHANGED) || (moved && parent)))
+        (sized || showing || (flags & SWP_FRAMECHANGED) || (moved && parent))) {
       invalidate_locked(w, nullptr, true, true);
+      if (sized || showing || (flags & SWP_FRAMECHANGED)) frame_invalidate_locked(w);
+    }
     if (w->presented) {
       if (moved || sized) p->window_moved(window, rect);
       if (showing || hiding) p->window_shown(window, showing, !(flags & SWP_NOACTIVATE));
@@ -217,7 +219,10 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
           if (cs->lpszName && !IS_INTRESOURCE_PTR(cs->lpszName)) text = from_ansi(cs->lpszName);
         }
         std::lock_guard<std::mutex> hold(s.lock);
-        if (Window* w = window_of_quiet(window)) w->text = text;
+        if (Window* w = window_of_quiet(window)) {
+          w->text = text;
+          if (w->presented) presenter_locked()->window_title_set(window, text);
+        }
       }
       return TRUE;
     }
@@ -809,6 +814,7 @@ BOOL ShowWindow(HWND window, int command) {
             target = mon.work;
           }
         }
+        if (w->style & WS_THICKFRAME) InflateRect(&target, kSizingFrame, kSizingFrame);
       } else {
         RECT pc{0, 0, w->parent->client.right - w->parent->client.left,
                 w->parent->client.bottom - w->parent->client.top};

@@ -124,10 +124,10 @@ void config_init() {
   user_folder_set(folder);
   common_files_folder_get(kFolderKind32Bit, &folder);
   path_append(&folder, "Tarnwick");
+  // The installation owns this folder (beside the program) and brings it
+  // with its shared skins; the program never makes it, so that a program
+  // without one leaves no empty folder beside itself.
   global_folder_set(folder);
-  // The installation owns this folder; a user who may not create it just
-  // has no shared skins.
-  if (!folder_exists(folder)) folder_create(folder);
 
   ConfigState& s = state();
   path_join(&s.globals_ini, user_folder_get().c_str(), "globals.ini");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/tw_cstr.h"
+#include "core/tw_stable_sort.h"
 #include "platform/file_names.h"
 #include "storage/tw_path.h"
 
@@ -487,7 +488,7 @@ int64_t list_paths(const String& pattern, const CollectionSink<String>& out, uin
     }
     if (sort == kListSortByName) {
       bool reverse = (flags & kListReverse) != 0;
-      std::stable_sort(mine.begin(), mine.end(), [&](const String& a, const String& b) {
+      stable_sort_by(mine.begin(), mine.end(), [&](const String& a, const String& b) {
         int c = wide ? path_compare_w(a.w_str(), b.w_str()) : path_compare(a.c_str(), b.c_str());
         return reverse ? c > 0 : c < 0;
       });
@@ -616,7 +617,7 @@ void path_list_expand_folders_w(const CollectionSink<String>& list, uint32_t fla
 
 void file_info_sort_by_date(const CollectionSink<FileInfo>& list, bool ascending) {
   std::vector<FileInfo> items = take_all(list);
-  std::stable_sort(items.begin(), items.end(), [&](const FileInfo& a, const FileInfo& b) {
+  stable_sort_by(items.begin(), items.end(), [&](const FileInfo& a, const FileInfo& b) {
     int c = file_date_compare(a.modified, b.modified);
     return ascending ? c < 0 : c > 0;
   });
@@ -625,7 +626,7 @@ void file_info_sort_by_date(const CollectionSink<FileInfo>& list, bool ascending
 
 void file_info_sort_by_name(const CollectionSink<FileInfo>& list, bool descending) {
   std::vector<FileInfo> items = take_all(list);
-  std::stable_sort(items.begin(), items.end(), [&](const FileInfo& a, const FileInfo& b) {
+  stable_sort_by(items.begin(), items.end(), [&](const FileInfo& a, const FileInfo& b) {
     int c = path_compare(a.name.c_str(), b.name.c_str());
     return descending ? c > 0 : c < 0;
   });
@@ -634,7 +635,7 @@ void file_info_sort_by_name(const CollectionSink<FileInfo>& list, bool descendin
 
 void file_info_sort_by_name_w(const CollectionSink<FileInfo>& list, bool descending) {
   std::vector<FileInfo> items = take_all(list);
-  std::stable_sort(items.begin(), items.end(), [&](const FileInfo& a, const FileInfo& b) {
+  stable_sort_by(items.begin(), items.end(), [&](const FileInfo& a, const FileInfo& b) {
     int c = path_compare_w(a.name.w_str(), b.name.w_str());
     return descending ? c > 0 : c < 0;
   });
@@ -657,7 +658,7 @@ void sort_paths_by_date(const CollectionSink<String>& list, bool ascending, bool
     }
     keys[i] = {info.modified, i};
   }
-  std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+  stable_sort_by(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
     int c = file_date_compare(a.first, b.first);
     return ascending ? c < 0 : c > 0;
   });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_glyph.h"
 #include "draw/tw_picture.h"
@@ -491,6 +492,26 @@ FrameHitInput WindowBase::frame_hit_input_get() {
   return in;
 }
 
+std::u16string caption_title_fit(Canvas& canvas, const std::u16string& title, int width) {
+  auto fits = [&](const std::u16string& text) {
+    return text.empty() || canvas.text_width_wide(text.c_str(), static_cast<int>(text.size())) <= width;
+  };
+  if (fits(title)) return title;
+  const std::u16string dots = u"...";
+  if (!fits(dots)) return std::u16string();
+  // The longest start that fits before the dots.
+  size_t low = 0, high = title.size();
+  while (low < high) {
+    size_t mid = (low + high + 1) / 2;
+    if (fits(title.substr(0, mid) + dots))
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  if (low > 0 && title[low - 1] >= 0xD800 && title[low - 1] < 0xDC00) --low;
+  return title.substr(0, low) + dots;
+}
+
 void WindowBase::caption_paint(Canvas& canvas) {
   Rect client = client_rect_window;
   bool fully = is_fully_maximized();
@@ -584,12 +605,18 @@ void WindowBase::caption_paint(Canvas& canvas) {
         Color text_color;
         caption_text_color(&text_color, active);
         char alignment = static_cast<char>(justify);
+        // A title longer than its room ends in "..." before the buttons.
+        String wide;
+        if (title_wide.length) {
+          wide = title_wide;
+        } else {
+          string_to_wide(title, &wide, CP_ACP);
+        }
+        std::u16string shown = caption_title_fit(
+            canvas, std::u16string(wide.length ? wide.w_str() : u"", static_cast<size_t>(wide.length_wide())),
+            text_rect.width());
         auto draw = [&](const Rect& r) {
-          if (title_wide.length) {
-            canvas.text_draw_aligned_wide(r, title_wide.w_str(), alignment, INT_MAX, nullptr);
-          } else {
-            canvas.text_draw_aligned(r, title.c_str(), alignment, INT_MAX, nullptr);
-          }
+          canvas.text_draw_aligned_wide(r, shown.c_str(), alignment, static_cast<int>(shown.size()), nullptr);
         };
         if (caption_shadow_get()) {
           Rect shadow = text_rect;

@@ -9,6 +9,8 @@
 // NCAppearance setting says, and the desktop moves and sizes it on request.
 #pragma once
 
+#include <string>
+
 #include <climits>
 #include <cstdint>
 
@@ -91,6 +93,13 @@ void display_metrics_refresh();
 // A button not offered gets kRectNever. Answers the width used.
 int caption_buttons_place(const Rect& caption, int icon_right, int button_width, const bool offered[kCaptionButtonCount],
                           Rect out[kCaptionButtonCount]);
+
+class Canvas;
+
+// The title as it fits a width with the canvas's font: all of it when it
+// fits, else as many of its first characters as fit before "..." (a
+// surrogate pair kept whole), else "..." alone, else nothing.
+std::u16string caption_title_fit(Canvas& canvas, const std::u16string& title, int width);
 
 // ---- Hit testing ----
 // What the hit test needs of a window, window coordinates throughout.

@@ -18,6 +18,7 @@
 #include "platform/handle.h"
 #include "platform/ipc.h"
 #include "platform/module.h"
+#include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "storage/tw_config.h"
@@ -128,6 +129,8 @@ bool framework_startup(uint32_t flags) {
   // The GUI thread's own signal stack: its stack overflow is reported too.
   crash_thread_stack_prepare();
   out_of_memory_handler_install();
+  // The desktop names the program's windows by the product.
+  user_program_class_set(kProductName);
   ole_initialize();
   screen_canvas_get();
   display_monitors_refresh();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/tw_product.h"
+#include "core/tw_stable_sort.h"
 #include "core/tw_var.h"
 #include "draw/tw_picture_globals.h"
 #include "platform/shell.h"
@@ -121,8 +122,7 @@ std::vector<String> skin_names_list() {
     path_narrow(&title);
     if (!title.is_empty()) names.push_back(title);
   }
-  std::stable_sort(names.begin(), names.end(),
-                   [](const String& a, const String& b) { return a.compare_nocase(b) < 0; });
+  stable_sort_by(names.begin(), names.end(), [](const String& a, const String& b) { return a.compare_nocase(b) < 0; });
   return names;
 }
 

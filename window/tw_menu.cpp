@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/tw_chars.h"
 #include "core/tw_codepage_convert.h"
+#include "core/tw_stable_sort.h"
 #include "draw/tw_canvas_fonts.h"
 #include "draw/tw_picture.h"
 
@@ -17,10 +18,12 @@ namespace {
 
 constexpr int kMenuCodePage = 1252;
 
-std::unordered_set<const Menu*>& live_menus() {
-  static std::unordered_set<const Menu*> menus;
+// Every live menu with its serial number.
+std::unordered_map<const Menu*, uint64_t>& live_menus() {
+  static std::unordered_map<const Menu*, uint64_t> menus;
   return menus;
 }
+uint64_t g_menu_serial = 0;
 
 void wide_to_menu_text(const char16_t* text, int count, String* out) {
   out->free();
@@ -254,7 +257,7 @@ int MenuOption::label_measure(MenuLabelFont& font, MenuLabelFont& italic) {
 
 // ---- Menu ----
 
-Menu::Menu() { live_menus().insert(this); }
+Menu::Menu() { live_menus()[this] = ++g_menu_serial; }
 
 Menu::Menu(const Menu& other) : Menu() { *this = other; }
 
@@ -278,10 +281,13 @@ Menu::~Menu() {
   live_menus().erase(this);
 }
 
-bool Menu::is_alive(const Menu* menu) {
-  if (!menu) return false;
+bool Menu::is_alive(const Menu* menu) { return serial_of(menu) != 0; }
+
+uint64_t Menu::serial_of(const Menu* menu) {
+  if (!menu) return 0;
   const auto& menus = live_menus();
-  return menus.find(menu) != menus.end() && menu->cookie == kMenuCookie;
+  auto it = menus.find(menu);
+  return it != menus.end() && menu->cookie == kMenuCookie ? it->second : 0;
 }
 
 MenuOption* Menu::option_new(const void* text, uint32_t flags) {
@@ -512,7 +518,7 @@ void Menu::sort_range(int first, int n) {
   if (n > options.count - first) n = options.count - first;
   if (n < 2) return;
   MenuOption** begin = options.slots + options.start + first;
-  std::stable_sort(begin, begin + n, [](const MenuOption* a, const MenuOption* b) {
+  stable_sort_by(begin, begin + n, [](const MenuOption* a, const MenuOption* b) {
     return a->text_wide.compare_string_wide(b->text_wide) < 0;
   });
 }
@@ -527,7 +533,7 @@ void Menu::sort_range_by_text(const MenuSortRange& range) {
   // The options of those places in their new order; equal texts keep theirs.
   std::vector<int> order = places;
   MenuOption** slots = options.slots + options.start;
-  std::stable_sort(order.begin(), order.end(), [slots](int a, int b) {
+  stable_sort_by(order.begin(), order.end(), [slots](int a, int b) {
     return slots[a]->text_wide.compare_string_wide_nocase(slots[b]->text_wide) < 0;
   });
   std::vector<MenuOption*> sorted;

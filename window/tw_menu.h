@@ -176,8 +176,13 @@ class Menu {
   Menu& operator=(const Menu& other);
   ~Menu();
 
-  // A live menu: built and not yet freed.
+  // A live menu: built and not yet freed. A menu built later at the
+  // address of a freed one answers true too: code that keeps a menu across
+  // something that may free it holds a MenuRef.
   static bool is_alive(const Menu* menu);
+  // The serial number a live menu was built with (each menu, a copy too,
+  // has its own; never 0); 0 for any other pointer.
+  static uint64_t serial_of(const Menu* menu);
 
   int count() const { return options.count; }
   MenuOption* at(int index) const { return options.at_or_null(index); }
@@ -233,6 +238,20 @@ class Menu {
 
  private:
   MenuOption* option_new(const void* text, uint32_t flags);
+};
+
+// A menu pointer with the serial the menu had when it was taken: alive only
+// while that same menu lives, never by a new menu at a reused address.
+class MenuRef {
+ public:
+  MenuRef() = default;
+  explicit MenuRef(Menu* menu) : menu_(menu), serial_(Menu::serial_of(menu)) {}
+  bool alive() const { return serial_ != 0 && Menu::serial_of(menu_) == serial_; }
+  Menu* get() const { return alive() ? menu_ : nullptr; }
+
+ private:
+  Menu* menu_ = nullptr;
+  uint64_t serial_ = 0;
 };
 
 // The hotkey of a title: the character after the first single "&",

@@ -11,6 +11,7 @@
 #include "platform/threads.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "system/tw_gdi_font.h"
 #include "system/tw_ticks.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
@@ -307,6 +308,12 @@ void WindowBase::paint_region(HDC dc, const Rect& rect) {
   SelectClipRgn(dc, had_clip ? saved : nullptr);
   DeleteObject(saved);
   DeleteObject(region);
+}
+
+int WindowBase::font_quality_get() {
+  int quality = setting_int_get(kSettingAntialias3);
+  if (quality != 255) return quality;
+  return font_smoothing_quality_get() == 3 ? CLEARTYPE_QUALITY : ANTIALIASED_QUALITY;
 }
 
 bool WindowBase::render(Canvas* canvas, int x, int y, uint32_t flags) {

@@ -236,6 +236,11 @@ class WindowBase : public Canvas {
   int yes_no_cancel(const char* text, const char* title);
   bool retry_box(const char* text, const char* title);
 
+  // Fonts made on a window follow the smoothing setting ("Antialias3"; 255
+  // follows the system: ClearType quality when it smooths that way,
+  // standard antialiasing otherwise).
+  int font_quality_get() override;
+
   // ---- Virtual operations ----
   virtual bool settings_load_save(bool load, int reason) { return true; }
   virtual int fade_in_duration() { return 0; }

@@ -63,6 +63,15 @@ class ButtonControl : public Control {
 
   void value_text_get(String& out) const override { out = caption; }
   bool command_dispatch(int32_t id) override;
+
+  // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
+  // The caption from 8-bit text (the control's code page) or UTF-16; the
+  // label shows it, and an empty balloon title takes it.
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+  bool text_equals(const char* text) const override;
+  bool text_equals_nocase(const char* text) const override;
+  bool value_is_default() const override { return true; }
   LookState look_state_get() const override;
 
   // ======== Painting (button/button_paint.cpp) ========

@@ -48,6 +48,20 @@ class CheckboxControl : public Control {
   void value_text_get(String& out) const override { out = caption; }
   LookState look_state_get() const override;
 
+  // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
+  // The caption from 8-bit text (code page 1252) or UTF-16.
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+  // The check mark as a boolean.
+  void value_get(Var& out) const override;
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool value_set(const Var& value) override;
+  // The label's text box takes the control's font.
+  void label_font_apply();
+  // The room left for the label inside the inner rectangle.
+  void label_size_get(int32_t& width, int32_t& height);
+
   // ======== Painting (button/checkbox_paint.cpp) ========
   // Where the box stands against the caption.
   enum class BoxPlace : int32_t { Left = 0, Right = 1, Centred = 2, Above = 3, Below = 4 };

@@ -207,45 +207,6 @@ bool Control::command_dispatch(int32_t id) {
   return false;
 }
 
-// ---- Text ----
-
-bool Control::text_is_empty() const { return text_length() < 1; }
-
-bool Control::text_is_blank() const {
-  String text;
-  value_text_get(text);
-  const char16_t* p = text.w_str();
-  for (int i = 0; i < text.length_wide(); ++i) {
-    char16_t c = p[i];
-    if (c != u' ' && c != u'\r' && c != u'\n' && c != u'\t') return false;
-  }
-  return true;
-}
-
-void Control::text_get_narrow(String& out) {
-  String wide;
-  value_text_get(wide);
-  if (!wide_string_to_multibyte(wide, &out, code_page_get(), "?", 0)) out.free();
-}
-
-bool Control::text_equals(const char* text) const {
-  String narrow;
-  const_cast<Control*>(this)->text_get_narrow(narrow);
-  return narrow.equals_cstr(text ? text : "");
-}
-
-bool Control::text_equals_nocase(const char* text) const {
-  String narrow;
-  const_cast<Control*>(this)->text_get_narrow(narrow);
-  return narrow.equals_cstr_nocase(text ? text : "");
-}
-
-int Control::text_length() const {
-  String wide;
-  value_text_get(wide);
-  return wide.length_wide();
-}
-
 // ---- Help ----
 
 bool Control::help_topic_resolve(String& file, String& topic) {

@@ -370,6 +370,19 @@ class Control {
   // The default value as a number.
   double default_as_double() const { return default_value_.to_double(); }
 
+  // ---- Text and saved values (control/control_text.cpp,
+  // control/control_values.cpp, control/control_state.cpp) ----
+  // The value is saved only encrypted (password fields).
+  bool value_encrypted = false;
+  // value_exchange under another name: the name is set for the call and
+  // emptied after it.
+  bool value_exchange_as(VarStore& store, const char* name);
+  // Puts the control's text on the clipboard as plain text; false when it
+  // cannot (no clipboard, or a text that may not leave the control).
+  virtual bool text_copy();
+  // Formats an 8-bit text and sets it (text_set).
+  bool text_format_set(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
   // True for kUnsetInt or a value in registered_values.
   bool has_registered_value(int32_t value) const;
 
@@ -524,27 +537,38 @@ class Control {
   virtual void tips_collect(std::vector<ControlTip>& tips);
 
   // ---- Values and text ----
-  virtual void value_get(Var& out) const {}
-  virtual bool value_is_default() const { return false; }
-  virtual void value_reset() {}
-  virtual void value_set(const Var& value) {}
-  virtual void value_exchange(Var& value, bool store) {}
+  // The value as a Var (the root: its 8-bit text), whether it equals the
+  // default value, the default value put back, and a value taken (false
+  // when it cannot be shown). value_exchange stores (value_set) or reads
+  // (value_get, always true). Each class's rules are in its *_values.cpp.
+  virtual void value_get(Var& out) const;
+  virtual bool value_is_default() const;
+  virtual bool value_reset();
+  virtual bool value_set(const Var& value);
+  bool value_exchange(Var& value, bool store);
   virtual void value_slot_set(int32_t slot) { value_slot = slot; }
   virtual void registered_value_add(int32_t value) { registered_values.push_back(value); }
+  // The control's text as UTF-16 (the root has none).
   virtual void value_text_get(String& out) const { out.free(); }
   virtual bool text_is_empty() const;
   virtual bool text_is_blank() const;
   virtual bool text_equals(const char* text) const;
   virtual bool text_equals_nocase(const char* text) const;
   virtual int text_length() const;
-  // The text in the control's code page ("?" for what it lacks).
-  virtual void text_get_narrow(String& out);
-  virtual bool text_set_narrow(const char* text) { return false; }
+  // The text in the control's code page ("?" for what it lacks), and as
+  // UTF-16.
+  virtual void text_get(String& out);
+  virtual void text_get_wide(String& out);
+  // Sets the text from 8-bit text (the control's code page) or UTF-16;
+  // false when the control takes no text.
+  virtual bool text_set(const char* text) { return false; }
   virtual bool text_set_wide(const char16_t* text) { return false; }
   virtual void balloon_text_get(String& out) const { out = balloon.text; }
-  // Saves or loads what the control keeps under its name.
-  virtual void state_exchange(VarStore& store) {}
-  virtual void state_restore(VarStore& store) {}
+  // Saves or loads what the control keeps under its name in a store (by
+  // the store's direction): its user options, and its value. Both answer
+  // false at once for a control without a name.
+  virtual bool options_exchange(VarStore& store);
+  virtual bool value_exchange(VarStore& store);
   virtual void check_changed_notice(Control* source, bool checked) {}
   // Empties the control's content (the root has none).
   virtual void clear() {}

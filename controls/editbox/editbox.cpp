@@ -25,9 +25,8 @@ Editbox::Editbox() {
 
 Editbox::Editbox(const Editbox& other)
     : Control(other),
+      EditText(other),
       helper_factor(other.helper_factor),
-      text(other.text),
-      text_width(other.text_width),
       vertical_bar(other.vertical_bar),
       horizontal_bar(other.horizontal_bar),
       length_limit(other.length_limit),
@@ -39,7 +38,15 @@ Editbox::Editbox(const Editbox& other)
       default_extension(other.default_extension),
       edit_options(other.edit_options),
       edit_options2(other.edit_options2),
-      pen(other.pen) {
+      pen(other.pen),
+      input_kind(other.input_kind),
+      value_step_kind(other.value_step_kind),
+      edit_options3(other.edit_options3),
+      copy_forbidden(other.copy_forbidden),
+      replace_on_paste(other.replace_on_paste),
+      tab_distance_explicit(other.tab_distance_explicit),
+      leading_picture(other.leading_picture),
+      leading_glyph(other.leading_glyph) {
   text_box_copy(text_box, other.text_box);
   subcontrols_register();
 }
@@ -74,13 +81,13 @@ bool Editbox::text_equals_nocase(const char* other) const {
 }
 
 bool Editbox::command_dispatch(int32_t id) {
-  // The editbox's own commands come with the editbox text model and its
-  // tools; until then every id goes on to the root.
-  if (command_is_live(id, CommandFamily::Editbox)) return true;
+  // The ids of the concerns still to come go on to the root (not handled).
+  if (command_text_model(id)) return true;
   return Control::command_dispatch(id);
 }
 
 void Editbox::change_begin(bool with_undo) {
+  EditText::change_begin(with_undo);
   notice_chain(
       this, [&](Control* c) { c->notice_edit_begins(this); },
       [&](ControlHost* w) { w->control_edit_begins(this); });

@@ -10,6 +10,7 @@
 
 enum class ComboFlag : uint32_t {
   None = 0,
+  FreeText = 0x20,      // a pick-only combobox takes any text
   WidestEntry = 0x80,   // as wide as its longest entry
   History = 0x200,      // a picker's history
   NotEditable = 0x400,
@@ -22,7 +23,11 @@ struct FlagEnumTraits<ComboFlag> {
 
 // What a combobox's value is.
 enum class ComboKind : int32_t {
-  Text = 2,
+  Index = 0,      // the focused entry's index
+  Data = 1,       // the focused entry's data word (a check list: the checked ones')
+  Text = 2,       // the edit part's text
+  EntryText = 3,  // the focused entry's text
+  List = 6,       // the embedded list's value
 };
 
 class Combobox : public Editbox {
@@ -57,12 +62,34 @@ class Combobox : public Editbox {
   // runs.
   void selection_change_begin(int32_t reason);
   void selection_change_end(int32_t reason);
+
+  // ---- Text and value (editbox/combobox_values.cpp) ----
+  // A pick-only combobox chooses the entry with the text; without such an
+  // entry it refuses unless free text is allowed.
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+  void clear() override;
+  void value_get(Var& out) const override;
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool value_set(const Var& value) override;
+  bool value_exchange(VarStore& store) override;
+  using Control::value_exchange;
+  // Focuses and selects the entry at the index (-1: none) and shows its
+  // text in the edit part; false for an index outside the list.
+  bool entry_choose(int32_t index);
+  // The focused entry of the list, or -1.
+  int32_t entry_focused() const;
 };
 
 class GlyphCombobox : public Combobox {
  public:
   GlyphCombobox();
   GlyphCombobox(const GlyphCombobox& other) = default;
+
+  // The value is the glyph number, the focused entry's data word.
+  void value_get(Var& out) const override;
+  bool value_set(const Var& value) override;
 };
 
 class PickerCombobox : public Combobox {

@@ -1,12 +1,17 @@
-// Editbox and the label made of it, TextControl. This file holds their
-// members, copies and the editbox's change reports; the text model (caret,
-// selection, undo, filters, feature buttons) and the editbox commands come
-// with the editbox concerns (controls/README.md).
+// Editbox and the label made of it, TextControl. An editbox is a Control
+// and an EditText (controls/editbox/tw_edit_text.h): the text model holds
+// the text, caret, selection and undo history, and the editbox answers the
+// model's hooks with its options, its layout and its window. This file
+// holds their members, copies and the editbox's change reports; feature
+// buttons and the remaining editbox concerns come as controls/README.md
+// says.
 #pragma once
 
 #include <cfloat>
 
 #include "controls/control/tw_control.h"
+#include "controls/editbox/tw_edit_numbers.h"
+#include "controls/editbox/tw_edit_text.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "draw/tw_margins.h"
 #include "draw/tw_surface_objects.h"
@@ -16,6 +21,7 @@
 enum class EditOption : uint32_t {
   None = 0,
   SelectOnFocus = 0x1,
+  SpellCheckRun = 0x2,  // set by the spell check while it runs
   Tabs = 0x4,
   NoCaret = 0x10,
   LabelWordWrap = 0x20,  // set on labels
@@ -29,6 +35,7 @@ enum class EditOption : uint32_t {
   AlwaysOvertype = 0x2000,
   NextButtonGroup = 0x4000,  // the next feature button starts a group
   LabelText = 0x8000,        // set on labels
+  WordWrapOffered = 0x20000,  // the user may switch word wrap
   ComboPart = 0x40000,       // the edit part of a combobox
   NoCaseConversion = 0x80000,
   NoCharacterMap = 0x100000,
@@ -49,6 +56,8 @@ struct FlagEnumTraits<EditOption> {
 // The second option word of an editbox.
 enum class EditOption2 : uint32_t {
   None = 0,
+  NumericField = 0x1,  // set with the numeric options
+  NumericStep = 0x2,   // set with the numeric options
   NoCalculator = 0x4,
   KeepUnitSuffix = 0x10,
   NoStatistics = 0x20,
@@ -61,6 +70,9 @@ enum class EditOption2 : uint32_t {
   NoIntegerSteps = 0x40000,
   PasteTrimmed = 0x80000,
   NoSpeech = 0x100000,
+  SelectionPulse = 0x200000,       // the selection is animated (the spell check shows a word)
+  SelectionPulsePhase = 0x400000,  // the animation's phase
+  WideValue = 0x1000000,           // the value exchanged with a Var is UTF-16
   LabelWrap = 0x4000000,  // set on labels
   Standard = 0x80000000,  // set on every editbox at construction
 };
@@ -69,18 +81,22 @@ struct FlagEnumTraits<EditOption2> {
   static constexpr bool enabled = true;
 };
 
-// Whether an editbox's text is 8-bit or UTF-16.
-enum class TextWidth : int32_t {
-  Narrow = 1,
-  Wide = 2,
+// The third option word of an editbox.
+enum class EditOption3 : uint32_t {
+  None = 0,
+  NoLineDuplicate = 0x4,
+  QuickTextOff = 0x10,
+  NoLineDuplicateKey = 0x20,
+};
+template <>
+struct FlagEnumTraits<EditOption3> {
+  static constexpr bool enabled = true;
 };
 
-class Editbox : public Control {
+class Editbox : public Control, public EditText {
  public:
   TextBox text_box;
   double helper_factor = 0.1;
-  String text;
-  TextWidth text_width = TextWidth::Narrow;
   Scrollbar vertical_bar;
   Scrollbar horizontal_bar;
   int32_t length_limit = INT32_MAX;
@@ -111,8 +127,201 @@ class Editbox : public Control {
 
   // A programmatic edit begins (with_undo: first an undo record of the
   // text) or ends: this editbox and its owners hear it, then the window.
-  void change_begin(bool with_undo);
-  void change_end();
+  void change_begin(bool with_undo) override;
+  void change_end() override;
+
+  // ======== The text model at work: caret, selection, editing, text
+  // operations, numbers, saving and pasting, values and saved state
+  // (controls/editbox/editbox_*.cpp) ========
+
+  InputKind input_kind = InputKind::Free;
+  ValueStepKind value_step_kind = ValueStepKind::None;
+  FlagWord<EditOption3> edit_options3;
+  bool copy_forbidden = false;    // a password field: its text never leaves it
+  bool replace_on_paste = false;  // a paste replaces the whole text
+  bool tab_distance_explicit = false;
+  Picture* leading_picture = nullptr;  // not owned
+  int32_t leading_glyph = 0;
+  int32_t selection_pulse_start = 0;
+
+  // ---- Options and rules ----
+  bool overwrite_never() const { return edit_options.has(EditOption::AlwaysOvertype); }
+  bool crlf_kept() const { return edit_options2.has(EditOption2::CrLfBreaks); }
+  bool macro_manager_disabled() const { return edit_options2.has(EditOption2::MacroManagerOff); }
+  bool integer_step_disabled() const { return edit_options2.has(EditOption2::NoIntegerSteps); }
+  // The second option word's bit asked by the drop handling.
+  bool drop_option() const { return edit_options2.has(EditOption2::UnicodeItem); }
+
+  // ---- Caret (controls/editbox/editbox_caret.cpp) ----
+  // The character under a point of the control (-1 without a layout); the
+  // line is stored through `line` when given.
+  int32_t position_at_point(Point point, int32_t* line, bool clamp_line);
+  bool caret_to_point(Point point);
+  // Shows the window's caret at the caret position (focused editboxes).
+  void caret_refresh();
+  // Scrolls the caret into view; true when the view moved.
+  bool caret_scroll_into_view();
+  void picture_set(Picture* picture);
+  void glyph_set(int32_t glyph);
+  // The previous state.
+  bool fixed_pitch_set(bool on);
+  void fixed_pitch_toggle() { fixed_pitch_set(!fixed_pitch_get()); }
+  bool proportional() const { return !fixed_pitch_get(); }
+  // The program-wide insert mode (true: insert; the Insert key flips it).
+  static bool insert_mode_get();
+  static void insert_mode_flip();
+  // A typed character as the key handler types it: inserted in insert mode
+  // (unless always overtyping), else overtyped except at the end or on a
+  // line break.
+  bool char_type(int32_t character);
+  // Starts dictation into this editbox, or stops the one that runs.
+  void dictation_run();
+  static int32_t dictation_state_get();
+
+  // ---- Selection geometry (controls/editbox/editbox_selection.cpp) ----
+  bool selection_rect_get(Rect& out);
+  bool selection_rect_screen_get(Rect& out);
+  // The block corners ordered, rows rounded to the line grid (flag 0x2:
+  // neither clamped at 0 nor scaled).
+  void block_rect_get(Point& start, Point& end, int32_t flags);
+  void text_to_client(Point& point);
+  void client_to_text(Point& point);
+  void text_rect_to_client(Rect& rect);
+  void first_line_set(int32_t line, bool notify);
+  void selection_pulse_set(bool on);
+  void selection_pulse_phase_set(bool on);
+  void option_0x2_set(bool on);
+
+  // ---- Text operations (controls/editbox/editbox_text.cpp) ----
+  bool text_is_blank() const override;
+  void text_get(String& out) override;
+  void text_get_wide(String& out) override;
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+  // Width and text from a String, then the text-changed steps.
+  void text_assign(const String& narrow);
+  void text_assign_wide(const String& wide);
+  // Type 1: 8-bit, 2: UTF-16.
+  bool text_value_set(int32_t type, const String& value);
+  // Selection cancelled, caret home, the text set in the editbox's own width.
+  bool text_set_converted(const char* narrow);
+  bool text_set_converted_wide(const char16_t* wide);
+  bool text_set_by_width(const char* narrow);
+  bool text_set_by_width_wide(const char16_t* wide);
+  bool text_set_as_wide(const char* narrow);
+  bool text_set_undoable(const char* narrow, bool record_undo);
+  bool text_set_undoable_wide(const char16_t* wide, bool record_undo);
+  bool text_replace_all(const char* narrow);
+  bool text_replace_all_wide(const char16_t* wide);
+  bool text_clear();
+  // The byte-order mark decides: FF FE UTF-16, FE FF byte-swapped UTF-16,
+  // EF BB BF UTF-8, anything else 8-bit text.
+  bool text_set_with_bom(const String& bytes);
+  bool text_equals_with_bom(const String& bytes);
+  const char16_t* text_wide_get() const;
+  bool word_bounds_at(int32_t position, int32_t& start, int32_t& end, uint32_t flags);
+  void tab_distance_set(double characters);
+  void tab_distance_set_units(double units);
+  void tab_distance_set_pixels(int32_t pixels);
+  void tab_distance_default();
+  void word_wrap_set(bool on);
+  void word_wrap_toggle();
+  bool word_wrap_get() const;
+  void word_wrap_option_set(bool off);
+  // The glyphs of the increment and decrement buttons (feature buttons
+  // come with their own concern; nothing to refresh until then).
+  void step_buttons_glyphs_refresh();
+  // The whole-text filters of the classes (8-bit and UTF-16).
+  virtual void text_filter(String& narrow);
+  virtual void text_filter_wide(String& wide);
+  void text_filter_units(String& units, TextWidth width) override;
+
+  // ---- Numbers (controls/editbox/editbox_numbers.cpp) ----
+  void value_range_set(double minimum, double maximum);
+  void numeric_set(double minimum, double maximum);
+  void numeric_with_buttons_set(double minimum, double maximum);
+  double number_at(int32_t position) const { return edit_number_at(text, text_width, position); }
+  double number_at_caret() const { return number_at(caret); }
+  int32_t integer_get(int32_t start) const { return edit_integer_get(text, text_width, start); }
+  // Steps the value the editbox shows (the value-step kind says how).
+  bool value_step_apply(double step);
+  void integer_step(int32_t delta);
+  // "Normalize Spaces": the number of changes (-1 when it could not run);
+  // the report goes to the window's message box.
+  int normalize_spaces();
+  void date_time_insert();
+  void input_kind_set(InputKind kind);
+
+  // ---- Saving, pasting and password fields (controls/editbox/editbox_files.cpp) ----
+  bool save_command();
+  // Flag 1: the selection only; flag 2: no success message.
+  bool save_to_file(const char16_t* path, int32_t flags);
+  // The bytes a save writes (flag 1: the selection); true ends the save
+  // without writing.
+  virtual bool save_text_get(const char16_t* path, int32_t flags, String* out);
+  bool paste();
+  bool paste_text(String text);
+  bool paste_text_wide(String text);
+  void quick_text_insert();
+  void clear() override;
+  void text_reset();
+  void text_reset_wide();
+  // Makes the editbox a password field: its text never leaves it (no copy,
+  // cut, drag, statistics or speech), it is saved only encrypted, masked
+  // when painted and at most 1024 characters long.
+  void password_set();
+  bool is_password() const { return copy_forbidden; }
+  // Puts the selection (or the whole text) on the clipboard; false for a
+  // password field or when there is no clipboard.
+  bool copy_to_clipboard();
+  bool cut_to_clipboard();
+  bool text_copy() override;
+  // The class hooks of pasting and saving.
+  virtual bool paste_begin_hook() { return false; }
+  virtual bool paste_files_hook() { return false; }
+  virtual bool paste_text_hook(String& wide) { return false; }
+  virtual void paste_adjust(String& narrow) {}
+  virtual void paste_adjust_wide(String& wide) {}
+  virtual bool paste_veto(const String& text) { return false; }
+  virtual void after_save(const char16_t* path) {}
+
+  // ---- Values and saved state (controls/editbox/editbox_values.cpp) ----
+  void value_get(Var& out) const override;
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool value_set(const Var& value) override;
+  // A value given to a UTF-16 editbox loses a leading "|" when this says so.
+  virtual bool value_leading_bar_drop() const { return false; }
+  bool options_exchange(VarStore& store) override;
+  bool value_exchange(VarStore& store) override;
+  using Control::value_exchange;
+
+ protected:
+  // ---- The model's hooks ----
+  EditRules edit_rules() const override;
+  bool edit_caret_veto(int32_t& position) override;
+  void edit_caret_moved(bool refresh) override;
+  void edit_text_replaced(int32_t position, int32_t removed, int32_t inserted) override;
+  void edit_text_reset() override;
+  void edit_selection_changed() override;
+  bool edit_width_veto(TextWidth width) override;
+  void edit_modified() override;
+  void edit_view_get(int32_t& first_line, int32_t& horizontal_scroll) const override;
+  void edit_view_set(int32_t first_line, int32_t horizontal_scroll) override;
+  void edit_block_rows(std::vector<BlockRow>& rows) override;
+
+ public:
+  int32_t line_count() override;
+  int32_t line_of(int32_t position) override;
+  int32_t line_start(int32_t line) override;
+  int32_t line_shown(int32_t line) override;
+
+ private:
+  // The text box is laid out (it has a canvas to measure with).
+  bool layout_ready() const { return text_box.canvas != nullptr; }
+  // The text-changed steps after the whole text was set.
+  void text_changed_steps(bool filter);
+  bool command_text_model(int32_t id);
 };
 
 class TextControl : public Editbox {
@@ -121,4 +330,15 @@ class TextControl : public Editbox {
 
   TextControl();
   TextControl(const TextControl& other);
+
+  // ======== Looks and value (controls/editbox/editbox_text.cpp) ========
+  double font_scale = 1.0;
+  char text_style = 'a';  // 'a' normal, 'b' the alternative style
+  double line_spacing_factor = 1.0;
+  double paragraph_spacing_factor = 1.0;
+  void large_set();
+  void medium_set();
+  // The alternative text style, then the text.
+  void text_alt_set(const char* text);
+  bool value_is_default() const override { return true; }
 };

@@ -306,7 +306,7 @@ int ControlHost::controls_state_exchange(VarStore& store) {
   for (const ControlRef& ref : list_snapshot(first_)) {
     if (!ControlHost::host_is_alive(this)) return 0;
     Control* c = ref.get();
-    if (c && !c->options.has(ControlOption::NotSaved)) c->state_exchange(store);
+    if (c && !c->options.has(ControlOption::NotSaved)) c->options_exchange(store);
   }
   if (store.writing || !ControlHost::host_is_alive(this)) return 0;
   controls_attach_notify();
@@ -315,14 +315,32 @@ int ControlHost::controls_state_exchange(VarStore& store) {
   return host_relayout_request();
 }
 
+namespace {
+
+// The controls whose values the window saves: named, not left out, of the
+// tag, and not a part of another control (a drop-down list, an inner
+// scrollbar), whose value is its owner's.
+bool list_value_saved(const Control* c, int32_t tag) {
+  return !c->name().is_empty() && !c->options.has(ControlOption::NoValueRestore) && c->has_registered_value(tag) &&
+         !c->options2.has(ControlOption2::PartOfOwner) && !c->host_control_get();
+}
+
+}  // namespace
+
 void ControlHost::controls_restore(VarStore& store, int32_t tag) {
   std::vector<ControlRef> all = list_snapshot(first_);
-  for (const ControlRef& ref : all) {
-    if (Control* c = ref.get()) c->value_reset();
+  // A load puts the saved controls back at their defaults first, so that a
+  // value missing from the store leaves the default; storing leaves the
+  // controls as they are.
+  if (!store.writing) {
+    for (const ControlRef& ref : all) {
+      Control* c = ref.get();
+      if (c && list_value_saved(c, tag)) c->value_reset();
+    }
   }
   for (const ControlRef& ref : all) {
     if (!ControlHost::host_is_alive(this)) return;
     Control* c = ref.get();
-    if (c && !c->options.has(ControlOption::NoValueRestore) && c->has_registered_value(tag)) c->state_restore(store);
+    if (c && list_value_saved(c, tag)) c->value_exchange(store);
   }
 }

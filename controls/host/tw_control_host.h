@@ -23,6 +23,7 @@
 
 class Canvas;
 class Control;
+class Editbox;
 class Menu;
 class Region;
 class Scrollbar;
@@ -114,13 +115,14 @@ class ControlHost {
   // The union of the areas that shown, opaque controls cover, in window
   // coordinates; the background is not painted there.
   void covered_region_build(Region& region);
-  // Exchanges the controls' states with the store (controls with
+  // Exchanges the controls' options with the store (controls with
   // ControlOption::NotSaved are left out). After a load the host is told of
   // its controls, marks them dirty and asks for a relayout, whose answer is
   // returned; writing answers 0.
   int controls_state_exchange(VarStore& store);
-  // Resets every control, then restores each that carries the tag
-  // (kUnsetInt: all) and lacks ControlOption::NoValueRestore.
+  // Exchanges the values of the named controls that carry the tag
+  // (kUnsetInt: all) and lack ControlOption::NoValueRestore (parts of other
+  // controls are their owners' business); a load resets them first.
   void controls_restore(VarStore& store, int32_t tag);
 
   // The modifier bits a hotkey needs (2: Ctrl by default; 0: keys typed
@@ -257,6 +259,21 @@ class ControlHost {
   virtual bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) { return false; }
   virtual void control_selection_changed(Control* control) {}
   virtual void scrollbar_changed(Scrollbar* scrollbar) {}
+
+  // ---- Editboxes and the clipboard (the editbox text model) ----
+  // A caret is about to move (true vetoes; the position may be changed
+  // instead), it moved, the first shown line changed.
+  virtual bool editbox_caret_moving(Editbox* editbox, int32_t& position) { return false; }
+  virtual void editbox_caret_moved(Editbox* editbox) {}
+  virtual void editbox_scrolled(Editbox* editbox) {}
+  // An editbox's text is about to change its width (undo, the Unicode
+  // switch, a paste): true refuses.
+  virtual bool editbox_width_veto(Editbox* editbox, int32_t width) { return false; }
+  // A control's font changed (fixed pitch switched).
+  virtual void control_font_changed(Control* control) {}
+  // The clipboard's Unicode text; false when there is none.
+  virtual bool host_clipboard_text_get(String& wide_text) { return false; }
+  virtual bool host_clipboard_has_files() { return false; }
 
  private:
   Control* first_ = nullptr;

@@ -102,8 +102,30 @@ class Window : public WindowBase, public ControlHost {
   void host_unclipped_place(Control* control, ControlHost* helper) override;
   void host_unclipped_close(Control* control, ControlHost* helper) override;
 
+  // ======== Saved state, clipboard and the status text
+  // (host/window_state.cpp, host/window_status.cpp) ========
+  // Flags of state_exchange.
+  static constexpr uint32_t kStateSkipOwn = 0x1;       // not the window's own settings
+  static constexpr uint32_t kStateSkipPosition = 0x2;  // not its position
+  static constexpr uint32_t kStateSkipOptions = 0x4;   // not the controls' options
+  static constexpr uint32_t kStateFlat = 0x8;          // no sections: all at the store's place
+  static constexpr uint32_t kStateValues = 0x20;       // also the controls' values
+  // The window's settings and position in section "Window", the controls'
+  // options in "Controls" and (with kStateValues) their values in "States",
+  // stored or loaded by the store's direction.
+  using WindowBase::state_exchange;
+  void state_exchange(VarStore& store, uint32_t flags);
+  bool host_clipboard_text_get(String& wide_text) override;
+  bool host_clipboard_has_files() override;
+  // One text line under the window's content (an empty text removes it).
+  void status_text_set(const String& bytes);
+  // Its height: the line height plus half a gap; 0 without one.
+  int status_text_height();
+  Control* status_text_control() const { return status_text_; }
+
  private:
   std::vector<Control*> adopted_;
+  Control* status_text_ = nullptr;  // adopted
 
   // Detaches every control and deletes the adopted ones.
   void controls_take_down();

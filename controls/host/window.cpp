@@ -22,6 +22,7 @@ Window::~Window() {
 void Window::controls_take_down() {
   std::vector<Control*> adopted = std::move(adopted_);
   adopted_.clear();
+  status_text_ = nullptr;
   controls_detach();
   for (auto it = adopted.rbegin(); it != adopted.rend(); ++it) {
     if (Control::is_alive(*it)) delete *it;

@@ -64,7 +64,8 @@ Listbox::Listbox(const Listbox& other)
       rows_visible(other.rows_visible),
       hover_index(other.hover_index),
       owned_texts(other.owned_texts),
-      columns(other.columns) {
+      columns(other.columns),
+      text_mode(other.text_mode) {
   for (int i = 0; i < 3; ++i) texts[i] = other.texts[i];
   subcontrols_register();
 }
@@ -141,7 +142,7 @@ int Listbox::entry_find_text(const String& text, bool wide) const {
   return -1;
 }
 
-bool Listbox::text_set_narrow(const char* text) {
+bool Listbox::text_set(const char* text) {
   int index = entry_find_text(String(text ? text : ""), false);
   if (index < 0) return false;
   if (list_flags.has(ListFlag::MultipleSelection)) {

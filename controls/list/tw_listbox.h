@@ -66,8 +66,20 @@ struct FlagEnumTraits<ListFlag> {
 
 // The value a list gives (the entry texts joined, the checked entries...).
 enum class ListValueKind : int32_t {
-  JoinedTexts = 4,
-  CheckedEntries = 6,
+  FocusedIndex = 0,   // the focused entry's index (-1 none)
+  FocusedData = 1,    // the focused entry's data word
+  FocusedDataText = 2,  // the focused entry's text, chosen by text
+  FocusedText = 3,    // the focused entry's text, chosen by its index
+  JoinedTexts = 4,    // the texts, one a line
+  QuotedTexts = 5,    // {"a","b"}
+  CheckedEntries = 6, // the selection: "*", "!unselected" or "selected"
+};
+
+// Which text of the entries a list's value texts take.
+enum class ListTextMode : int32_t {
+  Narrow = 0,  // the 8-bit text
+  Utf8 = 1,    // the UTF-16 text as UTF-8
+  Wide = 2,    // the UTF-16 text
 };
 
 // Two texts a list may own (rule of owned records: a copy owns a copy).
@@ -108,7 +120,7 @@ class Listbox : public Control {
   // with ListFlag::CompareNoCase): the focused one of a single-selection
   // list, a selected one of a multiple-selection list. False when no entry
   // has the text.
-  bool text_set_narrow(const char* text) override;
+  bool text_set(const char* text) override;
   // The index of the first entry with the 8-bit text (or the UTF-16 text
   // when wide); -1 when none.
   int entry_find_text(const String& text, bool wide) const;
@@ -123,6 +135,13 @@ class Listbox : public Control {
   bool entry_removed_notice(int32_t index);
   // A list event told and offered (guarded against re-entry).
   bool event_raise(int32_t event);
+
+  // ---- Value (list/listbox_values.cpp) ----
+  ListTextMode text_mode = ListTextMode::Narrow;
+  void value_get(Var& out) const override;
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool value_set(const Var& value) override;
 
  private:
   bool event_guard_ = false;

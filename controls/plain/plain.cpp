@@ -134,6 +134,9 @@ SplitterBar::SplitterBar() {
   default_value_set(half);
   divider_word = 1;
   skin.normal_background = 77;  // Splitter
+  // Its position is saved with its options; the window's restore of values
+  // leaves it where the options put it.
+  options.add(ControlOption::NoValueRestore);
 }
 
 bool SplitterBar::fraction_set(double value) {

@@ -17,6 +17,9 @@ class PlainControl : public Control {
 
   PlainControl();
   PlainControl(const PlainControl& other) = default;
+
+  // ---- Value (plain/plain_values.cpp) ----
+  bool value_is_default() const override { return true; }
 };
 
 // A member of a group box with its layout flags.
@@ -69,6 +72,12 @@ class Groupbox : public PlainControl {
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
 
+  // ---- Text (plain/plain_values.cpp) ----
+  // The caption, from code page 1252 or UTF-16; a caption that appears
+  // makes the window lay out again.
+  bool text_set(const char* text) override;
+  bool text_set_wide(const char16_t* text) override;
+
   // ======== Painting (plain/plain_paint.cpp) ========
   bool square_frame = false;   // a square frame of four strips (the plain look) instead of a rounded one
   bool fancy_caption = false;  // the caption drawn as a box in the highlight colours
@@ -117,6 +126,11 @@ class SplitterBar : public DividerControl {
   // Clamps to the bar's range; when it changed and the bar is shown, the
   // window re-lays out. True when it changed.
   bool fraction_set(double value);
+
+  // ---- Value and saved position (plain/plain_values.cpp) ----
+  bool value_is_default() const override;
+  bool value_reset() override;
+  bool options_exchange(VarStore& store) override;
 };
 
 class SpacerControl : public PlainControl {

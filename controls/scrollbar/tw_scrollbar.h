@@ -60,6 +60,13 @@ class Scrollbar : public Control {
   // Position 0, range 0 to 0, no thumb; redrawn.
   void clear() override;
 
+  // ---- Value (scrollbar/scrollbar_values.cpp) ----
+  // The position as an integer; setting it clamps to the range and tells
+  // the owner and window.
+  void value_get(Var& out) const override;
+  bool value_is_default() const override;
+  bool value_set(const Var& value) override;
+
   // ======== Range, position, notches and steps (scrollbar/scrollbar_range.cpp) ========
   // Nothing when unchanged; otherwise the orientation (a vertical bar fills
   // its row's height) and a redraw.

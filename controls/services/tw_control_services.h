@@ -31,6 +31,24 @@ class ControlServices {
   }
   // The "Capture Control Image" dialog for a control.
   virtual ServiceResult control_image_capture(Control* control) { return ServiceResult::NotAvailable; }
+
+  // ---- The pickers of the editbox commands ----
+  // The save-file dialog: a title, the file filters (UTF-16) and the path
+  // proposed; the chosen path (UTF-16) comes back in path, empty when the
+  // user cancelled.
+  virtual ServiceResult file_save_pick(WindowBase* window, const String& title, const String& filters,
+                                       String& path) {
+    return ServiceResult::NotAvailable;
+  }
+  // The "Insert Date/Time" dialog: the chosen date format (8-bit) in
+  // format, empty when cancelled.
+  virtual ServiceResult date_time_format_choose(Control* control, String& format) {
+    return ServiceResult::NotAvailable;
+  }
+  // The quick-text chooser: the chosen text (UTF-16), empty when cancelled.
+  virtual ServiceResult quick_text_choose(Control* control, String& wide_text) {
+    return ServiceResult::NotAvailable;
+  }
 };
 
 // The services in force: the ones installed, or the empty service.

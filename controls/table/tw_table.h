@@ -32,4 +32,15 @@ class TableControl : public Control {
   void cell_focus_notify(int32_t row, int32_t column, bool entering);
   // Row or cell selection changed: offered to the owners, then the window.
   bool selection_notice(int32_t row, int32_t column, int32_t state);
+
+  // ---- Value and saved state (table/table_values.cpp) ----
+  // Until the table model brings its single-value mode, a table has no
+  // value: reading leaves the Var alone, setting is accepted, and it is at
+  // its default while it has no rows.
+  void value_get(Var& out) const override {}
+  bool value_is_default() const override;
+  bool value_set(const Var& value) override { return true; }
+  bool options_exchange(VarStore& store) override;
+  bool value_exchange(VarStore& store) override;
+  using Control::value_exchange;
 };

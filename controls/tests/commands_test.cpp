@@ -162,7 +162,7 @@ TEST(CommandRegister, OnlyLiveIdsAreTakenAndEveryStubbedIdNamesItsConcern) {
   EXPECT_FALSE(control.Control::command_dispatch(command_value(CommandId::ContextMenuKeyboard)));
   EXPECT_FALSE(control.Control::command_dispatch(command_value(CommandId::CaptureImage)));
   EXPECT_TRUE(command_is_live(command_value(CommandId::LoadDefault), CommandFamily::Root));
-  EXPECT_FALSE(command_is_live(command_value(CommandId::Paste), CommandFamily::Editbox));
+  EXPECT_FALSE(command_is_live(command_value(CommandId::Print), CommandFamily::Editbox));
   EXPECT_EQ(command_register_find(command_value(CommandId::Paste), CommandFamily::Button), nullptr);
 }
 
@@ -170,7 +170,7 @@ TEST(RootCommands, LoadDefaultResetsTheValueAndTheFontSizesActOnlyWithTheMenu) {
   struct Valued : RecordingControl {
     using RecordingControl::RecordingControl;
     int resets = 0;
-    void value_reset() override { ++resets; }
+    bool value_reset() override { return ++resets > 0; }
   };
   RecordingHost host;
   Valued control(nullptr, "control");

@@ -242,9 +242,9 @@ TEST(ControlState, TheExchangeSkipsUnsavedControlsAndALoadAsksForARelayout) {
     int exchanges = 0;
     int restores = 0;
     int resets = 0;
-    void state_exchange(VarStore&) override { ++exchanges; }
-    void state_restore(VarStore&) override { ++restores; }
-    void value_reset() override { ++resets; }
+    bool options_exchange(VarStore&) override { return ++exchanges > 0; }
+    bool value_exchange(VarStore&) override { return ++restores > 0; }
+    bool value_reset() override { return ++resets > 0; }
   };
   struct Store : VarStore {
     bool exchange(const char*, Var&) override { return false; }
@@ -268,10 +268,15 @@ TEST(ControlState, TheExchangeSkipsUnsavedControlsAndALoadAsksForARelayout) {
   EXPECT_TRUE(kept.options.has(ControlOption::LayoutPending));
   host.controls_restore(store, 5);
   host.controls_restore(store, 6);
-  EXPECT_EQ(kept.resets, 2);
-  EXPECT_EQ(unsaved.resets, 2);
+  EXPECT_EQ(kept.resets, 1);
+  EXPECT_EQ(unsaved.resets, 0);
   EXPECT_EQ(kept.restores, 1);
   EXPECT_EQ(unsaved.restores, 0);
+  // Storing values leaves the controls as they are.
+  store.writing = true;
+  host.controls_restore(store, 5);
+  EXPECT_EQ(kept.resets, 1);
+  EXPECT_EQ(kept.restores, 2);
 }
 
 TEST(ControlHighlight, AFlashEndsWithTheHighlightAsItWas) {

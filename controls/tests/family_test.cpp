@@ -103,14 +103,14 @@ TEST(ListboxText, SettingTheTextSelectsTheEntryThatHasIt) {
     entry.text = text;
     list.entries.push_back(entry);
   }
-  EXPECT_FALSE(list.text_set_narrow("two"));
-  EXPECT_TRUE(list.text_set_narrow("Two"));
+  EXPECT_FALSE(list.text_set("two"));
+  EXPECT_TRUE(list.text_set("Two"));
   EXPECT_EQ(list.focus_index, 1);
   String value;
   list.value_text_get(value);
   EXPECT_TRUE(value.equals_wide(u"Two"));
   list.list_flags.add(ListFlag::CompareNoCase | ListFlag::MultipleSelection);
-  EXPECT_TRUE(list.text_set_narrow("THREE"));
+  EXPECT_TRUE(list.text_set("THREE"));
   EXPECT_TRUE(list.entries[2].flags.has(ListEntryFlag::Selected));
   EXPECT_EQ(list.focus_index, 1);
 }

@@ -25,4 +25,11 @@ class TreeControl : public Control {
   // added or changed: offered to the owners, then the window.
   bool branch_added_notice(TreeControlBranch* branch);
   bool branch_data_notice(TreeControlBranch* branch);
+
+  // ---- Value and saved state (tree/tree_values.cpp) ----
+  // A tree is at its default while it has no branches; its saved record of
+  // branches comes with the tree model.
+  bool value_is_default() const override;
+  bool value_exchange(VarStore& store) override;
+  using Control::value_exchange;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "draw/tests/draw_test_support.h"
 #include "draw/tw_canvas.h"
@@ -124,6 +126,49 @@ TEST(Glyphs, EveryGlyphDrawsInsideItsRectangle) {
     EXPECT_GE(box.top, 12 - slack) << id;
     EXPECT_LE(box.right, 35 + slack) << id;
     EXPECT_LE(box.bottom, 35 + slack) << id;
+  }
+}
+
+// The background pixels inside the box that the drawing encloses (no path
+// of background pixels leads from them to the canvas's edge).
+int enclosed_background(const DibCanvas& dib, int width, int height, const Rect& box) {
+  std::vector<char> reached(static_cast<size_t>(width) * height, 0);
+  std::vector<std::pair<int, int>> todo;
+  auto visit = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    char& r = reached[static_cast<size_t>(y) * width + x];
+    if (r || dib.px(x, y) != kWhite) return;
+    r = 1;
+    todo.emplace_back(x, y);
+  };
+  for (int x = 0; x < width; ++x) visit(x, 0), visit(x, height - 1);
+  for (int y = 0; y < height; ++y) visit(0, y), visit(width - 1, y);
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    visit(x + 1, y), visit(x - 1, y), visit(x, y + 1), visit(x, y - 1);
+  }
+  int count = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (dib.px(x, y) == kWhite && !reached[static_cast<size_t>(y) * width + x] && box.contains_point(Point(x, y)))
+        ++count;
+  return count;
+}
+
+// The star (glyph 15) is solid at every size: no background shows through
+// its middle.
+TEST(Glyphs, TheStarHasNoHoleInItsMiddle) {
+  for (int size : {12, 16, 24, 40, 64}) {
+    CanvasOnDib c(size + 4, size + 4);
+    glyph_draw(c.canvas, 15, Rect(2, 2, size + 1, size + 1), kInk);
+    ASSERT_FALSE(ink_box(c.dib, size + 4, size + 4).is_empty()) << size;
+    // Where the strokes cross around the inner pentagon.
+    int from = 2 + size * 35 / 100, to = 2 + size * 65 / 100;
+    Rect middle(from, from, to, to);
+    EXPECT_EQ(enclosed_background(c.dib, size + 4, size + 4, middle), 0) << size;
+    // The middle of the star is ink.
+    EXPECT_NE(c.dib.px(2 + size / 2, 2 + size / 2), kWhite) << size;
   }
 }
 

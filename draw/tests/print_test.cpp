@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "draw/tests/draw_test_support.h"
@@ -166,6 +168,53 @@ TEST_F(Printing, APictureFillsThePrintWidthCentredOnThePage) {
   ASSERT_TRUE(picture_page_print(job));
   job.canvas.dc_release();
   EXPECT_EQ(page_count_of(pdf_), 1);
+}
+
+// The page's pixel at (x, y) as pdftoppm renders the first page at the
+// resolution (0xRRGGBB); -1 when it cannot be read.
+long pdf_pixel(const std::string& pdf, int dpi, int x, int y) {
+  std::string base = pdf + "-page";
+  std::string command = "pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" + pdf + "' '" + base + "'";
+  if (std::system(command.c_str()) != 0) return -1;
+  std::ifstream in(base + ".ppm", std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  in >> magic >> width >> height >> max;
+  in.get();
+  std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove((base + ".ppm").c_str());
+  size_t at = (static_cast<size_t>(y) * width + x) * 3;
+  if (magic != "P6" || max != 255 || x >= width || y >= height || at + 3 > pixels.size()) return -1;
+  auto byte = [&](size_t i) { return static_cast<long>(static_cast<unsigned char>(pixels[at + i])); };
+  return byte(0) << 16 | byte(1) << 8 | byte(2);
+}
+
+// A picture with transparent parts prints over white paper: its
+// transparent pixels (whose colour bits are black) show the paper, on the
+// preview and in the PDF.
+TEST_F(Printing, APicturesTransparentPartsPrintAsThePaper) {
+  PrintTarget t;
+  t.pdf_path = pdf_.c_str();
+  t.dpi = 96;
+  print_target_set(t);
+  Picture picture;
+  // The left quarter fully transparent (black colour bits), the rest opaque red.
+  picture.pixels = bitmap_made(200, 100, 32, [](int x, int) { return x < 50 ? 0x00000000u : 0xFF0000FFu; });
+  PicturePrintJob job;
+  job.picture = &picture;
+  ASSERT_TRUE(job.canvas.print_setup(nullptr, 0, nullptr, nullptr));
+  // The picture lies at (24, 336) to (792, 719); its left quarter ends near x 216.
+  CanvasOnDib preview(816, 1056);
+  job.preview = &preview.canvas;
+  ASSERT_TRUE(picture_page_print(job));
+  EXPECT_EQ(preview.dib.px(100, 500), kWhite);
+  EXPECT_EQ(preview.dib.px(600, 500), 0xFF0000u);
+  job.preview = nullptr;
+  ASSERT_TRUE(picture_page_print(job));
+  job.canvas.dc_release();
+  // At 24 dots per inch the page is a quarter of that.
+  EXPECT_EQ(pdf_pixel(pdf_, 24, 25, 125), 0xFFFFFF);
+  EXPECT_EQ(pdf_pixel(pdf_, 24, 150, 125), 0xFF0000);
 }
 
 TEST_F(Printing, FailuresAreReportedAndCancelledDialogsPrintNothing) {

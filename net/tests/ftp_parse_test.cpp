@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/tests/test_support.h"
 #include "core/tw_codepage_convert.h"
 #include "net/tw_ftp.h"
 
@@ -332,6 +333,37 @@ TEST(FtpHelpers, PathsAndTexts) {
   EXPECT_TRUE(out.equals_string_wide(wide("Aborted by the user")));
   EXPECT_TRUE(ftp_reply_is_positive(100) && ftp_reply_is_positive(399));
   EXPECT_FALSE(ftp_reply_is_positive(99) || ftp_reply_is_positive(400));
+}
+
+// Names on a UTF-8 wire keep every byte: bytes that are no UTF-8 stand as
+// U+F000 + the byte, as the file layer shows them in local names.
+TEST(FtpHelpers, Utf8NamesKeepEveryByte) {
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00e9 \u20ac"},
+      {"\xF0\x9F\x98\x80.png", u"\U0001F600.png"},
+      {"odd \xFF name", u"odd \uF0FF name"},
+      {"latin \xE9t\xE9", u"latin \uF0E9t\uF0E9"},
+      // A lead byte without its continuation, overlong forms, an encoded
+      // surrogate and a code point beyond U+10FFFF are no UTF-8.
+      {"a\xE2\x82", u"a\uF0E2\uF082"},
+      {"\xC0\xAF", u"\uF0C0\uF0AF"},
+      {"\xED\xA0\x80", u"\uF0ED\uF0A0\uF080"},
+      {"\xF4\x90\x80\x80", u"\uF0F4\uF090\uF080\uF080"},
+  };
+  for (const Case& c : cases) {
+    String bytes(c.bytes.data(), static_cast<int>(c.bytes.size())), text, back;
+    ftp_utf8_to_wide(bytes, &text);
+    EXPECT_EQ(wide_of(text), c.text) << c.bytes;
+    ftp_utf8_from_wide(text, &back);
+    EXPECT_EQ(std::string(back.c_str(), static_cast<size_t>(back.length)), c.bytes);
+  }
+  // A lone surrogate has no UTF-8 form.
+  String out;
+  ftp_utf8_from_wide(wide_string(u"a\xD800" u"b"), &out);
+  EXPECT_EQ(std::string(out.c_str(), static_cast<size_t>(out.length)), "a\xEF\xBF\xBD" "b");
 }
 
 // The listing record starts empty and copies whole, in every container.

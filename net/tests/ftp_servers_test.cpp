@@ -201,6 +201,10 @@ TEST_P(FtpServers, TreeArrivesByteForByte) {
   ASSERT_EQ(client.connect("127.0.0.1", server.user.c_str(), server.password.c_str(), &log8), kFtpSuccess)
       << std::string(log8.data ? log8.data : "", log8.length);
   EXPECT_EQ(client.protected_data, row.mode != kTlsDisabled);
+  // A password sent in clear text is said so in the log; over TLS it is not.
+  std::string login(log8.data ? log8.data : "", log8.length);
+  bool unencrypted = login.find(">The password was sent unencrypted") != std::string::npos;
+  EXPECT_EQ(unencrypted, row.mode == kTlsDisabled && login.find(">PASS *") != std::string::npos) << login;
   if (row.tls != ServerTls::kOff) {
     // The row's TLS version is the one spoken.
     String described;

@@ -359,6 +359,10 @@ TEST(FtpScripted, StallAndRefusedTls) {
   log.free();
   EXPECT_EQ(open_client(optional, server.port, kTlsOptional, &log, "ann"), kFtpSuccess) << text(log);
   EXPECT_NE(text(log).find(">USER ann\r\n331 Password please\r\n>PASS *\r\n230 "), std::string::npos) << text(log);
+  // The server refused TLS, so the password went in clear text: said so.
+  EXPECT_NE(text(log).find("\r\n>The password was sent unencrypted: this connection has no TLS\r\n"),
+            std::string::npos)
+      << text(log);
   EXPECT_EQ(text(log).find("guest@example.com"), std::string::npos);
   EXPECT_NE(server.commands().find("PASS guest@example.com\n"), std::string::npos);
 }

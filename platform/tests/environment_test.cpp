@@ -19,7 +19,10 @@ TEST(PlatformEnvironment, CommandLineFromArguments) {
       {{"/usr/bin/env", "/ms", "/tmp", "/tmp/does-not-exist-tw"},
        u"C:\\usr\\bin\\env /ms C:\\tmp /tmp/does-not-exist-tw"},
       {{"pravix", "a b", "say \"hi\"", "-q", ""}, u"pravix \"a b\" \"say \"\"hi\"\"\" -q \"\""},
-      {{"pravix", "/s\"x y\""}, u"pravix \"/s\"\"x y\"\"\""},
+      // A switch with a quoted value stands as typed; unpaired quotes or a
+      // blank outside them quote the whole argument.
+      {{"pravix", "/s\"x y\"", "-t\"/www\""}, u"pravix /s\"x y\" -t\"/www\""},
+      {{"pravix", "/s\"x y", "/s\"x\" y"}, u"pravix \"/s\"\"x y\" \"/s\"\"x\"\" y\""},
       {{"pravix", "caf\xc3\xa9"}, u"pravix caf\u00e9"},
   };
   for (const Case& c : cases) EXPECT_EQ(command_line_from_arguments(c.args), c.expected);

@@ -121,6 +121,64 @@ TEST_F(GdiText, TextOutInksInsideItsBoxByTheAlignment) {
   EXPECT_EQ(c.px(1, 3), kWhite);
 }
 
+// The pixels of one text drawn at (2, 2), black on white.
+std::vector<uint32_t> text_image(HFONT font, const char16_t* text, int width, int height) {
+  DibCanvas c(width, height);
+  SelectObject(c.dc, font);
+  SetBkMode(c.dc, TRANSPARENT);
+  SetTextColor(c.dc, RGB(0, 0, 0));
+  TextOutW(c.dc, 2, 2, text, static_cast<int>(std::char_traits<char16_t>::length(text)));
+  std::vector<uint32_t> out;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.push_back(c.px(x, y));
+  return out;
+}
+
+// Characters the font lacks are drawn and measured in the font fontconfig
+// offers for them (DejaVu Sans has no CJK ideographs; fonts-droid-fallback
+// has them): each its own glyph, not the one box the font has for missing
+// characters, full-width, and measured as drawn.
+TEST(GdiFontFallback, CharactersTheFontLacksComeFromAnotherFont) {
+  HFONT font = CreateFontW(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, NONANTIALIASED_QUALITY,
+                           0, u"DejaVu Sans");
+  DibCanvas c(4, 4);
+  SelectObject(c.dc, font);
+  char family[64] = "";
+  ASSERT_TRUE(gdi_font_family_get(c.dc, family, sizeof family));
+  ASSERT_STREQ(family, "DejaVu Sans");
+  SIZE one, three, a, b, mixed;
+  ASSERT_TRUE(GetTextExtentPoint32W(c.dc, u"\u65e5", 1, &one));
+  ASSERT_TRUE(GetTextExtentPoint32W(c.dc, u"\u65e5\u672c\u8a9e", 3, &three));
+  EXPECT_GE(one.cx, 29);  // an ideograph is as wide as the em
+  EXPECT_NEAR(three.cx, 3 * one.cx, 1);
+  ABC abc{};
+  ASSERT_TRUE(GetCharABCWidthsW(c.dc, 0x65e5, 0x65e5, &abc));
+  EXPECT_EQ(abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, one.cx);
+  // Mixed with the font's own letters, every part keeps its width.
+  GetTextExtentPoint32W(c.dc, u"a", 1, &a);
+  GetTextExtentPoint32W(c.dc, u"b", 1, &b);
+  GetTextExtentPoint32W(c.dc, u"a\u65e5b", 3, &mixed);
+  EXPECT_NEAR(mixed.cx, a.cx + one.cx + b.cx, 1);
+
+  // Three ideographs, three pictures; the font's own letters are drawn too,
+  // inside the measured width.
+  std::vector<uint32_t> sun = text_image(font, u"\u65e5", 40, 40), root = text_image(font, u"\u672c", 40, 40),
+                        word = text_image(font, u"\u8a9e", 40, 40);
+  EXPECT_NE(sun, root);
+  EXPECT_NE(root, word);
+  EXPECT_NE(sun, word);
+  DibCanvas m(120, 40);
+  SelectObject(m.dc, font);
+  SetBkMode(m.dc, TRANSPARENT);
+  SetTextColor(m.dc, RGB(0, 0, 255));
+  ASSERT_TRUE(TextOutW(m.dc, 2, 2, u"a\u65e5b", 3));
+  InkBox ink_box = ink(m, 120, 40, kWhite, kBlue);
+  EXPECT_LT(ink_box.left, 2 + a.cx);
+  EXPECT_GE(ink_box.right, 2 + a.cx + one.cx);  // the b after the ideograph
+  EXPECT_LT(ink_box.right, 2 + mixed.cx);
+  DeleteObject(font);
+}
+
 int families_collect(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM data) {
   auto* names = reinterpret_cast<std::vector<std::string>*>(data);
   names->push_back(font->lfFaceName);

@@ -97,6 +97,46 @@ TEST(Keysyms, VirtualKeysOfTheUsLayout) {
   }
 }
 
+// Keys without a US key still type: their character comes with VK_PACKET,
+// from what the X server looked up or else from the keysym itself.
+TEST(Keysyms, KeysWithoutAUsKeyTypeTheirCharacter) {
+  struct Case {
+    uint32_t keysym;
+    char16_t looked_up;
+    std::vector<std::pair<int, char16_t>> presses;  // (virtual key, text) of the key going down
+  } cases[] = {
+      {'a', u'a', {{'A', u'a'}}},                                                  // a US key: its key and its text
+      {0xe9, u'\u00e9', {{VK_PACKET, u'\u00e9'}}},                                 // eacute, looked up as Latin-1
+      {0xdf, u'\u00df', {{VK_PACKET, u'\u00df'}}},                                 // ssharp (German layout)
+      {0xf6, 0, {{VK_PACKET, u'\u00f6'}}},                                         // odiaeresis, from the keysym
+      {0x20ac, 0, {{VK_PACKET, u'\u20ac'}}},                                       // EuroSign
+      {0x6c1, 0, {{VK_PACKET, u'\u0430'}}},                                        // Cyrillic_a
+      {0x7e1, 0, {{VK_PACKET, u'\u03b1'}}},                                        // Greek_alpha
+      {0x10065e5, 0, {{VK_PACKET, u'\u65e5'}}},                                    // a Unicode keysym: 日
+      {0x101f600, 0, {{VK_PACKET, 0xD83D}, {VK_PACKET, 0}, {VK_PACKET, 0xDE00}}},  // beyond the BMP: two halves
+      {0xfe03, 0, {}},                                                             // AltGr: neither key nor character
+      {0xfe52, 0, {}},                                                             // dead_circumflex
+  };
+  for (const Case& c : cases) {
+    KeyInput keys[4];
+    int n = keysym_key_input(c.keysym, c.looked_up, true, keys);
+    ASSERT_EQ(n, static_cast<int>(c.presses.size())) << std::hex << "keysym 0x" << c.keysym;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(keys[i].virtual_key, c.presses[i].first) << std::hex << "keysym 0x" << c.keysym;
+      EXPECT_EQ(keys[i].text, c.presses[i].second) << std::hex << "keysym 0x" << c.keysym;
+    }
+    // The release is one key going up, without text.
+    n = keysym_key_input(c.keysym, c.looked_up, false, keys);
+    if (c.presses.empty()) {
+      EXPECT_EQ(n, 0);
+      continue;
+    }
+    ASSERT_EQ(n, 1);
+    EXPECT_FALSE(keys[0].down);
+    EXPECT_EQ(keys[0].virtual_key, c.presses[0].first);
+  }
+}
+
 // Presses and releases keypad digits under Alt, then releases Alt.
 char16_t alt_code(AltCodeComposer& composer, const std::vector<int>& digits) {
   composer.key(VK_MENU, true, true);

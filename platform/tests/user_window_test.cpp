@@ -208,7 +208,11 @@ TEST_F(UserTest, MaximiseAndMinimiseKeepTheRestoredPlacement) {
   RECT r, work;
   GetWindowRect(w, &r);
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  EXPECT_TRUE(EqualRect(&r, &work));
+  // Its sizing frame lies beyond the work area, as Windows places it.
+  RECT beyond = work;
+  InflateRect(&beyond, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+  EXPECT_TRUE(EqualRect(&r, &beyond));
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMAXIMIZED));
   WINDOWPLACEMENT wp{};
   wp.length = sizeof(wp);
   GetWindowPlacement(w, &wp);

@@ -68,6 +68,16 @@ const char kUriList[] =
     "file:///tmp/x11%20clip/line%0Abreak\r\n"
     "file:///tmp/x11%20clip/Gr%C3%BC%C3%9F%20%E2%9C%93\r\n";
 
+// Waits up to three seconds for the condition, pumping meanwhile.
+bool x11_wait_for(const std::function<bool()>& done) {
+  for (int i = 0; i < 300; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pump();
+  }
+  return done();
+}
+
 class X11Clipboard : public XvfbTest {};
 
 TEST_F(X11Clipboard, WhatWeCopyOtherProgramsRead) {
@@ -169,6 +179,35 @@ TEST_F(X11Clipboard, WhatOtherProgramsCopyWeReadAndHearOf) {
 
   EXPECT_TRUE(RemoveClipboardFormatListener(listener));
   DestroyWindow(listener);
+}
+
+// What another program copies is text only when its answer says so: an
+// image or a file list (from a tool that answers every target with its own
+// data) gives no text, and UTF-16 text is read as such.
+TEST_F(X11Clipboard, OnlyTextIsReadAsText) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  other.answer_any = true;
+  Atom clipboard = other.atom("CLIPBOARD");
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  other.own(clipboard, {{other.atom("image/png"), png}});
+  ASSERT_TRUE(x11_wait_for([] { return IsClipboardFormatAvailable(RegisterClipboardFormatA("image/png")) != FALSE; }));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_EQ(clipboard_bytes(CF_UNICODETEXT), "");
+  EXPECT_EQ(clipboard_bytes(CF_TEXT), "");
+
+  other.own(clipboard, {{other.atom("text/uri-list"), kUriList}});
+  ASSERT_TRUE(x11_wait_for([] { return IsClipboardFormatAvailable(CF_HDROP) != FALSE; }));
+  EXPECT_EQ(clipboard_bytes(CF_UNICODETEXT), "");
+  EXPECT_EQ(drop_files_paths(clipboard_bytes(CF_HDROP)), kPaths);
+
+  // UTF-16 with its byte-order mark.
+  std::u16string text = u"Gr\u00fc\u00dfe \u65e5";
+  std::string utf16 = "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  other.own(clipboard, {{other.atom("text/plain;charset=utf-16"), utf16}});
+  ASSERT_TRUE(x11_wait_for([] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }));
+  EXPECT_EQ(clipboard_bytes(CF_UNICODETEXT), utf16_bytes(text));
 }
 
 TEST_F(X11Clipboard, AtTheEndOurContentGoesToTheClipboardManager) {

@@ -208,8 +208,11 @@ class OtherClient {
         XChangeProperty(display, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
         reply.xselection.property = r.property;
-      } else if (data.count(r.target)) {
-        const std::string& bytes = data[r.target];
+      } else if (data.count(r.target) || (answer_any && !data.empty())) {
+        // Answering any target with one's own data and type, as some
+        // copying tools do.
+        Atom own_type = data.count(r.target) ? r.target : data.begin()->first;
+        const std::string& bytes = data[own_type];
         if (bytes.size() > kChunk) {
           // INCR: the size, then a part each time the requestor deletes the
           // property, then an empty part.
@@ -217,9 +220,9 @@ class OtherClient {
           long size = static_cast<long>(bytes.size());
           XChangeProperty(display, r.requestor, r.property, XInternAtom(display, "INCR", False), 32, PropModeReplace,
                           reinterpret_cast<unsigned char*>(&size), 1);
-          sending_ = Sending{r.requestor, r.property, r.target, bytes, 0};
+          sending_ = Sending{r.requestor, r.property, own_type, bytes, 0};
         } else {
-          XChangeProperty(display, r.requestor, r.property, r.target, 8, PropModeReplace,
+          XChangeProperty(display, r.requestor, r.property, own_type, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
         }
         reply.xselection.property = r.property;
@@ -306,4 +309,6 @@ class OtherClient {
 
  public:
   int incr_steps = 0;
+  // Answers every target with its first datum, in that datum's type.
+  bool answer_any = false;
 };

@@ -55,13 +55,13 @@ void type(HWND window, const char* text) {
 // The user: waits for the dialog, notes what it shows, fills it in and
 // presses a button (Exit when Inform Us is disabled).
 void user_plays() {
+  // The dialog is shown once all its parts are made.
   HWND dialog = nullptr;
-  for (int i = 0; i < 2000 && !dialog; ++i) {
+  for (int i = 0; i < 2000 && !(dialog && IsWindowVisible(dialog)); ++i) {
     dialog = FindWindowW(nullptr, u"Illegal Operation");
-    if (!dialog) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!(dialog && IsWindowVisible(dialog))) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (!dialog) _exit(91);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (!dialog || !GetDlgItem(dialog, kExceptionDlgExit)) _exit(91);
   HWND inform = GetDlgItem(dialog, kExceptionDlgInformUs);
   std::u16string report = text_of(GetDlgItem(dialog, kExceptionDlgReport));
   std::ofstream(g_folder + "/shown.txt")
@@ -72,6 +72,30 @@ void user_plays() {
   HWND button = IsWindowEnabled(inform) ? inform : GetDlgItem(dialog, kExceptionDlgExit);
   PostMessageW(inform, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));  // nothing when disabled
   PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+LRESULT plain_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void faulting_timer(HWND, UINT, UINT_PTR, DWORD) { write_null(); }
+
+// A window of the program is open and active when its timer faults on the
+// window's thread.
+void window_open_and_fault() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = plain_proc;
+  wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+  wc.lpszClassName = u"Crash Main";
+  RegisterClassExW(&wc);
+  HWND main = CreateWindowExW(0, u"Crash Main", u"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, nullptr,
+                              nullptr, nullptr, nullptr);
+  if (!main) _exit(93);
+  SetActiveWindow(main);
+  SetTimer(main, 1, 50, faulting_timer);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
 }
 
 class CrashDialogX11 : public ::testing::Test {
@@ -88,8 +112,10 @@ class CrashDialogX11 : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  // The child's end (a status), or -1 when it had to be stopped.
-  int crash_with_dialog(bool endpoint) {
+  // The child's end (a status), or -1 when it had to be stopped. With
+  // window_open the child faults in a timer of a window it shows, inside its
+  // message loop.
+  int crash_with_dialog(bool endpoint, bool window_open = false) {
     g_folder = folder_;
     g_endpoint = endpoint;
     pid_t pid = fork();
@@ -104,6 +130,7 @@ class CrashDialogX11 : public ::testing::Test {
       exception_filter_install(exception_dialog_filter);
       if (std::string(user_presenter()->name()) != "x11") _exit(92);
       std::thread(user_plays).detach();
+      if (window_open) window_open_and_fault();
       write_null();
       _exit(0);
     }
@@ -135,6 +162,16 @@ TEST_F(CrashDialogX11, TheUserFillsInTheDialogAndInformsUs) {
   EXPECT_EQ(read_file(folder_ + "/sent.txt"),
             "X-Vostrelin-Internal: 2\r\nX-Exception-Email: ann@example.org\r\nReply-To: ann@example.org\r\n" + report +
                 "\r\nEmail: ann@example.org\r\n\r\nComments:\r\nIt broke.\r\nTwice.");
+}
+
+// The dialog's own activation must not wait for the program's window, whose
+// thread is the one that faulted.
+TEST_F(CrashDialogX11, AFaultInAWindowsTimerStillShowsTheDialogAndEnds) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  int status = crash_with_dialog(false, true);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << read_file(folder_ + "/stderr.txt");
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_EQ(read_file(folder_ + "/shown.txt").rfind("disabled\n", 0), 0u);
 }
 
 TEST_F(CrashDialogX11, WithoutAnEndpointInformUsCannotBePressed) {

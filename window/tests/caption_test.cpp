@@ -5,6 +5,7 @@
 
 #include "draw/tw_canvas.h"
 #include "draw/tw_picture_globals.h"
+#include "draw/tw_surface.h"
 #include "platform/presenter.h"
 #include "window/tests/caption_test_support.h"
 
@@ -91,6 +92,36 @@ FrameHitInput sample_frame() {
   in.menu_bar_left = Rect{4, 24, 23, 43};
   in.menu_bar_right = Rect{376, 24, 395, 43};
   return in;
+}
+
+// A title longer than its room ends in "..." within that room.
+TEST_F(CaptionTest, ALongTitleEndsInDotsWithinItsRoom) {
+  BitmapCanvas canvas;
+  ASSERT_TRUE(canvas.bitmap_create_dib(Size(10, 10), 24, nullptr));
+  ASSERT_NE(canvas.font_push_spec("DejaVu Sans", 10, 0, false), nullptr);
+  const std::u16string title = u"Pravix - a rather long project name.pvx - \U0001F600 and more";
+  int whole = canvas.text_width_wide(title.c_str(), static_cast<int>(title.size()));
+  EXPECT_EQ(caption_title_fit(canvas, title, whole), title);
+  for (int width : {whole - 1, whole / 2, 40}) {
+    std::u16string fitted = caption_title_fit(canvas, title, width);
+    ASSERT_GE(fitted.size(), 3u) << width;
+    EXPECT_EQ(fitted.substr(fitted.size() - 3), u"...") << width;
+    std::u16string kept = fitted.substr(0, fitted.size() - 3);
+    EXPECT_EQ(title.compare(0, kept.size(), kept), 0) << width;
+    EXPECT_LE(canvas.text_width_wide(fitted.c_str(), static_cast<int>(fitted.size())), width);
+    // One more character would not fit.
+    std::u16string more = title.substr(0, kept.size() + 1) + u"...";
+    EXPECT_GT(canvas.text_width_wide(more.c_str(), static_cast<int>(more.size())), width) << width;
+  }
+  // A cut never splits a surrogate pair.
+  size_t emoji = title.find(u"\U0001F600");
+  std::u16string up_to_emoji = title.substr(0, emoji + 1) + u"...";
+  std::u16string fitted = caption_title_fit(
+      canvas, title, canvas.text_width_wide(up_to_emoji.c_str(), static_cast<int>(up_to_emoji.size())));
+  EXPECT_FALSE(fitted.size() > 3 && fitted[fitted.size() - 4] >= 0xD800 && fitted[fitted.size() - 4] < 0xDC00);
+  // No room for the dots: nothing.
+  EXPECT_EQ(caption_title_fit(canvas, title, 2), u"");
+  canvas.font_pop();
 }
 
 TEST(FrameHitTest, EveryCodeFromItsPlace) {

@@ -274,15 +274,20 @@ TEST(Menu, CopiesAreDeepAndFreedMenusAreDead) {
   EXPECT_EQ(commands(assigned), (std::vector<int32_t>{600, 11501}));
   EXPECT_EQ(assigned.at(0)->submenu->count(), 2);
 
-  EXPECT_TRUE(Menu::is_alive(sub));
+  MenuRef sub_ref(sub), original_ref(original);
+  EXPECT_TRUE(sub_ref.alive());
+  EXPECT_NE(Menu::serial_of(copied_sub), Menu::serial_of(sub));  // a copy has its own serial
   delete original;
-  EXPECT_FALSE(Menu::is_alive(sub));
-  EXPECT_FALSE(Menu::is_alive(original));
+  EXPECT_FALSE(sub_ref.alive());
+  EXPECT_FALSE(original_ref.alive());
+  EXPECT_EQ(original_ref.get(), nullptr);
   EXPECT_FALSE(Menu::is_alive(nullptr));
   EXPECT_TRUE(Menu::is_alive(copied_sub));
-  Menu* replaced = copy.at(0)->submenu;
+  // A new submenu, likely at the freed one's address, is another menu.
+  MenuRef replaced(copy.at(0)->submenu);
   copy.at(0)->submenu_create();
-  EXPECT_FALSE(Menu::is_alive(replaced));
+  EXPECT_FALSE(replaced.alive());
+  EXPECT_TRUE(MenuRef(copy.at(0)->submenu).alive());
   EXPECT_EQ(copy.at(0)->submenu->count(), 0);
 }
 

@@ -2,11 +2,14 @@
 // window paint through the shared back buffer and shows the pixels; a
 // frozen window, a pending layout and the back buffer's release; rendering
 // a window with its owned windows into a canvas.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "draw/tw_surface.h"
 #include "platform/threads.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
 #include "window/tw_paint.h"
@@ -202,6 +205,50 @@ TEST_F(PaintTest, ASecondRenderingDuringARenderingAnswersFalse) {
   w.state_flags |= kStateClosing;
   EXPECT_FALSE(w.render(&canvas, 0, 0, 0));
   w.state_flags &= ~kStateClosing;
+}
+
+// A large black "W" on white.
+class TextWindow : public ProbeWindow {
+ public:
+  TextWindow() { background.set_solid_color(Color::from_word(0x00FFFFFF)); }
+  void paint(Canvas* canvas, const Rect& rect) override {
+    canvas->font_push_spec("DejaVu Sans", 24, 0, false);
+    canvas->text_color_set(0);
+    canvas->transparent_set(true);
+    canvas->text_out(4, 4, "W", 1);
+    canvas->font_pop();
+  }
+};
+
+// The text of a window is smoothed as the smoothing setting says: 255 (the
+// default) follows the system, which smooths; 3 asks for none.
+TEST_F(PaintTest, WindowTextFollowsTheSmoothingSetting) {
+  const struct {
+    int setting;
+    int quality;
+    bool smooth;
+  } cases[] = {{255, -1, true},
+               {ANTIALIASED_QUALITY, ANTIALIASED_QUALITY, true},
+               {NONANTIALIASED_QUALITY, NONANTIALIASED_QUALITY, false}};
+  Var before = setting_value_get(kSettingAntialias3);
+  for (const auto& c : cases) {
+    Var value;
+    value.set_int(c.setting);
+    setting_store(kSettingAntialias3, value, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    TextWindow w;
+    ASSERT_TRUE(w.create(kPlain));
+    if (c.quality >= 0)
+      EXPECT_EQ(w.font_quality_get(), c.quality);
+    else
+      EXPECT_TRUE(w.font_quality_get() == ANTIALIASED_QUALITY || w.font_quality_get() == CLEARTYPE_QUALITY);
+    paint_now(w);
+    std::set<COLORREF> colours;
+    for (int y = 4; y < 40; ++y)
+      for (int x = 4; x < 40; ++x) colours.insert(user_test_pixel(w.hwnd, x, y));
+    EXPECT_EQ(colours.size() > 2, c.smooth) << c.setting << ": " << colours.size() << " colours";
+    EXPECT_TRUE(colours.count(0)) << c.setting;
+  }
+  setting_store(kSettingAntialias3, before, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,12 +81,25 @@ RunResult smoke_run(const std::string& hold_ms, const std::vector<std::pair<std:
 
 class SmokeTest : public SettingsHome {};
 
+// The program runs from a folder of its own, which it leaves as it was: the
+// framework's shared folder beside it belongs to the installation.
 TEST_F(SmokeTest, AFrameworkProgramRunsHeadlessAndEndsThroughItsLoop) {
-  RunResult r = smoke_run("0", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string&) {});
+  std::string folder = root_ + "/installed";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string program = folder + "/tw_window_smoke";
+  {
+    std::ifstream in(PRAVIX_WINDOW_SMOKE, std::ios::binary);
+    std::ofstream out(program, std::ios::binary);
+    out << in.rdbuf();
+  }
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  RunResult r = smoke_run(
+      "0", {{"DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [](const std::string&) {}, program.c_str());
   ASSERT_EQ(r.lines.size(), 2u) << (r.lines.empty() ? "" : r.lines[0]);
   EXPECT_EQ(r.lines[0].rfind("ready ", 0), 0u);
   EXPECT_EQ(r.lines[1], "done 5");
   EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(access((folder + "/common").c_str(), F_OK), 0) << "the program made a folder beside itself";
 }
 
 class BroadcastTest : public WindowTest {};
@@ -150,6 +164,7 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   int x = 0, y = 0, w = 0, h = 0;
   char presenter[32] = "";
   bool shot_taken = false;
+  std::string tree;
   RunResult r = smoke_run("3000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
                           [&](const std::string& line) {
                             if (line.rfind("ready ", 0) != 0) return;
@@ -170,6 +185,12 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
                               }
                               usleep(100 * 1000);
                             }
+                            // How window lists see the window: its name and class.
+                            if (FILE* f = popen(("xwininfo -root -tree -display " + server.display).c_str(), "r")) {
+                              char buffer[512];
+                              while (fgets(buffer, sizeof buffer, f)) tree += buffer;
+                              pclose(f);
+                            }
                           });
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_FALSE(r.lines.empty());
@@ -182,6 +203,7 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   for (auto [px, py] : {std::pair{x + w / 2, y + h / 2}, std::pair{x + 5, y + 5}, std::pair{x + w - 6, y + h - 6}}) {
     EXPECT_EQ(xwd_pixel(data, px, py), 0x996633) << px << "," << py;
   }
+  EXPECT_NE(tree.find("\"Pravix smoke test\": (\"tw_window_smoke\" \"Pravix\")"), std::string::npos) << tree;
 }
 
 // xdotool drives a window under X: its keystrokes, clicks and a press on its

@@ -1,0 +1,131 @@
+#include "app/replicate/replicate_batch.h"
+
+#include "app/replicate/replicate.h"
+#include "app/replicate/replicate_console.h"
+#include "app/tw_console.h"
+#include "core/tw_codepage_convert.h"
+#include "net/tw_ftp.h"
+#include "net/tw_socket.h"
+#include "storage/tw_folder_list.h"
+#include "storage/tw_path.h"
+#include "system/tw_cmdline.h"
+
+namespace {
+
+// The error box of the batch modes: shown unless quiet.
+void replicate_batch_error(const PravixCommandLine& c, const String& text) {
+  if (!c.quiet) console_box_wide("Error", text);
+}
+
+void replicate_batch_error(const PravixCommandLine& c, const char* text) {
+  if (!c.quiet) console_box("Error", text);
+}
+
+// The source folder as a full drive path: a Linux path given as it is
+// ("/home/ann/site") is its drive form, a relative one is taken from the
+// current folder.
+String replicate_batch_source(const String& typed) {
+  String folder = typed;
+  folder.trim_left_whitespace_wide();
+  folder.trim_right_whitespace_wide();
+  if (folder.length_wide() > 0 && folder.w_str()[0] == u'/') {
+    folder.replace_wchar(u'/', u'\\');
+    folder.insert_wide(u"C:", 0);
+  }
+  if (!path_is_absolute_w(folder.w_str())) path_from_current_folder_w(&folder);
+  return folder;
+}
+
+bool replicate_batch_folder_exists(const String& path) {
+  FileInfo info;
+  return info.lookup_w(path, true) && info.is_folder();
+}
+
+}  // namespace
+
+String command_line_ftp_password(const PravixCommandLine& c) {
+  if (!c.password.is_empty()) return c.password;
+  String password, wide;
+  if (!environment_variable_get(u"PRAVIX_FTP_PASSWORD", &wide) || wide.is_empty()) return password;
+  // As /p is taken: the ANSI code page, "?" for what it lacks.
+  wide_string_to_multibyte(wide, &password, -1, "?", 0);
+  return password;
+}
+
+int folder_replicate_batch(const PravixCommandLine& c) {
+  if (!c.parameters.empty()) {
+    replicate_batch_error(c,
+                          "The command line is invalid.  See the help file for the correct syntax.  There must be "
+                          "no space after the /h /u /p /s /t switches.");
+    return -1;
+  }
+  String password = command_line_ftp_password(c);
+  const char* missing = c.host.is_empty()     ? "The /rs switch requires the /h switch."
+                        : c.user.is_empty()   ? "The /rs switch requires the /u switch."
+                        : password.is_empty() ? "The /rs switch requires the /p switch."
+                        : c.source.is_empty() ? "The /rs switch requires the /s switch."
+                        : c.remote.is_empty() ? "The /rs switch requires the /t switch."
+                                              : nullptr;
+  if (missing) {
+    replicate_batch_error(c, missing);
+    return -1;
+  }
+  String source = replicate_batch_source(c.source);
+  if (!replicate_batch_folder_exists(source)) {
+    String text;
+    text.assign_wide(u"The source directory \"");
+    text.append_string(source);
+    text.append_wide(u"\" does not exist.");
+    replicate_batch_error(c, text);
+    return -1;
+  }
+  network_startup();
+
+  ReplicateJob job;
+  job.flags = kReplicateQuiet;
+  job.local_root = source;
+  job.remote_root = c.remote;
+  job.account.host = c.host;
+  job.account.port = c.port;
+  job.account.user = c.user;
+  job.account.password = password;
+  job.account.encryption = c.encryption;
+  // There is no project: the state lives for this run only, so every file
+  // counts as changed.
+  ReplicationState state;
+  FTP_Client ftp;
+  ReplicateConsole console(!c.quiet);
+  Replicator replicator(ftp, state, &console, nullptr, &console);
+  bool done = replicator.folder_replicate(job);
+  ftp.disconnect();
+  return done ? 0 : 1;
+}
+
+int ftp_test_batch(const PravixCommandLine& c) {
+  network_startup();
+  FTP_Client ftp;
+  ftp.control.remote_port = c.port;
+  // The encryption asked for applies here too: a test must not send the
+  // login in clear text when TLS was asked for.
+  ftp.control_tls_mode = c.encryption;
+  ftp.data_tls_mode = c.encryption;
+  String password = command_line_ftp_password(c);
+  String log;
+  int32_t code = ftp.connect(c.host.c_str(), c.user.c_str(), password.c_str(), &log);
+  String head;
+  if (code == kFtpSuccess)
+    head.assign_cstr(">Connection successful:\r\n\r\n");
+  else
+    head.format(">Connection failed, code %d: %s\r\n\r\n", code, ftp_error_text(code));
+  int code_page = ftp.wire_code_page();
+  ftp.disconnect();
+  // The text window's headless form: the text on standard output.
+  String text, wide_log;
+  multibyte_to_wide(head.data, head.length, &text, 1252);
+  if (!log.is_empty() && !string_to_wide(log, &wide_log, code_page))
+    multibyte_to_wide(log.data, log.length, &wide_log, 1252);
+  text.append_string(wide_log);
+  if (!text.ends_with_wide(u"\n")) text.append_wide(u"\r\n");
+  console_out(console_text(text));
+  return code == kFtpSuccess ? 0 : 1;
+}

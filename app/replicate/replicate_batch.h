@@ -1,0 +1,23 @@
+// The command line's FTP modes: /rs (replicate a folder without a project)
+// and /test (test an FTP account), both without a window.
+#pragma once
+
+#include "app/pravix_main.h"
+#include "core/tw_string.h"
+
+// /rs: checks the switches, then replicates the source folder (/s) to the
+// remote path (/t) on the server (/h, /port, /u, password, /tls) without
+// the confirmation list. Returns -1 after a command-line error (reported
+// on standard error unless quiet), 1 when the run failed or was stopped
+// (its report on standard error, quiet or not), 0 when it succeeded.
+int folder_replicate_batch(const PravixCommandLine& c);
+
+// /test: connects and logs in (with TLS when /tls asks for it), writes the
+// connection log to standard output and returns 1 when the connection
+// failed, else 0.
+int ftp_test_batch(const PravixCommandLine& c);
+
+// The password of the FTP modes: /p, else the environment variable
+// PRAVIX_FTP_PASSWORD (which, unlike /p, other users of the machine cannot
+// see), in the ANSI code page.
+String command_line_ftp_password(const PravixCommandLine& c);

@@ -1,0 +1,114 @@
+// The captions of buttons, check boxes and radio buttons set as text, and
+// the check box's label.
+#include <algorithm>
+
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/host/tw_control_host.h"
+#include "core/tw_codepage_convert.h"
+#include "draw/tw_canvas_units.h"
+
+namespace {
+
+// The caption without the backtick that marks its hotkey (the first
+// backtick before an ASCII letter or digit).
+String button_text_label(const String& wide) {
+  String label = wide;
+  const char16_t* p = label.w_str();
+  for (int i = 0; i + 1 < label.length_wide(); ++i) {
+    char16_t next = p[i + 1];
+    bool alnum = (next >= u'0' && next <= u'9') || (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z');
+    if (p[i] == u'`' && alnum) {
+      label.remove_range_wide(i, 1);
+      break;
+    }
+  }
+  return label;
+}
+
+}  // namespace
+
+// ---- Buttons ----
+
+bool ButtonControl::text_set(const char* text) {
+  String wide;
+  if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, code_page_get())) return false;
+  caption.take(wide);
+  String label = button_text_label(caption);
+  caption_box.text_set_wide(label.w_str());
+  if (balloon.title.is_empty()) {
+    if (!wide_string_to_multibyte(label, &balloon.title, code_page_get(), "?", 0)) balloon.title.free();
+  }
+  if (is_shown()) {
+    layout_request();
+    invalidate();
+  }
+  return true;
+}
+
+bool ButtonControl::text_set_wide(const char16_t* text) {
+  caption.assign_wide(text ? text : u"");
+  String label = button_text_label(caption);
+  caption_box.text_set_wide(label.w_str());
+  if (balloon.title.is_empty() && label.length > 0) {
+    // A UTF-16 title is held behind the byte-order mark FF FE.
+    balloon.title.assign("\xFF\xFE", 2);
+    balloon.title.append_string(label);
+  }
+  if (is_shown()) {
+    layout_request();
+    invalidate();
+  }
+  return true;
+}
+
+bool ButtonControl::text_equals(const char* text) const {
+  String narrow;
+  if (!wide_string_to_multibyte(caption, &narrow, code_page_get(), "?", 0)) return false;
+  return narrow.equals_cstr(text ? text : "");
+}
+
+bool ButtonControl::text_equals_nocase(const char* text) const {
+  String narrow;
+  if (!wide_string_to_multibyte(caption, &narrow, code_page_get(), "?", 0)) return false;
+  return narrow.equals_cstr_nocase(text ? text : "");
+}
+
+// ---- Check boxes and radio buttons ----
+
+bool CheckboxControl::text_set(const char* text) {
+  String wide;
+  if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, 1252)) return false;
+  caption.take(wide);
+  check_flags.remove(CheckFlag::WideCaption);
+  caption_box.text_set_wide(button_text_label(caption).w_str());
+  layout_request();
+  invalidate();
+  return true;
+}
+
+bool CheckboxControl::text_set_wide(const char16_t* text) {
+  caption.assign_wide(text ? text : u"");
+  check_flags.add(CheckFlag::WideCaption);
+  caption_box.text_set_wide(button_text_label(caption).w_str());
+  layout_request();
+  invalidate();
+  return true;
+}
+
+void CheckboxControl::label_font_apply() { caption_box.font_set(font_get()); }
+
+void CheckboxControl::label_size_get(int32_t& width, int32_t& height) {
+  const Rect& inner = inner_rect_get();
+  width = inner.right - inner.left + 1;
+  height = inner.bottom - inner.top + 1;
+  Canvas* canvas = window() ? window()->host_canvas() : nullptr;
+  double units = mark_size == kUnsetLow ? 1.0 : mark_size;
+  int32_t box = font_units_to_pixels(units + mark_gap, canvas);
+  // The label sits right of the box.
+  width -= box;
+  width -= font_units_to_pixels(caption_box.margins.left + caption_box.margins.right, canvas);
+  height -= font_units_to_pixels(caption_box.margins.top + caption_box.margins.bottom, canvas);
+  width = std::max(0, width);
+  height = std::max(0, height);
+}

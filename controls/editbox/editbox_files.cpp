@@ -1,0 +1,246 @@
+// Editbox: the text as a whole in and out: saving to a file, pasting the
+// clipboard with its filtering, copying and cutting, clearing, the quick
+// text, and password fields, whose text never leaves the editbox.
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/services/tw_control_services.h"
+#include "core/tw_codepage_convert.h"
+#include "storage/tw_config.h"
+#include "storage/tw_file.h"
+#include "system/tw_known_folders.h"
+#include "system/tw_message_pump.h"
+#include "system/tw_sound.h"
+#include "window/tw_error_box.h"
+#include "window/tw_window.h"
+
+namespace {
+
+constexpr char kFilesSection[] = "Editbox";
+constexpr char kFilesSavePathKey[] = "SaveAsFilepath";
+constexpr char kFilesSaveTitle[] = "Save To File";
+constexpr int32_t kFilesSelectionOnly = 0x1;
+constexpr int32_t kFilesQuiet = 0x2;
+constexpr int32_t kFilesPasswordLimit = 1024;
+
+WindowBase* files_owner(Control* control) { return control->window() ? control->window()->host_window() : nullptr; }
+
+// Every line break (CR, LF, CR LF, LF CR) as CR LF.
+void files_crlf(String& units, bool wide) { wide ? units.normalize_crlf_wide() : units.normalize_crlf(); }
+
+// True when the UTF-16 text holds a character the code page cannot.
+bool files_beyond_code_page(const String& wide, int code_page) {
+  String narrow, back;
+  if (!wide_string_to_multibyte(wide, &narrow, code_page, "\x01", 0)) return true;
+  if (!string_to_wide(narrow, &back, code_page)) return true;
+  return !back.equals(wide);
+}
+
+}  // namespace
+
+// ---- Saving ----
+
+bool Editbox::save_command() {
+  WindowBase* owner = files_owner(this);
+  if (!owner) return false;
+  // A password field's text does not leave it, not even into a file.
+  if (copy_forbidden) {
+    system_sound_hand_play();
+    return false;
+  }
+  String path;
+  if (!global_path_get(kFilesSection, kFilesSavePathKey, &path) || path.is_empty()) {
+    documents_folder_get_w(&path);
+    path.append_wide(u"\\");
+  }
+  String title, filters;
+  title.assign_wide(u"Save Editbox Contents");
+  filters = file_filter;
+  if (control_services().file_save_pick(owner, title, filters, path) != ServiceResult::Done || path.is_empty()) {
+    return false;
+  }
+  global_path_set(kFilesSection, kFilesSavePathKey, path);
+  int32_t flags = 0;
+  if (selection_exists() && !selection_is_whole_text()) {
+    int answer = owner->message_box("Do you wish to save the current selection or the entire editbox contents?",
+                                    kFilesSaveTitle, MB_YESNOCANCEL);
+    if (answer == IDCANCEL || answer == 0) return false;
+    if (answer == IDYES) flags |= kFilesSelectionOnly;
+  }
+  return save_to_file(path.w_str(), flags);
+}
+
+bool Editbox::save_text_get(const char16_t* path, int32_t flags, String* out) {
+  if (flags & kFilesSelectionOnly) {
+    selected_text_get(*out);
+  } else {
+    *out = text;
+  }
+  message_queue_pump_without_input();
+  if (!is_wide()) {
+    files_crlf(*out, false);
+    return false;
+  }
+  // The byte-order mark of the file being replaced decides the encoding; a
+  // new file is UTF-16 little-endian.
+  String existing;
+  unsigned char mark[3] = {0, 0, 0};
+  if (path && file_load_w(path, &existing) == kFileSuccess) {
+    for (int i = 0; i < 3 && i < existing.length; ++i) mark[i] = static_cast<unsigned char>(existing.data[i]);
+  }
+  files_crlf(*out, true);
+  if (mark[0] == 0xFE && mark[1] == 0xFF) {
+    for (int i = 0; i + 1 < out->length; i += 2) std::swap(out->data[i], out->data[i + 1]);
+    out->insert_string(String("\xFE\xFF", 2), 0);
+  } else if (mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
+    String utf8;
+    wide_string_to_multibyte(*out, &utf8, 65001, nullptr, 0);
+    utf8.insert_string(String("\xEF\xBB\xBF", 3), 0);
+    out->take(utf8);
+  } else {
+    out->insert_string(String("\xFF\xFE", 2), 0);
+  }
+  return false;
+}
+
+bool Editbox::save_to_file(const char16_t* path, int32_t flags) {
+  if (copy_forbidden) return false;
+  wait_cursor_begin();
+  String bytes;
+  ControlRef self(this);
+  bool handled = save_text_get(path, flags, &bytes);
+  if (handled || !self.alive()) {
+    wait_cursor_end();
+    return handled;
+  }
+  FileResult result = file_save_string_w(path, bytes);
+  wait_cursor_end();
+  WindowBase* owner = files_owner(this);
+  if (result != kFileSuccess) {
+    String message = String::init_format("The file could not be written.\r\n\r\n%s", file_result_text(result));
+    error_box_show(owner, nullptr, message.c_str(), kFilesSaveTitle);
+    return false;
+  }
+  if (!(flags & kFilesQuiet) && owner) {
+    owner->message_box("The contents of the editbox were saved to the file successfully.", kFilesSaveTitle, 0);
+  }
+  if (self.alive()) after_save(path);
+  return true;
+}
+
+// ---- Pasting ----
+
+bool Editbox::paste() {
+  if (paste_begin_hook()) return true;
+  ControlHost* host = window();
+  if (!host) return false;
+  if (host->host_clipboard_has_files()) return paste_files_hook();
+  String wide;
+  if (!host->host_clipboard_text_get(wide)) return false;
+  if (!is_wide() && text_units() == 0 && edit_options2.has(EditOption2::UnicodeItem) &&
+      files_beyond_code_page(wide, code_page_get()) && !edit_width_veto(TextWidth::Wide)) {
+    // An empty 8-bit editbox that offers Unicode becomes UTF-16 for a
+    // text it could not hold.
+    text_replace_whole(String(), TextWidth::Wide);
+  }
+  if (wide.length >= 2 && wide.w_str()[0] == 0xFEFF) wide.remove_left_wide(1);
+  if (paste_text_hook(wide)) return true;
+  if (is_wide()) return paste_text_wide(std::move(wide));
+  String narrow;
+  if (!wide_string_to_multibyte(wide, &narrow, code_page_get(), "?", 0)) {
+    // The low bytes, when the code page cannot be used.
+    for (int i = 0; i < wide.length_wide(); ++i) narrow.append_char(static_cast<char>(wide.w_str()[i] & 0xFF));
+  }
+  return paste_text(std::move(narrow));
+}
+
+bool Editbox::paste_text(String narrow) {
+  if (edit_options2.has(EditOption2::PasteTrimmed)) {
+    narrow.trim_left_chars(" \t");
+    narrow.trim_right_chars(" \t");
+  }
+  paste_adjust(narrow);
+  String kept;
+  kept.reserve(narrow.length);
+  for (int i = 0; i < narrow.length; ++i) {
+    auto c = static_cast<unsigned char>(narrow.data[i]);
+    if (c >= 32 || c == '\t' || c == '\n' || c == '\r') kept.append_char(static_cast<char>(c));
+  }
+  if (kept.is_empty() || paste_veto(kept)) return false;
+  if (replace_on_paste) select_all(true);
+  return text_insert(std::move(kept), InsertFlag::None, InsertSelect::SelectIfSetting);
+}
+
+bool Editbox::paste_text_wide(String wide) {
+  paste_adjust_wide(wide);
+  String kept;
+  kept.reserve(wide.length);
+  for (int i = 0; i < wide.length_wide(); ++i) {
+    char16_t c = wide.w_str()[i];
+    if ((c <= 8) || c == 11 || c == 12 || (c >= 14 && c <= 31)) continue;
+    kept.append_wchar(c);
+  }
+  if (kept.is_empty() || paste_veto(kept)) return false;
+  return text_insert(std::move(kept), InsertFlag::Wide, InsertSelect::SelectIfSetting);
+}
+
+// ---- Copying and cutting ----
+
+bool Editbox::copy_to_clipboard() {
+  if (copy_forbidden || !window()) return false;
+  String wide;
+  if (selection_exists()) {
+    selected_text_get_wide(wide);
+  } else {
+    units_to_wide(0, text_units(), wide);
+  }
+  return window()->host_clipboard_text_set(wide);
+}
+
+bool Editbox::cut_to_clipboard() {
+  if (copy_forbidden || !edit_rules().writable || !selection_exists()) return false;
+  if (!copy_to_clipboard()) return false;
+  return selection_delete();
+}
+
+bool Editbox::text_copy() {
+  if (copy_forbidden) return false;
+  return Control::text_copy();
+}
+
+// ---- Clearing, quick text ----
+
+void Editbox::clear() {
+  if (is_wide()) {
+    text_reset_wide();
+  } else {
+    text_reset();
+  }
+  caret_home_after_text();
+  undo_clear();
+}
+
+void Editbox::text_reset() { text_set(""); }
+
+void Editbox::text_reset_wide() { text_set_wide(u""); }
+
+void Editbox::quick_text_insert() {
+  if (edit_options3.has(EditOption3::QuickTextOff) || !is_enabled() || is_read_only()) return;
+  String wide;
+  if (control_services().quick_text_choose(this, wide) != ServiceResult::Done || wide.is_empty()) return;
+  text_insert(std::move(wide), InsertFlag::Wide, InsertSelect::CaretAfter);
+}
+
+// ---- Password fields ----
+
+void Editbox::password_set() {
+  copy_forbidden = true;
+  value_encrypted = true;
+  length_limit = kFilesPasswordLimit;
+  fixed_pitch_set(true);
+  edit_options.add(EditOption::NoFixedPitchChoice | EditOption::NoCaseConversion | EditOption::NoCharacterMap |
+                   EditOption::NoEncodingConversion);
+  edit_options2.add(EditOption2::NoStatistics | EditOption2::NoCalculator | EditOption2::MacroManagerOff |
+                    EditOption2::NoIntegerSteps | EditOption2::NoSpeech | EditOption2::NoSpellCheck);
+  text_box.password = true;
+  invalidate();
+}

@@ -1,0 +1,41 @@
+// Window: its saved state in sections (its own settings and position, its
+// controls' options, its controls' values) and the clipboard's text for
+// pasting controls.
+#include "controls/host/tw_window.h"
+#include "core/tw_varstore.h"
+#include "system/tw_clipboard.h"
+
+void Window::state_exchange(VarStore& store, uint32_t flags) {
+  bool flat = (flags & kStateFlat) != 0;
+  if ((flags & (kStateSkipOwn | kStateSkipPosition)) != (kStateSkipOwn | kStateSkipPosition)) {
+    if (flat || store.enter("Window")) {
+      if (!(flags & kStateSkipOwn)) options_exchange(store);
+      if (!(flags & kStateSkipPosition)) position_exchange(store, nullptr);
+      if (!flat) store.close();
+    }
+  }
+  if (!(flags & kStateSkipOptions)) {
+    if (flat || store.enter("Controls")) {
+      controls_exchange(store);
+      if (!flat) store.close();
+    }
+  }
+  if (!(flags & kStateValues)) return;
+  if (flat) {
+    controls_restore(store, kUnsetInt);
+  } else if (store.enter("States")) {
+    controls_restore(store, kUnsetInt);
+    store.close();
+  } else if (!store.writing) {
+    // No section to read: the controls go back to their defaults.
+    NameValueList empty;
+    controls_restore(empty, kUnsetInt);
+  }
+}
+
+bool Window::host_clipboard_text_get(String& wide_text) {
+  if (!clipboard_data_get(&wide_text, CF_UNICODETEXT)) return false;
+  return true;
+}
+
+bool Window::host_clipboard_has_files() { return clipboard_has_files(); }

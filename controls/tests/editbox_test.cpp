@@ -1,0 +1,294 @@
+// The editbox at work on a host: the window's veto of caret moves, the text
+// box kept in step with the text, change notices, the commands, pasting
+// with its filters, saving to a file, Normalize Spaces with its report, and
+// password fields, which refuse to let their text out on every path.
+#include <string>
+
+#include "controls/editbox/tw_editbox.h"
+#include "controls/tests/controls_test_support.h"
+#include "core/tw_codepage_convert.h"
+
+namespace {
+
+// A host with a clipboard of its own and a say over caret moves.
+class EditHost : public RecordingHost {
+ public:
+  String clipboard;  // UTF-16
+  bool clipboard_set = false;
+  int veto_moves = 0;       // moves to refuse
+  int32_t redirect = -1;    // a position the window puts the caret at instead
+  int caret_moves_heard = 0;
+  int width_vetoes = 0;
+
+  using RecordingHost::RecordingHost;
+  bool host_clipboard_text_set(const String& wide) override {
+    clipboard = wide;
+    clipboard_set = true;
+    return true;
+  }
+  bool host_clipboard_text_get(String& wide) override {
+    wide = clipboard;
+    return true;
+  }
+  bool editbox_caret_moving(Editbox*, int32_t& position) override {
+    if (veto_moves > 0) {
+      --veto_moves;
+      return true;
+    }
+    if (redirect >= 0) position = redirect;
+    return false;
+  }
+  void editbox_caret_moved(Editbox*) override { ++caret_moves_heard; }
+  bool editbox_width_veto(Editbox*, int32_t) override { return width_vetoes > 0; }
+  void control_edit_ends(Control* c) override { note("window edit ends " + log_name(c)); }
+};
+
+String wide_of(const std::u16string& s) {
+  String out;
+  out.assign_wide(s.data(), static_cast<int>(s.size()));
+  return out;
+}
+
+std::u16string wide_text(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
+
+TEST(EditboxTest, TheWindowMayVetoOrRedirectCaretMoves) {
+  EditHost host;
+  Editbox box;
+  box.window_set(&host);
+  box.text_set("abcdef");
+  box.caret_set(1);
+  host.veto_moves = 1;
+  EXPECT_FALSE(box.caret_set(4));  // vetoed, although the position differed
+  EXPECT_EQ(box.caret, 1);
+  host.redirect = 2;
+  box.caret_set(5);
+  EXPECT_EQ(box.caret, 2);
+  EXPECT_GT(host.caret_moves_heard, 0);
+}
+
+TEST(EditboxTest, TheTextBoxFollowsTheTextAndChangesAreAnnounced) {
+  Log log;
+  EditHost host(&log);
+  Editbox box;
+  box.name_set("box");
+  box.window_set(&host);
+  box.text_set_wide(u"a\U0001F600");
+  box.caret_set(box.text_units());
+  EXPECT_TRUE(box.char_insert('b'));
+  EXPECT_EQ(box.text_box.text_mode, TextBox::kWide);
+  EXPECT_TRUE(box.text_box.text.equals(box.text));
+  EXPECT_EQ(log, (Log{"window edit begins box", "window edit ends box"}));
+  EXPECT_TRUE(box.options.has(ControlOption::Modified));
+  EXPECT_TRUE(box.undo());
+  EXPECT_TRUE(box.text_box.text.equals(box.text));
+  EXPECT_EQ(wide_text(box.text), u"a\U0001F600");
+  box.width_toggle();
+  EXPECT_EQ(box.text_box.text_mode, TextBox::kNarrow);
+  EXPECT_STREQ(box.text.c_str(), "a?");
+}
+
+TEST(EditboxTest, CommandsActOnTheText) {
+  EditHost host;
+  Editbox box;
+  box.window_set(&host);
+  box.numeric_set(0, 10);
+  box.value_step = 0.5;
+  box.text_set("9.00");
+  EXPECT_TRUE(box.command_dispatch(command_value(CommandId::StepUp)));
+  EXPECT_STREQ(box.text.c_str(), "9.50");
+  box.command_dispatch(command_value(CommandId::StepUp));
+  box.command_dispatch(command_value(CommandId::StepUp));
+  EXPECT_STREQ(box.text.c_str(), "10.00");  // held at the maximum
+  EXPECT_TRUE(box.command_dispatch(command_value(CommandId::Undo)));
+  EXPECT_STREQ(box.text.c_str(), "10.00");  // the step at the maximum changed nothing visible
+  box.command_dispatch(command_value(CommandId::Undo));
+  EXPECT_STREQ(box.text.c_str(), "9.50");
+  EXPECT_TRUE(box.command_dispatch(command_value(CommandId::Redo)));
+  EXPECT_STREQ(box.text.c_str(), "10.00");
+
+  Editbox words;
+  words.window_set(&host);
+  words.text_set("count 41 items");
+  words.caret_set(7);
+  EXPECT_TRUE(words.command_dispatch(command_value(CommandId::IntegerIncrement)));
+  EXPECT_STREQ(words.text.c_str(), "count 42 items");
+  EXPECT_TRUE(words.command_dispatch(command_value(CommandId::SelectAll)));
+  EXPECT_TRUE(words.selection_is_whole_text());
+  EXPECT_TRUE(words.command_dispatch(command_value(CommandId::CopyText)));
+  EXPECT_EQ(wide_text(host.clipboard), u"count 42 items");
+  EXPECT_TRUE(words.command_dispatch(command_value(CommandId::Cut)));
+  EXPECT_EQ(words.text.length, 0);
+  // Ids of the concerns still to come go on to the root.
+  EXPECT_FALSE(words.command_dispatch(command_value(CommandId::JumpToLine)));
+}
+
+TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
+  EditHost host;
+  Editbox password;
+  password.window_set(&host);
+  password.password_set();
+  password.text_set("s3cret");
+  password.select_all(true);
+  const CommandId leaks[] = {CommandId::CopyText, CommandId::Cut, CommandId::Statistics, CommandId::Speak,
+                             CommandId::SaveToFile};
+  for (CommandId id : leaks) {
+    SCOPED_TRACE(command_value(id));
+    // Taken (and refused) by the field itself, through the dispatch and
+    // through the command road.
+    EXPECT_TRUE(password.command_dispatch(command_value(id)));
+    EXPECT_TRUE(password.command_run(command_value(id), CommandRunFlag::None, 0));
+  }
+  EXPECT_FALSE(password.copy_to_clipboard());
+  EXPECT_FALSE(password.cut_to_clipboard());
+  EXPECT_FALSE(password.text_copy());
+  EXPECT_FALSE(password.save_to_file(u"/tmp/never-written", 0));
+  EXPECT_FALSE(host.clipboard_set);
+  EXPECT_STREQ(password.text.c_str(), "s3cret");
+  EXPECT_TRUE(password.text_box.password);
+  EXPECT_TRUE(password.value_encrypted);
+  EXPECT_EQ(password.length_limit, 1024);
+  EXPECT_TRUE(password.fixed_pitch_get());
+  EXPECT_TRUE(password.edit_options2.has(EditOption2::NoStatistics));
+}
+
+TEST(EditboxTest, PastingFiltersTheClipboardText) {
+  EditHost host;
+  struct Case {
+    std::u16string clipboard;
+    bool wide;
+    bool trimmed;
+    std::u16string after;
+  };
+  const Case cases[] = {
+      {u"a\tb\fc", false, false, u"a\tbc"},
+      {u"\x01\x02\x1F", false, false, u""},
+      {u"  padded  ", false, true, u"padded"},
+      {u"\uFEFFmarked", true, false, u"marked"},
+      {u"x\x0By\x0Cz\x1D", true, false, u"xyz"},
+      {u"caf\u00E9 \u4E2D", false, false, u"caf\u00E9 ?"},
+  };
+  for (const Case& c : cases) {
+    Editbox box;
+    box.window_set(&host);
+    box.edit_options.add(EditOption::MultiLine);
+    if (c.wide) box.text_set_wide(u"");
+    if (c.trimmed) box.edit_options2.add(EditOption2::PasteTrimmed);
+    host.clipboard = wide_of(c.clipboard);
+    box.command_dispatch(command_value(CommandId::Paste));
+    String wide;
+    box.text_get_wide(wide);
+    EXPECT_EQ(wide_text(wide), c.after);
+  }
+
+  // An empty 8-bit editbox that offers Unicode becomes UTF-16 for a text
+  // it could not hold.
+  Editbox offering;
+  offering.window_set(&host);
+  offering.edit_options2.add(EditOption2::UnicodeItem);
+  host.clipboard = wide_of(u"\u4E2D\u6587");
+  EXPECT_TRUE(offering.paste());
+  EXPECT_TRUE(offering.is_wide());
+  EXPECT_EQ(wide_text(offering.text), u"\u4E2D\u6587");
+
+  Editbox read_only;
+  read_only.window_set(&host);
+  read_only.edit_options.add(EditOption::ReadOnly);
+  host.clipboard = wide_of(u"no");
+  read_only.command_dispatch(command_value(CommandId::Paste));
+  EXPECT_EQ(read_only.text.length, 0);
+
+  Editbox replacing;
+  replacing.window_set(&host);
+  replacing.replace_on_paste = true;
+  replacing.text_set("old");
+  host.clipboard = wide_of(u"new");
+  replacing.paste();
+  EXPECT_STREQ(replacing.text.c_str(), "new");
+}
+
+class EditboxWindowTest : public WindowTest {};
+
+TEST_F(EditboxWindowTest, SavingWritesTheTextWithItsLineBreaksAndMark) {
+  PaintLogWindow w;
+  std::string folder = root_ + "/saved";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  Editbox narrow;
+  narrow.window_set(&w);
+  narrow.edit_options.add(EditOption::MultiLine);
+  narrow.text_set("one\ntwo");
+  String path = path_string(folder + "/narrow.txt");
+  String wide_path;
+  path_to_wide(path, &wide_path);
+  EXPECT_TRUE(narrow.save_to_file(wide_path.w_str(), 0x2));
+  EXPECT_EQ(file_text(folder + "/narrow.txt"), "one\r\ntwo");
+
+  Editbox wide;
+  wide.window_set(&w);
+  wide.edit_options.add(EditOption::MultiLine);
+  wide.text_set_wide(u"\u00E9\n\U0001F600");
+  path = path_string(folder + "/wide.txt");
+  path_to_wide(path, &wide_path);
+  EXPECT_TRUE(wide.save_to_file(wide_path.w_str(), 0));
+  std::u16string expected = u"\uFEFF\u00E9\r\n\U0001F600";
+  EXPECT_EQ(file_text(folder + "/wide.txt"),
+            std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));
+  ASSERT_FALSE(boxes_seen().empty());
+  EXPECT_EQ(boxes_seen().back().text, u"The contents of the editbox were saved to the file successfully.");
+  EXPECT_EQ(boxes_seen().back().caption, u"Save To File");
+
+  // The selection alone; a save whose file cannot be written says so.
+  wide.selection_set(0, 1);
+  EXPECT_TRUE(wide.save_to_file(wide_path.w_str(), 0x3));
+  EXPECT_EQ(file_text(folder + "/wide.txt").size(), 4u);
+  String missing;
+  path_to_wide(path_string(folder + "/no/such/folder/x.txt"), &missing);
+  EXPECT_FALSE(wide.save_to_file(missing.w_str(), 0x2));
+}
+
+TEST_F(EditboxWindowTest, NormalizeSpacesReportsItsCount) {
+  PaintLogWindow w;
+  Editbox box;
+  box.window_set(&w);
+  box.edit_options.add(EditOption::MultiLine);
+  box.text_set("x   y");
+  EXPECT_TRUE(box.command_dispatch(command_value(CommandId::NormalizeSpaces)));
+  EXPECT_STREQ(box.text.c_str(), "x y");
+  ASSERT_FALSE(boxes_seen().empty());
+  EXPECT_EQ(boxes_seen().back().text, u"2 changes were made.");
+  EXPECT_EQ(boxes_seen().back().caption, u"Normalize Spaces");
+  box.text_set("a.  b");
+  box.normalize_spaces();
+  EXPECT_EQ(boxes_seen().back().text, u"No changes were made.");
+  EXPECT_TRUE(box.undo());  // the change was one undo step
+  EXPECT_STREQ(box.text.c_str(), "x   y");
+}
+
+TEST_F(EditboxWindowTest, DictationThatCannotStartSaysSo) {
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  Editbox box;
+  box.window_set(&w);
+  box.display_set(true);
+  box.dictation_run();
+  EXPECT_EQ(Editbox::dictation_state_get(), 0);
+  ASSERT_FALSE(boxes_seen().empty());
+  EXPECT_EQ(boxes_seen().back().text, u"Failed to start the speech-to-text engine.");
+}
+
+TEST_F(EditboxWindowTest, TheStatusTextComesAndGoes) {
+  PaintLogWindow w;
+  EXPECT_EQ(w.status_text_height(), 0);
+  w.status_text_set(String("Ready"));
+  ASSERT_NE(w.status_text_control(), nullptr);
+  EXPECT_TRUE(w.status_text_control()->text_equals("Ready"));
+  EXPECT_GT(w.status_text_height(), 0);
+  w.status_text_set(String("\xFF\xFE" "d\0o\0n\0e\0", 10));
+  String wide;
+  w.status_text_control()->text_get_wide(wide);
+  EXPECT_EQ(wide_text(wide), u"done");
+  w.status_text_set(String());
+  EXPECT_EQ(w.status_text_control(), nullptr);
+  EXPECT_EQ(w.status_text_height(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The desktop's view of our windows (see x11_desktop.h).
+#include "platform/tests/x11_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+Display* x11_desktop_display(void* display) { return static_cast<Display*>(display); }
+
+}  // namespace
+
+bool x11_wait_until(const std::function<bool()>& done, int ms, const std::function<void()>& meanwhile) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    meanwhile();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+XObserver::XObserver(const std::string& display_name) {
+  Display* d = XOpenDisplay(display_name.c_str());
+  display_ = d;
+  if (d) root_ = DefaultRootWindow(d);
+}
+
+XObserver::~XObserver() {
+  if (display_) XCloseDisplay(x11_desktop_display(display_));
+}
+
+std::string XObserver::property(Id window, const char* name, std::string* type) {
+  Display* d = x11_desktop_display(display_);
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 1 << 20, False, AnyPropertyType, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+    out.assign(reinterpret_cast<char*>(data), count * unit);
+  }
+  if (data) XFree(data);
+  if (type) {
+    type->clear();
+    if (actual != None) {
+      char* type_name = XGetAtomName(d, actual);
+      if (type_name) {
+        *type = type_name;
+        XFree(type_name);
+      }
+    }
+  }
+  return out;
+}
+
+long XObserver::property_long(Id window, const char* name, long missing) {
+  std::string bytes = property(window, name);
+  return bytes.size() >= sizeof(long) ? *reinterpret_cast<const long*>(bytes.data()) : missing;
+}
+
+XObserver::Id XObserver::search(Id window, const std::string& name) {
+  if (window != root_ && property(window, "_NET_WM_NAME") == name) return window;
+  Window root_return, parent;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x11_desktop_display(display_), window, &root_return, &parent, &children, &count)) return 0;
+  Id found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = search(children[i], name);
+  if (children) XFree(children);
+  return found;
+}
+
+XObserver::Id XObserver::find(const std::string& name, const std::function<void()>& meanwhile) {
+  Id found = 0;
+  x11_wait_until([&] { return (found = search(root_, name)) != 0; }, 2000, meanwhile);
+  return found;
+}
+
+bool XObserver::viewable(Id window) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(x11_desktop_display(display_), window, &a) && a.map_state == IsViewable;
+}
+
+bool XObserver::geometry(Id window, int* x, int* y, int* width, int* height) {
+  Display* d = x11_desktop_display(display_);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, window, &a)) return false;
+  Window child;
+  XTranslateCoordinates(d, window, root_, 0, 0, x, y, &child);
+  *width = a.width;
+  *height = a.height;
+  return true;
+}
+
+long XObserver::wm_state(Id window) { return property_long(window, "WM_STATE"); }
+
+std::vector<uint32_t> XObserver::pixels(int x, int y, int width, int height) {
+  std::vector<uint32_t> out;
+  XImage* image = XGetImage(x11_desktop_display(display_), root_, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) out.push_back(static_cast<uint32_t>(XGetPixel(image, i, j) & 0xFFFFFF));
+  XDestroyImage(image);
+  return out;
+}
+
+uint32_t XObserver::pixel(int x, int y) {
+  std::vector<uint32_t> one = pixels(x, y, 1, 1);
+  return one.empty() ? 0xFFFFFFFFu : one[0];
+}
+
+void XObserver::root_fill(uint32_t rgb) {
+  Display* d = x11_desktop_display(display_);
+  XSetWindowBackground(d, root_, rgb);
+  XClearWindow(d, root_);
+  XSync(d, False);
+}
+
+bool XObserver::keysyms_bind(const std::vector<unsigned long>& keysyms) {
+  Display* d = x11_desktop_display(display_);
+  int min_code = 0, max_code = 0, per = 0;
+  XDisplayKeycodes(d, &min_code, &max_code);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per);
+  if (!map) return false;
+  size_t next = 0;
+  for (int code = max_code; code >= min_code && next < keysyms.size(); --code) {
+    KeySym* row = map + static_cast<size_t>(code - min_code) * per;
+    bool free = true;
+    for (int i = 0; i < per; ++i) free = free && row[i] == NoSymbol;
+    if (!free) continue;
+    KeySym both[2] = {keysyms[next], keysyms[next]};
+    XChangeKeyboardMapping(d, code, 2, both, 1);
+    ++next;
+  }
+  XFree(map);
+  XSync(d, False);
+  return next == keysyms.size();
+}
+
+XObserver::Id XObserver::window_map(int x, int y, int width, int height) {
+  Display* d = x11_desktop_display(display_);
+  Window w = XCreateSimpleWindow(d, root_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+  XMapWindow(d, w);
+  XFlush(d);
+  return w;
+}
+
+void XObserver::window_destroy(Id window) {
+  Display* d = x11_desktop_display(display_);
+  XDestroyWindow(d, window);
+  XSync(d, False);
+}
+
+bool WindowManagerProcess::start(const std::string& display_name) {
+  std::vector<std::string> args = {"openbox", "--sm-disable"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text = {"DISPLAY=" + display_name};
+  extern char** environ;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env_text.push_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  int rc = posix_spawnp(&pid_, "openbox", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    pid_ = -1;
+    return false;
+  }
+  // openbox announces itself before it takes windows on: ready once a
+  // window mapped here gets its WM_STATE.
+  XObserver x(display_name);
+  if (!x.connected()) return false;
+  XObserver::Id probe = x.window_map(0, 0, 10, 10);
+  bool ready = x11_wait_until([&] { return x.wm_state(probe) == kWmStateNormal; }, 5000);
+  x.window_destroy(probe);
+  return ready;
+}
+
+void WindowManagerProcess::stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_ = -1;
+}

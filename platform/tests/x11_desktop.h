@@ -1,0 +1,88 @@
+// What the desktop sees of our windows, for the tests that run under Xvfb:
+// a second X client that finds our top-level windows and reads their
+// properties, state, geometry and pixels, and a real window manager
+// (openbox) started on the display for the tests that need one. The
+// interface holds no Xlib type, so that tests of the framework (whose class
+// Window Xlib's would clash with) can use it; x11_desktop.cpp implements it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Calls meanwhile (e.g. to pump the test thread's messages) until done says
+// yes or the milliseconds pass; whether it was done.
+bool x11_wait_until(
+    const std::function<bool()>& done, int ms, const std::function<void()>& meanwhile = [] {});
+
+class XObserver {
+ public:
+  typedef unsigned long Id;  // an X window
+  explicit XObserver(const std::string& display_name);
+  ~XObserver();
+  XObserver(const XObserver&) = delete;
+  XObserver& operator=(const XObserver&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+  Id root() const { return root_; }
+
+  // A property's bytes (format-32 items as longs, as Xlib gives them) and
+  // the name of its type; empty with type "" when the window has none.
+  std::string property(Id window, const char* name, std::string* type = nullptr);
+  long property_long(Id window, const char* name, long missing = -1);
+
+  // The client window whose _NET_WM_NAME is the UTF-8 name (searched
+  // through the whole tree: a window manager puts clients into frames); 0
+  // when none shows up within two seconds.
+  Id find(
+      const std::string& name, const std::function<void()>& meanwhile = [] {});
+
+  // Whether the window is mapped and viewable; its rectangle on the screen.
+  bool viewable(Id window);
+  bool geometry(Id window, int* x, int* y, int* width, int* height);
+  // ICCCM's WM_STATE: 1 normal, 3 iconic; -1 when the window has none (as
+  // without a window manager).
+  long wm_state(Id window);
+
+  // The screen's pixels in a rectangle, 0xRRGGBB row by row (empty when it
+  // cannot be read); one pixel, 0xFFFFFFFF when it cannot be read.
+  std::vector<uint32_t> pixels(int x, int y, int width, int height);
+  uint32_t pixel(int x, int y);
+
+  // Paints the root window (the desktop behind every window) in one colour,
+  // so that what no window paints shows as that colour.
+  void root_fill(uint32_t rgb);
+
+  // Gives each keysym a key of its own (keys the keyboard leaves unused), as
+  // a keyboard layout that has them would; false when too few keys are
+  // free. Typing tools then press those keys instead of remapping a key
+  // for each character while it is typed.
+  bool keysyms_bind(const std::vector<unsigned long>& keysyms);
+
+  // A plain window of this client, mapped (for probing the window manager).
+  Id window_map(int x, int y, int width, int height);
+  void window_destroy(Id window);
+
+ private:
+  Id search(Id window, const std::string& name);
+  void* display_ = nullptr;
+  Id root_ = 0;
+};
+
+constexpr long kWmStateNormal = 1;
+constexpr long kWmStateIconic = 3;
+
+// openbox on the display: started, ready once it manages windows, stopped
+// at the end.
+class WindowManagerProcess {
+ public:
+  bool start(const std::string& display_name);
+  void stop();
+  ~WindowManagerProcess() { stop(); }
+
+ private:
+  pid_t pid_ = -1;
+};

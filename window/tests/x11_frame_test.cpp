@@ -1,0 +1,216 @@
+// Framework windows on an X server (Xvfb, started here), bare and under a
+// real window manager (openbox): the caption's minimize button, a
+// maximized window's frame, a size set by code right after creation. Input
+// comes from the X server (xdotool), pixels are read back from the screen.
+// Skipped (with the reason) only when Xvfb cannot start here.
+#include "window/tests/caption_test_support.h"
+
+#include "platform/presenter.h"
+#include "platform/tests/x11_desktop.h"
+#include "platform/tests/xvfb_server.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void pump_messages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// The framework started on an X display of its own.
+class X11FrameTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    if (!xvfb_.start("800x600x24")) return;
+    const char* old = std::getenv("DISPLAY");
+    if (old) old_display_ = old;
+    setenv("DISPLAY", xvfb_.display.c_str(), 1);
+    Presenter* p = presenter_x11_create();
+    if (!p) return;
+    user_presenter_set(p);
+    started_ = true;
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (started_) {
+      WindowTest::TearDown();
+      user_presenter_set(presenter_headless_create());
+    }
+    wm_.stop();
+    xvfb_.stop();
+    if (old_display_.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", old_display_.c_str(), 1);
+  }
+
+  bool managed() { return wm_.start(xvfb_.display); }
+
+  // xdotool on our display; whether it ran.
+  bool xdotool(const std::string& arguments) {
+    return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + arguments).c_str()) == 0;
+  }
+
+  XvfbServer xvfb_;
+  WindowManagerProcess wm_;
+  std::string old_display_;
+  bool started_ = false;
+};
+
+std::string utf8_title(const char* title) { return title; }
+
+TEST_F(X11FrameTest, TheMinimizeButtonIconifiesTheWindowUnderAWindowManager) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  ASSERT_TRUE(managed()) << "openbox did not start";
+  XObserver x(xvfb_.display);
+  FramedWindow w;
+  w.title_set("Minimize me");
+  ASSERT_TRUE(w.create(kFramedStyle));
+  XObserver::Id xid = x.find(utf8_title("Minimize me"), pump_messages);
+  ASSERT_NE(xid, 0u);
+  ASSERT_TRUE(
+      x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, 3000, pump_messages));
+  // Where the window is now: the window manager may have placed it.
+  pump_messages();
+  Point button = w.screen_point_of_hit(kHitMinimize);
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(button.x) + " " + std::to_string(button.y) + " click 1"));
+  EXPECT_TRUE(
+      x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, 3000, pump_messages))
+      << "WM_STATE " << x.wm_state(xid);
+  EXPECT_TRUE(IsIconic(w.hwnd));
+  // A while later it is still down.
+  x11_wait_until([] { return false; }, 300, pump_messages);
+  EXPECT_EQ(x.wm_state(xid), kWmStateIconic);
+  EXPECT_FALSE(x.viewable(xid));
+  w.close(0);
+}
+
+// The desktop minimizes and restores the window itself (a taskbar, a
+// keyboard shortcut): the window follows.
+TEST_F(X11FrameTest, TheWindowFollowsTheDesktopsMinimizeAndRestore) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  ASSERT_TRUE(managed()) << "openbox did not start";
+  XObserver x(xvfb_.display);
+  FramedWindow w;
+  w.title_set("Desktop minimizes me");
+  ASSERT_TRUE(w.create(kFramedStyle));
+  XObserver::Id xid = x.find("Desktop minimizes me", pump_messages);
+  ASSERT_NE(xid, 0u);
+  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal; }, 3000, pump_messages));
+  ASSERT_TRUE(xdotool("windowminimize " + std::to_string(xid)));
+  EXPECT_TRUE(x11_wait_until([&] { return IsIconic(w.hwnd) != FALSE; }, 3000, pump_messages));
+  EXPECT_TRUE(w.is_minimized());
+  ASSERT_TRUE(xdotool("windowactivate " + std::to_string(xid)));
+  EXPECT_TRUE(x11_wait_until([&] { return !IsIconic(w.hwnd) && x.viewable(xid); }, 3000, pump_messages));
+  EXPECT_FALSE(w.is_minimized());
+  EXPECT_EQ(x.wm_state(xid), kWmStateNormal);
+  w.close(0);
+}
+
+class CountingWindow : public FramedWindow {
+ public:
+  int paints = 0;
+  int size_changes = 0;
+  CountingWindow() { background.set_solid_color(Color::from_word(0x00336699)); }
+  void paint(Canvas* canvas, const Rect& rect) override { ++paints; }
+  void size_changed(int width, int height) override {
+    ++size_changes;
+    FramedWindow::size_changed(width, height);
+  }
+};
+
+// The pixels on the edges of the screen in neither of the two colours; where
+// the first one is.
+int edge_pixels_other_than(XObserver& x, int width, int height, uint32_t a, uint32_t b, std::string* where) {
+  std::vector<uint32_t> screen = x.pixels(0, 0, width, height);
+  if (screen.empty()) return -1;
+  int count = 0;
+  for (int y = 0; y < height; ++y)
+    for (int i = 0; i < width; ++i) {
+      if (y != 0 && y != height - 1 && i != 0 && i != width - 1) continue;
+      uint32_t p = screen[static_cast<size_t>(y) * width + i];
+      if (p != a && p != b && count++ == 0) *where = std::to_string(i) + "," + std::to_string(y);
+    }
+  return count;
+}
+
+// A fully maximized window shows its caption and its client area to the
+// screen's very edges, its own frame lying beyond them: no stale band of its
+// earlier frame or caption stays, bare and under a window manager.
+TEST_F(X11FrameTest, AMaximizedWindowShowsCaptionAndClientToTheScreensEdges) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  for (bool with_manager : {false, true}) {
+    SCOPED_TRACE(with_manager ? "under openbox" : "bare");
+    if (with_manager) {
+      ASSERT_TRUE(managed()) << "openbox did not start";
+    }
+    XObserver x(xvfb_.display);
+    CountingWindow w;
+    w.title_set("Maximize me");
+    ASSERT_TRUE(w.create(kFramedStyle));
+    ASSERT_NE(x.find("Maximize me", pump_messages), 0u);
+    x11_wait_until([] { return false; }, 200, pump_messages);
+    ASSERT_TRUE(w.maximize(true, kMaximizeByUser));
+    const uint32_t kClient = 0x996633;
+    uint32_t caption = 0;
+    std::string where;
+    EXPECT_TRUE(x11_wait_until(
+        [&] {
+          caption = x.pixel(400, 2);
+          return x.pixel(400, 300) == kClient && edge_pixels_other_than(x, 800, 600, caption, kClient, &where) == 0;
+        },
+        3000, pump_messages))
+        << edge_pixels_other_than(x, 800, 600, caption, kClient, &where) << " pixels, the first at " << where;
+    EXPECT_NE(caption, kClient);
+    EXPECT_NE(caption, 0u);
+    RECT r;
+    GetWindowRect(w.hwnd, &r);
+    EXPECT_EQ(r.left, -GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(r.right, 800 + GetSystemMetrics(SM_CXFRAME));
+    w.close(0);
+    pump_messages();
+  }
+}
+
+// A size set by code right after creation reaches the X server at once and
+// the window shows all of itself there.
+TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(xvfb_.display);
+  CountingWindow w;
+  w.title_set("Sized by code");
+  ASSERT_TRUE(w.create(kFramedStyle));
+  ASSERT_TRUE(SetWindowPos(w.hwnd, nullptr, 10, 10, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE));
+  XObserver::Id xid = x.find("Sized by code", pump_messages);
+  ASSERT_NE(xid, 0u);
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  EXPECT_TRUE(x11_wait_until([&] { return x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560; }, 2000,
+                             pump_messages))
+      << gw << "x" << gh;
+  // Its client area, far beyond the first size, in the window's colour.
+  POINT corner{0, 0};
+  ClientToScreen(w.hwnd, &corner);
+  RECT client;
+  GetClientRect(w.hwnd, &client);
+  EXPECT_TRUE(
+      x11_wait_until([&] { return x.pixel(corner.x + client.right - 3, corner.y + client.bottom - 3) == 0x996633; },
+                     2000, pump_messages));
+  // It stays so: the server's news of the first size does not bring that
+  // size back.
+  x11_wait_until([] { return false; }, 300, pump_messages);
+  RECT now;
+  GetWindowRect(w.hwnd, &now);
+  EXPECT_EQ(now.right - now.left, 760);
+  EXPECT_EQ(now.bottom - now.top, 560);
+  EXPECT_TRUE(x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560) << gw << "x" << gh;
+  EXPECT_LE(w.size_changes, 4);
+  w.close(0);
+}
+
+}  // namespace
