@@ -39,6 +39,7 @@ Editbox::Editbox(const Editbox& other)
       edit_options(other.edit_options),
       edit_options2(other.edit_options2),
       pen(other.pen),
+      hint(other.hint),
       input_kind(other.input_kind),
       value_step_kind(other.value_step_kind),
       edit_options3(other.edit_options3),

@@ -86,7 +86,25 @@ class Groupbox : public PlainControl {
   Rect caption_rect;  // where the last paint put the caption
   void paint(Canvas& canvas, const LookState& look) override;
 
+  // ======== Scrolling (plain/groupbox_scroll.cpp) ========
+  // Scrolls the members' area (through the group's scrollbar) the least
+  // that shows the range of the area (a range taller than the view shows
+  // its top); true when it scrolled.
+  bool range_reveal(int top, int bottom);
+  // The same for a member (or a control inside one), or that member at the
+  // top.
+  bool member_reveal(Control* member, bool to_top);
+  // Moves the members together by the group's height or width (direction 1
+  // up, 2 right, 3 down, 4 left) over the milliseconds, away from their
+  // place or (flag 1) into it from the other side, redrawing each frame
+  // (and the other control when given).
+  void slide(int direction, int milliseconds, int flags, Control* also_refresh);
+  // How far the members are scrolled up (pixels), following the scrollbar.
+  int32_t members_offset = 0;
+  void notice_scrollbar_changed(Scrollbar* scrollbar) override;
+
  private:
+  void members_move(int dx, int dy);
   size_t member_cursor_ = 0;
 };
 

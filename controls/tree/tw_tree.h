@@ -26,6 +26,12 @@ class TreeControl : public Control {
   bool branch_added_notice(TreeControlBranch* branch);
   bool branch_data_notice(TreeControlBranch* branch);
 
+  // ---- Scrolling into view ----
+  // Until the tree lays out branches there is nothing to reveal: these
+  // answer false and leave the view alone.
+  bool branch_reveal(TreeControlBranch* branch, int32_t mode, int32_t flags) { return false; }
+  bool branch_and_children_reveal(TreeControlBranch* branch) { return false; }
+
   // ---- Value and saved state (tree/tree_values.cpp) ----
   // A tree is at its default while it has no branches; its saved record of
   // branches comes with the tree model.
