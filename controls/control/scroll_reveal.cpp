@@ -15,8 +15,10 @@ int reveal_first_item(int index, int first, int visible, int count, RevealMode m
     case RevealMode::Bottom: wanted = int64_t{index} - visible + 1; break;
     case RevealMode::Least: break;
   }
-  const int64_t low = std::max<int64_t>(0, int64_t{index} - visible + 1);
-  const int64_t high = std::max<int64_t>(low, std::min<int64_t>(index, int64_t{count} - visible));
+  // Never past the last full page (which wins over keeping an index past
+  // the end in view), never before the first entry.
+  const int64_t high = std::max<int64_t>(0, std::min<int64_t>(index, int64_t{count} - visible));
+  const int64_t low = std::min<int64_t>(high, std::max<int64_t>(0, int64_t{index} - visible + 1));
   return static_cast<int>(std::clamp(wanted, low, high));
 }
 

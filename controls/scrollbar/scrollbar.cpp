@@ -28,7 +28,8 @@ Scrollbar::Scrollbar(const Scrollbar& other)
       thumb_rect(other.thumb_rect),
       low_arrow_rect(other.low_arrow_rect),
       high_arrow_rect(other.high_arrow_rect),
-      notch_count(other.notch_count) {}
+      notch_count(other.notch_count),
+      thumb_factor(other.thumb_factor) {}
 
 bool Scrollbar::action_query(int32_t action) {
   NoticeWalk walk(this);

@@ -40,6 +40,8 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
   const int edge_style = black_edge ? kPaintBlackEdge : 0;
 
   // 2. The thumb keeps the full bar; the track may be narrowed across it.
+  // The thumb's place is kept for the hit tests.
+  thumb_rect = thumb_rect_get(track_get());
   Rect thumb = thumb_rect;
   if (track_factor < 1.0f) {
     int narrowed = std::max(1, scrollbar_round(breadth * static_cast<double>(track_factor)));

@@ -10,6 +10,7 @@
 #include "controls/host/tw_control_host.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "core/tw_geometry.h"
+#include "draw/tw_canvas_units.h"
 #include "draw/tw_surface_objects.h"
 
 namespace {
@@ -104,6 +105,43 @@ Rect Scrollbar::track_get() const {
   if (flags.has(ScrollbarFlag::NoArrows)) return r;
   if (is_horizontal()) return Rect(low_arrow_rect.right + 1, r.top, high_arrow_rect.left - 1, r.bottom);
   return Rect(r.left, low_arrow_rect.bottom + 1, r.right, high_arrow_rect.top - 1);
+}
+
+void Scrollbar::thumb_geometry(const Rect& track, int* length, int* offset) const {
+  *length = 0;
+  if (offset) *offset = 0;
+  const bool horizontal = is_horizontal();
+  const int64_t track_length = horizontal ? int64_t{track.right} - track.left + 1 : int64_t{track.bottom} - track.top + 1;
+  const int64_t thickness = horizontal ? int64_t{track.bottom} - track.top + 1 : int64_t{track.right} - track.left + 1;
+  if (track_length <= 0) return;
+  if (static_cast<uint32_t>(static_cast<int64_t>(maximum) - minimum) >= 0x7fffffffu) return;
+  const int64_t range = int64_t{maximum} - minimum + 1;
+  double wanted;
+  if (page <= 0) {
+    wanted = static_cast<double>(thickness) * thumb_factor;
+  } else {
+    wanted = static_cast<double>(page) * static_cast<double>(track_length) / static_cast<double>(range);
+    Canvas* canvas = window() ? window()->host_canvas() : nullptr;
+    wanted = std::max(wanted, static_cast<double>(font_units_to_pixels(0.8, canvas)));
+  }
+  const int64_t thumb = std::clamp<int64_t>(std::llround(wanted), 0, track_length);
+  *length = static_cast<int>(thumb);
+  if (!offset) return;
+  const int64_t span = std::max<int64_t>(1, page > 0 ? range - page : range - 1);
+  const int64_t room = track_length - thumb;
+  if (position < thumb_last()) {
+    *offset = static_cast<int>(std::clamp<int64_t>(room * (int64_t{position} - minimum) / span, 0, room));
+  } else {
+    *offset = static_cast<int>(room);
+  }
+}
+
+Rect Scrollbar::thumb_rect_get(const Rect& track) const {
+  int length = 0, offset = 0;
+  thumb_geometry(track, &length, &offset);
+  if (length <= 0) return Rect(0, 0, -1, -1);
+  if (is_horizontal()) return Rect(track.left + offset, track.top, track.left + offset + length - 1, track.bottom);
+  return Rect(track.left, track.top + offset, track.right, track.top + offset + length - 1);
 }
 
 int32_t Scrollbar::position_at_point(int x, int y) const {

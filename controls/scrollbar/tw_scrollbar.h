@@ -136,6 +136,17 @@ class Scrollbar : public Control {
   // The outline's points, clockwise from the top-left corner.
   std::vector<Point> notch_outline(const Rect& r) const;
 
+  // ---- The thumb (scrollbar/scrollbar_range.cpp) ----
+  // The thumb's length in bar thicknesses while the page shows nothing (0).
+  float thumb_factor = 1.0f;
+  // The thumb's length and (with offset) its offset from the track's start:
+  // as long as the page is of the range (at least 0.8 interface units), at
+  // the track's end from the highest position on; 0 and 0 for a range wider
+  // than 32 bits or reversed.
+  void thumb_geometry(const Rect& track, int* length, int* offset) const;
+  // The thumb's rectangle within the track.
+  Rect thumb_rect_get(const Rect& track) const;
+
   // ======== Painting (scrollbar/scrollbar_paint.cpp) ========
   // The part held down by the mouse (2 first arrow, 3 second arrow, 1 the
   // thumb; 0 none) and how far the hot look has faded in (0 .. 1).
