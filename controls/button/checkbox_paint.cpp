@@ -141,3 +141,8 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
   }
   canvas.font_pop();
 }
+
+void CheckboxControl::covered_region_add(Region& region) {
+  if (!has_background && !state.has(ControlState::Highlighted)) return;
+  Control::covered_region_add(region);
+}

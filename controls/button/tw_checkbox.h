@@ -78,6 +78,8 @@ class CheckboxControl : public Control {
   virtual Color box_fill_get(const LookState& look) const;
   virtual Color box_mark_get(const LookState& look) const;
   void paint(Canvas& canvas, const LookState& look) override;
+  // Without a background of its own it covers nothing of the window's.
+  void covered_region_add(Region& region) override;
 
  private:
   void members_copy(const CheckboxControl& other);

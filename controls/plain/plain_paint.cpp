@@ -184,3 +184,8 @@ void DividerControl::paint(Canvas& canvas, const LookState& look) {
     default: return;
   }
 }
+
+void DividerControl::covered_region_add(Region& region) {
+  if (!is_shown() || state.has(ControlState::Transparent) || options.has(ControlOption::WindowCoordinates)) return;
+  region_rect_add(region, bar_rect_get());
+}

@@ -128,6 +128,8 @@ class DividerControl : public PlainControl {
   // The bar itself: the thickness across the rectangle, centred.
   Rect bar_rect_get() const;
   void paint(Canvas& canvas, const LookState& look) override;
+  // It covers its bar only.
+  void covered_region_add(Region& region) override;
 };
 
 class SplitterBar : public DividerControl {

@@ -5,7 +5,6 @@
 // repaints the controls and the caption.
 #include <cairo.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,14 +21,17 @@
 #include "draw/tw_skin_table.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "storage/tw_known_folder_paths.h"
+#include "storage/tw_settings_access.h"
 #include "storage/tw_skin_file.h"
+#include "system/tw_ticks.h"
 
 namespace {
 
 // The states a gallery column shows.
 enum class Look { Normal, Hot, Focused, Pressed, Disabled, Checked };
 constexpr Look kLooks[] = {Look::Normal, Look::Hot, Look::Focused, Look::Pressed, Look::Disabled, Look::Checked};
-[[maybe_unused]] const char* look_name(Look l) {
+const char* look_name(Look l) {
   switch (l) {
     case Look::Normal: return "normal";
     case Look::Hot: return "hot";
@@ -52,8 +54,8 @@ Rect cell_rect(int row, int column, int height = 0) {
   return Rect(left, top, left + kCellWidth - 1, top + (height > 0 ? height : kCellHeight) - 1);
 }
 
-[[maybe_unused]] int brightness_of(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114; }
-[[maybe_unused]] COLORREF word_of(Color c) { return RGB(c.red, c.green, c.blue); }
+int brightness_of(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114; }
+COLORREF word_of(Color c) { return RGB(c.red, c.green, c.blue); }
 
 // One gallery row: a class in every state.
 struct GalleryRow {
@@ -71,7 +73,12 @@ class ControlPaintTest : public WindowTest {
 
   void SetUp() override {
     WindowTest::SetUp();
+    // Focus shows as a brighter control.
+    Var bright;
+    bright.set_double(1.25);
+    setting_store(kSettingFocusBrightness, bright, kSettingStoreNoBroadcast);
     window = std::make_unique<PaintLogWindow>();
+    window->background.set_solid_color(Color::from_rgb(250, 250, 250));
     ASSERT_TRUE(window->create(kControlsTestStyle));
     window->client_size_set(Size(800, 560));
   }
@@ -190,19 +197,28 @@ class ControlPaintTest : public WindowTest {
 
   COLORREF pixel(int x, int y) { return user_test_pixel(window->hwnd, x, y); }
 
+  // The gallery's pixels, read from the window.
+  int gallery_width() const { return kCellLeft + 6 * (kCellWidth + 8); }
+  int gallery_height() const { return kCellTop + static_cast<int>(grid.size()) * (kCellHeight + 8); }
+  std::vector<uint32_t> gallery;
+  void gallery_capture(const Rect& area) {
+    gallery.resize(static_cast<size_t>(gallery_width()) * gallery_height());
+    for (int y = std::max(0, area.top); y <= std::min(area.bottom, gallery_height() - 1); ++y)
+      for (int x = std::max(0, area.left); x <= std::min(area.right, gallery_width() - 1); ++x) {
+        COLORREF c = pixel(x, y);
+        gallery[static_cast<size_t>(y) * gallery_width() + x] =
+            (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+      }
+  }
+
   void gallery_write(const std::string& name) {
 #ifdef PRAVIX_CONTROLS_BINARY_DIR
-    const int width = kCellLeft + 6 * (kCellWidth + 8);
-    const int height = kCellTop + static_cast<int>(grid.size()) * (kCellHeight + 8);
-    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, gallery_width(), gallery_height());
     unsigned char* data = cairo_image_surface_get_data(png);
     const int stride = cairo_image_surface_get_stride(png);
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < gallery_height(); ++y) {
       auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-      for (int x = 0; x < width; ++x) {
-        COLORREF c = pixel(x, y);
-        row[x] = (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
-      }
+      for (int x = 0; x < gallery_width(); ++x) row[x] = gallery[static_cast<size_t>(y) * gallery_width() + x];
     }
     cairo_surface_mark_dirty(png);
     std::string path = std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + name;
@@ -212,16 +228,224 @@ class ControlPaintTest : public WindowTest {
   }
 };
 
+// Where a probe looks and what it expects there.
+enum class Expect { Element, Brighter, Darker, Differs, Holds, Lacks };
+struct Probe {
+  const char* what;
+  int row;
+  Look look;
+  // The point, from the control.
+  std::function<Point(Control*)> at;
+  Expect expect;
+  int element = -1;              // Element: its colour; Holds / Lacks: its colour in the area
+  Look other = Look::Normal;     // Brighter / Darker / Differs: the same point of this look
+};
+
+enum Row { kButton, kCheckbox, kRadio, kEditbox, kListbox, kScrollbar, kGroupbox, kDivider };
+
+Point inside(Control* c) { return Point(c->rect_get().left + 4, c->rect_get().top + 4); }
+Point edge_left(Control* c) { return Point(c->rect_get().left, (c->rect_get().top + c->rect_get().bottom) / 2); }
+Point box_centre(Control* c) {
+  const Rect& b = static_cast<CheckboxControl*>(c)->box_rect;
+  return Point((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+}
+Point list_low_right(Control* c) { return Point(c->rect_get().right - 6, c->rect_get().bottom - 4); }
+Point list_second_row(Control* c) {
+  auto* l = static_cast<Listbox*>(c);
+  const Rect& r = l->inner_rect_get();
+  return Point(r.right - 8, r.top + l->row_look.height * 3 / 2 + 2);
+}
+Point thumb_centre(Control* c) {
+  const Rect& t = static_cast<Scrollbar*>(c)->thumb_rect;
+  return Point((t.left + t.right) / 2, (t.top + t.bottom) / 2);
+}
+Point divider_first_half(Control* c) {
+  Rect b = static_cast<DividerControl*>(c)->bar_rect_get();
+  return Point((b.left + b.right) / 2, b.top);
+}
+Point divider_second_half(Control* c) {
+  Rect b = static_cast<DividerControl*>(c)->bar_rect_get();
+  return Point((b.left + b.right) / 2, b.bottom);
+}
+
+bool near_colour(COLORREF a, Color b) {
+  return std::abs(GetRValue(a) - b.red) <= 2 && std::abs(GetGValue(a) - b.green) <= 2 &&
+         std::abs(GetBValue(a) - b.blue) <= 2;
+}
+
+TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
+  gallery_build();
+  const std::vector<Probe> probes = {
+      {"button background", kButton, Look::Normal, inside, Expect::Element, kSkinButtonBackground},
+      {"hot button glows", kButton, Look::Hot, inside, Expect::Brighter},
+      {"pressed button darker", kButton, Look::Pressed, inside, Expect::Darker},
+      {"disabled button greyed", kButton, Look::Disabled, inside, Expect::Element, kSkinControlBackgroundDisabled},
+      {"focused button brighter", kButton, Look::Focused, inside, Expect::Brighter},
+      {"default button framed", kButton, Look::Checked, edge_left, Expect::Differs},
+      {"empty check box", kCheckbox, Look::Normal, box_centre, Expect::Lacks, kSkinCheckmarkFG},
+      {"check mark", kCheckbox, Look::Checked, box_centre, Expect::Holds, kSkinCheckmarkFG},
+      {"disabled box darker", kCheckbox, Look::Disabled, box_centre, Expect::Darker},
+      {"disabled caption", kCheckbox, Look::Disabled, inside, Expect::Holds, kSkinDisabledCheckboxFG},
+      {"empty radio", kRadio, Look::Normal, box_centre, Expect::Lacks, kSkinRadioCheckmark},
+      {"radio mark", kRadio, Look::Checked, box_centre, Expect::Holds, kSkinRadioCheckmark},
+      {"list background", kListbox, Look::Normal, list_low_right, Expect::Element, kSkinListboxBackground},
+      {"hot list", kListbox, Look::Hot, list_low_right, Expect::Element, kSkinControlBackgroundHot},
+      {"focused list brighter", kListbox, Look::Focused, list_low_right, Expect::Brighter},
+      {"disabled list", kListbox, Look::Disabled, list_low_right, Expect::Element, kSkinControlBackgroundDisabled},
+      {"selected entry", kListbox, Look::Checked, list_second_row, Expect::Element, kSkinHighlightBackground},
+      {"unselected entry", kListbox, Look::Normal, list_second_row, Expect::Element, kSkinListboxBackground},
+      {"scrollbar track", kScrollbar, Look::Normal, [](Control* c) { return Point(c->rect_get().right - 30, c->rect_get().top + 12); },
+       Expect::Element, kSkinScrollbarInterior},
+      {"scrollbar thumb", kScrollbar, Look::Normal, thumb_centre, Expect::Element, kSkinScrollButtonX},
+      {"hot thumb brighter", kScrollbar, Look::Hot, thumb_centre, Expect::Brighter},
+      {"group frame", kGroupbox, Look::Disabled, edge_left, Expect::Differs},
+      {"etched divider", kDivider, Look::Normal, divider_first_half, Expect::Darker},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(std::string(p.what) + " (" + look_name(p.look) + ")");
+    size_t column = 0;
+    while (kLooks[column] != p.look) ++column;
+    Control* c = grid[p.row][column];
+    if (p.look == Look::Focused) {
+      ASSERT_TRUE(c->focus_request());
+      window->invalidate();
+      controls_pump();
+    }
+    const Point at = p.at(c);
+    const COLORREF seen = pixel(at.x, at.y);
+    const Point other_at = p.at(grid[p.row][static_cast<size_t>(p.other)]);
+    const COLORREF other = pixel(other_at.x, other_at.y);
+    const Color colour = skin_element_color_get(p.element);
+    switch (p.expect) {
+      case Expect::Element:
+        EXPECT_TRUE(near_colour(seen, colour)) << std::hex << seen << " for " << word_of(colour);
+        break;
+      case Expect::Brighter: EXPECT_GT(brightness_of(seen), brightness_of(other)) << std::hex << seen << " " << other; break;
+      case Expect::Darker:
+        if (p.row == kDivider) {
+          const Point second = divider_second_half(c);
+          EXPECT_LT(brightness_of(seen), brightness_of(pixel(second.x, second.y)));
+        } else {
+          EXPECT_LT(brightness_of(seen), brightness_of(other)) << std::hex << seen << " " << other;
+        }
+        break;
+      case Expect::Differs: EXPECT_NE(seen, other); break;
+      case Expect::Holds:
+      case Expect::Lacks: {
+        // Anywhere in the box, or in the control for a point at its corner.
+        Rect area = c->rect_get();
+        if (auto* box = dynamic_cast<CheckboxControl*>(c); box && p.at(c) != inside(c)) area = box->box_rect;
+        int found = 0;
+        for (int y = area.top; y <= area.bottom; ++y)
+          for (int x = area.left; x <= area.right; ++x) found += near_colour(pixel(x, y), colour) ? 1 : 0;
+        if (p.expect == Expect::Holds) {
+          EXPECT_GT(found, 0);
+        } else {
+          EXPECT_EQ(found, 0);
+        }
+        break;
+      }
+    }
+    if (p.look == Look::Focused) {
+      window->focus_release(c, false);
+      window->invalidate();
+      controls_pump();
+    }
+  }
+}
+
 TEST_F(ControlPaintTest, GalleryOfEveryClassInEveryState) {
   gallery_build();
-  // The focused column: each control takes the focus in turn and is
-  // painted in it.
+  gallery_capture(Rect(0, 0, gallery_width() - 1, gallery_height() - 1));
+  // The focused column: one control holds the focus at a time, so each
+  // takes it in turn and its cell is read then.
   for (size_t r = 0; r < grid.size(); ++r) {
-    grid[r][2]->focus_request();
+    Control* c = grid[r][2];
+    c->focus_request();
     window->invalidate();
     controls_pump();
+    Rect cell = c->rect_get();
+    cell.deflate(-3);
+    gallery_capture(cell);
   }
+  // Every cell holds something besides the window's background.
+  const uint32_t background = gallery[0];
+  for (size_t r = 0; r < grid.size(); ++r)
+    for (size_t k = 0; k < std::size(kLooks); ++k) {
+      const Rect& cell = grid[r][k]->rect_get();
+      bool painted = false;
+      for (int y = cell.top; y <= cell.bottom && !painted; ++y)
+        for (int x = cell.left; x <= cell.right && !painted; ++x)
+          painted = gallery[static_cast<size_t>(y) * gallery_width() + x] != background;
+      EXPECT_TRUE(painted) << r << " " << look_name(kLooks[k]);
+    }
   gallery_write("controls-gallery.png");
+}
+
+// The caption's colour at a point of its bar, painted off screen.
+COLORREF caption_pixel(Window& w) {
+  Canvas canvas;
+  EXPECT_TRUE(canvas.memory_dc_create_screen());
+  RECT r{};
+  GetWindowRect(w.hwnd, &r);
+  HBITMAP bitmap = CreateCompatibleBitmap(canvas.hdc, r.right - r.left, r.bottom - r.top);
+  HGDIOBJ old = SelectObject(canvas.hdc, bitmap);
+  w.caption_paint(canvas);
+  // Just left of the caption buttons the bar is bare.
+  const Rect& bar = w.caption_rect;
+  int leftmost = bar.right;
+  for (const Rect& b : w.caption_buttons)
+    if (!b.is_empty() && b.left > bar.left) leftmost = std::min(leftmost, b.left);
+  COLORREF c = GetPixel(canvas.hdc, leftmost - 3, bar.top + 2);
+  SelectObject(canvas.hdc, old);
+  DeleteObject(bitmap);
+  return c;
+}
+
+TEST_F(ControlPaintTest, ASkinSwitchRepaintsTheControlsAndTheCaption) {
+  gallery_build();
+  Control* button = grid[kButton][0];
+  Control* list = grid[kListbox][0];
+  const Point on_button = inside(button);
+  const Point on_list = list_low_right(list);
+  ASSERT_TRUE(near_colour(pixel(on_button.x, on_button.y), skin_element_color_get(kSkinButtonBackground)));
+  ASSERT_TRUE(near_colour(pixel(on_list.x, on_list.y), skin_element_color_get(kSkinListboxBackground)));
+  const Color button_new = Color::from_rgb(200, 40, 40);
+  const Color list_new = Color::from_rgb(30, 160, 60);
+  const Color caption_new = Color::from_rgb(20, 30, 150);
+  window->active_mode = 2;  // shown active, whatever has the focus
+  ASSERT_FALSE(near_colour(caption_pixel(*window), caption_new));
+
+  // A skin of the global folder (the test's own) that changes three
+  // elements.
+  std::string folder = global_file("");
+  folder.pop_back();
+  global_folder_set(path_string(folder));
+  file_write(global_file("Probe.skin"),
+             "[Colors]\r\nButtonBackground=200,40,40\r\nListboxBackground=30,160,60\r\n"
+             "WindowCaptionBackgroundActive=20,30,150\r\n");
+  ASSERT_TRUE(skin_file_apply("Probe"));
+  // The broadcast reaches the window, which reloads the colours and
+  // repaints.
+  for (int i = 0; i < 20 && !near_colour(pixel(on_button.x, on_button.y), button_new); ++i) {
+    controls_pump();
+    thread_sleep(10);
+  }
+  EXPECT_TRUE(near_colour(pixel(on_button.x, on_button.y), button_new)) << std::hex << pixel(on_button.x, on_button.y);
+  EXPECT_TRUE(near_colour(pixel(on_list.x, on_list.y), list_new)) << std::hex << pixel(on_list.x, on_list.y);
+  EXPECT_TRUE(near_colour(caption_pixel(*window), caption_new)) << std::hex << caption_pixel(*window);
+  // The elements the skin left out keep their colours.
+  const Point on_box = box_centre(grid[kCheckbox][0]);
+  EXPECT_TRUE(near_colour(pixel(on_box.x, on_box.y), skin_element_color_get(kSkinCheckmarkBG)));
+
+  // Back to the default skin: the default colours again.
+  skin_defaults_apply();
+  skin_changed_broadcast();
+  for (int i = 0; i < 20 && near_colour(pixel(on_button.x, on_button.y), button_new); ++i) {
+    controls_pump();
+    thread_sleep(10);
+  }
+  EXPECT_TRUE(near_colour(pixel(on_button.x, on_button.y), skin_element_color_get(kSkinButtonBackground)));
 }
 
 }  // namespace
