@@ -57,6 +57,8 @@ Rect cell_rect(int row, int column, int height = 0) {
 int brightness_of(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114; }
 COLORREF word_of(Color c) { return RGB(c.red, c.green, c.blue); }
 
+enum Row { kButton, kCheckbox, kRadio, kEditbox, kListbox, kScrollbar, kGroupbox, kDivider };
+
 // One gallery row: a class in every state.
 struct GalleryRow {
   const char* name;
@@ -186,6 +188,15 @@ class ControlPaintTest : public WindowTest {
       }
     }
     controls_pump();
+    // Where no layout placed a scrollbar's arrows, they are squares at its
+    // ends.
+    for (Control* c : grid[kScrollbar]) {
+      auto* s = static_cast<Scrollbar*>(c);
+      const Rect& r = s->rect_get();
+      if (r.contains_rect(s->low_arrow_rect) && !s->low_arrow_rect.is_empty()) continue;
+      s->low_arrow_rect = Rect(r.left, r.top, r.left + r.height() - 1, r.bottom);
+      s->high_arrow_rect = Rect(r.right - r.height() + 1, r.top, r.right, r.bottom);
+    }
     // The looks come after the layout: a focus moves on with each request,
     // so the focused column's controls are each painted focused in turn.
     for (size_t r = 0; r < grid.size(); ++r)
@@ -240,8 +251,6 @@ struct Probe {
   int element = -1;              // Element: its colour; Holds / Lacks: its colour in the area
   Look other = Look::Normal;     // Brighter / Darker / Differs: the same point of this look
 };
-
-enum Row { kButton, kCheckbox, kRadio, kEditbox, kListbox, kScrollbar, kGroupbox, kDivider };
 
 Point inside(Control* c) { return Point(c->rect_get().left + 4, c->rect_get().top + 4); }
 Point edge_left(Control* c) { return Point(c->rect_get().left, (c->rect_get().top + c->rect_get().bottom) / 2); }
