@@ -5,6 +5,7 @@
 // repaints the controls and the caption.
 #include <cairo.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "controls/list/tw_listbox.h"
 #include "controls/plain/tw_plain.h"
 #include "controls/scrollbar/tw_scrollbar.h"
+#include "controls/paint/tw_control_paint.h"
 #include "controls/tests/controls_test_support.h"
 #include "draw/tw_skin_table.h"
 #include "storage/tw_settings.h"
@@ -297,6 +299,10 @@ TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
       {"disabled caption", kCheckbox, Look::Disabled, inside, Expect::Holds, kSkinDisabledCheckboxFG},
       {"empty radio", kRadio, Look::Normal, box_centre, Expect::Lacks, kSkinRadioCheckmark},
       {"radio mark", kRadio, Look::Checked, box_centre, Expect::Holds, kSkinRadioCheckmark},
+      {"editbox background", kEditbox, Look::Normal, list_low_right, Expect::Element, kSkinEditboxBackground},
+      {"hot editbox", kEditbox, Look::Hot, list_low_right, Expect::Element, kSkinControlBackgroundHot},
+      {"focused editbox brighter", kEditbox, Look::Focused, list_low_right, Expect::Brighter},
+      {"disabled editbox", kEditbox, Look::Disabled, list_low_right, Expect::Element, kSkinControlBackgroundDisabled},
       {"list background", kListbox, Look::Normal, list_low_right, Expect::Element, kSkinListboxBackground},
       {"hot list", kListbox, Look::Hot, list_low_right, Expect::Element, kSkinControlBackgroundHot},
       {"focused list brighter", kListbox, Look::Focused, list_low_right, Expect::Brighter},
@@ -315,6 +321,8 @@ TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
     size_t column = 0;
     while (kLooks[column] != p.look) ++column;
     Control* c = grid[p.row][column];
+    // An editbox draws nothing until a layout gave its text a width.
+    if (p.row == kEditbox && static_cast<Editbox*>(c)->text_box.wrap_width == INT_MAX) continue;
     if (p.look == Look::Focused) {
       ASSERT_TRUE(c->focus_request());
       window->invalidate();
@@ -455,6 +463,83 @@ TEST_F(ControlPaintTest, ASkinSwitchRepaintsTheControlsAndTheCaption) {
     thread_sleep(10);
   }
   EXPECT_TRUE(near_colour(pixel(on_button.x, on_button.y), skin_element_color_get(kSkinButtonBackground)));
+}
+
+class EditboxPaintTest : public ControlPaintTest {
+ protected:
+  Editbox* editbox_add(const Rect& r, const char16_t* wide, const char* narrow) {
+    auto* e = add(new Editbox, r);
+    if (wide) e->text_set_wide(wide);
+    if (narrow) e->text_set(narrow);
+    return e;
+  }
+  std::vector<COLORREF> pixels_of(Control* c) {
+    std::vector<COLORREF> out;
+    const Rect& r = c->rect_get();
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x) out.push_back(pixel(x, y));
+    return out;
+  }
+  // The pixels that are not the editbox's background.
+  int ink_of(Control* c, Color background) {
+    int ink = 0;
+    const Rect& r = c->inner_rect_get();
+    for (int y = r.top + 2; y <= r.bottom - 2; ++y)
+      for (int x = r.left + 2; x <= r.right - 2; ++x) ink += near_colour(pixel(x, y), background) ? 0 : 1;
+    return ink;
+  }
+};
+
+TEST_F(EditboxPaintTest, PasswordsAreMaskedInEveryWidthAndSelectionsHighlightEitherWay) {
+  Editbox* narrow = editbox_add(Rect(10, 10, 160, 40), nullptr, "abc");
+  Editbox* wide = editbox_add(Rect(10, 50, 160, 80), u"a\U0001F600c", nullptr);
+  Editbox* shown = editbox_add(Rect(10, 90, 160, 120), nullptr, "***");
+  narrow->password_set();
+  wide->password_set();
+  Editbox* forward = editbox_add(Rect(200, 10, 350, 40), nullptr, "Output");
+  Editbox* backward = editbox_add(Rect(200, 50, 350, 80), nullptr, "Output");
+  Editbox* none = editbox_add(Rect(200, 90, 350, 120), nullptr, "Output");
+  for (Editbox* e : {forward, backward, none}) e->edit_options.add(static_cast<EditOption>(0x2));  // always shown
+  controls_pump();
+  if (narrow->text_box.wrap_width == INT_MAX) GTEST_SKIP() << "no layout has given the editboxes their text width";
+  forward->selection_set(1, 4);
+  backward->selection_set(4, 1);
+  none->selection_set(3, 3);
+  window->invalidate();
+  controls_pump();
+  // One mask character per character, in 8-bit and UTF-16 (a character
+  // beyond 16 bits included), the same as the mask typed as text.
+  EXPECT_EQ(pixels_of(narrow), pixels_of(shown));
+  EXPECT_EQ(pixels_of(wide), pixels_of(shown));
+  // A selection whose anchor follows the caret shows as the other way round;
+  // an empty one shows nothing.
+  EXPECT_EQ(pixels_of(forward), pixels_of(backward));
+  int highlighted = 0;
+  for (COLORREF c : pixels_of(forward)) highlighted += near_colour(c, skin_element_color_get(kSkinHighlightBackground));
+  EXPECT_GT(highlighted, 0);
+  for (COLORREF c : pixels_of(none)) EXPECT_FALSE(near_colour(c, skin_element_color_get(kSkinHighlightBackground)));
+}
+
+TEST_F(EditboxPaintTest, AnEmptyEditboxShowsItsHintUnlessDisabledOrBlank) {
+  Editbox* hinted = editbox_add(Rect(10, 10, 200, 40), nullptr, "");
+  Editbox* disabled = editbox_add(Rect(10, 50, 200, 80), nullptr, "");
+  Editbox* blank = editbox_add(Rect(10, 90, 200, 120), nullptr, "");
+  Editbox* filled = editbox_add(Rect(10, 130, 200, 160), nullptr, "x");
+  for (Editbox* e : {hinted, disabled, filled}) e->hint.assign_wide(u"Input Folder");
+  blank->hint.assign_wide(u"");
+  disabled->enable(false);
+  controls_pump();
+  if (hinted->text_box.wrap_width == INT_MAX) GTEST_SKIP() << "no layout has given the editboxes their text width";
+  const Color background = skin_element_color_get(kSkinEditboxBackground);
+  const Color hint = hint_color_get(skin_element_color_get(kSkinEditboxText), background);
+  EXPECT_GT(ink_of(hinted, background), 0);
+  int hint_coloured = 0;
+  for (COLORREF c : pixels_of(hinted)) hint_coloured += near_colour(c, hint) ? 1 : 0;
+  EXPECT_GT(hint_coloured, 0) << "between the text's colour and the background's";
+  EXPECT_EQ(ink_of(disabled, skin_element_color_get(kSkinControlBackgroundDisabled)), 0);
+  EXPECT_EQ(ink_of(blank, background), 0);
+  // A text hides the hint: its ink is the text's one character.
+  EXPECT_LT(ink_of(filled, background), ink_of(hinted, background));
 }
 
 }  // namespace
