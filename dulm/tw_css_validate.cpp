@@ -1400,10 +1400,8 @@ bool baseline_position(Streng& s) {
 bool overflow_position(Streng& s, std::initializer_list<const char*> words) {
   Mark m(s);
   if (any(s, {"unsafe", "safe"}) && blanks(s) == 0) return false;
-  int i = 1;
   for (const char* w : words) {
     if (lit(s, w)) return m.ok();
-    ++i;
   }
   return false;
 }

@@ -17,6 +17,7 @@ struct Screen {
   std::mutex lock;
   int width = 1920;
   int height = 1080;
+  int dpi = kScreenDpi;
   cairo_surface_t* surface = nullptr;
 };
 
@@ -82,6 +83,12 @@ void state_release(DcState& s) {
 Dc* dc_of(HDC handle) { return object_as<Dc>(handle); }
 
 Font* dc_font(Dc* dc) { return dc->state.font ? dc->state.font : stock_font(SYSTEM_FONT); }
+
+int screen_dpi_get() {
+  Screen& s = screen();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.dpi;
+}
 
 void screen_size_get(int* width, int* height) {
   Screen& s = screen();
@@ -340,6 +347,12 @@ void gdi_screen_size_set(int width, int height) {
   s.surface = nullptr;
 }
 
+void gdi_screen_dpi_set(int dpi) {
+  Screen& s = screen();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.dpi = dpi > 0 ? dpi : kScreenDpi;
+}
+
 void gdi_window_dc_provider_set(HDC (*provider)(HWND)) { g_window_dc_provider = provider; }
 
 // ---- The state stack ----
@@ -381,8 +394,8 @@ int GetDeviceCaps(HDC handle, int index) {
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return w * 254 / (kScreenDpi * 10);
-    case VERTSIZE: return h * 254 / (kScreenDpi * 10);
+    case HORZSIZE: return w * 254 / (screen_dpi_get() * 10);
+    case VERTSIZE: return h * 254 / (screen_dpi_get() * 10);
     case HORZRES: return w;
     case VERTRES: return h;
     case BITSPIXEL: return kScreenBitsPerPixel;
@@ -390,7 +403,7 @@ int GetDeviceCaps(HDC handle, int index) {
     case NUMCOLORS: return -1;
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_STRETCHDIB | RC_DI_BITMAP;
     case LOGPIXELSX:
-    case LOGPIXELSY: return kScreenDpi;
+    case LOGPIXELSY: return screen_dpi_get();
     case SHADEBLENDCAPS: return SB_PIXEL_ALPHA | SB_CONST_ALPHA;
     default: return 0;
   }
@@ -629,7 +642,8 @@ int SetMapMode(HDC handle, int mode) {
     s.viewport_ext = SIZE{1, 1};
   } else if (int units = metric_units_per_inch(mode)) {
     s.window_ext = SIZE{units, units};
-    s.viewport_ext = SIZE{kScreenDpi, -kScreenDpi};
+    int dpi = screen_dpi_get();
+    s.viewport_ext = SIZE{dpi, -dpi};
   } else if (mode == MM_ISOTROPIC) {
     isotropic_adjust(s);
   }

@@ -359,6 +359,8 @@ Pen* stock_pen(int index);
 Brush* stock_brush(int index);
 Font* stock_font(int index);
 void screen_size_get(int* width, int* height);
+// The screen's resolution (gdi_screen_dpi_set).
+int screen_dpi_get();
 
 }  // namespace gdi
 

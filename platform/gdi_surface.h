@@ -26,6 +26,10 @@ BOOL gdi_surface_dc_retarget(HDC dc, cairo_surface_t* surface, POINT origin);
 // The screen's size in pixels (HORZRES, VERTRES of display DCs; 1920 x 1080
 // until set).
 void gdi_screen_size_set(int width, int height);
+// The screen's resolution (LOGPIXELSX and LOGPIXELSY of display and memory
+// DCs, and the metric mapping modes' scale; 96 until set). The window
+// manager sets it from its presenter.
+void gdi_screen_dpi_set(int dpi);
 
 // GetDC of a window asks this provider (none: GetDC of a window fails).
 void gdi_window_dc_provider_set(HDC (*provider)(HWND window));

@@ -55,7 +55,14 @@ class Presenter {
   virtual void cursor_shape_set(int cursor) = 0;
   // The standard message box: the button pressed (an ID* number).
   virtual int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) = 0;
+  // The screen's resolution in dots per inch (LOGPIXELSX and LOGPIXELSY of
+  // display DCs): the X resources' Xft.dpi under X11, 96 headless.
+  virtual int dpi() { return 96; }
 };
+
+// The resolution an X resource string sets with "Xft.dpi" (rounded); 96
+// when it sets none or a value outside 24 to 960.
+int presenter_xft_dpi_parse(const char* resources);
 
 // The presenter in use: made on first use of the manager (X11 when DISPLAY
 // is set and the display opens, headless otherwise).

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -64,6 +65,7 @@ class X11Presenter : public Presenter {
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
     XSetErrorHandler(ignore_x_error);
+    dpi_ = presenter_xft_dpi_parse(XResourceManagerString(display_));
     wm_protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
     wm_delete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     net_wm_name_ = XInternAtom(display_, "_NET_WM_NAME", False);
@@ -95,6 +97,7 @@ class X11Presenter : public Presenter {
   }
 
   const char* name() const override { return "x11"; }
+  int dpi() override { return dpi_; }
 
   std::vector<PresenterMonitor> monitors() override {
     XLockDisplay(display_);
@@ -575,6 +578,7 @@ class X11Presenter : public Presenter {
   Atom wm_protocols_, wm_delete_, net_wm_name_, utf8_, net_wm_state_, net_wm_state_above_, net_active_;
   std::mutex lock_;
   std::map<HWND, XWindowRecord> windows_;
+  int dpi_ = 96;
   std::map<Window, HWND> by_xid_;
   std::map<unsigned, Cursor> cursors_;
   int stop_[2] = {-1, -1};
@@ -583,6 +587,27 @@ class X11Presenter : public Presenter {
 };
 
 }  // namespace
+
+int presenter_xft_dpi_parse(const char* resources) {
+  constexpr int kDefault = 96;
+  if (!resources) return kDefault;
+  // One resource a line: "name:<blanks>value".
+  for (const char* line = resources; *line;) {
+    const char* end = std::strchr(line, '\n');
+    size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+    static const char kName[] = "Xft.dpi:";
+    if (length > sizeof(kName) - 1 && std::strncmp(line, kName, sizeof(kName) - 1) == 0) {
+      std::string value(line + sizeof(kName) - 1, length - (sizeof(kName) - 1));
+      char* stop = nullptr;
+      double dpi = std::strtod(value.c_str(), &stop);
+      if (stop != value.c_str() && dpi >= 24 && dpi <= 960) return static_cast<int>(dpi + 0.5);
+      return kDefault;
+    }
+    if (!end) break;
+    line = end + 1;
+  }
+  return kDefault;
+}
 
 void user_program_class_set(const char* name) {
   std::lock_guard<std::mutex> hold(x11_class_lock);

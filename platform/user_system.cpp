@@ -52,6 +52,7 @@ Presenter* presenter_locked() {
     if (display && *display) s.presenter = presenter_x11_create();
     if (!s.presenter) s.presenter = new HeadlessPresenter;
     paint_provider_install();
+    gdi_screen_dpi_set(s.presenter->dpi());
   }
   return s.presenter;
 }
@@ -113,6 +114,9 @@ void user_presenter_set(Presenter* presenter) {
     old = s.presenter;
     s.presenter = presenter;
     s.monitors.clear();
+    // The screen's resolution is the new presenter's (the next one's once
+    // it is made).
+    gdi_screen_dpi_set(presenter ? presenter->dpi() : 0);
     // Top-level windows are shown by the new presenter from now on.
     for (Window* t : s.top) {
       if (t->message_only) continue;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/kernel.h"
+#include "platform/presenter.h"
 
 // ---- GDI objects ----
 
@@ -403,6 +404,9 @@ const ScreenMetrics& screen_metrics() {
 }  // namespace
 
 void screen_metrics_read() {
+  // The screen's resolution is the window manager's presenter's: make sure
+  // it is there before the device is asked.
+  user_presenter();
   HDC dc = screen_dc_get();
   g_screen.dpi_x = GetDeviceCaps(dc, LOGPIXELSX);
   g_screen.dpi_y = GetDeviceCaps(dc, LOGPIXELSY);

@@ -50,6 +50,10 @@ void ButtonControl::members_copy(const ButtonControl& other) {
   caption_rect = other.caption_rect;
   icon_rect = other.icon_rect;
   repeat_interval = other.repeat_interval;
+  icon_placement = other.icon_placement;
+  caption_arrangement = other.caption_arrangement;
+  icon_size_mode = other.icon_size_mode;
+  feature_options = other.feature_options;
 }
 
 void ButtonControl::embedded_style_set() {

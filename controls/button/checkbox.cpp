@@ -43,6 +43,9 @@ void CheckboxControl::members_copy(const CheckboxControl& other) {
   caption_hit = other.caption_hit;
   mark_size = other.mark_size;
   mark_gap = other.mark_gap;
+  box_style = other.box_style;
+  caption_arrangement = other.caption_arrangement;
+  // The dependants and the follow-up control belong to the source's window.
 }
 
 bool CheckboxControl::checked_set(bool on) {

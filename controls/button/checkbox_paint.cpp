@@ -72,14 +72,21 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
   }
 
   // The box and the caption beside it.
-  const int side = check_flags.has(CheckFlag::NoMark) ? 0 : std::min(box_side_get(canvas), std::min(r.width(), r.height()));
+  const bool boxless = check_flags.has(CheckFlag::NoMark) || box_style == 2;
+  const int side = boxless ? 0 : std::min(box_side_get(canvas), std::min(r.width(), r.height()));
   const int gap = side > 0 ? font_units_to_pixels(mark_gap, &canvas) : 0;
   const int line = has_caption ? std::max(1, caption_box.line_height_get()) : side;
   const int text_height = has_caption ? std::max(1, caption_box.line_count_get()) * line : 0;
   const int caption_width = has_caption ? caption_box.width_max_get() : 0;
   Rect text_area = r;
   Rect box;
-  switch (box_place) {
+  // The layout's arrangement wins: the caption under (2) or over (4) the
+  // mark, or the mark centred.
+  const BoxPlace place = caption_arrangement == 2   ? BoxPlace::Above
+                         : caption_arrangement == 4 ? BoxPlace::Below
+                         : box_style == 1           ? BoxPlace::Centred
+                                                    : box_place;
+  switch (place) {
     case BoxPlace::Right:
       box = Rect(r.right - side + 1, r.top, r.right, r.top + side - 1);
       text_area.right = box.left - gap - 1;
@@ -93,9 +100,9 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
     case BoxPlace::Above:
     case BoxPlace::Below: {
       int left = r.left + std::max(0, (r.width() - side) / 2);
-      int top = box_place == BoxPlace::Above ? r.top : r.bottom - side + 1;
+      int top = place == BoxPlace::Above ? r.top : r.bottom - side + 1;
       box = Rect(left, top, left + side - 1, top + side - 1);
-      if (box_place == BoxPlace::Above) {
+      if (place == BoxPlace::Above) {
         text_area.top = box.bottom + gap + 1;
       } else {
         text_area.bottom = box.top - gap - 1;
@@ -107,7 +114,7 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
       text_area.left = box.right + gap + 1;
       break;
   }
-  const bool vertical = box_place == BoxPlace::Above || box_place == BoxPlace::Below;
+  const bool vertical = place == BoxPlace::Above || place == BoxPlace::Below;
   if (!vertical && side > 0) {
     // The box stands centred on the caption's first line.
     int block = std::max(text_height, side);

@@ -22,6 +22,19 @@ struct FlagEnumTraits<ButtonFlag> {
   static constexpr bool enabled = true;
 };
 
+// What a feature button asks of the layout of the control that holds it.
+enum class FeatureOption : uint32_t {
+  None = 0,
+  OwnRow = 0x10,         // starts a row of its own in a band
+  NaturalWidth = 0x20,   // keeps its natural width in a band
+  Hidden = 0x400,        // hidden instead of placed
+  InsideFrame = 0x2000,  // an icon button drawn inside the field's frame
+};
+template <>
+struct FlagEnumTraits<FeatureOption> {
+  static constexpr bool enabled = true;
+};
+
 // The command a button runs, by the modifier held when it is pressed.
 struct ButtonCommands {
   int32_t main = 11000;
@@ -97,6 +110,44 @@ class ButtonControl : public Control {
   // button inside an editbox or combobox takes its owner's).
   Color caption_color_get(const LookState& look) const;
   void paint(Canvas& canvas, const LookState& look) override;
+
+  // ======== Metrics and layout (button/button_metrics.cpp) ========
+  // Where the icon stands beside the caption.
+  enum class IconPlacement : int32_t { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+  IconPlacement icon_placement = IconPlacement::Left;
+  // 2 or 4: the caption under or over the icon, the button as narrow as a
+  // line; 0: the caption beside it.
+  int32_t caption_arrangement = 0;
+  // 0 or 2: the icon follows the control's font scale.
+  int32_t icon_size_mode = 0;
+  // What a feature button asks of the layout of the control holding it.
+  FlagWord<FeatureOption> feature_options;
+
+  bool has_icon() const { return icon != 0 || picture.get() != nullptr; }
+  // Sets the stock glyph (0: none): unchanged, the icon is answered;
+  // otherwise the loaded picture goes, the icon gap follows and a displayed
+  // button is laid out again and redrawn (0 answered).
+  int icon_set(int glyph);
+  // The line height (times the font scale with icon size mode 0 or 2)
+  // times the width or height factor, rounded.
+  int icon_width();
+  int icon_height();
+  // The icon gap: 0.2 units with an icon (0.24 borderless), else 0.04
+  // (0.1 borderless with a picture).
+  void icon_gap_update();
+  // Paints the background even when the button is transparent.
+  void background_always_set(bool on) { button_flags.set(ButtonFlag::Embedded, on); }
+
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
+  // The caption's text area and the icon's square.
+  void relayout() override;
+  void font_apply(bool from_fit) override;
+
+ protected:
+  // The caption box measures on the window's canvas in the button's font,
+  // holding the caption.
+  bool caption_prepare();
 
  private:
   void members_copy(const ButtonControl& other);

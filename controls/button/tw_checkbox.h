@@ -4,9 +4,11 @@
 // button concerns (controls/README.md).
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "controls/control/tw_control.h"
+#include "controls/layout/tw_arrange.h"
 #include "draw/tw_text_box.h"
 
 enum class CheckFlag : uint32_t {
@@ -16,7 +18,9 @@ enum class CheckFlag : uint32_t {
   RoundMark = 0x4,
   CaptionRefresh = 0x20,
   StaysChecked = 0x80,  // a checked box stays checked when clicked
+  FocusNextWhenChecked = 0x100,  // checking moves the focus to the next focusable control
   WideCaption = 0x200,  // the caption came as UTF-16
+  KeepFocusAway = 0x400,  // a check change does not bring the focus to the box
   DependentsOpenWhenChecked = 0x800,
 };
 template <>
@@ -80,6 +84,51 @@ class CheckboxControl : public Control {
   void paint(Canvas& canvas, const LookState& look) override;
   // Without a background of its own it covers nothing of the window's.
   void covered_region_add(Region& region) override;
+
+  // ======== Metrics, layout and dependants (button/checkbox_metrics.cpp) ========
+  // The look of the box: 0 normal, 1 the mark centred, 2 no box.
+  int32_t box_style = 0;
+  // 2 or 4: the caption under or over the mark; 0: beside it.
+  int32_t caption_arrangement = 0;
+  // The controls laid out below the caption (a check box heading a group,
+  // the layout keywords cb-start and cb-stop) and the height they took when
+  // the box was last measured.
+  std::vector<ControlPosition> dependents;
+  int32_t dependents_height = 0;
+  // The control that takes the focus after the user checks the box (null:
+  // by the options).
+  Control* follow_up = nullptr;
+
+  // The box's line thickness: 0 without a box, 2 without a window, else
+  // from the ControlBoxThickness setting.
+  int box_line();
+  // The window's gap (1 without a window).
+  int gap();
+  // With the centred mark, (mark size - box line) / 2; else 0.
+  int mark_offset();
+  // The mark and its gaps.
+  int mark_block();
+  // The area below the caption line (nothing without dependants).
+  void group_area(Rect& out);
+  // The group area less the box line and the gap at the sides, the gap at
+  // the top and the box line at the bottom: where the dependants stand.
+  void group_inner_rect(Rect& out);
+  // The dependants are shown: false without any; with
+  // CheckFlag::DependentsOpenWhenChecked only while checked.
+  bool group_open() const;
+  // Appends the dependants (pairs until a null control): each is attached
+  // to the box's window, becomes its subcontrol and takes the window focus
+  // by itself; the box then lays them out again.
+  void dependents_add(std::initializer_list<ControlPosition> pairs);
+  // After a user's check change: the follow-up control (or the next
+  // focusable one, by the options) or the box itself takes the focus.
+  void focus_after_check();
+
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
+  // The caption's wrap width and the dependants' arrangement.
+  void relayout() override;
+  void font_apply(bool from_fit) override;
 
  private:
   void members_copy(const CheckboxControl& other);

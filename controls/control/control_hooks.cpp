@@ -91,7 +91,7 @@ void Control::paint(Canvas& canvas, const LookState& look) { background_paint(ca
 
 int Control::natural_height_get(int width) {
   Canvas* canvas = window_ ? window_->host_canvas() : nullptr;
-  return line_height_ + 2 * font_units_to_pixels(0.09, canvas) + 2 * border_px_;
+  return line_height_ensure() + 2 * font_units_to_pixels(0.09, canvas) + 2 * border_px_;
 }
 
 int Control::width_max_get() {
@@ -244,6 +244,8 @@ void Control::enabled_changed(bool enabled) {
     window_->hover_control_set(nullptr);
     hover_end();
   }
+  // A press that holds the mouse on the control being disabled is cancelled.
+  if (!enabled && window_ && window_->capture_control() == this) window_->control_capture_set(this, false);
   std::vector<Control*> parts = subcontrols_;
   for (Control* part : parts) {
     if (Control::is_alive(part)) part->enable(enabled);

@@ -162,9 +162,10 @@ bool Control::related_remove(Control* control) {
 
 void Control::inner_focus_set(Control* control, bool on) {
   if (on) {
-    if (inner_focus_ && inner_focus_ != control && Control::is_alive(inner_focus_)) {
-      inner_focus_->state.remove(ControlState::Focused);
-      inner_focus_->focus_changed(false);
+    Control* holder = inner_focus_;
+    if (holder && holder != control && Control::is_alive(holder) && holder->has_focus()) {
+      // The holder's loss comes back here and clears the links first.
+      holder->keyboard_focus_set(false, false);
     }
     inner_focus_ = control;
   } else {
@@ -176,9 +177,9 @@ void Control::inner_focus_set(Control* control, bool on) {
 void Control::inner_focus_release(bool notify) {
   Control* holder = inner_focus_;
   inner_focus_ = nullptr;
-  if (!Control::is_alive(holder) || !holder->state.has(ControlState::Focused)) return;
-  holder->state.remove(ControlState::Focused);
-  if (notify) holder->focus_changed(false);
+  focus_child_ = nullptr;
+  if (!Control::is_alive(holder) || !holder->has_focus()) return;
+  holder->keyboard_focus_set(false, notify);
 }
 
 Control* Control::inner_focus_deepest() {
@@ -204,4 +205,3 @@ bool Control::focus_into(Control* control) {
   return control->focus_request();
 }
 
-bool Control::focus_request() { return window_ ? window_->focus_request(this) : false; }

@@ -82,15 +82,17 @@ void Control::hidden_apply(bool hidden) {
 // ---- Enabled ----
 
 bool Control::enable(bool on) {
-  if (!on && state.has(ControlState::NeverDisabled)) return false;
   if (is_enabled() == on) return false;
+  if (!on && state.has(ControlState::NeverDisabled)) return false;
   ControlRef self(this);
   if (!on) {
     hot_set(false);
-    if (window_) window_->focus_release(this, true);
+    // The window takes the focus away before the control is disabled.
+    if (window_) window_->focus_release_from(this);
     if (!self.alive()) return false;
   }
   state.set(ControlState::Disabled, !on);
+  focus_child_ = nullptr;
   enabled_changed(on);
   return true;
 }
@@ -154,22 +156,48 @@ void Control::layout_refresh() {
   invalidate();
 }
 
+namespace {
+
+// Fitting a font to a height can re-arrange the window, which can change
+// the height again; a size that never settles stops after a few nested
+// fits.
+constexpr int kVisibilityFitDepthMax = 4;
+thread_local int visibility_fit_depth = 0;
+
+}  // namespace
+
 void Control::font_size_from_height() {
-  if (!window_) return;
+  if (!window_ || visibility_fit_depth >= kVisibilityFitDepthMax) return;
   Canvas* canvas = window_->host_canvas();
   int height = content_height_get();
   if (!canvas || height < 2) return;
   double points = std::clamp(canvas->points_from_pixels(height), 2.0, 200.0);
   if (points == font_.size) return;
   font_.size = points;
+  ++visibility_fit_depth;
   font_apply(true);
+  --visibility_fit_depth;
 }
 
 // ---- Focusable ----
 
 bool Control::focusable_set(bool on) {
+  // A scrollbar never takes the focus.
   if (on && type_ == ControlType::Scrollbar) return false;
-  return state.change(ControlState::NotFocusable, !on);
+  if (state.has(ControlState::NotFocusable) != on) return false;
+  ControlRef self(this);
+  state.set(ControlState::NotFocusable, !on);
+  if (!on) {
+    focus_release(true);
+    if (!self.alive()) return true;
+  }
+  std::vector<Control*> parts = subcontrols_;
+  for (Control* part : parts) {
+    if (!Control::is_alive(part)) continue;
+    if (on && part->type_ == ControlType::Scrollbar) continue;
+    part->focusable_set(on);
+  }
+  return true;
 }
 
 // ---- Flashing ----

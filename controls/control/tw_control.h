@@ -149,8 +149,9 @@ class Control {
   // For a shown owner: the first owner up from the control that routes the
   // focus receives it (focus_pass), else the control takes it itself.
   bool focus_into(Control* control);
-  // Asks the host to give this control the focus.
-  bool focus_request();
+  // Asks the window to give this control the focus: false when it is not
+  // alive or has no window, true when it already holds the window's focus.
+  virtual bool focus_request(bool with_notify = true);
   bool has_focus() const { return state.has(ControlState::Focused); }
 
   // ======== Geometry ========
@@ -467,11 +468,15 @@ class Control {
   // it to be on the screen.
   virtual Rect screen_rect_get() { return rect_screen_get(); }
   virtual void font_refresh();
-  virtual void font_apply(bool force) {}
+  // The font changed (from_fit: the call comes from fitting the font to
+  // the control's height): re-measure and redraw.
+  virtual void font_apply(bool from_fit);
   virtual void cursor_changed() {}
   virtual void marked_changed() {}
-  virtual void displayed_before(bool on) {}
-  virtual void displayed_after(bool on) {}
+  // Around a change of the displayed state: before hiding, the root
+  // switches the subcontrols off; after showing, it switches them on.
+  virtual void displayed_before(bool on);
+  virtual void displayed_after(bool on);
   virtual void hidden_before(bool hidden);
   virtual void hidden_after(bool hidden) {}
   virtual void enabled_changed(bool enabled);
@@ -611,6 +616,72 @@ class Control {
   virtual bool query_scrollbar_action(Scrollbar* scrollbar, int32_t action) { return false; }
   virtual void notice_scrollbar_changed(Scrollbar* scrollbar) {}
 
+  // ======================================================================
+  // Metrics, layout, switches and keyboard focus (controls/layout/,
+  // control/control_metrics.cpp, control/control_focus.cpp,
+  // control/control_switches.cpp)
+  // ======================================================================
+
+  // ---- Metrics ----
+  // The line height, measured on the window's canvas when it was not yet
+  // measured there (or the font changed since).
+  int line_height_ensure();
+  // A button row (button_row_arrange) leaves this control its natural
+  // width instead of the row's common width.
+  virtual bool width_is_own() const { return false; }
+
+  // ---- Switches ----
+  bool is_disabled() const { return state.has(ControlState::Disabled); }
+  // Stores the control this one depends on, here and in every subcontrol.
+  void dependency_master_set(Control* master);
+  Control* dependency_master_get() const { return dependency.source; }
+  // A shown control's window paints every pending change now.
+  void window_update();
+  // Paints the control as part of its window's paint: clipped to its
+  // redraw rectangle, and marked painted.
+  void window_paint(Canvas& canvas);
+  // A folder control (a drawer, type 10 or 28) selects the page `step`
+  // away (wrapping); false for every other control.
+  virtual bool page_select_step(int step) { return false; }
+
+  // ---- Keyboard focus ----
+  // Usable, focusable and no scrollbar (a scrollbar never takes the focus).
+  bool can_take_focus() const;
+  // Holds the focus, or (unless the focus look stays here or the control
+  // is not focusable) its owner does.
+  bool focus_within() const;
+  // Painting shows a separate focus look: the focus is within, the
+  // control draws one and the SeparateFocus setting is on.
+  virtual bool focus_look_separate() const;
+  // Sets or clears the focus flag with the notices: the window hears
+  // control_focus_changing before and control_focus_changed after (with
+  // notify), the owners hear of it (their inner focus and
+  // subcontrol_focus_notice), a control with ControlState::FocusToChild
+  // passes a gained focus to its focus child, the idle look follows, and
+  // focus_changed ends it. False when refused or when a notice destroyed
+  // the control or its window.
+  bool keyboard_focus_set(bool gain, bool notify);
+  // A control holding the focus gives it up (through its window when it is
+  // the window's focused control); the focus child is forgotten.
+  void focus_release(bool notify);
+  // A click moves the focus here (allow) or not; recursive: the same for
+  // every subcontrol.
+  void click_focus_set(bool allow, bool recursive);
+  // The idle look (ControlState::Marked) of a control with the
+  // fade-when-idle option (ControlState::Active) that does not hold the
+  // focus; passed on to the subcontrols.
+  void idle_look_set(bool on);
+  // True when the control gains the focus without the window taking the
+  // system's keyboard focus.
+  virtual bool system_focus_unneeded() const { return false; }
+  // A subcontrol (at any depth) gained or lost the focus.
+  virtual void subcontrol_focus_notice(Control* control, bool gained) {}
+  // The window's focused control is about to change (every control hears
+  // it).
+  virtual void focus_hook() {}
+  // focus_given_by_checkbox (above) is also the operation Tab stepping
+  // calls on the control it gave the focus to.
+
  protected:
   void type_set(ControlType type) { type_ = type; }
   void border_px_set(int pixels) { border_px_ = pixels; }
@@ -649,6 +720,8 @@ class Control {
   ControlCursor cursor_ = ControlCursor::Arrow;
   FontDescriptor font_;
   FontSizeGroup size_group_;
+  // Metrics and focus.
+  bool line_measured_ = false;  // line_height_ was measured on a canvas for the present font
 
   void list_links_clear() { next_ = previous_ = nullptr; }
   // The font size follows the content height (ControlState::FontFollowsHeight).

@@ -93,6 +93,7 @@ enum class ControlOption2 : uint32_t {
   PartOfOwner = 0x1,            // a part built into its owner (inner scrollbars, feature buttons)
   EmbeddedButton = 0x2,         // a button drawn inside another control
   ActivationIndependent = 0x4,  // its activation does not follow its owner
+  HiddenWhenDisabled = 0x10,    // the layout engine leaves it out (hidden) while it is disabled
 };
 template <>
 struct FlagEnumTraits<ControlOption2> {
@@ -111,6 +112,7 @@ enum class ControlType : int32_t {
   Scrollbar = 7,
   Text = 8,
   Table = 9,
+  Drawer = 10,         // a drawer with tabbed folders (the tool controls)
   Plain = 11,
   Splitter = 12,
   EditorPreview = 14,  // the interface editor's preview control
@@ -118,6 +120,7 @@ enum class ControlType : int32_t {
   SplitPane = 16,
   Groupbox = 17,
   GlyphCombobox = 23,
+  FolderTabs = 28,     // a folder control with a row of header buttons (steps like a drawer)
   Divider = 36,
   Spacer = 40,
 };

@@ -40,6 +40,7 @@ Editbox::Editbox(const Editbox& other)
       edit_options2(other.edit_options2),
       pen(other.pen),
       hint(other.hint),
+      label_justification(other.label_justification),
       input_kind(other.input_kind),
       value_step_kind(other.value_step_kind),
       edit_options3(other.edit_options3),
@@ -47,7 +48,12 @@ Editbox::Editbox(const Editbox& other)
       replace_on_paste(other.replace_on_paste),
       tab_distance_explicit(other.tab_distance_explicit),
       leading_picture(other.leading_picture),
-      leading_glyph(other.leading_glyph) {
+      leading_glyph(other.leading_glyph),
+      label(other.label),
+      height_lines(other.height_lines),
+      button_placement(other.button_placement),
+      band_rows(other.band_rows),
+      corner_button(other.corner_button) {
   text_box_copy(text_box, other.text_box);
   subcontrols_register();
 }

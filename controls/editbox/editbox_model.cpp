@@ -186,22 +186,23 @@ void Editbox::caret_refresh() {
   int32_t line = caret_line();
   int32_t x = text_box.index_x_get(caret, line);
   if (x < 0) x = 0;
-  Point at(x - text_box.horizontal_scroll, text_box.line_top_get(line));
+  // Text coordinates: text_to_client takes the scrolling off.
+  Point at(x, line * std::max(0, text_box.line_height_get()));
   text_to_client(at);
   host->host_caret_move(at.x, at.y);
 }
 
 int32_t Editbox::position_at_point(Point point, int32_t* line_out, bool clamp_line) {
   if (!layout_ready() || text_box.line_height_get() <= 0) return -1;
-  const Rect& inner = inner_rect_get();
+  Point origin = text_origin();
   int32_t line = 0;
   if (is_multi_line()) {
     int32_t height = text_box.line_height_get();
-    line = (point.y - inner.top) / height;
+    line = (point.y - origin.y) / height;
     if (clamp_line) line = std::clamp(line, 0, std::max(0, text_box.visible_lines_get() - 1));
     line = std::max(0, line + text_box.first_visible_line);
   }
-  int32_t x = point.x - inner.left + text_box.horizontal_scroll;
+  int32_t x = point.x - origin.x + text_box.horizontal_scroll;
   int32_t position = text_box.char_at_x(line, x);
   if (line_out) *line_out = line;
   return position;

@@ -10,6 +10,10 @@
 #include "controls/paint/tw_control_paint.h"
 #include "controls/paint/tw_skin_colors.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_glyph.h"
+#include "draw/tw_picture.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 
 namespace {
 
@@ -26,7 +30,42 @@ constexpr auto kEditPaintNoFrame = static_cast<EditOption2>(0x20000000);
 
 }  // namespace
 
-Rect Editbox::text_area_get() const { return inner_rect_get(); }
+Rect Editbox::text_area_get() const { return text_rect.is_empty() ? inner_rect_get() : text_rect; }
+
+void Editbox::label_paint(Canvas& canvas) {
+  bool visible = false;
+  for (int i = 0; i < label.length_wide() && !visible; ++i) {
+    const char16_t c = label.w_str()[i];
+    visible = c != u' ' && c != u'\r' && c != u'\n' && c != u'\t';
+  }
+  if (!visible) return;
+  Rect r = rect_get();
+  int flags = Canvas::kTextKerning;
+  if (edit_options.has(EditOption::LabelOnTop)) {
+    r.bottom = r.top + label_height() - 1;
+  } else {
+    r.right = r.left + label_width() - 1;
+    flags |= Canvas::kTextCenterV;
+  }
+  if (label_justification == 97) flags |= Canvas::kTextCenterH;
+  if (label_justification == 98) flags |= Canvas::kTextRight;
+  if (r.is_empty()) return;
+  const Color color = skin_color_get(kSkinWindowText);
+  if (color.is_none()) return;
+  canvas.text_color_set(color.word());
+  canvas.transparent_set(true);
+  canvas.text_draw_wide(r, label.w_str(), flags, label.length_wide(), nullptr);
+}
+
+void Editbox::leading_icon_paint(Canvas& canvas, Color text_color) {
+  if (leading_rect.is_empty()) return;
+  if (leading_picture) {
+    canvas.picture_draw(*leading_picture, leading_rect, Canvas::kDrawTransparent,
+                        setting_int_get(kSettingControlIconQuality), 1.0);
+  } else if (leading_glyph > 0 && !text_color.is_none()) {
+    glyph_draw(canvas, static_cast<unsigned>(leading_glyph), leading_rect, text_color);
+  }
+}
 
 bool Editbox::background_paint(Canvas& canvas, const LookState& look) {
   Rect area = inner_rect_get();
@@ -95,6 +134,8 @@ void Editbox::paint(Canvas& canvas, const LookState& look) {
     return !c.is_none() && look.brightness != 1.0 ? c.lightness_scaled(look.brightness) : c;
   }();
 
+  label_paint(canvas);
+
   // Background, or the focus box of a transparent editbox.
   if (!look.transparent) {
     if (!background_paint(canvas, look)) {
@@ -135,7 +176,15 @@ void Editbox::paint(Canvas& canvas, const LookState& look) {
     canvas.clip_pop();
   }
 
-  // The overlay.
+  // The overlay, then the icon.
   if (overlay.get()) canvas.rect_pattern_fill(inner_rect_get(), overlay);
+  leading_icon_paint(canvas, text_color);
   canvas.font_pop();
+}
+
+void Editbox::covered_region_add(Region& region) {
+  if (!is_shown() || state.has(ControlState::Transparent) || options.has(ControlOption::WindowCoordinates)) return;
+  Rect field = inner_rect_get();
+  field.deflate(-border_px());
+  region_rect_add(region, field);
 }

@@ -15,15 +15,15 @@ constexpr uint32_t kSelectionPulseTick = 2;
 }  // namespace
 
 void Editbox::text_to_client(Point& point) {
-  const Rect& inner = inner_rect_get();
-  point.x += inner.left - text_box.horizontal_scroll;
-  point.y += inner.top - text_box.first_visible_line * std::max(0, text_box.line_height_get());
+  Point origin = text_origin();
+  point.x += origin.x - text_box.horizontal_scroll;
+  point.y += origin.y - text_box.first_visible_line * std::max(0, text_box.line_height_get());
 }
 
 void Editbox::client_to_text(Point& point) {
-  const Rect& inner = inner_rect_get();
-  point.x -= inner.left - text_box.horizontal_scroll;
-  point.y -= inner.top - text_box.first_visible_line * std::max(0, text_box.line_height_get());
+  Point origin = text_origin();
+  point.x -= origin.x - text_box.horizontal_scroll;
+  point.y -= origin.y - text_box.first_visible_line * std::max(0, text_box.line_height_get());
 }
 
 void Editbox::text_rect_to_client(Rect& rect) {

@@ -63,6 +63,9 @@ class Combobox : public Editbox {
   void selection_change_begin(int32_t reason);
   void selection_change_end(int32_t reason);
 
+  // ======== Metrics (editbox/combobox_metrics.cpp) ========
+  int natural_width_get() override;
+
   // ---- Text and value (editbox/combobox_values.cpp) ----
   // A pick-only combobox chooses the entry with the text; without such an
   // entry it refuses unless free text is allowed.

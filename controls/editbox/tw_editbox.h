@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cfloat>
+#include <vector>
 
+#include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
 #include "controls/editbox/tw_edit_numbers.h"
 #include "controls/editbox/tw_edit_text.h"
@@ -23,6 +25,7 @@ enum class EditOption : uint32_t {
   SelectOnFocus = 0x1,
   SpellCheckRun = 0x2,  // set by the spell check while it runs
   Tabs = 0x4,
+  LabelOnTop = 0x8,      // the label stands above the field, not beside it
   NoCaret = 0x10,
   LabelWordWrap = 0x20,  // set on labels
   ForceLower = 0x40,
@@ -112,6 +115,7 @@ class Editbox : public Control, public EditText {
   Pen pen;
   // ---- Looks (controls/editbox/editbox_paint.cpp) ----
   String hint;  // UTF-16; shown in an empty editbox
+  int32_t label_justification = 96;  // 96 left, 97 centred, 98 right
   // Painted over the inner rectangle when held; never shared with a copy.
   Brush overlay;
   bool paint_pending = false;  // cleared by each paint
@@ -301,9 +305,14 @@ class Editbox : public Control, public EditText {
   bool value_exchange(VarStore& store) override;
   using Control::value_exchange;
 
-  // ======== Painting (controls/editbox/editbox_paint.cpp) ========
-  // The area the text is laid out in (the inner rectangle).
+  // ======== Painting (controls/editbox/editbox_paint.cpp) =
+  // The area the text is laid out in (where the layout put the text; the
+  // inner rectangle before any layout).
   virtual Rect text_area_get() const;
+  // The label beside or above the field.
+  void label_paint(Canvas& canvas);
+  // The leading picture or glyph.
+  void leading_icon_paint(Canvas& canvas, Color text_color);
   // The background of the editbox band; false stops the painting.
   virtual bool background_paint(Canvas& canvas, const LookState& look);
   using Control::background_paint;
@@ -312,6 +321,9 @@ class Editbox : public Control, public EditText {
   bool highlight_apply(const LookState& look);
   bool child_background_get(const Control* child, int* element, Point* offset, double* brightness) const override;
   void paint(Canvas& canvas, const LookState& look) override;
+  // It covers its field (the inner rectangle and its border); the rest of
+  // its rectangle shows the window's background.
+  void covered_region_add(Region& region) override;
 
   // ======== Scrolling (controls/editbox/editbox_scroll.cpp) ========
   // Scrolls so that the position shows: sideways (not in a wrapping
@@ -336,6 +348,61 @@ class Editbox : public Control, public EditText {
   void horizontal_offset_set(int32_t offset);
   void notice_scrollbar_changed(Scrollbar* scrollbar) override;
 
+  // ======== Layout and metrics (editbox/editbox_layout.cpp) ========
+  // Where the feature buttons stand.
+  enum class ButtonPlacement : int32_t {
+    RowRight = 0,  // a row at the right end of the text area
+    BandBelow = 1, // a band of rows below the text
+    BandAbove = 2, // a band of rows above the text
+    RowLeft = 3,   // a row at the left end of the text area
+  };
+  // The label beside (or, with EditOption::LabelOnTop, above) the field
+  // (UTF-16); its width is measured once.
+  String label;
+  // The number of text lines a multi-line editbox shows (its height).
+  int32_t height_lines = 1;
+  // The feature buttons (filled by the feature-button concern), where they
+  // stand and how many rows a band holds; with the corner option the first
+  // one sits in the corner between the scrollbars.
+  std::vector<ButtonControl*> feature_buttons;
+  ButtonPlacement button_placement = ButtonPlacement::RowRight;
+  int32_t band_rows = 1;
+  bool corner_button = false;
+  // What the layout worked out.
+  Rect corner_rect;
+  Rect frame_rect;
+  Rect text_rect;
+  Rect leading_rect;
+  bool vertical_bar_used = false;
+  bool horizontal_bar_used = false;
+
+  // floor(line height x 1.2) with a non-blank label, else 0.
+  int label_height();
+  // The label's width in the control's font; 0 without a non-blank label
+  // or a window.
+  int label_width();
+  // The rectangle without the label's room (above or beside the field).
+  Rect& rect_without_label(Rect& r);
+  // Divides the rectangle among the feature buttons, the scrollbars, the
+  // leading picture and the text; false without a window or room.
+  bool layout();
+  bool corner_button_used() const { return corner_button; }
+  // A band holds at least one button besides the corner button.
+  bool band_used() const;
+  // The first button's natural height (the second's with the corner
+  // button), 0 without one.
+  int band_row_height();
+  // Where the text box's first line starts in the control's coordinates:
+  // the inner rectangle's corner moved by what the layout put before the
+  // text (text margins, a leading picture, buttons inside the frame).
+  Point text_origin() const;
+
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
+  void relayout() override;
+  void font_apply(bool from_fit) override;
+  void displayed_after(bool on) override;
+
  protected:
   // ---- The model's hooks ----
   EditRules edit_rules() const override;
@@ -350,6 +417,13 @@ class Editbox : public Control, public EditText {
   void edit_view_set(int32_t first_line, int32_t horizontal_scroll) override;
   void edit_block_rows(std::vector<BlockRow>& rows) override;
 
+  // The natural height of n text lines with the bars, the label, the
+  // margins and the border.
+  int lines_height_get(int lines);
+  // The text box measures on the window's canvas in the control's font;
+  // false without a canvas.
+  bool text_measure_prepare();
+
  public:
   int32_t line_count() override;
   int32_t line_of(int32_t position) override;
@@ -362,6 +436,7 @@ class Editbox : public Control, public EditText {
   // The text-changed steps after the whole text was set.
   void text_changed_steps(bool filter);
   bool command_text_model(int32_t id);
+  int32_t label_width_cache_ = -1;
 };
 
 class TextControl : public Editbox {
@@ -370,6 +445,12 @@ class TextControl : public Editbox {
 
   TextControl();
   TextControl(const TextControl& other);
+
+  // ======== Metrics (editbox/editbox_layout.cpp) ========
+  // The option bit of a text kept on one line.
+  static constexpr int32_t kTextSingleLine = 0x1;
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
 
   // ======== Looks and value (controls/editbox/editbox_text.cpp) ========
   double font_scale = 1.0;

@@ -35,67 +35,7 @@ void ControlHost::host_scales_get(double* x, double* y) const {
 
 uint32_t ControlHost::host_clock_now() const { return tick_count_deadline(0); }
 
-// ---- Focus and capture ----
-
-bool ControlHost::focus_request(Control* control) {
-  if (control == focused_) return true;
-  if (control && (!Control::is_alive(control) || control->state.has(ControlState::FocusRequestRunning))) {
-    return false;
-  }
-  if (control) control->state.add(ControlState::FocusRequestRunning);
-  ControlRef target(control);
-  Control* old = focused_;
-  ControlRef old_ref(old);
-  if (old) {
-    control_focus_changing(old, false);
-    if (!ControlHost::host_is_alive(this)) return false;
-    if (old_ref.alive() && focused_ == old) {
-      focused_ = nullptr;
-      old->state.remove(ControlState::Focused);
-      old->invalidate();
-      old->focus_changed(false);
-      if (!ControlHost::host_is_alive(this)) return false;
-      if (old_ref.alive()) control_focus_changed(old, false);
-      if (!ControlHost::host_is_alive(this)) return false;
-    }
-  }
-  if (!control) return true;
-  bool done = false;
-  if (target.alive() && control->window() == this && control->is_usable() &&
-      !control->state.has(ControlState::NotFocusable)) {
-    control_focus_changing(control, true);
-    if (ControlHost::host_is_alive(this) && target.alive()) {
-      focused_ = control;
-      control->state.add(ControlState::Focused);
-      control->invalidate();
-      control->focus_changed(true);
-      if (ControlHost::host_is_alive(this) && target.alive()) control_focus_changed(control, true);
-      done = ControlHost::host_is_alive(this) && target.alive() && focused_ == control;
-    }
-  }
-  if (target.alive()) control->state.remove(ControlState::FocusRequestRunning);
-  return done;
-}
-
-void ControlHost::focus_release(Control* control, bool notify) {
-  if (!control) return;
-  if (Control* owner = control->owner_get()) {
-    if (owner->inner_focus_get() == control) owner->inner_focus_release(notify);
-  }
-  if (focused_ != control) return;
-  ControlRef ref(control);
-  if (notify) {
-    control_focus_changing(control, false);
-    if (!ControlHost::host_is_alive(this) || !ref.alive()) return;
-  }
-  if (focused_ != control) return;
-  focused_ = nullptr;
-  control->state.remove(ControlState::Focused);
-  control->invalidate();
-  if (!notify) return;
-  control->focus_changed(false);
-  if (ControlHost::host_is_alive(this) && ref.alive()) control_focus_changed(control, false);
-}
+// ---- Capture ----
 
 void ControlHost::control_capture_set(Control* control, bool on) {
   if (!control) return;

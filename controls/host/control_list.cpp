@@ -29,6 +29,8 @@ bool ControlHost::control_unlink(Control* control) {
     focus_release(control, !control->dying_);
     if (!ControlHost::host_is_alive(this) || !ref.alive()) return false;
   }
+  if (remembered_.get() == control) remembered_ = ControlRef();
+  if (default_focus_.get() == control) default_focus_ = ControlRef();
   if (control->previous_) {
     control->previous_->next_ = control->next_;
   } else {
@@ -291,8 +293,15 @@ void ControlHost::controls_paint(Canvas& canvas) {
     if (!ControlHost::host_is_alive(this)) return;
     Control* c = ref.get();
     if (!c) continue;
-    if (c->is_shown()) c->paint(canvas, c->look_state_get());
-    if (ref.alive()) c->redraw_pending_clear();
+    if (!c->is_shown()) {
+      c->redraw_pending_clear();
+    } else if (root) {
+      // A helper window draws its control there, unclipped.
+      c->paint(canvas, c->look_state_get());
+      if (ref.alive()) c->redraw_pending_clear();
+    } else {
+      c->window_paint(canvas);
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_records.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
@@ -139,14 +140,11 @@ class ControlHost {
   virtual Control* root_control_get() const { return nullptr; }
   void unclipped_control_set(Control* control) { unclipped_ = control; }
   void hover_control_set(Control* control) { hover_ = control; }
-  // Makes the control the focused one (or none): the old one loses the
-  // focus flag and hears focus_changed(false), the new one gains it; the
-  // host hears control_focus_changing before and control_focus_changed
-  // after each side. False when a notice destroyed a party or a request
-  // for the control is already running.
-  bool focus_request(Control* control);
-  // Drops the focus of the control when it holds it (with notices when
-  // notify is true).
+  // The focus requests and releases of the controls: see "Keyboard focus"
+  // below.
+  bool focus_request(Control* control, bool with_notify = true);
+  // Takes the focus from the control: the host's focus when it is the
+  // focused control, else only its flag (with notices when notify is true).
   void focus_release(Control* control, bool notify);
   // The control takes or gives up the mouse capture.
   void control_capture_set(Control* control, bool on);
@@ -260,6 +258,81 @@ class ControlHost {
   virtual void control_selection_changed(Control* control) {}
   virtual void scrollbar_changed(Scrollbar* scrollbar) {}
 
+  // ======================================================================
+  // Layout and keyboard focus (controls/layout/, host/host_focus.cpp)
+  // ======================================================================
+
+  // ---- Layout ----
+  // Whether the controls can be laid out now (a window: it has its native
+  // window and is not closing).
+  virtual bool host_layout_ready() const { return true; }
+  // The gap between controls in pixels (a window: its interface gap).
+  virtual int host_gap_get() { return 1; }
+
+  // ---- Keyboard focus ----
+  // One control holds the host's focus at most. A request (focus_request)
+  // is guarded against re-entry for the same control and runs
+  // focus_control_set: a control that is not usable or focusable, or that
+  // lives in another host, is refused; while a modal window is open it is
+  // only remembered; the window takes the system's keyboard focus first
+  // when it lacks it; a dependent subcontrol (one not independently
+  // focusable) lets its owner take the host's focus and holds an inner
+  // focus in it. With notify the host hears control_focus_changing before
+  // and control_focus_changed after each side; any notice may destroy the
+  // control or the window, and the routines stop with false then.
+  bool focus_control_set(Control* control, bool with_notify);
+  // focus_request(control, true) for a control that is alive.
+  bool focus_control(Control* control);
+  // Takes the focus from the focused control.
+  void focus_clear(bool with_notify);
+  // focus_release(control, true).
+  void focus_release_from(Control* control) { focus_release(control, true); }
+  // The control to give the focus back to later (null: none); a dead one
+  // reads as none.
+  void focus_remember(Control* control);
+  Control* focus_remembered() const { return remembered_.get(); }
+  // The control that gets the focus when nothing was remembered.
+  void focus_default_set(Control* control) { default_focus_ = ControlRef(control); }
+  Control* focus_default_get() const { return default_focus_.get(); }
+  // While positive, activation changes leave the control focus alone.
+  int32_t focus_suppression = 0;
+  // Remembers the focused control and clears the focus.
+  void focus_save();
+  // Gives the focus back to the remembered control, else (when nothing is
+  // focused and the window holds the system focus) to the default one.
+  void focus_restore();
+  // The control-focus part of an activation change: deactivating switches
+  // every hot look off and clears the focus, remembering the control;
+  // activating gives it back (when it still lives and is usable). True
+  // when the focus changed.
+  bool activation_focus(bool active);
+  // Tab (forward) and Shift+Tab: the next or previous control, in the
+  // host's order, that can take the focus, is not skipped by stepping and
+  // is no dependent subcontrol, wrapping at the ends. False when there is
+  // none.
+  bool focus_step(bool forward);
+  // Ctrl+Tab (forward) and Ctrl+Shift+Tab: steps the folder control
+  // (drawer) around the focused control, else the first shown one. False
+  // when there is none.
+  bool page_step(bool backward);
+  // Every control's focus_hook.
+  void controls_focus_hook();
+  // The system's keyboard focus for the window: false while a modal window
+  // is open or without a native window; the focus is cleared first when
+  // the window lacks it.
+  bool system_focus_take();
+
+  // ---- Services of the focus ----
+  // A modal window is open over the host: focus requests are only
+  // remembered.
+  virtual bool host_modal_open() const { return false; }
+  // The window is created, not closing and visible.
+  virtual bool host_focus_possible() const { return true; }
+  // The window holds the system's keyboard focus (or keeps it by itself).
+  virtual bool host_has_system_focus() const { return true; }
+  // Leaves the menu bar's keyboard mode.
+  virtual void host_menu_bar_mode_leave() {}
+
   // ---- Editboxes and the clipboard (the editbox text model) ----
   // A caret is about to move (true vetoes; the position may be changed
   // instead), it moved, the first shown line changed.
@@ -276,6 +349,9 @@ class ControlHost {
   virtual bool host_clipboard_has_files() { return false; }
 
  private:
+  ControlRef remembered_;
+  ControlRef default_focus_;
+
   Control* first_ = nullptr;
   Control* last_ = nullptr;
   Control* cursor_ = nullptr;

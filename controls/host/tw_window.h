@@ -19,6 +19,8 @@
 
 #include "controls/control/tw_control.h"
 #include "controls/host/tw_control_host.h"
+#include "controls/layout/tw_arrange.h"
+#include "draw/tw_margins.h"
 #include "window/tw_window.h"
 
 // The timer that ticks the controls of the tick list, and its period.
@@ -102,6 +104,57 @@ class Window : public WindowBase, public ControlHost {
   void host_unclipped_place(Control* control, ControlHost* helper) override;
   void host_unclipped_close(Control* control, ControlHost* helper) override;
 
+  // ======================================================================
+  // Layout and keyboard focus (host/window_layout.cpp, host/window_focus.cpp)
+  // ======================================================================
+
+  // ---- Layout ----
+  // The window's controls in reading order with their layout flags, and
+  // the engine flags they are arranged with: whenever the window lays
+  // itself out (arrange_before_sizing) a non-empty list is arranged with
+  // controls_arrange_fit. By default the window grows when its content
+  // needs more height; rows that may grow share what is left. A window
+  // that keeps exactly its content's height takes ArrangeFlag::WindowFits
+  // with ArrangeFlag::NoRowGrows.
+  ArrangeList layout;
+  FlagWord<ArrangeFlag> layout_flags = ArrangeFlag::WindowGrows;
+  // The margins around the arranged controls, in interface units.
+  Margins margins;
+
+  // The engine on the list in the rectangle (canvas coordinates).
+  int controls_arrange(FlagWord<ArrangeFlag> flags, const ArrangeList& list, const Rect& rect);
+  // The window-level entry: arranges the entries in the client area (less
+  // a gap on every side unless the flags leave them out, less the margins)
+  // and, with ArrangeFlag::WindowGrows or ArrangeFlag::WindowFits, makes
+  // the client area as high as the content (within the work area). The
+  // content height, or the height the window took; -1 without a native
+  // window or when the engine refuses.
+  int controls_arrange_fit(FlagWord<ArrangeFlag> flags, std::span<const ControlPosition> entries);
+  // The client area less what bars reserve, in canvas coordinates.
+  Rect client_area_inner_get();
+  // Makes the inner client area `height` pixels high.
+  void client_area_height_set(int height);
+  void arrange_before_sizing() override;
+  // A setting or the skin changed: the controls take the new borders and
+  // fonts (re-measuring themselves) before the window lays itself out in
+  // the new size.
+  void broadcast(uint32_t code, int32_t argument) override;
+
+  bool host_layout_ready() const override { return hwnd != nullptr && !is_closing(); }
+  int host_gap_get() override { return gap_get(); }
+
+  // ---- Keyboard focus ----
+  // The activation change takes the control focus with it (saved on
+  // deactivation, given back on activation).
+  void activate(bool active) override;
+  bool host_modal_open() const override { return WindowBase::is_alive(modal_child); }
+  bool host_focus_possible() const override;
+  bool host_has_system_focus() const override { return has_focus(); }
+  void host_menu_bar_mode_leave() override;
+  // Tab and Shift+Tab step the focus, Ctrl+Tab and Ctrl+Shift+Tab the
+  // folder controls; true when the key was taken.
+  bool focus_key(int32_t key, int32_t flags);
+
   // ======== Saved state, clipboard and the status text
   // (host/window_state.cpp, host/window_status.cpp) ========
   // Flags of state_exchange.
@@ -126,9 +179,15 @@ class Window : public WindowBase, public ControlHost {
  private:
   std::vector<Control*> adopted_;
   Control* status_text_ = nullptr;  // adopted
+  bool arrange_resizing_ = false;  // the fit is resizing the window
 
   // Detaches every control and deletes the adopted ones.
   void controls_take_down();
   // The usable control under a canvas point, topmost (last attached) first.
   Control* control_at(Point point);
 };
+
+// The window-level entry on a list, and on pairs of control and flags (up
+// to the first null control).
+int window_controls_arrange_list(Window* window, FlagWord<ArrangeFlag> flags, const ArrangeList& list);
+int window_controls_arrange(Window* window, FlagWord<ArrangeFlag> flags, std::initializer_list<ControlPosition> pairs);

@@ -97,6 +97,8 @@ bool Window::key_down_hook(int32_t key, int32_t flags) {
       if (!WindowBase::is_alive(this)) return true;
     }
   }
+  if (focus_key(key, flags)) return true;
+  if (!WindowBase::is_alive(this)) return true;
   return control_hotkey(key, flags);
 }
 
@@ -135,6 +137,12 @@ bool Window::common_command(int32_t id) {
   switch (static_cast<CommandId>(id)) {
     case CommandId::CloseRequest:
       close_request();
+      return true;
+    case CommandId::FocusNext:
+      focus_step(true);
+      return true;
+    case CommandId::FocusPrevious:
+      focus_step(false);
       return true;
     case CommandId::DropListClosed:
       // The control under the mouse takes its hover look again.

@@ -148,7 +148,7 @@ class Listbox : public Control {
   // A list event told and offered (guarded against re-entry).
   bool event_raise(int32_t event);
 
-  // ======== Painting (list/listbox_paint.cpp) ========
+  // ======== Painting (list/listbox_paint.cpp) =
   // What a paint works out once for its rows.
   struct RowLook {
     int height = 1;
@@ -189,6 +189,15 @@ class Listbox : public Control {
   void scrollbar_sync();
   // The view follows the scrollbar.
   void notice_scrollbar_changed(Scrollbar* bar) override;
+
+  // ======== Metrics (list/listbox_metrics.cpp) ========
+  // The width of the widest entry text in the list's font (0 without a
+  // window canvas).
+  int widest_entry();
+  int natural_height_get(int width) override;
+  // The root switches the scrollbars on with the control; they stay off
+  // until the control's own layout shows them.
+  void displayed_after(bool on) override;
 
   // ---- Value (list/listbox_values.cpp) ----
   ListTextMode text_mode = ListTextMode::Narrow;

@@ -19,9 +19,9 @@ void Groupbox::members_move(int dx, int dy) {
 
 void Groupbox::notice_scrollbar_changed(Scrollbar* scrollbar) {
   if (scrollbar != &inner_bar) return;
-  const int32_t delta = inner_bar.position - members_offset;
+  const int32_t delta = inner_bar.position - scroll_offset_;
   if (delta == 0) return;
-  members_offset = inner_bar.position;
+  scroll_offset_ = inner_bar.position;
   members_move(0, -delta);
   invalidate();
 }
@@ -31,16 +31,16 @@ bool Groupbox::range_reveal(int top, int bottom) {
   if (view.is_empty() || bottom < top) return false;
   // In the members' own coordinates: where the range lies when nothing is
   // scrolled.
-  const int64_t start = int64_t{top} - view.top + members_offset;
+  const int64_t start = int64_t{top} - view.top + scroll_offset_;
   const int64_t height = int64_t{bottom} - top + 1;
   if (start < INT32_MIN || start > INT32_MAX) return false;
   const int wanted = reveal_span_offset(static_cast<int>(start), static_cast<int>(std::min<int64_t>(height, INT32_MAX)),
-                                        members_offset, view.height());
-  if (wanted == members_offset) return false;
-  const int32_t before = members_offset;
+                                        scroll_offset_, view.height());
+  if (wanted == scroll_offset_) return false;
+  const int32_t before = scroll_offset_;
   ControlRef self(this);
   inner_bar.position_set(wanted, true);
-  return self.alive() && members_offset != before;
+  return self.alive() && scroll_offset_ != before;
 }
 
 bool Groupbox::member_reveal(Control* member, bool to_top) {
@@ -56,10 +56,10 @@ bool Groupbox::member_reveal(Control* member, bool to_top) {
   const Rect& r = member->rect_get();
   if (!to_top) return range_reveal(r.top, r.bottom);
   const Rect& view = inner_rect_get();
-  const int32_t before = members_offset;
+  const int32_t before = scroll_offset_;
   ControlRef self(this);
-  inner_bar.position_set(static_cast<int32_t>(int64_t{r.top} - view.top + members_offset), true);
-  return self.alive() && members_offset != before;
+  inner_bar.position_set(static_cast<int32_t>(int64_t{r.top} - view.top + scroll_offset_), true);
+  return self.alive() && scroll_offset_ != before;
 }
 
 void Groupbox::slide(int direction, int milliseconds, int flags, Control* also_refresh) {

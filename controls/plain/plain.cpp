@@ -40,7 +40,11 @@ Groupbox::Groupbox(const Groupbox& other)
       caption_alignment(other.caption_alignment),
       maximum_height(other.maximum_height),
       fixed_width(other.fixed_width),
-      fixed_height(other.fixed_height) {
+      fixed_height(other.fixed_height),
+      member_arrangement(other.member_arrangement),
+      flow(other.flow),
+      scroll_mode(other.scroll_mode),
+      inner_factors{other.inner_factors[0], other.inner_factors[1]} {
   // The members belong to the source's window; a copy starts empty.
   subcontrols_register();
 }
@@ -122,7 +126,7 @@ int Groupbox::window_attach_after(ControlHost* host) {
 
 DividerControl::DividerControl() {
   type_set(ControlType::Divider);
-  margins.clear();
+  margins_default();
   options.add(ControlOption::FontLocked);
   skin.normal_background = 19;  // Divider
 }

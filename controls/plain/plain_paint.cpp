@@ -112,19 +112,9 @@ void Groupbox::paint(Canvas& canvas, const LookState& look) {
 
 // ---- Divider and splitter ----
 
-Rect DividerControl::bar_rect_get() const {
-  Rect r = rect_get();
-  if (thickness <= 0) return r;
-  if (vertical) {
-    if (r.width() > thickness) {
-      r.left += (r.width() - thickness) / 2;
-      r.right = r.left + thickness - 1;
-    }
-  } else if (r.height() > thickness) {
-    r.top += (r.height() - thickness) / 2;
-    r.bottom = r.top + thickness - 1;
-  }
-  return r;
+Rect DividerControl::bar_rect_get() {
+  Rect r;
+  return line_rect(r);
 }
 
 void DividerControl::paint(Canvas& canvas, const LookState& look) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/control/tw_control.h"
+#include "controls/layout/tw_arrange.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "draw/tw_margins.h"
 
@@ -72,6 +73,59 @@ class Groupbox : public PlainControl {
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
 
+  // ======== Metrics and layout (plain/groupbox_layout.cpp) ========
+  // How the members are arranged, as the natural width counts them.
+  enum class MemberArrangement : int32_t {
+    Other = 0,   // natural width 0
+    Column = 1,  // the widest member
+    Fixed = 2,   // fixed_width interface units
+    Rows = 3,    // the widest row (rows start at members with LayoutFlag::NewRow)
+  };
+  MemberArrangement member_arrangement = MemberArrangement::Rows;
+  // The members flow into as many rows as the area's height holds
+  // (items_flow) before each arrangement.
+  bool flow = false;
+  // When the group shows its scrollbar.
+  enum class ScrollMode : int32_t { Never = 0, WhenNeeded = 1, Always = 2 };
+  ScrollMode scroll_mode = ScrollMode::Never;
+  double inner_factors[2] = {1.0, 1.0};
+
+  // The insets from the rectangle to the members' area: the border, the
+  // inner margins (font units) and the frame margins (gap units); the top
+  // inset holds the caption band.
+  int inset_left();
+  int inset_right();
+  int inset_top();
+  int inset_bottom();
+  int insets_vertical() { return inset_top() + inset_bottom(); }
+  // The caption's line height + 2 with a caption, else the border; plus the
+  // inner top margin.
+  int caption_band();
+  // Arranges the members in the rectangle with the engine; the height they
+  // take (0 without a window or members). In flow mode the members flow into
+  // rows first (with ArrangeFlag::MeasureOnly they lose their row flags
+  // instead).
+  int items_arrange(const Rect& rect, FlagWord<ArrangeFlag> flags);
+  // Arranges the members in the inner rectangle with the group's own flags
+  // and redraws the group.
+  void items_relayout();
+  // Gives the members row flags so that they fill as many rows as the
+  // area's height holds, the earlier rows taking the larger share.
+  void items_flow(const Rect& area);
+  // The plain look: borderless, no longer filling its row's height, inner
+  // factors 0.7 and 0.
+  void plain_style_set();
+  // Borderless and no inner margins.
+  void margins_clear();
+  // The background colour of its members' area.
+  virtual Color background_colour_get() const;
+
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
+  void relayout() override;
+  void font_apply(bool from_fit) override;
+  void displayed_after(bool on) override;
+
   // ---- Text (plain/plain_values.cpp) ----
   // The caption, from code page 1252 or UTF-16; a caption that appears
   // makes the window lay out again.
@@ -99,13 +153,21 @@ class Groupbox : public PlainControl {
   // place or (flag 1) into it from the other side, redrawing each frame
   // (and the other control when given).
   void slide(int direction, int milliseconds, int flags, Control* also_refresh);
-  // How far the members are scrolled up (pixels), following the scrollbar.
-  int32_t members_offset = 0;
+  // How far the members are scrolled up (pixels); they follow the
+  // scrollbar.
+  int32_t members_offset_get() const { return scroll_offset_; }
   void notice_scrollbar_changed(Scrollbar* scrollbar) override;
 
  private:
   void members_move(int dx, int dy);
   size_t member_cursor_ = 0;
+  int32_t scroll_offset_ = 0;  // the members' area scrolled by the scrollbar
+
+  // The entries of the members still alive.
+  std::vector<ControlPosition> item_entries() const;
+  // Shows the scrollbar at the right edge when the members need it (and
+  // the group may scroll), narrowing the inner rectangle; hides it else.
+  void scrollbar_place(const Rect& inner);
 };
 
 class DividerControl : public PlainControl {
@@ -120,16 +182,29 @@ class DividerControl : public PlainControl {
   DividerControl();
   DividerControl(const DividerControl& other) = default;
 
-  // ======== Painting (plain/plain_paint.cpp) ========
+  // ======== Painting (plain/plain_paint.cpp) =
   // divider_word holds the style.
   enum Style : int32_t { kEtched = 0, kGradient = 1, kSolid = 2, kFramed = 3 };
   Color own_color = Color::none();  // a colour of its own instead of its skin element's
   bool edge_suppressed = false;     // no black edge even with the setting
-  // The bar itself: the thickness across the rectangle, centred.
-  Rect bar_rect_get() const;
+  // The bar itself: the line the layout places (line_rect).
+  Rect bar_rect_get();
   void paint(Canvas& canvas, const LookState& look) override;
   // It covers its bar only.
   void covered_region_add(Region& region) override;
+
+  // ======== Metrics and layout (plain/divider_layout.cpp) ========
+  // Vertical: no margins; horizontal: 0.4 gap units above and below.
+  void margins_default();
+  // The rectangle of the drawn line inside the control: across the line it
+  // sits where the margins' ratio puts it (centred with equal margins),
+  // along it the margins are left out.
+  Rect& line_rect(Rect& out);
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
+  int width_max_get() override;
+  // The inner rectangle is the whole rectangle.
+  void relayout() override;
 };
 
 class SplitterBar : public DividerControl {
@@ -147,6 +222,13 @@ class SplitterBar : public DividerControl {
   // window re-lays out. True when it changed.
   bool fraction_set(double value);
 
+  // ======== Metrics and layout (plain/divider_layout.cpp) ========
+  // The length of the arranged area across which the bar moves (the row's
+  // width for a vertical bar, the rectangle's height for a horizontal one).
+  int32_t length = 0;
+  // The orientation, with the default margins of that orientation.
+  void vertical_set(bool on);
+
   // ---- Value and saved position (plain/plain_values.cpp) ----
   bool value_is_default() const override;
   bool value_reset() override;
@@ -161,4 +243,8 @@ class SpacerControl : public PlainControl {
   SpacerControl(const SpacerControl& other) = default;
 
   int natural_height_get(int width) override;
+
+  // ======== Metrics and layout (plain/divider_layout.cpp) ========
+  // The inner rectangle is the whole rectangle.
+  void relayout() override;
 };

@@ -29,7 +29,8 @@ Scrollbar::Scrollbar(const Scrollbar& other)
       low_arrow_rect(other.low_arrow_rect),
       high_arrow_rect(other.high_arrow_rect),
       notch_count(other.notch_count),
-      thumb_factor(other.thumb_factor) {}
+      thumb_factor(other.thumb_factor),
+      track_rect(other.track_rect) {}
 
 bool Scrollbar::action_query(int32_t action) {
   NoticeWalk walk(this);

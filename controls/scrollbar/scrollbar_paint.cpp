@@ -16,15 +16,6 @@
 
 namespace {
 
-// The element of the arrows and the thumb: the highlight, disabled or focus
-// pair's background when that look applies, else the part's own element.
-int scrollbar_part_element(const Scrollbar& bar, const LookState& look, int horizontal, int vertical) {
-  if (look.highlighted) return bar.skin.highlight_background;
-  if (!look.enabled) return bar.skin.disabled_background;
-  if (look.focused) return bar.skin.focus_background;
-  return bar.is_horizontal() ? horizontal : vertical;
-}
-
 int scrollbar_round(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
@@ -56,7 +47,7 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
 
   // 3. The track's background, inside its (notched) outline.
   if (!flags.has(ScrollbarFlag::NoBackground)) {
-    const int interior = horizontal ? kSkinScrollbarInterior : kSkinScrollbarInteriorY;
+    const int interior = interior_element();
     Region outline;
     notch_region_build(outline, bar);
     canvas.clip_push_region(outline.get());
@@ -81,8 +72,7 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
   if (!arrow_color.is_none() && h != 1.0) arrow_color = arrow_color.lightness_scaled(h);
 
   // 5. Arrows.
-  const int arrow_element = scrollbar_part_element(*this, look, kSkinScrollArrowX, kSkinScrollArrowY);
-  const Surface* arrow_surface = skin_element_get(arrow_element);
+  const Surface* arrow_surface = skin_element_get(arrow_element());
   if (!flags.has(ScrollbarFlag::NoArrows) && arrow_surface) {
     float margin = border < 2 ? 0.2f : 0.12f;
     if (flags.has(ScrollbarFlag::SmallArrows)) margin *= 0.2f;
@@ -100,8 +90,8 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
   }
 
   // 6. The thumb, with its glyph or its grip.
-  const int thumb_element = scrollbar_part_element(*this, look, kSkinScrollButtonX, kSkinScrollButtonY);
-  const Surface* thumb_surface = skin_element_get(thumb_element);
+  const int thumb_part = thumb_element();
+  const Surface* thumb_surface = skin_element_get(thumb_part);
   if (thumb.is_empty() || !thumb_surface) return;
   if (flags.has(ScrollbarFlag::NarrowThumb) && look.enabled) {
     int cut = scrollbar_round(0.15 * breadth);
@@ -136,7 +126,7 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
   }
   const int thickness = s / 5;
   if (thickness <= 0 || grip.is_empty()) return;
-  Color grip_color = skin_color_get(thumb_element);
+  Color grip_color = skin_color_get(thumb_part);
   if (grip_color.is_none()) return;
   if (pressed_part == 1) grip_color = grip_color.lightness_scaled(1.15);
   grip_color = grip_color.is_light() ? grip_color.brightness_adjusted(-0.1) : grip_color.brightness_adjusted(0.1);

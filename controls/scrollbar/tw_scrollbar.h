@@ -13,6 +13,7 @@ enum class ScrollbarFlag : uint32_t {
   None = 0,
   NotchMode = 0x1,
   NotchModeSet = 0x2,
+  ThumbHighlighted = 0x4,  // the thumb is drawn highlighted
   Horizontal = 0x8,
   SmallArrows = 0x20,
   NoArrows = 0x40,
@@ -153,4 +154,22 @@ class Scrollbar : public Control {
   int32_t pressed_part = 0;
   float hot_fraction = 1.0f;
   void paint(Canvas& canvas, const LookState& look) override;
+
+  // ======== Metrics and layout (scrollbar/scrollbar_layout.cpp) ========
+  // The part between the arrows.
+  Rect track_rect;
+  // Its thickness: thickness_units in pixels when set, else the standard
+  // thickness.
+  int thickness_get();
+  int natural_width_get() override;
+  int natural_height_get(int width) override;
+  int width_max_get() override;
+  // The arrows at both ends (never overlapping) and the track between.
+  void relayout() override;
+  // The skin elements of its three parts: the highlight, disabled or
+  // focused pair's background when that look applies, else the part's own
+  // element for the orientation.
+  virtual int32_t arrow_element();
+  virtual int32_t interior_element();
+  virtual int32_t thumb_element();
 };

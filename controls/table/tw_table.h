@@ -40,6 +40,13 @@ class TableControl : public Control {
   bool row_reveal(int32_t row, int32_t flags) { return false; }
   bool position_reveal(int32_t position, int32_t flags) { return false; }
 
+  // ======== Metrics (table/table_metrics.cpp) ========
+  // 80 without a window; the rows' heights come with the table model.
+  int natural_height_get(int width) override;
+  // The root switches the scrollbars on with the control; they stay off
+  // until the control's own layout shows them.
+  void displayed_after(bool on) override;
+
   // ---- Value and saved state (table/table_values.cpp) ----
   // Until the table model brings its single-value mode, a table has no
   // value: reading leaves the Var alone, setting is accepted, and it is at

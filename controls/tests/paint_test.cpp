@@ -190,15 +190,6 @@ class ControlPaintTest : public WindowTest {
       }
     }
     controls_pump();
-    // Where no layout placed a scrollbar's arrows, they are squares at its
-    // ends.
-    for (Control* c : grid[kScrollbar]) {
-      auto* s = static_cast<Scrollbar*>(c);
-      const Rect& r = s->rect_get();
-      if (r.contains_rect(s->low_arrow_rect) && !s->low_arrow_rect.is_empty()) continue;
-      s->low_arrow_rect = Rect(r.left, r.top, r.left + r.height() - 1, r.bottom);
-      s->high_arrow_rect = Rect(r.right - r.height() + 1, r.top, r.right, r.bottom);
-    }
     // The looks come after the layout: a focus moves on with each request,
     // so the focused column's controls are each painted focused in turn.
     for (size_t r = 0; r < grid.size(); ++r)
@@ -321,8 +312,6 @@ TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
     size_t column = 0;
     while (kLooks[column] != p.look) ++column;
     Control* c = grid[p.row][column];
-    // An editbox draws nothing until a layout gave its text a width.
-    if (p.row == kEditbox && static_cast<Editbox*>(c)->text_box.wrap_width == INT_MAX) continue;
     if (p.look == Look::Focused) {
       ASSERT_TRUE(c->focus_request());
       window->invalidate();
@@ -496,19 +485,21 @@ TEST_F(EditboxPaintTest, PasswordsAreMaskedInEveryWidthAndSelectionsHighlightEit
   Editbox* shown = editbox_add(Rect(10, 90, 160, 120), nullptr, "***");
   narrow->password_set();
   wide->password_set();
+  shown->fixed_pitch_set(true);  // as a password field is
   Editbox* forward = editbox_add(Rect(200, 10, 350, 40), nullptr, "Output");
   Editbox* backward = editbox_add(Rect(200, 50, 350, 80), nullptr, "Output");
   Editbox* none = editbox_add(Rect(200, 90, 350, 120), nullptr, "Output");
   for (Editbox* e : {forward, backward, none}) e->edit_options.add(static_cast<EditOption>(0x2));  // always shown
   controls_pump();
-  if (narrow->text_box.wrap_width == INT_MAX) GTEST_SKIP() << "no layout has given the editboxes their text width";
+  ASSERT_NE(narrow->text_box.wrap_width, INT_MAX) << "laid out";
   forward->selection_set(1, 4);
   backward->selection_set(4, 1);
   none->selection_set(3, 3);
   window->invalidate();
   controls_pump();
   // One mask character per character, in 8-bit and UTF-16 (a character
-  // beyond 16 bits included), the same as the mask typed as text.
+  // beyond 16 bits included), the same as the mask typed as text in the
+  // same font.
   EXPECT_EQ(pixels_of(narrow), pixels_of(shown));
   EXPECT_EQ(pixels_of(wide), pixels_of(shown));
   // A selection whose anchor follows the caret shows as the other way round;
@@ -529,7 +520,7 @@ TEST_F(EditboxPaintTest, AnEmptyEditboxShowsItsHintUnlessDisabledOrBlank) {
   blank->hint.assign_wide(u"");
   disabled->enable(false);
   controls_pump();
-  if (hinted->text_box.wrap_width == INT_MAX) GTEST_SKIP() << "no layout has given the editboxes their text width";
+  ASSERT_NE(hinted->text_box.wrap_width, INT_MAX) << "laid out";
   const Color background = skin_element_color_get(kSkinEditboxBackground);
   const Color hint = hint_color_get(skin_element_color_get(kSkinEditboxText), background);
   EXPECT_GT(ink_of(hinted, background), 0);
@@ -540,6 +531,36 @@ TEST_F(EditboxPaintTest, AnEmptyEditboxShowsItsHintUnlessDisabledOrBlank) {
   EXPECT_EQ(ink_of(blank, background), 0);
   // A text hides the hint: its ink is the text's one character.
   EXPECT_LT(ink_of(filled, background), ink_of(hinted, background));
+}
+
+TEST_F(EditboxPaintTest, ALabelIsDrawnBesideTheFieldUnlessBlank) {
+  auto* labelled = new Editbox;
+  auto* blank = new Editbox;
+  labelled->label.assign_wide(u"Input Folder");
+  blank->label.assign_wide(u" \r\n\t");
+  add(labelled, Rect(10, 10, 300, 40));
+  add(blank, Rect(10, 50, 300, 80));
+  for (Editbox* e : {labelled, blank}) e->text_set("x");
+  controls_pump();
+  window->invalidate();
+  controls_pump();
+  const Color ink = skin_element_color_get(kSkinWindowText);
+  auto inked = [&](Editbox* e, const Rect& r) {
+    int n = 0;
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x) n += near_colour(pixel(x, y), ink) ? 1 : 0;
+    return n;
+  };
+  // Left of the field, in the window text's colour.
+  const int field_left = labelled->inner_rect_get().left - labelled->border_px();
+  ASSERT_GT(field_left, labelled->rect_get().left + 10) << "the label takes room";
+  EXPECT_GT(inked(labelled, Rect(labelled->rect_get().left, labelled->rect_get().top, field_left - 1,
+                                 labelled->rect_get().bottom)),
+            0);
+  // A label of blanks and line breaks takes no room and draws nothing.
+  EXPECT_EQ(blank->inner_rect_get().left - blank->border_px(), blank->rect_get().left +
+                                                                   (field_left - labelled->rect_get().left) -
+                                                                   labelled->label_width());
 }
 
 }  // namespace

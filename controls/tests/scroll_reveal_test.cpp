@@ -184,8 +184,8 @@ TEST_F(ScrollRevealTest, AGroupBoxScrollsItsMembersTheLeastThatShowsARange) {
   // b lies below the view: the members move up until its bottom shows.
   EXPECT_TRUE(group.member_reveal(&b, false));
   EXPECT_EQ(b.rect_get().bottom, view.bottom);
-  EXPECT_EQ(a.rect_get().top, 10 - group.members_offset);
-  EXPECT_EQ(group.inner_bar.position, group.members_offset);
+  EXPECT_EQ(a.rect_get().top, 10 - group.members_offset_get());
+  EXPECT_EQ(group.inner_bar.position, group.members_offset_get());
   // Shown now: nothing moves.
   EXPECT_FALSE(group.member_reveal(&b, false));
   // a above the view comes back to the top.

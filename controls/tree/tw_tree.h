@@ -32,6 +32,14 @@ class TreeControl : public Control {
   bool branch_reveal(TreeControlBranch* branch, int32_t mode, int32_t flags) { return false; }
   bool branch_and_children_reveal(TreeControlBranch* branch) { return false; }
 
+  // ======== Metrics (tree/tree_metrics.cpp) ========
+  // Six interface units high; as wide as its laid-out branches once the
+  // tree model lays them out (0 until then).
+  int natural_height_get(int width) override;
+  // The root switches the scrollbars on with the control; they stay off
+  // until the control's own layout shows them.
+  void displayed_after(bool on) override;
+
   // ---- Value and saved state (tree/tree_values.cpp) ----
   // A tree is at its default while it has no branches; its saved record of
   // branches comes with the tree model.

@@ -457,6 +457,60 @@ TEST_F(UserTest, ThePressOnACaptionOrBorderIsHandedToTheDesktop) {
   user_presenter_set(presenter_headless_create());
 }
 
+// The headless presenter with a resolution of its own.
+class DpiPresenter : public MovePresenter {
+ public:
+  explicit DpiPresenter(int dpi) : MovePresenter(&hits_), dpi_(dpi) {}
+  int dpi() override { return dpi_; }
+
+ private:
+  std::vector<int> hits_;
+  int dpi_;
+};
+
+TEST_F(UserTest, DisplayAndMemoryDcsTakeThePresentersResolution) {
+  user_presenter_set(new DpiPresenter(120));
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  for (HDC dc : {screen, memory}) {
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 120);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 120);
+  }
+  // A metric mapping mode maps an inch (254 tenths of a millimetre) to the
+  // resolution.
+  SetMapMode(memory, MM_LOMETRIC);
+  POINT p{254, 0};
+  LPtoDP(memory, &p, 1);
+  EXPECT_EQ(p.x, 120);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  user_presenter_set(presenter_headless_create());
+  HDC again = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(again, LOGPIXELSY), 96);
+  ReleaseDC(nullptr, again);
+}
+
+TEST(PresenterDpi, XftDpiIsTakenFromTheXResources) {
+  struct Case {
+    const char* resources;
+    int dpi;
+  };
+  const Case cases[] = {
+      {nullptr, 96},
+      {"", 96},
+      {"Xft.dpi:\t120\n", 120},
+      {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi: 144.4\nXft.hinting:\t1\n", 144},
+      {"Xft.dpi:\t96.6", 97},
+      {"Xft.dpis:\t120\n", 96},
+      {"Xft.dpi:\tlarge\n", 96},
+      {"Xft.dpi:\t5000\n", 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resources ? c.resources : "(none)");
+    EXPECT_EQ(presenter_xft_dpi_parse(c.resources), c.dpi);
+  }
+}
+
 TEST_F(UserTest, ChildWindowsNeedAParent) {
   SetLastError(0);
   EXPECT_EQ(make_window(WS_CHILD, 0, 0, 5, 5), nullptr);

@@ -1,0 +1,33 @@
+// The listbox's metrics: the height of its visible rows and the width of
+// its widest entry; its scrollbar kept off until its layout shows it.
+#include <algorithm>
+
+#include "controls/host/tw_control_host.h"
+#include "controls/list/tw_listbox.h"
+#include "draw/tw_canvas.h"
+
+int Listbox::widest_entry() {
+  Canvas* canvas = window() ? window()->host_canvas() : nullptr;
+  if (!canvas || !canvas->hdc || !canvas->font_push(font_get(), true)) return 0;
+  int widest = 0;
+  for (const ListboxEntry& entry : entries) {
+    int width = entry.text_wide.length_wide() > 0
+                    ? canvas->text_width_wide(entry.text_wide.w_str(), entry.text_wide.length_wide())
+                    : canvas->text_width(entry.text.c_str(), entry.text.length);
+    widest = std::max(widest, width);
+  }
+  canvas->font_pop();
+  return widest;
+}
+
+int Listbox::natural_height_get(int width) {
+  Canvas* canvas = window() ? window()->host_canvas() : nullptr;
+  int row = line_height_ensure() + entry_margins.vertical_get(canvas);
+  return std::max(1, rows_visible) * row + list_margins.vertical_get(canvas) + 2 * border_px() + 1;
+}
+
+void Listbox::displayed_after(bool on) {
+  ControlRef self(this);
+  Control::displayed_after(on);
+  if (self.alive() && on) scrollbar.display_set(false);
+}
