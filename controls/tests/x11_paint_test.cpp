@@ -11,7 +11,7 @@
 #include "controls/plain/tw_plain.h"
 #include "controls/tests/controls_test_support.h"
 #include "draw/tw_skin_table.h"
-#include "platform/presenter.h"
+#include "platform/tests/user_test_support.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xvfb_server.h"
 
