@@ -40,14 +40,14 @@ int Listbox::row_height_get(Canvas& canvas) {
   return std::max(1, line + entry_margins.vertical_get(&canvas));
 }
 
-Rect Listbox::content_rect_get(Canvas& canvas) {
+Rect Listbox::entries_rect_get(Canvas& canvas) {
   Rect content = inner_rect_get();
   content.deflate_by_rect(list_margins.pixels_get(&canvas));
   return content;
 }
 
 int Listbox::rows_shown_get(Canvas& canvas) {
-  Rect content = content_rect_get(canvas);
+  Rect content = entries_rect_get(canvas);
   if (content.is_empty()) return 0;
   int height = row_height_get(canvas);
   return (content.height() + height - 1) / height;
@@ -62,7 +62,7 @@ void Listbox::paint(Canvas& canvas, const LookState& look) {
     paint_element(canvas, area, look_elements_get(skin, look).background, border_px(), kPaintSunken, look.brightness,
                   Point(0, top_index * row));
   }
-  Rect content = content_rect_get(canvas);
+  Rect content = entries_rect_get(canvas);
   if (!content.is_empty()) entries_paint(canvas, look, content);
   canvas.font_pop();
 }

@@ -9,7 +9,7 @@
 int Listbox::rows_fitting_get() {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   if (!canvas || !canvas->hdc || !font_select(*canvas)) return 0;
-  Rect content = content_rect_get(*canvas);
+  Rect content = entries_rect_get(*canvas);
   int rows = content.is_empty() ? 0 : content.height() / row_height_get(*canvas);
   canvas->font_pop();
   return rows;

@@ -165,7 +165,7 @@ class Listbox : public Control {
   // The height of a row: the font's line height and the entry margins.
   int row_height_get(Canvas& canvas);
   // The entries' area: the inner rectangle less the list's padding.
-  Rect content_rect_get(Canvas& canvas);
+  Rect entries_rect_get(Canvas& canvas);
   // How many rows the content rectangle shows (the last one may be cut).
   int rows_shown_get(Canvas& canvas);
   void paint(Canvas& canvas, const LookState& look) override;

@@ -563,4 +563,83 @@ TEST_F(EditboxPaintTest, ALabelIsDrawnBesideTheFieldUnlessBlank) {
                                                                    labelled->label_width());
 }
 
+class ListboxPaintTest : public ControlPaintTest {
+ protected:
+  Listbox* list_add(const Rect& r, std::initializer_list<const char*> texts) {
+    auto* l = new Listbox;
+    for (const char* t : texts) {
+      ListboxEntry e;
+      e.text = t;
+      l->entries.push_back(std::move(e));
+    }
+    return add(l, r);
+  }
+  // The pixels of the colour in a row of the list.
+  Rect rows_of(Listbox* l) { return l->entries_rect_get(*window->host_canvas()); }
+  int row_count(Listbox* l, int row, Color colour) {
+    const Rect inner = rows_of(l);
+    const int height = l->row_look.height;
+    int top = inner.top + row * height, n = 0;
+    for (int y = top; y < top + height && y <= inner.bottom; ++y)
+      for (int x = inner.left; x <= inner.right; ++x) n += near_colour(pixel(x, y), colour) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(ListboxPaintTest, SelectionHighlightFocusOutlineAndHint) {
+  Listbox* single = list_add(Rect(10, 10, 200, 120), {"index.html", "style.css", "app.js"});
+  Listbox* multiple = list_add(Rect(220, 10, 410, 120), {"index.html", "style.css", "app.js"});
+  Listbox* empty = list_add(Rect(10, 130, 200, 200), {});
+  Listbox* disabled = list_add(Rect(220, 130, 410, 200), {});
+  multiple->list_flags.add(ListFlag::MultipleSelection);
+  for (Listbox* l : {empty, disabled}) l->hint.assign_wide(u"No files");
+  disabled->enable(false);
+  // Single selection: the focused entry is the selected one, whatever the
+  // entries' own bits say.
+  single->focus_index = 1;
+  single->entries[2].flags.add(ListEntryFlag::Selected);
+  // Multiple selection: the entries' own bits; the focused one is not
+  // selected.
+  multiple->entries[0].flags.add(ListEntryFlag::Selected);
+  multiple->focus_index = 2;
+  controls_pump();
+  ASSERT_TRUE(multiple->focus_request());
+  window->invalidate();
+  controls_pump();
+  ASSERT_GT(single->row_look.height, 1);
+
+  const Color highlight = skin_element_color_get(kSkinHighlightBackground);
+  EXPECT_EQ(row_count(single, 0, highlight), 0);
+  EXPECT_GT(row_count(single, 1, highlight), 0);
+  EXPECT_EQ(row_count(single, 2, highlight), 0);
+  EXPECT_GT(row_count(multiple, 0, highlight), 0);
+  EXPECT_EQ(row_count(multiple, 2, highlight), 0);
+  // The focused entry's dotted outline in the text colour reaches the
+  // row's right end, where no text is; the list without focus has none.
+  const Color text = skin_element_color_get(multiple->skin.normal_text);
+  auto right_end_ink = [&](Listbox* l, int row) {
+    const Rect inner = rows_of(l);
+    const int top = inner.top + row * l->row_look.height;
+    int n = 0;
+    for (int y = top; y < top + l->row_look.height; ++y)
+      for (int x = inner.right - 14; x <= inner.right; ++x) n += near_colour(pixel(x, y), text) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(right_end_ink(multiple, 2), 0);
+  EXPECT_EQ(right_end_ink(single, 2), 0);
+
+  // An empty list shows its hint, a disabled one nothing.
+  const Color background = skin_element_color_get(kSkinListboxBackground);
+  const Color hint = hint_color_get(text, background);
+  int hinted = 0, shown_disabled = 0;
+  for (int y = empty->rect_get().top + 2; y < empty->rect_get().bottom - 1; ++y)
+    for (int x = empty->rect_get().left + 2; x < empty->rect_get().right - 1; ++x) hinted += near_colour(pixel(x, y), hint) ? 1 : 0;
+  const Color disabled_background = skin_element_color_get(kSkinControlBackgroundDisabled);
+  const Rect& d = disabled->inner_rect_get();
+  for (int y = d.top + 1; y < d.bottom; ++y)
+    for (int x = d.left + 1; x < d.right; ++x) shown_disabled += near_colour(pixel(x, y), disabled_background) ? 0 : 1;
+  EXPECT_GT(hinted, 0);
+  EXPECT_EQ(shown_disabled, 0);
+}
+
 }  // namespace
