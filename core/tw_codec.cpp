@@ -11,12 +11,12 @@
 
 namespace {
 
-int measured(const char* text, int length) {
+int codec_measured(const char* text, int length) {
   if (!text) return 0;
   return length == INT_MAX ? static_cast<int>(std::strlen(text)) : length;
 }
 
-int hex_value(int c) {
+int codec_hex_value(int c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -126,7 +126,7 @@ bool base64_decode(String* s) {
 }
 
 bool base64_is_valid(const char* text, int length) {
-  length = measured(text, length);
+  length = codec_measured(text, length);
   if (length <= 0) return false;
   // The padding run may be followed by line breaks only: the encoder ends a
   // full last line with CR LF, padding or not.
@@ -169,12 +169,12 @@ bool seven_bit_decode(String* s) {
 
 namespace {
 
-bool is_break(char c) { return c == '\r' || c == '\n'; }
+bool codec_is_break(char c) { return c == '\r' || c == '\n'; }
 
 // The length of the line break at p[i] (CR, LF, CR LF, LF CR), 0 for none.
-int break_length(const char* p, int n, int i) {
-  if (i >= n || !is_break(p[i])) return 0;
-  return i + 1 < n && is_break(p[i + 1]) && p[i + 1] != p[i] ? 2 : 1;
+int codec_break_length(const char* p, int n, int i) {
+  if (i >= n || !codec_is_break(p[i])) return 0;
+  return i + 1 < n && codec_is_break(p[i + 1]) && p[i + 1] != p[i] ? 2 : 1;
 }
 
 void append_qp_escape(String& out, unsigned char b) {
@@ -206,7 +206,7 @@ void qp_escape_trailing_blanks(String& s) {
   int n = s.length;
   for (int i = 0; i < n; ++i) {
     char c = p[i];
-    if ((c == ' ' || c == '\t') && (i + 1 == n || is_break(p[i + 1])))
+    if ((c == ' ' || c == '\t') && (i + 1 == n || codec_is_break(p[i + 1])))
       append_qp_escape(out, static_cast<unsigned char>(c));
     else
       out.append_char(c);
@@ -223,7 +223,7 @@ void qp_soft_breaks(String& s) {
   int i = 0;
   while (i < n) {
     int end = i;
-    while (end < n && !is_break(p[end])) ++end;
+    while (end < n && !codec_is_break(p[end])) ++end;
     int piece = i;
     for (;;) {
       bool dot = piece < end && p[piece] == '.';
@@ -240,7 +240,7 @@ void qp_soft_breaks(String& s) {
       piece = cut;
     }
     out.append(p + piece, end - piece);
-    int b = break_length(p, n, end);
+    int b = codec_break_length(p, n, end);
     out.append(p + end, b);
     i = end + b;
   }
@@ -252,12 +252,12 @@ void qp_escape_line_dots(String& s) {
   const char* p = s.data;
   int n = s.length;
   bool any = false;
-  for (int i = 0; i < n && !any; ++i) any = p[i] == '.' && (i == 0 || is_break(p[i - 1]));
+  for (int i = 0; i < n && !any; ++i) any = p[i] == '.' && (i == 0 || codec_is_break(p[i - 1]));
   if (!any) return;
   String out;
   out.reserve(n + 16);
   for (int i = 0; i < n; ++i) {
-    if (p[i] == '.' && (i == 0 || is_break(p[i - 1])))
+    if (p[i] == '.' && (i == 0 || codec_is_break(p[i - 1])))
       out.append("=2E", 3);
     else
       out.append_char(p[i]);
@@ -284,13 +284,13 @@ bool quoted_printable_decode(String* s) {
       p[w++] = p[i++];
       continue;
     }
-    int b = break_length(p, n, i + 1);
+    int b = codec_break_length(p, n, i + 1);
     if (b > 0) {
       i += 1 + b;
       continue;
     }
-    int hi = i + 2 < n ? hex_value(static_cast<unsigned char>(p[i + 1])) : -1;
-    int lo = hi >= 0 ? hex_value(static_cast<unsigned char>(p[i + 2])) : -1;
+    int hi = i + 2 < n ? codec_hex_value(static_cast<unsigned char>(p[i + 1])) : -1;
+    int lo = hi >= 0 ? codec_hex_value(static_cast<unsigned char>(p[i + 2])) : -1;
     if (lo >= 0) {
       p[w++] = static_cast<char>(hi << 4 | lo);
       i += 3;
@@ -339,7 +339,7 @@ void EscapeStyle::format(String* out, int byte) const {
 
 void text_escape_by_predicate(String* out, const char* bytes, int length, bool (*predicate)(int),
                               const EscapeStyle* style) {
-  length = measured(bytes, length);
+  length = codec_measured(bytes, length);
   String result;
   if (length > 0) {
     result.reserve(length + length / 2);
@@ -448,9 +448,9 @@ int percent_decode(Unit* p, int n) {
     Unit c = p[i];
     if (c == '+') {
       p[w++] = ' ';
-    } else if (c == '%' && i + 2 < n && p[i + 1] < 128 && p[i + 2] < 128 && hex_value(p[i + 1]) >= 0 &&
-               hex_value(p[i + 2]) >= 0) {
-      p[w++] = static_cast<Unit>(hex_value(p[i + 1]) << 4 | hex_value(p[i + 2]));
+    } else if (c == '%' && i + 2 < n && p[i + 1] < 128 && p[i + 2] < 128 && codec_hex_value(p[i + 1]) >= 0 &&
+               codec_hex_value(p[i + 2]) >= 0) {
+      p[w++] = static_cast<Unit>(codec_hex_value(p[i + 1]) << 4 | codec_hex_value(p[i + 2]));
       i += 2;
     } else {
       p[w++] = c;
@@ -591,10 +591,10 @@ bool backslash_unescape(String* s, unsigned flags) {
     if (c == '"' || c == '\'' || c == '\\') {
       p[w++] = c;
       i += 2;
-    } else if (i + 2 < n && hex_value(static_cast<unsigned char>(c)) >= 0 &&
-               hex_value(static_cast<unsigned char>(p[i + 2])) >= 0) {
-      p[w++] = static_cast<char>(hex_value(static_cast<unsigned char>(c)) << 4 |
-                                 hex_value(static_cast<unsigned char>(p[i + 2])));
+    } else if (i + 2 < n && codec_hex_value(static_cast<unsigned char>(c)) >= 0 &&
+               codec_hex_value(static_cast<unsigned char>(p[i + 2])) >= 0) {
+      p[w++] = static_cast<char>(codec_hex_value(static_cast<unsigned char>(c)) << 4 |
+                                 codec_hex_value(static_cast<unsigned char>(p[i + 2])));
       i += 3;
     } else {
       // Unreadable: the backslash and the two bytes after it go.
@@ -643,8 +643,8 @@ bool backslash_hex_unescape(String* s, unsigned flags) {
       p[w++] = p[i++];
       continue;
     }
-    int hi = hex_value(static_cast<unsigned char>(p[i + 1]));
-    int lo = i + 2 < n && hi >= 0 ? hex_value(static_cast<unsigned char>(p[i + 2])) : -1;
+    int hi = codec_hex_value(static_cast<unsigned char>(p[i + 1]));
+    int lo = i + 2 < n && hi >= 0 ? codec_hex_value(static_cast<unsigned char>(p[i + 2])) : -1;
     if (lo >= 0) {
       p[w++] = static_cast<char>(hi << 4 | lo);
       i += 3;

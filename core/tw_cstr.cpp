@@ -32,7 +32,7 @@ int text_len_n(const C* t, int maximum) {
 // Whether test holds for one text of a null-terminated list that begins with
 // first and goes on in args.
 template <class C, class Test>
-bool any_in_list(const C* first, va_list args, Test test) {
+bool cstr_any_in_list(const C* first, va_list args, Test test) {
   for (const C* t = first; t; t = va_arg(args, const C*)) {
     if (test(t)) return true;
   }
@@ -348,8 +348,8 @@ bool cstr_equals_any_nocase(const char* text, ...) {
   if (!text) return false;
   va_list args;
   va_start(args, text);
-  bool found =
-      any_in_list(va_arg(args, const char*), args, [text](const char* item) { return cstr_equal_nocase(text, item); });
+  bool found = cstr_any_in_list(va_arg(args, const char*), args,
+                                [text](const char* item) { return cstr_equal_nocase(text, item); });
   va_end(args);
   return found;
 }
@@ -358,8 +358,8 @@ bool wstr_equals_any_nocase(const char16_t* text, ...) {
   if (!text) return false;
   va_list args;
   va_start(args, text);
-  bool found = any_in_list(va_arg(args, const char16_t*), args,
-                           [text](const char16_t* item) { return wstr_equal_nocase(text, item); });
+  bool found = cstr_any_in_list(va_arg(args, const char16_t*), args,
+                                [text](const char16_t* item) { return wstr_equal_nocase(text, item); });
   va_end(args);
   return found;
 }

@@ -38,7 +38,7 @@ struct Spec {
   int precision = -1;
 };
 
-enum class Size { None, Char, Short, Long, LongLong, Int64, Int32, Ptr, SizeT, IntMax, PtrDiff, LongDouble, Wide };
+enum class ArgSize { None, Char, Short, Long, LongLong, Int64, Int32, Ptr, SizeT, IntMax, PtrDiff, LongDouble, Wide };
 
 // Pads to the width around a body of n units made by emit().
 template <class C, class Emit>
@@ -278,58 +278,58 @@ int64_t format_engine(C* buffer, int64_t cap, const C* format, va_list args) {
         }
       }
     }
-    Size size = Size::None;
+    ArgSize size = ArgSize::None;
     switch (*f) {
       case 'h':
         ++f;
-        size = Size::Short;
+        size = ArgSize::Short;
         if (*f == 'h') {
           ++f;
-          size = Size::Char;
+          size = ArgSize::Char;
         }
         break;
       case 'l':
         ++f;
-        size = Size::Long;
+        size = ArgSize::Long;
         if (*f == 'l') {
           ++f;
-          size = Size::LongLong;
+          size = ArgSize::LongLong;
         }
         break;
       case 'w':
         ++f;
-        size = Size::Wide;
+        size = ArgSize::Wide;
         break;
       case 'q':
         ++f;
-        size = Size::LongLong;
+        size = ArgSize::LongLong;
         break;
       case 'L':
         ++f;
-        size = Size::LongDouble;
+        size = ArgSize::LongDouble;
         break;
       case 'z':
         ++f;
-        size = Size::SizeT;
+        size = ArgSize::SizeT;
         break;
       case 'j':
         ++f;
-        size = Size::IntMax;
+        size = ArgSize::IntMax;
         break;
       case 't':
         ++f;
-        size = Size::PtrDiff;
+        size = ArgSize::PtrDiff;
         break;
       case 'I':
         ++f;
         if (f[0] == '6' && f[1] == '4') {
           f += 2;
-          size = Size::Int64;
+          size = ArgSize::Int64;
         } else if (f[0] == '3' && f[1] == '2') {
           f += 2;
-          size = Size::Int32;
+          size = ArgSize::Int32;
         } else {
-          size = Size::Ptr;
+          size = ArgSize::Ptr;
         }
         break;
       default: break;
@@ -343,15 +343,15 @@ int64_t format_engine(C* buffer, int64_t cap, const C* format, va_list args) {
       case 'i': {
         int64_t v;
         switch (size) {
-          case Size::Char: v = static_cast<signed char>(va_arg(args, int)); break;
-          case Size::Short: v = static_cast<short>(va_arg(args, int)); break;
-          case Size::Long: v = va_arg(args, long); break;
-          case Size::LongLong: v = va_arg(args, long long); break;
-          case Size::Int64: v = va_arg(args, int64_t); break;
-          case Size::Ptr:
-          case Size::PtrDiff:
-          case Size::SizeT: v = va_arg(args, ptrdiff_t); break;
-          case Size::IntMax: v = va_arg(args, intmax_t); break;
+          case ArgSize::Char: v = static_cast<signed char>(va_arg(args, int)); break;
+          case ArgSize::Short: v = static_cast<short>(va_arg(args, int)); break;
+          case ArgSize::Long: v = va_arg(args, long); break;
+          case ArgSize::LongLong: v = va_arg(args, long long); break;
+          case ArgSize::Int64: v = va_arg(args, int64_t); break;
+          case ArgSize::Ptr:
+          case ArgSize::PtrDiff:
+          case ArgSize::SizeT: v = va_arg(args, ptrdiff_t); break;
+          case ArgSize::IntMax: v = va_arg(args, intmax_t); break;
           default: v = va_arg(args, int); break;
         }
         uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
@@ -364,15 +364,15 @@ int64_t format_engine(C* buffer, int64_t cap, const C* format, va_list args) {
       case 'X': {
         uint64_t v;
         switch (size) {
-          case Size::Char: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-          case Size::Short: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-          case Size::Long: v = va_arg(args, unsigned long); break;
-          case Size::LongLong: v = va_arg(args, unsigned long long); break;
-          case Size::Int64: v = va_arg(args, uint64_t); break;
-          case Size::Ptr:
-          case Size::PtrDiff:
-          case Size::SizeT: v = va_arg(args, size_t); break;
-          case Size::IntMax: v = va_arg(args, uintmax_t); break;
+          case ArgSize::Char: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+          case ArgSize::Short: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+          case ArgSize::Long: v = va_arg(args, unsigned long); break;
+          case ArgSize::LongLong: v = va_arg(args, unsigned long long); break;
+          case ArgSize::Int64: v = va_arg(args, uint64_t); break;
+          case ArgSize::Ptr:
+          case ArgSize::PtrDiff:
+          case ArgSize::SizeT: v = va_arg(args, size_t); break;
+          case ArgSize::IntMax: v = va_arg(args, uintmax_t); break;
           default: v = va_arg(args, unsigned); break;
         }
         int base = conv == 'u' ? 10 : conv == 'o' ? 8 : 16;
@@ -390,8 +390,8 @@ int64_t format_engine(C* buffer, int64_t cap, const C* format, va_list args) {
       case 'C': {
         unsigned v = va_arg(args, unsigned);
         bool wide = (conv == 'c') == (sizeof(C) == 2);
-        if (size == Size::Short) wide = false;
-        if (size == Size::Long || size == Size::Wide) wide = true;
+        if (size == ArgSize::Short) wide = false;
+        if (size == ArgSize::Long || size == ArgSize::Wide) wide = true;
         C unit;
         if (wide)
           unit = static_cast<C>(sizeof(C) == 1 && (v & 0xFFFF) > 0xFF ? '?' : (v & 0xFFFF));
@@ -404,8 +404,8 @@ int64_t format_engine(C* buffer, int64_t cap, const C* format, va_list args) {
       case 'S': {
         const void* text = va_arg(args, const void*);
         bool wide = (conv == 's') == (sizeof(C) == 2);
-        if (size == Size::Short) wide = false;
-        if (size == Size::Long || size == Size::Wide) wide = true;
+        if (size == ArgSize::Short) wide = false;
+        if (size == ArgSize::Long || size == ArgSize::Wide) wide = true;
         emit_text(out, spec, text, wide);
         break;
       }
@@ -417,7 +417,7 @@ int64_t format_engine(C* buffer, int64_t cap, const C* format, va_list args) {
       case 'G':
       case 'a':
       case 'A': {
-        double v = size == Size::LongDouble ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
+        double v = size == ArgSize::LongDouble ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
         emit_double(out, spec, v, static_cast<char>(conv));
         break;
       }
@@ -1011,3 +1011,5 @@ bool String::set_random_chars(int n, int low, int high) {
 bool String::set_random_text(int min_length, int max_length, int low, int high) {
   return set_random_chars(random_range(min_length, max_length), low, high);
 }
+
+#undef TW_INIT_WITH

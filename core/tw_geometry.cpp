@@ -8,7 +8,7 @@
 
 namespace {
 int abs_int(int v) { return v < 0 ? -v : v; }
-int min_int(int a, int b) { return a < b ? a : b; }
+int geometry_min_int(int a, int b) { return a < b ? a : b; }
 int max_int(int a, int b) { return a > b ? a : b; }
 }  // namespace
 
@@ -140,8 +140,8 @@ int Point::move_toward(const Point& p, double d) { return move_by_bearing(bearin
 // ---- Size ----
 
 void Size::shrink_to(int w, int h) {
-  width = min_int(width, w);
-  height = min_int(height, h);
+  width = geometry_min_int(width, w);
+  height = geometry_min_int(height, h);
 }
 
 void Size::grow_to(int w, int h) {
@@ -264,13 +264,13 @@ bool Rect::overlaps(const Rect& o) const {
 void Rect::intersect(const Rect& o) {
   left = max_int(left, o.left);
   top = max_int(top, o.top);
-  right = min_int(right, o.right);
-  bottom = min_int(bottom, o.bottom);
+  right = geometry_min_int(right, o.right);
+  bottom = geometry_min_int(bottom, o.bottom);
 }
 
 void Rect::unite(const Rect& o) {
-  left = min_int(left, o.left);
-  top = min_int(top, o.top);
+  left = geometry_min_int(left, o.left);
+  top = geometry_min_int(top, o.top);
   right = max_int(right, o.right);
   bottom = max_int(bottom, o.bottom);
 }
@@ -283,7 +283,7 @@ int Rect::overlap_area(const Rect& o) const {
 }
 
 bool Rect::keep_inside_x(const Rect& b) {
-  int w = min_int(width(), b.width());
+  int w = geometry_min_int(width(), b.width());
   int nl = left;
   if (nl > b.right - w + 1) nl = b.right - w + 1;
   if (nl < b.left) nl = b.left;
@@ -294,7 +294,7 @@ bool Rect::keep_inside_x(const Rect& b) {
 }
 
 bool Rect::keep_inside_y(const Rect& b) {
-  int h = min_int(height(), b.height());
+  int h = geometry_min_int(height(), b.height());
   int nt = top;
   if (nt > b.bottom - h + 1) nt = b.bottom - h + 1;
   if (nt < b.top) nt = b.top;
@@ -369,7 +369,7 @@ void Rect::align_span(char letter, int w) {
   else if (letter == 'b')
     right_align_span(w);
   else
-    right = min_int(right, left + w - 1);
+    right = geometry_min_int(right, left + w - 1);
 }
 
 void Rect::center_size(const Size& s) {

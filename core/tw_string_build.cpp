@@ -96,7 +96,7 @@ bool write_list(String& s, const T* const* texts, int mode) {
 
 int measure(const void* bytes, int n) { return n == INT_MAX ? text_length(static_cast<const char*>(bytes)) : n; }
 
-int measure_wide(const char16_t* text, int n) { return n == INT_MAX ? wstr_length(text) : n; }
+int build_measure_wide(const char16_t* text, int n) { return n == INT_MAX ? wstr_length(text) : n; }
 
 int wide_bytes(const char16_t* text) { return units_to_bytes(wstr_length(text)); }
 
@@ -217,7 +217,7 @@ bool String::range_resize_wide(int p, int c, int n) {
 }
 
 bool String::replace_range_wide(int p, int c, const char16_t* text, int n) {
-  n = measure_wide(text, n);
+  n = build_measure_wide(text, n);
   return replace_range(units_to_bytes(p), units_to_bytes(c), text, units_to_bytes(n));
 }
 
@@ -303,10 +303,12 @@ bool String::assign_bytes_string(const String& other) {
 bool String::assign_bytes_wide(const char16_t* text) { return assign_bytes(text, wide_bytes(text)); }
 
 bool String::assign_bytes_wide_n(const char16_t* text, int n) {
-  return assign_bytes(text, units_to_bytes(measure_wide(text, n)));
+  return assign_bytes(text, units_to_bytes(build_measure_wide(text, n)));
 }
 
-bool String::assign_wide(const char16_t* text, int n) { return assign(text, units_to_bytes(measure_wide(text, n))); }
+bool String::assign_wide(const char16_t* text, int n) {
+  return assign(text, units_to_bytes(build_measure_wide(text, n)));
+}
 
 bool String::assign_wide_capped(const char16_t* text, int maximum) {
   int n = 0;
@@ -417,7 +419,7 @@ bool String::append(const void* bytes, int n) { return replace_range(length, 0, 
 bool String::append_string(const String& other) { return replace_range(length, 0, other.c_str(), other.length); }
 
 bool String::append_wide(const char16_t* text, int n) {
-  return replace_range(length, 0, text, units_to_bytes(measure_wide(text, n)));
+  return replace_range(length, 0, text, units_to_bytes(build_measure_wide(text, n)));
 }
 
 bool String::append_char(char c) { return replace_range(length, 0, &c, 1); }
@@ -435,7 +437,7 @@ bool String::append_line_string(const String& other) {
 }
 
 bool String::append_line_wide(const char16_t* text, int n) {
-  n = measure_wide(text, n);
+  n = build_measure_wide(text, n);
   if (n < 0) n = 0;
   // Written at the character position: an odd last byte is overwritten.
   return write_pieces(*this, length_wide() * 2, Sizing::kSet, 0, pair_walk(text, units_to_bytes(n), kCrLfWide, 4));
@@ -525,7 +527,7 @@ bool String::append_after_newline(const char* text, int n) {
 }
 
 bool String::append_after_newline_wide(const char16_t* text, int n) {
-  n = measure_wide(text, n);
+  n = build_measure_wide(text, n);
   if (!text || n <= 0) return false;
   bool own = contains_pointer(text);
   intptr_t offset = own ? reinterpret_cast<const char*>(text) - data : 0;

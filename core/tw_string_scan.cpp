@@ -16,7 +16,7 @@ int count_run(const UnitView<Unit>& u, int& index, Unit value) {
 }
 
 template <class Unit>
-bool is_break(Unit c) {
+bool scan_is_break(Unit c) {
   return c == Unit('\r') || c == Unit('\n');
 }
 
@@ -28,7 +28,7 @@ bool partners(Unit first, Unit second) {
 template <class Unit>
 bool skip_break_at(const UnitView<Unit>& u, int& index) {
   Unit c = u.at(index);
-  if (!is_break(c)) return false;
+  if (!scan_is_break(c)) return false;
   ++index;
   if (partners(c, u.at(index))) ++index;
   return true;
@@ -37,7 +37,7 @@ bool skip_break_at(const UnitView<Unit>& u, int& index) {
 template <class Unit>
 bool skip_break_before(const UnitView<Unit>& u, int& index) {
   Unit c = u.at(index - 1);
-  if (!is_break(c)) return false;
+  if (!scan_is_break(c)) return false;
   --index;
   if (partners(u.at(index - 1), c)) --index;
   return true;

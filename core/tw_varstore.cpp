@@ -385,7 +385,7 @@ struct Cursor {
   }
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool varstore_is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
@@ -438,11 +438,11 @@ bool NameValueList::parse_value(Streng* stream, Var* value) {
   int i = start;
   if (i < c.n && (c.p[i] == '+' || c.p[i] == '-')) ++i;
   int digits = i;
-  while (i < c.n && is_digit(c.p[i])) ++i;
+  while (i < c.n && varstore_is_digit(c.p[i])) ++i;
   bool int_digits = i > digits;
-  if (i + 1 < c.n && c.p[i] == '.' && is_digit(c.p[i + 1])) {
+  if (i + 1 < c.n && c.p[i] == '.' && varstore_is_digit(c.p[i + 1])) {
     ++i;
-    while (i < c.n && is_digit(c.p[i])) ++i;
+    while (i < c.n && varstore_is_digit(c.p[i])) ++i;
     String text(c.p + start, i - start);
     c.pos() = i;
     value->set_double(cstr_to_double(text.c_str(), 0));
@@ -499,7 +499,7 @@ int NameValueList::parse(Streng* stream, int flags) {
     char first = c.peek();
     if (!is_letter(first) && first != '_') return kNameValueNameExpected;
     int start = c.pos();
-    while (!c.at_end() && (is_letter(c.peek()) || is_digit(c.peek()) || c.peek() == '_')) ++c.pos();
+    while (!c.at_end() && (is_letter(c.peek()) || varstore_is_digit(c.peek()) || c.peek() == '_')) ++c.pos();
     name.assign(c.p + start, c.pos() - start);
     c.skip_whitespace();
     Var value;

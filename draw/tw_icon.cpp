@@ -9,8 +9,10 @@ template class ValueVector<IconEntryHeader>;
 
 namespace {
 
-uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t u32_at(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t icon_u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t icon_u32_at(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint32_t u32_be_at(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
 // An input stream over bytes the caller keeps.
@@ -35,11 +37,11 @@ const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // One DIB image of an icon file: header, palette, colour rows and AND mask
 // within the bytes from its offset to the end of the file.
 bool icon_dib_check(const uint8_t* p, int64_t left) {
-  if (left < 40 || u32_at(p) != 40) return false;
-  int64_t width = static_cast<int32_t>(u32_at(p + 4));
-  int64_t height = static_cast<int32_t>(u32_at(p + 8)) / 2;
-  int bits = u16_at(p + 14);
-  if (width <= 0 || height <= 0 || u32_at(p + 16) != 0) return false;
+  if (left < 40 || icon_u32_at(p) != 40) return false;
+  int64_t width = static_cast<int32_t>(icon_u32_at(p + 4));
+  int64_t height = static_cast<int32_t>(icon_u32_at(p + 8)) / 2;
+  int bits = icon_u16_at(p + 14);
+  if (width <= 0 || height <= 0 || icon_u32_at(p + 16) != 0) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   if (!image_pixels_acceptable(width, height)) return false;
   int64_t palette = bits <= 8 ? (int64_t{4} << bits) : 0;
@@ -55,9 +57,9 @@ bool icon_directory_read(InputStream& stream, IconDirectory* out) {
   out->entries.clear();
   uint8_t head[kIconDirectoryHeadSize];
   if (!stream.read(head, kIconDirectoryHeadSize)) return false;
-  uint16_t type = u16_at(head + 2);
-  int count = u16_at(head + 4);
-  if (u16_at(head) != 0 || (type != 1 && type != 2) || count > kIconEntriesMax) return false;
+  uint16_t type = icon_u16_at(head + 2);
+  int count = icon_u16_at(head + 4);
+  if (icon_u16_at(head) != 0 || (type != 1 && type != 2) || count > kIconEntriesMax) return false;
   for (int i = 0; i < count; ++i) {
     uint8_t raw[kIconEntrySize];
     if (!stream.read(raw, kIconEntrySize)) {
@@ -69,10 +71,10 @@ bool icon_directory_read(InputStream& stream, IconDirectory* out) {
     e->height = raw[1];
     e->color_count = raw[2];
     e->reserved = raw[3];
-    e->planes = u16_at(raw + 4);
-    e->bit_count = u16_at(raw + 6);
-    e->bytes = u32_at(raw + 8);
-    e->offset = u32_at(raw + 12);
+    e->planes = icon_u16_at(raw + 4);
+    e->bit_count = icon_u16_at(raw + 6);
+    e->bytes = icon_u32_at(raw + 8);
+    e->offset = icon_u32_at(raw + 12);
   }
   out->type = type;
   return true;

@@ -7,19 +7,19 @@
 
 namespace {
 
-inline bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool css_is_ws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-int skip_ws(const char* p, int n, int i) {
-  while (i < n && is_ws(p[i])) ++i;
+int css_skip_ws(const char* p, int n, int i) {
+  while (i < n && css_is_ws(p[i])) ++i;
   return i;
 }
 
 int trim_end(const char* p, int from, int to) {
-  while (to > from && is_ws(p[to - 1])) --to;
+  while (to > from && css_is_ws(p[to - 1])) --to;
   return to;
 }
 
-int find_char(const char* p, int n, int from, char c) {
+int css_find_char(const char* p, int n, int from, char c) {
   if (from >= n) return -1;
   const void* hit = std::memchr(p + from, c, static_cast<size_t>(n - from));
   return hit ? static_cast<int>(static_cast<const char*>(hit) - p) : -1;
@@ -27,7 +27,7 @@ int find_char(const char* p, int n, int from, char c) {
 
 // Position of the next "*/" at or after from; -1 when there is none.
 int find_comment_end(const char* p, int n, int from) {
-  for (int i = find_char(p, n, from, '*'); i >= 0 && i + 1 < n; i = find_char(p, n, i + 1, '*'))
+  for (int i = css_find_char(p, n, from, '*'); i >= 0 && i + 1 < n; i = css_find_char(p, n, i + 1, '*'))
     if (p[i + 1] == '/') return i;
   return -1;
 }
@@ -97,7 +97,7 @@ int comments_remove(char* p, int n) {
   int w = 0, r = 0;
   while (r < n) {
     int open = -1;
-    for (int i = find_char(p, n, r, '/'); i >= 0 && i + 1 < n; i = find_char(p, n, i + 1, '/'))
+    for (int i = css_find_char(p, n, r, '/'); i >= 0 && i + 1 < n; i = css_find_char(p, n, i + 1, '/'))
       if (p[i + 1] == '*') {
         open = i;
         break;
@@ -146,22 +146,22 @@ int value_end(const char* p, int n, int i) {
 int inline_minify(char* p, int n) {
   n = comments_remove_outside_strings(p, n);
   int w = 0;
-  int r = skip_ws(p, n, 0);
-  int colon = find_char(p, n, r, ':');
+  int r = css_skip_ws(p, n, 0);
+  int colon = css_find_char(p, n, r, ':');
   while (colon >= 0) {
     int name_end = trim_end(p, r, colon);
     std::memmove(p + w, p + r, static_cast<size_t>(name_end - r));
     w += name_end - r;
     p[w++] = ':';
-    int v = skip_ws(p, n, colon + 1);
+    int v = css_skip_ws(p, n, colon + 1);
     int e = value_end(p, n, v);
     int v_end = trim_end(p, v, e);
     std::memmove(p + w, p + v, static_cast<size_t>(v_end - v));
     w += v_end - v;
     if (e >= n || p[e] != ';') break;
     p[w++] = ';';
-    r = skip_ws(p, n, e + 1);
-    colon = find_char(p, n, r, ':');
+    r = css_skip_ws(p, n, e + 1);
+    colon = css_find_char(p, n, r, ':');
   }
   w = trim_end(p, 0, w);
   if (w > 0 && p[w - 1] == ';') --w;
@@ -185,7 +185,7 @@ int selector_minify(char* p, int n) {
       r = end - 1;
       continue;
     }
-    if (is_ws(c)) {
+    if (css_is_ws(c)) {
       pending_blank = w > 0;
       continue;
     }
@@ -204,7 +204,7 @@ int selector_minify(char* p, int n) {
 bool space_and_comments_skip(const char* p, int n, int* pos) {
   int i = *pos;
   for (;;) {
-    i = skip_ws(p, n, i);
+    i = css_skip_ws(p, n, i);
     if (i + 1 < n && p[i] == '/' && p[i + 1] == '*') {
       int close = find_comment_end(p, n, i + 2);
       if (close < 0) {
@@ -259,9 +259,9 @@ bool rule_read(const char* p, int n, int* pos, Range* selector, Range* body) {
   if (open < 0) return false;
   int close = find_outside(p, n, open + 1, '}');
   if (close < 0) return false;
-  int s = skip_ws(p, open, i);
+  int s = css_skip_ws(p, open, i);
   *selector = Range{s, trim_end(p, s, open)};
-  int b = skip_ws(p, close, open + 1);
+  int b = css_skip_ws(p, close, open + 1);
   *body = Range{b, trim_end(p, b, close)};
   *pos = close + 1;
   return true;
@@ -322,7 +322,7 @@ void css_minify(String& css) {
     w += inline_minify(p + w, len);
     p[w++] = '}';
   }
-  int lead = skip_ws(p, w, 0);
+  int lead = css_skip_ws(p, w, 0);
   if (lead > 0) {
     std::memmove(p, p + lead, static_cast<size_t>(w - lead));
     w -= lead;
@@ -455,9 +455,9 @@ bool css_value_split(const String& value, Collection<String>& items, unsigned fl
   items.clear();
   const char* p = value.c_str();
   const int n = value.length;
-  auto is_ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  auto css_is_ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
   int i = 0;
-  while (i < n && is_ws(p[i])) ++i;
+  while (i < n && css_is_ws(p[i])) ++i;
   String item;
   char quote = 0;
   int depth = 0;
@@ -492,9 +492,9 @@ bool css_value_split(const String& value, Collection<String>& items, unsigned fl
           flush();
         continue;
       }
-      if (is_ws(c)) {
+      if (css_is_ws(c)) {
         int j = i;
-        while (j < n && is_ws(p[j])) ++j;
+        while (j < n && css_is_ws(p[j])) ++j;
         if ((flags & kCssSplitRestAfterComma) && j < n && p[j] == ',') {
           rest = true;
         } else {

@@ -10,7 +10,24 @@
 #include "dulm/tw_css_validate.h"
 #include "dulm/tw_css_validate_internal.h"
 
-using namespace css_check;
+using css_check::Mark;
+using css_check::any;
+using css_check::any_alone;
+using css_check::any_whole;
+using css_check::any_word;
+using css_check::bch;
+using css_check::blanks;
+using css_check::ch;
+using css_check::end;
+using css_check::end_after_blanks;
+using css_check::is_blank;
+using css_check::is_digit;
+using css_check::length_unit;
+using css_check::lit;
+using css_check::lit_nocase;
+using css_check::number_read;
+using css_check::on_text;
+using css_check::peek;
 
 namespace {
 
@@ -2039,3 +2056,6 @@ CssCheck css_property_check(const char* name, int name_length, const String& val
   if (!row->checker) return CssCheck::kNoRule;
   return row->checker(s) && end(s) ? CssCheck::kValid : CssCheck::kInvalid;
 }
+
+#undef CSS_KEYWORDS
+#undef CSS_KEYWORDS_OR

@@ -69,7 +69,7 @@ bool is_stop(unsigned c) {
 }
 bool is_letter(unsigned c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(unsigned c) { return c >= '0' && c <= '9'; }
-unsigned lower(unsigned c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+unsigned email_lower(unsigned c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 template <class C>
 bool in_set(unsigned c, const C* set) {
@@ -116,7 +116,7 @@ template <class C>
 bool starts_nocase(const Text<C>& t, const char* prefix) {
   size_t i = 0;
   for (; prefix[i]; ++i)
-    if (i >= t.size() || lower(code(t[i])) != lower(static_cast<unsigned char>(prefix[i]))) return false;
+    if (i >= t.size() || email_lower(code(t[i])) != email_lower(static_cast<unsigned char>(prefix[i]))) return false;
   return true;
 }
 
@@ -133,7 +133,7 @@ bool ends_nocase(const Text<C>& t, const char* suffix) {
   if (n > t.size()) return false;
   size_t offset = t.size() - n;
   for (size_t i = 0; i < n; ++i)
-    if (lower(code(t[offset + i])) != lower(static_cast<unsigned char>(suffix[i]))) return false;
+    if (email_lower(code(t[offset + i])) != email_lower(static_cast<unsigned char>(suffix[i]))) return false;
   return true;
 }
 
@@ -141,7 +141,7 @@ template <class C>
 bool equals_nocase(const Text<C>& a, const Text<C>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (lower(code(a[i])) != lower(code(b[i]))) return false;
+    if (email_lower(code(a[i])) != email_lower(code(b[i]))) return false;
   return true;
 }
 

@@ -10,7 +10,16 @@
 #include "dulm/tw_html_scan.h"
 #include "dulm/tw_page_buffer.h"
 
-using namespace html_scan;
+using html_scan::TagSpan;
+using html_scan::find_char;
+using html_scan::is_ws;
+using html_scan::lower;
+using html_scan::php_block_end;
+using html_scan::skip_ws;
+using html_scan::tag_close_find;
+using html_scan::tag_write;
+using html_scan::value_needs_quotes;
+using html_scan::value_write_quoted;
 
 namespace html_scan {
 
@@ -223,7 +232,7 @@ int quoted_value_read(const char* t, int n, int q, String& value) {
   }
 }
 
-bool equals_nocase(const String& s, const char* lower_text) {
+bool html_equals_nocase(const String& s, const char* lower_text) {
   int n = static_cast<int>(std::strlen(lower_text));
   if (s.length != n) return false;
   for (int i = 0; i < n; ++i)
@@ -622,7 +631,7 @@ bool declared_charset_get(const String& page, String* charset) {
       tag.parse(p + s.inner_begin, s.inner_end - s.inner_begin);
       if (bytes_equal(tag.name, "meta", 4)) {
         if (const String* equiv = tag.attribute_find("http-equiv")) {
-          if (equals_nocase(*equiv, "content-type")) {
+          if (html_equals_nocase(*equiv, "content-type")) {
             const String* content = tag.attribute_find("content");
             if (content && content_charset_get(*content, charset)) return true;
           }

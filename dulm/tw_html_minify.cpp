@@ -10,7 +10,12 @@
 #include "dulm/tw_page_buffer.h"
 #include "system/tw_codepage.h"
 
-using namespace html_scan;
+using html_scan::TagSpan;
+using html_scan::find_nocase;
+using html_scan::is_ws;
+using html_scan::php_block_end;
+using html_scan::skip_ws;
+using html_scan::tag_write;
 
 namespace {
 
@@ -359,3 +364,5 @@ void html_page_minify(String& page, int32_t word) {
   Minifier(page, html, css).run(result);
   page.take(result);
 }
+
+#undef NAME_IS

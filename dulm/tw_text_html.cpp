@@ -44,13 +44,13 @@ void blanks_keep(String& text) {
   out.finish(text);
 }
 
-struct Range {
+struct TextRange {
   int begin, end;
 };
 
 // Wraps every web address in a link; ranges receives where the links stand
 // in the result.
-void web_links_make(String& text, int32_t flags, std::vector<Range>& ranges) {
+void web_links_make(String& text, int32_t flags, std::vector<TextRange>& ranges) {
   const char* target = (flags & kTextHtmlNewWindow) ? " target=\"_blank\"" : "";
   String result, url;
   int copied = 0, position = 0, made = 0;
@@ -100,7 +100,7 @@ void web_links_make(String& text, int32_t flags, std::vector<Range>& ranges) {
 
 // Wraps every valid e-mail address that lies outside the web links in a
 // mailto link.
-void email_links_make(String& text, int32_t flags, const std::vector<Range>& linked) {
+void email_links_make(String& text, int32_t flags, const std::vector<TextRange>& linked) {
   String result, address;
   int copied = 0, from = 0, made = 0;
   size_t next_range = 0;
@@ -157,7 +157,7 @@ void text_to_html(String& text, int32_t flags, const char* style_text) {
   if (!(flags & kTextHtmlEscaped)) html_escape(&text, (pre ? 0 : kHtmlLineBreaks) | kHtmlSentenceSpace);
   blanks_keep(text);
 
-  std::vector<Range> linked;
+  std::vector<TextRange> linked;
   if (!(flags & kTextHtmlNoWebLinks)) web_links_make(text, flags, linked);
   if (!(flags & kTextHtmlNoEmailLinks)) email_links_make(text, flags, linked);
 

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int32_t kHttpTimeoutMs = 10000;
-constexpr char kAddressMarker[] = "Your IP address: ";
+constexpr char kReportAddressMarker[] = "Your IP address: ";
 
 void (*g_smtp_prepare)(SMTP_Client*) = nullptr;
 
@@ -29,7 +29,7 @@ void public_address_append(String* body) {
   http_client_prepare(&client);
   String text;
   if (http_request(&client, page, &text, 0, String(), nullptr) != 200) return;
-  int at = text.find(kAddressMarker);
+  int at = text.find(kReportAddressMarker);
   if (at < 0) return;
   int end = at;
   while (end < text.length && text.data[end] != '\r' && text.data[end] != '\n') ++end;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kCodePageUtf7 = 65000;
-constexpr int kCodePageUtf8 = 65001;
+constexpr int kEncodedWordUtf8 = 65001;
 
 // Bytes widened one to one (Latin-1), appended to the UTF-16 out.
 void widen_append(String* out, const char* bytes, int n) {
@@ -37,7 +37,7 @@ void plain_append(String* out, const char* bytes, int n, int code_page) {
 void word_append(String* out, const String& bytes, const String& charset) {
   const char* name = charset.c_str();
   int code_page = charset_is_utf7(name)   ? kCodePageUtf7
-                  : charset_is_utf8(name) ? kCodePageUtf8
+                  : charset_is_utf8(name) ? kEncodedWordUtf8
                                           : charset_code_page(name);
   String wide;
   if (code_page != -1 && bytes.length > 0 && multibyte_to_wide(bytes.c_str(), bytes.length, &wide, code_page))
@@ -74,7 +74,7 @@ int find_marker(const char* text, int length, int from) {
   return -1;
 }
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool encoded_is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -116,7 +116,7 @@ bool encoded_words_decode(String* text, int default_code_page, String* charset_o
     // White space between two encoded words joins them.
     bool only_space = true;
     for (int q = rest; q < next; ++q)
-      if (!is_blank(s[q])) only_space = false;
+      if (!encoded_is_blank(s[q])) only_space = false;
     if (!only_space || (flags & kEncodedWordsKeepSpace)) plain_append(&out, s + rest, next - rest, default_code_page);
   }
   *text = std::move(out);
@@ -154,7 +154,7 @@ void encoded_word_encode(String* text, bool base64, const char* charset) {
 
 void encoded_word_utf8(String* out, const char16_t* text, int count) {
   String utf8;
-  if (!wide_to_multibyte(text, count, &utf8, kCodePageUtf8, nullptr, 0)) utf8.clear_keep_buffer();
+  if (!wide_to_multibyte(text, count, &utf8, kEncodedWordUtf8, nullptr, 0)) utf8.clear_keep_buffer();
   base64_encode(&utf8, false);
   out->assign("=?utf-8?B?", 10);
   out->append_string(utf8);
@@ -181,7 +181,7 @@ void phrase_write(String* out, const char16_t* text, int n) {
   ansi_append(out, text, i);
   if (i >= n) return;
   String utf8;
-  if (!wide_to_multibyte(text + i, n - i, &utf8, kCodePageUtf8, nullptr, 0)) utf8.clear_keep_buffer();
+  if (!wide_to_multibyte(text + i, n - i, &utf8, kEncodedWordUtf8, nullptr, 0)) utf8.clear_keep_buffer();
   base64_encode(&utf8, false);
   out->append("=?UTF-8?B?", 10);
   out->append_string(utf8);

@@ -19,14 +19,14 @@ const char kDateFormat[] = "yy/mm/dd HH:ii:ss";
 const char kHostMarker[] = "Your host name: ";
 const char kAddressMarker[] = "Your IP address: ";
 
-struct Cache {
+struct AddressCache {
   HashTable<ExternalIP, uint32_t> table;  // by the adapter as a big-endian number
   String path;
   bool loaded = false;
   bool changed = false;
   bool query_failed = false;
 
-  ~Cache() { save(); }
+  ~AddressCache() { save(); }
 
   void save() {
     if (!changed || path.is_empty() || table.count == 0) return;
@@ -43,8 +43,8 @@ struct Cache {
   }
 };
 
-Cache& cache() {
-  static Cache c;
+AddressCache& cache() {
+  static AddressCache c;
   return c;
 }
 
@@ -147,7 +147,7 @@ void external_ip_cache_parse(const String& text, HashTable<ExternalIP, uint32_t>
 }
 
 void external_ip_cache_load() {
-  Cache& c = cache();
+  AddressCache& c = cache();
   if (c.loaded) return;
   c.loaded = true;
   if (c.path.is_empty() && !global_folder_get().is_empty())
@@ -160,7 +160,7 @@ void external_ip_cache_load() {
 void external_ip_cache_save() { cache().save(); }
 
 void external_ip_cache_reset(const String& path) {
-  Cache& c = cache();
+  AddressCache& c = cache();
   c.table.clear();
   c.path = path;
   c.loaded = false;
@@ -170,7 +170,7 @@ void external_ip_cache_reset(const String& path) {
 
 ExternalIP* external_ip_lookup(IP_Address adapter) {
   external_ip_cache_load();
-  Cache& c = cache();
+  AddressCache& c = cache();
   uint32_t key = adapter.to_u32_be();
   ExternalIP* entry = c.table.get(key);
   if ((entry && !entry->is_stale()) || c.query_failed) return entry;

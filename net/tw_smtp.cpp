@@ -18,7 +18,7 @@ constexpr int kWsaTimedOut = 10060;
 constexpr int kWsaConnectionReset = 10054;
 constexpr int kSmtpMaxReply = 1 << 20;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool smtp_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The payload of a "334 " reply, base64-decoded.
 String challenge_of(const String& reply) {
@@ -88,7 +88,7 @@ int32_t smtp_reply_complete(const String& buffer) {
   }
   const char* p = buffer.c_str() + line;
   int rest = buffer.length - line;
-  if (rest >= 3 && is_digit(p[0]) && is_digit(p[1]) && is_digit(p[2]) && (rest < 4 || p[3] != '-')) {
+  if (rest >= 3 && smtp_is_digit(p[0]) && smtp_is_digit(p[1]) && smtp_is_digit(p[2]) && (rest < 4 || p[3] != '-')) {
     int code = (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
     return code > 0 ? code : 0;
   }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kCodePageUtf8 = 65001;
+constexpr int kZipUtf8 = 65001;
 constexpr int kChunk = 8192;
 
 // ---- minizip's file access through the platform's file functions ----
@@ -98,7 +98,7 @@ zlib_filefunc64_def file_functions() {
 String path_wide(const String& path) {
   String wide;
   if (path.length > 0 && path.data[0] == '|')
-    multibyte_to_wide(path.c_str() + 1, path.length - 1, &wide, kCodePageUtf8);
+    multibyte_to_wide(path.c_str() + 1, path.length - 1, &wide, kZipUtf8);
   else
     multibyte_to_wide(path.c_str(), path.length, &wide, 1252);
   return wide;
@@ -140,7 +140,7 @@ String path_name(const String& wide) {
 
 String utf8_of(const String& wide) {
   String out;
-  if (!wide_to_multibyte(wide.w_str(), wide.length_wide(), &out, kCodePageUtf8, nullptr, 0)) out.clear_keep_buffer();
+  if (!wide_to_multibyte(wide.w_str(), wide.length_wide(), &out, kZipUtf8, nullptr, 0)) out.clear_keep_buffer();
   return out;
 }
 

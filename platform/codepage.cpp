@@ -275,7 +275,7 @@ bool encode_iconv(UINT page, const char16_t* w, int n, std::string& out, const c
   return true;
 }
 
-int fail(DWORD error) {
+int codepage_fail(DWORD error) {
   SetLastError(error);
   return 0;
 }
@@ -290,12 +290,13 @@ BOOL IsValidCodePage(UINT code_page) { return page_available(code_page) ? TRUE :
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int cbMultiByte, LPWSTR out, int cchWideChar) {
   if (!text || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 || (cchWideChar > 0 && !out))
-    return fail(ERROR_INVALID_PARAMETER);
+    return codepage_fail(ERROR_INVALID_PARAMETER);
   UINT page = resolve(code_page);
-  if (page == 1200 || page == 1201 || !iconv_name(page)) return fail(ERROR_INVALID_PARAMETER);
-  if ((flags & ~0xFu) || ((flags & MB_PRECOMPOSED) && (flags & MB_COMPOSITE))) return fail(ERROR_INVALID_FLAGS);
-  if (takes_no_flags(page) && flags) return fail(ERROR_INVALID_FLAGS);
-  if (page == CP_UTF8 && (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS))) return fail(ERROR_INVALID_FLAGS);
+  if (page == 1200 || page == 1201 || !iconv_name(page)) return codepage_fail(ERROR_INVALID_PARAMETER);
+  if ((flags & ~0xFu) || ((flags & MB_PRECOMPOSED) && (flags & MB_COMPOSITE)))
+    return codepage_fail(ERROR_INVALID_FLAGS);
+  if (takes_no_flags(page) && flags) return codepage_fail(ERROR_INVALID_FLAGS);
+  if (page == CP_UTF8 && (flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS))) return codepage_fail(ERROR_INVALID_FLAGS);
   int n = cbMultiByte == -1 ? static_cast<int>(std::strlen(text)) + 1 : cbMultiByte;
   bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -310,19 +311,19 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int cbMultiByt
     result.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) result[i] = bytes[i] & 0x7F;
   } else if (page == CP_UTF8) {
-    if (!decode_utf8(bytes, n, result, strict)) return fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (!decode_utf8(bytes, n, result, strict)) return codepage_fail(ERROR_NO_UNICODE_TRANSLATION);
   } else {
     bool invalid_page = false;
     if (!decode_iconv(page, text, n, result, strict, &invalid_page))
-      return fail(invalid_page ? ERROR_INVALID_PARAMETER : ERROR_NO_UNICODE_TRANSLATION);
+      return codepage_fail(invalid_page ? ERROR_INVALID_PARAMETER : ERROR_NO_UNICODE_TRANSLATION);
   }
-  if (result.size() > 0x7FFFFFFF) return fail(ERROR_INVALID_PARAMETER);
+  if (result.size() > 0x7FFFFFFF) return codepage_fail(ERROR_INVALID_PARAMETER);
   int count = static_cast<int>(result.size());
-  if (count == 0) return fail(ERROR_NO_UNICODE_TRANSLATION);
+  if (count == 0) return codepage_fail(ERROR_NO_UNICODE_TRANSLATION);
   if (cchWideChar == 0) return count;
   if (count > cchWideChar) {
     std::memcpy(out, result.data(), static_cast<size_t>(cchWideChar) * 2);
-    return fail(ERROR_INSUFFICIENT_BUFFER);
+    return codepage_fail(ERROR_INSUFFICIENT_BUFFER);
   }
   std::memcpy(out, result.data(), static_cast<size_t>(count) * 2);
   return count;
@@ -331,17 +332,18 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int cbMultiByt
 int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int cchWideChar, LPSTR out, int cbMultiByte,
                         LPCSTR default_char, BOOL* used_default_char) {
   if (!text || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && !out))
-    return fail(ERROR_INVALID_PARAMETER);
+    return codepage_fail(ERROR_INVALID_PARAMETER);
   UINT page = resolve(code_page);
-  if (page == 1200 || page == 1201 || !iconv_name(page)) return fail(ERROR_INVALID_PARAMETER);
+  if (page == 1200 || page == 1201 || !iconv_name(page)) return codepage_fail(ERROR_INVALID_PARAMETER);
   const DWORD known =
       WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_ERR_INVALID_CHARS | WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
-  if (flags & ~known) return fail(ERROR_INVALID_FLAGS);
+  if (flags & ~known) return codepage_fail(ERROR_INVALID_FLAGS);
   if (page == CP_UTF7 || page == CP_UTF8) {
-    if (default_char || used_default_char) return fail(ERROR_INVALID_PARAMETER);
-    if (flags & ~(page == CP_UTF8 ? static_cast<DWORD>(WC_ERR_INVALID_CHARS) : 0u)) return fail(ERROR_INVALID_FLAGS);
+    if (default_char || used_default_char) return codepage_fail(ERROR_INVALID_PARAMETER);
+    if (flags & ~(page == CP_UTF8 ? static_cast<DWORD>(WC_ERR_INVALID_CHARS) : 0u))
+      return codepage_fail(ERROR_INVALID_FLAGS);
   } else if ((flags & WC_ERR_INVALID_CHARS) || (takes_no_flags(page) && flags)) {
-    return fail(ERROR_INVALID_FLAGS);
+    return codepage_fail(ERROR_INVALID_FLAGS);
   }
   int n = cchWideChar;
   if (n == -1) {
@@ -369,19 +371,21 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int cchWideCh
       }
     }
   } else if (page == CP_UTF8) {
-    if (!encode_utf8(text, n, result, (flags & WC_ERR_INVALID_CHARS) != 0)) return fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (!encode_utf8(text, n, result, (flags & WC_ERR_INVALID_CHARS) != 0))
+      return codepage_fail(ERROR_NO_UNICODE_TRANSLATION);
   } else {
     bool invalid_page = false;
-    if (!encode_iconv(page, text, n, result, fallback, &used, &invalid_page)) return fail(ERROR_INVALID_PARAMETER);
+    if (!encode_iconv(page, text, n, result, fallback, &used, &invalid_page))
+      return codepage_fail(ERROR_INVALID_PARAMETER);
   }
   if (used_default_char) *used_default_char = used ? TRUE : FALSE;
-  if (result.size() > 0x7FFFFFFF) return fail(ERROR_INVALID_PARAMETER);
+  if (result.size() > 0x7FFFFFFF) return codepage_fail(ERROR_INVALID_PARAMETER);
   int count = static_cast<int>(result.size());
-  if (count == 0) return fail(ERROR_NO_UNICODE_TRANSLATION);
+  if (count == 0) return codepage_fail(ERROR_NO_UNICODE_TRANSLATION);
   if (cbMultiByte == 0) return count;
   if (count > cbMultiByte) {
     std::memcpy(out, result.data(), static_cast<size_t>(cbMultiByte));
-    return fail(ERROR_INSUFFICIENT_BUFFER);
+    return codepage_fail(ERROR_INSUFFICIENT_BUFFER);
   }
   std::memcpy(out, result.data(), static_cast<size_t>(count));
   return count;
@@ -389,7 +393,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int cchWideCh
 
 BOOL GetCPInfoExW(UINT code_page, DWORD flags, CPINFOEXW* info) {
   UINT page = resolve(code_page);
-  if (!info || flags || !page_available(page)) return fail(ERROR_INVALID_PARAMETER);
+  if (!info || flags || !page_available(page)) return codepage_fail(ERROR_INVALID_PARAMETER);
   std::memset(info, 0, sizeof *info);
   info->CodePage = page;
   info->MaxCharSize = page == CP_UTF8 ? 4 : page == CP_UTF7 ? 5 : page == 54936 ? 4 : is_double_byte(page) ? 2 : 1;

@@ -407,7 +407,19 @@ cairo_surface_t* dib_to_surface(const DibInfo& dib, const uint8_t* bits, int y0,
 
 }  // namespace gdi
 
-using namespace gdi;
+using gdi::Bitmap;
+using gdi::DibInfo;
+using gdi::Format;
+using gdi::Target;
+using gdi::bitmap_new;
+using gdi::dc_of;
+using gdi::depth_valid;
+using gdi::dib_format;
+using gdi::dib_stride;
+using gdi::masks_default;
+using gdi::masks_standard;
+using gdi::object_as;
+using gdi::palette_standard;
 
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset) {
   if (bits) *bits = nullptr;

@@ -342,7 +342,16 @@ bool region_fill(Dc* dc, const PixRegion& device_region, Brush* brush, DWORD rop
 
 }  // namespace gdi
 
-using namespace gdi;
+using gdi::Blend;
+using gdi::BlitSource;
+using gdi::Dc;
+using gdi::DeviceRect;
+using gdi::DibInfo;
+using gdi::Target;
+using gdi::dc_of;
+using gdi::device_rect_of;
+using gdi::rop_uses_pattern;
+using gdi::rop_uses_source;
 
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
   Dc* dc = dc_of(handle);

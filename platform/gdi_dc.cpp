@@ -254,7 +254,31 @@ bool brush_source_set(cairo_t* cr, const Dc* dc, const Brush* brush) {
 
 }  // namespace gdi
 
-using namespace gdi;
+using gdi::Bitmap;
+using gdi::Brush;
+using gdi::Dc;
+using gdi::DcKind;
+using gdi::DcState;
+using gdi::Font;
+using gdi::Object;
+using gdi::Pen;
+using gdi::PixRegion;
+using gdi::Region;
+using gdi::Screen;
+using gdi::Xform;
+using gdi::dc_destroy;
+using gdi::dc_device_bounds;
+using gdi::dc_new;
+using gdi::dc_of;
+using gdi::g_window_dc_provider;
+using gdi::kScreenBitsPerPixel;
+using gdi::kScreenDpi;
+using gdi::object_as;
+using gdi::object_of;
+using gdi::round_half_up;
+using gdi::screen;
+using gdi::screen_dpi_get;
+using gdi::screen_size_get;
 
 // ---- Life ----
 

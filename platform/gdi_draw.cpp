@@ -258,7 +258,32 @@ void pen_stroke(Dc* dc, cairo_t* cr, const Points& points, bool closed) {
 
 }  // namespace gdi
 
-using namespace gdi;
+using gdi::Brush;
+using gdi::Dc;
+using gdi::Drawing;
+using gdi::PathFigure;
+using gdi::Pen;
+using gdi::PixRegion;
+using gdi::Points;
+using gdi::Region;
+using gdi::Target;
+using gdi::Xform;
+using gdi::argb_to_color;
+using gdi::color_to_argb;
+using gdi::dc_of;
+using gdi::device_points;
+using gdi::object_as;
+using gdi::outline_draw;
+using gdi::outline_flatten;
+using gdi::path_figure_add;
+using gdi::pen_device_scale;
+using gdi::pen_device_width;
+using gdi::points_region;
+using gdi::recording;
+using gdi::region_of_ellipse;
+using gdi::region_of_round_rect;
+using gdi::round_half_up;
+using gdi::shape_fill;
 
 BOOL MoveToEx(HDC handle, int x, int y, POINT* old) {
   Dc* dc = dc_of(handle);

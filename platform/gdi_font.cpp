@@ -742,7 +742,21 @@ HFONT font_new(const LOGFONTW& lf) {
 }  // namespace
 }  // namespace gdi
 
-using namespace gdi;
+using gdi::Dc;
+using gdi::Font;
+using gdi::LockedFont;
+using gdi::TextFont;
+using gdi::dc_of;
+using gdi::families_enumerate;
+using gdi::font_face;
+using gdi::font_lock;
+using gdi::font_new;
+using gdi::kerning_pairs;
+using gdi::metrics_get;
+using gdi::narrow_text;
+using gdi::text_extent;
+using gdi::text_out;
+using gdi::wide_text;
 
 // Debian's fontconfig loses a block while it parses its configuration
 // files, once per process. The leak checker of sanitized builds is told so;

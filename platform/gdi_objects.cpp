@@ -144,7 +144,18 @@ Font* stock_font(int index) { return static_cast<Font*>(stock_object(index)); }
 
 }  // namespace gdi
 
-using namespace gdi;
+using gdi::Bitmap;
+using gdi::Brush;
+using gdi::DibInfo;
+using gdi::Font;
+using gdi::Object;
+using gdi::Pen;
+using gdi::Registry;
+using gdi::Target;
+using gdi::object_as;
+using gdi::object_of;
+using gdi::registry;
+using gdi::stock_object;
 
 int gdi_object_count() {
   Registry& r = registry();

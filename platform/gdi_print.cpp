@@ -148,7 +148,12 @@ bool print_text_capture(const Dc* dc, cairo_scaled_font_t* font, const std::vect
 
 }  // namespace gdi
 
-using namespace gdi;
+using gdi::PrintJob;
+using gdi::PrintRun;
+using gdi::dc_of;
+using gdi::job_of;
+using gdi::jobs;
+using gdi::spool;
 
 HDC pdf_printer_dc_create(const char* pdf_path, const char* printer, double width_inches, double height_inches,
                           int dpi, double border_inches) {

@@ -164,7 +164,12 @@ PixRegion region_of_polygon(const POINT* points, int count, int fill_mode) {
 
 }  // namespace gdi
 
-using namespace gdi;
+using gdi::PixRegion;
+using gdi::Region;
+using gdi::object_as;
+using gdi::region_of_ellipse;
+using gdi::region_of_polygon;
+using gdi::region_of_round_rect;
 
 namespace {
 

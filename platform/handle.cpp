@@ -12,26 +12,26 @@ std::mutex& registry_mutex() {
   return m;
 }
 
-std::unordered_set<const PlatformHandle*>& registry() {
+std::unordered_set<const PlatformHandle*>& handle_registry() {
   static auto* live = new std::unordered_set<const PlatformHandle*>();
   return *live;
 }
 
 bool is_live(const PlatformHandle* h) {
   std::lock_guard<std::mutex> lock(registry_mutex());
-  return registry().count(h) != 0;
+  return handle_registry().count(h) != 0;
 }
 
 }  // namespace
 
 PlatformHandle::PlatformHandle() {
   std::lock_guard<std::mutex> lock(registry_mutex());
-  registry().insert(this);
+  handle_registry().insert(this);
 }
 
 PlatformHandle::~PlatformHandle() {
   std::lock_guard<std::mutex> lock(registry_mutex());
-  registry().erase(this);
+  handle_registry().erase(this);
 }
 
 PlatformHandle* platform_handle_of(HANDLE handle, uint32_t kind) {

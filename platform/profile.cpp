@@ -242,7 +242,7 @@ bool value_find(LPCWSTR app, LPCWSTR key, LPCWSTR file, std::u16string* value) {
 }
 
 // Copies text cut to fit size characters with its terminator.
-DWORD copy_out(const std::u16string& text, LPWSTR out, DWORD size) {
+DWORD profile_copy_out(const std::u16string& text, LPWSTR out, DWORD size) {
   if (text.size() < size) {
     std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
     out[text.size()] = 0;
@@ -299,7 +299,7 @@ std::string folder_of(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool write_all(int fd, const std::string& bytes) {
+bool profile_write_all(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -362,7 +362,7 @@ bool replace_file(const std::string& path, const std::string& bytes) {
     creation_error(errno);
     return false;
   }
-  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
+  bool ok = profile_write_all(fd, bytes) && fsync(fd) == 0;
   if (ok && exists) {
     // Ownership can only be kept by a privileged process; elsewhere the
     // file is the caller's own anyway.
@@ -443,14 +443,14 @@ DWORD GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR default_value, 
   std::u16string value;
   if (value_find(app, key, file, &value)) {
     SetLastError(ERROR_SUCCESS);
-    return copy_out(value, out, size);
+    return profile_copy_out(value, out, size);
   }
   // The last error tells why the default is given (ERROR_FILE_NOT_FOUND for
   // a missing file, section or key); copying it keeps that error.
   DWORD error = GetLastError();
   std::u16string fallback = default_value ? std::u16string(default_value) : std::u16string();
   while (!fallback.empty() && (fallback.back() == u' ' || fallback.back() == u'\t')) fallback.pop_back();
-  DWORD n = copy_out(fallback, out, size);
+  DWORD n = profile_copy_out(fallback, out, size);
   if (GetLastError() != ERROR_MORE_DATA) SetLastError(error);
   return n;
 }

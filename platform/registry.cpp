@@ -26,7 +26,17 @@
 #include "platform/shell_folders.h"
 #include "platform/text_units.h"
 
-using namespace registry_tree;
+using registry_tree::Node;
+using registry_tree::Tree;
+using registry_tree::Value;
+using registry_tree::fold;
+using registry_tree::is_text_type;
+using registry_tree::kCurrentUser;
+using registry_tree::kLocalMachine;
+using registry_tree::kMaxKeyName;
+using registry_tree::kMaxValueName;
+using registry_tree::kRootNames;
+using registry_tree::same_name;
 
 namespace {
 

@@ -19,8 +19,10 @@
 
 namespace {
 
-uint32_t u32_at(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t wave_u32_at(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t wave_u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // The one sound playing: a thread writing to the device until the end or
 // until stopped.
@@ -125,7 +127,7 @@ bool image_of(const void* sound, HMODULE module, DWORD flags, std::vector<uint8_
     // The image's own RIFF size says how long it is.
     const uint8_t* p = static_cast<const uint8_t*>(sound);
     if (std::memcmp(p, "RIFF", 4) != 0) return false;
-    out->assign(p, p + 8 + static_cast<size_t>(u32_at(p + 4)));
+    out->assign(p, p + 8 + static_cast<size_t>(wave_u32_at(p + 4)));
     return true;
   }
   if (flags & SND_ALIAS) {
@@ -144,15 +146,15 @@ bool wave_parse(const void* image, size_t size, WaveSound* out) {
   bool have_format = false;
   size_t at = 12;
   while (at + 8 <= size) {
-    uint32_t length = u32_at(p + at + 4);
+    uint32_t length = wave_u32_at(p + at + 4);
     const uint8_t* body = p + at + 8;
     size_t available = size - at - 8;
     if (std::memcmp(p + at, "fmt ", 4) == 0) {
       if (length < 16 || available < 16) return false;
-      if (u16_at(body) != 1) return false;
-      wave.channels = u16_at(body + 2);
-      wave.rate = u32_at(body + 4);
-      wave.bits = u16_at(body + 14);
+      if (wave_u16_at(body) != 1) return false;
+      wave.channels = wave_u16_at(body + 2);
+      wave.rate = wave_u32_at(body + 4);
+      wave.bits = wave_u16_at(body + 14);
       if (wave.channels < 1 || wave.channels > 8 || wave.rate < 1 || wave.rate > 768000) return false;
       if (wave.bits != 8 && wave.bits != 16 && wave.bits != 24 && wave.bits != 32) return false;
       have_format = true;

@@ -38,7 +38,7 @@ std::mutex& table_mutex() {
   static std::mutex* m = new std::mutex;
   return *m;
 }
-std::unordered_set<HandleEntry*>& table() {
+std::unordered_set<HandleEntry*>& handle_table() {
   static auto* t = new std::unordered_set<HandleEntry*>;
   return *t;
 }
@@ -174,7 +174,7 @@ void* thread_trampoline(void* p) {
 
 std::atomic<DWORD (*)()> g_tick_source{nullptr};
 
-DWORD monotonic_ms() {
+DWORD thread_monotonic_ms() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
@@ -205,7 +205,7 @@ bool kernel_handle_close(PlatformHandle* head) {
   KernelObject* object;
   {
     std::lock_guard<std::mutex> lock(table_mutex());
-    if (!table().erase(entry)) return false;
+    if (!handle_table().erase(entry)) return false;
     object = entry->object;
     entry->object = nullptr;
     entry->head.magic = 0;
@@ -230,7 +230,7 @@ HANDLE kernel_handle_register(KernelObject* object) {
   entry->head.kind = kHandleKindKernelObject;
   entry->head.close = kernel_handle_close;
   entry->object = object;
-  table().insert(entry);
+  handle_table().insert(entry);
   return entry;
 }
 
@@ -241,8 +241,8 @@ KernelObject* kernel_handle_lookup(HANDLE handle) {
     return t_self;
   }
   std::lock_guard<std::mutex> lock(table_mutex());
-  auto it = table().find(static_cast<HandleEntry*>(handle));
-  if (it == table().end()) {
+  auto it = handle_table().find(static_cast<HandleEntry*>(handle));
+  if (it == handle_table().end()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -595,7 +595,7 @@ void Sleep(DWORD milliseconds) {
 
 DWORD GetTickCount() {
   DWORD (*source)() = g_tick_source.load();
-  return source ? source() : monotonic_ms();
+  return source ? source() : thread_monotonic_ms();
 }
 
 void tick_count_source_set(DWORD (*source)()) { g_tick_source.store(source); }

@@ -42,7 +42,7 @@ namespace {
 
 constexpr uintptr_t kHandleTag = 0x2;
 
-HWND handle_make(uint32_t slot, uint32_t generation) {
+HWND window_handle_make(uint32_t slot, uint32_t generation) {
   uintptr_t value = (static_cast<uintptr_t>(generation) << 32) | (static_cast<uintptr_t>(slot + 1) << 4) | kHandleTag;
   return reinterpret_cast<HWND>(value);
 }
@@ -153,7 +153,27 @@ std::u16string to_lower(std::u16string text) {
 
 }  // namespace user_internal
 
-using namespace user_internal;
+using user_internal::Queue;
+using user_internal::State;
+using user_internal::Timer;
+using user_internal::Window;
+using user_internal::WindowClass;
+using user_internal::activation_leaving;
+using user_internal::call_window;
+using user_internal::capture_leaving;
+using user_internal::from_ansi;
+using user_internal::from_wide;
+using user_internal::monitors_load_locked;
+using user_internal::presenter_locked;
+using user_internal::queue_current;
+using user_internal::queue_of;
+using user_internal::set_window_pos;
+using user_internal::state;
+using user_internal::to_ansi;
+using user_internal::to_lower;
+using user_internal::window_handle_make;
+using user_internal::window_of;
+using user_internal::window_of_quiet;
 
 namespace {
 
@@ -328,7 +348,7 @@ Window* window_alloc_locked(const CreateArgs& a) {
   if (entry.first == 0) entry.first = 1;
   Window* w = new Window;
   w->slot = slot;
-  w->handle = handle_make(slot, entry.first);
+  w->handle = window_handle_make(slot, entry.first);
   entry.second = w;
   s.window_count++;
   w->cls = a.cls;

@@ -197,7 +197,7 @@ int message_box_buttons(UINT type, std::vector<int>* buttons) {
 
 }  // namespace user_internal
 
-using namespace user_internal;
+using user_internal::message_box_buttons;
 
 int user_message_box_window(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) {
   std::vector<int> buttons;

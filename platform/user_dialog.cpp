@@ -43,7 +43,7 @@ SIZE base_units_of(HFONT font) {
   return units;
 }
 
-std::u16string from_utf8(const std::string& text) {
+std::u16string dialog_from_utf8(const std::string& text) {
   std::u16string out;
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) return out;
@@ -136,10 +136,10 @@ BOOL GetUserNameW(LPWSTR out, DWORD* size) {
   std::vector<char> buffer(16384);
   std::u16string name;
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
-    name = from_utf8(found->pw_name);
+    name = dialog_from_utf8(found->pw_name);
   } else {
     // No passwd entry (a container's numeric user): the number names it.
-    name = from_utf8(std::to_string(getuid()));
+    name = dialog_from_utf8(std::to_string(getuid()));
   }
   DWORD needed = static_cast<DWORD>(name.size() + 1);
   if (!out || *size < needed) {

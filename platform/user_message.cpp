@@ -295,7 +295,23 @@ bool post_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace user_internal
 
-using namespace user_internal;
+using user_internal::Queue;
+using user_internal::State;
+using user_internal::Timer;
+using user_internal::Window;
+using user_internal::call_window;
+using user_internal::flush_dirty;
+using user_internal::from_ansi;
+using user_internal::handle_incoming;
+using user_internal::now;
+using user_internal::post_message;
+using user_internal::queue_current;
+using user_internal::queue_of;
+using user_internal::send_message;
+using user_internal::state;
+using user_internal::to_lower;
+using user_internal::window_of;
+using user_internal::window_of_quiet;
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return send_message(window, message, wparam, lparam, true, INFINITE, nullptr);

@@ -297,7 +297,18 @@ void flush_dirty(DWORD thread) {
 
 }  // namespace user_internal
 
-using namespace user_internal;
+using user_internal::Children;
+using user_internal::Queue;
+using user_internal::State;
+using user_internal::Window;
+using user_internal::flush_dirty;
+using user_internal::queue_of;
+using user_internal::state;
+using user_internal::thread_changed;
+using user_internal::validate_tree;
+using user_internal::window_dc_make;
+using user_internal::window_of;
+using user_internal::window_of_quiet;
 
 namespace {
 

@@ -91,7 +91,27 @@ void window_moved_by_desktop(HWND window, const RECT& rect, std::function<bool()
 
 }  // namespace user_internal
 
-using namespace user_internal;
+using user_internal::HeadlessPresenter;
+using user_internal::Monitor;
+using user_internal::Queue;
+using user_internal::State;
+using user_internal::Window;
+using user_internal::from_ansi;
+using user_internal::from_wide;
+using user_internal::kSizingFrame;
+using user_internal::message_box_buttons;
+using user_internal::monitors_load_locked;
+using user_internal::mouse_activate_and_post;
+using user_internal::now;
+using user_internal::presenter_locked;
+using user_internal::queue_current;
+using user_internal::queue_of;
+using user_internal::run_on_thread;
+using user_internal::state;
+using user_internal::thread_changed;
+using user_internal::window_moved_by_desktop;
+using user_internal::window_of;
+using user_internal::window_of_quiet;
 
 Presenter* user_presenter() {
   std::lock_guard<std::mutex> hold(state().lock);

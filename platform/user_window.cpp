@@ -467,7 +467,19 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
 
 }  // namespace user_internal
 
-using namespace user_internal;
+using user_internal::Monitor;
+using user_internal::State;
+using user_internal::Window;
+using user_internal::activation_leaving;
+using user_internal::default_proc;
+using user_internal::kSizingFrame;
+using user_internal::kSwpStateChanged;
+using user_internal::monitors_load_locked;
+using user_internal::presenter_locked;
+using user_internal::set_window_pos;
+using user_internal::state;
+using user_internal::window_of;
+using user_internal::window_of_quiet;
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return default_proc(window, message, wparam, lparam, true);

@@ -34,6 +34,9 @@ function(_pravix_resource_pack target output)
     COMMENT "Compiling resources into ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
+  # Data only: in a unity build it stays a source of its own, so that a
+  # changed picture does not recompile the code batched with it.
+  set_source_files_properties("${output}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 function(pravix_embed target function)

@@ -18,7 +18,7 @@ void put16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void put32(uint8_t* p, int32_t value) {
+void block_put32(uint8_t* p, int32_t value) {
   auto v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -62,8 +62,8 @@ void BlockFile::header_reset() {
 bool BlockFile::header_write() {
   uint8_t b[kBlockFileHeaderSize];
   put16(b, file_magic);
-  put32(b + 2, first_block);
-  put32(b + 6, last_block);
+  block_put32(b + 2, first_block);
+  block_put32(b + 6, last_block);
   return bytes_write_at(0, b, sizeof b);
 }
 
@@ -130,10 +130,10 @@ bool BlockFile::extend_to(int64_t end) {
 bool BlockFile::head_write(int32_t offset, const BlockHead& head) {
   uint8_t b[kBlockHeadSize];
   b[0] = head.mark;
-  put32(b + 1, head.used);
-  put32(b + 5, head.capacity);
-  put32(b + 9, head.next);
-  put32(b + 13, head.previous);
+  block_put32(b + 1, head.used);
+  block_put32(b + 5, head.capacity);
+  block_put32(b + 9, head.next);
+  block_put32(b + 13, head.previous);
   return bytes_write_at(offset, b, sizeof b);
 }
 

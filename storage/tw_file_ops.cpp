@@ -23,7 +23,10 @@
 #include "system/tw_known_folders.h"
 #include "system/tw_system_folders.h"
 
-using namespace file_ops_internal;
+using file_ops_internal::entry_exists;
+using file_ops_internal::security_copy;
+using file_ops_internal::wide;
+using file_ops_internal::widen_path;
 
 // ---- Hooks ----
 

@@ -7,7 +7,9 @@
 #include "system/tw_codepage.h"
 #include "system/tw_error_text.h"
 
-using namespace file_ops_internal;
+using file_ops_internal::entry_exists;
+using file_ops_internal::quoted;
+using file_ops_internal::wide;
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 
-using namespace file_ops_internal;
+using file_ops_internal::wide;
+using file_ops_internal::widen_path;
 
 namespace {
 

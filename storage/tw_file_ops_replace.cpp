@@ -10,7 +10,10 @@
 #include "system/tw_error_text.h"
 #include "system/tw_system_folders.h"
 
-using namespace file_ops_internal;
+using file_ops_internal::quoted;
+using file_ops_internal::security_copy;
+using file_ops_internal::wide;
+using file_ops_internal::widen_path;
 
 namespace {
 

@@ -8,7 +8,7 @@
 namespace {
 
 // A path String's UTF-16 form; false for an empty path.
-bool wide_of(const String& path, String* out) {
+bool query_wide_of(const String& path, String* out) {
   if (path.is_empty()) return false;
   return path_to_wide(path, out, 0);
 }
@@ -23,7 +23,7 @@ int file_attributes_get_w(const char16_t* path) {
 
 int file_attributes_get(const String& path) {
   String wide;
-  if (!wide_of(path, &wide)) return -1;
+  if (!query_wide_of(path, &wide)) return -1;
   return file_attributes_get_w(wide.w_str());
 }
 
@@ -45,7 +45,7 @@ bool file_attributes_change_w(const char16_t* path, uint32_t value, uint32_t mas
 
 bool file_attributes_change(const String& path, uint32_t value, uint32_t mask) {
   String wide;
-  if (!wide_of(path, &wide)) return false;
+  if (!query_wide_of(path, &wide)) return false;
   return file_attributes_change_w(wide.w_str(), value, mask);
 }
 
@@ -72,7 +72,7 @@ bool file_is_read_only_w(const char16_t* path) {
 
 bool file_is_read_only(const String& path) {
   String wide;
-  return wide_of(path, &wide) && file_is_read_only_w(wide.w_str());
+  return query_wide_of(path, &wide) && file_is_read_only_w(wide.w_str());
 }
 
 bool file_exists_w(const char16_t* path) {
@@ -82,7 +82,7 @@ bool file_exists_w(const char16_t* path) {
 
 bool file_exists(const String& path) {
   String wide;
-  return wide_of(path, &wide) && file_exists_w(wide.w_str());
+  return query_wide_of(path, &wide) && file_exists_w(wide.w_str());
 }
 
 int64_t file_size_w(const char16_t* path) {
@@ -95,7 +95,7 @@ int64_t file_size_w(const char16_t* path) {
 
 int64_t file_size(const String& path) {
   String wide;
-  if (!wide_of(path, &wide)) return -1;
+  if (!query_wide_of(path, &wide)) return -1;
   return file_size_w(wide.w_str());
 }
 
@@ -116,7 +116,7 @@ bool folder_exists_w(const char16_t* path) {
 
 bool folder_exists(const String& path) {
   String wide;
-  return wide_of(path, &wide) && folder_exists_w(wide.w_str());
+  return query_wide_of(path, &wide) && folder_exists_w(wide.w_str());
 }
 
 bool folder_is_empty_w(const char16_t* path) {
@@ -173,7 +173,7 @@ bool current_folder_set_w(const char16_t* path) {
 
 bool current_folder_set(const String& path) {
   String wide;
-  if (!wide_of(path, &wide)) {
+  if (!query_wide_of(path, &wide)) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
   }

@@ -16,7 +16,7 @@ namespace {
 
 std::u16string text_of(const String& wide) { return std::u16string(wide.w_str(), wide.length_wide()); }
 
-String wide_of(const std::u16string& text) {
+String spec_wide_of(const std::u16string& text) {
   String s;
   s.assign_wide(text.data(), static_cast<int>(text.size()));
   return s;
@@ -46,7 +46,7 @@ bool has_wildcard(const std::u16string& s) {
 
 // %NAME% replaced by the environment variable's value; unknown names stay.
 std::u16string expand_environment(const std::u16string& s) {
-  String text = wide_of(s);
+  String text = spec_wide_of(s);
   if (!environment_expand_w(text)) return s;
   return text_of(text);
 }
@@ -74,7 +74,7 @@ struct Expander {
     for (const std::u16string& part : plain_and_quoted) {
       if (narrow) {
         String n;
-        path_from_wide(wide_of(part), &n);
+        path_from_wide(spec_wide_of(part), &n);
         request.messages->append_string(n);
       } else {
         request.messages->append_wide(part.data(), static_cast<int>(part.size()));
@@ -115,7 +115,7 @@ struct Expander {
     }
     if (request.total) *request.total = 0;
     if (!(flags & kSpecDefaultPathAsIs)) {
-      String base = wide_of(default_path);
+      String base = spec_wide_of(default_path);
       if (default_path.empty()) {
         char16_t buffer[4096];
         DWORD n = GetCurrentDirectoryW(4096, buffer);
@@ -157,7 +157,7 @@ struct Expander {
       if (whole) {
         folder = default_path;
       } else {
-        String rest = wide_of(line), f;
+        String rest = spec_wide_of(line), f;
         path_folder_split_w(&rest, &f);
         line = text_of(rest);
         folder = text_of(f);
@@ -165,7 +165,7 @@ struct Expander {
           folder = default_path;
         } else {
           String absolute = f;
-          path_make_absolute_w(&absolute, wide_of(default_path), 0);
+          path_make_absolute_w(&absolute, spec_wide_of(default_path), 0);
           folder = text_of(absolute);
         }
       }
@@ -189,14 +189,14 @@ struct Expander {
       size_t part_start = 0;
       for (size_t i = 0; i <= line.size(); ++i) {
         if (i < line.size() && line[i] != u';') continue;
-        String item = wide_of(trimmed(line.substr(part_start, i - part_start)));
+        String item = spec_wide_of(trimmed(line.substr(part_start, i - part_start)));
         part_start = i + 1;
         std::u16string unquoted = text_of(item);
         if (unquoted.size() >= 2 && unquoted.front() == u'"' && unquoted.back() == u'"') {
           unquoted = trimmed(unquoted.substr(1, unquoted.size() - 2));
         }
         if (unquoted.empty()) continue;
-        String spec_path = wide_of(unquoted);
+        String spec_path = spec_wide_of(unquoted);
         if (folder.empty()) {
           if (!path_is_absolute_w(spec_path.w_str())) {
             message({u"The file specification \"", unquoted,
@@ -204,7 +204,7 @@ struct Expander {
             continue;
           }
         } else if (!path_is_absolute_w(spec_path.w_str())) {
-          path_make_absolute_w(&spec_path, wide_of(folder), 0);
+          path_make_absolute_w(&spec_path, spec_wide_of(folder), 0);
         }
         if (request.folder_name.length > 0) {
           DWORD attributes = GetFileAttributesW(spec_path.w_str());

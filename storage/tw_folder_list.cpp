@@ -69,7 +69,7 @@ bool remove_recursive_switch(String* pattern) {
   return false;
 }
 
-String widen(const String& path) {
+String folder_widen(const String& path) {
   String wide;
   path_to_wide(path, &wide);
   return wide;
@@ -221,7 +221,7 @@ bool FileFinder::find_next_w(FileInfo* out) {
 }
 
 bool FileFinder::find_first(const String& pattern, FileInfo* out) {
-  if (!find_first_w(widen(pattern), out)) return false;
+  if (!find_first_w(folder_widen(pattern), out)) return false;
   path_narrow(&out->name, code_page);
   return true;
 }
@@ -254,7 +254,7 @@ int64_t FileFinder::list_w(const String& pattern, const CollectionSink<FileInfo>
 
 int64_t FileFinder::list(const String& pattern, const CollectionSink<FileInfo>& out, uint32_t flags) {
   Chain chain;
-  return list_in(widen(pattern), out, flags, true, &chain);
+  return list_in(folder_widen(pattern), out, flags, true, &chain);
 }
 
 int64_t FileFinder::list_in(const String& pattern_in, const CollectionSink<FileInfo>& out, uint32_t flags, bool narrow,

@@ -13,7 +13,39 @@
 #include "storage/tw_path_text.h"
 
 // The generic rules of storage/tw_path_rules.h serve both text widths here.
-using namespace path_rules;
+using path_rules::bar_of;
+using path_rules::compare_nocase;
+using path_rules::drive_letter;
+using path_rules::equal_nocase;
+using path_rules::extension_add_if_missing;
+using path_rules::extension_append;
+using path_rules::extension_find;
+using path_rules::extension_get;
+using path_rules::extension_remove;
+using path_rules::extension_replace;
+using path_rules::extensions_equal;
+using path_rules::file_name_remove;
+using path_rules::folder_get;
+using path_rules::folder_remove;
+using path_rules::is_absolute;
+using path_rules::is_blank;
+using path_rules::is_letter;
+using path_rules::is_relative;
+using path_rules::is_usable;
+using path_rules::is_valid;
+using path_rules::make_absolute;
+using path_rules::name_get;
+using path_rules::name_start;
+using path_rules::number_next;
+using path_rules::parent;
+using path_rules::remove_trailing_backslash;
+using path_rules::separator_find;
+using path_rules::split;
+using path_rules::strip_folder_prefix;
+using path_rules::title_get;
+using path_rules::trim;
+using path_rules::truncate_units;
+using path_rules::unquote;
 
 namespace {
 

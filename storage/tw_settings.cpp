@@ -23,7 +23,7 @@ PointerVector<Tarnwick_Setting>& table() {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The text without blanks, tabs and line breaks at either end.
-void trimmed_range(const String& text, int* begin, int* end) {
+void settings_trimmed_range(const String& text, int* begin, int* end) {
   *begin = 0;
   *end = text.length;
   while (*begin < *end && is_blank(text.data[*begin])) ++*begin;
@@ -36,7 +36,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // digits with at most one point; blanks around it are allowed.
 bool text_is_number(const String& text) {
   int i, end;
-  trimmed_range(text, &i, &end);
+  settings_trimmed_range(text, &i, &end);
   const char* p = text.data;
   if (i < end && (p[i] == '-' || p[i] == '+')) ++i;
   int digits = 0;
@@ -51,7 +51,7 @@ bool text_is_number(const String& text) {
 // The words a Boolean setting is written with by this program or by hand.
 bool text_is_boolean(const String& text) {
   int begin, end;
-  trimmed_range(text, &begin, &end);
+  settings_trimmed_range(text, &begin, &end);
   static const char* const kWords[] = {"0", "1", "n", "no", "y", "yes", "f", "false", "t", "true", "off", "on"};
   for (const char* word : kWords) {
     int n = static_cast<int>(std::strlen(word));

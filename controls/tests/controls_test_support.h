@@ -15,6 +15,13 @@
 
 using Log = std::vector<std::string>;
 
+// The String of UTF-16 text.
+inline String wide_of(const std::u16string& s) {
+  String out;
+  out.assign_wide(s.data(), static_cast<int>(s.size()));
+  return out;
+}
+
 inline std::string log_name(const Control* c) { return c ? std::string(c->name().c_str()) : std::string("?"); }
 
 // A host without a window: every service answers as a plain host does and

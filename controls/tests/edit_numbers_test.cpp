@@ -10,7 +10,7 @@
 
 namespace {
 
-String wide_of(const char* s) {
+String numbers_wide_of(const char* s) {
   String out;
   for (const char* p = s; *p; ++p) out.append_wchar(static_cast<unsigned char>(*p));
   return out;
@@ -39,7 +39,7 @@ TEST(EditNumbersTest, TheNumberAtAPositionStartsAtItsRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_DOUBLE_EQ(edit_number_at(String(c.text), TextWidth::Narrow, c.position), c.value);
-    EXPECT_DOUBLE_EQ(edit_number_at(wide_of(c.text), TextWidth::Wide, c.position), c.value);
+    EXPECT_DOUBLE_EQ(edit_number_at(numbers_wide_of(c.text), TextWidth::Wide, c.position), c.value);
   }
 }
 
@@ -75,7 +75,7 @@ TEST(EditNumbersTest, ValueStepsKeepDecimalsDigitsAndBounds) {
     String narrow(c.before);
     EXPECT_TRUE(edit_value_step_text(narrow, TextWidth::Narrow, how));
     EXPECT_EQ(std::string(narrow.c_str()), c.after);
-    String wide = wide_of(c.before);
+    String wide = numbers_wide_of(c.before);
     EXPECT_TRUE(edit_value_step_text(wide, TextWidth::Wide, how));
     EXPECT_EQ(narrow_of_wide(wide), c.after);
   }
@@ -132,7 +132,7 @@ TEST(EditNumbersTest, NormalizeSpacesCountsAndReports) {
     EXPECT_EQ(changes, c.changes) << c.before;
     EXPECT_EQ(std::string(s.c_str()), c.after);
     EXPECT_EQ(std::string(normalize_spaces_report(changes).c_str()), c.report);
-    String w = wide_of(c.before);
+    String w = numbers_wide_of(c.before);
     EXPECT_EQ(edit_normalize_spaces(w, TextWidth::Wide), c.changes);
     EXPECT_EQ(narrow_of_wide(w), c.after);
   }
@@ -169,7 +169,7 @@ TEST(EditNumbersTest, TheTextFilterAppliesLinesCaseAndInputKind) {
     String narrow(c.before);
     m.text_filter_units(narrow, TextWidth::Narrow);
     EXPECT_EQ(std::string(narrow.c_str()), c.after);
-    String wide = wide_of(c.before);
+    String wide = numbers_wide_of(c.before);
     m.text_filter_units(wide, TextWidth::Wide);
     EXPECT_EQ(narrow_of_wide(wide), c.after);
   }

@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "controls/editbox/tw_edit_text.h"
+#include "controls/tests/controls_test_support.h"
 
 namespace {
-
-String wide_of(const std::u16string& s) {
-  String out;
-  out.assign_wide(s.data(), static_cast<int>(s.size()));
-  return out;
-}
 
 std::u16string wide_text(const EditText& m) {
   return std::u16string(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));

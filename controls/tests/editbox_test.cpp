@@ -43,12 +43,6 @@ class EditHost : public RecordingHost {
   void control_edit_ends(Control* c) override { note("window edit ends " + log_name(c)); }
 };
 
-String wide_of(const std::u16string& s) {
-  String out;
-  out.assign_wide(s.data(), static_cast<int>(s.size()));
-  return out;
-}
-
 std::u16string wide_text(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
 
 TEST(EditboxTest, TheWindowMayVetoOrRedirectCaretMoves) {

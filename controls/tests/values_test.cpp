@@ -27,12 +27,6 @@ std::string bytes_of(const Var& v) {
 
 std::string string_bytes(const String& s) { return std::string(s.data ? s.data : "", s.length); }
 
-String wide_of(const std::u16string& s) {
-  String out;
-  out.assign_wide(s.data(), static_cast<int>(s.size()));
-  return out;
-}
-
 std::string utf16_bytes(const std::u16string& s) {
   return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);
 }

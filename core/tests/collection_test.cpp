@@ -255,61 +255,61 @@ TEST(CollectionRotate, ByKind) {
 }
 
 // Owned, borrowed and value storage.
-struct Tracked {
+struct CollectionTracked {
   static int alive;
   int id = 0;
-  Tracked() { ++alive; }
-  Tracked(const Tracked& o) : id(o.id) { ++alive; }
-  Tracked& operator=(const Tracked& o) {
+  CollectionTracked() { ++alive; }
+  CollectionTracked(const CollectionTracked& o) : id(o.id) { ++alive; }
+  CollectionTracked& operator=(const CollectionTracked& o) {
     id = o.id;
     return *this;
   }
-  ~Tracked() { --alive; }
+  ~CollectionTracked() { --alive; }
 };
-int Tracked::alive = 0;
+int CollectionTracked::alive = 0;
 
 }  // namespace
 
-TW_ELEMENT_TYPE_NAME(Tracked, "class Tracked");
+TW_ELEMENT_TYPE_NAME(CollectionTracked, "class CollectionTracked");
 
 namespace {
 
 TEST(CollectionStorage, OwnedBorrowedAndValueElements) {
-  Tracked::alive = 0;
+  CollectionTracked::alive = 0;
   {
     // Owned: the containers build, copy and destroy their elements.
-    List<Tracked> list;
-    Array<Tracked> array;
-    PointerVector<Tracked> pointers;
-    Tracked t;
+    List<CollectionTracked> list;
+    Array<CollectionTracked> array;
+    PointerVector<CollectionTracked> pointers;
+    CollectionTracked t;
     t.id = 5;
     list.add(t);
     array.add(t);
     pointers.add(t);
-    EXPECT_EQ(Tracked::alive, 4);
+    EXPECT_EQ(CollectionTracked::alive, 4);
     EXPECT_EQ(pointers.at(0)->id, 5);
     // A PointerVector adopts an object handed to it; the others copy it and
     // delete it.
-    Tracked* adopted = new Tracked;
+    CollectionTracked* adopted = new CollectionTracked;
     EXPECT_EQ(pointers.add_owned(adopted), adopted);
-    EXPECT_EQ(list.add_owned(new Tracked)->id, 0);
-    EXPECT_EQ(Tracked::alive, 6);
+    EXPECT_EQ(list.add_owned(new CollectionTracked)->id, 0);
+    EXPECT_EQ(CollectionTracked::alive, 6);
     EXPECT_EQ(list.add_owned(nullptr), nullptr);
-    Tracked* handed = pointers.take_last();
+    CollectionTracked* handed = pointers.take_last();
     EXPECT_EQ(handed, adopted);
     delete handed;
     array.clear();
     list.clear();
-    EXPECT_EQ(Tracked::alive, 2);
+    EXPECT_EQ(CollectionTracked::alive, 2);
   }
-  EXPECT_EQ(Tracked::alive, 0);
+  EXPECT_EQ(CollectionTracked::alive, 0);
 
   // Borrowed: pointer elements are values; the objects are not the
   // containers' to delete.
-  Tracked a, b;
+  CollectionTracked a, b;
   {
-    List<Tracked*> list;
-    ValueVector<Tracked*> values;
+    List<CollectionTracked*> list;
+    ValueVector<CollectionTracked*> values;
     list.add(&a);
     values.add(&b);
     values.add(&a);
@@ -317,7 +317,7 @@ TEST(CollectionStorage, OwnedBorrowedAndValueElements) {
     EXPECT_EQ(list.pop_last_or_null(), &a);
     EXPECT_EQ(list.pop_last_or_null(), nullptr);
   }
-  EXPECT_EQ(Tracked::alive, 2);
+  EXPECT_EQ(CollectionTracked::alive, 2);
 
   // Value: plain numbers, zero when added without a value.
   ValueVector<int> numbers;

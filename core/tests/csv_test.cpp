@@ -10,7 +10,7 @@
 
 namespace {
 
-Streng streng_of(const std::string& bytes) {
+Streng csv_streng_of(const std::string& bytes) {
   Streng s;
   s.write(bytes.data(), static_cast<int>(bytes.size()));
   s.seek(0);
@@ -133,7 +133,7 @@ TEST(CsvSeparatorGuess, CountsOutsideQuotesWithTieOrder) {
 }
 
 TEST(CsvRead, RecordsBreaksQuotesAndComments) {
-  Streng in = streng_of("\r\n\r\na,\"multi\r\nline\",c\r\n#note\n\rx,y\n\r\"q\"tail,z\rlast");
+  Streng in = csv_streng_of("\r\n\r\na,\"multi\r\nline\",c\r\n#note\n\rx,y\n\r\"q\"tail,z\rlast");
   PointerVector<String> fields;
   String comments;
   ASSERT_TRUE(csv_record_read_fields(&in, &fields, kCsvEncodingAnsi, kCsvComments, ",", &comments));
@@ -148,15 +148,15 @@ TEST(CsvRead, RecordsBreaksQuotesAndComments) {
   EXPECT_EQ(texts_of(fields), (std::vector<std::string>{"x", "y", "last"}));
   EXPECT_FALSE(csv_record_read(&in, &record, kCsvEncodingAnsi, 0, ",", nullptr));
 
-  Streng only_breaks = streng_of("\r\n\n");
+  Streng only_breaks = csv_streng_of("\r\n\n");
   EXPECT_FALSE(csv_record_read(&only_breaks, &record, kCsvEncodingAnsi, 0, ",", nullptr));
-  Streng unclosed = streng_of("\"never closed,\r\nstill");
+  Streng unclosed = csv_streng_of("\"never closed,\r\nstill");
   ASSERT_TRUE(csv_record_read(&unclosed, &record, kCsvEncodingAnsi, 0, ",", nullptr));
   EXPECT_EQ(bytes_of(record), "\"never closed,\r\nstill");
-  Streng no_separators = streng_of("a,\"b\nc\"\nd");
+  Streng no_separators = csv_streng_of("a,\"b\nc\"\nd");
   ASSERT_TRUE(csv_record_read(&no_separators, &record, kCsvEncodingAnsi, 0, nullptr, nullptr));
   EXPECT_EQ(bytes_of(record), "a,\"b\nc\"");
-  Streng zero = streng_of(std::string("a,b\0c", 5));
+  Streng zero = csv_streng_of(std::string("a,b\0c", 5));
   ASSERT_TRUE(csv_record_read(&zero, &record, kCsvEncodingAnsi, 0, ",", nullptr));
   EXPECT_EQ(bytes_of(record), "a,b");
 }
@@ -174,7 +174,7 @@ TEST(CsvRead, FirstRecordTakesEncodingAndSeparator) {
       {"\xFE\xFF" + utf16_bytes(u"a;\u00e9;c\r\nnext", true), kCsvEncodingUtf16Be, ';'},
   };
   for (const Case& c : cases) {
-    Streng in = streng_of(c.bytes);
+    Streng in = csv_streng_of(c.bytes);
     PointerVector<String> fields;
     int encoding = -1;
     char separator = 0;
@@ -189,7 +189,7 @@ TEST(CsvRead, FirstRecordTakesEncodingAndSeparator) {
     ASSERT_TRUE(csv_record_read(&in, &record, encoding, 0, ";", nullptr));
     EXPECT_EQ(record.length, encoding == kCsvEncodingUtf8 ? 4 : 8);
   }
-  Streng plain = streng_of("a\tb\tc\n");
+  Streng plain = csv_streng_of("a\tb\tc\n");
   PointerVector<String> fields;
   int encoding = -1;
   char separator = 0;
@@ -197,7 +197,7 @@ TEST(CsvRead, FirstRecordTakesEncodingAndSeparator) {
   EXPECT_EQ(encoding, kCsvEncodingAnsi);
   EXPECT_EQ(separator, '\t');
   EXPECT_EQ(texts_of(fields), (std::vector<std::string>{"a", "b", "c"}));
-  Streng empty_fields = streng_of(",,\n");
+  Streng empty_fields = csv_streng_of(",,\n");
   EXPECT_FALSE(csv_record_read_first(&empty_fields, &fields, &encoding, 0, &separator, nullptr));
 }
 

@@ -21,7 +21,7 @@ std::string narrowed(const String& wide) { return bytes_of(wide.narrow_bytes_cop
 
 // An in-place operation returning a count, run on 8-bit text and on its
 // UTF-16 twin; both must give the same text and count.
-struct EditCase {
+struct LinesEditCase {
   const char* name;
   int (String::*narrow)();
   int (String::*wide)();
@@ -31,7 +31,7 @@ struct EditCase {
 };
 
 TEST(Lines, InPlaceEditsAndTheirCounts) {
-  const EditCase cases[] = {
+  const LinesEditCase cases[] = {
       {"crlf", &String::normalize_crlf, &String::normalize_crlf_wide, "a\nb\rc\n\rd", "a\r\nb\r\nc\r\nd", 3},
       {"crlf only pairs", &String::normalize_crlf, &String::normalize_crlf_wide, "a\r\nb\r\n", "a\r\nb\r\n", 0},
       {"crlf only swaps", &String::normalize_crlf, &String::normalize_crlf_wide, "a\n\rb", "a\r\nb", 1},
@@ -52,7 +52,7 @@ TEST(Lines, InPlaceEditsAndTheirCounts) {
       {"sentence end", &String::normalize_sentence_spacing, &String::normalize_sentence_spacing_wide, "End. ", "End.  ",
        1},
   };
-  for (const EditCase& c : cases) {
+  for (const LinesEditCase& c : cases) {
     String s = string_of(c.in);
     EXPECT_EQ((s.*c.narrow)(), c.result) << c.name;
     EXPECT_EQ(bytes_of(s), c.out) << c.name;

@@ -205,20 +205,20 @@ TEST(ExhaustablesDeathTest, BaseReleaseIsAnInternalError) {
       ExitedWithCode(255), "Internal Fatal Error\r\nModule: tw_thread\r\nLine: 728\n");
 }
 
-std::vector<size_t> g_handler_sizes;
+std::vector<size_t> g_release_handler_sizes;
 int handler_refusing(size_t size) {
-  g_handler_sizes.push_back(size);
+  g_release_handler_sizes.push_back(size);
   return 0;
 }
 
 TEST(Exhaustion, RaiseCompactsCallsTheHandlerOnceAndThrows) {
   std::vector<std::string> log;
   Cache cache("cache", &log, {true});
-  g_handler_sizes.clear();
+  g_release_handler_sizes.clear();
   NewHandler previous = new_handler_set(handler_refusing);
   EXPECT_THROW(exhaustion_raise(1234), std::bad_alloc);
   new_handler_set(previous);
-  EXPECT_EQ(g_handler_sizes, std::vector<size_t>{1234});
+  EXPECT_EQ(g_release_handler_sizes, std::vector<size_t>{1234});
   EXPECT_FALSE(exhaustables_warn());  // the registry was emptied
   EXPECT_TRUE(log.empty());
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool edit_is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // One edit applied to a text: the expected result value and content. Each
 // 8-bit case that has a UTF-16 twin runs on both.
@@ -129,10 +129,10 @@ TEST(StringEditRemove, RemovingTable) {
       {"strip zeros 0.5", "0.5", [](String& s) { return s.strip_leading_zeros(); }, nullptr, 1, ".5"},
       {"strip zeros -0", "-0", [](String& s) { return s.strip_leading_zeros(); }, nullptr, 1, "-"},
       {"strip zeros 105", "105", [](String& s) { return s.strip_leading_zeros(); }, nullptr, 0, "105"},
-      {"keep_only", "a1b22c", [](String& s) { return s.keep_only(is_digit, 0); },
-       [](String& s) { return s.keep_only_wide(is_digit, 0); }, 3, "122"},
-      {"keep_only start", "a1b22c", [](String& s) { return s.keep_only(is_digit, 2); },
-       [](String& s) { return s.keep_only_wide(is_digit, 2); }, 2, "a122"},
+      {"keep_only", "a1b22c", [](String& s) { return s.keep_only(edit_is_digit, 0); },
+       [](String& s) { return s.keep_only_wide(edit_is_digit, 0); }, 3, "122"},
+      {"keep_only start", "a1b22c", [](String& s) { return s.keep_only(edit_is_digit, 2); },
+       [](String& s) { return s.keep_only_wide(edit_is_digit, 2); }, 2, "a122"},
       {"keep_letters", "a-1_B c", [](String& s) { return s.keep_letters(); },
        [](String& s) { return s.keep_letters_wide(); }, 4, "aBc"},
   };

@@ -30,8 +30,8 @@ String element<String>(int v) {
 
 template <class V>
 class VectorModel : public ::testing::Test {};
-using Kinds = ::testing::Types<ValueVector<int>, Array<String>, PointerVector<String>>;
-TYPED_TEST_SUITE(VectorModel, Kinds);
+using VectorModelKinds = ::testing::Types<ValueVector<int>, Array<String>, PointerVector<String>>;
+TYPED_TEST_SUITE(VectorModel, VectorModelKinds);
 
 TYPED_TEST(VectorModel, RandomEditsMatchAPlainModel) {
   using T = std::remove_pointer_t<decltype(std::declval<TypeParam>().first())>;

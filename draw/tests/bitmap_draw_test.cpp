@@ -11,8 +11,8 @@
 
 namespace {
 
-const Color kRedC = Color::from_rgb(255, 0, 0);
-const Color kBlueC = Color::from_rgb(0, 0, 255);
+const Color kBitmapRedC = Color::from_rgb(255, 0, 0);
+const Color kBitmapBlueC = Color::from_rgb(0, 0, 255);
 
 // A packed 24-bit DIB of 2 x 2 pixels stored bottom-up: red top-left, blue
 // top-right, green bottom row.
@@ -33,7 +33,7 @@ String bottom_up_dib() {
 
 TEST(BitmapBlits, DrawCopiesTopDownAndBottomUpRowsUpright) {
   Bitmap top = bitmap_made(2, 2, 24, [](int x, int y) {
-    return y == 1 ? Color::from_rgb(0, 255, 0).word() : x == 0 ? kRedC.word() : kBlueC.word();
+    return y == 1 ? Color::from_rgb(0, 255, 0).word() : x == 0 ? kBitmapRedC.word() : kBitmapBlueC.word();
   });
   Bitmap bottom;
   ASSERT_TRUE(bottom.from_string(bottom_up_dib()));
@@ -60,7 +60,7 @@ TEST(BitmapBlits, KeysMasksAndAlphaShowTheBackground) {
   Bitmap keyed;
   ASSERT_TRUE(keyed.create(3, 1, 4));
   keyed.palette_entry_set(0, Color::from_rgb(0, 0, 0));
-  keyed.palette_entry_set(1, kRedC);
+  keyed.palette_entry_set(1, kBitmapRedC);
   keyed.pixel_set(0, 0, 1);
   keyed.pixel_set(1, 0, 0);
   keyed.pixel_set(2, 0, 1);
@@ -83,7 +83,7 @@ TEST(BitmapBlits, KeysMasksAndAlphaShowTheBackground) {
   EXPECT_NEAR(static_cast<int>(half & 0xFF), 127, 1);
 
   // A raster operation of its own.
-  Bitmap red = bitmap_made(1, 1, 24, [](int, int) { return kRedC.word(); });
+  Bitmap red = bitmap_made(1, 1, 24, [](int, int) { return kBitmapRedC.word(); });
   c.clear(RGB(255, 255, 255));
   ASSERT_TRUE(red.draw_stretched(c.dc, Rect(0, 0, 2, 0), SRCINVERT));
   EXPECT_EQ(c.px(1, 0), 0x00FFFFu);
@@ -97,15 +97,15 @@ TEST(BitmapBlits, DeviceBitmapsAndResources) {
   ASSERT_TRUE(read.from_hbitmap(c.bitmap, c.dc, 24));
   EXPECT_EQ(read.bits, 24);
   EXPECT_EQ(read.width, 3);
-  EXPECT_EQ(read.pixel_color_get(2, 1), kBlueC);
-  EXPECT_EQ(read.pixel_color_get(0, 0), kRedC);
+  EXPECT_EQ(read.pixel_color_get(2, 1), kBitmapBlueC);
+  EXPECT_EQ(read.pixel_color_get(0, 0), kBitmapRedC);
   ASSERT_TRUE(read.from_hbitmap(c.bitmap, nullptr, 8));  // through the screen's DC, into a palette
   EXPECT_EQ(read.bits, 8);
-  EXPECT_EQ(read.pixel_color_get(2, 1), kBlueC);
+  EXPECT_EQ(read.pixel_color_get(2, 1), kBitmapBlueC);
   EXPECT_FALSE(read.from_hbitmap(nullptr, nullptr, 24));
   EXPECT_TRUE(read.is_empty());
 
-  Bitmap copy = bitmap_made(2, 1, 24, [](int x, int) { return x ? kBlueC.word() : kRedC.word(); });
+  Bitmap copy = bitmap_made(2, 1, 24, [](int x, int) { return x ? kBitmapBlueC.word() : kBitmapRedC.word(); });
   HBITMAP section = copy.dib_section_create();
   ASSERT_NE(section, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -126,7 +126,7 @@ TEST(BitmapBlits, DeviceBitmapsAndResources) {
   resource_table_add(table, 2);
   Bitmap b;
   ASSERT_TRUE(b.resource_load(63001));
-  EXPECT_EQ(b.pixel_color_get(1, 0), kBlueC);
+  EXPECT_EQ(b.pixel_color_get(1, 0), kBitmapBlueC);
   ASSERT_TRUE(b.binary_resource_load(program_module_get(), 63002));
   EXPECT_EQ(b.pixel_color_get(0, 1), Color::from_rgb(0, 255, 0));
   EXPECT_FALSE(b.resource_load(63003));
@@ -135,7 +135,7 @@ TEST(BitmapBlits, DeviceBitmapsAndResources) {
 
 TEST(BitmapBlits, CanvasDrawingWithTheHotAndDisabledLooks) {
   CanvasOnDib c(3, 1);
-  Bitmap red = bitmap_made(1, 1, 24, [](int, int) { return kRedC.word(); });
+  Bitmap red = bitmap_made(1, 1, 24, [](int, int) { return kBitmapRedC.word(); });
   ASSERT_TRUE(c.canvas.bitmap_draw(red, Rect(0, 0, 0, 0), 0));
   ASSERT_TRUE(c.canvas.bitmap_draw(red, Rect(1, 0, 1, 0), Canvas::kDrawDisabled));
   ASSERT_TRUE(c.canvas.bitmap_draw(red, Rect(2, 0, 2, 0), Canvas::kDrawHot));
@@ -183,7 +183,7 @@ TEST(BitmapBlits, ScaledDrawingAveragesTheCoveredArea) {
     EXPECT_EQ(c.dib.px(0, 0), k.expected) << k.name;
   }
   // The exact size at brightness 1 draws the pixels as they are.
-  Bitmap same = bitmap_made(2, 1, 24, [](int x, int) { return x ? kBlueC.word() : kRedC.word(); });
+  Bitmap same = bitmap_made(2, 1, 24, [](int x, int) { return x ? kBitmapBlueC.word() : kBitmapRedC.word(); });
   CanvasOnDib c(2, 1);
   ASSERT_TRUE(c.canvas.bitmap_draw_scaled(same, Rect(0, 0, 1, 0), 0, 1.0));
   EXPECT_EQ(c.dib.px(1, 0), kBlue);

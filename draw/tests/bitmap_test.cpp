@@ -3,14 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "draw/tests/draw_test_support.h"
 #include "draw/tests/image_fixtures.h"
 #include "draw/tw_bitmap.h"
 
 namespace {
 
 using fixtures::Bytes;
-
-Color rgb(int r, int g, int b) { return Color::from_rgb(r, g, b); }
 
 uint32_t u32_in(const String& s, int at) {
   uint32_t v;

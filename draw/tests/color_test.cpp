@@ -4,11 +4,10 @@
 
 #include "core/tests/test_support.h"
 #include "core/tw_string.h"
+#include "draw/tests/draw_test_support.h"
 #include "draw/tw_color.h"
 
 namespace {
-
-Color rgb(int r, int g, int b) { return Color::from_rgb(r, g, b); }
 
 TEST(Color, WordLayoutIsAColorref) {
   Color c = rgb(0x12, 0x34, 0x56);

@@ -42,5 +42,8 @@ Bitmap bitmap_made(int width, int height, int bits, F value) {
   return b;
 }
 
+// A Color from its red, green and blue.
+inline Color rgb(int r, int g, int b) { return Color::from_rgb(r, g, b); }
+
 // A colour as the DIB test canvas reads it (0xRRGGBB) from a Color.
 inline uint32_t rgb_of(Color c) { return (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/tw_codec.h"
+#include "draw/tests/draw_test_support.h"
 #include "draw/tests/image_fixtures.h"
 #include "draw/tw_image.h"
 #include "platform/tests/temp_tree.h"
@@ -15,8 +16,6 @@
 namespace {
 
 using fixtures::Bytes;
-
-Color rgb(int r, int g, int b) { return Color::from_rgb(r, g, b); }
 
 Bytes base64_of(const Bytes& bytes) {
   String s = string_of(bytes);

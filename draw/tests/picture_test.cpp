@@ -15,8 +15,6 @@
 
 namespace {
 
-Color rgb(int r, int g, int b) { return Color::from_rgb(r, g, b); }
-
 // A 4 x 4 picture of 24 bits: red left half, blue right half.
 Picture picture_made() {
   Picture p;

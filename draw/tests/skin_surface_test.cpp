@@ -7,8 +7,6 @@
 
 namespace {
 
-Color rgb(int r, int g, int b) { return Color::from_rgb(r, g, b); }
-
 Surface parsed(const char* text) {
   Surface s;
   s.parse_text(String(text));

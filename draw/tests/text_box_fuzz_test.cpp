@@ -20,7 +20,7 @@
 
 namespace {
 
-std::vector<std::string> seeds() {
+std::vector<std::string> text_box_seeds() {
   std::string long_text = "\x0a";
   for (int i = 0; i < 40; ++i) long_text += "some words ^Bbold^b and\tmore-words/here\n";
   std::vector<std::string> out = {
@@ -41,7 +41,7 @@ std::vector<std::string> seeds() {
   return out;
 }
 
-std::string mutate(const std::vector<std::string>& pool, std::mt19937& rng) {
+std::string text_box_mutate(const std::vector<std::string>& pool, std::mt19937& rng) {
   static const std::string kPieces[] = {"^",  "^B", "^b", "^I", "^i", "^F",  "^f",
                                         "^C", "^R", "^^", "\r", "\n", "\r\n", "\t",
                                         " ",  "  ", "-",  "/",  std::string("\x00\xD8", 2),
@@ -72,7 +72,9 @@ std::string mutate(const std::vector<std::string>& pool, std::mt19937& rng) {
   return s;
 }
 
-int run(const std::string& s) { return text_box_fuzz_one(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+int text_box_run(const std::string& s) {
+  return text_box_fuzz_one(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
 
 TEST(TextBoxFuzz, MutatedTextsLayOutSoundly) {
   settings_defaults_ready();
@@ -80,13 +82,13 @@ TEST(TextBoxFuzz, MutatedTextsLayOutSoundly) {
   const char* seed_text = std::getenv("PRAVIX_FUZZ_SEED");
   double seconds = seconds_text ? std::atof(seconds_text) : 2.0;
   std::mt19937 rng(seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : 25u);
-  std::vector<std::string> pool = seeds();
-  for (const std::string& s : pool) ASSERT_EQ(run(s), 0) << s;
+  std::vector<std::string> pool = text_box_seeds();
+  for (const std::string& s : pool) ASSERT_EQ(text_box_run(s), 0) << s;
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int runs = 0;
   while (std::chrono::steady_clock::now() < end) {
-    std::string s = mutate(pool, rng);
-    ASSERT_EQ(run(s), 0) << "input that fails: " << ::testing::PrintToString(s);
+    std::string s = text_box_mutate(pool, rng);
+    ASSERT_EQ(text_box_run(s), 0) << "input that fails: " << ::testing::PrintToString(s);
     if (runs++ % 32 == 0 && s.size() < 3000) pool.push_back(s);
   }
   EXPECT_GT(runs, 50);

@@ -21,9 +21,9 @@ void run_checker(Checker check, const String& value) {
   if (!ok && s.pos != 0) __builtin_trap();
 }
 
-bool length(Streng& s) { return css_length(s); }
-bool length_percentage(Streng& s) { return css_length_percentage(s); }
-bool angle(Streng& s) { return css_angle(s, kCssUnitlessAngle); }
+bool fuzz_length(Streng& s) { return css_length(s); }
+bool fuzz_length_percentage(Streng& s) { return css_length_percentage(s); }
+bool fuzz_angle(Streng& s) { return css_angle(s, kCssUnitlessAngle); }
 
 const Checker kValueCheckers[] = {
     css_color,
@@ -50,9 +50,9 @@ const Checker kValueCheckers[] = {
     css_animation_item,
     css_url,
     css_string,
-    length,
-    length_percentage,
-    angle,
+    fuzz_length,
+    fuzz_length_percentage,
+    fuzz_angle,
     css_number_or_percentage_1to4,
 };
 

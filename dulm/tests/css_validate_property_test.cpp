@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Case {
+struct PropertyCase {
   const char* property;
   const char* value;
   bool valid;
@@ -21,7 +21,7 @@ CssCheck check(const char* property, const char* value) {
 }
 
 TEST(CssPropertyValidator, Values) {
-  const Case cases[] = {
+  const PropertyCase cases[] = {
       // Keyword properties: exact, case-sensitive, whole.
       {"visibility", "hidden", true},
       {"visibility", "Hidden", false},
@@ -212,7 +212,7 @@ TEST(CssPropertyValidator, Values) {
       {"color", "  red\t\r\n", true},
       {"border-color", "", false},
   };
-  for (const Case& c : cases)
+  for (const PropertyCase& c : cases)
     EXPECT_EQ(check(c.property, c.value), c.valid ? CssCheck::kValid : CssCheck::kInvalid)
         << c.property << ": \"" << c.value << '"';
 }
@@ -221,7 +221,7 @@ TEST(CssPropertyValidator, Values) {
 // rules that read ahead and go back (an optional second part, a hotspot, a
 // size after "/"): what such a rule read after going back must stay read.
 TEST(CssPropertyValidator, ValuesTheRulesNameAreValid) {
-  const Case cases[] = {
+  const PropertyCase cases[] = {
       {"justify-self", "center", true},
       {"justify-self", "safe center", true},
       {"justify-self", "unsafe flex-end", true},
@@ -290,7 +290,7 @@ TEST(CssPropertyValidator, ValuesTheRulesNameAreValid) {
       {"flex", "1 auto x", false},
       {"grid-template", "'a a' [y] x", false},
   };
-  for (const Case& c : cases)
+  for (const PropertyCase& c : cases)
     EXPECT_EQ(check(c.property, c.value), c.valid ? CssCheck::kValid : CssCheck::kInvalid)
         << c.property << ": \"" << c.value << '"';
 }

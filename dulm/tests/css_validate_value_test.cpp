@@ -9,7 +9,7 @@ namespace {
 
 using Checker = bool (*)(Streng&);
 
-struct Case {
+struct ValueCase {
   const char* kind;
   Checker check;
   const char* value;
@@ -31,7 +31,7 @@ bool integer(Streng& s) { return css_integer(s); }
 bool unsigned_integer(Streng& s) { return css_integer(s, kCssNoSign); }
 
 TEST(CssValueValidator, Kinds) {
-  const Case cases[] = {
+  const ValueCase cases[] = {
       // Hex colours: 3, 4, 6 or 8 digits.
       {"color", css_color, "#abc", true},
       {"color", css_color, "#abcd", true},
@@ -218,7 +218,8 @@ TEST(CssValueValidator, Kinds) {
       {"animation item", css_animation_item, "3", true},
       {"animation item", css_animation_item, "1x", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(accepts_whole(c.check, c.value), c.valid) << c.kind << ": \"" << c.value << '"';
+  for (const ValueCase& c : cases)
+    EXPECT_EQ(accepts_whole(c.check, c.value), c.valid) << c.kind << ": \"" << c.value << '"';
 }
 
 // A checker that fails leaves the position where it was, so a caller can

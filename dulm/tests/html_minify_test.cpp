@@ -17,7 +17,7 @@ std::string minify(const std::string& page, int word) {
 constexpr int kBoth = 0, kHtmlOnly = kDulmNoCssMinify, kCssOnly = kDulmNoHtmlMinify,
               kNeither = kDulmNoHtmlMinify | kDulmNoCssMinify;
 
-struct Case {
+struct HtmlMinifyCase {
   const char* name;
   std::string input;
   std::string both, html_only, css_only;  // expected output per option word
@@ -38,7 +38,7 @@ TEST(HtmlMinify, PageSnippets) {
   const std::string cond = "<!--[if IE]>bar<foo>baz<![endif]-->";
   const std::string php = "<? ><span  foo=\"bar\"  >  baz  </span>?>";
   const std::string div14 = "<DIV Ab=Cd style=\"foo: bar\"></div>";
-  const Case cases[] = {
+  const HtmlMinifyCase cases[] = {
       {"collapse", span0, "<span> bar </span>", "<span> bar </span>", span0},
       // "< \t/div" is no tag (a blank follows the "<"): it is text, and its
       // whitespace shrinks like any other.
@@ -77,7 +77,7 @@ TEST(HtmlMinify, PageSnippets) {
        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">"},
       {"unterminated tag", "<p>text<a href=x", "<p>text<a href=x>", "<p>text<a href=x>", "<p>text<a href=x"},
   };
-  for (const Case& c : cases) {
+  for (const HtmlMinifyCase& c : cases) {
     EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
     EXPECT_EQ(minify(c.input, kHtmlOnly), c.html_only) << c.name;
     EXPECT_EQ(minify(c.input, kCssOnly), c.css_only) << c.name;
@@ -86,7 +86,7 @@ TEST(HtmlMinify, PageSnippets) {
 }
 
 TEST(HtmlMinify, WhitespaceAroundBlocks) {
-  const Case cases[] = {
+  const HtmlMinifyCase cases[] = {
       {"block edges", "<div>\n  <p>  one\n two  </p>\n  <span> x </span>\n</div>\n",
        "<div><p>one two</p><span> x </span></div>", "", ""},
       {"inline text", "a  <b>bold</b>   c\t\t<i>d</i>", "a <b>bold</b> c <i>d</i>", "", ""},
@@ -107,13 +107,13 @@ TEST(HtmlMinify, WhitespaceAroundBlocks) {
       {"unterminated script", "<script>  x < y", "<script>  x < y", "", ""},
       {"unterminated comment", "a <!-- never closed <p> x", "a", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
+  for (const HtmlMinifyCase& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
 }
 
 // What a browser shows must not change: the cases are pages whose visible
 // text an earlier minifier changed.
 TEST(HtmlMinify, VisibleTextStays) {
-  const Case cases[] = {
+  const HtmlMinifyCase cases[] = {
       // A dropped comment is not a block edge: the words on its two sides
       // stay apart, or together, as they were.
       {"comment between inline elements", "<b>bold</b><!-- c -->\n<i>it</i>", "<b>bold</b> <i>it</i>", "", ""},
@@ -139,7 +139,7 @@ TEST(HtmlMinify, VisibleTextStays) {
       {"stray svg end", "</svg><svg><A b=c></svg><A b=c>", "</svg><svg><A b=c></svg><a b=c>", "", ""},
       {"stray pre end then pre", "</pre></pre><pre> a  </pre>  b", "</pre></pre><pre> a  </pre>b", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
+  for (const HtmlMinifyCase& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
 }
 
 TEST(HtmlMinify, UnquotedValueEndingInSlashKeepsItsSlash) {
@@ -150,7 +150,7 @@ TEST(HtmlMinify, UnquotedValueEndingInSlashKeepsItsSlash) {
 }
 
 TEST(HtmlMinify, QuotedValuesHoldingGreaterThan) {
-  const Case cases[] = {
+  const HtmlMinifyCase cases[] = {
       {"title", "<a title=\"a > b\" href=x>link</a>", "<a title=\"a > b\" href=x>link</a>", "", ""},
       {"script handler", "<button onclick=\"if(a>b)f()\">go</button>", "<button onclick=\"if(a>b)f()\">go</button>", "",
        ""},
@@ -159,11 +159,11 @@ TEST(HtmlMinify, QuotedValuesHoldingGreaterThan) {
       // An unterminated quote does not count: the first ">" ends the tag.
       {"unterminated quote", "<a title=\"a>b c</a>", "<a title=a>b c</a>", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
+  for (const HtmlMinifyCase& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
 }
 
 TEST(HtmlMinify, StyleBlocksAndAttributes) {
-  const Case cases[] = {
+  const HtmlMinifyCase cases[] = {
       // Style content is raw text up to "</style": a "<!--", a "<p>" or a
       // "</" inside it is style text.
       {"raw style content", "<style>a:after{content:\"<p></b>\"}</style><p> x </p>",
@@ -197,7 +197,7 @@ TEST(HtmlMinify, StyleBlocksAndAttributes) {
       {"style inside svg", "<svg><style> a { b : c } </style></svg>", "<svg><style>a{b:c}</style></svg>", "",
        "<svg><style>a{b:c}</style></svg>"},
   };
-  for (const Case& c : cases) {
+  for (const HtmlMinifyCase& c : cases) {
     EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
     EXPECT_EQ(minify(c.input, kCssOnly), c.css_only) << c.name;
   }

@@ -8,21 +8,13 @@
 #include <string>
 
 #include "net/tests/http_servers.h"
+#include "net/tests/net_test_support.h"
 #include "net/tw_external_ip.h"
 #include "storage/tw_settings.h"
 
 namespace {
 
 using test_servers::ScriptedHttp;
-
-std::string text(const String& s) { return std::string(s.data ? s.data : "", s.length); }
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 IP_Address address_of(const char* dotted) {
   IP_Address a;

@@ -7,17 +7,10 @@
 
 #include "core/tests/test_support.h"
 #include "core/tw_codepage_convert.h"
+#include "net/tests/net_test_support.h"
 #include "net/tw_ftp.h"
 
 namespace {
-
-std::string text(const String& s) { return std::string(s.data ? s.data : "", s.length); }
-
-String wide(const char* utf8) {
-  String out;
-  multibyte_to_wide(utf8, INT_MAX, &out, 65001);
-  return out;
-}
 
 TEST(FtpListing, Lines) {
   int this_year = DateTime().year;

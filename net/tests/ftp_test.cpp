@@ -9,6 +9,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "net/tests/ftp_servers.h"
+#include "net/tests/net_test_support.h"
 #include "net/tw_ftp.h"
 
 namespace {
@@ -16,12 +17,6 @@ namespace {
 using test_servers::ScriptedFtp;
 using test_servers::TestCa;
 using test_servers::Vsftpd;
-
-String wide(const char* utf8) {
-  String out;
-  multibyte_to_wide(utf8, INT_MAX, &out, 65001);
-  return out;
-}
 
 std::string utf8(const String& w) {
   String out;
@@ -37,16 +32,9 @@ String local_path(const std::string& linux_path) {
   return wide(p.c_str());
 }
 
-std::string text(const String& s) { return std::string(s.data ? s.data : "", s.length); }
-
 void write_file(const std::string& path, const std::string& content) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A client logged in to 127.0.0.1:port with a TLS mode.

@@ -9,6 +9,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "net/tests/http_servers.h"
+#include "net/tests/net_test_support.h"
 #include "net/tw_http.h"
 
 namespace {
@@ -16,20 +17,6 @@ namespace {
 using test_servers::NginxTls;
 using test_servers::ScriptedHttp;
 using test_servers::TestCa;
-
-std::string text(const String& s) { return std::string(s.data ? s.data : "", s.length); }
-
-IP_Address loopback() {
-  IP_Address a;
-  a.set(127, 0, 0, 1);
-  return a;
-}
-
-String wide(const char* utf8) {
-  String out;
-  multibyte_to_wide(utf8, INT_MAX, &out, 65001);
-  return out;
-}
 
 class Http : public ::testing::Test {
  protected:

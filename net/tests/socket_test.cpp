@@ -8,17 +8,12 @@
 #include <thread>
 
 #include "core/tests/test_support.h"
+#include "net/tests/net_test_support.h"
 #include "net/tests/test_servers.h"
 
 namespace {
 
 using test_servers::Peer;
-
-IP_Address loopback() {
-  IP_Address a;
-  a.set(127, 0, 0, 1);
-  return a;
-}
 
 // A stream socket connected to the peer.
 bool connect_to(Socket& s, int port) { return s.create() && s.connect(loopback(), port); }

@@ -6,6 +6,7 @@
 
 #include "core/tests/test_support.h"
 #include "core/tw_stream.h"
+#include "net/tests/net_test_support.h"
 #include "net/tests/test_servers.h"
 #include "net/tw_socket.h"
 
@@ -14,12 +15,6 @@ namespace {
 using test_servers::Dante;
 using test_servers::Peer;
 using test_servers::ScriptedSocks;
-
-IP_Address loopback() {
-  IP_Address a;
-  a.set(127, 0, 0, 1);
-  return a;
-}
 
 ProxyRecord proxy_at(int port, const char* user = "", const char* password = "") {
   ProxyRecord r;

@@ -151,7 +151,9 @@ class Process {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       std::string text = output();
-      size_t at = text.find("ready ");
+      // A line of its own: "Address already in use" holds "ready " too.
+      size_t at = text.compare(0, 6, "ready ") == 0 ? 0 : text.find("\nready ");
+      if (at != std::string::npos && text[at] == '\n') ++at;
       if (at != std::string::npos && text.find('\n', at) != std::string::npos) return std::atoi(text.c_str() + at + 6);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -26,7 +26,7 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-void write_file(const std::string& path, const std::string& text) {
+void registry_write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
 }
@@ -252,7 +252,7 @@ TEST_F(Registry, ADamagedStoreIsReportedAndNeverOverwritten) {
       "Pravix registry 1\n",
   };
   for (const std::string& damaged : damages) {
-    write_file(store_, damaged);
+    registry_write_file(store_, damaged);
     reread();
     HKEY opened = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Keep", 0, KEY_READ, &opened), ERROR_BADDB);
@@ -267,7 +267,7 @@ TEST_F(Registry, ADamagedStoreIsReportedAndNeverOverwritten) {
     EXPECT_EQ(open(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", &opened, KEY_READ),
               ERROR_SUCCESS);
   }
-  write_file(store_, good);
+  registry_write_file(store_, good);
   reread();
   EXPECT_EQ(registry_store_problem(), "");
   EXPECT_EQ(query(k, u"v"), bytes_of(u"precious"));
@@ -280,7 +280,7 @@ TEST_F(Registry, AStoreReplacedByAnotherProcessIsReadAgain) {
   ASSERT_EQ(set(k, u"v", REG_DWORD, std::string("\x02\0\0\0", 4)), ERROR_SUCCESS);
   // Another writer puts its own file in place, as the store does: a new file
   // renamed over the old one.
-  write_file(store_ + ".other", first);
+  registry_write_file(store_ + ".other", first);
   ASSERT_EQ(rename((store_ + ".other").c_str(), store_.c_str()), 0);
   EXPECT_EQ(query(k, u"v"), std::string("\x01\0\0\0", 4));
 }
@@ -293,10 +293,10 @@ TEST_F(Registry, TheOverlayAnswersFromLinuxAndCannotBeWritten) {
   std::filesystem::create_directories(root_ + "/home/.config");
   setenv("HOME", (root_ + "/home").c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
-  write_file(root_ + "/home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/My Papers\"\n");
-  write_file(resolv_,
-             "# generated\nsearch example.org\nnameserver 10.0.0.1\nnameserver fe80::1\n"
-             "nameserver   192.168.1.53  \noptions edns0\n");
+  registry_write_file(root_ + "/home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/My Papers\"\n");
+  registry_write_file(resolv_,
+                      "# generated\nsearch example.org\nnameserver 10.0.0.1\nnameserver fe80::1\n"
+                      "nameserver   192.168.1.53  \noptions edns0\n");
 
   HKEY folders = nullptr;
   ASSERT_EQ(open(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", &folders,
@@ -311,7 +311,7 @@ TEST_F(Registry, TheOverlayAnswersFromLinuxAndCannotBeWritten) {
   DWORD type = 0;
   EXPECT_EQ(query(tcpip, u"DhcpNameServer", &type), bytes_of(std::u16string(u"10.0.0.1 192.168.1.53") + u'\0'));
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-  write_file(resolv_, "nameserver ::1\n");
+  registry_write_file(resolv_, "nameserver ::1\n");
   EXPECT_EQ(query(tcpip, u"DhcpNameServer"), "<none>");
 
   // Read-only: values and keys of the overlay stay as Linux says.

@@ -111,7 +111,8 @@ class OtherClient {
   }
 
   // The owner's data of the target (INCR transfers joined); false when it
-  // refused or did not answer within two seconds.
+  // refused or did not answer within ten seconds (a megabyte in steps takes
+  // seconds under ThreadSanitizer on a busy machine).
   bool convert(Atom selection, Atom target, std::string* out) {
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -123,7 +124,7 @@ class OtherClient {
     XFlush(display);
     XUnlockDisplay(display);
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait_for(hold, std::chrono::seconds(2), [this] { return request_.done; });
+    changed_.wait_for(hold, std::chrono::seconds(10), [this] { return request_.done; });
     *out = request_.data;
     return request_.done && request_.ok;
   }

@@ -19,7 +19,7 @@ class X11Window : public XvfbTest {
   }
 };
 
-std::string utf8(const char* text) { return text; }
+std::string x11_window_utf8(const char* text) { return text; }
 
 TEST_F(X11Window, WindowsCarryTheirNameAndClassForTheDesktop) {
   if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
@@ -28,7 +28,7 @@ TEST_F(X11Window, WindowsCarryTheirNameAndClassForTheDesktop) {
   HWND w = CreateWindowExW(0, kRecordingClass, u"Smoke \u00e9 \u65e5", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr,
                            nullptr, nullptr, nullptr);
   ASSERT_NE(w, nullptr);
-  XObserver::Id xid = x.find(utf8("Smoke \xc3\xa9 \xe6\x97\xa5"), pump);
+  XObserver::Id xid = x.find(x11_window_utf8("Smoke \xc3\xa9 \xe6\x97\xa5"), pump);
   ASSERT_NE(xid, 0u);
   EXPECT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 2000, pump));
   std::string type;

@@ -63,7 +63,7 @@ String windows_path(const std::string& linux_path) {
   return String(std::string(w.begin(), w.end()).c_str());
 }
 
-bool file_write(const std::string& path, const uint8_t* data, size_t size) {
+bool store_check_file_write(const std::string& path, const uint8_t* data, size_t size) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return static_cast<bool>(f);
@@ -186,7 +186,7 @@ int record_round_trip(GlobFile& g, int index, const uint8_t* data, size_t size) 
 int store_file_fuzz_one(const uint8_t* data, size_t size) {
   if (fuzz_folder().empty()) return 0;
   std::string path = fuzz_folder() + "/input.dulm";
-  if (!file_write(path, data, size)) return 0;
+  if (!store_check_file_write(path, data, size)) return 0;
   String wpath = windows_path(path);
 
   // Reading, as a project load does.

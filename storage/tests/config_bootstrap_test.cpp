@@ -16,7 +16,7 @@ namespace {
 
 std::string resource(const char* name) { return bytes_of(settings_resource_text(name)); }
 
-std::string setting_text(int index) {
+std::string bootstrap_setting_text(int index) {
   String out;
   setting_string_get(index, &out);
   return bytes_of(out);
@@ -58,7 +58,7 @@ TEST_F(Startup, FirstStartInAnEmptyHome) {
   EXPECT_EQ(settings_count(), 130);
   EXPECT_EQ(setting_int_get(kSettingDNS_Timeout), 30000);
   EXPECT_EQ(dns_port_get(), 53);
-  EXPECT_EQ(setting_text(kSettingDNS_Address), "");
+  EXPECT_EQ(bootstrap_setting_text(kSettingDNS_Address), "");
   EXPECT_TRUE(setting_bool_get(kSettingAutoDetectDNS));
   EXPECT_EQ(setting_double_get(kSettingControlFontSize), 14);
   EXPECT_EQ(setting_int_get(kSettingControlIconQuality), 2);
@@ -295,8 +295,8 @@ TEST_F(Startup, InterfaceResetKeepsTheNetworkSettings) {
 
     interface_defaults_apply(false);
 
-    EXPECT_EQ(setting_text(kSettingDNS_Address), "10.0.0.1");
-    EXPECT_EQ(setting_text(kSettingSMTP_Server), "mail.example.test");
+    EXPECT_EQ(bootstrap_setting_text(kSettingDNS_Address), "10.0.0.1");
+    EXPECT_EQ(bootstrap_setting_text(kSettingSMTP_Server), "mail.example.test");
     EXPECT_FALSE(setting_bool_get(kSettingUse_OS_DNS));
     EXPECT_EQ(setting_int_get(kSettingSMTP_Port), 587);
     EXPECT_EQ(setting_int_get(kSettingBalloonTimeout), 40);

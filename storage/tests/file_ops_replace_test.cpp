@@ -12,7 +12,7 @@
 
 namespace {
 
-int g_sleeps = 0;
+int g_replace_sleeps = 0;
 
 class FileReplace : public FileOps {
  protected:
@@ -73,7 +73,7 @@ std::string g_old_to_block;
 
 // Puts a folder where the old file was, so the backup cannot go back.
 void sleep_then_block_old(uint32_t) {
-  if (++g_sleeps == 1) {
+  if (++g_replace_sleeps == 1) {
     unlink(g_old_to_block.c_str());
     mkdir(g_old_to_block.c_str(), 0700);
     std::ofstream(g_old_to_block + "/in-the-way") << "x";
@@ -83,7 +83,7 @@ void sleep_then_block_old(uint32_t) {
 TEST_F(FileReplace, BackupIsKeptWhenTheOldFileCannotBeRestored) {
   file("old.txt", "precious");
   folder("new");
-  g_sleeps = 0;
+  g_replace_sleeps = 0;
   g_old_to_block = root_ + "/old.txt";
   file_sleep_function_set(sleep_then_block_old);
   String message;

@@ -24,19 +24,21 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
+std::string crash_dialog_read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-__attribute__((noinline)) void write_null() { asm volatile("xorl %%eax, %%eax\n\tmovl $1, (%%rax)" ::: "rax", "memory"); }
+__attribute__((noinline)) void crash_dialog_write_null() {
+  asm volatile("xorl %%eax, %%eax\n\tmovl $1, (%%rax)" ::: "rax", "memory");
+}
 
 std::string g_folder;
 bool g_endpoint = true;
 
-bool send_to_file(const ExceptionReportMail& mail) {
+bool crash_dialog_send_to_file(const ExceptionReportMail& mail) {
   std::ofstream(g_folder + "/sent.txt", std::ios::binary) << bytes_of(mail.headers) << bytes_of(mail.body);
   return true;
 }
@@ -78,7 +80,7 @@ LRESULT plain_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void faulting_timer(HWND, UINT, UINT_PTR, DWORD) { write_null(); }
+void faulting_timer(HWND, UINT, UINT_PTR, DWORD) { crash_dialog_write_null(); }
 
 // A window of the program is open and active when its timer faults on the
 // window's thread.
@@ -126,12 +128,12 @@ class CrashDialogX11 : public ::testing::Test {
       main_thread_id_note();
       exception_report_file_set((folder_ + "/report.txt").c_str());
       exception_report_endpoints_set(g_endpoint ? "crash@pravix.test" : "", "");
-      exception_report_sender_set(send_to_file);
+      exception_report_sender_set(crash_dialog_send_to_file);
       exception_filter_install(exception_dialog_filter);
       if (std::string(user_presenter()->name()) != "x11") _exit(92);
       std::thread(user_plays).detach();
       if (window_open) window_open_and_fault();
-      write_null();
+      crash_dialog_write_null();
       _exit(0);
     }
     for (int i = 0; i < 3000; ++i) {
@@ -152,14 +154,15 @@ class CrashDialogX11 : public ::testing::Test {
 TEST_F(CrashDialogX11, TheUserFillsInTheDialogAndInformsUs) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   int status = crash_with_dialog(true);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << read_file(folder_ + "/stderr.txt");
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << crash_dialog_read_file(folder_ + "/stderr.txt");
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-  std::string report = read_file(folder_ + "/report.txt");
+  std::string report = crash_dialog_read_file(folder_ + "/report.txt");
   ASSERT_NE(report, "");
   // The report shown is the report kept; Backspace took the typo back and
   // Enter broke the comments' line.
-  EXPECT_EQ(read_file(folder_ + "/shown.txt"), "enabled\n" + report) << read_file(folder_ + "/stderr.txt");
-  EXPECT_EQ(read_file(folder_ + "/sent.txt"),
+  EXPECT_EQ(crash_dialog_read_file(folder_ + "/shown.txt"), "enabled\n" + report)
+      << crash_dialog_read_file(folder_ + "/stderr.txt");
+  EXPECT_EQ(crash_dialog_read_file(folder_ + "/sent.txt"),
             "X-Vostrelin-Internal: 2\r\nX-Exception-Email: ann@example.org\r\nReply-To: ann@example.org\r\n" + report +
                 "\r\nEmail: ann@example.org\r\n\r\nComments:\r\nIt broke.\r\nTwice.");
 }
@@ -169,17 +172,17 @@ TEST_F(CrashDialogX11, TheUserFillsInTheDialogAndInformsUs) {
 TEST_F(CrashDialogX11, AFaultInAWindowsTimerStillShowsTheDialogAndEnds) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   int status = crash_with_dialog(false, true);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << read_file(folder_ + "/stderr.txt");
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << crash_dialog_read_file(folder_ + "/stderr.txt");
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-  EXPECT_EQ(read_file(folder_ + "/shown.txt").rfind("disabled\n", 0), 0u);
+  EXPECT_EQ(crash_dialog_read_file(folder_ + "/shown.txt").rfind("disabled\n", 0), 0u);
 }
 
 TEST_F(CrashDialogX11, WithoutAnEndpointInformUsCannotBePressed) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   int status = crash_with_dialog(false);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << read_file(folder_ + "/stderr.txt");
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << crash_dialog_read_file(folder_ + "/stderr.txt");
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-  EXPECT_EQ(read_file(folder_ + "/shown.txt").rfind("disabled\n", 0), 0u);
+  EXPECT_EQ(crash_dialog_read_file(folder_ + "/shown.txt").rfind("disabled\n", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/sent.txt"));
 }
 

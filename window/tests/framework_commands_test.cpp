@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu;
+constexpr uint32_t kFrameworkPlain = kStyleCaption | kStyleSystemMenu;
 
 std::string utf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
@@ -36,7 +36,7 @@ class FrameworkCommands : public WindowTest {
     const char* path = getenv("PATH");
     saved_path_ = path ? path : "";
     setenv("PATH", (bin_ + ":" + saved_path_).c_str(), 1);
-    ASSERT_TRUE(window_.create(kPlain));
+    ASSERT_TRUE(window_.create(kFrameworkPlain));
   }
   void TearDown() override {
     window_.close(kCloseForced);

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu;
+constexpr uint32_t kGeometryPlain = kStyleCaption | kStyleSystemMenu;
 // No caption and no border: the whole window is client area.
-constexpr uint32_t kBare = kStylePopup;
+constexpr uint32_t kGeometryBare = kStylePopup;
 
 // A window that counts its layouts.
 class GeometryWindow : public ProbeWindow {
@@ -36,7 +36,7 @@ TEST_F(GeometryTest, RectanglesIncludeTheirRightAndBottomEdges) {
       {{-20, 10, 79, 10}, {0, 0, 99, 0}, {100, 1}},
   };
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kBare));
+  ASSERT_TRUE(w.create(kGeometryBare));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame.left);
     place(w, c.frame);
@@ -70,7 +70,7 @@ TEST_F(GeometryTest, RectanglesIncludeTheirRightAndBottomEdges) {
 
 TEST_F(GeometryTest, ClientSizeAndHeightMoveTheFrameByTheDifference) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kBare | kStyleSizable));
+  ASSERT_TRUE(w.create(kGeometryBare | kStyleSizable));
   place(w, Rect(100, 50, 399, 249));
   Size frame = w.window_size_get();
   Size client = w.client_size_get();
@@ -90,7 +90,7 @@ TEST_F(GeometryTest, ClientSizeAndHeightMoveTheFrameByTheDifference) {
 
 TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kBare));
+  ASSERT_TRUE(w.create(kGeometryBare));
   place(w, Rect(100, 50, 399, 249));
   struct Case {
     const char* name;
@@ -149,7 +149,7 @@ TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
 
 TEST_F(GeometryTest, CanvasOriginStack) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kGeometryPlain | kStyleShow));
   EXPECT_EQ(w.origin_set(Point(10, 20)), Point(0, 0));
   EXPECT_EQ(w.origin_restore(), Point(0, 0));
   EXPECT_EQ(w.origin_current_get(), Point(0, 0));
@@ -170,7 +170,7 @@ TEST_F(GeometryTest, CanvasOriginStack) {
 
 TEST_F(GeometryTest, ReservationsCutTheClientAreaAndRequestOneRelayout) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kBare));
+  ASSERT_TRUE(w.create(kGeometryBare));
   place(w, Rect(100, 50, 399, 249));
   Rect r;
   w.client_area_get(&r);
@@ -203,9 +203,9 @@ TEST_F(GeometryTest, ReservationsCutTheClientAreaAndRequestOneRelayout) {
 
 TEST_F(GeometryTest, OwnerLinks) {
   GeometryWindow a, b, child;
-  ASSERT_TRUE(a.create(kPlain));
-  ASSERT_TRUE(b.create(kPlain));
-  ASSERT_TRUE(child.create(kPlain));
+  ASSERT_TRUE(a.create(kGeometryPlain));
+  ASSERT_TRUE(b.create(kGeometryPlain));
+  ASSERT_TRUE(child.create(kGeometryPlain));
   child.parent_set(&a);
   EXPECT_EQ(child.owner, &a);
   EXPECT_EQ(child.parent_handle, a.hwnd);
@@ -243,9 +243,9 @@ TEST_F(GeometryTest, OwnerLinks) {
 
 TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
   GeometryWindow owner, owned;
-  ASSERT_TRUE(owner.create(kPlain | kStyleShow));
+  ASSERT_TRUE(owner.create(kGeometryPlain | kStyleShow));
   owned.owner = &owner;
-  ASSERT_TRUE(owned.create(kPlain | kStyleShow));
+  ASSERT_TRUE(owned.create(kGeometryPlain | kStyleShow));
   EXPECT_FALSE(owned.is_minimized());
   EXPECT_FALSE(owned.owner_hidden());
   owner.state_flags |= kStateMinimized;
@@ -269,8 +269,8 @@ TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
 
 TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   GeometryWindow owner, modal, other;
-  ASSERT_TRUE(other.create(kPlain | kStyleShow));
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(other.create(kGeometryPlain | kStyleShow));
+  ASSERT_TRUE(owner.create(kGeometryPlain));
   EXPECT_FALSE(IsWindowVisible(owner.hwnd));
   // Showing does not activate; the first showing runs the layout that
   // waited since the creation.
@@ -289,7 +289,7 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   EXPECT_FALSE(IsWindowVisible(owner.hwnd));
   // Bringing to front shows the window and activates its modal child.
   modal.owner = &owner;
-  ASSERT_TRUE(modal.create(kPlain | kStyleModal));
+  ASSERT_TRUE(modal.create(kGeometryPlain | kStyleModal));
   EXPECT_EQ(owner.modal_child, &modal);
   EXPECT_TRUE(owner.bring_to_front());
   EXPECT_TRUE(IsWindowVisible(owner.hwnd));
@@ -324,7 +324,7 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
 
 TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kGeometryPlain | kStyleShow));
   ShowWindow(w.hwnd, SW_MINIMIZE);
   ASSERT_TRUE(w.is_minimized());
   // Minimized: containment queries answer false.
@@ -350,7 +350,7 @@ TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
 
 TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kGeometryPlain | kStyleShow));
   SetFocus(nullptr);
   EXPECT_FALSE(w.caret_create(2, 14));
   EXPECT_FALSE(w.caret_show(true));  // no caret
@@ -383,7 +383,7 @@ TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
 
 TEST_F(GeometryTest, StyleWrappersAndNativeText) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleSizable));
+  ASSERT_TRUE(w.create(kGeometryPlain | kStyleSizable));
   EXPECT_TRUE(w.is_sizable());
   EXPECT_TRUE(w.has_caption());
   EXPECT_TRUE(w.is_top_level());
@@ -414,7 +414,7 @@ TEST_F(GeometryTest, StyleWrappersAndNativeText) {
 
 TEST_F(GeometryTest, TransparencyWithoutLayeredWindowsLeavesTheStyleAlone) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kGeometryPlain));
   uint32_t before = w.ex_style_get();
   w.transparency_set(0.0);
   EXPECT_EQ(w.transparency_percent, 0);
@@ -444,7 +444,7 @@ TEST_F(GeometryTest, MouseMessageHelpers) {
 
 TEST_F(GeometryTest, WorkAreaComesFromTheWindowsMonitorOrItsOwner) {
   GeometryWindow owner, owned;
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(owner.create(kGeometryPlain));
   Rect primary;
   primary_work_area_get(&primary);
   EXPECT_EQ(owner.work_area_get(), primary);

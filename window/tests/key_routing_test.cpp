@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
+constexpr uint32_t kRoutingPlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
 
 std::string key_text(const char* what, int32_t key, int32_t flags) {
   char buffer[64];
@@ -107,7 +107,7 @@ TEST_F(KeyRoutingTest, KeystrokesReachTheWindowAsFrameworkKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeyWindow w;
-    ASSERT_TRUE(w.create(kPlain));
+    ASSERT_TRUE(w.create(kRoutingPlain));
     SetFocus(w.hwnd);
     type(c.strokes);
     EXPECT_EQ(w.log, c.expected);
@@ -119,7 +119,7 @@ TEST_F(KeyRoutingTest, KeystrokesReachTheWindowAsFrameworkKeys) {
 // when they were pressed.
 TEST_F(KeyRoutingTest, KeysReadTheModifiersOfTheirOwnMoment) {
   KeyWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kRoutingPlain));
   SetFocus(w.hwnd);
   pump();
   user_input_key(VK_CONTROL, true, 0);
@@ -136,7 +136,7 @@ TEST_F(KeyRoutingTest, KeysReadTheModifiersOfTheirOwnMoment) {
 
 TEST_F(KeyRoutingTest, AltCodeBeingTypedIsKnownUntilAltGoesUp) {
   KeyWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kRoutingPlain));
   SetFocus(w.hwnd);
   type({{VK_NUMLOCK, true}, {VK_NUMLOCK, false}, {VK_MENU, true}, {VK_NUMPAD0 + 6, true}, {VK_NUMPAD0 + 6, false},
         {VK_NUMPAD0 + 6, true}});
@@ -187,7 +187,7 @@ TEST_F(KeyRoutingTest, BuiltInWindowKeys) {
     SCOPED_TRACE(c.name);
     KeyWindow w;
     w.hook_takes_f2 = true;
-    ASSERT_TRUE(w.create(kPlain));
+    ASSERT_TRUE(w.create(kRoutingPlain));
     w.state_flags |= c.state;
     w.state_flags2 |= c.state2;
     EXPECT_EQ(w.key_route(c.key, c.flags), c.handled);
@@ -202,7 +202,7 @@ TEST_F(KeyRoutingTest, BuiltInWindowKeys) {
 
 TEST_F(KeyRoutingTest, CtrlKeypadPlusAndMinusChangeTheControlFontSize) {
   KeyWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kRoutingPlain));
   double before = control_font_size_get();
   EXPECT_TRUE(w.key_route(kKeyPadPlus, kKeyFlagCtrl));
   EXPECT_DOUBLE_EQ(control_font_size_get(), before + 0.5);
@@ -213,7 +213,7 @@ TEST_F(KeyRoutingTest, CtrlKeypadPlusAndMinusChangeTheControlFontSize) {
 
 TEST_F(KeyRoutingTest, ClosingWindowsAndTheInputLockTakeNoKeys) {
   KeyWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kRoutingPlain));
   SetFocus(w.hwnd);
   ASSERT_TRUE(input_lock_acquire());
   last_input_tick_set(0);
@@ -242,7 +242,7 @@ TEST_F(KeyRoutingTest, AWindowDeletedByItsKeyHookEndsTheRouting) {
     }
   };
   auto* w = new Doomed;
-  ASSERT_TRUE(w->create(kPlain));
+  ASSERT_TRUE(w->create(kRoutingPlain));
   EXPECT_FALSE(w->key_route('a', 0));
 }
 
@@ -252,7 +252,7 @@ namespace {
 
 TEST_F(KeyRoutingTest, HotkeysOfTheWindowComeBeforeTheGlobalOnesAndTheWindowKeys) {
   KeyWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kRoutingPlain));
   ASSERT_TRUE(w.hotkey_add(kKeyF1 + 8, kKeyFlagCtrl, 4242));
   key_binding_add(kKeyF1 + 8, kKeyFlagCtrl, 4343);
   key_binding_add(kKeyF1 + 9, kKeyFlagCtrl, 4444);
@@ -270,7 +270,7 @@ TEST_F(KeyRoutingTest, HotkeysOfTheWindowComeBeforeTheGlobalOnesAndTheWindowKeys
 
 TEST_F(KeyRoutingTest, WindowKeysActOnTheWindow) {
   KeyWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleMinimizeBox | kStyleMaximizeBox | kStyleSizable));
+  ASSERT_TRUE(w.create(kRoutingPlain | kStyleMinimizeBox | kStyleMaximizeBox | kStyleSizable));
   RECT before;
   GetWindowRect(w.hwnd, &before);
   EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagShift));  // 5 % larger
@@ -293,10 +293,10 @@ TEST_F(KeyRoutingTest, CloseKeysOfAnEmbeddedPaneCancelTheOwnersModes) {
     bool is_embedded_pane() override { return true; }
   };
   Owner owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(owner.create(kRoutingPlain));
   Pane pane;
   pane.owner = &owner;
-  ASSERT_TRUE(pane.create(kPlain));
+  ASSERT_TRUE(pane.create(kRoutingPlain));
   EXPECT_TRUE(pane.key_route(kKeyF4, kKeyFlagAlt));
   EXPECT_TRUE(pane.key_route(kKeyF4, kKeyFlagCtrl));
   EXPECT_EQ(owner.cancels, 2);

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
+constexpr uint32_t kMousePlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
 
-DWORD g_now = 100000;
-DWORD test_clock() { return g_now; }
+DWORD g_mouse_now = 100000;
+DWORD mouse_test_clock() { return g_mouse_now; }
 
 class MouseWindow : public ProbeWindow {
  public:
@@ -53,7 +53,7 @@ class MouseWindow : public ProbeWindow {
   }
 };
 
-void pump() {
+void mouse_pump() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&msg);
@@ -71,8 +71,8 @@ class MouseInputTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    g_now = 100000;
-    user_clock_set(test_clock);
+    g_mouse_now = 100000;
+    user_clock_set(mouse_test_clock);
   }
   void TearDown() override {
     user_clock_set(nullptr);
@@ -123,63 +123,63 @@ TEST_F(MouseInputTest, PressesAndReleasesBecomeClicksAndDoubleClicks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MouseWindow w;
-    ASSERT_TRUE(w.create(kPlain));
+    ASSERT_TRUE(w.create(kMousePlain));
     Point o = client_origin(w);
     for (const Step& s : c.steps) {
-      g_now += s.wait;
+      g_mouse_now += s.wait;
       user_input_mouse_button(s.button, s.down, o.x + s.x, o.y + s.y);
-      pump();
+      mouse_pump();
     }
     std::vector<std::string> buttons;
     for (const std::string& call : w.calls)
       if (call.rfind("move", 0) != 0) buttons.push_back(call);
     EXPECT_EQ(buttons, c.expected);
-    g_now += 5000;
+    g_mouse_now += 5000;
   }
 }
 
 TEST_F(MouseInputTest, MovesAreDeduplicatedRecordedAndStartHoverTracking) {
   MouseWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kMousePlain));
   Point o = client_origin(w);
   EXPECT_FALSE(w.state_flags & kStateHoverTracking);
   user_input_mouse_move(o.x + 20, o.y + 30);
-  pump();
-  g_now += 10;
+  mouse_pump();
+  g_mouse_now += 10;
   user_input_mouse_move(o.x + 20, o.y + 30);  // the same point again
-  pump();
-  g_now += 10;
+  mouse_pump();
+  g_mouse_now += 10;
   user_input_mouse_move(o.x + 60, o.y + 30);
-  pump();
+  mouse_pump();
   EXPECT_EQ(w.calls, (std::vector<std::string>{"move 20,30 0", "move 60,30 0"}));
   EXPECT_TRUE(w.state_flags & kStateHoverTracking);
   EXPECT_EQ(w.last_client_mouse, (Point{60, 30}));
-  EXPECT_EQ(last_mouse_move_time_get(), g_now);
+  EXPECT_EQ(last_mouse_move_time_get(), g_mouse_now);
 }
 
 TEST_F(MouseInputTest, TheInputLockDropsButtonsAndMovesButKeepsTheHistory) {
   MouseWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kMousePlain));
   Point o = client_origin(w);
   ASSERT_TRUE(input_lock_acquire());
   user_input_mouse_move(o.x + 5, o.y + 5);
   user_input_mouse_button(0, true, o.x + 5, o.y + 5);
   user_input_mouse_button(0, false, o.x + 5, o.y + 5);
-  pump();
+  mouse_pump();
   input_lock_release();
   EXPECT_TRUE(w.calls.empty());
   EXPECT_EQ(w.last_client_mouse, (Point{5, 5}));
-  EXPECT_EQ(last_mouse_move_time_get(), g_now);
+  EXPECT_EQ(last_mouse_move_time_get(), g_mouse_now);
 }
 
 TEST_F(MouseInputTest, TheButtonHookTakesEventsFirst) {
   MouseWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kMousePlain));
   w.hook_takes = true;
   Point o = client_origin(w);
   user_input_mouse_button(0, true, o.x + 5, o.y + 5);
   user_input_mouse_button(0, false, o.x + 5, o.y + 5);
-  pump();
+  mouse_pump();
   for (const std::string& call : w.calls) EXPECT_EQ(call.rfind("left", 0), std::string::npos) << call;
 }
 
@@ -188,17 +188,17 @@ TEST_F(MouseInputTest, AWindowDeletedByItsButtonHandlerEndsTheDispatch) {
     void left_up(int, int, int32_t) override { delete this; }
   };
   auto* w = new Doomed;
-  ASSERT_TRUE(w->create(kPlain));
+  ASSERT_TRUE(w->create(kMousePlain));
   Point o = client_origin(*w);
   user_input_mouse_button(0, true, o.x + 5, o.y + 5);
   user_input_mouse_button(0, false, o.x + 5, o.y + 5);
-  pump();  // the click that would follow left_up must not reach freed memory
+  mouse_pump();  // the click that would follow left_up must not reach freed memory
   EXPECT_FALSE(WindowBase::is_alive(w));
 }
 
 TEST_F(MouseInputTest, MovesOutsideTheClientAreaCountOnlyWithTheCapture) {
   MouseWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kMousePlain));
   w.mouse_move_dispatch(Point{-5, -5}, 0);
   EXPECT_TRUE(w.calls.empty());
   w.capture_set();
@@ -211,17 +211,17 @@ TEST_F(MouseInputTest, MovesOutsideTheClientAreaCountOnlyWithTheCapture) {
 
 TEST_F(MouseInputTest, WheelTurnsGoToOwnedWindowsUnderThePointerFirst) {
   MouseWindow owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(owner.create(kMousePlain));
   MouseWindow tool;
   tool.owner = &owner;
-  ASSERT_TRUE(tool.create(kPlain));
+  ASSERT_TRUE(tool.create(kMousePlain));
   RECT r;
   ASSERT_TRUE(GetWindowRect(tool.hwnd, &r));
   SetFocus(owner.hwnd);
   int inside_x = (r.left + r.right) / 2, inside_y = (r.top + r.bottom) / 2;
 
   user_input_mouse_wheel(inside_x, inside_y, -WHEEL_DELTA, false);
-  pump();
+  mouse_pump();
   EXPECT_EQ(tool.calls, std::vector<std::string>{"wheel 1"});
   EXPECT_TRUE(owner.calls.empty());
 
@@ -229,13 +229,13 @@ TEST_F(MouseInputTest, WheelTurnsGoToOwnedWindowsUnderThePointerFirst) {
   tool.calls.clear();
   tool.takes_wheel = false;
   user_input_mouse_wheel(inside_x, inside_y, 2 * WHEEL_DELTA, false);
-  pump();
+  mouse_pump();
   EXPECT_EQ(tool.calls, std::vector<std::string>{"wheel -2"});
   EXPECT_EQ(owner.calls, std::vector<std::string>{"wheel -2"});
   tool.calls.clear();
   owner.calls.clear();
   user_input_mouse_wheel(r.right + 50, r.bottom + 50, WHEEL_DELTA, true);
-  pump();
+  mouse_pump();
   EXPECT_TRUE(tool.calls.empty());
   EXPECT_EQ(owner.calls, std::vector<std::string>{"hwheel 1"});
 

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
+constexpr uint32_t kPaintPlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
 constexpr COLORREF kBackground = 0x00336699;
 constexpr COLORREF kMark = 0x000000FF;
 
-uint32_t g_now = 50000;
-uint32_t test_clock() { return g_now; }
+uint32_t g_paint_now = 50000;
+uint32_t paint_test_clock() { return g_paint_now; }
 
 // Paints a 10 x 10 mark at (4, 4) and notes each paint.
 class PaintWindow : public ProbeWindow {
@@ -52,7 +52,7 @@ class PaintTest : public WindowTest {};
 
 TEST_F(PaintTest, BackgroundThenContentThroughTheBackBuffer) {
   PaintWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   ASSERT_GE(w.paints, 1);
   EXPECT_EQ(user_test_pixel(w.hwnd, 2, 2), kBackground);
@@ -66,7 +66,7 @@ TEST_F(PaintTest, BackgroundThenContentThroughTheBackBuffer) {
 
 TEST_F(PaintTest, WithEraseSkippedTheBackgroundStaysAsItWas) {
   PaintWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   ASSERT_EQ(user_test_pixel(w.hwnd, 2, 2), kBackground);
   w.background.set_solid_color(Color::from_word(0x00FFFFFF));
@@ -81,7 +81,7 @@ TEST_F(PaintTest, WithEraseSkippedTheBackgroundStaysAsItWas) {
 
 TEST_F(PaintTest, OnlyTheUpdateRectangleIsPainted) {
   PaintWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   w.painted.clear();
   RECT part{40, 30, 60, 50};
@@ -94,7 +94,7 @@ TEST_F(PaintTest, OnlyTheUpdateRectangleIsPainted) {
 
 TEST_F(PaintTest, AFrozenWindowAndAPendingLayoutPaintNothing) {
   PaintWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   int paints = w.paints;
   w.freeze_count = 1;
@@ -115,17 +115,17 @@ TEST_F(PaintTest, AFrozenWindowAndAPendingLayoutPaintNothing) {
 }
 
 TEST_F(PaintTest, TheBackBufferIsReleasedThirtySecondsAfterItsLastUse) {
-  paint_pipeline::back_buffer_clock_set(test_clock);
+  paint_pipeline::back_buffer_clock_set(paint_test_clock);
   PaintWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   ASSERT_NE(back_buffer_get().hdc_get(), nullptr);
   EXPECT_TRUE(w.state_flags2 & kState2BackBufferTimer);
   uint32_t used = paint_pipeline::back_buffer_last_use_get();
-  g_now = used + 29999;
+  g_paint_now = used + 29999;
   w.timer_dispatch(kTimerBackBufferRelease);
   EXPECT_NE(back_buffer_get().hdc_get(), nullptr);
-  g_now = used + 30000;
+  g_paint_now = used + 30000;
   w.timer_dispatch(kTimerBackBufferRelease);
   EXPECT_EQ(back_buffer_get().hdc_get(), nullptr);
   EXPECT_FALSE(w.state_flags2 & kState2BackBufferTimer);
@@ -139,7 +139,7 @@ TEST_F(PaintTest, TheBackBufferIsReleasedThirtySecondsAfterItsLastUse) {
 
 TEST_F(PaintTest, WithoutTheBackBufferTheWindowPaintsDirectly) {
   PaintWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kPaintPlain));
   w.state_flags2 |= kState2Composited;
   EXPECT_FALSE(w.back_buffer_prepare(Size(10, 10)));
   paint_now(w);
@@ -150,19 +150,19 @@ TEST_F(PaintTest, WithoutTheBackBufferTheWindowPaintsDirectly) {
 }
 
 // The pixel of a bitmap canvas.
-COLORREF canvas_pixel(Canvas& canvas, int x, int y) { return GetPixel(canvas.hdc_get(), x, y); }
+COLORREF paint_canvas_pixel(Canvas& canvas, int x, int y) { return GetPixel(canvas.hdc_get(), x, y); }
 
 TEST_F(PaintTest, RenderingDrawsTheWindowAndItsVisibleOwnedWindowsIntoACanvas) {
   PaintWindow owner;
-  ASSERT_TRUE(owner.create(kPlain));
+  ASSERT_TRUE(owner.create(kPaintPlain));
   PaintWindow shown;
   shown.owner = &owner;
   shown.background.set_solid_color(Color::from_word(0x0000FF00));
-  ASSERT_TRUE(shown.create(kPlain));
+  ASSERT_TRUE(shown.create(kPaintPlain));
   PaintWindow minimized;
   minimized.owner = &owner;
   minimized.background.set_solid_color(Color::from_word(0x00FF0000));
-  ASSERT_TRUE(minimized.create(kPlain));
+  ASSERT_TRUE(minimized.create(kPaintPlain));
   ShowWindow(minimized.hwnd, SW_MINIMIZE);
   // The shown owned window at an offset of (30, 20) from its owner, over
   // the owner's caption: owned windows are drawn after their owner's frame.
@@ -179,21 +179,21 @@ TEST_F(PaintTest, RenderingDrawsTheWindowAndItsVisibleOwnedWindowsIntoACanvas) {
   POINT o{0, 0};
   ClientToScreen(owner.hwnd, &o);
   int cx = 10 + o.x - r.left, cy = 10 + o.y - r.top;  // the owner's client origin in the canvas
-  EXPECT_EQ(canvas_pixel(canvas, cx + 8, cy + 8), kMark);
-  EXPECT_EQ(canvas_pixel(canvas, cx + 2, cy + 2), kBackground);
+  EXPECT_EQ(paint_canvas_pixel(canvas, cx + 8, cy + 8), kMark);
+  EXPECT_EQ(paint_canvas_pixel(canvas, cx + 2, cy + 2), kBackground);
   EXPECT_EQ(minimized.paints, paints);  // left out
   POINT so{0, 0};
   ClientToScreen(shown.hwnd, &so);
   int sx = 10 + so.x - r.left, sy = 10 + so.y - r.top;
-  EXPECT_EQ(canvas_pixel(canvas, sx + 8, sy + 8), kMark);
-  EXPECT_EQ(canvas_pixel(canvas, sx + 2, sy + 2), 0x0000FF00u);
+  EXPECT_EQ(paint_canvas_pixel(canvas, sx + 8, sy + 8), kMark);
+  EXPECT_EQ(paint_canvas_pixel(canvas, sx + 2, sy + 2), 0x0000FF00u);
   EXPECT_FALSE(owner.state_flags2 & kState2Rendering);
   EXPECT_FALSE(input_lock_is_held());
 }
 
 TEST_F(PaintTest, ASecondRenderingDuringARenderingAnswersFalse) {
   PaintWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kPaintPlain));
   w.render_again = true;
   BitmapCanvas canvas;
   ASSERT_TRUE(canvas.bitmap_create_dib(Size(50, 50), 24, nullptr));
@@ -208,9 +208,9 @@ TEST_F(PaintTest, ASecondRenderingDuringARenderingAnswersFalse) {
 }
 
 // A large black "W" on white.
-class TextWindow : public ProbeWindow {
+class PaintTextWindow : public ProbeWindow {
  public:
-  TextWindow() { background.set_solid_color(Color::from_word(0x00FFFFFF)); }
+  PaintTextWindow() { background.set_solid_color(Color::from_word(0x00FFFFFF)); }
   void paint(Canvas* canvas, const Rect& rect) override {
     canvas->font_push_spec("DejaVu Sans", 24, 0, false);
     canvas->text_color_set(0);
@@ -235,8 +235,8 @@ TEST_F(PaintTest, WindowTextFollowsTheSmoothingSetting) {
     Var value;
     value.set_int(c.setting);
     setting_store(kSettingAntialias3, value, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
-    TextWindow w;
-    ASSERT_TRUE(w.create(kPlain));
+    PaintTextWindow w;
+    ASSERT_TRUE(w.create(kPaintPlain));
     if (c.quality >= 0)
       EXPECT_EQ(w.font_quality_get(), c.quality);
     else

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox | kStyleSizable;
+constexpr uint32_t kCommandsPlain =
+    kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox | kStyleSizable;
 
 // A window that keeps the default command table and records what the
 // commands reach: saved settings, the shutdown questions, the menus shown.
@@ -77,7 +78,7 @@ bool hook_record(WindowBase*, int command) {
 
 TEST_F(WindowTest, CommandSendSkipsNoCommandAndUnfilteredSendsAnything) {
   ProbeWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   EXPECT_EQ(w.command_send(kCommandNone, 0), 0);
   EXPECT_EQ(w.command_send(0, 0), 0);
   EXPECT_TRUE(w.commands.empty());
@@ -95,7 +96,7 @@ TEST_F(WindowTest, CommandSendSkipsNoCommandAndUnfilteredSendsAnything) {
   // A posted command runs later, in the parent.
   ProbeWindow child;
   child.owner = &w;
-  ASSERT_TRUE(child.create(kPlain));
+  ASSERT_TRUE(child.create(kCommandsPlain));
   EXPECT_TRUE(child.parent_command_post(12002, 9));
   EXPECT_EQ(w.commands.size(), 3u);
   message_queue_pump();
@@ -142,7 +143,7 @@ TEST_F(WindowTest, StartupBindsTheZoomAndSkinKeysAndASentBindingReachesTheWindow
   }
   EXPECT_EQ(key_binding_find(0x10000015, 1), nullptr);
   ProbeWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   key_binding_add('K', 6, 12345);
   EXPECT_TRUE(key_binding_send(&w, 'K', 6));
   EXPECT_EQ(w.commands, std::vector<int>{12345});
@@ -161,7 +162,7 @@ TEST_F(WindowTest, OkCancelAndExitCloseTheWindowWithTheirExitCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     CommandWindow w;
-    ASSERT_TRUE(w.create(kPlain));
+    ASSERT_TRUE(w.create(kCommandsPlain));
     w.exit_code = 7;
     w.command_send(c.command, 0);
     EXPECT_EQ(w.hwnd, nullptr);
@@ -174,7 +175,7 @@ TEST_F(WindowTest, CommandsOutsideTheTableGoToTheHooksWhoseAnswerIsTheResult) {
   framework_command_hook_add(hook_record);
   hook_calls.clear();
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   EXPECT_EQ(w.command_send(11998, 0), 1);
   EXPECT_EQ(w.command_send(11997, 0), 0);
   // Commands of the table do not reach the hooks.
@@ -185,7 +186,7 @@ TEST_F(WindowTest, CommandsOutsideTheTableGoToTheHooksWhoseAnswerIsTheResult) {
 
 TEST_F(WindowTest, OptionCommandsSaveAndBroadcastOnlyWhenTheWindowMay) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   w.log.clear();  // placing the new window arranged it once
   config_hooks().broadcast_post = [](uint32_t m, uint32_t wp, int32_t lp) { heard().broadcasts.push_back({m, wp, lp}); };
   heard().broadcasts.clear();
@@ -211,7 +212,7 @@ TEST_F(WindowTest, OptionCommandsSaveAndBroadcastOnlyWhenTheWindowMay) {
 
 TEST_F(WindowTest, AboveAllCommandFollowsTheWindowsFlag) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   for (bool on : {true, false}) {
     w.above_all = on;
     w.command_send(11177, 0);
@@ -221,7 +222,7 @@ TEST_F(WindowTest, AboveAllCommandFollowsTheWindowsFlag) {
 
 TEST_F(WindowTest, KeyCommandPausesAfterCtrlCAndCtrlXOnly) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   struct Case {
     uint32_t key, flags;
     bool pauses;
@@ -241,7 +242,7 @@ TEST_F(WindowTest, KeyCommandPausesAfterCtrlCAndCtrlXOnly) {
 
 TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   w.log.clear();  // placing the new window arranged it once
   w.refuse_end_session = true;
   w.command_send(11501, 0);
@@ -262,7 +263,7 @@ TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
 
 TEST_F(WindowTest, CaptureCommandPutsTheImageOnTheClipboardAndEmptyingRemovesIt) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
   w.command_send(11530, 0);
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
   w.command_send(11536, 0);
@@ -273,7 +274,7 @@ TEST_F(WindowTest, CaptureCommandPutsTheImageOnTheClipboardAndEmptyingRemovesIt)
 
 TEST_F(WindowTest, InterfaceRefreshPutsTheInterfaceSettingsBackAndTellsTheWindow) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   Var five;
   five.set_int(5);
   setting_store(kSettingMenuBorderType, five, 0);
@@ -291,7 +292,7 @@ TEST_F(WindowTest, InterfaceRefreshPutsTheInterfaceSettingsBackAndTellsTheWindow
 
 TEST_F(WindowTest, WindowMenuOfANormalWindowInOrder) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   std::vector<std::string> expected = {"",
                                        "&Center window",
                                        "Ca&pture window image\tPrtSc",
@@ -335,7 +336,7 @@ TEST_F(WindowTest, MaximizedWindowMenuOffersTheOtherModesAndUnmaximize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     CommandWindow w;
-    ASSERT_TRUE(w.create(kPlain | kStyleShow));
+    ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
     w.command_send(c.command, 0);
     ASSERT_TRUE(w.is_maximized());
     std::vector<std::string> texts = w.menu_texts();
@@ -348,7 +349,7 @@ TEST_F(WindowTest, MaximizedWindowMenuOffersTheOtherModesAndUnmaximize) {
 
 TEST_F(WindowTest, SizeCommandsMinimizeRestoreAndScale) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
   w.command_send(11134, 0);
   EXPECT_TRUE(w.is_minimized());
   w.command_send(11188, 0);
@@ -368,7 +369,7 @@ TEST_F(WindowTest, SizeCommandsMinimizeRestoreAndScale) {
 
 TEST_F(WindowTest, MinimizedWindowMenuOffersUnminimizeAndNoImageRefreshOrOptions) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
   ShowWindow(w.hwnd, SW_MINIMIZE);
   ASSERT_TRUE(IsIconic(w.hwnd));
   std::vector<std::string> texts = w.menu_texts();
@@ -397,7 +398,7 @@ TEST_F(WindowTest, WindowMenuFlagsDecideItemsAndTheExitKeyText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.state) + " " + std::to_string(c.state2));
     CommandWindow w;
-    ASSERT_TRUE(w.create(kPlain));
+    ASSERT_TRUE(w.create(kCommandsPlain));
     w.state_flags |= c.state;
     w.state_flags2 |= c.state2;
     std::vector<std::string> texts = w.menu_texts();
@@ -413,7 +414,7 @@ TEST_F(WindowTest, WindowMenuFlagsDecideItemsAndTheExitKeyText) {
 
 TEST_F(WindowTest, OptionItemsAreSortedWithTheWindowsOwnUnlessAskedNotTo) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   w.edge_gap_applicable = true;
   w.extra_options = {"Zebra", "Autosave"};
   auto options_of = [](const std::vector<std::string>& texts) {
@@ -438,7 +439,7 @@ TEST_F(WindowTest, OptionItemsAreSortedWithTheWindowsOwnUnlessAskedNotTo) {
 
 TEST_F(WindowTest, OpeningLeavesTheWindowsOwnMenuAsItWasAndRefusesReentry) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain));
+  ASSERT_TRUE(w.create(kCommandsPlain));
   EXPECT_EQ(w.window_menu_item_add("", 12000, nullptr, 0), nullptr);
   EXPECT_EQ(w.window_menu_item_add("Bad", 18026, nullptr, 0), nullptr);
   ASSERT_NE(w.window_menu_item_add("Own item", 12000, nullptr, 0), nullptr);
@@ -454,7 +455,7 @@ TEST_F(WindowTest, OpeningLeavesTheWindowsOwnMenuAsItWasAndRefusesReentry) {
 
 TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
   POINT p{5, 5};
   ClientToScreen(w.hwnd, &p);
   EXPECT_FALSE(w.window_menu_open(p.x, p.y, false));

@@ -33,6 +33,7 @@ It prints "ready <port>" on standard output once it listens.
 """
 
 import argparse
+import errno
 import select
 import socket
 import struct
@@ -168,23 +169,40 @@ class Server:
     def __init__(self, addresses, port, log_path, tcp):
         self.log = open(log_path, "a", buffering=1)
         self.lock = threading.Lock()
-        self.udp = []
-        self.tcp = []
-        for address in addresses:
-            u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            u.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
-            u.bind((address, port))
-            port = u.getsockname()[1]
-            self.udp.append(u)
-            if tcp:
-                t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-                t.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-                t.bind((address, port))
-                t.listen(16)
-                self.tcp.append(t)
-        self.port = port
+        # Without a port given, the first UDP socket picks one and every other
+        # socket takes the same number; when another program holds that number
+        # for one of them, all start again on another.
+        for attempt in range(100):
+            try:
+                self.udp, self.tcp, self.port = self.listen(addresses, port, tcp)
+                break
+            except OSError as e:
+                if port != 0 or e.errno != errno.EADDRINUSE or attempt == 99:
+                    raise
         self.spoofer = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.spoofer.bind((addresses[0], 0))
+
+    @staticmethod
+    def listen(addresses, port, tcp):
+        udp, tcp_sockets = [], []
+        try:
+            for address in addresses:
+                u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                udp.append(u)
+                u.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
+                u.bind((address, port))
+                port = u.getsockname()[1]
+                if tcp:
+                    t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                    tcp_sockets.append(t)
+                    t.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+                    t.bind((address, port))
+                    t.listen(16)
+        except OSError:
+            for s in udp + tcp_sockets:
+                s.close()
+            raise
+        return udp, tcp_sockets, port
 
     def note(self, transport, local, query, arrival=None):
         ms = int(((arrival if arrival is not None else time.time()) - START) * 1000)
