@@ -17,12 +17,12 @@
 
 namespace {
 
-const String& list_entry_text(const ListboxEntry& e, bool* wide) {
+const String& listbox_paint_entry_text(const ListboxEntry& e, bool* wide) {
   *wide = e.text_wide.length_wide() > 0;
   return *wide ? e.text_wide : e.text;
 }
 
-void list_text_draw(Canvas& canvas, int x, int y, const Rect& clip, const String& text, bool wide, int from,
+void listbox_paint_text_draw(Canvas& canvas, int x, int y, const Rect& clip, const String& text, bool wide, int from,
                     int count) {
   if (count <= 0) return;
   if (wide) {
@@ -149,7 +149,7 @@ void Listbox::entry_paint(Canvas& canvas, const LookState& look, int32_t index, 
   }
 
   bool wide = false;
-  const String& label = list_entry_text(entry, &wide);
+  const String& label = listbox_paint_entry_text(entry, &wide);
   const int length = wide ? label.length_wide() : label.length;
 
   // 4. The focus outline, unless a drag is under way.
@@ -185,7 +185,7 @@ void Listbox::entry_paint(Canvas& canvas, const LookState& look, int32_t index, 
     }
   }
   if (tab < 0) {
-    list_text_draw(canvas, x, y, text_row, label, wide, 0, length);
+    listbox_paint_text_draw(canvas, x, y, text_row, label, wide, 0, length);
     return;
   }
   // The part after the tab right-aligned, the same margin kept free on the
@@ -198,7 +198,7 @@ void Listbox::entry_paint(Canvas& canvas, const LookState& look, int32_t index, 
     canvas.text_draw(right, label.c_str() + tab + 1, Canvas::kTextRight | Canvas::kTextKerning, length - tab - 1,
                      nullptr);
   }
-  list_text_draw(canvas, x, y, text_row, label, wide, 0, tab);
+  listbox_paint_text_draw(canvas, x, y, text_row, label, wide, 0, tab);
 }
 
 void Listbox::entry_decorate(Canvas& canvas, int32_t index, const Rect& row, Color text) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-int scrollbar_round(double value) { return static_cast<int>(std::lround(value)); }
+int scrollbar_paint_round(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
   thumb_rect = thumb_rect_get(track_get());
   Rect thumb = thumb_rect;
   if (track_factor < 1.0f) {
-    int narrowed = std::max(1, scrollbar_round(breadth * static_cast<double>(track_factor)));
+    int narrowed = std::max(1, scrollbar_paint_round(breadth * static_cast<double>(track_factor)));
     if (horizontal) {
       bar.top += (breadth - narrowed) / 2;
       bar.bottom = bar.top + narrowed - 1;
@@ -94,7 +94,7 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
   const Surface* thumb_surface = skin_element_get(thumb_part);
   if (thumb.is_empty() || !thumb_surface) return;
   if (flags.has(ScrollbarFlag::NarrowThumb) && look.enabled) {
-    int cut = scrollbar_round(0.15 * breadth);
+    int cut = scrollbar_paint_round(0.15 * breadth);
     if (horizontal) {
       thumb.deflate_y(cut);
     } else {
@@ -115,7 +115,7 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
   grip.deflate(border);
   if (grip.is_empty()) return;
   const int s = grip.make_square();
-  const int across = scrollbar_round(s * (border < 2 ? 0.2 : 0.13));
+  const int across = scrollbar_paint_round(s * (border < 2 ? 0.2 : 0.13));
   const int length = horizontal ? thumb.width() : thumb.height();
   if (3 * s >= length - 2 * border + 1) return;
   // glyph 77: horizontal bars one under the other; 76: vertical bars side by side.

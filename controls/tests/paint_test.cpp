@@ -31,38 +31,38 @@
 namespace {
 
 // The states a gallery column shows.
-enum class Look { Normal, Hot, Focused, Pressed, Disabled, Checked };
-constexpr Look kLooks[] = {Look::Normal, Look::Hot, Look::Focused, Look::Pressed, Look::Disabled, Look::Checked};
-const char* look_name(Look l) {
+enum class PaintLook { Normal, Hot, Focused, Pressed, Disabled, Checked };
+constexpr PaintLook kPaintLooks[] = {PaintLook::Normal, PaintLook::Hot, PaintLook::Focused, PaintLook::Pressed, PaintLook::Disabled, PaintLook::Checked};
+const char* paint_look_name(PaintLook l) {
   switch (l) {
-    case Look::Normal: return "normal";
-    case Look::Hot: return "hot";
-    case Look::Focused: return "focused";
-    case Look::Pressed: return "pressed";
-    case Look::Disabled: return "disabled";
-    case Look::Checked: return "checked";
+    case PaintLook::Normal: return "normal";
+    case PaintLook::Hot: return "hot";
+    case PaintLook::Focused: return "focused";
+    case PaintLook::Pressed: return "pressed";
+    case PaintLook::Disabled: return "disabled";
+    case PaintLook::Checked: return "checked";
   }
   return "?";
 }
 
-constexpr int kCellWidth = 120;
-constexpr int kCellHeight = 56;
-constexpr int kCellLeft = 8;
-constexpr int kCellTop = 8;
+constexpr int kPaintCellWidth = 120;
+constexpr int kPaintCellHeight = 56;
+constexpr int kPaintCellLeft = 8;
+constexpr int kPaintCellTop = 8;
 
-Rect cell_rect(int row, int column, int height = 0) {
-  const int left = kCellLeft + column * (kCellWidth + 8);
-  const int top = kCellTop + row * (kCellHeight + 8);
-  return Rect(left, top, left + kCellWidth - 1, top + (height > 0 ? height : kCellHeight) - 1);
+Rect paint_cell_rect(int row, int column, int height = 0) {
+  const int left = kPaintCellLeft + column * (kPaintCellWidth + 8);
+  const int top = kPaintCellTop + row * (kPaintCellHeight + 8);
+  return Rect(left, top, left + kPaintCellWidth - 1, top + (height > 0 ? height : kPaintCellHeight) - 1);
 }
 
-int brightness_of(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114; }
-COLORREF word_of(Color c) { return RGB(c.red, c.green, c.blue); }
+int paint_brightness_of(COLORREF c) { return GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114; }
+COLORREF paint_word_of(Color c) { return RGB(c.red, c.green, c.blue); }
 
-enum Row { kButton, kCheckbox, kRadio, kEditbox, kListbox, kScrollbar, kGroupbox, kDivider };
+enum PaintRow { kPaintRowButton, kPaintRowCheckbox, kPaintRowRadio, kPaintRowEditbox, kPaintRowListbox, kPaintRowScrollbar, kPaintRowGroupbox, kPaintRowDivider };
 
 // One gallery row: a class in every state.
-struct GalleryRow {
+struct PaintGalleryRow {
   const char* name;
   std::function<Control*()> make;
   int height = 0;
@@ -102,17 +102,17 @@ class ControlPaintTest : public WindowTest {
   }
 
   // Puts the control into the look.
-  void look_apply(Control* c, Look look) {
+  void look_apply(Control* c, PaintLook look) {
     switch (look) {
-      case Look::Normal: break;
-      case Look::Hot: c->hot_set(true); break;
-      case Look::Focused: c->focus_request(); break;
-      case Look::Pressed:
+      case PaintLook::Normal: break;
+      case PaintLook::Hot: c->hot_set(true); break;
+      case PaintLook::Focused: c->focus_request(); break;
+      case PaintLook::Pressed:
         if (auto* b = dynamic_cast<ButtonControl*>(c)) b->button_flags.add(ButtonFlag::Pressed);
         if (auto* s = dynamic_cast<Scrollbar*>(c)) s->pressed_part = 2;
         break;
-      case Look::Disabled: c->enable(false); break;
-      case Look::Checked:
+      case PaintLook::Disabled: c->enable(false); break;
+      case PaintLook::Checked:
         if (auto* b = dynamic_cast<CheckboxControl*>(c)) b->checked_set(true);
         if (auto* l = dynamic_cast<Listbox*>(c)) {
           l->focus_index = 1;
@@ -124,7 +124,7 @@ class ControlPaintTest : public WindowTest {
   }
 
   void gallery_build() {
-    std::vector<GalleryRow> rows = {
+    std::vector<PaintGalleryRow> rows = {
         {"button",
          [] {
            auto* b = new ButtonControl;
@@ -184,8 +184,8 @@ class ControlPaintTest : public WindowTest {
     grid.clear();
     for (size_t r = 0; r < rows.size(); ++r) {
       grid.emplace_back();
-      for (size_t k = 0; k < std::size(kLooks); ++k) {
-        Control* c = add(rows[r].make(), cell_rect(static_cast<int>(r), static_cast<int>(k), rows[r].height));
+      for (size_t k = 0; k < std::size(kPaintLooks); ++k) {
+        Control* c = add(rows[r].make(), paint_cell_rect(static_cast<int>(r), static_cast<int>(k), rows[r].height));
         grid.back().push_back(c);
       }
     }
@@ -193,8 +193,8 @@ class ControlPaintTest : public WindowTest {
     // The looks come after the layout: a focus moves on with each request,
     // so the focused column's controls are each painted focused in turn.
     for (size_t r = 0; r < grid.size(); ++r)
-      for (size_t k = 0; k < std::size(kLooks); ++k)
-        if (kLooks[k] != Look::Focused) look_apply(grid[r][k], kLooks[k]);
+      for (size_t k = 0; k < std::size(kPaintLooks); ++k)
+        if (kPaintLooks[k] != PaintLook::Focused) look_apply(grid[r][k], kPaintLooks[k]);
     window->invalidate();
     controls_pump();
   }
@@ -202,8 +202,8 @@ class ControlPaintTest : public WindowTest {
   COLORREF pixel(int x, int y) { return user_test_pixel(window->hwnd, x, y); }
 
   // The gallery's pixels, read from the window.
-  int gallery_width() const { return kCellLeft + 6 * (kCellWidth + 8); }
-  int gallery_height() const { return kCellTop + static_cast<int>(grid.size()) * (kCellHeight + 8); }
+  int gallery_width() const { return kPaintCellLeft + 6 * (kPaintCellWidth + 8); }
+  int gallery_height() const { return kPaintCellTop + static_cast<int>(grid.size()) * (kPaintCellHeight + 8); }
   std::vector<uint32_t> gallery;
   void gallery_capture(const Rect& area) {
     gallery.resize(static_cast<size_t>(gallery_width()) * gallery_height());
@@ -233,86 +233,86 @@ class ControlPaintTest : public WindowTest {
 };
 
 // Where a probe looks and what it expects there.
-enum class Expect { Element, Brighter, Darker, Differs, Holds, Lacks };
-struct Probe {
+enum class PaintExpect { Element, Brighter, Darker, Differs, Holds, Lacks };
+struct PaintProbe {
   const char* what;
   int row;
-  Look look;
+  PaintLook look;
   // The point, from the control.
   std::function<Point(Control*)> at;
-  Expect expect;
+  PaintExpect expect;
   int element = -1;              // Element: its colour; Holds / Lacks: its colour in the area
-  Look other = Look::Normal;     // Brighter / Darker / Differs: the same point of this look
+  PaintLook other = PaintLook::Normal;     // Brighter / Darker / Differs: the same point of this look
 };
 
-Point inside(Control* c) { return Point(c->rect_get().left + 4, c->rect_get().top + 4); }
-Point edge_left(Control* c) { return Point(c->rect_get().left, (c->rect_get().top + c->rect_get().bottom) / 2); }
-Point box_centre(Control* c) {
+Point paint_inside(Control* c) { return Point(c->rect_get().left + 4, c->rect_get().top + 4); }
+Point paint_edge_left(Control* c) { return Point(c->rect_get().left, (c->rect_get().top + c->rect_get().bottom) / 2); }
+Point paint_box_centre(Control* c) {
   const Rect& b = static_cast<CheckboxControl*>(c)->box_rect;
   return Point((b.left + b.right) / 2, (b.top + b.bottom) / 2);
 }
-Point list_low_right(Control* c) { return Point(c->rect_get().right - 6, c->rect_get().bottom - 4); }
-Point list_second_row(Control* c) {
+Point paint_low_right(Control* c) { return Point(c->rect_get().right - 6, c->rect_get().bottom - 4); }
+Point paint_second_row(Control* c) {
   auto* l = static_cast<Listbox*>(c);
   const Rect& r = l->inner_rect_get();
   return Point(r.right - 8, r.top + l->row_look.height * 3 / 2 + 2);
 }
-Point thumb_centre(Control* c) {
+Point paint_thumb_centre(Control* c) {
   const Rect& t = static_cast<Scrollbar*>(c)->thumb_rect;
   return Point((t.left + t.right) / 2, (t.top + t.bottom) / 2);
 }
-Point divider_first_half(Control* c) {
+Point paint_divider_first_half(Control* c) {
   Rect b = static_cast<DividerControl*>(c)->bar_rect_get();
   return Point((b.left + b.right) / 2, b.top);
 }
-Point divider_second_half(Control* c) {
+Point paint_divider_second_half(Control* c) {
   Rect b = static_cast<DividerControl*>(c)->bar_rect_get();
   return Point((b.left + b.right) / 2, b.bottom);
 }
 
-bool near_colour(COLORREF a, Color b) {
+bool paint_near_colour(COLORREF a, Color b) {
   return std::abs(GetRValue(a) - b.red) <= 2 && std::abs(GetGValue(a) - b.green) <= 2 &&
          std::abs(GetBValue(a) - b.blue) <= 2;
 }
 
 TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
   gallery_build();
-  const std::vector<Probe> probes = {
-      {"button background", kButton, Look::Normal, inside, Expect::Element, kSkinButtonBackground},
-      {"hot button glows", kButton, Look::Hot, inside, Expect::Brighter},
-      {"pressed button darker", kButton, Look::Pressed, inside, Expect::Darker},
-      {"disabled button greyed", kButton, Look::Disabled, inside, Expect::Element, kSkinControlBackgroundDisabled},
-      {"focused button brighter", kButton, Look::Focused, inside, Expect::Brighter},
-      {"default button framed", kButton, Look::Checked, edge_left, Expect::Differs},
-      {"empty check box", kCheckbox, Look::Normal, box_centre, Expect::Lacks, kSkinCheckmarkFG},
-      {"check mark", kCheckbox, Look::Checked, box_centre, Expect::Holds, kSkinCheckmarkFG},
-      {"disabled box darker", kCheckbox, Look::Disabled, box_centre, Expect::Darker},
-      {"disabled caption", kCheckbox, Look::Disabled, inside, Expect::Holds, kSkinDisabledCheckboxFG},
-      {"empty radio", kRadio, Look::Normal, box_centre, Expect::Lacks, kSkinRadioCheckmark},
-      {"radio mark", kRadio, Look::Checked, box_centre, Expect::Holds, kSkinRadioCheckmark},
-      {"editbox background", kEditbox, Look::Normal, list_low_right, Expect::Element, kSkinEditboxBackground},
-      {"hot editbox", kEditbox, Look::Hot, list_low_right, Expect::Element, kSkinControlBackgroundHot},
-      {"focused editbox brighter", kEditbox, Look::Focused, list_low_right, Expect::Brighter},
-      {"disabled editbox", kEditbox, Look::Disabled, list_low_right, Expect::Element, kSkinControlBackgroundDisabled},
-      {"list background", kListbox, Look::Normal, list_low_right, Expect::Element, kSkinListboxBackground},
-      {"hot list", kListbox, Look::Hot, list_low_right, Expect::Element, kSkinControlBackgroundHot},
-      {"focused list brighter", kListbox, Look::Focused, list_low_right, Expect::Brighter},
-      {"disabled list", kListbox, Look::Disabled, list_low_right, Expect::Element, kSkinControlBackgroundDisabled},
-      {"selected entry", kListbox, Look::Checked, list_second_row, Expect::Element, kSkinHighlightBackground},
-      {"unselected entry", kListbox, Look::Normal, list_second_row, Expect::Element, kSkinListboxBackground},
-      {"scrollbar track", kScrollbar, Look::Normal, [](Control* c) { return Point(c->rect_get().right - 30, c->rect_get().top + 12); },
-       Expect::Element, kSkinScrollbarInterior},
-      {"scrollbar thumb", kScrollbar, Look::Normal, thumb_centre, Expect::Element, kSkinScrollButtonX},
-      {"hot thumb brighter", kScrollbar, Look::Hot, thumb_centre, Expect::Brighter},
-      {"group frame", kGroupbox, Look::Disabled, edge_left, Expect::Differs},
-      {"etched divider", kDivider, Look::Normal, divider_first_half, Expect::Darker},
+  const std::vector<PaintProbe> probes = {
+      {"button background", kPaintRowButton, PaintLook::Normal, paint_inside, PaintExpect::Element, kSkinButtonBackground},
+      {"hot button glows", kPaintRowButton, PaintLook::Hot, paint_inside, PaintExpect::Brighter},
+      {"pressed button darker", kPaintRowButton, PaintLook::Pressed, paint_inside, PaintExpect::Darker},
+      {"disabled button greyed", kPaintRowButton, PaintLook::Disabled, paint_inside, PaintExpect::Element, kSkinControlBackgroundDisabled},
+      {"focused button brighter", kPaintRowButton, PaintLook::Focused, paint_inside, PaintExpect::Brighter},
+      {"default button framed", kPaintRowButton, PaintLook::Checked, paint_edge_left, PaintExpect::Differs},
+      {"empty check box", kPaintRowCheckbox, PaintLook::Normal, paint_box_centre, PaintExpect::Lacks, kSkinCheckmarkFG},
+      {"check mark", kPaintRowCheckbox, PaintLook::Checked, paint_box_centre, PaintExpect::Holds, kSkinCheckmarkFG},
+      {"disabled box darker", kPaintRowCheckbox, PaintLook::Disabled, paint_box_centre, PaintExpect::Darker},
+      {"disabled caption", kPaintRowCheckbox, PaintLook::Disabled, paint_inside, PaintExpect::Holds, kSkinDisabledCheckboxFG},
+      {"empty radio", kPaintRowRadio, PaintLook::Normal, paint_box_centre, PaintExpect::Lacks, kSkinRadioCheckmark},
+      {"radio mark", kPaintRowRadio, PaintLook::Checked, paint_box_centre, PaintExpect::Holds, kSkinRadioCheckmark},
+      {"editbox background", kPaintRowEditbox, PaintLook::Normal, paint_low_right, PaintExpect::Element, kSkinEditboxBackground},
+      {"hot editbox", kPaintRowEditbox, PaintLook::Hot, paint_low_right, PaintExpect::Element, kSkinControlBackgroundHot},
+      {"focused editbox brighter", kPaintRowEditbox, PaintLook::Focused, paint_low_right, PaintExpect::Brighter},
+      {"disabled editbox", kPaintRowEditbox, PaintLook::Disabled, paint_low_right, PaintExpect::Element, kSkinControlBackgroundDisabled},
+      {"list background", kPaintRowListbox, PaintLook::Normal, paint_low_right, PaintExpect::Element, kSkinListboxBackground},
+      {"hot list", kPaintRowListbox, PaintLook::Hot, paint_low_right, PaintExpect::Element, kSkinControlBackgroundHot},
+      {"focused list brighter", kPaintRowListbox, PaintLook::Focused, paint_low_right, PaintExpect::Brighter},
+      {"disabled list", kPaintRowListbox, PaintLook::Disabled, paint_low_right, PaintExpect::Element, kSkinControlBackgroundDisabled},
+      {"selected entry", kPaintRowListbox, PaintLook::Checked, paint_second_row, PaintExpect::Element, kSkinHighlightBackground},
+      {"unselected entry", kPaintRowListbox, PaintLook::Normal, paint_second_row, PaintExpect::Element, kSkinListboxBackground},
+      {"scrollbar track", kPaintRowScrollbar, PaintLook::Normal, [](Control* c) { return Point(c->rect_get().right - 30, c->rect_get().top + 12); },
+       PaintExpect::Element, kSkinScrollbarInterior},
+      {"scrollbar thumb", kPaintRowScrollbar, PaintLook::Normal, paint_thumb_centre, PaintExpect::Element, kSkinScrollButtonX},
+      {"hot thumb brighter", kPaintRowScrollbar, PaintLook::Hot, paint_thumb_centre, PaintExpect::Brighter},
+      {"group frame", kPaintRowGroupbox, PaintLook::Disabled, paint_edge_left, PaintExpect::Differs},
+      {"etched divider", kPaintRowDivider, PaintLook::Normal, paint_divider_first_half, PaintExpect::Darker},
   };
-  for (const Probe& p : probes) {
-    SCOPED_TRACE(std::string(p.what) + " (" + look_name(p.look) + ")");
+  for (const PaintProbe& p : probes) {
+    SCOPED_TRACE(std::string(p.what) + " (" + paint_look_name(p.look) + ")");
     size_t column = 0;
-    while (kLooks[column] != p.look) ++column;
+    while (kPaintLooks[column] != p.look) ++column;
     Control* c = grid[p.row][column];
-    if (p.look == Look::Focused) {
+    if (p.look == PaintLook::Focused) {
       ASSERT_TRUE(c->focus_request());
       window->invalidate();
       controls_pump();
@@ -323,28 +323,28 @@ TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
     const COLORREF other = pixel(other_at.x, other_at.y);
     const Color colour = skin_element_color_get(p.element);
     switch (p.expect) {
-      case Expect::Element:
-        EXPECT_TRUE(near_colour(seen, colour)) << std::hex << seen << " for " << word_of(colour);
+      case PaintExpect::Element:
+        EXPECT_TRUE(paint_near_colour(seen, colour)) << std::hex << seen << " for " << paint_word_of(colour);
         break;
-      case Expect::Brighter: EXPECT_GT(brightness_of(seen), brightness_of(other)) << std::hex << seen << " " << other; break;
-      case Expect::Darker:
-        if (p.row == kDivider) {
-          const Point second = divider_second_half(c);
-          EXPECT_LT(brightness_of(seen), brightness_of(pixel(second.x, second.y)));
+      case PaintExpect::Brighter: EXPECT_GT(paint_brightness_of(seen), paint_brightness_of(other)) << std::hex << seen << " " << other; break;
+      case PaintExpect::Darker:
+        if (p.row == kPaintRowDivider) {
+          const Point second = paint_divider_second_half(c);
+          EXPECT_LT(paint_brightness_of(seen), paint_brightness_of(pixel(second.x, second.y)));
         } else {
-          EXPECT_LT(brightness_of(seen), brightness_of(other)) << std::hex << seen << " " << other;
+          EXPECT_LT(paint_brightness_of(seen), paint_brightness_of(other)) << std::hex << seen << " " << other;
         }
         break;
-      case Expect::Differs: EXPECT_NE(seen, other); break;
-      case Expect::Holds:
-      case Expect::Lacks: {
+      case PaintExpect::Differs: EXPECT_NE(seen, other); break;
+      case PaintExpect::Holds:
+      case PaintExpect::Lacks: {
         // Anywhere in the box, or in the control for a point at its corner.
         Rect area = c->rect_get();
-        if (auto* box = dynamic_cast<CheckboxControl*>(c); box && p.at(c) != inside(c)) area = box->box_rect;
+        if (auto* box = dynamic_cast<CheckboxControl*>(c); box && p.at(c) != paint_inside(c)) area = box->box_rect;
         int found = 0;
         for (int y = area.top; y <= area.bottom; ++y)
-          for (int x = area.left; x <= area.right; ++x) found += near_colour(pixel(x, y), colour) ? 1 : 0;
-        if (p.expect == Expect::Holds) {
+          for (int x = area.left; x <= area.right; ++x) found += paint_near_colour(pixel(x, y), colour) ? 1 : 0;
+        if (p.expect == PaintExpect::Holds) {
           EXPECT_GT(found, 0);
         } else {
           EXPECT_EQ(found, 0);
@@ -352,7 +352,7 @@ TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
         break;
       }
     }
-    if (p.look == Look::Focused) {
+    if (p.look == PaintLook::Focused) {
       window->focus_release(c, false);
       window->invalidate();
       controls_pump();
@@ -377,19 +377,19 @@ TEST_F(ControlPaintTest, GalleryOfEveryClassInEveryState) {
   // Every cell holds something besides the window's background.
   const uint32_t background = gallery[0];
   for (size_t r = 0; r < grid.size(); ++r)
-    for (size_t k = 0; k < std::size(kLooks); ++k) {
+    for (size_t k = 0; k < std::size(kPaintLooks); ++k) {
       const Rect& cell = grid[r][k]->rect_get();
       bool painted = false;
       for (int y = cell.top; y <= cell.bottom && !painted; ++y)
         for (int x = cell.left; x <= cell.right && !painted; ++x)
           painted = gallery[static_cast<size_t>(y) * gallery_width() + x] != background;
-      EXPECT_TRUE(painted) << r << " " << look_name(kLooks[k]);
+      EXPECT_TRUE(painted) << r << " " << paint_look_name(kPaintLooks[k]);
     }
   gallery_write("controls-gallery.png");
 }
 
 // The caption's colour at a point of its bar, painted off screen.
-COLORREF caption_pixel(Window& w) {
+COLORREF paint_caption_pixel(Window& w) {
   Canvas canvas;
   EXPECT_TRUE(canvas.memory_dc_create_screen());
   RECT r{};
@@ -410,17 +410,17 @@ COLORREF caption_pixel(Window& w) {
 
 TEST_F(ControlPaintTest, ASkinSwitchRepaintsTheControlsAndTheCaption) {
   gallery_build();
-  Control* button = grid[kButton][0];
-  Control* list = grid[kListbox][0];
-  const Point on_button = inside(button);
-  const Point on_list = list_low_right(list);
-  ASSERT_TRUE(near_colour(pixel(on_button.x, on_button.y), skin_element_color_get(kSkinButtonBackground)));
-  ASSERT_TRUE(near_colour(pixel(on_list.x, on_list.y), skin_element_color_get(kSkinListboxBackground)));
+  Control* button = grid[kPaintRowButton][0];
+  Control* list = grid[kPaintRowListbox][0];
+  const Point on_button = paint_inside(button);
+  const Point on_list = paint_low_right(list);
+  ASSERT_TRUE(paint_near_colour(pixel(on_button.x, on_button.y), skin_element_color_get(kSkinButtonBackground)));
+  ASSERT_TRUE(paint_near_colour(pixel(on_list.x, on_list.y), skin_element_color_get(kSkinListboxBackground)));
   const Color button_new = Color::from_rgb(200, 40, 40);
   const Color list_new = Color::from_rgb(30, 160, 60);
   const Color caption_new = Color::from_rgb(20, 30, 150);
   window->active_mode = 2;  // shown active, whatever has the focus
-  ASSERT_FALSE(near_colour(caption_pixel(*window), caption_new));
+  ASSERT_FALSE(paint_near_colour(paint_caption_pixel(*window), caption_new));
 
   // A skin of the global folder (the test's own) that changes three
   // elements.
@@ -433,25 +433,25 @@ TEST_F(ControlPaintTest, ASkinSwitchRepaintsTheControlsAndTheCaption) {
   ASSERT_TRUE(skin_file_apply("Probe"));
   // The broadcast reaches the window, which reloads the colours and
   // repaints.
-  for (int i = 0; i < 20 && !near_colour(pixel(on_button.x, on_button.y), button_new); ++i) {
+  for (int i = 0; i < 20 && !paint_near_colour(pixel(on_button.x, on_button.y), button_new); ++i) {
     controls_pump();
     thread_sleep(10);
   }
-  EXPECT_TRUE(near_colour(pixel(on_button.x, on_button.y), button_new)) << std::hex << pixel(on_button.x, on_button.y);
-  EXPECT_TRUE(near_colour(pixel(on_list.x, on_list.y), list_new)) << std::hex << pixel(on_list.x, on_list.y);
-  EXPECT_TRUE(near_colour(caption_pixel(*window), caption_new)) << std::hex << caption_pixel(*window);
+  EXPECT_TRUE(paint_near_colour(pixel(on_button.x, on_button.y), button_new)) << std::hex << pixel(on_button.x, on_button.y);
+  EXPECT_TRUE(paint_near_colour(pixel(on_list.x, on_list.y), list_new)) << std::hex << pixel(on_list.x, on_list.y);
+  EXPECT_TRUE(paint_near_colour(paint_caption_pixel(*window), caption_new)) << std::hex << paint_caption_pixel(*window);
   // The elements the skin left out keep their colours.
-  const Point on_box = box_centre(grid[kCheckbox][0]);
-  EXPECT_TRUE(near_colour(pixel(on_box.x, on_box.y), skin_element_color_get(kSkinCheckmarkBG)));
+  const Point on_box = paint_box_centre(grid[kPaintRowCheckbox][0]);
+  EXPECT_TRUE(paint_near_colour(pixel(on_box.x, on_box.y), skin_element_color_get(kSkinCheckmarkBG)));
 
   // Back to the default skin: the default colours again.
   skin_defaults_apply();
   skin_changed_broadcast();
-  for (int i = 0; i < 20 && near_colour(pixel(on_button.x, on_button.y), button_new); ++i) {
+  for (int i = 0; i < 20 && paint_near_colour(pixel(on_button.x, on_button.y), button_new); ++i) {
     controls_pump();
     thread_sleep(10);
   }
-  EXPECT_TRUE(near_colour(pixel(on_button.x, on_button.y), skin_element_color_get(kSkinButtonBackground)));
+  EXPECT_TRUE(paint_near_colour(pixel(on_button.x, on_button.y), skin_element_color_get(kSkinButtonBackground)));
 }
 
 class EditboxPaintTest : public ControlPaintTest {
@@ -474,7 +474,7 @@ class EditboxPaintTest : public ControlPaintTest {
     int ink = 0;
     const Rect& r = c->inner_rect_get();
     for (int y = r.top + 2; y <= r.bottom - 2; ++y)
-      for (int x = r.left + 2; x <= r.right - 2; ++x) ink += near_colour(pixel(x, y), background) ? 0 : 1;
+      for (int x = r.left + 2; x <= r.right - 2; ++x) ink += paint_near_colour(pixel(x, y), background) ? 0 : 1;
     return ink;
   }
 };
@@ -506,9 +506,9 @@ TEST_F(EditboxPaintTest, PasswordsAreMaskedInEveryWidthAndSelectionsHighlightEit
   // an empty one shows nothing.
   EXPECT_EQ(pixels_of(forward), pixels_of(backward));
   int highlighted = 0;
-  for (COLORREF c : pixels_of(forward)) highlighted += near_colour(c, skin_element_color_get(kSkinHighlightBackground));
+  for (COLORREF c : pixels_of(forward)) highlighted += paint_near_colour(c, skin_element_color_get(kSkinHighlightBackground));
   EXPECT_GT(highlighted, 0);
-  for (COLORREF c : pixels_of(none)) EXPECT_FALSE(near_colour(c, skin_element_color_get(kSkinHighlightBackground)));
+  for (COLORREF c : pixels_of(none)) EXPECT_FALSE(paint_near_colour(c, skin_element_color_get(kSkinHighlightBackground)));
 }
 
 TEST_F(EditboxPaintTest, AnEmptyEditboxShowsItsHintUnlessDisabledOrBlank) {
@@ -525,7 +525,7 @@ TEST_F(EditboxPaintTest, AnEmptyEditboxShowsItsHintUnlessDisabledOrBlank) {
   const Color hint = hint_color_get(skin_element_color_get(kSkinEditboxText), background);
   EXPECT_GT(ink_of(hinted, background), 0);
   int hint_coloured = 0;
-  for (COLORREF c : pixels_of(hinted)) hint_coloured += near_colour(c, hint) ? 1 : 0;
+  for (COLORREF c : pixels_of(hinted)) hint_coloured += paint_near_colour(c, hint) ? 1 : 0;
   EXPECT_GT(hint_coloured, 0) << "between the text's colour and the background's";
   EXPECT_EQ(ink_of(disabled, skin_element_color_get(kSkinControlBackgroundDisabled)), 0);
   EXPECT_EQ(ink_of(blank, background), 0);
@@ -548,7 +548,7 @@ TEST_F(EditboxPaintTest, ALabelIsDrawnBesideTheFieldUnlessBlank) {
   auto inked = [&](Editbox* e, const Rect& r) {
     int n = 0;
     for (int y = r.top; y <= r.bottom; ++y)
-      for (int x = r.left; x <= r.right; ++x) n += near_colour(pixel(x, y), ink) ? 1 : 0;
+      for (int x = r.left; x <= r.right; ++x) n += paint_near_colour(pixel(x, y), ink) ? 1 : 0;
     return n;
   };
   // Left of the field, in the window text's colour.
@@ -581,7 +581,7 @@ class ListboxPaintTest : public ControlPaintTest {
     const int height = l->row_look.height;
     int top = inner.top + row * height, n = 0;
     for (int y = top; y < top + height && y <= inner.bottom; ++y)
-      for (int x = inner.left; x <= inner.right; ++x) n += near_colour(pixel(x, y), colour) ? 1 : 0;
+      for (int x = inner.left; x <= inner.right; ++x) n += paint_near_colour(pixel(x, y), colour) ? 1 : 0;
     return n;
   }
 };
@@ -622,7 +622,7 @@ TEST_F(ListboxPaintTest, SelectionHighlightFocusOutlineAndHint) {
     const int top = inner.top + row * l->row_look.height;
     int n = 0;
     for (int y = top; y < top + l->row_look.height; ++y)
-      for (int x = inner.right - 14; x <= inner.right; ++x) n += near_colour(pixel(x, y), text) ? 1 : 0;
+      for (int x = inner.right - 14; x <= inner.right; ++x) n += paint_near_colour(pixel(x, y), text) ? 1 : 0;
     return n;
   };
   EXPECT_GT(right_end_ink(multiple, 2), 0);
@@ -633,11 +633,11 @@ TEST_F(ListboxPaintTest, SelectionHighlightFocusOutlineAndHint) {
   const Color hint = hint_color_get(text, background);
   int hinted = 0, shown_disabled = 0;
   for (int y = empty->rect_get().top + 2; y < empty->rect_get().bottom - 1; ++y)
-    for (int x = empty->rect_get().left + 2; x < empty->rect_get().right - 1; ++x) hinted += near_colour(pixel(x, y), hint) ? 1 : 0;
+    for (int x = empty->rect_get().left + 2; x < empty->rect_get().right - 1; ++x) hinted += paint_near_colour(pixel(x, y), hint) ? 1 : 0;
   const Color disabled_background = skin_element_color_get(kSkinControlBackgroundDisabled);
   const Rect& d = disabled->inner_rect_get();
   for (int y = d.top + 1; y < d.bottom; ++y)
-    for (int x = d.left + 1; x < d.right; ++x) shown_disabled += near_colour(pixel(x, y), disabled_background) ? 0 : 1;
+    for (int x = d.left + 1; x < d.right; ++x) shown_disabled += paint_near_colour(pixel(x, y), disabled_background) ? 0 : 1;
   EXPECT_GT(hinted, 0);
   EXPECT_EQ(shown_disabled, 0);
 }
