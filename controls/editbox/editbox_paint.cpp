@@ -1,7 +1,7 @@
 // The editbox family's look (editboxes, labels, the edit part of
-// comboboxes): its skin background with ruled lines, the focus box of a
-// transparent editbox, the selection's highlight, the text or the hint, and
-// the overlay.
+// comboboxes): its label, its skin background with ruled lines, the focus
+// box of a transparent editbox, the selection's highlight, the text or the
+// hint, the overlay and the leading icon.
 #include <algorithm>
 #include <climits>
 
