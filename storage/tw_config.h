@@ -25,7 +25,8 @@ class IniFile;
 
 // ---- Hooks ----
 // What the window system, the drawing layer and the per-user socket supply
-// when they exist. A null member means "not there": the settings then work
+// when they exist (the skin's surfaces come through skin_surface_store_set,
+// storage/tw_skin_elements.h). A null member means "not there": the settings then work
 // headless, as each member's comment says.
 struct ConfigHooks {
   // Registers a window message by name; null: the configuration numbers the
@@ -50,12 +51,6 @@ struct ConfigHooks {
   // Binds a key (with modifiers) to a command in the framework's key table;
   // null: there is no key table and nothing is bound.
   void (*key_bind)(uint32_t key, uint32_t modifiers, int command) = nullptr;
-  // The skin colours: read from a loaded skin or settings file (true when
-  // a colour changed), written to "settings.ini", reset to the element
-  // table's defaults. Null: the colours are not kept by this program yet.
-  bool (*skin_colors_read)(const IniFile& file, uint32_t load_flags) = nullptr;
-  void (*skin_colors_write)() = nullptr;
-  void (*skin_table_defaults_apply)() = nullptr;
 };
 
 // The hooks in force; members are set by their owners at start-up.

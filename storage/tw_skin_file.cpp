@@ -11,6 +11,7 @@
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_access.h"
 #include "storage/tw_settings_resources.h"
+#include "storage/tw_skin_elements.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ void skin_text_parse(String text, IniFile* file) {
 bool has_colors(const IniFile& file) {
   String value;
   return file.value_get("Colors", kElementZeroKey, &value) && !value.is_empty();
-}
-
-void colors_write() {
-  if (config_hooks().skin_colors_write) config_hooks().skin_colors_write();
 }
 
 // A file of the global folder.
@@ -66,8 +63,8 @@ bool built_in_skin_load(bool with_settings, uint32_t extra_flags) {
   const uint32_t flags = kSkinLoadFontFaces | kSettingsLoadSkinDefaults | kSettingsLoadDefaults | extra_flags;
   if (with_settings) {
     skin_settings_and_colors_apply(file, flags);
-  } else if (config_hooks().skin_colors_read) {
-    config_hooks().skin_colors_read(file, flags);
+  } else {
+    skin_colors_read(file, flags);
   }
   return true;
 }
@@ -120,9 +117,9 @@ bool settings_file_load(uint32_t load_flags) { return skin_file_load(settings_in
 
 void skin_settings_and_colors_apply(const IniFile& file, uint32_t load_flags) {
   settings_load(file, load_flags);
-  if (config_hooks().skin_colors_read) config_hooks().skin_colors_read(file, load_flags);
+  skin_colors_read(file, load_flags);
   if (load_flags & kSettingsLoadStoreBack) {
-    colors_write();
+    skin_colors_write();
     skin_changed_broadcast();
   }
 }
@@ -130,7 +127,7 @@ void skin_settings_and_colors_apply(const IniFile& file, uint32_t load_flags) {
 bool skin_default_load(bool with_settings) { return built_in_skin_load(with_settings, 0); }
 
 void skin_table_defaults_apply() {
-  if (config_hooks().skin_table_defaults_apply) config_hooks().skin_table_defaults_apply();
+  skin_colors_defaults_apply();
   Var v;
   v.set_double(1.1);
   setting_store(kSettingTableFocusColumnBright, v, kSettingStoreNoBroadcast);
@@ -170,11 +167,20 @@ void interface_defaults_apply(bool icon_quality) {
     two.set_int(2);
     setting_store(kSettingControlIconQuality, two, 0);
   }
-  colors_write();
+  skin_colors_write();
   skin_changed_broadcast();
 }
 
 void skin_changed_broadcast() { settings_broadcast(kBroadcastSkinChanged, 0); }
+
+void skin_file_write(const String& path, bool with_settings) {
+  skin_colors_write_to(path);
+  if (!with_settings) return;
+  for (int i = 0; i < settings_count(); ++i) {
+    const Tarnwick_Setting* s = setting_find(i);
+    if (s->flags & kSettingSkin) setting_ini_write(s, path);
+  }
+}
 
 int skin_file_version_get(const String& path) { return ini_int_get("Meta", "Version", 0, path); }
 

@@ -2,9 +2,8 @@
 // folder) and "settings.ini" share one INI form, [Tarnwick] holding
 // settings, [Colors] the colours of the skin elements and [Meta] the skin's
 // Version and StockSkin, so "settings.ini" is loaded exactly like a skin.
-// The colours themselves are kept by the drawing layer through the
-// configuration's hooks (storage/tw_config.h); until it exists they are
-// only checked for, never read or written.
+// The colours are read and written by the skin element table
+// (storage/tw_skin_elements.h) into the surfaces the drawing layer keeps.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +57,9 @@ void skin_version_check();
 // default; the default skin; with icon_quality, ControlIconQuality
 // becomes 2; then the colours are written and the skin change broadcast.
 void interface_defaults_apply(bool icon_quality);
+// Writes [Colors] into a skin file and, with settings, every setting that
+// belongs to the skin into its [Tarnwick] section.
+void skin_file_write(const String& path, bool with_settings);
 // The skin-changed broadcast: every window reloads the colours.
 void skin_changed_broadcast();
 

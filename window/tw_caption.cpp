@@ -10,6 +10,7 @@
 #include "draw/tw_glyph.h"
 #include "draw/tw_picture.h"
 #include "draw/tw_skin_surface.h"
+#include "draw/tw_skin_table.h"
 #include "platform/threads.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_access.h"
@@ -31,30 +32,13 @@ const Surface* (*g_skin_provider)(int element) = nullptr;
 
 constexpr uint32_t kPressLimitMs = 500;
 
-// The colours of the skin elements the caption uses, until a skin gives
-// its own: a light caption with dark glyphs and a red close button.
-struct ElementColor {
-  int element;
-  uint8_t r, g, b;
-};
-constexpr ElementColor kElementColors[] = {
-    {4, 153, 180, 209},  {5, 215, 222, 230},  {6, 0, 0, 0},        {7, 90, 90, 90},     {23, 225, 225, 225},
-    {28, 240, 240, 240}, {29, 0, 0, 0},       {50, 225, 230, 235}, {51, 255, 255, 255}, {66, 232, 17, 35},
-    {67, 0, 0, 0},       {69, 204, 228, 247}, {70, 0, 0, 0},       {86, 0, 0, 0},
-};
-
 const Surface& element_surface(int element) {
   if (g_skin_provider) {
     if (const Surface* s = g_skin_provider(element)) return *s;
   }
-  static Surface* table = [] {
-    auto* t = new Surface[128];
-    for (const ElementColor& e : kElementColors) t[e.element].set_solid_color(Color::from_rgb(e.r, e.g, e.b));
-    return t;
-  }();
+  if (const Surface* s = skin_element_get(element)) return *s;
   static Surface fallback;
-  if (element < 0 || element >= 128) return fallback;
-  return table[element];
+  return fallback;
 }
 
 Color element_color(int element) { return element_surface(element).color1; }

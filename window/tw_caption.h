@@ -145,7 +145,9 @@ struct HitCursorInput {
 };
 int hit_cursor_choose(int code, const HitCursorInput& in, LPCWSTR* cursor);
 
-// The skin's surface of an element (null: the caption's own defaults).
+// Another source of the elements' surfaces than the live skin
+// (draw/tw_skin_table.h), e.g. a preview of a skin being edited; null, or a
+// null answer: the live skin's.
 class Surface;
 void caption_skin_provider_set(const Surface* (*provider)(int element));
 // The surface of a skin element as the frame paints it (the skin's, else

@@ -11,6 +11,7 @@
 #include "draw/tw_canvas.h"
 #include "draw/tw_picture_globals.h"
 #include "draw/tw_shape.h"
+#include "draw/tw_skin_table.h"
 #include "net/tw_crash_report_send.h"
 #include "net/tw_ssl.h"
 #include "platform/crash.h"
@@ -142,6 +143,8 @@ bool framework_startup(uint32_t flags) {
   hooks.screen_dpi_y = hook_screen_dpi_y;
   hooks.error_box = hook_error_box;
   hooks.key_bind = [](uint32_t key, uint32_t key_flags, int command) { key_binding_add(key, key_flags, command); };
+  // The skin's colours are read into the drawing layer's surfaces.
+  skin_table_install();
   config_startup();
   sound_enabled_source_set(sound_enabled_setting);
   // Other processes of the program announce their settings changes here.

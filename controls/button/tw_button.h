@@ -13,8 +13,9 @@ enum class ButtonFlag : uint32_t {
   Default = 0x2,   // the window's default button
   Pressed = 0x4,
   HeaderCell = 0x100,  // a table column heading
-  Embedded = 0x800,    // drawn inside another control
-  FeatureButton = 0x1000,
+  Embedded = 0x800,    // drawn inside another control; paints its background even when transparent
+  FeatureButton = 0x1000,  // takes its background from its owner
+  HighlightStyle = 0x2000,  // drawn in the highlight look
 };
 template <>
 struct FlagEnumTraits<ButtonFlag> {
@@ -85,6 +86,29 @@ class ButtonControl : public Control {
   bool text_equals_nocase(const char* text) const override;
   bool value_is_default() const override { return true; }
   LookState look_state_get() const override;
+
+  // ======== Painting (button/button_paint.cpp) ========
+  // How the mouse glow runs: none, fully hot, fading in, fading out (since
+  // glow_start on the window's clock).
+  enum class Glow : int32_t { None = 0, Hot = 1, FadingIn = 2, FadingOut = 3 };
+  float brightness = 1.0f;
+  Glow glow = Glow::None;
+  uint32_t glow_start = 0;
+  // Above 0 the button shows progress: that fraction of it is filled.
+  double fill_fraction = 0.0;
+  // The icon's margin as a fraction of its rectangle; a square fraction of
+  // 1.0 keeps the icon square (margins at top and bottom only).
+  float icon_margin = 0.0f;
+  float icon_square = 0.0f;
+  // The glow's fraction now (fading in at 0.005 per ms, out at 0.0025);
+  // a fade that has run its course settles.
+  double glow_fraction(uint32_t now);
+  // The brightness factor the glow gives (by the owner's background when
+  // the button takes it).
+  double glow_factor(double fraction);
+  // The colour of the caption before the brightness applies (a transparent
+  // button inside an editbox or combobox takes its owner's).
+  Color caption_color_get(const LookState& look) const;
   void paint(Canvas& canvas, const LookState& look) override;
 
   // ======== Metrics and layout (button/button_metrics.cpp) ========

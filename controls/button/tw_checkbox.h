@@ -65,7 +65,25 @@ class CheckboxControl : public Control {
   void label_font_apply();
   // The room left for the label inside the inner rectangle.
   void label_size_get(int32_t& width, int32_t& height);
+
+  // ======== Painting (button/checkbox_paint.cpp) ========
+  // Where the box stands against the caption.
+  enum class BoxPlace : int32_t { Left = 0, Right = 1, Centred = 2, Above = 3, Below = 4 };
+  BoxPlace box_place = BoxPlace::Left;
+  bool caption_only = false;    // no box and no background: the caption alone
+  bool has_background = false;  // paints its skin background
+  // Where the last paint put the box and the caption (for hit testing).
+  Rect box_rect;
+  Rect caption_text_rect;
+  // The box's side in pixels on the canvas: mark_size interface units, or
+  // the font's height less a fifth.
+  int box_side_get(Canvas& canvas) const;
+  // The box's fill and mark colours (darkened when disabled).
+  virtual Color box_fill_get(const LookState& look) const;
+  virtual Color box_mark_get(const LookState& look) const;
   void paint(Canvas& canvas, const LookState& look) override;
+  // Without a background of its own it covers nothing of the window's.
+  void covered_region_add(Region& region) override;
 
   // ======== Metrics, layout and dependants (button/checkbox_metrics.cpp) ========
   // The look of the box: 0 normal, 1 the mark centred, 2 no box.
@@ -136,4 +154,8 @@ class RadioControl : public CheckboxControl {
   // Checks the radio of that value (clearing the others of the group); null
   // when none has the value.
   static RadioControl* group_check(ControlHost* window, int32_t value, int32_t group, int32_t flags);
+
+  // ======== Painting (button/checkbox_paint.cpp) ========
+  Color box_fill_get(const LookState& look) const override;
+  Color box_mark_get(const LookState& look) const override;
 };

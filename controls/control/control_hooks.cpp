@@ -83,12 +83,13 @@ LookState Control::look_state_get() const {
   look.focused = focus_look_get();
   look.enabled = is_enabled();
   look.highlighted = state.has(ControlState::Highlighted);
+  look.keyboard_focus = has_window_focus(false);
+  look.transparent = is_transparent();
+  look.brightness = focus_brightness_get();
   return look;
 }
 
-void Control::paint(Canvas& canvas, const LookState& look) {
-  paint_plain_box(canvas, rect_, look_colors_get(skin, look, focus_brightness_get()), border_px_);
-}
+void Control::paint(Canvas& canvas, const LookState& look) { background_paint(canvas, look, rect_, 0); }
 
 int Control::natural_height_get(int width) {
   Canvas* canvas = window_ ? window_->host_canvas() : nullptr;

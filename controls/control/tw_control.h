@@ -500,6 +500,20 @@ class Control {
   virtual bool highlighted_set(bool on, int32_t flags);
   virtual bool focus_look_get() const;
   virtual double focus_brightness_get() const;
+  // ---- Paint: the skin background (controls/paint/control_background.cpp) ----
+  // The background element the look chooses, its surface painted over the
+  // rectangle with the border (-1: the control's border width; flags of
+  // paint_element, tw_control_paint.h) at the look's brightness, a tiled
+  // image moved by the scroll offset. True at once for a transparent look;
+  // false when there is no background element.
+  bool background_paint(Canvas& canvas, const LookState& look, const Rect& rect, int flags, Point scroll = Point(),
+                        int border = -1);
+  // What a part drawn inside this control (a feature button) shows behind
+  // it: the skin element, the offset of the element's image origin and a
+  // brightness. False: the part paints its own background.
+  virtual bool child_background_get(const Control* child, int* element, Point* offset, double* brightness) const {
+    return false;
+  }
   // The colours of the present look: the background's, and the text's
   // with the focus brightness applied.
   virtual Color background_color_get() const;

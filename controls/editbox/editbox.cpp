@@ -39,6 +39,8 @@ Editbox::Editbox(const Editbox& other)
       edit_options(other.edit_options),
       edit_options2(other.edit_options2),
       pen(other.pen),
+      hint(other.hint),
+      label_justification(other.label_justification),
       input_kind(other.input_kind),
       value_step_kind(other.value_step_kind),
       edit_options3(other.edit_options3),

@@ -113,6 +113,12 @@ class Editbox : public Control, public EditText {
   FlagWord<EditOption2> edit_options2 = EditOption2::Standard;
   // The pen of the editbox's lines; never shared with a copy.
   Pen pen;
+  // ---- Looks (controls/editbox/editbox_paint.cpp) ----
+  String hint;  // UTF-16; shown in an empty editbox
+  int32_t label_justification = 96;  // 96 left, 97 centred, 98 right
+  // Painted over the inner rectangle when held; never shared with a copy.
+  Brush overlay;
+  bool paint_pending = false;  // cleared by each paint
 
   Editbox();
   Editbox(const Editbox& other);
@@ -300,6 +306,49 @@ class Editbox : public Control, public EditText {
   bool options_exchange(VarStore& store) override;
   bool value_exchange(VarStore& store) override;
   using Control::value_exchange;
+
+  // ======== Painting (controls/editbox/editbox_paint.cpp) =
+  // The area the text is laid out in (where the layout put the text; the
+  // inner rectangle before any layout).
+  virtual Rect text_area_get() const;
+  // The label beside or above the field.
+  void label_paint(Canvas& canvas);
+  // The leading picture or glyph.
+  void leading_icon_paint(Canvas& canvas, Color text_color);
+  // The background of the editbox band; false stops the painting.
+  virtual bool background_paint(Canvas& canvas, const LookState& look);
+  using Control::background_paint;
+  // The text box's highlight set from the selection (or cleared when the
+  // selection is not shown); true when a highlight was set.
+  bool highlight_apply(const LookState& look);
+  bool child_background_get(const Control* child, int* element, Point* offset, double* brightness) const override;
+  void paint(Canvas& canvas, const LookState& look) override;
+  // It covers its field (the inner rectangle and its border); the rest of
+  // its rectangle shows the window's background.
+  void covered_region_add(Region& region) override;
+
+  // ======== Scrolling (controls/editbox/editbox_scroll.cpp) ========
+  // Scrolls so that the position shows: sideways (not in a wrapping
+  // multi-line editbox) and by lines (multi-line). True when it scrolled.
+  bool position_reveal(int32_t index);
+  bool caret_reveal();
+  // While selecting: the anchor, then the caret.
+  void selection_reveal();
+  bool first_line_scroll(int32_t delta);
+  // The key scrolls: a line or a page; with a modifier (1 Shift, 2 Ctrl, 4
+  // Alt) to the end or the top.
+  void line_down_or_end(int32_t keys);
+  void line_up_or_top(int32_t keys);
+  void page_down_or_end(int32_t keys);
+  void page_up_or_top(int32_t keys);
+  void scroll_to_end();
+  // Both scrollbars in step with the view, and their steps recomputed.
+  void scrollbars_sync();
+  void scrollbars_enable(bool on);
+  int32_t horizontal_offset_get() const { return text_box.horizontal_scroll; }
+  // Through the horizontal scrollbar (with its notice); the view follows.
+  void horizontal_offset_set(int32_t offset);
+  void notice_scrollbar_changed(Scrollbar* scrollbar) override;
 
   // ======== Layout and metrics (editbox/editbox_layout.cpp) ========
   // Where the feature buttons stand.

@@ -12,7 +12,9 @@ ListboxEntry::ListboxEntry(ListboxEntry&& other) noexcept
       text_wide(std::move(other.text_wide)),
       text_data(std::move(other.text_data)),
       picture(other.picture),
-      glyph(other.glyph) {
+      glyph(other.glyph),
+      swatch(other.swatch),
+      text_x(other.text_x) {
   other.text.free();
   other.text_wide.free();
   other.text_data.free();
@@ -31,6 +33,8 @@ ListboxEntry& ListboxEntry::operator=(ListboxEntry&& other) noexcept {
   other.text_data.free();
   picture = other.picture;
   glyph = other.glyph;
+  swatch = other.swatch;
+  text_x = other.text_x;
   return *this;
 }
 
@@ -63,6 +67,12 @@ Listbox::Listbox(const Listbox& other)
       list_word(other.list_word),
       rows_visible(other.rows_visible),
       hover_index(other.hover_index),
+      top_index(other.top_index),
+      marker_glyph(other.marker_glyph),
+      icon_fraction(other.icon_fraction),
+      icon_column(other.icon_column),
+      marching_drop(other.marching_drop),
+      hint(other.hint),
       owned_texts(other.owned_texts),
       columns(other.columns),
       text_mode(other.text_mode) {

@@ -33,6 +33,9 @@ struct ListboxEntry {
   String text_data;  // a third text
   OwnedPtr<Picture> picture;
   int32_t glyph = -1;
+  // ---- Looks (list/listbox_paint.cpp) ----
+  Color swatch = Color::none();  // a colour cell before the text; none: no cell
+  int32_t text_x = 0;            // where the last paint put the text (for hit tests)
 
   ListboxEntry() = default;
   ListboxEntry(const ListboxEntry& other) = default;
@@ -104,6 +107,15 @@ class Listbox : public Control {
   int32_t list_word = 2;
   int32_t rows_visible = 100;
   int32_t hover_index = -32768;
+  // ---- Looks and scrolling (list/listbox_paint.cpp, list/listbox_scroll.cpp) ----
+  int32_t top_index = 0;       // the first visible entry
+  int32_t drop_target = -1;    // the entry a drag would drop on; -1 none
+  int32_t dragged_index = -1;  // the entry being moved (not painted); -1 none
+  int32_t marker_glyph = 0;    // drawn at the right end of the focused entry; 0 none
+  float icon_fraction = 0.1f;  // the margin left around an entry's picture in its cell
+  bool icon_column = false;    // always keep a cell for icons
+  bool marching_drop = false;  // the drop target's outline marches
+  String hint;                 // UTF-16; shown in an empty list
   OwnedPtr<ListboxTexts> owned_texts;
   int32_t columns = 1;
 
@@ -135,6 +147,48 @@ class Listbox : public Control {
   bool entry_removed_notice(int32_t index);
   // A list event told and offered (guarded against re-entry).
   bool event_raise(int32_t event);
+
+  // ======== Painting (list/listbox_paint.cpp) =
+  // What a paint works out once for its rows.
+  struct RowLook {
+    int height = 1;
+    Color text;
+    Color highlight_text;
+    int margin_left = 0;
+    int margin_top = 0;
+    int box_style = 1;
+    Color box_fill;
+    Color box_mark;
+    int box_inset = 1;
+  };
+  RowLook row_look;
+  // The height of a row: the font's line height and the entry margins.
+  int row_height_get(Canvas& canvas);
+  // The entries' area: the inner rectangle less the list's padding.
+  Rect entries_rect_get(Canvas& canvas);
+  // How many rows the content rectangle shows (the last one may be cut).
+  int rows_shown_get(Canvas& canvas);
+  void paint(Canvas& canvas, const LookState& look) override;
+  void entries_paint(Canvas& canvas, const LookState& look, const Rect& content);
+  // One row; the text colour of the row is passed in.
+  virtual void entry_paint(Canvas& canvas, const LookState& look, int32_t index, const Rect& row, Color text);
+  // After the row's cells and before its text: the drop target's outline.
+  virtual void entry_decorate(Canvas& canvas, int32_t index, const Rect& row, Color text);
+
+  // ======== Scrolling (list/listbox_scroll.cpp) ========
+  // The rows the content rectangle shows whole (0 without a window canvas).
+  int rows_fitting_get();
+  // Scrolls so that the entry shows (RevealMode: 0 least, 1 centred, 2 at
+  // the top, 3 at the bottom); nothing unless the list is displayed and
+  // shows a row. True when it scrolled.
+  bool entry_reveal(int32_t index, int32_t mode);
+  void focus_reveal() { focus_reveal_mode(1); }
+  void focus_reveal_mode(int32_t mode);
+  // The scrollbar in step: range 0 .. entries - 1, page the rows shown,
+  // position the first shown entry.
+  void scrollbar_sync();
+  // The view follows the scrollbar.
+  void notice_scrollbar_changed(Scrollbar* bar) override;
 
   // ======== Metrics (list/listbox_metrics.cpp) ========
   // The width of the widest entry text in the list's font (0 without a

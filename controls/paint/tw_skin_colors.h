@@ -1,12 +1,10 @@
-// The colours of the skin elements that controls paint with. The skin's
-// element table installs itself as the provider; until it does, a table of
-// plain colours answers for the elements the controls use, so that every
-// control paints something sensible.
+// The colours of the skin elements that controls paint with: the live
+// skin's (draw/tw_skin_table.h), which a skin change updates.
 #pragma once
 
 #include "draw/tw_color.h"
+#include "draw/tw_skin_table.h"
 
-// The colour of a skin element; Color::none() for an element without one.
+// The colour of a skin element; Color::none() for an index outside the
+// table (a control part without an element).
 Color skin_color_get(int element);
-// Installs the skin's answer (null: the plain table again).
-void skin_color_provider_set(Color (*provider)(int element));

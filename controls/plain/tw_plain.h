@@ -132,7 +132,34 @@ class Groupbox : public PlainControl {
   bool text_set(const char* text) override;
   bool text_set_wide(const char16_t* text) override;
 
+  // ======== Painting (plain/plain_paint.cpp) ========
+  bool square_frame = false;   // a square frame of four strips (the plain look) instead of a rounded one
+  bool fancy_caption = false;  // the caption drawn as a box in the highlight colours
+  Picture* caption_icon = nullptr;  // not owned; drawn before the caption
+  double caption_gap_units = 0.25;  // between the frame and the caption
+  Rect caption_rect;  // where the last paint put the caption
+  void paint(Canvas& canvas, const LookState& look) override;
+
+  // ======== Scrolling (plain/groupbox_scroll.cpp) ========
+  // Scrolls the members' area (through the group's scrollbar) the least
+  // that shows the range of the area (a range taller than the view shows
+  // its top); true when it scrolled.
+  bool range_reveal(int top, int bottom);
+  // The same for a member (or a control inside one), or that member at the
+  // top.
+  bool member_reveal(Control* member, bool to_top);
+  // Moves the members together by the group's height or width (direction 1
+  // up, 2 right, 3 down, 4 left) over the milliseconds, away from their
+  // place or (flag 1) into it from the other side, redrawing each frame
+  // (and the other control when given).
+  void slide(int direction, int milliseconds, int flags, Control* also_refresh);
+  // How far the members are scrolled up (pixels); they follow the
+  // scrollbar.
+  int32_t members_offset_get() const { return scroll_offset_; }
+  void notice_scrollbar_changed(Scrollbar* scrollbar) override;
+
  private:
+  void members_move(int dx, int dy);
   size_t member_cursor_ = 0;
   int32_t scroll_offset_ = 0;  // the members' area scrolled by the scrollbar
 
@@ -154,6 +181,17 @@ class DividerControl : public PlainControl {
 
   DividerControl();
   DividerControl(const DividerControl& other) = default;
+
+  // ======== Painting (plain/plain_paint.cpp) =
+  // divider_word holds the style.
+  enum Style : int32_t { kEtched = 0, kGradient = 1, kSolid = 2, kFramed = 3 };
+  Color own_color = Color::none();  // a colour of its own instead of its skin element's
+  bool edge_suppressed = false;     // no black edge even with the setting
+  // The bar itself: the line the layout places (line_rect).
+  Rect bar_rect_get();
+  void paint(Canvas& canvas, const LookState& look) override;
+  // It covers its bar only.
+  void covered_region_add(Region& region) override;
 
   // ======== Metrics and layout (plain/divider_layout.cpp) ========
   // Vertical: no margins; horizontal: 0.4 gap units above and below.

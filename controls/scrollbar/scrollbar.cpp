@@ -19,6 +19,7 @@ Scrollbar::Scrollbar(const Scrollbar& other)
       maximum(other.maximum),
       line_step(other.line_step),
       page(other.page),
+      page_step(other.page_step),
       flags(other.flags),
       track_factor(other.track_factor),
       arrow_factor(other.arrow_factor),
@@ -28,6 +29,7 @@ Scrollbar::Scrollbar(const Scrollbar& other)
       low_arrow_rect(other.low_arrow_rect),
       high_arrow_rect(other.high_arrow_rect),
       notch_count(other.notch_count),
+      thumb_factor(other.thumb_factor),
       track_rect(other.track_rect) {}
 
 bool Scrollbar::action_query(int32_t action) {

@@ -5,6 +5,8 @@
 // concerns (controls/README.md).
 #pragma once
 
+#include <vector>
+
 #include "controls/control/tw_control.h"
 
 enum class ScrollbarFlag : uint32_t {
@@ -16,6 +18,9 @@ enum class ScrollbarFlag : uint32_t {
   SmallArrows = 0x20,
   NoArrows = 0x40,
   Standard = 0x100,  // set on every scrollbar at construction
+  NarrowThumb = 0x100,  // the same bit: the thumb is drawn narrower than the bar
+  NoThumbGlyph = 0x200,
+  NoBackground = 0x400,
 };
 template <>
 struct FlagEnumTraits<ScrollbarFlag> {
@@ -28,7 +33,8 @@ class Scrollbar : public Control {
   int32_t minimum = 0;
   int32_t maximum = 100;
   int32_t line_step = 1;
-  int32_t page = 10;
+  int32_t page = 10;      // the amount shown at once
+  int32_t page_step = 9;  // the amount one page step moves
   FlagWord<ScrollbarFlag> flags = ScrollbarFlag::Standard;
   float track_factor = 1.0f;
   float arrow_factor = 1.0f;
@@ -45,7 +51,6 @@ class Scrollbar : public Control {
 
   bool is_horizontal() const { return flags.has(ScrollbarFlag::Horizontal); }
   bool is_vertical() const { return !is_horizontal(); }
-  void vertical_set(bool vertical) { flags.set(ScrollbarFlag::Horizontal, !vertical); }
 
   // Asks the owner to take a step (2 line up, 3 line down, others by the
   // caller); true when the owner did it.
@@ -62,6 +67,92 @@ class Scrollbar : public Control {
   void value_get(Var& out) const override;
   bool value_is_default() const override;
   bool value_set(const Var& value) override;
+
+  // ======== Range, position, notches and steps (scrollbar/scrollbar_range.cpp) ========
+  // Nothing when unchanged; otherwise the orientation (a vertical bar fills
+  // its row's height) and a redraw.
+  void vertical_set(bool vertical);
+  // A reversed range becomes the maximum alone; the page is lowered to the
+  // range's size; redrawn. Nothing when unchanged.
+  void range_set(int32_t minimum, int32_t maximum);
+  // Range, page and position at once: the maximum raised to the minimum,
+  // the page clamped to 1 .. the range's size, the position to minimum ..
+  // maximum - page + 1. False when nothing changed; a change of position
+  // sends the changed notice.
+  bool state_set(int32_t minimum, int32_t maximum, int32_t page, int32_t position);
+  // The position clamped (position_clamp); false when unchanged. Otherwise
+  // stored, balloon help hidden, redrawn, and with notify the owner and the
+  // window hear of it.
+  bool position_set(int32_t value, bool notify);
+  // Clamps to the range (to minimum .. maximum - page + 1 when a page is
+  // shown, to the minimum when the page is the whole range) and, in notch
+  // mode, to the nearest notch.
+  void position_clamp(int32_t& value) const;
+  // The current position clamped to [low, high], set with notification.
+  bool position_within(int32_t low, int32_t high);
+  // The stored position clamped again, set without notification.
+  int32_t position_reclamp();
+  // The highest position at which the thumb still fits.
+  int32_t thumb_last() const { return page > 0 ? maximum - page + 1 : maximum; }
+  // The position under a point of the track (a vertical bar counts up from
+  // its lower end), clamped to the range; the current position for a track
+  // of negative length. position_to_point sets it with notification.
+  int32_t position_at_point(int x, int y) const;
+  bool position_to_point(int x, int y);
+  // The track between the arrows (the whole bar without arrows), and its
+  // parts before and after the thumb.
+  Rect track_get() const;
+  void zone_before_thumb(Rect& out) const;
+  void zone_after_thumb(Rect& out) const;
+  // What lies under a point (canvas coordinates; key flags 1 Shift, 2 Ctrl):
+  // 1 thumb, 2 / 3 first / second arrow (4 / 5 with Shift, 8 / 9 with
+  // Ctrl), 4 / 5 the track before / after the thumb (6 / 7 with Shift),
+  // 0 nothing.
+  int part_at_point(Point point, int32_t key_flags) const;
+  // Page and line steps from the range and the page: page step = page - 1
+  // (a tenth of the range without a page), line step a tenth of that, both
+  // at least 1. In notch mode the steps go from notch to notch.
+  void steps_recompute();
+  // Page steps (one or five pages), each first offered to the owner as
+  // action 4, 5, 6 or 7; true when the owner did it.
+  bool page_up();
+  bool page_down();
+  bool pages_up();
+  bool pages_down();
+  // Line steps (actions 2 and 3), from notch to notch in notch mode.
+  bool line_up();
+  bool line_down();
+  // Notches: a count above 0 makes a notched slider whose steps go from
+  // notch to notch; 0 or less a plain scrollbar again. A notched bar (or one
+  // whose track is narrowed) paints as transparent.
+  void notches_set(int32_t count);
+  int32_t notch_of(int32_t value) const;
+  int32_t position_of_notch(int32_t notch) const;
+  int32_t notch_current() const { return notch_of(position); }
+  bool notch_go(int32_t notch);
+  bool notch_step(int32_t delta);
+  // The outline of the track: the rectangle, with a V-shaped mark at every
+  // notch (the middle one twice as deep for an odd count).
+  void notch_region_build(Region& region, const Rect& r) const;
+  // The outline's points, clockwise from the top-left corner.
+  std::vector<Point> notch_outline(const Rect& r) const;
+
+  // ---- The thumb (scrollbar/scrollbar_range.cpp) ----
+  // The thumb's length in bar thicknesses while the page shows nothing (0).
+  float thumb_factor = 1.0f;
+  // The thumb's length and (with offset) its offset from the track's start:
+  // as long as the page is of the range (at least 0.8 interface units), at
+  // the track's end from the highest position on; 0 and 0 for a range wider
+  // than 32 bits or reversed.
+  void thumb_geometry(const Rect& track, int* length, int* offset) const;
+  // The thumb's rectangle within the track.
+  Rect thumb_rect_get(const Rect& track) const;
+
+  // ======== Painting (scrollbar/scrollbar_paint.cpp) ========
+  // The part held down by the mouse (2 first arrow, 3 second arrow, 1 the
+  // thumb; 0 none) and how far the hot look has faded in (0 .. 1).
+  int32_t pressed_part = 0;
+  float hot_fraction = 1.0f;
   void paint(Canvas& canvas, const LookState& look) override;
 
   // ======== Metrics and layout (scrollbar/scrollbar_layout.cpp) ========

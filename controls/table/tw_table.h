@@ -33,6 +33,13 @@ class TableControl : public Control {
   // Row or cell selection changed: offered to the owners, then the window.
   bool selection_notice(int32_t row, int32_t column, int32_t state);
 
+  // ---- Scrolling into view ----
+  // Until the table holds rows and columns there is nothing to reveal:
+  // these answer false and leave the view alone.
+  bool column_reveal(int32_t column, int32_t how) { return false; }
+  bool row_reveal(int32_t row, int32_t flags) { return false; }
+  bool position_reveal(int32_t position, int32_t flags) { return false; }
+
   // ======== Metrics (table/table_metrics.cpp) ========
   // 80 without a window; the rows' heights come with the table model.
   int natural_height_get(int width) override;

@@ -26,6 +26,12 @@ class TreeControl : public Control {
   bool branch_added_notice(TreeControlBranch* branch);
   bool branch_data_notice(TreeControlBranch* branch);
 
+  // ---- Scrolling into view ----
+  // Until the tree lays out branches there is nothing to reveal: these
+  // answer false and leave the view alone.
+  bool branch_reveal(TreeControlBranch* branch, int32_t mode, int32_t flags) { return false; }
+  bool branch_and_children_reveal(TreeControlBranch* branch) { return false; }
+
   // ======== Metrics (tree/tree_metrics.cpp) ========
   // Six interface units high; as wide as its laid-out branches once the
   // tree model lays them out (0 until then).

@@ -427,7 +427,9 @@ TEST_F(CaptionTest, PaintingDrawsTheHoveredCloseButtonAndRefreshRepaints) {
   w.caption_paint(canvas);
   COLORREF hot = GetPixel(canvas.hdc, x, y);
   EXPECT_NE(hot, idle);
-  EXPECT_GT(GetRValue(hot), 2 * GetGValue(hot));  // the close button's red
+  // The close button's red (the skin's ExitBackground).
+  EXPECT_GT(GetRValue(hot), GetGValue(hot) + 50);
+  EXPECT_GT(GetRValue(hot), GetBValue(hot) + 50);
   SelectObject(canvas.hdc, old);
   DeleteObject(bitmap);
 

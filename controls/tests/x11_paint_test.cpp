@@ -1,0 +1,163 @@
+// Controls on an X server (Xvfb, started here): a window of group boxes and
+// check boxes in the default skin is shown, and a screenshot holds the
+// group boxes' frames and the check marks where the controls were placed.
+// Skipped (with the reason) only when Xvfb cannot start here.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/plain/tw_plain.h"
+#include "controls/tests/controls_test_support.h"
+#include "draw/tw_skin_table.h"
+#include "platform/tests/user_test_support.h"
+#include "platform/tests/x11_desktop.h"
+#include "platform/tests/xvfb_server.h"
+
+namespace {
+
+void x11_paint_pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// The framework started on an X display of its own.
+class X11PaintTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    if (!xvfb_.start("800x600x24")) return;
+    const char* old = std::getenv("DISPLAY");
+    if (old) old_display_ = old;
+    setenv("DISPLAY", xvfb_.display.c_str(), 1);
+    Presenter* p = presenter_x11_create();
+    if (!p) return;
+    user_presenter_set(p);
+    started_ = true;
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (started_) {
+      WindowTest::TearDown();
+      user_presenter_set(presenter_headless_create());
+    }
+    xvfb_.stop();
+    if (old_display_.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", old_display_.c_str(), 1);
+    }
+  }
+
+  XvfbServer xvfb_;
+  std::string old_display_;
+  bool started_ = false;
+};
+
+uint32_t x11_paint_rgb(Color c) { return (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue; }
+
+bool x11_paint_near(uint32_t a, Color b) {
+  return std::abs(static_cast<int>((a >> 16) & 0xFF) - b.red) <= 2 &&
+         std::abs(static_cast<int>((a >> 8) & 0xFF) - b.green) <= 2 && std::abs(static_cast<int>(a & 0xFF) - b.blue) <= 2;
+}
+
+TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(xvfb_.display);
+  ASSERT_TRUE(x.connected());
+  PaintLogWindow w;
+  w.background.set_solid_color(skin_element_color_get(kSkinWindowBackground));
+  w.title_set("Pravix controls");
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  w.client_size_set(Size(420, 240));
+
+  Groupbox options, output;
+  CheckboxControl minify, inline_scripts, keep;
+  ButtonControl dulm;
+  options.window_set(&w);
+  output.window_set(&w);
+  options.text_set("Options");
+  output.text_set("Output");
+  options.rect_set(Rect(10, 10, 200, 120));
+  output.rect_set(Rect(210, 10, 400, 120));
+  struct Member {
+    Groupbox* group;
+    CheckboxControl* box;
+    const char* caption;
+    bool checked;
+    Rect rect;
+  } members[] = {
+      {&options, &minify, "Minify", true, Rect(24, 36, 190, 56)},
+      {&options, &inline_scripts, "Inline scripts", false, Rect(24, 70, 190, 90)},
+      {&output, &keep, "Keep folders", true, Rect(224, 36, 390, 56)},
+  };
+  for (Member& m : members) {
+    m.box->window_set(&w);
+    m.group->control_add(m.box, 0);
+    m.box->text_set(m.caption);
+    m.box->checked_set(m.checked);
+    m.box->rect_set(m.rect);
+  }
+  dulm.window_set(&w);
+  dulm.text_set("Dulm");
+  dulm.rect_set(Rect(10, 140, 120, 170));
+  for (Control* c : std::initializer_list<Control*>{&options, &output, &minify, &inline_scripts, &keep, &dulm}) {
+    c->display_set(true);
+  }
+  w.invalidate();
+  x11_paint_pump();
+
+  XObserver::Id xid = x.find("Pravix controls", x11_paint_pump);
+  ASSERT_NE(xid, 0u);
+  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 3000, x11_paint_pump));
+  POINT origin{0, 0};
+  ClientToScreen(w.hwnd, &origin);
+  auto screen = [&](int cx, int cy) { return x.pixel(origin.x + cx, origin.y + cy); };
+
+  // The frame's colour on the left, right and bottom edges of each group
+  // box, at the middle of each edge.
+  const Color frame = skin_element_color_get(options.skin.normal_text);
+  ASSERT_FALSE(x11_paint_near(x11_paint_rgb(skin_element_color_get(kSkinWindowBackground)), frame));
+  auto frames_shown = [&] {
+    for (Groupbox* g : {&options, &output}) {
+      const Rect& r = g->rect_get();
+      const int mid_y = (r.top + r.bottom) / 2, mid_x = (r.left + r.right) / 2;
+      if (!x11_paint_near(screen(r.left, mid_y), frame) || !x11_paint_near(screen(r.right, mid_y), frame) ||
+          !x11_paint_near(screen(mid_x, r.bottom), frame)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // The X server shows the painting a moment after it was made.
+  EXPECT_TRUE(x11_wait_until(frames_shown, 3000, x11_paint_pump))
+      << std::hex << screen(options.rect_get().left, 60) << " for " << x11_paint_rgb(frame);
+
+  // Check marks in the checked boxes only.
+  const Color mark = skin_element_color_get(kSkinCheckmarkFG);
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.caption);
+    const Rect& box = m.box->box_rect;
+    ASSERT_FALSE(box.is_empty());
+    EXPECT_TRUE(m.box->rect_get().contains_rect(box));
+    std::vector<uint32_t> shown = x.pixels(origin.x + box.left, origin.y + box.top, box.width(), box.height());
+    ASSERT_FALSE(shown.empty());
+    int marked = 0;
+    for (uint32_t p : shown) marked += x11_paint_near(p, mark) ? 1 : 0;
+    if (m.checked) {
+      EXPECT_GT(marked, 0);
+    } else {
+      EXPECT_EQ(marked, 0);
+    }
+  }
+  // The button's face where it stands.
+  EXPECT_TRUE(x11_paint_near(screen(dulm.rect_get().left + 4, dulm.rect_get().top + 4),
+                             skin_element_color_get(kSkinButtonBackground)));
+  w.close(0);
+}
+
+}  // namespace
