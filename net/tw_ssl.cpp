@@ -299,13 +299,16 @@ bool SSL_Session::server_name_set(const char* name, bool verify_peer) {
   return true;
 }
 
-bool SSL_Session::start(SOCKET handle, String* log, const char* server_name, bool verify_peer) {
+// The connection made and named, ready for its handshake; the reasons of a
+// failure go into the log.
+bool SSL_Session::connection_prepare(SOCKET handle, String* log, const char* server_name, bool verify_peer,
+                                     SSL_CTX* shared) {
   last_error = 0;
   if (handle == INVALID_SOCKET) {
     if (log) log->append(">SSL session could not be created.  Socket handle is NULL.");
     return false;
   }
-  if (!create(handle)) {
+  if (!create(handle, shared)) {
     if (log) {
       log->append(">SSL session could not be created.\r\n");
       tls_error_queue_text(log);
@@ -317,6 +320,11 @@ bool SSL_Session::start(SOCKET handle, String* log, const char* server_name, boo
     close();
     return false;
   }
+  return true;
+}
+
+bool SSL_Session::start(SOCKET handle, String* log, const char* server_name, bool verify_peer) {
+  if (!connection_prepare(handle, log, server_name, verify_peer, nullptr)) return false;
   // The sessions the server offers on this connection are kept.
   SSL_set_app_data(connection, this);
   return handshake(log) > 0;
@@ -324,23 +332,7 @@ bool SSL_Session::start(SOCKET handle, String* log, const char* server_name, boo
 
 bool SSL_Session::start_resuming(SOCKET handle, String* log, const char* server_name, bool verify_peer,
                                  const SSL_Session& parent) {
-  last_error = 0;
-  if (handle == INVALID_SOCKET) {
-    if (log) log->append(">SSL session could not be created.  Socket handle is NULL.");
-    return false;
-  }
-  if (!create(handle, parent.context)) {
-    if (log) {
-      log->append(">SSL session could not be created.\r\n");
-      tls_error_queue_text(log);
-    }
-    return false;
-  }
-  if (!server_name_set(server_name, verify_peer)) {
-    if (log) log->append(">SSL certificate cannot be checked without a server name.\r\n");
-    close();
-    return false;
-  }
+  if (!connection_prepare(handle, log, server_name, verify_peer, parent.context)) return false;
   if (parent.resumable) {
     // The connection gets a copy: the library marks a TLS 1.3 session it
     // resumed as used up, and the parent's must serve the next connection

@@ -70,6 +70,9 @@ class SSL_Session {
   // A new connection on the handle (a previous one is closed), on a new
   // context, or on the shared one when given.
   bool create(SOCKET handle, SSL_CTX* shared = nullptr);
+  // create() and server_name_set() for start() and start_resuming(), with
+  // the reasons of a failure in the log.
+  bool connection_prepare(SOCKET handle, String* log, const char* server_name, bool verify_peer, SSL_CTX* shared);
   // The name trimmed of blanks, CR, LF and tab; sent as SNI unless empty or
   // a dotted address, and the name the certificate must match when the
   // peer is verified. False when the peer is to be verified and there is

@@ -425,8 +425,10 @@ MenuOption* Menu::submenu_find(int32_t submenu_id) {
   return nullptr;
 }
 
-bool Menu::enable(int32_t command, bool state) {
-  MenuOption* option = find(command);
+namespace {
+
+// Enables or disables an option found by its command; false when none was.
+bool menu_option_enable(MenuOption* option, bool state) {
   if (!option) return false;
   if (state) {
     option->flags &= ~kMenuOptionDisabled;
@@ -435,6 +437,10 @@ bool Menu::enable(int32_t command, bool state) {
   }
   return true;
 }
+
+}  // namespace
+
+bool Menu::enable(int32_t command, bool state) { return menu_option_enable(find(command), state); }
 
 bool Menu::check(int32_t command, bool state) {
   MenuOption* option = find(command);
@@ -589,13 +595,4 @@ MenuOption* MenuBar::find(int32_t command, Menu** out_menu, int* out_index) {
   return nullptr;
 }
 
-bool MenuBar::enable(int32_t command, bool state) {
-  MenuOption* option = find(command);
-  if (!option) return false;
-  if (state) {
-    option->flags &= ~kMenuOptionDisabled;
-  } else {
-    option->flags |= kMenuOptionDisabled;
-  }
-  return true;
-}
+bool MenuBar::enable(int32_t command, bool state) { return menu_option_enable(find(command), state); }

@@ -16,6 +16,7 @@
 
 #include "controls/menus/tw_menu_look.h"
 #include "platform/tests/xvfb_server.h"
+#include "platform/tests/xwd_image.h"
 #include "storage/tests/settings_test_support.h"
 
 extern char** environ;
@@ -73,39 +74,6 @@ int menus_program_run(const std::string& display, const std::string& runtime,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-uint32_t menus_be32(const std::string& data, size_t offset) {
-  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(data[offset + i])); };
-  return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
-}
-
-// The colour (0xRRGGBB) of a pixel of an XWD screenshot of a 32-bit
-// TrueColor screen; -1 when it cannot be read.
-int64_t menus_xwd_pixel(const std::string& data, int x, int y) {
-  if (data.size() < 100) return -1;
-  uint32_t header_size = menus_be32(data, 0), width = menus_be32(data, 16), height = menus_be32(data, 20);
-  uint32_t byte_order = menus_be32(data, 28), bits_per_pixel = menus_be32(data, 44);
-  uint32_t bytes_per_line = menus_be32(data, 48), ncolors = menus_be32(data, 76);
-  uint32_t masks[3] = {menus_be32(data, 56), menus_be32(data, 60), menus_be32(data, 64)};
-  if (bits_per_pixel != 32 || x < 0 || y < 0 || static_cast<uint32_t>(x) >= width ||
-      static_cast<uint32_t>(y) >= height) {
-    return -1;
-  }
-  size_t offset = header_size + size_t{ncolors} * 12 + size_t{bytes_per_line} * y + size_t{4} * x;
-  if (offset + 4 > data.size()) return -1;
-  uint32_t pixel = 0;
-  for (int i = 0; i < 4; ++i) {
-    uint32_t byte = static_cast<unsigned char>(data[offset + i]);
-    pixel |= byte_order == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
-  }
-  int64_t colour = 0;
-  for (uint32_t mask : masks) {
-    int shift = 0;
-    while (mask && !((mask >> shift) & 1)) ++shift;
-    colour = (colour << 8) | ((pixel & mask) >> shift);
-  }
-  return colour;
-}
-
 class MenusUnderX : public SettingsHome {};
 
 TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
@@ -131,7 +99,7 @@ TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
     std::ifstream in(shot, std::ios::binary);
     std::stringstream data;
     data << in.rdbuf();
-    return menus_xwd_pixel(data.str(), probe_x, probe_y);
+    return xwd_pixel(data.str(), probe_x, probe_y);
   };
   std::vector<std::string> lines;
   int code = menus_program_run(server.display, root_, [&](const std::string& line) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/tests/xvfb_server.h"
+#include "platform/tests/xwd_image.h"
 #include "storage/tw_config.h"
 #include "window/tests/window_test_support.h"
 
@@ -117,39 +118,6 @@ TEST_F(BroadcastTest, SettingsBroadcastsReachTheWindowsOfTheProgramsOtherProcess
 }
 
 // ---- Under X ----
-
-uint32_t be32(const std::string& data, size_t offset) {
-  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(data[offset + i])); };
-  return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
-}
-
-// The colour (0xRRGGBB) of a pixel of an XWD image of a TrueColor screen;
-// -1 when the image cannot be read there.
-int64_t xwd_pixel(const std::string& data, int x, int y) {
-  if (data.size() < 100) return -1;
-  uint32_t header_size = be32(data, 0), width = be32(data, 16), height = be32(data, 20);
-  uint32_t byte_order = be32(data, 28), bits_per_pixel = be32(data, 44), bytes_per_line = be32(data, 48);
-  uint32_t masks[3] = {be32(data, 56), be32(data, 60), be32(data, 64)};
-  uint32_t ncolors = be32(data, 76);
-  if (bits_per_pixel != 32 || x < 0 || y < 0 || static_cast<uint32_t>(x) >= width ||
-      static_cast<uint32_t>(y) >= height) {
-    return -1;
-  }
-  size_t offset = header_size + size_t{ncolors} * 12 + size_t{bytes_per_line} * y + size_t{4} * x;
-  if (offset + 4 > data.size()) return -1;
-  uint32_t pixel = 0;
-  for (int i = 0; i < 4; ++i) {
-    uint32_t byte = static_cast<unsigned char>(data[offset + i]);
-    pixel |= byte_order == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
-  }
-  int64_t colour = 0;
-  for (uint32_t mask : masks) {
-    int shift = 0;
-    while (mask && !((mask >> shift) & 1)) ++shift;
-    colour = (colour << 8) | ((pixel & mask) >> shift);
-  }
-  return colour;
-}
 
 bool program_found(const char* name) {
   std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
