@@ -80,11 +80,10 @@ class MenuSmokeWindow : public Window {
   void menu_popup_opened(MenuWindow* window, Menu* menu) override {
     Window::menu_popup_opened(window, menu);
     // The frame it slides into, and a point of its background: in the
-    // margin below its rows.
+    // margin above its bottom border, in the middle (its rows are not laid
+    // out yet when it opens).
     const Rect& f = window->frame;
-    Rect rows = window->rows_area_get();
-    std::printf("menu %d %d %d %d %d %d\n", f.left, f.top, f.right, f.bottom, f.left + (rows.left + rows.right) / 2,
-                f.top + rows.bottom + 1);
+    std::printf("menu %d %d %d %d %d %d\n", f.left, f.top, f.right, f.bottom, (f.left + f.right) / 2, f.bottom - 5);
     std::fflush(stdout);
   }
 
