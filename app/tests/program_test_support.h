@@ -3,9 +3,9 @@
 // be given a file-size limit or another user.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,10 +26,11 @@ struct Outcome {
 
 // How a run of the program differs from a plain one.
 struct RunOptions {
-  long long file_size_limit = -1;  // bytes (RLIMIT_FSIZE); -1: none
-  int user = -1;                   // run as this user and group id (needs root); -1: as the test
-  std::string directory;           // the current folder (empty: the temporary folder)
-  std::string home;                // the home, state and runtime folders' parent (empty: "home" and "run")
+  long long file_size_limit = -1;        // bytes (RLIMIT_FSIZE); -1: none
+  int user = -1;                         // run as this user and group id (needs root); -1: as the test
+  std::string directory;                 // the current folder (empty: the temporary folder)
+  std::string home;                      // the home, state and runtime folders' parent (empty: "home" and "run")
+  std::vector<std::string> environment;  // more NAME=value texts for the program's environment
 };
 
 inline std::string program_read_all(int fd) {
@@ -66,6 +67,7 @@ class ProgramTest : public FileTempTree {
                                     "ASAN_OPTIONS=detect_leaks=1",
                                     "XDG_STATE_HOME=" + home + "/state",
                                     "XDG_RUNTIME_DIR=" + runtime};
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -81,7 +83,8 @@ class ProgramTest : public FileTempTree {
       dup2(err_pipe[1], 2);
       if (chdir(directory.c_str()) != 0) _exit(120);
       if (options.file_size_limit >= 0) {
-        struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+        struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
+                               static_cast<rlim_t>(options.file_size_limit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
       }
       if (options.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.user)) != 0 ||

@@ -1,89 +1,28 @@
 // The program's FTP modes, run as a user runs them: /rs (replicate a
 // folder) and /test (test an FTP account) against servers on loopback.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/tests/program_test_support.h"
 #include "app/tests/replicate_test_support.h"
-
-extern char** environ;
 
 namespace {
 
 using test_servers::TestCa;
 
-struct ReplicateRun {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string replicate_program_read_all(int fd) {
-  std::string text;
-  char buffer[65536];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
-class ReplicateProgram : public ::testing::Test {
+class ReplicateProgram : public ProgramTest {
  protected:
-  void SetUp() override {
-    for (const char* f : {"home", "run", "site"}) std::filesystem::create_directories(work_.file(f));
-    chmod(work_.file("run").c_str(), 0700);
+  // Runs the program in the temporary folder with a home of its own there,
+  // trusting the test CA, with the extra NAME=value texts in its
+  // environment.
+  Outcome run(const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
+    RunOptions options;
+    if (TestCa::get().ok) options.environment.push_back("SSL_CERT_FILE=" + TestCa::get().ca_cert);
+    options.environment.insert(options.environment.end(), extra.begin(), extra.end());
+    return ProgramTest::run(arguments, options);
   }
-
-  // Runs the program in the work folder with a home of its own there and
-  // the extra NAME=value texts in its environment.
-  ReplicateRun run(const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {PRAVIX_PROGRAM};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"HOME=" + work_.file("home"),
-                                    "PATH=/usr/bin:/bin",
-                                    "LANG=C.UTF-8",
-                                    "ASAN_OPTIONS=detect_leaks=1",
-                                    "XDG_STATE_HOME=" + work_.file("home/state"),
-                                    "XDG_RUNTIME_DIR=" + work_.file("run")};
-    if (TestCa::get().ok) env.push_back("SSL_CERT_FILE=" + TestCa::get().ca_cert);
-    env.insert(env.end(), extra.begin(), extra.end());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int out_pipe[2], err_pipe[2];
-    EXPECT_EQ(pipe(out_pipe), 0);
-    EXPECT_EQ(pipe(err_pipe), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
-    posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, work_.path.c_str());
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    ReplicateRun o;
-    o.out = replicate_program_read_all(out_pipe[0]);
-    o.err = replicate_program_read_all(err_pipe[0]);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return o;
-  }
-
-  test_servers::TempFolder work_;
 };
 
 std::string replicate_program_drive(const std::string& linux_path) {
@@ -93,7 +32,7 @@ std::string replicate_program_drive(const std::string& linux_path) {
 }
 
 TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
-  std::string site = work_.file("site");
+  std::string site = path("site");
   std::string s = "/s\"" + site + "\"";
   struct Case {
     std::vector<std::string> arguments;
@@ -112,12 +51,12 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
       // The password may come from the environment instead of /p.
       {{"/rs", "/hftp.example.com", "/uann"}, {"PRAVIX_FTP_PASSWORD=secret"}, "The /rs switch requires the /s switch."},
       {{"/rs", "/hftp.example.com", "/uann", "/psecret", s}, {}, "The /rs switch requires the /t switch."},
-      {{"/rs", "/hftp.example.com", "/uann", "/psecret", "/s\"" + work_.file("nowhere") + "\"", "/t\"/www\""},
+      {{"/rs", "/hftp.example.com", "/uann", "/psecret", "/s\"" + path("nowhere") + "\"", "/t\"/www\""},
        {},
-       "The source directory \"" + replicate_program_drive(work_.file("nowhere")) + "\" does not exist."},
+       "The source directory \"" + replicate_program_drive(path("nowhere")) + "\" does not exist."},
   };
   for (const Case& c : cases) {
-    ReplicateRun o = run(c.arguments, c.environment);
+    Outcome o = run(c.arguments, c.environment);
     EXPECT_EQ(o.code, 255) << c.message;
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "Error\n" + c.message + "\n");
@@ -126,7 +65,7 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
   for (const Case& c : {cases[1], cases[7]}) {
     std::vector<std::string> quiet = c.arguments;
     quiet.push_back("/q");
-    ReplicateRun o = run(quiet, c.environment);
+    Outcome o = run(quiet, c.environment);
     EXPECT_EQ(o.code, 255) << c.message;
     EXPECT_EQ(o.err, "");
   }
@@ -139,7 +78,7 @@ TEST_F(ReplicateProgram, ReplicateAFolder) {
   }
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
-  std::string site = work_.file("site");
+  std::string site = path("site");
   replicate_test::fixture_make(site);
   std::string remote = server.root + "/my site";
   std::vector<std::string> args = {"/rs",
@@ -149,7 +88,7 @@ TEST_F(ReplicateProgram, ReplicateAFolder) {
                                    "/pguest",
                                    "/s\"" + site + "\"",
                                    "/t\"" + remote + "\""};
-  ReplicateRun o = run(args);
+  Outcome o = run(args);
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
@@ -181,7 +120,7 @@ TEST_F(ReplicateProgram, ReplicateAFolder) {
 TEST_F(ReplicateProgram, TestAnAccount) {
   // Nobody listens: the log says why, exit code 1.
   int closed = test_servers::free_port(SOCK_STREAM);
-  ReplicateRun o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(closed), "/uann", "/psecret"});
+  Outcome o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(closed), "/uann", "/psecret"});
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.out, ">Connection failed, code 8: Connection failed\r\n\r\n");
   EXPECT_EQ(o.err, "");
