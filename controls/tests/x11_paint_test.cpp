@@ -13,56 +13,18 @@
 #include "draw/tw_skin_table.h"
 #include "platform/tests/user_test_support.h"
 #include "platform/tests/x11_desktop.h"
-#include "platform/tests/xvfb_server.h"
+#include "window/tests/x11_window_test_support.h"
 
 namespace {
 
-void x11_paint_pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-// The framework started on an X display of its own.
-class X11PaintTest : public WindowTest {
- protected:
-  void SetUp() override {
-    if (!xvfb_.start("800x600x24")) return;
-    const char* old = std::getenv("DISPLAY");
-    if (old) old_display_ = old;
-    setenv("DISPLAY", xvfb_.display.c_str(), 1);
-    Presenter* p = presenter_x11_create();
-    if (!p) return;
-    user_presenter_set(p);
-    started_ = true;
-    WindowTest::SetUp();
-  }
-  void TearDown() override {
-    if (started_) {
-      WindowTest::TearDown();
-      user_presenter_set(presenter_headless_create());
-    }
-    xvfb_.stop();
-    if (old_display_.empty()) {
-      unsetenv("DISPLAY");
-    } else {
-      setenv("DISPLAY", old_display_.c_str(), 1);
-    }
-  }
-
-  XvfbServer xvfb_;
-  std::string old_display_;
-  bool started_ = false;
-};
+class X11PaintTest : public X11WindowTest {};
 
 uint32_t x11_paint_rgb(Color c) { return (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue; }
 
 bool x11_paint_near(uint32_t a, Color b) {
   return std::abs(static_cast<int>((a >> 16) & 0xFF) - b.red) <= 2 &&
-         std::abs(static_cast<int>((a >> 8) & 0xFF) - b.green) <= 2 && std::abs(static_cast<int>(a & 0xFF) - b.blue) <= 2;
+         std::abs(static_cast<int>((a >> 8) & 0xFF) - b.green) <= 2 &&
+         std::abs(static_cast<int>(a & 0xFF) - b.blue) <= 2;
 }
 
 TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) {
@@ -109,11 +71,11 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
     c->display_set(true);
   }
   w.invalidate();
-  x11_paint_pump();
+  x11_messages_pump();
 
-  XObserver::Id xid = x.find("Pravix controls", x11_paint_pump);
+  XObserver::Id xid = x.find("Pravix controls", x11_messages_pump);
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 3000, x11_paint_pump));
+  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 3000, x11_messages_pump));
   POINT origin{0, 0};
   ClientToScreen(w.hwnd, &origin);
   auto screen = [&](int cx, int cy) { return x.pixel(origin.x + cx, origin.y + cy); };
@@ -134,7 +96,7 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
     return true;
   };
   // The X server shows the painting a moment after it was made.
-  EXPECT_TRUE(x11_wait_until(frames_shown, 3000, x11_paint_pump))
+  EXPECT_TRUE(x11_wait_until(frames_shown, 3000, x11_messages_pump))
       << std::hex << screen(options.rect_get().left, 60) << " for " << x11_paint_rgb(frame);
 
   // Check marks in the checked boxes only.

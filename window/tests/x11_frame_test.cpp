@@ -5,50 +5,18 @@
 // Skipped (with the reason) only when Xvfb cannot start here.
 #include "window/tests/caption_test_support.h"
 
-#include "platform/presenter.h"
 #include "platform/tests/x11_desktop.h"
-#include "platform/tests/xvfb_server.h"
+#include "window/tests/x11_window_test_support.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-void pump_messages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-// The framework started on an X display of its own.
-class X11FrameTest : public WindowTest {
+// Under a real window manager when a test asks for one.
+class X11FrameTest : public X11WindowTest {
  protected:
-  void SetUp() override {
-    if (!xvfb_.start("800x600x24")) return;
-    const char* old = std::getenv("DISPLAY");
-    if (old) old_display_ = old;
-    setenv("DISPLAY", xvfb_.display.c_str(), 1);
-    Presenter* p = presenter_x11_create();
-    if (!p) return;
-    user_presenter_set(p);
-    started_ = true;
-    WindowTest::SetUp();
-  }
-  void TearDown() override {
-    if (started_) {
-      WindowTest::TearDown();
-      user_presenter_set(presenter_headless_create());
-    }
-    wm_.stop();
-    xvfb_.stop();
-    if (old_display_.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", old_display_.c_str(), 1);
-  }
+  void display_clients_stop() override { wm_.stop(); }
 
   bool managed() { return wm_.start(xvfb_.display); }
 
@@ -57,10 +25,7 @@ class X11FrameTest : public WindowTest {
     return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + arguments).c_str()) == 0;
   }
 
-  XvfbServer xvfb_;
   WindowManagerProcess wm_;
-  std::string old_display_;
-  bool started_ = false;
 };
 
 std::string utf8_title(const char* title) { return title; }
@@ -72,20 +37,20 @@ TEST_F(X11FrameTest, TheMinimizeButtonIconifiesTheWindowUnderAWindowManager) {
   FramedWindow w;
   w.title_set("Minimize me");
   ASSERT_TRUE(w.create(kFramedStyle));
-  XObserver::Id xid = x.find(utf8_title("Minimize me"), pump_messages);
+  XObserver::Id xid = x.find(utf8_title("Minimize me"), x11_messages_pump);
   ASSERT_NE(xid, 0u);
   ASSERT_TRUE(
-      x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, 3000, pump_messages));
+      x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, 3000, x11_messages_pump));
   // Where the window is now: the window manager may have placed it.
-  pump_messages();
+  x11_messages_pump();
   Point button = w.screen_point_of_hit(kHitMinimize);
   ASSERT_TRUE(xdotool("mousemove " + std::to_string(button.x) + " " + std::to_string(button.y) + " click 1"));
   EXPECT_TRUE(
-      x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, 3000, pump_messages))
+      x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, 3000, x11_messages_pump))
       << "WM_STATE " << x.wm_state(xid);
   EXPECT_TRUE(IsIconic(w.hwnd));
   // A while later it is still down.
-  x11_wait_until([] { return false; }, 300, pump_messages);
+  x11_wait_until([] { return false; }, 300, x11_messages_pump);
   EXPECT_EQ(x.wm_state(xid), kWmStateIconic);
   EXPECT_FALSE(x.viewable(xid));
   w.close(0);
@@ -100,14 +65,14 @@ TEST_F(X11FrameTest, TheWindowFollowsTheDesktopsMinimizeAndRestore) {
   FramedWindow w;
   w.title_set("Desktop minimizes me");
   ASSERT_TRUE(w.create(kFramedStyle));
-  XObserver::Id xid = x.find("Desktop minimizes me", pump_messages);
+  XObserver::Id xid = x.find("Desktop minimizes me", x11_messages_pump);
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal; }, 3000, pump_messages));
+  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal; }, 3000, x11_messages_pump));
   ASSERT_TRUE(xdotool("windowminimize " + std::to_string(xid)));
-  EXPECT_TRUE(x11_wait_until([&] { return IsIconic(w.hwnd) != FALSE; }, 3000, pump_messages));
+  EXPECT_TRUE(x11_wait_until([&] { return IsIconic(w.hwnd) != FALSE; }, 3000, x11_messages_pump));
   EXPECT_TRUE(w.is_minimized());
   ASSERT_TRUE(xdotool("windowactivate " + std::to_string(xid)));
-  EXPECT_TRUE(x11_wait_until([&] { return !IsIconic(w.hwnd) && x.viewable(xid); }, 3000, pump_messages));
+  EXPECT_TRUE(x11_wait_until([&] { return !IsIconic(w.hwnd) && x.viewable(xid); }, 3000, x11_messages_pump));
   EXPECT_FALSE(w.is_minimized());
   EXPECT_EQ(x.wm_state(xid), kWmStateNormal);
   w.close(0);
@@ -154,8 +119,8 @@ TEST_F(X11FrameTest, AMaximizedWindowShowsCaptionAndClientToTheScreensEdges) {
     CountingWindow w;
     w.title_set("Maximize me");
     ASSERT_TRUE(w.create(kFramedStyle));
-    ASSERT_NE(x.find("Maximize me", pump_messages), 0u);
-    x11_wait_until([] { return false; }, 200, pump_messages);
+    ASSERT_NE(x.find("Maximize me", x11_messages_pump), 0u);
+    x11_wait_until([] { return false; }, 200, x11_messages_pump);
     ASSERT_TRUE(w.maximize(true, kMaximizeByUser));
     const uint32_t kClient = 0x996633;
     uint32_t caption = 0;
@@ -165,7 +130,7 @@ TEST_F(X11FrameTest, AMaximizedWindowShowsCaptionAndClientToTheScreensEdges) {
           caption = x.pixel(400, 2);
           return x.pixel(400, 300) == kClient && edge_pixels_other_than(x, 800, 600, caption, kClient, &where) == 0;
         },
-        3000, pump_messages))
+        3000, x11_messages_pump))
         << edge_pixels_other_than(x, 800, 600, caption, kClient, &where) << " pixels, the first at " << where;
     EXPECT_NE(caption, kClient);
     EXPECT_NE(caption, 0u);
@@ -174,7 +139,7 @@ TEST_F(X11FrameTest, AMaximizedWindowShowsCaptionAndClientToTheScreensEdges) {
     EXPECT_EQ(r.left, -GetSystemMetrics(SM_CXFRAME));
     EXPECT_EQ(r.right, 800 + GetSystemMetrics(SM_CXFRAME));
     w.close(0);
-    pump_messages();
+    x11_messages_pump();
   }
 }
 
@@ -187,11 +152,11 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   w.title_set("Sized by code");
   ASSERT_TRUE(w.create(kFramedStyle));
   ASSERT_TRUE(SetWindowPos(w.hwnd, nullptr, 10, 10, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE));
-  XObserver::Id xid = x.find("Sized by code", pump_messages);
+  XObserver::Id xid = x.find("Sized by code", x11_messages_pump);
   ASSERT_NE(xid, 0u);
   int gx = 0, gy = 0, gw = 0, gh = 0;
   EXPECT_TRUE(x11_wait_until([&] { return x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560; }, 2000,
-                             pump_messages))
+                             x11_messages_pump))
       << gw << "x" << gh;
   // Its client area, far beyond the first size, in the window's colour.
   POINT corner{0, 0};
@@ -200,10 +165,10 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   GetClientRect(w.hwnd, &client);
   EXPECT_TRUE(
       x11_wait_until([&] { return x.pixel(corner.x + client.right - 3, corner.y + client.bottom - 3) == 0x996633; },
-                     2000, pump_messages));
+                     2000, x11_messages_pump));
   // It stays so: the server's news of the first size does not bring that
   // size back.
-  x11_wait_until([] { return false; }, 300, pump_messages);
+  x11_wait_until([] { return false; }, 300, x11_messages_pump);
   RECT now;
   GetWindowRect(w.hwnd, &now);
   EXPECT_EQ(now.right - now.left, 760);
