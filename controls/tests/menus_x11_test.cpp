@@ -2,82 +2,27 @@
 // "File" in the menu bar opens its menu, Down and Return run the second
 // command; a right click in the "Input Folder" box shows its context menu
 // on the screen, and Escape takes it away.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "controls/menus/tw_menu_look.h"
+#include "platform/tests/program_lines.h"
 #include "platform/tests/xvfb_server.h"
 #include "platform/tests/xwd_image.h"
 #include "storage/tests/settings_test_support.h"
 
-extern char** environ;
-
 namespace {
-
-bool menus_program_found(const char* name) {
-  std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-// Runs the program with DISPLAY and XDG_RUNTIME_DIR set and hands each line
-// of its standard output to on_line as it arrives; the exit status.
-int menus_program_run(const std::string& display, const std::string& runtime,
-                      const std::function<void(const std::string&)>& on_line, std::vector<std::string>* lines) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
-    env_text.push_back(entry);
-  }
-  env_text.push_back("DISPLAY=" + display);
-  env_text.push_back("XDG_RUNTIME_DIR=" + runtime);
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = PRAVIX_CONTROLS_MENU_SMOKE;
-  std::string hold = "15000";
-  std::vector<char*> argv = {program.data(), hold.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return -1;
-  }
-  FILE* f = fdopen(out[0], "r");
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, f)) {
-    std::string line = buffer;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    lines->push_back(line);
-    on_line(line);
-  }
-  fclose(f);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class MenusUnderX : public SettingsHome {};
 
 TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
-  if (!menus_program_found("Xvfb") || !menus_program_found("xwd") || !menus_program_found("xdotool")) {
+  if (!program_on_path("Xvfb") || !program_on_path("xwd") || !program_on_path("xdotool")) {
     GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
   }
   XvfbServer server;
@@ -88,7 +33,8 @@ TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
   // A point of the menu's background (the program names it): the menu's
   // colour while it is shown, something else once it is gone.
   Color menu_colour = menu_look_color(MenuLookElement::Background);
-  int64_t wanted = ((menu_colour.word() & 0xFF) << 16) | (menu_colour.word() & 0xFF00) | ((menu_colour.word() >> 16) & 0xFF);
+  int64_t wanted =
+      ((menu_colour.word() & 0xFF) << 16) | (menu_colour.word() & 0xFF00) | ((menu_colour.word() >> 16) & 0xFF);
   int file_x = 0, file_y = 0, box_x = 0, box_y = 0, menus = 0;
   int64_t shown_pixel = -1, gone_pixel = -1;
   int probe_x = 0, probe_y = 0;
@@ -101,43 +47,46 @@ TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
     data << in.rdbuf();
     return xwd_pixel(data.str(), probe_x, probe_y);
   };
-  std::vector<std::string> lines;
-  int code = menus_program_run(server.display, root_, [&](const std::string& line) {
-    if (std::sscanf(line.c_str(), "file %d %d", &file_x, &file_y) == 2) return;
-    if (std::sscanf(line.c_str(), "box %d %d", &box_x, &box_y) == 2) {
-      run("mousemove " + std::to_string(file_x) + " " + std::to_string(file_y) + " sleep 0.2 click 1");
-      return;
-    }
-    int l, t, r, b, px, py;
-    if (std::sscanf(line.c_str(), "menu %d %d %d %d %d %d", &l, &t, &r, &b, &px, &py) == 6) {
-      ++menus;
-      if (menus == 1) {
-        run("sleep 0.3 key Down Return");
-      } else {
-        probe_x = px;
-        probe_y = py;
-        // The menu reaches the screen a moment after it is shown.
-        for (int attempt = 0; attempt < 30 && shown_pixel != wanted; ++attempt) {
-          shown_pixel = pixel_now();
-          if (shown_pixel != wanted) usleep(100 * 1000);
+  ProgramLines run_result = program_lines_run(
+      PRAVIX_CONTROLS_MENU_SMOKE, "15000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+      [&](const std::string& line) {
+        if (std::sscanf(line.c_str(), "file %d %d", &file_x, &file_y) == 2) return;
+        if (std::sscanf(line.c_str(), "box %d %d", &box_x, &box_y) == 2) {
+          run("mousemove " + std::to_string(file_x) + " " + std::to_string(file_y) + " sleep 0.2 click 1");
+          return;
         }
-        run("key Escape");
-      }
-      return;
-    }
-    if (line == "command 17102") {
-      run("mousemove " + std::to_string(box_x) + " " + std::to_string(box_y) + " sleep 0.2 click 3");
-      return;
-    }
-    if (line == "menu_closed" && menus == 2) {
-      for (int attempt = 0; attempt < 30; ++attempt) {
-        gone_pixel = pixel_now();
-        if (gone_pixel != wanted) break;
-        usleep(100 * 1000);
-      }
-      run("sleep 0.2 key q");
-    }
-  }, &lines);
+        int l, t, r, b, px, py;
+        if (std::sscanf(line.c_str(), "menu %d %d %d %d %d %d", &l, &t, &r, &b, &px, &py) == 6) {
+          ++menus;
+          if (menus == 1) {
+            run("sleep 0.3 key Down Return");
+          } else {
+            probe_x = px;
+            probe_y = py;
+            // The menu reaches the screen a moment after it is shown.
+            for (int attempt = 0; attempt < 30 && shown_pixel != wanted; ++attempt) {
+              shown_pixel = pixel_now();
+              if (shown_pixel != wanted) usleep(100 * 1000);
+            }
+            run("key Escape");
+          }
+          return;
+        }
+        if (line == "command 17102") {
+          run("mousemove " + std::to_string(box_x) + " " + std::to_string(box_y) + " sleep 0.2 click 3");
+          return;
+        }
+        if (line == "menu_closed" && menus == 2) {
+          for (int attempt = 0; attempt < 30; ++attempt) {
+            gone_pixel = pixel_now();
+            if (gone_pixel != wanted) break;
+            usleep(100 * 1000);
+          }
+          run("sleep 0.2 key q");
+        }
+      });
+  const std::vector<std::string>& lines = run_result.lines;
+  int code = run_result.exit_code;
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
   if (!lines.empty() && lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";

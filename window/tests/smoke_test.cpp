@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/program_lines.h"
 #include "platform/tests/xvfb_server.h"
 #include "platform/tests/xwd_image.h"
 #include "storage/tw_config.h"
@@ -24,60 +25,14 @@ extern char** environ;
 
 namespace {
 
-struct RunResult {
-  std::vector<std::string> lines;
-  int exit_code = -1;
-};
+using RunResult = ProgramLines;
 
-// Runs the smoke program with the environment changes given (a null value
-// removes the variable) and reads its standard output line by line; each
-// line goes to on_line as it arrives.
+// Runs the smoke program (hold_ms as its argument) with the environment
+// changes given; each line of its output goes to on_line as it arrives.
 template <class OnLine>
 RunResult smoke_run(const std::string& hold_ms, const std::vector<std::pair<std::string, const char*>>& env,
                     OnLine on_line, const char* program_path = PRAVIX_WINDOW_SMOKE) {
-  RunResult result;
-  int out[2];
-  if (pipe(out) != 0) return result;
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    bool replaced = false;
-    for (const auto& [name, value] : env) replaced = replaced || entry.rfind(name + "=", 0) == 0;
-    if (!replaced) env_text.push_back(entry);
-  }
-  for (const auto& [name, value] : env) {
-    if (value) env_text.push_back(name + "=" + value);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = program_path;
-  std::vector<char*> argv = {program.data(), const_cast<char*>(hold_ms.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return result;
-  }
-  FILE* f = fdopen(out[0], "r");
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, f)) {
-    std::string line = buffer;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    result.lines.push_back(line);
-    on_line(line);
-  }
-  fclose(f);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return program_lines_run(program_path, hold_ms, env, on_line);
 }
 
 class SmokeTest : public SettingsHome {};
@@ -119,13 +74,8 @@ TEST_F(BroadcastTest, SettingsBroadcastsReachTheWindowsOfTheProgramsOtherProcess
 
 // ---- Under X ----
 
-bool program_found(const char* name) {
-  std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
 TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
-  if (!program_found("Xvfb") || !program_found("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
+  if (!program_on_path("Xvfb") || !program_on_path("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
   XvfbServer server;
   if (!server.start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start";
   std::string shot = root_ + "/screen.xwd";
@@ -133,33 +83,32 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   char presenter[32] = "";
   bool shot_taken = false;
   std::string tree;
-  RunResult r = smoke_run("3000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
-                          [&](const std::string& line) {
-                            if (line.rfind("ready ", 0) != 0) return;
-                            std::sscanf(line.c_str(), "ready %d %d %d %d %31s", &x, &y, &w, &h, presenter);
-                            if (std::string(presenter) == "headless") return;
-                            std::string command = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
-                            // The X server shows the painting a moment after the program made it.
-                            for (int attempt = 0; attempt < 20; ++attempt) {
-                              shot_taken = std::system(command.c_str()) == 0;
-                              if (!shot_taken) continue;
-                              // Painting may reach the screen in more than one piece: wait for
-                              // the centre and two opposite corners of the client area.
-                              std::string data = file_text(shot);
-                              if (xwd_pixel(data, x + w / 2, y + h / 2) == 0x996633 &&
-                                  xwd_pixel(data, x + 5, y + 5) == 0x996633 &&
-                                  xwd_pixel(data, x + w - 6, y + h - 6) == 0x996633) {
-                                break;
-                              }
-                              usleep(100 * 1000);
-                            }
-                            // How window lists see the window: its name and class.
-                            if (FILE* f = popen(("xwininfo -root -tree -display " + server.display).c_str(), "r")) {
-                              char buffer[512];
-                              while (fgets(buffer, sizeof buffer, f)) tree += buffer;
-                              pclose(f);
-                            }
-                          });
+  RunResult r = smoke_run(
+      "3000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}}, [&](const std::string& line) {
+        if (line.rfind("ready ", 0) != 0) return;
+        std::sscanf(line.c_str(), "ready %d %d %d %d %31s", &x, &y, &w, &h, presenter);
+        if (std::string(presenter) == "headless") return;
+        std::string command = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
+        // The X server shows the painting a moment after the program made it.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+          shot_taken = std::system(command.c_str()) == 0;
+          if (!shot_taken) continue;
+          // Painting may reach the screen in more than one piece: wait for
+          // the centre and two opposite corners of the client area.
+          std::string data = file_text(shot);
+          if (xwd_pixel(data, x + w / 2, y + h / 2) == 0x996633 && xwd_pixel(data, x + 5, y + 5) == 0x996633 &&
+              xwd_pixel(data, x + w - 6, y + h - 6) == 0x996633) {
+            break;
+          }
+          usleep(100 * 1000);
+        }
+        // How window lists see the window: its name and class.
+        if (FILE* f = popen(("xwininfo -root -tree -display " + server.display).c_str(), "r")) {
+          char buffer[512];
+          while (fgets(buffer, sizeof buffer, f)) tree += buffer;
+          pclose(f);
+        }
+      });
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_FALSE(r.lines.empty());
   EXPECT_EQ(r.lines.back(), "done 5");
@@ -178,7 +127,7 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
 // caption must reach the framework's key, click and frame operations, and
 // the move that press hands to the desktop is started and ended.
 TEST_F(SmokeTest, UnderXTypedKeysAndClicksReachTheFramework) {
-  if (!program_found("Xvfb") || !program_found("xwd") || !program_found("xdotool")) {
+  if (!program_on_path("Xvfb") || !program_on_path("xwd") || !program_on_path("xdotool")) {
     GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
   }
   XvfbServer server;
@@ -213,9 +162,17 @@ TEST_F(SmokeTest, UnderXTypedKeysAndClicksReachTheFramework) {
   if (std::string(presenter) == "headless") GTEST_SKIP() << "the window manager has no X11 presenter yet";
   ASSERT_TRUE(driven);
   std::string click = std::to_string(w / 2) + "," + std::to_string(h / 2);
-  std::vector<std::string> expected = {"left_click " + click, "key 61/0",           "key 42/2",          "key 1000000c/0",
-                                       "left_click " + click, "left_double " + click, "frame_press 2",   "size_move 1",
-                                       "size_move 0",         "key 71/0",             "done 5"};
+  std::vector<std::string> expected = {"left_click " + click,
+                                       "key 61/0",
+                                       "key 42/2",
+                                       "key 1000000c/0",
+                                       "left_click " + click,
+                                       "left_double " + click,
+                                       "frame_press 2",
+                                       "size_move 1",
+                                       "size_move 0",
+                                       "key 71/0",
+                                       "done 5"};
   std::vector<std::string> seen(r.lines.begin() + (r.lines.empty() ? 0 : 1), r.lines.end());
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(r.exit_code, 0);
