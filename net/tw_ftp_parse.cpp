@@ -163,14 +163,19 @@ bool parse_unix(FTP_DirectoryEntry* e, const char* s, int n) {
   return false;
 }
 
+// An entry as before anything is parsed into it.
+void ftp_entry_clear(FTP_DirectoryEntry* e) {
+  e->name.free();
+  e->link_target.free();
+  e->size = 0;
+  e->kind = kFtpKindFile;
+  e->date = DateTime::none();
+}
+
 }  // namespace
 
 bool FTP_DirectoryEntry::parse(const char* line, int length) {
-  name.free();
-  link_target.free();
-  size = 0;
-  kind = kFtpKindFile;
-  date = DateTime::none();
+  ftp_entry_clear(this);
   if (!line || length <= 0) return false;
   // A trailing CR or LF is not part of the name.
   while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) --length;
@@ -192,11 +197,7 @@ bool FTP_DirectoryEntry::parse(const char* line, int length) {
 }
 
 bool FTP_DirectoryEntry::parse_facts(const char* line, int length) {
-  name.free();
-  link_target.free();
-  size = 0;
-  kind = kFtpKindFile;
-  date = DateTime::none();
+  ftp_entry_clear(this);
   if (!line || length <= 0) return false;
   while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) --length;
   // The facts end at the first blank; the name is everything after it.
