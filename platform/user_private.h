@@ -97,7 +97,7 @@ struct Window {
   RECT dirty_area{};     // what DCs may have changed since the presenter was last told, window coordinates
   HDC own_dc = nullptr;  // CS_OWNDC
   bool presented = false;
-  bool popup = false;  // user_window_popup_set
+  bool popup = false;            // user_window_popup_set
   bool hidden_by_owner = false;  // hidden while its owner is minimized, shown again when it comes back
 };
 
@@ -163,7 +163,7 @@ struct Monitor {
 
 struct State {
   std::mutex lock;
-  int last_key_down = 0;  // the virtual key pressed last (Alt as VK_MENU)
+  int last_key_down = 0;                            // the virtual key pressed last (Alt as VK_MENU)
   std::vector<std::pair<uint32_t, Window*>> slots;  // generation, window
   std::vector<uint32_t> free_slots;
   std::vector<Window*> top;  // top-level windows, front first
@@ -198,6 +198,12 @@ struct State {
 
 State& state();
 DWORD now();
+// The class of that name (case-insensitive) or atom; null when there is
+// none (lock held).
+WindowClass* class_find_locked(const std::u16string& name, ATOM atom);
+// The class a W call names: a name, or an atom in a resource pointer (lock
+// held).
+WindowClass* class_find_w(LPCWSTR name);
 // The window of a live handle (lock held); null with
 // ERROR_INVALID_WINDOW_HANDLE otherwise.
 Window* window_of(HWND handle);
