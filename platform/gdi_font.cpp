@@ -7,6 +7,9 @@
 // units, turned into device pixels by the DC's mapping. Fonts asking for
 // NONANTIALIASED_QUALITY are drawn without antialiasing, all others with
 // greyscale antialiasing.
+//
+// Font families and the desktop's smoothing settings are in
+// gdi_font_family.cpp.
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -15,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <set>
 
@@ -399,14 +401,9 @@ void glyphs_path_add(Dc* dc, TextFont& tf, const std::vector<cairo_glyph_t>& gly
         flush(false);
         figure.points.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y);
         break;
-      case CAIRO_PATH_LINE_TO:
-        figure.points.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y);
-        break;
-      case CAIRO_PATH_CLOSE_PATH:
-        flush(true);
-        break;
-      default:
-        break;
+      case CAIRO_PATH_LINE_TO: figure.points.emplace_back(path->data[i + 1].point.x, path->data[i + 1].point.y); break;
+      case CAIRO_PATH_CLOSE_PATH: flush(true); break;
+      default: break;
     }
   }
   flush(false);
@@ -647,90 +644,9 @@ bool metrics_get(HDC handle, TEXTMETRICW* m) {
   return true;
 }
 
-std::u16string wide_text(const WCHAR* text, int length) {
-  return std::u16string(text, text + length);
-}
+std::u16string wide_text(const WCHAR* text, int length) { return std::u16string(text, text + length); }
 
 std::u16string narrow_text(const char* text, int length) { return platform_text::from_cp1252(text, length); }
-
-// ---- Font families ----
-
-struct Family {
-  std::string name;
-  std::vector<std::string> names;  // every name fontconfig gives it
-  bool fixed = false;
-  bool scalable = true;
-};
-
-std::vector<Family> families_list() {
-  std::vector<Family> out;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_SCALABLE, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
-  std::map<std::string, size_t> index;
-  for (int i = 0; set && i < set->nfont; ++i) {
-    FcChar8* name = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch) continue;
-    std::string key = reinterpret_cast<const char*>(name);
-    auto it = index.find(key);
-    if (it == index.end()) {
-      Family f;
-      f.name = key;
-      for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
-        f.names.emplace_back(reinterpret_cast<const char*>(name));
-      it = index.emplace(key, out.size()).first;
-      out.push_back(f);
-    }
-    int spacing = FC_PROPORTIONAL;
-    FcBool scalable = FcTrue;
-    FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
-    FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable);
-    Family& f = out[it->second];
-    f.fixed = spacing == FC_MONO || spacing == FC_CHARCELL;
-    f.scalable = scalable != FcFalse;
-  }
-  if (set) FcFontSetDestroy(set);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  std::sort(out.begin(), out.end(), [](const Family& a, const Family& b) { return a.name < b.name; });
-  return out;
-}
-
-bool names_match_nocase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-int families_enumerate(const std::string& wanted, BYTE charset, FONTENUMPROCA callback, LPARAM data) {
-  if (!callback) return 0;
-  int result = 1;
-  for (const Family& f : families_list()) {
-    if (!wanted.empty()) {
-      bool match = false;
-      for (const std::string& n : f.names) match = match || names_match_nocase(n, wanted);
-      if (!match) continue;
-    }
-    std::string face = platform_text::to_cp1252(platform_text::from_utf8(f.name));
-    if (face.size() >= LF_FACESIZE) continue;  // a name no LOGFONT can hold
-    ENUMLOGFONTEXA e{};
-    std::memcpy(e.elfLogFont.lfFaceName, face.c_str(), face.size());
-    e.elfLogFont.lfCharSet = charset == DEFAULT_CHARSET ? ANSI_CHARSET : charset;
-    e.elfLogFont.lfWeight = FW_NORMAL;
-    e.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
-    e.elfLogFont.lfQuality = DEFAULT_QUALITY;
-    e.elfLogFont.lfPitchAndFamily = f.fixed ? FIXED_PITCH : VARIABLE_PITCH;
-    std::memcpy(e.elfFullName, face.c_str(), face.size());
-    TEXTMETRICA tm{};
-    tm.tmWeight = FW_NORMAL;
-    tm.tmCharSet = e.elfLogFont.lfCharSet;
-    tm.tmPitchAndFamily = static_cast<BYTE>((f.fixed ? 0 : TMPF_FIXED_PITCH) | (f.scalable ? TMPF_TRUETYPE | TMPF_VECTOR : 0));
-    result = callback(&e.elfLogFont, &tm, f.scalable ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE, data);
-    if (result == 0) break;
-  }
-  return result;
-}
 
 HFONT font_new(const LOGFONTW& lf) {
   Font* f = new Font;
@@ -743,19 +659,18 @@ HFONT font_new(const LOGFONTW& lf) {
 }  // namespace gdi
 
 using gdi::Dc;
-using gdi::Font;
-using gdi::LockedFont;
-using gdi::TextFont;
 using gdi::dc_of;
-using gdi::families_enumerate;
+using gdi::Font;
 using gdi::font_face;
 using gdi::font_lock;
 using gdi::font_new;
 using gdi::kerning_pairs;
+using gdi::LockedFont;
 using gdi::metrics_get;
 using gdi::narrow_text;
 using gdi::text_extent;
 using gdi::text_out;
+using gdi::TextFont;
 using gdi::wide_text;
 
 // Debian's fontconfig loses a block while it parses its configuration
@@ -784,9 +699,9 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
   return font_new(w);
 }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision,
-                  DWORD quality, DWORD pitch_and_family, const char* face) {
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision, DWORD quality,
+                  DWORD pitch_and_family, const char* face) {
   // The face in UTF-16, cut as a LOGFONTA's face would be.
   std::u16string wide;
   if (face) wide = platform_text::from_cp1252(face, strnlen(face, LF_FACESIZE - 1));
@@ -794,9 +709,9 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                      out_precision, clip_precision, quality, pitch_and_family, face ? wide.c_str() : nullptr);
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision,
-                  DWORD quality, DWORD pitch_and_family, const WCHAR* face) {
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision, DWORD quality,
+                  DWORD pitch_and_family, const WCHAR* face) {
   LOGFONTW lf{height,
               width,
               escapement,
@@ -995,40 +910,4 @@ BOOL gdi_font_family_get(HDC handle, char* out, int size) {
   std::memcpy(out, f->family.data(), n);
   out[n] = 0;
   return TRUE;
-}
-
-int EnumFontFamiliesExA(HDC dc, const LOGFONTA* font, FONTENUMPROCA callback, LPARAM data, DWORD flags) {
-  if (!dc_of(dc) || !font) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  std::string wanted(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE));
-  return families_enumerate(platform_text::to_utf8(platform_text::from_cp1252(wanted.data(), wanted.size())),
-                            font->lfCharSet, callback, data);
-}
-
-int EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA callback, LPARAM data) {
-  if (!dc_of(dc)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  std::string wanted = family ? family : "";
-  return families_enumerate(platform_text::to_utf8(platform_text::from_cp1252(wanted.data(), wanted.size())),
-                            DEFAULT_CHARSET, callback, data);
-}
-
-void gdi_font_smoothing_get(BOOL* enabled, UINT* type) {
-  FcPattern* pattern = FcPatternCreate();
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcBool antialias = FcTrue;
-  int rgba = FC_RGBA_UNKNOWN;
-  FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &antialias);
-  FcPatternGetInteger(pattern, FC_RGBA, 0, &rgba);
-  FcPatternDestroy(pattern);
-  if (enabled) *enabled = antialias ? TRUE : FALSE;
-  if (type) {
-    bool subpixel = rgba == FC_RGBA_RGB || rgba == FC_RGBA_BGR || rgba == FC_RGBA_VRGB || rgba == FC_RGBA_VBGR;
-    *type = subpixel ? FE_FONTSMOOTHINGCLEARTYPE : FE_FONTSMOOTHINGSTANDARD;
-  }
 }
