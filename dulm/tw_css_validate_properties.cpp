@@ -2,6 +2,8 @@
 // that share a grammar) and the property table. A checker reads the value
 // from the start; css_property_check demands that it uses the value up, so
 // the few checkers that only look at how a value begins consume the rest.
+// The checkers for the other properties live in the effects and
+// layout-and-text files beside this one.
 #include <string_view>
 
 #include "core/tw_hashtable.h"
@@ -10,28 +12,142 @@
 #include "dulm/tw_css_validate.h"
 #include "dulm/tw_css_validate_internal.h"
 
-using css_check::Mark;
+using css_check::angle;
+using css_check::animation;
+using css_check::animation_timing_function;
 using css_check::any;
 using css_check::any_alone;
 using css_check::any_whole;
 using css_check::any_word;
+using css_check::aspect_ratio;
+using css_check::auto_lp_1to2;
+using css_check::auto_lp_1to4;
+using css_check::auto_number_percent_unit;
+using css_check::auto_or_length_percentage;
+using css_check::auto_or_number_percent_unit;
+using css_check::auto_or_number_unit;
+using css_check::background;
+using css_check::background_position;
+using css_check::background_position_axis;
+using css_check::background_repeat;
+using css_check::background_size;
 using css_check::bch;
+using css_check::blank_separated;
 using css_check::blanks;
+using css_check::border;
+using css_check::border_color;
+using css_check::border_image;
+using css_check::border_image_slice;
+using css_check::border_side_style;
+using css_check::border_style;
+using css_check::border_width;
+using css_check::box_shadow;
 using css_check::ch;
+using css_check::Checker;
+using css_check::clip;
+using css_check::clip_path;
+using css_check::color;
+using css_check::columns;
+using css_check::comma_separated;
+using css_check::components;
+using css_check::contain;
+using css_check::content;
+using css_check::counters;
+using css_check::cursor;
+using css_check::direction;
+using css_check::empty_cells;
 using css_check::end;
 using css_check::end_after_blanks;
+using css_check::fill_opacity;
+using css_check::fill_rule;
+using css_check::filter;
+using css_check::flex;
+using css_check::flex_flow;
+using css_check::font_feature_settings;
+using css_check::font_synthesis;
+using css_check::font_variant;
+using css_check::font_variant_alternates;
+using css_check::grid_area;
+using css_check::grid_auto_flow;
+using css_check::grid_auto_tracks;
+using css_check::grid_column;
+using css_check::grid_template;
+using css_check::grid_template_areas;
+using css_check::image_or_none;
+using css_check::initial_letter;
+using css_check::integer;
 using css_check::is_blank;
 using css_check::is_digit;
+using css_check::justify_content;
+using css_check::justify_items;
+using css_check::justify_self;
+using css_check::length;
+using css_check::length_1to2;
+using css_check::length_1to4;
+using css_check::length_percentage;
 using css_check::length_unit;
+using css_check::line_style;
+using css_check::line_width;
+using css_check::list_style;
 using css_check::lit;
 using css_check::lit_nocase;
+using css_check::lp_1to2;
+using css_check::lp_1to4;
+using css_check::Mark;
+using css_check::mask;
+using css_check::mask_border_outset;
+using css_check::mask_border_repeat;
+using css_check::mask_border_slice;
+using css_check::mask_border_source;
+using css_check::mask_border_width;
+using css_check::mask_image;
+using css_check::none_or_image;
+using css_check::number;
+using css_check::number_percent_unit;
 using css_check::number_read;
+using css_check::number_unit;
+using css_check::offset;
 using css_check::on_text;
+using css_check::opacity;
+using css_check::outline;
+using css_check::outline_color;
+using css_check::outline_style;
+using css_check::overscroll_behavior;
+using css_check::paint_order;
 using css_check::peek;
+using css_check::place_content;
+using css_check::place_items;
+using css_check::place_self;
+using css_check::position;
+using css_check::quotes;
+using css_check::rest_of;
+using css_check::scale;
+using css_check::scroll_snap_align;
+using css_check::scroll_snap_type;
+using css_check::scrollbar_color;
+using css_check::scrollbar_width;
+using css_check::stroke;
+using css_check::stroke_dasharray;
+using css_check::take_rest;
+using css_check::text_combine_upright;
+using css_check::text_decoration;
+using css_check::text_decoration_skip;
+using css_check::text_decoration_thickness;
+using css_check::text_emphasis;
+using css_check::text_emphasis_position;
+using css_check::text_overflow;
+using css_check::text_shadow;
+using css_check::text_underline_position;
+using css_check::time_signed;
+using css_check::touch_action;
+using css_check::transform;
+using css_check::transform_origin;
+using css_check::transition;
+using css_check::transition_property;
+using css_check::transition_timing_function;
+using css_check::will_change;
 
-namespace {
-
-using Checker = bool (*)(Streng&);
+namespace css_check {
 
 // Keyword properties: one of the keywords as the whole value.
 #define CSS_KEYWORDS(fn, ...) \
@@ -56,7 +172,7 @@ bool take_rest(Streng& s) {
 // parentheses, at blanks and commas) and has each component accepted whole
 // by one of the checkers; with once, each checker accepts one component at
 // most. At most 32 checkers.
-bool components(Streng& s, std::initializer_list<Checker> checkers, bool once = true, int most = 0) {
+bool components(Streng& s, std::initializer_list<Checker> checkers, bool once, int most) {
   List<String> items;
   if (!css_value_split(rest_of(s), items, 0)) return false;
   if (most > 0 && items.count > most) return false;
@@ -121,6 +237,23 @@ bool line_style(Streng& s) {
 bool line_width(Streng& s) { return any_word(s, {"thin", "medium", "thick"}) || css_length_percentage(s); }
 bool image_or_none(Streng& s) { return lit(s, "none") || css_image(s); }
 
+CSS_KEYWORDS(border_side_style, "none", "hidden", "dotted", "dashed", "solid", "double", "groove", "ridge", "inset",
+             "outset")
+CSS_KEYWORDS(position, "static", "absolute", "fixed", "relative", "sticky", "-webkit-sticky", "-moz-sticky",
+             "-ms-sticky", "-o-sticky")
+CSS_KEYWORDS_OR(auto_number_percent_unit, css_number_percent_unit(s), "auto")
+bool number(Streng& s) { return css_number(s); }
+CSS_KEYWORDS_OR(none_or_image, css_image(s), "none")
+CSS_KEYWORDS_OR(border_image_slice, css_number_or_percentage(s), "fill")
+CSS_KEYWORDS_OR(outline_color, css_color(s), "invert")
+CSS_KEYWORDS_OR(text_decoration_thickness, css_length_percentage(s), "auto", "from-font")
+bool time_signed(Streng& s) { return css_time(s, kCssTimeSign); }
+bool color(Streng& s) { return css_color(s); }
+
+}  // namespace css_check
+
+namespace {
+
 // ---- Keyword properties ----
 
 CSS_KEYWORDS(alignment_baseline, "auto", "baseline", "before-edge", "text-before-edge", "middle", "central",
@@ -181,8 +314,6 @@ CSS_KEYWORDS(background_clip, "border-box", "padding-box", "content-box")
 CSS_KEYWORDS(background_origin, "padding-box", "border-box", "content-box")
 CSS_KEYWORDS(border_collapse, "separate", "collapse")
 CSS_KEYWORDS(border_image_repeat, "repeat", "stretch", "round")
-CSS_KEYWORDS(border_side_style, "none", "hidden", "dotted", "dashed", "solid", "double", "groove", "ridge", "inset",
-             "outset")
 CSS_KEYWORDS(box_decoration_break, "clone", "slice")
 CSS_KEYWORDS(box_sizing, "content-box", "border-box")
 CSS_KEYWORDS(break_after, "auto", "all", "always", "avoid", "avoid-column", "avoid-page", "avoid-region", "column",
@@ -209,8 +340,6 @@ CSS_KEYWORDS(overflow_wrap, "normal", "break-word", "anywhere")
 CSS_KEYWORDS(overscroll_behavior_axis, "contain", "none", "auto")
 CSS_KEYWORDS(page_break_after, "auto", "always", "avoid", "left", "right")
 CSS_KEYWORDS(page_break_inside, "auto", "avoid")
-CSS_KEYWORDS(position, "static", "absolute", "fixed", "relative", "sticky", "-webkit-sticky", "-moz-sticky",
-             "-ms-sticky", "-o-sticky")
 CSS_KEYWORDS(resize, "none", "both", "horizontal", "vertical")
 CSS_KEYWORDS(scroll_behavior, "auto", "smooth")
 CSS_KEYWORDS(scroll_snap_stop, "normal", "always")
@@ -250,19 +379,14 @@ CSS_KEYWORDS_OR(font_size_adjust, css_number(s), "none")
 CSS_KEYWORDS_OR(font_stretch, css_percentage(s), "ultra-condensed", "extra-condensed", "condensed", "semi-condensed",
                 "normal", "semi-expanded", "expanded", "extra-expanded", "ultra-expanded")
 CSS_KEYWORDS_OR(font_weight, css_number(s), "normal", "bold", "bolder", "lighter")
-CSS_KEYWORDS_OR(auto_number_percent_unit, css_number_percent_unit(s), "auto")
 CSS_KEYWORDS_OR(normal_length, css_length(s), "normal")
 CSS_KEYWORDS_OR(stop_color, css_color(s), "currentcolor")
 bool number_or_percentage(Streng& s) { return css_number_or_percentage(s); }
-bool number(Streng& s) { return css_number(s); }
 CSS_KEYWORDS_OR(infinite_or_integer, css_integer(s), "infinite")
 CSS_KEYWORDS_OR(animation_name, css_name_read_whole(s, nullptr), "none")
-CSS_KEYWORDS_OR(none_or_image, css_image(s), "none")
 CSS_KEYWORDS_OR(baseline_shift, css_length_percentage(s), "auto", "baseline", "super", "sub")
-CSS_KEYWORDS_OR(border_image_slice, css_number_or_percentage(s), "fill")
 CSS_KEYWORDS_OR(side_width, css_length_percentage(s), "thin", "medium", "thick")
 CSS_KEYWORDS_OR(caret_color, css_color(s), "auto")
-CSS_KEYWORDS_OR(outline_color, css_color(s), "invert")
 CSS_KEYWORDS_OR(auto_or_number, css_number(s), "auto")
 CSS_KEYWORDS_OR(normal_length_percentage, css_length_percentage(s), "normal")
 CSS_KEYWORDS_OR(auto_or_length, css_length(s), "auto")
@@ -273,7 +397,6 @@ CSS_KEYWORDS_OR(line_height, css_number_percent_unit(s), "normal")
 CSS_KEYWORDS_OR(none_length_percentage, css_length_percentage(s), "none")
 CSS_KEYWORDS_OR(max_size, fit_content_or_length_percentage(s), "none", "max-content", "min-content", "fit-content")
 CSS_KEYWORDS_OR(min_size, fit_content_or_length_percentage(s), "auto", "max-content", "min-content")
-CSS_KEYWORDS_OR(text_decoration_thickness, css_length_percentage(s), "auto", "from-font")
 CSS_KEYWORDS_OR(text_size_adjust, css_percentage(s), "none", "auto")
 CSS_KEYWORDS_OR(vertical_align, css_length_percentage(s), "baseline", "sub", "super", "text-top", "text-bottom",
                 "middle", "top", "bottom")
@@ -287,7 +410,6 @@ bool font_variation_settings(Streng& s) {
   return m.pass(css_string(s) && blanks(s) > 0 && css_number(s));
 }
 bool time_unsigned(Streng& s) { return css_time(s); }
-bool time_signed(Streng& s) { return css_time(s, kCssTimeSign); }
 bool width_value(Streng& s) { return css_width_keywords(s); }
 
 // ---- Properties built on one value kind ----
@@ -295,7 +417,6 @@ bool width_value(Streng& s) { return css_width_keywords(s); }
 bool content_alignment(Streng& s) { return css_content_alignment(s); }
 bool self_alignment(Streng& s) { return css_self_alignment(s); }
 bool items_alignment(Streng& s) { return css_items_alignment(s); }
-bool color(Streng& s) { return css_color(s); }
 bool paint(Streng& s) { return css_paint(s); }
 bool font_family(Streng& s) { return css_font_family_list(s); }
 bool grid_line(Streng& s) { return css_grid_line(s); }
@@ -308,1091 +429,6 @@ bool border_radius(Streng& s) { return css_border_radius(s); }
 bool list_style_type(Streng& s) {
   Mark m(s);
   return m.pass(css_symbol_or_string(s) && end_after_blanks(s));
-}
-
-// ---- Other properties ----
-
-bool fill_opacity(Streng& s) {
-  Mark m(s);
-  double v;
-  if (!number_read(s, &v, true) || v < 0) return false;
-  blanks(s);
-  if (ch(s, '%') ? v > 100 : v > 1) return false;
-  return m.pass(end(s));
-}
-
-bool opacity(Streng& s) {
-  Mark m(s);
-  double v;
-  if (!number_read(s, &v, true) || v < 0 || v > 1) return false;
-  return m.pass(end_after_blanks(s));
-}
-
-bool fill_rule(Streng& s) {
-  Mark m(s);
-  return m.pass(css_fill_rule(s) && end_after_blanks(s));
-}
-
-bool clip(Streng& s) {
-  if (any_whole(s, {"auto"})) return true;
-  Mark m(s);
-  if (!lit(s, "rect(")) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0 && !bch(s, ',')) return false;
-    blanks(s);
-    if (!css_length(s)) return false;
-  }
-  return m.pass(bch(s, ')') && end(s));
-}
-
-bool clip_path(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  if (lit(s, "url(")) return m.pass(css_url_body_whole(s));
-  bool box = false, shape = false;
-  for (int i = 0; i < 2 && !end(s); ++i) {
-    if (i > 0 && blanks(s) == 0) return false;
-    if (!box && css_box_keyword(s)) {
-      box = true;
-    } else if (!shape && css_basic_shape(s)) {
-      shape = true;
-    } else {
-      return false;
-    }
-  }
-  return m.pass((box || shape) && end(s));
-}
-
-bool cursor(Streng& s) {
-  Mark m(s);
-  for (;;) {
-    Mark entry(s);
-    if (!css_image(s)) break;
-    Mark hotspot(s);
-    if (blanks(s) > 0 && css_numbers(s, 2))
-      hotspot.ok();
-    else
-      hotspot.back();
-    if (!bch(s, ',')) break;
-    blanks(s);
-    entry.ok();
-  }
-  return m.pass(any_whole(s, {"alias",     "all-scroll",    "auto",        "cell",     "context-menu", "col-resize",
-                              "copy",      "crosshair",     "default",     "e-resize", "ew-resize",    "grab",
-                              "grabbing",  "help",          "move",        "n-resize", "ne-resize",    "nesw-resize",
-                              "ns-resize", "nw-resize",     "nwse-resize", "no-drop",  "none",         "not-allowed",
-                              "pointer",   "progress",      "row-resize",  "s-resize", "se-resize",    "sw-resize",
-                              "text",      "vertical-text", "w-resize",    "wait",     "zoom-in",      "zoom-out"}) !=
-                0);
-}
-
-bool filter_function(Streng& s) {
-  Mark m(s);
-  int f = any(s, {"blur(", "brightness(", "contrast(", "grayscale(", "invert(", "opacity(", "saturate(", "sepia(",
-                  "drop-shadow(", "hue-rotate(", "url(", "alpha("});
-  if (!f) return false;
-  if (f == 11) return m.pass(css_url_body(s));
-  blanks(s);
-  bool ok;
-  if (f == 1) {
-    ok = css_length(s);
-  } else if (f <= 8) {
-    ok = css_number_or_percentage(s);
-  } else if (f == 9) {
-    ok = css_length(s) && blanks(s) > 0 && css_length(s);
-    if (ok) {
-      Mark third(s);
-      if (blanks(s) > 0 && css_length(s)) third.ok();
-      Mark colour(s);
-      if (blanks(s) > 0 && css_color(s)) colour.ok();
-    }
-  } else if (f == 10) {
-    ok = css_angle(s);
-  } else {
-    int start;
-    ok = lit_nocase(s, "opacity") && bch(s, '=') && (blanks(s), start = s.pos, css_integer(s)) &&
-         on_text(s.buffer.data + start, s.pos - start, [](Streng& t) {
-           double x;
-           return number_read(t, &x, true) && x <= 100;
-         });
-  }
-  return m.pass(ok && bch(s, ')'));
-}
-
-bool filter(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  int count = 0;
-  while (!end(s)) {
-    if (count > 0) blanks(s);
-    if (!filter_function(s)) return false;
-    ++count;
-  }
-  return m.pass(count > 0);
-}
-
-bool font_variant(Streng& s) { return css_font_variant(s); }
-
-bool font_variant_alternates(Streng& s) { return css_font_alternates(s); }
-
-// One layer of mask: its parts separated by blanks.
-bool mask_layer(Streng& s) {
-  Mark m(s);
-  int count = 0;
-  for (;;) {
-    Mark part(s);
-    if (count > 0 && blanks(s) == 0) break;
-    bool ok = false;
-    if (css_position(s)) {
-      ok = true;
-      Mark size(s);
-      blanks(s);
-      if (ch(s, '/')) {
-        blanks(s);
-        if (!css_size(s)) return false;
-        size.ok();
-      }
-    } else {
-      ok = any_word(s, {"no-clip", "add", "subtract", "intersect", "exclude", "alpha", "luminance", "match-source",
-                        "none"}) ||
-           css_box_keyword(s) || css_image(s) ||
-           any_word(s, {"repeat-x", "repeat-y", "repeat", "space", "round", "no-repeat"});
-    }
-    if (!ok) break;
-    part.ok();
-    ++count;
-  }
-  return m.pass(count > 0);
-}
-
-bool mask(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  return m.pass(comma_separated(s, mask_layer) && end(s));
-}
-
-bool stroke(Streng& s) {
-  if (any_whole(s, {"none", "context-fill", "context-stroke"})) return true;
-  Mark m(s);
-  if (css_url(s)) {
-    Mark none(s);
-    if (blanks(s) > 0 && lit(s, "none")) none.ok();
-    return m.ok();
-  }
-  return css_color(s);
-}
-
-bool stroke_dasharray(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  for (;;) {
-    if (!css_number_percent_unit(s)) return false;
-    int gap = blanks(s);
-    if (ch(s, ',')) {
-      blanks(s);
-    } else if (end(s)) {
-      return m.ok();
-    } else if (gap == 0) {
-      return false;
-    }
-  }
-}
-
-bool text_decoration(Streng& s) {
-  return components(s, {[](Streng& t) {
-                          return any_word(t, {"none", "underline", "overline", "line-through"}) != 0;
-                        },
-                        [](Streng& t) {
-                          return any_word(t, {"solid", "double", "dotted", "dashed", "wavy"}) != 0;
-                        },
-                        color, text_decoration_thickness});
-}
-
-// Numbers (or another kind) separated by ",", exactly n of them.
-bool comma_args(Streng& s, Checker item, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && !bch(s, ',')) return false;
-    blanks(s);
-    if (!item(s)) return false;
-  }
-  return true;
-}
-
-// One or two items separated by ",".
-bool comma_args_1or2(Streng& s, Checker item) {
-  blanks(s);
-  if (!item(s)) return false;
-  Mark second(s);
-  if (bch(s, ',')) {
-    blanks(s);
-    if (item(s)) return second.ok();
-  }
-  return true;
-}
-
-bool transform_function(Streng& s) {
-  Mark m(s);
-  int f = any(s, {"matrix(",  "matrix3d(", "translate(", "translateX(", "translateY(",  "translateZ(", "scale(",
-                  "scaleX(",  "scaleY(",   "scaleZ(",    "scale3d(",    "rotate(",      "skewX(",      "skewY(",
-                  "rotateX(", "rotateY(",  "rotateZ(",   "skew(",       "translate3d(", "rotate3d(",   "perspective("});
-  bool ok = false;
-  switch (f) {
-    case 1: ok = comma_args(s, number, 6); break;
-    case 2: ok = comma_args(s, number, 16); break;
-    case 3: ok = comma_args_1or2(s, length_percentage); break;
-    case 4:
-    case 5: ok = comma_args(s, length_percentage, 1); break;
-    case 6: ok = comma_args(s, length, 1); break;
-    case 7: ok = comma_args_1or2(s, number); break;
-    case 8:
-    case 9:
-    case 10: ok = comma_args(s, number, 1); break;
-    case 11: ok = comma_args(s, number, 3); break;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17: ok = comma_args(s, angle, 1); break;
-    case 18: ok = comma_args_1or2(s, angle); break;
-    case 19: ok = comma_args(s, length_percentage, 2) && bch(s, ',') && (blanks(s), css_length(s)); break;
-    case 20: ok = comma_args(s, number, 3) && bch(s, ',') && (blanks(s), css_angle(s)); break;
-    case 21: ok = comma_args(s, length, 1); break;
-    default: return false;
-  }
-  return m.pass(ok && bch(s, ')'));
-}
-
-bool transform(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  for (int count = 0; !end(s); ++count) {
-    if (count > 0 && blanks(s) == 0) return false;
-    if (!transform_function(s)) return false;
-  }
-  return m.ok();
-}
-
-bool animation_timing_function(Streng& s) { return css_timing_function(s); }
-
-bool transition_timing_function(Streng& s) {
-  if (any_whole(s, {"ease", "ease-in", "ease-out", "ease-in-out", "linear", "step-start", "step-end"})) return true;
-  Mark m(s);
-  if (lit(s, "cubic-bezier(")) {
-    for (int i = 0; i < 4; ++i) {
-      if (i > 0 && !bch(s, ',')) return false;
-      blanks(s);
-      double v;
-      if (!number_read(s, &v, true)) return false;
-      if (i % 2 == 0 && (v < 0 || v > 1)) return false;
-    }
-    return m.pass(bch(s, ')') && end(s));
-  }
-  if (lit(s, "steps(")) {
-    blanks(s);
-    int start = s.pos;
-    if (!css_integer(s, kCssNoSign)) return false;
-    if (!on_text(s.buffer.data + start, s.pos - start, [](Streng& t) {
-          double v;
-          return number_read(t, &v, false) && v >= 1;
-        }))
-      return false;
-    if (bch(s, ',')) {
-      blanks(s);
-      if (!any(s, {"jump-start", "jump-end", "jump-none", "jump-both", "start", "end"})) return false;
-    }
-    return m.pass(bch(s, ')') && end(s));
-  }
-  return false;
-}
-
-bool animation(Streng& s) { return components(s, {css_animation_item}, false); }
-
-// One transition: a timing function (once), up to two times, a property
-// word (once, after an optional "-"), in any order.
-bool transition_item(Streng& s) {
-  Mark m(s);
-  bool timing = false, property = false;
-  int times = 0, count = 0;
-  for (;;) {
-    Mark part(s);
-    if (count > 0 && blanks(s) == 0) break;
-    blanks(s);
-    if (end(s) || peek(s) == ',') break;
-    int start = s.pos;
-    // A part runs to the next blank or "," outside parentheses.
-    int depth = 0, stop = start;
-    for (; stop < s.buffer.length; ++stop) {
-      char c = s.buffer.data[stop];
-      if (c == '(') ++depth;
-      if (c == ')' && depth > 0) --depth;
-      if (depth == 0 && (is_blank(c) || c == ',')) break;
-    }
-    const char* p = s.buffer.data + start;
-    int n = stop - start;
-    if (!timing && on_text(p, n, transition_timing_function)) {
-      timing = true;
-    } else if (times < 2 && on_text(p, n, time_signed)) {
-      ++times;
-    } else if (!property && on_text(p, n, [](Streng& t) {
-                 ch(t, '-');
-                 return css_word_read(t, nullptr);
-               })) {
-      property = true;
-    } else {
-      return false;
-    }
-    s.pos = stop;
-    part.ok();
-    ++count;
-  }
-  return m.pass(count > 0);
-}
-
-bool transition(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  return m.pass(comma_separated(s, transition_item) && end(s));
-}
-
-bool transition_property(Streng& s) {
-  Mark m(s);
-  return m.pass(comma_separated(s, [](Streng& t) { return css_word_read(t, nullptr); }) && end(s));
-}
-
-// A background position component: a number with "%" or a length unit, or
-// a keyword.
-bool background_position_part(Streng& s) {
-  if (any_word(s, {"left", "right", "top", "bottom", "center"})) return true;
-  Mark m(s);
-  if (!number_read(s, nullptr, true)) return false;
-  return m.pass(ch(s, '%') || length_unit(s, 0));
-}
-
-}  // namespace
-
-namespace {
-
-bool background_layer(Streng& s) {
-  Mark m(s);
-  unsigned used = 0;
-  int boxes = 0, count = 0;
-  for (;;) {
-    Mark part(s);
-    if (count > 0 && blanks(s) == 0) break;
-    if (!(used & 1) && background_position_part(s)) {
-      Mark second(s);
-      if (blanks(s) > 0 && background_position_part(s))
-        second.ok();
-      else
-        second.back();
-      Mark size(s);
-      blanks(s);
-      if (ch(s, '/')) {
-        blanks(s);
-        if (!css_size(s)) return false;
-        size.ok();
-      }
-      used |= 1;
-    } else if (!(used & 2) && image_or_none(s)) {
-      used |= 2;
-    } else if (!(used & 4) && any_word(s, {"scroll", "fixed", "local"})) {
-      used |= 4;
-    } else if (!(used & 8) && css_repeat_style(s)) {
-      used |= 8;
-    } else if (boxes < 2 && css_box_keyword(s)) {
-      ++boxes;
-    } else if (!(used & 16) && css_color(s)) {
-      used |= 16;
-    } else {
-      break;
-    }
-    part.ok();
-    ++count;
-  }
-  return m.pass(count > 0);
-}
-
-bool background(Streng& s) {
-  Mark m(s);
-  return m.pass(comma_separated(s, background_layer) && end(s));
-}
-
-bool background_position_entry(Streng& s) {
-  if (!background_position_part(s)) return false;
-  Mark second(s);
-  if (blanks(s) > 0 && background_position_part(s)) second.ok();
-  return true;
-}
-
-bool background_position(Streng& s) { return comma_separated(s, background_position_entry); }
-
-bool background_position_axis(Streng& s) {
-  char c = peek(s);
-  if (is_digit(c) || c == '-' || c == '.') return css_length_percentage(s);
-  return any_whole(s, {"left", "right", "top", "bottom", "center"}) != 0;
-}
-
-bool background_repeat(Streng& s) { return css_repeat_list(s); }
-bool background_size(Streng& s) { return css_size_list(s); }
-
-bool border(Streng& s) {
-  if (any_whole(s, {"0"})) return true;
-  return components(s, {line_style, line_width, color});
-}
-
-bool border_color(Streng& s) { return blank_separated(s, color, 4); }
-
-bool border_image(Streng& s) {
-  return components(s, {none_or_image, border_image_slice, auto_number_percent_unit, number_unit, [](Streng& t) {
-                          return any_word(t, {"repeat", "stretch", "round", "space"}) != 0;
-                        }});
-}
-
-bool border_style(Streng& s) { return components(s, {line_style}, false, 4); }
-bool border_width(Streng& s) { return blank_separated(s, line_width, 4); }
-
-bool shadow(Streng& s, bool inset_allowed, int least, int most) {
-  Mark m(s);
-  bool inset = false, colour = false;
-  int lengths = 0, count = 0;
-  for (;;) {
-    Mark part(s);
-    if (count > 0 && blanks(s) == 0) break;
-    if (inset_allowed && !inset && any_word(s, {"inset"})) {
-      inset = true;
-    } else if (lengths == 0 && css_length(s)) {
-      ++lengths;
-      for (; lengths < most; ++lengths) {
-        Mark more(s);
-        if (blanks(s) == 0 || !css_length(s)) break;
-        more.ok();
-      }
-      if (lengths < least) return false;
-    } else if (!colour && css_color(s)) {
-      colour = true;
-    } else {
-      break;
-    }
-    part.ok();
-    ++count;
-  }
-  return m.pass(lengths > 0);
-}
-
-bool box_shadow(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  return m.pass(comma_separated(s, [](Streng& t) { return shadow(t, true, 2, 4); }) && end(s));
-}
-
-bool text_shadow(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  return m.pass(comma_separated(s, [](Streng& t) { return shadow(t, false, 2, 3); }) && end(s));
-}
-
-bool columns(Streng& s) {
-  Mark m(s);
-  bool len = false, num = false;
-  for (int i = 0; i < 2 && !end(s); ++i) {
-    if (i > 0 && blanks(s) == 0) return false;
-    if (!len && css_length(s) && (end(s) || is_blank(peek(s)))) {
-      len = true;
-    } else if (!num && css_number(s)) {
-      num = true;
-    } else {
-      return false;
-    }
-  }
-  return m.pass(len || num);
-}
-
-bool contain(Streng& s) {
-  if (any_whole(s, {"strict", "content", "none"})) return true;
-  return blank_separated(
-      s,
-      [](Streng& t) {
-        return any_word(t, {"size", "layout", "style", "paint"}) != 0;
-      },
-      4);
-}
-
-bool content(Streng& s) {
-  if (any_whole(s, {"normal", "none"})) return true;
-  Mark m(s);
-  int count = 0;
-  for (;;) {
-    Mark part(s);
-    if (count > 0) blanks(s);
-    if (end(s) || peek(s) == '/') {
-      part.back();
-      break;
-    }
-    if (!(css_string(s) || any_alone(s, {"open-quote", "close-quote", "no-open-quote", "no-close-quote"}) ||
-          css_image(s) || css_counter(s) || css_leader(s) || css_attr(s)))
-      return false;
-    part.ok();
-    ++count;
-  }
-  if (count == 0) return false;
-  blanks(s);
-  if (ch(s, '/')) {
-    blanks(s);
-    if (!css_string(s)) return false;
-  }
-  return m.pass(end(s));
-}
-
-bool counters(Streng& s) {
-  return blank_separated(
-      s,
-      [](Streng& t) {
-        if (!css_name_read(t, nullptr)) return false;
-        Mark n(t);
-        if (blanks(t) > 0 && css_number(t)) n.ok();
-        return true;
-      },
-      1 << 30);
-}
-
-bool direction(Streng& s) { return any(s, {"ltr", "rtl"}) && take_rest(s); }
-bool empty_cells(Streng& s) { return any(s, {"show", "hide"}) && take_rest(s); }
-bool scrollbar_width(Streng& s) { return any(s, {"auto", "thin", "none"}) && take_rest(s); }
-
-bool flex(Streng& s) {
-  if (any_whole(s, {"auto", "none", "fill", "content", "max-content", "min-content", "fit-content"})) return true;
-  Mark m(s);
-  if (!css_number_percent_unit(s)) return false;
-  if (end(s)) return m.ok();
-  if (blanks(s) == 0) return false;
-  Mark shrink(s);
-  if (css_number(s) && blanks(s) > 0)
-    shrink.ok();
-  else
-    shrink.back();
-  return m.pass(css_width_keywords_whole(s));
-}
-
-bool flex_flow(Streng& s) {
-  return blank_separated(
-      s,
-      [](Streng& t) {
-        return any_word(t, {"row-reverse", "row", "column-reverse", "column", "wrap-reverse", "wrap", "nowrap"}) != 0;
-      },
-      1 << 30);
-}
-
-bool font_feature_settings(Streng& s) {
-  if (any_whole(s, {"normal"})) return true;
-  Mark m(s);
-  return m.pass(comma_separated(s,
-                                [](Streng& t) {
-                                  int start = t.pos;
-                                  if (!css_string(t) || t.pos - start != 6) return false;
-                                  Mark v(t);
-                                  if (blanks(t) > 0 && (any_word(t, {"on", "off"}) || css_number(t))) v.ok();
-                                  return true;
-                                }) &&
-                end(s));
-}
-
-bool font_synthesis(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  int count = 0;
-  while (!end(s)) {
-    if (!any_alone(s, {"weight", "style", "small-caps"})) return false;
-    blanks(s);
-    ++count;
-  }
-  return m.pass(count > 0);
-}
-
-// Grid lines separated by "/": at most n of them.
-bool grid_lines(Streng& s, int n) {
-  Mark m(s);
-  for (int i = 0; i < n; ++i) {
-    if (i > 0) {
-      Mark slash(s);
-      if (!bch(s, '/')) break;
-      blanks(s);
-      slash.ok();
-    }
-    if (!css_grid_line(s)) return false;
-  }
-  return m.ok();
-}
-
-bool grid_area(Streng& s) { return grid_lines(s, 4); }
-bool grid_column(Streng& s) { return grid_lines(s, 2); }
-bool grid_auto_tracks(Streng& s) { return blank_separated(s, css_track_size, 1 << 30); }
-
-bool grid_auto_flow(Streng& s) {
-  Mark m(s);
-  if (any_word(s, {"row", "column"})) {
-    Mark d(s);
-    if (blanks(s) > 0 && any_word(s, {"dense"})) d.ok();
-    return m.ok();
-  }
-  if (!any_word(s, {"dense"})) return false;
-  Mark d(s);
-  if (blanks(s) > 0 && any_word(s, {"row", "column"})) d.ok();
-  return m.ok();
-}
-
-bool grid_template(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  {
-    Mark m(s);
-    if (css_template_rows_columns(s) && bch(s, '/')) {
-      blanks(s);
-      if (css_template_rows_columns(s) && end(s)) return m.ok();
-    }
-  }
-  Mark m(s);
-  int rows = 0;
-  for (;;) {
-    Mark row(s);
-    if (rows > 0 && blanks(s) == 0) break;
-    if (css_line_names(s)) blanks(s);
-    if (!css_string(s)) break;
-    Mark size(s);
-    if (blanks(s) > 0 && css_track_size(s))
-      size.ok();
-    else
-      size.back();
-    Mark names(s);
-    if (blanks(s) > 0 && css_line_names(s))
-      names.ok();
-    else
-      names.back();
-    row.ok();
-    ++rows;
-  }
-  if (rows == 0) return false;
-  Mark columns(s);
-  if (bch(s, '/')) {
-    blanks(s);
-    if (!css_track_list(s)) return false;
-    columns.ok();
-  }
-  return m.ok();
-}
-
-bool grid_template_areas(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  return blank_separated(s, css_string, 1 << 30);
-}
-
-bool auto_lp_1to2(Streng& s) { return blank_separated(s, auto_or_length_percentage, 2); }
-bool auto_lp_1to4(Streng& s) { return blank_separated(s, auto_or_length_percentage, 4); }
-bool length_1to2(Streng& s) { return blank_separated(s, length, 2); }
-bool length_1to4(Streng& s) { return blank_separated(s, length, 4); }
-bool lp_1to2(Streng& s) { return blank_separated(s, length_percentage, 2); }
-bool lp_1to4(Streng& s) { return blank_separated(s, length_percentage, 4); }
-
-bool initial_letter(Streng& s) {
-  if (any_whole(s, {"normal"})) return true;
-  Mark m(s);
-  if (!css_number(s)) return false;
-  Mark i(s);
-  if (blanks(s) > 0 && css_integer(s)) i.ok();
-  return m.ok();
-}
-
-bool safe_then(Streng& s, std::initializer_list<const char*> words) {
-  Mark m(s);
-  if (any(s, {"unsafe", "safe"}) && blanks(s) == 0) return false;
-  return m.pass(any_word(s, words) != 0);
-}
-
-bool justify_content(Streng& s) {
-  if (any_whole(s, {"normal", "space-between", "space-around", "space-evenly", "stretch"})) return true;
-  return safe_then(s, {"flex-start", "flex-end", "center", "start", "end", "left", "right"});
-}
-
-bool justify_self(Streng& s) {
-  if (any_word(s, {"auto", "normal", "stretch"})) return true;
-  Mark m(s);
-  if (any_word(s, {"first", "last"}) && blanks(s) == 0) return false;
-  if (any_word(s, {"baseline"})) return m.ok();
-  m.back();
-  return safe_then(s, {"left", "right", "center", "start", "end", "self-start", "self-end", "flex-start", "flex-end"});
-}
-
-bool justify_items(Streng& s) {
-  Mark m(s);
-  if (any_word(s, {"legacy"})) {
-    Mark side(s);
-    if (blanks(s) > 0 && any_word(s, {"left", "right", "center"})) side.ok();
-    return m.ok();
-  }
-  if (any_word(s, {"left", "right", "center"})) {
-    Mark legacy(s);
-    if (blanks(s) > 0 && any_word(s, {"legacy"}) && end(s)) return legacy.ok() && m.ok();
-  }
-  m.back();
-  return justify_self(s);
-}
-
-bool list_style(Streng& s) {
-  Mark m(s);
-  if (any_alone(s, {"none",
-                    "disc",
-                    "circle",
-                    "square",
-                    "decimal",
-                    "decimal-leading-zero",
-                    "lower-roman",
-                    "upper-roman",
-                    "lower-greek",
-                    "lower-alpha",
-                    "lower-latin",
-                    "upper-alpha",
-                    "upper-latin",
-                    "arabic-indic",
-                    "-moz-arabic-indic",
-                    "armenian",
-                    "bengali",
-                    "-moz-bengali",
-                    "cambodian",
-                    "khmer",
-                    "cjk-earthly-branch",
-                    "-moz-cjk-earthly-branch",
-                    "cjk-decimal",
-                    "cjk-heavenly-stem",
-                    "-moz-cjk-heavenly-stem",
-                    "cjk-ideographic",
-                    "devanagari",
-                    "-moz-devanagari",
-                    "ethiopic-numeric",
-                    "georgian",
-                    "gujarati",
-                    "-moz-gujarati",
-                    "gurmukhi",
-                    "-moz-gurmukhi",
-                    "hebrew",
-                    "hiragana",
-                    "hiragana-iroha",
-                    "japanese-formal",
-                    "japanese-informal",
-                    "kannada",
-                    "-moz-kannada",
-                    "katakana",
-                    "katakana-iroha",
-                    "korean-hangul-formal",
-                    "korean-hanja-formal",
-                    "korean-hanja-informal",
-                    "lao",
-                    "-moz-lao",
-                    "lower-armenian",
-                    "malayalam",
-                    "-moz-malayalam",
-                    "mongolian",
-                    "myanmar",
-                    "-moz-myanmar",
-                    "oriya",
-                    "-moz-oriya",
-                    "persian",
-                    "-moz-persian",
-                    "simp-chinese-formal",
-                    "simp-chinese-informal",
-                    "tamil",
-                    "-moz-tamil",
-                    "telugu",
-                    "-moz-telugu",
-                    "thai",
-                    "-moz-thai",
-                    "tibetan",
-                    "trad-chinese-formal",
-                    "trad-chinese-informal",
-                    "upper-armenian",
-                    "disclosure-open",
-                    "disclosure-closed"}))
-    blanks(s);
-  if (any_alone(s, {"inside", "outside"})) blanks(s);
-  if (end(s) || any_whole(s, {"none"}) || css_url(s)) return m.ok();
-  return false;
-}
-
-bool mask_border_outset(Streng& s) { return blank_separated(s, auto_or_number_unit, 4); }
-bool mask_border_repeat(Streng& s) {
-  return blank_separated(
-      s,
-      [](Streng& t) {
-        return any_word(t, {"repeat", "stretch", "round", "space"}) != 0;
-      },
-      2);
-}
-bool mask_border_slice(Streng& s) {
-  Mark m(s);
-  if (!css_number_or_percentage_1to4(s)) return false;
-  Mark fill(s);
-  if (blanks(s) > 0 && any_word(s, {"fill"})) fill.ok();
-  return m.ok();
-}
-bool mask_border_source(Streng& s) { return image_or_none(s); }
-bool mask_border_width(Streng& s) { return blank_separated(s, auto_or_number_percent_unit, 4); }
-bool mask_image(Streng& s) { return comma_separated(s, image_or_none); }
-
-bool offset(Streng& s) {
-  Mark m(s);
-  bool position = false, path = false;
-  if (any_word(s, {"auto"}) || css_position(s)) {
-    position = true;
-    Mark gap(s);
-    if (blanks(s) == 0 || end(s))
-      gap.back();
-    else
-      gap.ok();
-  }
-  if (css_offset_path(s)) {
-    path = true;
-    bool distance = false, rotate = false;
-    for (;;) {
-      Mark part(s);
-      if (blanks(s) == 0) break;
-      if (!distance && css_length_percentage(s)) {
-        distance = true;
-      } else if (!rotate && css_offset_rotate(s)) {
-        rotate = true;
-      } else {
-        break;
-      }
-      part.ok();
-    }
-  }
-  if (!position && !path) return false;
-  Mark anchor(s);
-  if (bch(s, '/')) {
-    blanks(s);
-    if (!(any_word(s, {"auto"}) || css_position(s))) return false;
-    anchor.ok();
-  }
-  return m.ok();
-}
-
-bool outline(Streng& s) {
-  if (any_whole(s, {"0"})) return true;
-  return components(s, {line_width, outline_color, [](Streng& t) { return any_word(t, {"auto"}) || line_style(t); }},
-                    true, 4);
-}
-
-bool outline_style(Streng& s) { return any_whole(s, {"auto"}) || border_side_style(s); }
-
-bool overscroll_behavior(Streng& s) {
-  return blank_separated(
-      s,
-      [](Streng& t) {
-        return any_word(t, {"contain", "none", "auto"}) != 0;
-      },
-      2);
-}
-
-bool paint_order(Streng& s) {
-  if (any_whole(s, {"normal"})) return true;
-  Mark m(s);
-  unsigned used = 0;
-  while (!end(s)) {
-    int k = any_alone(s, {"fill", "stroke", "markers"});
-    if (!k || (used & (1u << k))) return false;
-    used |= 1u << k;
-    blanks(s);
-  }
-  return m.pass(used != 0);
-}
-
-bool place(Streng& s, Checker first, Checker second) {
-  Mark m(s);
-  if (!first(s)) return false;
-  Mark more(s);
-  if (blanks(s) > 0 && second(s)) more.ok();
-  return m.ok();
-}
-
-bool place_content(Streng& s) { return place(s, css_content_alignment, justify_content); }
-bool place_items(Streng& s) { return place(s, css_self_alignment, justify_items); }
-bool place_self(Streng& s) { return place(s, css_items_alignment, justify_self); }
-
-bool quotes(Streng& s) {
-  if (any_whole(s, {"auto", "none"})) return true;
-  Mark m(s);
-  int count = 0;
-  while (!end(s)) {
-    if (count > 0 && blanks(s) == 0) return false;
-    if (!css_string(s)) return false;
-    ++count;
-  }
-  return m.pass(count > 0 && count % 2 == 0);
-}
-
-bool aspect_ratio(Streng& s) {
-  if (any_whole(s, {"auto"})) return true;
-  Mark m(s);
-  if (!css_number(s)) return false;
-  if (bch(s, '/')) {
-    blanks(s);
-    if (!css_number_whole(s)) return false;
-  }
-  return m.ok();
-}
-
-bool scale(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  return blank_separated(s, number, 3);
-}
-
-bool scroll_snap_align(Streng& s) {
-  return blank_separated(
-      s,
-      [](Streng& t) {
-        return any_word(t, {"none", "start", "end", "center"}) != 0;
-      },
-      2);
-}
-
-bool scroll_snap_type(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  if (!any_word(s, {"x", "y", "block", "inline", "both"})) return false;
-  if (end(s)) return m.ok();
-  if (blanks(s) == 0) return false;
-  return m.pass(any_whole(s, {"mandatory", "proximity"}) != 0);
-}
-
-bool scrollbar_color(Streng& s) {
-  if (any_whole(s, {"auto"})) return true;
-  return blank_separated(s, color, 2);
-}
-
-bool text_decoration_skip(Streng& s) {
-  if (any_whole(s, {"none"})) return true;
-  Mark m(s);
-  int count = 0;
-  while (!end(s)) {
-    if (!any_alone(s, {"objects", "edges", "box-decoration", "spaces", "leading-spaces", "trailing-spaces"}))
-      return false;
-    blanks(s);
-    ++count;
-  }
-  return m.pass(count > 0);
-}
-
-bool text_combine_upright(Streng& s) {
-  if (any_whole(s, {"none", "all"})) return true;
-  Mark m(s);
-  if (!any_word(s, {"digits"})) return false;
-  Mark n(s);
-  if (blanks(s) > 0 && css_number(s)) n.ok();
-  return m.ok();
-}
-
-bool text_emphasis(Streng& s) {
-  Mark m(s);
-  if (css_color(s)) {
-    Mark style(s);
-    if (blanks(s) > 0 && css_emphasis_style(s)) style.ok();
-    return m.ok();
-  }
-  if (css_emphasis_style(s)) return m.ok();
-  // The style before a colour: the colour is the last word.
-  const char* p = s.buffer.data + s.pos;
-  int n = s.buffer.length - s.pos;
-  int cut = n;
-  while (cut > 0 && !is_blank(p[cut - 1])) --cut;
-  int style_end = cut;
-  while (style_end > 0 && is_blank(p[style_end - 1])) --style_end;
-  if (style_end == 0 || !on_text(p, style_end, css_emphasis_style) || !on_text(p + cut, n - cut, css_color))
-    return false;
-  return m.pass(take_rest(s));
-}
-
-bool text_emphasis_position(Streng& s) {
-  Mark m(s);
-  if (any_word(s, {"over", "under"})) {
-    if (blanks(s) == 0) return false;
-    return m.pass(any_whole(s, {"left", "right"}) != 0);
-  }
-  if (!any_word(s, {"left", "right"}) || blanks(s) == 0) return false;
-  return m.pass(any_whole(s, {"over", "under"}) != 0);
-}
-
-bool text_overflow(Streng& s) {
-  if (any_whole(s, {"clip", "ellipsis"})) return true;
-  Mark m(s);
-  if (!css_string(s)) return false;
-  Mark second(s);
-  if (blanks(s) > 0 && css_string(s)) second.ok();
-  return m.ok();
-}
-
-bool text_underline_position(Streng& s) {
-  if (any_whole(s, {"auto", "from-font"})) return true;
-  Mark m(s);
-  if (any_word(s, {"under"})) {
-    Mark side(s);
-    if (blanks(s) > 0 && any_word(s, {"left", "right"})) side.ok();
-    return m.ok();
-  }
-  if (!any_word(s, {"left", "right"})) return false;
-  Mark under(s);
-  if (blanks(s) > 0 && any_word(s, {"under"})) under.ok();
-  return m.ok();
-}
-
-bool touch_action(Streng& s) {
-  if (any_whole(s, {"auto", "none", "manipulation"})) return true;
-  Mark m(s);
-  unsigned used = 0;
-  int count = 0;
-  while (!end(s)) {
-    if (count > 0 && blanks(s) == 0) return false;
-    unsigned bit;
-    if (any_word(s, {"pan-left", "pan-right", "pan-x"})) {
-      bit = 1;
-    } else if (any_word(s, {"pan-up", "pan-down", "pan-y"})) {
-      bit = 2;
-    } else if (any_word(s, {"pinch-zoom"})) {
-      bit = 4;
-    } else {
-      return false;
-    }
-    if (used & bit) return false;
-    used |= bit;
-    ++count;
-  }
-  return m.pass(count > 0);
-}
-
-bool transform_origin(Streng& s) {
-  Mark m(s);
-  if (!css_position(s)) return false;
-  Mark z(s);
-  if (blanks(s) > 0 && css_length(s)) z.ok();
-  return m.ok();
-}
-
-bool will_change(Streng& s) {
-  Mark m(s);
-  for (;;) {
-    blanks(s);
-    // An entry runs to the next ",".
-    int stop = s.pos;
-    while (stop < s.buffer.length && s.buffer.data[stop] != ',') ++stop;
-    int e = stop;
-    while (e > s.pos && is_blank(s.buffer.data[e - 1])) --e;
-    const char* p = s.buffer.data + s.pos;
-    if (!on_text(p, e - s.pos,
-                 [](Streng& t) {
-                   return any_whole(t, {"auto", "scroll-position", "contents"}) != 0;
-                 }) &&
-        !on_text(p, e - s.pos, [](Streng& t) { return css_identifier_read(t, nullptr); }))
-      return false;
-    s.pos = stop;
-    if (!ch(s, ',')) break;
-  }
-  return m.ok();
 }
 
 }  // namespace
