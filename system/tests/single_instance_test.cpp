@@ -27,6 +27,9 @@ namespace {
 constexpr const char16_t* kInstanceClass = u"Pravix Window Class";
 
 std::string g_instance_out;
+// Set once the peer holds the instance: what its own set-up showed before
+// does not count.
+bool g_instance_armed = false;
 
 void instance_peer_write(const std::string& text) {
   std::ofstream out(g_instance_out, std::ios::app);
@@ -35,7 +38,7 @@ void instance_peer_write(const std::string& text) {
 
 LRESULT instance_peer_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   // What became of the window is noted once the request was handled.
-  if (m == WM_SHOWWINDOW && wp == 1) {
+  if (m == WM_SHOWWINDOW && wp == 1 && g_instance_armed) {
     PostMessageW(w, WM_APP, 0, 0);
     return 0;
   }
@@ -74,6 +77,7 @@ int instance_peer_run(const std::string& mode) {
     SetForegroundWindow(front);
   }
   if (!single_instance_claim(kInstanceClass)) return 3;
+  g_instance_armed = true;
   instance_peer_write("ready");
   SetTimer(nullptr, 0, 10000, nullptr);  // never waits forever
   MSG msg;
