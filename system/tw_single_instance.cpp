@@ -53,13 +53,11 @@ std::u16string single_instance_units(const std::string& text, size_t from, size_
 }
 
 void single_instance_request_handle(uint32_t tag, const std::string& text) {
-  if (tag != kSingleInstanceActivate || text.size() < 4) return;
-  uint32_t flags = static_cast<uint8_t>(text[0]) & kActivateNoFront;
-  bool has_title = text[1] != 0;
-  size_t class_length = static_cast<uint8_t>(text[2]) | static_cast<size_t>(static_cast<uint8_t>(text[3])) << 8;
-  if (text.size() < 4 + 2 * class_length || (text.size() - 4) % 2 != 0) return;
-  std::u16string window_class = single_instance_units(text, 4, class_length);
-  std::u16string title = single_instance_units(text, 4 + 2 * class_length, (text.size() - 4) / 2 - class_length);
+  uint32_t flags = 0;
+  bool has_title = false;
+  std::u16string window_class, title;
+  if (tag != kSingleInstanceActivate || !single_instance_request_read(text, &flags, &window_class, &title, &has_title))
+    return;
   {
     // Only the classes this process holds are looked for.
     SingleInstanceHeld& held = single_instance_held();
@@ -106,4 +104,20 @@ bool find_window_and_activate(const char16_t* window_class, const char16_t* titl
   if (!window_class || !*window_class) return false;
   return ipc_instance_send(single_instance_name(window_class).c_str(), kSingleInstanceActivate,
                            single_instance_request(window_class, title, flags));
+}
+
+bool single_instance_request_read(const std::string& text, uint32_t* flags, std::u16string* window_class,
+                                  std::u16string* title, bool* has_title) {
+  if (text.size() < 4 || (text.size() - 4) % 2 != 0) return false;
+  size_t class_length = static_cast<uint8_t>(text[2]) | static_cast<size_t>(static_cast<uint8_t>(text[3])) << 8;
+  if (class_length == 0 || text.size() < 4 + 2 * class_length) return false;
+  *flags = static_cast<uint8_t>(text[0]) & kActivateNoFront;
+  *has_title = text[1] != 0;
+  *window_class = single_instance_units(text, 4, class_length);
+  *title = single_instance_units(text, 4 + 2 * class_length, (text.size() - 4) / 2 - class_length);
+  return true;
+}
+
+std::string single_instance_request_make(const char16_t* window_class, const char16_t* title, uint32_t flags) {
+  return single_instance_request(window_class, title, flags);
 }

@@ -33,3 +33,9 @@ bool find_window_and_activate(const char16_t* window_class, const char16_t* titl
 // The instance name of a window class: its letters, digits, "-", "_" and
 // "." as they are, every other character as "_", at most 64 characters.
 std::string single_instance_name(const char16_t* window_class);
+
+// The request a later start sends, and its reading by the holder (false
+// for bytes that are not one: they are dropped).
+std::string single_instance_request_make(const char16_t* window_class, const char16_t* title, uint32_t flags);
+bool single_instance_request_read(const std::string& text, uint32_t* flags, std::u16string* window_class,
+                                  std::u16string* title, bool* has_title);

@@ -180,4 +180,20 @@ TEST(SingleInstanceName, CharactersTheSocketNameKeeps) {
   EXPECT_EQ(single_instance_name(std::u16string(80, u'a').c_str()), std::string(64, 'a'));
 }
 
+TEST(SingleInstanceRequest, ReadsOnlyWhatASenderWrites) {
+  std::string request = single_instance_request_make(u"Pravix Window Class", u"Pravix: caf\u00e9", kActivateNoFront);
+  uint32_t flags = 0;
+  bool has_title = false;
+  std::u16string window_class, title;
+  ASSERT_TRUE(single_instance_request_read(request, &flags, &window_class, &title, &has_title));
+  EXPECT_EQ(flags, kActivateNoFront);
+  EXPECT_TRUE(has_title);
+  EXPECT_EQ(window_class, u"Pravix Window Class");
+  EXPECT_EQ(title, u"Pravix: caf\u00e9");
+  // Short, odd-sized, a class longer than the bytes, an empty class.
+  for (const std::string& bad : {std::string(), std::string("\0\0\x01", 3), request.substr(0, request.size() - 1),
+                                 std::string("\0\0\xFF\xFF\x41\0", 6), std::string("\0\0\0\0", 4)})
+    EXPECT_FALSE(single_instance_request_read(bad, &flags, &window_class, &title, &has_title)) << bad.size();
+}
+
 }  // namespace
