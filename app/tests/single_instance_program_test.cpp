@@ -69,8 +69,6 @@ class ProgramInstancePeer : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const g_program_instance_peer =
     ::testing::AddGlobalTestEnvironment(new ProgramInstancePeer);
 
-extern "C" char** environ;
-
 class SingleInstanceProgram : public ProgramTest {
  protected:
   void TearDown() override {

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!single_instance_request_read(text, &flags, &window_class, &title, &has_title)) return 0;
   if (window_class.find(u'\0') != std::u16string::npos || title.find(u'\0') != std::u16string::npos) return 0;
   if (!has_title && !title.empty()) return 0;
-  if (text[0] > 1 || text[1] > 1) return 0;  // only the bytes a sender writes make the same bytes
+  // Only the bytes a sender writes make the same bytes again.
+  if (static_cast<uint8_t>(text[0]) > 1 || static_cast<uint8_t>(text[1]) > 1) return 0;
   std::string again = single_instance_request_make(window_class.c_str(), has_title ? title.c_str() : nullptr, flags);
   if (again != text) __builtin_trap();
   return 0;

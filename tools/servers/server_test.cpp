@@ -56,7 +56,11 @@ bool server_test_run(const ServerTestRequest& request, ServerTestThread* thread,
   ServerTestBusyMark busy_mark;
   WaitCursor wait;
   String busy_text("           Testing Servers...           ");
-  bool running = thread->handle != nullptr && !thread->finished;
+  bool running;
+  {
+    CriticalSectionHolder hold(&thread->lock);
+    running = thread->handle != nullptr && !thread->finished;
+  }
   bool started = running || thread->start(kPriorityBelowNormal);
   std::unique_ptr<BusyFace> busy;
   bool aborted = false;

@@ -115,14 +115,14 @@ HttpRequest servers_request(const std::string& url, uint32_t options = kHttpWork
 
 // ---- The port field ----
 
-class PortWindow : public Window {
+class ServersPortWindow : public Window {
  public:
   std::vector<std::string> messages;
   void control_message_show(Control* control, const char* message) override { messages.push_back(message); }
 };
 
 TEST_F(ServersTest, PortFieldAcceptsOneTo65535) {
-  PortWindow w;
+  ServersPortWindow w;
   PortEditbox port;
   port.window_set(&w);
   EXPECT_EQ(port.length_limit, 5);
