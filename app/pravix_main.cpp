@@ -17,6 +17,7 @@
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
 #include "system/tw_process.h"
+#include "system/tw_single_instance.h"
 #include "window/tw_framework.h"
 
 namespace {
@@ -199,7 +200,7 @@ int folders_dulm_batch(PravixCommandLine& c) {
   // The log window's headless form: the log on standard output, ended with
   // a line break so that what follows starts on a line of its own.
   if (!c.quiet) console_out(console_text(log.buffer) + "\r\n");
-  return failed > 0 || result == kDulmRunCancelled ? 1 : 0;
+  return batch_run_exit_code(result, failed);
 }
 
 // The modes that need what this program does not have yet.
@@ -211,6 +212,10 @@ int mode_unavailable(const PravixCommandLine& c, const char* what) {
 }
 
 }  // namespace
+
+int batch_run_exit_code(int run_result, int failed_files) {
+  return failed_files > 0 || run_result == kDulmRunCancelled ? 1 : 0;
+}
 
 bool command_line_help_asked(const String& line) {
   String rest = line;
@@ -306,11 +311,19 @@ int pravix_main() {
     case PravixMode::kTest: return ftp_test_batch(c);
     case PravixMode::kNone: break;
   }
+  // A plain start while an instance runs brings that one to the front and
+  // ends; a start with a project always opens an instance of its own.
+  bool plain = c.parameters.empty();
+  if (plain && find_window_and_activate(kMainWindowClassW, nullptr, 0)) return 0;
   if (c.parameters.size() >= 2) {
     // Shown even when quiet.
     console_box("Error", "The command line is invalid syntax.");
     return -1;
   }
+  // This instance holds the main window's class for the plain starts to
+  // come; a plain start that lost the race to another one hands over too.
+  if (!single_instance_claim(kMainWindowClassW) && plain && find_window_and_activate(kMainWindowClassW, nullptr, 0))
+    return 0;
   PravixCommandLine loud = c;
   loud.quiet = false;
   return mode_unavailable(loud, "The main window");

@@ -8,6 +8,11 @@
 
 #include "core/tw_string.h"
 
+// The main window's class: the program's one interactive instance per user
+// is found by it.
+constexpr char kMainWindowClass[] = "Pravix Window Class";
+constexpr char16_t kMainWindowClassW[] = u"Pravix Window Class";
+
 enum class PravixMode { kNone, kTest, kDulmFolders, kDulmProject, kReplicateFolder, kReplicateProject };
 
 struct PravixCommandLine {
@@ -32,9 +37,15 @@ bool command_line_help_asked(const String& line);
 // invalid_switch.
 bool command_line_parse(String line, PravixCommandLine* out);
 
+// The exit code of a batch run that started: 1 when the run was cancelled
+// or left a file failed, else 0 (a batch job's caller must be able to tell
+// a failed run from a good one).
+int batch_run_exit_code(int run_result, int failed_files);
+
 // The main function, run by the framework's program entry
 // (framework_program_run): starts the framework, reads the process's
 // command line, runs the mode it asks for and returns the exit code (0; -1
 // after a command-line error; 1 when a batch dulm left a file failed or was
-// stopped).
+// stopped). A plain start (no mode, no parameter) while an instance of the
+// user runs brings that instance's window to the front and returns 0.
 int pravix_main();

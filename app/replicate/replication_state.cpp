@@ -63,3 +63,28 @@ String replication_table_blob(const ReplicationTable& table) {
   blob.take(out.buffer);
   return blob;
 }
+
+namespace {
+
+// The table as the store's blob exchange sees it: an object that writes
+// itself to a byte stream and reads itself back.
+struct ReplicationTableBlob {
+  ReplicationTable* table;
+  bool write(Streng& out) { return replication_table_write(*table, out); }
+  bool read(Streng& in) { return replication_table_read(*table, in); }
+};
+
+}  // namespace
+
+bool replication_state_exchange(VarStore& store, ReplicationState& state) {
+  Var date;
+  if (store.writing) {
+    date.set_datetime(state.date);
+    store.exchange(kReplicationDateKey, date);
+  } else if (store.exchange(kReplicationDateKey, date)) {
+    state.date = date.to_datetime();
+  }
+  ReplicationTableBlob blob{&state.table};
+  store.exchange_object(kReplicationTableKey, &blob);
+  return true;
+}

@@ -16,6 +16,7 @@
 #include "core/tw_hashtable.h"
 #include "core/tw_stream.h"
 #include "core/tw_string.h"
+#include "core/tw_varstore.h"
 
 constexpr uint32_t kReplicationTableMagic = 0x3C88B619;
 // The fewest bytes one stored entry takes: the length and the date.
@@ -46,6 +47,10 @@ bool replication_table_read_blob(ReplicationTable& table, const String& blob);
 bool replication_table_write(const ReplicationTable& table, OutputStream& out);
 String replication_table_blob(const ReplicationTable& table);
 
+// The project's names of the two values.
+constexpr const char* kReplicationDateKey = "RU_Date";
+constexpr const char* kReplicationTableKey = "RU_Table";
+
 // The state a project carries: the stored table and the replication date
 // (no date and no time when the project was never replicated).
 struct ReplicationState {
@@ -59,3 +64,12 @@ struct ReplicationState {
   }
   bool replicated() const { return !date.date_is_invalid(); }
 };
+
+// The replication state's part of the project's document exchange, in
+// either direction of the store. Writing stores the date as a date/time
+// value under "RU_Date" and the table's blob as a text value holding its
+// bytes under "RU_Table". Reading takes each value that the store holds: a
+// missing key leaves that half of the state as it was, and a blob the
+// reader refuses leaves the table as it was (a project whose table is
+// damaged replicates every file again). Returns true.
+bool replication_state_exchange(VarStore& store, ReplicationState& state);

@@ -2,12 +2,17 @@
 // of local files.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/replicate/remote_path.h"
 #include "app/replicate/replication_state.h"
 #include "core/tests/test_support.h"
+#include "core/tw_varstore.h"
+#include "platform/tests/temp_tree.h"
+#include "storage/tw_glob_file.h"
 
 namespace {
 
@@ -92,6 +97,120 @@ TEST(ReplicationTable, DamagedBlobs) {
   EXPECT_EQ(table.oldest->value.date.year, 2024);
   EXPECT_EQ(table.newest->value.date.year, 0);
   EXPECT_EQ(table.newest->key.length, 0);
+}
+
+// The state's part of the project's document exchange, through the project
+// file's store on disk: written by one store, read by another.
+class ReplicationStateExchange : public FileTempTree {
+ protected:
+  // The project file's path in the ANSI code page (the temporary folder's
+  // name is ASCII).
+  String project_path() const {
+    std::u16string w = wpath(u"site.dulm");
+    return String(std::string(w.begin(), w.end()).c_str());
+  }
+  // Writes record 0 of a new project file with the state's values and any
+  // other value the project holds.
+  void project_write(ReplicationState& state) {
+    GlobFile store;
+    ASSERT_TRUE(store.create(project_path()));
+    store.writing = true;
+    ASSERT_TRUE(store.record_write_begin(0));
+    String folder("C:\\Site");
+    ASSERT_TRUE(store.value_exchange("InputFolder", &folder));
+    EXPECT_TRUE(replication_state_exchange(store, state));
+    ASSERT_TRUE(store.record_write_end());
+    store.close();
+  }
+  void project_read(ReplicationState& state) {
+    GlobFile store;
+    ASSERT_EQ(store.open(project_path(), true), kGlobFileOpened);
+    ASSERT_TRUE(store.record_read(0));
+    EXPECT_TRUE(replication_state_exchange(store, state));
+    store.close();
+  }
+};
+
+TEST_F(ReplicationStateExchange, RoundTrip) {
+  ReplicationState state;
+  replication_entry_add(state.table, u"C:\\Site\\index.html", replication_date(2024, 1, 2, 3, 4, 5));
+  replication_entry_add(state.table, u"C:\\Site\\img\\caf\u00e9 \u20ac.png", replication_date(2023, 12, 31, 23, 59, 59));
+  replication_entry_add(state.table, u"C:\\Site\\odd\uF03Fname.txt", replication_date(1999, 6, 7, 0, 0, 1));
+  state.date = DateTime::none();
+  state.date.set_date(2024, 3, 7);
+  state.date.hour = 14;
+  state.date.minute = 5;
+  state.date.second = 9;
+  String blob = replication_table_blob(state.table);
+  project_write(state);
+
+  // A project that was open before is reset, then loaded.
+  ReplicationState back;
+  replication_entry_add(back.table, u"C:\\Other\\left.html", replication_date(2020, 1, 1, 0, 0, 0));
+  back.reset();
+  project_read(back);
+  EXPECT_TRUE(back.replicated());
+  EXPECT_EQ(back.date.compare(state.date), 0);
+  EXPECT_EQ(back.date.second, 9);
+  EXPECT_EQ(replication_bytes_in(replication_table_blob(back.table)), replication_bytes_in(blob));
+
+  // Written again unchanged, the project's bytes are the same: the project
+  // window's change test finds nothing changed.
+  std::string first = [&] {
+    std::ifstream f(path("site.dulm"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }();
+  project_write(back);
+  std::ifstream f(path("site.dulm"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), first);
+}
+
+TEST_F(ReplicationStateExchange, NeverReplicatedAndDamaged) {
+  // A project that was never replicated stores no date and an empty table,
+  // and loads as never replicated.
+  ReplicationState never;
+  project_write(never);
+  ReplicationState back;
+  project_read(back);
+  EXPECT_FALSE(back.replicated());
+  EXPECT_EQ(back.table.count, 0);
+
+  // A project without the keys leaves the state as the reset left it.
+  {
+    GlobFile store;
+    ASSERT_TRUE(store.create(project_path()));
+    store.writing = true;
+    ASSERT_TRUE(store.record_write_begin(0));
+    String folder("C:\\Site");
+    ASSERT_TRUE(store.value_exchange("InputFolder", &folder));
+    ASSERT_TRUE(store.record_write_end());
+  }
+  back.reset();
+  project_read(back);
+  EXPECT_FALSE(back.replicated());
+  EXPECT_EQ(back.table.count, 0);
+
+  // A damaged table (its count claims four billion entries) loads as no
+  // table: every file counts as changed; the date still loads.
+  NameValueList list;
+  list.writing = true;
+  Var date;
+  DateTime when = DateTime::none();
+  when.set_date(2024, 1, 2);
+  when.hour = 3;
+  when.minute = 4;
+  when.second = 5;
+  date.set_datetime(when);
+  list.exchange("RU_Date", date);
+  Var table;
+  String damaged = replication_blob_of({0x19, 0xB6, 0x88, 0x3C, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+  table.string_take(damaged);
+  list.exchange("RU_Table", table);
+  list.writing = false;
+  ReplicationState loaded;
+  EXPECT_TRUE(replication_state_exchange(list, loaded));
+  EXPECT_EQ(loaded.table.count, 0);
+  EXPECT_EQ(loaded.date.compare(when), 0);
 }
 
 TEST(RemotePath, Join) {

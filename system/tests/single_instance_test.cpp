@@ -1,0 +1,199 @@
+// One instance per user: a second process of this test program (the peer,
+// chosen by PRAVIX_INSTANCE_PEER before the tests start) holds the
+// instance with a minimised window of the class and writes what became of
+// it.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/tests/user_test_support.h"
+#include "system/tw_single_instance.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char16_t* kInstanceClass = u"Pravix Window Class";
+
+std::string g_instance_out;
+// Set once the peer holds the instance: what its own set-up showed before
+// does not count.
+bool g_instance_armed = false;
+
+void instance_peer_write(const std::string& text) {
+  std::ofstream out(g_instance_out, std::ios::app);
+  out << text << "\n";
+}
+
+LRESULT instance_peer_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  // What became of the window is noted once the request was handled.
+  if (m == WM_SHOWWINDOW && wp == 1 && g_instance_armed) {
+    PostMessageW(w, WM_APP, 0, 0);
+    return 0;
+  }
+  if (m == WM_APP) {
+    instance_peer_write(std::string("activated iconic=") + (IsIconic(w) ? "1" : "0") +
+                        " foreground=" + (GetForegroundWindow() == w ? "1" : "0"));
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+// The peer's part: runs before the tests and ends the process.
+int instance_peer_run(const std::string& mode) {
+  g_instance_out = std::getenv("PRAVIX_INSTANCE_OUT");
+  user_presenter_set(presenter_headless_create());
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = instance_peer_proc;
+  wc.lpszClassName = kInstanceClass;
+  RegisterClassW(&wc);
+  // Another window first, which stays in front until the request comes.
+  HWND other = CreateWindowExW(0, kInstanceClass, u"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 10, 10,
+                               nullptr, nullptr, nullptr, nullptr);
+  wc.lpszClassName = u"Other Class";
+  RegisterClassW(&wc);
+  HWND main = CreateWindowExW(0, u"Other Class", u"Pravix", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                              nullptr, nullptr, nullptr);
+  if (mode == "minimised") {
+    DestroyWindow(other);
+    // The class is the instance's: its window, minimised behind another.
+    main = CreateWindowExW(0, kInstanceClass, u"Pravix", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                           nullptr, nullptr, nullptr);
+    ShowWindow(main, SW_MINIMIZE);
+    HWND front = CreateWindowExW(0, u"Other Class", u"front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 10, 10,
+                                 nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(front);
+  }
+  if (!single_instance_claim(kInstanceClass)) return 3;
+  g_instance_armed = true;
+  instance_peer_write("ready");
+  SetTimer(nullptr, 0, 10000, nullptr);  // never waits forever
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && !msg.hwnd) return 4;
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+[[maybe_unused]] const bool g_instance_peer = [] {
+  const char* mode = std::getenv("PRAVIX_INSTANCE_PEER");
+  if (mode) {
+    int code = instance_peer_run(mode);
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  return false;
+}();
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/pravix-instance-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    root_ = templ;
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    had_runtime_ = old != nullptr;
+    if (old) old_runtime_ = old;
+    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    out_ = root_ + "/peer.out";
+  }
+  void TearDown() override {
+    if (peer_ > 0) {
+      kill(peer_, SIGKILL);
+      waitpid(peer_, nullptr, 0);
+    }
+    if (had_runtime_)
+      setenv("XDG_RUNTIME_DIR", old_runtime_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  void peer_start(const std::string& mode) {
+    std::vector<std::string> env_text{"PRAVIX_INSTANCE_PEER=" + mode, "PRAVIX_INSTANCE_OUT=" + out_};
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    char* argv[] = {exe, nullptr};
+    ASSERT_EQ(posix_spawn(&peer_, exe, nullptr, nullptr, argv, env.data()), 0);
+    for (int i = 0; i < 1000 && out_text().find("ready") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(out_text().find("ready"), std::string::npos) << "the peer did not start";
+  }
+  int peer_wait() {
+    int status = 0;
+    waitpid(peer_, &status, 0);
+    peer_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string out_text() const {
+    std::ifstream in(out_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string root_, out_, old_runtime_;
+  bool had_runtime_ = false;
+  pid_t peer_ = 0;
+};
+
+TEST_F(SingleInstanceTest, ALaterStartBringsTheHoldersWindowToTheFront) {
+  // Nobody holds the instance yet.
+  EXPECT_FALSE(find_window_and_activate(kInstanceClass, nullptr, 0));
+  peer_start("minimised");
+  // The peer holds it: this process cannot.
+  EXPECT_FALSE(single_instance_claim(kInstanceClass));
+  EXPECT_TRUE(find_window_and_activate(kInstanceClass, nullptr, 0));
+  EXPECT_EQ(peer_wait(), 0);
+  EXPECT_NE(out_text().find("activated iconic=0 foreground=1"), std::string::npos) << out_text();
+}
+
+TEST_F(SingleInstanceTest, OnlyTheHeldClassIsLookedFor) {
+  peer_start("other");
+  // The holder has a window of the class, but holds the instance of no
+  // other class; a request naming another class finds no holder.
+  EXPECT_FALSE(find_window_and_activate(u"Other Class", nullptr, 0));
+  EXPECT_TRUE(find_window_and_activate(kInstanceClass, nullptr, 0));
+  EXPECT_EQ(peer_wait(), 0);
+  EXPECT_NE(out_text().find("activated iconic=0"), std::string::npos) << out_text();
+}
+
+TEST(SingleInstanceName, CharactersTheSocketNameKeeps) {
+  EXPECT_EQ(single_instance_name(u"Pravix Window Class"), "Pravix_Window_Class");
+  EXPECT_EQ(single_instance_name(u"../x/caf\u00e9"), ".._x_caf_");
+  EXPECT_EQ(single_instance_name(u".."), "_..");
+  EXPECT_EQ(single_instance_name(std::u16string(80, u'a').c_str()), std::string(64, 'a'));
+}
+
+TEST(SingleInstanceRequest, ReadsOnlyWhatASenderWrites) {
+  std::string request = single_instance_request_make(u"Pravix Window Class", u"Pravix: caf\u00e9", kActivateNoFront);
+  uint32_t flags = 0;
+  bool has_title = false;
+  std::u16string window_class, title;
+  ASSERT_TRUE(single_instance_request_read(request, &flags, &window_class, &title, &has_title));
+  EXPECT_EQ(flags, kActivateNoFront);
+  EXPECT_TRUE(has_title);
+  EXPECT_EQ(window_class, u"Pravix Window Class");
+  EXPECT_EQ(title, u"Pravix: caf\u00e9");
+  // Short, odd-sized, a class longer than the bytes, an empty class.
+  for (const std::string& bad : {std::string(), std::string("\0\0\x01", 3), request.substr(0, request.size() - 1),
+                                 std::string("\0\0\xFF\xFF\x41\0", 6), std::string("\0\0\0\0", 4)})
+    EXPECT_FALSE(single_instance_request_read(bad, &flags, &window_class, &title, &has_title)) << bad.size();
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The windows the network activities of this folder show while they wait:
+// a progress window with an Abort button for a transfer of known length, a
+// busy window with an Abort button for a wait of unknown length, and the
+// report of a server test (a text window with a status line under the
+// log).
+//
+// The activities talk to them through the small faces below, made by
+// makers that the framework's own windows install at start-up
+// (server_windows_install). Until a maker is installed the plain forms
+// below stand in: the progress and busy faces show nothing and are never
+// aborted, and the report goes out as a report box (headless: on standard
+// output). Tests install faces of their own to press Abort.
+#pragma once
+
+#include <cstdint>
+
+#include "core/tw_string.h"
+
+class Picture;
+class WindowBase;
+
+// What a transfer tells its progress window. Every answer of true means
+// that the user pressed Abort.
+class TransferProgress {
+ public:
+  virtual ~TransferProgress() = default;
+  // The line under the heading.
+  virtual void detail_set(const String& text) {}
+  // The part done, 0 to 1.
+  virtual bool fraction_set(double fraction) { return false; }
+  // The elapsed and remaining times brought up to date.
+  virtual bool elapsed_update() { return false; }
+  // A transfer callback's report: bytes done of total (0: unknown) and an
+  // 8-bit status text (may be null).
+  virtual bool progress_report(int64_t done, int64_t total, const char* text);
+};
+
+// What opens a progress window: its owner, title and heading (UTF-16), icon
+// and flags (0x40 private; 0x80 the large heading).
+struct ProgressWindowRequest {
+  WindowBase* owner = nullptr;
+  String title;
+  String heading;
+  Picture* icon = nullptr;
+  uint32_t flags = 0;
+};
+constexpr uint32_t kProgressWindowPrivate = 0x40;
+constexpr uint32_t kProgressWindowLargeHeading = 0x80;
+
+// What a wait of unknown length tells its busy window.
+class BusyFace {
+ public:
+  virtual ~BusyFace() = default;
+  virtual void text_set(const String& text) {}
+  // True once the user pressed Abort.
+  virtual bool aborted() { return false; }
+};
+
+// What opens a busy window: owner, title, text (UTF-16) and flags (1 an
+// Abort button, 2 no confirmation of the abort).
+struct BusyWindowRequest {
+  WindowBase* owner = nullptr;
+  String title;
+  String text;
+  uint32_t flags = 0;
+};
+constexpr uint32_t kBusyWindowAbort = 0x1;
+constexpr uint32_t kBusyWindowNoConfirm = 0x2;
+
+// The status line under a server test's log.
+enum class StatusKind { kNeutral, kError, kSuccess };
+
+// A server test's report: the log with a status line under it, and a Help
+// button that asks the maker for assistance.
+struct ServerTestReport {
+  WindowBase* owner = nullptr;
+  String title;  // 8-bit
+  Picture* icon = nullptr;
+  String help_file, help_topic;
+  String log;     // UTF-16
+  String status;  // 8-bit
+  StatusKind kind = StatusKind::kNeutral;
+  bool help_button = false;
+  String help_caption;  // the Help button's tooltip
+  String help_message;  // the feedback's message (UTF-16) when Help is pressed
+};
+
+struct ServerWindowMakers {
+  // Each returns a new face (deleted by the caller, which closes the
+  // window); null: the stand-in.
+  TransferProgress* (*progress)(const ProgressWindowRequest& request) = nullptr;
+  BusyFace* (*busy)(const BusyWindowRequest& request) = nullptr;
+  // Shows the report and returns when it is closed; null: the stand-in.
+  void (*report)(const ServerTestReport& report) = nullptr;
+};
+
+// Installs the makers; a null member stands for the stand-in.
+void server_windows_install(const ServerWindowMakers& makers);
+
+// A progress window, a busy window (never null) and a shown report.
+TransferProgress* server_progress_window_open(const ProgressWindowRequest& request);
+BusyFace* server_busy_window_open(const BusyWindowRequest& request);
+void server_test_report_show(const ServerTestReport& report);
