@@ -52,6 +52,19 @@ String prompt_size_text(int64_t size) {
   return wide;
 }
 
+// The count with its thousands grouped by ",".
+String prompt_grouped(int64_t value) {
+  String digits = int64_to_string_wide(value < 0 ? -value : value);
+  String out;
+  if (value < 0) out.append_wchar(u'-');
+  int n = digits.length_wide();
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out.append_wchar(u',');
+    out.append_wchar(digits.w_str()[i]);
+  }
+  return out;
+}
+
 String prompt_name_of(const String& path) {
   String name;
   path_name_w(path, &name);
@@ -298,11 +311,11 @@ bool export_result_show(WindowBase* owner, const String& path, const char16_t* t
   message.append_string(prompt_size_text(size));
   if (count >= 0) {
     message.append_wide((flags & kExportCountIsFiles) ? u"\r\nFiles: " : u"\r\nRecords: ");
-    message.append_string(int64_to_string_grouped_wide(count));
+    message.append_string(prompt_grouped(count));
   }
   if (flags & kExportLines) {
     message.append_wide(u"\r\nLines: ");
-    message.append_string(int64_to_string_grouped_wide(file_line_count_w(path.w_str())));
+    message.append_string(prompt_grouped(file_line_count_w(path.w_str())));
   }
   if (compression != kExportNoCompression) {
     char figure[64];
