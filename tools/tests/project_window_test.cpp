@@ -15,7 +15,10 @@
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/tests/controls_test_support.h"
+#include "tools/project/tw_backup_restore_window.h"
 #include "tools/project/tw_stored_project_window.h"
+#include "tools/waiting/tw_button_message.h"
+#include "tools/waiting/tw_choice_window.h"
 
 namespace {
 
@@ -353,6 +356,97 @@ TEST_F(ProjectDocument, TheHistoryMovesAPathToTheFrontAndKeepsThirty) {
   EXPECT_EQ(std::u16string(w->recent_entries[0].w_str()), linux_path_to_windows(path("p20.dulm")));
   EXPECT_EQ(std::u16string(w->recent_entries[1].w_str()), linux_path_to_windows(path("p34.dulm")));
   EXPECT_EQ(std::u16string(w->recent_entries.back().w_str()), linux_path_to_windows(path("p5.dulm")));
+}
+
+}  // namespace
+
+namespace {
+
+class RestoreBackup : public ProjectDocument {
+ protected:
+  void TearDown() override {
+    choice_answer_hook_set(nullptr);
+    prompt_answer_hook_set(nullptr);
+    button_message_hook_set(nullptr);
+    ProjectDocument::TearDown();
+  }
+};
+
+TEST_F(RestoreBackup, TheChosenBackupReplacesTheProjectAndTheRestoreCanBeUndone) {
+  const std::string project = path("site.dulm");
+  // Three versions, each backed up.
+  for (const char* text : {"first version", "second version", "third version"}) {
+    file_write(project, text);
+    ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  }
+  file_write(path("other.txt"), "other");
+  ASSERT_TRUE(backup_make(project_test_wide(path("other.txt")).w_str(), project_test_wide(backups_).w_str()));
+  file_write(project, "current");
+  chmod(project.c_str(), 0644);
+
+  static std::vector<std::u16string> rows;
+  rows.clear();
+  choice_answer_hook_set([](ChoiceWindow& w) {
+    for (const ChoiceWindow::Entry& e : w.entries)
+      rows.emplace_back(e.text.w_str(), static_cast<size_t>(e.text.length_wide()));
+    // The oldest of the project's backups: bk2.
+    for (size_t i = 0; i < w.entries.size(); ++i) {
+      std::u16string text(w.entries[i].text.w_str(), static_cast<size_t>(w.entries[i].text.length_wide()));
+      if (text.find(u"site.dulm") == 0 && text.size() > 0) w.check_set(static_cast<int>(i), true);
+    }
+    return true;
+  });
+  prompt_answer_hook_set([](PromptDialog& d) { return true; });  // the target as offered
+  button_message_hook_set([](const ButtonMessage&) { return 0; });
+  // Only the project's extension: the other file's backup is not offered.
+  String restored;
+  String extension;
+  extension.assign_wide(u"dulm");
+  ASSERT_TRUE(backup_restore_window(nullptr, project_test_wide(backups_), extension, &restored, nullptr));
+  EXPECT_EQ(rows.size(), 3u);
+  for (const std::u16string& r : rows) EXPECT_EQ(r.rfind(u"site.dulm\t", 0), 0u);
+  EXPECT_EQ(std::u16string(restored.w_str()), linux_path_to_windows(project));
+  std::string now = file_text(project);
+  EXPECT_NE(now, "current");
+  EXPECT_NE(now.find("version"), std::string::npos);
+  // The replaced file was backed up first: a restore can be undone.
+  bool current_kept = false;
+  for (const std::string& b : backup_files()) current_kept = current_kept || file_text(b) == "current";
+  EXPECT_TRUE(current_kept);
+  // The restored file keeps the permissions the file had.
+  EXPECT_EQ(file_mode(project), 0644);
+}
+
+TEST_F(RestoreBackup, NoBackupsNoWindowAndHeadlessNothingIsRestored) {
+  static std::vector<std::u16string> messages;
+  messages.clear();
+  button_message_hook_set([](const ButtonMessage& m) {
+    messages.emplace_back(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));
+    return 0;
+  });
+  String out;
+  EXPECT_FALSE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &out, nullptr));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], u"No backups were found.");
+
+  const std::string project = path("site.dulm");
+  file_write(project, "old");
+  ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  file_write(project, "new");
+  EXPECT_FALSE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &out, nullptr));
+  EXPECT_EQ(file_text(project), "new");
+
+  // Deleting: the row goes with its file.
+  BackupRestoreWindow window;
+  window.folder = project_test_wide(backups_);
+  ASSERT_TRUE(window.fill());
+  ASSERT_EQ(window.rows.size(), 1u);
+  EXPECT_FALSE(window.delete_selected());
+  EXPECT_EQ(messages.back(), u"Please select a backup first.");
+  window.selected = 0;
+  EXPECT_TRUE(window.delete_selected());
+  EXPECT_TRUE(window.rows.empty());
+  EXPECT_TRUE(backup_files().empty());
 }
 
 }  // namespace

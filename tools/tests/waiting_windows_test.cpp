@@ -15,6 +15,8 @@
 #include "tools/waiting/tw_button_message.h"
 #include "tools/waiting/tw_overlay_animation.h"
 #include "tools/waiting/tw_progress_window.h"
+#include "tools/waiting/tw_speech_window.h"
+#include "system/tw_speech.h"
 
 namespace {
 
@@ -240,6 +242,27 @@ TEST_F(WaitingWindows, HeadlessABusyWindowShowsNothingAndTheAbortPromptResumes) 
   quick.command(17000);
   EXPECT_TRUE(aborted);
   EXPECT_TRUE(quick.aborted());
+}
+
+// Takes the voice's samples as fast as they come.
+class WaitingSpeechSink : public SpeechSink {
+ public:
+  std::atomic<size_t> samples{0};
+  bool open(uint32_t) override { return true; }
+  bool write(const int16_t*, size_t count) override {
+    samples += count;
+    return true;
+  }
+  void close(bool) override {}
+};
+
+TEST_F(WaitingWindows, HeadlessATextIsSpokenToItsEnd) {
+  WaitingSpeechSink sink;
+  speech_sink_set(&sink);
+  EXPECT_TRUE(text_speak(nullptr, u"Pravix is ready. The site was replicated."));
+  EXPECT_GT(sink.samples.load(), 1000u);
+  EXPECT_FALSE(speech_is_active());
+  speech_sink_set(nullptr);
 }
 
 TEST(BusyDots, TheDotsRunAlongTheFigureEight) {

@@ -54,6 +54,7 @@ bool choice_box_ask(WindowBase* owner, const String& title, const String& text) 
 void waiting_quiet_set(bool quiet) { g_waiting_quiet = quiet; }
 bool waiting_quiet() { return g_waiting_quiet; }
 void choice_answer_hook_set(ChoiceAnswerHook hook) { g_choice_hook = hook; }
+bool choice_answer_hook_active() { return g_choice_hook != nullptr; }
 void option_answer_hook_set(OptionAnswerHook hook) { g_option_hook = hook; }
 void prompt_answer_hook_set(PromptAnswerHook hook) { g_prompt_hook = hook; }
 

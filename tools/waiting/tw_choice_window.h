@@ -158,5 +158,6 @@ using ChoiceAnswerHook = bool (*)(ChoiceWindow& window);
 using OptionAnswerHook = bool (*)(OptionChoiceWindow& window);
 using PromptAnswerHook = bool (*)(PromptDialog& dialog);
 void choice_answer_hook_set(ChoiceAnswerHook hook);
+bool choice_answer_hook_active();
 void option_answer_hook_set(OptionAnswerHook hook);
 void prompt_answer_hook_set(PromptAnswerHook hook);
