@@ -79,6 +79,7 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
     if (take_focus) bring_to_front();
   }
   dots.place(this);
+  timer_set(dots.interval_ms, kTimerBusyDots);
   message_queue_pump_without_input();
 }
 
@@ -163,7 +164,10 @@ void BusyWindow::timer(uint32_t id) {
     }
     return;
   }
-  dots.tick(tick_count_deadline(0));
+  if (id == kTimerBusyDots) {
+    dots.tick(tick_count_deadline(0));
+    return;
+  }
   Window::timer(id);
 }
 

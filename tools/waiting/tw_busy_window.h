@@ -27,6 +27,7 @@ constexpr uint32_t kBusyKeepClose = 0x4000;
 
 constexpr uint32_t kBusyDelayMs = 1000;
 constexpr uint32_t kTimerBusyDelay = 1;
+constexpr uint32_t kTimerBusyDots = 2;
 
 class BusyWindow : public Window {
  public:
