@@ -6,6 +6,7 @@
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
 #include "storage/tw_path.h"
+#include "system/tw_sound.h"
 #include "tools/project/tw_project_window.h"
 
 namespace {
@@ -56,7 +57,10 @@ bool ProjectWindow::project_save_to(const String& path, uint32_t flags) {
 }
 
 bool ProjectWindow::project_save_as() {
-  if (!loaded) return false;
+  if (!loaded) {
+    system_sound_hand_play();
+    return false;
+  }
   if (project_upgrade_refused()) {
     String text;
     text.assign_wide(u"The project cannot be upgraded.");

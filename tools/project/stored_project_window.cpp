@@ -237,7 +237,15 @@ bool StoredProjectWindow::changed_test(const String& path) {
   // private temporary folder.
   if (!temp_file_name_w(&temp, stored_folder_of(path).w_str(), nullptr, 0)) return true;
   bool changed = true;
-  if (document_transfer(temp, kProjectChangeTestFlags)) changed = !file_compare_w(temp.w_str(), path.w_str());
+  if (document_transfer(temp, kProjectChangeTestFlags)) {
+    if (project_store.is_open()) {
+      // The locked file is read through the store that holds it.
+      File copy;
+      changed = copy.open_w(temp, kFileModeRead) != kFileSuccess || !copy.contents_equal(&project_store);
+    } else {
+      changed = !file_compare_w(temp.w_str(), path.w_str());
+    }
+  }
   if (!lock_project) store_close();
   file_delete_w(temp.w_str(), kFileDeleteMissingOk);
   return changed;

@@ -347,6 +347,33 @@ TEST_F(ProjectDocument, TheGlobalsFileKeepsTheWindowsSettingsPrivately) {
   EXPECT_FALSE(fresh->project_dir.is_empty());
 }
 
+TEST_F(ProjectDocument, ALockedProjectStaysOpenAndKeepsOthersOut) {
+  auto w = saved_project();
+  w->lock_project = true;
+  w->host.text_set_wide(u"locked.example.com");
+  ASSERT_TRUE(w->project_save(0));
+  EXPECT_TRUE(w->project_store.is_open());
+  EXPECT_FALSE(w->project_changed());
+  EXPECT_TRUE(w->project_store.is_open());
+  EXPECT_GT(w->project_file_size(), 0);
+  // The lock keeps a second window out, with its reason, whether it asks
+  // for the lock itself or for a shared open.
+  for (bool lock : {true, false}) {
+    auto other = make_window();
+    other->lock_project = lock;
+    boxes_seen().clear();
+    EXPECT_EQ(other->project_open_path(project_test_wide(path("site.dulm")), 0), kProjectOpenFailed);
+    ASSERT_EQ(boxes_seen().size(), 1u);
+    EXPECT_EQ(boxes_seen()[0].text.rfind(u"Unable to open project file:", 0), 0u);
+  }
+  w->project_close(0);
+  EXPECT_FALSE(w->project_store.is_open());
+  // Unlocked, it opens again.
+  auto after = make_window();
+  ASSERT_EQ(after->project_open_path(project_test_wide(path("site.dulm")), 0), kProjectOpened);
+  EXPECT_EQ(project_test_text(after->host), "locked.example.com");
+}
+
 TEST_F(ProjectDocument, TheHistoryMovesAPathToTheFrontAndKeepsThirty) {
   auto w = make_window();
   for (int i = 0; i < 35; ++i) w->history_add(project_test_wide(path(("p" + std::to_string(i) + ".dulm").c_str())));

@@ -190,8 +190,11 @@ bool ProgressWindow::fraction_set(double x) {
   bar.value_set_fraction(x);
   last_redraw_tick = now == 0 ? 1 : now;
   ++redraw_count;
+  // The first time times are shown the window is laid out again.
   String elapsed_text;
   elapsed_line.text_get_wide(elapsed_text);
+  elapsed_text.trim_right_chars_wide(u" ");
+  if (elapsed_text.is_empty()) relayout_request();
   uint32_t elapsed = tick_count_difference(now, start_tick);
   elapsed_write(elapsed);
   if (x > 0) {
