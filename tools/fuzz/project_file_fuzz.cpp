@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "controls/editbox/tw_editbox.h"
@@ -40,9 +41,10 @@ String project_fuzz_wide(const std::string& linux_path) {
   return out;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// The framework, started once, headless, in a private folder of its own
+// (the harness owns LLVMFuzzerInitialize).
+void project_fuzz_start() {
+  if (!g_project_fuzz_folder.empty()) return;
   char folder[] = "/tmp/pravix-project-fuzz-XXXXXX";
   if (!mkdtemp(folder)) std::abort();
   g_project_fuzz_folder = folder;
@@ -50,10 +52,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("XDG_CONFIG_HOME", (g_project_fuzz_folder + "/config").c_str(), 1);
   unsetenv("DISPLAY");
   if (!framework_startup(0)) std::abort();
-  return 0;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_project_fuzz_folder, ignored);
+  });
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  project_fuzz_start();
   const std::string path = g_project_fuzz_folder + "/input.dulm";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();

@@ -230,6 +230,8 @@ bool ProjectWindow::project_path_prompt(bool save, const char16_t* title, String
 
 bool ProjectWindow::may_close(uint32_t flags) { return project_may_close(); }
 
+bool ProjectWindow::query_end_session() { return WindowBase::query_end_session() || !project_may_close(); }
+
 void ProjectWindow::command(int id) {
   if (id == kCommandProjectFirstIdle) {
     first_idle();

@@ -168,6 +168,8 @@ class ProjectWindow : public Window {
 
   // ---- Window ----
   bool may_close(uint32_t flags) override;
+  // The end of the session asks to save first; Cancel vetoes it.
+  bool query_end_session() override;
   void command(int id) override;
 
  protected:

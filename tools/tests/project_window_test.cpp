@@ -374,6 +374,40 @@ TEST_F(ProjectDocument, ALockedProjectStaysOpenAndKeepsOthersOut) {
   EXPECT_EQ(project_test_text(after->host), "locked.example.com");
 }
 
+TEST_F(ProjectDocument, APathTooLongForABackupNameIsBackedUpBesideItself) {
+  // Backup names hold the path twice over in hex and must fit 255 bytes:
+  // paths of up to 125 bytes get numbered backups, longer ones a ".BAK".
+  for (size_t length : {125u, 126u}) {
+    SCOPED_TRACE(length);
+    std::filesystem::remove_all(backups_);
+    const size_t folder_length = linux_path_to_windows(folder_).size() + 1;
+    ASSERT_LT(folder_length + 6, length);
+    std::string name(length - folder_length - 5, 'n');
+    const std::string project = path((name + ".dulm").c_str());
+    ASSERT_EQ(linux_path_to_windows(project).size(), length);
+    auto w = make_window();
+    ASSERT_TRUE(w->project_new());
+    w->host.text_set_wide(u"one");
+    w->prompt_answer = project_test_wide(project);
+    ASSERT_TRUE(w->project_save_as());
+    w->host.text_set_wide(u"two");
+    ASSERT_TRUE(w->project_save(0));
+    const std::string bak = path((name + ".BAK").c_str());
+    if (length == 125) {
+      EXPECT_FALSE(backup_files().empty());
+      EXPECT_FALSE(std::filesystem::exists(bak));
+    } else {
+      EXPECT_TRUE(backup_files().empty());
+      ASSERT_TRUE(std::filesystem::exists(bak));
+      EXPECT_EQ(file_mode(bak), 0600);
+      EXPECT_NE(file_text(bak).find("one"), std::string::npos);
+    }
+    w->project_close(0);
+    std::filesystem::remove(project);
+    std::filesystem::remove(bak);
+  }
+}
+
 TEST_F(ProjectDocument, TheHistoryMovesAPathToTheFrontAndKeepsThirty) {
   auto w = make_window();
   for (int i = 0; i < 35; ++i) w->history_add(project_test_wide(path(("p" + std::to_string(i) + ".dulm").c_str())));
