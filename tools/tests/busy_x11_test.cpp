@@ -1,20 +1,32 @@
-// The busy window under Xvfb: it appears over its owner with the busy dots
-// turning in its middle, and disappears when the operation ends.
+// The waiting windows under Xvfb: the busy window appears over its owner
+// with the busy dots turning in its middle and disappears when the
+// operation ends; the progress window takes a worker's fractions until
+// Abort; a choice answered by its test hook.
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <set>
 #include <sstream>
 #include <string>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
+// The leak checker runs with AddressSanitizer only.
+#if defined(__SANITIZE_ADDRESS__)
+#define BUSY_X11_HAS_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
 #define BUSY_X11_HAS_LSAN 1
 #endif
+#endif
+#ifdef BUSY_X11_HAS_LSAN
+#include <sanitizer/lsan_interface.h>
 #endif
 
 #include "platform/tests/program_lines.h"
 #include "platform/tests/xwd_image.h"
 #include "tools/waiting/tw_busy_window.h"
+#include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "tools/waiting/tw_overlay_animation.h"
 #include "window/tests/x11_window_test_support.h"
 
@@ -96,6 +108,54 @@ TEST_F(BusyUnderX, TheBusyWindowShowsItsDotsOverItsOwnerAndGoes) {
   message_queue_pump_for(100);
   image = screenshot();
   EXPECT_EQ(dot_pixels(image, dots, origin), 0);
+  owner.close(0);
+}
+
+TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+#ifdef BUSY_X11_HAS_LSAN
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  Window owner;
+  owner.title_set("Pravix");
+  ASSERT_TRUE(owner.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  x11_messages_pump();
+  ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, kProgressLargeHeading);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->hwnd, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w->hwnd));
+  std::atomic<bool> stopped{false};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 1; i <= 100000 && !stopped; ++i) {
+      if (w->fraction_set(i / 100000.0)) stopped = true;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    done = true;
+  });
+  // The window takes the fractions while the user looks on, then Abort.
+  message_queue_pump_for(600);
+  const double seen = w->bar.value;
+  w->command(kCommandAbort);
+  while (!done) message_queue_pump_for(20);
+  worker.join();
+  EXPECT_GT(seen, 0.0);
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(progress_is_cancelled());
+  progress_close();
+  EXPECT_EQ(progress_global(), nullptr);
+
+  // A choice answered by its test hook on a window system too.
+  choice_answer_hook_set([](ChoiceWindow& c) {
+    c.check_set(0, false);
+    return true;
+  });
+  std::vector<String> list = {String("a.html"), String("b.css")};
+  ChoiceWindow check_list(true);
+  EXPECT_TRUE(check_list.list_edit(&owner, u"Upload", u"Files:", &list, kChoiceAllChecked | kChoiceRemoveUnchecked));
+  choice_answer_hook_set(nullptr);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(std::string(list[0].c_str()), "b.css");
   owner.close(0);
 }
 
