@@ -189,6 +189,11 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
   // of every write that failed on the way; the given store is closed and,
   // when it stays open, opened again on the new file.
   store.close();
+  // A failed save keeps the lock on the old file.
+  auto failed = [&]() {
+    if (keep_open && file_exists_w(path.w_str())) store_open(store, path, true, kProjectQuiet);
+    return false;
+  };
   GlobFile writer;
   if (target.is_empty() || !store_create_private(writer, target)) {
     if (target.is_empty()) store_error = last_error_text_w();
@@ -197,7 +202,7 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
                                 u"\r\n\r\n", store_error));
     }
     if (!direct && !target.is_empty()) file_delete_w(target.w_str(), kFileDeleteMissingOk);
-    return false;
+    return failed();
   }
   writer.writing = true;
   bool ok = writer.record_write_begin(0) && project_keys_exchange(writer, flags);
@@ -215,7 +220,7 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
   if (!ok) {
     if (!quiet) project_error(stored_text(u"Failed to create project file:\r\n", target, u"\r\n\r\n", store_error));
     if (!direct) file_delete_w(target.w_str(), kFileDeleteMissingOk);
-    return false;
+    return failed();
   }
   if (!direct) {
     String message;
@@ -223,7 +228,7 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
       store_error = message;
       if (!quiet) project_error(stored_text(u"Failed to replace project file: ", path, u"\r\n\r\n", message));
       file_delete_w(target.w_str(), kFileDeleteMissingOk);
-      return false;
+      return failed();
     }
   }
   if (keep_open) store_open(store, path, true, kProjectQuiet);
