@@ -2,6 +2,7 @@
 // exit.
 #include "window/tw_framework.h"
 
+#include <cstring>
 #include <vector>
 
 #include "core/tw_codepage_convert.h"
@@ -190,6 +191,8 @@ void framework_shutdown() {
 }
 
 bool framework_is_started() { return fw().started; }
+
+bool window_system_is_headless() { return std::strcmp(user_presenter()->name(), "headless") == 0; }
 
 namespace {
 bool g_no_shutdown = false;

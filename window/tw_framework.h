@@ -23,6 +23,9 @@ bool framework_startup(uint32_t flags);
 // which ends every message loop and pump at its next check.
 void framework_shutdown();
 bool framework_is_started();
+// True when no window system shows the windows (the headless presenter):
+// nobody can answer a window, so the waiting windows answer for the user.
+bool window_system_is_headless();
 
 // The program-wide no-shutdown flag: while it is set, every framework window
 // refuses the end of the session (a long operation that must not be cut

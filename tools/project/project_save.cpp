@@ -1,0 +1,149 @@
+// ProjectWindow: saving (save, save as, save to, the question before a
+// project closes), the change test and the exchange of the project keys.
+#include <chrono>
+#include <thread>
+
+#include "core/tw_var.h"
+#include "core/tw_varstore.h"
+#include "storage/tw_path.h"
+#include "system/tw_sound.h"
+#include "tools/project/tw_project_window.h"
+
+namespace {
+
+constexpr int kProjectSaveRetryMs = 150;
+
+}  // namespace
+
+bool ProjectWindow::project_save(uint32_t flags) {
+  if (!loaded) return false;
+  if (path_is_blank_w(project_path.w_str())) {
+    if (flags & kProjectNoSaveAs) return false;
+    return project_save_as();
+  }
+  if ((flags & kProjectIfChanged) && !project_changed()) return true;
+  // The path is copied: a hook may change the project path meanwhile.
+  const String path = project_path;
+  if (!project_save_to(path, flags)) return false;
+  if ((flags & kProjectNoVerify) || !project_changed()) return true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kProjectSaveRetryMs));
+  if (!project_save_to(path, flags)) return false;
+  if (!project_changed()) return true;
+  if (!(flags & kProjectQuiet)) {
+    String text;
+    text.assign_wide(u"The project did not save properly to file:\r\n");
+    text.append_string(path);
+    project_error(text);
+  }
+  return false;
+}
+
+bool ProjectWindow::project_save_to(const String& path, uint32_t flags) {
+  if (project_upgrade_refused()) {
+    if (!(flags & kProjectQuiet)) {
+      String text;
+      text.assign_wide(u"The project cannot be upgraded.");
+      project_error(text);
+    }
+    return false;
+  }
+  if (!document_transfer(path, flags | kProjectSave)) return false;
+  if (!(flags & kProjectNoBackup) && auto_backup) {
+    store_close();
+    project_backup(path, true);
+    if (lock_project) store_reopen();
+  }
+  return true;
+}
+
+bool ProjectWindow::project_save_as() {
+  if (!loaded) {
+    system_sound_hand_play();
+    return false;
+  }
+  if (project_upgrade_refused()) {
+    String text;
+    text.assign_wide(u"The project cannot be upgraded.");
+    project_error(text);
+    // Nothing was saved.
+    return false;
+  }
+  String chosen = project_path.is_empty() ? project_dir : project_path;
+  if (!project_path_prompt(true, u"Save Project", &chosen) || path_is_blank_w(chosen.w_str())) return false;
+  if (path_extension_find_w(chosen) < 0 && !file_extension.is_empty()) {
+    chosen.append_wchar(u'.');
+    chosen.append_string(file_extension);
+  }
+  if (!project_save_to(chosen, 0)) return false;
+  const String previous = project_path;
+  project_path_set(chosen, true);
+  if (record_file_history && !previous.is_empty()) history_add(previous);
+  return true;
+}
+
+bool ProjectWindow::project_save_ask() {
+  if (!loaded || project_upgrade_refused() || !project_changed()) return true;
+  if (auto_save_project && !path_is_blank_w(project_path.w_str())) return project_save(0);
+  if (hwnd) restore_and_activate();
+  String text;
+  text.assign_wide(u"Save the changes to ");
+  if (project_path.is_empty()) {
+    text.append_wide(u"the project");
+  } else {
+    text.append_wchar(u'"');
+    text.append_string(project_path);
+    text.append_wchar(u'"');
+  }
+  text.append_wchar(u'?');
+  int answer = message_box_wide(text.w_str(), u"Save changes?", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDNO) return true;
+  if (answer == IDYES) return project_save(0);
+  return false;
+}
+
+bool ProjectWindow::project_changed() {
+  if (!loaded || project_upgrade_refused()) return false;
+  if (path_is_blank_w(project_path.w_str())) return !project_is_empty_test();
+  return changed_test(project_path);
+}
+
+// ---- The project keys ----
+
+bool ProjectWindow::project_keys_exchange(VarStore& store, uint32_t flags) {
+  if (store.writing) {
+    if (!(flags & kProjectKeepVersion)) path_to_wide(product_version, &project_version);
+  } else {
+    project_no_upgrade = false;
+  }
+  if (!project_exchange_allowed()) return false;
+  if (!store.writing) project_version_original.free();
+  if (information_exchange_allowed()) {
+    // The creation date is written in one fixed form, and only when the
+    // project has one, so that the same project always serialises to the
+    // same bytes.
+    Var date;
+    if (store.writing) {
+      if (!project_creation_date.is_invalid()) {
+        date.set_datetime(project_creation_date);
+        store.exchange("ProjectCreationDate", date);
+      }
+    } else if (store.exchange("ProjectCreationDate", date)) {
+      DateTime when = date.to_datetime();
+      if (!when.date_is_invalid()) project_creation_date = when;
+    }
+    store.wide_string_exchange("ProjectAuthor", &project_author);
+    store.wide_string_exchange("ProjectNotes", &project_notes);
+    store.wide_string_exchange("ProjectTitle", &project_title);
+    store.wide_string_exchange("ProjectManager", &project_manager);
+    store.wide_string_exchange("ProjectDescrip", &project_description);
+    store.wide_string_exchange("ProjectVersion", &project_version);
+    store.wide_string_exchange("ProjectVersionOriginal", &project_version_original);
+    store.bool_exchange("ProjectNoUpgrade", &project_no_upgrade);
+    information_exchange_hook(store);
+  }
+  // Every control named by a project key exchanges its value under that
+  // name (a load puts the others back at their defaults).
+  controls_restore(store, kUnsetInt);
+  if (hwnd && !store.writing) invalidate();
+  return document_exchange(store);
+}

@@ -1,0 +1,255 @@
+// ProjectWindow: new, open, close, the project path and caption, the bound
+// controls, the recent-project history and the window's first idle moment.
+#include "controls/control/tw_control.h"
+#include "core/tw_parse.h"
+#include "core/tw_var.h"
+#include "core/tw_varstore.h"
+#include "storage/tw_backup.h"
+#include "storage/tw_file_ops.h"
+#include "storage/tw_file_query.h"
+#include "storage/tw_known_folder_paths.h"
+#include "storage/tw_path.h"
+#include "system/tw_shell.h"
+#include "tools/project/tw_project_window.h"
+#include "window/tw_error_box.h"
+
+namespace {
+
+String project_wide_of(const char16_t* text) {
+  String out;
+  out.assign_wide(text);
+  return out;
+}
+
+}  // namespace
+
+ProjectWindow::ProjectWindow() {
+  caption_base.assign_wide(u"Pravix");
+  file_filter.assign_wide(u"Pravix Project Files (*.dulm)");
+  file_extension.assign_wide(u"dulm");
+}
+
+ProjectWindow::~ProjectWindow() = default;
+
+// ---- New, open, close ----
+
+bool ProjectWindow::project_new() {
+  if (!project_may_close()) return false;
+  project_creation_date = DateTime();
+  last_open_project.free();
+  project_no_upgrade = false;
+  project_reset_derived();
+  if (hwnd) invalidate();
+  bound_controls_reset();
+  project_path_set(String(), true);
+  path_to_wide(product_version, &project_version_original);
+  caption_update();
+  return true;
+}
+
+bool ProjectWindow::project_may_close() {
+  if (!project_save_ask()) return false;
+  project_close(0);
+  return true;
+}
+
+int ProjectWindow::project_open_path(const String& path, uint32_t flags) {
+  if (path_is_blank_w(path.w_str())) return kProjectOpenEmptyPath;
+  if (flags & kProjectCloseFirst) project_close(0);
+  String full = path;
+  path_from_current_folder_w(&full);
+  if (path_extension_find_w(full) < 0 && !file_extension.is_empty()) {
+    full.append_wchar(u'.');
+    full.append_string(file_extension);
+  }
+  path_canonicalize_w(&full);
+  if (!document_transfer(full, flags & ~kProjectSave)) return kProjectOpenFailed;
+  loaded_state_changed(true);
+  return kProjectOpened;
+}
+
+int ProjectWindow::project_open_prompt() {
+  if (!hwnd) return kProjectOpenFailed;
+  for (;;) {
+    String chosen = project_dir;
+    if (!project_path_prompt(false, u"Open Project", &chosen) || path_is_blank_w(chosen.w_str()))
+      return kProjectOpenCancelled;
+    if (loaded && !project_path.is_empty() && paths_equal_w(chosen.w_str(), project_path.w_str())) {
+      project_error(project_wide_of(u"That project is already open."));
+      continue;
+    }
+    return project_open_path(chosen, 0);
+  }
+}
+
+int ProjectWindow::project_close(uint32_t flags) {
+  if (!loaded) return 0;
+  before_close(flags);
+  if (!(flags & kProjectCloseKeepLoaded)) loaded_state_changed(false);
+  if (!(flags & kProjectCloseNoHistory) && record_file_history) history_add(project_path);
+  store_close();
+  if (hwnd) invalidate();
+  bound_controls_reset();
+  information_clear();
+  project_path_set(String(), false);
+  project_closed(flags);
+  return 1;
+}
+
+void ProjectWindow::project_ensure() {
+  if (!loaded) project_new();
+}
+
+void ProjectWindow::project_path_set(const String& path, bool now_loaded) {
+  project_path = path;
+  if (!path.is_empty()) {
+    String folder;
+    String name;
+    path_split_w(path, &folder, &name);
+    project_dir = folder;
+    last_open_project = path;
+  }
+  loaded = now_loaded;
+  caption_update();
+}
+
+bool ProjectWindow::project_upgrade_refused() const {
+  if (!project_no_upgrade || project_version.is_empty()) return false;
+  String stored;
+  path_from_wide(project_version, &stored);
+  return version_compare(product_version.c_str(), stored.c_str()) > 0;
+}
+
+bool ProjectWindow::project_is_empty_test() {
+  if (!loaded) return false;
+  for (const String* text : {&project_title, &project_description, &project_author, &project_manager, &project_notes})
+    if (!text->is_empty()) return false;
+  for (Control* c = first_control(); c; c = c->next()) {
+    if (!c->name().is_empty() && !c->value_is_default()) return false;
+  }
+  return project_is_empty_derived();
+}
+
+bool ProjectWindow::project_backup(const String& path, bool no_fallback) {
+  if (!file_exists_w(path.w_str())) return true;
+  if (!backups_folder.is_empty() && backup_make(path.w_str(), backups_folder.w_str())) return true;
+  if (no_fallback) return false;
+  String bak = path;
+  path_extension_replace_w(&bak, u"BAK");
+  // The copy takes the project file's permissions: it holds the same data.
+  return file_copy_w(path.w_str(), bak, kFileCopySecurity);
+}
+
+// ---- Bound controls ----
+
+void ProjectWindow::key_bind(Control* control, const char* key) {
+  if (!control) return;
+  control->name_set(key);
+  if (control->window() != this) control->window_set(this);
+}
+
+void ProjectWindow::key_bind_default(Control* control, const char* key, const Var& value) {
+  if (!control) return;
+  key_bind(control, key);
+  control->default_value_set(value);
+  control->value_reset();
+}
+
+void ProjectWindow::bound_controls_reset() {
+  // An empty store exchanged into the controls puts every one back at its
+  // default.
+  NameValueList empty;
+  empty.writing = false;
+  controls_restore(empty, kUnsetInt);
+}
+
+void ProjectWindow::information_clear() {
+  for (String* text : {&project_author, &project_notes, &project_title, &project_manager, &project_description,
+                       &project_version, &project_version_original})
+    text->free();
+}
+
+// ---- The recent-project history ----
+
+void ProjectWindow::history_add(const String& path) {
+  if (path_is_blank_w(path.w_str())) return;
+  for (size_t i = 0; i < recent_entries.size(); ++i) {
+    if (paths_equal_w(recent_entries[i].w_str(), path.w_str())) {
+      recent_entries.erase(recent_entries.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  recent_entries.insert(recent_entries.begin(), path);
+  if (recent_entries.size() > kProjectHistoryMax) recent_entries.resize(kProjectHistoryMax);
+}
+
+void ProjectWindow::history_clear() { recent_entries.clear(); }
+
+// ---- Caption ----
+
+void ProjectWindow::caption_update() {
+  if (caption_override(project_path)) return;
+  String caption = caption_base;
+  if (loaded && !project_path.is_empty()) {
+    caption.append_wide(u" - ");
+    if (full_path_on_caption) {
+      caption.append_string(project_path);
+    } else {
+      String name;
+      path_name_w(project_path, &name);
+      caption.append_string(name);
+    }
+  }
+  title_set_wide(caption.w_str());
+}
+
+// ---- Defaults of the overridable steps ----
+
+String ProjectWindow::globals_file_path() {
+  String path = globals_path;
+  if (path.is_empty()) return path;
+  path_from_program_folder_w(&path);
+  return path;
+}
+
+String ProjectWindow::default_project_folder() {
+  String documents;
+  documents_folder_get(&documents);
+  String wide;
+  path_to_wide(documents, &wide);
+  path_append_w(&wide, u"Vostrelin");
+  return wide;
+}
+
+bool ProjectWindow::project_path_prompt(bool save, const char16_t* title, String* path) {
+  uint32_t flags = save ? kFileDialogSave | kFileDialogCreate : kFileDialogMustExist;
+  return file_dialog(hwnd, flags, path, file_filter.w_str(), file_extension.w_str(), title) && !path->is_empty();
+}
+
+// ---- Window ----
+
+bool ProjectWindow::may_close(uint32_t flags) { return project_may_close(); }
+
+bool ProjectWindow::query_end_session() { return WindowBase::query_end_session() || !project_may_close(); }
+
+void ProjectWindow::command(int id) {
+  if (id == kCommandProjectFirstIdle) {
+    first_idle();
+    return;
+  }
+  Window::command(id);
+}
+
+void ProjectWindow::first_idle() {
+  if (hwnd) invalidate();
+  if (loaded && !project_is_empty_test()) return;
+  if (auto_open_project && !(project_options & kProjectWindowBatch) && !path_is_blank_w(last_open_project.w_str())) {
+    if (project_open_path(last_open_project, kProjectQuiet) == kProjectOpened) return;
+    last_open_project.free();
+  }
+  project_new();
+}
+
+void ProjectWindow::project_error(const String& text_wide, const char16_t* title) {
+  error_box_show_wide(this, nullptr, text_wide.w_str(), title ? title : u"Error");
+}

@@ -1,0 +1,187 @@
+// ProjectWindow: the framework's window that holds one project document (a
+// set of controls bound to project keys, the project information texts and
+// whatever a derived window adds), with new, open, save, save as, close, the
+// change test, backups and the recent-project history. StoredProjectWindow
+// (tw_stored_project_window.h) keeps the document in a typed key/value store
+// file and the window's global settings in a second one.
+//
+// A project has no "modified" flag: a project counts as changed when its
+// document, serialised again, differs from its file. Serialisation is
+// therefore deterministic: the keys go out in one fixed order, numbers and
+// dates in fixed forms, and nothing time-dependent is written beyond the
+// creation date the project carries.
+//
+// Everything runs on the GUI thread. The document operations need no native
+// window, so the batch modes load and save projects without showing one.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/host/tw_window.h"
+#include "core/tw_datetime.h"
+#include "core/tw_string.h"
+
+class Control;
+class Var;
+class VarStore;
+
+// ---- Load and save flags (one int, shared by the product's callers) ----
+constexpr uint32_t kProjectSave = 0x1;            // save (else load)
+constexpr uint32_t kProjectDirect = 0x2;          // write the file itself, not a temporary file
+constexpr uint32_t kProjectNoBackup = 0x4;
+constexpr uint32_t kProjectSeparateStore = 0x8;   // a store object of its own, not the window's
+constexpr uint32_t kProjectKeepOpen = 0x10;       // the store stays open afterwards
+constexpr uint32_t kProjectNoVerify = 0x20;       // save: no check that the file now matches
+constexpr uint32_t kProjectClearReadOnly = 0x40;  // save: clear a read-only file without asking
+constexpr uint32_t kProjectNoSaveAs = 0x80;       // save: no Save As for a project without a path
+constexpr uint32_t kProjectKeepVersion = 0x100;   // save: ProjectVersion is not set
+constexpr uint32_t kProjectIfChanged = 0x200;     // save: only when the document changed
+constexpr uint32_t kProjectQuiet = 0x400;         // no message boxes
+constexpr uint32_t kProjectCloseFirst = 0x1000;   // load: close the current project first
+constexpr uint32_t kProjectNoHistory = 0x2000;    // load: not added to the recent-project history
+constexpr uint32_t kProjectChangeTest = 0x4000;   // serialising for the change test
+// The change test's save: direct, no backup, separate store, no
+// verification, read-only cleared silently, quiet.
+constexpr uint32_t kProjectChangeTestFlags = 0x456F;
+
+// Flags of project_close.
+constexpr uint32_t kProjectCloseNoHistory = 0x1;  // the path does not go to the history
+constexpr uint32_t kProjectCloseKeepLoaded = 0x2;  // no loaded-state change is reported
+
+// Results of project_open_path and project_open_prompt.
+constexpr int kProjectOpened = 0;
+constexpr int kProjectOpenFailed = 1;
+constexpr int kProjectOpenEmptyPath = 2;
+constexpr int kProjectOpenCancelled = 17;
+
+// ProjectWindow options.
+constexpr uint32_t kProjectWindowBatch = 0x20;  // no project is opened automatically
+
+// The command posted when the window first becomes idle after creation.
+constexpr int kCommandProjectFirstIdle = 11178;
+
+constexpr int kProjectHistoryMax = 30;
+
+class ProjectWindow : public Window {
+ public:
+  uint32_t project_options = 0;
+  String caption_base;       // UTF-16: first part of the caption
+  String project_path;       // UTF-16; empty for an unsaved project
+  String project_dir;        // UTF-16: folder offered by the file prompts, trailing "\"
+  String last_open_project;  // UTF-16: reopened at start
+  bool loaded = false;
+  bool auto_save_project = false;
+  bool auto_open_project = true;
+  bool auto_backup = true;
+  bool lock_project = false;
+  bool full_path_on_caption = true;
+  bool record_file_history = true;
+  bool has_run = false;
+  bool project_no_upgrade = false;
+  bool show_welcome = true;
+  int save_key_modifiers = 3;
+  String file_filter;      // UTF-16, "Pravix Project Files (*.dulm)"
+  String file_extension;   // UTF-16, without the dot
+  String globals_path;     // UTF-16: absolute, or relative to the program's folder
+  String globals_version;  // 8-bit: the product version that wrote the globals
+  // The product's version, written as ProjectVersion and GlobalsVersion.
+  String product_version{"2.0"};
+  // UTF-16: the folder of the numbered project backups; empty: a ".BAK"
+  // copy beside the file.
+  String backups_folder;
+  DateTime project_creation_date = DateTime::none();
+  // UTF-16 each.
+  String project_author, project_notes, project_title, project_manager, project_description, project_version,
+      project_version_original;
+
+  ProjectWindow();
+  ~ProjectWindow() override;
+
+  // ---- The document ----
+  bool project_new();
+  int project_open_path(const String& path, uint32_t flags);
+  int project_open_prompt();
+  bool project_save(uint32_t flags);
+  bool project_save_as();
+  bool project_save_to(const String& path, uint32_t flags);
+  int project_close(uint32_t flags);
+  // False when the user cancelled.
+  bool project_save_ask();
+  // The window's may-close step for the document: ask to save, then close
+  // the project. False when the user cancelled.
+  bool project_may_close();
+  bool project_changed();
+  void project_ensure();
+  void project_path_set(const String& path, bool now_loaded);
+  // A newer product may not save a project marked ProjectNoUpgrade.
+  bool project_upgrade_refused() const;
+  bool project_is_empty_test();
+  // Backs the file up into the backups folder (or as ".BAK" beside it
+  // unless no_fallback); a missing file needs none.
+  bool project_backup(const String& path, bool no_fallback);
+
+  // ---- Controls bound to project keys ----
+  // The control is attached to the window and named by the key; its value
+  // is then part of the document. key_bind_default also sets its default.
+  void key_bind(Control* control, const char* key);
+  void key_bind_default(Control* control, const char* key, const Var& value);
+
+  // ---- The recent-project history (recent_entries of the window) ----
+  void history_add(const String& path);
+  void history_clear();
+
+  // ---- Caption ----
+  virtual void caption_update();
+
+  // ---- Overridable steps (the product's window overrides the hooks) ----
+  virtual bool document_transfer(const String& path, uint32_t flags) = 0;
+  virtual bool changed_test(const String& path) = 0;
+  virtual void store_close() = 0;
+  virtual bool store_reopen() = 0;
+  virtual int64_t project_file_size() = 0;
+  virtual DateTime project_file_date() = 0;
+  // The globals file's path, made absolute against the program's folder.
+  virtual String globals_file_path();
+  virtual void before_close(uint32_t flags) {}
+  virtual void project_closed(uint32_t flags) {}
+  virtual void loaded_state_changed(bool now_loaded) {}
+  virtual bool project_exchange_allowed() { return true; }
+  virtual bool document_exchange(VarStore& store) { return true; }
+  virtual bool information_exchange_allowed() { return true; }
+  virtual void information_exchange_hook(VarStore& store) {}
+  virtual bool globals_exchange_allowed() { return true; }
+  virtual void globals_exchange_derived(VarStore& store) {}
+  virtual void project_reset_derived() {}
+  virtual bool before_load_veto(const String& path) { return false; }
+  virtual void after_load(const String& path, VarStore& store) {}
+  virtual void load_result(const String& path, bool ok) {}
+  virtual bool caption_override(const String& path) { return false; }
+  virtual bool project_is_empty_derived() { return true; }
+  virtual bool before_save_veto(const String& path, uint32_t flags) { return false; }
+  virtual void after_save(const String& path, VarStore& store) {}
+  virtual void save_result(const String& path, bool ok) {}
+  virtual String default_project_folder();
+  // The file prompt of Open Project and Save Project: the chosen path
+  // (UTF-16) in path; false when the user cancelled. The system's file
+  // dialog by default.
+  virtual bool project_path_prompt(bool save, const char16_t* title, String* path);
+
+  // ---- Window ----
+  bool may_close(uint32_t flags) override;
+  // The end of the session asks to save first; Cancel vetoes it.
+  bool query_end_session() override;
+  void command(int id) override;
+
+ protected:
+  // The project keys exchanged in the store's direction: the information
+  // keys, the bound controls, then the derived document.
+  bool project_keys_exchange(VarStore& store, uint32_t flags);
+  // Every bound control back to its default.
+  void bound_controls_reset();
+  void information_clear();
+  // Error and question boxes of the document, owned by the window.
+  void project_error(const String& text_wide, const char16_t* title = nullptr);
+  // The first idle moment after creation: reopen the last project or start
+  // a new one.
+  void first_idle();
+};

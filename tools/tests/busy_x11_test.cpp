@@ -1,0 +1,166 @@
+// The waiting windows under Xvfb: the busy window appears over its owner
+// with the busy dots turning in its middle and disappears when the
+// operation ends; the progress window takes a worker's fractions until
+// Abort; a choice answered by its test hook.
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <set>
+#include <sstream>
+#include <string>
+
+// The leak checker runs with AddressSanitizer only.
+#if defined(__SANITIZE_ADDRESS__)
+#define BUSY_X11_HAS_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BUSY_X11_HAS_LSAN 1
+#endif
+#endif
+#ifdef BUSY_X11_HAS_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/tests/program_lines.h"
+#include "platform/tests/xwd_image.h"
+#include "tools/waiting/tw_busy_window.h"
+#include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_progress_window.h"
+#include "tools/waiting/tw_overlay_animation.h"
+#include "window/tests/x11_window_test_support.h"
+
+namespace {
+
+class BusyUnderX : public X11WindowTest {};
+
+// Whether a screen pixel is near one of the dots' colours.
+bool busy_x11_is_dot(int64_t pixel) {
+  if (pixel < 0) return false;
+  for (uint32_t c : kBusyDotColors) {
+    int dr = static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>((c >> 16) & 0xFF);
+    int dg = static_cast<int>((pixel >> 8) & 0xFF) - static_cast<int>((c >> 8) & 0xFF);
+    int db = static_cast<int>(pixel & 0xFF) - static_cast<int>(c & 0xFF);
+    if (dr * dr + dg * dg + db * db < 40 * 40) return true;
+  }
+  return false;
+}
+
+TEST_F(BusyUnderX, TheBusyWindowShowsItsDotsOverItsOwnerAndGoes) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
+#ifdef BUSY_X11_HAS_LSAN
+  // cairo keeps a block of its X11 drawing of an owned window for the
+  // display's life (the X presenter does not finish cairo's device when the
+  // test puts the headless presenter back); it is not ours to free.
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  Window owner;
+  owner.title_set("Pravix");
+  ASSERT_TRUE(owner.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  owner.client_size_set(Size(600, 400));
+  x11_messages_pump();
+
+  BusyWindow* busy = busy_open(&owner, "Connecting", "Connecting to ftp.example.com...", 0, nullptr);
+  ASSERT_NE(busy, nullptr);
+  ASSERT_NE(busy->hwnd, nullptr);
+  EXPECT_TRUE(IsWindowVisible(busy->hwnd));
+  EXPECT_EQ(busy->owner, &owner);
+  const Rect dots = busy->dots.rect;
+  ASSERT_FALSE(dots.is_empty());
+
+  const std::string shot = root_ + "/busy.xwd";
+  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
+  auto screenshot = [&]() {
+    std::string data;
+    if (std::system(xwd.c_str()) != 0) return data;
+    std::ifstream in(shot, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  auto dot_pixels = [&](const std::string& image, const Rect& r, POINT origin) {
+    std::set<int> colours;
+    int found = 0;
+    for (int y = r.top; y <= r.bottom; y += 2)
+      for (int x = r.left; x <= r.right; x += 2)
+        if (busy_x11_is_dot(xwd_pixel(image, origin.x + x, origin.y + y))) ++found;
+    return found;
+  };
+  POINT origin{0, 0};
+  ClientToScreen(busy->hwnd, &origin);
+  // The dots turn: wait until they are on the screen (the X server shows
+  // the painting a moment after it was made).
+  std::string image;
+  bool shown = false;
+  for (int i = 0; i < 40 && !shown; ++i) {
+    x11_messages_pump();
+    busy->invalidate();
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    image = screenshot();
+    shown = dot_pixels(image, dots, origin) > 0;
+  }
+  EXPECT_TRUE(shown) << "no dot in the busy window's middle";
+
+  busy_close();
+  x11_messages_pump();
+  message_queue_pump_for(100);
+  image = screenshot();
+  EXPECT_EQ(dot_pixels(image, dots, origin), 0);
+  owner.close(0);
+}
+
+TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+#ifdef BUSY_X11_HAS_LSAN
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  Window owner;
+  owner.title_set("Pravix");
+  ASSERT_TRUE(owner.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  x11_messages_pump();
+  ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, kProgressLargeHeading);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->hwnd, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w->hwnd));
+  std::atomic<bool> stopped{false};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 1; i <= 100000 && !stopped; ++i) {
+      if (w->fraction_set(i / 100000.0)) stopped = true;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    done = true;
+  });
+  // The window takes the fractions while the user looks on, then Abort.
+  message_queue_pump_for(600);
+  const double seen = w->bar.value;
+  w->command(kCommandAbort);
+  while (!done) message_queue_pump_for(20);
+  worker.join();
+  EXPECT_GT(seen, 0.0);
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(progress_is_cancelled());
+  progress_close();
+  EXPECT_EQ(progress_global(), nullptr);
+
+  // A choice answered by its test hook on a window system too.
+  choice_answer_hook_set([](ChoiceWindow& c) {
+    c.check_set(0, false);
+    return true;
+  });
+  std::vector<String> list = {String("a.html"), String("b.css")};
+  ChoiceWindow check_list(true);
+  EXPECT_TRUE(check_list.list_edit(&owner, u"Upload", u"Files:", &list, kChoiceAllChecked | kChoiceRemoveUnchecked));
+  choice_answer_hook_set(nullptr);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(std::string(list[0].c_str()), "b.css");
+  owner.close(0);
+}
+
+}  // namespace
+
+#ifdef BUSY_X11_HAS_LSAN
+#undef BUSY_X11_HAS_LSAN
+#endif

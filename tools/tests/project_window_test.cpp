@@ -1,0 +1,513 @@
+// The project document headless: new, save, open and close round trips with
+// a password that never reaches a file in the clear, private files, the
+// change test, a failed write that keeps the old file, a project that may
+// not be upgraded, the globals file and the recent-project history.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "controls/editbox/tw_editbox.h"
+#include "controls/tests/controls_test_support.h"
+#include "tools/project/tw_backup_restore_window.h"
+#include "tools/project/tw_stored_project_window.h"
+#include "tools/waiting/tw_button_message.h"
+#include "tools/waiting/tw_choice_window.h"
+
+namespace {
+
+String project_test_wide(const std::string& linux_path) {
+  std::u16string w = linux_path_to_windows(linux_path);
+  String out;
+  out.assign_wide(w.data(), static_cast<int>(w.size()));
+  return out;
+}
+
+std::string project_test_text(Control& c) {
+  String wide;
+  c.text_get_wide(wide);
+  std::u16string w(wide.w_str(), static_cast<size_t>(wide.length_wide()));
+  return std::string(w.begin(), w.end());
+}
+
+// A project window of two bound controls, the FTP host and its password;
+// its file prompt answers with the path the test gives.
+class TestProjectWindow : public StoredProjectWindow {
+ public:
+  Editbox host;
+  Editbox password;
+  String prompt_answer;  // UTF-16; empty: the prompt is cancelled
+  int prompts = 0;
+
+  TestProjectWindow() {
+    key_bind(&host, "FTP_Host");
+    password.value_encrypted = true;
+    key_bind(&password, "FTP_Password");
+  }
+  ~TestProjectWindow() override {
+    host.window_detach();
+    password.window_detach();
+  }
+
+  bool project_path_prompt(bool save, const char16_t* title, String* path) override {
+    ++prompts;
+    *path = prompt_answer;
+    return !path->is_empty();
+  }
+};
+
+class ProjectDocument : public WindowTest {
+ protected:
+  std::string folder_;
+  std::string backups_;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    folder_ = root_ + "/projects";
+    backups_ = root_ + "/backups";
+    std::filesystem::create_directories(folder_);
+  }
+
+  std::unique_ptr<TestProjectWindow> make_window() {
+    auto w = std::make_unique<TestProjectWindow>();
+    w->backups_folder = project_test_wide(backups_);
+    return w;
+  }
+
+  // A new project saved as site.dulm with a host and a password.
+  std::unique_ptr<TestProjectWindow> saved_project(const char* password = "s3cret-pass") {
+    auto w = make_window();
+    EXPECT_TRUE(w->project_new());
+    w->host.text_set_wide(u"ftp.example.com");
+    w->password.text_set_wide(std::u16string(password, password + std::strlen(password)).c_str());
+    w->prompt_answer = project_test_wide(folder_ + "/site");
+    EXPECT_TRUE(w->project_save_as());
+    return w;
+  }
+
+  std::string path(const char* name) const { return folder_ + "/" + name; }
+
+  std::vector<std::string> backup_files() const {
+    std::vector<std::string> out;
+    if (!std::filesystem::exists(backups_)) return out;
+    for (const auto& e : std::filesystem::directory_iterator(backups_)) out.push_back(e.path().string());
+    return out;
+  }
+
+  std::vector<std::string> folder_names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(ProjectDocument, SaveAndReopenKeepTheValuesAndNoFileHoldsThePasswordInClear) {
+  {
+    auto w = saved_project();
+    EXPECT_TRUE(w->loaded);
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
+    EXPECT_EQ(w->title_wide.w_str(), std::u16string(u"Pravix - ") + linux_path_to_windows(path("site.dulm")));
+    // An edit, saved again, gives a backup of the older file.
+    w->host.text_set_wide(u"ftp2.example.com");
+    EXPECT_TRUE(w->project_save(0));
+    EXPECT_EQ(w->project_close(0), 1);
+    EXPECT_FALSE(w->loaded);
+    EXPECT_EQ(project_test_text(w->password), "");
+  }
+  const std::string project = path("site.dulm");
+  EXPECT_EQ(file_mode(project), 0600);
+  EXPECT_EQ(file_text(project).find("s3cret-pass"), std::string::npos);
+  EXPECT_NE(file_text(project).find("ftp2.example.com"), std::string::npos);
+  EXPECT_EQ(file_mode(backups_), 0700);
+  std::vector<std::string> backups = backup_files();
+  ASSERT_FALSE(backups.empty());
+  for (const std::string& b : backups) {
+    SCOPED_TRACE(b);
+    EXPECT_EQ(file_mode(b), 0600);
+    EXPECT_EQ(file_text(b).find("s3cret-pass"), std::string::npos);
+  }
+  // Nothing else was left in the project's folder: no temporary copies.
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
+
+  auto again = make_window();
+  ASSERT_EQ(again->project_open_path(project_test_wide(project), 0), kProjectOpened);
+  EXPECT_EQ(project_test_text(again->host), "ftp2.example.com");
+  EXPECT_EQ(project_test_text(again->password), "s3cret-pass");
+  EXPECT_EQ(std::u16string(again->project_version.w_str()), u"2.0");
+  EXPECT_EQ(std::u16string(again->project_version_original.w_str()), u"2.0");
+  EXPECT_FALSE(again->project_creation_date.date_is_invalid());
+  EXPECT_FALSE(again->project_changed());
+  // The history holds the project, newest first.
+  ASSERT_FALSE(again->recent_entries.empty());
+  EXPECT_EQ(std::u16string(again->recent_entries[0].w_str()), linux_path_to_windows(project));
+}
+
+TEST_F(ProjectDocument, OpeningAddsTheExtensionAndReportsWhatIsNoProject) {
+  auto w = saved_project();
+  w->project_close(0);
+  struct Case {
+    const char* name;
+    const char* content;  // null: the file is not written
+    int result;
+    const char16_t* box;  // the start of the error box's text, null for none
+  };
+  const Case cases[] = {
+      {"site", nullptr, kProjectOpened, nullptr},
+      {"missing.dulm", nullptr, kProjectOpenFailed, u"Unable to open project file:"},
+      {"text.dulm", "just some text", kProjectOpenFailed, u"The file \""},
+      {"", nullptr, kProjectOpenEmptyPath, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.content) file_write(path(c.name), c.content);
+    boxes_seen().clear();
+    String target = *c.name ? project_test_wide(path(c.name)) : String();
+    EXPECT_EQ(w->project_open_path(target, 0), c.result);
+    if (c.box) {
+      ASSERT_EQ(boxes_seen().size(), 1u);
+      EXPECT_EQ(boxes_seen()[0].text.rfind(c.box, 0), 0u);
+      EXPECT_FALSE(w->loaded);
+    } else {
+      EXPECT_TRUE(boxes_seen().empty());
+    }
+    // Quiet: the same failures show nothing.
+    if (c.result == kProjectOpenFailed) {
+      boxes_seen().clear();
+      EXPECT_EQ(w->project_open_path(target, kProjectQuiet), kProjectOpenFailed);
+      EXPECT_TRUE(boxes_seen().empty());
+    }
+  }
+}
+
+TEST_F(ProjectDocument, AnUnchangedProjectIsNotRewrittenAndAnEditIs) {
+  auto w = saved_project();
+  const std::string project = path("site.dulm");
+  // An old modification time shows any rewrite.
+  struct utimbuf old_times = {1000000000, 1000000000};
+  ASSERT_EQ(utime(project.c_str(), &old_times), 0);
+  std::string before = file_text(project);
+
+  EXPECT_FALSE(w->project_changed());
+  EXPECT_TRUE(w->project_save(kProjectIfChanged));
+  EXPECT_TRUE(w->project_save_ask());
+  struct stat st;
+  ASSERT_EQ(stat(project.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1000000000);
+  EXPECT_EQ(file_text(project), before);
+  // The change test leaves nothing behind.
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
+
+  for (const char16_t* value : {u"other.example.com", u"ftp.example.com"}) {
+    w->host.text_set_wide(value);
+    bool differs = std::u16string(value) != u"ftp.example.com";
+    EXPECT_EQ(w->project_changed(), differs);
+  }
+  w->password.text_set_wide(u"new-password");
+  EXPECT_TRUE(w->project_changed());
+  EXPECT_TRUE(w->project_save(kProjectIfChanged));
+  EXPECT_NE(file_text(project), before);
+  EXPECT_FALSE(w->project_changed());
+  EXPECT_EQ(file_mode(project), 0600);
+}
+
+TEST_F(ProjectDocument, SerialisingTheSameProjectTwiceGivesTheSameBytes) {
+  auto w = saved_project();
+  std::string first = file_text(path("site.dulm"));
+  w->prompt_answer = project_test_wide(path("copy"));
+  ASSERT_TRUE(w->project_save_as());
+  EXPECT_EQ(file_text(path("copy.dulm")), first);
+}
+
+TEST_F(ProjectDocument, AFailedWriteLeavesTheOldFileWholeAndNothingBehind) {
+  auto w = saved_project();
+  const std::string project = path("site.dulm");
+  std::string before = file_text(project);
+  w->host.text_set_wide(std::u16string(4000, u'x').c_str());
+  // A file-size limit makes every write past it fail (as a full disk
+  // does), for root too.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore = {};
+  struct sigaction old_action = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old_action);
+  struct rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  boxes_seen().clear();
+  bool saved_ok = w->project_save(0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old_action, nullptr);
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(file_text(project), before);
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
+  ASSERT_FALSE(boxes_seen().empty());
+  EXPECT_EQ(boxes_seen()[0].text.rfind(u"Failed to create project file:", 0), 0u);
+  // The document is still there to be saved when the disk has room.
+  EXPECT_TRUE(w->project_changed());
+  EXPECT_TRUE(w->project_save(0));
+  EXPECT_NE(file_text(project), before);
+}
+
+TEST_F(ProjectDocument, AProjectAnOlderVersionMayNotUpgradeIsNotSaved) {
+  {
+    auto old_product = make_window();
+    old_product->product_version = "1.5";
+    ASSERT_TRUE(old_product->project_new());
+    old_product->project_no_upgrade = true;
+    old_product->prompt_answer = project_test_wide(path("old"));
+    ASSERT_TRUE(old_product->project_save_as());
+  }
+  std::string before = file_text(path("old.dulm"));
+  auto w = make_window();
+  ASSERT_EQ(w->project_open_path(project_test_wide(path("old.dulm")), 0), kProjectOpened);
+  EXPECT_TRUE(w->project_upgrade_refused());
+  w->host.text_set_wide(u"changed.example.com");
+  // Neither counts as changed (nothing can be saved) nor saves.
+  EXPECT_FALSE(w->project_changed());
+  boxes_seen().clear();
+  EXPECT_FALSE(w->project_save(kProjectNoVerify));
+  w->prompt_answer = project_test_wide(path("elsewhere"));
+  EXPECT_FALSE(w->project_save_as());
+  EXPECT_FALSE(std::filesystem::exists(path("elsewhere.dulm")));
+  EXPECT_EQ(file_text(path("old.dulm")), before);
+  ASSERT_EQ(boxes_seen().size(), 2u);
+  for (const BoxSeen& b : boxes_seen()) EXPECT_EQ(b.text, u"The project cannot be upgraded.");
+}
+
+TEST_F(ProjectDocument, ANewProjectAsksToSaveOnlyOnceSomethingWasEntered) {
+  auto w = make_window();
+  ASSERT_TRUE(w->project_new());
+  boxes_seen().clear();
+  EXPECT_TRUE(w->project_save_ask());
+  EXPECT_TRUE(boxes_seen().empty());
+  w->host.text_set_wide(u"ftp.example.com");
+  EXPECT_TRUE(w->project_changed());
+  // Answered No: nothing is saved and the close goes on.
+  user_test_message_box_answer_set([](const std::u16string& caption, const std::u16string& text, UINT type) {
+    boxes_seen().push_back({caption, text, type});
+    return IDNO;
+  });
+  EXPECT_TRUE(w->project_save_ask());
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Save changes?");
+  EXPECT_EQ(boxes_seen()[0].text, u"Save the changes to the project?");
+  EXPECT_EQ(w->prompts, 0);
+  // Cancel stops a new project from replacing this one.
+  user_test_message_box_answer_set([](const std::u16string&, const std::u16string&, UINT) { return IDCANCEL; });
+  EXPECT_FALSE(w->project_new());
+  EXPECT_EQ(project_test_text(w->host), "ftp.example.com");
+  // Yes with a cancelled Save As keeps the project open too.
+  user_test_message_box_answer_set([](const std::u16string&, const std::u16string&, UINT) { return IDYES; });
+  EXPECT_FALSE(w->project_new());
+  EXPECT_EQ(w->prompts, 1);
+  EXPECT_EQ(project_test_text(w->host), "ftp.example.com");
+}
+
+TEST_F(ProjectDocument, TheGlobalsFileKeepsTheWindowsSettingsPrivately) {
+  const std::string globals = root_ + "/data/globals52904.dat";
+  {
+    auto w = saved_project();
+    w->globals_path = project_test_wide(globals);
+    w->auto_backup = false;
+    EXPECT_FALSE(w->has_run);
+    ASSERT_TRUE(w->window_end());
+    EXPECT_FALSE(w->loaded);
+  }
+  EXPECT_EQ(file_mode(globals), 0600);
+  EXPECT_EQ(file_text(globals).find("s3cret"), std::string::npos);
+
+  auto w = make_window();
+  w->globals_path = project_test_wide(globals);
+  ASSERT_TRUE(w->globals_transfer(true, 0));
+  EXPECT_TRUE(w->has_run);
+  EXPECT_FALSE(w->auto_backup);
+  EXPECT_EQ(std::string(w->globals_version.c_str()), "2.0");
+  EXPECT_EQ(std::u16string(w->last_open_project.w_str()), linux_path_to_windows(path("site.dulm")));
+  EXPECT_EQ(std::u16string(w->project_dir.w_str()), linux_path_to_windows(folder_) + u"\\");
+  ASSERT_EQ(w->recent_entries.size(), 1u);
+  // The first idle moment reopens the last project.
+  w->command(kCommandProjectFirstIdle);
+  EXPECT_TRUE(w->loaded);
+  EXPECT_EQ(project_test_text(w->password), "s3cret-pass");
+
+  // Without the globals file the next start is a first start.
+  std::filesystem::remove(globals);
+  auto fresh = make_window();
+  fresh->globals_path = project_test_wide(globals);
+  EXPECT_FALSE(fresh->globals_transfer(true, 0));
+  EXPECT_FALSE(fresh->has_run);
+  EXPECT_FALSE(fresh->project_dir.is_empty());
+}
+
+TEST_F(ProjectDocument, ALockedProjectStaysOpenAndKeepsOthersOut) {
+  auto w = saved_project();
+  w->lock_project = true;
+  w->host.text_set_wide(u"locked.example.com");
+  ASSERT_TRUE(w->project_save(0));
+  EXPECT_TRUE(w->project_store.is_open());
+  EXPECT_FALSE(w->project_changed());
+  EXPECT_TRUE(w->project_store.is_open());
+  EXPECT_GT(w->project_file_size(), 0);
+  // The lock keeps a second window out, with its reason, whether it asks
+  // for the lock itself or for a shared open.
+  for (bool lock : {true, false}) {
+    auto other = make_window();
+    other->lock_project = lock;
+    boxes_seen().clear();
+    EXPECT_EQ(other->project_open_path(project_test_wide(path("site.dulm")), 0), kProjectOpenFailed);
+    ASSERT_EQ(boxes_seen().size(), 1u);
+    EXPECT_EQ(boxes_seen()[0].text.rfind(u"Unable to open project file:", 0), 0u);
+  }
+  w->project_close(0);
+  EXPECT_FALSE(w->project_store.is_open());
+  // Unlocked, it opens again.
+  auto after = make_window();
+  ASSERT_EQ(after->project_open_path(project_test_wide(path("site.dulm")), 0), kProjectOpened);
+  EXPECT_EQ(project_test_text(after->host), "locked.example.com");
+}
+
+TEST_F(ProjectDocument, APathTooLongForABackupNameIsBackedUpBesideItself) {
+  // Backup names hold the path twice over in hex and must fit 255 bytes:
+  // paths of up to 125 bytes get numbered backups, longer ones a ".BAK".
+  for (size_t length : {125u, 126u}) {
+    SCOPED_TRACE(length);
+    std::filesystem::remove_all(backups_);
+    const size_t folder_length = linux_path_to_windows(folder_).size() + 1;
+    ASSERT_LT(folder_length + 6, length);
+    std::string name(length - folder_length - 5, 'n');
+    const std::string project = path((name + ".dulm").c_str());
+    ASSERT_EQ(linux_path_to_windows(project).size(), length);
+    auto w = make_window();
+    ASSERT_TRUE(w->project_new());
+    w->host.text_set_wide(u"one");
+    w->prompt_answer = project_test_wide(project);
+    ASSERT_TRUE(w->project_save_as());
+    w->host.text_set_wide(u"two");
+    ASSERT_TRUE(w->project_save(0));
+    const std::string bak = path((name + ".BAK").c_str());
+    if (length == 125) {
+      EXPECT_FALSE(backup_files().empty());
+      EXPECT_FALSE(std::filesystem::exists(bak));
+    } else {
+      EXPECT_TRUE(backup_files().empty());
+      ASSERT_TRUE(std::filesystem::exists(bak));
+      EXPECT_EQ(file_mode(bak), 0600);
+      EXPECT_NE(file_text(bak).find("one"), std::string::npos);
+    }
+    w->project_close(0);
+    std::filesystem::remove(project);
+    std::filesystem::remove(bak);
+  }
+}
+
+TEST_F(ProjectDocument, TheHistoryMovesAPathToTheFrontAndKeepsThirty) {
+  auto w = make_window();
+  for (int i = 0; i < 35; ++i) w->history_add(project_test_wide(path(("p" + std::to_string(i) + ".dulm").c_str())));
+  w->history_add(project_test_wide(path("p20.dulm")));
+  w->history_add(String());
+  ASSERT_EQ(w->recent_entries.size(), static_cast<size_t>(kProjectHistoryMax));
+  EXPECT_EQ(std::u16string(w->recent_entries[0].w_str()), linux_path_to_windows(path("p20.dulm")));
+  EXPECT_EQ(std::u16string(w->recent_entries[1].w_str()), linux_path_to_windows(path("p34.dulm")));
+  EXPECT_EQ(std::u16string(w->recent_entries.back().w_str()), linux_path_to_windows(path("p5.dulm")));
+}
+
+}  // namespace
+
+namespace {
+
+class RestoreBackup : public ProjectDocument {
+ protected:
+  void TearDown() override {
+    choice_answer_hook_set(nullptr);
+    prompt_answer_hook_set(nullptr);
+    button_message_hook_set(nullptr);
+    ProjectDocument::TearDown();
+  }
+};
+
+TEST_F(RestoreBackup, TheChosenBackupReplacesTheProjectAndTheRestoreCanBeUndone) {
+  const std::string project = path("site.dulm");
+  // Three versions, each backed up.
+  for (const char* text : {"first version", "second version", "third version"}) {
+    file_write(project, text);
+    ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  }
+  file_write(path("other.txt"), "other");
+  ASSERT_TRUE(backup_make(project_test_wide(path("other.txt")).w_str(), project_test_wide(backups_).w_str()));
+  file_write(project, "current");
+  chmod(project.c_str(), 0644);
+
+  static std::vector<std::u16string> rows;
+  rows.clear();
+  choice_answer_hook_set([](ChoiceWindow& w) {
+    for (const ChoiceWindow::Entry& e : w.entries)
+      rows.emplace_back(e.text.w_str(), static_cast<size_t>(e.text.length_wide()));
+    // The oldest of the project's backups: bk2.
+    for (size_t i = 0; i < w.entries.size(); ++i) {
+      std::u16string text(w.entries[i].text.w_str(), static_cast<size_t>(w.entries[i].text.length_wide()));
+      if (text.find(u"site.dulm") == 0 && text.size() > 0) w.check_set(static_cast<int>(i), true);
+    }
+    return true;
+  });
+  prompt_answer_hook_set([](PromptDialog& d) { return true; });  // the target as offered
+  button_message_hook_set([](const ButtonMessage&) { return 0; });
+  // Only the project's extension: the other file's backup is not offered.
+  String restored;
+  String extension;
+  extension.assign_wide(u"dulm");
+  ASSERT_TRUE(backup_restore_window(nullptr, project_test_wide(backups_), extension, &restored, nullptr));
+  EXPECT_EQ(rows.size(), 3u);
+  for (const std::u16string& r : rows) EXPECT_EQ(r.rfind(u"site.dulm\t", 0), 0u);
+  EXPECT_EQ(std::u16string(restored.w_str()), linux_path_to_windows(project));
+  std::string now = file_text(project);
+  EXPECT_NE(now, "current");
+  EXPECT_NE(now.find("version"), std::string::npos);
+  // The replaced file was backed up first: a restore can be undone.
+  bool current_kept = false;
+  for (const std::string& b : backup_files()) current_kept = current_kept || file_text(b) == "current";
+  EXPECT_TRUE(current_kept);
+  // The restored file keeps the permissions the file had.
+  EXPECT_EQ(file_mode(project), 0644);
+}
+
+TEST_F(RestoreBackup, NoBackupsNoWindowAndHeadlessNothingIsRestored) {
+  static std::vector<std::u16string> messages;
+  messages.clear();
+  button_message_hook_set([](const ButtonMessage& m) {
+    messages.emplace_back(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));
+    return 0;
+  });
+  String out;
+  EXPECT_FALSE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &out, nullptr));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], u"No backups were found.");
+
+  const std::string project = path("site.dulm");
+  file_write(project, "old");
+  ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  file_write(project, "new");
+  EXPECT_FALSE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &out, nullptr));
+  EXPECT_EQ(file_text(project), "new");
+
+  // Deleting: the row goes with its file.
+  BackupRestoreWindow window;
+  window.folder = project_test_wide(backups_);
+  ASSERT_TRUE(window.fill());
+  ASSERT_EQ(window.rows.size(), 1u);
+  EXPECT_FALSE(window.delete_selected());
+  EXPECT_EQ(messages.back(), u"Please select a backup first.");
+  window.selected = 0;
+  EXPECT_TRUE(window.delete_selected());
+  EXPECT_TRUE(window.rows.empty());
+  EXPECT_TRUE(backup_files().empty());
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The busy window, the global busy window and the abort prompt.
+#include <algorithm>
+
+#include "draw/tw_canvas_units.h"
+#include "storage/tw_path.h"
+#include "system/tw_message_pump.h"
+#include "system/tw_thread.h"
+#include "system/tw_ticks.h"
+#include "tools/waiting/tw_busy_window.h"
+#include "tools/waiting/tw_button_message.h"
+#include "window/tw_framework.h"
+
+namespace {
+
+constexpr double kBusyMarginUnits = 2.0;
+constexpr double kBusyMinimumHeightUnits = 3.0;
+constexpr double kBusyMinimumWidthUnits = 10.0;
+
+BusyWindow* g_busy = nullptr;
+
+String busy_wide_of(const char* text) {
+  String wide;
+  if (text) path_to_wide(String(text), &wide);
+  return wide;
+}
+
+}  // namespace
+
+BusyWindow::BusyWindow() { created_tick = tick_count_deadline(0); }
+
+BusyWindow::~BusyWindow() {
+  if (g_busy == this) g_busy = nullptr;
+  if (wait_cursor_held) wait_cursor_end();
+  dots.unplace();
+  if (hwnd) close(0);
+}
+
+void BusyWindow::show(WindowBase* owner_window, const char* title_text, const char* text_8, uint32_t flags) {
+  String t = busy_wide_of(title_text);
+  String x = busy_wide_of(text_8);
+  show_wide(owner_window, title_text ? t.w_str() : nullptr, x.w_str(), flags);
+}
+
+void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text, const char16_t* text_w,
+                           uint32_t flags) {
+  if (!thread_is_main() || framework_is_shutting_down()) return;
+  WindowBase* root = WindowBase::is_alive(owner_window) ? owner_window->root_owner() : nullptr;
+  bool take_focus = !root || root->has_focus();
+  busy_flags = flags;
+  if (title_text && *title_text) title_set_wide(title_text);
+  if (hwnd) {
+    text_set_wide(text_w);
+    return;
+  }
+  text_wide_.assign_wide(text_w ? text_w : u"");
+  // Nobody sees a window here: the operation goes on without one.
+  if (window_system_is_headless()) return;
+  text.text_set_wide(text_wide_.w_str());
+  if (flags & kBusyAbortButton) {
+    abort_button = std::make_unique<ButtonControl>();
+    abort_button->caption.assign_wide(u"Abort");
+    abort_button->balloon.text.assign_wide(u"Abort the operation.");
+    abort_button->commands.main = 17000;
+  } else {
+    abort_button.reset();
+  }
+  if (root) parent_set(root);
+  uint32_t style = kStyleSizable | kStyleNoDropTarget | kStyleUnicode | (root ? kStyleModal : 0);
+  if (title_text && *title_text) style |= kStyleCaption | kStyleSystemMenu | kStyleMinimizeBox;
+  if (!(flags & kBusyKeepClose)) style |= kStyleCloseDisabled;
+  if (!create(style)) return;
+  refit();
+  if (flags & kBusyDelayed) {
+    timer_set(kBusyDelayMs, kTimerBusyDelay);
+    wait_cursor_begin();
+    wait_cursor_held = true;
+  } else {
+    WindowBase::show(true);
+    if (take_focus) bring_to_front();
+  }
+  dots.place(this);
+  timer_set(dots.interval_ms, kTimerBusyDots);
+  message_queue_pump_without_input();
+}
+
+void BusyWindow::create_controls() {
+  text.window_set(this);
+  if (abort_button) abort_button->window_set(this);
+  layout.entries_add({{&text, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
+  if (abort_button)
+    layout.entries_add({{abort_button.get(), LayoutFlag::NewRow | LayoutFlag::CentreRow |
+                                                 LayoutFlag::NaturalWidth},
+                        {nullptr, LayoutFlag::None}});
+}
+
+void BusyWindow::text_set(const char* text_8) { text_set_wide(busy_wide_of(text_8).w_str()); }
+
+void BusyWindow::text_set_wide(const char16_t* text_w) {
+  String next;
+  next.assign_wide(text_w ? text_w : u"");
+  if (next.equals(text_wide_)) return;
+  text_wide_ = next;
+  if (!hwnd) return;
+  text.text_set_wide(text_wide_.w_str());
+  refit();
+}
+
+void BusyWindow::refit() {
+  if (!hwnd) return;
+  int margin = font_units_to_pixels(kBusyMarginUnits, this);
+  int width = static_cast<int>(text.natural_width_get() * text_scale_x) + 2 * margin;
+  int height = static_cast<int>(text.natural_height_get(width) * text_scale_y) + 2 * margin;
+  if (minimum_width > 0) width = std::max(width, font_units_to_pixels(minimum_width, this));
+  width = std::max(width, font_units_to_pixels(kBusyMinimumWidthUnits, this));
+  height = std::max(height, font_units_to_pixels(kBusyMinimumHeightUnits, this));
+  if (abort_button) height += abort_button->natural_height_get(width) + 2 * gap_get();
+  width = std::max(width, caption_min_width_get());
+  Size current = client_size_get();
+  // The window grows with its text and never shrinks.
+  if (current.width < width || current.height < height) client_size_set(Size(std::max(current.width, width), std::max(current.height, height)));
+  relayout_now();
+  dots.place(this);
+  invalidate();
+  if (abort_button) {
+    message_queue_pump();
+  } else {
+    message_queue_pump_without_input();
+  }
+}
+
+int BusyWindow::run() { return hwnd ? message_loop_run() : 0; }
+
+void BusyWindow::abort_request() {
+  if (aborting) return;
+  aborting = true;
+  if ((busy_flags & kBusyAbortAtOnce) || abort_prompt_show(this, nullptr)) aborted_set(true);
+  aborting = false;
+}
+
+void BusyWindow::aborted_set(bool on) {
+  if (on) {
+    busy_flags |= kBusyAborted;
+  } else {
+    busy_flags &= ~kBusyAborted;
+  }
+  if (aborted_out) *aborted_out = on;
+}
+
+void BusyWindow::command(int id) {
+  if (id == 17000) {
+    abort_request();
+    return;
+  }
+  Window::command(id);
+}
+
+void BusyWindow::timer(uint32_t id) {
+  if (id == kTimerBusyDelay) {
+    timer_kill(kTimerBusyDelay);
+    if (hwnd && (!IsWindowVisible(hwnd) || is_iconic())) WindowBase::show(true);
+    if (wait_cursor_held) {
+      wait_cursor_end();
+      wait_cursor_held = false;
+    }
+    return;
+  }
+  if (id == kTimerBusyDots) {
+    dots.tick(tick_count_deadline(0));
+    return;
+  }
+  Window::timer(id);
+}
+
+void BusyWindow::paint(Canvas* canvas, const Rect& rect) {
+  Window::paint(canvas, rect);
+  if (dots.registered && canvas) dots.paint(*canvas, tick_count_deadline(0));
+}
+
+// ---- The global busy window ----
+
+BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, uint32_t flags, Picture* icon) {
+  busy_close();
+  g_busy = new BusyWindow();
+  if (icon) g_busy->icon_set(icon);
+  g_busy->show(owner, title, text, flags);
+  return g_busy;
+}
+
+void busy_close() {
+  BusyWindow* w = g_busy;
+  g_busy = nullptr;
+  delete w;
+}
+
+BusyWindow* busy_global() { return g_busy; }
+
+// ---- The abort prompt ----
+
+bool abort_prompt_show(WindowBase* owner, const char* question) {
+  // While the session ends nobody is asked.
+  if (session_ending_get()) return true;
+  String text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  // Resume is the answer nobody gives: headless the operation goes on.
+  return button_message_show(owner, nullptr, u"Abort?", text,
+                             {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."},
+                             0) == 1;
+}

@@ -1,0 +1,52 @@
+// The stand-in of the message window with buttons of its own.
+#include <cstdio>
+
+#include "core/tw_codepage_convert.h"
+#include "tools/waiting/tw_button_message.h"
+#include "window/tw_framework.h"
+#include "window/tw_window.h"
+
+namespace {
+
+constexpr int kButtonMessageUtf8 = 65001;
+
+ButtonMessageHook g_button_message_hook = nullptr;
+
+void button_message_write(const String& title, const String& text) {
+  String title8;
+  String text8;
+  wide_string_to_multibyte(title, &title8, kButtonMessageUtf8, nullptr, 0);
+  wide_string_to_multibyte(text, &text8, kButtonMessageUtf8, nullptr, 0);
+  std::fprintf(stderr, "%s\n%s\n", title8.c_str(), text8.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+ButtonMessageHook button_message_hook_set(ButtonMessageHook hook) {
+  ButtonMessageHook previous = g_button_message_hook;
+  g_button_message_hook = hook;
+  return previous;
+}
+
+int button_message_show(WindowBase* owner, Picture* picture, const char16_t* title, const String& text,
+                        std::initializer_list<const char16_t*> buttons, int default_button) {
+  ButtonMessage message;
+  message.owner = owner;
+  message.picture = picture;
+  message.title.assign_wide(title ? title : u"");
+  message.text = text;
+  message.default_button = default_button;
+  for (const char16_t* b : buttons) {
+    String button;
+    button.assign_wide(b);
+    message.buttons.push_back(button);
+  }
+  if (g_button_message_hook) return g_button_message_hook(message);
+  if (window_system_is_headless() || !WindowBase::is_alive(owner)) {
+    button_message_write(message.title, message.text);
+    return default_button;
+  }
+  owner->message_box_wide(message.text.w_str(), message.title.w_str(), MB_OK);
+  return default_button;
+}

@@ -1,0 +1,80 @@
+// BusyWindow: a box with one line of text ("Connecting...", "Working...")
+// shown while a blocking operation of no known length runs, optionally with
+// an Abort button; the abort prompt ("Abort the operation?" with Resume and
+// Abort); SpeechWindow, the busy window that speaks a text.
+//
+// Headless nobody sees a busy window: showing one does nothing but note
+// its text, and the blocking operation goes on. The abort prompt then
+// answers Resume (Ctrl+C stops a batch run instead).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "controls/button/tw_button.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_window.h"
+#include "tools/waiting/tw_overlay_animation.h"
+
+class Picture;
+
+// ---- Flags ----
+constexpr uint32_t kBusyAbortButton = 0x0001;
+constexpr uint32_t kBusyAbortAtOnce = 0x0002;
+constexpr uint32_t kBusyAborted = 0x0004;
+constexpr uint32_t kBusyDelayed = 0x2000;
+constexpr uint32_t kBusyKeepClose = 0x4000;
+
+constexpr uint32_t kBusyDelayMs = 1000;
+constexpr uint32_t kTimerBusyDelay = 1;
+constexpr uint32_t kTimerBusyDots = 2;
+
+class BusyWindow : public Window {
+ public:
+  uint32_t busy_flags = 0;
+  double minimum_width = 0;  // text units; 0: none
+  double text_scale_x = 1.0;
+  double text_scale_y = 1.0;
+  bool aborting = false;
+  bool* aborted_out = nullptr;
+  bool wait_cursor_held = false;
+  uint32_t created_tick = 0;
+  TextControl text;
+  std::unique_ptr<ButtonControl> abort_button;
+  // The busy dots drawn over the window while it shows.
+  BusyDots dots;
+
+  BusyWindow();
+  ~BusyWindow() override;
+
+  // 8-bit texts (code page 1252) or UTF-16; a window already open only
+  // takes the new text.
+  void show(WindowBase* owner, const char* title, const char* text, uint32_t flags);
+  void show_wide(WindowBase* owner, const char16_t* title, const char16_t* text, uint32_t flags);
+  void text_set(const char* text);
+  void text_set_wide(const char16_t* text);
+  // The text shown (UTF-16), also headless.
+  const String& text_get() const { return text_wide_; }
+  int run();
+  void refit();
+  void abort_request();
+  void aborted_set(bool on);
+  bool aborted() const { return (busy_flags & kBusyAborted) != 0; }
+
+  void command(int id) override;
+  void timer(uint32_t id) override;
+  void create_controls() override;
+  void paint(Canvas* canvas, const Rect& rect) override;
+
+ private:
+  String text_wide_;
+};
+
+// The global busy window.
+BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, uint32_t flags, Picture* icon);
+void busy_close();
+BusyWindow* busy_global();
+
+// "Abort the operation?" (or the question given) with Resume and Abort:
+// true to abort.
+bool abort_prompt_show(WindowBase* owner, const char* question);

@@ -1,0 +1,163 @@
+// ChoiceWindow: a prompt with a list of entries to choose one from, or, in
+// its check-list form, entries to keep or leave out by their check marks.
+// OptionChoiceWindow: a prompt with a few options of which one is chosen.
+// PromptDialog: a prompt with one value; NumberPromptDialog its form for
+// integers with a range check.
+//
+// They run modally over their owner. Headless nobody can answer: a choice
+// answers OK with its list unchanged and writes its prompt and list to
+// standard output (unless the program runs quietly, waiting_quiet_set), an
+// option choice answers OK with the option given, and a prompt answers its
+// initial value. A test hook can answer each of them differently. On a
+// window system, until the list and form controls they are built from
+// exist, the prompt and list are shown in the window manager's message box
+// (OK or Cancel).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/tw_string.h"
+
+class Picture;
+class WindowBase;
+
+// ---- Flags of the choice window ----
+constexpr uint32_t kChoiceAllChecked = 0x10;
+constexpr uint32_t kChoiceOkAlways = 0x20;  // OK with nothing checked reports "Nothing is selected."
+constexpr uint32_t kChoiceWide = 0x80;      // the entry texts are UTF-16
+constexpr uint32_t kChoiceRemoveUnchecked = 0x80000;
+constexpr uint32_t kChoiceHeadingLarge = 0x1000000;
+constexpr uint32_t kChoiceHeadingStyleA = 0x2000000;
+constexpr uint32_t kChoiceHeadingSpaced = 0x4000000;
+constexpr uint32_t kChoiceKeepClose = 0x8000000;
+
+// ---- Flags of the prompt dialog ----
+constexpr uint32_t kPromptWide = 0x80;
+constexpr uint32_t kPromptLarge = 0x1000000;
+constexpr uint32_t kPromptStyleA = 0x2000000;
+constexpr uint32_t kPromptSpaced = 0x4000000;
+constexpr uint32_t kPromptKeepClose = 0x8000000;
+
+// The batch modes' quiet switch: headless choices print nothing.
+void waiting_quiet_set(bool quiet);
+bool waiting_quiet();
+
+class ChoiceWindow {
+ public:
+  struct Entry {
+    String text;  // UTF-16; tab-separated columns
+    bool selected = false;
+  };
+
+  explicit ChoiceWindow(bool check_list = false) : check_list(check_list) {}
+
+  const bool check_list;  // multiple selection, checked means selected
+  WindowBase* owner = nullptr;
+  String title;   // UTF-16
+  String prompt;  // UTF-16
+  uint32_t flags = 0;
+  std::vector<Entry> entries;
+  int focused = 0;
+  // The check box under the list (laid out only with a caption).
+  String checkbox_caption;
+  bool checkbox_checked = false;
+  // The message of the last refused OK ("Nothing is selected.").
+  String error;
+
+  // Fills the list (8-bit texts in the ANSI code page unless kChoiceWide)
+  // and prepares the window; with kChoiceAllChecked every entry starts
+  // checked.
+  void open(WindowBase* owner, const char16_t* title, const char16_t* prompt, const std::vector<String>& texts,
+            uint32_t flags);
+  // Runs it modally; true when it closed with OK.
+  bool run();
+  // open with the index focused, run, and the focused index on OK.
+  bool choose(WindowBase* owner, const char16_t* title, const char16_t* prompt, const std::vector<String>& texts,
+              int* index, uint32_t flags);
+  // The check list over the caller's list: with kChoiceRemoveUnchecked the
+  // texts left unchecked are removed from it on OK; Cancel leaves it as it
+  // was.
+  bool list_edit(WindowBase* owner, const char16_t* title, const char16_t* prompt, std::vector<String>* list,
+                 uint32_t flags);
+  // Removes the selected entries (from the last to the first).
+  bool delete_selected();
+  void checkbox_set(const char16_t* caption);
+  // OK's check: false (with error set) when OK may not close the window.
+  bool ok_allowed();
+  bool is_checked(int index) const { return index >= 0 && index < static_cast<int>(entries.size()) && entries[index].selected; }
+  void check_set(int index, bool on);
+};
+
+class OptionChoiceWindow {
+ public:
+  WindowBase* owner = nullptr;
+  String title;
+  String prompt;
+  uint32_t flags = 0;
+  // The option captions (UTF-16), their tooltips and whether each is
+  // enabled ("~!~" and "~~D" taken off).
+  std::vector<String> captions;
+  std::vector<String> tooltips;
+  std::vector<bool> enabled;
+  int checked = -1;
+
+  // True on OK with the index of the checked option (-1 when none).
+  bool choose(WindowBase* owner, const char16_t* title, const char16_t* prompt, const std::vector<String>& options,
+              int* index, uint32_t flags);
+};
+
+class PromptDialog {
+ public:
+  virtual ~PromptDialog() = default;
+
+  WindowBase* owner = nullptr;
+  String title;   // UTF-16
+  String prompt;  // UTF-16
+  String value;   // UTF-16: the editbox's text
+  int maximum_length = 0;
+  uint32_t flags = 0;
+  // The message of the last refused OK.
+  String error;
+
+  // Set-up, modal run; true when closed with OK (value holds the answer).
+  // The initial value is 8-bit (ANSI) text, or UTF-16 with kPromptWide.
+  bool ask(WindowBase* owner, const char16_t* title, const char16_t* prompt, int maximum_length, uint32_t flags,
+           const String& initial);
+  // The initial value, cut at its first line break.
+  void value_set_wide(const String& text);
+  // OK is enabled only while the value is not empty.
+  bool ok_enabled() const { return !value.is_empty(); }
+  // The OK check: true when an error was shown (the dialog stays open).
+  virtual bool validate() { return false; }
+  // OK pressed: false while the value is refused.
+  bool ok_press();
+};
+
+class NumberPromptDialog : public PromptDialog {
+ public:
+  double minimum = -1.7e308;
+  double maximum = 1.7e308;
+  Picture* icon = nullptr;
+
+  // The integer as text is the initial value (none for 0); on OK it is
+  // read back.
+  bool ask_number(WindowBase* owner, const char16_t* title, const char16_t* prompt, int* number, int maximum_length,
+                  uint32_t flags);
+  bool validate() override;
+};
+
+// A prompt with the icon; on OK the value (UTF-16) replaces the text.
+bool prompt_ask(WindowBase* owner, const char16_t* title, const char16_t* prompt, String* text, int maximum_length,
+                uint32_t flags, Picture* icon);
+
+// ---- Test hooks (null: the policy above) ----
+// Each answers the window in place of a user: it may change the checks,
+// the focused entry or the value, and returns true for OK.
+using ChoiceAnswerHook = bool (*)(ChoiceWindow& window);
+using OptionAnswerHook = bool (*)(OptionChoiceWindow& window);
+using PromptAnswerHook = bool (*)(PromptDialog& dialog);
+void choice_answer_hook_set(ChoiceAnswerHook hook);
+bool choice_answer_hook_active();
+void option_answer_hook_set(OptionAnswerHook hook);
+void prompt_answer_hook_set(PromptAnswerHook hook);
