@@ -239,8 +239,9 @@ class Replacement {
       char proc[64];
       snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd_);
       // An unnamed file gets a name only now, complete: the target's own
-      // when there is no file of that name yet (one step fewer than a
-      // temporary name and a rename), which the link then cannot replace.
+      // when no file has that name yet (one step fewer than a temporary
+      // name and a rename; a link never replaces a file, so a name taken
+      // meanwhile goes the longer way).
       if (linkat(AT_FDCWD, proc, AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         int fd = fd_;
         fd_ = -1;
