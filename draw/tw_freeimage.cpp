@@ -351,7 +351,15 @@ bool MultiPageImage::page_copy(int page, Image* out) {
 // ---- Formats and version ----
 
 int image_library_format_of(const void* bytes, int length) {
-  if (!bytes || length <= 0 || !fi().loaded) return kImageFormatUnknown;
+  if (!bytes || length <= 0) return kImageFormatUnknown;
+  // The formats a site's pages embed as they are, told by the signatures
+  // the library checks first, without opening it: a run that only embeds
+  // them never loads it.
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  if (length >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0) return kImageFormatPng;
+  if (length >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0)) return kImageFormatGif;
+  if (length >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return kImageFormatJpeg;
+  if (!fi().loaded) return kImageFormatUnknown;
   FIMEMORY* memory = memory_over(bytes, length);
   if (!memory) return kImageFormatUnknown;
   int format = guarded([&] { return static_cast<int>(fi().GetFileTypeFromMemory(memory, length)); },
