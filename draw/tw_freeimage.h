@@ -1,5 +1,6 @@
-// The thin wrapper over the image library (FreeImage and its object wrapper
-// FreeImagePlus): the one place of the program that includes their headers.
+// The thin wrapper over the image library (FreeImage): the one place of the
+// program that includes its header, and that opens the library, on first
+// use.
 // It offers the image object the image door works on, multi-page files in
 // memory, format detection and the library's version, under the program's
 // own names; the library's numbers for formats, flags and filters are kept,
@@ -13,8 +14,6 @@
 
 #include "core/tw_string.h"
 #include "draw/tw_color.h"
-
-class fipImage;
 
 // ---- Formats, flags and filters of the library ----
 
@@ -124,7 +123,7 @@ class Image {
 
  private:
   friend class MultiPageImage;
-  fipImage* image_;
+  void* image_ = nullptr;  // the library's bitmap (FIBITMAP), or null
 };
 
 // A multi-page file (TIFF, GIF, icon) decoded from bytes the caller keeps

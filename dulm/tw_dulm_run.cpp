@@ -189,12 +189,16 @@ int workers_for(size_t pages) {
 // the plans out in list order on its own thread, so the log, the outputs
 // and the dates are those of one thread. Workers run at most `window` pages
 // ahead of the page being carried out.
+//
+// Waking a thread costs more than planning a small page, so threads are
+// woken in batches: the run, once it has to wait, waits for a few plans in
+// a row, and a worker that runs out of room waits for half the window.
 class PagePool {
  public:
   PagePool(const String& input, const String& output, int32_t word, const std::vector<const FileInfo*>& pages,
            const std::vector<bool>& ordered, int workers, const DulmIndex* inputs, const DulmIndex* outputs)
       : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 4 + 4),
-        slots_(pages.size()), inputs_(inputs), outputs_(outputs) {
+        refill_(window_ / 2), slots_(pages.size()), inputs_(inputs), outputs_(outputs) {
     for (int w = 0; w < workers; ++w)
       threads_.emplace_back([this, input, output] { work(input, output); });
   }
@@ -206,8 +210,9 @@ class PagePool {
   PagePlan& take(size_t k) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!slots_[k].ready) {
+      awaited_ = k;
       ++taker_waiting_;
-      ready_.wait(lock, [&] { return slots_[k].ready; });
+      ready_.wait(lock, [&] { return batch_ready(k); });
       --taker_waiting_;
     }
     return slots_[k].plan;
@@ -222,7 +227,7 @@ class PagePool {
       std::lock_guard<std::mutex> lock(mutex_);
       std::swap(old, slots_[k].plan);
       done_ = k + 1;
-      wake = workers_waiting_ > 0;
+      wake = workers_waiting_ > 0 && room_for_batch();
     }
     if (wake) room_.notify_all();
   }
@@ -241,6 +246,17 @@ class PagePool {
     PagePlan plan;
     bool ready = false;
   };
+  // The plans the run waits for once it waits for page k: k and the few
+  // after it (fewer than the window holds, so the workers can make them).
+  bool batch_ready(size_t k) const {
+    constexpr size_t kTakeBatch = 4;
+    size_t end = std::min(slots_.size(), k + kTakeBatch);
+    for (size_t j = k; j < end; ++j)
+      if (!slots_[j].ready) return false;
+    return true;
+  }
+  // Whether a waiting worker finds room for a batch of pages.
+  bool room_for_batch() const { return next_ + refill_ < done_ + window_; }
 
   void work(const String& input, const String& output) {
     PageDulmer dulmer(input, output);
@@ -253,7 +269,7 @@ class PagePool {
         auto may_go = [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; };
         if (!may_go()) {
           ++workers_waiting_;
-          room_.wait(lock, may_go);
+          room_.wait(lock, [&] { return stopping_ || next_ >= slots_.size() || room_for_batch(); });
           --workers_waiting_;
         }
         if (stopping_ || next_ >= slots_.size()) return;
@@ -272,7 +288,7 @@ class PagePool {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         slots_[k].ready = true;
-        wake = taker_waiting_ > 0;
+        wake = taker_waiting_ > 0 && batch_ready(awaited_);
       }
       if (wake) ready_.notify_all();
     }
@@ -282,12 +298,14 @@ class PagePool {
   const std::vector<bool>& ordered_;
   const int32_t word_;
   const size_t window_;
+  const size_t refill_;  // the room a waiting worker waits for, beyond one page
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable ready_, room_;
   size_t next_ = 0;  // the next page a worker takes
   size_t done_ = 0;  // the pages carried out
+  size_t awaited_ = 0;  // the page the run waits for
   bool stopping_ = false;
   int taker_waiting_ = 0;    // the run waits for a plan
   int workers_waiting_ = 0;  // workers wait for room

@@ -2,6 +2,10 @@
 // page conversion.
 #include "dulm/tw_html.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <utility>
 
@@ -170,7 +174,19 @@ bool value_needs_quotes(const char* v, int n) {
   };
   static const Table table;
   if (n <= 0 || v[n - 1] == '/') return true;
-  for (int i = 0; i < n; ++i)
+  int i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: long values (data URIs of embedded images)
+  // have none of the characters, and each byte would cost a look-up.
+  static const char kQuoted[] = {' ', '"', '\'', '=', '<', '>', '`', '\r', '\n', '\t'};
+  for (; i + 16 <= n; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+    __m128i hits = _mm_setzero_si128();
+    for (char c : kQuoted) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+    if (_mm_movemask_epi8(hits)) return true;
+  }
+#endif
+  for (; i < n; ++i)
     if (table.quote[static_cast<unsigned char>(v[i])]) return true;
   return false;
 }

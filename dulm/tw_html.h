@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/tw_string.h"
@@ -103,6 +105,27 @@ bool html_block_element_is(const char* name, int32_t length);
 constexpr int32_t kDulmNoHtmlMinify = 0x2;
 constexpr int32_t kDulmNoCssMinify = 0x4;
 
+// Minified style blocks by their text, kept from page to page: a style sheet
+// that many pages embed is minified once, then found again by its text.
+// Minifying is a function of the text alone, so the result is the same.
+// One cache serves one thread.
+class CssMinifyCache {
+ public:
+  // The minified form of text[0..n); made and kept on its first request.
+  const String& minified(const char* text, int32_t n);
+
+ private:
+  struct Entry {
+    std::string text;
+    String css;
+  };
+  // Entries by a hash of their text (texts that share a hash each have one).
+  std::unordered_multimap<size_t, Entry> entries_;
+  int64_t bytes_ = 0;
+  String scratch_;
+};
+
 // Minifies a page in place. Only kDulmNoHtmlMinify and kDulmNoCssMinify of
-// the option word matter; with both set nothing happens.
-void html_page_minify(String& page, int32_t word);
+// the option word matter; with both set nothing happens. With a cache, style
+// blocks met before are not minified again.
+void html_page_minify(String& page, int32_t word, CssMinifyCache* cache = nullptr);

@@ -2,6 +2,7 @@
 // output in one growing buffer. Comments and needless whitespace go; style
 // blocks and style attributes go through the CSS minifier.
 #include <cstring>
+#include <string_view>
 
 #include "core/tw_html_escape.h"
 #include "dulm/tw_css.h"
@@ -78,8 +79,8 @@ bool style_references_decode(String& value, int code_page, String& scratch) {
 
 class Minifier {
  public:
-  Minifier(const String& page, bool html, bool css)
-      : page_(page), p_(page.data), n_(page.length), html_(html), css_(css) {}
+  Minifier(const String& page, bool html, bool css, CssMinifyCache* cache)
+      : page_(page), p_(page.data), n_(page.length), html_(html), css_(css), cache_(cache) {}
 
   void run(String& result);
 
@@ -91,6 +92,7 @@ class Minifier {
   const char* p_;
   int n_;
   bool html_, css_;
+  CssMinifyCache* cache_;
   int code_page_ = -1;  // detected at the first style attribute
   PageBuffer out_;
   HTMLTag tag_;
@@ -329,7 +331,9 @@ void Minifier::run(String& result) {
     }
     if (html_ || changed) {
       int mark = out_.length();
-      if (css_text) {
+      if (css_text && cache_) {
+        out_.put_string(cache_->minified(p_ + s.text_begin, s.text_end - s.text_begin));
+      } else if (css_text) {
         scratch_.assign(p_ + s.text_begin, s.text_end - s.text_begin);
         css_minify(scratch_);
         out_.put_string(scratch_);
@@ -354,14 +358,46 @@ void Minifier::run(String& result) {
   out_.finish(result);
 }
 
+// The cache's key of a style block: its length and a sample of its bytes,
+// spread over the whole text. Blocks with equal keys are compared in full,
+// so the key only has to be cheap and to tell most texts apart.
+size_t css_cache_key(const char* p, int32_t n) {
+  uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(n);
+  int32_t step = n / 128 + 1;
+  for (int32_t i = 0; i < n; i += step) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+  for (int32_t i = n > 32 ? n - 32 : 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+  return static_cast<size_t>(h);
+}
+
 }  // namespace
 
-void html_page_minify(String& page, int32_t word) {
+const String& CssMinifyCache::minified(const char* text, int32_t n) {
+  // Short blocks cost less to minify than to keep.
+  constexpr int32_t kSmallest = 256;
+  constexpr int64_t kKeptBytes = 16 << 20;
+  std::string_view key(text, static_cast<size_t>(n));
+  size_t hash = 0;
+  if (n >= kSmallest) {
+    hash = css_cache_key(text, n);
+    auto range = entries_.equal_range(hash);
+    for (auto at = range.first; at != range.second; ++at)
+      if (at->second.text == key) return at->second.css;
+  }
+  scratch_.assign(text, n);
+  css_minify(scratch_);
+  if (n < kSmallest || bytes_ + n + scratch_.length > kKeptBytes) return scratch_;
+  bytes_ += n + scratch_.length;
+  auto at = entries_.emplace(hash, Entry{std::string(key), String()});
+  String::swap(at->second.css, scratch_);
+  return at->second.css;
+}
+
+void html_page_minify(String& page, int32_t word, CssMinifyCache* cache) {
   bool html = !(word & kDulmNoHtmlMinify);
   bool css = !(word & kDulmNoCssMinify);
   if ((!html && !css) || page.length == 0) return;
   String result;
-  Minifier(page, html, css).run(result);
+  Minifier(page, html, css, cache).run(result);
   page.take(result);
 }
 

@@ -407,9 +407,10 @@ bool PageDulmer::stylesheet_embed(const String& href, String* out, const String&
   std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
   const bool page = is_page_path(path);
   auto hit = sheets_.find(key);
+  const String* sheet = &css;  // the sheet's text, kept or read now
   if (hit != sheets_.end()) {
     if (hit->second.images < 0) return false;
-    css.assign_string(hit->second.css);
+    sheet = &hit->second.css;
     images += hit->second.images;
   } else {
     int images_before = images;
@@ -436,11 +437,11 @@ bool PageDulmer::stylesheet_embed(const String& href, String* out, const String&
     if (!usable) return false;
   }
   out->clear_keep_buffer();
-  out->reserve(css.length + media.length + 32);
+  out->reserve(sheet->length + media.length + 32);
   out->append("<style", 6);
   out->append_string(media);
   out->append(">\r\n", 3);
-  out->append_string(css);
+  out->append_string(*sheet);
   out->append("\r\n</style>\r\n", 12);
   return true;
 }
@@ -689,7 +690,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     out.put(p + last, n - last);
     out.finish(text);
   }
-  html_page_minify(text, word);
+  html_page_minify(text, word, &css_minified_);
   return kFileSuccess;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/tw_hashtable.h"
 #include "core/tw_string.h"
+#include "dulm/tw_html.h"
 #include "storage/tw_file.h"
 
 struct FileInfo;
@@ -187,4 +188,7 @@ class PageDulmer {
   };
   std::unordered_map<std::u16string, KeptSheet> sheets_;
   int64_t sheet_bytes_ = 0;
+  // The style blocks minified so far in the run (each page embeds its
+  // sheets anew, and the minifier finds them here).
+  CssMinifyCache css_minified_;
 };

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/file.h"
@@ -23,6 +24,7 @@ namespace {
 struct TreeFolder {
   std::string path;          // Linux
   std::u16string relative;   // below the root, Windows form
+  std::string real;          // where it really is (links resolved), or empty when not known
   bool outside = false;
   std::vector<std::pair<uint64_t, uint64_t>> chain;  // the folders entered on this branch, itself last
 };
@@ -34,13 +36,52 @@ struct TreeLister {
   std::vector<FileTreeEntry>* out = nullptr;
 
   // Whether the real place of a path reached through a link lies below the
-  // root.
-  bool inside(const std::string& path) const {
+  // root; *where gets that place when asked for.
+  bool inside(const std::string& path, std::string* where = nullptr) const {
     char* real = realpath(path.c_str(), nullptr);
     if (!real) return false;
     bool in = std::strncmp(real, root_real.c_str(), root_real.size()) == 0;
+    if (where) *where = real;
     free(real);
     return in;
+  }
+
+  // inside() for the link `name` in an open folder whose real place is
+  // known. A relative link (page.html -> ../en/page.html, as sites hold by
+  // the thousand) is followed from there, name by name, as long as no name
+  // on its way is a link itself: a status call per name of the link instead
+  // of one per level of the whole path.
+  bool link_inside(const TreeFolder& folder, int dir, const char* name, const std::string& path) const {
+    if (folder.real.empty()) return inside(path);
+    char target[PATH_MAX];
+    ssize_t n = readlinkat(dir, name, target, sizeof target - 1);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof target - 1) || target[0] == '/') return inside(path);
+    target[n] = 0;
+    std::string real = folder.real;  // no "/" at its end unless it is "/"
+    std::string walked;              // the part of the target followed so far, from the folder
+    size_t start = 0;
+    while (start <= static_cast<size_t>(n)) {
+      const char* end = static_cast<const char*>(std::memchr(target + start, '/', static_cast<size_t>(n) - start));
+      size_t stop = end ? static_cast<size_t>(end - target) : static_cast<size_t>(n);
+      std::string_view part(target + start, stop - start);
+      walked.append(target + start, stop - start);
+      walked.push_back('/');
+      start = stop + 1;
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        size_t slash = real.rfind('/');
+        real.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
+        continue;
+      }
+      walked.pop_back();
+      struct stat st;
+      if (fstatat(dir, walked.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return inside(path);
+      walked.push_back('/');
+      if (real.back() != '/') real.push_back('/');
+      real.append(part);
+    }
+    if (real.back() != '/') real.push_back('/');
+    return real.compare(0, root_real.size(), root_real) == 0 && real.size() > root_real.size();
   }
 
   void error_entry(const std::u16string& relative, DWORD attributes, int err) {
@@ -90,8 +131,18 @@ struct TreeLister {
       std::string path = folder.path;
       if (path.back() != '/') path.push_back('/');
       path.append(name, n);
-      bool outside = folder.outside || (status.is_link && !status.dangling && !inside(path));
-      if (S_ISDIR(status.mode) && !status.dangling) {
+      bool is_folder = S_ISDIR(status.mode) && !status.dangling;
+      std::string real;  // a folder's real place
+      bool outside = folder.outside;
+      if (status.is_link && !status.dangling) {
+        bool in = is_folder ? inside(path, &real) : link_inside(folder, dirfd(dir), name, path);
+        outside = outside || !in;
+      } else if (is_folder && !folder.real.empty()) {
+        real = folder.real;
+        if (real.back() != '/') real.push_back('/');
+        real.append(name, n);
+      }
+      if (is_folder) {
         std::pair<uint64_t, uint64_t> id(status.device, status.inode);
         if (avoid_known && id.first == avoid_device && id.second == avoid_inode) continue;
         bool loop = false;
@@ -100,6 +151,7 @@ struct TreeLister {
         TreeFolder sub;
         sub.path = std::move(path);
         sub.relative = std::move(relative);
+        sub.real = std::move(real);
         sub.outside = outside;
         sub.chain = folder.chain;
         sub.chain.push_back(id);
@@ -184,10 +236,24 @@ class Replacement {
       if (futimens(fd_, times) != 0) return fail(errno);
     }
     if (temp_.empty()) {
-      // An unnamed file gets a temporary name only now, complete.
-      if (!temp_name()) return false;
       char proc[64];
       snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd_);
+      // An unnamed file gets a name only now, complete: the target's own
+      // when no file has that name yet (one step fewer than a temporary
+      // name and a rename; a link never replaces a file, so a name taken
+      // meanwhile goes the longer way).
+      if (linkat(AT_FDCWD, proc, AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0) {
+          int err = errno;
+          unlink(target_.c_str());
+          return fail(err);
+        }
+        return true;
+      }
+      if (errno != EEXIST) return fail(errno);
+      if (!temp_name()) return false;
       if (linkat(AT_FDCWD, proc, AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         int err = errno;
         temp_.clear();
@@ -263,6 +329,7 @@ bool file_tree_list(LPCWSTR root, LPCWSTR avoid, std::vector<FileTreeEntry>* out
   }
   lister.root_real = real;
   free(real);
+  top.real = lister.root_real;
   if (lister.root_real.back() != '/') lister.root_real.push_back('/');
   // Folders are known by the identity the entries' status gives them.
   std::string avoid_path;
@@ -343,6 +410,9 @@ BOOL file_read_whole(LPCWSTR path, uint64_t size_hint, uint64_t limit, FileReadG
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
+    // A short read that brings exactly the expected size is the end of a
+    // regular file: no further read to be told so.
+    if (used < capacity && used == size_hint && size_hint > 0) break;
   }
   if (ok && used > limit) {
     error = ERROR_FILE_TOO_LARGE;

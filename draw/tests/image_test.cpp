@@ -567,4 +567,28 @@ TEST(ImageDoor, TypesExtensionsAndVersion) {
   EXPECT_EQ(image_format_sniff(nullptr, 0), -1);
 }
 
+// PNG, GIF and JPEG are told by their signatures without the library; a
+// signature that is short or off by a byte is not taken for the format.
+TEST(ImageFormats, SignaturesTellTheEmbeddedFormats) {
+  struct Case {
+    std::string bytes;
+    int format;
+    bool is;  // the format is (or is not) the one found
+  } cases[] = {
+      {std::string("\x89PNG\r\n\x1a\n", 8), kImageFormatPng, true},
+      {std::string("\x89PNG\r\n\x1a", 7), kImageFormatPng, false},
+      {std::string("\x89PNG\r\n\x1b\n", 8), kImageFormatPng, false},
+      {"GIF87a", kImageFormatGif, true},
+      {"GIF89a;", kImageFormatGif, true},
+      {"GIF88a", kImageFormatGif, false},
+      {"GIF8", kImageFormatGif, false},
+      {std::string("\xFF\xD8\xFF\xE0", 4), kImageFormatJpeg, true},
+      {std::string("\xFF\xD8\xFF", 3), kImageFormatJpeg, true},
+  };
+  for (const Case& c : cases) {
+    int found = image_format_sniff(c.bytes.data(), static_cast<int>(c.bytes.size()));
+    EXPECT_EQ(found == c.format, c.is) << testing::PrintToString(c.bytes) << " -> " << found;
+  }
+}
+
 }  // namespace

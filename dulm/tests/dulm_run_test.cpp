@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,56 @@ TEST_F(DulmRunTest, FolderPairs) {
     const char* problem = dulm_folder_pair_problem(wide(c.input), wide(c.output));
     EXPECT_STREQ(problem, c.problem) << c.input << " -> " << c.output;
   }
+}
+
+// A file reached through a link belongs to the site when the link leads to
+// a place inside the Input Folder, however it gets there: through "..",
+// through other links, through a folder that is itself a link.
+TEST_F(DulmRunTest, LinksInsideAndOutsideTheInputFolder) {
+  put("in/en/a.htm", "a");
+  put("in/img.png", "i");
+  put("secret.png", "s");
+  put("away/x.png", "x");
+  std::filesystem::create_directories(path("in/fr"));
+  std::filesystem::create_directories(path("in/deep/er"));
+  std::filesystem::create_directory_symlink("../away", path("in/outdir"));
+  std::filesystem::create_directory_symlink("en", path("in/alias"));
+  struct Case {
+    const char* link;
+    const char* target;
+    bool outside;
+  } cases[] = {
+      {"in/fr/a.htm", "../en/a.htm", false},
+      {"in/b.png", "./deep/er/../../img.png", false},
+      {"in/c.png", "../secret.png", true},
+      {"in/deep/er/d.png", "../../../secret.png", true},
+      {"in/e.png", "c.png", true},                // a link to a link that leads out
+      {"in/f.png", "fr/a.htm", false},            // a link to a link that stays in
+      {"in/g.png", "outdir/x.png", true},         // through a folder link that leads out
+      {"in/h.htm", "alias/a.htm", false},         // through a folder link that stays in
+      {"in/deep/i.png", "../../in/img.png", false},  // out of the folder and back in
+  };
+  for (const Case& c : cases) std::filesystem::create_symlink(c.target, path(c.link));
+  DulmFileList files;
+  dulm_files_list(files, input_);
+  for (const Case& c : cases) {
+    String name = wide(c.link);
+    const FileInfo* found = nullptr;
+    for (const FileInfo& f : files.items)
+      if (f.name.length == name.length && std::memcmp(f.name.data, name.data, static_cast<size_t>(name.length)) == 0)
+        found = &f;
+    ASSERT_NE(found, nullptr) << c.link;
+    EXPECT_EQ((found->user & kDulmEntryOutside) != 0, c.outside) << c.link << " -> " << c.target;
+  }
+  // A file inside a folder link that leads out is outside too.
+  String x = wide("in/outdir/x.png");
+  bool outdir_listed = false;
+  for (const FileInfo& f : files.items)
+    if (f.name.length == x.length && std::memcmp(f.name.data, x.data, static_cast<size_t>(x.length)) == 0) {
+      outdir_listed = true;
+      EXPECT_NE(f.user & kDulmEntryOutside, 0u);
+    }
+  EXPECT_TRUE(outdir_listed);
 }
 
 // Linux folders may hold names that differ only in case: each is copied or

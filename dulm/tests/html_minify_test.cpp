@@ -317,4 +317,26 @@ TEST(HtmlMinify, SnippetPages) {
   }
 }
 
+// A cache of minified style blocks changes nothing in the pages: a block met
+// again comes from it, and blocks of one length that differ in one byte stay
+// apart.
+TEST(HtmlMinify, CssCacheGivesTheSameText) {
+  std::string rules;
+  for (int k = 0; k < 40; ++k) rules += " .c" + std::to_string(k) + " { color : red ; margin : 0 }\r\n";
+  std::string other = rules;
+  other[other.size() / 2 + 1] = other[other.size() / 2 + 1] == 'e' ? 'f' : 'e';
+  auto page = [](const std::string& css, const char* body) {
+    return "<html><head><style>\r\n" + css + "\r\n</style></head><body> " + body + " </body></html>";
+  };
+  CssMinifyCache cache;
+  for (const std::string& text : {page(rules, "a"), page(rules, "b"), page(other, "c"), page("p{x:y}", "d"),
+                                  page(rules, "e"), page(other, "f")}) {
+    for (int word : {kBoth, kCssOnly}) {
+      String cached(text.data(), static_cast<int>(text.size()));
+      html_page_minify(cached, word, &cache);
+      EXPECT_EQ(bytes_of(cached), minify(text, word)) << text.substr(text.size() - 30);
+    }
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/tests/test_support.h"
 #include "dulm/tw_charset.h"
 #include "dulm/tw_html.h"
+#include "dulm/tw_html_scan.h"
 
 namespace {
 
@@ -159,6 +160,21 @@ TEST(HtmlTag, ValueQuoting) {
   String v("plain");
   attr_value_quote(v);
   EXPECT_EQ(bytes_of(v), "\"plain\"");
+}
+
+// Long values (data URIs) are searched in blocks: each character that needs
+// quotes is found wherever it stands, at block edges and in the tail.
+TEST(HtmlTag, LongValueQuoting) {
+  const std::string plain = "data:image/png;base64," + std::string(70, 'A');
+  EXPECT_FALSE(html_scan::value_needs_quotes(plain.data(), static_cast<int>(plain.size())));
+  for (char c : {' ', '"', '\'', '=', '<', '>', '`', '\r', '\n', '\t'}) {
+    for (size_t at : {size_t{0}, size_t{15}, size_t{16}, size_t{31}, size_t{32}, size_t{47}, plain.size() - 2}) {
+      std::string value = plain;
+      value[at] = c;
+      EXPECT_TRUE(html_scan::value_needs_quotes(value.data(), static_cast<int>(value.size())))
+          << "character " << static_cast<int>(c) << " at " << at;
+    }
+  }
 }
 
 // Runs the scanner over a page and lists text and tags in turn.
