@@ -175,6 +175,9 @@ class Window : public WindowBase, public ControlHost {
   // exit) and opens the window's help document with it; false without a
   // help document, when the file cannot be made or the help is not there.
   bool help_with_texts();
+  // The window's help document and default topic; a document also makes F1
+  // the window's help key.
+  void help_set(const char* file, const char* topic);
 
   // ---- Keyboard focus ----
   // The activation change takes the control focus with it (saved on

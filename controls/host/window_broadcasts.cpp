@@ -98,3 +98,9 @@ bool Window::help_with_texts() {
   }
   return control_services().help_with_texts_show(this, file, path) == ServiceResult::Done;
 }
+
+void Window::help_set(const char* file, const char* topic) {
+  help_file = file ? file : "";
+  help_topic = topic ? topic : "";
+  if (!help_file.is_empty()) help_hotkey_add();
+}
