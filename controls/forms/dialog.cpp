@@ -156,9 +156,9 @@ void Dialog::list_double_clicked(Control* list) {
 }
 
 void Dialog::values_collect() {
+  if (form.results.size() < form.controls.size()) form.results.resize(form.controls.size());
   for (size_t i = 0; i < form.controls.size(); ++i) {
     Control* c = form.controls[i];
-    if (i >= form.results.size()) form.results.resize(form.controls.size());
     if (!Control::is_alive(c)) continue;
     String& result = form.results[i];
     if (c->type() == ControlType::Checkbox || c->type() == ControlType::Radio) {

@@ -1,5 +1,6 @@
 // The dialog-layout language: the scanner, the statement reader, the
 // builder of each control type and the error report.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>

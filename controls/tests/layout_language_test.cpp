@@ -3,7 +3,9 @@
 // containers and the bounds on outside text.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"

@@ -17,6 +17,7 @@
 #include "controls/host/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/small/tw_small_controls.h"
 #include "tools/tw_tools.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
@@ -320,6 +321,38 @@ TEST_F(FolderDialogTest, ALayoutDialogWithAFolderBoxRunsAndReadsBack) {
     EXPECT_STREQ(d.form.results[2].c_str(), "");
     EXPECT_FALSE(static_cast<CheckboxControl*>(d.form.control_find("minify"))->checked_get());
   }
+}
+
+TEST_F(FolderDialogTest, LayoutTextsBuildTheToolControlsWhenInstalled) {
+  FormBuilder form;
+  ASSERT_TRUE(form.layout_parse(
+      "text { fancy; center; text='Big' };text { fancy; right };combo { charsetspec };"
+      "edit { dirspec; wide; text='C:\\x' }",
+      nullptr, nullptr));
+  auto* centred = dynamic_cast<FancyTextLabel*>(form.controls[0]);
+  ASSERT_NE(centred, nullptr);
+  EXPECT_EQ(centred->alignment, 97);
+  EXPECT_EQ(std::u16string(centred->caption.w_str(), centred->caption.length_wide()), u"Big");
+  auto* right = dynamic_cast<FancyTextLabel*>(form.controls[1]);
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(right->alignment, 98);
+  auto* sets = dynamic_cast<CharsetCombobox*>(form.controls[2]);
+  ASSERT_NE(sets, nullptr);
+  EXPECT_TRUE(sets->is_pick_only());
+  EXPECT_EQ(sets->kind, ComboKind::Data);
+  EXPECT_EQ(sets->value(), 1);
+  auto* folder = dynamic_cast<FolderBrowseEditbox*>(form.controls[3]);
+  ASSERT_NE(folder, nullptr);
+  String path;
+  EXPECT_STREQ(folder->path_get(&path)->c_str(), "C:\\x");
+  // Without the tool controls the form builds plain stand-ins.
+  tools_uninstall();
+  FormBuilder plain;
+  ASSERT_TRUE(plain.layout_parse("text { fancy; text='Big' };edit { dirspec }", nullptr, nullptr));
+  EXPECT_EQ(plain.controls[0]->type(), ControlType::Text);
+  EXPECT_EQ(dynamic_cast<FolderBrowseEditbox*>(plain.controls[1]), nullptr);
+  EXPECT_EQ(plain.controls[1]->type(), ControlType::Combobox);
+  tools_install();
 }
 
 }  // namespace
