@@ -265,7 +265,7 @@ void layout_entries_add(Listbox& list, const LayoutText& value, bool sorted) {
 
 class LayoutReader {
  public:
-  LayoutReader(FormBuilder& form, const String& wide) : form_(form), source_(wide) {
+  LayoutReader(FormBuilder& form, const String& wide) : form_(form) {
     scan_.p = wide.w_str();
     scan_.n = wide.length_wide();
   }
@@ -278,7 +278,6 @@ class LayoutReader {
 
  private:
   FormBuilder& form_;
-  const String& source_;
   int32_t built_ = 0;
 
   bool fail(const char* text) {
