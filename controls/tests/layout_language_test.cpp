@@ -194,6 +194,8 @@ TEST(LayoutLanguage, EditStatementsSetLinesLimitsLabelsAndPasswords) {
   EXPECT_EQ(std::u16string(named->label.w_str(), named->label.length_wide()), u"Name:");
   EXPECT_EQ(layout_test_text(named), "Ann");
   EXPECT_TRUE(static_cast<Editbox*>(form.controls[3])->is_password());
+  // A password is only ever saved in the settings' encrypted form.
+  EXPECT_TRUE(form.controls[3]->value_encrypted);
   auto* numbers = static_cast<Editbox*>(form.controls[4]);
   EXPECT_DOUBLE_EQ(numbers->value_minimum, 1);
   EXPECT_DOUBLE_EQ(numbers->value_maximum, 10);
