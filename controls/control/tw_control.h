@@ -460,7 +460,8 @@ class Control {
   // Around the attachment to a host; the after hook's answer is
   // window_set's.
   virtual void window_attach_before(ControlHost* host) {}
-  virtual int window_attach_after(ControlHost* host) { return 1; }
+  // The root passes the window on to every subcontrol (control_wiring.cpp).
+  virtual int window_attach_after(ControlHost* host);
   virtual void window_detach_before() {}
 
   // ---- Layout: sizes and inner geometry ----
@@ -644,6 +645,25 @@ class Control {
   // A control that remembers what was typed puts its current text into
   // its history (the root remembers nothing).
   virtual void history_add() {}
+
+  // ---- Setting changes, texts, help and captions (control/control_wiring.cpp) ----
+  // A framework setting is about to change and has changed (code
+  // kBroadcastSettingChanged; index: the setting's); the root does nothing.
+  virtual void setting_changing(uint32_t code, int32_t index) {}
+  virtual void setting_changed(uint32_t code, int32_t index) {}
+  // Writes the control's text and CR LF (the window's texts for its help);
+  // a field whose value is only ever stored encrypted (a password) writes
+  // nothing.
+  virtual void text_write(OutputStream& stream);
+  // The control's own help document when it has one, else its window's.
+  void help_file_get(String& out) const;
+  // The caption with its hotkey marked: the first backtick before an ASCII
+  // letter or digit goes, that character becomes the control's hotkey (upper
+  // case) and is wrapped in the text renderer's underline markup (a
+  // backslash and U before it, a backslash and u after it); otherwise the
+  // hotkey is none and the text stays as it is.
+  String caption_hotkey_parse(const char* text);
+  String caption_hotkey_parse_wide(const char16_t* text);
 
   // ---- Drag ----
   virtual bool drag_over(Point point, int32_t flags) { return false; }

@@ -162,6 +162,23 @@ class Window : public WindowBase, public ControlHost {
   bool host_layout_ready() const override { return hwnd != nullptr && !is_closing(); }
   int host_gap_get() override { return gap_get(); }
 
+  // ---- Setting changes and the window's texts (host/window_broadcasts.cpp) ----
+  // Around a framework setting's change: every control hears
+  // setting_changing before the window applies it, and (unless the window
+  // is closing) setting_changed after, a re-applied setting passed on as a
+  // changed one; an editbox re-measures its lines after the line spacing.
+  void controls_setting_changing(uint32_t code, int32_t index);
+  void controls_setting_changed(uint32_t code, int32_t index);
+  // Every shown control's text, then the forms of the dialogs it owns.
+  virtual void text_write(OutputStream& stream);
+  // Writes the window's texts into a new private temporary file (removed at
+  // exit) and opens the window's help document with it; false without a
+  // help document, when the file cannot be made or the help is not there.
+  bool help_with_texts();
+  // The window's help document and default topic; a document also makes F1
+  // the window's help key.
+  void help_set(const char* file, const char* topic);
+
   // ---- Keyboard focus ----
   // The activation change takes the control focus with it (saved on
   // deactivation, given back on activation).

@@ -77,8 +77,12 @@ constexpr uint32_t kLayoutBroadcastSettingApplied = 0x46053175;
 }  // namespace
 
 void Window::broadcast(uint32_t code, int32_t argument) {
-  if (code == kLayoutBroadcastSkinChanged || code == kLayoutBroadcastSettingChanged ||
-      code == kLayoutBroadcastSettingApplied) {
+  bool setting = code == kLayoutBroadcastSettingChanged || code == kLayoutBroadcastSettingApplied;
+  if (setting) {
+    controls_setting_changing(code, argument);
+    if (!WindowBase::is_alive(this)) return;
+  }
+  if (code == kLayoutBroadcastSkinChanged || setting) {
     border_thickness_update();
     controls_border_update();
     if (!WindowBase::is_alive(this)) return;
@@ -87,6 +91,7 @@ void Window::broadcast(uint32_t code, int32_t argument) {
     controls_mark_dirty();
   }
   WindowBase::broadcast(code, argument);
+  if (setting && WindowBase::is_alive(this)) controls_setting_changed(code, argument);
 }
 
 void Window::arrange_before_sizing() {

@@ -29,6 +29,11 @@ class ControlServices {
   virtual ServiceResult help_show(WindowBase* window, const String& file, const String& topic) {
     return ServiceResult::NotAvailable;
   }
+  // Opens a help document together with a file of the window's texts (the
+  // help viewer's text search over what the window shows).
+  virtual ServiceResult help_with_texts_show(WindowBase* window, const String& file, const String& texts_path) {
+    return ServiceResult::NotAvailable;
+  }
   // The "Capture Control Image" dialog for a control.
   virtual ServiceResult control_image_capture(Control* control) { return ServiceResult::NotAvailable; }
 

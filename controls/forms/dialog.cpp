@@ -1,0 +1,241 @@
+// Dialog and InfoDialog: the defaults, running modally, the ways a dialog
+// ends, reading the values back and clearing.
+#include "controls/forms/tw_dialog.h"
+
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/list/tw_listbox.h"
+#include "controls/table/tw_table.h"
+#include "window/tw_keys.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+// The dialog's own style: caption, system menu, both boxes, sizable frame,
+// modal to its owner; not shown at creation.
+constexpr uint32_t kDialogStyle = 0x3F;
+constexpr double kDialogWidthUnits = 104.0;
+constexpr double kDialogHeightUnits = 24.0;
+
+}  // namespace
+
+Dialog::Dialog() {
+  form.host_set(this);
+  reset();
+}
+
+Dialog::~Dialog() {
+  dialog_clear();
+  form.clear();
+}
+
+void Dialog::reset() {
+  form.focus_control = nullptr;
+  arrange_flags = ArrangeFlag::WindowFits;
+  show_mode = 1;
+  quit_on_end = false;
+  buttons_return_command = false;
+  first_arrange = true;
+  no_state_exchange = false;
+  no_size_apply = false;
+  style_flags = kDialogStyle;
+  size_set(kDialogWidthUnits, kDialogHeightUnits);
+  end_session_exit_code = 0;
+}
+
+void Dialog::dialog_clear() {
+  close(kCloseForced);
+  for (Control* c : form.controls) {
+    if (Control::is_alive(c)) c->display_set(false);
+  }
+  focus_default_set(nullptr);
+  form.clear();
+  layout.clear();
+  ending_ = false;
+}
+
+bool Dialog::layout_parse(const char* text, int32_t* error_position, String* error_message) {
+  return form.layout_parse(text, error_position, error_message);
+}
+
+ButtonControl* Dialog::button_row_add(uint32_t flags) {
+  if (!(flags & 2)) {
+    state_flags |= kStateCloseRefused;
+    close_disabled_set(true);
+  }
+  ButtonControl* ok = form.button_row_add(flags);
+  if (flags & 0x100) focus_default_set(ok);
+  return ok;
+}
+
+int32_t Dialog::run(WindowBase* owner_window, const char* title) {
+  if (!hwnd) {
+    owner = owner_window ? owner_window->root_owner() : nullptr;
+    if (title) title_set(title);
+    if (!create(style_flags | kStyleKeepSize)) return exit_code;
+  }
+  return modal_loop();
+}
+
+void Dialog::display() {
+  if (!hwnd) return;
+  for (Control* c : form.controls) {
+    if (Control::is_alive(c)) c->font_refresh();
+  }
+  if (!WindowBase::is_alive(this) || !hwnd) return;
+  if (!no_size_apply && !size_applied) {
+    size_request_apply();
+    size_applied = true;
+  }
+  if (!no_state_exchange) settings_load_save(true, 0);
+  control_dependencies_apply();
+  if (!WindowBase::is_alive(this) || !hwnd) return;
+  show(show_mode != 0);
+  if (Control* focus = form.focus_control) {
+    if (Control::is_alive(focus)) focus->focus_request();
+  }
+}
+
+int32_t Dialog::modal_loop() {
+  ending_ = false;
+  exit_code = 0;
+  if (hwnd && (!IsWindowVisible(hwnd) || IsIconic(hwnd))) display();
+  MSG msg;
+  while (WindowBase::is_alive(this) && hwnd && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (!WindowBase::is_alive(this)) return 0;
+  if (!hwnd) return exit_code;
+  control_dependencies_apply();
+  if (!WindowBase::is_alive(this)) return 0;
+  if (!is_closing()) before_loop();
+  if (!WindowBase::is_alive(this)) return 0;
+  if (hwnd && !ending_) message_loop();
+  if (!WindowBase::is_alive(this)) return 0;
+  return exit_code;
+}
+
+void Dialog::button_pressed(int32_t index) {
+  if (index >= 0 && index < static_cast<int32_t>(form.results.size())) form.results[index] = "X";
+  exit_code = index + 1;
+  ending_ = true;
+  if (quit_on_end) {
+    PostQuitMessage(index);
+    return;
+  }
+  close(0);
+}
+
+void Dialog::button_press(Control* button) {
+  if (!Control::is_alive(button)) return;
+  int32_t id = kCommandNone;
+  if (button->type() == ControlType::Button) id = static_cast<ButtonControl*>(button)->commands.main;
+  if (id == kCommandOk || id == kCommandCancel) {
+    command(id);
+    return;
+  }
+  if (!buttons_return_command || id == kCommandNone) {
+    button_pressed(form.control_index(button));
+    return;
+  }
+  exit_code = id;
+  ending_ = true;
+  close(0);
+}
+
+void Dialog::list_double_clicked(Control* list) {
+  if (!Control::is_alive(list) || list->type() != ControlType::Listbox) return;
+  if (!static_cast<Listbox*>(list)->list_flags.has(static_cast<ListFlag>(0x40000))) return;
+  button_pressed(form.control_index(list));
+}
+
+void Dialog::values_collect() {
+  if (form.results.size() < form.controls.size()) form.results.resize(form.controls.size());
+  for (size_t i = 0; i < form.controls.size(); ++i) {
+    Control* c = form.controls[i];
+    if (!Control::is_alive(c)) continue;
+    String& result = form.results[i];
+    if (c->type() == ControlType::Checkbox || c->type() == ControlType::Radio) {
+      result = static_cast<CheckboxControl*>(c)->checked_get() ? "X" : "";
+    } else if (c->type() == ControlType::Button) {
+      // A button's result is "X" only when it ended the dialog.
+    } else if (c->type() == ControlType::Editbox && static_cast<Editbox*>(c)->is_password()) {
+      // A password's text stays in its field.
+    } else {
+      c->text_get(result);
+    }
+  }
+  if (!no_state_exchange) settings_load_save(false, 0);
+}
+
+void Dialog::command(int id) {
+  if (id == kCommandOk) {
+    if (ok_veto() || !WindowBase::is_alive(this)) return;
+    exit_code = kExitOk;
+    ending_ = true;
+    close(0);
+    return;
+  }
+  if (id == kCommandCancel) {
+    if (cancel_veto() || !WindowBase::is_alive(this)) return;
+    exit_code = kExitCancel;
+    ending_ = true;
+    close(0);
+    return;
+  }
+  Window::command(id);
+}
+
+bool Dialog::key_down_hook(int32_t key, int32_t flags) {
+  if (Window::key_down_hook(key, flags)) return true;
+  if (!WindowBase::is_alive(this)) return true;
+  if (key == kKeyEsc && (flags & kKeyFlagModifiers) == 0 && escape_closes_get()) {
+    exit_code = kExitEscape;
+    ending_ = true;
+    close(0);
+    return true;
+  }
+  return false;
+}
+
+void Dialog::arrange_before_sizing() {
+  if (form.arrange.empty()) {
+    Window::arrange_before_sizing();
+    return;
+  }
+  window_controls_arrange_list(this, arrange_flags, form.arrange);
+  if (!WindowBase::is_alive(this) || !first_arrange) return;
+  first_arrange = false;
+  for (Control* c : form.controls) {
+    if (Control::is_alive(c) && c->type() == ControlType::Table && c->window() != this) c->window_set(this);
+  }
+}
+
+// ---- InfoDialog ----
+
+InfoDialog::InfoDialog() {
+  state_flags2 |= kState2EscCloses;
+  hotkey_modifier_mode = 0;
+  size_set(93.6, 19.0);
+}
+
+void InfoDialog::message_set(const char* text) {
+  TextControl* t = form.text_add_centred(kFormFlagNewRow, text);
+  t->skin.normal_text = 58;
+  t->edit_options.remove(EditOption::SelectionBlocked);
+  message = t;
+}
+
+bool InfoDialog::key_down_hook(int32_t key, int32_t flags) {
+  if (key == 'C' && (flags & kKeyFlagModifiers) == kKeyFlagCtrl && Control::is_alive(message)) {
+    if (message->type() == ControlType::Text) static_cast<Editbox*>(message)->copy_to_clipboard();
+    return true;
+  }
+  return Dialog::key_down_hook(key, flags);
+}

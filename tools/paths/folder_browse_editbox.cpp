@@ -1,0 +1,278 @@
+// The folder path box: construction and copy, the path in and out, the
+// text width switch, browsing and exploring, drops and pastes, the menu,
+// commands and shortcuts.
+#include "tools/paths/tw_folder_browse_editbox.h"
+
+#include <new>
+
+#include "controls/host/tw_control_host.h"
+#include "controls/host/tw_window.h"
+#include "core/tw_codepage_convert.h"
+#include "draw/tw_picture_globals.h"
+#include "storage/tw_file_query.h"
+#include "storage/tw_path.h"
+#include "system/tw_cmdline.h"
+#include "system/tw_shell.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+constexpr int32_t kFolderBoxTextLimit = 32767;
+constexpr int32_t kFolderBoxHistoryLimit = 25;
+
+bool folder_box_blank(char16_t c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; }
+
+// UTF-16 text trimmed of blanks at both ends.
+String folder_box_trim_wide(const String& wide) {
+  const char16_t* p = wide.w_str();
+  int a = 0, b = wide.length_wide();
+  while (a < b && folder_box_blank(p[a])) ++a;
+  while (b > a && folder_box_blank(p[b - 1])) --b;
+  String out;
+  if (b > a) out.assign_wide(p + a, b - a);
+  return out;
+}
+
+String folder_box_trim_narrow(const String& narrow) {
+  const char* p = narrow.c_str();
+  int a = 0, b = narrow.length;
+  while (a < b && folder_box_blank(static_cast<unsigned char>(p[a]))) ++a;
+  while (b > a && folder_box_blank(static_cast<unsigned char>(p[b - 1]))) --b;
+  String out;
+  if (b > a) out.assign(p + a, b - a);
+  return out;
+}
+
+Window* folder_box_window(Control* c) {
+  ControlHost* host = c->window();
+  return host ? dynamic_cast<Window*>(host) : nullptr;
+}
+
+}  // namespace
+
+FolderBrowseEditbox::FolderBrowseEditbox() {
+  length_limit = kFolderBoxTextLimit;
+  entry_limit = kFolderBoxHistoryLimit;
+  default_folder.assign_wide(u"c:\\");
+  picture_set(&g_picture_explore);
+  browse_button_setup();
+  subcontrol_add(&browse_button);
+}
+
+FolderBrowseEditbox::FolderBrowseEditbox(const FolderBrowseEditbox& other)
+    : PickerCombobox(other),
+      browse_flags(other.browse_flags),
+      browse_mode(other.browse_mode),
+      title(other.title),
+      title_wide(other.title_wide),
+      default_folder(other.default_folder) {
+  browse_button_setup();
+  subcontrol_add(&browse_button);
+}
+
+Combobox* FolderBrowseEditbox::clone() const { return new (std::nothrow) FolderBrowseEditbox(*this); }
+
+void FolderBrowseEditbox::browse_button_setup() {
+  browse_button.text_set("Browse");
+  browse_button.commands.main = kCommandFolderBrowse;
+  browse_button.balloon.text = "Browse the hard drive for a folder.";
+  browse_button.picture.set_borrowed(&g_picture_browse);
+  browse_button.embedded_style_set();
+  browse_button.options2.add(ControlOption2::PartOfOwner);
+  browse_button.button_flags.add(ButtonFlag::FeatureButton);
+  feature_buttons.clear();
+  feature_buttons.push_back(&browse_button);
+}
+
+int FolderBrowseEditbox::window_attach_after(ControlHost* host) {
+  PickerCombobox::window_attach_after(host);
+  browse_button.window_set(host);
+  return 1;
+}
+
+// ---- The path ----
+
+String* FolderBrowseEditbox::path_get(String* out) const {
+  if (is_wide()) {
+    String wide = folder_box_trim_wide(text);
+    String expanded = wide;
+    if (environment_expand_w(expanded)) wide = expanded;
+    path_narrow(&wide, code_page_get());
+    *out = wide;
+  } else {
+    String narrow = folder_box_trim_narrow(text);
+    String expanded = narrow;
+    if (environment_expand(expanded)) narrow = expanded;
+    *out = narrow;
+  }
+  return out;
+}
+
+String* FolderBrowseEditbox::path_get_wide(String* out) const {
+  if (is_wide()) {
+    String wide = folder_box_trim_wide(text);
+    String expanded = wide;
+    if (environment_expand_w(expanded)) wide = expanded;
+    *out = wide;
+  } else {
+    String narrow = folder_box_trim_narrow(text);
+    String expanded = narrow;
+    if (environment_expand(expanded)) narrow = expanded;
+    if (!path_widen(&narrow, code_page_get())) narrow.free();
+    *out = narrow;
+  }
+  return out;
+}
+
+void FolderBrowseEditbox::path_set(const char* path) {
+  change_begin(false);
+  undo_record();
+  selection_cancel();
+  text_replace_whole(String(), TextWidth::Narrow);
+  text_set(path ? path : "");
+  caret_to_end();
+  change_end();
+}
+
+void FolderBrowseEditbox::path_set_wide(const char16_t* path) {
+  change_begin(false);
+  undo_record();
+  selection_cancel();
+  text_replace_whole(String(), TextWidth::Wide);
+  text_set_wide(path ? path : u"");
+  caret_to_end();
+  change_end();
+}
+
+void FolderBrowseEditbox::path_set_from_wide(const char16_t* path) {
+  if (is_wide()) {
+    path_set_wide(path);
+    return;
+  }
+  String wide;
+  wide.assign_wide(path ? path : u"");
+  String narrow;
+  path_from_wide(wide, &narrow, -1);
+  path_set(narrow.c_str());
+}
+
+void FolderBrowseEditbox::title_set(const char* text_8bit) {
+  title = text_8bit ? text_8bit : "";
+  if (!multibyte_to_wide(title.c_str(), INT_MAX, &title_wide, code_page_get())) title_wide.free();
+}
+
+void FolderBrowseEditbox::text_width_set(TextWidth width) {
+  if (width != TextWidth::Wide || is_wide()) return;
+  selection_cancel();
+  String converted = text;
+  if (!path_widen(&converted, code_page_get())) converted.free();
+  text_replace_whole(std::move(converted), TextWidth::Wide);
+  caret_to_end();
+  invalidate();
+}
+
+// ---- Browse and explore ----
+
+void FolderBrowseEditbox::browse() {
+  // The framework's own directory picker comes later; both modes ask the
+  // system's folder dialog meanwhile.
+  String start;
+  path_get_wide(&start);
+  if (start.length == 0) start = default_folder;
+  FolderBrowseRequest request;
+  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  request.owner = owner ? owner->hwnd : nullptr;
+  if (title_wide.length > 0) {
+    request.title = title_wide;
+  } else {
+    multibyte_to_wide(kFolderDefaultTitle, INT_MAX, &request.title, 1252);
+  }
+  request.flags = browse_flags;
+  request.folder = start;
+  ControlRef self(this);
+  if (!folder_browse(request) || !self.alive()) return;
+  if (is_wide()) {
+    path_set_wide(request.result.w_str());
+  } else {
+    String narrow = request.result;
+    path_narrow(&narrow, code_page_get());
+    path_set(narrow.c_str());
+  }
+  if (self.alive()) focus_request();
+}
+
+bool FolderBrowseEditbox::explore() {
+  String wide;
+  path_get_wide(&wide);
+  if (shell_folder_show_w(wide.length ? wide.w_str() : u"", 0)) return true;
+  if (Window* w = folder_box_window(this)) w->control_error_show(nullptr, this, kFolderErrorMissing, 0);
+  return false;
+}
+
+// ---- Drops and pastes ----
+
+bool FolderBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, uint32_t flags) {
+  if (wide_paths.size() != 1) {
+    if (Window* w = folder_box_window(this)) {
+      w->error_show((flags & 2) ? "Only a single folder can be pasted." : "Only a single folder can be dropped.",
+                    "Error");
+    }
+    return true;
+  }
+  String path = wide_paths[0];
+  while (!folder_exists_w(path.w_str())) {
+    if (!path_parent_w(&path)) return true;
+  }
+  path_set_from_wide(path.w_str());
+  return true;
+}
+
+// ---- Menu, commands, keys ----
+
+bool FolderBrowseEditbox::context_menu_build(Control* origin, int x, int y) {
+  if (is_enabled()) {
+    context_menu_separator_add();
+    context_menu_item_add("Browse for folder\tCtrl+B", kCommandFolderBrowse, &g_picture_browse, 0);
+    if (!text_is_blank()) context_menu_item_add("Explore folder\tCtrl+E", kCommandFolderExplore, &g_picture_explore, 0);
+  }
+  return PickerCombobox::context_menu_build(origin, x, y);
+}
+
+bool FolderBrowseEditbox::command_dispatch(int32_t id) {
+  if (id == kCommandFolderExplore) {
+    explore();
+    return true;
+  }
+  if (id == kCommandFolderBrowse) {
+    browse();
+    return true;
+  }
+  return PickerCombobox::command_dispatch(id);
+}
+
+bool FolderBrowseEditbox::key_press(int32_t key, int32_t key_flags) {
+  if ((key_flags & kKeyFlagModifiers) == kKeyFlagCtrl) {
+    if (key == 'B') {
+      ButtonControl* button = browse_button_get(*this);
+      if (button) {
+        button->command_run(button->commands.main, FlagWord<CommandRunFlag>(), 0);
+      } else {
+        browse();
+      }
+      return true;
+    }
+    if (key == 'E') {
+      explore();
+      return true;
+    }
+  }
+  return PickerCombobox::key_press(key, key_flags);
+}
+
+ButtonControl* browse_button_get(const Editbox& box) {
+  for (size_t i = 0; i < box.feature_buttons.size() && i < 2; ++i) {
+    ButtonControl* b = box.feature_buttons[i];
+    if (b && b->commands.main == kCommandFolderBrowse) return b;
+  }
+  return nullptr;
+}

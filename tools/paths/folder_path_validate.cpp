@@ -1,0 +1,64 @@
+// Checking a folder box's text as a folder path before the window uses it.
+#include "controls/host/tw_window.h"
+#include "storage/tw_file_query.h"
+#include "storage/tw_path.h"
+#include "tools/paths/tw_folder_browse_editbox.h"
+
+namespace {
+
+bool folder_validate_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The path with "/" read as "\" and an absolute Linux path ("/home/ann")
+// in its drive form ("C:\home\ann"), as the platform maps them.
+String folder_validate_drive_form(const String& wide) {
+  std::u16string units(wide.w_str() ? wide.w_str() : u"", wide.length_wide());
+  bool linux_absolute = !units.empty() && units[0] == u'/' && !(units.size() > 1 && units[1] == u'/');
+  for (char16_t& c : units) {
+    if (c == u'/') c = u'\\';
+  }
+  if (linux_absolute) units.insert(0, u"C:");
+  String out;
+  if (!units.empty()) out.assign_wide(units.data(), static_cast<int>(units.size()));
+  return out;
+}
+
+void folder_validate_report(FolderBrowseEditbox* box, const char* message) {
+  ControlHost* host = box->window();
+  if (Window* w = host ? dynamic_cast<Window*>(host) : nullptr) w->control_error_show(nullptr, box, message, 0);
+}
+
+}  // namespace
+
+bool folder_path_is_legal_w(const String& wide_path) {
+  String path = folder_validate_drive_form(wide_path);
+  return path.length > 0 && path_is_usable_w(path.w_str());
+}
+
+bool FolderBrowseEditbox::path_validate(uint32_t flags, Picture* picture) {
+  if (!window()) return false;
+  if (text_is_blank()) {
+    if (flags & kFolderBlankAllowed) return true;
+    folder_validate_report(this, kFolderErrorBlank);
+    return false;
+  }
+  String wide;
+  path_get_wide(&wide);
+  if (!folder_path_is_legal_w(wide)) {
+    folder_validate_report(this, kFolderErrorSyntax);
+    return false;
+  }
+  String drive_form = folder_validate_drive_form(wide);
+  const char16_t* p = drive_form.w_str();
+  int n = drive_form.length_wide();
+  bool complete = (n >= 2 && p[0] == u'\\' && p[1] == u'\\') ||
+                  (n >= 3 && folder_validate_letter(p[0]) && p[1] == u':' && p[2] == u'\\');
+  if ((flags & kFolderMustBeComplete) && !complete) {
+    folder_validate_report(this, kFolderErrorIncomplete);
+    return false;
+  }
+  if ((flags & kFolderMustExist) && !folder_exists_w(drive_form.w_str())) {
+    folder_validate_report(this, kFolderErrorMissing);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,358 @@
+// The folder path box: validation of its text as a folder path, the path in
+// and out (trimmed, expanded, either width), the switch to UTF-16, drops and
+// pastes, its shortcuts and commands, and a dialog described in layout text
+// that holds one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls/button/tw_checkbox.h"
+#include "controls/forms/tw_dialog.h"
+#include "controls/host/tw_window.h"
+#include "core/tw_codepage_convert.h"
+#include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/small/tw_small_controls.h"
+#include "tools/tw_tools.h"
+#include "window/tests/window_test_support.h"
+#include "window/tw_keys.h"
+#include "window/tw_menu.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+String folder_test_wide(const std::u16string& s) {
+  String out;
+  out.assign_wide(s.data(), static_cast<int>(s.size()));
+  return out;
+}
+
+std::u16string folder_test_units(const String& wide) {
+  return std::u16string(wide.w_str() ? wide.w_str() : u"", wide.length_wide());
+}
+
+// The drive form of a Linux path, as the program sees it.
+std::string folder_test_drive(const std::filesystem::path& p) {
+  std::string s = "C:" + p.string();
+  for (char& c : s) {
+    if (c == '/') c = '\\';
+  }
+  return s;
+}
+
+// A window that keeps the errors it is asked to report about its controls.
+class FolderErrorWindow : public Window {
+ public:
+  std::vector<std::string> errors;
+  std::vector<std::string> boxes;
+  void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) override {
+    errors.push_back(message ? message : "");
+  }
+};
+
+class FolderBoxTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    folder_ = std::filesystem::temp_directory_path() / ("pravix-folderbox-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_ / "inner");
+    std::ofstream(folder_ / "inner" / "file.txt") << "x";
+    box_.window_set(&window_);
+  }
+  void TearDown() override {
+    box_.window_set(nullptr);
+    std::filesystem::remove_all(folder_);
+    WindowTest::TearDown();
+  }
+  std::filesystem::path folder_;
+  FolderErrorWindow window_;
+  FolderBrowseEditbox box_;
+};
+
+TEST_F(FolderBoxTest, ValidationReportsTheFirstRuleThatFails) {
+  struct Case {
+    std::string text;
+    uint32_t flags;
+    const char* error;  // null: passes
+  } cases[] = {
+      {"c:\\data\\", 0, nullptr},
+      {"c:\\data.", 0, kFolderErrorSyntax},
+      {"c:\\da*a", 0, kFolderErrorSyntax},
+      {"c:\\da?a", 0, kFolderErrorSyntax},
+      {"c:\\data ", 0, nullptr},  // blanks around the text are trimmed
+      {"c:\\a\\\\b", 0, kFolderErrorSyntax},
+      {"c:\\a:b", 0, kFolderErrorSyntax},
+      {"data", 0, nullptr},
+      {"data", kFolderMustBeComplete, kFolderErrorIncomplete},
+      {"\\data", kFolderMustBeComplete, kFolderErrorIncomplete},
+      {"c:\\data", kFolderMustBeComplete, nullptr},
+      {"/srv/data", kFolderMustBeComplete, nullptr},  // an absolute Linux path is complete
+      {"", 0, kFolderErrorBlank},
+      {" \t ", 0, kFolderErrorBlank},
+      {"", kFolderBlankAllowed, nullptr},
+      {"", kFolderBlankAllowed | kFolderMustExist, nullptr},
+      {folder_test_drive(folder_), kFolderMustExist | kFolderMustBeComplete, nullptr},
+      {folder_.string(), kFolderMustExist | kFolderMustBeComplete, nullptr},
+      {folder_test_drive(folder_ / "missing"), kFolderMustExist, kFolderErrorMissing},
+      {"c:\\da*a", kFolderMustExist | kFolderMustBeComplete, kFolderErrorSyntax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\"");
+    box_.path_set(c.text.c_str());
+    window_.errors.clear();
+    EXPECT_EQ(box_.path_validate(c.flags, nullptr), c.error == nullptr);
+    if (c.error) {
+      ASSERT_EQ(window_.errors.size(), 1u);
+      EXPECT_EQ(window_.errors[0], c.error);
+    } else {
+      EXPECT_TRUE(window_.errors.empty());
+    }
+    String before;
+    box_.text_get(before);
+    EXPECT_STREQ(before.c_str(), c.text.c_str());  // validation never changes the text
+  }
+  // A box that is no window's fails without a word.
+  FolderBrowseEditbox loose;
+  loose.path_set("c:\\data");
+  EXPECT_FALSE(loose.path_validate(0, nullptr));
+}
+
+TEST_F(FolderBoxTest, PathsAreTrimmedExpandedAndConvertedBetweenWidths) {
+  setenv("PRAVIX_FOLDERBOX_TEST", "site", 1);
+  box_.path_set("  C:\\%PRAVIX_FOLDERBOX_TEST%\\out \r\n");
+  String narrow, wide;
+  EXPECT_STREQ(box_.path_get(&narrow)->c_str(), "C:\\site\\out");
+  EXPECT_EQ(folder_test_units(*box_.path_get_wide(&wide)), u"C:\\site\\out");
+  EXPECT_FALSE(box_.is_wide());
+
+  // A path the ANSI code page cannot hold keeps its characters: a UTF-16
+  // box holds it as it is, an 8-bit box in the "|" form.
+  const std::u16string greek = u"C:\\\u03B1\u03B2\\\u00E9";
+  box_.path_set_from_wide(greek.c_str());
+  EXPECT_FALSE(box_.is_wide());
+  EXPECT_EQ(box_.text.c_str()[0], '|');
+  EXPECT_EQ(folder_test_units(*box_.path_get_wide(&wide)), greek);
+  box_.path_set_wide(greek.c_str());
+  EXPECT_TRUE(box_.is_wide());
+  EXPECT_EQ(folder_test_units(*box_.path_get_wide(&wide)), greek);
+  box_.path_set_from_wide(u"C:\\x");
+  EXPECT_TRUE(box_.is_wide());
+  unsetenv("PRAVIX_FOLDERBOX_TEST");
+}
+
+TEST_F(FolderBoxTest, SwitchingToUtf16KeepsABarPathsCharacters) {
+  box_.path_set_from_wide(u"C:\\\u03A9");
+  ASSERT_FALSE(box_.is_wide());
+  String before = box_.text;
+  box_.text_width_set(TextWidth::Narrow);  // nothing to do
+  EXPECT_TRUE(box_.text.equals(before));
+  EXPECT_FALSE(box_.is_wide());
+  box_.text_width_set(TextWidth::Wide);
+  EXPECT_TRUE(box_.is_wide());
+  EXPECT_EQ(folder_test_units(box_.text), u"C:\\\u03A9");
+  box_.text_width_set(TextWidth::Wide);  // already
+  EXPECT_EQ(folder_test_units(box_.text), u"C:\\\u03A9");
+}
+
+TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
+  std::string inner = folder_test_drive(folder_ / "inner");
+  String inner_wide;
+  multibyte_to_wide(inner.c_str(), INT_MAX, &inner_wide, 1252);
+  struct Case {
+    std::vector<std::u16string> paths;
+    uint32_t flags;
+    std::u16string expected;  // the box's text afterwards
+    const char* message;      // the error box, null for none
+  } cases[] = {
+      {{folder_test_units(inner_wide) + u"\\file.txt"}, 0, folder_test_units(inner_wide), nullptr},
+      {{folder_test_units(inner_wide) + u"\\gone\\deeper"}, 0, folder_test_units(inner_wide), nullptr},
+      {{folder_test_units(inner_wide)}, 0, folder_test_units(inner_wide), nullptr},
+      {{u"C:\\pravix-no-such-root\\x"}, 0, u"C:\\", nullptr},
+      {{u"Q"}, 0, u"before", nullptr},
+      {{u"C:\\a", u"C:\\b"}, 0, u"before", "Only a single folder can be dropped."},
+      {{u"C:\\a", u"C:\\b"}, 2, u"before", "Only a single folder can be pasted."},
+      {{}, 2, u"before", "Only a single folder can be pasted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.paths.size()) + " " + std::to_string(c.flags));
+    box_.path_set("before");
+    boxes_seen().clear();
+    std::vector<String> paths;
+    for (const std::u16string& p : c.paths) paths.push_back(folder_test_wide(p));
+    EXPECT_TRUE(box_.files_dropped(paths, c.flags));
+    String now;
+    box_.text_get_wide(now);
+    EXPECT_EQ(folder_test_units(now), c.expected);
+    if (c.message) {
+      ASSERT_EQ(boxes_seen().size(), 1u);
+      std::u16string expected;
+      for (const char* p = c.message; *p; ++p) expected.push_back(static_cast<char16_t>(*p));
+      EXPECT_NE(boxes_seen()[0].text.find(expected), std::u16string::npos);
+    } else {
+      EXPECT_TRUE(boxes_seen().empty());
+    }
+  }
+}
+
+TEST_F(FolderBoxTest, OnlyCtrlBAndCtrlEAreItsShortcuts) {
+  // Browsing asks the system's folder dialog, which answers as cancelled
+  // for now: the box keeps its text either way.
+  box_.path_set("c:\\keep");
+  struct Case {
+    int32_t key;
+    int32_t flags;
+    bool taken;
+  } cases[] = {
+      {'B', kKeyFlagCtrl, true},
+      {'E', kKeyFlagCtrl, true},
+      {'B', kKeyFlagCtrl | kKeyFlagShift, false},
+      {'B', kKeyFlagAlt, false},
+      {'E', 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + "/" + std::to_string(c.flags));
+    EXPECT_EQ(box_.key_press(c.key, c.flags), c.taken);
+    String now;
+    box_.text_get(now);
+    EXPECT_STREQ(now.c_str(), "c:\\keep");
+  }
+  EXPECT_TRUE(box_.command_dispatch(kCommandFolderBrowse));
+  EXPECT_EQ(browse_button_get(box_), &box_.browse_button);
+  EXPECT_EQ(box_.browse_button.commands.main, kCommandFolderBrowse);
+  EXPECT_EQ(box_.editbox_kind(), 8);
+  EXPECT_EQ(box_.length_limit, 32767);
+  EXPECT_EQ(box_.entry_limit, 25);
+}
+
+TEST_F(FolderBoxTest, ItsMenuOffersBrowseAndExploreOnlyWithText) {
+  struct Case {
+    const char* text;
+    bool enabled;
+    bool browse;
+    bool explore;
+  } cases[] = {
+      {"c:\\x", true, true, true},
+      {"  ", true, true, false},
+      {"c:\\x", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    box_.path_set(c.text);
+    box_.enable(c.enabled);
+    Menu menu;
+    box_.context_menu_build_all(menu, 0, Point());
+    bool browse = false, explore = false;
+    for (int i = 0; i < menu.count(); ++i) {
+      browse = browse || menu.at(i)->command == kCommandFolderBrowse;
+      explore = explore || menu.at(i)->command == kCommandFolderExplore;
+    }
+    EXPECT_EQ(browse, c.browse);
+    EXPECT_EQ(explore, c.explore);
+    box_.enable(true);
+  }
+}
+
+TEST_F(FolderBoxTest, CopiesKeepTheirMembersAndAButtonOfTheirOwn) {
+  box_.title_set("Pick the site");
+  box_.browse_flags = 0x40000;
+  box_.path_set("c:\\site");
+  std::unique_ptr<Combobox> copy(box_.clone());
+  auto* folder = dynamic_cast<FolderBrowseEditbox*>(copy.get());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_STREQ(folder->title.c_str(), "Pick the site");
+  EXPECT_EQ(folder_test_units(folder->title_wide), u"Pick the site");
+  EXPECT_EQ(folder->browse_flags, 0x40000u);
+  EXPECT_EQ(browse_button_get(*folder), &folder->browse_button);
+}
+
+// A dialog described in layout text with a folder box, a check box and OK
+// and Cancel runs, answers the chosen button and reads its values back.
+class FolderDialogTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    tools_install();
+  }
+  void TearDown() override {
+    tools_uninstall();
+    WindowTest::TearDown();
+  }
+};
+
+class FolderScriptDialog : public Dialog {
+ public:
+  std::function<void(FolderScriptDialog&)> script;
+  void before_loop() override { script(*this); }
+};
+
+TEST_F(FolderDialogTest, ALayoutDialogWithAFolderBoxRunsAndReadsBack) {
+  struct Case {
+    int32_t command;
+    int32_t exit_code;
+  } cases[] = {{kCommandOk, Dialog::kExitOk}, {kCommandCancel, Dialog::kExitCancel}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    FolderScriptDialog d;
+    d.no_state_exchange = true;
+    ASSERT_TRUE(d.layout_parse(
+        "text { text='Output Folder:' };edit { dirspec; name='out'; text='C:\\tmp\\site'; focus };"
+        "checkbox { text='Minify'; name='minify'; checked };",
+        nullptr, nullptr));
+    d.button_row_add(1);
+    auto* box = dynamic_cast<FolderBrowseEditbox*>(d.form.control_find("out"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(browse_button_get(*box), &box->browse_button);
+    d.script = [&](FolderScriptDialog& dialog) {
+      EXPECT_TRUE(box->is_shown());
+      box->path_set("C:\\srv\\www");
+      static_cast<CheckboxControl*>(dialog.form.control_find("minify"))->checked_set(false);
+      dialog.values_collect();
+      PostMessageW(dialog.hwnd, WM_COMMAND, c.command, 0);
+    };
+    EXPECT_EQ(d.run(nullptr, "Folders"), c.exit_code);
+    String path;
+    EXPECT_STREQ(box->path_get(&path)->c_str(), "C:\\srv\\www");
+    EXPECT_STREQ(d.form.results[1].c_str(), "C:\\srv\\www");
+    EXPECT_STREQ(d.form.results[2].c_str(), "");
+    EXPECT_FALSE(static_cast<CheckboxControl*>(d.form.control_find("minify"))->checked_get());
+  }
+}
+
+TEST_F(FolderDialogTest, LayoutTextsBuildTheToolControlsWhenInstalled) {
+  FormBuilder form;
+  ASSERT_TRUE(form.layout_parse(
+      "text { fancy; center; text='Big' };text { fancy; right };combo { charsetspec };"
+      "edit { dirspec; wide; text='C:\\x' }",
+      nullptr, nullptr));
+  auto* centred = dynamic_cast<FancyTextLabel*>(form.controls[0]);
+  ASSERT_NE(centred, nullptr);
+  EXPECT_EQ(centred->alignment, 97);
+  EXPECT_EQ(std::u16string(centred->caption.w_str(), centred->caption.length_wide()), u"Big");
+  auto* right = dynamic_cast<FancyTextLabel*>(form.controls[1]);
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(right->alignment, 98);
+  auto* sets = dynamic_cast<CharsetCombobox*>(form.controls[2]);
+  ASSERT_NE(sets, nullptr);
+  EXPECT_TRUE(sets->is_pick_only());
+  EXPECT_EQ(sets->kind, ComboKind::Data);
+  EXPECT_EQ(sets->value(), 1);
+  auto* folder = dynamic_cast<FolderBrowseEditbox*>(form.controls[3]);
+  ASSERT_NE(folder, nullptr);
+  String path;
+  EXPECT_STREQ(folder->path_get(&path)->c_str(), "C:\\x");
+  // Without the tool controls the form builds plain stand-ins.
+  tools_uninstall();
+  FormBuilder plain;
+  ASSERT_TRUE(plain.layout_parse("text { fancy; text='Big' };edit { dirspec }", nullptr, nullptr));
+  EXPECT_EQ(plain.controls[0]->type(), ControlType::Text);
+  EXPECT_EQ(dynamic_cast<FolderBrowseEditbox*>(plain.controls[1]), nullptr);
+  EXPECT_EQ(plain.controls[1]->type(), ControlType::Combobox);
+  tools_install();
+}
+
+}  // namespace
