@@ -183,6 +183,18 @@ class Editbox : public Control, public EditText {
   // (unless always overtyping), else overtyped except at the end or on a
   // line break.
   bool char_type(int32_t character);
+
+  // ---- Keys (controls/input/editbox_keys.cpp) ----
+  // The editbox's key map: macros, Alt keys, the caret and the selection,
+  // the command keys, editing and typing. A refused key beeps and counts
+  // as handled.
+  bool key_down(int32_t key, int32_t flags) override;
+  // Enter in a multi-line editbox inserts a line break; false (not
+  // handled) in a single-line one or when the break is refused.
+  virtual bool enter_key();
+  // The command ids of Enter and Shift+Enter (0 or less: none).
+  int32_t enter_command = 0;
+  int32_t shift_enter_command = 0;
   // Starts dictation into this editbox, or stops the one that runs.
   void dictation_run();
   static int32_t dictation_state_get();
@@ -453,6 +465,10 @@ class TextControl : public Editbox {
   static constexpr int32_t kTextSingleLine = 0x1;
   int natural_width_get() override;
   int natural_height_get(int width) override;
+
+  // ---- Keys (controls/input/editbox_keys.cpp) ----
+  // A read-only text takes navigation, copy, search and its click keys.
+  bool key_down(int32_t key, int32_t flags) override;
 
   // ======== Looks and value (controls/editbox/editbox_text.cpp) ========
   double font_scale = 1.0;
