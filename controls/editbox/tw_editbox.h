@@ -192,6 +192,9 @@ class Editbox : public Control, public EditText {
   // Enter in a multi-line editbox inserts a line break; false (not
   // handled) in a single-line one or when the break is refused.
   virtual bool enter_key();
+  // Gaining the focus shows the caret (while displayed); losing it hides
+  // the caret.
+  void focus_changed(bool gained) override;
   // The command ids of Enter and Shift+Enter (0 or less: none).
   int32_t enter_command = 0;
   int32_t shift_enter_command = 0;

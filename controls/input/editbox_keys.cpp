@@ -8,6 +8,8 @@
 #include "controls/host/tw_window.h"
 #include "controls/input/tw_control_input.h"
 #include "core/tw_codepage_convert.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "window/tw_keys.h"
 
 namespace {
@@ -170,9 +172,43 @@ int edit_caret_key(Editbox& e, int32_t key, int32_t modifiers) {
 
 bool Editbox::enter_key() {
   if (!is_multi_line()) return false;
+  if (setting_int_get(kSettingAutoIndent) == 1 && edit_rules().writable) {
+    // The new line opens with the tabs that open the caret's line, less
+    // those that follow the caret.
+    int32_t start = line_start(line_of(caret));
+    int32_t opening = 0;
+    while (start + opening < text_units() && unit_at(start + opening) == '\t') ++opening;
+    int32_t after = 0;
+    while (caret + after < text_units() && unit_at(caret + after) == '\t') ++after;
+    int32_t remaining = opening - after;
+    if (remaining > 0) {
+      String insert(crlf_kept() ? "\r\n" : "\n");
+      for (int32_t i = 0; i < remaining; ++i) insert.append_char('\t');
+      if (text_insert(std::move(insert), InsertFlag::None, InsertSelect::CaretAfter)) return true;
+      input_refused();
+      return false;
+    }
+  }
   if (char_type('\n')) return true;
   input_refused();
   return false;
+}
+
+void Editbox::focus_changed(bool gained) {
+  ControlHost* host = window();
+  if (!host || !is_displayed()) return;
+  if (gained) {
+    int height = text_box.line_height_get();
+    if (height <= 0) height = line_height_get();
+    if (!host->host_caret_create(insert_mode_get() && !overwrite_never() ? 2 : 4, height)) return;
+    state.add(ControlState::ShowsCaret);
+    caret_refresh();
+    host->host_caret_show(true);
+  } else if (state.has(ControlState::ShowsCaret)) {
+    state.remove(ControlState::ShowsCaret);
+    host->host_caret_show(false);
+    host->host_caret_destroy();
+  }
 }
 
 bool Editbox::key_down(int32_t key, int32_t flags) {

@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kScrollbarTickHold = 0x1;
 constexpr uint32_t kScrollbarTickBlink = 0x2;
+constexpr uint32_t kScrollbarTickAnimation = 0x4;
 constexpr uint32_t kScrollbarRepeatMs = 200;
 constexpr uint32_t kScrollbarBlinkMs = 400;
 constexpr int32_t kScrollbarLeftHeld = static_cast<int32_t>(MouseFlag::Left);
@@ -190,9 +191,55 @@ bool Scrollbar::key_down(int32_t key, int32_t event_flags) {
   }
 }
 
+void Scrollbar::hot_set(bool on) {
+  uint32_t now = scrollbar_now(*this);
+  if (on) {
+    if (!is_enabled() || hot_state == 1 || hot_state == 2) return;
+    hot_state = 2;
+  } else {
+    if (hot_state == 0 || hot_state == 3) return;
+    hot_state = 3;
+  }
+  hot_start = now;
+  tick_reasons_add(kScrollbarTickAnimation);
+  hot_fraction_now();
+  invalidate();
+}
+
+double Scrollbar::hot_fraction_now() {
+  int64_t elapsed = static_cast<int32_t>(scrollbar_now(*this) - hot_start);
+  double f = 0.0;
+  switch (hot_state) {
+    case 1: f = 1.0; break;
+    case 2:
+      f = static_cast<double>(elapsed) / 180.0;
+      if (elapsed < 0 || f >= 1.0) {
+        hot_state = 1;
+        f = 1.0;
+        tick_reasons_remove(kScrollbarTickAnimation);
+      }
+      break;
+    case 3:
+      f = 1.0 - static_cast<double>(elapsed) * 0.004;
+      if (elapsed < 0 || f <= 0.0) {
+        hot_state = 0;
+        f = 0.0;
+        tick_reasons_remove(kScrollbarTickAnimation);
+      }
+      break;
+    default: break;
+  }
+  hot_fraction = static_cast<float>(f);
+  return f;
+}
+
 void Scrollbar::tick(uint32_t now) {
   ControlRef self(this);
   uint32_t reasons = tick_reasons_get();
+  if (reasons & kScrollbarTickAnimation) {
+    hot_fraction_now();
+    invalidate();
+  }
   if (reasons & kScrollbarTickBlink) {
     if (!has_focus()) {
       tick_reasons_remove(kScrollbarTickBlink);

@@ -181,6 +181,16 @@ class Scrollbar : public Control {
   bool key_down(int32_t key, int32_t flags) override;
   void tick(uint32_t now) override;
   void focus_changed(bool gained) override;
+  // The hot look: 0 off, 1 fully hot, 2 fading in (180 ms), 3 fading out
+  // (250 ms) since hot_start; it follows the SeparateHot setting.
+  int32_t hot_state = 0;
+  uint32_t hot_start = 0;
+  bool hot_get() const override { return hot_state != 0; }
+  void hot_set(bool on) override;
+  int32_t hot_mode_get() const override { return 1; }
+  // The fade's fraction now (kept in hot_fraction for painting); a fade
+  // that has run its course settles and leaves the tick list.
+  double hot_fraction_now();
 
   // ======== Metrics and layout (scrollbar/scrollbar_layout.cpp) ========
   // The part between the arrows.
