@@ -198,6 +198,10 @@ class Editbox : public Control, public EditText {
   // The command ids of Enter and Shift+Enter (0 or less: none).
   int32_t enter_command = 0;
   int32_t shift_enter_command = 0;
+  // The selection's flash (tick reason 2): the phase toggles 200 ms after
+  // the marking began, then every 400 ms; it stops once nothing is marked.
+  uint32_t selection_pulse_toggled = 0;  // when the phase last toggled; 0 not yet
+  void tick(uint32_t now) override;
   // Starts dictation into this editbox, or stops the one that runs.
   void dictation_run();
   static int32_t dictation_state_get();

@@ -175,7 +175,9 @@ bool Editbox::enter_key() {
   if (setting_int_get(kSettingAutoIndent) == 1 && edit_rules().writable) {
     // The new line opens with the tabs that open the caret's line, less
     // those that follow the caret.
-    int32_t start = line_start(line_of(caret));
+    // The caret's line of the text (not a wrapped line of the layout).
+    int32_t start = caret;
+    while (start > 0 && unit_at(start - 1) != '\n' && unit_at(start - 1) != '\r') --start;
     int32_t opening = 0;
     while (start + opening < text_units() && unit_at(start + opening) == '\t') ++opening;
     int32_t after = 0;
@@ -192,6 +194,25 @@ bool Editbox::enter_key() {
   if (char_type('\n')) return true;
   input_refused();
   return false;
+}
+
+void Editbox::tick(uint32_t now) {
+  constexpr uint32_t kEditTickPulse = 0x2;
+  if (!(tick_reasons_get() & kEditTickPulse)) return;
+  if (!selection_marked()) {
+    selection_pulse_toggled = 0;
+    selection_pulse_set(false);
+    return;
+  }
+  // A toggle from before this flash began does not count.
+  uint32_t start = static_cast<uint32_t>(selection_pulse_start);
+  bool toggled = selection_pulse_toggled != 0 && static_cast<int32_t>(selection_pulse_toggled - start) > 0;
+  uint32_t since = toggled ? selection_pulse_toggled : start;
+  uint32_t wait = toggled ? 400 : 200;
+  if (now - since < wait) return;
+  selection_pulse_toggled = now == 0 ? 1 : now;
+  selection_pulse_phase_set(!edit_options2.has(EditOption2::SelectionPulsePhase));
+  invalidate();
 }
 
 void Editbox::focus_changed(bool gained) {

@@ -79,3 +79,8 @@ bool Groupbox::vwheel(Point point, double amount, int32_t flags) {
   if (scroll_mode == ScrollMode::Never || !inner_bar.is_shown()) return false;
   return inner_bar.vwheel(point, amount, flags);
 }
+
+void Groupbox::subcontrol_focus_notice(Control* control, bool gained) {
+  if (!gained || !auto_reveal || scroll_mode == ScrollMode::Never || !control) return;
+  member_reveal(control, false);
+}

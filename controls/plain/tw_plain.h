@@ -167,6 +167,9 @@ class Groupbox : public PlainControl {
   // its caption band. A scrolling group passes wheel turns to its bar.
   bool hit_test_flags(Point point, int32_t mode, int32_t flags) override;
   bool vwheel(Point point, double amount, int32_t flags) override;
+  // A member that gains the focus is scrolled into view (auto-reveal).
+  bool auto_reveal = true;
+  void subcontrol_focus_notice(Control* control, bool gained) override;
 
  private:
   void members_move(int dx, int dy);

@@ -12,6 +12,8 @@
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/tests/controls_test_support.h"
 #include "platform/tests/user_test_support.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "window/tw_keys.h"
 
 namespace {
@@ -158,6 +160,57 @@ TEST_F(InputTest, ReadOnlyEditboxTakesNoTypingAndPasswordRefusesStatistics) {
   plain.edit_options.add(EditOption::ReadOnly);
   type("y");
   EXPECT_EQ(text_of(plain), "x");
+}
+
+TEST_F(InputTest, MultiLineEditboxLinesAndAutoIndent) {
+  struct Case {
+    const char* name;
+    int auto_indent;
+    const char* typed;
+    std::vector<std::pair<int32_t, int32_t>> then;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"enter breaks the line", 0, "ab", {{kKeyLeft, 0}, {kKeyEnter, 0}}, "a\nb"},
+      {"up keeps the column", 0, "abc", {{kKeyEnter, 0}, {'x', 0}, {kKeyUp, 0}, {'y', 0}}, "aybc\nx"},
+      {"down from the last line is refused", 0, "ab", {{kKeyDown, 0}, {'z', 0}}, "abz"},
+      {"shift up selects to the line above", 0, "ab", {{kKeyEnter, 0}, {'c', 0}, {kKeyUp, kKeyFlagShift}, {'q', 0}}, "aq"},
+      {"auto-indent repeats the opening tabs", 1, "\t\tx", {{kKeyEnter, 0}, {'y', 0}}, "\t\tx\n\t\ty"},
+      {"tabs after the caret count", 1, "\t\tx", {{kKeyHome, kKeyFlagCtrl}, {kKeyRight, 0}, {kKeyEnter, 0}}, "\t\n\t\tx"},
+      {"no indent without the setting", 0, "\tx", {{kKeyEnter, 0}, {'y', 0}}, "\tx\ny"},
+  };
+  for (const Case& c : cases) {
+    Var indent;
+    indent.set_int(c.auto_indent);
+    setting_store(kSettingAutoIndent, indent, 0);
+    ASSERT_EQ(setting_int_get(kSettingAutoIndent), c.auto_indent) << c.name;
+    Editbox e;
+    e.name_set("notes");
+    e.edit_options.add(EditOption::MultiLine | EditOption::Tabs);
+    top = 2;
+    place(&e, 60);
+    ASSERT_TRUE(e.focus_request()) << c.name;
+    type(c.typed);
+    for (const auto& k : c.then) w.key_route(k.first, k.second);
+    EXPECT_EQ(text_of(e), c.text) << c.name;
+  }
+  Var off;
+  off.set_int(0);
+  setting_store(kSettingAutoIndent, off, 0);
+}
+
+TEST_F(InputTest, TheFocusShowsAndHidesTheEditboxCaret) {
+  Editbox a;
+  a.name_set("a");
+  Editbox b;
+  b.name_set("b");
+  place(&a, 20);
+  place(&b, 20);
+  a.focus_request();
+  EXPECT_TRUE(a.state.has(ControlState::ShowsCaret));
+  keys({{kKeyTab, 0}});
+  EXPECT_FALSE(a.state.has(ControlState::ShowsCaret));
+  EXPECT_TRUE(b.state.has(ControlState::ShowsCaret));
 }
 
 TEST_F(InputTest, TabStepsFieldsAndSpaceAndEnterPressButtonsAndBoxes) {
@@ -429,4 +482,51 @@ TEST(ButtonRepeat, RepeatsAfterTheDelayThenEveryIntervalWhileHeldByKey) {
   EXPECT_FALSE(b.button_flags.has(ButtonFlag::Pressed));
   EXPECT_FALSE(b.tick_reasons_get() & kButtonTickRepeat);
   b.window_set(nullptr);
+}
+
+TEST(ScrollbarHotLook, FadesInOver180MsAndOutOver250Ms) {
+  RecordingHost host;
+  Scrollbar bar;
+  bar.window_set(&host);
+  struct Step {
+    uint32_t at;
+    int on;  // 1 switch on, 0 switch off, -1 only read
+    double fraction;
+    int32_t state;
+  };
+  const Step steps[] = {{1000, 1, 0.0, 2}, {1090, -1, 0.5, 2}, {1180, -1, 1.0, 1}, {1300, -1, 1.0, 1},
+                        {2000, 0, 1.0, 3}, {2125, -1, 0.5, 3}, {2250, -1, 0.0, 0}};
+  for (const Step& s : steps) {
+    host.now = s.at;
+    if (s.on >= 0) bar.hot_set(s.on == 1);
+    EXPECT_NEAR(bar.hot_fraction_now(), s.fraction, 1e-9) << s.at;
+    EXPECT_EQ(bar.hot_state, s.state) << s.at;
+    EXPECT_EQ((bar.tick_reasons_get() & 0x4) != 0, s.state == 2 || s.state == 3) << s.at;
+  }
+  bar.window_set(nullptr);
+}
+
+TEST(EditboxSelectionFlash, TogglesAfter200MsThenEvery400MsUntilNothingIsMarked) {
+  RecordingHost host;
+  Editbox e;
+  e.window_set(&host);
+  e.text_set("flash");
+  e.select_all(true);
+  host.now = 1000;
+  e.selection_pulse_set(true);
+  struct Step {
+    uint32_t at;
+    bool phase;
+  };
+  const Step steps[] = {{1100, false}, {1200, true}, {1500, true}, {1600, false}, {2000, true}};
+  for (const Step& s : steps) {
+    host.now = s.at;
+    e.tick(s.at);
+    EXPECT_EQ(e.edit_options2.has(EditOption2::SelectionPulsePhase), s.phase) << s.at;
+  }
+  e.selection_cancel();
+  e.tick(2100);
+  EXPECT_FALSE(e.edit_options2.has(EditOption2::SelectionPulse));
+  EXPECT_EQ(e.tick_reasons_get() & 0x2, 0u);
+  e.window_set(nullptr);
 }
