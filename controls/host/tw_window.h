@@ -205,8 +205,8 @@ class Window : public WindowBase, public ControlHost {
   virtual bool control_key_route(int32_t key, int32_t flags);
   // The window's own key handler (step after the controls); false here.
   virtual bool window_key(int32_t key, int32_t flags) { return false; }
-  // Presses the default button (shown pressed 100 ms, released 100 ms, then
-  // its command); false when there is none that is usable.
+  // Presses the default button (shown pressed, released, then its
+  // command); false when there is none that is usable.
   bool default_button_press();
   // A button event (canvas point) to the controls under it in list order;
   // true when one took it.

@@ -19,7 +19,6 @@ constexpr int32_t kMouseMiddle = static_cast<int32_t>(MouseFlag::Middle);
 constexpr int32_t kMouseRelease = static_cast<int32_t>(MouseFlag::Release);
 constexpr int32_t kMouseClick = static_cast<int32_t>(MouseFlag::Click);
 constexpr int32_t kMouseDouble = static_cast<int32_t>(MouseFlag::DoubleClick);
-constexpr int32_t kMouseButtons = static_cast<int32_t>(MouseFlag::Left) | kMouseRight | kMouseMiddle;
 
 // The point a control gets: canvas coordinates, or unscaled window
 // coordinates for a control that uses them.
