@@ -401,6 +401,46 @@ TEST_F(InputTest, HoverEntersLeavesAndAsksForBalloonHelp) {
   EXPECT_FALSE(b.state.has(ControlState::Hovered));
 }
 
+TEST_F(InputTest, OwnersHearClicksFirstAndARightClickFocusesAndOpensTheMenu) {
+  struct Owner : RecordingControl {
+    using RecordingControl::RecordingControl;
+    bool subcontrol_click(Control* sub, Point, int32_t) override {
+      note("takes the click of " + log_name(sub));
+      return take;
+    }
+  };
+  Owner owner(&w.log, "owner");
+  MouseProbe part(&w.log, "part");
+  place(&owner, 40);
+  part.window_set(&w);
+  part.rect_set(Rect(10, 10, 60, 30));
+  part.display_set(true);
+  owner.subcontrol_add(&part);
+  owner.take = true;
+  button(true, Point(20, 20), 1000);
+  button(false, Point(20, 20), 1050);
+  EXPECT_EQ(count_of("owner takes the click of part"), 1u);
+  EXPECT_EQ(count_of("part click"), 0u);
+  owner.take = false;
+  button(true, Point(20, 20), 3000);
+  button(false, Point(20, 20), 3050);
+  EXPECT_EQ(count_of("part click"), 1u);
+
+  // An editbox takes no right click of its own: it gains the focus (and
+  // its menu opens, which nobody answers headless).
+  Editbox field;
+  field.name_set("field");
+  place(&field, 20);
+  CheckboxControl other;
+  other.name_set("other");
+  place(&other);
+  other.focus_request();
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>(centre_of(field).y) << 16) | centre_of(field).x);
+  w.button_message(1, true, MK_RBUTTON, lparam, 5000);
+  w.button_message(1, false, 0, lparam, 5050);
+  EXPECT_EQ(w.focused_control(), &field);
+}
+
 TEST_F(InputTest, AHandlerThatDestroysItsButtonEndsTheRouting) {
   auto* doomed = new ButtonControl;
   doomed->name_set("doomed");
