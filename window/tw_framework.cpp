@@ -40,6 +40,7 @@
 #include "window/tw_error_box.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
+#include "window/tw_keyboard_hook.h"
 #include "window/tw_window.h"
 #include "window/tw_window_commands.h"
 #include "window/tw_window_private.h"
@@ -169,6 +170,7 @@ bool framework_startup(uint32_t flags) {
   s.taskbar_created = RegisterWindowMessageA("TaskbarCreated");
   s.taskbar_button_created = RegisterWindowMessageA("TaskbarButtonCreated");
   key_messages_set(RegisterWindowMessageA("Tarnwick KeyUp"), RegisterWindowMessageA("Tarnwick KeyDown"));
+  keyboard_hook_install();
   s.wheel_message = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
 
   s.last_input_tick = s.last_activity_tick = GetTickCount();
@@ -187,6 +189,7 @@ void framework_shutdown() {
   cursor_set(s.cursors[0]);
   s.command_hooks.clear();
   key_bindings_clear();
+  keyboard_hook_remove();
   s.started = false;
 }
 

@@ -361,4 +361,6 @@ uint32_t back_buffer_last_use_get() { return g_back_buffer_last_use; }
 
 void back_buffer_clock_set(uint32_t (*clock)()) { g_back_buffer_clock = clock; }
 
+bool render_guard_held() { return g_render_guard; }
+
 }  // namespace paint_pipeline

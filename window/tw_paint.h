@@ -20,5 +20,7 @@ void back_buffer_timer(WindowBase* window);
 uint32_t back_buffer_last_use_get();
 // The clock the back buffer's use and release go by (null: GetTickCount).
 void back_buffer_clock_set(uint32_t (*clock)());
+// The render guard: held while a window renders itself into another canvas.
+bool render_guard_held();
 
 }  // namespace paint_pipeline

@@ -501,6 +501,13 @@ class WindowBase : public Canvas {
   // A pane embedded in another window: Alt+F4 and Ctrl+F4 cancel the
   // owner's modes instead of closing it.
   virtual bool is_embedded_pane() { return false; }
+  // The keyboard hook (window/tw_keyboard_hook.h): whether the window takes
+  // keys at all, and whether its focused control claims a function key or
+  // Delete (a virtual-key code) that a native child window holds.
+  virtual bool keys_accepted() { return true; }
+  virtual bool focused_control_claims_key(int virtual_key) { return false; }
+  // The window has a native window that is enabled and visible.
+  bool accepts_input() const;
 
   // ---- Mouse input ----
   ClickTracker click_trackers[3];  // primary, secondary, middle

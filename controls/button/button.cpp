@@ -50,6 +50,10 @@ void ButtonControl::members_copy(const ButtonControl& other) {
   caption_rect = other.caption_rect;
   icon_rect = other.icon_rect;
   repeat_interval = other.repeat_interval;
+  ignored_modifiers = other.ignored_modifiers;
+  repeat_delay = other.repeat_delay;
+  hover_look = other.hover_look;
+  no_hot_animation = other.no_hot_animation;
   icon_placement = other.icon_placement;
   caption_arrangement = other.caption_arrangement;
   icon_size_mode = other.icon_size_mode;

@@ -8,11 +8,20 @@
 #include "draw/tw_picture.h"
 #include "draw/tw_text_box.h"
 
+// The push button's tick reasons.
+constexpr uint32_t kButtonTickRepeat = 0x1;     // auto-repeat while held
+constexpr uint32_t kButtonTickAnimation = 0x2;  // the hot look fades
+constexpr uint32_t kButtonTickFocusMarch = 0x4;  // the marching focus outline moves
+
 enum class ButtonFlag : uint32_t {
   None = 0,
   Default = 0x2,   // the window's default button
   Pressed = 0x4,
+  FocusOnClick = 0x8,  // a click gives the button the focus
+  Toggle = 0x10,       // a press flips the pressed state
+  HelpButton = 0x20,   // shows the button's own help instead of a command
   HeaderCell = 0x100,  // a table column heading
+  Latched = 0x200,     // no release handling
   Embedded = 0x800,    // drawn inside another control; paints its background even when transparent
   FeatureButton = 0x1000,  // takes its background from its owner
   HighlightStyle = 0x2000,  // drawn in the highlight look
@@ -143,6 +152,37 @@ class ButtonControl : public Control {
   // The caption's text area and the icon's square.
   void relayout() override;
   void font_apply(bool from_fit) override;
+
+  // ======== Input (controls/input/button_input.cpp) ========
+  // Shift 1, Ctrl 2, Alt 4: a press with such a modifier alone does not
+  // press the button, and a click with it runs nothing.
+  int32_t ignored_modifiers = 0;
+  int32_t repeat_delay = 0;     // milliseconds before the first repeat; 0: the interval
+  uint32_t last_run = 0;        // when the command last ran (the window's clock)
+  int32_t repeat_modifiers = 0;  // the modifiers the repeat runs with
+  bool pressed_by_key = false;  // pressed by Space or Enter, not by the mouse
+  bool hover_look = false;      // the marching hover outline while the pointer is on it
+  bool no_hot_animation = false;  // the hot look switches without fading
+  bool left_press(Point point, int32_t flags) override;
+  bool left_release(Point point, int32_t flags) override;
+  bool left_click(Point point, int32_t flags) override;
+  bool left_double_click(Point point, int32_t flags) override;
+  bool right_press(Point point, int32_t flags) override;
+  void mouse_enter(Point point, int32_t flags) override;
+  void mouse_leave() override;
+  bool mouse_move(Point point, int32_t flags) override;
+  bool key_down(int32_t key, int32_t flags) override;
+  void tick(uint32_t now) override;
+  void enabled_changed(bool enabled) override;
+  void focus_changed(bool gained) override;
+  // The hot look: fades in over 200 ms and out over 400 ms (at once without
+  // the animation).
+  bool hot_get() const override { return glow != Glow::None; }
+  void hot_set(bool on) override;
+  int32_t hot_mode_get() const override { return hot_mode; }
+  double hot_fraction();
+  // The factor by which the hot look brightens the button's colours.
+  double hot_brightness();
 
  protected:
   // The caption box measures on the window's canvas in the button's font,

@@ -130,6 +130,14 @@ class CheckboxControl : public Control {
   void relayout() override;
   void font_apply(bool from_fit) override;
 
+  // ======== Input (controls/input/checkbox_input.cpp) ========
+  bool left_click(Point point, int32_t flags) override;
+  bool hit_test(Point point, int32_t mode) override;
+  bool key_down(int32_t key, int32_t flags) override;
+  void focus_changed(bool gained) override;
+  // The point lies on the caption (with the caption-hit option).
+  bool caption_hit_test(Point point) const;
+
  private:
   void members_copy(const CheckboxControl& other);
 };
@@ -158,4 +166,8 @@ class RadioControl : public CheckboxControl {
   // ======== Painting (button/checkbox_paint.cpp) ========
   Color box_fill_get(const LookState& look) const override;
   Color box_mark_get(const LookState& look) const override;
+
+  // ======== Input (controls/input/checkbox_input.cpp) ========
+  // Arrows step through the group.
+  bool key_down(int32_t key, int32_t flags) override;
 };

@@ -281,7 +281,7 @@ bool Control::cursor_apply() {
 }
 
 bool Control::cursor_at_point(Point point) {
-  if (hit_test(point, 2) && cursor_apply()) return true;
+  if (hit_test(point, 2) && cursor_for_point(point)) return true;
   for (Control* part : subcontrols_) {
     if (part->is_shown() && part->cursor_at_point(point)) return true;
   }

@@ -542,7 +542,7 @@ class Control {
 
   // ---- Keys ----
   // A key press offered to the control; true when handled.
-  virtual bool key_press(int32_t key, int32_t key_flags) { return false; }
+  virtual bool key_press(int32_t key, int32_t key_flags) { return key_offer(key, key_flags); }
   virtual void hotkey_set(int32_t character) {}
   // Whether the control takes the upper-cased key as its hotkey.
   virtual bool hotkey_test(int32_t character) { return false; }
@@ -556,7 +556,7 @@ class Control {
   virtual bool mouse_event_filter(const MouseEvent& event);
   virtual bool mouse_event(const MouseEvent& event) { return false; }
   virtual bool mouse_event_second(const MouseEvent& event) { return false; }
-  virtual void mouse_move(Point point, int32_t flags) {}
+  virtual bool mouse_move(Point point, int32_t flags) { return false; }
   virtual void hover_begin() {}
   virtual void hover_end() {}
   virtual bool point_inside(Point window_point);
@@ -765,6 +765,104 @@ class Control {
   virtual void focus_hook() {}
   // focus_given_by_checkbox (above) is also the operation Tab stepping
   // calls on the control it gave the focus to.
+
+  // ======================================================================
+  // Keyboard and mouse input, hover, wheels, hot look and timers
+  // (controls/input/)
+  // ======================================================================
+
+  // ---- Keys ----
+  // Offers a key to the control's inner focus holder (with
+  // ControlState::KeysToHostControl), its owner first (with
+  // ControlState::OwnerSeesKeysFirst) and the control itself; the menu key
+  // and Shift+F10 that nobody took open the context menu. True when taken.
+  bool key_dispatch(int32_t key, int32_t key_flags);
+  // The class's key_down, then F1 (Help).
+  bool key_offer(int32_t key, int32_t key_flags);
+  // The class's own key map; true when handled (a refused key beeps and
+  // counts as handled).
+  virtual bool key_down(int32_t key, int32_t key_flags) { return false; }
+  // An owner's chance to take a key aimed at one of its subcontrols.
+  virtual bool subcontrol_key(Control* sub, int32_t key, int32_t key_flags) { return false; }
+  // The control claims a function key or Delete (a virtual-key code) that
+  // a native child window would otherwise swallow.
+  virtual bool key_claim(int32_t virtual_key) { return false; }
+
+  // ---- Mouse buttons (points in canvas coordinates, or window
+  // coordinates for ControlOption::WindowCoordinates) ----
+  virtual bool left_press(Point point, int32_t flags) { return false; }
+  virtual bool left_release(Point point, int32_t flags) { return false; }
+  virtual bool left_click(Point point, int32_t flags) { return false; }
+  virtual bool left_double_click(Point point, int32_t flags) { return false; }
+  // A press or release outside the helper window that hosts a subcontrol
+  // (a drop-down list), and a click there.
+  virtual void outside_press(Point point) {}
+  virtual void outside_click(Point point) {}
+  virtual bool middle_press(Point point, int32_t flags) { return false; }
+  virtual bool middle_release(Point point, int32_t flags) { return false; }
+  virtual bool middle_click(Point point, int32_t flags) { return false; }
+  virtual bool middle_double_click(Point point, int32_t flags) { return false; }
+  virtual bool right_press(Point point, int32_t flags) { return false; }
+  virtual bool right_release(Point point, int32_t flags) { return false; }
+  virtual bool right_click(Point point, int32_t flags) { return false; }
+  virtual bool right_double_click(Point point, int32_t flags) { return false; }
+  // Owner hooks, asked of each owner of the control under the mouse,
+  // innermost first.
+  virtual bool subcontrol_click(Control* sub, Point point, int32_t flags) { return false; }
+  virtual bool subcontrol_middle_click(Control* sub, Point point, int32_t flags) { return false; }
+  virtual bool subcontrol_right_click(Control* sub, Point point) { return false; }
+  // The hit test with the event's flags (mode 1 button, 2 cursor, 3
+  // vertical wheel, 4 horizontal wheel); the root asks hit_test.
+  virtual bool hit_test_flags(Point point, int32_t mode, int32_t flags) { return hit_test(point, mode); }
+  // The cursor at a point over the control: the root shows the no-entry
+  // cursor for a disabled control, else the control's own (cursor_apply).
+  virtual bool cursor_for_point(Point point) { return cursor_apply(); }
+  // The pointer entered or left the control (hover_route, hover_leave).
+  virtual void mouse_enter(Point point, int32_t flags) {}
+  virtual void mouse_leave() {}
+
+  // ---- Hover ----
+  // Sets or clears ControlState::Hovered and keeps the window's hover list.
+  void hover_flag_set(bool on);
+  // A move at a point inside this control (canvas coordinates): entering,
+  // the move itself, the subcontrols under and off the point, the cursor.
+  // True for a user move that a subcontrol handled or that shows the
+  // control's pending balloon help.
+  bool hover_route(Point point, int32_t flags);
+  // Leave processing, subcontrols first; false when not hovered.
+  bool hover_leave();
+  // hover_route at the pointer's present position and key state.
+  bool hover_from_cursor();
+  // The pointer lies on the shown control (its window's canvas
+  // coordinates, or the screen).
+  bool cursor_inside();
+  bool cursor_inside_screen();
+
+  // ---- Wheels ----
+  // Amounts in notches: vertical positive toward the user, horizontal
+  // positive to the right.
+  virtual bool hwheel(Point point, double amount, int32_t flags) { return false; }
+  virtual bool vwheel(Point point, double amount, int32_t flags) { return false; }
+  // The routing of a turn to the control (and, horizontally, to its first
+  // usable horizontal scrollbar).
+  virtual bool hwheel_route(Point point, double amount, int32_t flags);
+  virtual bool hwheel_to_scrollbar(Point point, double amount, int32_t flags);
+  virtual bool vwheel_route(Point point, double amount, int32_t flags);
+
+  // ---- Hot look ----
+  // The hot mode: 1 follows the SeparateHot setting, 2 always, 0 never.
+  virtual int32_t hot_mode_get() const { return 0; }
+  bool hot_tracking_on() const;
+  // Whether the control may look hot with the pointer at the point.
+  bool hot_look_allowed(Point point);
+  void hot_look_update(Point point);
+
+  // ---- Timers and small handlers ----
+  // An empty balloon text takes the control's title; false (the caller
+  // goes on).
+  virtual bool balloon_text_default(String& text);
+  // Writes the control's text and a line break when it is not empty.
+  virtual void text_write(OutputStream& stream);
 
  protected:
   void type_set(ControlType type) { type_ = type; }

@@ -102,6 +102,8 @@ enum class ControlCursor : int32_t {
   Hand = 2,
   IBeam = 3,
   NotAllowed = 4,
+  SizeWestEast = 5,    // sizing left and right
+  SizeNorthSouth = 6,  // sizing up and down
 };
 
 // One mouse event as the window hands it to a control: the point in the

@@ -183,6 +183,25 @@ class Editbox : public Control, public EditText {
   // (unless always overtyping), else overtyped except at the end or on a
   // line break.
   bool char_type(int32_t character);
+
+  // ---- Keys (controls/input/editbox_keys.cpp) ----
+  // The editbox's key map: macros, Alt keys, the caret and the selection,
+  // the command keys, editing and typing. A refused key beeps and counts
+  // as handled.
+  bool key_down(int32_t key, int32_t flags) override;
+  // Enter in a multi-line editbox inserts a line break; false (not
+  // handled) in a single-line one or when the break is refused.
+  virtual bool enter_key();
+  // Gaining the focus shows the caret (while displayed); losing it hides
+  // the caret.
+  void focus_changed(bool gained) override;
+  // The command ids of Enter and Shift+Enter (0 or less: none).
+  int32_t enter_command = 0;
+  int32_t shift_enter_command = 0;
+  // The selection's flash (tick reason 2): the phase toggles 200 ms after
+  // the marking began, then every 400 ms; it stops once nothing is marked.
+  uint32_t selection_pulse_toggled = 0;  // when the phase last toggled; 0 not yet
+  void tick(uint32_t now) override;
   // Starts dictation into this editbox, or stops the one that runs.
   void dictation_run();
   static int32_t dictation_state_get();
@@ -453,6 +472,10 @@ class TextControl : public Editbox {
   static constexpr int32_t kTextSingleLine = 0x1;
   int natural_width_get() override;
   int natural_height_get(int width) override;
+
+  // ---- Keys (controls/input/editbox_keys.cpp) ----
+  // A read-only text takes navigation, copy, search and its click keys.
+  bool key_down(int32_t key, int32_t flags) override;
 
   // ======== Looks and value (controls/editbox/editbox_text.cpp) ========
   double font_scale = 1.0;

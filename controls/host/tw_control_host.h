@@ -371,7 +371,41 @@ class ControlHost {
     return host_clipboard_text_get(wide);
   }
 
+  // ======================================================================
+  // Input routing, hover and balloon help (controls/input/)
+  // ======================================================================
+
+  // ---- Hover ----
+  // The controls marked hovered (Control::hover_flag_set keeps the list).
+  void hover_list_add(Control* control);
+  void hover_list_remove(Control* control);
+  bool hover_list_contains(const Control* control) const;
+  // Leave processing for every control of the list (the list is empty
+  // afterwards).
+  void hover_clear_all();
+  // The pointer in canvas coordinates and the key and button flags now;
+  // false when the pointer is not over the window (or there is none).
+  virtual bool host_cursor_get(Point* canvas_point, int32_t* flags) const { return false; }
+  // The pointer on the screen; false when unknown.
+  virtual bool host_cursor_screen_get(Point* screen_point) const { return false; }
+  // The horizontal resolution of the screen (the click tolerance is a
+  // tenth of it).
+  virtual int host_dpi_x() const { return 96; }
+
+  // ---- Balloon help ----
+  // A control became hovered: a shown balloon goes unless its state keeps
+  // it or it belongs to that control.
+  virtual void host_balloon_entered(Control* control) {}
+  // The control's balloon help is pending at the point: the balloon service
+  // shows it (after its rest time) for that control. True when it is shown
+  // or on its way for the control.
+  virtual bool host_balloon_pending(Control* control, Point point) { return false; }
+  // The mouse left the window: the balloon goes unless its state keeps it.
+  virtual void host_balloon_window_left() { host_balloon_hide(); }
+
  private:
+  std::vector<ControlRef> hovered_;
+
   ControlRef remembered_;
   ControlRef default_focus_;
 

@@ -213,6 +213,63 @@ class Window : public WindowBase, public ControlHost {
   int status_text_height();
   Control* status_text_control() const { return status_text_; }
 
+  // ======== Keys and mouse to the controls (controls/input/) ========
+  // A key the window's keyboard layer did not consume: the control holding
+  // the capture (else the focused one) with its hotkeys, the window's
+  // control-key hook, its owners and itself; the window's own key handler
+  // and the controls' hotkeys; then Tab, Ctrl+Tab, Enter (the default
+  // button) and Ctrl+Alt+G. True when taken.
+  virtual bool control_key_route(int32_t key, int32_t flags);
+  // The window's own key handler (step after the controls); false here.
+  virtual bool window_key(int32_t key, int32_t flags) { return false; }
+  // Presses the default button (shown pressed, released, then its
+  // command); false when there is none that is usable.
+  bool default_button_press();
+  // A button event (canvas point) to the controls under it in list order;
+  // true when one took it.
+  virtual bool mouse_button_route(Point point, int32_t flags);
+  // One button event to one control: the window's hooks, then the control's
+  // handlers and its owners' hooks.
+  virtual bool control_button_dispatch(Control* control, Point point, int32_t flags);
+  // The cursor over the controls at a canvas point; true when one set it.
+  virtual bool control_cursor_route(Point point);
+  virtual bool mouse_move_route(Point point, int32_t flags);
+  virtual void mouse_leave_route();
+  // Wheel turns at a canvas point.
+  virtual bool hwheel_route(Point point, double amount, int32_t flags);
+  virtual bool vwheel_route(Point point, double amount, int32_t flags);
+  // The window's hooks, asked before the control; false here.
+  virtual bool left_press_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool left_release_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool left_click_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool left_double_click_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool middle_press_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool middle_release_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool middle_click_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool middle_double_click_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool right_press_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool right_release_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool right_click_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool right_double_click_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool disabled_click_hook(Control* control) { return false; }
+  // Notices of the buttons and the splitter.
+  virtual void button_pressed_notice(Control* button) {}
+  virtual void button_released_notice(Control* button) {}
+  virtual bool splitter_double_click_hook(Control* splitter, Point point, int32_t flags) { return false; }
+  // A click reported on a control from the keyboard (Space on a clickable
+  // text); the point is (-1, -1).
+  virtual void control_clicked(Control* control, Point point) {}
+  // WindowBase operations the routing takes.
+  bool key(int32_t key, int32_t flags) override;
+  bool focused_control_claims_key(int virtual_key) override;
+  bool wheel_vertical(int x, int y, double notches) override;
+  bool wheel_horizontal(Point point, double notches, int32_t flags) override;
+  void nc_mouse_leave() override;
+  int set_cursor(int x, int y) override;
+  bool host_cursor_get(Point* canvas_point, int32_t* flags) const override;
+  bool host_cursor_screen_get(Point* screen_point) const override;
+  int host_dpi_x() const override;
+
  private:
   std::vector<Control*> adopted_;
   Control* status_text_ = nullptr;  // adopted

@@ -103,6 +103,8 @@ void Window::host_cursor_show(ControlCursor cursor) {
     case ControlCursor::Hand: shape = StandardCursor::kHand; break;
     case ControlCursor::IBeam: shape = StandardCursor::kIBeam; break;
     case ControlCursor::NotAllowed: shape = StandardCursor::kNo; break;
+    case ControlCursor::SizeWestEast: shape = StandardCursor::kSizeWe; break;
+    case ControlCursor::SizeNorthSouth: shape = StandardCursor::kSizeNs; break;
   }
   cursor_set(standard_cursor_get(shape));
 }

@@ -61,6 +61,7 @@ void Window::after_create_complete() {
 }
 
 // ---- Mouse ----
+// The routing itself lives in controls/input/window_mouse.cpp.
 
 Control* Window::control_at(Point point) {
   for (Control* c = last_control(); c; c = c->previous()) {
@@ -70,50 +71,21 @@ Control* Window::control_at(Point point) {
 }
 
 bool Window::mouse_button_hook(int x, int y, int32_t flags) {
-  MouseEvent event{Point(x, y), FlagWord<MouseFlag>()};
-  event.flags.word_set(static_cast<uint32_t>(flags));
-  Control* target = capture_control();
-  if (!target) target = control_at(event.point);
-  if (!target) return WindowBase::mouse_button_hook(x, y, flags);
-  ControlRef ref(target);
-  if (target->mouse_event_route(event)) return true;
-  // A right click that no control took opens the control's context menu.
-  if (ref.alive() && event.flags.has(MouseFlag::Right) && event.flags.has(MouseFlag::Click)) {
-    target->context_menu_popup(x, y, kUnsetInt, kUnsetInt, 0);
-    return true;
-  }
-  return false;
+  if (WindowBase::mouse_button_hook(x, y, flags)) return true;
+  if (!WindowBase::is_alive(this)) return true;
+  return mouse_button_route(Point(x, y), flags);
 }
 
 void Window::mouse_move(int x, int y, int32_t flags) {
-  Point point(x, y);
-  if (anisotropic && scale_x > 0 && scale_y > 0) point.divide_xy(scale_x, scale_y);
-  if (controls_mouse_move(point, flags)) return;
+  if (mouse_move_route(Point(x, y), flags)) return;
   if (WindowBase::is_alive(this)) WindowBase::mouse_move(x, y, flags);
 }
 
 // ---- Keys and focus ----
+// A key reaches the controls in the window's key slot (Window::key, after
+// the window's hotkeys and built-in keys): controls/input/window_keys.cpp.
 
-bool Window::key_down_hook(int32_t key, int32_t flags) {
-  if (WindowBase::key_down_hook(key, flags)) return true;
-  if (!WindowBase::is_alive(this)) return true;
-  if (Control* focused = focused_control()) {
-    if (focused->is_usable()) {
-      ControlRef ref(focused);
-      if (focused->key_press(key, flags)) return true;
-      if (!WindowBase::is_alive(this)) return true;
-      // The menu key and Shift+F10 open the focused control's context menu.
-      int32_t modifiers = flags & kKeyFlagModifiers;
-      if (ref.alive() && ((key == kKeyApps && modifiers == 0) || (key == kKeyF1 + 9 && modifiers == kKeyFlagShift))) {
-        focused->context_menu_keyboard();
-        return true;
-      }
-    }
-  }
-  if (focus_key(key, flags)) return true;
-  if (!WindowBase::is_alive(this)) return true;
-  return control_hotkey(key, flags);
-}
+bool Window::key_down_hook(int32_t key, int32_t flags) { return WindowBase::key_down_hook(key, flags); }
 
 void Window::focus_changed(bool gained) {
   WindowBase::focus_changed(gained);

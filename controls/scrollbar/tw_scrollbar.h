@@ -20,6 +20,7 @@ enum class ScrollbarFlag : uint32_t {
   Standard = 0x100,  // set on every scrollbar at construction
   NarrowThumb = 0x100,  // the same bit: the thumb is drawn narrower than the bar
   NoThumbGlyph = 0x200,
+  InvertedWheel = 0x80,  // a wheel turn toward the user steps back
   NoBackground = 0x400,
 };
 template <>
@@ -154,6 +155,42 @@ class Scrollbar : public Control {
   int32_t pressed_part = 0;
   float hot_fraction = 1.0f;
   void paint(Canvas& canvas, const LookState& look) override;
+
+  // ======== Input (controls/input/scrollbar_input.cpp) ========
+  // How a wheel notch scales: 0 the raw amount, 1 x wheel lines, 2 x line
+  // step, 3 x line step x wheel lines, 4 x page, 5 x page x wheel lines.
+  int32_t wheel_mode = 3;
+  Point press_point;
+  uint32_t press_time = 0;
+  uint32_t last_repeat = 0;    // when the held part last stepped
+  uint32_t blink_time = 0;     // when the thumb's blink last toggled
+  int32_t grab_offset = 0;     // the pointer's offset into the thumb being dragged
+  bool act_on_release = false;  // the held part acts when released at its press point
+  // Carries out a part's action (2 / 3 a line back / forward, 4 / 5 a
+  // page, 6 / 7 five pages, 8 / 9 to the start / the end). False when
+  // nothing moved.
+  bool part_action(int32_t part);
+  // Ends a press: the tick, the held part and the capture; redrawn.
+  void press_end();
+  bool left_press(Point point, int32_t flags) override;
+  bool left_release(Point point, int32_t flags) override;
+  bool mouse_move(Point point, int32_t flags) override;
+  bool cursor_for_point(Point point) override;
+  bool hwheel(Point point, double amount, int32_t flags) override;
+  bool vwheel(Point point, double amount, int32_t flags) override;
+  bool key_down(int32_t key, int32_t flags) override;
+  void tick(uint32_t now) override;
+  void focus_changed(bool gained) override;
+  // The hot look: 0 off, 1 fully hot, 2 fading in (180 ms), 3 fading out
+  // (250 ms) since hot_start; it follows the SeparateHot setting.
+  int32_t hot_state = 0;
+  uint32_t hot_start = 0;
+  bool hot_get() const override { return hot_state != 0; }
+  void hot_set(bool on) override;
+  int32_t hot_mode_get() const override { return 1; }
+  // The fade's fraction now (kept in hot_fraction for painting); a fade
+  // that has run its course settles and leaves the tick list.
+  double hot_fraction_now();
 
   // ======== Metrics and layout (scrollbar/scrollbar_layout.cpp) ========
   // The part between the arrows.

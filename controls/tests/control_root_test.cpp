@@ -216,7 +216,10 @@ TEST(ControlHover, TheMouseMoveFollowsTheControlUnderThePointer) {
     using RecordingControl::RecordingControl;
     void hover_begin() override { note("hover begin"); }
     void hover_end() override { note("hover end"); }
-    void mouse_move(Point p, int32_t) override { note("move"); }
+    bool mouse_move(Point p, int32_t) override {
+      note("move");
+      return false;
+    }
   };
   Log log;
   RecordingHost host;

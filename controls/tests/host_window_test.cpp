@@ -355,12 +355,15 @@ TEST_F(HostWindowTest, OneOperationAtATimeAndItsEndDropsTheInputThatWaited) {
 }
 
 TEST_F(HostWindowTest, AClickReachesTheControlUnderThePointer) {
+  // The controls under the point are asked in list order until one takes
+  // the press.
   struct Clicked : RecordingControl {
     using RecordingControl::RecordingControl;
     std::vector<Point> presses;
-    bool mouse_event(const MouseEvent& event) override {
-      presses.push_back(event.point);
-      return true;
+    bool takes = true;
+    bool left_press(Point point, int32_t) override {
+      presses.push_back(point);
+      return takes;
     }
   };
   PaintLogWindow w;
@@ -373,11 +376,15 @@ TEST_F(HostWindowTest, AClickReachesTheControlUnderThePointer) {
   over.rect_set(Rect(50, 50, 79, 79));
   under.display_set(true);
   over.display_set(true);
+  under.takes = false;
   EXPECT_TRUE(w.mouse_button_hook(60, 60, 0x8));
-  EXPECT_TRUE(w.mouse_button_hook(10, 10, 0x8));
+  EXPECT_FALSE(w.mouse_button_hook(10, 10, 0x8));
   EXPECT_FALSE(w.mouse_button_hook(150, 150, 0x8));
   EXPECT_EQ(over.presses, std::vector<Point>{Point(60, 60)});
-  EXPECT_EQ(under.presses, std::vector<Point>{Point(10, 10)});
+  EXPECT_EQ(under.presses, (std::vector<Point>{Point(60, 60), Point(10, 10)}));
+  under.takes = true;
+  EXPECT_TRUE(w.mouse_button_hook(60, 60, 0x8));
+  EXPECT_EQ(over.presses, std::vector<Point>{Point(60, 60)});
 }
 
 }  // namespace

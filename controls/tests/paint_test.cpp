@@ -105,7 +105,19 @@ class ControlPaintTest : public WindowTest {
   void look_apply(Control* c, PaintLook look) {
     switch (look) {
       case PaintLook::Normal: break;
-      case PaintLook::Hot: c->hot_set(true); break;
+      case PaintLook::Hot:
+        // The hot look of buttons and scrollbars follows hot tracking and
+        // fades in; the gallery shows it fully hot at once.
+        if (auto* b = dynamic_cast<ButtonControl*>(c)) {
+          b->hot_mode = 2;
+          b->no_hot_animation = true;
+        }
+        c->hot_set(true);
+        if (auto* s = dynamic_cast<Scrollbar*>(c)) {
+          s->hot_state = 1;
+          s->hot_fraction = 1.0f;
+        }
+        break;
       case PaintLook::Focused: c->focus_request(); break;
       case PaintLook::Pressed:
         if (auto* b = dynamic_cast<ButtonControl*>(c)) b->button_flags.add(ButtonFlag::Pressed);

@@ -1,0 +1,181 @@
+// The push button's input: the pressed look under the mouse, the command on
+// a click (never on a long press), the double-click command, repeating
+// while held, the hot look with its fade, and the keys that press it.
+#include "controls/button/tw_button.h"
+#include "controls/host/tw_window.h"
+#include "controls/input/tw_control_input.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+// A press with this modifier combination presses the button: none, or one
+// modifier that is not in the ignored mask.
+bool button_modifiers_press(const ButtonControl& b, int32_t modifiers) {
+  switch (modifiers) {
+    case 0: return true;
+    case 1:
+    case 2:
+    case 4: return (b.ignored_modifiers & modifiers) == 0;
+    default: return false;
+  }
+}
+
+bool button_is_toggle(const ButtonControl& b) {
+  return b.button_flags.has(ButtonFlag::Toggle) || b.button_flags.has(ButtonFlag::Latched);
+}
+
+// The concrete window behind the button's host; null for another host.
+Window* button_window(ButtonControl& b) { return b.window() ? dynamic_cast<Window*>(b.window()) : nullptr; }
+
+}  // namespace
+
+bool ButtonControl::left_press(Point point, int32_t flags) {
+  if (!is_enabled()) return input_refused();
+  int32_t modifiers = input_modifiers(flags);
+  bool pressed;
+  if (button_flags.has(ButtonFlag::Toggle) && !button_flags.has(ButtonFlag::Latched)) {
+    pressed = !button_flags.has(ButtonFlag::Pressed);
+  } else {
+    pressed = button_modifiers_press(*this, modifiers);
+  }
+  ControlRef self(this);
+  button_input_pressed_set(*this, pressed, modifiers);
+  if (!self.alive()) return true;
+  if (Window* w = button_window(*this)) w->button_pressed_notice(this);
+  return true;
+}
+
+bool ButtonControl::left_release(Point point, int32_t flags) {
+  if (!is_enabled()) return false;
+  if (button_is_toggle(*this)) return true;
+  ControlRef self(this);
+  if (Window* w = button_window(*this)) w->button_released_notice(this);
+  if (!self.alive()) return true;
+  button_input_pressed_set(*this, false, 0);
+  return true;
+}
+
+bool ButtonControl::left_click(Point point, int32_t flags) {
+  int32_t modifiers = input_modifiers(flags);
+  if (!is_enabled() || (ignored_modifiers & modifiers) != 0) return false;
+  ControlRef self(this);
+  if (button_flags.has(ButtonFlag::FocusOnClick)) {
+    focus_request();
+    if (!self.alive()) return true;
+  }
+  // A repeating button ran its command on the press.
+  if (repeat_interval <= 0) button_input_command_run(*this, modifiers);
+  return true;
+}
+
+bool ButtonControl::left_double_click(Point point, int32_t flags) {
+  if (commands.double_click == kCommandNone || !is_enabled() || (ignored_modifiers & input_modifiers(flags))) {
+    return false;
+  }
+  command_run(commands.double_click, CommandRunFlag::ToWindow, 0);
+  return true;
+}
+
+bool ButtonControl::right_press(Point point, int32_t flags) { return false; }
+
+void ButtonControl::mouse_enter(Point point, int32_t flags) {
+  if (hover_look) tick_reasons_add(kButtonTickFocusMarch);
+}
+
+void ButtonControl::mouse_leave() {
+  if (hover_look) {
+    tick_reasons_remove(kButtonTickFocusMarch);
+    invalidate();
+  }
+  if (!button_is_toggle(*this) && !pressed_by_key) button_input_pressed_set(*this, false, 0);
+}
+
+bool ButtonControl::mouse_move(Point point, int32_t flags) {
+  // The pointer came back without the button held: the press is over.
+  if (!(flags & static_cast<int32_t>(MouseFlag::Left)) && !button_is_toggle(*this) && !pressed_by_key) {
+    button_input_pressed_set(*this, false, 0);
+  }
+  return false;
+}
+
+bool ButtonControl::key_down(int32_t key, int32_t flags) {
+  if ((key != ' ' && key != kKeyEnter) || input_modifiers(flags) != 0) return false;
+  if (!is_enabled()) return input_refused();
+  ControlRef self(this);
+  if (button_flags.has(ButtonFlag::Toggle) && !button_flags.has(ButtonFlag::Latched)) {
+    button_input_pressed_set(*this, !button_flags.has(ButtonFlag::Pressed), 0);
+    if (!self.alive()) return true;
+  }
+  if (repeat_interval > 0) {
+    // Held keys repeat from the tick; the first run is the press's.
+    pressed_by_key = true;
+    if (!button_flags.has(ButtonFlag::Pressed)) button_input_pressed_set(*this, true, 0);
+    return true;
+  }
+  button_input_command_run(*this, 0);
+  return true;
+}
+
+void ButtonControl::tick(uint32_t now) {
+  ControlRef self(this);
+  uint32_t reasons = tick_reasons_get();
+  if (reasons & kButtonTickFocusMarch) invalidate();
+  if (reasons & kButtonTickAnimation) {
+    hot_fraction();
+    invalidate();
+    if (glow == Glow::None || glow == Glow::Hot) tick_reasons_remove(kButtonTickAnimation);
+  }
+  if (!(reasons & kButtonTickRepeat)) return;
+  ControlHost* host = window();
+  bool held = pressed_by_key;
+  if (!held && host) {
+    Point at;
+    int32_t mouse_flags = 0;
+    held = host->host_cursor_get(&at, &mouse_flags) && (mouse_flags & static_cast<int32_t>(MouseFlag::Left)) &&
+           hit_test(at, 1);
+  }
+  if (repeat_interval > 0 && held && is_enabled() && button_flags.has(ButtonFlag::Pressed)) {
+    if (static_cast<int32_t>(now - last_run) >= repeat_interval) button_input_command_run(*this, repeat_modifiers);
+    return;
+  }
+  if (!self.alive()) return;
+  // Released (or disabled): the repeat ends without a click.
+  tick_reasons_remove(kButtonTickRepeat);
+  button_input_pressed_set(*this, false, 0);
+}
+
+void ButtonControl::enabled_changed(bool enabled) {
+  ControlRef self(this);
+  Control::enabled_changed(enabled);
+  if (enabled || !self.alive()) return;
+  glow = Glow::None;
+  tick_reasons_remove(kButtonTickAnimation | kButtonTickRepeat | kButtonTickFocusMarch);
+  button_input_pressed_set(*this, false, 0);
+  invalidate();
+}
+
+void ButtonControl::focus_changed(bool gained) {
+  if (!gained && pressed_by_key && button_flags.has(ButtonFlag::Pressed)) button_input_pressed_set(*this, false, 0);
+}
+
+void ButtonControl::hot_set(bool on) {
+  if (!hot_tracking_on()) return;
+  uint32_t now = window() ? window()->host_clock_now() : 0;
+  if (on) {
+    if (!is_enabled() || (glow != Glow::None && glow != Glow::FadingOut)) return;
+    glow = no_hot_animation ? Glow::Hot : Glow::FadingIn;
+  } else {
+    if (glow != Glow::Hot && glow != Glow::FadingIn) return;
+    glow = no_hot_animation ? Glow::None : Glow::FadingOut;
+  }
+  glow_start = now;
+  if (glow == Glow::FadingIn || glow == Glow::FadingOut) tick_reasons_add(kButtonTickAnimation);
+  invalidate();
+}
+
+double ButtonControl::hot_fraction() { return glow_fraction(window() ? window()->host_clock_now() : 0); }
+
+double ButtonControl::hot_brightness() {
+  if (glow == Glow::None || !is_enabled()) return 1.0;
+  return glow_factor(hot_fraction());
+}

@@ -1,0 +1,238 @@
+// The control's side of the pointer: hovering (entering, moving inside,
+// leaving, through nested subcontrols), the window's list of hovered
+// controls, the wheel routing of the root and the hot look.
+#include <algorithm>
+
+#include "controls/control/tw_control.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/scrollbar/tw_scrollbar.h"
+#include "core/tw_stream.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+
+namespace {
+
+// A control that ignores the mouse (its handlers are skipped).
+bool hover_ignores_mouse(const Control* c) { return c->options.has(ControlOption::MouseSkipsOwnHandlers); }
+
+constexpr int32_t kHoverSyntheticMove = static_cast<int32_t>(MouseFlag::SyntheticMove);
+
+}  // namespace
+
+// ---- The window's hover list ----
+
+void ControlHost::hover_list_add(Control* control) {
+  if (!control || hover_list_contains(control)) return;
+  hovered_.emplace_back(control);
+}
+
+void ControlHost::hover_list_remove(Control* control) {
+  hovered_.erase(std::remove_if(hovered_.begin(), hovered_.end(),
+                                [control](const ControlRef& r) { return !r.alive() || r.get() == control; }),
+                 hovered_.end());
+}
+
+bool ControlHost::hover_list_contains(const Control* control) const {
+  for (const ControlRef& r : hovered_) {
+    if (r.get() == control) return true;
+  }
+  return false;
+}
+
+void ControlHost::hover_clear_all() {
+  std::vector<ControlRef> listed;
+  listed.swap(hovered_);
+  for (const ControlRef& r : listed) {
+    if (!ControlHost::host_is_alive(this)) return;
+    Control* c = r.get();
+    if (c && c->window() == this) c->hover_leave();
+  }
+  if (ControlHost::host_is_alive(this)) hover_control_set(nullptr);
+}
+
+// ---- Hover ----
+
+void Control::hover_flag_set(bool on) {
+  state.set(ControlState::Hovered, on);
+  if (!window_) return;
+  if (on) {
+    window_->hover_list_add(this);
+  } else {
+    window_->hover_list_remove(this);
+  }
+}
+
+bool Control::hover_route(Point point, int32_t flags) {
+  ControlHost* host = window_;
+  if (!host) return false;
+  ControlRef self(this);
+  const bool user_move = !(flags & kHoverSyntheticMove);
+  bool entered = false;
+  if (!state.has(ControlState::Hovered) && !hover_ignores_mouse(this)) {
+    entered = true;
+    hover_flag_set(true);
+    // Balloon help becomes pending (the BalloonShown bit marks it).
+    if (user_move || options.has(ControlOption::BalloonWithoutHover)) state.add(ControlState::BalloonShown);
+    host->host_balloon_entered(this);
+    if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
+    bool marked = state.has(ControlState::Marked);
+    idle_look_set(false);
+    if (!self.alive()) return true;
+    if (marked != state.has(ControlState::Marked) || state.has(ControlState::RedrawOnHover)) invalidate();
+    mouse_enter(point, flags);
+    if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
+  }
+  bool sub_took = false;
+  bool sub_handled = false;
+  if (!mouse_move(point, flags)) {
+    if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
+    std::vector<ControlRef> parts;
+    for (Control* part : subcontrols_) parts.emplace_back(part);
+    for (const ControlRef& ref : parts) {
+      Control* part = ref.get();
+      if (!part || !part->is_shown()) continue;
+      if (part->hit_rect_contains(point)) {
+        sub_took = true;
+        if (part->hover_route(point, flags)) sub_handled = true;
+      } else {
+        bool was_hovered = part->state.has(ControlState::Hovered);
+        part->hover_leave();
+        // The pointer came back from an independent subcontrol: this
+        // control's balloon help is pending again.
+        if (self.alive() && was_hovered && user_move && part->options.has(ControlOption::IndependentlyFocusable)) {
+          state.add(ControlState::BalloonShown);
+        }
+      }
+      if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
+    }
+  } else {
+    sub_took = true;
+  }
+  if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
+  if (!sub_took) {
+    // Controls drawn in a helper window set their cursor themselves.
+    Control* holder = host->capture_control();
+    if (!holder || !subtree_contains(holder)) holder = this;
+    if (!holder->is_hidden() && holder->in_unclipped() && !hover_ignores_mouse(holder)) holder->cursor_at_point(point);
+    if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
+  }
+  if (!user_move) return false;
+  if (sub_handled) return true;
+  if ((entered || options.has(ControlOption::BalloonWithoutHover)) && state.has(ControlState::BalloonShown)) {
+    return host->host_balloon_pending(this, point);
+  }
+  return false;
+}
+
+bool Control::hover_leave() {
+  if (!state.has(ControlState::Hovered)) return false;
+  ControlRef self(this);
+  hover_flag_set(false);
+  state.remove(ControlState::BalloonShown);
+  std::vector<ControlRef> parts;
+  for (Control* part : subcontrols_) parts.emplace_back(part);
+  for (const ControlRef& ref : parts) {
+    if (Control* part = ref.get()) part->hover_leave();
+    if (!self.alive()) return true;
+  }
+  mouse_leave();
+  if (!self.alive()) return true;
+  bool marked = state.has(ControlState::Marked);
+  if (state.has(ControlState::Active)) idle_look_set(true);
+  if (!self.alive()) return true;
+  if (marked != state.has(ControlState::Marked) || state.has(ControlState::RedrawOnHover)) invalidate();
+  return true;
+}
+
+bool Control::hover_from_cursor() {
+  Point point;
+  int32_t flags = 0;
+  if (!window_ || !window_->host_cursor_get(&point, &flags)) return false;
+  return hover_route(point, flags);
+}
+
+bool Control::cursor_inside() {
+  Point point;
+  int32_t flags = 0;
+  if (!is_shown() || !window_ || !window_->host_cursor_get(&point, &flags)) return false;
+  return rect_get().contains_point(point);
+}
+
+bool Control::cursor_inside_screen() {
+  Point point;
+  if (!is_shown() || !window_ || !window_->host_cursor_screen_get(&point)) return false;
+  return rect_screen_get().contains_point(point);
+}
+
+// ---- Wheels ----
+
+bool Control::hwheel_route(Point point, double amount, int32_t flags) {
+  // The first word's 0x1000 bit also means: no horizontal turns of its own.
+  if (!state.has(ControlState::MouseToSubcontrols) && !hover_ignores_mouse(this)) {
+    ControlRef self(this);
+    if (hwheel(point, amount, flags)) return true;
+    if (!self.alive()) return true;
+  }
+  return hwheel_to_scrollbar(point, amount, flags);
+}
+
+bool Control::hwheel_to_scrollbar(Point point, double amount, int32_t flags) {
+  for (Control* part : subcontrols_) {
+    if (part->type() != ControlType::Scrollbar || !part->is_usable()) continue;
+    if (!static_cast<Scrollbar*>(part)->is_horizontal()) continue;
+    return part->hwheel(point, amount, flags);
+  }
+  return false;
+}
+
+bool Control::vwheel_route(Point point, double amount, int32_t flags) {
+  if (options.has(ControlOption::SwallowsWheel) || hover_ignores_mouse(this)) return true;
+  ControlRef self(this);
+  if (vwheel(point, amount, flags)) return true;
+  if (!self.alive()) return true;
+  // The subcontrol under the pointer (an inner scrollbar) takes it next.
+  Control* part = subcontrol_at(point, 3, flags);
+  return part && part != this && part->vwheel_route(point, amount, flags);
+}
+
+// ---- Hot look ----
+
+bool Control::hot_tracking_on() const {
+  switch (hot_mode_get()) {
+    case 1: return setting_bool_get(kSettingSeparateHot);
+    case 2: return true;
+    default: return false;
+  }
+}
+
+bool Control::hot_look_allowed(Point point) {
+  if (!is_enabled() || !hot_tracking_on() || focus_look_separate()) return false;
+  ControlHost* host = window_;
+  Control* holder = host ? host->capture_control() : nullptr;
+  if (holder && subtree_contains(holder)) return true;
+  if (holder) {
+    bool owner_holds = false;
+    for (Control* o = owner_; o; o = o->owner_) {
+      if (o == holder) owner_holds = true;
+    }
+    if (!owner_holds) return false;
+  }
+  return hit_test(point, 1);
+}
+
+void Control::hot_look_update(Point point) { hot_set(hot_look_allowed(point)); }
+
+// ---- Small handlers ----
+
+bool Control::balloon_text_default(String& text) {
+  if (text.is_empty()) text = balloon.title;
+  return false;
+}
+
+void Control::text_write(OutputStream& stream) {
+  String text;
+  text_get(text);
+  if (text.is_empty()) return;
+  stream.write(text.c_str(), text.length);
+  stream.write("\r\n", 2);
+}

@@ -1,0 +1,514 @@
+// The key map of the editbox family: keystroke macros, Alt keys, vertical
+// keys of multi-line editboxes, the caret and selection keys, the command
+// keys, editing, numeric steps and typing; and the read-only text
+// control's keys. Most keys run the control command of the same operation.
+// A password field takes no macros and refuses statistics, copying and
+// speech from the keyboard as from its menu.
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_window.h"
+#include "controls/input/tw_control_input.h"
+#include "core/tw_codepage_convert.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+constexpr int32_t kEditShift = kKeyFlagShift;
+constexpr int32_t kEditCtrl = kKeyFlagCtrl;
+constexpr int32_t kEditAlt = kKeyFlagAlt;
+
+bool edit_key_command(Editbox& e, CommandId id) {
+  e.command_run(command_value(id), CommandRunFlag::None, 0);
+  return true;
+}
+
+bool edit_is_word_unit(int32_t unit) {
+  return (unit >= '0' && unit <= '9') || (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z') || unit == '_' ||
+         unit >= 0xC0;
+}
+
+// The caret to a position; with extend the selection grows from its anchor
+// (or from the caret). The caret is kept in view.
+void edit_caret_go(Editbox& e, int32_t position, bool extend) {
+  if (extend && e.selection_allowed()) {
+    int32_t anchor = e.anchor_get();
+    if (anchor < 0) anchor = e.caret;
+    e.selection_set(anchor, position);
+  } else {
+    e.selection_cancel();
+    e.caret_set(position);
+  }
+  e.caret_reveal();
+}
+
+int32_t edit_word_left(Editbox& e, int32_t from) {
+  int32_t p = from;
+  while (p > 0 && !edit_is_word_unit(e.unit_at(e.char_previous(p)))) p = e.char_previous(p);
+  while (p > 0 && edit_is_word_unit(e.unit_at(e.char_previous(p)))) p = e.char_previous(p);
+  return p;
+}
+
+int32_t edit_word_right(Editbox& e, int32_t from) {
+  int32_t end = e.text_units();
+  int32_t p = from;
+  while (p < end && edit_is_word_unit(e.unit_at(p))) p = e.char_next(p);
+  while (p < end && !edit_is_word_unit(e.unit_at(p))) p = e.char_next(p);
+  return p;
+}
+
+int32_t edit_line_home(Editbox& e, int32_t from) { return e.line_start(e.line_of(from)); }
+
+int32_t edit_line_end(Editbox& e, int32_t from) {
+  int32_t line = e.line_of(from);
+  return e.line_start(line) + e.line_shown(line);
+}
+
+// The position `lines` lines away in the caret's column (clamped to the
+// line); -1 when there is no such line.
+int32_t edit_line_step(Editbox& e, int32_t lines) {
+  int32_t line = e.line_of(e.caret);
+  int32_t target = line + lines;
+  int32_t count = e.line_count();
+  if (target < 0) target = 0;
+  if (target >= count) target = count - 1;
+  if (target == line) return -1;
+  int32_t column = e.caret - e.line_start(line);
+  int32_t shown = e.line_shown(target);
+  return e.line_start(target) + (column < shown ? column : shown);
+}
+
+// The vertical keys of a multi-line editbox. -1: not this key; else the
+// key's answer.
+int edit_vertical_key(Editbox& e, int32_t key, int32_t modifiers) {
+  if (key != kKeyUp && key != kKeyDown && key != kKeyPageUp && key != kKeyPageDown) return -1;
+  if (modifiers & kEditAlt) return 0;
+  bool shift = (modifiers & kEditShift) != 0;
+  bool ctrl = (modifiers & kEditCtrl) != 0;
+  bool up = key == kKeyUp || key == kKeyPageUp;
+  int32_t line = e.line_of(e.caret);
+  bool at_edge = up ? line == 0 : line >= e.line_count() - 1;
+  if (key == kKeyUp || key == kKeyDown) {
+    if (ctrl) {
+      // The view scrolls a line; the caret stays.
+      if (up) {
+        e.vertical_bar.line_up();
+      } else {
+        e.vertical_bar.line_down();
+      }
+      return 1;
+    }
+    if (e.selection_mode == SelectionMode::Block) {
+      e.caret_to_selection_edge(!up);
+      return 1;
+    }
+    if (at_edge) {
+      // A table's cell editor lets the table move the cell focus.
+      if (e.in_table()) return 0;
+      bool selection = e.selection_exists();
+      if (!shift && selection) {
+        e.selection_cancel();
+      } else if (!(shift && !selection)) {
+        input_refused();
+      }
+      return 1;
+    }
+    edit_caret_go(e, edit_line_step(e, up ? -1 : 1), shift);
+    return 1;
+  }
+  if (at_edge) {
+    input_refused();
+    if (!shift) e.selection_cancel();
+    return 1;
+  }
+  int32_t target;
+  if (ctrl) {
+    target = up ? 0 : e.line_start(e.line_count() - 1);
+  } else {
+    int32_t page = 1;
+    if (e.vertical_bar.page > 1) page = e.vertical_bar.page - 1;
+    target = edit_line_step(e, up ? -page : page);
+  }
+  if (target >= 0) edit_caret_go(e, target, shift);
+  return 1;
+}
+
+// Home, End, Left and Right. -1: not this key.
+int edit_caret_key(Editbox& e, int32_t key, int32_t modifiers) {
+  if (key != kKeyHome && key != kKeyEnd && key != kKeyLeft && key != kKeyRight) return -1;
+  if (e.edit_options.has(EditOption::NoCaret) || (modifiers & kEditAlt)) return 0;
+  bool shift = (modifiers & kEditShift) != 0;
+  bool ctrl = (modifiers & kEditCtrl) != 0;
+  bool forward = key == kKeyEnd || key == kKeyRight;
+  if (e.selection_mode == SelectionMode::Block) {
+    e.caret_to_selection_edge(forward);
+    return 1;
+  }
+  if (key == kKeyHome || key == kKeyEnd) {
+    int32_t target = ctrl ? (forward ? e.text_units() : 0) : (forward ? edit_line_end(e, e.caret) : edit_line_home(e, e.caret));
+    edit_caret_go(e, target, shift);
+    return 1;
+  }
+  if (!shift && e.selection_exists() && !e.selection_empty()) {
+    int32_t edge = forward ? e.selection_end() : e.selection_start();
+    e.selection_cancel();
+    e.caret_set(edge);
+    e.caret_reveal();
+    return 1;
+  }
+  if (e.in_table() && (forward ? e.caret_at_end() : e.caret == 0)) return 0;
+  int32_t target;
+  if (ctrl) {
+    target = forward ? edit_word_right(e, e.caret) : edit_word_left(e, e.caret);
+  } else {
+    target = forward ? e.char_next(e.caret) : e.char_previous(e.caret);
+  }
+  if (target == e.caret || (forward ? e.caret_at_end() : e.caret == 0)) return input_refused() ? 1 : 1;
+  edit_caret_go(e, target, shift);
+  return 1;
+}
+
+}  // namespace
+
+bool Editbox::enter_key() {
+  if (!is_multi_line()) return false;
+  if (setting_int_get(kSettingAutoIndent) == 1 && edit_rules().writable) {
+    // The new line opens with the tabs that open the caret's line, less
+    // those that follow the caret.
+    // The caret's line of the text (not a wrapped line of the layout).
+    int32_t start = caret;
+    while (start > 0 && unit_at(start - 1) != '\n' && unit_at(start - 1) != '\r') --start;
+    int32_t opening = 0;
+    while (start + opening < text_units() && unit_at(start + opening) == '\t') ++opening;
+    int32_t after = 0;
+    while (caret + after < text_units() && unit_at(caret + after) == '\t') ++after;
+    int32_t remaining = opening - after;
+    if (remaining > 0) {
+      String insert(crlf_kept() ? "\r\n" : "\n");
+      for (int32_t i = 0; i < remaining; ++i) insert.append_char('\t');
+      if (text_insert(std::move(insert), InsertFlag::None, InsertSelect::CaretAfter)) return true;
+      input_refused();
+      return false;
+    }
+  }
+  if (char_type('\n')) return true;
+  input_refused();
+  return false;
+}
+
+void Editbox::tick(uint32_t now) {
+  constexpr uint32_t kEditTickPulse = 0x2;
+  if (!(tick_reasons_get() & kEditTickPulse)) return;
+  if (!selection_marked()) {
+    selection_pulse_toggled = 0;
+    selection_pulse_set(false);
+    return;
+  }
+  // A toggle from before this flash began does not count.
+  uint32_t start = static_cast<uint32_t>(selection_pulse_start);
+  bool toggled = selection_pulse_toggled != 0 && static_cast<int32_t>(selection_pulse_toggled - start) > 0;
+  uint32_t since = toggled ? selection_pulse_toggled : start;
+  uint32_t wait = toggled ? 400 : 200;
+  if (now - since < wait) return;
+  selection_pulse_toggled = now == 0 ? 1 : now;
+  selection_pulse_phase_set(!edit_options2.has(EditOption2::SelectionPulsePhase));
+  invalidate();
+}
+
+void Editbox::focus_changed(bool gained) {
+  ControlHost* host = window();
+  if (!host || !is_displayed()) return;
+  if (gained) {
+    int height = text_box.line_height_get();
+    if (height <= 0) height = line_height_get();
+    if (!host->host_caret_create(insert_mode_get() && !overwrite_never() ? 2 : 4, height)) return;
+    state.add(ControlState::ShowsCaret);
+    caret_refresh();
+    host->host_caret_show(true);
+  } else if (state.has(ControlState::ShowsCaret)) {
+    state.remove(ControlState::ShowsCaret);
+    host->host_caret_show(false);
+    host->host_caret_destroy();
+  }
+}
+
+bool Editbox::key_down(int32_t key, int32_t flags) {
+  const int32_t modifiers = input_modifiers(flags);
+  const bool shift = (modifiers & kEditShift) != 0;
+  const bool ctrl = (modifiers & kEditCtrl) != 0;
+  const bool alt = (modifiers & kEditAlt) != 0;
+  const bool password = is_password();
+
+  // 1. Keystroke macros (none in a password field); the macro store comes
+  // with its own concern, so playing and recording are taken and do nothing
+  // yet beyond their commands.
+  if (!password) {
+    if (modifiers == (kEditCtrl | kEditShift) && (key == 'R' || key == 'P')) {
+      return edit_key_command(*this, key == 'R' ? CommandId::MacroRecord : CommandId::MacroPlay);
+    }
+    if (alt && !ctrl && key >= '0' && key <= '9') return true;
+  }
+
+  // 2. Alt combinations.
+  if (alt) {
+    if (modifiers == (kEditAlt | kEditShift) && key == 'S') {
+      if (password) return input_refused();
+      if (edit_options2.has(EditOption2::NoSpeech)) return false;
+      return edit_key_command(*this, CommandId::Speak);
+    }
+    if (modifiers == (kEditCtrl | kEditAlt) && (key == kKeyPadPlus || key == kKeyPadMinus)) {
+      if (integer_step_disabled()) return false;
+      return edit_key_command(*this, key == kKeyPadPlus ? CommandId::IntegerIncrement : CommandId::IntegerDecrement);
+    }
+    if (modifiers == kEditAlt && key == kKeyBackspace) return edit_key_command(*this, CommandId::Undo);
+    if (modifiers == kEditAlt && key == kKeyEnter) {
+      if (is_read_only()) return false;
+      dictation_run();
+      return true;
+    }
+    if (modifiers == kEditAlt && key == kKeyF1 + 2) {
+      if (edit_options2.has(EditOption2::NoSearch)) return false;
+      return edit_key_command(*this, CommandId::SearchReplace);
+    }
+    return false;
+  }
+
+  // 3. Enter with an Enter command.
+  if (key == kKeyEnter && !ctrl) {
+    if (shift && shift_enter_command > 0) {
+      command_run(shift_enter_command, CommandRunFlag::ToWindow, 0);
+      return true;
+    }
+    if (enter_command > 0) {
+      command_run(enter_command, CommandRunFlag::ToWindow, 0);
+      return true;
+    }
+  }
+
+  // 4. Vertical keys of a multi-line editbox with a caret.
+  if (is_multi_line() && !edit_options.has(EditOption::NoCaret)) {
+    int answer = edit_vertical_key(*this, key, modifiers);
+    if (answer >= 0) return answer != 0;
+  }
+
+  // 5. Letter and other keys.
+  if (ctrl) {
+    bool none_else = modifiers == kEditCtrl;
+    bool with_shift = modifiers == (kEditCtrl | kEditShift);
+    switch (key) {
+      case 'A':
+        if (none_else) return edit_key_command(*this, CommandId::SelectAll);
+        break;
+      case 'B':
+        if (none_else) return edit_key_command(*this, CommandId::BookmarkReturn);
+        if (with_shift) return edit_key_command(*this, CommandId::BookmarkSet);
+        break;
+      case 'C':
+        if (none_else) {
+          if (password) return input_refused();
+          return edit_key_command(*this, CommandId::CopyText);
+        }
+        break;
+      case 'D':
+        if (none_else) return edit_key_command(*this, CommandId::Calendar);
+        if (with_shift) return edit_key_command(*this, CommandId::InsertDateTime);
+        break;
+      case 'E':
+        if (none_else && !edit_options2.has(EditOption2::NoSpellCheck)) return edit_key_command(*this, CommandId::SpellCheck);
+        break;
+      case 'F':
+      case 'R':
+        if (none_else && !edit_options2.has(EditOption2::NoSearch)) {
+          return edit_key_command(*this, key == 'F' ? CommandId::Search : CommandId::SearchReplace);
+        }
+        break;
+      case 'H':
+        if (none_else) return edit_key_command(*this, CommandId::VisitHyperlink);
+        break;
+      case 'I':
+        if (none_else && !edit_options3.has(EditOption3::NoLineDuplicate) &&
+            !edit_options3.has(EditOption3::NoLineDuplicateKey)) {
+          if (!edit_rules().writable) return input_refused();
+          line_duplicate();
+          return true;
+        }
+        break;
+      case 'J':
+        if (none_else) return edit_key_command(*this, CommandId::JumpToLine);
+        if (with_shift) return edit_key_command(*this, CommandId::JumpToOffset);
+        break;
+      case 'L':
+        if (none_else && !edit_options2.has(EditOption2::NoCalculator)) return edit_key_command(*this, CommandId::Calculator);
+        if (with_shift && !edit_options.has(EditOption::NoCaseConversion)) return edit_key_command(*this, CommandId::LowerCase);
+        break;
+      case 'M':
+        if (none_else && !edit_options.has(EditOption::NoCharacterMap)) return edit_key_command(*this, CommandId::CharacterMap);
+        if (with_shift && !macro_manager_disabled()) return edit_key_command(*this, CommandId::MacroManager);
+        break;
+      case 'Q':
+        if (none_else && is_multi_line()) return edit_key_command(*this, CommandId::DeleteLine);
+        break;
+      case 'S':
+        // The report lists the text's characters: never for a password.
+        if (none_else) {
+          if (password) return input_refused();
+          if (!edit_options2.has(EditOption2::NoStatistics)) return edit_key_command(*this, CommandId::Statistics);
+        }
+        break;
+      case 'U':
+        if (with_shift && !edit_options.has(EditOption::NoCaseConversion)) return edit_key_command(*this, CommandId::UpperCase);
+        break;
+      case 'Y':
+      case 'Z':
+        if (none_else) return edit_key_command(*this, key == 'Y' ? CommandId::Redo : CommandId::Undo);
+        break;
+      default:
+        break;
+    }
+    if (key == kKeyInsert && none_else) {
+      if (!password) copy_to_clipboard();
+      return true;
+    }
+  }
+  if (key == kKeyF1 + 2 && !edit_options2.has(EditOption2::NoSearch)) {
+    if (modifiers == 0 || modifiers == kEditShift) return edit_key_command(*this, CommandId::SearchContinue);
+    if (modifiers == kEditCtrl) return edit_key_command(*this, CommandId::Search);
+  }
+  if (key == kKeyInsert && modifiers == 0) {
+    if (overwrite_never()) return input_refused();
+    insert_mode_flip();
+    caret_refresh();
+    return true;
+  }
+  if (key == kKeyInsert && modifiers == kEditShift) {
+    if (is_read_only()) return false;
+    return edit_key_command(*this, CommandId::Paste);
+  }
+  {
+    int answer = edit_caret_key(*this, key, modifiers);
+    if (answer >= 0) return answer != 0;
+  }
+
+  // 6. Editing keys (not in a read-only editbox).
+  if (is_read_only()) return false;
+  if (key == kKeyBackspace) {
+    if (shift) return false;
+    if (ctrl && !selection_exists()) {
+      int32_t start = edit_word_left(*this, caret);
+      if (start == caret || !range_delete(start, caret - 1, true)) input_refused();
+      return true;
+    }
+    if (!char_delete(true)) input_refused();
+    return true;
+  }
+  if (key == kKeyDelete) {
+    if (modifiers == kEditShift) {
+      if (password) return input_refused();
+      return edit_key_command(*this, CommandId::Cut);
+    }
+    if (ctrl && !selection_exists()) {
+      int32_t end = edit_word_right(*this, caret);
+      if (end == caret || !range_delete(caret, end - 1, true)) input_refused();
+      return true;
+    }
+    if (!char_delete(false)) input_refused();
+    return true;
+  }
+  if (key == kKeyTab && edit_options.has(EditOption::Tabs)) {
+    if (modifiers == kEditCtrl) {
+      if (ControlHost* host = window()) host->focus_step(!shift);
+      return true;
+    }
+    if (modifiers == 0) {
+      if (!char_type('\t')) input_refused();
+      return true;
+    }
+  }
+  if (key == kKeyEnter && !ctrl) return enter_key();
+  if (ctrl && key == ' ' && modifiers == kEditCtrl) {
+    quick_text_insert();
+    return true;
+  }
+  if (ctrl && modifiers == kEditCtrl && (key == 'V' || key == 'X')) {
+    if (key == 'X' && password) return input_refused();
+    return edit_key_command(*this, key == 'V' ? CommandId::Paste : CommandId::Cut);
+  }
+
+  // 7. Numeric editboxes: '+' and '-' step the value.
+  if (edit_options2.has(EditOption2::NumericStep) && modifiers == 0 && (key == '+' || key == '-')) {
+    if (key == '+') return edit_key_command(*this, CommandId::StepUp);
+    if (caret != 0 || value_minimum >= 0) return edit_key_command(*this, CommandId::StepDown);
+  }
+
+  // 8. Nothing else with Ctrl; Escape stops dictation into this editbox.
+  if (ctrl) return false;
+  if (key == kKeyEsc) {
+    if (!dictation_target_is()) return false;
+    dictation_run();
+    return true;
+  }
+
+  // 9. Typing.
+  if (key < 32 || key >= kKeySpecial) return false;
+  int32_t character = key;
+  if (!is_wide() && character > 127) {
+    // An 8-bit editbox takes the character only as one byte of its code
+    // page.
+    char16_t unit = static_cast<char16_t>(character);
+    String narrow;
+    if (character >= 65536 || !wide_to_multibyte(&unit, 1, &narrow, code_page_get(), nullptr, 0) ||
+        narrow.length != 1) {
+      return false;
+    }
+    character = static_cast<uint8_t>(narrow.c_str()[0]);
+  }
+  if (character >= (is_wide() ? 65536 : 256)) return false;
+  if (!char_type(character)) input_refused();
+  return true;
+}
+
+bool TextControl::key_down(int32_t key, int32_t flags) {
+  if (!is_read_only()) return Editbox::key_down(key, flags);
+  const int32_t modifiers = input_modifiers(flags);
+  bool navigation = key == kKeyHome || key == kKeyEnd || key == kKeyLeft || key == kKeyRight;
+  if (!edit_options.has(EditOption::NoCaret) && (navigation || (key == 'H' && modifiers == kEditCtrl))) {
+    return Editbox::key_down(key, flags);
+  }
+  if (modifiers & kEditAlt) return false;
+  if (modifiers == 0 && key == ' ') {
+    if (ControlHost* host = window()) {
+      if (auto* w = dynamic_cast<Window*>(host)) w->control_clicked(this, Point(-1, -1));
+    }
+    return true;
+  }
+  if (modifiers == 0 && key == kKeyEnter && enter_command > 0 && (text_options & 0x4)) {
+    command_run(enter_command, CommandRunFlag::ToWindow, 0);
+    return true;
+  }
+  if (modifiers == kEditCtrl) {
+    switch (key) {
+      case 'C': return edit_key_command(*this, CommandId::CopyText);
+      case 'F': return edit_key_command(*this, CommandId::Search);
+      case 'J': return edit_key_command(*this, CommandId::JumpToLine);
+      case 'M': return edit_key_command(*this, CommandId::CharacterMap);
+      case 'S': return edit_key_command(*this, CommandId::Statistics);
+      default: break;
+    }
+    if (key == kKeyInsert) return edit_key_command(*this, CommandId::CopyText);
+    if (key == kKeyF1 + 2) return edit_key_command(*this, CommandId::Search);
+  }
+  if (modifiers == (kEditCtrl | kEditShift) && key == 'J') return edit_key_command(*this, CommandId::JumpToOffset);
+  if (key == kKeyUp || key == kKeyDown || key == kKeyPageUp || key == kKeyPageDown) {
+    bool up = key == kKeyUp || key == kKeyPageUp;
+    bool moved = key == kKeyUp ? vertical_bar.line_up()
+                 : key == kKeyDown ? vertical_bar.line_down()
+                 : up ? vertical_bar.page_up()
+                      : vertical_bar.page_down();
+    if (!moved) input_refused();
+    return true;
+  }
+  if (key == kKeyF1 + 2 && (modifiers == 0 || modifiers == kEditShift)) {
+    return edit_key_command(*this, CommandId::SearchContinue);
+  }
+  return false;
+}

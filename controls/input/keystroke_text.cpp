@@ -1,0 +1,54 @@
+// The text form of keystrokes: the key name table and the list text.
+#include "controls/input/tw_keystroke.h"
+
+namespace {
+
+struct KeystrokeNameRow {
+  int32_t code;
+  const char* name;
+};
+
+// Searched in this order (F1 after F12).
+constexpr KeystrokeNameRow kKeystrokeNames[] = {
+    {0x10000001, "Ins"},     {0x10000002, "Del"},    {0x10000005, "PgUp"},      {0x10000006, "PgDn"},
+    {0x10000003, "Home"},    {0x10000004, "End"},    {0x10000007, "Up"},        {0x10000008, "Down"},
+    {0x10000009, "Left"},    {0x1000000A, "Right"},  {0x9, "Tab"},              {0x8, "Bkspc"},
+    {0x20, "Space"},         {0x2C, "Comma"},        {0x10000000, "Pause"},     {0x1B, "Esc"},
+    {0xD, "Enter"},          {0x1000000C, "F2"},     {0x1000000D, "F3"},        {0x1000000E, "F4"},
+    {0x1000000F, "F5"},      {0x10000010, "F6"},     {0x10000011, "F7"},        {0x10000012, "F8"},
+    {0x10000013, "F9"},      {0x10000014, "F10"},    {0x10000015, "F11"},       {0x10000016, "F12"},
+    {0x1000000B, "F1"},      {0x10000027, "PrtScr"}, {0x10000021, "NumAdd"},    {0x10000022, "NumSub"},
+    {0x10000023, "NumMult"}, {0x10000024, "NumDiv"}, {0x10000025, "NumDecimal"},
+};
+
+bool keystroke_printable(int32_t key) { return key >= 33 && key <= 255; }
+
+}  // namespace
+
+const char* Keystroke::key_name(int32_t key) {
+  for (const KeystrokeNameRow& row : kKeystrokeNames) {
+    if (row.code == key) return row.name;
+  }
+  return nullptr;
+}
+
+void Keystroke::list_text(const std::vector<Keystroke>& keystrokes, String& out) {
+  out.free();
+  for (const Keystroke& k : keystrokes) {
+    int32_t mark = out.length;
+    if (out.length > 0) out.append(",");
+    bool ctrl = (k.flags & 2) != 0;
+    bool alt = (k.flags & 4) != 0;
+    if ((k.flags & 1) && (ctrl || alt || !keystroke_printable(k.key))) out.append("Shift+");
+    if (ctrl) out.append("Ctrl+");
+    if (alt) out.append("Alt+");
+    if (const char* name = key_name(k.key)) {
+      out.append(name);
+    } else if (keystroke_printable(k.key)) {
+      out.append_char(static_cast<char>(k.key));
+    } else {
+      // Neither a name nor a character: the keystroke is left out.
+      out.set_length(mark);
+    }
+  }
+}

@@ -1,0 +1,43 @@
+// Helpers shared by the input handlers of the controls: the refusal beep,
+// wheel lines, the click tolerance, and the small press operations of
+// buttons, check boxes and radio buttons that the mouse and key handlers
+// run.
+#pragma once
+
+#include <cstdint>
+
+#include "core/tw_geometry.h"
+
+class ButtonControl;
+class CheckboxControl;
+class Control;
+class ControlHost;
+
+// A refused action: the system's "SystemHand" sound (silent without a
+// device). Answers true: the refused key or click still counts as handled.
+bool input_refused();
+// The lines a wheel notch scrolls (3 where the system has no setting).
+int input_wheel_lines();
+// A tenth of the host's horizontal resolution: how far a release may lie
+// from its press and still be a click.
+int input_click_tolerance(const ControlHost* host);
+// The modifier bits (1 Shift, 2 Ctrl, 4 Alt) of key or mouse flags.
+inline int32_t input_modifiers(int32_t flags) { return flags & 0x7; }
+
+// ---- Buttons ----
+// The pressed state of a push button: set or cleared with a redraw; a
+// shown button with a repeat interval runs its command at once on being
+// pressed and starts repeating (the first repeat after the initial delay,
+// then every interval, from its tick), and stops when released. False when
+// nothing changed.
+bool button_input_pressed_set(ButtonControl& button, bool pressed, int32_t modifiers);
+// The button's command for the modifiers (Shift, Ctrl or Alt alone choose
+// their own command when the button has one), run up the owner chain to
+// the window. False when there is none.
+bool button_input_command_run(ButtonControl& button, int32_t modifiers);
+
+// ---- Check boxes and radio buttons ----
+// The user toggles the box (a radio button is checked and clears its
+// group); a box that stays checked is not cleared. The focus follows the
+// check as the box's options say. True when the state changed.
+bool check_input_toggle(CheckboxControl& box);

@@ -1,0 +1,338 @@
+// Mouse routing from the window to its controls: button events by hit test
+// in list order with the window's hooks and the owners' hooks, the cursor,
+// moves with hovering and the hot look, the pointer leaving the window, and
+// wheel turns (the capture holder first, then the control under the
+// pointer, then the focused one). Any handler may destroy its control or
+// the window: every call out is followed by a liveness check.
+#include <cmath>
+#include <vector>
+
+#include "controls/host/tw_window.h"
+#include "controls/input/tw_control_input.h"
+#include "system/tw_gdi.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+constexpr int32_t kMouseRight = static_cast<int32_t>(MouseFlag::Right);
+constexpr int32_t kMouseMiddle = static_cast<int32_t>(MouseFlag::Middle);
+constexpr int32_t kMouseRelease = static_cast<int32_t>(MouseFlag::Release);
+constexpr int32_t kMouseClick = static_cast<int32_t>(MouseFlag::Click);
+constexpr int32_t kMouseDouble = static_cast<int32_t>(MouseFlag::DoubleClick);
+
+// The point a control gets: canvas coordinates, or unscaled window
+// coordinates for a control that uses them.
+Point mouse_point_for(const Control* c, Point canvas, const Window* w) {
+  if (!c->options.has(ControlOption::WindowCoordinates) || !w->anisotropic) return canvas;
+  if (w->scale_x <= 0 || w->scale_y <= 0) return canvas;
+  return Point(static_cast<int>(std::lround(canvas.x * w->scale_x)), static_cast<int>(std::lround(canvas.y * w->scale_y)));
+}
+
+std::vector<ControlRef> mouse_list_snapshot(ControlHost* host) {
+  std::vector<ControlRef> all;
+  for (Control* c = host->first_control(); c; c = c->next()) all.emplace_back(c);
+  return all;
+}
+
+// The deepest shown subcontrol under the point; null when none.
+Control* mouse_deepest_at(Control* c, Point point, int32_t flags) {
+  Control* found = nullptr;
+  for (Control* at = c->subcontrol_at(point, 1, flags); at; at = at->subcontrol_at(point, 1, flags)) found = at;
+  return found;
+}
+
+}  // namespace
+
+// ---- Buttons ----
+
+bool Window::mouse_button_route(Point point, int32_t flags) {
+  Control* hosted = root_control_get();
+  if (!hosted) {
+    for (const ControlRef& ref : mouse_list_snapshot(this)) {
+      Control* c = ref.get();
+      if (!c || c->window() != this || !c->is_displayed()) continue;
+      if (!c->hit_test_flags(mouse_point_for(c, point, this), 1, flags)) continue;
+      if (control_button_dispatch(c, point, flags)) return true;
+      // A handler that destroyed its control or the window ends the walk.
+      if (!WindowBase::is_alive(this) || !ref.alive()) return true;
+    }
+    return false;
+  }
+  // A helper window that carries one control (a drop-down list).
+  ControlRef hosted_ref(hosted);
+  Rect client;
+  client_area_canvas_get(&client);
+  if (!client.contains_point(point) || is_disabled() || is_minimized()) {
+    Control* target = hosted->owner_get() ? hosted->owner_get() : hosted;
+    Point p = mouse_point_for(target, point, this);
+    if (flags & kMouseClick) {
+      target->outside_click(p);
+    } else {
+      target->outside_press(p);
+    }
+    return true;
+  }
+  std::vector<ControlRef> candidates{hosted_ref};
+  for (Control* part : hosted->subcontrols()) candidates.emplace_back(part);
+  for (const ControlRef& ref : candidates) {
+    Control* c = ref.get();
+    if (!c || !c->is_displayed() || !c->hit_test_flags(mouse_point_for(c, point, this), 1, flags)) continue;
+    if (control_button_dispatch(c, point, flags)) return true;
+    if (!WindowBase::is_alive(this) || !hosted_ref.alive()) return true;
+  }
+  return false;
+}
+
+bool Window::control_button_dispatch(Control* c, Point canvas_point, int32_t flags) {
+  if (!c || c->options.has(ControlOption::MouseSkipsOwnHandlers)) return false;
+  const Point point = mouse_point_for(c, canvas_point, this);
+  ControlRef self(c);
+  auto gone = [&] { return !WindowBase::is_alive(this) || !self.alive(); };
+  const bool release = (flags & kMouseRelease) != 0;
+  const bool click = (flags & kMouseClick) != 0;
+  const bool double_click = (flags & kMouseDouble) && c->state.has(ControlState::WantsDoubleClicks);
+
+  if (flags & kMouseRight) {
+    if (!release) {
+      if (right_press_hook(c, point, flags) || gone()) return true;
+      return c->right_press(point, flags);
+    }
+    if (right_release_hook(c, point, flags) || gone()) return true;
+    bool released = c->right_release(point, flags);
+    if (gone()) return true;
+    if (!click) return released;
+    if (double_click) {
+      if (right_double_click_hook(c, point, flags) || gone()) return true;
+      return c->right_double_click(point, flags) || released;
+    }
+    if (right_click_hook(c, point, flags) || gone()) return true;
+    if (c->is_enabled() && c->right_click(point, flags)) return true;
+    if (gone()) return true;
+    if (input_modifiers(flags) != 0) return released;
+    // Nobody took it: the deepest subcontrol under the pointer takes the
+    // focus and, unless an owner or it takes the click, opens its menu.
+    Control* deepest = mouse_deepest_at(c, point, flags);
+    Control* s = deepest ? deepest : c;
+    ControlRef s_ref(s);
+    if (s->is_enabled() && !s->state.has(ControlState::ClickKeepsFocus)) {
+      Control* focus = s->state.has(ControlState::NotFocusable) && s->owner_get() ? s->owner_get() : s;
+      focus->focus_request();
+      if (gone() || !s_ref.alive()) return true;
+    }
+    if (Control* owner = c->owner_get()) {
+      if (owner->subcontrol_right_click(c, point) || gone() || !s_ref.alive()) return true;
+    }
+    if (s != c) {
+      if (s->right_click(point, flags) || gone() || !s_ref.alive()) return true;
+    }
+    s->context_menu_popup(point.x, point.y, kUnsetInt, kUnsetInt, 0);
+    return true;
+  }
+
+  if (flags & kMouseMiddle) {
+    if (!release) {
+      if (middle_press_hook(c, point, flags) || gone()) return true;
+      return c->middle_press(point, flags);
+    }
+    if (middle_release_hook(c, point, flags) || gone()) return true;
+    bool released = c->middle_release(point, flags);
+    if (gone()) return true;
+    if (!click) return released;
+    if (double_click) {
+      if (middle_double_click_hook(c, point, flags) || gone()) return true;
+      return c->middle_double_click(point, flags) || released;
+    }
+    if (middle_click_hook(c, point, flags) || gone()) return true;
+    std::vector<ControlRef> owners;
+    for (Control* o = c->owner_get(); o; o = o->owner_get()) owners.emplace_back(o);
+    for (const ControlRef& o : owners) {
+      Control* owner = o.get();
+      if (!owner) continue;
+      if (owner->subcontrol_middle_click(c, point, flags)) return true;
+      if (gone()) return true;
+    }
+    return c->middle_click(point, flags) || released;
+  }
+
+  // The left button.
+  if (!release) {
+    if (left_press_hook(c, point, flags) || gone()) return true;
+    return c->left_press(point, flags);
+  }
+  if (left_release_hook(c, point, flags) || gone()) return true;
+  bool released = c->left_release(point, flags);
+  if (gone()) return true;
+  if (!click) return released;
+  if (double_click) {
+    if (left_double_click_hook(c, point, flags) || gone()) return true;
+    return c->left_double_click(point, flags) || released;
+  }
+  if (left_click_hook(c, point, flags) || gone()) return true;
+  if (!c->is_enabled()) {
+    Control* deepest = mouse_deepest_at(c, point, flags);
+    if (!deepest || !deepest->is_enabled()) {
+      if (disabled_click_hook(c) || gone()) return true;
+    }
+  }
+  std::vector<ControlRef> owners;
+  for (Control* o = c->owner_get(); o; o = o->owner_get()) owners.emplace_back(o);
+  for (const ControlRef& o : owners) {
+    Control* owner = o.get();
+    if (!owner) continue;
+    if (owner->subcontrol_click(c, point, flags)) return true;
+    if (gone()) return true;
+  }
+  return c->left_click(point, flags) || released;
+}
+
+// ---- Cursor ----
+
+bool Window::control_cursor_route(Point point) {
+  if (!hwnd || is_disabled() || !IsWindowVisible(hwnd)) return false;
+  if (is_closing()) return true;
+  for (const ControlRef& ref : mouse_list_snapshot(this)) {
+    Control* c = ref.get();
+    if (!c || c->window() != this || !c->is_shown()) continue;
+    Point p = mouse_point_for(c, point, this);
+    if (c->hit_test(p, 2) && c->cursor_for_point(p)) return true;
+    if (!WindowBase::is_alive(this)) return true;
+  }
+  return false;
+}
+
+int Window::set_cursor(int x, int y) {
+  Point p(x, y);
+  if (hwnd) {
+    Rect client;
+    client_area_canvas_get(&client);
+    point_scale(p);
+    if (client.contains_point(p)) {
+      if (control_cursor_route(p)) return 0;
+      if (!WindowBase::is_alive(this)) return 0;
+    }
+  }
+  return WindowBase::set_cursor(x, y);
+}
+
+// ---- Moves and leaving ----
+
+bool Window::mouse_move_route(Point point, int32_t flags) {
+  std::vector<ControlRef> all = mouse_list_snapshot(this);
+  // The hot look follows the pointer on every shown control.
+  for (const ControlRef& ref : all) {
+    Control* c = ref.get();
+    if (c && c->window() == this && c->is_shown()) c->hot_look_update(mouse_point_for(c, point, this));
+    if (!WindowBase::is_alive(this)) return true;
+  }
+  bool taken = false;
+  if (Control* holder = capture_control()) {
+    // While a control holds the capture, moves go to it and its
+    // subcontrols only.
+    ControlRef ref(holder);
+    holder->hover_route(mouse_point_for(holder, point, this), flags);
+    if (!WindowBase::is_alive(this)) return true;
+    taken = true;
+  } else {
+    for (const ControlRef& ref : all) {
+      Control* c = ref.get();
+      if (!c || c->window() != this || !c->is_displayed() || c->owner_get()) continue;
+      Point p = mouse_point_for(c, point, this);
+      if (c->is_shown() && c->hit_rect_contains(p)) {
+        if (hover_control() != c) hover_control_set(c);
+        c->hover_route(p, flags);
+        taken = true;
+      } else if (c->state.has(ControlState::Hovered)) {
+        c->hover_leave();
+        if (WindowBase::is_alive(this) && hover_control() == c) hover_control_set(nullptr);
+      }
+      if (!WindowBase::is_alive(this)) return true;
+    }
+  }
+  return taken;
+}
+
+void Window::mouse_leave_route() {
+  hover_clear_all();
+  if (!WindowBase::is_alive(this)) return;
+  controls_unhot();
+  last_client_mouse = Point{INT32_MIN, INT32_MIN};
+  host_balloon_window_left();
+}
+
+void Window::nc_mouse_leave() {
+  WindowBase::nc_mouse_leave();
+  if (WindowBase::is_alive(this)) mouse_leave_route();
+}
+
+// ---- Wheels ----
+
+bool Window::vwheel_route(Point point, double amount, int32_t flags) {
+  Point scrolled = point;
+  if (Control* holder = capture_control()) {
+    if (holder->vwheel_route(mouse_point_for(holder, scrolled, this), amount, flags)) return true;
+    if (!WindowBase::is_alive(this)) return true;
+  }
+  for (const ControlRef& ref : mouse_list_snapshot(this)) {
+    Control* c = ref.get();
+    if (!c || c->window() != this || !c->is_displayed()) continue;
+    Point p = mouse_point_for(c, scrolled, this);
+    if (!c->hit_test(p, 3)) continue;
+    if (c->vwheel_route(p, amount, flags)) return true;
+    if (!WindowBase::is_alive(this)) return true;
+  }
+  if (Control* focused = focused_control()) return focused->vwheel_route(mouse_point_for(focused, scrolled, this), amount, flags);
+  return false;
+}
+
+bool Window::hwheel_route(Point point, double amount, int32_t flags) {
+  Point scrolled = point;
+  if (Control* holder = capture_control()) {
+    if (holder->hwheel_route(mouse_point_for(holder, scrolled, this), amount, flags)) return true;
+    if (!WindowBase::is_alive(this)) return true;
+  }
+  for (const ControlRef& ref : mouse_list_snapshot(this)) {
+    Control* c = ref.get();
+    if (!c || c->window() != this || !c->is_displayed()) continue;
+    Point p = mouse_point_for(c, scrolled, this);
+    if (!c->hit_test(p, 4)) continue;
+    if (c->hwheel_route(p, amount, flags)) return true;
+    if (!WindowBase::is_alive(this)) return true;
+  }
+  if (Control* focused = focused_control()) return focused->hwheel_route(mouse_point_for(focused, scrolled, this), amount, flags);
+  return false;
+}
+
+bool Window::wheel_vertical(int x, int y, double notches) {
+  Point p(x, y);
+  point_screen_to_client(p);
+  point_scale(p);
+  bool taken = vwheel_route(p, notches, key_flags_now());
+  if (!WindowBase::is_alive(this)) return true;
+  return taken || WindowBase::wheel_vertical(x, y, notches);
+}
+
+bool Window::wheel_horizontal(Point point, double notches, int32_t flags) {
+  Point p = point;
+  point_screen_to_client(p);
+  point_scale(p);
+  bool taken = hwheel_route(p, notches, flags);
+  if (!WindowBase::is_alive(this)) return true;
+  return taken || WindowBase::wheel_horizontal(point, notches, flags);
+}
+
+// ---- The pointer for the controls ----
+
+bool Window::host_cursor_get(Point* canvas_point, int32_t* flags) const {
+  if (!cursor_client_scaled_get(canvas_point)) return false;
+  *flags = key_flags_now();
+  return true;
+}
+
+bool Window::host_cursor_screen_get(Point* screen_point) const {
+  POINT p{0, 0};
+  if (!GetCursorPos(&p)) return false;
+  *screen_point = Point(p.x, p.y);
+  return true;
+}
+
+int Window::host_dpi_x() const { return screen_dpi_x_get(); }

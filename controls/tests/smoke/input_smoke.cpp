@@ -1,0 +1,135 @@
+// A framework program for the input tests under X: a window with an
+// "Input Folder" editbox (holding the focus), a "Minify HTML" check box and
+// a "Dulm" button (command 100). Once painted it reports "ready x y width
+// height presenter", then "edit x y", "box x y" and "button x y" (the
+// middles of the controls on the screen). It prints "checked <0|1>" when the
+// box changes and "command 100" when the button runs; Escape (which the
+// editbox leaves to the window) or the time given as its argument, in
+// milliseconds, close it, after "text <the editbox's text>" and "done
+// <exit code>".
+#include <cstdio>
+#include <cstdlib>
+
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_window.h"
+#include "window/tw_framework.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+int g_input_hold_ms = 10000;
+constexpr uint32_t kInputCloseTimer = 1;
+
+void input_say(const char* format, int a = 0, int b = 0) {
+  std::printf(format, a, b);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+// The box reports its changes to the window's log.
+class SmokeCheckbox : public CheckboxControl {
+ public:
+  void check_changed_notice(Control* source, bool checked) override {
+    if (source == this) input_say("checked %d", checked ? 1 : 0);
+  }
+};
+
+class InputSmokeWindow : public Window {
+ public:
+  Editbox input_folder;
+  SmokeCheckbox minify;
+  ButtonControl dulm;
+  bool reported = false;
+
+  InputSmokeWindow() {
+    background.set_solid_color(Color::from_word(0x00336699));
+    input_folder.name_set("Input Folder");
+    minify.name_set("Minify HTML");
+    minify.text_set("Minify HTML");
+    dulm.name_set("Dulm");
+    dulm.text_set("Dulm");
+    dulm.commands.main = 100;
+  }
+
+  void after_create_complete() override {
+    Window::after_create_complete();
+    int top = 20;
+    for (Control* c : {static_cast<Control*>(&input_folder), static_cast<Control*>(&minify), static_cast<Control*>(&dulm)}) {
+      c->window_set(this);
+      c->rect_set(Rect(20, top, 260, top + 25));
+      c->display_set(true);
+      top += 40;
+    }
+  }
+
+  void paint(Canvas* canvas, const Rect& rect) override {
+    Window::paint(canvas, rect);
+    if (reported) return;
+    reported = true;
+    Rect client;
+    client_rect_get(&client);
+    Point origin = client_origin_screen_get();
+    const char* display = std::getenv("DISPLAY");
+    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
+                display && *display ? "x11" : "headless");
+    input_folder.focus_request();
+    Rect r = input_folder.rect_screen_get();
+    input_say("edit %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    r = minify.rect_screen_get();
+    input_say("box %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    r = dulm.rect_screen_get();
+    input_say("button %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SetTimer(hwnd, kInputCloseTimer, static_cast<UINT>(g_input_hold_ms), nullptr);
+  }
+
+  void command(int id) override {
+    if (id == 100) {
+      input_say("command 100");
+      return;
+    }
+    Window::command(id);
+  }
+
+  bool window_key(int32_t key, int32_t flags) override {
+    if (key != kKeyEsc) return false;
+    finish();
+    return true;
+  }
+
+  void timer(uint32_t id) override {
+    if (id == kInputCloseTimer) {
+      finish();
+      return;
+    }
+    Window::timer(id);
+  }
+
+  void finish() {
+    String text;
+    input_folder.text_get(text);
+    std::printf("text %s\n", text.c_str());
+    std::fflush(stdout);
+    close(0);
+  }
+};
+
+int input_smoke_main() {
+  if (!framework_startup(0)) return 2;
+  InputSmokeWindow window;
+  window.exit_code = 5;
+  window.title_set("Pravix input test");
+  if (!window.create(kStyleCaption | kStyleSystemMenu | kStyleShow)) return 3;
+  window.invalidate();
+  return window.message_loop_run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) g_input_hold_ms = std::atoi(argv[1]);
+  int code = framework_program_run(input_smoke_main, SW_SHOWNORMAL);
+  std::printf("done %d\n", code);
+  return code == 5 ? 0 : 1;
+}
