@@ -56,7 +56,8 @@ void Control::text_write(OutputStream& stream) {
   value_text_get(wide);
   String narrow;
   if (wide.length > 0 && !wide_string_to_multibyte(wide, &narrow, code_page_get(), "?", 0)) return;
-  if (narrow.length > 0) stream.write(narrow.c_str(), narrow.length);
+  if (narrow.length == 0) return;
+  stream.write(narrow.c_str(), narrow.length);
   stream.write("\r\n", 2);
 }
 

@@ -651,9 +651,9 @@ class Control {
   // kBroadcastSettingChanged; index: the setting's); the root does nothing.
   virtual void setting_changing(uint32_t code, int32_t index) {}
   virtual void setting_changed(uint32_t code, int32_t index) {}
-  // Writes the control's text and CR LF (the window's texts for its help);
-  // a field whose value is only ever stored encrypted (a password) writes
-  // nothing.
+  // Writes the control's text and CR LF when it is not empty (the window's
+  // texts for its help); a field whose value is only ever stored encrypted
+  // (a password) writes nothing.
   virtual void text_write(OutputStream& stream);
   // The control's own help document when it has one, else its window's.
   void help_file_get(String& out) const;
@@ -861,8 +861,6 @@ class Control {
   // An empty balloon text takes the control's title; false (the caller
   // goes on).
   virtual bool balloon_text_default(String& text);
-  // Writes the control's text and a line break when it is not empty.
-  virtual void text_write(OutputStream& stream);
 
  protected:
   void type_set(ControlType type) { type_ = type; }

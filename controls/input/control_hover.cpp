@@ -228,11 +228,3 @@ bool Control::balloon_text_default(String& text) {
   if (text.is_empty()) text = balloon.title;
   return false;
 }
-
-void Control::text_write(OutputStream& stream) {
-  String text;
-  text_get(text);
-  if (text.is_empty()) return;
-  stream.write(text.c_str(), text.length);
-  stream.write("\r\n", 2);
-}
