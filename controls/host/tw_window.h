@@ -72,6 +72,15 @@ class Window : public WindowBase, public ControlHost {
   // Twice the window's border plus 1.18 interface units, in pixels.
   int control_frame_extra();
 
+  // ---- Dependencies and clicks on disabled controls (host/window_dependencies.cpp) ----
+  // Enables or disables every control that follows another (a check box,
+  // radio button, editbox, combobox entry or named control before it).
+  void control_dependencies_apply() override;
+  // The mouse was pressed on a disabled control: the first enabled master
+  // up its dependency chain beeps, takes the focus and flashes. True when
+  // one did.
+  virtual bool disabled_control_clicked(Control* control);
+
   // ---- WindowBase operations the controls take part in ----
   void command(int id) override;
   void paint(Canvas* canvas, const Rect& rect) override;
