@@ -8,6 +8,10 @@
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas_units.h"
 #include "draw/tw_picture_globals.h"
+#include "draw/tw_skin_table.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+#include "storage/tw_skin_elements.h"
 
 namespace {
 
@@ -69,6 +73,14 @@ int buttons_find(const String& text, const char16_t* what) {
 
 // ---- Life ----
 
+void message_background_apply(WindowBase& window) {
+  if (const Surface* surface = skin_element_get(kSkinWindowBackground)) {
+    window.background = *surface;
+  } else {
+    window.background.set_solid_color(Color::from_word(0x00E1E1E1));
+  }
+}
+
 MessageWindow::MessageWindow() {
   state_flags |= kStateCloseRefused;  // close disabled until the box says otherwise
   style_flags = 0x3B;
@@ -77,12 +89,14 @@ MessageWindow::MessageWindow() {
   heading.line_spacing_factor = 1.1;
   message.line_spacing_factor = 1.1;
   message.text_box.line_spacing_set(1.1);
-  message.inner_margins = Margins{0.6, 0.5, 0.6, 0.8};
+  // The text keeps its side margins; the rows above and below give it room.
+  message.inner_margins = Margins{0.6, 0.0, 0.6, 0.0};
   heading.heavy_font_set();
   margins = Margins{0.6, 0.5, 0.0, 0.5};
   heading.window_set(this);
   message.window_set(this);
   layout_flags = ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows;
+  message_background_apply(*this);
   message_boxes_install();
 }
 
@@ -255,5 +269,5 @@ void MessageIconControl::paint(Canvas& canvas, const LookState&) {
   Rect r = rect_get();
   int side = std::min(r.width(), r.height());
   Rect square(r.left, r.top, r.left + side - 1, r.top + side - 1);
-  canvas.picture_draw(*picture, square, 0, 0, 1.0);
+  canvas.picture_draw(*picture, square, Canvas::kDrawTransparent, setting_int_get(kSettingControlIconQuality), 1.0);
 }

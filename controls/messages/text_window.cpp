@@ -6,6 +6,7 @@
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/layout/tw_text_measure.h"
+#include "controls/messages/tw_message_window.h"
 #include "controls/messages/tw_text_window.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas_units.h"
@@ -63,6 +64,7 @@ TextWindow::TextWindow() {
   text_control.height_lines = 4;
   text_control.window_set(this);
   layout_flags = FlagWord<ArrangeFlag>(ArrangeFlag::None);
+  message_background_apply(*this);
 }
 
 ButtonControl* TextWindow::button_add(const char* caption, int32_t command) {

@@ -522,3 +522,23 @@ TEST_F(MessagesTest, CapturesNestAndUnwindWhenACapturingControlGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, TheTextIsPaintedInItsArea) {
+  auto w = messages_displayed(1, u"Save the changes to the project before it closes?", kMessageDefaultFirst);
+  controls_pump();
+  Rect text = w->message.rect_get();
+  ASSERT_FALSE(text.is_empty());
+  EXPECT_TRUE(w->message.is_shown());
+  uint32_t background = user_test_pixel(w->hwnd, text.left, text.top);
+  int ink = 0;
+  for (int y = text.top; y <= text.bottom; ++y) {
+    for (int x = text.left; x <= text.right; ++x) {
+      if (user_test_pixel(w->hwnd, x, y) != background) ++ink;
+    }
+  }
+  EXPECT_GT(ink, 20) << text.left << "," << text.top << " " << text.width() << "x" << text.height();
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// What a window decides for its controls: dependencies and the click on a
+// disabled control; and the small operations beside them: what "Visit"
+// opens, reading an editbox aloud, and the listbox's measures.
+#include <memory>
+#include <vector>
+
+#include "controls/button/tw_checkbox.h"
+#include "controls/control/tw_url_visit.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/list/tw_listbox.h"
+#include "controls/tests/controls_test_support.h"
+#include "draw/tw_picture_globals.h"
+
+namespace {
+
+class WindowHandlersTest : public WindowTest {};
+
+// An editbox that notes whether the window tried to give it the focus.
+class FocusNotingEditbox : public Editbox {
+ public:
+  int focus_requests = 0;
+  bool focus_request(bool with_notify) override {
+    ++focus_requests;
+    return Editbox::focus_request(with_notify);
+  }
+};
+
+void depend(Control& c, int32_t kind) { c.dependency.kind = kind; }
+
+TEST_F(WindowHandlersTest, DependentControlsFollowTheirMasters) {
+  PaintLogWindow w;
+  CheckboxControl first, ignored;
+  Editbox follows, inverted, after_ignored, named;
+  Combobox combo;
+  Editbox on_combo;
+  Editbox master_text;
+  master_text.name_set("Host");
+  for (Control* c : std::vector<Control*>{&first, &follows, &inverted, &ignored, &after_ignored, &master_text, &named,
+                                          &combo, &on_combo}) {
+    c->window_set(&w);
+  }
+  depend(follows, 2);
+  depend(inverted, 2);
+  inverted.options.add(ControlOption::InvertedDependency);
+  // A check box that is never a master: the next depend_cb follows the one
+  // before it.
+  ignored.options.add(ControlOption::NeverDependencyMaster);
+  ignored.checked_set(false);
+  depend(after_ignored, 2);
+  depend(named, 35);
+  named.dependency.target = "Host";
+  for (int i = 0; i < 3; ++i) {
+    ListboxEntry e;
+    e.text = "entry";
+    combo.list.entries.push_back(e);
+  }
+  depend(on_combo, 6);
+  on_combo.dependency.data = 2;
+
+  struct Case {
+    bool checked;
+    const char* host_text;
+    int combo_entry;
+    bool combo_enabled;
+    bool follows, inverted, after_ignored, named, on_combo;
+  };
+  const Case cases[] = {
+      {true, "", 2, true, true, false, true, false, true},
+      {false, "ftp.example.com", 1, true, false, true, false, true, false},
+      // A disabled combobox disables its dependants whatever entry is focused.
+      {true, "x", 2, false, true, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    first.checked_set(c.checked);
+    master_text.text_set(c.host_text);
+    combo.list.focus_index = c.combo_entry;
+    combo.enable(c.combo_enabled);
+    w.control_dependencies_apply();
+    EXPECT_EQ(follows.is_enabled(), c.follows);
+    EXPECT_EQ(inverted.is_enabled(), c.inverted);
+    EXPECT_EQ(after_ignored.is_enabled(), c.after_ignored);
+    EXPECT_EQ(named.is_enabled(), c.named);
+    EXPECT_EQ(on_combo.is_enabled(), c.on_combo);
+  }
+  EXPECT_EQ(follows.dependency_master_get(), &first);
+  EXPECT_EQ(after_ignored.dependency_master_get(), &first);
+}
+
+TEST_F(WindowHandlersTest, AClickOnADisabledControlPointsAtItsMasterAtMost51StepsAway) {
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  struct Case {
+    int chain;    // disabled masters after the clicked control
+    int reached;  // the index of the control that is pointed at
+  };
+  for (Case c : {Case{3, 4}, Case{60, 52}}) {
+    SCOPED_TRACE(c.chain);
+    std::vector<std::unique_ptr<FocusNotingEditbox>> chain;
+    for (int i = 0; i <= c.chain + 1; ++i) {
+      chain.push_back(std::make_unique<FocusNotingEditbox>());
+      chain.back()->window_set(&w);
+    }
+    for (int i = 0; i + 1 < static_cast<int>(chain.size()); ++i) {
+      chain[i]->dependency_master_set(chain[i + 1].get());
+      chain[i]->enable(false);
+    }
+    // The last one of a short chain is enabled; a long chain ends anyway.
+    if (c.chain < 51) chain.back()->enable(true);
+    EXPECT_TRUE(w.disabled_control_clicked(chain[0].get()));
+    for (int i = 0; i < static_cast<int>(chain.size()); ++i) {
+      EXPECT_EQ(chain[i]->focus_requests, i == c.reached ? 1 : 0) << i;
+    }
+  }
+  Editbox alone;
+  alone.window_set(&w);
+  alone.enable(false);
+  EXPECT_FALSE(w.disabled_control_clicked(&alone));
+}
+
+TEST(UrlVisit, OnlyWebAndMailAddressesOpenAndFilesOnlyShowTheirFolder) {
+  struct Case {
+    const char16_t* text;
+    UrlTarget target;
+    const char16_t* address;
+  };
+  const Case cases[] = {
+      {u"  www.example.com/page  ", UrlTarget::Web, u"https://www.example.com/page"},
+      {u"example.com:8080/x", UrlTarget::Web, u"https://example.com:8080/x"},
+      {u"http://example.com", UrlTarget::Web, u"http://example.com"},
+      {u"HTTPS://example.com", UrlTarget::Web, u"HTTPS://example.com"},
+      {u"mailto:ann@example.com", UrlTarget::Mail, u"mailto:ann@example.com"},
+      {u"file:///home/ann/site/index.htm", UrlTarget::File, u"C:\\home\\ann\\site\\index.htm"},
+      {u"ftp://example.com/file", UrlTarget::Refused, u""},
+      {u"javascript:alert(1)", UrlTarget::Refused, u""},
+      {u"c:\\windows\\system32\\calc.exe", UrlTarget::Refused, u""},
+      {u"   ", UrlTarget::Refused, u""},
+  };
+  for (const Case& c : cases) {
+    std::u16string address;
+    EXPECT_EQ(url_visit_target(c.text, &address), c.target);
+    EXPECT_EQ(address, c.address);
+  }
+}
+
+TEST_F(WindowHandlersTest, APasswordOrReadOnlyEditboxIsNeverReadAloud) {
+  Editbox password, read_only, plain;
+  for (Editbox* e : {&password, &read_only, &plain}) e->text_set("secret words");
+  password.password_set();
+  read_only.edit_options.add(EditOption::ReadOnly);
+  EXPECT_FALSE(password.speech_start());
+  EXPECT_FALSE(read_only.speech_start());
+  EXPECT_NE(Editbox::speech_control_get(), &password);
+  // Whether a voice exists depends on the machine; when one speaks, the
+  // editbox is known and a stop is requested once.
+  if (plain.speech_start()) {
+    EXPECT_EQ(Editbox::speech_control_get(), &plain);
+    EXPECT_EQ(Editbox::speech_stop_request(), 2);
+  }
+}
+
+TEST_F(WindowHandlersTest, ListboxMeasuresEntriesAndWidths) {
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  Listbox list;
+  list.window_set(&w);
+  for (const char* text : {"short", "a much longer entry text", "mid length"}) {
+    ListboxEntry e;
+    e.text = text;
+    list.entries.push_back(e);
+  }
+  int entry = list.entry_height_get(&w);
+  ASSERT_GT(entry, 0);
+  int extras = list.list_margins.vertical_get(&w) + 2 * list.border_px();
+  for (int k : {0, 1, 5}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(list.entries_fitting(k * entry + extras), k);
+    EXPECT_EQ(list.entries_fitting(k * entry + extras + entry - 1), k);
+    EXPECT_EQ(list.entries_fitting_up(k * entry + extras + 1), k + 1);
+    EXPECT_EQ(list.entries_fitting_up(k * entry + extras), k);
+  }
+  int widest = list.widest_entry_on(&w);
+  EXPECT_GT(widest, 0);
+  EXPECT_EQ(widest, list.widest_entry());
+  EXPECT_GT(list.preferred_width(&w), widest);
+  // An entry with a picture makes room for the icon.
+  list.entries[0].picture.set_borrowed(&g_picture_ok);
+  EXPECT_EQ(list.widest_entry_on(&w), widest + entry);
+  EXPECT_TRUE(list.entry_text_set(2, "changed"));
+  EXPECT_EQ(std::string(list.entries[2].text.c_str()), "changed");
+  EXPECT_FALSE(list.entry_text_set(3, "none"));
+  EXPECT_FALSE(list.entry_text_set(-1, "none"));
+}
+
+}  // namespace
