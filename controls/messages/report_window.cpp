@@ -86,14 +86,6 @@ int32_t ReportWindow::report_show(WindowBase* owner_window, const char* title_te
                           display_flags);
 }
 
-int32_t ReportWindow::run_modal() {
-  if (!window_system_is_headless()) return MessageWindow::run_modal();
-  headless_write();
-  int32_t result = default_answer();
-  end(result);
-  return result;
-}
-
 void ReportWindow::headless_write() {
   // Nobody can read a report window: its text goes to standard output.
   String body = message_text_wide();

@@ -249,9 +249,7 @@ class ReportWindow : public MessageWindow {
   int32_t report_show_wide(WindowBase* owner, const char16_t* title, const char16_t* text,
                            const char16_t* report_text, uint32_t display_flags);
   void arrange_after_text(ArrangeList& list) override;
-  // Headless the report is written to standard output whoever answers
-  // boxes.
-  int32_t run_modal() override;
+  // Headless the report is written to standard output.
   void headless_write() override;
 };
 

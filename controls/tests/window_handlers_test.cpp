@@ -193,3 +193,41 @@ TEST_F(WindowHandlersTest, ListboxMeasuresEntriesAndWidths) {
 }
 
 }  // namespace
+
+namespace {
+
+Editbox* g_handlers_doomed = nullptr;
+bool g_handlers_highlighted = false;
+
+int handlers_answer_and_destroy(const std::u16string& caption, const std::u16string& text, UINT type) {
+  boxes_seen().push_back({caption, text, type});
+  if (g_handlers_doomed) {
+    g_handlers_highlighted = g_handlers_doomed->state.has(ControlState::Highlighted);
+    delete g_handlers_doomed;
+    g_handlers_doomed = nullptr;
+  }
+  return IDOK;
+}
+
+TEST_F(WindowHandlersTest, AnErrorAboutAControlHighlightsItAndSurvivesItsDestruction) {
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  user_test_message_box_answer_set(handlers_answer_and_destroy);
+  Editbox kept;
+  kept.window_set(&w);
+  boxes_seen().clear();
+  w.control_error_report_narrow(&kept, "The port must be a number.", nullptr, nullptr);
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Error");
+  EXPECT_EQ(boxes_seen()[0].text, u"The port must be a number.");
+  EXPECT_FALSE(kept.state.has(ControlState::Highlighted));
+  // The control goes while the report shows: it is not touched afterwards.
+  g_handlers_doomed = new Editbox();
+  g_handlers_doomed->window_set(&w);
+  w.control_error_report(g_handlers_doomed, u"Gone.", u"The detail.", nullptr);
+  EXPECT_EQ(g_handlers_doomed, nullptr);
+  EXPECT_TRUE(g_handlers_highlighted);
+  EXPECT_EQ(boxes_seen().size(), 2u);
+}
+
+}  // namespace
