@@ -9,6 +9,8 @@
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/paint/tw_control_caption.h"
+#include "storage/tw_skin_elements.h"
 #include "controls/tests/controls_test_support.h"
 #include "draw/tw_picture_globals.h"
 
@@ -228,6 +230,40 @@ TEST_F(WindowHandlersTest, AnErrorAboutAControlHighlightsItAndSurvivesItsDestruc
   EXPECT_EQ(g_handlers_doomed, nullptr);
   EXPECT_TRUE(g_handlers_highlighted);
   EXPECT_EQ(boxes_seen().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowHandlersTest, CaptionStripsMeasureAndPlaceTheirText) {
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  Listbox list;
+  list.window_set(&w);
+  list.rect_set(Rect(10, 10, 209, 109));
+  ControlCaption caption;
+  caption.kind = CaptionKind::Listbox;
+  // An empty caption takes no height.
+  EXPECT_EQ(caption.height_get(list), 0);
+  EXPECT_EQ(caption.frame_get(list), 0);
+  caption.set("Files");
+  caption.margins_set(0.5);
+  int plain = caption.height_get(list);
+  EXPECT_GT(plain, list.line_height_ensure() + 2 * caption.frame_get(list));
+  caption.margins_set(0.0);
+  EXPECT_EQ(caption.height_get(list), list.line_height_ensure() + 2 * caption.frame_get(list));
+  Rect strip = caption.rect_get(list);
+  EXPECT_EQ(strip.top, 10);
+  EXPECT_EQ(strip.height(), caption.height_get(list));
+  // A narrow text is centred; a text wider than the strip starts at its
+  // left edge, never in negative space.
+  Rect narrow = caption.text_rect_get(list, strip, 40, 10);
+  EXPECT_GT(narrow.left, strip.left + 40);
+  Rect wide = caption.text_rect_get(list, strip, 400, 10);
+  EXPECT_EQ(wide.left, strip.left + caption.frame_get(list));
+  caption.paint(list, w, strip, 1.0);  // draws without a window paint running
+  EXPECT_EQ(caption.background_element(), kSkinListboxCaptionBackground);
 }
 
 }  // namespace
