@@ -1,6 +1,7 @@
 // What a window decides for its controls: dependencies and the click on a
 // disabled control; and the small operations beside them: what "Visit"
 // opens, reading an editbox aloud, and the listbox's measures.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/messages/tw_balloon_shape.h"
+#include "draw/tw_surface_objects.h"
 #include "controls/paint/tw_control_caption.h"
 #include "storage/tw_skin_elements.h"
 #include "controls/tests/controls_test_support.h"
@@ -264,6 +267,51 @@ TEST_F(WindowHandlersTest, CaptionStripsMeasureAndPlaceTheirText) {
   EXPECT_EQ(wide.left, strip.left + caption.frame_get(list));
   caption.paint(list, w, strip, 1.0);  // draws without a window paint running
   EXPECT_EQ(caption.background_element(), kSkinListboxCaptionBackground);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BalloonShape, TheStemPointsAtTheTargetFromTheFacingSide) {
+  const Rect window(100, 100, 299, 199);  // 200 x 100
+  const int line = 10;
+  struct Case {
+    const char* name;
+    Rect target;
+    int mode;
+    bool below;
+    int stem_length;
+    int base;
+  };
+  const Case cases[] = {
+      {"mode 1, target below, right", Rect(240, 300, 260, 310), 1, true, 20, 18},
+      {"mode 1, target above, left", Rect(110, 20, 130, 30), 1, false, 20, 18},
+      {"mode 2, target below", Rect(180, 300, 200, 310), 2, true, 7, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BalloonShape s = balloon_shape_compute(window, c.target, c.mode, 10.0, line, 0.9);
+    ASSERT_TRUE(s.shaped);
+    EXPECT_EQ(s.stem_below, c.below);
+    EXPECT_EQ(s.body.height(), 100 - c.stem_length);
+    EXPECT_EQ(s.stem[1].x - s.stem[0].x, c.base / 2 * 2);
+    int base_y = c.below ? s.body.bottom : s.body.top;
+    EXPECT_EQ(s.stem[0].y, base_y);
+    EXPECT_EQ(s.stem[2].y, c.below ? 99 : 0);
+    // The base under the target's centre, kept inside the body; the tip
+    // leans toward the target's side.
+    int centre = (s.stem[0].x + s.stem[1].x) / 2;
+    int target_centre = (c.target.left + c.target.right) / 2 - window.left;
+    EXPECT_EQ(centre, std::clamp(target_centre, 8 + c.base / 2, 199 - 8 - c.base / 2));
+    EXPECT_EQ(s.stem[2].x > centre, target_centre >= 100);
+    Region region;
+    ASSERT_TRUE(balloon_region_build(s, region));
+    EXPECT_TRUE(PtInRegion(region.get(), 100, 50));
+    EXPECT_FALSE(PtInRegion(region.get(), 0, c.below ? 0 : 99));  // a rounded corner's outside
+  }
+  EXPECT_FALSE(balloon_shape_compute(window, Rect(0, 0, 5, 5), 0, 10.0, line, 0.9).shaped);
+  EXPECT_EQ(balloon_margin(10.0, 0.9, 1), 4);
 }
 
 }  // namespace
