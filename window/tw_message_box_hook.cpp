@@ -6,7 +6,9 @@
 #include "platform/presenter.h"
 #include "platform/user_test.h"
 #include "window/tw_error_box.h"
+#include "system/tw_message_pump.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -80,4 +82,10 @@ bool message_box_test_answer(const String& caption_wide, const String& text_wide
   std::u16string text(hook_wide_or_empty(text_wide));
   *answer = test(caption, text, box_type);
   return true;
+}
+
+void window_main_role_release(WindowBase* window) {
+  if (!WindowBase::is_alive(window) || !window->hwnd || main_window_handle_get() != window->hwnd) return;
+  main_window_handle_set(nullptr);
+  if (main_window_get() == window) window_detail::main_window_set(nullptr);
 }

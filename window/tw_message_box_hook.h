@@ -69,3 +69,8 @@ bool window_system_is_headless();
 // to a box of the caption, text and the window manager's box type (MB_*);
 // false when no test answers boxes.
 bool message_box_test_answer(const String& caption_wide, const String& text_wide, uint32_t box_type, int* answer);
+
+// A window that must not end the program when it closes (a message box or a
+// text window shown while no main window exists) gives up the main window's
+// role it took by being created first.
+void window_main_role_release(WindowBase* window);

@@ -39,10 +39,9 @@ Control* depend_named(Window* window, const String& name) {
 }  // namespace
 
 void Window::control_dependencies_apply() {
-  Control* last_checkbox = nullptr;
-  Control* last_radio = nullptr;
-  Control* last_editbox = nullptr;  // an editbox or a combobox
-  Control* last_combo = nullptr;
+  // The masters remembered so far (any notice may destroy one).
+  ControlRef last_checkbox, last_radio, last_combo;
+  ControlRef last_editbox;  // an editbox or a combobox
   std::vector<ControlRef> all;
   for (Control* c = first_control(); c; c = c->next()) all.emplace_back(c);
   for (const ControlRef& ref : all) {
@@ -56,19 +55,19 @@ void Window::control_dependencies_apply() {
       bool known = true;
       switch (d.kind) {
         case kDependCheckbox:
-          master = last_checkbox;
+          master = last_checkbox.get();
           condition = master && master->is_enabled() && depend_checked(master);
           break;
         case kDependRadio:
-          master = last_radio;
+          master = last_radio.get();
           condition = master && master->is_enabled() && depend_checked(master);
           break;
         case kDependEditbox:
-          master = last_editbox;
+          master = last_editbox.get();
           condition = master && master->is_enabled() && !master->text_is_empty();
           break;
         case kDependCombo:
-          master = last_combo;
+          master = last_combo.get();
           condition = master && master->is_enabled() && depend_combo_entry(master, d.data);
           break;
         case kDependOwnerCheckbox:
@@ -100,12 +99,12 @@ void Window::control_dependencies_apply() {
     }
     if (c->options.has(ControlOption::NeverDependencyMaster)) continue;
     switch (c->type()) {
-      case ControlType::Checkbox: last_checkbox = c; break;
-      case ControlType::Radio: last_radio = c; break;
-      case ControlType::Editbox: last_editbox = c; break;
+      case ControlType::Checkbox: last_checkbox = ControlRef(c); break;
+      case ControlType::Radio: last_radio = ControlRef(c); break;
+      case ControlType::Editbox: last_editbox = ControlRef(c); break;
       case ControlType::Combobox:
-        last_editbox = c;
-        last_combo = c;
+        last_editbox = ControlRef(c);
+        last_combo = ControlRef(c);
         break;
       default: break;
     }

@@ -151,6 +151,7 @@ void MessageWindow::display_run() {
   // The window is sized here, not by the default request.
   size_applied = true;
   if (!create_native()) return;
+  window_main_role_release(this);
   state_flags |= kStateNoEnlarge | kStateNoShrink;
   if (button_group && button_group->items.empty()) {
     for (ButtonControl* b : buttons) {

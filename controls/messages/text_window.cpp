@@ -119,6 +119,7 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
   if (buttons.empty()) button_add("`OK", kCommandOk);
   size_applied = true;
   if (!create(remembered & ~(kStyleShow | kStyleShowFront))) return;
+  window_main_role_release(this);
   if (!resolved && native_text_get().is_empty() && title_text) caption_native_set(title_text);
   size_initial();
   if (!WindowBase::is_alive(this)) return;

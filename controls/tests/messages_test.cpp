@@ -150,6 +150,10 @@ TEST_F(HeadlessMessagesTest, BoxesWriteToStandardErrorAndAnswerTheirDefaultAtOnc
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, c.expected);
     EXPECT_NE(err.find("Caf\xC3\xA9\nCaf\xC3\xA9 is open.\n"), std::string::npos) << err;
+    // A box shown while no main window exists does not end the program's
+    // loop when it closes.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   }
 }
 
