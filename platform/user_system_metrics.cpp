@@ -306,6 +306,11 @@ void user_test_message_box_answer_set(UserMessageBoxAnswer answer) {
   state().message_box_answer = answer;
 }
 
+UserMessageBoxAnswer user_test_message_box_answer_get() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return state().message_box_answer;
+}
+
 void user_test_reset() {
   State& s = state();
   std::vector<HWND> mine;

@@ -21,6 +21,8 @@ COLORREF user_test_pixel(HWND window, int x, int y);
 // answer again). The answer is the button returned.
 typedef int (*UserMessageBoxAnswer)(const std::u16string& caption, const std::u16string& text, UINT type);
 void user_test_message_box_answer_set(UserMessageBoxAnswer answer);
+// The answer set (null: none); the framework's own boxes ask it too.
+UserMessageBoxAnswer user_test_message_box_answer_get();
 
 // Puts the calling thread's side of the manager back to its start:
 // destroys the thread's windows (with their messages), empties its queue,

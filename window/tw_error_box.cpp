@@ -9,6 +9,7 @@
 #include "system/tw_error_text.h"
 #include "system/tw_user.h"
 #include "window/tw_framework.h"
+#include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -55,15 +56,20 @@ void error_box_show_wide(WindowBase* owner, Picture* picture, const char16_t* te
     window_minimize(owner->hwnd, false);
     owner->bring_to_front();
   }
-  String title_text;
-  title_text.assign_wide(title && *title ? title : u"Error");
-  String body;
-  body.assign_wide(text ? text : u"");
-  if (body.length_wide() > kErrorBoxReportThreshold) {
-    report_box_show(owner, body, title_text, "An error has occurred.");
-    return;
+  MessageBoxRequest request;
+  request.owner = WindowBase::is_alive(owner) ? owner : nullptr;
+  request.picture = picture;
+  request.title.assign_wide(title && *title ? title : u"Error");
+  request.text.assign_wide(text ? text : u"");
+  if (request.text.length_wide() > kErrorBoxReportThreshold) {
+    request.kind = MessageBoxKind::Report;
+    request.header.assign_wide(u"An error has occurred.");
+    request.flags = kErrorBoxReportFlags;
+  } else {
+    request.kind = MessageBoxKind::Error;
+    request.flags = kErrorBoxFlags;
   }
-  MessageBoxW(owner_handle(owner), wide_or_empty(body), title_text.w_str(), MB_OK | MB_ICONERROR);
+  message_box_request_run(request);
 }
 
 void error_box_show(WindowBase* owner, Picture* picture, const char* text, const char* title) {
@@ -111,7 +117,14 @@ bool system_error_box_wide(const char16_t* caption, WindowBase* owner, Picture* 
   g_system_error_showing = true;
   const char16_t* shown_caption = caption && *caption ? caption : u"System Error";
   if (framework_is_started()) {
-    MessageBoxW(owner_handle(owner), body.w_str(), shown_caption, MB_OK | MB_ICONERROR | MB_TOPMOST);
+    MessageBoxRequest request;
+    request.kind = MessageBoxKind::SystemError;
+    request.owner = WindowBase::is_alive(owner) ? owner : nullptr;
+    request.picture = picture;
+    request.title.assign_wide(shown_caption);
+    request.text = body;
+    request.flags = kErrorBoxFlags;
+    message_box_request_run(request);
   } else {
     MessageBoxW(nullptr, body.w_str(), shown_caption, MB_SYSTEMMODAL | MB_ICONERROR);
   }
@@ -143,27 +156,60 @@ void WindowBase::error_format(const char* format, ...) {
   error_box_show(this, nullptr, text.c_str(), nullptr);
 }
 
-int WindowBase::message_box_wide(const char16_t* text, const char16_t* title, uint32_t flags) {
-  return MessageBoxW(owner_handle(this), text, title, flags);
+namespace {
+
+int window_box_run(WindowBase* owner, MessageBoxKind kind, const String& text_wide, const String& title_wide,
+                   uint32_t flags, Picture* picture) {
+  MessageBoxRequest request;
+  request.kind = kind;
+  request.owner = owner;
+  request.picture = picture;
+  request.title = title_wide;
+  request.text = text_wide;
+  request.flags = flags;
+  return message_box_request_run(request);
 }
 
-int WindowBase::message_box(const char* text, const char* title, uint32_t flags) {
-  String text_wide = wide_of(text, CP_ACP), title_wide = wide_of(title, CP_ACP);
-  return message_box_wide(wide_or_empty(text_wide), wide_or_empty(title_wide), flags);
+String window_box_wide(const char16_t* text) {
+  String out;
+  if (text) out.assign_wide(text);
+  return out;
 }
 
-bool WindowBase::confirm(const char* text, const char* title) {
-  return message_box(text, title, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}  // namespace
+
+void WindowBase::message_box_wide(const char16_t* text, const char16_t* title, uint32_t flags, Picture* picture) {
+  window_box_run(this, MessageBoxKind::Notice, window_box_wide(text), window_box_wide(title), flags, picture);
 }
 
-bool WindowBase::yes_no(const char* text, const char* title) {
-  return message_box(text, title, MB_YESNO | MB_ICONQUESTION) == IDYES;
+void WindowBase::message_box(const char* text, const char* title, uint32_t flags, Picture* picture) {
+  window_box_run(this, MessageBoxKind::Notice, wide_of(text, 1252), wide_of(title, 1252), flags, picture);
 }
 
-int WindowBase::yes_no_cancel(const char* text, const char* title) {
-  return message_box(text, title, MB_YESNOCANCEL | MB_ICONQUESTION);
+bool WindowBase::confirm_narrow(const char* text, const char* title, uint32_t flags, Picture* picture) {
+  return window_box_run(this, MessageBoxKind::Confirm, wide_of(text, 1252), wide_of(title, 1252), flags, picture) == 1;
 }
 
-bool WindowBase::retry_box(const char* text, const char* title) {
-  return message_box(text, title, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+bool WindowBase::confirm(const char16_t* text, const char16_t* title, uint32_t flags, Picture* picture) {
+  return window_box_run(this, MessageBoxKind::Confirm, window_box_wide(text), window_box_wide(title), flags,
+                        picture) == 1;
+}
+
+bool WindowBase::yes_no(const char* text, const char* title, uint32_t flags, Picture* picture) {
+  return window_box_run(this, MessageBoxKind::YesNo, wide_of(text, 1252), wide_of(title, 1252), flags, picture) == 1;
+}
+
+int WindowBase::yes_no_cancel(const char* text, const char* title, uint32_t flags, Picture* picture) {
+  return window_box_run(this, MessageBoxKind::YesNoCancel, wide_of(text, 1252), wide_of(title, 1252), flags,
+                        picture);
+}
+
+int WindowBase::yes_no_cancel_wide(const char16_t* text, const char16_t* title, uint32_t flags, Picture* picture) {
+  return window_box_run(this, MessageBoxKind::YesNoCancel, window_box_wide(text), window_box_wide(title), flags,
+                        picture);
+}
+
+bool WindowBase::retry_box(const char16_t* text, const char16_t* title, uint32_t flags, Picture* picture) {
+  return window_box_run(this, MessageBoxKind::Retry, window_box_wide(text), window_box_wide(title), flags,
+                        picture) == 1;
 }

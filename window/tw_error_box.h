@@ -1,9 +1,11 @@
 // Error boxes: the plain box for short texts, a report for texts longer than
 // 1024 characters, the box that shows the text of the last system error, the
 // one-time low-resources warning, and the message-box shortcuts bound to a
-// window. They are shown through the window manager's message box; a
-// headless program writes them out instead of waiting for a user (a short
-// box on standard error, a report on standard output).
+// window. They are shown through the message-box door
+// (window/tw_message_box_hook.h): the framework's own message windows once
+// the controls are running, the window manager's box before. A headless
+// program writes them out instead of waiting for a user (a short box on
+// standard error, a report on standard output).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,9 @@ class Picture;
 class WindowBase;
 
 constexpr int kErrorBoxReportThreshold = 1024;  // characters; longer texts become a report
+// The message-window flags of the plain error box and of the report.
+constexpr uint32_t kErrorBoxFlags = 0x801014;
+constexpr uint32_t kErrorBoxReportFlags = 0x881014;
 
 // UTF-16 texts; a null or empty title becomes "Error". The owner (when
 // given) is restored and brought to the front first.

@@ -233,12 +233,19 @@ class WindowBase : public Canvas {
   // ---- Message boxes owned by the window ----
   void error_show(const char* text, const char* title);
   void error_format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  int message_box(const char* text, const char* title, uint32_t flags);
-  int message_box_wide(const char16_t* text, const char16_t* title, uint32_t flags);
-  bool confirm(const char* text, const char* title);
-  bool yes_no(const char* text, const char* title);
-  int yes_no_cancel(const char* text, const char* title);
-  bool retry_box(const char* text, const char* title);
+  // The message boxes of controls/messages/ owned by this window, through
+  // the window system's door (window/tw_message_box_hook.h); the flags are
+  // the message window's, 8-bit texts are in code page 1252. The answers:
+  // true for OK, Yes and Retry; 1 Yes, 0 No, -1 Cancel or closed.
+  void message_box(const char* text, const char* title, uint32_t flags = 0, Picture* picture = nullptr);
+  void message_box_wide(const char16_t* text, const char16_t* title, uint32_t flags = 0, Picture* picture = nullptr);
+  bool confirm_narrow(const char* text, const char* title, uint32_t flags = 0, Picture* picture = nullptr);
+  bool confirm(const char16_t* text, const char16_t* title, uint32_t flags = 0, Picture* picture = nullptr);
+  bool confirm(const char* text, const char* title) { return confirm_narrow(text, title); }
+  bool yes_no(const char* text, const char* title, uint32_t flags = 0, Picture* picture = nullptr);
+  int yes_no_cancel(const char* text, const char* title, uint32_t flags = 0, Picture* picture = nullptr);
+  int yes_no_cancel_wide(const char16_t* text, const char16_t* title, uint32_t flags = 0, Picture* picture = nullptr);
+  bool retry_box(const char16_t* text, const char16_t* title, uint32_t flags = 0, Picture* picture = nullptr);
 
   // Fonts made on a window follow the smoothing setting ("Antialias3"; 255
   // follows the system: ClearType quality when it smooths that way,

@@ -15,11 +15,13 @@ constexpr uint32_t kButtonTickFocusMarch = 0x4;  // the marching focus outline m
 
 enum class ButtonFlag : uint32_t {
   None = 0,
+  CopyTextItem = 0x1,  // its context menu offers "Copy text to clipboard"
   Default = 0x2,   // the window's default button
   Pressed = 0x4,
   FocusOnClick = 0x8,  // a click gives the button the focus
   Toggle = 0x10,       // a press flips the pressed state
-  HelpButton = 0x20,   // shows the button's own help instead of a command
+  HelpButton = 0x20,   // shows the button's own help instead of a command or ending its message box
+  MessageStyle = 0x40,  // drawn in the message window's button look
   HeaderCell = 0x100,  // a table column heading
   Latched = 0x200,     // no release handling
   Embedded = 0x800,    // drawn inside another control; paints its background even when transparent
@@ -80,6 +82,25 @@ class ButtonControl : public Control {
   // Marks the button for use inside another control (feature buttons, the
   // colour control's picker button).
   void embedded_style_set();
+
+  // ---- Set-up (button/button_setup.cpp) ----
+  // The two spacing factors of the message window's button look.
+  float message_spacing_x = 0.0f;
+  float message_spacing_y = 0.0f;
+  // Caption (8-bit, through text_set), borrowed picture, command and
+  // balloon text at once.
+  void setup(const char* caption8, Picture* picture, int32_t command, const char* balloon8);
+  // "OK" running command 11021, and "Cancel" running 11022, with their
+  // stock pictures.
+  void make_ok();
+  void make_cancel();
+  // The message window's look: its own settings, spacing factors 2.5, font
+  // scale 0.85, transparent, skin element 58 for background and text.
+  void message_style_apply();
+  // Caption margins 0.25 units at the sides, 0.09 above and below.
+  void caption_margins_default();
+  // The caption box takes the button's font.
+  void caption_font_update();
   bool is_default() const { return button_flags.has(ButtonFlag::Default); }
   void default_set(bool on) { button_flags.set(ButtonFlag::Default, on); }
 

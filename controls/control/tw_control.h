@@ -425,6 +425,30 @@ class Control {
   // The default value as a number.
   double default_as_double() const { return default_value_.to_double(); }
 
+  // ---- Mouse capture (control/control_mouse_capture.cpp) ----
+  // Takes the capture, nested over the one that captured before (at the
+  // control's own top window when it has one, and at its window); true at
+  // once when it captures already, false without a window.
+  bool mouse_capture_begin();
+  // Gives it back to the one that captured before; false when the control
+  // does not capture or has no window.
+  bool mouse_capture_end();
+  // This control or the nearest owner up the chain that captures; null.
+  Control* capture_holder_get();
+  // The first usable control of the subtree (this one first, then depth
+  // first) that captures; null.
+  Control* capture_find();
+
+  // ---- Balloon help and links (control/control_balloon.cpp) ----
+  // Sets the balloon's title (null: unchanged), description and hotkey text
+  // (null: unchanged); 8-bit texts, or UTF-16 ones kept behind FF FE.
+  void balloon_help_set(const char* title, const char* description, const char* hotkey);
+  void balloon_help_set_wide(const char16_t* title, const char16_t* description, const char16_t* hotkey);
+  void balloon_shown_set(bool on) { state.set(ControlState::BalloonShown, on); }
+  // Opens the control's text as a link (see control_balloon.cpp for the
+  // schemes it opens); false when nothing was opened.
+  bool url_visit();
+
   // ---- Text and saved values (control/control_text.cpp,
   // control/control_values.cpp, control/control_state.cpp) ----
   // The value is saved only encrypted (password fields).
@@ -710,6 +734,9 @@ class Control {
   // The line height, measured on the window's canvas when it was not yet
   // measured there (or the font changed since).
   int line_height_ensure();
+  // Half the window's gap, rounded up; 1 without a window
+  // (control/control_gaps.cpp).
+  int half_gap() const;
   // A button row (button_row_arrange) leaves this control its natural
   // width instead of the row's common width.
   virtual bool width_is_own() const { return false; }

@@ -61,10 +61,11 @@ bool Editbox::save_command() {
   global_path_set(kFilesSection, kFilesSavePathKey, path);
   int32_t flags = 0;
   if (selection_exists() && !selection_is_whole_text()) {
-    int answer = owner->message_box("Do you wish to save the current selection or the entire editbox contents?",
-                                    kFilesSaveTitle, MB_YESNOCANCEL);
-    if (answer == IDCANCEL || answer == 0) return false;
-    if (answer == IDYES) flags |= kFilesSelectionOnly;
+    // Yes: the selection; No: the whole text; Cancel or closed: nothing.
+    int answer = owner->yes_no_cancel("Do you wish to save the current selection or the entire editbox contents?",
+                                      kFilesSaveTitle);
+    if (answer < 0) return false;
+    if (answer == 1) flags |= kFilesSelectionOnly;
   }
   return save_to_file(path.w_str(), flags);
 }

@@ -301,6 +301,16 @@ class Editbox : public Control, public EditText {
   // when painted and at most 1024 characters long.
   void password_set();
   bool is_password() const { return copy_forbidden; }
+
+  // ---- Reading aloud (controls/editbox/editbox_speech.cpp) ----
+  // Starts reading the text aloud; refused (false) for a read-only
+  // editbox, a password field and an editbox without speech.
+  bool speech_start();
+  // The editbox being read, or null.
+  static Editbox* speech_control_get();
+  // Speaking (1) becomes stop requested (2) and the voice stops; answers
+  // the state (0 none).
+  static int speech_stop_request();
   // Puts the selection (or the whole text) on the clipboard; false for a
   // password field or when there is no clipboard.
   bool copy_to_clipboard();

@@ -44,10 +44,7 @@ bool ControlHost::control_unlink(Control* control) {
   if (cursor_ == control) cursor_ = control->next_;
   control->list_links_clear();
   if (focused_ == control) focused_ = nullptr;
-  if (capture_ == control) {
-    capture_ = nullptr;
-    host_capture_set(false);
-  }
+  capture_forget(control);
   if (hover_ == control) hover_ = nullptr;
   if (unclipped_ == control) unclipped_ = nullptr;
   control->options.remove(ControlOption::HasCapture);

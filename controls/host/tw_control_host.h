@@ -22,6 +22,7 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 
+class ButtonControl;
 class Canvas;
 class Control;
 class Editbox;
@@ -149,6 +150,16 @@ class ControlHost {
   void focus_release(Control* control, bool notify);
   // The control takes or gives up the mouse capture.
   void control_capture_set(Control* control, bool on);
+  // Nested captures (host/capture_stack.cpp): the capturing control, if
+  // any, is stacked and the control captures; popping removes the
+  // control's first stack entry and gives the capture back to the last one
+  // stacked (or releases it). A control that leaves the host is forgotten
+  // wherever it stands: when it was capturing, the last one stacked
+  // captures again.
+  void capture_push(Control* control);
+  void capture_pop(Control* control);
+  void capture_forget(Control* control);
+  size_t capture_stack_size() const { return capture_stack_.size(); }
 
   // ======== The tick list ========
   // While it is not empty the host's tick timer runs and every member is
@@ -239,6 +250,9 @@ class ControlHost {
   virtual void control_focus_changed(Control* control, bool gaining) {}
   // Enables and disables controls by their dependencies.
   virtual void control_dependencies_apply() {}
+  // A button among the host's controls was pressed and neither its command
+  // nor its owners took it; true when handled.
+  virtual bool button_pressed(ButtonControl* button) { return false; }
 
   // ---- Context menus ----
   // Before a control's menu is assembled: true takes the popup over (no
@@ -414,6 +428,7 @@ class ControlHost {
   Control* cursor_ = nullptr;
   Control* focused_ = nullptr;
   Control* capture_ = nullptr;
+  std::vector<ControlRef> capture_stack_;  // the controls that captured before
   Control* hover_ = nullptr;
   Control* unclipped_ = nullptr;
   std::vector<Control*> ticking_;

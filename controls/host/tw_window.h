@@ -67,10 +67,26 @@ class Window : public WindowBase, public ControlHost {
   void control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...)
       __attribute__((format(printf, 5, 6)));
   virtual void control_message_show(Control* control, const char* message);
+  // An error about a control (messages/control_error_report.cpp): the
+  // control takes the focus and the highlight while a report titled
+  // "Error" shows the text (and the detail under it); the window is
+  // restored first. A control destroyed meanwhile is not touched again.
+  // The narrow form's texts are code page 1252.
+  void control_error_report(Control* control, const char16_t* text, const char16_t* detail, Picture* icon);
+  void control_error_report_narrow(Control* control, const char* text, const char* detail, Picture* icon);
   // The control is one of the list's controls or inside one of them.
   static bool control_in_list(const std::vector<Control*>& list, const Control* control);
   // Twice the window's border plus 1.18 interface units, in pixels.
   int control_frame_extra();
+
+  // ---- Dependencies and clicks on disabled controls (host/window_dependencies.cpp) ----
+  // Enables or disables every control that follows another (a check box,
+  // radio button, editbox, combobox entry or named control before it).
+  void control_dependencies_apply() override;
+  // The mouse was pressed on a disabled control: the first enabled master
+  // up its dependency chain beeps, takes the focus and flashes. True when
+  // one did.
+  virtual bool disabled_control_clicked(Control* control);
 
   // ---- WindowBase operations the controls take part in ----
   void command(int id) override;

@@ -6,6 +6,7 @@
 
 #include "controls/host/tw_unclipped_window.h"
 #include "controls/menus/tw_popup_menu_window.h"
+#include "controls/messages/tw_message_window.h"
 #include "controls/services/tw_control_services.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_message_pump.h"
@@ -13,8 +14,11 @@
 #include "window/tw_framework.h"
 
 // Every window of controls shows its popup menus in the controls' menu
-// window.
-Window::Window() { popup_menu_windows_install(); }
+// window, and the window system's message boxes as message windows.
+Window::Window() {
+  popup_menu_windows_install();
+  message_boxes_install();
+}
 
 Window::~Window() {
   // The controls go before the native window and its device context.

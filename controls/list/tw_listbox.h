@@ -190,6 +190,32 @@ class Listbox : public Control {
   // The view follows the scrollbar.
   void notice_scrollbar_changed(Scrollbar* bar) override;
 
+  // ======== Measures (list/listbox_measures.cpp) ========
+  // The height of one entry: the line height and the entry margins (0
+  // without a canvas).
+  int entry_height_get(Canvas* canvas);
+  // The height of the feature-button row: its first feature button's
+  // natural height, or 0 when there is none or the list is less than twice
+  // that tall.
+  int feature_row_height_get();
+  // How many entries a list of that height shows: whole ones (rounded
+  // down) or including a cut one (rounded up); 0 when an entry has no
+  // height. The page forms take the list's own height.
+  int entries_fitting(int height);
+  int entries_fitting_up(int height);
+  int page_entries();
+  int page_entries_up();
+  // The widest entry text on the canvas (the window's, or the screen's
+  // without a window), plus one entry height for the icon when any entry
+  // has a picture or a word after its data; 0 when the font cannot be
+  // selected.
+  int widest_entry_on(Canvas* canvas);
+  // The widest entry with the margins and borders, at least the width of
+  // the feature-button row.
+  int preferred_width(Canvas* canvas);
+  // Replaces an entry's 8-bit text and redraws it; false for a bad index.
+  bool entry_text_set(int32_t index, const char* text8);
+
   // ======== Metrics (list/listbox_metrics.cpp) ========
   // The width of the widest entry text in the list's font (0 without a
   // window canvas).

@@ -194,6 +194,8 @@ class DividerControl : public PlainControl {
 
   DividerControl();
   DividerControl(const DividerControl& other) = default;
+  // The line's thickness, never below 0 (plain/divider_thickness.cpp).
+  void thickness_set(int32_t value);
 
   // ======== Painting (plain/plain_paint.cpp) =
   // divider_word holds the style.

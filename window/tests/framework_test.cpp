@@ -230,7 +230,7 @@ TEST_F(WindowTest, FormattedErrorBoxesAndWindowShortcuts) {
   w.error_format("code %d", 5);
   EXPECT_TRUE(w.yes_no("Continue?", "Replicate"));
   EXPECT_TRUE(w.confirm("Sure?", "Dulm"));
-  EXPECT_EQ(w.yes_no_cancel("Save?", "Project"), IDYES);
+  EXPECT_EQ(w.yes_no_cancel("Save?", "Project"), 1);  // Yes
   ASSERT_EQ(boxes_seen().size(), 5u);
   EXPECT_EQ(boxes_seen()[0].text, u"3 files, done");
   EXPECT_EQ(boxes_seen()[1].text, u"code 5");

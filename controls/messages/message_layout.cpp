@@ -1,0 +1,138 @@
+// The message window's texts and the order and layout flags in which its
+// parts go to the layout engine, and the tab distance of its text.
+#include <algorithm>
+
+#include "controls/messages/tw_message_window.h"
+#include "core/tw_codepage_convert.h"
+
+namespace {
+
+// The entry flags of the parts.
+constexpr uint32_t kLayoutPicture = 0x1000000;       // FixedWidth
+constexpr uint32_t kLayoutText = 64;                 // NoBreak
+constexpr uint32_t kLayoutTitledText = 0x400000;     // NewRow
+constexpr uint32_t kLayoutRow = 0x400000;
+constexpr uint32_t kLayoutBeforeButtons = 0x400008;  // NewRow, NoVerticalGap
+constexpr uint32_t kLayoutButtonsPlain = 0x510080;   // NewRow, NaturalWidth, width group 1, CentreRow
+constexpr uint32_t kLayoutButtonsRow = 0x1000000;    // FixedWidth
+constexpr uint32_t kLayoutFirstButton = 0x400020;    // NewRow, VerticalGapAgain
+constexpr uint32_t kLayoutButtonRow = 0x80000000;    // ButtonRow
+constexpr uint32_t kLayoutEmptyButton = 2;           // Hide
+
+FlagWord<LayoutFlag> layout_word(uint32_t bits) {
+  FlagWord<LayoutFlag> f;
+  f.word_set(bits);
+  return f;
+}
+
+// Splits off the first line (up to the first line break) and drops the
+// trailing white space of the rest.
+void layout_title_split(std::u16string text, std::u16string* title, std::u16string* rest, bool split) {
+  title->clear();
+  if (split) {
+    size_t brk = text.find_first_of(u"\r\n");
+    if (brk == std::u16string::npos) {
+      *title = text;
+      text.clear();
+    } else {
+      *title = text.substr(0, brk);
+      size_t next = brk + 1;
+      if (text[brk] == u'\r' && next < text.size() && text[next] == u'\n') ++next;
+      text = text.substr(next);
+    }
+  }
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'\r' ||
+                     text[end - 1] == u'\n')) {
+    --end;
+  }
+  *rest = text.substr(0, end);
+}
+
+}  // namespace
+
+void MessageWindow::text_set(const String& narrow) {
+  String wide;
+  multibyte_to_wide(narrow.c_str(), narrow.length, &wide, 1252);
+  text_set_wide(wide);
+}
+
+void MessageWindow::text_set_wide(const String& wide) {
+  std::u16string title, rest;
+  layout_title_split(std::u16string(wide.length ? wide.w_str() : u""), &title, &rest,
+                     (layout_options & kMessageLayoutTitleLine) != 0);
+  heading.text_set_wide(title.c_str());
+  message.text_set_wide(rest.c_str());
+}
+
+int32_t MessageWindow::extra_control_value() {
+  if (!(layout_options & kMessageLayoutTitleLine) || !Control::is_alive(after_text)) return 0;
+  Var value;
+  after_text->value_get(value);
+  return static_cast<int32_t>(value.to_double());
+}
+
+int MessageWindow::controls_arrange() {
+  if (!hwnd || buttons.empty()) return 0;
+  ArrangeList list;
+  arrange_hook_picture(list);
+  if (icon_control) list.entry_add(icon_control, layout_word(kLayoutPicture));
+  arrange_hook_title(list);
+  bool titled = (layout_options & kMessageLayoutTitleLine) != 0;
+  if (titled) list.entry_add(&heading, layout_word(kLayoutText));
+  arrange_hook_text(list);
+  list.entry_add(&message, layout_word(titled ? kLayoutTitledText : kLayoutText));
+  if (after_text) list.entry_add(after_text, layout_word(kLayoutRow));
+  arrange_after_text(list);
+  int per_row = std::max(1, checkboxes_per_row);
+  for (size_t i = 0; i < checkboxes.size(); ++i) {
+    list.entry_add(checkboxes[i], layout_word(i % static_cast<size_t>(per_row) == 0 ? kLayoutRow : 0));
+  }
+  arrange_hook_checkboxes(list);
+  if (below) list.entry_add(below, layout_word(kLayoutRow));
+  if (before_buttons) list.entry_add(before_buttons, layout_word(kLayoutBeforeButtons));
+  if (divider) list.entry_add(divider, layout_word(kLayoutRow));
+  if (spacer) list.entry_add(spacer, layout_word(kLayoutRow));
+  arrange_hook_below(list);
+  if ((layout_options & kMessageLayoutCustomControl) && custom_control) {
+    list.entry_add(custom_control, layout_word(kLayoutRow));
+  } else if (button_group) {
+    list.entry_add(button_group, layout_word(kLayoutRow));
+  } else {
+    bool plain = (flags & kMessageWideButtonMargins) != 0;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      ButtonControl* b = buttons[i];
+      uint32_t bits = plain ? kLayoutButtonsPlain : kLayoutButtonsRow;
+      if (i == 0) {
+        bits |= kLayoutFirstButton;
+        if (!plain) bits |= kLayoutButtonRow;
+      }
+      if (b->caption.is_empty() && b->icon == 0 && !b->picture.get()) bits |= kLayoutEmptyButton;
+      list.entry_add(b, layout_word(bits));
+    }
+  }
+  arrange_hook_end(list);
+  layout.clear();
+  for (const ControlPosition& p : list.block_get()) layout.entry_add(p.control, p.flags);
+  int height = controls_arrange_fit(layout_flags, layout.block_get());
+  if (!WindowBase::is_alive(this)) return height;
+  // The tab distance of the text.
+  if (tab_fixed >= 1) {
+    message.tab_distance_set_units(tab_fixed);
+  } else {
+    double width = std::min(text_width > 0 ? text_width : message.rect_get().width(), 4096);
+    if (layout_options & kMessageLayoutTabsNarrow) width = width * 2 / 3;
+    if (layout_options & kMessageLayoutTabsWide) width = width * 3 / 2;
+    int divisor = std::max(1, tab_divisor);
+    if (tab_divisor > 1 && width > 0) message.tab_distance_set_pixels(static_cast<int32_t>(width / divisor));
+  }
+  return height;
+}
+
+void MessageWindow::arrange_before_sizing() {
+  if (buttons.empty() || !hwnd) {
+    Window::arrange_before_sizing();
+    return;
+  }
+  controls_arrange();
+}

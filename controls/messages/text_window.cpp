@@ -1,0 +1,306 @@
+// The text window: its text and flags, its arrangement and first size, its
+// commands and keys, the modal run and text_window_show.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "controls/control/tw_command_ids.h"
+#include "controls/layout/tw_text_measure.h"
+#include "controls/messages/tw_message_window.h"
+#include "controls/messages/tw_text_window.h"
+#include "core/tw_codepage_convert.h"
+#include "draw/tw_canvas_units.h"
+#include "system/tw_message_pump.h"
+#include "window/tw_keys.h"
+#include "window/tw_message_box_hook.h"
+
+namespace {
+
+constexpr uint32_t kTextEntryRow = 0x400000;   // NewRow
+constexpr uint32_t kTextEntryGrows = 0x4000000; // FillsRowHeight
+constexpr uint32_t kTextButtonFirst = 0x400020 | 0x80000000;  // NewRow, VerticalGapAgain, ButtonRow
+constexpr uint32_t kTextButton = 0x1000000;     // FixedWidth
+constexpr int kTextLinesWide = 24;              // more lines than this: at least 70 characters wide
+constexpr double kTextWorkShare = 0.9;
+
+// The commands the text editbox carries out for the window.
+bool text_command_is_editbox(int id) {
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::Deselect:
+    case CommandId::SearchContinue:
+    case CommandId::Search:
+    case CommandId::SelectAll:
+    case CommandId::ContextMenuKeyboard:
+    case CommandId::Statistics:
+    case CommandId::Speak:
+    case CommandId::SaveToFile:
+    case CommandId::PrintFeature:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The length of a UTF-16 text that ends with a zero unit.
+int text_wide_length(const char16_t* text) {
+  int n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+FlagWord<LayoutFlag> text_flags_of(uint32_t bits) {
+  FlagWord<LayoutFlag> f;
+  f.word_set(bits);
+  return f;
+}
+
+}  // namespace
+
+TextWindow::TextWindow() {
+  style_flags = 0x3F;  // caption, system menu, maximize and minimize boxes, sizable, modal
+  text_control.edit_options.add(EditOption::MultiLine | EditOption::ReadOnly);
+  text_control.edit_options.remove(EditOption::SelectOnFocus);
+  text_control.state.add(ControlState::FillsRowHeight);
+  text_control.height_lines = 4;
+  text_control.window_set(this);
+  layout_flags = FlagWord<ArrangeFlag>(ArrangeFlag::None);
+  message_background_apply(*this);
+}
+
+ButtonControl* TextWindow::button_add(const char* caption, int32_t command) {
+  auto* b = new ButtonControl();
+  control_adopt(b);
+  b->text_set(caption ? caption : "");
+  b->commands.main = command;
+  buttons.push_back(b);
+  return b;
+}
+
+void TextWindow::text_set_wide(const char16_t* text, int length) {
+  String wide;
+  if (text && length > 0) wide.assign_wide(text, length);
+  text_control.text_set_wide(wide.length ? wide.w_str() : u"");
+}
+
+void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const char* text, uint32_t flags) {
+  text_flags = flags;
+  uint32_t remembered = style_flags;
+  WindowBase* resolved = WindowBase::is_alive(owner_window) ? WindowBase::root_owner_get(owner_window) : nullptr;
+  while (WindowBase::is_alive(resolved) && (resolved->is_closing() || !resolved->hwnd)) resolved = resolved->owner;
+  if (!WindowBase::is_alive(resolved) || !resolved->hwnd) resolved = nullptr;
+  // The flags act on the editbox.
+  Editbox& e = text_control;
+  if (flags & kTextWindowCentred) e.text_box.alignment_set(TextBox::kAlignCentre);
+  if (flags & kTextWindowNoWrapOption) e.edit_options.add(EditOption::WordWrapOff);
+  e.word_wrap_set(!(flags & (kTextWindowNoWrap | kTextWindowNoWrapOption)));
+  if (flags & kTextWindowNoCaret) {
+    e.edit_options.add(EditOption::NoCaret);
+  } else {
+    e.edit_options.remove(EditOption::NoCaret | EditOption::NoFixedPitchChoice);
+  }
+  if (flags & kTextWindowEditable) e.edit_options.remove(EditOption::ReadOnly | EditOption::NoCaret);
+  parent_set(resolved);
+  if (text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (flags & kTextWindowWide) {
+      const auto* wide = reinterpret_cast<const char16_t*>(text);
+      text_set_wide(wide, text_wide_length(wide));
+    } else if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
+      // A byte-order mark: UTF-16 after it.
+      const auto* wide = reinterpret_cast<const char16_t*>(text + 2);
+      text_set_wide(wide, text_wide_length(wide));
+    } else {
+      String wide;
+      multibyte_to_wide(text, INT_MAX, &wide, 1252);
+      text_control.text_set_wide(wide.length ? wide.w_str() : u"");
+    }
+  }
+  if (title_text) title_set(title_text);
+  if (buttons.empty()) button_add("`OK", kCommandOk);
+  size_applied = true;
+  if (!create(remembered & ~(kStyleShow | kStyleShowFront))) return;
+  window_main_role_release(this);
+  if (!resolved && native_text_get().is_empty() && title_text) caption_native_set(title_text);
+  size_initial();
+  if (!WindowBase::is_alive(this)) return;
+  relayout_now();
+  if (!WindowBase::is_alive(this)) return;
+  if ((flags & kTextWindowOwnerFront) && WindowBase::is_alive(owner)) {
+    if (owner->is_minimized()) owner->restore_and_activate();
+    bring_to_front();
+    activate_window();
+  } else if (remembered & kStyleShowFront) {
+    activate_window();
+  } else {
+    activate_window();
+  }
+}
+
+int32_t TextWindow::run_loop() {
+  exit_code = 0;
+  if (window_system_is_headless()) {
+    // Nobody can read it: the text goes to standard output.
+    String wide, utf8;
+    text_control.text_get_wide(wide);
+    if (wide.length) wide_to_multibyte(wide.w_str(), INT_MAX, &utf8, CP_UTF8, nullptr, 0);
+    std::fprintf(stdout, "%s\n", utf8.c_str());
+    std::fflush(stdout);
+    if (hwnd && !is_closing()) close(0);
+    return exit_code;
+  }
+  message_queue_pump_without_input();
+  if (!WindowBase::is_alive(this)) return 0;
+  if (hwnd && !is_closing()) message_loop_run();
+  if (!WindowBase::is_alive(this)) return 0;
+  return exit_code;
+}
+
+int32_t TextWindow::show(WindowBase* owner_window, const char* title_text, const char* text, uint32_t flags) {
+  prepare(owner_window, title_text, text, flags);
+  return run_loop();
+}
+
+int TextWindow::min_height_get() { return 4 * std::max(1, text_control.line_height_ensure()); }
+
+void TextWindow::height_fit() {
+  if (!hwnd) return;
+  int needed = text_control.lines_height_get(std::max(1, text_control.line_count()));
+  int now = text_control.rect_get().height();
+  int difference = needed - now;
+  if (difference == 0) return;
+  Rect r;
+  window_rect_get(&r);
+  Rect work = work_area_get();
+  int height = std::clamp(r.height() + difference, min_height_get(), static_cast<int>(kTextWorkShare * work.height()));
+  frame_rect_set(Rect(r.left, r.top, r.right, r.top + height - 1), 1);
+}
+
+void TextWindow::size_initial() {
+  if (!hwnd) return;
+  Rect work = work_area_get();
+  int frame_w = frame_horizontal_get(), frame_h = frame_vertical_get();
+  int g = gap_get();
+  int border = 2 * text_control.border_px();
+  int bar = text_control.scrollbar_thickness_get();
+  text_control.text_measure_prepare();
+  int text_w = text_control.natural_width_get();
+  // The unwrapped text: its widest line, and at least 70 characters for a
+  // long text.
+  int widest = text_box_unwrapped_width(text_control.text_box) + text_control.inner_margins.horizontal_get(this);
+  if (text_control.line_count() > kTextLinesWide) widest = std::max(widest, static_cast<int>(text_units_to_pixels(70)));
+  text_w = std::max(text_w, widest);
+  int row = 0;
+  for (ButtonControl* b : buttons) row += b->natural_width_get() + g;
+  int width = std::min(static_cast<int>(kTextWorkShare * work.width()), max_width);
+  width = std::min(width, text_w + 4 * g + bar + border + frame_w);
+  width = std::max(width, row + 2 * g + frame_w);
+  int text_h = text_control.lines_height_get(std::max(1, text_control.line_count()));
+  int button_h = buttons.empty() ? 0 : buttons[0]->natural_height_get(0) + 2 * g;
+  int height = text_h + border + button_h + frame_h + 2 * g;
+  if (!text_control.word_wrap_get()) height += bar;
+  height = std::clamp(height, frame_h + min_height_get(), static_cast<int>(kTextWorkShare * work.height()));
+  center(Size{width, height});
+}
+
+void TextWindow::arrange_before_sizing() {
+  ArrangeList list;
+  arrange_leading(list);
+  list.entry_add(&text_control, text_flags_of(kTextEntryGrows));
+  if (grouped_buttons) {
+    if (!button_group) {
+      button_group = new Groupbox();
+      control_adopt(button_group);
+      for (ButtonControl* b : buttons) button_group->control_add(b, 0);
+    }
+    list.entry_add(button_group, text_flags_of(kTextEntryRow));
+  } else {
+    int per_row = buttons_per_row < 1 ? static_cast<int>(buttons.size()) : buttons_per_row;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      bool first_of_row = per_row > 0 && i % static_cast<size_t>(per_row) == 0;
+      list.entry_add(buttons[i], text_flags_of(first_of_row ? kTextButtonFirst : kTextButton));
+    }
+  }
+  layout.clear();
+  for (const ControlPosition& p : list.block_get()) layout.entry_add(p.control, p.flags);
+  Window::arrange_before_sizing();
+}
+
+void TextWindow::command(int id) {
+  if (text_command_is_editbox(id)) {
+    text_control.command_run(id, FlagWord<CommandRunFlag>(), 0);
+    return;
+  }
+  if (id == command_value(CommandId::CopyText)) {
+    String wide;
+    text_control.text_get_wide(wide);
+    host_clipboard_text_set(wide);
+    return;
+  }
+  for (ButtonControl* b : buttons) {
+    if (b->commands.main == id && id != kCommandNone) {
+      exit_code = id;
+      close(0);
+      return;
+    }
+  }
+  Window::command(id);
+}
+
+bool TextWindow::button_pressed(ButtonControl* button) {
+  for (ButtonControl* b : buttons) {
+    if (b == button) {
+      exit_code = b->commands.main;
+      close(0);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TextWindow::mouse_button_hook(int x, int y, int32_t mouse_flags) {
+  FlagWord<MouseFlag> f;
+  f.word_set(static_cast<uint32_t>(mouse_flags));
+  if (f.has(MouseFlag::Left) && f.has(MouseFlag::Click)) {
+    Point p(x, y);
+    for (ButtonControl* b : buttons) {
+      if (b->is_usable() && b->hit_test(p, 0)) return button_pressed(b);
+    }
+  }
+  return Window::mouse_button_hook(x, y, mouse_flags);
+}
+
+bool TextWindow::key_down_hook(int32_t key, int32_t key_flags) {
+  int32_t modifiers = key_flags & kKeyFlagModifiers;
+  if (key == kKeyEsc && modifiers == 0) {
+    exit_code = -1;
+    close(0);
+    return true;
+  }
+  if (Window::key_down_hook(key, key_flags)) return true;
+  if (!WindowBase::is_alive(this) || is_closing()) return true;
+  if (key == kKeyEnter && modifiers == 0 && !buttons.empty()) return button_pressed(buttons[0]);
+  return false;
+}
+
+void TextWindow::sizing_rect_adjust(Rect* rect) {
+  Window::sizing_rect_adjust(rect);
+  // At least four text lines high.
+  int lowest = rect->top + min_height_get() + frame_vertical_get() - 1;
+  if (rect->bottom < lowest) rect->bottom = lowest;
+}
+
+TextWindow* text_window_show(WindowBase* owner, const char* title, const void* text, Picture* picture,
+                             uint32_t flags) {
+  if (!text) return nullptr;
+  const auto* bytes = static_cast<const char*>(text);
+  bool wide = (flags & kTextWindowWide) != 0;
+  if (wide ? *static_cast<const char16_t*>(text) == 0 : *bytes == 0) return nullptr;
+  auto window = std::make_unique<TextWindow>();
+  if (picture) window->icon_set(picture);
+  if (flags & kTextWindowReturnOpen) {
+    window->prepare(owner, title, bytes, flags);
+    return window.release();
+  }
+  window->show(owner, title, bytes, flags);
+  return nullptr;
+}

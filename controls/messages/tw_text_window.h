@@ -1,0 +1,83 @@
+// TextWindow: a window that shows a read-only text in an editbox with
+// buttons below, run modally (text_window_show) or left open. Headless,
+// nobody can read it: its text goes to standard output and the run ends
+// at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "controls/button/tw_button.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_window.h"
+#include "controls/plain/tw_plain.h"
+
+class Picture;
+
+// The text-window flags (they act on the text editbox).
+constexpr uint32_t kTextWindowReturnOpen = 0x2;      // text_window_show returns the window open
+constexpr uint32_t kTextWindowBackslash = 0x4;
+constexpr uint32_t kTextWindowCentred = 0x8;
+constexpr uint32_t kTextWindowNoWrapOption = 0x10;   // editbox option WordWrapOff
+constexpr uint32_t kTextWindowNoWrap = 0x20;         // word wrapping off
+constexpr uint32_t kTextWindowNoCaret = 0x40;        // no caret (else a caret, and a fixed-pitch choice)
+constexpr uint32_t kTextWindowWide = 0x2000;         // the text is UTF-16
+constexpr uint32_t kTextWindowOwnerFront = 0x4000;   // shown by bringing the owner chain to the front
+constexpr uint32_t kTextWindowEditable = 0x8000;     // neither read-only nor without caret
+
+// The text window's editbox: measured by the window for its first size.
+class TextWindowText : public Editbox {
+ public:
+  using Editbox::lines_height_get;
+  using Editbox::text_measure_prepare;
+};
+
+class TextWindow : public Window {
+ public:
+  TextWindowText text_control;
+  uint32_t text_flags = 0;
+  std::vector<ButtonControl*> buttons;  // owned by the window
+  int32_t buttons_per_row = -1;         // -1: one row
+  bool grouped_buttons = false;         // the buttons stand in a group box
+  Groupbox* button_group = nullptr;
+  int32_t max_width = INT32_MAX;
+
+  TextWindow();
+
+  // A button under the text that closes the window with its command as the
+  // exit code.
+  ButtonControl* button_add(const char* caption, int32_t command);
+  // The text (UTF-16) into the window and its editbox.
+  void text_set_wide(const char16_t* text, int length);
+  // Flags, owner, text and title, then the window is created and shown.
+  void prepare(WindowBase* owner, const char* title, const char* text, uint32_t flags);
+  // prepare, then the loop: the exit code.
+  int32_t show(WindowBase* owner, const char* title, const char* text, uint32_t flags);
+  int32_t run_loop();
+  // Four line heights of the text.
+  int min_height_get();
+  // Grows or shrinks the window by what the text needs beyond its area.
+  void height_fit();
+  // The first size: as wide as the text needs within 90 % of the work area,
+  // as high as the text and the buttons within it; centred.
+  void size_initial();
+
+  void arrange_before_sizing() override;
+  void command(int id) override;
+  void sizing_rect_adjust(Rect* rect) override;
+  bool key_down_hook(int32_t key, int32_t key_flags) override;
+  bool button_pressed(ButtonControl* button) override;
+  bool mouse_button_hook(int x, int y, int32_t mouse_flags) override;
+
+ protected:
+  // Entries put before the text by subclasses.
+  virtual void arrange_leading(ArrangeList& list) {}
+};
+
+// Shows the text in a text window: nothing (null) for an empty text. The
+// text is 8-bit, UTF-16 with kTextWindowWide, and UTF-16 when it begins with
+// the bytes FF FE. With kTextWindowReturnOpen the open window is returned
+// (the caller deletes it); otherwise it runs modally, is deleted, and null is
+// returned.
+TextWindow* text_window_show(WindowBase* owner, const char* title, const void* text, Picture* picture,
+                             uint32_t flags);
