@@ -3,6 +3,8 @@
 // with hotkeys and icons come with the button concerns (controls/README.md).
 #pragma once
 
+#include <functional>
+
 #include "controls/control/tw_control.h"
 #include "core/tw_owned.h"
 #include "draw/tw_picture.h"
@@ -12,6 +14,10 @@ enum class ButtonFlag : uint32_t {
   None = 0,
   Default = 0x2,   // the window's default button
   Pressed = 0x4,
+  KeepsPressed = 0x10,  // keeps the pressed look after a click
+  HelpButton = 0x20,    // shows its help topic instead of running a command
+  IconWithCaption = 0x40,  // shows its picture even with a caption
+  Latched = 0x200,      // keeps the pressed look after a click (latched)
   HeaderCell = 0x100,  // a table column heading
   Embedded = 0x800,    // drawn inside another control; paints its background even when transparent
   FeatureButton = 0x1000,  // takes its background from its owner
@@ -86,6 +92,43 @@ class ButtonControl : public Control {
   bool text_equals_nocase(const char* text) const override;
   bool value_is_default() const override { return true; }
   LookState look_state_get() const override;
+
+  // ======== Pressing, clicking and firing (button/button_press.cpp) ========
+  // Modifiers: 1 Shift, 2 Ctrl, 4 Alt.
+  // Shows the button pressed or released; a shown button with a repeat
+  // interval fires at once on the press and then, from the window's tick,
+  // after repeat_delay and every interval until released.
+  void pressed_set(bool on, int32_t modifiers);
+  bool is_pressed() const { return button_flags.has(ButtonFlag::Pressed); }
+  // The keyboard's click: pressed look, a short pause, released (unless the
+  // button keeps its pressed look), fired. Nothing without a window, while
+  // pressed, or (repeating buttons) before the interval passed since the
+  // last click.
+  void click(int32_t modifiers);
+  // Runs the button: its fire hook, its help (a Help button), else the
+  // command of the modifier through the owners (command_run), the owners'
+  // and the window's click hooks, and last the window. Nothing without a
+  // window.
+  void fire(int32_t modifiers);
+  // The button's own first say when it fires; true: done.
+  std::function<bool(ButtonControl*, int32_t)> fire_hook;
+  // The command id for the modifiers held.
+  int32_t command_for(int32_t modifiers) const;
+  void glow_stop();
+  // Whether the icon shows: a glyph always; a picture unless the
+  // NoButtonIcons setting hides it beside a caption.
+  bool icon_shown() const;
+  bool picture_shown() const;
+  int32_t repeat_delay = 400;   // milliseconds before the first repeat
+  uint32_t repeat_next = 0;     // the window's clock at the last repeat step
+  uint32_t last_click = 0;
+  int32_t modifiers_held = 0;   // the modifiers of the press that repeats
+  // The caption's hotkey (upper case; 0 none).
+  int32_t hotkey_char = 0;
+  void hotkey_set(int32_t character) override { hotkey_char = character; }
+  // The key is the hotkey of a usable button: it is clicked.
+  bool hotkey_test(int32_t character) override;
+  void tick(uint32_t now) override;
 
   // ======== Painting (button/button_paint.cpp) ========
   // How the mouse glow runs: none, fully hot, fading in, fading out (since

@@ -95,7 +95,7 @@ GlyphCombobox::GlyphCombobox() {
 PickerCombobox::PickerCombobox() {
   remembers = true;
   combo_flags.add(ComboFlag::History);
-  list.list_flags.add(ListFlag::PickerEntries | ListFlag::CompareNoCase | ListFlag::PickerOrder |
+  list.list_flags.add(ListFlag::PickerEntries | ListFlag::PickerOrder |
                       ListFlag::PickerRemember | ListFlag::Sorted);
   list.list_word = 0;
 }

@@ -275,6 +275,25 @@ class ControlHost {
   virtual bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) { return false; }
   virtual void control_selection_changed(Control* control) {}
   virtual void scrollbar_changed(Scrollbar* scrollbar) {}
+  // Lists: an entry was inserted; true refuses a new entry for editing or
+  // a move of an entry by key; an entry was moved; the list scrolled.
+  virtual void list_entry_inserted(Control* list, int32_t index) {}
+  virtual bool list_entry_create_veto(Control* list, int32_t index) { return false; }
+  virtual bool list_entry_move_veto(Control* list, int32_t from, int32_t to) { return false; }
+  virtual void list_entry_moved(Control* list, int32_t from, int32_t to) {}
+  virtual void list_scrolled(Control* list) {}
+  // Buttons: a check box or a radio changed; the last stop of a button's
+  // click (true: taken).
+  virtual void checkbox_changed(Control* control, bool checked) {}
+  virtual void radio_changed(Control* control, bool checked) {}
+  virtual bool button_clicked(Control* button) { return false; }
+  // Comboboxes: the drop-down list opened.
+  virtual void control_drop_down_opened(Control* control) {}
+  // The work area of the monitor that holds a screen rectangle (screen
+  // coordinates); false when the host knows of none.
+  virtual bool host_work_area_get(const Rect& screen_rect, Rect& out) { return false; }
+  // Plays the refusal sound.
+  virtual void host_beep() {}
 
   // ======================================================================
   // Layout and keyboard focus (controls/layout/, host/host_focus.cpp)
