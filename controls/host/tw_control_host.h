@@ -294,6 +294,14 @@ class ControlHost {
   virtual bool host_work_area_get(const Rect& screen_rect, Rect& out) { return false; }
   // Plays the refusal sound.
   virtual void host_beep() {}
+  // A top-level window of its own for a control that pops up (a drop-down
+  // list) at a screen rectangle, holding the pointer while shown; null
+  // when the host has none (the control then shows in the host).
+  virtual ControlHost* host_popup_open(Control* control, const Rect& screen_rect) { return nullptr; }
+  virtual void host_popup_close(Control* control, ControlHost* popup) {}
+  // Asks the user a question with OK and Cancel; true for OK. A host that
+  // cannot ask answers OK.
+  virtual bool host_confirm(const char* title, const char* text) { return true; }
 
   // ======================================================================
   // Layout and keyboard focus (controls/layout/, host/host_focus.cpp)
