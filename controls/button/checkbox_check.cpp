@@ -104,6 +104,13 @@ int32_t CheckboxControl::appearance_get() const {
 }
 
 void CheckboxControl::border_update() {
+  // A box whose look comes from the settings keeps the look the layout
+  // measured it with (the painting decides from appearance_get); a box
+  // given a look of its own, or a table's, takes it here.
+  if (appearance == -1 && !table_cell) {
+    Control::border_update();
+    return;
+  }
   const int32_t look = appearance_get();
   state.set(ControlState::Borderless, look != 0);
   if (look == 2 || table_cell) transparent_set(true);

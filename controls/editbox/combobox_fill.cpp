@@ -41,21 +41,25 @@ void Combobox::kind_set(ComboKind new_kind) {
 ListboxEntry* Combobox::entry_add(const char* text, int32_t value, const char* data_text, int32_t flags) {
   const bool was_empty = list.entries.empty();
   ListboxEntry* added = list.entry_add(text, value, data_text, flags);
-  if (added && was_empty && !list.entries.empty()) {
-    entry_choose(0);
-    return list.entry_at(0);
-  }
+  if (added && was_empty && !list.entries.empty()) return first_entry_take();
   return added;
 }
 
 ListboxEntry* Combobox::entry_add_wide(const char16_t* text, int32_t value, const char* data_text, int32_t flags) {
   const bool was_empty = list.entries.empty();
   ListboxEntry* added = list.entry_add_wide(text, value, data_text, flags);
-  if (added && was_empty && !list.entries.empty()) {
-    entry_choose(0);
-    return list.entry_at(0);
-  }
+  if (added && was_empty && !list.entries.empty()) return first_entry_take();
   return added;
+}
+
+ListboxEntry* Combobox::first_entry_take() {
+  // A check list focuses it without checking it.
+  if (list.list_flags.has(ListFlag::MultipleSelection)) {
+    list.focus_index = 0;
+  } else {
+    entry_choose(0);
+  }
+  return list.entry_at(0);
 }
 
 void Combobox::entries_add_list(const std::vector<String>& texts, int32_t flags) {

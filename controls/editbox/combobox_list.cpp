@@ -370,7 +370,8 @@ bool Combobox::list_state_save_restore(VarStore& store) {
   if (!store.writing) {
     if (!keep_duplicates) {
       for (int32_t i = static_cast<int32_t>(list.entries.size()) - 1; i > 0; --i) {
-        if (list.index_of_text(list.entries[i].text.c_str(), i) < i) list.entries.erase(list.entries.begin() + i);
+        const int32_t first = list.index_of_text(list.entries[i].text.c_str(), i);
+        if (first >= 0 && first < i) list.entries.erase(list.entries.begin() + i);
       }
     }
     drop_button_refresh();

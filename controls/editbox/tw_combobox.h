@@ -82,6 +82,8 @@ class Combobox : public Editbox {
   ListboxEntry* entry_add(const char* text, int32_t value, const char* data_text, int32_t flags);
   ListboxEntry* entry_add_wide(const char16_t* text, int32_t value, const char* data_text, int32_t flags);
   void entries_add_list(const std::vector<String>& texts, int32_t flags);
+  // The first entry of a list that was empty becomes the current one.
+  ListboxEntry* first_entry_take();
   // Flags of encodings_fill: 1 "System Default" first, 2 select it, 4 the
   // UTF-16 pair, 8 the UTF-32 pair, 0x10 no UTF-8, 0x20 no UTF-7.
   void encodings_fill(int32_t flags);
