@@ -16,6 +16,7 @@ ControlHost* Window::host_popup_open(Control* control, const Rect& screen_rect) 
     delete popup;
     return nullptr;
   }
+  popup->title_set("Drop-down list");
   window_popup_mode_set(popup->hwnd, true);
   popup->frame_rect_set(screen_rect, 1);
   // The control paints at its own canvas coordinates inside the popup.
