@@ -31,10 +31,22 @@ struct FlagEnumTraits<ButtonFlag> {
 // What a feature button asks of the layout of the control that holds it.
 enum class FeatureOption : uint32_t {
   None = 0,
+  NeedsFocus = 0x1,      // enabled only while the control has the keyboard focus
+  NeedsContent = 0x2,    // enabled only while the control has content
+  NeedsSelection = 0x4,  // enabled only while an entry is selected (or focused)
+  NotKeyFocusable = 0x8, // never takes the focus by the keyboard
   OwnRow = 0x10,         // starts a row of its own in a band
   NaturalWidth = 0x20,   // keeps its natural width in a band
+  Repeats = 0x40,        // repeats its command while held
+  NeedsCell = 0x80,      // a table's: also needs a focused cell
+  FontStep = 0x100,      // takes its control's font-size step
+  NoMargins = 0x200,     // caption margins 0
   Hidden = 0x400,        // hidden instead of placed
+  SmallMargins = 0x800,  // caption margins 0.25 (0.125 with InsideFrame)
+  FocusOrSelection = 0x1000,  // a list's: enabled while it has the focus or a selected entry
   InsideFrame = 0x2000,  // an icon button drawn inside the field's frame
+  AlwaysDisabled = 0x4000,
+  Borderless = 0x8000,
 };
 template <>
 struct FlagEnumTraits<FeatureOption> {

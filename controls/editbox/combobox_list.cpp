@@ -69,6 +69,13 @@ bool Combobox::drop_place() {
 
 // ---- Opening and closing ----
 
+Combobox::~Combobox() {
+  if (!drop_window) return;
+  ControlHost* popup = drop_window;
+  drop_window = nullptr;
+  if (window() && ControlHost::host_is_alive(window())) window()->host_popup_close(&list, popup);
+}
+
 void Combobox::drop_open() {
   if (list.is_displayed() || !is_usable() || combo_flags.has(ComboFlag::DropBusy)) return;
   ControlRef self(this);

@@ -52,6 +52,8 @@ class Combobox : public Editbox {
 
   Combobox();
   Combobox(const Combobox& other);
+  // An open list's own window goes with the combobox.
+  ~Combobox() override;
 
   // A new combobox copied from this one (null when memory runs out); the
   // classes that add members of their own give their own class.

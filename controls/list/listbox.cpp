@@ -84,6 +84,7 @@ void Listbox::subcontrols_register() { subcontrol_add(&scrollbar); }
 
 int Listbox::window_attach_after(ControlHost* host) {
   scrollbar.window_set(host);
+  for (ButtonControl* b : feature_buttons) b->window_set(host);
   return 1;
 }
 

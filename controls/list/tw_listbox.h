@@ -5,8 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "core/tw_owned.h"
@@ -402,6 +404,25 @@ class Listbox : public Control {
   void top_index_set(int32_t index);
   // The scrollbar's page recomputed while it is shown.
   void scrollbar_page_update();
+
+  // ======== Feature buttons (list/list_feature_buttons.cpp) ========
+  std::vector<ButtonControl*> feature_buttons;
+  std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned;
+  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text, uint32_t options,
+                                    Picture* picture);
+  void feature_buttons_enable();
+  // The buttons' natural widths together; the first one's height (0 when
+  // the list is less than twice as high, or has none).
+  int feature_buttons_width();
+  int feature_band_height();
+  ButtonControl* add_button_add(int32_t type);
+  ButtonControl* check_all_button_add(int32_t type);
+  ButtonControl* uncheck_all_button_add(int32_t type);
+  ButtonControl* delete_button_add(int32_t type);
+  ButtonControl* rename_button_add(int32_t type);
+  // Move Up and Move Down; the list's entries may then be moved.
+  void move_buttons_add(int32_t type);
+  ButtonControl* menu_button_add();
 
   // ---- Value (list/listbox_values.cpp) ----
   ListTextMode text_mode = ListTextMode::Narrow;
