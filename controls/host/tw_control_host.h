@@ -292,8 +292,6 @@ class ControlHost {
   // The work area of the monitor that holds a screen rectangle (screen
   // coordinates); false when the host knows of none.
   virtual bool host_work_area_get(const Rect& screen_rect, Rect& out) { return false; }
-  // Plays the refusal sound.
-  virtual void host_beep() {}
   // A top-level window of its own for a control that pops up (a drop-down
   // list) at a screen rectangle, holding the pointer while shown; null
   // when the host has none (the control then shows in the host).

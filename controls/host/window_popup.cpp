@@ -5,7 +5,6 @@
 #include "controls/host/tw_unclipped_window.h"
 #include "controls/host/tw_window.h"
 #include "draw/tw_canvas.h"
-#include "system/tw_sound.h"
 #include "system/tw_user.h"
 
 namespace {
@@ -64,5 +63,3 @@ bool Window::host_work_area_get(const Rect& screen_rect, Rect& out) {
 }
 
 bool Window::host_confirm(const char* title, const char* text) { return confirm(text, title); }
-
-void Window::host_beep() { system_sound_hand_play(); }
