@@ -386,6 +386,33 @@ bool Combobox::list_state_save_restore(VarStore& store) {
   return done;
 }
 
+bool Combobox::list_state_exchange(VarStore& store, const char* name) {
+  if (is_multi_line()) return true;
+  const ListValueKind kind_before = list.value_kind;
+  list.value_kind = ListValueKind::JoinedTexts;
+  const bool done = list.value_exchange_as(store, name);
+  list.value_kind = kind_before;
+  if (!store.writing) drop_button_refresh();
+  return done;
+}
+
+void Combobox::entries_set_multistring(const char* block) {
+  list.clear();
+  list.list_flags.remove(ListFlag::Sorted);
+  list.entries_add_multistring(block, 0);
+  list.list_flags.add(ListFlag::FromBlock);
+  drop_button_refresh();
+}
+
+void Combobox::entries_copy_from(const Combobox& other) {
+  list.entries_copy_from(other.list);
+  drop_button_refresh();
+}
+
+bool Combobox::focus_as_highlight() const {
+  return is_pick_only() && skin.normal_background == 13 && !setting_bool_get(kSettingSeparateFocus);
+}
+
 void combobox_limits_set(Combobox& box, int32_t text_limit, int32_t entry_limit) {
   box.length_limit = text_limit;
   box.history_limit = entry_limit;

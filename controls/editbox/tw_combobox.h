@@ -151,6 +151,18 @@ class Combobox : public Editbox {
   bool list_clear_prompt();
   ListboxEntry* focused_entry() { return list.focused_entry(); }
   bool index_invalid(int32_t index) const { return list.index_invalid(index); }
+  // Empties the list, turns its sorting off and adds the texts of a block
+  // (texts ended by a zero byte, the block by two).
+  void entries_set_multistring(const char* block);
+  void entries_copy_from(const Combobox& other);
+  // Exchanges the list's entries under the name (multi-line comboboxes keep
+  // none); after loading the drop button follows.
+  bool list_state_exchange(VarStore& store, const char* name);
+  // A pick-only combobox on the highlight field shows its focus as that
+  // highlight unless the SeparateFocus setting is on.
+  bool focus_as_highlight() const;
+  // The list's saved text is kept within 4096 characters.
+  void list_text_limit_setup() { list.value_length_limit = 4096; }
   // Saves the list under the name followed by "List" (saving adds the text
   // to the history and keeps the limit; loading drops duplicate texts).
   bool list_state_save_restore(VarStore& store);

@@ -368,6 +368,9 @@ class Editbox : public Control, public EditText {
   // stand and how many rows a band holds; with the corner option the first
   // one sits in the corner between the scrollbars.
   std::vector<ButtonControl*> feature_buttons;
+  // Marks the editbox as holding UTF-16 text; text already held is not
+  // converted, so it is called before any text is set.
+  void wide_mode_set() { text_width = TextWidth::Wide; }
   // ---- Feature buttons (editbox/feature_buttons.cpp) ----
   // The buttons this editbox made (feature_buttons lists them in display
   // order).

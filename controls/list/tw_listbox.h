@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -255,6 +256,10 @@ class Listbox : public Control {
   // run goes on from there.
   void entries_add(const void* const* texts, int32_t count, int32_t flags);
   void entries_add_list(const std::vector<String>& texts, int32_t flags);
+  void entries_add_args(std::initializer_list<const char*> texts, int32_t flags) {
+    std::vector<const void*> pointers(texts.begin(), texts.end());
+    entries_add(pointers.data(), static_cast<int32_t>(pointers.size()), flags);
+  }
   // Texts separated by a zero byte (a zero unit with kAddWide), ended by two.
   void entries_add_multistring(const void* block, int32_t flags);
   // One entry a line (CR, LF, CR LF, LF CR; empty lines too), or with

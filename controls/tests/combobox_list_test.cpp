@@ -263,3 +263,25 @@ TEST(ComboboxHistory, SavingKeepsTheLimitLoadingDropsDuplicatesAndClearListEmpti
   EXPECT_EQ(host.asked.size(), 2u);
   box.window_set(nullptr);
 }
+
+TEST(ComboboxEntries, ABlockOfTextsReplacesTheListUnsortedAndACopyTakesTheEntries) {
+  Combobox box;
+  box.list.sorted_set(true);
+  box.list.entries_add_args({"old"}, 0);
+  box.entries_set_multistring("zeta\0alpha\0\0");
+  EXPECT_EQ(combo_texts(box), (std::vector<std::string>{"zeta", "alpha"}));
+  EXPECT_FALSE(box.list.list_flags.has(ListFlag::Sorted));
+  EXPECT_TRUE(box.list.list_flags.has(ListFlag::FromBlock));
+  Combobox copy;
+  copy.entries_copy_from(box);
+  EXPECT_EQ(combo_texts(copy), combo_texts(box));
+
+  // The list saved under a name of the caller's and read back.
+  MemoryStore store;
+  store.writing = true;
+  EXPECT_TRUE(box.list_state_exchange(store, "Servers"));
+  Combobox loaded;
+  store.writing = false;
+  EXPECT_TRUE(loaded.list_state_exchange(store, "Servers"));
+  EXPECT_EQ(combo_texts(loaded), combo_texts(box));
+}
