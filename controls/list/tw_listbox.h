@@ -297,6 +297,7 @@ class Listbox : public Control {
   // the clipboard.
   bool entries_to_clipboard(const char* separator);
 
+  using Control::text_get;
   // Texts of an entry (copies; empty for a bad index). The display text is
   // the UTF-16 text, or the 8-bit text widened with the list's code page.
   String text_get(int32_t index) const;

@@ -47,7 +47,7 @@ bool x11_combo_near(uint32_t a, Color b) {
 
 TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheScreen) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
-  X11ComboLeakPause leak_pause;
+  [[maybe_unused]] X11ComboLeakPause leak_pause;
   XObserver x(xvfb_.display);
   ASSERT_TRUE(x.connected());
   PaintLogWindow w;
