@@ -245,15 +245,21 @@ ListboxEntry* Listbox::entry_add(const void* text, int32_t value, const char* da
     }
   }
   if (flags & kAddUnique) {
-    // Each round looks for the text; a bounded number of rounds keeps an
-    // adversarial list from making it quadratic without end.
-    for (int round = 0; round <= count + 1; ++round) {
-      bool taken = false;
-      for (int i = 0; i < count && !taken; ++i) {
-        const String& mine = wide ? entries[i].text_wide : entries[i].text;
-        taken = texts_equal(mine, stored, wide);
+    // The texts taken, folded as the list compares them, looked up once
+    // each round; each round counts the trailing number up by one.
+    const bool exact = list_flags.has(ListFlag::CompareExact);
+    std::unordered_set<std::u16string> taken;
+    taken.reserve(static_cast<size_t>(count) + 1);
+    for (const ListboxEntry& e : entries) {
+      if (wide) {
+        String shown = e.text_wide;
+        if (shown.is_empty() && !string_to_wide(e.text, &shown, code_page_get())) shown.free();
+        taken.insert(entries_fold_key(shown, true, exact));
+      } else {
+        taken.insert(entries_fold_key(e.text, false, exact));
       }
-      if (!taken) break;
+    }
+    for (int round = 0; round <= count + 1 && taken.count(entries_fold_key(stored, wide, exact)); ++round) {
       stored = wide ? entries_wide_string(entries_number_next(entries_wide_of(stored)))
                     : entries_narrow_string(entries_number_next(entries_narrow_of(stored)));
     }
