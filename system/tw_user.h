@@ -68,6 +68,9 @@ bool capture_release();
 HWND window_parent_get(HWND window);
 // Null when the last active popup is the window itself.
 HWND window_last_active_popup_get(HWND window);
+// Shows a top-level window as a popup (above everything, no desktop frame,
+// holding the pointer and the keyboard while shown) or as a plain window.
+void window_popup_mode_set(HWND window, bool popup);
 uint32_t window_style_get(HWND window);
 uint32_t window_style_set(HWND window, uint32_t style);
 uint32_t window_ex_style_get(HWND window);

@@ -73,8 +73,6 @@ int message_box_request_run(const MessageBoxRequest& request) {
   return hook_plain_box_run(request);
 }
 
-bool window_system_is_headless() { return std::strcmp(user_presenter()->name(), "headless") == 0; }
-
 bool message_box_test_answer(const String& caption_wide, const String& text_wide, uint32_t box_type, int* answer) {
   UserMessageBoxAnswer test = user_test_message_box_answer_get();
   if (!test) return false;

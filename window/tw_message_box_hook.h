@@ -62,9 +62,6 @@ constexpr uint32_t kMessageIconWarning = 0x1800000;
 constexpr uint32_t kMessageIconQuestion = 0x2000000;
 constexpr uint32_t kMessageUnwrapped = 0x80000;      // the text is laid out without wrapping
 
-// Nobody can answer a window: the program runs without a display.
-bool window_system_is_headless();
-
 // The answer a test set for message boxes (user_test_message_box_answer_set)
 // to a box of the caption, text and the window manager's box type (MB_*);
 // false when no test answers boxes.

@@ -58,6 +58,9 @@ void ButtonControl::members_copy(const ButtonControl& other) {
   caption_arrangement = other.caption_arrangement;
   icon_size_mode = other.icon_size_mode;
   feature_options = other.feature_options;
+  repeat_delay = other.repeat_delay;
+  hotkey_char = other.hotkey_char;
+  fire_hook = other.fire_hook;
 }
 
 void ButtonControl::embedded_style_set() {

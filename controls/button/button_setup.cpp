@@ -35,7 +35,7 @@ void ButtonControl::message_style_apply() {
   message_spacing_x = 2.5f;
   message_spacing_y = 2.5f;
   font_choice.scale = 0.85;
-  button_flags.add(ButtonFlag::MessageStyle);
+  button_flags.add(ButtonFlag::IconWithCaption);
   transparent_set(true);
   skin.normal_background = kSetupSkinMessageButton;
   skin.normal_text = kSetupSkinMessageButton;

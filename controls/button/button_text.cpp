@@ -11,17 +11,31 @@
 namespace {
 
 // The caption without the backtick that marks its hotkey (the first
-// backtick before an ASCII letter or digit).
-String button_text_label(const String& wide) {
+// backtick, when an ASCII letter or digit follows it).
+String button_text_label(const String& wide, int32_t* hotkey = nullptr, String* marked = nullptr) {
   String label = wide;
+  if (hotkey) *hotkey = 0;
+  if (marked) *marked = wide;
   const char16_t* p = label.w_str();
-  for (int i = 0; i + 1 < label.length_wide(); ++i) {
+  for (int i = 0; p && i + 1 < label.length_wide(); ++i) {
+    if (p[i] != u'`') continue;
     char16_t next = p[i + 1];
     bool alnum = (next >= u'0' && next <= u'9') || (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z');
-    if (p[i] == u'`' && alnum) {
-      label.remove_range_wide(i, 1);
-      break;
+    if (!alnum) break;
+    label.remove_range_wide(i, 1);
+    if (hotkey) *hotkey = (next >= u'a' && next <= u'z') ? next - 32 : next;
+    if (marked) {
+      // The hotkey character underlined by the caption box's codes.
+      marked->free();
+      marked->assign_wide(label.w_str(), i);
+      marked->append_wchar(u'\\');
+      marked->append_wchar(u'U');
+      marked->append_wchar(label.w_str()[i]);
+      marked->append_wchar(u'\\');
+      marked->append_wchar(u'u');
+      marked->append_wide(label.w_str() + i + 1, label.length_wide() - i - 1);
     }
+    break;
   }
   return label;
 }
@@ -34,8 +48,11 @@ bool ButtonControl::text_set(const char* text) {
   String wide;
   if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, code_page_get())) return false;
   caption.take(wide);
-  String label = button_text_label(caption);
-  caption_box.text_set_wide(label.w_str());
+  int32_t hotkey = 0;
+  String marked;
+  String label = button_text_label(caption, &hotkey, &marked);
+  hotkey_set(hotkey);
+  caption_box.text_set_wide(marked.w_str() ? marked.w_str() : u"");
   if (balloon.title.is_empty()) {
     if (!wide_string_to_multibyte(label, &balloon.title, code_page_get(), "?", 0)) balloon.title.free();
   }
@@ -48,8 +65,11 @@ bool ButtonControl::text_set(const char* text) {
 
 bool ButtonControl::text_set_wide(const char16_t* text) {
   caption.assign_wide(text ? text : u"");
-  String label = button_text_label(caption);
-  caption_box.text_set_wide(label.w_str());
+  int32_t hotkey = 0;
+  String marked;
+  String label = button_text_label(caption, &hotkey, &marked);
+  hotkey_set(hotkey);
+  caption_box.text_set_wide(marked.w_str() ? marked.w_str() : u"");
   if (balloon.title.is_empty() && label.length > 0) {
     // A UTF-16 title is held behind the byte-order mark FF FE.
     balloon.title.assign("\xFF\xFE", 2);
@@ -81,7 +101,7 @@ bool CheckboxControl::text_set(const char* text) {
   if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, 1252)) return false;
   caption.take(wide);
   check_flags.remove(CheckFlag::WideCaption);
-  caption_box.text_set_wide(button_text_label(caption).w_str());
+  checkbox_caption_apply();
   layout_request();
   invalidate();
   return true;
@@ -90,10 +110,22 @@ bool CheckboxControl::text_set(const char* text) {
 bool CheckboxControl::text_set_wide(const char16_t* text) {
   caption.assign_wide(text ? text : u"");
   check_flags.add(CheckFlag::WideCaption);
-  caption_box.text_set_wide(button_text_label(caption).w_str());
+  checkbox_caption_apply();
   layout_request();
   invalidate();
   return true;
+}
+
+void CheckboxControl::checkbox_caption_apply() {
+  int32_t hotkey = 0;
+  String marked;
+  button_text_label(caption, &hotkey, &marked);
+  hotkey_set(hotkey);
+  if (check_flags.has(CheckFlag::CaptionRefresh)) {
+    caption_refresh();
+  } else {
+    caption_box.text_set_wide(marked.w_str() ? marked.w_str() : u"");
+  }
 }
 
 void CheckboxControl::label_font_apply() { caption_box.font_set(font_get()); }

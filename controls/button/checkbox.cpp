@@ -45,15 +45,19 @@ void CheckboxControl::members_copy(const CheckboxControl& other) {
   mark_gap = other.mark_gap;
   box_style = other.box_style;
   caption_arrangement = other.caption_arrangement;
+  appearance = other.appearance;
+  table_cell = other.table_cell;
+  message_id = other.message_id;
+  state_text = other.state_text;
+  state_order = other.state_order;
+  hotkey_char = other.hotkey_char;
   // The dependants and the follow-up control belong to the source's window.
 }
 
 bool CheckboxControl::checked_set(bool on) {
-  if (!check_flags.change(CheckFlag::Checked, on)) return false;
+  if (checked_get() == on) return false;
   ControlRef self(this);
-  invalidate();
-  notice_chain(
-      this, [&](Control* c) { c->check_changed_notice(this, on); }, [](ControlHost*) {});
+  check_set(on, 0);
   return self.alive();
 }
 

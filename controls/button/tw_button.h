@@ -3,6 +3,8 @@
 // with hotkeys and icons come with the button concerns (controls/README.md).
 #pragma once
 
+#include <functional>
+
 #include "controls/control/tw_control.h"
 #include "core/tw_owned.h"
 #include "draw/tw_picture.h"
@@ -19,11 +21,11 @@ enum class ButtonFlag : uint32_t {
   Default = 0x2,   // the window's default button
   Pressed = 0x4,
   FocusOnClick = 0x8,  // a click gives the button the focus
-  Toggle = 0x10,       // a press flips the pressed state
-  HelpButton = 0x20,   // shows the button's own help instead of a command or ending its message box
-  MessageStyle = 0x40,  // drawn in the message window's button look
+  Toggle = 0x10,       // a press flips the pressed state (kept after a click)
+  HelpButton = 0x20,   // shows its help topic instead of running a command or ending its message box
+  IconWithCaption = 0x40,  // shows its picture even with a caption (message buttons)
   HeaderCell = 0x100,  // a table column heading
-  Latched = 0x200,     // no release handling
+  Latched = 0x200,     // keeps the pressed look after a click; no release handling
   Embedded = 0x800,    // drawn inside another control; paints its background even when transparent
   FeatureButton = 0x1000,  // takes its background from its owner
   HighlightStyle = 0x2000,  // drawn in the highlight look
@@ -36,10 +38,22 @@ struct FlagEnumTraits<ButtonFlag> {
 // What a feature button asks of the layout of the control that holds it.
 enum class FeatureOption : uint32_t {
   None = 0,
+  NeedsFocus = 0x1,      // enabled only while the control has the keyboard focus
+  NeedsContent = 0x2,    // enabled only while the control has content
+  NeedsSelection = 0x4,  // enabled only while an entry is selected (or focused)
+  NotKeyFocusable = 0x8, // never takes the focus by the keyboard
   OwnRow = 0x10,         // starts a row of its own in a band
   NaturalWidth = 0x20,   // keeps its natural width in a band
+  Repeats = 0x40,        // repeats its command while held
+  NeedsCell = 0x80,      // a table's: also needs a focused cell
+  FontStep = 0x100,      // takes its control's font-size step
+  NoMargins = 0x200,     // caption margins 0
   Hidden = 0x400,        // hidden instead of placed
+  SmallMargins = 0x800,  // caption margins 0.25 (0.125 with InsideFrame)
+  FocusOrSelection = 0x1000,  // a list's: enabled while it has the focus or a selected entry
   InsideFrame = 0x2000,  // an icon button drawn inside the field's frame
+  AlwaysDisabled = 0x4000,
+  Borderless = 0x8000,
 };
 template <>
 struct FlagEnumTraits<FeatureOption> {
@@ -117,6 +131,42 @@ class ButtonControl : public Control {
   bool value_is_default() const override { return true; }
   LookState look_state_get() const override;
 
+  // ======== Pressing, clicking and firing (button/button_press.cpp) ========
+  // Modifiers: 1 Shift, 2 Ctrl, 4 Alt.
+  // Shows the button pressed or released; a shown button with a repeat
+  // interval fires at once on the press and then, from the window's tick,
+  // after repeat_delay and every interval until released.
+  void pressed_set(bool on, int32_t modifiers);
+  bool is_pressed() const { return button_flags.has(ButtonFlag::Pressed); }
+  // The keyboard's click: pressed look, a short pause, released (unless the
+  // button keeps its pressed look), fired. Nothing without a window, while
+  // pressed, or (repeating buttons) before the interval passed since the
+  // last click.
+  void click(int32_t modifiers);
+  // Runs the button: its fire hook, its help (a Help button), else the
+  // command of the modifier through the owners (command_run), the owners'
+  // and the window's click hooks, and last the window. Nothing without a
+  // window.
+  void fire(int32_t modifiers);
+  // The button's own first say when it fires; true: done.
+  std::function<bool(ButtonControl*, int32_t)> fire_hook;
+  // The command id for the modifiers held.
+  int32_t command_for(int32_t modifiers) const;
+  void glow_stop();
+  // Whether the icon shows: a glyph always; a picture unless the
+  // NoButtonIcons setting hides it beside a caption.
+  bool icon_shown() const;
+  bool picture_shown() const;
+  int32_t repeat_delay = 400;   // milliseconds before the first repeat
+  uint32_t repeat_next = 0;     // the window's clock at the last repeat step
+  uint32_t last_click = 0;
+  int32_t modifiers_held = 0;   // the modifiers of the press that repeats
+  // The caption's hotkey (upper case; 0 none).
+  int32_t hotkey_char = 0;
+  void hotkey_set(int32_t character) override { hotkey_char = character; }
+  // The key is the hotkey of a usable button: it is clicked.
+  bool hotkey_test(int32_t character) override;
+
   // ======== Painting (button/button_paint.cpp) ========
   // How the mouse glow runs: none, fully hot, fading in, fading out (since
   // glow_start on the window's clock).
@@ -178,9 +228,6 @@ class ButtonControl : public Control {
   // Shift 1, Ctrl 2, Alt 4: a press with such a modifier alone does not
   // press the button, and a click with it runs nothing.
   int32_t ignored_modifiers = 0;
-  int32_t repeat_delay = 0;     // milliseconds before the first repeat; 0: the interval
-  uint32_t last_run = 0;        // when the command last ran (the window's clock)
-  int32_t repeat_modifiers = 0;  // the modifiers the repeat runs with
   bool pressed_by_key = false;  // pressed by Space or Enter, not by the mouse
   bool hover_look = false;      // the marching hover outline while the pointer is on it
   bool no_hot_animation = false;  // the hot look switches without fading

@@ -16,7 +16,10 @@ enum class CheckFlag : uint32_t {
   Checked = 0x1,
   NoMark = 0x2,
   RoundMark = 0x4,
-  CaptionRefresh = 0x20,
+  DisabledUnchecked = 0x8,  // shown unchecked while disabled
+  DisabledChecked = 0x10,   // shown checked while disabled
+  CaptionRefresh = 0x20,    // the caption shows the state text for the check state
+  CaptionJoined = 0x40,     // with CaptionRefresh: the state text joined to the caption
   StaysChecked = 0x80,  // a checked box stays checked when clicked
   FocusNextWhenChecked = 0x100,  // checking moves the focus to the next focusable control
   WideCaption = 0x200,  // the caption came as UTF-16
@@ -51,6 +54,46 @@ class CheckboxControl : public Control {
 
   void value_text_get(String& out) const override { out = caption; }
   LookState look_state_get() const override;
+
+  // ======== Checking (button/checkbox_check.cpp) ========
+  // Flags of check_set.
+  static constexpr int32_t kCheckQuiet = 0x1;      // no notices
+  static constexpr int32_t kCheckNoRedraw = 0x2;
+  static constexpr int32_t kCheckMoveFocus = 0x4;  // the focus moves as the check flags say
+  static constexpr int32_t kCheckRefuseDisabled = 0x8;
+  // Checks or clears: on a change of a displayed box the box, its owners
+  // and the window hear of it (check_changed_notice, checkbox_changed, and
+  // the window command message_id), the caption follows the state, the box
+  // is redrawn and the focus may move. The answer is `on`.
+  virtual bool check_set(bool on, int32_t flags);
+  // A checked box that stays checked answers true; otherwise the check
+  // flips.
+  bool toggle(int32_t flags);
+  // What the box shows: disabled, DisabledChecked / DisabledUnchecked
+  // decide before the check mark.
+  bool shown_checked() const;
+  // -1: the BorderlessCheckboxes / BorderlessRadios setting decides.
+  int32_t appearance = -1;
+  bool table_cell = false;
+  // 0 the boxed look, else borderless; 2 also transparent (a table's).
+  int32_t appearance_get() const;
+  void border_update() override;
+  // The skin elements of the mark's background and of the mark.
+  int32_t mark_background_element() const;
+  int32_t mark_element() const;
+  // Sent to the window on every check change (0: none).
+  int32_t message_id = 0;
+  // Shown for the check state with CheckFlag::CaptionRefresh (8-bit), and
+  // with CaptionJoined before (order 0) or after (order 1) the caption.
+  String state_text;
+  int32_t state_order = 0;
+  void caption_refresh();
+  // The caption's hotkey taken and the caption box filled (text setters).
+  void checkbox_caption_apply();
+  int32_t hotkey_char = 0;
+  void hotkey_set(int32_t character) override { hotkey_char = character; }
+  // The key is the hotkey of a usable box: it toggles, moving the focus.
+  bool hotkey_test(int32_t character) override;
 
   // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
   // The caption from 8-bit text (code page 1252) or UTF-16.
@@ -151,6 +194,10 @@ class RadioControl : public CheckboxControl {
 
   RadioControl();
   RadioControl(const RadioControl& other);
+
+  // Checking clears every other radio of the window with the same group
+  // first; the owners and the window hear radio_changed.
+  bool check_set(bool on, int32_t flags) override;
 
   // Among the window's usable radios of the group, in window order, the
   // next (or previous, wrapping) after `from` is checked and focused; a

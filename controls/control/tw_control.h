@@ -723,6 +723,10 @@ class Control {
   virtual bool notice_item_event(Control* source, int32_t event, void* item, int32_t flags) { return false; }
   virtual bool query_scrollbar_action(Scrollbar* scrollbar, int32_t action) { return false; }
   virtual void notice_scrollbar_changed(Scrollbar* scrollbar) {}
+  virtual void notice_radio_changed(Control* source, bool checked) {}
+  // A button's click offered up its owners (true: taken).
+  virtual bool notice_button_clicked(Control* button) { return false; }
+  virtual void notice_drop_down_opened(Control* source) {}
 
   // ======================================================================
   // Metrics, layout, switches and keyboard focus (controls/layout/,

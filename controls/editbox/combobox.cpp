@@ -37,7 +37,13 @@ Combobox::Combobox(const Combobox& other)
       kind(other.kind),
       list_command(other.list_command),
       rows_visible(other.rows_visible),
-      remembers(other.remembers) {
+      remembers(other.remembers),
+      match_kind(other.match_kind),
+      history_limit(other.history_limit),
+      no_history(other.no_history),
+      history_sorted(other.history_sorted),
+      history_sorted_fixed(other.history_sorted_fixed),
+      keep_duplicates(other.keep_duplicates) {
   for (int i = 0; i < 2; ++i) texts[i] = other.texts[i];
   list.host_control_set(this);
   subcontrols_register();
@@ -95,7 +101,7 @@ GlyphCombobox::GlyphCombobox() {
 PickerCombobox::PickerCombobox() {
   remembers = true;
   combo_flags.add(ComboFlag::History);
-  list.list_flags.add(ListFlag::PickerEntries | ListFlag::CompareNoCase | ListFlag::PickerOrder |
+  list.list_flags.add(ListFlag::PickerEntries | ListFlag::PickerOrder |
                       ListFlag::PickerRemember | ListFlag::Sorted);
   list.list_word = 0;
 }

@@ -227,7 +227,7 @@ bool Combobox::value_is_default() const {
       return text.equals(wanted);
     }
     case ComboKind::Text: {
-      if (list.list_flags.has(ListFlag::CompareNoCase)) break;
+      if (list.list_flags.has(ListFlag::CompareExact)) break;
       String wanted;
       fallback.format_into(&wanted);
       if (!is_wide() && !wide_value) return text.equals_nocase(wanted);

@@ -66,6 +66,7 @@ void Editbox::subcontrols_register() {
 int Editbox::window_attach_after(ControlHost* host) {
   vertical_bar.window_set(host);
   horizontal_bar.window_set(host);
+  for (ButtonControl* b : feature_buttons) b->window_set(host);
   return 1;
 }
 

@@ -6,14 +6,22 @@
 #pragma once
 
 #include "controls/editbox/tw_editbox.h"
+#include "controls/button/tw_button.h"
 #include "controls/list/tw_listbox.h"
+
+class VarStore;
 
 enum class ComboFlag : uint32_t {
   None = 0,
+  DropButtonAlways = 0x1,  // the drop button shows even with an empty list
+  DropBusy = 0x4,       // the list is opening or closing
+  KeepEditText = 0x8,   // choosing an entry leaves the edit text alone
+  EditsEntry = 0x10,    // the edit text edits the focused entry's text
   FreeText = 0x20,      // a pick-only combobox takes any text
   WidestEntry = 0x80,   // as wide as its longest entry
   History = 0x200,      // a picker's history
   NotEditable = 0x400,
+  ClickFocus = 0x1000,  // a click on the drop button may take the focus
   EntryPicture = 0x2000,  // an entry's picture and glyph go to the edit part
 };
 template <>
@@ -40,9 +48,12 @@ class Combobox : public Editbox {
   int32_t list_command = 11000;
   int32_t rows_visible = 10;
   bool remembers = false;
+  ControlHost* drop_window = nullptr;  // the list's own window while it is open
 
   Combobox();
   Combobox(const Combobox& other);
+  // An open list's own window goes with the combobox.
+  ~Combobox() override;
 
   // A new combobox copied from this one (null when memory runs out); the
   // classes that add members of their own give their own class.
@@ -62,6 +73,99 @@ class Combobox : public Editbox {
   // runs.
   void selection_change_begin(int32_t reason);
   void selection_change_end(int32_t reason);
+
+  // ======== Editability and ready-made lists (editbox/combobox_fill.cpp) ========
+  // Editable (kind Text, I-beam) or pick-only (kind Data, no typing, hand
+  // cursor); nothing when unchanged.
+  void editable_set(bool editable);
+  void kind_set(ComboKind new_kind);
+  // Entries of the drop-down list; an empty list takes the first one as
+  // the current entry.
+  ListboxEntry* entry_add(const char* text, int32_t value, const char* data_text, int32_t flags);
+  ListboxEntry* entry_add_wide(const char16_t* text, int32_t value, const char* data_text, int32_t flags);
+  void entries_add_list(const std::vector<String>& texts, int32_t flags);
+  // The first entry of a list that was empty becomes the current one.
+  ListboxEntry* first_entry_take();
+  // Flags of encodings_fill: 1 "System Default" first, 2 select it, 4 the
+  // UTF-16 pair, 8 the UTF-32 pair, 0x10 no UTF-8, 0x20 no UTF-7.
+  void encodings_fill(int32_t flags);
+  // The offered character sets with their character-set numbers.
+  void charsets_fill();
+  // The 130 named colours with their RGB values and swatches.
+  void colours_fill();
+  // The installed font families (flags of font_families_enumerate).
+  void fonts_fill(int32_t flags);
+
+  // ======== The drop-down list (editbox/combobox_list.cpp) ========
+  // What the list matches the edit text against: 1 the number in it against
+  // the entries' values, else the texts.
+  int32_t match_kind = 0;
+  bool opened_by_key = false;
+  int32_t focus_at_open = -1;
+  int32_t drop_button_state = 0;  // 0 hidden, 2 shown
+  // The history: its entry limit, no history at all, kept sorted (saved as
+  // "Sorted" unless fixed), duplicates kept when loading.
+  int32_t history_limit = INT32_MAX;
+  bool no_history = false;
+  bool history_sorted = false;
+  bool history_sorted_fixed = false;
+  bool keep_duplicates = false;
+  bool drop_is_open() const { return list.is_displayed(); }
+  void drop_open();
+  void drop_open_by_key() {
+    opened_by_key = true;
+    drop_open();
+  }
+  void drop_toggle();
+  void drop_close();
+  // Closes and gives the list back the entry focused when it opened.
+  void drop_cancel();
+  bool modes_cancel() override;
+  // Places the list below the edit part (above it when the work area ends
+  // below and there is more room above); false when no room is left.
+  bool drop_place();
+  // Where a list of that height goes for a field at that screen rectangle
+  // within the work area; empty when nothing of it fits.
+  static Rect drop_rect_compute(const Rect& field_screen, int list_height, const Rect& work_area);
+  // The edit part's rectangle without its label.
+  void text_rect_get(Rect& out);
+  bool drop_button_state_update();
+  void drop_button_refresh();
+  void drop_button_icon_refresh();
+  // The drop button (the first feature button), created on first use.
+  ButtonControl* drop_button_get();
+  // Shows the entry's text in the edit part and focuses it.
+  bool entry_select(int32_t index);
+  bool entry_select_notify(int32_t index, int32_t reason);
+  bool entry_select_by_data(int32_t value) { return entry_select(list.index_of_data(value)); }
+  bool entry_select_by_data_text(const char* text) { return entry_select(list.index_of_data_text(text)); }
+  bool entry_select_by_text(const char* text) { return entry_select(list.index_of_text(text)); }
+  bool entry_select_by_text_wide(const char16_t* text) { return entry_select(list.index_of_text_wide(text)); }
+  int32_t entry_matching_text();
+  void selection_clear(int32_t flags);
+  // Takes the list's chosen entry into the edit text (a check list: the
+  // checked entries' texts joined); with notify the owners hear of it.
+  void choice_take(bool notify);
+  void list_clear();
+  // "Clear List": asks first; true when the list was emptied.
+  bool list_clear_prompt();
+  ListboxEntry* focused_entry() { return list.focused_entry(); }
+  bool index_invalid(int32_t index) const { return list.index_invalid(index); }
+  // Empties the list, turns its sorting off and adds the texts of a block
+  // (texts ended by a zero byte, the block by two).
+  void entries_set_multistring(const char* block);
+  void entries_copy_from(const Combobox& other);
+  // Exchanges the list's entries under the name (multi-line comboboxes keep
+  // none); after loading the drop button follows.
+  bool list_state_exchange(VarStore& store, const char* name);
+  // A pick-only combobox on the highlight field shows its focus as that
+  // highlight unless the SeparateFocus setting is on.
+  bool focus_as_highlight() const;
+  // The list's saved text is kept within 4096 characters.
+  void list_text_limit_setup() { list.value_length_limit = 4096; }
+  // Saves the list under the name followed by "List" (saving adds the text
+  // to the history and keeps the limit; loading drops duplicate texts).
+  bool list_state_save_restore(VarStore& store);
 
   // ======== Metrics (editbox/combobox_metrics.cpp) ========
   int natural_width_get() override;
@@ -84,6 +188,10 @@ class Combobox : public Editbox {
   // The focused entry of the list, or -1.
   int32_t entry_focused() const;
 };
+
+// Makes a history combobox: the edit part's text limit, the history's entry
+// limit, unsorted for good.
+void combobox_limits_set(Combobox& box, int32_t text_limit, int32_t entry_limit);
 
 class GlyphCombobox : public Combobox {
  public:

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cfloat>
+#include <memory>
 #include <vector>
 
 #include "controls/button/tw_button.h"
@@ -396,6 +397,38 @@ class Editbox : public Control, public EditText {
   // stand and how many rows a band holds; with the corner option the first
   // one sits in the corner between the scrollbars.
   std::vector<ButtonControl*> feature_buttons;
+  // Marks the editbox as holding UTF-16 text; text already held is not
+  // converted, so it is called before any text is set.
+  void wide_mode_set() { text_width = TextWidth::Wide; }
+  // ---- Feature buttons (editbox/feature_buttons.cpp) ----
+  // The buttons this editbox made (feature_buttons lists them in display
+  // order).
+  std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned;
+  // A button that runs the command on this editbox: attached to its
+  // window, its subcontrol; a disabled or hidden editbox passes that on.
+  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text, uint32_t options,
+                                    Picture* picture, const char* hotkey_text);
+  ButtonControl* feature_button_insert(int32_t index, const char* caption, int32_t command, const char* balloon_text,
+                                       uint32_t options, Picture* picture, const char* hotkey_text);
+  ButtonControl* feature_button_get(int32_t index) const;
+  void feature_button_pressed_set(bool on, int32_t index);
+  // Each button's enabled state from its options (nothing while the
+  // editbox itself is disabled).
+  void feature_buttons_enable();
+  // The standard buttons; `type`: 0 caption, 1 caption and picture, 2
+  // caption and glyph, 3 picture alone, others as each says.
+  ButtonControl* append_button_add(int32_t type);
+  ButtonControl* reset_button_add(int32_t type);
+  ButtonControl* copy_button_add(int32_t type, uint32_t options);
+  ButtonControl* help_button_add(int32_t type);
+  ButtonControl* paste_button_add();
+  // A captionless button opening the context menu (command 11214).
+  ButtonControl* menu_button_add(uint32_t options);
+  // A borderless menu button; alone, it sits in the scrollbars' corner.
+  ButtonControl* corner_menu_button_add();
+  // The step buttons of a numeric editbox, once.
+  int32_t step_mode = 0;
+  void step_buttons_add(int32_t mode);
   ButtonPlacement button_placement = ButtonPlacement::RowRight;
   int32_t band_rows = 1;
   bool corner_button = false;

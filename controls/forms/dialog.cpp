@@ -132,6 +132,12 @@ void Dialog::button_pressed(int32_t index) {
   close(0);
 }
 
+bool Dialog::button_pressed(ButtonControl* button) {
+  if (form.control_index(button) < 0) return false;
+  button_press(button);
+  return true;
+}
+
 void Dialog::button_press(Control* button) {
   if (!Control::is_alive(button)) return;
   int32_t id = kCommandNone;

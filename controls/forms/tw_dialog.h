@@ -78,6 +78,8 @@ class Dialog : public Window {
   // A button of the form was pressed (its press reached the window and no
   // one took its command): OK, Cancel or the button's own ending.
   void button_press(Control* button);
+  // The window's last stop of a button's click: a button of the form.
+  bool button_pressed(ButtonControl* button) override;
   // A list of the form that ends the dialog on a double click was double
   // clicked.
   void list_double_clicked(Control* list);

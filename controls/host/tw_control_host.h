@@ -289,6 +289,30 @@ class ControlHost {
   virtual bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) { return false; }
   virtual void control_selection_changed(Control* control) {}
   virtual void scrollbar_changed(Scrollbar* scrollbar) {}
+  // Lists: an entry was inserted; true refuses a new entry for editing or
+  // a move of an entry by key; an entry was moved; the list scrolled.
+  virtual void list_entry_inserted(Control* list, int32_t index) {}
+  virtual bool list_entry_create_veto(Control* list, int32_t index) { return false; }
+  virtual bool list_entry_move_veto(Control* list, int32_t from, int32_t to) { return false; }
+  virtual void list_entry_moved(Control* list, int32_t from, int32_t to) {}
+  virtual void list_scrolled(Control* list) {}
+  // Buttons: a check box or a radio changed (a button's click ends at
+  // button_pressed above).
+  virtual void checkbox_changed(Control* control, bool checked) {}
+  virtual void radio_changed(Control* control, bool checked) {}
+  // Comboboxes: the drop-down list opened.
+  virtual void control_drop_down_opened(Control* control) {}
+  // The work area of the monitor that holds a screen rectangle (screen
+  // coordinates); false when the host knows of none.
+  virtual bool host_work_area_get(const Rect& screen_rect, Rect& out) { return false; }
+  // A top-level window of its own for a control that pops up (a drop-down
+  // list) at a screen rectangle, holding the pointer while shown; null
+  // when the host has none (the control then shows in the host).
+  virtual ControlHost* host_popup_open(Control* control, const Rect& screen_rect) { return nullptr; }
+  virtual void host_popup_close(Control* control, ControlHost* popup) {}
+  // Asks the user a question with OK and Cancel; true for OK. A host that
+  // cannot ask answers OK.
+  virtual bool host_confirm(const char* title, const char* text) { return true; }
 
   // ======================================================================
   // Layout and keyboard focus (controls/layout/, host/host_focus.cpp)

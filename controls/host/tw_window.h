@@ -138,6 +138,13 @@ class Window : public WindowBase, public ControlHost {
   ControlHost* host_unclipped_open(Control* control) override;
   void host_unclipped_place(Control* control, ControlHost* helper) override;
   void host_unclipped_close(Control* control, ControlHost* helper) override;
+  // Popups of controls (host/window_popup.cpp): a top-level window of the
+  // window system shown as a popup at a screen rectangle; the monitor's work
+  // area; the OK / Cancel question.
+  ControlHost* host_popup_open(Control* control, const Rect& screen_rect) override;
+  void host_popup_close(Control* control, ControlHost* popup) override;
+  bool host_work_area_get(const Rect& screen_rect, Rect& out) override;
+  bool host_confirm(const char* title, const char* text) override;
 
   // ======================================================================
   // Layout and keyboard focus (host/window_layout.cpp, host/window_focus.cpp)

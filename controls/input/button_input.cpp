@@ -39,7 +39,7 @@ bool ButtonControl::left_press(Point point, int32_t flags) {
     pressed = button_modifiers_press(*this, modifiers);
   }
   ControlRef self(this);
-  button_input_pressed_set(*this, pressed, modifiers);
+  pressed_set(pressed, modifiers);
   if (!self.alive()) return true;
   if (Window* w = button_window(*this)) w->button_pressed_notice(this);
   return true;
@@ -51,7 +51,7 @@ bool ButtonControl::left_release(Point point, int32_t flags) {
   ControlRef self(this);
   if (Window* w = button_window(*this)) w->button_released_notice(this);
   if (!self.alive()) return true;
-  button_input_pressed_set(*this, false, 0);
+  pressed_set(false, 0);
   return true;
 }
 
@@ -64,7 +64,7 @@ bool ButtonControl::left_click(Point point, int32_t flags) {
     if (!self.alive()) return true;
   }
   // A repeating button ran its command on the press.
-  if (repeat_interval <= 0) button_input_command_run(*this, modifiers);
+  if (repeat_interval <= 0) fire(modifiers);
   return true;
 }
 
@@ -87,13 +87,13 @@ void ButtonControl::mouse_leave() {
     tick_reasons_remove(kButtonTickFocusMarch);
     invalidate();
   }
-  if (!button_is_toggle(*this) && !pressed_by_key) button_input_pressed_set(*this, false, 0);
+  if (!button_is_toggle(*this) && !pressed_by_key) pressed_set(false, 0);
 }
 
 bool ButtonControl::mouse_move(Point point, int32_t flags) {
   // The pointer came back without the button held: the press is over.
   if (!(flags & static_cast<int32_t>(MouseFlag::Left)) && !button_is_toggle(*this) && !pressed_by_key) {
-    button_input_pressed_set(*this, false, 0);
+    pressed_set(false, 0);
   }
   return false;
 }
@@ -103,16 +103,16 @@ bool ButtonControl::key_down(int32_t key, int32_t flags) {
   if (!is_enabled()) return input_refused();
   ControlRef self(this);
   if (button_flags.has(ButtonFlag::Toggle) && !button_flags.has(ButtonFlag::Latched)) {
-    button_input_pressed_set(*this, !button_flags.has(ButtonFlag::Pressed), 0);
+    pressed_set(!button_flags.has(ButtonFlag::Pressed), 0);
     if (!self.alive()) return true;
   }
   if (repeat_interval > 0) {
     // Held keys repeat from the tick; the first run is the press's.
     pressed_by_key = true;
-    if (!button_flags.has(ButtonFlag::Pressed)) button_input_pressed_set(*this, true, 0);
+    if (!button_flags.has(ButtonFlag::Pressed)) pressed_set(true, 0);
     return true;
   }
-  button_input_command_run(*this, 0);
+  fire(0);
   return true;
 }
 
@@ -131,17 +131,22 @@ void ButtonControl::tick(uint32_t now) {
   if (!held && host) {
     Point at;
     int32_t mouse_flags = 0;
-    held = host->host_cursor_get(&at, &mouse_flags) && (mouse_flags & static_cast<int32_t>(MouseFlag::Left)) &&
-           hit_test(at, 1);
+    // Where the pointer is unknown (a host that is no window) the press
+    // holds until it is released.
+    held = !host->host_cursor_get(&at, &mouse_flags) ||
+           ((mouse_flags & static_cast<int32_t>(MouseFlag::Left)) && hit_test(at, 1));
   }
   if (repeat_interval > 0 && held && is_enabled() && button_flags.has(ButtonFlag::Pressed)) {
-    if (static_cast<int32_t>(now - last_run) >= repeat_interval) button_input_command_run(*this, repeat_modifiers);
+    if (static_cast<int32_t>(now - repeat_next) >= repeat_interval) {
+      repeat_next = now;
+      fire(modifiers_held);
+    }
     return;
   }
   if (!self.alive()) return;
   // Released (or disabled): the repeat ends without a click.
   tick_reasons_remove(kButtonTickRepeat);
-  button_input_pressed_set(*this, false, 0);
+  pressed_set(false, 0);
 }
 
 void ButtonControl::enabled_changed(bool enabled) {
@@ -150,12 +155,12 @@ void ButtonControl::enabled_changed(bool enabled) {
   if (enabled || !self.alive()) return;
   glow = Glow::None;
   tick_reasons_remove(kButtonTickAnimation | kButtonTickRepeat | kButtonTickFocusMarch);
-  button_input_pressed_set(*this, false, 0);
+  pressed_set(false, 0);
   invalidate();
 }
 
 void ButtonControl::focus_changed(bool gained) {
-  if (!gained && pressed_by_key && button_flags.has(ButtonFlag::Pressed)) button_input_pressed_set(*this, false, 0);
+  if (!gained && pressed_by_key && button_flags.has(ButtonFlag::Pressed)) pressed_set(false, 0);
 }
 
 void ButtonControl::hot_set(bool on) {

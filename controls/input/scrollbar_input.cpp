@@ -29,20 +29,6 @@ int scrollbar_offset_along(const Scrollbar& bar, Point point) {
 
 }  // namespace
 
-bool Scrollbar::part_action(int32_t part) {
-  switch (part) {
-    case 2: return line_up();
-    case 3: return line_down();
-    case 4: return page_up();
-    case 5: return page_down();
-    case 6: return pages_up();
-    case 7: return pages_down();
-    case 8: return position_set(minimum, true);
-    case 9: return position_set(thumb_last(), true);
-    default: return false;
-  }
-}
-
 void Scrollbar::press_end() {
   tick_reasons_remove(kScrollbarTickHold);
   bool had = pressed_part != 0;
@@ -75,7 +61,7 @@ bool Scrollbar::left_press(Point point, int32_t event_flags) {
     thumb_geometry(track_get(), &length, &offset);
     grab_offset = scrollbar_offset_along(*this, point) - offset;
   } else if (!act_on_release) {
-    part_action(part);
+    part_step(part);
     if (!self.alive()) return true;
   }
   tick_reasons_add(kScrollbarTickHold);
@@ -114,7 +100,7 @@ bool Scrollbar::left_release(Point point, int32_t event_flags) {
     act_on_release = false;
     int tolerance = input_click_tolerance(window());
     if (std::abs(point.x - press_point.x) <= tolerance && std::abs(point.y - press_point.y) <= tolerance) {
-      part_action(pressed_part);
+      part_step(pressed_part);
       if (!self.alive()) return true;
     }
   }
@@ -270,7 +256,7 @@ void Scrollbar::tick(uint32_t now) {
     if (part_at_point(at, mouse_flags) != pressed_part) return;
   }
   last_repeat = now;
-  part_action(pressed_part);
+  part_step(pressed_part);
 }
 
 void Scrollbar::focus_changed(bool gained) {

@@ -24,18 +24,6 @@ int input_click_tolerance(const ControlHost* host);
 // The modifier bits (1 Shift, 2 Ctrl, 4 Alt) of key or mouse flags.
 inline int32_t input_modifiers(int32_t flags) { return flags & 0x7; }
 
-// ---- Buttons ----
-// The pressed state of a push button: set or cleared with a redraw; a
-// shown button with a repeat interval runs its command at once on being
-// pressed and starts repeating (the first repeat after the initial delay,
-// then every interval, from its tick), and stops when released. False when
-// nothing changed.
-bool button_input_pressed_set(ButtonControl& button, bool pressed, int32_t modifiers);
-// The button's command for the modifiers (Shift, Ctrl or Alt alone choose
-// their own command when the button has one), run up the owner chain to
-// the window. False when there is none.
-bool button_input_command_run(ButtonControl& button, int32_t modifiers);
-
 // ---- Check boxes and radio buttons ----
 // The user toggles the box (a radio button is checked and clears its
 // group); a box that stays checked is not cleared. The focus follows the

@@ -97,13 +97,13 @@ bool Window::default_button_press() {
     if (!button->is_usable()) return false;
     ControlRef ref(button);
     // Shown pressed, then released, then its command.
-    button_input_pressed_set(*button, true, 0);
+    button->pressed_set(true, 0);
     if (!ref.alive()) return true;
     host_update();
     if (!WindowBase::is_alive(this) || !ref.alive()) return true;
-    button_input_pressed_set(*button, false, 0);
+    button->pressed_set(false, 0);
     if (!ref.alive()) return true;
-    if (button->repeat_interval <= 0) button_input_command_run(*button, 0);
+    if (button->repeat_interval <= 0) button->fire(0);
     return true;
   }
   return false;

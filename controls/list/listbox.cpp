@@ -84,6 +84,7 @@ void Listbox::subcontrols_register() { subcontrol_add(&scrollbar); }
 
 int Listbox::window_attach_after(ControlHost* host) {
   scrollbar.window_set(host);
+  for (ButtonControl* b : feature_buttons) b->window_set(host);
   return 1;
 }
 
@@ -142,7 +143,7 @@ bool Listbox::event_raise(int32_t event) {
 }
 
 int Listbox::entry_find_text(const String& text, bool wide) const {
-  bool nocase = list_flags.has(ListFlag::CompareNoCase);
+  bool nocase = !list_flags.has(ListFlag::CompareExact);
   for (size_t i = 0; i < entries.size(); ++i) {
     const String& candidate = wide ? entries[i].text_wide : entries[i].text;
     bool same = wide ? (nocase ? candidate.equals_string_wide_nocase(text) : candidate.equals(text))

@@ -84,7 +84,7 @@ bool listv_is_selected(const Listbox& list, int index) {
 }
 
 bool listv_texts_equal(const Listbox& list, const String& a, const String& b) {
-  bool nocase = list.list_flags.has(ListFlag::CompareNoCase);
+  bool nocase = !list.list_flags.has(ListFlag::CompareExact);
   if (listv_wide(list)) return nocase ? a.equals_string_wide_nocase(b) : a.equals(b);
   return nocase ? a.equals_nocase(b) : a.equals(b);
 }
@@ -348,7 +348,7 @@ bool Listbox::value_set(const Var& value) {
     }
     case ListValueKind::FocusedDataText:
     case ListValueKind::FocusedText: {
-      bool nocase = list_flags.has(ListFlag::CompareNoCase);
+      bool nocase = !list_flags.has(ListFlag::CompareExact);
       for (size_t i = 0; i < entries.size() && !found; ++i) {
         bool same = nocase ? entries[i].text.equals_nocase(text) : entries[i].text.equals(text);
         if (same) found = listv_focus(*this, static_cast<int>(i));

@@ -4,8 +4,12 @@
 // concerns (controls/README.md).
 #pragma once
 
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
+#include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "core/tw_owned.h"
@@ -49,10 +53,12 @@ enum class ListFlag : uint32_t {
   None = 0,
   Sorted = 0x1,
   MultipleSelection = 0x2,
-  CompareNoCase = 0x8,
+  CompareExact = 0x8,  // entry texts compare unit by unit; clear: ignoring case
   FocusRecompute = 0x10,
   PickerEntries = 0x80,      // set on a picker combobox's history list
   UserMoves = 0x200,
+  DataTextExact = 0x4,  // data texts compare unit by unit; clear: ignoring case
+  RenameCancelKeeps = 0x20,  // an entry being renamed stays when the rename is cancelled
   PasteAllowed = 0x2000,
   DropDown = 0x4000,         // the drop-down list of a combobox
   CheckListLook = 0x80000,   // set with the check boxes of a check list
@@ -60,6 +66,8 @@ enum class ListFlag : uint32_t {
   CheckListClick = 0x200000, // set with the check boxes of a check list
   PickerRemember = 0x400000, // set on a picker combobox's history list
   PickerOrder = 0x800000,    // set on a picker combobox's history list
+  KeepOtherSelections = 0x200000,  // the same bit: a plain click keeps the other selections
+  FromBlock = 0x1000000,  // the entries came from a block of texts
   KeyMovesSingle = 0x10000000,
 };
 template <>
@@ -129,7 +137,7 @@ class Listbox : public Control {
   // The 8-bit text of the focused entry (empty with none), as UTF-16.
   void value_text_get(String& out) const override;
   // Selects the first entry whose 8-bit text is the text (ignoring case
-  // with ListFlag::CompareNoCase): the focused one of a single-selection
+  // unless ListFlag::CompareExact): the focused one of a single-selection
   // list, a selected one of a multiple-selection list. False when no entry
   // has the text.
   bool text_set(const char* text) override;
@@ -225,6 +233,229 @@ class Listbox : public Control {
   // until the control's own layout shows them.
   void displayed_after(bool on) override;
 
+  // ======== Entries (list/list_entries.cpp) ========
+  // Flags of entry_add and the bulk adds.
+  enum EntryAddFlag : int32_t {
+    kAddSkipSameText = 0x1,    // skip when an equal text exists (with kAddFirst: that entry moves to the top)
+    kAddSkipSameValue = 0x2,
+    kAddSkipSameData = 0x4,    // skip when an equal data text exists
+    kAddUnique = 0x8,          // count the text's trailing number up until it is unique
+    kAddChanged = 0x10,        // entries_changed afterwards
+    kAddClearFirst = 0x40,     // bulk: the list is emptied first
+    kAddDataInBraces = 0x80,   // bulk: a trailing "{data}" is the data text
+    kAddValueInBrackets = 0x100,  // bulk: a trailing "[n]" is the value
+    kAddCommaLine = 0x200,     // delimited: one comma-separated line
+    kAddKeepCommas = 0x400,    // ",," stays as it is
+    kAddSelected = 0x800,
+    kAddFirst = 0x1000,
+    kAddFirstLine = 0x2000,    // bulk: only the first line of each text
+    kAddWide = 0x4000,         // the text is UTF-16
+    kAddUtf8 = 0x8000,         // the text is UTF-8 (taken as UTF-16)
+    kAddSecondMark = 0x10000,
+    kAddTrimLeading = 0x20000,
+    kAddTrimTrailing = 0x40000,
+  };
+  // Flags of entry_remove.
+  enum EntryRemoveFlag : int32_t {
+    kRemoveQuiet = 0x1,        // no veto and no notices
+    kRemoveKeepFocus = 0x2,
+    kRemoveNoRedraw = 0x4,
+    kRemoveNoChange = 0x8,
+  };
+  // What a text must hold to become an entry: 0 a character other than
+  // blanks, 1 anything not empty, 2 anything.
+  int32_t text_rule = 2;
+  // Asked of every 8-bit text after the rule (it may change the text);
+  // false refuses it.
+  bool (*text_check)(String& text) = nullptr;
+
+  // Adds one entry (text 8-bit, or UTF-16 / UTF-8 by the flags); the new
+  // entry, or null when nothing was added.
+  ListboxEntry* entry_add(const void* text, int32_t value, const char* data_text, int32_t flags);
+  ListboxEntry* entry_add_wide(const char16_t* text, int32_t value, const char* data_text, int32_t flags) {
+    return entry_add(text, value, data_text, flags | kAddWide);
+  }
+  // Bulk adds; each runs entries_changed once at the end. Texts are 8-bit
+  // unless the flags say UTF-16 (kAddWide, the pointers then point at
+  // char16_t) or UTF-8. Without kAddValueInBrackets the values run on from
+  // the entry count; with it the bracketed number sets the value and the
+  // run goes on from there.
+  void entries_add(const void* const* texts, int32_t count, int32_t flags);
+  void entries_add_list(const std::vector<String>& texts, int32_t flags);
+  void entries_add_args(std::initializer_list<const char*> texts, int32_t flags) {
+    std::vector<const void*> pointers(texts.begin(), texts.end());
+    entries_add(pointers.data(), static_cast<int32_t>(pointers.size()), flags);
+  }
+  // Texts separated by a zero byte (a zero unit with kAddWide), ended by two.
+  void entries_add_multistring(const void* block, int32_t flags);
+  // One entry a line (CR, LF, CR LF, LF CR; empty lines too), or with
+  // kAddCommaLine the fields of one comma-separated line ("" quotes).
+  void entries_add_delimited(const String& text, int32_t flags);
+  // After a change of the entries: the focus is recomputed later, a sorted
+  // list sorts, and the list is laid out again and redrawn.
+  void entries_changed();
+  // A new entry was added (nothing here).
+  virtual void entry_added(int32_t index) {}
+  // Empties the list: no entries, no focus, scrolled to the top.
+  void clear() override;
+
+  // Removes one entry (the owners and the window may veto); false for a bad
+  // index or a veto, which leaves the list as it was.
+  bool entry_remove(int32_t index, int32_t flags);
+  // Every entry the owners do not veto, last first; the number removed.
+  int32_t entries_remove_all();
+  // Every selected entry (in a single-selection list the focused one) the
+  // owners do not veto; the number removed.
+  int32_t entries_remove_selected();
+  // Moves an entry; the ones between shift. A focused entry keeps the focus.
+  bool entry_move(int32_t from, int32_t to);
+  void hover_set(int32_t index);
+  // The row of an entry (canvas coordinates) and whether it is in view.
+  Rect entry_rect(int32_t index);
+  int row_height();
+  bool entry_visible(int32_t index);
+  // The rows in view: those that fit the list, or rows_visible without a
+  // window canvas.
+  int visible_rows_get();
+  void entries_visit(const std::function<void(const String&)>& visitor) const;
+  void entries_copy_from(const Listbox& other);
+  // The display texts, each followed by the separator, as Unicode text on
+  // the clipboard.
+  bool entries_to_clipboard(const char* separator);
+
+  using Control::text_get;
+  // Texts of an entry (copies; empty for a bad index). The display text is
+  // the UTF-16 text, or the 8-bit text widened with the list's code page.
+  String text_get(int32_t index) const;
+  String wide_text_get(int32_t index) const;
+  String display_text_get(int32_t index) const;
+  String data_text_get(int32_t index) const;
+  bool data_text_set(int32_t index, const String& text);
+  bool text_set(int32_t index, const char* text);
+  bool wide_text_set(int32_t index, const char16_t* text);
+  String text_of_data_text(const char* data_text) const { return text_get(index_of_data_text(data_text)); }
+  String display_text_of_data_text(const char* data_text) const {
+    return display_text_get(index_of_data_text(data_text));
+  }
+  String text_of_value(int32_t value) const { return text_get(index_of_data(value)); }
+  String display_text_of_value(int32_t value) const { return display_text_get(index_of_data(value)); }
+  ListboxEntry* entry_at(int32_t index);
+  const ListboxEntry* entry_at(int32_t index) const;
+  int32_t value_at(int32_t index) const;
+  bool index_invalid(int32_t index) const { return index < 0 || index >= static_cast<int32_t>(entries.size()); }
+  // 0x80000000 when no entry has the text.
+  int32_t value_of_text(const char* text) const;
+  // First match after skipping skip_index (-1: none skipped); -1 when none.
+  int32_t index_of_text(const char* text, int32_t skip_index = -1) const;
+  int32_t index_of_text_wide(const char16_t* text, int32_t skip_index = -1) const;
+  int32_t index_of_data_text(const char* data_text) const;
+  int32_t index_of_data(int32_t value) const;
+  int32_t index_of_number(int32_t n) const;
+  // Whether two entry texts are equal by the list's rule.
+  bool texts_equal(const String& a, const String& b, bool wide) const;
+  // The exact index of an entry text (the drop-down lookups): 8-bit
+  // compared exactly; the wide twin compares the UTF-16 text where the
+  // entry has one, else the 8-bit text with the argument narrowed.
+  int32_t index_of_text_exact(const char* text) const;
+  int32_t index_of_text_exact_wide(const char16_t* text) const;
+  bool entry_is_selected(int32_t index) const;
+  bool value_is_selected(int32_t value) const { return entry_is_selected(index_of_data(value)); }
+  int32_t selected_count() const;
+  int32_t next_selected(int32_t from) const;
+  int32_t previous_selected(int32_t from) const;
+  void selection_set_all(bool select, int32_t flags);
+
+  // ======== Focus, insertion and moving by key (list/list_focus.cpp) ========
+  // Reasons of focus and selection changes handed to the list events.
+  static constexpr int32_t kReasonKey = 2;
+  static constexpr int32_t kReasonClick = 9;
+  static constexpr int32_t kReasonSelectAll = 10;
+  static constexpr int32_t kReasonSelectNone = 11;
+  // Where entry_create_by_setting puts a new entry: 0 the start, 2 at the
+  // focus, 3 after it, else the end.
+  int32_t insert_position = 1;
+  int32_t focus_get() const { return focus_index; }
+  // Request flag 0x10: the selection stays; 0x20: the new entry is
+  // selected too.
+  bool focus_set(int32_t index, int32_t reason, int32_t flags);
+  bool focus_at_point(int x, int y, int32_t reason);
+  // The entry under a point (canvas coordinates), or -1.
+  int32_t index_at_point(int x, int y);
+  void texts_insert_at_focus(const std::vector<String>& texts);
+  void texts_insert(const std::vector<String>& texts, int32_t position);
+  bool text_insert(const char* text, int32_t position, int32_t value, const char* data);
+  // A new empty entry for in-place editing; the window may refuse.
+  bool entry_create(int32_t position);
+  bool entry_create_by_setting();
+  bool entry_move_to(int32_t from, int32_t to);
+  // Alt with Up, Down, Page Up or Page Down moves the focused entry (with
+  // Shift or Ctrl to the end); the window may refuse.
+  bool focused_entry_move_by_key(int32_t key, int32_t modifiers);
+  // Whether the text passes the list's rule and check hook.
+  bool text_acceptable(String& text, bool wide) const;
+
+  // ======== Selection, sorting and the top entry (list/list_selection.cpp) ========
+  // Flag 0x8 of entry_select: redraw the entry when it is in view.
+  bool entry_select(int32_t index, bool on, int32_t flags);
+  bool entry_select_notify(int32_t index, bool on, int32_t reason);
+  bool entry_select_by_data(int32_t value, bool on) { return entry_select(index_of_data(value), on, 8); }
+  bool entry_select_by_data_text(const char* text, bool on) { return entry_select(index_of_data_text(text), on, 8); }
+  bool entry_select_by_text(const char* text, bool on) { return entry_select(index_of_text(text), on, 8); }
+  bool entry_select_by_text_wide(const char16_t* text, bool on) { return entry_select(index_of_text_wide(text), on, 8); }
+  bool entry_select_by_data_notify(int32_t value, bool on, int32_t reason) {
+    return entry_select_notify(index_of_data(value), on, reason);
+  }
+  bool entry_select_by_text_notify(const char* text, bool on, int32_t reason) {
+    return entry_select_notify(index_of_text(text), on, reason);
+  }
+  bool entry_toggle(int32_t index, int32_t reason);
+  // Flag 0x40: when everything is selected, clears it all; flag 0x1: quiet.
+  void select_all(int32_t flags);
+  bool select_none(int32_t flags);
+  bool range_select(int32_t first, int32_t last, bool on);
+  bool all_selected() const;
+  // Modifiers 1 Shift, 2 Ctrl; the index clicked or -1.
+  int32_t click_select(Point point, int32_t modifiers, int32_t reason);
+  bool letter_jump(int32_t character);
+  bool best_prefix_select(const char* text);
+  ListboxEntry* focused_entry();
+  void focused_text_get(String& out) const;
+  void focused_data_text_get(String& out) const;
+  void focused_display_text_get(String& out) const;
+  bool focused_display_text_set(const char* text);
+  bool focused_display_text_set_wide(const char16_t* text);
+  bool focused_wide_text_set(const char16_t* text);
+  void sorted_set(bool on);
+  void resort();
+  void resort_force();
+  void sort_scan();
+  // Orders two entries: their display texts, ignoring case unless
+  // ListFlag::CompareExact.
+  int entries_compare(const ListboxEntry& a, const ListboxEntry& b) const;
+  int32_t top_index_max();
+  void top_index_set(int32_t index);
+  // The scrollbar's page recomputed while it is shown.
+  void scrollbar_page_update();
+
+  // ======== Feature buttons (list/list_feature_buttons.cpp) ========
+  std::vector<ButtonControl*> feature_buttons;
+  std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned;
+  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text, uint32_t options,
+                                    Picture* picture);
+  void feature_buttons_enable();
+  // The buttons' natural widths together; the first one's height (0 when
+  // the list is less than twice as high, or has none).
+  int feature_buttons_width();
+  int feature_band_height();
+  ButtonControl* add_button_add(int32_t type);
+  ButtonControl* check_all_button_add(int32_t type);
+  ButtonControl* uncheck_all_button_add(int32_t type);
+  ButtonControl* delete_button_add(int32_t type);
+  ButtonControl* rename_button_add(int32_t type);
+  // Move Up and Move Down; the list's entries may then be moved.
+  void move_buttons_add(int32_t type);
+  ButtonControl* menu_button_add();
+
   // ---- Value (list/listbox_values.cpp) ----
   ListTextMode text_mode = ListTextMode::Narrow;
   void value_get(Var& out) const override;
@@ -234,4 +465,9 @@ class Listbox : public Control {
 
  private:
   bool event_guard_ = false;
+  bool selection_busy_ = false;  // a selection operation runs
+  bool focus_busy_ = false;      // focus_set runs
+  // Removes the entry at the index with its notices; false when vetoed.
+  bool entry_remove_one(int32_t index, bool quiet);
+  ListboxEntry* entry_insert_at(int32_t index, ListboxEntry&& entry);
 };

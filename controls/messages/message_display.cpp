@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "window/tw_framework.h"
 #include "controls/messages/tw_message_window.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas_units.h"

@@ -12,6 +12,7 @@
 #include "draw/tw_canvas_units.h"
 #include "system/tw_message_pump.h"
 #include "window/tw_keys.h"
+#include "window/tw_framework.h"
 #include "window/tw_message_box_hook.h"
 
 namespace {

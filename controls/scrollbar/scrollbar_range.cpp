@@ -200,7 +200,7 @@ void Scrollbar::steps_recompute() {
     page_step = static_cast<int32_t>(std::min<int64_t>(2 * line, INT32_MAX));
     return;
   }
-  int64_t step = page > 0 ? page - 1 : span / 10;
+  int64_t step = page > 0 ? page - 1 : (span + 1) / 10;
   page_step = static_cast<int32_t>(std::clamp<int64_t>(step, 1, INT32_MAX));
   line_step = std::max(1, page_step / 10);
 }

@@ -22,6 +22,8 @@ enum class ScrollbarFlag : uint32_t {
   NoThumbGlyph = 0x200,
   InvertedWheel = 0x80,  // a wheel turn toward the user steps back
   NoBackground = 0x400,
+  PageJumps = 0x2,    // the same bit as NotchModeSet: a click in a page area jumps there
+  PressHeld = 0x10,   // a part is held down
 };
 template <>
 struct FlagEnumTraits<ScrollbarFlag> {
@@ -149,6 +151,36 @@ class Scrollbar : public Control {
   // The thumb's rectangle within the track.
   Rect thumb_rect_get(const Rect& track) const;
 
+  // ======== Page request and press (scrollbar/scrollbar_press.cpp) ========
+  // The page a caller asks for is `page` (the amount shown; 0 or less:
+  // automatic). A request of 0 or more is clamped to 1 .. the range's
+  // size; on a change it is stored, with recompute the steps follow, and
+  // the bar is redrawn.
+  void page_request_set(int32_t request, bool recompute);
+  // The page step (a tenth of the range with an automatic request, else
+  // the request less one, at least 1) and the line step (a tenth of it, at
+  // least 1), stored; the page step is answered.
+  int32_t page_get();
+  int32_t largest_position() const { return page <= 0 ? maximum : maximum - page + 1; }
+  // Something to scroll: enabled, a range, and a page shorter than it.
+  bool is_scrollable() const;
+  // The thumb on the bar's own track.
+  Rect thumb_rect_own_get() const { return thumb_rect_get(track_get()); }
+  // A press on the bar (canvas point): the part under it is held (the
+  // window's tick repeats its step), the thumb remembers where it was
+  // taken, and with ScrollbarFlag::PageJumps a page area jumps to the
+  // point. False when nothing was pressed.
+  bool press(Point point);
+  // Lets go of a held part: the tick and the capture end and the window
+  // hears that the content changed (command 11512). False when nothing was
+  // held.
+  bool release();
+  // The step of a part: 2 / 3 a line back / forward, 4 / 5 a page, 6 / 7
+  // five pages, 8 / 9 to the start / end. False when nothing moved.
+  bool part_step(int32_t part);
+  // Where the thumb was taken, from its start (pixels along the bar).
+  int32_t drag_offset = 0;
+
   // ======== Painting (scrollbar/scrollbar_paint.cpp) ========
   // The part held down by the mouse (2 first arrow, 3 second arrow, 1 the
   // thumb; 0 none) and how far the hot look has faded in (0 .. 1).
@@ -166,10 +198,6 @@ class Scrollbar : public Control {
   uint32_t blink_time = 0;     // when the thumb's blink last toggled
   int32_t grab_offset = 0;     // the pointer's offset into the thumb being dragged
   bool act_on_release = false;  // the held part acts when released at its press point
-  // Carries out a part's action (2 / 3 a line back / forward, 4 / 5 a
-  // page, 6 / 7 five pages, 8 / 9 to the start / the end). False when
-  // nothing moved.
-  bool part_action(int32_t part);
   // Ends a press: the tick, the held part and the capture; redrawn.
   void press_end();
   bool left_press(Point point, int32_t flags) override;

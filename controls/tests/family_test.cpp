@@ -103,13 +103,15 @@ TEST(ListboxText, SettingTheTextSelectsTheEntryThatHasIt) {
     entry.text = text;
     list.entries.push_back(entry);
   }
+  list.list_flags.add(ListFlag::CompareExact);
   EXPECT_FALSE(list.text_set("two"));
   EXPECT_TRUE(list.text_set("Two"));
   EXPECT_EQ(list.focus_index, 1);
   String value;
   list.value_text_get(value);
   EXPECT_TRUE(value.equals_wide(u"Two"));
-  list.list_flags.add(ListFlag::CompareNoCase | ListFlag::MultipleSelection);
+  list.list_flags.remove(ListFlag::CompareExact);
+  list.list_flags.add(ListFlag::MultipleSelection);
   EXPECT_TRUE(list.text_set("THREE"));
   EXPECT_TRUE(list.entries[2].flags.has(ListEntryFlag::Selected));
   EXPECT_EQ(list.focus_index, 1);

@@ -10,6 +10,7 @@
 #include "controls/tests/controls_test_support.h"
 #include "window/tw_error_box.h"
 #include "window/tw_keys.h"
+#include "window/tw_framework.h"
 #include "window/tw_message_box_hook.h"
 
 namespace {

@@ -95,9 +95,9 @@ bool ProjectWindow::project_save_ask() {
     text.append_wchar(u'"');
   }
   text.append_wchar(u'?');
-  int answer = message_box_wide(text.w_str(), u"Save changes?", MB_YESNOCANCEL | MB_ICONQUESTION);
-  if (answer == IDNO) return true;
-  if (answer == IDYES) return project_save(0);
+  int answer = yes_no_cancel_wide(text.w_str(), u"Save changes?");
+  if (answer == 0) return true;
+  if (answer == 1) return project_save(0);
   return false;
 }
 

@@ -166,7 +166,7 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
                                 u"\" has the read-only attribute set.  Click 'OK' to reset the read-only attribute, "
                                 u"or 'Cancel' to abort the Save Project operation.",
                                 String());
-      clear = message_box_wide(text.w_str(), u"Reset read-only attribute?", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+      clear = confirm(text.w_str(), u"Reset read-only attribute?");
     }
     if (!clear || !file_read_only_set_w(path.w_str(), false)) return false;
   }
@@ -287,6 +287,6 @@ bool StoredProjectWindow::window_end() {
     text.append_string(globals_file_path());
     text.append_wide(u"\r\n\r\n");
     text.append_string(globals_error);
-    if (message_box_wide(text.w_str(), u"Error", MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) return false;
+    if (!retry_box(text.w_str(), u"Error")) return false;
   }
 }

@@ -47,6 +47,6 @@ int button_message_show(WindowBase* owner, Picture* picture, const char16_t* tit
     button_message_write(message.title, message.text);
     return default_button;
   }
-  owner->message_box_wide(message.text.w_str(), message.title.w_str(), MB_OK);
+  owner->message_box_wide(message.text.w_str(), message.title.w_str());
   return default_button;
 }

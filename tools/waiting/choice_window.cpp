@@ -2,6 +2,7 @@
 // with its headless policy, and the test hooks.
 #include <cstdio>
 
+#include "window/tw_message_box_hook.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_parse.h"
 #include "storage/tw_path.h"
@@ -46,7 +47,7 @@ int64_t choice_integer_of(const String& wide) {
 
 // The window manager's box in place of the window still to be built.
 bool choice_box_ask(WindowBase* owner, const String& title, const String& text) {
-  return owner->message_box_wide(text.w_str(), title.w_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return owner->confirm(text.w_str(), title.w_str(), kMessageIconQuestion);
 }
 
 }  // namespace

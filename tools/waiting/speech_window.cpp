@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "window/tw_message_box_hook.h"
 #include "storage/tw_path.h"
 #include "system/tw_speech.h"
 #include "tools/waiting/tw_speech_window.h"
@@ -81,7 +82,7 @@ bool text_speak(WindowBase* owner, const char16_t* text) {
     String message;
     message.assign_wide(u"The operating system is not capable of speaking.");
     if (WindowBase::is_alive(owner)) {
-      owner->message_box_wide(message.w_str(), u"Speak", MB_OK | MB_ICONEXCLAMATION);
+      owner->message_box_wide(message.w_str(), u"Speak", kMessageIconWarning);
     } else {
       error_box_show_wide(nullptr, nullptr, message.w_str(), u"Speak");
     }

@@ -1,0 +1,157 @@
+// The feature buttons of editboxes: small buttons laid out beside the text
+// that run a command on their editbox like a menu item would, enabled by
+// their options (the focus, the content), and the standard buttons with
+// their captions, commands, balloon texts and looks.
+#include "controls/button/tw_feature_button.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_control_host.h"
+#include "draw/tw_picture_globals.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+
+namespace {
+
+constexpr uint32_t kFeatureIconButton = static_cast<uint32_t>(FeatureOption::InsideFrame);
+
+}  // namespace
+
+ButtonControl* Editbox::feature_button_insert(int32_t index, const char* caption, int32_t command,
+                                              const char* balloon_text, uint32_t options, Picture* picture,
+                                              const char* hotkey_text) {
+  if (edit_options.has(EditOption::NextButtonGroup)) {
+    edit_options.remove(EditOption::NextButtonGroup);
+    options |= static_cast<uint32_t>(FeatureOption::OwnRow);
+  }
+  auto made = feature_button_make(caption, command, balloon_text, options, picture, hotkey_text);
+  ButtonControl* button = made.get();
+  if (options & static_cast<uint32_t>(FeatureOption::FontStep)) button->font_choice = font_choice;
+  index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(feature_buttons.size()));
+  feature_buttons.insert(feature_buttons.begin() + index, button);
+  feature_buttons_owned.push_back(std::move(made));
+  feature_button_attach(*this, *button);
+  if (is_displayed()) {
+    ControlRef self(this);
+    layout_request();
+    if (self.alive()) invalidate();
+  }
+  return button;
+}
+
+ButtonControl* Editbox::feature_button_add(const char* caption, int32_t command, const char* balloon_text,
+                                           uint32_t options, Picture* picture, const char* hotkey_text) {
+  return feature_button_insert(static_cast<int32_t>(feature_buttons.size()), caption, command, balloon_text, options,
+                               picture, hotkey_text);
+}
+
+ButtonControl* Editbox::feature_button_get(int32_t index) const {
+  return index >= 0 && index < static_cast<int32_t>(feature_buttons.size()) ? feature_buttons[index] : nullptr;
+}
+
+void Editbox::feature_button_pressed_set(bool on, int32_t index) {
+  if (ButtonControl* b = feature_button_get(index)) b->pressed_set(on, 0);
+}
+
+void Editbox::feature_buttons_enable() {
+  if (!is_enabled()) return;
+  const bool focused = has_focus();
+  const bool content = text.length > 0;
+  ControlRef self(this);
+  for (size_t i = 0; i < feature_buttons.size() && self.alive(); ++i) {
+    ButtonControl* b = feature_buttons[i];
+    const uint32_t o = b->feature_options.word();
+    if (o & static_cast<uint32_t>(FeatureOption::AlwaysDisabled)) {
+      b->enable(false);
+      continue;
+    }
+    const uint32_t tested = static_cast<uint32_t>(FeatureOption::NeedsFocus | FeatureOption::NeedsContent);
+    if (!(o & tested)) continue;
+    bool on = true;
+    if (o & static_cast<uint32_t>(FeatureOption::NeedsFocus)) on = on && focused;
+    if (o & static_cast<uint32_t>(FeatureOption::NeedsContent)) on = on && content;
+    b->enable(on);
+  }
+}
+
+// ---- The standard buttons ----
+
+ButtonControl* Editbox::append_button_add(int32_t type) {
+  const bool captioned = !(type == 3 || type == 4 || type == 5 || type == 7);
+  uint32_t options = (type == 2 || type == 5) ? 0 : static_cast<uint32_t>(FeatureOption::NoMargins);
+  if (type == 7) options |= kFeatureIconButton;
+  const bool with_picture = type == 1 || type == 3 || type == 5;
+  ButtonControl* b = feature_button_add(captioned ? "Append" : "", 11084, "Append a selection from the drop-down list.",
+                                        options, with_picture ? &g_picture_edit_list : nullptr, nullptr);
+  if (type == 2 || type == 4 || type == 7) b->icon_set(79);
+  if (type == 5) feature_button_margins_set(*b, 0.25);
+  if (type == 7) {
+    feature_button_margins_set(*b, 0.0);
+    b->icon_gap = 0.0f;
+  }
+  return b;
+}
+
+ButtonControl* Editbox::reset_button_add(int32_t type) {
+  const bool captioned = !(type == 3 || type == 6 || type == 7);
+  uint32_t options = static_cast<uint32_t>(FeatureOption::NeedsContent);
+  if (type == 7) options |= kFeatureIconButton;
+  Picture* picture = (type == 1 || type == 3) ? &g_picture_zoom_reset : type == 6 ? &g_picture_delete : nullptr;
+  ButtonControl* b = feature_button_add(captioned ? "Reset" : "", 11318, "Delete all text.", options, picture, nullptr);
+  if (type == 2 || type == 7) b->icon_set(1);
+  if (type == 7) feature_button_margins_set(*b, 0.0);
+  return b;
+}
+
+ButtonControl* Editbox::copy_button_add(int32_t type, uint32_t options) {
+  options |= static_cast<uint32_t>(FeatureOption::NeedsContent);
+  if (type == 8) options |= kFeatureIconButton;
+  const bool captioned = !(type == 3 || type == 8);
+  Picture* picture = (type == 1 || type == 3 || type == 8) ? &g_picture_copy : nullptr;
+  return feature_button_add(captioned ? "Copy" : "", 11219, "Copy the text to the clipboard.", options, picture,
+                            nullptr);
+}
+
+ButtonControl* Editbox::help_button_add(int32_t type) {
+  const uint32_t options = type == 8 ? kFeatureIconButton : 0;
+  const bool captioned = !(type == 3 || type == 8);
+  Picture* picture = (type == 1 || type == 3 || type == 8) ? &g_picture_help : nullptr;
+  return feature_button_add(captioned ? "Help" : "", 11377, "Display the help file.", options, picture, nullptr);
+}
+
+ButtonControl* Editbox::paste_button_add() {
+  return feature_button_add("Paste", 11196, "Paste the clipboard into the editbox.", 0, &g_picture_paste, nullptr);
+}
+
+ButtonControl* Editbox::menu_button_add(uint32_t options) {
+  ButtonControl* b = feature_button_add("", 11214, nullptr, options, nullptr, nullptr);
+  feature_menu_button_style(*b);
+  return b;
+}
+
+ButtonControl* Editbox::corner_menu_button_add() {
+  ButtonControl* b = menu_button_add(0);
+  b->borderless_set(true);
+  if (feature_buttons.size() == 1) corner_button = true;
+  return b;
+}
+
+void Editbox::step_buttons_add(int32_t mode) {
+  step_mode = mode;
+  for (ButtonControl* b : feature_buttons) {
+    if (b->commands.main == 11364 || b->commands.main == 11363) return;  // once per editbox
+  }
+  uint32_t options = static_cast<uint32_t>(FeatureOption::NoMargins);
+  if (!feature_buttons.empty() && feature_buttons.back()->feature_options.has(FeatureOption::InsideFrame)) {
+    options |= kFeatureIconButton;
+  }
+  struct Step {
+    int32_t command;
+    int setting;
+  };
+  for (const Step& s : {Step{11364, kSettingBA_Increment}, Step{11363, kSettingBA_Decrement}}) {
+    ButtonControl* b = feature_button_add("", s.command, nullptr, options | static_cast<uint32_t>(FeatureOption::Repeats),
+                                          nullptr, nullptr);
+    b->repeat_interval = 180;
+    b->icon_scale = 0.85f;
+    b->icon_set(setting_int_get(s.setting));
+  }
+}
