@@ -307,7 +307,7 @@ int pravix_main() {
     case PravixMode::kDulmFolders: return folders_dulm_batch(c);
     case PravixMode::kDulmProject: return mode_unavailable(c, "The /mp mode (dulm a project)");
     case PravixMode::kReplicateFolder: return folder_replicate_batch(c);
-    case PravixMode::kReplicateProject: return mode_unavailable(c, "The /rp mode (replicate a project)");
+    case PravixMode::kReplicateProject: return project_replicate_batch(c);
     case PravixMode::kTest: return ftp_test_batch(c);
     case PravixMode::kNone: break;
   }
