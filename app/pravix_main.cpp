@@ -18,6 +18,7 @@
 #include "system/tw_cmdline.h"
 #include "system/tw_process.h"
 #include "system/tw_single_instance.h"
+#include "tools/servers/tw_server_waiting_windows.h"
 #include "window/tw_framework.h"
 
 namespace {
@@ -294,6 +295,8 @@ bool command_line_parse(String line, PravixCommandLine* c) {
 
 int pravix_main() {
   framework_startup(0);
+  // The server activities wait in the framework's progress and busy windows.
+  server_waiting_windows_install();
 
   String line = command_line_arguments_get_w();
   if (command_line_help_asked(line)) {
