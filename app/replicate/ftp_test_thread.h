@@ -1,8 +1,9 @@
 // The FTP server test: connects and logs in to the project's FTP account on
 // a worker thread and writes a report. The framework's server test
-// (server_test_run) runs the thread, polls it and shows the report; the worker never touches a window:
-// it writes only its own report (the thread's status text, under the
-// thread's lock), its counters and its client.
+// (server_test_run) runs the thread, polls it and shows the report; the
+// worker never touches a window: it writes only its own report (the
+// thread's status text, under the thread's lock), its counters and its
+// client.
 #pragma once
 
 #include <atomic>

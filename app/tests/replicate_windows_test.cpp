@@ -22,29 +22,29 @@ std::string replicate_windows_text(const String& wide) { return replicate_test::
 
 // What the list window was shown, and the file the hook unchecks (empty:
 // none; "cancel": the list is cancelled).
-std::vector<std::string>& listed() {
+std::vector<std::string>& replicate_windows_listed() {
   static std::vector<std::string> v;
   return v;
 }
-std::string& to_uncheck() {
+std::string& replicate_windows_uncheck() {
   static std::string s;
   return s;
 }
-std::string& list_title() {
+std::string& replicate_windows_title() {
   static std::string s;
   return s;
 }
 
 bool replicate_windows_answer(ChoiceWindow& window) {
-  list_title() = replicate_windows_text(window.title);
-  listed().clear();
+  replicate_windows_title() = replicate_windows_text(window.title);
+  replicate_windows_listed().clear();
   for (size_t i = 0; i < window.entries.size(); ++i) {
     std::string path = replicate_windows_text(window.entries[i].text);
-    listed().push_back(path.substr(path.rfind('\\') + 1));
+    replicate_windows_listed().push_back(path.substr(path.rfind('\\') + 1));
     EXPECT_TRUE(window.entries[i].selected) << path << " starts checked";
-    if (listed().back() == to_uncheck()) window.check_set(static_cast<int>(i), false);
+    if (replicate_windows_listed().back() == replicate_windows_uncheck()) window.check_set(static_cast<int>(i), false);
   }
-  return to_uncheck() != "cancel";
+  return replicate_windows_uncheck() != "cancel";
 }
 
 class ReplicateWindows : public WindowTest {
@@ -52,8 +52,8 @@ class ReplicateWindows : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     choice_answer_hook_set(replicate_windows_answer);
-    listed().clear();
-    to_uncheck().clear();
+    replicate_windows_listed().clear();
+    replicate_windows_uncheck().clear();
   }
   void TearDown() override {
     choice_answer_hook_set(nullptr);
@@ -96,10 +96,10 @@ TEST_F(ReplicateWindows, TheListDecidesWhatIsSent) {
   settings_set(doc, out, "127.0.0.1", server.port, "anonymous", "guest@example.com", remote);
   FTP_Client ftp;
 
-  to_uncheck() = "b.html";
+  replicate_windows_uncheck() = "b.html";
   EXPECT_TRUE(project_replicate_command(doc, doc.state, ftp));
-  EXPECT_EQ(list_title(), "Replicate");
-  EXPECT_EQ(listed(), (std::vector<std::string>{"a.html", "b.html", "c.html"}));
+  EXPECT_EQ(replicate_windows_title(), "Replicate");
+  EXPECT_EQ(replicate_windows_listed(), (std::vector<std::string>{"a.html", "b.html", "c.html"}));
   EXPECT_TRUE(std::filesystem::exists(remote + "/a.html"));
   EXPECT_FALSE(std::filesystem::exists(remote + "/b.html"));
   EXPECT_TRUE(std::filesystem::exists(remote + "/c.html"));
@@ -109,13 +109,13 @@ TEST_F(ReplicateWindows, TheListDecidesWhatIsSent) {
 
   // Only the file left out is offered again; Cancel sends nothing.
   boxes_seen().clear();
-  to_uncheck() = "cancel";
+  replicate_windows_uncheck() = "cancel";
   EXPECT_FALSE(project_replicate_command(doc, doc.state, ftp));
-  EXPECT_EQ(listed(), std::vector<std::string>{"b.html"});
+  EXPECT_EQ(replicate_windows_listed(), std::vector<std::string>{"b.html"});
   EXPECT_FALSE(std::filesystem::exists(remote + "/b.html"));
   EXPECT_TRUE(boxes().empty());
 
-  to_uncheck().clear();
+  replicate_windows_uncheck().clear();
   EXPECT_TRUE(project_replicate_command(doc, doc.state, ftp));
   EXPECT_TRUE(std::filesystem::exists(remote + "/b.html"));
   EXPECT_EQ(boxes(), std::vector<std::string>{"Replicate|1 files were successfully uploaded."});
@@ -154,11 +154,11 @@ TEST_F(ReplicateWindows, SettingFaults) {
     EXPECT_FALSE(project_replicate_command(doc, doc.state, ftp));
     EXPECT_EQ(boxes(), std::vector<std::string>{"Replicate|" + c.message});
     EXPECT_FALSE(ftp.is_connected());
-    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(replicate_windows_listed().empty());
   }
 }
 
-std::vector<ServerTestReport>& reports_seen() {
+std::vector<ServerTestReport>& replicate_windows_reports() {
   static std::vector<ServerTestReport> v;
   return v;
 }
@@ -173,9 +173,9 @@ TEST_F(ReplicateWindows, FtpServerTestCommand) {
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
   ServerWindowMakers makers;
-  makers.report = [](const ServerTestReport& report) { reports_seen().push_back(report); };
+  makers.report = [](const ServerTestReport& report) { replicate_windows_reports().push_back(report); };
   server_windows_install(makers);
-  reports_seen().clear();
+  replicate_windows_reports().clear();
   int closed = test_servers::free_port(SOCK_STREAM);
   struct Case {
     int port;
@@ -187,15 +187,15 @@ TEST_F(ReplicateWindows, FtpServerTestCommand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    reports_seen().clear();
+    replicate_windows_reports().clear();
     FtpAccount account;
     account.host = "127.0.0.1";
     account.port = c.port;
     account.user = "anonymous";
     account.password = "guest-secret@example.com";
     EXPECT_EQ(ftp_server_test_command(nullptr, account), c.success);
-    ASSERT_EQ(reports_seen().size(), 1u);
-    const ServerTestReport& r = reports_seen()[0];
+    ASSERT_EQ(replicate_windows_reports().size(), 1u);
+    const ServerTestReport& r = replicate_windows_reports()[0];
     EXPECT_EQ(std::string(r.title.c_str()), "Test Server");
     std::string log = replicate_windows_text(r.log);
     EXPECT_EQ(log.rfind("Test FTP Server\r\n\r\nServer: 127.0.0.1\r\nPort: " + std::to_string(c.port) +
