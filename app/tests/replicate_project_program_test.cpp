@@ -257,7 +257,11 @@ TEST_F(ReplicateProjectProgram, CommandLineErrors) {
   // A project that cannot be opened: its own error, exit -1, nothing made.
   Outcome o = runner_.run({"/rp", root_ + "/missing.dulm"}, options);
   EXPECT_EQ(o.code, 255);
-  EXPECT_NE(o.err, "");
+  EXPECT_EQ(o.err.rfind("Error\nUnable to open project file:\r\n" +
+                            replicate_test::utf8(replicate_test::drive_path(root_ + "/missing.dulm")),
+                        0),
+            0u)
+      << o.err;
   EXPECT_FALSE(std::filesystem::exists(root_ + "/missing.dulm"));
 }
 
