@@ -18,6 +18,7 @@
 #include "system/tw_cmdline.h"
 #include "system/tw_process.h"
 #include "system/tw_single_instance.h"
+#include "tools/servers/tw_server_waiting_windows.h"
 #include "window/tw_framework.h"
 
 namespace {
@@ -294,6 +295,8 @@ bool command_line_parse(String line, PravixCommandLine* c) {
 
 int pravix_main() {
   framework_startup(0);
+  // The server activities wait in the framework's progress and busy windows.
+  server_waiting_windows_install();
 
   String line = command_line_arguments_get_w();
   if (command_line_help_asked(line)) {
@@ -307,7 +310,7 @@ int pravix_main() {
     case PravixMode::kDulmFolders: return folders_dulm_batch(c);
     case PravixMode::kDulmProject: return mode_unavailable(c, "The /mp mode (dulm a project)");
     case PravixMode::kReplicateFolder: return folder_replicate_batch(c);
-    case PravixMode::kReplicateProject: return mode_unavailable(c, "The /rp mode (replicate a project)");
+    case PravixMode::kReplicateProject: return project_replicate_batch(c);
     case PravixMode::kTest: return ftp_test_batch(c);
     case PravixMode::kNone: break;
   }

@@ -98,6 +98,24 @@ void FtpTestThread::run() {
   ssl_thread_cleanup();
 }
 
+bool ftp_server_test_run(WindowBase* owner, FtpTestThread* thread, int report_mode, const char* title,
+                         Picture* icon) {
+  if (!thread) return false;
+  thread->heading_write();
+  ServerTestRequest request;
+  request.owner = owner;
+  request.title = title;
+  request.icon = icon;
+  request.report_mode = report_mode;
+  return server_test_run(request, thread, nullptr);
+}
+
+bool ftp_server_test_command(WindowBase* owner, const FtpAccount& account, Picture* icon) {
+  auto* thread = new FtpTestThread;
+  ftp_account_apply(account, &thread->ftp);
+  return ftp_server_test_run(owner, thread, kServerTestReportAlways, "Test Server", icon);
+}
+
 bool ftp_test_threads_stop(uint32_t ms) {
   FtpTestRunning& r = ftp_test_running();
   std::unique_lock<std::mutex> hold(r.lock);

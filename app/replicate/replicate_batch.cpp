@@ -2,6 +2,7 @@
 
 #include "app/replicate/replicate.h"
 #include "app/replicate/replicate_console.h"
+#include "app/replicate/replicate_project.h"
 #include "app/tw_console.h"
 #include "core/tw_codepage_convert.h"
 #include "net/tw_ftp.h"
@@ -98,6 +99,48 @@ int folder_replicate_batch(const PravixCommandLine& c) {
   Replicator replicator(ftp, state, &console, nullptr, &console);
   bool done = replicator.folder_replicate(job);
   ftp.disconnect();
+  return done ? 0 : 1;
+}
+
+int project_replicate_batch(const PravixCommandLine& c) {
+  if (c.parameters.size() != 1) {
+    replicate_batch_error(c,
+                          "The command line is invalid.  The /rp switch expects one parameter: the project file.");
+    return -1;
+  }
+  String path = c.parameters[0];
+  path.trim_left_whitespace_wide();
+  path.trim_right_whitespace_wide();
+  path.replace_wchar(u'/', u'\\');
+  if (!path_is_absolute_w(path.w_str())) path_from_current_folder_w(&path);
+  network_startup();
+
+  ReplicateProjectDocument project;
+  // The open reports its own errors (on standard error without a window).
+  if (project.project_open_path(path, kProjectCloseFirst | kProjectNoHistory) != kProjectOpened) return -1;
+  FTP_Client ftp;
+  ReplicateConsole console(!c.quiet);
+  ReplicateOutcome outcome;
+  bool done = project_replicate(project, project.state, ftp, kReplicateQuiet | kReplicateNoUnchangedBox, &console,
+                                nullptr, &console, &outcome);
+  ftp.disconnect();
+  // Only a renewed state is stored: a run that failed leaves the project
+  // file as it was.
+  if (outcome.state_replaced &&
+      !project.project_save(kProjectNoBackup | kProjectSeparateStore | kProjectClearReadOnly | kProjectNoSaveAs |
+                            kProjectIfChanged | kProjectQuiet)) {
+    String text;
+    text.assign_wide(u"The replication state could not be saved in the project \"");
+    text.append_string(path);
+    text.append_wide(u"\".");
+    if (!project.store_error.is_empty()) {
+      text.append_wide(u"\r\n");
+      text.append_string(project.store_error);
+    }
+    console.message("Replicate", text);
+    done = false;
+  }
+  project.project_close(kProjectCloseNoHistory);
   return done ? 0 : 1;
 }
 

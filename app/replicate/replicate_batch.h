@@ -12,6 +12,14 @@
 // (its report on standard error, quiet or not), 0 when it succeeded.
 int folder_replicate_batch(const PravixCommandLine& c);
 
+// /rp: opens the one project file given, replicates it without the
+// confirmation list and without a box when nothing changed, and stores the
+// renewed replication state through the project's save. Returns -1 after a
+// command-line error or when the project cannot be opened, 1 when the run
+// failed or was stopped (its report on standard error, quiet or not; the
+// project is then left as it was), 0 when it succeeded.
+int project_replicate_batch(const PravixCommandLine& c);
+
 // /test: connects and logs in (with TLS when /tls asks for it), writes the
 // connection log to standard output and returns 1 when the connection
 // failed, else 0.

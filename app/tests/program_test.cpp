@@ -119,7 +119,7 @@ TEST_F(ProgramTest, ModesOfTheWindow) {
   // What needs the main window or the help viewer is not there yet: said
   // so, with exit code -1.
   for (std::vector<std::string> args :
-       std::vector<std::vector<std::string>>{{}, {"/mp", "x.dulm"}, {"/rp", "x.dulm"}, {"/help"}}) {
+       std::vector<std::vector<std::string>>{{}, {"/mp", "x.dulm"}, {"/help"}}) {
     Outcome o = run(args);
     EXPECT_EQ(o.code, 255);
     EXPECT_NE(o.err.find("is not available in this build of Pravix"), std::string::npos) << o.err;

@@ -1,0 +1,83 @@
+// Replicate for a project: the Replicate settings a project document holds
+// (the controls bound to its keys), the run over them, and the project
+// document of the batch mode, which loads and saves a project without a
+// window.
+//
+// The main window binds its own controls to the same keys; its Replicate
+// command keeps the replication state and the FTP client of the open
+// project and calls project_replicate with its window faces
+// (replicate_windows.h).
+#pragma once
+
+#include "app/replicate/replicate.h"
+#include "tools/project/tw_stored_project_window.h"
+
+class ProjectWindow;
+
+// The project keys of the Replicate settings.
+constexpr const char* kProjectKeyInputFolder = "SourcePath";
+constexpr const char* kProjectKeyOutputFolder = "TargetPath";
+constexpr const char* kProjectKeyServer = "Server";
+constexpr const char* kProjectKeyPort = "Port";
+constexpr const char* kProjectKeyUser = "User";
+constexpr const char* kProjectKeyPassword = "Password";  // stored encrypted with the user's key
+constexpr const char* kProjectKeyEncryption = "Encryption";
+constexpr const char* kProjectKeyRemotePath = "RemotePath";
+
+// What a replication of a project needs of it.
+struct ReplicateSettings {
+  String input_folder;   // UTF-16
+  String output_folder;  // UTF-16
+  String remote_path;    // UTF-16
+  FtpAccount account;    // host, user and password in the ANSI code page
+};
+
+// Reads the settings from the controls bound to the keys above (a missing
+// control leaves its setting empty, the port 21 and the encryption 0). The
+// folders are trimmed and their environment variables expanded.
+void replicate_settings_read(ProjectWindow& document, ReplicateSettings* out);
+
+// Replicates the project: its Output Folder (else its Input Folder) to the
+// remote path with its account, with the flags and faces given (null faces
+// take the engine's defaults). The state and the client belong to the
+// caller, which stores the state through the project's save. True as
+// Replicator::folder_replicate; outcome (may be null) receives what the run
+// did.
+bool project_replicate(ProjectWindow& document, ReplicationState& state, FTP_Client& ftp, int flags,
+                       ReplicateProgress* progress, ReplicateChooser* chooser, ReplicateReport* report,
+                       ReplicateOutcome* outcome = nullptr);
+
+// A project setting held as it is stored, whatever its type: the batch
+// document has no controls to show, only values to carry from the file and
+// back unchanged. A text value is the UTF-8 form of a UTF-16 text, as the
+// main window's editboxes store theirs.
+class ProjectValueControl : public Control {
+ public:
+  Var value;
+
+  void value_get(Var& out) const override { out = value; }
+  bool value_set(const Var& v) override;
+  // The value as UTF-16 (a number as its digits), and a UTF-16 text set.
+  void text_get_wide(String& out) override;
+  void text_set_value(const String& wide);
+};
+
+// The project document of the batch mode: the Replicate settings and the
+// replication state of a project file, loaded and saved through the
+// stored project window's document (private files, atomic saves), without
+// a native window. Keys it does not know are kept as the file had them.
+class ReplicateProjectDocument : public StoredProjectWindow {
+ public:
+  ReplicationState state;
+  ProjectValueControl input_folder, output_folder, server, port, user, password, encryption, remote_path;
+
+  ReplicateProjectDocument();
+  ~ReplicateProjectDocument() override;
+
+  bool document_exchange(VarStore& store) override;
+  void after_load(const String& path, VarStore& store) override;
+  void project_reset_derived() override;
+
+ private:
+  GlobTable kept_;  // the project's entries as the file had them
+};

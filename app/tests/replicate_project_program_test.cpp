@@ -1,0 +1,268 @@
+// /rp run as a user runs it: a project file made by the project document,
+// replicated by the program to servers on loopback, and the renewed
+// replication state found in the project afterwards.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/replicate/replicate_project.h"
+#include "app/tests/program_test_support.h"
+#include "app/tests/replicate_test_support.h"
+#include "window/tests/window_test_support.h"
+
+namespace {
+
+using test_servers::TestCa;
+
+// The program's runs, sharing the test's home (so both use one key for the
+// project's password).
+class RpRunner : public ProgramTest {
+ public:
+  void TestBody() override {}
+  void begin() { SetUp(); }
+  void end() { TearDown(); }
+  using ProgramTest::run;
+};
+
+// The project document with one more setting of the main window's that the
+// batch document has no control for.
+class RpTestDocument : public ReplicateProjectDocument {
+ public:
+  ProjectValueControl minify;
+  RpTestDocument() { key_bind(&minify, "MinifyHTML"); }
+  ~RpTestDocument() override { minify.window_detach(); }
+};
+
+struct RpAccount {
+  int port = 21;
+  std::string user, password, remote;
+  int encryption = kTlsDisabled;
+};
+
+class ReplicateProjectProgram : public WindowTest {
+ protected:
+  RpRunner runner_;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    runner_.begin();
+    std::filesystem::create_directories(home_ + "/run");
+    chmod((home_ + "/run").c_str(), 0700);
+  }
+  void TearDown() override {
+    runner_.end();
+    WindowTest::TearDown();
+  }
+
+  Outcome rp(const std::string& project, bool quiet = false) {
+    RunOptions options;
+    options.home = home_;
+    options.directory = root_;
+    if (TestCa::get().ok) options.environment.push_back("SSL_CERT_FILE=" + TestCa::get().ca_cert);
+    std::vector<std::string> args = {"/rp", project};
+    if (quiet) args.push_back("/q");
+    return runner_.run(args, options);
+  }
+
+  // A project whose Output Folder is out and Input Folder in, with the
+  // account and one setting of the main window's.
+  void project_make(const std::string& path, const std::string& out, const RpAccount& a) {
+    RpTestDocument doc;
+    doc.backups_folder = replicate_test::drive_path(root_ + "/backups");
+    ASSERT_TRUE(doc.project_new());
+    doc.input_folder.text_set_value(replicate_test::drive_path(root_ + "/in"));
+    doc.output_folder.text_set_value(replicate_test::drive_path(out));
+    doc.server.text_set_value(replicate_test::wide("127.0.0.1"));
+    doc.port.value.set_int(a.port);
+    doc.user.text_set_value(replicate_test::wide(a.user));
+    doc.password.text_set_value(replicate_test::wide(a.password));
+    doc.encryption.value.set_int(a.encryption);
+    doc.remote_path.text_set_value(replicate_test::wide(a.remote));
+    doc.minify.value.set_int(1);
+    ASSERT_TRUE(doc.project_save_to(replicate_test::drive_path(path), kProjectQuiet));
+  }
+
+  // The project as the program left it: its replication state and the
+  // setting it has no control for.
+  struct Reloaded {
+    bool opened = false;
+    int entries = 0;
+    bool replicated = false;
+    int minify = 0;
+  };
+  Reloaded reload(const std::string& path) {
+    Reloaded r;
+    RpTestDocument doc;
+    r.opened = doc.project_open_path(replicate_test::drive_path(path), kProjectNoHistory) == kProjectOpened;
+    r.entries = doc.state.table.count;
+    r.replicated = doc.state.replicated();
+    r.minify = doc.minify.value.to_int();
+    doc.project_close(kProjectCloseNoHistory);
+    return r;
+  }
+};
+
+struct RpRow {
+  const char* what;
+  bool tls;
+  int encryption;
+};
+
+class ReplicateProjectServers : public ReplicateProjectProgram, public ::testing::WithParamInterface<RpRow> {};
+
+// The first run sends the whole Output Folder and stores the state in the
+// project; a second run sends nothing; a touched file and a file deleted on
+// the server are exactly what a third run sends.
+TEST_P(ReplicateProjectServers, UploadsWhatChangedAndKeepsTheState) {
+  const RpRow& row = GetParam();
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  if (row.tls) {
+    ASSERT_TRUE(TestCa::get().ok);
+  }
+  std::unique_ptr<replicate_test::Vsftpd> server =
+      row.tls ? std::make_unique<replicate_test::Vsftpd>(TestCa::get().server_cert, TestCa::get().server_key)
+              : std::make_unique<replicate_test::Vsftpd>();
+  ASSERT_NE(server->port, 0) << server->output();
+  std::string out = root_ + "/out site";
+  replicate_test::fixture_make(out);
+  RpAccount account{server->port, "anonymous", "guest-pass@example.com", server->root + "/www", row.encryption};
+  std::string project = root_ + "/projects/my site.dulm";
+  std::filesystem::create_directories(root_ + "/projects");
+  project_make(project, out, account);
+  const std::string before = replicate_test::file_read(project);
+
+  Outcome o = rp(project);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(replicate_test::folder_files(account.remote) == replicate_test::folder_files(out));
+  size_t files = replicate_test::fixture_files().size();
+  EXPECT_EQ(server->uploads().size(), files);
+  const std::string after = replicate_test::file_read(project);
+  EXPECT_NE(after, before);
+  struct stat st {};
+  ASSERT_EQ(stat(project.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(after.find(account.password), std::string::npos);
+  Reloaded r = reload(project);
+  ASSERT_TRUE(r.opened);
+  EXPECT_TRUE(r.replicated);
+  EXPECT_EQ(r.entries, static_cast<int>(files));
+  EXPECT_EQ(r.minify, 1) << "a setting the batch has no control for is kept";
+  // Nothing else was left beside the project.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(root_ + "/projects"))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"my site.dulm"});
+
+  // Unchanged: no STOR, no box, exit 0.
+  o = rp(project);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out + o.err, "");
+  EXPECT_EQ(server->uploads().size(), files);
+
+  std::filesystem::path touched = out + "/img/icons/home.png";
+  std::filesystem::last_write_time(touched, std::filesystem::last_write_time(touched) + std::chrono::seconds(1));
+  std::filesystem::remove(account.remote + "/blog/post 7.html");
+  o = rp(project, true);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  std::vector<std::string> uploads = server->uploads();
+  ASSERT_EQ(uploads.size(), files + 2);
+  std::vector<std::string> last(uploads.end() - 2, uploads.end());
+  std::sort(last.begin(), last.end());
+  std::string base = account.remote;
+  std::replace(base.begin(), base.end(), ' ', '_');
+  EXPECT_EQ(last, (std::vector<std::string>{base + "/blog/post_7.html", base + "/img/icons/home.png"}));
+  EXPECT_TRUE(replicate_test::folder_files(account.remote) == replicate_test::folder_files(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplicateProjectServers,
+                         ::testing::Values(RpRow{"plain", false, kTlsDisabled},
+                                           RpRow{"ftps_certified", true, kTlsCertified}),
+                         [](const ::testing::TestParamInfo<RpRow>& info) { return std::string(info.param.what); });
+
+// A run that fails reports on standard error, quiet or not, ends with exit
+// code 1 and leaves the project file as it was.
+TEST_F(ReplicateProjectProgram, FailuresLeaveTheProjectAlone) {
+  if (test_servers::PureFtpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "pure-ftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "pure-ftpd is not installed (scripts/install-deps installs it)";
+  }
+  test_servers::PureFtpd server;
+  ASSERT_NE(server.port, 0) << server.process.output();
+  std::string out = root_ + "/out";
+  replicate_test::file_write(out + "/index.html", "<p>hi</p>");
+  std::filesystem::create_directories(root_ + "/empty");
+  int closed = test_servers::free_port(SOCK_STREAM);
+  struct Case {
+    const char* what;
+    std::string out;
+    RpAccount account;
+    std::string report;  // how standard error starts
+  } cases[] = {
+      {"wrong password", out, {server.port, test_servers::kFtpTestUser, "not the password", server.root + "/www"},
+       "Connect\nAn error occurred while connecting to FTP server 127.0.0.1\r\nError code 10: Login failed\n"},
+      {"nobody listens", out, {closed, "ann", "secret", "/www"},
+       "Connect\nAn error occurred while connecting to FTP server 127.0.0.1\r\nError code 8: Connection failed\n"},
+      {"no password", out, {server.port, "ann", "", "/www"}, "Replicate\nThe FTP password must be specified.\n"},
+      {"no files", root_ + "/empty", {server.port, "ann", "secret", "/www"},
+       "Replicate\nThe local folder \"" + replicate_test::utf8(replicate_test::drive_path(root_ + "/empty")) +
+           "\" does not contain any files.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string project = root_ + "/p.dulm";
+    project_make(project, c.out, c.account);
+    const std::string before = replicate_test::file_read(project);
+    for (bool quiet : {false, true}) {
+      Outcome o = rp(project, quiet);
+      EXPECT_EQ(o.code, 1);
+      EXPECT_EQ(o.out, "");
+      EXPECT_EQ(o.err.rfind(c.report, 0), 0u) << o.err;
+      if (!c.account.password.empty()) {
+        EXPECT_EQ(o.err.find(c.account.password), std::string::npos);
+      }
+      EXPECT_EQ(replicate_test::file_read(project), before);
+    }
+    EXPECT_FALSE(std::filesystem::exists(server.root + "/www/index.html"));
+  }
+}
+
+TEST_F(ReplicateProjectProgram, CommandLineErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"/rp"}, "Error\nThe command line is invalid.  The /rp switch expects one parameter: the project file.\n"},
+      {{"/rp", "a.dulm", "b.dulm"},
+       "Error\nThe command line is invalid.  The /rp switch expects one parameter: the project file.\n"},
+  };
+  RunOptions options;
+  options.home = home_;
+  options.directory = root_;
+  for (const Case& c : cases) {
+    Outcome o = runner_.run(c.arguments, options);
+    EXPECT_EQ(o.code, 255);
+    EXPECT_EQ(o.err, c.err);
+  }
+  // A project that cannot be opened: its own error, exit -1, nothing made.
+  Outcome o = runner_.run({"/rp", root_ + "/missing.dulm"}, options);
+  EXPECT_EQ(o.code, 255);
+  EXPECT_EQ(o.err.rfind("Error\nUnable to open project file:\r\n" +
+                            replicate_test::utf8(replicate_test::drive_path(root_ + "/missing.dulm")),
+                        0),
+            0u)
+      << o.err;
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/missing.dulm"));
+}
+
+}  // namespace
