@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/tests/program_lines.h"
-#include "platform/tests/xvfb_server.h"
+#include "platform/tests/x_driver.h"
 #include "storage/tests/settings_test_support.h"
 
 namespace {
@@ -15,10 +15,10 @@ namespace {
 class InputUnderX : public SettingsHome {};
 
 TEST_F(InputUnderX, TypingTabSpaceAndAClickReachTheControls) {
-  if (!program_on_path("Xvfb") || !program_on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  XvfbServer server;
-  if (!server.start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start";
-  std::string xdotool = "DISPLAY=" + server.display + " xdotool ";
+  XDriver driver;
+  if (std::string why = driver.start(); !why.empty()) GTEST_SKIP() << why;
+  const XvfbServer& server = driver.server;
+  const std::string& xdotool = driver.xdotool;
   int box_x = 0, box_y = 0, x = 0, y = 0;
   int commands = 0;
   std::vector<std::string> checks;

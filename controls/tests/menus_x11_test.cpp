@@ -13,7 +13,7 @@
 
 #include "controls/menus/tw_menu_look.h"
 #include "platform/tests/program_lines.h"
-#include "platform/tests/xvfb_server.h"
+#include "platform/tests/x_driver.h"
 #include "platform/tests/xwd_image.h"
 #include "storage/tests/settings_test_support.h"
 
@@ -22,14 +22,12 @@ namespace {
 class MenusUnderX : public SettingsHome {};
 
 TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
-  if (!program_on_path("Xvfb") || !program_on_path("xwd") || !program_on_path("xdotool")) {
-    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
-  }
-  XvfbServer server;
-  if (!server.start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start";
-  std::string xdotool = "DISPLAY=" + server.display + " xdotool ";
   std::string shot = root_ + "/screen.xwd";
-  std::string xwd = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
+  XDriver driver;
+  if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
+  const XvfbServer& server = driver.server;
+  const std::string& xdotool = driver.xdotool;
+  const std::string& xwd = driver.xwd;
   // A point of the menu's background (the program names it): the menu's
   // colour while it is shown, something else once it is gone.
   Color menu_colour = menu_look_color(MenuLookElement::Background);

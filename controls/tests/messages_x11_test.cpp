@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/tests/program_lines.h"
-#include "platform/tests/xvfb_server.h"
+#include "platform/tests/x_driver.h"
 #include "platform/tests/xwd_image.h"
 #include "storage/tests/settings_test_support.h"
 
@@ -20,14 +20,12 @@ namespace {
 class MessagesUnderX : public SettingsHome {};
 
 TEST_F(MessagesUnderX, AQuestionIsAnsweredFromTheKeyboardAndShowsItsText) {
-  if (!program_on_path("Xvfb") || !program_on_path("xwd") || !program_on_path("xdotool")) {
-    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
-  }
-  XvfbServer server;
-  if (!server.start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start";
-  std::string xdotool = "DISPLAY=" + server.display + " xdotool ";
   std::string shot = root_ + "/screen.xwd";
-  std::string xwd = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
+  XDriver driver;
+  if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
+  const XvfbServer& server = driver.server;
+  const std::string& xdotool = driver.xdotool;
+  const std::string& xwd = driver.xwd;
   struct Case {
     const char* key;
     int answer;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/tests/peer_process.h"
 #include "platform/tests/user_test_support.h"
 #include "system/tw_single_instance.h"
 
@@ -111,10 +112,7 @@ class SingleInstanceTest : public ::testing::Test {
     out_ = root_ + "/peer.out";
   }
   void TearDown() override {
-    if (peer_ > 0) {
-      kill(peer_, SIGKILL);
-      waitpid(peer_, nullptr, 0);
-    }
+    peer_.stop();
     if (had_runtime_)
       setenv("XDG_RUNTIME_DIR", old_runtime_.c_str(), 1);
     else
@@ -123,33 +121,14 @@ class SingleInstanceTest : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
   void peer_start(const std::string& mode) {
-    std::vector<std::string> env_text{"PRAVIX_INSTANCE_PEER=" + mode, "PRAVIX_INSTANCE_OUT=" + out_};
-    std::vector<char*> env;
-    for (auto& e : env_text) env.push_back(e.data());
-    for (char** e = environ; *e; ++e) env.push_back(*e);
-    env.push_back(nullptr);
-    char exe[] = "/proc/self/exe";
-    char* argv[] = {exe, nullptr};
-    ASSERT_EQ(posix_spawn(&peer_, exe, nullptr, nullptr, argv, env.data()), 0);
-    for (int i = 0; i < 1000 && out_text().find("ready") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_NE(out_text().find("ready"), std::string::npos) << "the peer did not start";
+    ASSERT_TRUE(peer_.start(out_, {"PRAVIX_INSTANCE_PEER=" + mode, "PRAVIX_INSTANCE_OUT=" + out_}))
+        << "the peer did not start";
   }
-  int peer_wait() {
-    int status = 0;
-    waitpid(peer_, &status, 0);
-    peer_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string out_text() const {
-    std::ifstream in(out_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  int peer_wait() { return peer_.wait(); }
+  std::string out_text() const { return peer_.output(); }
   std::string root_, out_, old_runtime_;
   bool had_runtime_ = false;
-  pid_t peer_ = 0;
+  PeerProcess peer_;
 };
 
 TEST_F(SingleInstanceTest, ALaterStartBringsTheHoldersWindowToTheFront) {

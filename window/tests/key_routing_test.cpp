@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/presenter.h"
+#include "platform/tests/user_test_support.h"
 #include "window/tests/window_test_support.h"
 #include "storage/tw_settings_access.h"
 #include "system/tw_clipboard.h"
@@ -45,14 +46,6 @@ struct Stroke {
   bool down;
   char16_t text = 0;
 };
-
-void pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 class KeyRoutingTest : public WindowTest {
  protected:

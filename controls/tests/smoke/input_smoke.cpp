@@ -14,12 +14,12 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
+#include "controls/tests/smoke/smoke_window.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 
 namespace {
 
-int g_input_hold_ms = 10000;
 constexpr uint32_t kInputCloseTimer = 1;
 
 void input_say(const char* format, int a = 0, int b = 0) {
@@ -38,6 +38,7 @@ class SmokeCheckbox : public CheckboxControl {
 
 class InputSmokeWindow : public Window {
  public:
+  static constexpr const char* kTitle = "Pravix input test";
   Editbox input_folder;
   SmokeCheckbox minify;
   ButtonControl dulm;
@@ -81,7 +82,7 @@ class InputSmokeWindow : public Window {
     input_say("box %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     r = dulm.rect_screen_get();
     input_say("button %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    SetTimer(hwnd, kInputCloseTimer, static_cast<UINT>(g_input_hold_ms), nullptr);
+    SetTimer(hwnd, kInputCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void command(int id) override {
@@ -115,21 +116,6 @@ class InputSmokeWindow : public Window {
   }
 };
 
-int input_smoke_main() {
-  if (!framework_startup(0)) return 2;
-  InputSmokeWindow window;
-  window.exit_code = 5;
-  window.title_set("Pravix input test");
-  if (!window.create(kStyleCaption | kStyleSystemMenu | kStyleShow)) return 3;
-  window.invalidate();
-  return window.message_loop_run();
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc > 1) g_input_hold_ms = std::atoi(argv[1]);
-  int code = framework_program_run(input_smoke_main, SW_SHOWNORMAL);
-  std::printf("done %d\n", code);
-  return code == 5 ? 0 : 1;
-}
+int main(int argc, char** argv) { return smoke_window_program<InputSmokeWindow>(argc, argv); }

@@ -13,11 +13,11 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
 #include "controls/menus/tw_popup_menu_window.h"
+#include "controls/tests/smoke/smoke_window.h"
 #include "window/tw_framework.h"
 
 namespace {
 
-int g_hold_ms = 10000;
 constexpr uint32_t kCloseTimer = 1;
 
 void say(const char* format, int a = 0, int b = 0, int c = 0, int d = 0) {
@@ -28,6 +28,7 @@ void say(const char* format, int a = 0, int b = 0, int c = 0, int d = 0) {
 
 class MenuSmokeWindow : public Window {
  public:
+  static constexpr const char* kTitle = "Pravix menu test";
   Editbox input_folder;
   bool reported = false;
 
@@ -69,7 +70,7 @@ class MenuSmokeWindow : public Window {
     say("file %d %d", (title.left + title.right) / 2, (title.top + title.bottom) / 2);
     Rect box = input_folder.rect_screen_get();
     say("box %d %d", (box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   static bool is_x11() {
@@ -114,21 +115,6 @@ class MenuSmokeWindow : public Window {
   }
 };
 
-int menu_smoke_main() {
-  if (!framework_startup(0)) return 2;
-  MenuSmokeWindow window;
-  window.exit_code = 5;
-  window.title_set("Pravix menu test");
-  if (!window.create(kStyleCaption | kStyleSystemMenu | kStyleShow)) return 3;
-  window.invalidate();
-  return window.message_loop_run();
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc > 1) g_hold_ms = std::atoi(argv[1]);
-  int code = framework_program_run(menu_smoke_main, SW_SHOWNORMAL);
-  std::printf("done %d\n", code);
-  return code == 5 ? 0 : 1;
-}
+int main(int argc, char** argv) { return smoke_window_program<MenuSmokeWindow>(argc, argv); }

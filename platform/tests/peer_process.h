@@ -1,0 +1,66 @@
+// A second process of the test program, for tests of what two processes
+// share (the per-user socket, the single instance): the test program runs
+// itself again (/proc/self/exe) with some environment texts added, which
+// make it play the peer; the peer writes what it sees into an output file,
+// and "ready" there says it has started.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+struct PeerProcess {
+  pid_t pid = 0;
+  std::string out;  // the peer's output file
+
+  ~PeerProcess() { stop(); }
+
+  // Starts the peer with the environment texts added and waits (10 s at
+  // most) until its output says "ready"; false when it did not start.
+  bool start(const std::string& out_file, std::vector<std::string> env_text) {
+    out = out_file;
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    char* argv[] = {exe, nullptr};
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0) {
+      pid = 0;
+      return false;
+    }
+    for (int i = 0; i < 1000 && output().find("ready") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return output().find("ready") != std::string::npos;
+  }
+  // Waits for the peer's end: its exit code, or -1 when it did not exit.
+  int wait() {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Ends a peer that still runs.
+  void stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+  }
+  std::string output() const {
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
