@@ -235,6 +235,21 @@ int platform_spawn(int* pid, char* const* argv, const char* folder, bool search)
   return rc;
 }
 
+int platform_spawn_detached(const std::vector<std::string>& args, const char* folder, bool search) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int pid = 0;
+  int rc = platform_spawn(&pid, argv.data(), folder, search);
+  if (rc != 0) return rc;
+  std::thread([pid] {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return 0;
+}
+
 BOOL CreateProcessW(const WCHAR* application, WCHAR* command_line, void*, void*, BOOL, DWORD creation_flags, void*,
                     const WCHAR* current_directory, const STARTUPINFOW*, PROCESS_INFORMATION* info) {
   if (application || !command_line || !info) {

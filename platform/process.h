@@ -64,6 +64,10 @@ std::string argument_to_linux(const std::u16string& argument);
 // folder), looked up on PATH when search is set. posix_spawn's result: 0,
 // or the errno value of the failure; the child's id goes to *pid.
 int platform_spawn(int* pid, char* const* argv, const char* folder, bool search);
+// Starts args[0] with the other arguments as platform_spawn does and leaves
+// it running on its own (a thread collects it when it ends). 0, or the
+// errno value of the failure.
+int platform_spawn_detached(const std::vector<std::string>& args, const char* folder, bool search);
 
 // Whether the calling process can read / write n bytes at pointer (the
 // process's memory map is consulted; nothing is touched). TRUE means bad.

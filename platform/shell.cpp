@@ -2,13 +2,11 @@
 
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -65,24 +63,11 @@ void arguments_add(std::vector<std::string>* args, LPCWSTR parameters) {
 
 bool has_separator(const std::u16string& s) { return s.find_first_of(u"\\/:") != std::u16string::npos; }
 
-// Starts argv[0] (searched on PATH when search is set) in the folder (empty:
-// this process's), with default signal handling; a thread collects it.
+// Starts args[0] (searched on PATH when search is set) in the folder (empty:
+// this process's); a thread collects it.
 bool spawn(const std::vector<std::string>& args, const std::string& folder, bool search, int* error) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int pid = 0;
-  int rc = platform_spawn(&pid, argv.data(), folder.empty() ? nullptr : folder.c_str(), search);
-  if (rc != 0) {
-    *error = rc;
-    return false;
-  }
-  std::thread([pid] {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+  *error = platform_spawn_detached(args, folder.empty() ? nullptr : folder.c_str(), search);
+  return *error == 0;
 }
 
 DWORD error_from_errno(int e) {

@@ -1,11 +1,8 @@
 // Starting a program with an argument vector.
 #include "system/tw_program_spawn.h"
 
-#include <sys/wait.h>
-
 #include <cerrno>
 #include <string>
-#include <thread>
 
 #include "platform/kernel.h"
 #include "platform/process.h"
@@ -27,20 +24,11 @@ bool program_spawn(const std::vector<String>& arguments, const String* folder) {
   std::vector<std::string> args;
   args.reserve(arguments.size());
   for (const String& a : arguments) args.push_back(argument_to_linux(spawn_units(a)));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   std::string dir = folder && folder->length ? argument_to_linux(spawn_units(*folder)) : std::string();
-  int pid = 0;
-  int rc = platform_spawn(&pid, argv.data(), dir.empty() ? nullptr : dir.c_str(), false);
+  int rc = platform_spawn_detached(args, dir.empty() ? nullptr : dir.c_str(), false);
   if (rc != 0) {
     SetLastError(rc == ENOENT ? ERROR_FILE_NOT_FOUND : rc == EACCES ? ERROR_ACCESS_DENIED : ERROR_GEN_FAILURE);
     return false;
   }
-  std::thread([pid] {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
   return true;
 }
