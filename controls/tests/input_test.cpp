@@ -108,7 +108,6 @@ Point centre_of(const Control& c) {
   return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-}  // namespace
 
 TEST_F(InputTest, EditboxTypingAndDeletionKeys) {
   struct Case {
@@ -570,3 +569,5 @@ TEST(EditboxSelectionFlash, TogglesAfter200MsThenEvery400MsUntilNothingIsMarked)
   EXPECT_EQ(e.tick_reasons_get() & 0x2, 0u);
   e.window_set(nullptr);
 }
+
+}  // namespace

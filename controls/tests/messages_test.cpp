@@ -526,7 +526,6 @@ TEST_F(MessagesTest, CapturesNestAndUnwindWhenACapturingControlGoes) {
   EXPECT_EQ(outer.capture_holder_get(), nullptr);
 }
 
-}  // namespace
 
 namespace {
 
@@ -545,5 +544,7 @@ TEST_F(MessagesTest, TheTextIsPaintedInItsArea) {
   }
   EXPECT_GT(ink, 20) << text.left << "," << text.top << " " << text.width() << "x" << text.height();
 }
+
+}  // namespace
 
 }  // namespace

@@ -197,7 +197,6 @@ TEST_F(WindowHandlersTest, ListboxMeasuresEntriesAndWidths) {
   EXPECT_FALSE(list.entry_text_set(-1, "none"));
 }
 
-}  // namespace
 
 namespace {
 
@@ -313,5 +312,7 @@ TEST(BalloonShape, TheStemPointsAtTheTargetFromTheFacingSide) {
   EXPECT_FALSE(balloon_shape_compute(window, Rect(0, 0, 5, 5), 0, 10.0, line, 0.9).shaped);
   EXPECT_EQ(balloon_margin(10.0, 0.9, 1), 4);
 }
+
+}  // namespace
 
 }  // namespace

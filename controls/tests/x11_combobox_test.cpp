@@ -43,7 +43,6 @@ bool x11_combo_near(uint32_t a, Color b) {
          std::abs(static_cast<int>(a & 0xFF) - b.blue) <= 2;
 }
 
-}  // namespace
 
 TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheScreen) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
@@ -104,3 +103,5 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
 }
 
 #undef X11_COMBO_LEAK_CHECKED
+
+}  // namespace

@@ -239,7 +239,6 @@ TEST_F(KeyRoutingTest, AWindowDeletedByItsKeyHookEndsTheRouting) {
   EXPECT_FALSE(w->key_route('a', 0));
 }
 
-}  // namespace
 
 namespace {
 
@@ -295,5 +294,7 @@ TEST_F(KeyRoutingTest, CloseKeysOfAnEmbeddedPaneCancelTheOwnersModes) {
   EXPECT_EQ(owner.cancels, 2);
   EXPECT_NE(pane.hwnd, nullptr);
 }
+
+}  // namespace
 
 }  // namespace

@@ -54,7 +54,6 @@ class KeyboardHookTest : public WindowTest {
   }
 };
 
-}  // namespace
 
 TEST_F(KeyboardHookTest, WindowsDownMinimizesTheFocusedWindowAtMostOncePer250Ms) {
   ASSERT_TRUE(keyboard_hook_installed());
@@ -104,3 +103,5 @@ TEST_F(KeyboardHookTest, AClaimedFunctionKeyReachesTheFrameworkWindowFromANative
                                               "up " + std::to_string(kKeyF5 - kKeySpecial)}));
   DestroyWindow(child);
 }
+
+}  // namespace
