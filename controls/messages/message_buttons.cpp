@@ -1,4 +1,4 @@
-// The message window's construction and its buttons: specifications with
+// The message window's construction and its buttons: button texts with
 // tooltips, the standard buttons, check boxes, the spacer and the row's
 // width.
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 namespace {
 
-// The tooltip separator of a button specification.
+// The tooltip separator in a button's text.
 constexpr char16_t kButtonsSeparator[] = u"~!~";
 
 // The stock glyphs of the standard buttons' style 2.

@@ -124,14 +124,14 @@ class MessageWindow : public Window {
   ~MessageWindow() override;
 
   // ======== Buttons (messages/message_buttons.cpp) ========
-  // A button from a specification: the caption (a backtick before its
-  // hotkey), optionally "~!~" and a tooltip text. The description is the
-  // tooltip when the specification has none; the picture is borrowed.
+  // A button from its text: the caption (a backtick before its hotkey),
+  // optionally "~!~" and a tooltip text. The description is the tooltip
+  // when the text has none; the picture is borrowed.
   ButtonControl* button_add(const char* spec, const char* description = nullptr, Picture* picture = nullptr,
                             const char* hotkey = nullptr);
   ButtonControl* button_add_wide(const char16_t* spec, const char16_t* description = nullptr,
                                  Picture* picture = nullptr, const char16_t* hotkey = nullptr);
-  // One button per specification, in order.
+  // One button per text, in order.
   void buttons_add(const std::vector<String>& specs);
   // Style 0: plain; 1: the stock picture; 2: a stock glyph.
   ButtonControl* ok_button_add(int style);
@@ -276,7 +276,7 @@ int message_box_yes_no_cancel(const char* title, const char* text, uint32_t disp
                               Picture* picture);
 int message_box_yes_no_cancel_wide(const char16_t* title, const char16_t* text, uint32_t display_flags,
                                    WindowBase* owner, Picture* picture);
-// A box with one button per specification: the index pressed, or negative.
+// A box with one button per text: the index pressed, or negative.
 int message_box_buttons_show(const char* text, const char* title, const std::vector<String>& buttons,
                              uint32_t display_flags, WindowBase* owner, Picture* icon);
 // Makes these boxes the window system's (window/tw_message_box_hook.h):

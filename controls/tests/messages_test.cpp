@@ -1,6 +1,6 @@
 // Message boxes, message windows, report and text windows without a
 // display: the answers a test gives and the answers nobody gives, what goes
-// to standard error and standard output, buttons from specifications, the
+// to standard error and standard output, buttons from their texts, the
 // layout of button rows and of long texts, keys, commands and timers.
 #include <memory>
 #include <string>
@@ -220,7 +220,7 @@ TEST_F(HeadlessMessagesTest, TextWindowsWriteTheirTextToStandardOutput) {
 
 // ---- Buttons ----
 
-TEST_F(MessagesTest, ButtonSpecificationsGiveCaptionsHotkeysAndTooltips) {
+TEST_F(MessagesTest, ButtonTextsGiveCaptionsHotkeysAndTooltips) {
   MessageWindow w;
   ButtonControl* save = w.button_add("`Save~!~Saves the project.~!~Twice.");
   ButtonControl* plain = w.button_add("Plain", nullptr);
