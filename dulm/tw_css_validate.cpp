@@ -167,29 +167,6 @@ bool number_read(Streng& s, double* value, bool sign_allowed) {
 
 }  // namespace css_check
 
-using css_check::any;
-using css_check::any_alone;
-using css_check::any_whole;
-using css_check::any_word;
-using css_check::bch;
-using css_check::blanks;
-using css_check::ch;
-using css_check::end;
-using css_check::end_after_blanks;
-using css_check::Guard;
-using css_check::is_blank;
-using css_check::is_digit;
-using css_check::is_letter;
-using css_check::is_word_char;
-using css_check::length_unit;
-using css_check::lit;
-using css_check::lit_nocase;
-using css_check::Mark;
-using css_check::number_read;
-using css_check::on_text;
-using css_check::peek;
-using css_check::whole;
-
 bool css_check::length_unit(Streng& s, unsigned flags) {
   if (any(s, {"px", "em", "pt", "pc", "in", "cm", "mm", "rem", "ex", "ch", "vw", "vh", "vmin", "vmax", "Q"}))
     return true;

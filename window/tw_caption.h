@@ -169,6 +169,8 @@ void caption_hover_timer(WindowBase* window);
 // to 0.8, where the icon flips to its other side, and falls back to 0; the
 // caption is repainted. Without the pulsing flag the timer ends.
 void caption_pulse_timer(WindowBase* window);
+// Shows one of the system cursors (IDC_*).
+void caption_cursor_show(LPCWSTR id);
 
 // ---- Test doors ----
 // The clock of the caption buttons' press-to-release limit (null: the

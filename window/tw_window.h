@@ -31,90 +31,12 @@
 #include "window/tw_mouse_click.h"
 
 #include "window/tw_menu.h"
+#include "window/tw_window_flags.h"
 
 class Control;
 class MenuWindow;
 class Picture;
 
-// ---- Style flags (the argument of WindowBase::create) ----
-constexpr uint32_t kStyleCaption = 0x1;
-constexpr uint32_t kStyleSystemMenu = 0x2;
-constexpr uint32_t kStyleMaximizeBox = 0x4;
-constexpr uint32_t kStyleMinimizeBox = 0x8;
-constexpr uint32_t kStyleSizable = 0x10;
-constexpr uint32_t kStyleModal = 0x20;  // owned; the owner is disabled while the window is open
-constexpr uint32_t kStyleChild = 0x100;
-constexpr uint32_t kStyleDisabled = 0x400;
-constexpr uint32_t kStylePopupMask = 0x800;
-constexpr uint32_t kStylePopup = 0x1000;
-constexpr uint32_t kStyleThinBorder = 0x2000;
-constexpr uint32_t kStyleShow = 0x4000;
-constexpr uint32_t kStyleShowFront = 0x8000;
-constexpr uint32_t kStyleFixedSize = 0x10000;
-constexpr uint32_t kStyleCloseDisabled = 0x20000;
-constexpr uint32_t kStyleNoDropTarget = 0x40000;
-constexpr uint32_t kStyleUnicode = 0x80000;
-constexpr uint32_t kStyleKeepSize = 0x100000;
-constexpr uint32_t kStyleToolWindow = 0x200000;
-constexpr uint32_t kStyleDefault = 0x803F;
-
-// ---- State flags ----
-constexpr uint32_t kStateModalToOwner = 0x1;
-constexpr uint32_t kStateClosing = 0x10;
-constexpr uint32_t kStateMoveOffScreen = 0x40;
-constexpr uint32_t kStateCloseRefused = 0x80;
-constexpr uint32_t kStateCloseDisabled = 0x100;
-constexpr uint32_t kStateNoMinimize = 0x200;
-constexpr uint32_t kStateNoMaximize = 0x400;
-constexpr uint32_t kStateNoEnlarge = 0x800;
-constexpr uint32_t kStateNoShrink = 0x1000;
-constexpr uint32_t kStateOwnDc = 0x2000000;
-constexpr uint32_t kStateSystemCloseIsOk = 0x4000000;
-constexpr uint32_t kState2Created = 0x800;
-constexpr uint32_t kState2Composited = 0x4000;
-constexpr uint32_t kState2CloseDisabled = 0x4;
-// Keyboard, mouse and painting
-constexpr uint32_t kStateEraseSkip = 0x8000;
-constexpr uint32_t kStateHoverTracking = 0x80000;
-constexpr uint32_t kState2EscCloses = 0x2;
-constexpr uint32_t kState2BackBufferTimer = 0x400;
-constexpr uint32_t kState2Painted = 0x2000;
-constexpr uint32_t kState2Rendering = 0x8000;
-constexpr uint32_t kState2MenuBarKeyboard = 0x40000;
-constexpr uint32_t kStatePopupRunning = 0x8;  // a popup menu opened from the window is running
-constexpr uint32_t kTimerHover = 11320;
-constexpr uint32_t kTimerBackBufferRelease = 11445;
-
-// ---- Geometry and state: state bits ----
-constexpr uint32_t kStateCaretCreated = 0x2;
-constexpr uint32_t kStateCaretShown = 0x4;
-constexpr uint32_t kStateFixed = 0x20;  // no sizing, no maximize or minimize, no default position
-constexpr uint32_t kStateCaretOnParent = 0x4000;
-constexpr uint32_t kStateMinimized = 0x20000;  // minimized by the framework
-constexpr uint32_t kStateRelayoutPending = 0x80000000;
-constexpr uint32_t kState2PaintPending = 0x1;
-constexpr uint32_t kState2FrameChangePending = 0x1000;
-constexpr uint32_t kState2NoBlackEdge = 0x80000;
-// Commands of the relayout and of a control's changed content.
-constexpr int kCommandRelayout = 11112;
-constexpr int kCommandContentChanged = 11512;
-// frame_border_paint: rendering into a canvas (a fully maximized window
-// draws its border then too).
-constexpr int kFrameBorderRender = 0x40;
-
-// ---- Close flags ----
-constexpr uint32_t kCloseForced = 0x1;
-constexpr uint32_t kCloseAsExitCommand = 0x2;
-constexpr uint32_t kCloseOffScreen = 0x4;
-constexpr uint32_t kCloseRequest = 0x8;
-
-// ---- Commands and timers ----
-constexpr int kCommandNone = 11000;
-constexpr int kCommandOk = 11021;
-constexpr int kCommandRecentFirst = 11023;
-constexpr int kCommandExit = 11140;
-constexpr int kCommandFocusTake = 11457;
-constexpr int kCommandOwnedClosed = 11512;
 constexpr uint32_t kLiveCookie = 0xBEEEC001;
 
 class WindowBase;
