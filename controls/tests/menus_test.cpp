@@ -746,7 +746,13 @@ TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
   Var on;
   on.set_int(1);
   setting_store(kSettingMenuSlide, on, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+  // The clocks stand still, so the slide cannot end on its own before the
+  // key arrives (a slow machine would otherwise finish it first).
+  user_clock_set(menus_test_clock);
+  menu_clock_set(menus_test_clock);
   w.menu_popup_at(Point(100, 100), &menu, 0);
+  user_clock_set(nullptr);
+  menu_clock_set(nullptr);
   EXPECT_TRUE(sliding_before);
   EXPECT_FALSE(sliding_after);
   EXPECT_EQ(after_down, 1);
