@@ -22,6 +22,8 @@
 #include "core/tw_string.h"
 
 class Control;
+class Menu;
+class MenuBar;
 class Var;
 class VarStore;
 
@@ -165,6 +167,15 @@ class ProjectWindow : public Window {
   // (UTF-16) in path; false when the user cancelled. The system's file
   // dialog by default.
   virtual bool project_path_prompt(bool save, const char16_t* title, String* path);
+
+  // ---- Menus and the Project Properties dialog ----
+  // Appends the "&File" menu to the bar and answers it. Flags: 1 short
+  // texts and no hot keys, 2 a closing separator, 4 no "Project
+  // properties", 8 no "Restore project backup".
+  Menu* file_menu_add(MenuBar* bar, uint32_t flags);
+  // Appends the "&Options" menu (check items bound to the globals).
+  Menu* options_menu_add(MenuBar* bar);
+  void properties_show();
 
   // ---- Window ----
   bool may_close(uint32_t flags) override;
