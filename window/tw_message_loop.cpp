@@ -88,7 +88,11 @@ void WindowBase::fade_wait_default() {
 
 void WindowBase::fade_stop() {
   if (hwnd) KillTimer(hwnd, kTimerFade);
+  // A fade out ends with the window going; any other end shows the window's
+  // own transparency again.
+  bool was_out = fade_kind == 2;
   fade_kind = 0;
+  if (!was_out) transparency_apply();
 }
 
 void pump_throttled(PumpThrottle* state) {
