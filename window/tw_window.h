@@ -717,6 +717,9 @@ class WindowBase : public Canvas {
   // Reads or writes the list under "FileHistory" ("FileHistoryCount",
   // "FileHistory0", ...).
   bool recent_files_exchange(VarStore& store);
+  // A recent item's file was renamed from a list of recent items (UTF-16
+  // paths; the index of its list entry).
+  virtual void recent_item_renamed(const String& old_path, const String& new_path, int index) {}
 
   // Virtual operations of geometry.
   // Gives the keyboard focus to the innermost modal child, or to the native
