@@ -88,7 +88,11 @@ void WindowBase::fade_wait_default() {
 
 void WindowBase::fade_stop() {
   if (hwnd) KillTimer(hwnd, kTimerFade);
+  // A fade out ends with the window going; a fade in ends at the window's
+  // own transparency.
+  bool was_in = fade_kind == 1;
   fade_kind = 0;
+  if (was_in) transparency_apply();
 }
 
 void pump_throttled(PumpThrottle* state) {

@@ -81,7 +81,7 @@ class WindowBase : public Canvas {
   int32_t lock_show = 0;
   int32_t lock_activate = 0;
   int32_t fade_kind = 0;  // 0 none, 1 appearing, 2 disappearing
-  uint32_t fade_start = 0;
+  uint32_t fade_start_tick = 0;  // tick count when the fade began
   int32_t transparency_percent = 0;
   WindowBase* modal_child = nullptr;
   WindowBase* related_window = nullptr;
@@ -203,8 +203,10 @@ class WindowBase : public Canvas {
   virtual void settings_changed();
   virtual void paint(Canvas* canvas, const Rect& rect) {}
   virtual void enable_changed(bool enabled) {}
-  virtual bool fade_in_start() { return true; }
-  virtual bool fade_out_start() { return true; }
+  // With a duration of 0 they answer true (no animation); otherwise the
+  // fade starts and they answer false.
+  virtual bool fade_in_start();
+  virtual bool fade_out_start();
   virtual void fade_wait() { fade_wait_default(); }
   virtual void string_command(const String& text) {}
   virtual void focus_changed(bool gained) {}
@@ -396,10 +398,10 @@ class WindowBase : public Canvas {
   // Everything the window keeps between runs, in order: its position, its
   // options and its controls' states.
   void state_exchange(VarStore& store);
-  // The window's options (above all, transparency and the like) and its
-  // controls' states; nothing here, the window kinds that have them
-  // exchange them.
-  virtual bool options_exchange(VarStore& store) { return true; }
+  // The window's options ("AboveAll", "BalloonDisabled", "MinimizeToTray",
+  // "EdgeGapDisabled", "Transparency"), read or written by the store's
+  // direction (window/tw_window_options.cpp).
+  virtual bool options_exchange(VarStore& store);
   virtual int controls_exchange(VarStore& store) { return 0; }
   void size_rect_set(const Rect& rect);
   void size_fraction_set(double fraction);
@@ -687,6 +689,37 @@ class WindowBase : public Canvas {
   bool opacity_set(double opacity);
   bool transparency_set(double fraction);
   bool transparency_apply();
+
+  // ---- Options, fading and recent files (window/tw_window_options.cpp,
+  // window/tw_file_history.cpp) ----
+  // The transparency fraction the window shows now (0 opaque, 1 invisible):
+  // its own transparency, or a step of a fade.
+  double transparency_shown = 0.0;
+  // Shows the window at the transparency fraction: the layered alpha where
+  // there is one, else the desktop compositor's window opacity; the
+  // fraction is kept either way. False when nothing could show it.
+  bool transparency_show(double fraction);
+  // Starts a fade in (or out): timer 11086 steps it every 50 ms; a fade in
+  // first makes the window fully transparent.
+  void fade_start(bool out);
+  // One step of the running fade at the current tick (timer 11086).
+  void fade_step();
+  // The window's recent files: UTF-16 paths in recent_entries, most recent
+  // first, at most 30. Flags of recent_file_add: kRecentFileAppend,
+  // kRecentFileIfExists (window/tw_file_history.h). Paths compare exactly.
+  bool recent_file_add(const String& path, uint32_t flags);
+  bool recent_file_remove(const String& path);
+  bool recent_file_remove_at(int index);
+  void recent_files_clear();
+  // The first nine recent files as numbered items "&1  path" (commands
+  // 11023 upward) after a separator at the end of the menu.
+  void recent_files_menu_build(Menu* menu);
+  // Reads or writes the list under "FileHistory" ("FileHistoryCount",
+  // "FileHistory0", ...).
+  bool recent_files_exchange(VarStore& store);
+  // A recent item's file was renamed from a list of recent items (UTF-16
+  // paths; the index of its list entry).
+  virtual void recent_item_renamed(const String& old_path, const String& new_path, int index) {}
 
   // Virtual operations of geometry.
   // Gives the keyboard focus to the innermost modal child, or to the native

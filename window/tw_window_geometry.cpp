@@ -925,4 +925,4 @@ bool WindowBase::transparency_set(double fraction) {
   return done;
 }
 
-bool WindowBase::transparency_apply() { return alpha_set(transparency_percent / 100.0); }
+bool WindowBase::transparency_apply() { return transparency_show(transparency_percent / 100.0); }

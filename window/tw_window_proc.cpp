@@ -311,14 +311,8 @@ LRESULT on_button(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   return mouse_input::button(w, M, wparam, lparam);
 }
 
-// The fade step: ends the animation once its time is over (the window's
-// transparency is the window manager's to draw).
-void timer_fade(WindowBase* w) {
-  int duration = w->fade_kind == 2 ? w->fade_out_duration() : w->fade_in_duration();
-  if (!WindowBase::is_alive(w)) return;
-  uint32_t elapsed = GetTickCount() - w->fade_start;
-  if (duration <= 0 || elapsed >= static_cast<uint32_t>(duration)) w->fade_stop();
-}
+// The fade step (window/tw_window_options.cpp).
+void timer_fade(WindowBase* w) { w->fade_step(); }
 
 }  // namespace
 

@@ -296,6 +296,16 @@ class ControlHost {
   virtual bool list_entry_move_veto(Control* list, int32_t from, int32_t to) { return false; }
   virtual void list_entry_moved(Control* list, int32_t from, int32_t to) {}
   virtual void list_scrolled(Control* list) {}
+  // In-place rename of a list entry (controls/rename/): true refuses the
+  // start; the rename started; at its end the text (UTF-16 when wide) may
+  // be changed or cancel set, and true refuses the end (the editor stays
+  // open); the rename ended, cancelled or not.
+  virtual bool listbox_rename_starting(Control* list, int32_t index) { return false; }
+  virtual void listbox_rename_started(Control* list, int32_t index) {}
+  virtual bool listbox_rename_ending(Control* list, int32_t index, String& text, bool wide, bool& cancel) {
+    return false;
+  }
+  virtual void listbox_rename_ended(Control* list, int32_t index, bool cancel) {}
   // Buttons: a check box or a radio changed (a button's click ends at
   // button_pressed above).
   virtual void checkbox_changed(Control* control, bool checked) {}

@@ -20,6 +20,9 @@ bool Listbox::focus_set(int32_t index, int32_t reason, int32_t flags) {
   index = std::clamp(index, 0, count - 1);
   if (index == focus_index || focus_busy_) return false;
   ControlRef self(this);
+  // A focus move ends an open rename, cancelled.
+  if (rename_editor && !rename_finish(true, kRenameNoFocusBack) && self.alive() && rename_editor) return false;
+  if (!self.alive()) return true;
   focus_busy_ = true;
   list_event_notice(reason);
   if (!self.alive()) return true;

@@ -456,6 +456,26 @@ class Listbox : public Control {
   void move_buttons_add(int32_t type);
   ButtonControl* menu_button_add();
 
+  // ======== In-place rename (controls/rename/listbox_rename.cpp) ========
+  // An editbox laid over an entry holds its text; Enter commits, Escape
+  // cancels. Flags of rename_begin: kRenameRemoveOnCancel (the entry goes
+  // when the rename is cancelled or its text refused: a new entry to be
+  // named), kRenameWait (the call returns once the rename ended). Flag of
+  // rename_finish: kRenameNoFocusBack.
+  static constexpr int32_t kRenameRemoveOnCancel = 0x1;
+  static constexpr int32_t kRenameWait = 0x2;
+  static constexpr int32_t kRenameNoFocusBack = 0x1;
+  std::unique_ptr<Control> rename_editor;  // null when no rename runs
+  int32_t rename_index = -1;
+  bool rename_remove_on_cancel = false;
+  bool rename_guard = false;
+  // False without a window, for a bad index or when the window refused.
+  bool rename_begin(int32_t index, int32_t flags, int32_t focus_reason);
+  // True when no rename was open or it ended; false when the window vetoed
+  // (the editor stays open) or the call re-entered.
+  bool rename_finish(bool cancel, int32_t flags);
+  bool is_renaming() const { return rename_editor != nullptr; }
+
   // ---- Value (list/listbox_values.cpp) ----
   ListTextMode text_mode = ListTextMode::Narrow;
   void value_get(Var& out) const override;

@@ -165,6 +165,16 @@ void XObserver::window_destroy(Id window) {
   XSync(d, False);
 }
 
+bool XObserver::selection_own(const char* name) {
+  Display* d = x11_desktop_display(display_);
+  if (!d) return false;
+  Window owner = XCreateSimpleWindow(d, root_, 0, 0, 1, 1, 0, 0, 0);
+  Atom selection = XInternAtom(d, name, False);
+  XSetSelectionOwner(d, selection, owner, CurrentTime);
+  XSync(d, False);
+  return XGetSelectionOwner(d, selection) == owner;
+}
+
 bool WindowManagerProcess::start(const std::string& display_name) {
   std::vector<std::string> args = {"openbox", "--sm-disable"};
   std::vector<char*> argv;

@@ -65,6 +65,9 @@ class XObserver {
   // A plain window of this client, mapped (for probing the window manager).
   Id window_map(int x, int y, int width, int height);
   void window_destroy(Id window);
+  // Makes a window of this client the owner of the selection (as a
+  // compositor owns _NET_WM_CM_S0); true when it took it.
+  bool selection_own(const char* name);
 
  private:
   Id search(Id window, const std::string& name);

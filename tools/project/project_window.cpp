@@ -172,18 +172,13 @@ void ProjectWindow::information_clear() {
 // ---- The recent-project history ----
 
 void ProjectWindow::history_add(const String& path) {
-  if (path_is_blank_w(path.w_str())) return;
-  for (size_t i = 0; i < recent_entries.size(); ++i) {
-    if (paths_equal_w(recent_entries[i].w_str(), path.w_str())) {
-      recent_entries.erase(recent_entries.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-  }
-  recent_entries.insert(recent_entries.begin(), path);
-  if (recent_entries.size() > kProjectHistoryMax) recent_entries.resize(kProjectHistoryMax);
+  // The window's recent-files list: an entry already there moves to the
+  // front; paths compare exactly, so projects whose names differ only in
+  // case stay two entries.
+  recent_file_add(path, 0);
 }
 
-void ProjectWindow::history_clear() { recent_entries.clear(); }
+void ProjectWindow::history_clear() { recent_files_clear(); }
 
 // ---- Caption ----
 

@@ -1,0 +1,27 @@
+// In-place rename: the editbox laid over a listbox entry while it is
+// renamed (the Listbox members rename_begin and rename_finish, declared in
+// controls/list/tw_listbox.h, run it), and the rule every renamed text must
+// pass.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/editbox/tw_editbox.h"
+#include "controls/list/tw_listbox.h"
+#include "core/tw_string.h"
+
+// The editbox of a listbox rename: Enter ends the rename committed, Escape
+// ends it cancelled; every other key edits the text.
+class ListboxRenameEditbox : public Editbox {
+ public:
+  explicit ListboxRenameEditbox(Listbox* list) : list_(list) {}
+  bool key_down(int32_t key, int32_t flags) override;
+
+ private:
+  ControlRef list_;
+};
+
+// A name the rename box accepts (UTF-16): not empty and free of control
+// characters (a name is one line, and a control character in it is never
+// what was meant).
+bool rename_text_acceptable(const String& text_wide);

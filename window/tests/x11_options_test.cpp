@@ -1,0 +1,64 @@
+// The window's transparency and fading on an X server: the compositor's
+// window opacity follows them once a compositor runs, and nothing is set
+// while none does.
+#include <string>
+
+#include "core/tw_varstore.h"
+#include "platform/tests/x11_desktop.h"
+#include "window/tests/x11_window_test_support.h"
+
+namespace {
+
+class X11OptionsTest : public X11WindowTest {};
+
+class X11FadingWindow : public WindowBase {
+ public:
+  int fade_in_duration() override { return 400; }
+};
+
+NameValueList x11_options_transparency(int percent) {
+  NameValueList store;
+  Var v;
+  v.set_int(percent);
+  store.set_value("Transparency", v);
+  return store;
+}
+
+TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(xvfb_.display);
+  ASSERT_TRUE(x.connected());
+  X11FadingWindow w;
+  w.transparency_allowed = true;
+  w.title_set("Options");
+  ASSERT_TRUE(w.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  XObserver::Id xid = x.find("Options", x11_messages_pump);
+  ASSERT_NE(xid, 0u);
+  const char* property = "_NET_WM_WINDOW_OPACITY";
+
+  // No compositor: the option is kept, nothing is set on the window.
+  NameValueList half = x11_options_transparency(50);
+  ASSERT_TRUE(w.options_exchange(half));
+  EXPECT_EQ(w.transparency_percent, 50);
+  EXPECT_DOUBLE_EQ(w.transparency_shown, 0.5);
+  x11_wait_until([] { return false; }, 200, x11_messages_pump);
+  EXPECT_EQ(x.property_long(xid, property), -1);
+
+  // A compositor runs: the window shows half opaque.
+  ASSERT_TRUE(x.selection_own("_NET_WM_CM_S0"));
+  EXPECT_TRUE(w.transparency_apply());
+  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == 0x7FFFFFFF; }, 2000, x11_messages_pump));
+
+  // A fade in starts invisible and ends at the window's own transparency;
+  // back to none, the property goes.
+  EXPECT_FALSE(w.fade_in_start());
+  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == 0; }, 2000, x11_messages_pump));
+  w.fade_stop();
+  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == 0x7FFFFFFF; }, 2000, x11_messages_pump));
+  NameValueList none = x11_options_transparency(0);
+  ASSERT_TRUE(w.options_exchange(none));
+  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == -1; }, 2000, x11_messages_pump));
+  w.close(kCloseForced);
+}
+
+}  // namespace
