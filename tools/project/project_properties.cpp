@@ -23,7 +23,7 @@ constexpr uint32_t kProjectPropertiesQuestionFlags = 0x2200000;
 
 Editbox* project_properties_field(FormBuilder& form, const char* label, const char16_t* balloon_title,
                                   const char16_t* balloon_text, const char* name) {
-  form.text_add(0x410000, label);
+  form.text_add(0x410000, label)->text_style = 'b';
   Editbox* box = form.editbox_add_wide(0);
   if (balloon_title) box->balloon_help_set_wide(balloon_title, balloon_text, nullptr);
   box->identifier = name;
@@ -103,7 +103,7 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) :
   hotkey_add(kKeyEsc, 0, kCommandExit);
 
   form.groupbox_add(kFormFlagNewRow, "Project Info", nullptr, nullptr);
-  form.text_add(0x1400000, "Project filepath:");
+  form.text_add(0x1400000, "Project filepath:")->text_style = 'b';
   path_field = form.file_field_add_wide(0);
   path_field->edit_options.add(EditOption::ReadOnly);
   details = form.editbox_add_wide(kFormFlagNewRow);
@@ -125,7 +125,7 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) :
   manager = project_properties_field(form, "Manager:", u"Manager",
                                      u"The name of the person responsible for maintaining the project.",
                                      "ProjectManager");
-  form.text_add(kFormFlagNewRow, "Notes");
+  form.text_add(kFormFlagNewRow, "Notes")->text_style = 'b';
   notes = form.editbox_add_wide(kFormFlagNewRow);
   notes->edit_options.add(EditOption::MultiLine);
   notes->font_choice.scale = kFormScaleBig;

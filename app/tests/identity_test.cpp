@@ -1,0 +1,174 @@
+// The welcome window, the tutorial entry, the About box and the product's
+// identity fields, headless.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/identity/identity.h"
+#include "controls/button/tw_button.h"
+#include "controls/forms/tw_dialog.h"
+#include "controls/tests/controls_test_support.h"
+#include "tools/about/tw_about.h"
+#include "tools/project/tw_stored_project_window.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+std::function<void(Dialog&)> g_identity_script;
+int g_identity_dialogs = 0;
+
+void identity_hook(Dialog& dialog) {
+  ++g_identity_dialogs;
+  if (g_identity_script) g_identity_script(dialog);
+}
+
+std::vector<std::string> identity_texts(Dialog& dialog) {
+  std::vector<std::string> out;
+  for (Control* c : dialog.form.controls) {
+    String text;
+    c->text_get(text);
+    out.push_back(text.c_str());
+  }
+  return out;
+}
+
+std::string identity_title(Dialog& dialog) {
+  if (dialog.title.length) return dialog.title.c_str();
+  std::u16string w(dialog.title_wide.w_str(), static_cast<size_t>(dialog.title_wide.length_wide()));
+  return std::string(w.begin(), w.end());
+}
+
+ButtonControl* identity_button(Dialog& dialog, int command) {
+  for (Control* c : dialog.form.controls)
+    if (c->type() == ControlType::Button && static_cast<ButtonControl*>(c)->commands.main == command)
+      return static_cast<ButtonControl*>(c);
+  return nullptr;
+}
+
+class IdentityProjectWindow : public StoredProjectWindow {};
+
+class IdentityTest : public WindowTest {
+ protected:
+  PaintLogWindow owner_;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    g_identity_dialogs = 0;
+    g_identity_script = nullptr;
+    identity_dialog_hook_set(identity_hook);
+    ASSERT_TRUE(owner_.create(kControlsTestStyle));
+  }
+  void TearDown() override {
+    identity_dialog_hook_set(nullptr);
+    g_identity_script = nullptr;
+    owner_.close(kCloseForced);
+    WindowTest::TearDown();
+  }
+
+  int tutorial_notices() const {
+    int n = 0;
+    for (const BoxSeen& b : boxes_seen()) n += b.caption == u"Tutorial";
+    return n;
+  }
+};
+
+TEST(ProductIdentity, TheProductWritesItsFields) {
+  product_identity_install();
+  ProductIdentity& id = product_identity();
+  EXPECT_STREQ(id.product_name.c_str(), "Pravix");
+  EXPECT_STREQ(id.product_version.c_str(), "2.0");
+  EXPECT_EQ(id.product_number, 52904);
+  EXPECT_STREQ(id.release_history_file.c_str(), "rh52904.txt");
+  EXPECT_STREQ(id.maker_name.c_str(), "Vostrelin");
+  EXPECT_TRUE(id.edition.is_empty());
+  // No address is made up: they wait for the maker.
+  for (const String* address : {&id.maker_website, &id.product_website, &id.support_page, &id.update_address,
+                                &id.feedback_address, &id.speller_download})
+    EXPECT_TRUE(address->is_empty());
+}
+
+TEST_F(IdentityTest, OnlyTheWelcomeWindowsTutorialButtonOpensTheTutorial) {
+  struct Case {
+    const char* name;
+    std::function<void(Dialog&)> close;
+    int exit_code;
+    int tutorials;
+  } cases[] = {
+      {"Tutorial", [](Dialog& d) { d.button_press(identity_button(d, kCommandOk)); }, Dialog::kExitOk, 1},
+      {"picture-only button", [](Dialog& d) { d.button_press(identity_button(d, kCommandCancel)); },
+       Dialog::kExitCancel, 0},
+      {"Escape", [](Dialog& d) { d.key_down_message(VK_ESCAPE); }, Dialog::kExitEscape, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_seen().clear();
+    std::vector<std::string> texts;
+    std::string title;
+    g_identity_script = [&](Dialog& d) {
+      texts = identity_texts(d);
+      title = identity_title(d);
+      c.close(d);
+    };
+    EXPECT_EQ(welcome_show(owner_), c.exit_code);
+    EXPECT_EQ(title, "Pravix");
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0], "Welcome to Pravix");
+    EXPECT_EQ(texts[1].rfind("You will soon have an accelerated website", 0), 0u);
+    EXPECT_EQ(texts[3], "Tutorial");
+    EXPECT_EQ(texts[4], "");  // the closing button shows its picture only
+    EXPECT_EQ(tutorial_notices(), c.tutorials);
+  }
+}
+
+TEST_F(IdentityTest, TheWelcomeWindowGreetsOnlyAFirstInteractiveStart) {
+  struct Case {
+    const char* name;
+    bool has_run;
+    bool batch;
+    bool shown;
+  } cases[] = {
+      {"first start", false, false, true},
+      {"ran before", true, false, false},
+      {"batch window", false, true, false},
+  };
+  g_identity_script = [](Dialog& d) { d.key_down_message(VK_ESCAPE); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_identity_dialogs = 0;
+    IdentityProjectWindow w;
+    w.has_run = c.has_run;
+    if (c.batch) w.project_options |= kProjectWindowBatch;
+    EXPECT_EQ(welcome_show_at_start(w), c.shown);
+    EXPECT_EQ(g_identity_dialogs, c.shown ? 1 : 0);
+  }
+}
+
+TEST_F(IdentityTest, TheAboutBoxShowsTheProductAndClosesWithEscape) {
+  product_identity_install();
+  std::vector<std::string> texts;
+  std::string title;
+  bool escape_closed = false;
+  g_identity_script = [&](Dialog& d) {
+    texts = identity_texts(d);
+    title = identity_title(d);
+    d.key_down_message(VK_ESCAPE);
+    escape_closed = d.hwnd == nullptr || d.is_closing();
+  };
+  EXPECT_EQ(about_show(owner_), Dialog::kExitEscape);
+  EXPECT_TRUE(escape_closed);
+  EXPECT_EQ(title, "About");
+  // The product and version; OK alone while the addresses are empty.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Pravix 2.0"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "OK"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Update"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Contact Us"), texts.end());
+}
+
+TEST_F(IdentityTest, TheTutorialSaysItIsNotInThisBuild) {
+  tutorial_show(owner_);
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].text, u"The tutorial in the help is not available in this build of Pravix.");
+}
+
+}  // namespace
