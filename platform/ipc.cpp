@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <memory>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -196,8 +196,7 @@ void question_deliver(const IpcFrame& frame, int fd) {
     std::string out;
     put_u32(&out, static_cast<uint32_t>(answer.size()));
     out += answer;
-    int flags = fcntl(*answer_fd, F_GETFL);
-    if (flags >= 0) fcntl(*answer_fd, F_SETFL, flags & ~O_NONBLOCK);
+    // A few bytes into a fresh connection: the socket's buffer takes them.
     write_all(*answer_fd, out);
   });
 }

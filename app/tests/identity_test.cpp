@@ -1,6 +1,10 @@
 // The welcome window, the tutorial entry, the About box and the product's
 // identity fields, headless.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +15,8 @@
 #include "controls/tests/controls_test_support.h"
 #include "tools/about/tw_about.h"
 #include "tools/project/tw_stored_project_window.h"
+#include "platform/tests/program_lines.h"
+#include "window/tests/x11_window_test_support.h"
 #include "window/tw_window_commands.h"
 
 namespace {
@@ -169,6 +175,48 @@ TEST_F(IdentityTest, TheTutorialSaysItIsNotInThisBuild) {
   tutorial_show(owner_);
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"The tutorial in the help is not available in this build of Pravix.");
+}
+
+// Under an X server: the About box opens over its owner, and Escape typed
+// on the display (xdotool) closes it.
+class IdentityUnderX : public X11WindowTest {};
+
+std::atomic<HWND> g_identity_about_window{nullptr};
+
+TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  Window owner;
+  owner.title_set("Pravix");
+  ASSERT_TRUE(owner.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  x11_messages_pump();
+  g_identity_about_window = nullptr;
+  identity_dialog_hook_set([](Dialog& d) { g_identity_about_window = d.hwnd; });
+  const std::string key = "DISPLAY=" + xvfb_.display + " xdotool key Escape";
+  std::atomic<bool> done{false};
+  std::atomic<bool> forced{false};
+  std::thread typist([&] {
+    // Until the box is up and has the focus, then Escape; a box that does
+    // not close is closed so that the test ends.
+    for (int i = 0; i < 500 && !g_identity_about_window.load(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (std::system(key.c_str()) != 0) return;
+    for (int i = 0; i < 500 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done.load() && g_identity_about_window.load()) {
+      forced = true;
+      PostMessageW(g_identity_about_window.load(), WM_COMMAND, kCommandCancel, 0);
+    }
+  });
+  int result = about_show(owner);
+  done = true;
+  typist.join();
+  identity_dialog_hook_set(nullptr);
+  EXPECT_NE(g_identity_about_window.load(), nullptr);
+  EXPECT_FALSE(forced.load());
+  EXPECT_EQ(result, Dialog::kExitEscape);
+  owner.close(kCloseForced);
+  x11_messages_pump();
 }
 
 }  // namespace
