@@ -60,7 +60,7 @@ using SingleInstanceStringHandler = int64_t (*)(HWND window, uint32_t id, const 
 void single_instance_string_handler_set(SingleInstanceStringHandler handler);
 
 // The request, and its reading by the holder (false for bytes that are not
-// one: they are answered 0).
+// one: they get no answer).
 std::string single_instance_string_request_make(const char16_t* window_class, uint32_t id, const std::u16string& text);
 bool single_instance_string_request_read(const std::string& bytes, std::u16string* window_class, uint32_t* id,
                                          std::u16string* text);

@@ -182,6 +182,8 @@ TEST_F(IdentityTest, TheTutorialSaysItIsNotInThisBuild) {
 class IdentityUnderX : public X11WindowTest {};
 
 std::atomic<HWND> g_identity_about_window{nullptr};
+std::atomic<int> g_identity_about_x{0};
+std::atomic<int> g_identity_about_y{0};
 
 TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
@@ -191,8 +193,13 @@ TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
   ASSERT_TRUE(owner.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
   x11_messages_pump();
   g_identity_about_window = nullptr;
-  identity_dialog_hook_set([](Dialog& d) { g_identity_about_window = d.hwnd; });
-  const std::string key = "DISPLAY=" + xvfb_.display + " xdotool key Escape";
+  identity_dialog_hook_set([](Dialog& d) {
+    RECT r{};
+    GetWindowRect(d.hwnd, &r);
+    g_identity_about_x = (r.left + r.right) / 2;
+    g_identity_about_y = (r.top + r.bottom) / 2;
+    g_identity_about_window = d.hwnd;
+  });
   std::atomic<bool> done{false};
   std::atomic<bool> forced{false};
   std::thread typist([&] {
@@ -200,7 +207,11 @@ TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
     // not close is closed so that the test ends.
     for (int i = 0; i < 500 && !g_identity_about_window.load(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // On a bare X server a click gives the box the focus, and keys go to
+    // the window under the pointer.
+    const std::string key = "DISPLAY=" + xvfb_.display + " xdotool mousemove " +
+                            std::to_string(g_identity_about_x.load()) + " " +
+                            std::to_string(g_identity_about_y.load()) + " sleep 0.2 click 1 sleep 0.3 key Escape";
     if (std::system(key.c_str()) != 0) return;
     for (int i = 0; i < 500 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!done.load() && g_identity_about_window.load()) {

@@ -1,6 +1,7 @@
 // Projects dropped on the caption of the project window.
 #include "tools/project/project_caption_drop.h"
 
+#include "draw/tw_picture_globals.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "window/tw_caption.h"
@@ -32,7 +33,8 @@ HWND ProjectWindow::CaptionDropTarget::window_handle() { return WindowBase::is_a
 
 void ProjectWindow::caption_files_dropped(const std::vector<String>& wide_paths) {
   if (wide_paths.size() > 1) {
-    message_box_wide(u"Only one project file can be dropped on the window caption at a time.", u"Drag And Drop");
+    message_box_wide(u"Only one project file can be dropped on the window caption at a time.", u"Drag And Drop", 0,
+                     &g_picture_drop);
     return;
   }
   if (wide_paths.size() == 1) {
@@ -51,5 +53,5 @@ void ProjectWindow::caption_files_dropped(const std::vector<String>& wide_paths)
   text.assign_wide(u"Only .");
   text.append_string(file_extension);
   text.append_wide(u" project files can be dropped on the window caption.");
-  message_box_wide(text.w_str(), u"Drag And Drop");
+  message_box_wide(text.w_str(), u"Drag And Drop", 0, &g_picture_drop);
 }

@@ -1,6 +1,7 @@
 // The project window's File and Options menus, its hot keys, the File
 // menu's state as it opens, the recent project chosen, Ctrl+Alt+F11/F12 and
 // Restore project backup.
+#include "draw/tw_picture_globals.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "tools/project/tw_backup_restore_window.h"
@@ -90,7 +91,7 @@ void ProjectWindow::string_command(const String& path) {
   text.append_string(missing);
   text.append_wide(u"\" does not exist.");
   int answer = button_message_show(
-      this, nullptr, u"Error", text,
+      this, &g_picture_project_open, u"Error", text,
       {u"OK", u"Remove~!~Remove the project from the history of recently opened projects.",
        u"Explore~!~Open File Explorer to the folder that contains the missing file."});
   if (!WindowBase::is_alive(this)) return;

@@ -15,8 +15,8 @@
 #include "tools/project/project_caption_drop.h"
 #include "tools/project/tw_project_messages.h"
 #include "tools/project/tw_project_window.h"
-#include "window/tw_keys.h"
 #include "window/tw_error_box.h"
+#include "window/tw_keys.h"
 
 namespace {
 
