@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +21,15 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/tests/controls_test_support.h"
 #include "platform/tests/peer_process.h"
+#include "system/tw_clipboard.h"
+#include "system/tw_drag.h"
 #include "system/tw_single_instance.h"
+#include "tools/project/project_caption_drop.h"
 #include "tools/project/tw_project_messages.h"
 #include "tools/project/tw_project_properties.h"
 #include "tools/project/tw_stored_project_window.h"
 #include "tools/waiting/tw_button_message.h"
+#include "window/tw_caption.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu.h"
 #include "window/tw_window_commands.h"
@@ -472,6 +477,54 @@ TEST_F(ProjectMenusTest, WhatIsDroppedOnTheCaptionOpensOrIsExplained) {
       EXPECT_FALSE(w.loaded);
     }
   }
+}
+
+TEST_F(ProjectMenusTest, TheDropTargetTakesFilesOnTheCaptionOnly) {
+  project_file_make("site", u"dropped");
+  MenusProjectWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  controls_pump();
+  RECT frame{};
+  ASSERT_TRUE(GetWindowRect(w.hwnd, &frame));
+  // A point of the caption, and one well inside the client area.
+  const int x = (frame.left + frame.right) / 2;
+  POINTL caption{x, INT_MIN};
+  for (int y = frame.top; y < frame.bottom && caption.y == INT_MIN; ++y)
+    if (w.hit_test_screen(x, y) == kHitCaption) caption.y = y;
+  ASSERT_NE(caption.y, INT_MIN);
+  POINTL client{x, frame.bottom - 5};
+  ASSERT_EQ(w.hit_test_screen(client.x, client.y), kHitClient);
+
+  // The dropped names: each ended by a zero, then a final zero.
+  std::u16string names = linux_path_to_windows(path("site.dulm"));
+  names += u'\0';
+  names += u'\0';
+  String block;
+  block.assign_wide(names.data(), static_cast<int>(names.size()));
+  DataObject data;
+  data.part_add(CF_HDROP, block, true);
+  ProjectWindow::CaptionDropTarget target(&w);
+  DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  ASSERT_EQ(target.DragEnter(&data, 0, client, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  target.DragOver(0, caption, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  target.DragOver(0, client, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  // Dropped on the client area: refused, nothing opens.
+  effect = DROPEFFECT_COPY;
+  target.Drop(&data, 0, client, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_NE(host_of(w), "dropped");
+  // On the caption: the project opens.
+  effect = DROPEFFECT_COPY;
+  target.DragEnter(&data, 0, caption, &effect);
+  target.Drop(&data, 0, caption, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  EXPECT_EQ(host_of(w), "dropped");
+  w.close(kCloseForced);
 }
 
 // ---- Paths from another instance ----
