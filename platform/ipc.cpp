@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,6 +34,9 @@ constexpr uint32_t kKindPostNamed = 3;  // a = wparam, b = lparam; payload: the 
 // title and atom name, each a u32 length and UTF-8 bytes. The receiver
 // answers with a u32: 1 when a window took it, else 0.
 constexpr uint32_t kKindAtomPost = 4;
+// a = tag; payload: the question. The receiver's question handler answers
+// on the listening thread's owner with a u32 length and that many bytes.
+constexpr uint32_t kKindAsk = 5;
 constexpr int kAnswerMilliseconds = 2000;
 constexpr size_t kMaxFrame = 1 << 20;
 
@@ -52,6 +57,7 @@ struct Listener {
   std::thread thread;
   DWORD owner_thread = 0;
   void (*string_handler)(uint32_t, const std::string&) = nullptr;
+  std::string (*question_handler)(uint32_t, const std::string&) = nullptr;
 };
 
 Listener& listener() {
@@ -80,12 +86,16 @@ bool name_ok(const char* name) {
   return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
+std::atomic<uint32_t (*)(uint32_t)> g_peer_uid_fake{nullptr};
+
 // Only a peer running as this user is heard.
 bool peer_is_us(int fd) {
   ucred cred{};
   socklen_t size = sizeof(cred);
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return false;
-  return cred.uid == getuid();
+  uint32_t uid = cred.uid;
+  if (auto fake = g_peer_uid_fake.load()) uid = fake(uid);
+  return uid == getuid();
 }
 
 int connect_to(const std::string& path) {
@@ -157,8 +167,46 @@ uint32_t atom_post_deliver(const IpcFrame& frame) {
   return 1;
 }
 
+// A question: the handler runs on the owner thread, which writes the
+// answer to its own copy of the connection (the listener may close its copy
+// meanwhile). Without a handler, nothing is answered and the asker sees the
+// connection end.
+void question_deliver(const IpcFrame& frame, int fd) {
+  Listener& l = listener();
+  std::string (*handler)(uint32_t, const std::string&);
+  DWORD owner;
+  {
+    std::lock_guard<std::mutex> hold(l.lock);
+    handler = l.question_handler;
+    owner = l.owner_thread;
+  }
+  if (!handler || fd < 0) return;
+  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return;
+  // The copy is closed by whoever drops the last reference: the work done,
+  // or the work dropped unrun.
+  auto answer_fd = std::shared_ptr<int>(new int(copy), [](int* p) {
+    close(*p);
+    delete p;
+  });
+  uint32_t tag = frame.a;
+  std::string text = frame.payload;
+  user_internal::run_on_thread(owner, [handler, tag, text, answer_fd] {
+    std::string answer = handler(tag, text);
+    std::string out;
+    put_u32(&out, static_cast<uint32_t>(answer.size()));
+    out += answer;
+    // A few bytes into a fresh connection: the socket's buffer takes them.
+    write_all(*answer_fd, out);
+  });
+}
+
 void deliver(const IpcFrame& frame, void* data) {
   Listener& l = listener();
+  if (frame.kind == kKindAsk) {
+    question_deliver(frame, data ? *static_cast<int*>(data) : -1);
+    return;
+  }
   if (frame.kind == kKindAtomPost) {
     std::string answer;
     put_u32(&answer, atom_post_deliver(frame));
@@ -320,7 +368,7 @@ bool ipc_frames_take(std::string* buffer, void (*on_frame)(const IpcFrame&, void
     const char* p = buffer->data() + at;
     IpcFrame f{read_u32(p), read_u32(p + 4), read_u32(p + 8), {}};
     uint32_t length = read_u32(p + 12);
-    if (f.kind < kKindString || f.kind > kKindAtomPost || length > kMaxFrame) return false;
+    if (f.kind < kKindString || f.kind > kKindAsk || length > kMaxFrame) return false;
     if (buffer->size() - at - 16 < length) break;
     f.payload.assign(p + 16, length);
     at += 16 + length;
@@ -435,6 +483,58 @@ void ipc_string_handler_set(void (*handler)(uint32_t, const std::string&)) {
   Listener& l = listener();
   std::lock_guard<std::mutex> hold(l.lock);
   l.string_handler = handler;
+}
+
+void ipc_question_handler_set(std::string (*handler)(uint32_t, const std::string&)) {
+  Listener& l = listener();
+  std::lock_guard<std::mutex> hold(l.lock);
+  l.question_handler = handler;
+}
+
+void ipc_test_peer_uid_set(uint32_t (*fake)(uint32_t)) { g_peer_uid_fake.store(fake); }
+
+bool ipc_instance_ask(const char* name, uint32_t tag, const std::string& text, std::string* answer, int timeout_ms) {
+  answer->clear();
+  if (!name_ok(name) || text.size() > kMaxFrame) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::string folder = ipc_folder();
+  if (folder.empty()) return false;
+  int fd = connect_to(folder + "/" + name + ".instance");
+  if (fd < 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  bool ok = write_all(fd, ipc_frame_make(kKindAsk, tag, 0, text));
+  std::string got;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (ok) {
+    if (got.size() >= 4 && got.size() - 4 >= read_u32(got.data())) break;
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, left) <= 0) {
+      ok = false;
+      break;
+    }
+    char chunk[4096];
+    ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    got.append(chunk, static_cast<size_t>(n));
+    if (got.size() >= 4 && read_u32(got.data()) > kMaxFrame) ok = false;
+  }
+  close(fd);
+  if (!ok) {
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+  }
+  answer->assign(got, 4, read_u32(got.data()));
+  return true;
 }
 
 int ipc_post_to_other_instances(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -46,6 +46,17 @@ bool ipc_instance_send(const char* name, uint32_t tag, const std::string& text);
 // Receives the texts sent to this process's instance names.
 void ipc_string_handler_set(void (*handler)(uint32_t tag, const std::string& text));
 
+// Asks the process holding the instance name: the text goes as one frame and
+// its question handler answers on the thread that started listening. True
+// with the answer's bytes when one came within timeout_ms; false when no
+// holder answers (or it has no handler, or the peer check refused us).
+bool ipc_instance_ask(const char* name, uint32_t tag, const std::string& text, std::string* answer, int timeout_ms);
+// Answers the questions sent to this process's instance names.
+void ipc_question_handler_set(std::string (*handler)(uint32_t tag, const std::string& text));
+// Tests: the user id the peer check sees for a connection, made from the
+// real one (null: the real one), so a peer of another user can be played.
+void ipc_test_peer_uid_set(uint32_t (*fake)(uint32_t real_uid));
+
 // Posts (message, wparam, lparam) to the top-level windows of every other
 // listening process of this user. Registered messages (0xC000 to 0xFFFF)
 // travel by their name, so each process posts its own number for it.

@@ -1,5 +1,6 @@
 #include "system/tw_single_instance.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace {
 
 // The tag of an activation request on the instance socket.
 constexpr uint32_t kSingleInstanceActivate = 0x41435456;  // "ACTV"
+// The tag of a string command (a question: it is answered).
+constexpr uint32_t kSingleInstanceString = 0x53545243;  // "STRC"
 
 // The classes this process holds.
 struct SingleInstanceHeld {
@@ -88,9 +91,14 @@ std::string single_instance_name(const char16_t* window_class) {
   return name;
 }
 
+namespace {
+std::string single_instance_question_handle(uint32_t tag, const std::string& bytes);
+}  // namespace
+
 bool single_instance_claim(const char16_t* window_class) {
   if (!window_class || !*window_class) return false;
   ipc_string_handler_set(single_instance_request_handle);
+  ipc_question_handler_set(single_instance_question_handle);
   if (!ipc_single_instance_claim(single_instance_name(window_class).c_str())) return false;
   SingleInstanceHeld& held = single_instance_held();
   std::lock_guard<std::mutex> hold(held.lock);
@@ -99,6 +107,98 @@ bool single_instance_claim(const char16_t* window_class) {
   held.classes.push_back(window_class);
   return true;
 }
+
+// ---- String commands ----
+
+namespace {
+
+std::atomic<SingleInstanceStringHandler> g_single_instance_string_handler{nullptr};
+
+void single_instance_u32_put(std::string* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t single_instance_u32_at(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+  return v;
+}
+
+// The holder's side, on its GUI thread: the answer is the handler's result
+// as 8 bytes, little-endian; empty when no window of a held class took the
+// request.
+std::string single_instance_question_handle(uint32_t tag, const std::string& bytes) {
+  std::u16string window_class, text;
+  uint32_t id = 0;
+  if (tag != kSingleInstanceString || !single_instance_string_request_read(bytes, &window_class, &id, &text))
+    return {};
+  bool ours = false;
+  {
+    SingleInstanceHeld& held = single_instance_held();
+    std::lock_guard<std::mutex> hold(held.lock);
+    for (const std::u16string& c : held.classes) ours = ours || c == window_class;
+  }
+  SingleInstanceStringHandler handler = g_single_instance_string_handler.load();
+  HWND window = ours && handler ? FindWindowW(window_class.c_str(), nullptr) : nullptr;
+  if (!window) return {};
+  int64_t result = handler(window, id, text);
+  std::string answer;
+  single_instance_u32_put(&answer, static_cast<uint32_t>(static_cast<uint64_t>(result) & 0xFFFFFFFFu));
+  single_instance_u32_put(&answer, static_cast<uint32_t>(static_cast<uint64_t>(result) >> 32));
+  return answer;
+}
+
+}  // namespace
+
+void single_instance_string_handler_set(SingleInstanceStringHandler handler) {
+  g_single_instance_string_handler.store(handler);
+  ipc_question_handler_set(single_instance_question_handle);
+}
+
+// The request: the id (u32), the class's length in UTF-16 units (u32), then
+// the class and the text, both UTF-16LE.
+std::string single_instance_string_request_make(const char16_t* window_class, uint32_t id, const std::u16string& text) {
+  std::u16string c(window_class ? window_class : u"");
+  std::string out;
+  out.reserve(8 + 2 * (c.size() + text.size()));
+  single_instance_u32_put(&out, id);
+  single_instance_u32_put(&out, static_cast<uint32_t>(c.size()));
+  for (const std::u16string* s : {static_cast<const std::u16string*>(&c), &text}) {
+    for (char16_t u : *s) {
+      out += static_cast<char>(u & 0xFF);
+      out += static_cast<char>(u >> 8);
+    }
+  }
+  return out;
+}
+
+bool single_instance_string_request_read(const std::string& bytes, std::u16string* window_class, uint32_t* id,
+                                         std::u16string* text) {
+  if (bytes.size() < 8 || (bytes.size() - 8) % 2 != 0) return false;
+  size_t units = (bytes.size() - 8) / 2;
+  size_t class_length = single_instance_u32_at(bytes, 4);
+  if (class_length == 0 || class_length > units) return false;
+  *id = single_instance_u32_at(bytes, 0);
+  *window_class = single_instance_units(bytes, 8, class_length);
+  *text = single_instance_units(bytes, 8 + 2 * class_length, units - class_length);
+  return true;
+}
+
+bool single_instance_string_send(const char16_t* window_class, uint32_t id, const std::u16string& text,
+                                 int64_t* result, int timeout_ms) {
+  *result = 0;
+  if (!window_class || !*window_class) return false;
+  std::string answer;
+  if (!ipc_instance_ask(single_instance_name(window_class).c_str(), kSingleInstanceString,
+                        single_instance_string_request_make(window_class, id, text), &answer, timeout_ms) ||
+      answer.size() != 8)
+    return false;
+  uint64_t bits = single_instance_u32_at(answer, 0) | static_cast<uint64_t>(single_instance_u32_at(answer, 4)) << 32;
+  *result = static_cast<int64_t>(bits);
+  return true;
+}
+
+void single_instance_test_peer_uid_set(uint32_t (*fake)(uint32_t)) { ipc_test_peer_uid_set(fake); }
 
 bool find_window_and_activate(const char16_t* window_class, const char16_t* title, uint32_t flags) {
   if (!window_class || !*window_class) return false;

@@ -175,4 +175,18 @@ TEST(SingleInstanceRequest, ReadsOnlyWhatASenderWrites) {
     EXPECT_FALSE(single_instance_request_read(bad, &flags, &window_class, &title, &has_title)) << bad.size();
 }
 
+TEST(SingleInstanceStringRequest, ReadsOnlyWhatASenderWrites) {
+  std::string request = single_instance_string_request_make(u"Pravix Window Class", 11592, u"C:\\caf\u00e9.dulm");
+  std::u16string window_class, text;
+  uint32_t id = 0;
+  ASSERT_TRUE(single_instance_string_request_read(request, &window_class, &id, &text));
+  EXPECT_EQ(window_class, u"Pravix Window Class");
+  EXPECT_EQ(id, 11592u);
+  EXPECT_EQ(text, u"C:\\caf\u00e9.dulm");
+  // Short, odd-sized, a class longer than the bytes, no class.
+  for (const std::string& bad : {std::string(), std::string(7, '\0'), request.substr(0, request.size() - 1),
+                                 std::string("\x4c\x2d\0\0\xff\xff\0\0A\0", 10), std::string(8, '\0')})
+    EXPECT_FALSE(single_instance_string_request_read(bad, &window_class, &id, &text)) << bad.size();
+}
+
 }  // namespace

@@ -9,9 +9,14 @@
 #include "storage/tw_file_query.h"
 #include "storage/tw_known_folder_paths.h"
 #include "storage/tw_path.h"
+#include "system/tw_com.h"
 #include "system/tw_shell.h"
+#include "system/tw_sound.h"
+#include "tools/project/project_caption_drop.h"
+#include "tools/project/tw_project_messages.h"
 #include "tools/project/tw_project_window.h"
 #include "window/tw_error_box.h"
+#include "window/tw_keys.h"
 
 namespace {
 
@@ -228,11 +233,85 @@ bool ProjectWindow::may_close(uint32_t flags) { return project_may_close(); }
 bool ProjectWindow::query_end_session() { return WindowBase::query_end_session() || !project_may_close(); }
 
 void ProjectWindow::command(int id) {
-  if (id == kCommandProjectFirstIdle) {
-    first_idle();
-    return;
+  switch (id) {
+    case kCommandProjectFirstIdle:
+      first_idle();
+      return;
+    case kCommandAutoOpenProject:
+    case kCommandAutoSaveProject:
+    case kCommandAutoBackup:
+    case kCommandLockProject:
+      // The menu's check item has toggled its value already.
+      window_refresh();
+      return;
+    case kCommandRecordFileHistory:
+      if (!record_file_history) history_clear();
+      return;
+    case kCommandFullPathOnCaption:
+      caption_update();
+      return;
+    case kCommandProjectNew:
+      project_new();
+      return;
+    case kCommandProjectOpen:
+      project_open_prompt();
+      return;
+    case kCommandProjectSave:
+      if (!loaded) {
+        system_sound_hand_play();
+        return;
+      }
+      project_save(0);
+      return;
+    case kCommandProjectSaveAs:
+      project_save_as();
+      return;
+    case kCommandProjectClose:
+      if (key_flags_now() & kKeyFlagShift) {
+        // Closed for good: nothing is reopened at the next start.
+        last_open_project.free();
+        if (project_may_close()) last_open_project.free();
+      } else {
+        project_new();
+      }
+      return;
+    case kCommandProjectProperties:
+      properties_show();
+      return;
+    case kCommandProjectBackupRestore:
+      backup_restore();
+      return;
+    case kCommandDocumentState: {
+      int32_t state;
+      if (loaded) {
+        state = 15;
+        if (!hwnd) state -= 8;
+        if (project_is_empty_test()) state -= 6;
+      } else {
+        state = hwnd ? 12 : 4;
+      }
+      command_result = state;
+      return;
+    }
+    default:
+      break;
   }
   Window::command(id);
+}
+
+void ProjectWindow::after_create_complete() {
+  Window::after_create_complete();
+  if (!hwnd) return;
+  // Project files dropped on the caption open; another instance may hand
+  // over a project path.
+  if (!caption_drop_) caption_drop_ = std::make_unique<CaptionDropTarget>(this);
+  drag_drop_register(hwnd, caption_drop_.get());
+  project_string_messages_install();
+}
+
+void ProjectWindow::closing() {
+  if (hwnd && caption_drop_) drag_drop_revoke(hwnd);
+  Window::closing();
 }
 
 void ProjectWindow::first_idle() {

@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "controls/host/tw_window.h"
 #include "core/tw_datetime.h"
@@ -24,6 +26,7 @@
 class Control;
 class Menu;
 class MenuBar;
+class MenuWindow;
 class Var;
 class VarStore;
 
@@ -63,6 +66,28 @@ constexpr uint32_t kProjectWindowBatch = 0x20;  // no project is opened automati
 constexpr int kCommandProjectFirstIdle = 11178;
 
 constexpr int kProjectHistoryMax = 30;
+
+// ---- Menus and commands of the project window ----
+constexpr int kMenuIdProjectFile = 11062;
+constexpr int kCommandProjectNew = 11373;
+constexpr int kCommandProjectOpen = 11374;
+constexpr int kCommandProjectSave = 11375;
+constexpr int kCommandProjectSaveAs = 11158;
+constexpr int kCommandProjectClose = 11376;
+constexpr int kCommandProjectProperties = 11323;
+constexpr int kCommandProjectBackupRestore = 11464;
+constexpr int kCommandAutoOpenProject = 11124;
+constexpr int kCommandAutoSaveProject = 11125;
+constexpr int kCommandAutoBackup = 11131;
+constexpr int kCommandLockProject = 11141;
+constexpr int kCommandRecordFileHistory = 11168;
+constexpr int kCommandFullPathOnCaption = 11169;
+// Answers the document-state bits (command_result).
+constexpr int kCommandDocumentState = 11535;
+// String commands from another instance: is this path the open project?
+// (answers 1 or 0) and open this path (answers project_open_path's result).
+constexpr int kStringProjectIsOpen = 11063;
+constexpr int kStringProjectOpen = 11592;
 
 class ProjectWindow : public Window {
  public:
@@ -177,11 +202,32 @@ class ProjectWindow : public Window {
   Menu* options_menu_add(MenuBar* bar);
   void properties_show();
 
+  // The File menu's options that need a project follow whether one is
+  // loaded (the menu is about to open).
+  void file_menu_prepare(Menu* menu);
+  // Opens the previous (delta -1) or next (delta 1) project file of the
+  // project's folder (else of LastOpenProject's), wrapping around; false
+  // when nothing was opened.
+  bool project_step(int delta);
+  // Files dropped on the caption: one project file opens; anything else is
+  // explained.
+  void caption_files_dropped(const std::vector<String>& wide_paths);
+  // The drop target of the native window (made when the window is created).
+  class CaptionDropTarget;
+
   // ---- Window ----
   bool may_close(uint32_t flags) override;
   // The end of the session asks to save first; Cancel vetoes it.
   bool query_end_session() override;
   void command(int id) override;
+  // A recent project was chosen (the path).
+  void string_command(const String& path) override;
+  bool key_down_hook(int32_t key, int32_t flags) override;
+  bool menu_popup_shown(MenuWindow* window, Menu* menu) override;
+  // Another instance asks (kStringProjectIsOpen, kStringProjectOpen).
+  LRESULT string_message_wide(WPARAM id, const String& text) override;
+  void after_create_complete() override;
+  void closing() override;
 
  protected:
   // The project keys exchanged in the store's direction: the information
@@ -195,4 +241,10 @@ class ProjectWindow : public Window {
   // The first idle moment after creation: reopen the last project or start
   // a new one.
   void first_idle();
+  // Restore project backup: ask to save and close, choose a backup of a
+  // project file, open what was restored.
+  void backup_restore();
+
+ private:
+  std::unique_ptr<CaptionDropTarget> caption_drop_;
 };
