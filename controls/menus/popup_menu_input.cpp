@@ -10,6 +10,7 @@
 #include "system/tw_message_pump.h"
 #include "system/tw_sound.h"
 #include "system/tw_user.h"
+#include "window/tw_file_history.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 
@@ -40,7 +41,8 @@ void popup_input_recent_renumber(Menu* menu, const std::vector<String>& entries,
       menu->remove_at(i);
       continue;
     }
-    o->text_set(entries[next].c_str());
+    // The entries are UTF-16 paths; each item shows its new number.
+    o->text_set_wide(recent_file_label(static_cast<int>(next), entries[next]).w_str());
     o->command_set(kCommandRecentFirst + static_cast<int32_t>(next));
     ++next;
     ++i;

@@ -15,6 +15,7 @@
 #include "platform/tests/user_test_support.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tw_file_history.h"
 
 namespace {
 
@@ -804,12 +805,17 @@ class MenusRecentWindow : public PaintLogWindow {
 TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOffersWhatApplies) {
   MenusRecentWindow owner;
   ASSERT_TRUE(owner.create(kControlsTestStyle));
-  owner.recent_entries = {String("alpha.txt"), String("beta.txt"), String("gamma.txt")};
+  // The recent list holds UTF-16 paths, shown as numbered labels.
+  for (const char16_t* name : {u"alpha.txt", u"beta.txt", u"gamma.txt"}) {
+    String entry;
+    entry.assign_wide(name);
+    owner.recent_entries.push_back(entry);
+  }
   Menu menu;
   menu.option_add("&Open", 17001);
   for (int i = 0; i < 3; ++i) {
-    menu.option_add(owner.recent_entries[static_cast<size_t>(i)].c_str(), kCommandRecentFirst + i, nullptr,
-                    kMenuOptionDeletable | kMenuOptionRenamable);
+    menu.option_add_wide(recent_file_label(i, owner.recent_entries[static_cast<size_t>(i)]).w_str(),
+                         kCommandRecentFirst + i, nullptr, kMenuOptionDeletable | kMenuOptionRenamable);
   }
   auto entries = [&] {
     std::vector<std::string> out;
@@ -856,10 +862,11 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
     menu_popup_close_current();
   });
   owner.menu_popup_at(Point(100, 100), &menu, 0);
-  const std::vector<std::string> all = {"&Open 17001", "alpha.txt 11023", "beta.txt 11024", "gamma.txt 11025"};
+  const std::vector<std::string> all = {"&Open 17001", "&1  alpha.txt 11023", "&2  beta.txt 11024",
+                                        "&3  gamma.txt 11025"};
   EXPECT_EQ(after_open, all);
   EXPECT_EQ(after_refusal, all);
-  EXPECT_EQ(after_delete, (std::vector<std::string>{"&Open 17001", "beta.txt 11023", "gamma.txt 11024"}));
+  EXPECT_EQ(after_delete, (std::vector<std::string>{"&Open 17001", "&1  beta.txt 11023", "&2  gamma.txt 11024"}));
   EXPECT_EQ(owner.recent_entries.size(), 2u);
   EXPECT_EQ(item_menu_of_entry, (std::vector<std::string>{"Delete\tDel", "Rename\tCtrl+R"}));
   EXPECT_FALSE(item_menu_of_open_shown);

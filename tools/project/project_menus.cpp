@@ -42,8 +42,6 @@ Menu* ProjectWindow::file_menu_add(MenuBar* bar, uint32_t flags) {
   menu->option_add(save.c_str(), kCommandProjectSave);
   menu->option_add("Save project &as", kCommandProjectSaveAs);
   menu->option_add("&Close project", kCommandProjectClose);
-  // The numbered recent-project entries (the window's recent-file history
-  // operation) join the menu here once that operation is in the build.
   if (flags & 2) menu->separator_add();
   if (!(flags & 4)) menu->option_add("Project properties", kCommandProjectProperties);
   if (!(flags & 8) && !backups_folder.is_empty()) menu->option_add("Restore project backup", kCommandProjectBackupRestore);
@@ -69,6 +67,9 @@ void ProjectWindow::file_menu_prepare(Menu* menu) {
   if (!menu) return;
   for (int command : {kCommandProjectSave, kCommandProjectSaveAs, kCommandProjectClose, kCommandProjectProperties})
     menu->enable(command, loaded);
+  // The recent projects as numbered items at the menu's end, as they stand
+  // now; choosing one reaches string_command with its path.
+  recent_files_menu_build(menu);
 }
 
 bool ProjectWindow::menu_popup_shown(MenuWindow* window, Menu* menu) {
