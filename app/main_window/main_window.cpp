@@ -3,6 +3,7 @@
 // part of the project document.
 #include "app/main_window/main_window.h"
 
+#include "controls/messages/tw_message_window.h"
 #include "core/tw_product.h"
 #include "core/tw_var.h"
 #include "dulm/tw_page_dulmer.h"
@@ -240,6 +241,8 @@ void MainWindow::controls_build() {
 
 void MainWindow::create_controls() {
   StoredProjectWindow::create_controls();
+  // The skin's window background, as the framework's other windows have.
+  message_background_apply(*this);
   menus_build();
   hotkeys_build();
 }
