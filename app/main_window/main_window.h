@@ -153,12 +153,14 @@ class MainWindow : public StoredProjectWindow {
   // The "&Interface" menu's items.
   void interface_menu_fill(Menu* menu);
 
+  // The word with its five feature bits taken from the check boxes (a bit
+  // set for a box that is clear); the other bits stay.
+  int32_t options_word(int32_t word) const;
+
  private:
   void controls_build();
   void menus_build();
   void hotkeys_build();
-  // The feature bits of the word from the check boxes.
-  int32_t options_word(int32_t word) const;
 };
 
 // The one main window of the process (null when none).
