@@ -14,7 +14,7 @@
 #include "app/main_window/main_window.h"
 #include "app/tests/replicate_test_support.h"
 #include "app/tests/main_window_test_support.h"
-#include "platform/user_test.h"
+#include "window/tests/window_test_support.h"
 #include "system/tw_message_pump.h"
 #include "tools/waiting/tw_choice_window.h"
 #include "window/tw_framework.h"
