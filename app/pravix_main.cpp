@@ -18,11 +18,11 @@
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
-#include "system/tw_process.h"
 #include "system/tw_message_pump.h"
+#include "system/tw_process.h"
 #include "system/tw_single_instance.h"
-#include "tools/waiting/tw_progress_window.h"
 #include "tools/servers/tw_server_waiting_windows.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "window/tw_framework.h"
 
 namespace {

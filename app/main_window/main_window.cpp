@@ -3,6 +3,7 @@
 // part of the project document.
 #include "app/main_window/main_window.h"
 
+#include "app/pravix_main.h"
 #include "controls/messages/tw_message_window.h"
 #include "core/tw_product.h"
 #include "core/tw_var.h"
@@ -50,6 +51,7 @@ EncryptionCombobox::EncryptionCombobox() {
 
 MainWindow::MainWindow() {
   if (!g_main_window_instance) g_main_window_instance = this;
+  class_name = kMainWindowClass;
   icon_set(&g_picture_dulm);
   help_file.assign_wide(kMainWindowHelpFile);
   file_filter.assign_wide(u"Pravix Project Files (*.dulm)");
@@ -92,6 +94,9 @@ bool MainWindow::window_show(bool minimised) {
                    kStyleShow;
   if (!minimised) style |= kStyleShowFront;
   title_set(kProductName);
+  // The class the interactive instance is known by; registering it again
+  // changes nothing.
+  framework_window_class_register_wide(kMainWindowClass, nullptr, -1);
   if (!create(style)) return false;
   if (minimised) minimize(true, 0);
   return true;
@@ -285,7 +290,14 @@ void MainWindow::hotkeys_build() {
 
 void MainWindow::command(int id) {
   switch (id) {
-    case kCommandDulm: project_dulm(0); return;
+    case kCommandDulm:
+      // One long operation at a time: F5 pressed while the progress window
+      // pumps messages must not start a second run over the same folders.
+      if (operation_begin(kCommandDulm, 0)) {
+        project_dulm(0);
+        if (WindowBase::is_alive(this)) operation_end(kCommandDulm);
+      }
+      return;
     case kCommandReplicate: replicate_command(); return;
     case kCommandReplicateShift: return;
     case kCommandDataFolderExplore: data_folder_explore(); return;

@@ -65,13 +65,18 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
                          "Pravix|The about window is not available in this build of Pravix.",
                          "Pravix|Browsing the remote folders is not available in this build of Pravix."}));
 
+  // While an operation runs, neither Replicate nor Dulm starts (Dulm would
+  // first check the blank folders).
   boxes_seen().clear();
   ASSERT_TRUE(w.operation_begin(kCommandDulm, 0));
   w.command(kCommandReplicate);
+  w.command(kCommandDulm);
   EXPECT_TRUE(boxes().empty());
   w.operation_end(kCommandDulm);
   w.command(kCommandReplicate);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Replicate|The FTP server must be specified."});
+  w.command(kCommandDulm);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Replicate|The FTP server must be specified.",
+                                               "Error|The path cannot be left blank."}));
   EXPECT_EQ(w.current_operation, kCommandNone);
   w.project_close(kProjectCloseNoHistory);
 }
