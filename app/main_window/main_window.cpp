@@ -9,7 +9,6 @@
 #include "core/tw_var.h"
 #include "dulm/tw_page_dulmer.h"
 #include "draw/tw_picture_globals.h"
-#include "storage/tw_file_ops.h"
 #include "storage/tw_path.h"
 #include "system/tw_known_folders.h"
 #include "window/tw_keys.h"
@@ -321,11 +320,11 @@ void MainWindow::command(int id) {
 // ---- Reports about the controls' values ----
 
 void MainWindow::control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) {
-  control_error_report_narrow(control, message, nullptr, &g_picture_dulm);
+  if (!reports_quiet) control_error_report_narrow(control, message, nullptr, &g_picture_dulm);
 }
 
 void MainWindow::control_message_show(Control* control, const char* message) {
-  control_error_report_narrow(control, message, nullptr, &g_picture_dulm);
+  if (!reports_quiet) control_error_report_narrow(control, message, nullptr, &g_picture_dulm);
 }
 
 // ---- The project document ----

@@ -153,6 +153,10 @@ class MainWindow : public StoredProjectWindow {
   // The "&Interface" menu's items.
   void interface_menu_fill(Menu* menu);
 
+  // Set while a quiet run (/mp with /q) checks its folders: the reports
+  // of the checks are not shown.
+  bool reports_quiet = false;
+
   // The word with its five feature bits taken from the check boxes (a bit
   // set for a box that is clear); the other bits stay.
   int32_t options_word(int32_t word) const;

@@ -53,13 +53,14 @@ bool MainWindow::folders_check(const char* name, Picture* icon, int mode) {
   if (!output_folder.path_validate(kFolderMustBeComplete | (mode == 2 ? kFolderMustExist : 0), icon)) return false;
   String input = main_window_dulm_path(input_folder);
   String output = main_window_dulm_path(output_folder);
+  // A quiet run has nobody to ask: a missing Output Folder ends it.
   if (mode == 1 && !folder_exists_w(output.w_str()) &&
-      !folder_create_prompt(this, output, icon, kPathAbsolute, u"The Output Folder"))
+      (reports_quiet || !folder_create_prompt(this, output, icon, kPathAbsolute, u"The Output Folder")))
     return false;
   // Two names of one folder, or one folder inside the other, would dulm
   // the site into itself.
   if (const char* problem = dulm_folder_pair_problem(input, output)) {
-    message_box(problem, "Error", 0, icon);
+    if (!reports_quiet) message_box(problem, "Error", 0, icon);
     return false;
   }
   return true;
@@ -86,12 +87,18 @@ int MainWindow::options_dulm(int32_t word, DulmFileList& files, Streng& log, int
 
 MainWindowDulmOutcome MainWindow::project_dulm(int32_t word) {
   MainWindowDulmOutcome outcome;
-  if (!folders_check("Dulm", &g_picture_dulm, 1)) return outcome;
+  // The quiet bit: no message boxes, no log window.
+  reports_quiet = (word & kDulmQuiet) != 0;
+  bool checked = folders_check("Dulm", &g_picture_dulm, 1);
+  reports_quiet = false;
+  if (!checked) return outcome;
   DulmFileList files;
   folder_files_list(files, nullptr);
   if (files.items.empty()) {
-    control_error_report_narrow(&input_folder, "The Input Folder does not contain any files.", nullptr,
-                                &g_picture_dulm);
+    if (!(word & kDulmQuiet)) {
+      control_error_report_narrow(&input_folder, "The Input Folder does not contain any files.", nullptr,
+                                  &g_picture_dulm);
+    }
     return outcome;
   }
   outcome.ran = true;

@@ -112,6 +112,12 @@ TEST_F(MainWindowProgramTest, ProjectDulmFaults) {
       // Headless nobody can agree to create the missing Output Folder.
       {{"/mp", "newout.dulm"}, 1, "The folder does not exist:\r\n" + shown("new/out"), ""},
       {{"/mp", "off.dulm"}, 0, "", "All options are disabled.  No dulming will be performed."},
+      // Quiet, the same ends say nothing.
+      {{"/mp", "nosite.dulm", "/q"}, 1, "", ""},
+      {{"/mp", "same.dulm", "/q"}, 1, "", ""},
+      {{"/mp", "empty.dulm", "/q"}, 1, "", ""},
+      {{"/mp", "newout.dulm", "/q"}, 1, "", ""},
+      {{"/mp", "off.dulm", "/q"}, 0, "", ""},
   };
   RunOptions options;
   options.program = program_here();
@@ -128,6 +134,9 @@ TEST_F(MainWindowProgramTest, ProjectDulmFaults) {
       EXPECT_NE((o.err + o.out).find(c.report), std::string::npos) << o.err << o.out;
     }
     EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
+    if (c.arguments.back() == "/q") {
+      EXPECT_EQ(o.out, "");
+    }
   }
   // Nothing was dulmed anywhere.
   EXPECT_FALSE(std::filesystem::exists(path("out")) && !std::filesystem::is_empty(path("out")));
