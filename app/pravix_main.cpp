@@ -3,9 +3,11 @@
 #include <signal.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/main_window/main_window.h"
 #include "app/replicate/replicate_batch.h"
 #include "app/tw_console.h"
 #include "core/tw_codepage_convert.h"
@@ -16,9 +18,11 @@
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_message_pump.h"
 #include "system/tw_process.h"
 #include "system/tw_single_instance.h"
 #include "tools/servers/tw_server_waiting_windows.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "window/tw_framework.h"
 
 namespace {
@@ -204,6 +208,71 @@ int folders_dulm_batch(PravixCommandLine& c) {
   return batch_run_exit_code(result, failed);
 }
 
+// The project file named on the command line, as a full drive path.
+String project_parameter_resolve(const String& parameter) {
+  String path = parameter;
+  path.trim_left_whitespace_wide();
+  path.trim_right_whitespace_wide();
+  path.replace_wchar(u'/', u'\\');
+  if (!path_is_absolute_w(path.w_str())) path_from_current_folder_w(&path);
+  return path;
+}
+
+// /mp: the project opened in the main window and dulmed as its Dulm
+// command does, with the quiet bit of /q; "dulm.log" is written.
+int project_dulm_batch(PravixCommandLine& c) {
+  if (c.parameters.size() != 1) {
+    report(c, "The command line is invalid.  The /mp switch expects one parameter: the project file.");
+    return -1;
+  }
+  String path = project_parameter_resolve(c.parameters[0]);
+  // Headless, the progress window's console display is the line on the
+  // terminal, whose Ctrl+C is the progress window's Abort.
+  TerminalProgress progress(!c.quiet);
+  progress_console_set(&progress);
+  auto window = std::make_unique<MainWindow>();
+  window->project_options |= kProjectWindowBatch;
+  window->window_show(c.minimised);
+  // The open reports its own errors.
+  if (window->project_open_path(path, kProjectCloseFirst | kProjectNoHistory) != kProjectOpened) {
+    progress_console_set(nullptr);
+    return -1;
+  }
+  signal(SIGXFSZ, SIG_IGN);
+  MainWindowDulmOutcome outcome = window->project_dulm(c.word);
+  message_queue_pump_without_input();
+  if (WindowBase::is_alive(window.get())) window->project_close(kProjectCloseNoHistory);
+  progress_console_set(nullptr);
+  // A run that could not start, failed a file, was stopped or could not
+  // write its log is a failure for whoever started the batch.
+  if (!outcome.ran || !outcome.log_saved) return 1;
+  return batch_run_exit_code(outcome.result, outcome.failed);
+}
+
+// A plain start or a start with a project: the main window and its loop.
+int main_window_run(const PravixCommandLine& c) {
+  if (window_system_is_headless()) {
+    // Nobody could see the window or end its loop.
+    console_box("Error",
+                "The main window needs a display (DISPLAY is not set).  Dulm a project without one with:\r\n"
+                "  pravix /mp <project.dulm> [/q]");
+    return -1;
+  }
+  auto window = std::make_unique<MainWindow>();
+  if (!window->window_show(c.minimised)) return -1;
+  if (c.parameters.size() == 1) {
+    // A project that cannot be opened leaves the window as it is.
+    window->project_open_path(project_parameter_resolve(c.parameters[0]), 0);
+  } else if (!window->has_run) {
+    window->welcome_first_start();
+  }
+  message_queue_pump_without_input();
+  if (!WindowBase::is_alive(window.get())) return 0;
+  window->project_ensure();
+  if (window->hwnd && !window->is_closing()) window->message_loop_run();
+  return 0;
+}
+
 // The modes that need what this program does not have yet.
 int mode_unavailable(const PravixCommandLine& c, const char* what) {
   String text = String::init_concat(what, " is not available in this build of ", kProductName,
@@ -308,7 +377,7 @@ int pravix_main() {
 
   switch (c.mode) {
     case PravixMode::kDulmFolders: return folders_dulm_batch(c);
-    case PravixMode::kDulmProject: return mode_unavailable(c, "The /mp mode (dulm a project)");
+    case PravixMode::kDulmProject: return project_dulm_batch(c);
     case PravixMode::kReplicateFolder: return folder_replicate_batch(c);
     case PravixMode::kReplicateProject: return project_replicate_batch(c);
     case PravixMode::kTest: return ftp_test_batch(c);
@@ -327,7 +396,5 @@ int pravix_main() {
   // come; a plain start that lost the race to another one hands over too.
   if (!single_instance_claim(kMainWindowClassW) && plain && find_window_and_activate(kMainWindowClassW, nullptr, 0))
     return 0;
-  PravixCommandLine loud = c;
-  loud.quiet = false;
-  return mode_unavailable(loud, "The main window");
+  return main_window_run(c);
 }

@@ -1,6 +1,7 @@
 // The product's main function and its command line: switches and
 // parameters taken off the process's command line, the mode they ask for,
-// and the batch dulm of two folders (/ms).
+// the batch dulm of two folders (/ms) and of a project (/mp), and the main
+// window's run.
 #pragma once
 
 #include <cstdint>
@@ -47,5 +48,7 @@ int batch_run_exit_code(int run_result, int failed_files);
 // command line, runs the mode it asks for and returns the exit code (0; -1
 // after a command-line error; 1 when a batch dulm left a file failed or was
 // stopped). A plain start (no mode, no parameter) while an instance of the
-// user runs brings that instance's window to the front and returns 0.
+// user runs brings that instance's window to the front and returns 0;
+// otherwise a plain start or a start with a project runs the main window
+// (app/main_window/) until it closes, and /mp dulms a project through it.
 int pravix_main();

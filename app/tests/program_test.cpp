@@ -116,13 +116,22 @@ TEST_F(ProgramTest, CommandLineErrors) {
 }
 
 TEST_F(ProgramTest, ModesOfTheWindow) {
-  // What needs the main window or the help viewer is not there yet: said
-  // so, with exit code -1.
-  for (std::vector<std::string> args :
-       std::vector<std::vector<std::string>>{{}, {"/mp", "x.dulm"}, {"/help"}}) {
-    Outcome o = run(args);
-    EXPECT_EQ(o.code, 255);
-    EXPECT_NE(o.err.find("is not available in this build of Pravix"), std::string::npos) << o.err;
+  // Without a display the main window cannot be used: a plain start and a
+  // start with a project say so; /mp runs without one (a missing project
+  // is the project window's open error); the help viewer is not there yet.
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{}, "The main window needs a display (DISPLAY is not set)."},
+      {{"x.dulm"}, "The main window needs a display (DISPLAY is not set)."},
+      {{"/mp", "x.dulm"}, "Unable to open project file:"},
+      {{"/help"}, "is not available in this build of Pravix"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run(c.arguments);
+    EXPECT_EQ(o.code, 255) << c.message;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
   }
 }
 

@@ -31,6 +31,7 @@ struct RunOptions {
   std::string directory;                 // the current folder (empty: the temporary folder)
   std::string home;                      // the home, state and runtime folders' parent (empty: "home" and "run")
   std::vector<std::string> environment;  // more NAME=value texts for the program's environment
+  std::string program;                   // the program to run (empty: the build's pravix)
 };
 
 inline std::string program_read_all(int fd) {
@@ -54,7 +55,7 @@ class ProgramTest : public FileTempTree {
   // Runs the program with the arguments in the temporary folder, with a
   // home of its own there.
   Outcome run(const std::vector<std::string>& arguments, const RunOptions& options = RunOptions()) {
-    std::vector<std::string> args = {PRAVIX_PROGRAM};
+    std::vector<std::string> args = {options.program.empty() ? std::string(PRAVIX_PROGRAM) : options.program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -135,11 +135,11 @@ TEST_F(SingleInstanceProgram, ASecondPlainStartActivatesTheFirst) {
 
 TEST_F(SingleInstanceProgram, AStartWithAParameterOrAModeIsItsOwn) {
   instance_start();
-  // Not handed over: these go their own way (here, to what the build lacks
-  // or to a command-line error).
+  // Not handed over: these go their own way (here, without a display, to
+  // the main window's report or to a command-line error).
   Outcome o = run({"x.dulm"});
   EXPECT_EQ(o.code, 255);
-  EXPECT_NE(o.err.find("is not available in this build of Pravix"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("The main window needs a display"), std::string::npos) << o.err;
   o = run({"/ms", "site"});
   EXPECT_EQ(o.code, 255);
   EXPECT_NE(o.err.find("The /ms switch expects two parameters"), std::string::npos) << o.err;

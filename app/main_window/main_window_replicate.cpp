@@ -1,0 +1,74 @@
+// MainWindow's FTP commands (Replicate, the FTP server test), the self
+// diagnostics and the product's data folder.
+#include <cstdio>
+
+#include "app/main_window/main_window.h"
+#include "app/replicate/ftp_test_thread.h"
+#include "app/replicate/replicate_project.h"
+#include "app/replicate/replicate_windows.h"
+#include "draw/tw_picture_globals.h"
+#include "dulm/tw_self_diag.h"
+#include "system/tw_known_folders.h"
+#include "system/tw_message_pump.h"
+#include "system/tw_process.h"
+#include "tools/prompts/tw_file_prompts.h"
+#include "tools/waiting/tw_busy_window.h"
+
+namespace {
+
+// The self diagnostics over the window: the cycle count in a busy window
+// whose Abort ends the cycles, messages in boxes.
+class MainWindowDiagnosticsDisplay : public SelfDiagnosticsDisplay {
+ public:
+  explicit MainWindowDiagnosticsDisplay(MainWindow* owner) : owner_(owner) {}
+
+  bool cycle_show(int cycle) override {
+    char text[64];
+    std::snprintf(text, sizeof text, "Running test cycle %d...", cycle);
+    busy_.show(owner_, "Self-Diagnostics", text, kBusyAbortButton);
+    message_queue_pump();
+    return !busy_.aborted() && WindowBase::is_alive(owner_);
+  }
+  void message_show(const String& text) override {
+    if (WindowBase::is_alive(owner_)) owner_->message_box(text.c_str(), "Self-Diagnostics");
+  }
+
+ private:
+  MainWindow* owner_;
+  BusyWindow busy_;
+};
+
+}  // namespace
+
+bool MainWindow::replicate_command() {
+  if (current_operation != kCommandNone) return false;
+  return replicate_guarded();
+}
+
+bool MainWindow::replicate_guarded() {
+  if (!operation_begin(kCommandReplicate, 1)) return false;
+  // The system stays awake while files go out (where the system offers
+  // that; elsewhere this asks nothing).
+  keep_awake(kKeepAwakeSystem);
+  bool done = project_replicate_command(*this, replication, ftp);
+  keep_awake(0);
+  if (WindowBase::is_alive(this)) operation_end(kCommandReplicate);
+  return done;
+}
+
+bool MainWindow::ftp_test_command() {
+  ReplicateSettings settings;
+  replicate_settings_read(*this, &settings);
+  return ftp_server_test_command(this, settings.account, &g_picture_ftp);
+}
+
+bool MainWindow::self_diagnostics_command() {
+  MainWindowDiagnosticsDisplay display(this);
+  return ::self_diagnostics_command(display);
+}
+
+void MainWindow::data_folder_explore() {
+  String folder;
+  product_appdata_folder_get_w(&folder);
+  folder_explore(this, folder, 0);
+}

@@ -1,0 +1,200 @@
+// The second process of the main window's tests: this test program started
+// with PRAVIX_MAIN_WINDOW_PEER naming a request file runs the request
+// through a MainWindow before any test and ends (see
+// main_window_test_support.h).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_window/main_window.h"
+#include "app/tests/replicate_test_support.h"
+#include "app/tests/main_window_test_support.h"
+#include "window/tests/window_test_support.h"
+#include "system/tw_message_pump.h"
+#include "tools/waiting/tw_choice_window.h"
+#include "window/tw_framework.h"
+
+namespace {
+
+std::string main_window_peer_out_path;
+std::string main_window_peer_uncheck;
+
+void main_window_peer_line(const std::string& line) {
+  std::ofstream out(main_window_peer_out_path, std::ios::app);
+  out << line << "\n";
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+std::string main_window_peer_text(Control& c) {
+  String wide;
+  c.text_get_wide(wide);
+  return replicate_test::utf8(wide);
+}
+
+// Every bound setting and the replication state of the window.
+void main_window_peer_report(MainWindow& w) {
+  for (Control* c : std::initializer_list<Control*>{&w.minify_html, &w.minify_css, &w.dulm_images, &w.dulm_css,
+                                                     &w.dulm_scripts, &w.redulm}) {
+    main_window_peer_line(std::string(c->name().c_str()) + "=" +
+                          (static_cast<CheckboxControl*>(c)->checked_get() ? "1" : "0"));
+  }
+  String folder;
+  main_window_peer_line("SourcePath=" + replicate_test::utf8(*w.input_folder.path_get_wide(&folder)));
+  main_window_peer_line("TargetPath=" + replicate_test::utf8(*w.output_folder.path_get_wide(&folder)));
+  main_window_peer_line("Server=" + main_window_peer_text(w.server));
+  main_window_peer_line("Port=" + main_window_peer_text(w.port));
+  main_window_peer_line("User=" + main_window_peer_text(w.user));
+  main_window_peer_line("Password=" + main_window_peer_text(w.password));
+  main_window_peer_line("RemotePath=" + main_window_peer_text(w.remote_path));
+  Var encryption;
+  w.encryption.value_get(encryption);
+  main_window_peer_line("Encryption=" + std::to_string(encryption.to_int()));
+  for (auto* e = w.replication.table.oldest; e; e = e->next) {
+    const CompactFileDate& d = e->value.date;
+    char date[64];
+    std::snprintf(date, sizeof date, " %d-%d-%d %d:%d:%d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    main_window_peer_line("RU=" + replicate_test::utf8(e->value.path) + date);
+  }
+  main_window_peer_line(std::string("RU_Date=") + (w.replication.replicated() ? "set" : "none"));
+}
+
+void main_window_peer_set(MainWindow& w, const std::string& key, const std::string& value) {
+  String wide = replicate_test::wide(value);
+  for (CheckboxControl* box : {&w.minify_html, &w.minify_css, &w.dulm_images, &w.dulm_css, &w.dulm_scripts,
+                               &w.redulm}) {
+    if (box->name().equals(key.c_str())) {
+      box->checked_set(value == "1");
+      return;
+    }
+  }
+  if (key == "SourcePath") w.input_folder.path_set_from_wide(wide.w_str());
+  if (key == "TargetPath") w.output_folder.path_set_from_wide(wide.w_str());
+  if (key == "Server") w.server.text_set_wide(wide.w_str());
+  if (key == "Port") w.port.text_set_wide(wide.w_str());
+  if (key == "User") w.user.text_set_wide(wide.w_str());
+  if (key == "Password") w.password.text_set_wide(wide.w_str());
+  if (key == "RemotePath") w.remote_path.text_set_wide(wide.w_str());
+  if (key == "Encryption") {
+    Var v;
+    v.set_int(std::atoi(value.c_str()));
+    w.encryption.value_set(v);
+  }
+  if (key == "RU") {
+    ReplicationEntry* e = w.replication.table.get_or_add(wide);
+    e->path = wide;
+    e->date.year = 2024;
+    e->date.month = 1;
+    e->date.day = 2;
+    e->date.hour = 3;
+    e->date.minute = 4;
+    e->date.second = 5;
+    w.replication.date = DateTime();
+  }
+}
+
+// The choice window's answer in the peer: the list is reported, the file
+// named is unchecked, OK.
+bool main_window_peer_choice(ChoiceWindow& window) {
+  std::string listed = "listed=";
+  for (size_t i = 0; i < window.entries.size(); ++i) {
+    std::string path = replicate_test::utf8(window.entries[i].text);
+    std::string name = path.substr(path.rfind('\\') + 1);
+    listed += name + " ";
+    if (name == main_window_peer_uncheck) window.check_set(static_cast<int>(i), false);
+  }
+  main_window_peer_line(listed);
+  return true;
+}
+
+std::string main_window_peer_utf8(const std::u16string& text) {
+  String wide;
+  wide.assign_wide(text.data(), static_cast<int>(text.size()));
+  return replicate_test::utf8(wide);
+}
+
+int main_window_peer_box(const std::u16string& caption, const std::u16string& text, UINT type) {
+  main_window_peer_line("box=" + main_window_peer_utf8(caption) + "|" + main_window_peer_utf8(text));
+  return IDOK;
+}
+
+// The window of the "gui" mode: it ends its loop once a Replicate ran.
+class MainWindowPeerWindow : public MainWindow {
+ public:
+  void command(int id) override {
+    MainWindow::command(id);
+    if (id == kCommandReplicate && WindowBase::is_alive(this)) {
+      main_window_peer_line("replicated=1");
+      PostQuitMessage(0);
+    }
+  }
+};
+
+int main_window_peer_run(const std::string& request) {
+  std::ifstream in(request);
+  std::string mode, project, line;
+  std::getline(in, mode);
+  std::getline(in, project);
+  std::vector<std::pair<std::string, std::string>> settings;
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) settings.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  main_window_peer_out_path = request + ".out";
+  if (!framework_startup(0)) return 3;
+  String path = replicate_test::drive_path(project);
+  int code = 0;
+  if (mode == "write") {
+    MainWindow w;
+    if (!w.project_new()) return 4;
+    for (const auto& [key, value] : settings) main_window_peer_set(w, key, value);
+    main_window_peer_line(std::string("saved=") + (w.project_save_to(path, kProjectNoBackup) ? "1" : "0"));
+    main_window_peer_report(w);
+  } else if (mode == "read") {
+    MainWindow w;
+    int opened = w.project_open_path(path, kProjectNoHistory);
+    main_window_peer_line("opened=" + std::to_string(opened));
+    main_window_peer_report(w);
+    w.project_close(kProjectCloseNoHistory);
+  } else if (mode == "gui") {
+    for (const auto& [key, value] : settings)
+      if (key == "uncheck") main_window_peer_uncheck = value;
+    choice_answer_hook_set(main_window_peer_choice);
+    user_test_message_box_answer_set(main_window_peer_box);
+    auto* w = new MainWindowPeerWindow();
+    w->project_options |= kProjectWindowBatch;
+    if (!w->window_show(false)) return 5;
+    main_window_peer_line("opened=" + std::to_string(w->project_open_path(path, kProjectNoHistory)));
+    message_queue_pump_without_input();
+    main_window_peer_line("ready=1");
+    w->message_loop_run();
+    if (WindowBase::is_alive(w)) {
+      w->project_close(kProjectCloseNoHistory);
+      delete w;
+    }
+    main_window_peer_line("done=1");
+  }
+  framework_shutdown();
+  return code;
+}
+
+class MainWindowPeer : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* request = std::getenv(kMainWindowPeerVariable);
+    if (!request) return;
+    int code = main_window_peer_run(request);
+    std::fflush(nullptr);
+    _exit(code);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_main_window_peer =
+    ::testing::AddGlobalTestEnvironment(new MainWindowPeer);
+
+}  // namespace

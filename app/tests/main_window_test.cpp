@@ -1,0 +1,102 @@
+// The main window headless, in this process: the option word from the
+// check boxes, the commands that do nothing or say that their window is
+// not in this build, Replicate only while no other operation runs, the
+// replication state of a closed project, the password field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_window/main_window.h"
+#include "dulm/tw_page_dulmer.h"
+#include "window/tests/window_test_support.h"
+
+namespace {
+
+class MainWindowTest : public WindowTest {
+ protected:
+  std::vector<std::string> boxes() const {
+    std::vector<std::string> out;
+    for (const BoxSeen& b : boxes_seen())
+      out.push_back(std::string(b.caption.begin(), b.caption.end()) + "|" + std::string(b.text.begin(), b.text.end()));
+    return out;
+  }
+};
+
+// Each clear box sets its own bit and no other; the other bits of the word
+// stay as the caller gave them; Redulm is no feature bit.
+TEST_F(MainWindowTest, TheOptionWordFollowsTheCheckBoxes) {
+  MainWindow w;
+  ASSERT_TRUE(w.project_new());
+  EXPECT_EQ(w.options_word(0), 0);
+  EXPECT_EQ(w.options_word(kDulmQuiet | kDulmNoHtml), kDulmQuiet);
+  struct Case {
+    CheckboxControl* box;
+    int32_t bit;
+  } cases[] = {{&w.minify_html, kDulmNoHtml},
+               {&w.minify_css, kDulmNoCss},
+               {&w.dulm_images, kDulmNoImages},
+               {&w.dulm_css, kDulmNoStylesheets},
+               {&w.dulm_scripts, kDulmNoScripts},
+               {&w.redulm, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box->name().c_str());
+    c.box->checked_set(!c.box->checked_get());
+    EXPECT_EQ(w.options_word(kDulmQuiet), kDulmQuiet | c.bit);
+    c.box->checked_set(!c.box->checked_get());
+  }
+  for (const Case& c : cases) c.box->checked_set(false);
+  EXPECT_EQ(w.options_word(0), kDulmAllFeaturesOff);
+  w.project_close(kProjectCloseNoHistory);
+}
+
+// Shift+F7 (111) does nothing; the windows of later builds say they are
+// missing; Replicate runs only while the window runs no other operation
+// (here it stops at the first fault of the empty account).
+TEST_F(MainWindowTest, CommandsOfTheWindow) {
+  MainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  ASSERT_TRUE(w.project_new());
+  w.command(kCommandReplicateShift);
+  EXPECT_TRUE(boxes().empty());
+  w.command(kCommandAbout);
+  w.command(kCommandRemoteFolderBrowse);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{
+                         "Pravix|The about window is not available in this build of Pravix.",
+                         "Pravix|Browsing the remote folders is not available in this build of Pravix."}));
+
+  // While an operation runs, neither Replicate nor Dulm starts (Dulm would
+  // first check the blank folders).
+  boxes_seen().clear();
+  ASSERT_TRUE(w.operation_begin(kCommandDulm, 0));
+  w.command(kCommandReplicate);
+  w.command(kCommandDulm);
+  EXPECT_TRUE(boxes().empty());
+  w.operation_end(kCommandDulm);
+  w.command(kCommandReplicate);
+  w.command(kCommandDulm);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Replicate|The FTP server must be specified.",
+                                               "Error|The path cannot be left blank."}));
+  EXPECT_EQ(w.current_operation, kCommandNone);
+  w.project_close(kProjectCloseNoHistory);
+}
+
+// A closed or new project leaves no replication state behind; the password
+// field never gives its text away.
+TEST_F(MainWindowTest, StateAndPasswordField) {
+  MainWindow w;
+  ASSERT_TRUE(w.project_new());
+  String path;
+  path.assign_wide(u"C:\\site\\a.html");
+  w.replication.table.get_or_add(path)->path = path;
+  w.replication.date = DateTime();
+  w.project_close(kProjectCloseNoHistory);
+  EXPECT_EQ(w.replication.table.oldest, nullptr);
+  EXPECT_FALSE(w.replication.replicated());
+
+  EXPECT_TRUE(w.password.is_password());
+  EXPECT_TRUE(w.password.balloon.text.is_empty());
+  EXPECT_FALSE(w.user.balloon.text.is_empty());
+}
+
+}  // namespace

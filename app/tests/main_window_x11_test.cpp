@@ -1,0 +1,141 @@
+// The main window under an X server of its own (Xvfb, driven by xdotool):
+// `pravix p.dulm` shows the window, F5 dulms the project and opens the log
+// window, a second plain start only brings the first to the front; F7
+// replicates through the Replicate list, whose test hook leaves one file
+// out. Screenshots land beside the program of the build
+// (main-window.xwd, main-window-log.xwd).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/tests/main_window_test_support.h"
+#include "app/tests/replicate_test_support.h"
+#include "platform/tests/x_driver.h"
+
+namespace {
+
+// The folder of the build's program, where the screenshots go.
+std::string main_window_x11_shot(const char* name) {
+  return std::filesystem::path(PRAVIX_PROGRAM).parent_path().string() + "/" + name;
+}
+
+class MainWindowUnderX : public MainWindowProgramTest {
+ protected:
+  // An xdotool command; true when it succeeded.
+  bool xdo(const std::string& arguments) {
+    std::string command = "DISPLAY=" + driver_.server.display + " timeout 60 xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  }
+  // Waits until the file holds the text (at most 60 s).
+  bool file_holds(const std::string& name, const std::string& text) {
+    for (int i = 0; i < 600; ++i) {
+      if (get(name).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The options of a run on the display, ended after at most 90 s.
+  RunOptions on_display() {
+    RunOptions options;
+    options.program = "/usr/bin/timeout";
+    options.environment = {"DISPLAY=" + driver_.server.display, "LSAN_OPTIONS=print_suppressions=0"};
+    return options;
+  }
+
+  XDriver driver_;
+};
+
+TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
+  if (std::string why = driver_.start(main_window_x11_shot("main-window.xwd")); !why.empty()) GTEST_SKIP() << why;
+  site_make();
+  ASSERT_EQ(peer("write", path("p.dulm"), dulm_settings())["saved"], "1");
+  std::string program = program_here();
+
+  Outcome first;
+  std::thread window([&] { first = run({"90", program, "p.dulm"}, on_display()); });
+  // The window's caption names the project.
+  bool shown = xdo("search --sync --name 'Pravix - .*p\\.dulm'");
+  EXPECT_TRUE(shown);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(std::system((driver_.xwd).c_str()), 0);
+  // A second plain start brings the first to the front and ends.
+  Outcome second = run({"30", program}, on_display());
+  EXPECT_EQ(second.code, 0) << second.err;
+
+  // F5 (the window's hot key) dulms; the log window "Dulm" opens.
+  EXPECT_TRUE(xdo("key F5"));
+  bool log_shown = xdo("search --sync --name '^Dulm$'");
+  EXPECT_TRUE(log_shown);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::string log_shot = "xwd -root -silent -display " + driver_.server.display + " > '" +
+                         main_window_x11_shot("main-window-log.xwd") + "'";
+  EXPECT_EQ(std::system(log_shot.c_str()), 0);
+  EXPECT_NE(get("out/index.html").find("<style>"), std::string::npos);
+  EXPECT_EQ(get("bin/dulm.log").substr(0, 2), "\xFF\xFE");
+
+  // The log window closes with Escape, the main window with Alt+F4; the
+  // program ends on its own.
+  if (log_shown) {
+    EXPECT_TRUE(xdo("key Escape"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(xdo("key alt+F4"));
+  window.join();
+  EXPECT_EQ(first.code, 0) << first.err;
+}
+
+TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  if (std::string why = driver_.start(); !why.empty()) GTEST_SKIP() << why;
+  replicate_test::Vsftpd server;
+  ASSERT_NE(server.port, 0) << server.output();
+  for (const char* name : {"a.html", "b.html", "c.html"}) put(std::string("out/") + name, name);
+  std::string remote = server.root + "/www";
+  std::vector<std::string> settings = {"TargetPath=" + shown("out"),
+                                       "Server=127.0.0.1",
+                                       "Port=" + std::to_string(server.port),
+                                       "User=anonymous",
+                                       "Password=guest@example.com",
+                                       "RemotePath=" + remote};
+  ASSERT_EQ(peer("write", path("p.dulm"), settings)["saved"], "1");
+
+  // The window runs in a second process of this test program, whose test
+  // hook answers the Replicate list: b.html is unchecked, then OK.
+  std::string request = path("peer.request");
+  {
+    std::ofstream out(request, std::ios::trunc);
+    out << "gui\n" << path("p.dulm") << "\nuncheck=b.html\n";
+  }
+  std::filesystem::remove(request + ".out");
+  RunOptions options = on_display();
+  options.environment.push_back(std::string(kMainWindowPeerVariable) + "=" + request);
+  Outcome peer_run;
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::thread window([&] { peer_run = run({"90", self, "--gtest_filter=CommandLine.Help"}, options); });
+  bool ready = file_holds("peer.request.out", "ready=1");
+  EXPECT_TRUE(ready) << get("peer.request.out");
+  if (ready) {
+    EXPECT_TRUE(xdo("search --sync --name 'Pravix - '"));
+    EXPECT_TRUE(xdo("key F7"));
+  }
+  EXPECT_TRUE(file_holds("peer.request.out", "done=1")) << get("peer.request.out");
+  window.join();
+  std::string answer = get("peer.request.out");
+  EXPECT_NE(answer.find("listed=a.html b.html c.html \n"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("box=Replicate|2 files were successfully uploaded."), std::string::npos) << answer;
+  EXPECT_NE(answer.find("replicated=1"), std::string::npos) << answer;
+  EXPECT_TRUE(std::filesystem::exists(remote + "/a.html"));
+  EXPECT_FALSE(std::filesystem::exists(remote + "/b.html"));
+  EXPECT_TRUE(std::filesystem::exists(remote + "/c.html"));
+  EXPECT_EQ(server.uploads().size(), 2u);
+}
+
+}  // namespace
