@@ -25,11 +25,10 @@ void balloon_door_window_closing(WindowBase* window) {
   balloon_door_hide_now();
 }
 
-void balloon_door_window_destroyed(WindowBase* window) {
+void balloon_door_hide_for(WindowBase* window) {
   if (!balloon_door().requester || window == balloon_door_window_get()) return;
   WindowBase* asking = balloon_door().requester();
-  // The owner links of a window being destroyed may already be cut: walk
-  // up from the requester while the windows are alive.
+  // Walk up from the requester while the windows are alive.
   int steps = 0;
   for (WindowBase* w = asking; w && steps < 10000; w = WindowBase::is_alive(w) ? w->owner : nullptr, ++steps) {
     if (w == window) {

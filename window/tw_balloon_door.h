@@ -26,9 +26,9 @@ void balloon_door_set(const BalloonDoor& door);
 // A window closes: the balloon is hidden unless the window is the balloon
 // itself.
 void balloon_door_window_closing(WindowBase* window);
-// A window goes away: the balloon is hidden when it belongs to the window
-// or to a window the window owns.
-void balloon_door_window_destroyed(WindowBase* window);
+// A window goes away, or a modal window opens over it: the balloon is
+// hidden when it belongs to the window or to a window the window owns.
+void balloon_door_hide_for(WindowBase* window);
 // A key was pressed in a window: a shown balloon goes. True when the window
 // is the balloon itself (the key is taken there).
 bool balloon_door_key_pressed(WindowBase* window);

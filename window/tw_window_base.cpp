@@ -88,7 +88,7 @@ void WindowBase::fields_reset() {
 WindowBase::~WindowBase() {
   // The derived parts are gone: from here on only WindowBase's own
   // operations run, as C++ guarantees for virtual calls in a destructor.
-  balloon_door_window_destroyed(this);
+  balloon_door_hide_for(this);
   close(kCloseForced | kCloseOffScreen);
   if (owner && is_alive(owner)) owner->owned_remove(this);
   for (WindowBase* w : owned_windows) {

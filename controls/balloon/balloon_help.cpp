@@ -87,14 +87,16 @@ void balloon_show_now() {
   if (!w || !WindowBase::is_alive(requester)) return;
   w->parent_set(requester);
   w->text_control.borderless_set((s.flags & kBalloonTextBorderless) || w->kind != 0);
+  const bool child = (s.flags & kBalloonChildWindow) != 0;
   if (!w->hwnd) {
-    uint32_t options = (s.flags & kBalloonChildWindow) ? 0x140500u : 0x141400u;
+    uint32_t options = child ? 0x140500u : 0x141400u;
     options &= ~static_cast<uint32_t>(kStyleShow | kStyleShowFront);
     if (!w->create(options)) return;
     if (!WindowBase::is_alive(w) || !w->hwnd) return;
   }
-  w->fonts_refresh((s.flags & kBalloonRequestFont) && s.has_request_font);
-  if (s.flags & kBalloonRequestFont && s.has_request_font) {
+  const bool request_font = (s.flags & kBalloonRequestFont) && s.has_request_font;
+  w->fonts_refresh(request_font);
+  if (request_font) {
     w->text_control.font_choice = s.request_font;
     w->text_control.font_refresh();
   }
@@ -108,7 +110,7 @@ void balloon_show_now() {
     placed = Rect(avoid.left, avoid.top, avoid.left + size.width - 1, avoid.top + size.height - 1);
   } else {
     Rect area;
-    if (s.flags & kBalloonChildWindow) {
+    if (child) {
       requester->client_rect_canvas_get(&area);
       requester->rect_client_to_screen_plain(area);
     } else if (s.flags & kBalloonWholeMonitor) {
@@ -121,6 +123,7 @@ void balloon_show_now() {
     if (s.flags & kBalloonCentred) place |= kPlaceCentered;
     popup_rect_place(&placed, area, avoid, size, place);
   }
+  if (child) requester->rect_screen_to_client(placed);
   w->frame_rect_set(placed, 1);
   if (!WindowBase::is_alive(w) || !w->hwnd) return;
   w->relayout_now();

@@ -9,9 +9,9 @@
 #include "controls/balloon/tw_balloon_help.h"
 #include "controls/tests/controls_test_support.h"
 #include "platform/tests/user_test_support.h"
-#include "platform/threads.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "system/tw_thread.h"
 
 namespace {
 
