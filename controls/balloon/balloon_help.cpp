@@ -13,6 +13,7 @@
 #include "system/tw_user.h"
 #include "window/tw_balloon_door.h"
 #include "window/tw_framework.h"
+#include "window/tw_message_box_hook.h"
 #include "window/tw_mouse_click.h"
 #include "window/tw_window.h"
 
@@ -93,6 +94,8 @@ void balloon_show_now() {
     options &= ~static_cast<uint32_t>(kStyleShow | kStyleShowFront);
     if (!w->create(options)) return;
     if (!WindowBase::is_alive(w) || !w->hwnd) return;
+    // The tooltip is never the program's main window.
+    window_main_role_release(w);
   }
   const bool request_font = (s.flags & kBalloonRequestFont) && s.has_request_font;
   w->fonts_refresh(request_font);
