@@ -55,6 +55,7 @@ struct XWindowRecord {
   int height = 1;
   bool mapped = false;
   bool popup = false;  // override-redirect; holds the pointer and the keyboard while mapped
+  bool tooltip = false;  // override-redirect, never focused, holds nothing (WS_EX_NOACTIVATE)
   bool iconic = false;  // minimized: iconified by the window manager
   // The request number of our last move or resize: configure events the
   // server made before it (our earlier sizes) are stale.
@@ -133,8 +134,16 @@ class X11Presenter : public Presenter {
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+    // A window that never activates (a tooltip) is left alone by the
+    // window manager: no frame, no placement, no focus.
+    const bool tooltip = (ex_style & WS_EX_NOACTIVATE) != 0 && !(style & WS_CHILD);
+    unsigned long mask = CWBackPixmap | CWEventMask;
+    if (tooltip) {
+      attributes.override_redirect = True;
+      mask |= CWOverrideRedirect;
+    }
     Window xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+                               0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
     XSetWMProtocols(display_, xid, &wm_delete_, 1);
     // Taskbars and window lists name the program by the class hint.
     std::string instance = x11_instance_name(), cls;
@@ -157,7 +166,8 @@ class X11Presenter : public Presenter {
     Atom motif_hints = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display_, xid, motif_hints, motif_hints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&motif), 5);
-    const char* kind = (ex_style & WS_EX_TOOLWINDOW) ? "_NET_WM_WINDOW_TYPE_UTILITY"
+    const char* kind = tooltip                        ? "_NET_WM_WINDOW_TYPE_TOOLTIP"
+                       : (ex_style & WS_EX_TOOLWINDOW) ? "_NET_WM_WINDOW_TYPE_UTILITY"
                        : (style & WS_POPUP)          ? "_NET_WM_WINDOW_TYPE_DIALOG"
                                                      : "_NET_WM_WINDOW_TYPE_NORMAL";
     Atom type = XInternAtom(display_, kind, False);
@@ -174,6 +184,7 @@ class X11Presenter : public Presenter {
     XSetWMNormalHints(display_, xid, &hints);
     XWindowRecord record;
     record.xid = xid;
+    record.tooltip = tooltip;
     record.width = w;
     record.height = h;
     record.surface = cairo_xlib_surface_create(display_, xid, DefaultVisual(display_, screen_), w, h);
@@ -210,8 +221,13 @@ class X11Presenter : public Presenter {
         XWMHints hints{};
         hints.flags = StateHint;
         hints.initial_state = r.iconic ? IconicState : NormalState;
+        if (r.tooltip) {
+          // Never given the keyboard focus.
+          hints.flags |= InputHint;
+          hints.input = False;
+        }
         XSetWMHints(display_, r.xid, &hints);
-        if (r.popup) {
+        if (r.popup || r.tooltip) {
           XMapRaised(display_, r.xid);
         } else {
           XMapWindow(display_, r.xid);

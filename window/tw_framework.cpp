@@ -37,6 +37,7 @@
 #include "system/tw_thread.h"
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
+#include "window/tw_balloon_door.h"
 #include "window/tw_error_box.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
@@ -190,6 +191,7 @@ void framework_shutdown() {
   s.command_hooks.clear();
   key_bindings_clear();
   keyboard_hook_remove();
+  balloon_door_shutdown();
   s.started = false;
 }
 

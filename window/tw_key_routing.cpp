@@ -9,6 +9,7 @@
 #include "platform/threads.h"
 #include "storage/tw_settings_access.h"
 #include "system/tw_message_pump.h"
+#include "window/tw_balloon_door.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
@@ -16,6 +17,8 @@
 
 bool WindowBase::key_down_message(WPARAM virtual_key) {
   if (is_closing()) return true;
+  // A key hides a shown balloon; the balloon's own window takes none.
+  if (balloon_door_key_pressed(this)) return true;
   // Print Screen is the system's on its press (Windows delivers only its
   // release); the window acts on the release.
   if (virtual_key == VK_SNAPSHOT) return false;

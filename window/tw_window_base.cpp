@@ -6,6 +6,7 @@
 #include "core/tw_format.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_user.h"
+#include "window/tw_balloon_door.h"
 #include "window/tw_window.h"
 #include "window/tw_window_commands.h"
 #include "window/tw_window_private.h"
@@ -87,6 +88,7 @@ void WindowBase::fields_reset() {
 WindowBase::~WindowBase() {
   // The derived parts are gone: from here on only WindowBase's own
   // operations run, as C++ guarantees for virtual calls in a destructor.
+  balloon_door_hide_for(this);
   close(kCloseForced | kCloseOffScreen);
   if (owner && is_alive(owner)) owner->owned_remove(this);
   for (WindowBase* w : owned_windows) {
@@ -135,6 +137,9 @@ bool close_steps(WindowBase* w, uint32_t flags) {
   w->owned_windows.clear();
   if (!w->owner) window_detail::top_level_remove(w);
   w->closing();
+  if (!WindowBase::is_alive(w)) return true;
+  balloon_door_window_closing(w);
+  if (!WindowBase::is_alive(w)) return true;
   if (!(flags & kCloseOffScreen) && !(w->style_flags & kStyleChild) && !w->fade_out_start()) w->fade_wait();
   if (!WindowBase::is_alive(w)) return true;
   w->closing_released();
@@ -182,8 +187,10 @@ bool close_steps(WindowBase* w, uint32_t flags) {
 
   if (is_main) {
     PostQuitMessage(w->exit_code);
-  } else if (owner && WindowBase::is_alive(owner) && !framework_is_shutting_down() && w->notify_owner_on_close) {
-    SendMessageW(owner->hwnd, WM_COMMAND, kCommandOwnedClosed, 0);
+  } else if (owner && WindowBase::is_alive(owner) && !framework_is_shutting_down()) {
+    // A balloon waits until the pointer moves from where it is now.
+    balloon_door_cursor_remember();
+    if (w->notify_owner_on_close) SendMessageW(owner->hwnd, WM_COMMAND, kCommandOwnedClosed, 0);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "system/tw_message_pump.h"
 #include "system/tw_thread.h"
 #include "system/tw_user.h"
+#include "window/tw_balloon_door.h"
 #include "window/tw_framework.h"
 #include "window/tw_key_routing.h"
 #include "window/tw_menu_window.h"
@@ -577,6 +578,8 @@ bool WindowBase::create_native() {
   if (style_flags & kStyleModal) {
     state_flags |= kStateModalToOwner;
     owner->modes_cancel();
+    // The owner's balloon does not stay over the modal window.
+    balloon_door_hide_for(owner);
   }
   if (owner && !(style_flags & kStyleChild) && !parent_handle) parent_handle = owner->hwnd;
 

@@ -29,6 +29,7 @@ bool ControlHost::control_unlink(Control* control) {
     focus_release(control, !control->dying_);
     if (!ControlHost::host_is_alive(this) || !ref.alive()) return false;
   }
+  host_balloon_control_gone(control);
   if (remembered_.get() == control) remembered_ = ControlRef();
   if (default_focus_.get() == control) default_focus_ = ControlRef();
   if (control->previous_) {

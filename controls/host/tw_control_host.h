@@ -450,6 +450,9 @@ class ControlHost {
   virtual bool host_balloon_pending(Control* control, Point point) { return false; }
   // The mouse left the window: the balloon goes unless its state keeps it.
   virtual void host_balloon_window_left() { host_balloon_hide(); }
+  // The control leaves the host's list (detached or destroyed): a balloon
+  // that describes it goes.
+  virtual void host_balloon_control_gone(Control* control) {}
 
  private:
   std::vector<ControlRef> hovered_;

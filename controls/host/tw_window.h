@@ -145,6 +145,13 @@ class Window : public WindowBase, public ControlHost {
   void host_popup_close(Control* control, ControlHost* popup) override;
   bool host_work_area_get(const Rect& screen_rect, Rect& out) override;
   bool host_confirm(const char* title, const char* text) override;
+  // Balloon help (balloon/balloon_host.cpp): the one balloon of the program
+  // for this window's controls.
+  void host_balloon_hide() override;
+  void host_balloon_entered(Control* control) override;
+  bool host_balloon_pending(Control* control, Point point) override;
+  void host_balloon_window_left() override;
+  void host_balloon_control_gone(Control* control) override;
 
   // ======================================================================
   // Layout and keyboard focus (host/window_layout.cpp, host/window_focus.cpp)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "controls/balloon/tw_balloon_help.h"
 #include "controls/host/tw_unclipped_window.h"
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/messages/tw_message_window.h"
@@ -14,10 +15,12 @@
 #include "window/tw_framework.h"
 
 // Every window of controls shows its popup menus in the controls' menu
-// window, and the window system's message boxes as message windows.
+// window, the window system's message boxes as message windows, and the
+// controls' balloon help.
 Window::Window() {
   popup_menu_windows_install();
   message_boxes_install();
+  balloon_help_install();
 }
 
 Window::~Window() {

@@ -1,8 +1,11 @@
 #include <new>
 
+#include "controls/editbox/tw_editbox.h"
+#include "controls/messages/tw_text_window.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/servers/tw_server_windows.h"
 #include "window/tw_error_box.h"
+#include "window/tw_framework.h"
 
 namespace {
 
@@ -17,10 +20,72 @@ String server_windows_wide(const String& ansi) {
   return wide;
 }
 
-// The report's stand-in: a report box with the status line over the log
-// (headless: on standard output).
+// The status line under the log, coloured by its kind.
+class ServerReportStatus : public TextControl {
+ public:
+  StatusKind kind = StatusKind::kNeutral;
+  Color text_color_get() const override {
+    switch (kind) {
+      case StatusKind::kError: return Color::from_word(0x0000C0);    // red
+      case StatusKind::kSuccess: return Color::from_word(0x008000);  // green
+      default: return TextControl::text_color_get();
+    }
+  }
+};
+
+// The report: the log in a text window with the status line under it.
+class ServerReportWindow : public TextWindow {
+ public:
+  ServerReportStatus status;
+
+  ServerReportWindow() {
+    status.heavy_font_set();
+    status.window_set(this);
+    status.display_set(true);
+  }
+
+ protected:
+  void arrange_before_sizing() override {
+    TextWindow::arrange_before_sizing();
+    // The status line goes between the text and the buttons: the text
+    // gives up the line's height.
+    Rect text = text_control.rect_get();
+    int line = status.natural_height_get(text.width());
+    int w = text.width();
+    status.rect_set(Rect(text.left, text.bottom - line + 1, text.left + w - 1, text.bottom));
+    text_control.rect_set(Rect(text.left, text.top, text.right, text.bottom - line - gap_get() / 2));
+  }
+};
+
+}  // namespace
+
+TextWindow* server_report_window_open(const ServerTestReport& report) {
+  auto* window = new (std::nothrow) ServerReportWindow();
+  if (!window) return nullptr;
+  if (report.icon) window->icon_set(report.icon);
+  window->help_file = report.help_file;
+  window->help_topic = report.help_topic;
+  window->status.kind = report.kind;
+  window->status.text_set(report.status.c_str());
+  const char* log = report.log.is_empty() ? nullptr : reinterpret_cast<const char*>(report.log.w_str());
+  window->prepare(report.owner, report.title.c_str(), log, kTextWindowReturnOpen | kTextWindowWide | kTextWindowNoCaret);
+  return window;
+}
+
+namespace {
+
+// The report: a text window with the status line under the log, run until
+// it is closed. Headless nobody can read it: the title, the status line
+// and the log go to standard output.
 void server_report_plain(const ServerTestReport& report) {
-  report_box_show(report.owner, report.log, server_windows_wide(report.title), report.status.c_str());
+  if (window_system_is_headless()) {
+    report_box_show(report.owner, report.log, server_windows_wide(report.title), report.status.c_str());
+    return;
+  }
+  TextWindow* window = server_report_window_open(report);
+  if (!window) return;
+  window->run_loop();
+  if (WindowBase::is_alive(window)) delete window;
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 // makers that the framework's own windows install at start-up
 // (server_windows_install). Until a maker is installed the plain forms
 // below stand in: the progress and busy faces show nothing and are never
-// aborted, and the report goes out as a report box (headless: on standard
-// output). Tests install faces of their own to press Abort.
+// aborted, and the report is a text window with the status line under the
+// log (headless: the report goes to standard output). Tests install faces
+// of their own to press Abort.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "core/tw_string.h"
 
 class Picture;
+class TextWindow;
 class WindowBase;
 
 // What a transfer tells its progress window. Every answer of true means
@@ -96,6 +98,12 @@ struct ServerWindowMakers {
 
 // Installs the makers; a null member stands for the stand-in.
 void server_windows_install(const ServerWindowMakers& makers);
+
+// The report's window, open and not yet run (the caller runs or deletes
+// it): the log (UTF-16) under the title, the status line under the log in
+// its kind's colour, the icon and the help document. Null when it cannot be
+// made.
+TextWindow* server_report_window_open(const ServerTestReport& report);
 
 // A progress window, a busy window (never null) and a shown report.
 TransferProgress* server_progress_window_open(const ProgressWindowRequest& request);

@@ -1,0 +1,36 @@
+// The door through which the window system reaches balloon help. The
+// balloon (one tooltip window for the whole program) is made of controls,
+// which live above this library: the controls install the door when their
+// first window is made, and the window system tells it about the windows
+// that close or go away, keys, and the framework's shutdown. Without a door
+// every call does nothing.
+#pragma once
+
+class WindowBase;
+
+struct BalloonDoor {
+  // Hides the balloon.
+  void (*hide)() = nullptr;
+  // Stops the balloon's timer and deletes its window (framework shutdown).
+  void (*destroy)() = nullptr;
+  // The balloon's own window (null when none was made).
+  WindowBase* (*window)() = nullptr;
+  // The window that asked for the balloon (null when none).
+  WindowBase* (*requester)() = nullptr;
+  // Remembers where the pointer is now: a balloon waits until it moves.
+  void (*cursor_remember)() = nullptr;
+};
+
+void balloon_door_set(const BalloonDoor& door);
+
+// A window closes: the balloon is hidden unless the window is the balloon
+// itself.
+void balloon_door_window_closing(WindowBase* window);
+// A window goes away, or a modal window opens over it: the balloon is
+// hidden when it belongs to the window or to a window the window owns.
+void balloon_door_hide_for(WindowBase* window);
+// A key was pressed in a window: a shown balloon goes. True when the window
+// is the balloon itself (the key is taken there).
+bool balloon_door_key_pressed(WindowBase* window);
+void balloon_door_cursor_remember();
+void balloon_door_shutdown();
