@@ -115,8 +115,17 @@ void Minifier::text_put(int b, int e, bool collapse) {
   static const Table table;
   int i = b;
   while (i < e) {
+    // A single blank between two other bytes stays as it is: the run goes
+    // on over it, so that a text of words is copied in long pieces.
     int j = i;
-    while (j < e && !table.stop[static_cast<unsigned char>(p_[j])]) ++j;
+    for (;;) {
+      while (j < e && !table.stop[static_cast<unsigned char>(p_[j])]) ++j;
+      if (j + 1 < e && p_[j] == ' ' && !table.stop[static_cast<unsigned char>(p_[j + 1])]) {
+        j += 2;
+        continue;
+      }
+      break;
+    }
     out_.put(p_ + i, j - i);
     i = j;
     if (i >= e) break;

@@ -1,5 +1,6 @@
 #include "dulm/tw_page_dulmer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -164,6 +165,16 @@ bool tag_may_matter(const char* t, int n, bool style_attributes) {
   }
   return style_attributes && html_scan::find_nocase(t, n, e, "style", 5) >= 0;
 }
+
+// Counts the bytes a tag writer would put, so that a rewritten tag is
+// measured against the page's size limit before it is written.
+struct PageDulmerByteCount {
+  int64_t n = 0;
+  void put(const char*, int k) {
+    if (k > 0) n += k;
+  }
+  void put_char(char) { ++n; }
+};
 
 bool same_date_time(const FileDate& a, const FileDate& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
@@ -359,18 +370,25 @@ Pravix_Resource PageDulmer::resource_state(const String& path, const String& rel
 }
 
 bool PageDulmer::image_embed(const String& reference, String* out) {
+  String made;
+  String* uri = image_uri(reference, &made);
+  if (!uri) return false;
+  if (uri == &made)
+    String::swap(*out, made);
+  else
+    out->assign_string(*uri);
+  return true;
+}
+
+String* PageDulmer::image_uri(const String& reference, String* scratch) {
   String path, bytes;
-  if (!reference_resolve(reference, &path)) return false;
+  if (!reference_resolve(reference, &path)) return nullptr;
   // An image met before in the run is the same file now: pages are the only
   // files a run changes while it goes, and they are not kept.
   std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
   bool page = is_page_path(path);
   auto hit = uris_.find(key);
-  if (hit != uris_.end()) {
-    if (hit->second.length == 0) return false;
-    out->assign_string(hit->second);
-    return true;
-  }
+  if (hit != uris_.end()) return hit->second.length == 0 ? nullptr : &hit->second;
   // The size is known before the file is read: a large image is not read.
   bool made = resource_read(path, image_size_limit, &bytes) == kFileSuccess;
   if (made) {
@@ -379,14 +397,17 @@ bool PageDulmer::image_embed(const String& reference, String* out) {
     // is entered by one thread at a time.
     static std::mutex image_library;
     std::lock_guard<std::mutex> lock(image_library);
-    made = image_data_uri_make(bytes, out, 0, 100, 0, nullptr);
+    made = image_data_uri_make(bytes, scratch, 0, 100, 0, nullptr);
   }
   constexpr int64_t kKeptBytes = 16 << 20;
-  if (!page && (!made || uri_bytes_ + out->length <= kKeptBytes)) {
-    uri_bytes_ += made ? out->length : 0;
-    uris_.emplace(std::move(key), made ? *out : String());
+  if (!page && (!made || uri_bytes_ + scratch->length <= kKeptBytes)) {
+    uri_bytes_ += made ? scratch->length : 0;
+    String& kept = uris_.emplace(std::move(key), String()).first->second;
+    if (!made) return nullptr;
+    String::swap(kept, *scratch);
+    return &kept;
   }
-  return made;
+  return made ? scratch : nullptr;
 }
 
 bool PageDulmer::script_embed(const String& src, String* out) {
@@ -502,16 +523,16 @@ void PageDulmer::css_urls_embed(String& css) {
       ++vb, --ve;
     }
     value.assign(p + vb, ve - vb);
-    if (image_embed(value, &uri)) {
-      if (static_cast<int64_t>(out.length()) + (begin - copied) + uri.length + (n - close) > kPageSizeLimit) {
+    if (const String* data_uri = image_uri(value, &uri)) {
+      if (static_cast<int64_t>(out.length()) + (begin - copied) + data_uri->length + (n - close) > kPageSizeLimit) {
         // The text would outgrow what one page may take: the page fails.
         too_large_ = true;
         return;
       }
-      if (!changed) out.reserve(n + uri.length + 64);
+      if (!changed) out.reserve(n + data_uri->length + 64);
       changed = true;
       out.put(p + copied, begin - copied);
-      out.put_string(uri);
+      out.put_string(*data_uri);
       copied = close;
       ++images;
     }
@@ -531,8 +552,14 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
   // The apply pass collects the page anew only once a tag is replaced.
   PageBuffer out;
   bool edited = false;
+  // Sized for what the last edited page grew by, so that a page that
+  // gains its images and sheets is not copied again each time the buffer
+  // runs full.
   auto edit_begin = [&] {
-    if (!edited) out.reserve(n + n / 8 + 64);
+    if (!edited) {
+      int64_t want = std::max<int64_t>(n + n / 8 + 64, static_cast<int64_t>(n) * page_growth_);
+      out.reserve(static_cast<int>(std::min<int64_t>(want, kPageSizeLimit)));
+    }
     edited = true;
   };
   String value, path, replacement, suffix, media, style;
@@ -587,13 +614,17 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     bool keep_case = false;    // ... with the names as written
     bool block = false;        // the tag is replaced by `replacement`
     bool remove = false;       // the tag goes
+    // The image's data URI, which takes the place of the src value only
+    // while the tag is written (the URI stays where the run keeps it).
+    String* src_value = nullptr;
+    String* data_uri = nullptr;
     suffix.clear_keep_buffer();
 
     if (!(word & kDulmNoImages) && name_is(name, "img")) {
       if (String* src = tag.attribute_find("src")) {
         if (apply) {
-          if (image_embed(*src, &value)) {
-            String::swap(*src, value);
+          if ((data_uri = image_uri(*src, &value)) != nullptr) {
+            src_value = src;
             rewrite = true;
             ++images;
           }
@@ -662,18 +693,29 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     }
 
     if (rewrite || block || remove) {
+      if (data_uri) String::swap(*src_value, *data_uri);
+      int64_t size = 0;  // of what takes the tag's place
       if (rewrite) {
-        replacement.clear_keep_buffer();
-        tag.write_quoted(&replacement, keep_case);
-        replacement.append_string(suffix);
-      } else if (remove) {
-        replacement.clear_keep_buffer();
+        PageDulmerByteCount count;
+        html_scan::tag_write(tag, count, false, keep_case);
+        size = count.n + suffix.length;
+      } else if (!remove) {
+        size = replacement.length;
       }
       // Everything from the last replaced tag up to this one stays.
-      if (outgrows((tag.start - last) + replacement.length)) return kPageTooLarge;
-      edit_begin();
-      out.put(p + last, tag.start - last);
-      out.put_string(replacement);
+      bool fits = !outgrows((tag.start - last) + size);
+      if (fits) {
+        edit_begin();
+        out.put(p + last, tag.start - last);
+        if (rewrite) {
+          html_scan::tag_write(tag, out, false, keep_case);
+          out.put_string(suffix);
+        } else if (!remove) {
+          out.put_string(replacement);
+        }
+      }
+      if (data_uri) String::swap(*src_value, *data_uri);
+      if (!fits) return kPageTooLarge;
       last = pos;
     }
 
@@ -688,6 +730,10 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
   if (!apply) return kPageUnchanged;
   if (edited) {
     out.put(p + last, n - last);
+    // What the next page's buffer is sized for (at most a few times its
+    // text: a page that embeds one file many times says little of the next).
+    int64_t growth = n > 0 ? out.length() / n + 1 : 1;
+    page_growth_ = static_cast<int32_t>(std::min<int64_t>(growth, 16));
     out.finish(text);
   }
   html_page_minify(text, word, &css_minified_);

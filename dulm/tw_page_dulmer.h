@@ -152,6 +152,9 @@ class PageDulmer {
   // The folder of a file below the Input Folder (empty: the folder itself),
   // against which references are taken.
   void page_folder_set(const char16_t* path);
+  // The data URI of the referenced image: the one kept for the run, or one
+  // made in scratch; null when the image cannot be embedded.
+  String* image_uri(const String& reference, String* scratch);
   // Reads a resolved resource of at most limit bytes.
   FileResult resource_read(const String& path, int64_t limit, String* out);
   // The entry of a file below the Input Folder, or null; found holds it
@@ -165,6 +168,7 @@ class PageDulmer {
   const DulmIndex* input_index_ = nullptr;
   const DulmIndex* output_index_ = nullptr;
   bool too_large_ = false;      // the page outgrew kPageSizeLimit
+  int32_t page_growth_ = 1;     // how many times its text the last edited page grew to
   int32_t pass_ = 0;
   bool newer_resource_ = false;
   bool planning_ = false;           // page_dulm leaves the touch to the plan
