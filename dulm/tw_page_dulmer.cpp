@@ -277,25 +277,49 @@ void PageDulmer::page_folder_set(const char16_t* path) {
 bool PageDulmer::reference_resolve(const String& reference, String* path) {
   // A reference with a scheme or a drive is not a file of the site.
   if (std::memchr(reference.c_str(), ':', static_cast<size_t>(reference.length))) return false;
+  if (reference.length == 0) return false;
+  // The pages of a folder mostly reference the same files: what a text
+  // resolves to from a folder is worked out once per run.
+  std::string& key = resolved_key_;
+  key.clear();
+  uint32_t sizes[2] = {static_cast<uint32_t>(page_folder_.size()), static_cast<uint32_t>(code_page_)};
+  key.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+  key.append(reinterpret_cast<const char*>(page_folder_.data()), page_folder_.size() * sizeof(char16_t));
+  key.append(reference.data, static_cast<size_t>(reference.length));
+  auto hit = resolved_.find(key);
+  const Resolved* resolved;
+  Resolved made;
+  if (hit != resolved_.end()) {
+    resolved = &hit->second;
+  } else {
+    made.valid = reference_path_get(reference, &made.path, &made.relative);
+    resolved = &made;
+    constexpr size_t kKeptReferences = 1 << 16;
+    if (resolved_.size() < kKeptReferences) resolved = &resolved_.emplace(key, std::move(made)).first->second;
+  }
+  if (!resolved->valid) return false;
+  path->assign_string(resolved->path);
+
+  bool added = false;
+  Pravix_Resource* resource = resources_.find_or_add_value(*path, &added);
+  if (added) {
+    *resource = resource_state(*path, resolved->relative);
+    if (resource->changed) newer_resource_ = true;
+  }
+  return resource->usable;
+}
+
+bool PageDulmer::reference_path_get(const String& reference, String* path, String* relative) const {
   String wide;
-  if (reference.length == 0 || !multibyte_to_wide(reference.data, reference.length, &wide, code_page_)) return false;
+  if (!multibyte_to_wide(reference.data, reference.length, &wide, code_page_)) return false;
   wide.replace_wchar(u'/', u'\\');
   html_entities_decode_to_wide(wide, 1200);
   // Taken as a browser takes it: against the page's own folder, or the
   // Input Folder for a reference that begins with "/"; one that would lead
   // out of the folder is not resolved.
-  String relative;
-  if (!reference_relative_get(wide, page_folder_, &relative)) return false;
-  path_join_w(path, input_root_.w_str(), relative.w_str());
-  if (!path_is_valid_w(*path, 0)) return false;
-
-  bool added = false;
-  Pravix_Resource* resource = resources_.find_or_add_value(*path, &added);
-  if (added) {
-    *resource = resource_state(*path, relative);
-    if (resource->changed) newer_resource_ = true;
-  }
-  return resource->usable;
+  if (!reference_relative_get(wide, page_folder_, relative)) return false;
+  path_join_w(path, input_root_.w_str(), relative->w_str());
+  return path_is_valid_w(*path, 0);
 }
 
 FileResult PageDulmer::resource_read(const String& path, int64_t limit, String* out) {
