@@ -444,8 +444,23 @@ bool PageDulmer::script_embed(const String& src, String* out) {
 }
 
 bool PageDulmer::stylesheet_embed(const String& href, String* out, const String& media) {
-  String path, css;
-  if (!reference_resolve(href, &path)) return false;
+  String read;
+  const String* sheet = stylesheet_text(href, &read);
+  if (!sheet) return false;
+  out->clear_keep_buffer();
+  out->reserve(sheet->length + media.length + 32);
+  out->append("<style", 6);
+  out->append_string(media);
+  out->append(">\r\n", 3);
+  out->append_string(*sheet);
+  out->append("\r\n</style>\r\n", 12);
+  return true;
+}
+
+const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
+  String path;
+  String& css = *scratch;
+  if (!reference_resolve(href, &path)) return nullptr;
   // A sheet met before in the run is the same text now (pages are the only
   // files a run changes while it goes, and they are not kept), with the
   // same images embedded.
@@ -454,7 +469,7 @@ bool PageDulmer::stylesheet_embed(const String& href, String* out, const String&
   auto hit = sheets_.find(key);
   const String* sheet = &css;  // the sheet's text, kept or read now
   if (hit != sheets_.end()) {
-    if (hit->second.images < 0) return false;
+    if (hit->second.images < 0) return nullptr;
     sheet = &hit->second.css;
     images += hit->second.images;
   } else {
@@ -470,25 +485,21 @@ bool PageDulmer::stylesheet_embed(const String& href, String* out, const String&
       page_folder_set(path.w_str());
       css_urls_embed(css);
       page_folder_ = std::move(page_folder);
-      if (too_large_) return false;
+      if (too_large_) return nullptr;
     }
     constexpr int64_t kKeptBytes = 16 << 20;
     if (!page && sheet_bytes_ + css.length <= kKeptBytes) {
       sheet_bytes_ += usable ? css.length : 0;
       KeptSheet& kept = sheets_[key];
       kept.images = usable ? images - images_before : -1;
-      if (usable) kept.css = css;
+      if (usable) {
+        String::swap(kept.css, css);
+        sheet = &kept.css;
+      }
     }
-    if (!usable) return false;
+    if (!usable) return nullptr;
   }
-  out->clear_keep_buffer();
-  out->reserve(sheet->length + media.length + 32);
-  out->append("<style", 6);
-  out->append_string(media);
-  out->append(">\r\n", 3);
-  out->append_string(*sheet);
-  out->append("\r\n</style>\r\n", 12);
-  return true;
+  return sheet;
 }
 
 void PageDulmer::css_urls_embed(String& css) {
@@ -636,12 +647,14 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
 
     bool rewrite = false;      // the tag is written anew
     bool keep_case = false;    // ... with the names as written
-    bool block = false;        // the tag is replaced by `replacement`
+    bool block = false;        // the tag is replaced by the sheet's style block
     bool remove = false;       // the tag goes
     // The image's data URI, which takes the place of the src value only
     // while the tag is written (the URI stays where the run keeps it).
     String* src_value = nullptr;
     String* data_uri = nullptr;
+    // The text of the linked sheet whose style block takes the tag's place.
+    const String* sheet_text = nullptr;
     suffix.clear_keep_buffer();
 
     if (!(word & kDulmNoImages) && name_is(name, "img")) {
@@ -669,7 +682,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
             media.insert_space(0, 7);
             std::memcpy(media.data, " media=", 7);
           }
-          if (stylesheet_embed(value, &replacement, media)) {
+          if ((sheet_text = stylesheet_text(value, &replacement)) != nullptr) {
             block = true;
             ++stylesheets;
           }
@@ -723,8 +736,8 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
         PageDulmerByteCount count;
         html_scan::tag_write(tag, count, false, keep_case);
         size = count.n + suffix.length;
-      } else if (!remove) {
-        size = replacement.length;
+      } else if (sheet_text) {
+        size = 6 + media.length + 3 + sheet_text->length + 12;
       }
       // Everything from the last replaced tag up to this one stays.
       bool fits = !outgrows((tag.start - last) + size);
@@ -734,8 +747,12 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
         if (rewrite) {
           html_scan::tag_write(tag, out, false, keep_case);
           out.put_string(suffix);
-        } else if (!remove) {
-          out.put_string(replacement);
+        } else if (sheet_text) {
+          out.put("<style", 6);
+          out.put_string(media);
+          out.put(">\r\n", 3);
+          out.put_string(*sheet_text);
+          out.put("\r\n</style>\r\n", 12);
         }
       }
       if (data_uri) String::swap(*src_value, *data_uri);

@@ -158,6 +158,10 @@ class PageDulmer {
   // The data URI of the referenced image: the one kept for the run, or one
   // made in scratch; null when the image cannot be embedded.
   String* image_uri(const String& reference, String* scratch);
+  // The text of the linked sheet with its url() references embedded: the
+  // one kept for the run, or one read into scratch; null when the sheet
+  // cannot be embedded.
+  const String* stylesheet_text(const String& href, String* scratch);
   // Reads a resolved resource of at most limit bytes.
   FileResult resource_read(const String& path, int64_t limit, String* out);
   // The entry of a file below the Input Folder, or null; found holds it
