@@ -513,6 +513,8 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   now.reserve(output_files.items.size() + written.size());
   for (FileInfo& entry : output_files.items)
     if (!(entry.user & kDulmEntryErrorMask) && !entry.is_folder()) now.push_back(std::move(entry));
+  // The listing came sorted; only files the run added need sorting in.
+  const size_t listed = now.size();
   for (size_t k : written) {
     const FileInfo& file = files.items[k];
     if (!relative_get(file.name, root, &relative)) continue;
@@ -522,7 +524,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
     made.user = 0;
     now.push_back(std::move(made));
   }
-  dulm_files_sort(now);
+  if (now.size() != listed) dulm_files_sort(now);
   files.items = std::move(now);
   write_text(log, u"\r\n");
   log.printf_wide(u"Total files: %d\r\n", static_cast<int>(files.items.size()));

@@ -88,16 +88,23 @@ int tag_close_find(const char* p, int n, int lt) {
   // goes on; a value whose closing quote never comes does not count as
   // quoted, and the first ">" then ends the tag.
   int i = lt + 1;
+  int gt = -1;  // the first ">" at or after i, once sought (n: none)
   while (i < n) {
-    char c = p[i];
-    if (c == '>') return i;
-    if (c == '=') {
+    // Only ">" and "=" matter: the search jumps from one to the next.
+    if (gt < i) {
+      gt = find_char(p, n, i, '>');
+      if (gt < 0) gt = n;
+    }
+    const void* eq = std::memchr(p + i, '=', static_cast<size_t>(gt - i));
+    if (!eq) return gt;
+    i = static_cast<int>(static_cast<const char*>(eq) - p);
+    {
       int j = skip_ws(p, n, i + 1);
       if (j < n && (p[j] == '"' || p[j] == '\'')) {
         int close = quoted_value_end(p, n, j);
         if (close < 0) {
-          int gt = find_char(p, n, j + 1, '>');
-          return gt < 0 ? n : gt;
+          int end = find_char(p, n, j + 1, '>');
+          return end < 0 ? n : end;
         }
         i = close + 1;
         continue;
@@ -105,7 +112,6 @@ int tag_close_find(const char* p, int n, int lt) {
       i = j;
       continue;
     }
-    ++i;
   }
   return n;
 }
@@ -177,8 +183,15 @@ bool value_needs_quotes(const char* v, int n) {
   int i = 0;
 #ifdef __SSE2__
   // Sixteen bytes at a time: long values (data URIs of embedded images)
-  // have none of the characters, and each byte would cost a look-up.
+  // have none of the characters, and each byte would cost a look-up. The
+  // last sixteen go first: a data URI's "=" padding stands there.
   static const char kQuoted[] = {' ', '"', '\'', '=', '<', '>', '`', '\r', '\n', '\t'};
+  if (n >= 32) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + n - 16));
+    __m128i hits = _mm_setzero_si128();
+    for (char c : kQuoted) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+    if (_mm_movemask_epi8(hits)) return true;
+  }
   for (; i + 16 <= n; i += 16) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
     __m128i hits = _mm_setzero_si128();

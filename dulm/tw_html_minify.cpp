@@ -1,6 +1,10 @@
 // The HTML minifier: one pass over the page with the scanner, collecting the
 // output in one growing buffer. Comments and needless whitespace go; style
 // blocks and style attributes go through the CSS minifier.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <string_view>
 
@@ -115,8 +119,35 @@ void Minifier::text_put(int b, int e, bool collapse) {
   static const Table table;
   int i = b;
   while (i < e) {
+    // A single blank between two other bytes stays as it is: the run goes
+    // on over it, so that a text of words is copied in long pieces.
     int j = i;
-    while (j < e && !table.stop[static_cast<unsigned char>(p_[j])]) ++j;
+    for (;;) {
+#ifdef __SSE2__
+      // Sixteen bytes at a time while none of them ends the run: no tab,
+      // CR, LF or "<", and no blank followed by one of those or a blank.
+      const __m128i blank = _mm_set1_epi8(' ');
+      auto stops = [&](__m128i v) {
+        __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+        return _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+      };
+      while (j + 17 <= e) {
+        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + j));
+        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + j + 1));
+        __m128i next_stops = _mm_or_si128(stops(next), _mm_cmpeq_epi8(next, blank));
+        __m128i end = _mm_or_si128(stops(here), _mm_and_si128(_mm_cmpeq_epi8(here, blank), next_stops));
+        if (_mm_movemask_epi8(end)) break;
+        j += 16;
+      }
+#endif
+      while (j < e && !table.stop[static_cast<unsigned char>(p_[j])]) ++j;
+      if (j + 1 < e && p_[j] == ' ' && !table.stop[static_cast<unsigned char>(p_[j + 1])]) {
+        j += 2;
+        continue;
+      }
+      break;
+    }
     out_.put(p_ + i, j - i);
     i = j;
     if (i >= e) break;

@@ -1,5 +1,6 @@
 #include "dulm/tw_page_dulmer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -165,6 +166,16 @@ bool tag_may_matter(const char* t, int n, bool style_attributes) {
   return style_attributes && html_scan::find_nocase(t, n, e, "style", 5) >= 0;
 }
 
+// Counts the bytes a tag writer would put, so that a rewritten tag is
+// measured against the page's size limit before it is written.
+struct PageDulmerByteCount {
+  int64_t n = 0;
+  void put(const char*, int k) {
+    if (k > 0) n += k;
+  }
+  void put_char(char) { ++n; }
+};
+
 bool same_date_time(const FileDate& a, const FileDate& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
          a.second == b.second;
@@ -266,25 +277,49 @@ void PageDulmer::page_folder_set(const char16_t* path) {
 bool PageDulmer::reference_resolve(const String& reference, String* path) {
   // A reference with a scheme or a drive is not a file of the site.
   if (std::memchr(reference.c_str(), ':', static_cast<size_t>(reference.length))) return false;
+  if (reference.length == 0) return false;
+  // The pages of a folder mostly reference the same files: what a text
+  // resolves to from a folder is worked out once per run.
+  std::string& key = resolved_key_;
+  key.clear();
+  uint32_t sizes[2] = {static_cast<uint32_t>(page_folder_.size()), static_cast<uint32_t>(code_page_)};
+  key.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+  key.append(reinterpret_cast<const char*>(page_folder_.data()), page_folder_.size() * sizeof(char16_t));
+  key.append(reference.data, static_cast<size_t>(reference.length));
+  auto hit = resolved_.find(key);
+  const Resolved* resolved;
+  Resolved made;
+  if (hit != resolved_.end()) {
+    resolved = &hit->second;
+  } else {
+    made.valid = reference_path_get(reference, &made.path, &made.relative);
+    resolved = &made;
+    constexpr size_t kKeptReferences = 1 << 16;
+    if (resolved_.size() < kKeptReferences) resolved = &resolved_.emplace(key, std::move(made)).first->second;
+  }
+  if (!resolved->valid) return false;
+  path->assign_string(resolved->path);
+
+  bool added = false;
+  Pravix_Resource* resource = resources_.find_or_add_value(*path, &added);
+  if (added) {
+    *resource = resource_state(*path, resolved->relative);
+    if (resource->changed) newer_resource_ = true;
+  }
+  return resource->usable;
+}
+
+bool PageDulmer::reference_path_get(const String& reference, String* path, String* relative) const {
   String wide;
-  if (reference.length == 0 || !multibyte_to_wide(reference.data, reference.length, &wide, code_page_)) return false;
+  if (!multibyte_to_wide(reference.data, reference.length, &wide, code_page_)) return false;
   wide.replace_wchar(u'/', u'\\');
   html_entities_decode_to_wide(wide, 1200);
   // Taken as a browser takes it: against the page's own folder, or the
   // Input Folder for a reference that begins with "/"; one that would lead
   // out of the folder is not resolved.
-  String relative;
-  if (!reference_relative_get(wide, page_folder_, &relative)) return false;
-  path_join_w(path, input_root_.w_str(), relative.w_str());
-  if (!path_is_valid_w(*path, 0)) return false;
-
-  bool added = false;
-  Pravix_Resource* resource = resources_.find_or_add_value(*path, &added);
-  if (added) {
-    *resource = resource_state(*path, relative);
-    if (resource->changed) newer_resource_ = true;
-  }
-  return resource->usable;
+  if (!reference_relative_get(wide, page_folder_, relative)) return false;
+  path_join_w(path, input_root_.w_str(), relative->w_str());
+  return path_is_valid_w(*path, 0);
 }
 
 FileResult PageDulmer::resource_read(const String& path, int64_t limit, String* out) {
@@ -359,18 +394,25 @@ Pravix_Resource PageDulmer::resource_state(const String& path, const String& rel
 }
 
 bool PageDulmer::image_embed(const String& reference, String* out) {
+  String made;
+  String* uri = image_uri(reference, &made);
+  if (!uri) return false;
+  if (uri == &made)
+    String::swap(*out, made);
+  else
+    out->assign_string(*uri);
+  return true;
+}
+
+String* PageDulmer::image_uri(const String& reference, String* scratch) {
   String path, bytes;
-  if (!reference_resolve(reference, &path)) return false;
+  if (!reference_resolve(reference, &path)) return nullptr;
   // An image met before in the run is the same file now: pages are the only
   // files a run changes while it goes, and they are not kept.
   std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
   bool page = is_page_path(path);
   auto hit = uris_.find(key);
-  if (hit != uris_.end()) {
-    if (hit->second.length == 0) return false;
-    out->assign_string(hit->second);
-    return true;
-  }
+  if (hit != uris_.end()) return hit->second.length == 0 ? nullptr : &hit->second;
   // The size is known before the file is read: a large image is not read.
   bool made = resource_read(path, image_size_limit, &bytes) == kFileSuccess;
   if (made) {
@@ -379,14 +421,17 @@ bool PageDulmer::image_embed(const String& reference, String* out) {
     // is entered by one thread at a time.
     static std::mutex image_library;
     std::lock_guard<std::mutex> lock(image_library);
-    made = image_data_uri_make(bytes, out, 0, 100, 0, nullptr);
+    made = image_data_uri_make(bytes, scratch, 0, 100, 0, nullptr);
   }
   constexpr int64_t kKeptBytes = 16 << 20;
-  if (!page && (!made || uri_bytes_ + out->length <= kKeptBytes)) {
-    uri_bytes_ += made ? out->length : 0;
-    uris_.emplace(std::move(key), made ? *out : String());
+  if (!page && (!made || uri_bytes_ + scratch->length <= kKeptBytes)) {
+    uri_bytes_ += made ? scratch->length : 0;
+    String& kept = uris_.emplace(std::move(key), String()).first->second;
+    if (!made) return nullptr;
+    String::swap(kept, *scratch);
+    return &kept;
   }
-  return made;
+  return made ? scratch : nullptr;
 }
 
 bool PageDulmer::script_embed(const String& src, String* out) {
@@ -399,8 +444,23 @@ bool PageDulmer::script_embed(const String& src, String* out) {
 }
 
 bool PageDulmer::stylesheet_embed(const String& href, String* out, const String& media) {
-  String path, css;
-  if (!reference_resolve(href, &path)) return false;
+  String read;
+  const String* sheet = stylesheet_text(href, &read);
+  if (!sheet) return false;
+  out->clear_keep_buffer();
+  out->reserve(sheet->length + media.length + 32);
+  out->append("<style", 6);
+  out->append_string(media);
+  out->append(">\r\n", 3);
+  out->append_string(*sheet);
+  out->append("\r\n</style>\r\n", 12);
+  return true;
+}
+
+const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
+  String path;
+  String& css = *scratch;
+  if (!reference_resolve(href, &path)) return nullptr;
   // A sheet met before in the run is the same text now (pages are the only
   // files a run changes while it goes, and they are not kept), with the
   // same images embedded.
@@ -409,7 +469,7 @@ bool PageDulmer::stylesheet_embed(const String& href, String* out, const String&
   auto hit = sheets_.find(key);
   const String* sheet = &css;  // the sheet's text, kept or read now
   if (hit != sheets_.end()) {
-    if (hit->second.images < 0) return false;
+    if (hit->second.images < 0) return nullptr;
     sheet = &hit->second.css;
     images += hit->second.images;
   } else {
@@ -425,25 +485,21 @@ bool PageDulmer::stylesheet_embed(const String& href, String* out, const String&
       page_folder_set(path.w_str());
       css_urls_embed(css);
       page_folder_ = std::move(page_folder);
-      if (too_large_) return false;
+      if (too_large_) return nullptr;
     }
     constexpr int64_t kKeptBytes = 16 << 20;
     if (!page && sheet_bytes_ + css.length <= kKeptBytes) {
       sheet_bytes_ += usable ? css.length : 0;
       KeptSheet& kept = sheets_[key];
       kept.images = usable ? images - images_before : -1;
-      if (usable) kept.css = css;
+      if (usable) {
+        String::swap(kept.css, css);
+        sheet = &kept.css;
+      }
     }
-    if (!usable) return false;
+    if (!usable) return nullptr;
   }
-  out->clear_keep_buffer();
-  out->reserve(sheet->length + media.length + 32);
-  out->append("<style", 6);
-  out->append_string(media);
-  out->append(">\r\n", 3);
-  out->append_string(*sheet);
-  out->append("\r\n</style>\r\n", 12);
-  return true;
+  return sheet;
 }
 
 void PageDulmer::css_urls_embed(String& css) {
@@ -502,16 +558,16 @@ void PageDulmer::css_urls_embed(String& css) {
       ++vb, --ve;
     }
     value.assign(p + vb, ve - vb);
-    if (image_embed(value, &uri)) {
-      if (static_cast<int64_t>(out.length()) + (begin - copied) + uri.length + (n - close) > kPageSizeLimit) {
+    if (const String* data_uri = image_uri(value, &uri)) {
+      if (static_cast<int64_t>(out.length()) + (begin - copied) + data_uri->length + (n - close) > kPageSizeLimit) {
         // The text would outgrow what one page may take: the page fails.
         too_large_ = true;
         return;
       }
-      if (!changed) out.reserve(n + uri.length + 64);
+      if (!changed) out.reserve(n + data_uri->length + 64);
       changed = true;
       out.put(p + copied, begin - copied);
-      out.put_string(uri);
+      out.put_string(*data_uri);
       copied = close;
       ++images;
     }
@@ -531,8 +587,14 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
   // The apply pass collects the page anew only once a tag is replaced.
   PageBuffer out;
   bool edited = false;
+  // Sized for what the last edited page grew by, so that a page that
+  // gains its images and sheets is not copied again each time the buffer
+  // runs full.
   auto edit_begin = [&] {
-    if (!edited) out.reserve(n + n / 8 + 64);
+    if (!edited) {
+      int64_t want = std::max<int64_t>(n + n / 8 + 64, static_cast<int64_t>(n) * page_growth_);
+      out.reserve(static_cast<int>(std::min<int64_t>(want, kPageSizeLimit)));
+    }
     edited = true;
   };
   String value, path, replacement, suffix, media, style;
@@ -585,15 +647,21 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
 
     bool rewrite = false;      // the tag is written anew
     bool keep_case = false;    // ... with the names as written
-    bool block = false;        // the tag is replaced by `replacement`
+    bool block = false;        // the tag is replaced by the sheet's style block
     bool remove = false;       // the tag goes
+    // The image's data URI, which takes the place of the src value only
+    // while the tag is written (the URI stays where the run keeps it).
+    String* src_value = nullptr;
+    String* data_uri = nullptr;
+    // The text of the linked sheet whose style block takes the tag's place.
+    const String* sheet_text = nullptr;
     suffix.clear_keep_buffer();
 
     if (!(word & kDulmNoImages) && name_is(name, "img")) {
       if (String* src = tag.attribute_find("src")) {
         if (apply) {
-          if (image_embed(*src, &value)) {
-            String::swap(*src, value);
+          if ((data_uri = image_uri(*src, &value)) != nullptr) {
+            src_value = src;
             rewrite = true;
             ++images;
           }
@@ -614,7 +682,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
             media.insert_space(0, 7);
             std::memcpy(media.data, " media=", 7);
           }
-          if (stylesheet_embed(value, &replacement, media)) {
+          if ((sheet_text = stylesheet_text(value, &replacement)) != nullptr) {
             block = true;
             ++stylesheets;
           }
@@ -662,18 +730,33 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     }
 
     if (rewrite || block || remove) {
+      if (data_uri) String::swap(*src_value, *data_uri);
+      int64_t size = 0;  // of what takes the tag's place
       if (rewrite) {
-        replacement.clear_keep_buffer();
-        tag.write_quoted(&replacement, keep_case);
-        replacement.append_string(suffix);
-      } else if (remove) {
-        replacement.clear_keep_buffer();
+        PageDulmerByteCount count;
+        html_scan::tag_write(tag, count, false, keep_case);
+        size = count.n + suffix.length;
+      } else if (sheet_text) {
+        size = 6 + media.length + 3 + sheet_text->length + 12;
       }
       // Everything from the last replaced tag up to this one stays.
-      if (outgrows((tag.start - last) + replacement.length)) return kPageTooLarge;
-      edit_begin();
-      out.put(p + last, tag.start - last);
-      out.put_string(replacement);
+      bool fits = !outgrows((tag.start - last) + size);
+      if (fits) {
+        edit_begin();
+        out.put(p + last, tag.start - last);
+        if (rewrite) {
+          html_scan::tag_write(tag, out, false, keep_case);
+          out.put_string(suffix);
+        } else if (sheet_text) {
+          out.put("<style", 6);
+          out.put_string(media);
+          out.put(">\r\n", 3);
+          out.put_string(*sheet_text);
+          out.put("\r\n</style>\r\n", 12);
+        }
+      }
+      if (data_uri) String::swap(*src_value, *data_uri);
+      if (!fits) return kPageTooLarge;
       last = pos;
     }
 
@@ -688,6 +771,10 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
   if (!apply) return kPageUnchanged;
   if (edited) {
     out.put(p + last, n - last);
+    // What the next page's buffer is sized for (at most a few times its
+    // text: a page that embeds one file many times says little of the next).
+    int64_t growth = n > 0 ? out.length() / n + 1 : 1;
+    page_growth_ = static_cast<int32_t>(std::min<int64_t>(growth, 16));
     out.finish(text);
   }
   html_page_minify(text, word, &css_minified_);

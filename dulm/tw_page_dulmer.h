@@ -152,6 +152,16 @@ class PageDulmer {
   // The folder of a file below the Input Folder (empty: the folder itself),
   // against which references are taken.
   void page_folder_set(const char16_t* path);
+  // The path (below the Input Folder, and whole) a reference names from the
+  // page's folder; false when it names no file of the site.
+  bool reference_path_get(const String& reference, String* path, String* relative) const;
+  // The data URI of the referenced image: the one kept for the run, or one
+  // made in scratch; null when the image cannot be embedded.
+  String* image_uri(const String& reference, String* scratch);
+  // The text of the linked sheet with its url() references embedded: the
+  // one kept for the run, or one read into scratch; null when the sheet
+  // cannot be embedded.
+  const String* stylesheet_text(const String& href, String* scratch);
   // Reads a resolved resource of at most limit bytes.
   FileResult resource_read(const String& path, int64_t limit, String* out);
   // The entry of a file below the Input Folder, or null; found holds it
@@ -165,6 +175,7 @@ class PageDulmer {
   const DulmIndex* input_index_ = nullptr;
   const DulmIndex* output_index_ = nullptr;
   bool too_large_ = false;      // the page outgrew kPageSizeLimit
+  int32_t page_growth_ = 1;     // how many times its text the last edited page grew to
   int32_t pass_ = 0;
   bool newer_resource_ = false;
   bool planning_ = false;           // page_dulm leaves the touch to the plan
@@ -172,6 +183,14 @@ class PageDulmer {
   bool page_resource_met_ = false;  // a page was resolved as a resource
   int32_t code_page_ = 1252;
   HashTable<Pravix_Resource, String> resources_;
+  // What each reference text resolved to from each folder (with the code
+  // page it was read in), for the rest of the run.
+  struct Resolved {
+    bool valid = false;
+    String path, relative;
+  };
+  std::unordered_map<std::string, Resolved> resolved_;
+  std::string resolved_key_;
   // The states of the resources met so far in the run, by path. Pages
   // themselves are not kept: the run writes them while it goes.
   std::unordered_map<std::u16string, Pravix_Resource> known_;

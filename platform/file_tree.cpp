@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/file.h"
@@ -34,6 +35,8 @@ struct TreeLister {
   bool avoid_known = false;
   uint64_t avoid_device = 0, avoid_inode = 0;
   std::vector<FileTreeEntry>* out = nullptr;
+  // Real folders that link_inside found to be no links.
+  mutable std::unordered_set<std::string> folders_passed;
 
   // Whether the real place of a path reached through a link lies below the
   // root; *where gets that place when asked for.
@@ -74,11 +77,18 @@ struct TreeLister {
         continue;
       }
       walked.pop_back();
-      struct stat st;
-      if (fstatat(dir, walked.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return inside(path);
-      walked.push_back('/');
+      bool last = stop >= static_cast<size_t>(n);
       if (real.back() != '/') real.push_back('/');
       real.append(part);
+      // A folder on the way that an earlier link of this listing passed
+      // through is known to be no link (the links of a folder mostly lead
+      // into one other folder).
+      if (last || !folders_passed.count(real)) {
+        struct stat st;
+        if (fstatat(dir, walked.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return inside(path);
+        if (!last && S_ISDIR(st.st_mode)) folders_passed.insert(real);
+      }
+      walked.push_back('/');
     }
     if (real.back() != '/') real.push_back('/');
     return real.compare(0, root_real.size(), root_real) == 0 && real.size() > root_real.size();

@@ -1,5 +1,6 @@
 #include "system/tw_speech.h"
 
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <atomic>
@@ -66,6 +67,34 @@ Voice& voice() {
 
 SpeechSink& sink_of(Voice& v) { return v.sink ? *v.sink : v.device; }
 
+// espeak-ng, loaded when the voice is first needed: the library and the
+// sound server's client libraries it brings along would otherwise be
+// loaded (and relocated) at every start of the program, batch runs
+// included, that never speak.
+struct SpeechEngine {
+  decltype(&espeak_Initialize) initialize = nullptr;
+  decltype(&espeak_SetVoiceByName) voice_set = nullptr;
+  decltype(&espeak_SetSynthCallback) callback_set = nullptr;
+  decltype(&espeak_Synth) synth = nullptr;
+};
+
+// The engine's entry points, or null when the library or one of them is
+// missing (then there is no voice).
+const SpeechEngine* speech_engine() {
+  static const SpeechEngine* engine = [] {
+    static SpeechEngine e;
+    void* handle = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return static_cast<const SpeechEngine*>(nullptr);
+    e.initialize = reinterpret_cast<decltype(e.initialize)>(dlsym(handle, "espeak_Initialize"));
+    e.voice_set = reinterpret_cast<decltype(e.voice_set)>(dlsym(handle, "espeak_SetVoiceByName"));
+    e.callback_set = reinterpret_cast<decltype(e.callback_set)>(dlsym(handle, "espeak_SetSynthCallback"));
+    e.synth = reinterpret_cast<decltype(e.synth)>(dlsym(handle, "espeak_Synth"));
+    bool all = e.initialize && e.voice_set && e.callback_set && e.synth;
+    return all ? static_cast<const SpeechEngine*>(&e) : nullptr;
+  }();
+  return engine;
+}
+
 // espeak-ng's samples of the sentence being synthesised; 1 ends it early.
 int on_samples(short* samples, int count, espeak_EVENT*) {
   Voice& v = voice();
@@ -119,7 +148,7 @@ void worker_run() {
       SpeechSink& sink = sink_of(v);
       lock.unlock();
       sink.sentence_begin(text_number, number);
-      espeak_Synth(sentence.c_str(), sentence.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+      speech_engine()->synth(sentence.c_str(), sentence.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
       lock.lock();
       if (v.stop_all) break;
       v.sentence = v.skip_to >= 0 ? v.skip_to : v.sentence + 1;
@@ -143,12 +172,13 @@ void worker_run() {
 
 bool voice_ready(Voice& v) {
   if (v.state == kVoiceUntried) {
-    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (rate <= 0 || espeak_SetVoiceByName("en") != EE_OK) {
+    const SpeechEngine* engine = speech_engine();
+    int rate = engine ? engine->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
+    if (rate <= 0 || engine->voice_set("en") != EE_OK) {
       v.state = kVoiceUnavailable;
       return false;
     }
-    espeak_SetSynthCallback(on_samples);
+    engine->callback_set(on_samples);
     v.rate = rate;
     v.state = kVoiceAvailable;
     v.worker = std::thread(worker_run);

@@ -110,6 +110,31 @@ TEST(HtmlMinify, WhitespaceAroundBlocks) {
   for (const HtmlMinifyCase& c : cases) EXPECT_EQ(minify(c.input, kBoth), c.both) << c.name;
 }
 
+// Text is copied in long runs and only whitespace is collapsed: every
+// pattern, at every offset of a long text, collapses as a plain reading of
+// the rule gives it.
+TEST(HtmlMinify, WhitespaceRunsAtEveryOffset) {
+  const char* const patterns[] = {" ", "  ", "\t", "\r\n", " \t ", "x y  z", " <i>i</i>  ", "< b", " \n", "\n "};
+  auto collapsed = [](const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n') {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+        out.push_back(' ');
+      } else {
+        out.push_back(text[i++]);
+      }
+    }
+    return out;
+  };
+  for (const char* pattern : patterns) {
+    for (size_t offset = 1; offset < 48; ++offset) {
+      std::string text = std::string(offset, 'a') + pattern + std::string(offset % 7 + 20, 'b') + pattern + "c d";
+      EXPECT_EQ(minify(text, kBoth), collapsed(text)) << "pattern \"" << pattern << "\" at " << offset;
+    }
+  }
+}
+
 // What a browser shows must not change: the cases are pages whose visible
 // text an earlier minifier changed.
 TEST(HtmlMinify, VisibleTextStays) {

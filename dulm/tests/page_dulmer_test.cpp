@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "dulm/tests/test_support.h"
 #include "dulm/tw_page_dulmer.h"
@@ -185,6 +188,54 @@ TEST_F(PageDulmerTest, ReferencesAreTakenAgainstThePagesFolder) {
       {"in/sub/p.htm", "<img src=//host/a.png>", "<img src=//host/a.png>"},
   };
   for (const Case& c : cases) EXPECT_EQ(transform(c.input, kNoMinify | kDulmForce | kDulmTestMode, c.page), c.expected) << c.page << " " << c.input;
+}
+
+// One dulmer serves a whole run and keeps what it found (references,
+// images, sheets) for the pages after: each page still comes out as it
+// would alone, in any order and again.
+TEST_F(PageDulmerTest, WhatTheRunKeepsGivesEachPageItsOwnResult) {
+  put("in/a.png", tiny_png());
+  put("in/sub/a.png", tiny_gif());
+  put("in/s.css", "p{background:url(a.png)}");
+  put("in/sub/s.css", "q{background:url(a.png)}");
+  put("in/\xC3\xA9.png", tiny_png());
+  struct Case {
+    const char* page;
+    const char* input;
+  } cases[] = {
+      {"in/p.htm", "<img src=a.png style=\"background:url(a.png)\"><img src=a.png>"},
+      {"in/sub/p.htm", "<img src=a.png><link rel=stylesheet href=s.css media=print>"},
+      {"in/p.htm", "<link rel=stylesheet href=s.css><img src=a.png>"},
+      {"in/sub/p.htm", "<link rel=stylesheet href=../s.css><img src=../a.png style=\"x:url(a.png)\">"},
+      {"in/sub/q.htm", "<div style=\"a:url(a.png);b:url(/a.png)\"></div><link rel=stylesheet href=s.css>"},
+      // The same bytes read in UTF-8 and in Windows-1252 name two files.
+      {"in/u.htm", "<meta charset=utf-8><img src=\"\xC3\xA9.png\">"},
+      {"in/w.htm", "<img src=\"\xC3\xA9.png\">"},
+  };
+  const int32_t word = kNoMinify | kDulmForce | kDulmTestMode;
+  struct Alone {
+    std::string text;
+    int images, stylesheets;
+  };
+  std::vector<Alone> alone;
+  for (const Case& c : cases) {
+    std::string text = transform(c.input, word, c.page);
+    alone.push_back({text, images, stylesheets});
+  }
+  EXPECT_NE(alone[5].text, alone[6].text);
+  PageDulmer dulmer(input_, output_);
+  for (int round = 0; round < 2; ++round) {
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      // The second round goes backwards.
+      size_t i = round == 0 ? k : std::size(cases) - 1 - k;
+      dulmer.counters_clear();
+      String page(cases[i].input, static_cast<int>(std::strlen(cases[i].input)));
+      ASSERT_EQ(dulmer.page_dulm(page, word, wide(cases[i].page).w_str()), kFileSuccess);
+      EXPECT_EQ(bytes_of(page), alone[i].text) << round << " " << cases[i].page << " " << cases[i].input;
+      EXPECT_EQ(dulmer.images, alone[i].images) << round << " " << cases[i].input;
+      EXPECT_EQ(dulmer.stylesheets, alone[i].stylesheets) << round << " " << cases[i].input;
+    }
+  }
 }
 
 TEST_F(PageDulmerTest, EndTagsInsideEmbeddedFiles) {
