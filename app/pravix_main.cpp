@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/identity/identity.h"
 #include "app/main_window/main_window.h"
 #include "app/replicate/replicate_batch.h"
 #include "app/tw_console.h"
@@ -364,6 +365,8 @@ bool command_line_parse(String line, PravixCommandLine* c) {
 
 int pravix_main() {
   framework_startup(0);
+  // The product's names and numbers, which the framework's windows read.
+  product_identity_install();
   // The server activities wait in the framework's progress and busy windows.
   server_waiting_windows_install();
 

@@ -271,7 +271,7 @@ void MainWindow::menus_build() {
   help->option_add("Tutorial", kCommandTutorial);
   help->option_add("&About", kCommandAbout);
   help->option_add("View revision history", kCommandRevisionHistory);
-  help->option_add("Contact us", kCommandContactUs);
+  help->option_add("Contact us", kCommandFeedback);
   help->option_add("&Check for update", kCommandUpdateCheck);
   String website = String::init_concat(kProductMakerShortName, " website");
   help->option_add(website.c_str(), kCommandWebsite);
@@ -309,7 +309,7 @@ void MainWindow::command(int id) {
     case kCommandUpdateCheck: update_check(); return;
     case kCommandAbout: about_show(); return;
     case kCommandRevisionHistory: revision_history_show(); return;
-    case kCommandContactUs: contact_show(); return;
+    case kCommandFeedback: contact_show(); return;
     case kCommandWebsite: website_show(); return;
     case kCommandHelp: help_open(); return;
     default: break;

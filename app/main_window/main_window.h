@@ -138,7 +138,7 @@ class MainWindow : public StoredProjectWindow {
   // Command 112: the product's data folder in the file manager.
   void data_folder_explore();
 
-  // ---- What later windows bring (main_window_stubs.cpp) ----
+  // ---- Help menu, greetings and what later windows bring (main_window_help.cpp) ----
   void remote_folder_browse();
   void tutorial_show();
   void welcome_show();

@@ -59,10 +59,10 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   ASSERT_TRUE(w.project_new());
   w.command(kCommandReplicateShift);
   EXPECT_TRUE(boxes().empty());
-  w.command(kCommandAbout);
+  w.command(kCommandRevisionHistory);
   w.command(kCommandRemoteFolderBrowse);
   EXPECT_EQ(boxes(), (std::vector<std::string>{
-                         "Pravix|The about window is not available in this build of Pravix.",
+                         "Pravix|The revision history is not available in this build of Pravix.",
                          "Pravix|Browsing the remote folders is not available in this build of Pravix."}));
 
   // While an operation runs, neither Replicate nor Dulm starts (Dulm would

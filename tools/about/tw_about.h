@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/tw_string.h"
+#include "window/tw_framework_commands.h"
 
 class Dialog;
 class Picture;
@@ -57,15 +58,11 @@ bool website_open(WindowBase* owner);
 bool product_website_open(WindowBase* owner);
 bool speller_download_open(WindowBase* owner);
 
-// The framework commands an About window hands its owner.
-constexpr int kCommandUpdateCheck = 11123;
-constexpr int kCommandContactUs = 11348;
-
 // Finishes an About window: the help document and topic (when a file is
 // given), the OK button (the default), "Update" when the identity has an
 // update address and "Contact Us" when it has a feedback address; runs it
 // modally over the owner titled "About", and when it closed through Update
-// or Contact Us posts kCommandUpdateCheck or kCommandContactUs to the owner.
+// or Contact Us posts kCommandUpdateCheck or kCommandFeedback to the owner.
 // Answers the dialog's exit code.
 int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, const char* help_topic);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/tw_string.h"
+#include "window/tw_framework_commands.h"
 #include "system/tw_thread.h"
 #include "tools/servers/tw_server_windows.h"
 
@@ -28,7 +29,6 @@ constexpr int kServerTestReportAlways = 2;
 
 constexpr uint32_t kServerTestPollMs = 100;
 constexpr uint32_t kServerTestBusyAfterMs = 2000;
-constexpr int32_t kCommandContactUs = 11348;
 
 struct ServerTestRequest {
   WindowBase* owner = nullptr;

@@ -118,7 +118,7 @@ TEST_F(AboutTest, TheButtonsFollowTheAddressesAndHandTheirCommandToTheOwner) {
   } cases[] = {
       {"no addresses: OK alone", false, "OK", {"OK"}, 0},
       {"Update", true, "Update", {"OK", "Update", "Contact Us"}, kCommandUpdateCheck},
-      {"Contact Us", true, "Contact Us", {"OK", "Update", "Contact Us"}, kCommandContactUs},
+      {"Contact Us", true, "Contact Us", {"OK", "Update", "Contact Us"}, kCommandFeedback},
       {"Escape", true, nullptr, {"OK", "Update", "Contact Us"}, 0},
   };
   for (const Case& c : cases) {
@@ -150,7 +150,7 @@ TEST_F(AboutTest, TheButtonsFollowTheAddressesAndHandTheirCommandToTheOwner) {
     auto handed = [&owner] {
       int seen = 0;
       for (int id : owner.commands)
-        if (id == kCommandUpdateCheck || id == kCommandContactUs) seen = id;
+        if (id == kCommandUpdateCheck || id == kCommandFeedback) seen = id;
       return seen;
     };
     EXPECT_EQ(handed(), 0);  // posted: it runs from the owner's queue

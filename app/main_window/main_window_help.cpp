@@ -1,0 +1,55 @@
+// MainWindow's Help-menu commands and the greeting windows, and the commands
+// whose windows this build does not have yet: each of those says so in a
+// message box over the window. The remote folder picker, the revision
+// history, the help viewer and the Interface menu replace their bodies when
+// they arrive.
+#include "app/identity/identity.h"
+#include "app/main_window/main_window.h"
+#include "core/tw_product.h"
+#include "draw/tw_picture_globals.h"
+#include "tools/about/tw_about.h"
+
+namespace {
+
+void main_window_unavailable(MainWindow* window, const char* what) {
+  String text = String::init_concat(what, " is not available in this build of ", kProductName, ".");
+  window->message_box(text.c_str(), kProductName, 0, &g_picture_dulm);
+}
+
+}  // namespace
+
+void MainWindow::remote_folder_browse() { main_window_unavailable(this, "Browsing the remote folders"); }
+
+void MainWindow::tutorial_show() { ::tutorial_show(*this); }
+
+void MainWindow::welcome_show() { ::welcome_show(*this); }
+
+// The welcome window greets only a first interactive start.
+void MainWindow::welcome_first_start() { welcome_show_at_start(*this); }
+
+void MainWindow::about_show() { ::about_show(*this); }
+
+void MainWindow::update_check() { update_check_show(this); }
+
+void MainWindow::revision_history_show() { main_window_unavailable(this, "The revision history"); }
+
+void MainWindow::contact_show() { support_feedback_show(this); }
+
+// The maker has not named the web site yet: until then the item says so
+// instead of opening nothing.
+void MainWindow::website_show() {
+  if (product_identity().maker_website.is_empty()) {
+    main_window_unavailable(this, "The website link");
+    return;
+  }
+  website_open(this);
+}
+
+void MainWindow::help_open() { main_window_unavailable(this, "The help viewer"); }
+
+void MainWindow::interface_menu_fill(Menu* menu) {
+  // The interface editor's commands come with it; until then the menu holds
+  // one item that cannot be chosen.
+  MenuOption* none = menu->option_add("(not available in this build)", 11000);
+  if (none) menu->enable(11000, false);
+}
