@@ -93,7 +93,7 @@ bool switch_known(const String& text) {
   return false;
 }
 
-bool folder_exists(const String& path) {
+bool batch_folder_exists(const String& path) {
   FileInfo info;
   return info.lookup_w(path, true) && info.is_folder();
 }
@@ -167,7 +167,7 @@ int folders_dulm_batch(PravixCommandLine& c) {
   }
   const char16_t* subjects[2] = {u"The Input Folder \"", u"The Output Folder \""};
   for (int i = 0; i < 2; ++i) {
-    if (!folder_exists(folders[i])) {
+    if (!batch_folder_exists(folders[i])) {
       String text;
       text.assign_wide(subjects[i]);
       text.append_string(folders[i]);
