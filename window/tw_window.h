@@ -918,6 +918,12 @@ class WindowBase : public Canvas {
   virtual bool menu_item_command(int command, int value) { return false; }
   virtual bool menu_item_deleting(Menu* menu, int index) { return false; }
   virtual int menu_item_deleted(Menu* menu, int index) { return 0; }
+  // An in-place rename of a renamable option: about to start (true
+  // refuses), the new text (true refuses; the text may be changed) and
+  // done.
+  virtual bool menu_option_rename_starting(MenuWindow* window, MenuOption* option) { return false; }
+  virtual bool menu_option_renaming(MenuWindow* window, MenuOption* option, String& text) { return false; }
+  virtual void menu_option_renamed(MenuWindow* window, MenuOption* option) {}
 
  protected:
   // Puts every field at its default and sets the live cookie.

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/menus/tw_popup_menu_window.h"
+#include "controls/menus/tw_menu_rename.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_sound.h"
 #include "system/tw_user.h"
@@ -349,9 +349,13 @@ bool PopupMenuWindow::key_down_hook(int32_t key, int32_t flags) {
   int32_t modifiers = flags & kKeyFlagModifiers;
   keyboard_used = true;
   int index = highlighted;
+  if (rename_editor) {
+    // The rename box takes every key while it is open.
+    rename_editor->key_dispatch(key, flags);
+    return true;
+  }
   if (modifiers == kKeyFlagCtrl && (key == 'R' || key == 'r')) {
-    // Renaming in place waits for the editbox of the rename.
-    system_sound_hand_play();
+    if (!current_option_rename() && is_alive(this)) system_sound_hand_play();
     return true;
   }
   if ((modifiers == kKeyFlagCtrl || modifiers == kKeyFlagAlt) && key == kKeyF4) key = kKeyEsc, modifiers = 0;
@@ -553,8 +557,7 @@ void PopupMenuWindow::command(int id) {
       item_delete(highlighted);
       return;
     case kCommandMenuItemRename:
-      // Renaming in place waits for the editbox of the rename.
-      system_sound_hand_play();
+      if (!current_option_rename() && is_alive(this)) system_sound_hand_play();
       return;
   }
   MenuWindow::command(id);

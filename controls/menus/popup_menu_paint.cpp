@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "controls/menus/tw_menu_look.h"
+#include "controls/menus/tw_menu_rename.h"
 #include "controls/menus/tw_popup_menu_window.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
@@ -199,5 +200,7 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
   c.clip_pop();
   if (menu_flags & kMenuScrolls) band_draw(false);
   c.font_pop();
+  // The rename box lies over its option.
+  if (rename_editor) rename_editor->window_paint(c);
   if (shifted) c.origin_restore();
 }

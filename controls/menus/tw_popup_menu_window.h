@@ -13,6 +13,8 @@
 #include "window/tw_menu_window.h"
 
 class Canvas;
+class MenuRenameEditbox;
+class MenuRenameHost;
 
 // The slide-in of a new menu window: the eased fraction of the elapsed time
 // fraction t (0 to 1), and the offset of the moving edge of a window of the
@@ -34,7 +36,25 @@ class PopupMenuWindow : public MenuWindow {
   uint32_t scroll_press_tick = 0;
   bool keyboard_used = false;  // the last selection came from the keyboard
 
+  // ---- In-place rename (menu_rename.cpp) ----
+  MenuRenameHost* rename_host = nullptr;  // owned; holds the editor while a rename runs
+  MenuRenameEditbox* rename_editor = nullptr;
+  int32_t rename_index = -1;
+
   PopupMenuWindow() = default;
+  ~PopupMenuWindow() override;
+
+  // ---- In-place rename ----
+  // Lays an editbox holding the option's text over a renamable option;
+  // false without an owner or a menu, while closing or renaming, for an
+  // option that is not renamable or not in view, or when the owner refuses.
+  bool option_rename_begin(int index);
+  // option_rename_begin on the highlighted option.
+  bool current_option_rename();
+  // Ends the rename: unless cancelled, a changed and acceptable text
+  // replaces the option's (its '&' shown literally) once the owner agrees.
+  void option_rename_finish(bool cancel);
+  void option_edit_end(bool cancel) override { option_rename_finish(cancel); }
 
   // ---- Submenus ----
   // Opens the submenu beside the screen rectangle in a new window whose
