@@ -14,6 +14,7 @@
 #include "app/main_window/main_window.h"
 #include "app/tests/replicate_test_support.h"
 #include "app/tests/main_window_test_support.h"
+#include "platform/tests/peer_process.h"
 #include "window/tests/window_test_support.h"
 #include "system/tw_message_pump.h"
 #include "tools/waiting/tw_choice_window.h"
@@ -186,11 +187,7 @@ int main_window_peer_run(const std::string& request) {
 class MainWindowPeer : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* request = std::getenv(kMainWindowPeerVariable);
-    if (!request) return;
-    int code = main_window_peer_run(request);
-    std::fflush(nullptr);
-    _exit(code);
+    peer_play_if_asked(kMainWindowPeerVariable, main_window_peer_run);
   }
 };
 

@@ -21,6 +21,7 @@
 
 #include "app/pravix_main.h"
 #include "app/tests/program_test_support.h"
+#include "platform/tests/peer_process.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_single_instance.h"
 #include "window/tw_framework.h"
@@ -58,11 +59,7 @@ int program_instance_peer_run(const std::string& out) {
 class ProgramInstancePeer : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* out = std::getenv("PRAVIX_APP_INSTANCE_PEER");
-    if (!out) return;
-    int code = program_instance_peer_run(out);
-    std::fflush(nullptr);
-    _exit(code);
+    peer_play_if_asked("PRAVIX_APP_INSTANCE_PEER", program_instance_peer_run);
   }
 };
 

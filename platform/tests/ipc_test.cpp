@@ -87,25 +87,13 @@ int peer_run(const std::string& mode) {
     CreateWindowExW(0, u"Peer", u"peer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   peer_write("ready");
-  SetTimer(nullptr, 0, 10000, nullptr);  // never waits forever
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_TIMER && !msg.hwnd) return 4;
-    DispatchMessageW(&msg);
-  }
+  int served = peer_messages_serve();
+  if (served != 0) return served;
   ipc_listen_stop();
   return 0;
 }
 
-[[maybe_unused]] const bool g_peer = [] {
-  const char* mode = std::getenv("PRAVIX_IPC_PEER");
-  if (mode) {
-    int code = peer_run(mode);
-    std::fflush(nullptr);
-    _exit(code);
-  }
-  return false;
-}();
+[[maybe_unused]] const bool g_peer = peer_play_if_asked("PRAVIX_IPC_PEER", peer_run);
 
 class IpcTest : public UserTest {
  protected:

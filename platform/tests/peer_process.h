@@ -11,13 +11,41 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/user.h"
+
 extern char** environ;
+
+// The peer's side: when the environment holds the variable, this process
+// is the peer. It runs `run` with the variable's text and ends with its
+// code (output flushed, no exit handlers of the test program); otherwise
+// it answers false and the test program goes on.
+inline bool peer_play_if_asked(const char* variable, int (*run)(const std::string& text)) {
+  const char* text = std::getenv(variable);
+  if (!text) return false;
+  int code = run(text);
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+// The peer serves its messages until it is asked to quit (0) or 10 s have
+// passed (4), so a peer never waits forever.
+inline int peer_messages_serve() {
+  SetTimer(nullptr, 0, 10000, nullptr);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && !msg.hwnd) return 4;
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
 
 struct PeerProcess {
   pid_t pid = 0;

@@ -80,24 +80,10 @@ int instance_peer_run(const std::string& mode) {
   if (!single_instance_claim(kInstanceClass)) return 3;
   g_instance_armed = true;
   instance_peer_write("ready");
-  SetTimer(nullptr, 0, 10000, nullptr);  // never waits forever
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_TIMER && !msg.hwnd) return 4;
-    DispatchMessageW(&msg);
-  }
-  return 0;
+  return peer_messages_serve();
 }
 
-[[maybe_unused]] const bool g_instance_peer = [] {
-  const char* mode = std::getenv("PRAVIX_INSTANCE_PEER");
-  if (mode) {
-    int code = instance_peer_run(mode);
-    std::fflush(nullptr);
-    _exit(code);
-  }
-  return false;
-}();
+[[maybe_unused]] const bool g_instance_peer = peer_play_if_asked("PRAVIX_INSTANCE_PEER", instance_peer_run);
 
 class SingleInstanceTest : public ::testing::Test {
  protected:

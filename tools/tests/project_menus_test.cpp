@@ -101,14 +101,8 @@ int menus_peer_run() {
   return 0;
 }
 
-[[maybe_unused]] const bool g_menus_peer = [] {
-  if (std::getenv("PRAVIX_MENUS_PEER")) {
-    int code = menus_peer_run();
-    std::fflush(nullptr);
-    _exit(code);
-  }
-  return false;
-}();
+[[maybe_unused]] const bool g_menus_peer =
+    peer_play_if_asked("PRAVIX_MENUS_PEER", [](const std::string&) { return menus_peer_run(); });
 
 // ---- The fixture ----
 
