@@ -105,9 +105,10 @@ bool reference_relative_get(const String& wide, const std::u16string& base, Stri
       char16_t c = part[k];
       if (c >= 0xF000 && c <= 0xF0FF) {
         // Its three UTF-8 bytes, each as the file layer shows a byte.
-        out.push_back(static_cast<char16_t>(0xF000 + (0xE0 | (c >> 12))));
-        out.push_back(static_cast<char16_t>(0xF000 + (0x80 | ((c >> 6) & 0x3F))));
-        out.push_back(static_cast<char16_t>(0xF000 + (0x80 | (c & 0x3F))));
+        char bytes[4];
+        int count = utf8_encode(c, bytes);
+        for (int b = 0; b < count; ++b)
+          out.push_back(static_cast<char16_t>(0xF000 + static_cast<unsigned char>(bytes[b])));
       } else {
         out.push_back(c);
       }
