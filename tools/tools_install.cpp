@@ -1,8 +1,11 @@
-// What the tool controls give the layers below at start-up: the makers the
-// form builder builds its tool controls with.
+// What the tools give the layers below at start-up: the makers the form
+// builder builds its tool controls with, and the tool-window services the
+// controls open.
 #include "tools/tw_tools.h"
 
 #include "controls/forms/tw_form_builder.h"
+#include "controls/services/tw_control_services.h"
+#include "tools/help/tw_help_viewer.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/small/tw_small_controls.h"
 
@@ -28,10 +31,28 @@ class ToolsFormMakers : public FormTools {
   }
 };
 
+// The services the tools have a window or a launcher for; the others keep
+// the base's "not available".
+class ToolsControlServices : public ControlServices {
+ public:
+  // The help viewer, started as the program itself; the document and topic
+  // are 8-bit texts, as a window keeps them (Window::help_set).
+  ServiceResult help_show(WindowBase* window, const String& file, const String& topic) override {
+    return help_viewer_run(file.c_str(), topic.c_str()) ? ServiceResult::Done : ServiceResult::Refused;
+  }
+};
+
 ToolsFormMakers g_tools_form_makers;
+ToolsControlServices g_tools_control_services;
 
 }  // namespace
 
-void tools_install() { form_tools_set(&g_tools_form_makers); }
+void tools_install() {
+  form_tools_set(&g_tools_form_makers);
+  control_services_set(&g_tools_control_services);
+}
 
-void tools_uninstall() { form_tools_set(nullptr); }
+void tools_uninstall() {
+  form_tools_set(nullptr);
+  control_services_set(nullptr);
+}

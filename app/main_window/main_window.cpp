@@ -52,7 +52,7 @@ MainWindow::MainWindow() {
   if (!g_main_window_instance) g_main_window_instance = this;
   class_name = kMainWindowClass;
   icon_set(&g_picture_dulm);
-  help_file.assign_wide(kMainWindowHelpFile);
+  help_file = kMainWindowHelpFile;
   file_filter.assign_wide(u"Pravix Project Files (*.dulm)");
   file_extension.assign_wide(u"dulm");
   caption_base.assign_wide(u"Pravix");

@@ -1,13 +1,15 @@
 // The main window headless, in this process: the option word from the
 // check boxes, the commands that do nothing or say that their window is
 // not in this build, Replicate only while no other operation runs, the
-// replication state of a closed project, the password field.
+// replication state of a closed project, the password field, the help
+// document a control asks for.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/main_window/main_window.h"
+#include "controls/services/tw_control_services.h"
 #include "dulm/tw_page_dulmer.h"
 #include "window/tests/window_test_support.h"
 
@@ -97,6 +99,27 @@ TEST_F(MainWindowTest, StateAndPasswordField) {
   EXPECT_TRUE(w.password.is_password());
   EXPECT_TRUE(w.password.balloon.text.is_empty());
   EXPECT_FALSE(w.user.balloon.text.is_empty());
+}
+
+// A control's help opens the window's help document at the control's topic:
+// the services installed at start-up get the document as the 8-bit text
+// every window keeps.
+TEST_F(MainWindowTest, AControlsHelpAsksForTheWindowsDocument) {
+  struct HelpSeen : ControlServices {
+    std::string file;
+    int asked = 0;
+    ServiceResult help_show(WindowBase* window, const String& document, const String& topic) override {
+      file = document.c_str();
+      ++asked;
+      return ServiceResult::Done;
+    }
+  } seen;
+  control_services_set(&seen);
+  MainWindow w;
+  EXPECT_TRUE(w.input_folder.help_show(String()));
+  control_services_set(nullptr);
+  EXPECT_EQ(seen.asked, 1);
+  EXPECT_EQ(seen.file, "help52904.kpxc");
 }
 
 }  // namespace

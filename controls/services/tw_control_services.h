@@ -2,8 +2,9 @@
 // dialog and, as later concerns bring them, prompts, progress, pickers,
 // search, the calculator, the CSV mapping, the print preview...) sit above
 // the controls, so the controls reach them through this interface. The
-// tool windows fill it at start-up (control_services_set); until then, and
-// for any service a build lacks, the empty service answers that it is not
+// program fills it at start-up, before it builds a window, with the tools'
+// services (tools_install calls control_services_set); until then, and for
+// any service a build lacks, the empty service answers that it is not
 // available.
 #pragma once
 

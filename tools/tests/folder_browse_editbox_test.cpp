@@ -1,7 +1,7 @@
 // The folder path box: validation of its text as a folder path, the path in
 // and out (trimmed, expanded, either width), the switch to UTF-16, drops and
-// pastes, its shortcuts and commands, and a dialog described in layout text
-// that holds one.
+// pastes, its shortcuts and commands, a dialog described in layout text
+// that holds one, and what tools_install gives the layers below.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/host/tw_window.h"
+#include "controls/services/tw_control_services.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/small/tw_small_controls.h"
@@ -348,13 +349,19 @@ TEST_F(FolderDialogTest, LayoutTextsBuildTheToolControlsWhenInstalled) {
   ASSERT_NE(folder, nullptr);
   String path;
   EXPECT_STREQ(folder->path_get(&path)->c_str(), "C:\\x");
-  // Without the tool controls the form builds plain stand-ins.
+  // The services came with them: help goes to the viewer's launcher (which
+  // refuses a request without a document, so nothing starts here).
+  EXPECT_EQ(control_services().help_show(nullptr, String(), String()), ServiceResult::Refused);
+  EXPECT_EQ(control_services().control_image_capture(folder), ServiceResult::NotAvailable);
+  // Without the tools the form builds plain stand-ins and no service is
+  // available.
   tools_uninstall();
   FormBuilder plain;
   ASSERT_TRUE(plain.layout_parse("text { fancy; text='Big' };edit { dirspec }", nullptr, nullptr));
   EXPECT_EQ(plain.controls[0]->type(), ControlType::Text);
   EXPECT_EQ(dynamic_cast<FolderBrowseEditbox*>(plain.controls[1]), nullptr);
   EXPECT_EQ(plain.controls[1]->type(), ControlType::Combobox);
+  EXPECT_EQ(control_services().help_show(nullptr, String(), String()), ServiceResult::NotAvailable);
   tools_install();
 }
 
