@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/pravix_main.h"
 #include "app/tests/program_test_support.h"
@@ -61,10 +62,13 @@ class ProgramStartPeer : public ::testing::Environment {
 TEST_F(ProgramTest, TheStartInstallsTheToolControlsAndTheToolWindowServices) {
   std::string out = path("start.out");
   PeerProcess peer;
-  ASSERT_TRUE(peer.start(out, {std::string(kProgramStartPeer) + "=" + out, "HOME=" + path("home"),
-                               "XDG_STATE_HOME=" + path("home") + "/state", "XDG_CONFIG_HOME=" + path("home") +
-                               "/config", "XDG_DATA_HOME=" + path("home") + "/data", "XDG_RUNTIME_DIR=" + path("run")}))
-      << peer.output();
+  std::string home = path("home");
+  std::vector<std::string> env = {
+      std::string(kProgramStartPeer) + "=" + out, "HOME=" + home,
+      "XDG_CONFIG_HOME=" + home + "/config",      "XDG_DATA_HOME=" + home + "/data",
+      "XDG_STATE_HOME=" + home + "/state",        "XDG_RUNTIME_DIR=" + path("run"),
+  };
+  ASSERT_TRUE(peer.start(out, env)) << peer.output();
   EXPECT_EQ(peer.wait(), 0);
   // Before the start a form builds a plain stand-in and help is not
   // available; after it the folder box is the tool control, and help goes
