@@ -67,8 +67,11 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   Outcome second = run({"30", program}, on_display());
   EXPECT_EQ(second.code, 0) << second.err;
 
-  // F5 (the window's hot key) dulms; the log window "Dulm" opens.
+  // F5 (the window's hot key) dulms; the log window "Dulm" opens. The run's
+  // progress window has the same title, so the saved log is waited for
+  // first: the progress window is gone by then.
   EXPECT_TRUE(xdo("key F5"));
+  EXPECT_TRUE(file_holds("bin/dulm.log", "\xFF\xFE"));
   bool log_shown = xdo("search --sync --name '^Dulm$'");
   EXPECT_TRUE(log_shown);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
