@@ -9,10 +9,6 @@
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 
-namespace {
-
-}  // namespace
-
 ButtonControl* Editbox::feature_button_insert(int32_t index, const char* caption, int32_t command,
                                               const char* balloon_text, FlagWord<FeatureOption> options,
                                               Picture* picture, const char* hotkey_text) {
