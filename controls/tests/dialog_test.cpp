@@ -68,7 +68,7 @@ TEST(FormBuilder, ContainersDecideWhereAControlGoes) {
 
 TEST(FormBuilder, TheButtonRowFollowsItsFlags) {
   struct Case {
-    ButtonRowFlag flags;
+    FlagWord<ButtonRowFlag> flags;
     std::vector<ControlType> types;  // the form's controls in order
     bool in_group;
   } cases[] = {
@@ -81,7 +81,7 @@ TEST(FormBuilder, TheButtonRowFollowsItsFlags) {
       {ButtonRowFlag::DividerBefore, {ControlType::Divider, ControlType::Button, ControlType::Button}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(flag_bits(c.flags));
+    SCOPED_TRACE(c.flags.word());
     FormBuilder form;
     ButtonControl* ok = form.button_row_add(c.flags);
     ASSERT_EQ(form.controls.size(), c.types.size());
@@ -94,7 +94,7 @@ TEST(FormBuilder, TheButtonRowFollowsItsFlags) {
     } else {
       EXPECT_EQ(form.button_group->items.size(), 2u);
     }
-    if (FlagWord<ButtonRowFlag>(c.flags).has(ButtonRowFlag::HelpButton)) {
+    if (c.flags.has(ButtonRowFlag::HelpButton)) {
       // No Cancel; the last button is Help.
       auto* help = static_cast<ButtonControl*>(form.controls.back());
       EXPECT_EQ(std::u16string(help->caption.w_str(), help->caption.length_wide()), u"Help");
