@@ -142,9 +142,8 @@ void Editbox::step_buttons_add(int32_t mode) {
     int setting;
   };
   for (const Step& s : {Step{11364, kSettingBA_Increment}, Step{11363, kSettingBA_Decrement}}) {
-    FlagWord<FeatureOption> step_options = options;
-    step_options.add(FeatureOption::Repeats);
-    ButtonControl* b = feature_button_add("", s.command, nullptr, step_options, nullptr, nullptr);
+    ButtonControl* b =
+        feature_button_add("", s.command, nullptr, options.with(FeatureOption::Repeats), nullptr, nullptr);
     b->repeat_interval = 180;
     b->icon_scale = 0.85f;
     b->icon_set(setting_int_get(s.setting));
