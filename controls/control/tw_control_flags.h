@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "controls/control/tw_flag_word.h"
+#include "core/tw_flag_word.h"
 
 // The first flag word: what the control is and shows now.
 enum class ControlState : uint32_t {

@@ -120,10 +120,9 @@ TextControl::TextControl() {
   skin.focus_text = 1;
   edit_options.add(EditOption::MultiLine);
   edit_options.remove(EditOption::SelectOnFocus);
-  edit_options.add(EditOption::ReadOnly | EditOption::NoCaret | EditOption::LabelWordWrap | EditOption::LabelLayout |
-                   EditOption::WordWrapOff | EditOption::Tabs | EditOption::LabelStatic |
-                   EditOption::SelectionBlocked | EditOption::FixedGlyphs | EditOption::NoFixedPitchChoice |
-                   EditOption::LabelText);
+  edit_options.add(EditOption::ReadOnly | EditOption::NoCaret | EditOption::FocusBox | EditOption::LabelLayout |
+                   EditOption::WordWrapOff | EditOption::Tabs | EditOption::LabelStatic | EditOption::SelectionBlocked |
+                   EditOption::FixedGlyphs | EditOption::NoFixedPitchChoice | EditOption::LabelText);
   edit_options2.add(EditOption2::NoSearch | EditOption2::LabelWrap);
   text_box.line_spacing_set(1.0);
   text_box.margins.clear();

@@ -24,11 +24,11 @@
 enum class EditOption : uint32_t {
   None = 0,
   SelectOnFocus = 0x1,
-  SpellCheckRun = 0x2,  // set by the spell check while it runs
+  SelectionAlwaysShown = 0x2,  // the selection shows without the focus (the spell check sets it while it runs)
   Tabs = 0x4,
   LabelOnTop = 0x8,      // the label stands above the field, not beside it
   NoCaret = 0x10,
-  LabelWordWrap = 0x20,  // set on labels
+  FocusBox = 0x20,       // a transparent editbox draws a box round itself while focused (set on labels)
   ForceLower = 0x40,
   ForceUpper = 0x80,
   DragSelect = 0x100,
@@ -63,6 +63,7 @@ enum class EditOption2 : uint32_t {
   NumericField = 0x1,  // set with the numeric options
   NumericStep = 0x2,   // set with the numeric options
   NoCalculator = 0x4,
+  FocusBoxHugs = 0x8,  // the focus box hugs the laid-out text
   KeepUnitSuffix = 0x10,
   NoStatistics = 0x20,
   Calendar = 0x80,
@@ -77,7 +78,10 @@ enum class EditOption2 : uint32_t {
   SelectionPulse = 0x200000,       // the selection is animated (the spell check shows a word)
   SelectionPulsePhase = 0x400000,  // the animation's phase
   WideValue = 0x1000000,           // the value exchanged with a Var is UTF-16
+  RuledLines = 0x2000000,          // a line under every text line
   LabelWrap = 0x4000000,  // set on labels
+  TextRaised = 0x10000000,  // the text raised by the font's centre correction
+  NoFrame = 0x20000000,
   Standard = 0x80000000,  // set on every editbox at construction
 };
 template <>
@@ -221,7 +225,8 @@ class Editbox : public Control, public EditText {
   void first_line_set(int32_t line, bool notify);
   void selection_pulse_set(bool on);
   void selection_pulse_phase_set(bool on);
-  void option_0x2_set(bool on);
+  // Shows the selection also while the editbox does not have the focus.
+  void selection_always_show_set(bool on);
 
   // ---- Text operations (controls/editbox/editbox_text.cpp) ----
   bool text_is_blank() const override;
@@ -406,10 +411,10 @@ class Editbox : public Control, public EditText {
   std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned;
   // A button that runs the command on this editbox: attached to its
   // window, its subcontrol; a disabled or hidden editbox passes that on.
-  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text, uint32_t options,
-                                    Picture* picture, const char* hotkey_text);
+  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
+                                    FlagWord<FeatureOption> options, Picture* picture, const char* hotkey_text);
   ButtonControl* feature_button_insert(int32_t index, const char* caption, int32_t command, const char* balloon_text,
-                                       uint32_t options, Picture* picture, const char* hotkey_text);
+                                       FlagWord<FeatureOption> options, Picture* picture, const char* hotkey_text);
   ButtonControl* feature_button_get(int32_t index) const;
   void feature_button_pressed_set(bool on, int32_t index);
   // Each button's enabled state from its options (nothing while the
@@ -419,11 +424,11 @@ class Editbox : public Control, public EditText {
   // caption and glyph, 3 picture alone, others as each says.
   ButtonControl* append_button_add(int32_t type);
   ButtonControl* reset_button_add(int32_t type);
-  ButtonControl* copy_button_add(int32_t type, uint32_t options);
+  ButtonControl* copy_button_add(int32_t type, FlagWord<FeatureOption> options);
   ButtonControl* help_button_add(int32_t type);
   ButtonControl* paste_button_add();
   // A captionless button opening the context menu (command 11214).
-  ButtonControl* menu_button_add(uint32_t options);
+  ButtonControl* menu_button_add(FlagWord<FeatureOption> options);
   // A borderless menu button; alone, it sits in the scrollbars' corner.
   ButtonControl* corner_menu_button_add();
   // The step buttons of a numeric editbox, once.

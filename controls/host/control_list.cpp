@@ -215,7 +215,7 @@ void ControlHost::histories_add() {
 }
 
 bool ControlHost::control_hotkey(int32_t key, int32_t key_flags) {
-  if ((key_flags & 0x7) != hotkey_modifier_mode) return false;
+  if ((key_flags & kKeyFlagModifiers) != hotkey_modifier_mode) return false;
   if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
   for (const ControlRef& ref : list_snapshot(first_)) {
     if (!ControlHost::host_is_alive(this)) return true;

@@ -21,6 +21,7 @@
 #include "controls/control/tw_control_records.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
+#include "window/tw_keys.h"
 
 class ButtonControl;
 class Canvas;
@@ -128,9 +129,9 @@ class ControlHost {
   // controls are their owners' business); a load resets them first.
   void controls_restore(VarStore& store, int32_t tag);
 
-  // The modifier bits a hotkey needs (2: Ctrl by default; 0: keys typed
+  // The modifier bits a hotkey needs (Ctrl by default; 0: keys typed
   // without a modifier).
-  int32_t hotkey_modifier_mode = 2;
+  int32_t hotkey_modifier_mode = kKeyFlagCtrl;
 
   // ======== The controls the host keeps ========
   Control* focused_control() const { return focused_; }

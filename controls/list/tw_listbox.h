@@ -61,6 +61,7 @@ enum class ListFlag : uint32_t {
   RenameCancelKeeps = 0x20,  // an entry being renamed stays when the rename is cancelled
   PasteAllowed = 0x2000,
   DropDown = 0x4000,         // the drop-down list of a combobox
+  DoubleClickEnds = 0x40000, // a double click on an entry ends the dialog that holds the list
   CheckListLook = 0x80000,   // set with the check boxes of a check list
   CheckBoxes = 0x100000,     // check boxes drawn before the entries
   CheckListClick = 0x200000, // set with the check boxes of a check list
@@ -440,8 +441,8 @@ class Listbox : public Control {
   // ======== Feature buttons (list/list_feature_buttons.cpp) ========
   std::vector<ButtonControl*> feature_buttons;
   std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned;
-  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text, uint32_t options,
-                                    Picture* picture);
+  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
+                                    FlagWord<FeatureOption> options, Picture* picture);
   void feature_buttons_enable();
   // The buttons' natural widths together; the first one's height (0 when
   // the list is less than twice as high, or has none).

@@ -30,24 +30,21 @@ class PlainControl : public Control {
 // A member of a group box with its layout flags.
 struct GroupboxItem {
   Control* control = nullptr;
-  uint32_t flags = 0;
+  FlagWord<LayoutFlag> flags;
 };
 
 class Groupbox : public PlainControl {
  public:
-  // Layout flags of its members.
-  static constexpr uint32_t kItemNotAdded = 0x800000;
-  // Bits of the layout word as layout_flags_get reports it.
-  static constexpr uint32_t kLayoutNotDisplayed = 0x1;
-  static constexpr uint32_t kLayoutHidden = 0x2;
-
   String title;  // UTF-16
   std::vector<GroupboxItem> items;
   Margins inner_margins;
   Margins frame_margins;
   Scrollbar inner_bar;  // kept hidden
-  uint32_t layout_word = 0;
-  uint32_t arrangement = 0x80000;
+  // The engine's flags the group arranges its members with.
+  FlagWord<ArrangeFlag> layout_word;
+  // The group's options: NoLastGap lets the flow count one more row (no gap
+  // after the last).
+  FlagWord<ArrangeFlag> arrangement = ArrangeFlag::NoLastGap;
   int32_t caption_alignment = 96;
   int32_t maximum_height = INT32_MAX;
   int32_t fixed_width = kUnsetInt;
@@ -56,12 +53,12 @@ class Groupbox : public PlainControl {
   Groupbox();
   Groupbox(const Groupbox& other);
 
-  // The layout word with kLayoutNotDisplayed when it is not displayed and
-  // kLayoutHidden when it is hidden.
-  uint32_t layout_flags_get() const;
+  // The layout word with NoDisplay when the group is not displayed and
+  // HideAll when it is hidden.
+  FlagWord<ArrangeFlag> layout_flags_get() const;
   // Makes the control a member (a subcontrol attached to the group box's
-  // window); nothing for kItemNotAdded or a control that is not alive.
-  void control_add(Control* control, uint32_t flags);
+  // window); nothing for LayoutFlag::NotAdded or a control that is not alive.
+  void control_add(Control* control, FlagWord<LayoutFlag> flags);
   // Pairs of control and flags until a null control.
   void controls_add(std::initializer_list<GroupboxItem> pairs);
   // Lets the focus child go, empties the members and registers the

@@ -307,7 +307,7 @@ TEST_F(FolderDialogTest, ALayoutDialogWithAFolderBoxRunsAndReadsBack) {
         "text { text='Output Folder:' };edit { dirspec; name='out'; text='C:\\tmp\\site'; focus };"
         "checkbox { text='Minify'; name='minify'; checked };",
         nullptr, nullptr));
-    d.button_row_add(1);
+    d.button_row_add(ButtonRowFlag::OkDefault);
     auto* box = dynamic_cast<FolderBrowseEditbox*>(d.form.control_find("out"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(browse_button_get(*box), &box->browse_button);
