@@ -54,6 +54,33 @@ class ControlServices {
   virtual ServiceResult quick_text_choose(Control* control, String& wide_text) {
     return ServiceResult::NotAvailable;
   }
+
+  // ---- Waiting, prompts and the web (the editbox and list tools) ----
+  // The one busy window ("Working...") over the owner while a long tool
+  // runs, and its closing.
+  virtual ServiceResult busy_open(WindowBase* owner, const char* title, const char* text) {
+    return ServiceResult::NotAvailable;
+  }
+  virtual void busy_close() {}
+  // A prompt for one line of text: `value` (UTF-16) is the initial text and,
+  // when the service answers Done, the entered one; `accepted` is false when
+  // the user cancelled. At most `limit` characters.
+  virtual ServiceResult text_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, String& value,
+                                    int limit, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
+  // Reads a UTF-16 text aloud with its busy window; Refused (after the
+  // "cannot speak" message) when the system has no voice.
+  virtual ServiceResult text_speak(WindowBase* owner, const String& wide_text) { return ServiceResult::NotAvailable; }
+  // Whether the product names a page where the spell checker can be
+  // downloaded, and opening it in the browser.
+  virtual bool speller_download_known() { return false; }
+  virtual ServiceResult speller_download_open(WindowBase* owner) { return ServiceResult::NotAvailable; }
+  // Opens an https address in the browser (the window title names the
+  // purpose, as "Dictionary Lookup").
+  virtual ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) {
+    return ServiceResult::NotAvailable;
+  }
 };
 
 // The services in force: the ones installed, or the empty service.
