@@ -356,6 +356,20 @@ class Editbox : public Control, public EditText {
   // The Encode/Decode submenu's items.
   static void encode_decode_menu_build(Menu* menu);
 
+  // ---- Spell check and speaking (controls/editbox/editbox_speller.cpp) ----
+  // Checks the spelling from the caret (run flags: 2 no report at the end,
+  // 4 no wrapping round to the start, 8 the counts of an earlier run go
+  // on). Answers 12916 completed, 12914 stopped by the user, 12915 could
+  // not run (no speller, a read-only editbox or a password field).
+  int32_t spell_check(int32_t run_flags);
+  int32_t spell_check_run(int32_t run_flags);
+  bool spell_check_disabled() const;
+  // Reads the selection, or the text from the caret (from the start when
+  // the caret is at the end), aloud; false when nothing was spoken (no
+  // window, no text, speech not offered, a password field, no voice: the
+  // last says "The operating system is not capable of speaking.").
+  bool speak();
+
   // ---- Reading aloud (controls/editbox/editbox_speech.cpp) ----
   // Starts reading the text aloud; refused (false) for a read-only
   // editbox, a password field and an editbox without speech.
@@ -554,6 +568,7 @@ class Editbox : public Control, public EditText {
   void text_changed_steps(bool filter);
   bool command_text_model(int32_t id);
   bool command_text_tools(int32_t id);
+  bool command_speller(int32_t id);
   // The engine's run without the busy indicator, and the result put back
   // into the editbox's width (false when it cannot be).
   bool tool_run(const EditTool& tool, FlagWord<ToolRun> flags, int32_t* result);
