@@ -23,6 +23,7 @@
 #include "system/tw_process.h"
 #include "system/tw_single_instance.h"
 #include "tools/servers/tw_server_waiting_windows.h"
+#include "tools/tw_tools.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tw_framework.h"
 
@@ -369,6 +370,8 @@ int pravix_main() {
   product_identity_install();
   // The server activities wait in the framework's progress and busy windows.
   server_waiting_windows_install();
+  // The tool controls of the forms and the tool windows the controls open.
+  tools_install();
 
   String line = command_line_arguments_get_w();
   if (command_line_help_asked(line)) {

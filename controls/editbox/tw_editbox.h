@@ -14,6 +14,7 @@
 #include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
 #include "controls/editbox/tw_edit_numbers.h"
+#include "controls/editbox/tw_edit_search.h"
 #include "controls/editbox/tw_edit_text.h"
 #include "controls/editbox/tw_text_tools.h"
 #include "controls/scrollbar/tw_scrollbar.h"
@@ -370,6 +371,22 @@ class Editbox : public Control, public EditText {
   // last says "The operating system is not capable of speaking.").
   bool speak();
 
+  // ---- Searching (controls/editbox/editbox_search.cpp) ----
+  // Opens the search and replace window for this editbox with the initial
+  // text (UTF-16): find only for a read-only editbox; when it ends asking to
+  // search, the search runs forwards. Nothing for an unusable editbox or
+  // one that does not offer search.
+  void search_open(const String& initial_wide);
+  // The same with the selected text, the replace request recorded.
+  void search_open_with_selection(bool replace);
+  // Finds the next (or previous) occurrence of the program's search text
+  // from the selection and selects it; wildcards and regular expressions
+  // refuse the reverse direction. False when nothing was found.
+  bool search_again(bool reverse);
+  // A one-off search for a text (UTF-16) from the caret, selecting the hit.
+  bool find(const String& wide_text, FlagWord<SearchOption> flags);
+  bool search_disabled() const;
+
   // ---- Reading aloud (controls/editbox/editbox_speech.cpp) ----
   // Starts reading the text aloud; refused (false) for a read-only
   // editbox, a password field and an editbox without speech.
@@ -569,6 +586,7 @@ class Editbox : public Control, public EditText {
   bool command_text_model(int32_t id);
   bool command_text_tools(int32_t id);
   bool command_speller(int32_t id);
+  bool command_search(int32_t id);
   // The engine's run without the busy indicator, and the result put back
   // into the editbox's width (false when it cannot be).
   bool tool_run(const EditTool& tool, FlagWord<ToolRun> flags, int32_t* result);

@@ -249,8 +249,8 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.duplicate_shortcut = !e.edit_options3.has(EditOption3::NoLineDuplicateKey);
   f.quick_text = !e.edit_options3.has(EditOption3::QuickTextOff);
   f.dictating = e.dictation_target_is();
-  // Searches, bookmarks, hyperlinks and macros come with the editbox's
-  // tools: until they exist none is set and their items that need one are
-  // not offered.
+  f.search_before = !edit_search_state().text.is_empty();
+  // Bookmarks, hyperlinks and macros come with the editbox's tools: until
+  // they exist none is set and their items that need one are not offered.
   return f;
 }

@@ -11,6 +11,7 @@
 
 class Control;
 class WindowBase;
+struct SearchState;
 
 enum class ServiceResult {
   Done,          // the service ran (the user may still have cancelled it)
@@ -81,6 +82,19 @@ class ControlServices {
   virtual ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) {
     return ServiceResult::NotAvailable;
   }
+
+  // ---- Searching an editbox ----
+  // The search and replace window for an editbox over the program's search
+  // state: `mode` 2 finds only, otherwise it says whether replacing was
+  // asked (0x80 added for UTF-16 text); `single_lf` for a multi-line
+  // editbox whose line breaks are single LFs; `search` is true when the
+  // window ended asking to search.
+  virtual ServiceResult search_replace_run(Control* editbox, SearchState& state, int32_t mode, bool single_lf,
+                                           const String& initial, bool& search) {
+    return ServiceResult::NotAvailable;
+  }
+  // Whether the window above exists in this build.
+  virtual bool search_replace_offered() { return false; }
 };
 
 // The services in force: the ones installed, or the empty service.
