@@ -62,6 +62,9 @@ DiscardParagraphsDialog::DiscardParagraphsDialog(bool selected_only) {
   String note("This discards paragraphs that do not meet the specified requirements.");
   if (selected_only) note.append("\r\nOnly the selected paragraphs will be affected.");
   intro = form.text_add_large(note.c_str());
+  // Its two sentences stand on lines of their own, one under the other.
+  intro->line_spacing_factor = 1.0;
+  intro->text_box.line_spacing_set(1.0);
 
   text_radio = form.radio_add(kFormFlagNewRow, "Discard if paragraph");
   method = discard_dependent(form.drop_list_add(0), text_radio);

@@ -65,6 +65,7 @@ SpellCheckWindow::SpellCheckWindow() {
 
   form.text_add(kFormFlagNewRow, "Suggestions");
   suggestions = form.listbox_add(kFormFlagNewRow);
+  suggestions->rows_visible = 8;
   suggestions->balloon_help_set(nullptr, "These words are similar to the misspelled word.", nullptr);
 
   ignore = spell_button(form, kFormFlagNewRow, "Ignore", SpellAnswer::Ignore,
@@ -150,7 +151,7 @@ void SpellCheckWindow::control_menu_extend(Control* control, Menu& menu) {
 void SpellCheckWindow::size_request_apply() {
   Dialog::size_request_apply();
   Rect frame;
-  if (!hwnd || !window_rect_get(&frame)) return;
+  if (!hwnd || !frame_rect_get(&frame)) return;
   int32_t width = global_int_get(kSpellWindowSection, kSpellWindowWidth, 0);
   int32_t height = global_int_get(kSpellWindowSection, kSpellWindowHeight, 0);
   if (width > 0 && height > 0) {

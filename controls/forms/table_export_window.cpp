@@ -39,8 +39,11 @@ TableExportWindow::TableExportWindow() {
   state_flags2 |= kState2EscCloses;
   columns = form.listbox_add(kFormFlagNewRow);
   columns->init_check_list();
-  columns->check_all_button_add(0);
-  columns->uncheck_all_button_add(0);
+  columns->rows_visible = 8;
+  check_all = form.button_add(kFormFlagNewRow, "Check all");
+  check_all->commands.main = command_value(CommandId::CheckAll);
+  uncheck_all = form.button_add(0, "Uncheck all");
+  uncheck_all->commands.main = command_value(CommandId::UncheckAll);
   selected_rows = form.checkbox_add(kFormFlagNewRow, "Export only selected rows");
   form.text_add(kFormFlagNewRow, "Encoding: ");
   encoding = form.drop_list_add(0);
@@ -89,6 +92,14 @@ void TableExportWindow::command(int id) {
     return;
   }
   Dialog::command(id);
+}
+
+bool TableExportWindow::button_pressed(ButtonControl* button) {
+  if (button == check_all || button == uncheck_all) {
+    command(button->commands.main);
+    return true;
+  }
+  return Dialog::button_pressed(button);
 }
 
 void TableExportWindow::before_loop() { tool_dialog_before_wait(*this, kExitCancel); }

@@ -86,6 +86,8 @@ class TableExportWindow : public Dialog {
   TableExportWindow();
 
   Listbox* columns = nullptr;                 // a check list of the table's columns
+  ButtonControl* check_all = nullptr;         // "Check all" (11360)
+  ButtonControl* uncheck_all = nullptr;       // "Uncheck all" (11157)
   CheckboxControl* selected_rows = nullptr;  // "Export only selected rows"
   Combobox* encoding = nullptr;              // "Encoding: "
   ButtonControl* action = nullptr;           // command 11349; caption and balloon set by the caller
@@ -101,9 +103,11 @@ class TableExportWindow : public Dialog {
   int32_t encoding_get() const;
   bool byte_order_mark_get() const;
 
-  // Check all (11360) and Uncheck all (11157) of the column list. The
-  // action button ends the window with its command.
+  // Check all (11360) and Uncheck all (11157) of the column list; their
+  // buttons leave the window open. The action button ends the window with
+  // its command.
   void command(int id) override;
+  bool button_pressed(ButtonControl* button) override;
   void before_loop() override;
 };
 

@@ -18,18 +18,28 @@
 #include "controls/forms/tw_tool_dialogs.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/tests/controls_test_support.h"
-#include "platform/file_names.h"
-#include "platform/module.h"
+#include "storage/tw_path.h"
 #include "system/tw_speech.h"
 #include "window/tw_keys.h"
 
 namespace {
 
+// A Linux path as the program sees it (drive C: is the root).
 String speller_wide_path(const std::string& linux_path) {
-  std::u16string w = linux_path_to_windows(linux_path);
   String out;
-  out.assign_wide(w.data(), static_cast<int>(w.size()));
+  out.assign_widened_cstr(("C:" + linux_path).c_str());
   return out;
+}
+
+// The program's folder as a Linux path.
+std::string speller_program_folder() {
+  String windows;
+  program_folder_get(&windows);
+  std::string path(windows.c_str() + 2, static_cast<size_t>(windows.length - 2));
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
 }
 
 void speller_copy(const std::string& from, const std::string& to, mode_t mode) {
@@ -106,7 +116,7 @@ class SpellerTest : public WindowTest {
     // a library once loaded stays in memory under its path, so each test
     // loads a file of a path of its own.
     static int tests_run = 0;
-    folder_ = std::string(program_folder_linux()) + "/speller-test-" + std::to_string(getpid()) + "-" +
+    folder_ = speller_program_folder() + "/speller-test-" + std::to_string(getpid()) + "-" +
               std::to_string(++tests_run);
     mkdir(folder_.c_str(), 0755);
     chmod(folder_.c_str(), 0755);

@@ -142,9 +142,9 @@ TEST_F(ToolDialogsTest, TableExportOffersColumnsRowsAndEncodings) {
   // The action button ends the window with its command.
   dialogs_probe().act = [](Dialog& d) {
     auto& w = dynamic_cast<TableExportWindow&>(d);
-    w.command(command_value(CommandId::UncheckAll));
+    dialogs_click(w, w.uncheck_all);
     EXPECT_TRUE(w.columns_checked().empty());
-    w.command(command_value(CommandId::CheckAll));
+    dialogs_click(w, w.check_all);
     dialogs_click(w, w.action);
   };
   EXPECT_EQ(t.run(nullptr, "Export to CSV file"), TableExportWindow::kCommandExport);
