@@ -75,7 +75,10 @@ int32_t Editbox::spell_check_run(int32_t run_flags) {
   if (begin > 0 && begin < text_units() && speller_word_char(unit_at(begin)) && speller_word_char(unit_at(begin - 1))) {
     while (begin > 0 && speller_word_char(unit_at(begin - 1))) --begin;
   }
+  // From the start there is nothing to come back to; otherwise a second
+  // pass runs from the start up to where the check began.
   bool wrapped = begin == 0;
+  bool second_pass = false;
   const bool library_wide = library.takes_wide();
   if (!(run_flags & kSpellKeepCounts)) speller_counters_reset();
 
@@ -97,7 +100,7 @@ int32_t Editbox::spell_check_run(int32_t run_flags) {
       changed = false;
     }
     int32_t length = search_wide ? search.length_wide() : search.length;
-    int32_t end = wrapped && position < begin ? begin : length;
+    int32_t end = second_pass ? begin : length;
     int32_t from = position;
     int found = search_wide ? speller_find_wide(search, end, &position) : speller_find(search, end, &position);
     if (found <= 0) {
@@ -105,9 +108,9 @@ int32_t Editbox::spell_check_run(int32_t run_flags) {
         if (position <= from) position = from + 1;
         continue;
       }
-      if (!wrapped && !(run_flags & kSpellNoWrap) && begin > 0) {
+      if (!wrapped && !(run_flags & kSpellNoWrap)) {
         position = 0;
-        wrapped = true;
+        wrapped = second_pass = true;
         continue;
       }
       break;
@@ -181,7 +184,7 @@ int32_t Editbox::spell_check_run(int32_t run_flags) {
         selection_set(position, after);
         change_end();
         if (!self.alive()) return spell_code(SpellAnswer::Stop);
-        if (wrapped && position < begin) begin += after - position - found;
+        if (second_pass) begin += after - position - found;
         position = after;
         changed = true;
         ++speller_counters().fixed;

@@ -160,6 +160,37 @@ bool Editbox::duplicate_paragraphs_discard() {
 
 // ---- Discard by text and by length ----
 
+namespace {
+
+FindFlags paragraph_find_flags(int flags) {
+  return ((flags & kTextIgnoreCase) ? kFindNoCase : 0) | ((flags & kTextWholeWord) ? kFindWholeWord : 0);
+}
+
+// The filter that discards the paragraphs meeting a text test; the
+// pattern has the working text's width.
+EditTool paragraph_text_filter(const String& pattern, FindFlags flags, int method) {
+  return [=](String& s, bool& wide) -> int32_t {
+    if (wide) {
+      return paragraphs_filter<char16_t>(s, [&](const char16_t* p, const ParagraphSpan& span) {
+        return paragraph_text_test(p, span, pattern, flags, method);
+      });
+    }
+    return paragraphs_filter<char>(
+        s, [&](const char* p, const ParagraphSpan& span) { return paragraph_text_test(p, span, pattern, flags, method); });
+  };
+}
+
+// Runs a filter as a text tool (one undo step); the number discarded.
+// When none was, the input that waits is thrown away.
+int paragraphs_discard_run(Editbox& box, const EditTool& filter) {
+  int32_t removed = 0;
+  box.text_tool_apply(filter, ToolRun::NoBreakAdded, &removed);
+  if (removed <= 0 && box.window()) box.window()->host_input_discard();
+  return std::max(removed, 0);
+}
+
+}  // namespace
+
 int Editbox::paragraphs_discard_by_text(const char* search, int flags, int method) {
   if (!search || !*search) return 0;
   if (is_wide()) {
@@ -167,17 +198,7 @@ int Editbox::paragraphs_discard_by_text(const char* search, int flags, int metho
     if (!multibyte_to_wide(search, INT_MAX, &wide, code_page_get()) || wide.length == 0) return 0;
     return paragraphs_discard_by_text_wide(wide.w_str(), flags, method);
   }
-  String pattern(search);
-  FindFlags find_flags = ((flags & kTextIgnoreCase) ? kFindNoCase : 0) | ((flags & kTextWholeWord) ? kFindWholeWord : 0);
-  int32_t removed = 0;
-  EditTool tool = [&](String& s, bool& wide) -> int32_t {
-    return paragraphs_filter<char>(s, [&](const char* p, const ParagraphSpan& span) {
-      return paragraph_text_test(p, span, pattern, find_flags, method);
-    });
-  };
-  text_tool_apply(tool, ToolRun::NoBreakAdded, &removed);
-  if (removed <= 0 && window()) window()->host_input_discard();
-  return std::max(removed, 0);
+  return paragraphs_discard_run(*this, paragraph_text_filter(String(search), paragraph_find_flags(flags), method));
 }
 
 int Editbox::paragraphs_discard_by_text_wide(const char16_t* search, int flags, int method) {
@@ -189,16 +210,7 @@ int Editbox::paragraphs_discard_by_text_wide(const char16_t* search, int flags, 
   }
   String pattern;
   pattern.assign_wide(search);
-  FindFlags find_flags = ((flags & kTextIgnoreCase) ? kFindNoCase : 0) | ((flags & kTextWholeWord) ? kFindWholeWord : 0);
-  int32_t removed = 0;
-  EditTool tool = [&](String& s, bool& wide) -> int32_t {
-    return paragraphs_filter<char16_t>(s, [&](const char16_t* p, const ParagraphSpan& span) {
-      return paragraph_text_test(p, span, pattern, find_flags, method);
-    });
-  };
-  text_tool_apply(tool, ToolRun::NoBreakAdded, &removed);
-  if (removed <= 0 && window()) window()->host_input_discard();
-  return std::max(removed, 0);
+  return paragraphs_discard_run(*this, paragraph_text_filter(pattern, paragraph_find_flags(flags), method));
 }
 
 int Editbox::paragraphs_discard_by_length(int comparison, int limit) {
@@ -206,18 +218,14 @@ int Editbox::paragraphs_discard_by_length(int comparison, int limit) {
   auto meets = [comparison, limit](int32_t length) {
     return comparison == kCompareGreater ? length > limit : length < limit;
   };
-  int32_t removed = 0;
-  EditTool tool = [&](String& s, bool& wide) -> int32_t {
+  return paragraphs_discard_run(*this, [&](String& s, bool& wide) -> int32_t {
     if (wide) {
       return paragraphs_filter<char16_t>(
           s, [&](const char16_t*, const ParagraphSpan& span) { return meets(span.content_end - span.start); });
     }
     return paragraphs_filter<char>(
         s, [&](const char*, const ParagraphSpan& span) { return meets(span.content_end - span.start); });
-  };
-  text_tool_apply(tool, ToolRun::NoBreakAdded, &removed);
-  if (removed <= 0 && window()) window()->host_input_discard();
-  return std::max(removed, 0);
+  });
 }
 
 // ---- The dialog ----

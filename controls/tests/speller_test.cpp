@@ -313,6 +313,8 @@ TEST_F(SpellCheckTest, ItReportsWhatItFoundAndDid) {
       {"from inside a word, wrapping round", "wrld helo", 7, {{SpellAnswer::Ignore}, {SpellAnswer::Ignore}}, 0,
        "wrld helo", {u"helo", u"wrld"}, u"Spell check completed on 2 words.\r\n2 misspelled words were ignored.",
        SpellAnswer::Completed},
+      {"from just after a word", "helo cat", 4, {{SpellAnswer::Ignore}}, 0, "helo cat", {u"helo"},
+       u"Spell check completed on 2 words.\r\n1 misspelled word was ignored.", SpellAnswer::Completed},
       {"no wrapping", "wrld cat helo", 5, {{SpellAnswer::Ignore}}, 0x4, "wrld cat helo", {u"helo"},
        u"Spell check completed on 2 words.\r\n1 misspelled word was ignored.", SpellAnswer::Completed},
       {"ignore all", "helo cat helo", 0, {{SpellAnswer::IgnoreAll}}, 0, "helo cat helo", {u"helo"},
