@@ -1,9 +1,8 @@
-// Editbox: the spell check and reading the text aloud. The spell check
-// walks the text from the caret (from the start of the word it stands in),
-// wraps round to where it began, stops at each unknown word, selects it and
-// asks in the spell-check window what to do, and reports the counts at the
-// end. A password field is never checked or read, nor is a read-only text
-// checked.
+// Editbox: the spell check. It walks the text from the caret (from the
+// start of the word it stands in), wraps round to where it began, stops at
+// each unknown word, selects it and asks in the spell-check window what to
+// do, and reports the counts at the end. A password field or a read-only
+// text is never checked.
 #include <algorithm>
 
 #include "controls/editbox/tw_editbox.h"
@@ -13,7 +12,6 @@
 #include "controls/services/tw_control_services.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_format.h"
-#include "system/tw_speech.h"
 #include "window/tw_error_box.h"
 #include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
@@ -229,24 +227,4 @@ bool Editbox::command_speller(int32_t id) {
     default:
       return false;
   }
-}
-
-bool Editbox::speak() {
-  WindowBase* owner = spell_owner(this);
-  if (!owner || text_units() == 0 || edit_options2.has(EditOption2::NoSpeech)) return false;
-  // A password field's text never leaves it, not even as speech.
-  if (is_password()) return false;
-  String wide;
-  if (selection_marked()) {
-    selected_text_get_wide(wide);
-  } else {
-    int32_t from = caret >= text_units() ? 0 : caret;
-    units_to_wide(from, text_units(), wide);
-  }
-  ServiceResult spoken = control_services().text_speak(owner, wide);
-  if (spoken != ServiceResult::NotAvailable) return spoken == ServiceResult::Done;
-  // Without the speech window: the voice alone.
-  if (speech_speak_w(wide.length ? wide.w_str() : u"")) return true;
-  owner->message_box_wide(u"The operating system is not capable of speaking.", u"Speak", kMessageIconWarning);
-  return false;
 }

@@ -357,7 +357,7 @@ class Editbox : public Control, public EditText {
   // The Encode/Decode submenu's items.
   static void encode_decode_menu_build(Menu* menu);
 
-  // ---- Spell check and speaking (controls/editbox/editbox_speller.cpp) ----
+  // ---- Spell check (controls/editbox/editbox_speller.cpp) ----
   // Checks the spelling from the caret (run flags: 2 no report at the end,
   // 4 no wrapping round to the start, 8 the counts of an earlier run go
   // on). Answers 12916 completed, 12914 stopped by the user, 12915 could
@@ -365,11 +365,6 @@ class Editbox : public Control, public EditText {
   int32_t spell_check(int32_t run_flags);
   int32_t spell_check_run(int32_t run_flags);
   bool spell_check_disabled() const;
-  // Reads the selection, or the text from the caret (from the start when
-  // the caret is at the end), aloud; false when nothing was spoken (no
-  // window, no text, speech not offered, a password field, no voice: the
-  // last says "The operating system is not capable of speaking.").
-  bool speak();
 
   // ---- Searching (controls/editbox/editbox_search.cpp) ----
   // Opens the search and replace window for this editbox with the initial
@@ -388,6 +383,12 @@ class Editbox : public Control, public EditText {
   bool search_disabled() const;
 
   // ---- Reading aloud (controls/editbox/editbox_speech.cpp) ----
+  // The Speak command: reads the selection, or the text from the caret
+  // (from the start when the caret is at the end), aloud; false when
+  // nothing was spoken (no window, no text, speech not offered, a password
+  // field, no voice: the last says "The operating system is not capable of
+  // speaking.").
+  bool speak();
   // Starts reading the text aloud; refused (false) for a read-only
   // editbox, a password field and an editbox without speech.
   bool speech_start();
