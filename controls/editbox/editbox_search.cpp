@@ -2,7 +2,8 @@
 // window, reached through the control services) sets the program's search
 // state; where this build has no such window, a prompt asks for the text.
 // Continuing a search runs the engine from the selection on, forwards or
-// backwards; wildcards and regular expressions go forwards only.
+// backwards; wildcards and regular expressions go forwards only. A password
+// field is never searched: where a text is found would tell its characters.
 #include "controls/editbox/tw_edit_search.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
@@ -31,7 +32,7 @@ void search_error(Control* control, const char16_t* text) {
 bool Editbox::search_disabled() const { return edit_options2.has(EditOption2::NoSearch); }
 
 void Editbox::search_open(const String& initial_wide) {
-  if (!is_usable() || search_disabled()) return;
+  if (!is_usable() || search_disabled() || is_password()) return;
   bool& replace = edit_search_replace_requested();
   if (is_read_only()) replace = false;
   int32_t mode = is_read_only() ? kSearchFindOnly : (replace ? 1 : 0);
@@ -66,6 +67,7 @@ void Editbox::search_open_with_selection(bool replace) {
 }
 
 bool Editbox::search_again(bool reverse) {
+  if (is_password()) return false;
   SearchState& state = edit_search_state();
   if (state.text.length == 0) {
     search_open_with_selection(false);
@@ -119,6 +121,7 @@ bool Editbox::search_again(bool reverse) {
 }
 
 bool Editbox::find(const String& wide_text, FlagWord<SearchOption> flags) {
+  if (is_password()) return false;
   SearchState once;
   once.text = wide_text;
   once.options = flags;

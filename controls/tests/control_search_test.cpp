@@ -203,6 +203,19 @@ TEST_F(ControlSearchTest, TheWindowFindsOnlyInAReadOnlyEditbox) {
   edit_search_state().text = wide_of(u"zzz");
   box.search_again(false);
   EXPECT_EQ(services.window_modes.size(), 4u);
+  // A password field is never searched.
+  Editbox password;
+  password.window_set(&w);
+  password.rect_set(Rect(2, 120, 300, 140));
+  password.display_set(true);
+  password.password_set();
+  password.text_set("secret");
+  password.command_run(command_value(CommandId::Search), CommandRunFlag::None, 0);
+  EXPECT_FALSE(password.search_again(false));
+  EXPECT_FALSE(password.find(wide_of(u"sec"), SearchOption::None));
+  EXPECT_FALSE(password.selection_exists());
+  EXPECT_EQ(services.window_modes.size(), 4u);
+  password.window_set(nullptr);
   // A field that does not offer search opens nothing.
   wide.edit_options2.add(EditOption2::NoSearch);
   wide.search_open(String());
