@@ -371,7 +371,12 @@ bool Editbox::key_down(int32_t key, int32_t flags) {
     }
   }
   if (key == kKeyF1 + 2 && !edit_options2.has(EditOption2::NoSearch)) {
-    if (modifiers == 0 || modifiers == kEditShift) return edit_key_command(*this, CommandId::SearchContinue);
+    if (modifiers == 0) return edit_key_command(*this, CommandId::SearchContinue);
+    // Shift+F3 continues backwards: the command has no direction.
+    if (modifiers == kEditShift) {
+      search_again(true);
+      return true;
+    }
     if (modifiers == kEditCtrl) return edit_key_command(*this, CommandId::Search);
   }
   if (key == kKeyInsert && modifiers == 0) {
@@ -507,8 +512,10 @@ bool TextControl::key_down(int32_t key, int32_t flags) {
     if (!moved) input_refused();
     return true;
   }
-  if (key == kKeyF1 + 2 && (modifiers == 0 || modifiers == kEditShift)) {
-    return edit_key_command(*this, CommandId::SearchContinue);
+  if (key == kKeyF1 + 2 && modifiers == 0) return edit_key_command(*this, CommandId::SearchContinue);
+  if (key == kKeyF1 + 2 && modifiers == kEditShift) {
+    search_again(true);
+    return true;
   }
   return false;
 }
