@@ -55,11 +55,11 @@ bool Editbox::spell_check_disabled() const { return edit_options2.has(EditOption
 
 int32_t Editbox::spell_check(int32_t run_flags) {
   if (is_password() || is_read_only()) return spell_code(SpellAnswer::NotRun);
-  bool shown = edit_options.has(EditOption::SpellCheckRun);
-  option_0x2_set(true);
+  bool shown = edit_options.has(EditOption::SelectionAlwaysShown);
+  selection_always_show_set(true);
   ControlRef self(this);
   int32_t result = spell_check_run(run_flags);
-  if (self.alive()) option_0x2_set(shown);
+  if (self.alive()) selection_always_show_set(shown);
   return result;
 }
 
@@ -159,9 +159,7 @@ int32_t Editbox::spell_check_run(int32_t run_flags) {
         if (speller_word_add(edited)) ++added;
         position += found;
         break;
-      case SpellAnswer::IgnoreAll:
-        speller_word_ignore(word);
-        [[fallthrough]];
+      case SpellAnswer::IgnoreAll: speller_word_ignore(word); [[fallthrough]];
       case SpellAnswer::Ignore:
         position += found;
         ++ignored;
@@ -192,8 +190,7 @@ int32_t Editbox::spell_check_run(int32_t run_flags) {
         ++ignored;
         result = spell_code(SpellAnswer::Stop);
         break;
-      default:
-        break;
+      default: break;
     }
     if (result == spell_code(SpellAnswer::Stop)) break;
   }
@@ -221,10 +218,7 @@ bool Editbox::command_speller(int32_t id) {
     case CommandId::SpellCheck:
       if (!spell_check_disabled()) spell_check(0);
       return true;
-    case CommandId::Speak:
-      speak();
-      return true;
-    default:
-      return false;
+    case CommandId::Speak: speak(); return true;
+    default: return false;
   }
 }

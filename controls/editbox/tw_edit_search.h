@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "controls/control/tw_flag_word.h"
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 
 class EditText;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "controls/control/tw_flag_word.h"
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 
 // How a tool runs: when it may run, how its working text is cut out and

@@ -29,7 +29,7 @@ C* discard_dependent(C* control, RadioControl* radio) {
 }
 
 Editbox* discard_length_box(FormBuilder& form, RadioControl* radio) {
-  Editbox* box = discard_dependent(form.editbox_add(0), radio);
+  Editbox* box = discard_dependent(form.editbox_add(LayoutFlag::None), radio);
   box->numeric_with_buttons_set(DiscardParagraphsDialog::kLengthMinimum, DiscardParagraphsDialog::kLengthMaximum);
   box->step_buttons_add(0);
   box->length_limit = kDiscardLengthDigits;
@@ -66,38 +66,40 @@ DiscardParagraphsDialog::DiscardParagraphsDialog(bool selected_only) {
   intro->line_spacing_factor = 1.0;
   intro->text_box.line_spacing_set(1.0);
 
-  text_radio = form.radio_add(kFormFlagNewRow, "Discard if paragraph");
-  method = discard_dependent(form.drop_list_add(0), text_radio);
+  text_radio = form.radio_add(LayoutFlag::NewRow, "Discard if paragraph");
+  method = discard_dependent(form.drop_list_add(LayoutFlag::None), text_radio);
   method->balloon_help_set(nullptr, "Determines how each paragraph is tested.", nullptr);
   method->combo_flags.add(ComboFlag::WidestEntry);
   struct Entry {
     const char* text;
     ParagraphTest test;
   };
-  for (const Entry& e : {Entry{"Contains", ParagraphTest::Contains}, Entry{"Contains member", ParagraphTest::ContainsMember},
-                         Entry{"Doesn't contain", ParagraphTest::DoesNotContain}, Entry{"Has prefix", ParagraphTest::HasPrefix},
-                         Entry{"Has suffix", ParagraphTest::HasSuffix}}) {
+  for (const Entry& e :
+       {Entry{"Contains", ParagraphTest::Contains}, Entry{"Contains member", ParagraphTest::ContainsMember},
+        Entry{"Doesn't contain", ParagraphTest::DoesNotContain}, Entry{"Has prefix", ParagraphTest::HasPrefix},
+        Entry{"Has suffix", ParagraphTest::HasSuffix}}) {
     method->entry_add(e.text, static_cast<int32_t>(e.test), nullptr, 0);
   }
-  search_text = discard_dependent(form.editbox_add_wide(0), text_radio);
+  search_text = discard_dependent(form.editbox_add_wide(LayoutFlag::None), text_radio);
   search_text->length_limit = kDiscardTextLimit;
-  case_sensitive = discard_dependent(form.checkbox_add(kFormFlagIndent | kFormFlagNewRow, "Case sensitive"), text_radio);
+  case_sensitive =
+      discard_dependent(form.checkbox_add(LayoutFlag::Indent | LayoutFlag::NewRow, "Case sensitive"), text_radio);
   case_sensitive->balloon_help_set(
       "Case Sensitive",
       "If checked, the search for the text will consider upper case letters to be distinct from lower case letters.",
       nullptr);
-  whole_word = discard_dependent(form.checkbox_add(0, "Whole word"), text_radio);
+  whole_word = discard_dependent(form.checkbox_add(LayoutFlag::None, "Whole word"), text_radio);
   whole_word->balloon_help_set(
       "Whole Word", "If checked, occurrences of the search string are ignored if they are inside a word.", nullptr);
 
-  longer_radio = form.radio_add(kFormFlagNewRow, "Discard if longer than:");
+  longer_radio = form.radio_add(LayoutFlag::NewRow, "Discard if longer than:");
   longer_limit = discard_length_box(form, longer_radio);
-  discard_dependent(form.text_add(0, "characters"), longer_radio);
-  shorter_radio = form.radio_add(kFormFlagNewRow, "Discard if shorter than:");
+  discard_dependent(form.text_add(LayoutFlag::None, "characters"), longer_radio);
+  shorter_radio = form.radio_add(LayoutFlag::NewRow, "Discard if shorter than:");
   shorter_limit = discard_length_box(form, shorter_radio);
-  discard_dependent(form.text_add(0, "characters"), shorter_radio);
+  discard_dependent(form.text_add(LayoutFlag::None, "characters"), shorter_radio);
 
-  button_row_add(6);
+  button_row_add(ButtonRowFlag::Closable | ButtonRowFlag::SpacerBefore);
   form.focus_control = search_text;
 }
 

@@ -27,12 +27,10 @@ constexpr char kSpellWindowWidth[] = "Width";
 constexpr char kSpellWindowHeight[] = "Height";
 // The list's events: a double click changes the word.
 constexpr int32_t kSpellListDoubleClick = 4;
-// The feature button shows only its icon.
-constexpr uint32_t kSpellIconOnly = 2;
 
 int32_t spell_code(SpellAnswer answer) { return static_cast<int32_t>(answer); }
 
-ButtonControl* spell_button(FormBuilder& form, uint32_t flags, const char* caption, SpellAnswer answer,
+ButtonControl* spell_button(FormBuilder& form, FlagWord<LayoutFlag> flags, const char* caption, SpellAnswer answer,
                             const char* balloon, Picture* picture) {
   ButtonControl* b = form.button_add_picture(flags, caption, picture);
   b->commands.main = spell_code(answer);
@@ -50,7 +48,7 @@ SpellCheckWindow::SpellCheckWindow() {
   size_set(60.0, 18.0);
   buttons_return_command = true;
 
-  word = form.editbox_add_wide(kFormFlagNewRow);
+  word = form.editbox_add_wide(LayoutFlag::NewRow);
   word->label.assign_wide(u"Misspelled Word");
   word->edit_options.add(EditOption::LabelOnTop);
   word->balloon_help_set(nullptr,
@@ -58,25 +56,26 @@ SpellCheckWindow::SpellCheckWindow() {
                          "apply the changes.",
                          nullptr);
   word->enter_command = spell_code(SpellAnswer::Change);
-  change = word->feature_button_add("Change", spell_code(SpellAnswer::Change),
-                                    "Replace the misspelled word with this word.", 0, &g_picture_ok, "Enter");
+  change =
+      word->feature_button_add("Change", spell_code(SpellAnswer::Change), "Replace the misspelled word with this word.",
+                               FeatureOption::None, &g_picture_ok, "Enter");
   lookup = word->feature_button_add("", spell_code(SpellAnswer::Lookup), "Lookup the word in a dictionary.",
-                                    kSpellIconOnly, &g_picture_dictionary, nullptr);
+                                    FeatureOption::NeedsContent, &g_picture_dictionary, nullptr);
 
-  form.text_add(kFormFlagNewRow, "Suggestions");
-  suggestions = form.listbox_add(kFormFlagNewRow);
+  form.text_add(LayoutFlag::NewRow, "Suggestions");
+  suggestions = form.listbox_add(LayoutFlag::NewRow);
   suggestions->rows_visible = 8;
   suggestions->balloon_help_set(nullptr, "These words are similar to the misspelled word.", nullptr);
 
-  ignore = spell_button(form, kFormFlagNewRow, "Ignore", SpellAnswer::Ignore,
+  ignore = spell_button(form, LayoutFlag::NewRow, "Ignore", SpellAnswer::Ignore,
                         "Skip past this word.  If the word is encountered again, it will again be treated as a "
                         "misspelled word.",
                         &g_picture_continue);
-  ignore_all = spell_button(form, 0, "Ignore All", SpellAnswer::IgnoreAll,
+  ignore_all = spell_button(form, LayoutFlag::None, "Ignore All", SpellAnswer::IgnoreAll,
                             "Ignore this word for the rest of the spell check.", &g_picture_resume);
-  add = spell_button(form, 0, "Add", SpellAnswer::Add, "Add the word to the spell-checking dictionary.",
+  add = spell_button(form, LayoutFlag::None, "Add", SpellAnswer::Add, "Add the word to the spell-checking dictionary.",
                      &g_picture_dictionary);
-  stop = spell_button(form, 0, "Stop", SpellAnswer::Stop, "Stop the spell check.", &g_picture_stop);
+  stop = spell_button(form, LayoutFlag::None, "Stop", SpellAnswer::Stop, "Stop the spell check.", &g_picture_stop);
   form.focus_control = word;
 }
 
@@ -96,7 +95,8 @@ String SpellCheckWindow::word_get() const {
 
 SpellAnswer SpellCheckWindow::ask(WindowBase* owner) {
   int32_t code = run(owner, "Spell Check");
-  if (code >= spell_code(SpellAnswer::Add) && code <= spell_code(SpellAnswer::Stop)) return static_cast<SpellAnswer>(code);
+  if (code >= spell_code(SpellAnswer::Add) && code <= spell_code(SpellAnswer::Stop))
+    return static_cast<SpellAnswer>(code);
   return SpellAnswer::Stop;
 }
 

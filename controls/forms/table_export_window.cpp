@@ -37,27 +37,27 @@ TableExportWindow::TableExportWindow() {
   icon_set(&g_picture_export);
   size_set(76.5, 31.0);
   state_flags2 |= kState2EscCloses;
-  columns = form.listbox_add(kFormFlagNewRow);
+  columns = form.listbox_add(LayoutFlag::NewRow);
   columns->init_check_list();
   columns->rows_visible = 8;
-  check_all = form.button_add(kFormFlagNewRow, "Check all");
+  check_all = form.button_add(LayoutFlag::NewRow, "Check all");
   check_all->commands.main = command_value(CommandId::CheckAll);
-  uncheck_all = form.button_add(0, "Uncheck all");
+  uncheck_all = form.button_add(LayoutFlag::None, "Uncheck all");
   uncheck_all->commands.main = command_value(CommandId::UncheckAll);
-  selected_rows = form.checkbox_add(kFormFlagNewRow, "Export only selected rows");
-  form.text_add(kFormFlagNewRow, "Encoding: ");
-  encoding = form.drop_list_add(0);
+  selected_rows = form.checkbox_add(LayoutFlag::NewRow, "Export only selected rows");
+  form.text_add(LayoutFlag::NewRow, "Encoding: ");
+  encoding = form.drop_list_add(LayoutFlag::None);
   for (const ExportEncodingEntry& e : kExportEncodings) {
     encoding->entry_add(e.text, static_cast<int32_t>(e.encoding), nullptr, 0);
   }
   // No encoding is chosen until the user (or the caller) chooses one.
   encoding->list.focus_index = -1;
   encoding->text_set("");
-  action = form.button_add(kFormFlagNewRow, "");
+  action = form.button_add(LayoutFlag::NewRow, "");
   action->commands.main = kCommandExport;
   // The action button ends the window with its command.
   buttons_return_command = true;
-  button_row_add(2);
+  button_row_add(ButtonRowFlag::Closable);
 }
 
 void TableExportWindow::columns_set(const std::vector<String>& names) {
