@@ -14,9 +14,8 @@
 #include <utility>
 
 #include "controls/tests/controls_test_support.h"
-#include "platform/presenter.h"
 #include "platform/tests/user_test_support.h"
-#include "platform/threads.h"
+#include "system/tw_thread.h"
 #include "window/tw_keys.h"
 
 class InputWindow : public PaintLogWindow {
