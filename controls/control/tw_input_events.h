@@ -3,7 +3,8 @@
 // event (the key, the modifier keys, the mouse buttons held and whether the
 // system repeats a held key). The window layer carries them as one flag
 // word; the window's routing splits the word into these members once, and
-// every control hook takes the typed event.
+// the controls' hooks of buttons, moves, wheels and keys take the typed
+// event.
 #pragma once
 
 #include <cstdint>

@@ -99,23 +99,19 @@ TEST_F(ButtonInputTest, HeldByTheKeyboardItRepeatsAfterTheDelayThenEveryInterval
   b.repeat_delay = 300;
   place(&b, 20);
   ASSERT_TRUE(b.focus_request());
-  const DWORD start = input_test_now();
   keys({{' ', 0}});
   EXPECT_EQ(count_of("command 105 from rep"), 1u);
   // The window's ticks run the repeats: the first once the delay passed,
-  // the next an interval later each (at the first tick that finds it due).
-  std::vector<DWORD> runs;
-  while (input_test_now() < start + 700) {
-    advance(5);
-    if (count_of("command 105 from rep") > runs.size() + 1) runs.push_back(input_test_now() - start);
-  }
-  ASSERT_GE(runs.size(), 3u);
-  EXPECT_GE(runs[0], 300u);
-  EXPECT_LT(runs[0], 300u + kControlTickPeriodMs);
-  for (size_t i = 1; i < runs.size(); ++i) {
-    EXPECT_GE(runs[i] - runs[i - 1], 100u) << i;
-    EXPECT_LT(runs[i] - runs[i - 1], 100u + kControlTickPeriodMs) << i;
-  }
+  // then one an interval later each.
+  size_t runs = 1;
+  std::vector<DWORD> times = times_of_changes(700, [&] {
+    size_t now = count_of("command 105 from rep");
+    bool ran = now > runs;
+    runs = now;
+    return ran;
+  });
+  EXPECT_EQ(times.size(), 3u);
+  expect_tick_times(times, 300, 100);
   // Disabled, the button lets go without another run.
   const size_t before = count_of("command 105 from rep");
   b.enable(false);

@@ -122,26 +122,17 @@ TEST_F(EditboxKeysTest, TheSelectionFlashTogglesAfter200MsThenEvery400MsUntilNot
   place(&e, 20);
   e.text_set("flash");
   e.select_all(true);
-  const DWORD start = input_test_now();
   e.selection_pulse_set(true);
   EXPECT_FALSE(e.edit_options2.has(EditOption2::SelectionPulsePhase));
-  // The window's ticks toggle it, each at the first tick that finds it due.
-  std::vector<DWORD> toggles;
+  // The window's ticks toggle it.
   bool phase = false;
-  while (input_test_now() < start + 1000) {
-    advance(5);
-    if (e.edit_options2.has(EditOption2::SelectionPulsePhase) != phase) {
-      phase = !phase;
-      toggles.push_back(input_test_now() - start);
-    }
-  }
-  ASSERT_GE(toggles.size(), 2u);
-  EXPECT_GE(toggles[0], 200u);
-  EXPECT_LT(toggles[0], 200u + kControlTickPeriodMs);
-  for (size_t i = 1; i < toggles.size(); ++i) {
-    EXPECT_GE(toggles[i] - toggles[i - 1], 400u) << i;
-    EXPECT_LT(toggles[i] - toggles[i - 1], 400u + kControlTickPeriodMs) << i;
-  }
+  std::vector<DWORD> toggles = times_of_changes(1000, [&] {
+    bool now = e.edit_options2.has(EditOption2::SelectionPulsePhase);
+    bool toggled = now != phase;
+    phase = now;
+    return toggled;
+  });
+  expect_tick_times(toggles, 200, 400);
   e.selection_cancel();
   advance(kControlTickPeriodMs + 5);
   EXPECT_FALSE(e.edit_options2.has(EditOption2::SelectionPulse));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "controls/tests/controls_test_support.h"
 #include "platform/tests/user_test_support.h"
@@ -106,6 +107,29 @@ class InputTest : public WindowTest {
   // The clock set to a time (never backward).
   void advance_to(DWORD time) {
     if (time > input_test_now()) advance(time - input_test_now());
+  }
+  // Runs the clock on in 5 ms steps to `until` after now; the times (since
+  // now) after which `changed` answered true.
+  template <class Changed>
+  std::vector<DWORD> times_of_changes(DWORD until, Changed changed) {
+    const DWORD start = input_test_now();
+    std::vector<DWORD> times;
+    while (input_test_now() < start + until) {
+      advance(5);
+      if (changed()) times.push_back(input_test_now() - start);
+    }
+    return times;
+  }
+  // What the window's ticks run: first once `first` passed, then every
+  // `every`, each at the first tick that finds it due.
+  static void expect_tick_times(const std::vector<DWORD>& times, DWORD first, DWORD every) {
+    ASSERT_GE(times.size(), 2u);
+    EXPECT_GE(times[0], first);
+    EXPECT_LT(times[0], first + kControlTickPeriodMs);
+    for (size_t i = 1; i < times.size(); ++i) {
+      EXPECT_GE(times[i] - times[i - 1], every) << i;
+      EXPECT_LT(times[i] - times[i - 1], every + kControlTickPeriodMs) << i;
+    }
   }
   void place(Control* c, int height = 15) {
     c->window_set(&w);
