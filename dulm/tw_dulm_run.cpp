@@ -523,10 +523,11 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   // The listing came sorted; only files the run added need sorting in.
   const size_t listed = now.size();
   for (size_t k : written) {
-    const FileInfo& file = files.items[k];
+    FileInfo& file = files.items[k];
     if (!relative_get(file.name, root, &relative)) continue;
     if (outputs.exact.count(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;
-    FileInfo made = file;
+    // The input's entry is not needed any more: it becomes the output's.
+    FileInfo made = std::move(file);
     path_join_w(&made.name, output.w_str(), relative.w_str());
     made.user = 0;
     now.push_back(std::move(made));

@@ -294,9 +294,9 @@ bool PageDulmer::reference_resolve(const String& reference, String* path) {
   } else {
     made.valid = reference_path_get(reference, &made.path, &made.relative);
     resolved = &made;
-    // The pages of a folder come together, so a few thousand texts cover
-    // what the next pages reference.
-    constexpr size_t kKeptReferences = 4096;
+    // The pages of a folder come together, so a thousand texts cover what
+    // the next pages reference (each thread of a run keeps its own).
+    constexpr size_t kKeptReferences = 1024;
     if (resolved_.size() >= kKeptReferences) resolved_.clear();
     resolved = &resolved_.emplace(key, std::move(made)).first->second;
   }
@@ -392,7 +392,7 @@ Pravix_Resource PageDulmer::resource_state(const String& path, const String& rel
   if (page) {
     page_resource_met_ = true;
   } else {
-    constexpr size_t kKeptStates = 16384;
+    constexpr size_t kKeptStates = 4096;
     if (known_.size() >= kKeptStates) known_.clear();
     known_.emplace(std::move(key), state);
   }
