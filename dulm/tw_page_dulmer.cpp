@@ -242,11 +242,8 @@ bool dulm_times_copy(const FileInfo& source, const char16_t* target) {
   FILETIME accessed, modified;
   if (!file_date_to_filetime(source.modified, &modified)) return false;
   const FILETIME* access = file_date_to_filetime(source.accessed, &accessed) ? &accessed : nullptr;
-  // One open and one call for both times; nothing was written through this
-  // handle, so there is nothing to flush first.
-  File file;
-  if (file.open_w(target, kFileModeTimes) != kFileSuccess) return false;
-  return SetFileTime(file.handle(), nullptr, access, &modified) != 0;
+  // One call for both times, by name.
+  return file_times_set(target, access, &modified) != 0;
 }
 
 PageDulmer::PageDulmer(const String& input_root, const String& output_root)
