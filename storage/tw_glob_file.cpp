@@ -566,6 +566,11 @@ bool GlobFile::values_write(const char* key, const String* values, int32_t count
 
 namespace {
 
+// How dates are written into a cell: the program's default forms with a
+// four-digit year ("3/7/2024 2:05:09p").
+constexpr char kGlobDateFormat[] = "m/d/yy";
+constexpr char kGlobDateTimeFormat[] = "m/d/yy h:ii:ssap";
+
 // The key a name is stored under: its first 255 bytes.
 String key_of(const char* name) {
   size_t n = std::strlen(name);
@@ -588,8 +593,10 @@ bool GlobFile::exchange(const char* name, Var& value) {
       case kVarString: return values_write(name, &value.text, 1);
       case kVarDate:
       case kVarDateTime: {
+        // With the whole year: a two-digit year reads back in the century
+        // nearest the day it is read, so an old date would move.
         String text;
-        value.date_format(&text, value.type == kVarDate ? g_date_format_default : g_date_time_format_default);
+        value.date_format(&text, value.type == kVarDate ? kGlobDateFormat : kGlobDateTimeFormat);
         return values_write(name, &text, 1);
       }
       case kVarBool:

@@ -252,10 +252,9 @@ TEST(GlobTableRead, NestingIsBounded) {
 TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
   Var date, stamp;
   date.set_date_ymd(2024, 3, 7);
-  stamp.set_datetime_parts(2024, 3, 7, 14, 5, 9);
-  String date_text, stamp_text;
-  date.date_format(&date_text, g_date_format_default);
-  stamp.date_format(&stamp_text, g_date_time_format_default);
+  // An old date keeps its century: dates are stored with the whole year.
+  stamp.set_datetime_parts(1970, 3, 7, 14, 5, 9);
+  const std::string date_text = "3/7/2024", stamp_text = "3/7/1970 2:05:09p";
 
   struct Case {
     const char* name;
@@ -298,9 +297,9 @@ TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
   add(
       "string", [](Var& v) { v.set_cstr("hello"); }, kVarString, "hello");
   add(
-      "date", [&](Var& v) { v = date; }, kVarString, bytes_of(date_text));
+      "date", [&](Var& v) { v = date; }, kVarString, date_text);
   add(
-      "stamp", [&](Var& v) { v = stamp; }, kVarString, bytes_of(stamp_text));
+      "stamp", [&](Var& v) { v = stamp; }, kVarString, stamp_text);
 
   GlobFile g;
   ASSERT_TRUE(g.create(path("a.dulm")));
@@ -329,6 +328,11 @@ TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
     else
       EXPECT_EQ(bytes_of(back.to_string()), c.text_back) << c.name;
   }
+  Var back_stamp;
+  ASSERT_TRUE(r.exchange("stamp", back_stamp));
+  DateTime when_back = back_stamp.to_datetime();
+  EXPECT_EQ(when_back.year, 1970);
+  EXPECT_EQ(when_back.hour, 14);
   Var untouched;
   untouched.set_int(7);
   EXPECT_FALSE(r.exchange("refused", untouched));
