@@ -400,6 +400,7 @@ bool GlobFile::record_write_begin(int32_t index) {
   static const uint8_t kPlaceholder[4] = {};
   if (!tail_open() || !write(kPlaceholder, 4)) return false;
   record_number = index;
+  record_write_failed = false;
   return true;
 }
 
@@ -416,14 +417,23 @@ bool GlobFile::record_write_end() {
   if (data == 0) return false;
   uint8_t b[4];
   put32(b, entry_count);
-  return slot_set(index, data) && bytes_write_at(data, b, 4);
+  bool closed = slot_set(index, data) && bytes_write_at(data, b, 4);
+  return closed && !record_write_failed;
+}
+
+bool GlobFile::write(const void* bytes, int n) {
+  if (File::write(bytes, n)) return true;
+  if (record_number >= 0) record_write_failed = true;
+  return false;
 }
 
 bool GlobFile::count_patch(int32_t placeholder, int32_t value) {
   int back = position();
   uint8_t b[4];
   put32(b, value);
-  return back >= 0 && bytes_write_at(placeholder, b, 4) && seek(back);
+  if (back >= 0 && bytes_write_at(placeholder, b, 4) && seek(back)) return true;
+  record_write_failed = true;
+  return false;
 }
 
 namespace {

@@ -516,6 +516,48 @@ TEST_F(GlobFileTest, SaveThroughATemporaryFileKeepsTheOldFileWhenWritingFails) {
   EXPECT_EQ(title(), std::string(10000, 'n'));
 }
 
+// A store written through the VarStore view, whose writers' results go
+// unread: a write that failed on the way (here past a file-size limit, as
+// on a full disk) fails the record's end, and so the save.
+TEST_F(GlobFileTest, AFailedEntryWriteFailsTheRecordEvenWhenItsResultIsIgnored) {
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct Case {
+    const char* what;
+    int big_at;  // which of the three entries is too big
+  } cases[] = {{"first", 0}, {"middle", 1}, {"last", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlobFile g;
+    ASSERT_TRUE(g.create(path("full.dulm")));
+    g.writing = true;
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool begun = g.record_write_begin(0);
+    for (int i = 0; i < 3; ++i) {
+      String text(i == c.big_at ? std::string(10000, 'n').c_str() : "x");
+      std::string key = "k" + std::to_string(i);
+      g.value_exchange(key.c_str(), &text);
+    }
+    bool ended = g.record_write_end();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(begun);
+    EXPECT_FALSE(ended);
+    g.close();
+  }
+  signal(SIGXFSZ, old_handler);
+  // Nothing failed: the record ends well.
+  GlobFile g;
+  ASSERT_TRUE(g.create(path("fine.dulm")));
+  g.writing = true;
+  ASSERT_TRUE(g.record_write_begin(0));
+  String text("x");
+  g.value_exchange("k", &text);
+  EXPECT_TRUE(g.record_write_end());
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 

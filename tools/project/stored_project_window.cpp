@@ -206,11 +206,10 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
   }
   writer.writing = true;
   bool ok = writer.record_write_begin(0) && project_keys_exchange(writer, flags);
+  // The record's end reports every write that failed on the way (a full
+  // disk), even where the entry that hit it was not reported.
   ok = writer.record_write_end() && ok;
   writer.writing = false;
-  // A write that failed on the way (a full disk) leaves its text behind,
-  // even where the entry that hit it was not reported.
-  if (!writer.error_text().is_empty()) ok = false;
   if (ok) after_save(path, writer);
   // The bytes reach the disk before the file takes the project's name.
   ok = ok && writer.flush();
