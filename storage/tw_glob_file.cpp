@@ -221,7 +221,9 @@ bool table_parse(Reader& r, GlobTable* table, int depth) {
 bool GlobFile::table_read(GlobTable* table, const char* bytes, int length) {
   if (!bytes || length < 0) return false;
   Reader r{reinterpret_cast<const uint8_t*>(bytes), reinterpret_cast<const uint8_t*>(bytes) + length};
-  return table_parse(r, table, 0);
+  // A record is its table and nothing more: bytes left after the entries
+  // (a count cut down by damage) mean the table was not read whole.
+  return table_parse(r, table, 0) && r.left() == 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -250,8 +250,9 @@ class GlobFile : public BlockFile, public GlobVarStore {
   // such record.
   bool record_delete(int32_t index);
 
-  // Parses one table (entry count and entries) from bytes into table. The
-  // table keeps what was read up to a failure.
+  // Parses one table (entry count and entries) from bytes into table; the
+  // table must fill the bytes exactly. The table keeps what was read up to
+  // a failure.
   static bool table_read(GlobTable* table, const char* bytes, int length);
 
   // ---- Writing entries of the open table ----

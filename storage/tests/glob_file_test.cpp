@@ -217,6 +217,8 @@ TEST(GlobTableRead, Fixtures) {
       {"key past the end", Bytes().i32(1).u8(200).text("abc").s, false, 0},
       {"nested table fails", Bytes().i32(1).key("c").u8(126 | 0x80).i32(-5).s, false, 1},
       {"tables claimed past the end", Bytes().i32(1).key("c").u8(126).i32(1000000).i32(0).s, false, 1},
+      {"bytes after the entries", Bytes().i32(1).key("a").u8(7 | 0x80).u8(1).s + "x", false, 1},
+      {"a count cut to 0 before its entries", Bytes().i32(0).key("a").u8(7 | 0x80).u8(1).s, false, 0},
   };
   for (const Case& c : cases) {
     GlobTable t;
