@@ -416,11 +416,16 @@ bool SSL_Session::verify(String* log) {
     name_text(X509_get_subject_name(certificate), &subject);
     name_text(X509_get_issuer_name(certificate), &issuer);
     log->append_format(">SSL subject: %s\r\n>SSL issuer: %s\r\n", subject.c_str(), issuer.c_str());
+    // "Verified" only where the server's name was checked with the chain;
+    // a session that does not check the name says so.
+    bool name_checked = (SSL_get_verify_mode(connection) & SSL_VERIFY_PEER) != 0;
     if (result != X509_V_OK)
       log->append_format(">SSL certificate verification error %ld: %s\r\n", result,
                          X509_verify_cert_error_string(result));
-    else
+    else if (name_checked)
       log->append(">SSL certificate verified\r\n");
+    else
+      log->append(">SSL certificate chain verified; the server's name was not checked\r\n");
   }
   X509_free(certificate);
   return result == X509_V_OK;

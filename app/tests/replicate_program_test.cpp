@@ -147,6 +147,17 @@ TEST_F(ReplicateProgram, TestAnAccount) {
   EXPECT_NE(auth, std::string::npos) << o.out;
   EXPECT_LT(auth, o.out.find(">USER anonymous")) << o.out;
 
+  // /tls checks the certificate's chain, not the server's name: a
+  // certificate issued to another host is not "verified".
+  replicate_test::Vsftpd elsewhere(TestCa::get().elsewhere_cert, TestCa::get().elsewhere_key);
+  ASSERT_NE(elsewhere.port, 0) << elsewhere.output();
+  o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(elsewhere.port), "/uanonymous", "/pguest", "/tls"});
+  EXPECT_EQ(o.code, 0) << o.out;
+  EXPECT_NE(o.out.find(">SSL subject: /CN=other.example\r\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(">SSL certificate chain verified; the server's name was not checked\r\n"), std::string::npos)
+      << o.out;
+  EXPECT_EQ(o.out.find(">SSL certificate verified"), std::string::npos) << o.out;
+
   // The password from the environment, without /p; sent in clear text and
   // said so.
   test_servers::PureFtpd pure;

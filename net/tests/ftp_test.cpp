@@ -83,7 +83,12 @@ TEST_P(FtpVsftpd, UploadListAndDeleteATree) {
   if (mode) {
     EXPECT_TRUE(client.protected_data);
     EXPECT_NE(session.find(">AUTH TLS\r\n234 "), std::string::npos) << session;
-    EXPECT_NE(session.find(">SSL certificate verified\r\n"), std::string::npos) << session;
+    // Certified checks the server's name with the chain; Required checks
+    // the chain alone and says so.
+    EXPECT_NE(session.find(mode == kTlsCertified ? ">SSL certificate verified\r\n"
+                                                 : ">SSL certificate chain verified; the server's name was not checked\r\n"),
+              std::string::npos)
+        << session;
     EXPECT_NE(session.find(">PROT P\r\n200 "), std::string::npos) << session;
   }
 
