@@ -344,6 +344,8 @@ bool command_line_parse(String line, PravixCommandLine* c) {
       c->port = port;
     } else if (switch_prefix(token, "p", &rest)) {
       c->password = ansi_value(rest);
+      c->password_wide = rest;
+      c->password_wide.unquote_wide(u'"');
     } else if (switch_prefix(token, "h", &rest)) {
       c->host = ansi_value(rest);
     } else if (switch_prefix(token, "t\"", &rest)) {

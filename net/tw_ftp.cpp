@@ -156,7 +156,8 @@ const char* ftp_error_text(int32_t code) {
                                        "Server does not support UTF-8 characters",
                                        "Permission denied",
                                        "The command was rejected with an error",
-                                       "File not found or no access"};
+                                       "File not found or no access",
+                                       "The password holds characters this server cannot take"};
   if (code < 0 || code >= static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0])) return nullptr;
   return kTexts[code];
 }
@@ -225,6 +226,7 @@ void FTP_ClientBase::login_set(const char* host_name, const char* user_name, con
   host = host_name;
   user = user_name;
   password = user_password;
+  password_wide.free();
 }
 
 int32_t FTP_ClientBase::connect(const char* host_name, const char* user_name, const char* user_password, String* log) {
@@ -333,12 +335,17 @@ int32_t FTP_ClientBase::session_open(String* log) {
     disconnect();
     return result;
   }
+  String password_bytes;
+  if (int32_t result = password_encode(&password_bytes, log)) {
+    disconnect();
+    return result;
+  }
   String line;
   line.format("USER %s\r\n", user.c_str());
   int32_t reply = command(line, log);
   // 230 and 232: logged in without a password.
   if (reply == 331) {
-    line.format("PASS %s\r\n", password.c_str());
+    line.format("PASS %s\r\n", password_bytes.c_str());
     reply = command(line, log);
     line.free();
     if (log && !control_protected()) log->append(">The password was sent unencrypted: this connection has no TLS\r\n");
@@ -361,6 +368,41 @@ int32_t FTP_ClientBase::session_open(String* log) {
   }
   working_folder_learn(log);
   return kFtpSuccess;
+}
+
+int32_t FTP_ClientBase::password_encode(String* out, String* log) {
+  out->assign_string(password);
+  bool ascii = true;
+  const char16_t* w = password_wide.w_str();
+  for (int i = 0; i < password_wide.length_wide(); ++i) ascii = ascii && w[i] < 0x80;
+  if (password_wide.is_empty() || ascii) return kFtpSuccess;
+  // What the server takes is asked before the login (servers answer FEAT
+  // then too); a server that does not answer is taken to lack UTF8.
+  String features;
+  bool mlsd = false, utf8 = false;
+  if (command(String("FEAT\r\n"), &features) == 211) ftp_features_parse(features, &mlsd, &utf8);
+  if (log) log->append_string(features);
+  if (utf8 && wide_string_to_multibyte(password_wide, out, kUtf8, nullptr, 0) && !out->is_empty() &&
+      !unsafe_in_command(*out)) {
+    if (log)
+      log->append(">The password holds characters beyond ASCII: it is sent in UTF-8, which the server announces\r\n");
+    return kFtpSuccess;
+  }
+  // The ANSI code page, when it holds every character.
+  String back;
+  if (wide_string_to_multibyte(password_wide, out, kAnsi, nullptr, 0) &&
+      multibyte_to_wide(out->data, out->length, &back, kAnsi) && back.equals_string_wide(password_wide) &&
+      !unsafe_in_command(*out)) {
+    if (log)
+      log->append(">The password holds characters beyond ASCII: it is sent in the Windows Latin code page (1252), "
+                  "since the server does not announce UTF8\r\n");
+    return kFtpSuccess;
+  }
+  out->free();
+  if (log)
+    log->append(">The password holds characters outside the Windows Latin code page (1252), and the server does not "
+                "announce UTF8: it was not sent\r\n");
+  return kFtpPasswordUnsendable;
 }
 
 void FTP_ClientBase::working_folder_learn(String* log) {

@@ -71,6 +71,7 @@ const char* ftp_account_problem(const FtpAccount& account, FtpAccountField* fiel
 
 void ftp_account_apply(const FtpAccount& account, FTP_Client* client) {
   client->login_set(account.host.c_str(), account.user.c_str(), account.password.c_str());
+  client->password_wide = account.password_wide;
   client->control_tls_mode = account.encryption;
   client->data_tls_mode = account.encryption;
   client->control.remote_port = account.port;

@@ -32,6 +32,7 @@ struct FtpAccount {
   int port = 21;
   String user;
   String password;
+  String password_wide;  // the password as typed (UTF-16), which decides how it is sent
   int encryption = kTlsDisabled;  // 0 Disabled, 1 Optional, 2 Required, 3 Certified
 };
 

@@ -44,12 +44,18 @@ bool replicate_batch_folder_exists(const String& path) {
 
 }  // namespace
 
+String command_line_ftp_password_wide(const PravixCommandLine& c) {
+  if (!c.password.is_empty()) return c.password_wide;
+  String wide;
+  if (!environment_variable_get(u"PRAVIX_FTP_PASSWORD", &wide)) wide.free();
+  return wide;
+}
+
 String command_line_ftp_password(const PravixCommandLine& c) {
   if (!c.password.is_empty()) return c.password;
-  String password, wide;
-  if (!environment_variable_get(u"PRAVIX_FTP_PASSWORD", &wide) || wide.is_empty()) return password;
+  String password, wide = command_line_ftp_password_wide(c);
   // As /p is taken: the ANSI code page, "?" for what it lacks.
-  wide_string_to_multibyte(wide, &password, -1, "?", 0);
+  if (!wide.is_empty()) wide_string_to_multibyte(wide, &password, -1, "?", 0);
   return password;
 }
 
@@ -90,6 +96,7 @@ int folder_replicate_batch(const PravixCommandLine& c) {
   job.account.port = c.port;
   job.account.user = c.user;
   job.account.password = password;
+  job.account.password_wide = command_line_ftp_password_wide(c);
   job.account.encryption = c.encryption;
   // There is no project: the state lives for this run only, so every file
   // counts as changed.
@@ -154,7 +161,9 @@ int ftp_test_batch(const PravixCommandLine& c) {
   ftp.data_tls_mode = c.encryption;
   String password = command_line_ftp_password(c);
   String log;
-  int32_t code = ftp.connect(c.host.c_str(), c.user.c_str(), password.c_str(), &log);
+  ftp.login_set(c.host.c_str(), c.user.c_str(), password.c_str());
+  ftp.password_wide = command_line_ftp_password_wide(c);
+  int32_t code = ftp.session_open(&log);
   String head;
   if (code == kFtpSuccess)
     head.assign_cstr(">Connection successful:\r\n\r\n");

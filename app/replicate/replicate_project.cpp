@@ -132,6 +132,7 @@ void replicate_settings_read(ProjectWindow& document, ReplicateSettings* out) {
   out->account.port = replicate_project_int(document, kProjectKeyPort, 21);
   out->account.user = replicate_project_ansi(document, kProjectKeyUser);
   out->account.password = replicate_project_ansi(document, kProjectKeyPassword);
+  out->account.password_wide = replicate_project_text(document, kProjectKeyPassword);
   out->account.encryption = replicate_project_int(document, kProjectKeyEncryption, kTlsDisabled);
 }
 

@@ -60,6 +60,10 @@ TEST(CommandLine, Switches) {
   c = parse(u"/rs /pse/cret");
   EXPECT_EQ(bytes_of(c.password), "se/cret");
   EXPECT_TRUE(c.parameters.empty());
+  // The password keeps what the code page lacks in its typed form.
+  c = parse(u"/test /hh /uu /p\u4e2d\u00e9");
+  EXPECT_EQ(bytes_of(c.password), "?\xE9");
+  EXPECT_EQ(wide_of(c.password_wide), u"\u4e2d\u00e9");
 }
 
 TEST(CommandLine, InvalidSwitches) {

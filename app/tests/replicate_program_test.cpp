@@ -117,6 +117,43 @@ TEST_F(ReplicateProgram, ReplicateAFolder) {
       << o.err;
 }
 
+// A password beyond ASCII goes in UTF-8 to a server that announces UTF8,
+// in the Windows Latin code page to one that does not when that page holds
+// it, and otherwise not at all: the login is refused before it is sent,
+// with a clear reason. The log says which, never the password.
+TEST_F(ReplicateProgram, APasswordBeyondASCII) {
+  struct Case {
+    const char* scenario;
+    const char* password;
+    int code;
+    std::string log_has;
+  } cases[] = {
+      {"utf8-login", "/p\"p\xC3\xA4ss \xE4\xB8\xAD\"", 0,
+       ">The password holds characters beyond ASCII: it is sent in UTF-8, which the server announces\r\n"},
+      {"noauth", "/pp\xC3\xA4ss", 0,
+       ">The password holds characters beyond ASCII: it is sent in the Windows Latin code page (1252), since the "
+       "server does not announce UTF8\r\n"},
+      {"noauth", "/p\"p\xC3\xA4ss \xE4\xB8\xAD\"", 1,
+       ">Connection failed, code 34: The password holds characters this server cannot take\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario + std::string(" ") + c.password);
+    test_servers::ScriptedFtp server(c.scenario);
+    ASSERT_NE(server.port, 0) << server.process.output();
+    Outcome o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uann", c.password});
+    EXPECT_EQ(o.code, c.code) << o.out;
+    EXPECT_NE(o.out.find(c.log_has), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("p\xC3\xA4ss"), std::string::npos) << o.out;
+    if (c.code == 1) {
+      EXPECT_NE(o.out.find(">The password holds characters outside the Windows Latin code page (1252), and the "
+                           "server does not announce UTF8: it was not sent\r\n"),
+                std::string::npos)
+          << o.out;
+      EXPECT_EQ(server.commands().find("PASS"), std::string::npos) << server.commands();
+    }
+  }
+}
+
 TEST_F(ReplicateProgram, TestAnAccount) {
   // Nobody listens: the log says why, exit code 1.
   int closed = test_servers::free_port(SOCK_STREAM);

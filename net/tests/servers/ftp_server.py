@@ -12,6 +12,8 @@ port, logs every command line it receives to --log, and prints
              answered 553
   stall      greets, then never answers a command
   noauth     AUTH TLS answered 500; USER/PASS as usual
+  utf8-login FEAT announces UTF8; USER asks for a password, and only the
+             UTF-8 bytes of "p\u00e4ss \u4e2d" log in
 The hostile ones (a plain login, then):
   endless-listing   LIST sends listing lines without end
   silent-listing    LIST opens the data connection and sends nothing
@@ -74,9 +76,17 @@ def serve(conn, scenario, log):
             if scenario == "long-line":
                 endless(conn, b"331 " + b"y" * 65536)
                 return
-            send("331 Password please" if scenario == "noauth" else "230 Logged in without a password")
+            asks = scenario in ("noauth", "utf8-login")
+            send("331 Password please" if asks else "230 Logged in without a password")
+        elif verb == "PASS" and scenario == "utf8-login":
+            good = line.rstrip(b"\r\n") == b"PASS " + "p\u00e4ss \u4e2d".encode("utf-8")
+            send("230 Logged in" if good else "530 Login incorrect")
         elif verb == "PASS":
             send("230 Logged in")
+        elif verb == "FEAT" and scenario == "utf8-login":
+            send("211-Features")
+            send(" UTF8")
+            send("211 End")
         elif verb == "AUTH":
             send("500 Not understood")
         elif verb == "OPTS":
@@ -143,7 +153,7 @@ def main():
     listener.bind(("127.0.0.1", 0))
     listener.listen(4)
     print("ready %d" % listener.getsockname()[1], flush=True)
-    log = open(args.log, "a")
+    log = open(args.log, "a", encoding="utf-8")
 
     def one(conn):
         try:
