@@ -157,7 +157,8 @@ const char* ftp_error_text(int32_t code) {
                                        "Permission denied",
                                        "The command was rejected with an error",
                                        "File not found or no access",
-                                       "The password holds characters this server cannot take"};
+                                       "The password holds characters this server cannot take",
+                                       "The transfer timed out"};
   if (code < 0 || code >= static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0])) return nullptr;
   return kTexts[code];
 }
@@ -215,7 +216,10 @@ int32_t FTP_ClientBase::data_receive(String* out, int32_t max) {
 
 bool FTP_ClientBase::control_send(const String& bytes) { return control.send(bytes.data, bytes.length); }
 
-bool FTP_ClientBase::data_send(const String& bytes) { return data.send(bytes.data, bytes.length); }
+bool FTP_ClientBase::data_send(const String& bytes) {
+  // An upload ends when the server has taken nothing for the time-out.
+  return data.send_while_moving(bytes.data, bytes.length, data.timeout_ms);
+}
 
 void FTP_ClientBase::timeout_set(int32_t ms) {
   control.timeout_ms = ms;
@@ -516,7 +520,11 @@ bool FTP_Client::control_send(const String& bytes) {
 bool FTP_Client::data_send(const String& bytes) {
   if (!data_tls.connection) return FTP_ClientBase::data_send(bytes);
   if (data_tls.write(bytes) > 0) return true;
+  // A send that ran out of the socket's time-out says so, as a plain one
+  // does.
+  int32_t system = socket_last_error_get();
   if (data_tls.broken) data.close();
+  if (system == WSAETIMEDOUT) data.last_error = WSAETIMEDOUT;
   return false;
 }
 

@@ -124,6 +124,7 @@ constexpr int32_t kFtpPermissionDenied = 31;
 constexpr int32_t kFtpCommandRejected = 32;
 constexpr int32_t kFtpFileNotFound = 33;
 constexpr int32_t kFtpPasswordUnsendable = 34;  // the password holds what the server cannot take
+constexpr int32_t kFtpTransferTimedOut = 35;    // a data transfer made no progress for the time-out
 
 // flags bits.
 constexpr uint32_t kFtpNeverUtf8 = 0x1;   // never send "OPTS UTF8 ON"

@@ -8,6 +8,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -90,9 +91,30 @@ unsigned cleanup_thread(void*) {
 int quiet_socket_write(BIO* bio, const char* data, int n) {
   int fd = -1;
   BIO_get_fd(bio, &fd);
+  // A socket with a send time-out (an FTP data connection) gives up when no
+  // byte went out for that long: the write waits for room, sends what
+  // fits, and the time-out starts again with every byte that went.
+  timeval limit{};
+  socklen_t size = sizeof limit;
+  int idle_ms = getsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, &size) == 0
+                    ? static_cast<int>(limit.tv_sec * 1000 + limit.tv_usec / 1000)
+                    : 0;
   errno = 0;
-  int result = static_cast<int>(::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL));
   BIO_clear_retry_flags(bio);
+  if (idle_ms > 0) {
+    for (;;) {
+      int sent = static_cast<int>(::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT));
+      if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return sent;
+      pollfd room{fd, POLLOUT, 0};
+      int ready = ::poll(&room, 1, idle_ms);
+      if (ready == 0) {
+        socket_last_error_set(WSAETIMEDOUT);
+        return -1;
+      }
+      if (ready < 0 && errno != EINTR) return -1;
+    }
+  }
+  int result = static_cast<int>(::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL));
   if (result <= 0 && BIO_sock_should_retry(result)) BIO_set_retry_write(bio);
   return result;
 }

@@ -2,6 +2,7 @@
 // folder) and /test (test an FTP account) against servers on loopback.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,30 @@ TEST_F(ReplicateProgram, ReplicateAFolder) {
                         0),
             0u)
       << o.err;
+}
+
+// The program over a server whose first upload stalls (it takes the STOR
+// and reads nothing): the attempt ends once no byte went out for the
+// connection's time-out (30 s; the system may let a last burst through
+// when its window probe comes), without waiting once more for a final
+// reply, and the second attempt sends the file. (A stalled attempt took
+// three time-outs and more before.)
+TEST_F(ReplicateProgram, AStalledUploadEndsAfterTheTimeOutAndTheNextAttemptSendsIt) {
+  test_servers::ScriptedFtp server("stall-first-upload");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  put("site/big.bin", std::string(8 << 20, 'b'));
+  auto start = std::chrono::steady_clock::now();
+  Outcome o = run({"/rs", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uanonymous", "/pguest",
+                   "/s\"" + path("site") + "\"", "/t\"/www\""});
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  std::string commands = server.commands();
+  size_t stores = 0;
+  for (size_t at = commands.find("STOR "); at != std::string::npos; at = commands.find("STOR ", at + 1)) ++stores;
+  EXPECT_EQ(stores, 2u) << commands;
+  EXPECT_GE(took, std::chrono::seconds(29));
+  EXPECT_LT(took, std::chrono::seconds(75));
 }
 
 // A password beyond ASCII goes in UTF-8 to a server that announces UTF8,

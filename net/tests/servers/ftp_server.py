@@ -20,6 +20,11 @@ The hostile ones (a plain login, then):
   endless-reply     USER is answered by a multi-line reply without end
   long-line         USER is answered by a line of 1 MiB and more
   silent-upload     STOR accepts, then never reads the data
+For Replicate's runs (a plain login; PWD "/", CWD, MKD and empty listings
+succeed; uploads are read and answered 226):
+  stall-uploads       every STOR accepts, then never reads the data
+  stall-first-upload  the first STOR of the server's life does so, the
+                      later ones go through
 """
 
 import argparse
@@ -44,6 +49,11 @@ def endless(conn, piece):
             conn.sendall(piece)
     except OSError:
         pass
+
+
+REPLICABLE = ("stall-uploads", "stall-first-upload")
+stores = [0]
+stores_lock = threading.Lock()
 
 
 def serve(conn, scenario, log):
@@ -91,6 +101,27 @@ def serve(conn, scenario, log):
             send("500 Not understood")
         elif verb == "OPTS":
             send("501 No UTF-8 here")
+        elif verb == "PWD" and scenario in REPLICABLE:
+            send('257 "/" is the current folder')
+        elif verb == "CWD" and scenario in REPLICABLE:
+            send("250 Folder changed")
+        elif verb == "MKD" and scenario in REPLICABLE:
+            send('257 "%s" created' % argument)
+        elif verb == "STOR" and scenario in REPLICABLE:
+            with stores_lock:
+                stores[0] += 1
+                stall = scenario == "stall-uploads" or stores[0] == 1
+            send("150 Go ahead")
+            data, _ = data_listener.accept()
+            if stall:
+                time.sleep(120)
+                data.close()
+                continue
+            while data.recv(65536):
+                pass
+            data.close()
+            data_listener.close()
+            send("226 Transfer complete")
         elif verb == "PWD" and scenario == "dos":
             send('257 "%s" is the current folder' % folder)
         elif verb == "CWD" and scenario == "dos":
@@ -116,6 +147,8 @@ def serve(conn, scenario, log):
                 endless(data, b"-rw-r--r-- 1 a a 3 Jan 1 2020 again and again\r\n" * 100)
             elif scenario == "silent-listing":
                 time.sleep(30)
+            elif scenario in REPLICABLE:
+                pass
             elif folder == "/" and argument in ("", "/"):
                 # The root holds the DOS listing; every other folder is empty.
                 data.sendall(DOS_LISTING)
