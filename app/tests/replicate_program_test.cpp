@@ -142,6 +142,20 @@ TEST_F(ReplicateProgram, AStalledUploadEndsAfterTheTimeOutAndTheNextAttemptSends
   EXPECT_LT(took, std::chrono::seconds(75));
 }
 
+// A remote path without a leading "/" is taken from the server's root, not
+// from the folder the login lands in.
+TEST_F(ReplicateProgram, ARelativeRemotePathIsTakenFromTheServersRoot) {
+  test_servers::ScriptedFtp server("login-folder");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  put("site/a.html", "<p>a</p>");
+  Outcome o = run({"/rs", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uanonymous", "/pguest",
+                   "/s\"" + path("site") + "\"", "/t\"rel-dir\""});
+  EXPECT_EQ(o.code, 0) << o.err;
+  std::string commands = server.commands();
+  EXPECT_NE(commands.find("STOR /rel-dir/a.html\n"), std::string::npos) << commands;
+  EXPECT_EQ(commands.find("/home/ann/rel-dir"), std::string::npos) << commands;
+}
+
 // A password beyond ASCII goes in UTF-8 to a server that announces UTF8,
 // in the Windows Latin code page to one that does not when that page holds
 // it, and otherwise not at all: the login is refused before it is sent,

@@ -25,6 +25,8 @@ succeed; uploads are read and answered 226):
   stall-uploads       every STOR accepts, then never reads the data
   stall-first-upload  the first STOR of the server's life does so, the
                       later ones go through
+  login-folder        the login folder (PWD) is "/home/ann"; every STOR
+                      goes through
 """
 
 import argparse
@@ -51,7 +53,7 @@ def endless(conn, piece):
         pass
 
 
-REPLICABLE = ("stall-uploads", "stall-first-upload")
+REPLICABLE = ("stall-uploads", "stall-first-upload", "login-folder")
 stores = [0]
 stores_lock = threading.Lock()
 
@@ -102,7 +104,7 @@ def serve(conn, scenario, log):
         elif verb == "OPTS":
             send("501 No UTF-8 here")
         elif verb == "PWD" and scenario in REPLICABLE:
-            send('257 "/" is the current folder')
+            send('257 "%s" is the current folder' % ("/home/ann" if scenario == "login-folder" else "/"))
         elif verb == "CWD" and scenario in REPLICABLE:
             send("250 Folder changed")
         elif verb == "MKD" and scenario in REPLICABLE:
@@ -110,7 +112,7 @@ def serve(conn, scenario, log):
         elif verb == "STOR" and scenario in REPLICABLE:
             with stores_lock:
                 stores[0] += 1
-                stall = scenario == "stall-uploads" or stores[0] == 1
+                stall = scenario == "stall-uploads" or (scenario == "stall-first-upload" and stores[0] == 1)
             send("150 Go ahead")
             data, _ = data_listener.accept()
             if stall:
