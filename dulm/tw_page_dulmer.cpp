@@ -9,6 +9,7 @@
 #include "core/tw_html_escape.h"
 #include "draw/tw_image.h"
 #include "dulm/tw_css.h"
+#include "dulm/tw_css_references.h"
 #include "dulm/tw_html.h"
 #include "dulm/tw_html_scan.h"
 #include "dulm/tw_page_buffer.h"
@@ -468,10 +469,12 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
   const bool page = is_page_path(path);
   auto hit = sheets_.find(key);
   const String* sheet = &css;  // the sheet's text, kept or read now
+  bool relative = true;        // whether it holds references relative to itself
   if (hit != sheets_.end()) {
     if (hit->second.images < 0) return nullptr;
     sheet = &hit->second.css;
     images += hit->second.images;
+    relative = hit->second.relative;
   } else {
     int images_before = images;
     bool usable = resource_read(path, kPageSizeLimit, &css) == kFileSuccess &&
@@ -487,17 +490,25 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
       page_folder_ = std::move(page_folder);
       if (too_large_) return nullptr;
     }
+    if (usable) relative = css_has_relative_references(css.data, css.length);
     constexpr int64_t kKeptBytes = 16 << 20;
     if (!page && sheet_bytes_ + css.length <= kKeptBytes) {
       sheet_bytes_ += usable ? css.length : 0;
       KeptSheet& kept = sheets_[key];
       kept.images = usable ? images - images_before : -1;
+      kept.relative = relative;
       if (usable) {
         String::swap(kept.css, css);
         sheet = &kept.css;
       }
     }
     if (!usable) return nullptr;
+  }
+  // In the page the sheet's text is taken relative to the page: what it
+  // left linked is put behind the sheet's folder as the page names it.
+  if (relative) {
+    String folder = css_href_folder(href, code_page_);
+    if (folder.length > 0 && css_references_rebase(sheet->data, sheet->length, folder, scratch)) return scratch;
   }
   return sheet;
 }

@@ -158,9 +158,10 @@ class PageDulmer {
   // The data URI of the referenced image: the one kept for the run, or one
   // made in scratch; null when the image cannot be embedded.
   String* image_uri(const String& reference, String* scratch);
-  // The text of the linked sheet with its url() references embedded: the
-  // one kept for the run, or one read into scratch; null when the sheet
-  // cannot be embedded.
+  // The text of the linked sheet with its url() references embedded and
+  // the references it leaves linked rewritten for the page: the one kept
+  // for the run, or one made in scratch; null when the sheet cannot be
+  // embedded.
   const String* stylesheet_text(const String& href, String* scratch);
   // Reads a resolved resource of at most limit bytes.
   FileResult resource_read(const String& path, int64_t limit, String* out);
@@ -204,6 +205,7 @@ class PageDulmer {
   struct KeptSheet {
     String css;
     int32_t images = 0;
+    bool relative = false;  // it holds references relative to itself
   };
   std::unordered_map<std::u16string, KeptSheet> sheets_;
   int64_t sheet_bytes_ = 0;
