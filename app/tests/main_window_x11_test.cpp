@@ -76,7 +76,7 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
                          main_window_x11_shot("main-window-log.xwd") + "'";
   EXPECT_EQ(std::system(log_shot.c_str()), 0);
   EXPECT_NE(get("out/index.html").find("<style>"), std::string::npos);
-  EXPECT_EQ(get("bin/dulm.log").substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(get("home/state/pravix/dulm.log").substr(0, 2), "\xFF\xFE");
 
   // The log window closes with Escape, the main window with Alt+F4; the
   // program ends on its own.
