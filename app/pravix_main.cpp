@@ -106,6 +106,14 @@ void report(const PravixCommandLine& c, const char* text) {
   if (!c.quiet) console_box("Error", text);
 }
 
+// A fault of the command line itself: shown even when quiet, since /q
+// cannot hide that the job was never understood.
+void command_line_error(const char* text) { console_box("Error", text); }
+
+// Whether a parameter (already cleaned) is blank, an empty "" argument: it
+// names nothing, and would otherwise be taken as the current folder.
+bool parameter_blank(const String& parameter) { return parameter.length == 0; }
+
 // A folder parameter in its full drive form, as the shell may give it:
 // relative or absolute, with "/" or "\" between names, with a trailing
 // separator, "." or "..": "site/public/" in C:\work is C:\work\site\public.
@@ -153,10 +161,10 @@ void fatal_during_run(const char* message) {
 
 // /ms: the two folders dulmed without a window.
 int folders_dulm_batch(PravixCommandLine& c) {
-  if (c.parameters.size() != 2) {
-    report(c,
-           "The command line is invalid.  The /ms switch expects two parameters: the Input Folder and the Output "
-           "Folder.");
+  if (c.parameters.size() != 2 || parameter_blank(c.parameters[0]) || parameter_blank(c.parameters[1])) {
+    command_line_error(
+        "The command line is invalid.  The /ms switch expects two parameters: the Input Folder and the Output "
+        "Folder.");
     return -1;
   }
   String folders[2];
@@ -222,8 +230,8 @@ String project_parameter_resolve(const String& parameter) {
 // /mp: the project opened in the main window and dulmed as its Dulm
 // command does, with the quiet bit of /q; "dulm.log" is written.
 int project_dulm_batch(PravixCommandLine& c) {
-  if (c.parameters.size() != 1) {
-    report(c, "The command line is invalid.  The /mp switch expects one parameter: the project file.");
+  if (c.parameters.size() != 1 || parameter_blank(c.parameters[0])) {
+    command_line_error("The command line is invalid.  The /mp switch expects one parameter: the project file.");
     return -1;
   }
   String path = project_parameter_resolve(c.parameters[0]);

@@ -18,9 +18,8 @@ void replicate_batch_error(const PravixCommandLine& c, const String& text) {
   if (!c.quiet) console_box_wide("Error", text);
 }
 
-void replicate_batch_error(const PravixCommandLine& c, const char* text) {
-  if (!c.quiet) console_box("Error", text);
-}
+// A fault of the command line itself: shown even when quiet.
+void replicate_command_line_error(const char* text) { console_box("Error", text); }
 
 // The source folder as a full drive path: a Linux path given as it is
 // ("/home/ann/site") is its drive form, a relative one is taken from the
@@ -61,9 +60,9 @@ String command_line_ftp_password(const PravixCommandLine& c) {
 
 int folder_replicate_batch(const PravixCommandLine& c) {
   if (!c.parameters.empty()) {
-    replicate_batch_error(c,
-                          "The command line is invalid.  See the help file for the correct syntax.  There must be "
-                          "no space after the /h /u /p /s /t switches.");
+    replicate_command_line_error(
+        "The command line is invalid.  See the help file for the correct syntax.  There must be no space after the "
+        "/h /u /p /s /t switches.");
     return -1;
   }
   String password = command_line_ftp_password(c);
@@ -74,7 +73,7 @@ int folder_replicate_batch(const PravixCommandLine& c) {
                         : c.remote.is_empty() ? "The /rs switch requires the /t switch."
                                               : nullptr;
   if (missing) {
-    replicate_batch_error(c, missing);
+    replicate_command_line_error(missing);
     return -1;
   }
   String source = replicate_batch_source(c.source);
@@ -110,14 +109,15 @@ int folder_replicate_batch(const PravixCommandLine& c) {
 }
 
 int project_replicate_batch(const PravixCommandLine& c) {
-  if (c.parameters.size() != 1) {
-    replicate_batch_error(c,
-                          "The command line is invalid.  The /rp switch expects one parameter: the project file.");
-    return -1;
-  }
-  String path = c.parameters[0];
+  String path = c.parameters.size() == 1 ? c.parameters[0] : String();
   path.trim_left_whitespace_wide();
   path.trim_right_whitespace_wide();
+  // A blank name (an empty "" argument) names no project either.
+  if (c.parameters.size() != 1 || path.length == 0) {
+    replicate_command_line_error(
+        "The command line is invalid.  The /rp switch expects one parameter: the project file.");
+    return -1;
+  }
   path.replace_wchar(u'/', u'\\');
   if (!path_is_absolute_w(path.w_str())) path_from_current_folder_w(&path);
   network_startup();

@@ -19,6 +19,11 @@ TEST_F(ProgramTest, CommandLineEdgeCases) {
   put("my site/b.htm", "<p>b</p>");
   std::string closed = std::to_string(test_servers::free_port(SOCK_STREAM));
   const std::string invalid_switch = "FATAL ERROR - Pravix\nInvalid command line switch:\r\n";
+  const std::string ms_expects =
+      "Error\nThe command line is invalid.  The /ms switch expects two parameters: the Input Folder and the Output "
+      "Folder.\n";
+  const std::string rp_expects =
+      "Error\nThe command line is invalid.  The /rp switch expects one parameter: the project file.\n";
   struct Case {
     std::vector<std::string> arguments;
     int code;
@@ -41,6 +46,20 @@ TEST_F(ProgramTest, CommandLineEdgeCases) {
        ">Connection failed, code 8: Connection failed\r\n\r\n",
        ""},
       {{"/test", "/h127.0.0.1", "/port", "/uann", "/psecret"}, 1, ">Connection failed, code 8: ...", ""},
+      // A fault of the command line shows even when quiet; an empty name is
+      // no name.
+      {{"/ms", "/q"}, 255, "", ms_expects},
+      {{"/ms", "site", "/q"}, 255, "", ms_expects},
+      {{"/ms", "", "out"}, 255, "", ms_expects},
+      {{"/rp", "/q"}, 255, "", rp_expects},
+      {{"/rp", ""}, 255, "", rp_expects},
+      {{"/rp", "a.dulm", "b.dulm", "/q"}, 255, "", rp_expects},
+      {{"/rs", "/q"}, 255, "", "Error\nThe /rs switch requires the /h switch.\n"},
+      {{"/rs", "/hftp.example.com", "extra", "/q"},
+       255,
+       "",
+       "Error\nThe command line is invalid.  See the help file for the correct syntax.  There must be no space after "
+       "the /h /u /p /s /t switches.\n"},
       // /rs checks its switches in order: the /h text first, whatever else
       // is missing.
       {{"/rs"}, 255, "", "Error\nThe /rs switch requires the /h switch.\n"},

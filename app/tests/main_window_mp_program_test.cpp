@@ -107,7 +107,10 @@ TEST_F(MainWindowProgramTest, ProjectDulmFaults) {
       {{"/mp", "missing.dulm"}, 255, "Unable to open project file:\r\n" + shown("missing.dulm"), ""},
       {{"/mp"}, 255, "The command line is invalid.  The /mp switch expects one parameter: the project file.", ""},
       {{"/mp", "a.dulm", "b.dulm"}, 255, "The /mp switch expects one parameter", ""},
-      {{"/mp", "/q"}, 255, "", ""},
+      // A command-line error shows even when quiet; so does a blank name.
+      {{"/mp", "/q"}, 255, "The /mp switch expects one parameter: the project file.", ""},
+      {{"/mp", "p.dulm", "extra", "/q"}, 255, "The /mp switch expects one parameter: the project file.", ""},
+      {{"/mp", ""}, 255, "The /mp switch expects one parameter: the project file.", ""},
       {{"/mp", "nosite.dulm"}, 1, "The folder does not exist.", ""},
       {{"/mp", "same.dulm"}, 1, "The Input Folder cannot be the same as the Output Folder.", ""},
       {{"/mp", "inside.dulm"}, 1, "The Output Folder cannot be inside the Input Folder.", ""},

@@ -94,13 +94,14 @@ TEST_F(ProgramTest, CommandLineErrors) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "Error\n" + c.message + "\n");
   }
-  // Quiet, the same end without the box.
+  // Quiet, a folder's fault ends the same without the box; a fault of the
+  // command line itself (a missing parameter) still shows.
   for (const Case& c : {cases[0], cases[6]}) {
     std::vector<std::string> quiet = c.arguments;
     quiet.push_back("/q");
     Outcome o = run(quiet);
     EXPECT_EQ(o.code, 255) << c.message;
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, c.message == cases[0].message ? "Error\n" + c.message + "\n" : "") << c.message;
   }
   EXPECT_TRUE(std::filesystem::is_empty(path("out")));
   EXPECT_FALSE(std::filesystem::exists(path("site/inner/a.htm")));

@@ -62,13 +62,14 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "Error\n" + c.message + "\n");
   }
-  // Quiet, the same end without the box.
+  // Quiet: a missing switch is a fault of the command line and still
+  // shows; a missing folder ends without the box.
   for (const Case& c : {cases[1], cases[7]}) {
     std::vector<std::string> quiet = c.arguments;
     quiet.push_back("/q");
     Outcome o = run(quiet, c.environment);
     EXPECT_EQ(o.code, 255) << c.message;
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, c.message == cases[1].message ? "Error\n" + c.message + "\n" : "") << c.message;
   }
 }
 
