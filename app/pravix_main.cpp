@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,12 +341,19 @@ bool command_line_parse(String line, PravixCommandLine* c) {
     } else if (switch_prefix(token, "u", &rest)) {
       c->user = ansi_value(rest);
     } else if (switch_prefix(token, "port", &rest)) {
-      // Digits beyond what an int holds keep it at its largest value
-      // rather than wrapping around.
+      // A port is a number from 1 to 65535, nothing else: any other text
+      // is an invalid switch, never a port of its own choosing.
       int port = 0;
-      for (int i = 0; i < rest.length_wide() && rest.w_str()[i] >= u'0' && rest.w_str()[i] <= u'9'; ++i) {
-        int digit = rest.w_str()[i] - u'0';
-        port = port > (INT_MAX - digit) / 10 ? INT_MAX : port * 10 + digit;
+      int n = rest.length_wide();
+      bool digits = n > 0 && n <= 5;
+      for (int i = 0; digits && i < n; ++i) {
+        char16_t d = rest.w_str()[i];
+        digits = d >= u'0' && d <= u'9';
+        if (digits) port = port * 10 + (d - u'0');
+      }
+      if (!digits || port < 1 || port > 65535) {
+        c->invalid_switch = token;
+        return false;
       }
       c->port = port;
     } else if (switch_prefix(token, "p", &rest)) {

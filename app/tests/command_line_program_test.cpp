@@ -39,13 +39,18 @@ TEST_F(ProgramTest, CommandLineEdgeCases) {
       {{"/ms", "a", "b", "/mp", "c", "/q"}, 255, "", invalid_switch + "mp\n"},
       {{"/test", "/ms"}, 255, "", invalid_switch + "ms\n"},
       {{"-Quiet"}, 255, "", invalid_switch + "Quiet\n"},
-      // A value is glued to its switch: /PORT2121, /port without digits is
-      // port 0; nobody answers either.
+      // A value is glued to its switch: /PORT2121; nobody answers there. A
+      // port outside 1-65535, or no number, is no port at all: nothing is
+      // connected.
       {{"/test", "/h127.0.0.1", "/PORT" + closed, "/uann", "/psecret"},
        1,
        ">Connection failed, code 8: Connection failed\r\n\r\n",
        ""},
-      {{"/test", "/h127.0.0.1", "/port", "/uann", "/psecret"}, 1, ">Connection failed, code 8: ...", ""},
+      {{"/test", "/h127.0.0.1", "/port", "/uann", "/psecret"}, 255, "", invalid_switch + "port\n"},
+      {{"/test", "/h127.0.0.1", "/port99999", "/uann", "/psecret"}, 255, "", invalid_switch + "port99999\n"},
+      {{"/test", "/h127.0.0.1", "/portabc", "/uann", "/psecret"}, 255, "", invalid_switch + "portabc\n"},
+      {{"/test", "/h127.0.0.1", "/port-1", "/uann", "/psecret"}, 255, "", invalid_switch + "port-1\n"},
+      {{"/rs", "/h127.0.0.1", "/port0", "/uann", "/psecret", "/q"}, 255, "", invalid_switch + "port0\n"},
       // A fault of the command line shows even when quiet; an empty name is
       // no name.
       {{"/ms", "/q"}, 255, "", ms_expects},

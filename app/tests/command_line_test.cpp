@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,8 @@ TEST(CommandLine, Switches) {
     EXPECT_EQ(c.word, 0x80);
   }
   EXPECT_EQ(parse(u"/PORT2121").port, 2121);
-  EXPECT_EQ(parse(u"/port").port, 0);
-  EXPECT_EQ(parse(u"/port2147483647").port, INT_MAX);
-  EXPECT_EQ(parse(u"/port312131211312").port, INT_MAX) << "too many digits stay at the largest int";
+  EXPECT_EQ(parse(u"/port1").port, 1);
+  EXPECT_EQ(parse(u"/port65535").port, 65535);
   EXPECT_EQ(parse(u"").port, 21);
   EXPECT_EQ(parse(u"/tls").encryption, 2);
 
@@ -77,6 +75,15 @@ TEST(CommandLine, InvalidSwitches) {
       {u"/bogus", u"bogus"},
       {u"-Quiet", u"Quiet"},
       {u"/", u""},
+      // A port is a number from 1 to 65535: nothing else connects anywhere.
+      {u"/port", u"port"},
+      {u"/port0", u"port0"},
+      {u"/port65536", u"port65536"},
+      {u"/port99999", u"port99999"},
+      {u"/port312131211312", u"port312131211312"},
+      {u"/portabc", u"portabc"},
+      {u"/port-1", u"port-1"},
+      {u"/port21x", u"port21x"},
   };
   for (const Case& k : cases) {
     PravixCommandLine c = parse(k.line, false);
