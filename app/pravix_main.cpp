@@ -260,10 +260,19 @@ int project_dulm_batch(PravixCommandLine& c) {
 // A plain start or a start with a project: the main window and its loop.
 int main_window_run(const PravixCommandLine& c) {
   if (window_system_is_headless()) {
-    // Nobody could see the window or end its loop.
-    console_box("Error",
-                "The main window needs a display (DISPLAY is not set).  Dulm a project without one with:\r\n"
-                "  pravix /mp <project.dulm> [/q]");
+    // Nobody could see the window or end its loop. A DISPLAY that names
+    // no X server that answers is not the same as none at all.
+    String display;
+    String text;
+    if (environment_variable_get(u"DISPLAY", &display) && display.length_wide() > 0) {
+      text.assign_wide(u"The main window cannot open the display \"");
+      text.append_string(display);
+      text.append_wide(u"\" (no X server answers there).");
+    } else {
+      text.assign_wide(u"The main window needs a display (DISPLAY is not set).");
+    }
+    text.append_wide(u"  Dulm a project without one with:\r\n  pravix /mp <project.dulm> [/q]");
+    console_box_wide("Error", text);
     return -1;
   }
   auto window = std::make_unique<MainWindow>();
@@ -305,6 +314,22 @@ bool command_line_help_asked(const String& line) {
 }
 
 bool command_line_parse(String line, PravixCommandLine* c) {
+  // The mode decides how a Linux path that looks like a switch is read, and
+  // it may come after the path: it is found first.
+  PravixMode mode = c->mode;
+  for (String rest_of_line = line; mode == PravixMode::kNone;) {
+    String token = command_token_take_w(rest_of_line);
+    if (token.length == 0) break;
+    if (!command_switch_strip(token)) continue;
+    if (switch_is(token, "ms")) mode = PravixMode::kDulmFolders;
+    if (switch_is(token, "mp")) mode = PravixMode::kDulmProject;
+    if (switch_is(token, "rs")) mode = PravixMode::kReplicateFolder;
+    if (switch_is(token, "rp")) mode = PravixMode::kReplicateProject;
+    if (switch_is(token, "test")) mode = PravixMode::kTest;
+  }
+  // Only the FTP modes take the switches with values (/h, /u, /p, /s, /t,
+  // /port); every other mode takes files and folders.
+  const bool paths_are_parameters = mode != PravixMode::kReplicateFolder && mode != PravixMode::kTest;
   for (;;) {
     String token = command_token_take_w(line);
     if (token.length == 0) return true;
@@ -315,11 +340,11 @@ bool command_line_parse(String line, PravixCommandLine* c) {
       continue;
     }
     String rest;
-    if (linux_path_is(original) && (c->mode == PravixMode::kDulmFolders || !switch_known(token))) {
+    if (linux_path_is(original) && (paths_are_parameters || !switch_known(token))) {
       // A Linux path the command line left as typed (it names nothing yet)
-      // is a parameter, in its drive form: "/tmp/out" is "C:\tmp\out". After
-      // /ms, whose parameters are folders, "/home/ann/new" is one too, not a
-      // host named "ome/ann/new".
+      // is a parameter, in its drive form: "/tmp/out" is "C:\tmp\out". In
+      // the modes that take files and folders, "/home/ann/x.dulm" is one
+      // too, not a host named "ome/ann/x.dulm".
       original.replace_wchar(u'/', u'\\');
       original.insert_wide(u"C:", 0);
       c->parameters.push_back(std::move(original));

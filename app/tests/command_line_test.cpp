@@ -58,6 +58,16 @@ TEST(CommandLine, Switches) {
   c = parse(u"/rs /pse/cret");
   EXPECT_EQ(bytes_of(c.password), "se/cret");
   EXPECT_TRUE(c.parameters.empty());
+  // In every mode that takes files (/mp, /rp, the window), a Linux path
+  // that begins with a switch's letter is a path all the same, before or
+  // after the mode switch.
+  for (const char16_t* line : {u"/rp /home/x.dulm", u"/home/x.dulm /rp", u"/mp /home/x.dulm", u"/home/x.dulm",
+                               u"/ms /home/in /usr/out"}) {
+    c = parse(line);
+    ASSERT_FALSE(c.parameters.empty()) << console_text(wide_string(line));
+    EXPECT_EQ(wide_of(c.parameters[0]).substr(0, 8), u"C:\\home\\") << console_text(wide_string(line));
+    EXPECT_TRUE(c.host.is_empty()) << console_text(wide_string(line));
+  }
   // The password keeps what the code page lacks in its typed form.
   c = parse(u"/test /hh /uu /p\u4e2d\u00e9");
   EXPECT_EQ(bytes_of(c.password), "?\xE9");

@@ -128,12 +128,24 @@ TEST_F(ProgramTest, ModesOfTheWindow) {
       {{"x.dulm"}, "The main window needs a display (DISPLAY is not set)."},
       {{"/mp", "x.dulm"}, "Unable to open project file:"},
       {{"/help"}, "is not available in this build of Pravix"},
+      // A missing project named by its Linux path is a project, even where
+      // its first letter is a switch's (/h).
+      {{"/rp", path("home/none.dulm")}, "Unable to open project file:\r\n" + shown("home/none.dulm")},
+      {{"/mp", path("home/none.dulm")}, "Unable to open project file:\r\n" + shown("home/none.dulm")},
   };
   for (const Case& c : cases) {
     Outcome o = run(c.arguments);
     EXPECT_EQ(o.code, 255) << c.message;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
   }
+  // A DISPLAY where no X server answers is not the same as none.
+  RunOptions nowhere;
+  nowhere.environment = {"DISPLAY=:9876"};
+  Outcome o = run({}, nowhere);
+  EXPECT_EQ(o.code, 255);
+  EXPECT_NE(o.err.find("The main window cannot open the display \":9876\" (no X server answers there)."),
+            std::string::npos)
+      << o.err;
 }
 
 }  // namespace
