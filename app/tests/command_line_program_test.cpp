@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,41 @@ TEST_F(ProgramTest, CommandLineEdgeCases) {
   }
   // The quiet dulms did their work.
   EXPECT_EQ(get("out/a.htm"), "<p>a</p> ");
+}
+
+// Every name Linux allows works as a relative argument, as it does as an
+// absolute one: names holding characters Windows forbids, a tab, a line
+// break or a blank at either end reach the program as themselves.
+TEST_F(ProgramTest, EveryNameLinuxAllowsWorksAsARelativeArgument) {
+  const char* names[] = {"a\"b", "c:d", "e<f>", "g*h?", "t\tab", "line\nbreak", "back\\slash", "end ", " start",
+                         "dot.", "\xEF\x80\xBA private", "\xFF raw"};
+  int n = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::string out = "o" + std::to_string(n++);
+    put(std::string(name) + "/p.htm", "<p>  x  </p>");
+    std::filesystem::create_directories(path(out));
+    Outcome o = run({"/ms", name, out});
+    EXPECT_EQ(o.code, 0) << o.err << o.out;
+    EXPECT_EQ(get(out + "/p.htm"), "<p>x</p>");
+    // The same name as the Output Folder.
+    std::filesystem::create_directories(path(std::string(name) + "-in"));
+    put(std::string(name) + "-in/q.htm", "<p>q</p>");
+    o = run({"/ms", std::string(name) + "-in", name, "/q"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(get(std::string(name) + "/q.htm"), "<p>q</p> ");
+  }
+}
+
+// An argument holding a line break stays one argument: a project name
+// with one that names nothing is that missing project, not two parameters.
+TEST_F(ProgramTest, ALineBreakInAnArgumentKeepsItWhole) {
+  for (const char* name : {"a\nb.dulm", "c\r\nd.dulm", "e\\"}) {
+    SCOPED_TRACE(name);
+    Outcome o = run({"/mp", name});
+    EXPECT_EQ(o.code, 255);
+    EXPECT_EQ(o.err.rfind("Error\nUnable to open project file:\r\n", 0), 0u) << o.err;
+  }
 }
 
 }  // namespace
