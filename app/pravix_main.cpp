@@ -22,6 +22,7 @@
 #include "system/tw_process.h"
 #include "system/tw_single_instance.h"
 #include "tools/servers/tw_server_waiting_windows.h"
+#include "tools/tw_tools.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tw_framework.h"
 
@@ -404,12 +405,18 @@ bool command_line_parse(String line, PravixCommandLine* c) {
   }
 }
 
-int pravix_main() {
+void pravix_start() {
   framework_startup(0);
   // The product's names and numbers, which the framework's windows read.
   product_identity_install();
   // The server activities wait in the framework's progress and busy windows.
   server_waiting_windows_install();
+  // The form builder's tool controls and the controls' tool-window services.
+  tools_install();
+}
+
+int pravix_main() {
+  pravix_start();
 
   String line = command_line_arguments_get_w();
   if (command_line_help_asked(line)) {

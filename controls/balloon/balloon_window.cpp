@@ -35,7 +35,7 @@ Size balloon_part_size(TextControl* part) {
 BalloonWindow::BalloonWindow() {
   window_kind = kWindowKindBalloon;
   class_name = "Tarnwick Balloon Help";
-  style_flags = 0x141400;
+  style_flags = WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize;
   notify_owner_on_close = false;
   // The text part is shown, never focused, and lets the background through.
   text_control.state.add(ControlState::NotFocusable | ControlState::Transparent);
