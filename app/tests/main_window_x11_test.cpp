@@ -79,7 +79,7 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   // progress window has the same title, so the saved log is waited for
   // first: the progress window is gone by then.
   EXPECT_TRUE(xdo("key F5"));
-  EXPECT_TRUE(file_holds("bin/dulm.log", "\xFF\xFE"));
+  EXPECT_TRUE(file_holds("home/state/pravix/dulm.log", "\xFF\xFE"));
   bool log_shown = xdo("search --sync --name '^Dulm$'");
   EXPECT_TRUE(log_shown);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
