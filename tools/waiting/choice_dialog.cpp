@@ -117,9 +117,3 @@ bool ChoiceDialog::list_event_query(Control* control, int32_t event) {
 }
 
 void ChoiceDialog::before_loop() { choice_dialog_hook_run(*this); }
-
-bool choice_dialog_run(ChoiceWindow& model) {
-  ChoiceDialog dialog(model);
-  if (!model.title.is_empty()) dialog.title_set_wide(model.title.w_str());
-  return dialog.run(model.owner, nullptr) == Dialog::kExitOk;
-}

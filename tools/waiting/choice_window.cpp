@@ -126,7 +126,7 @@ bool ChoiceWindow::run() {
     return ok_allowed();
   }
   // OK checks the answer before the dialog closes.
-  return choice_dialog_run(*this);
+  return waiting_form_run<ChoiceDialog>(*this);
 }
 
 bool ChoiceWindow::choose(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,
@@ -201,7 +201,7 @@ bool OptionChoiceWindow::choose(WindowBase* window, const char16_t* title_text, 
   } else if (choice_nobody_answers(owner)) {
     ok = true;
   } else {
-    ok = option_form_run(*this);
+    ok = waiting_form_run<OptionForm>(*this);
   }
   if (!ok) return false;
   if (index) *index = checked;
@@ -251,7 +251,7 @@ bool PromptDialog::ask(WindowBase* window, const char16_t* title_text, const cha
   // Nobody can type a value here: the initial value is the answer.
   if (choice_nobody_answers(owner)) return ok_press();
   // OK runs the check before the window closes.
-  return prompt_form_run(*this);
+  return waiting_form_run<PromptForm>(*this);
 }
 
 bool NumberPromptDialog::ask_number(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,

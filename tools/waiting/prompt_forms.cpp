@@ -58,12 +58,6 @@ bool OptionForm::ok_veto() {
 
 void OptionForm::before_loop() { choice_dialog_hook_run(*this); }
 
-bool option_form_run(OptionChoiceWindow& model) {
-  OptionForm dialog(model);
-  if (!model.title.is_empty()) dialog.title_set_wide(model.title.w_str());
-  return dialog.run(model.owner, nullptr) == Dialog::kExitOk;
-}
-
 // ---- The prompt ----
 
 PromptForm::PromptForm(PromptDialog& model) : model_(model) {
@@ -106,9 +100,3 @@ void PromptForm::control_edit_ends(Control* control) {
 }
 
 void PromptForm::before_loop() { choice_dialog_hook_run(*this); }
-
-bool prompt_form_run(PromptDialog& model) {
-  PromptForm dialog(model);
-  if (!model.title.is_empty()) dialog.title_set_wide(model.title.w_str());
-  return dialog.run(model.owner, nullptr) == Dialog::kExitOk;
-}

@@ -43,6 +43,12 @@ class ChoiceDialog : public Dialog {
   ChoiceWindow& model_;
 };
 
-// Shows the model's dialog over its owner and waits; true when it closed
-// with OK (the model then holds the answer).
-bool choice_dialog_run(ChoiceWindow& model);
+// Shows the dialog of a waiting window's model (ChoiceDialog, OptionForm,
+// PromptForm) over the model's owner and waits; true when it closed with OK
+// (the model then holds the answer).
+template <class Form, class Model>
+bool waiting_form_run(Model& model) {
+  Form dialog(model);
+  if (!model.title.is_empty()) dialog.title_set_wide(model.title.w_str());
+  return dialog.run(model.owner, nullptr) == Dialog::kExitOk;
+}

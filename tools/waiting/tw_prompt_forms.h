@@ -51,8 +51,3 @@ class PromptForm : public Dialog {
  private:
   PromptDialog& model_;
 };
-
-// Show the model's window over its owner and wait; true when it closed
-// with OK (the model then holds the answer).
-bool option_form_run(OptionChoiceWindow& model);
-bool prompt_form_run(PromptDialog& model);
