@@ -58,6 +58,14 @@ class ToolsControlServices : public ControlServices {
     accepted = prompt_ask(owner, title, prompt, &value, limit, kPromptWide, &g_picture_search);
     return ServiceResult::Done;
   }
+  ServiceResult number_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, int& value,
+                              double minimum, double maximum, bool& accepted) override {
+    NumberPromptDialog dialog;
+    dialog.minimum = minimum;
+    dialog.maximum = maximum;
+    accepted = dialog.ask_number(owner, title, prompt, &value, 0, kPromptKeepClose);
+    return ServiceResult::Done;
+  }
   ServiceResult text_speak(WindowBase* owner, const String& wide_text) override {
     return ::text_speak(owner, wide_text.length ? wide_text.w_str() : u"") ? ServiceResult::Done
                                                                             : ServiceResult::Refused;

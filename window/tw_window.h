@@ -483,6 +483,11 @@ class WindowBase : public Canvas {
   // (vertical) or to the right (horizontal). True when taken.
   virtual bool wheel_vertical(int x, int y, double notches) { return false; }
   virtual bool wheel_horizontal(Point point, double notches, int32_t flags) { return false; }
+  // Remembers a drag that may start from a press (button 0 left, 1 right)
+  // inside the rectangle (canvas coordinates) of a control; an empty
+  // rectangle forgets it. Drag and drop is not in this build yet: nothing
+  // is remembered and no drag starts.
+  void drag_arm(int32_t button, const Rect& rect, Control* control) {}
 
   // ---- Painting ----
   Surface background;      // erased under the client painting

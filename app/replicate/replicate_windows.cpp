@@ -13,6 +13,9 @@
 
 namespace {
 
+// The Replicate list's "View Dulm Log" button.
+constexpr int32_t kReplicateViewLogCommand = 116;
+
 bool g_replicate_window_running = false;
 
 String replicate_windows_wide(const char* text) {
@@ -99,6 +102,13 @@ bool ReplicateListWindow::files_choose(const String& prompt, std::vector<Replica
   texts.reserve(files.size());
   for (const ReplicateChange& f : files) texts.push_back(f.path);
   ChoiceWindow list(true);
+  // "View Dulm Log" shows the dulm log attached to the window; Replicate
+  // attaches none, so the button does nothing here.
+  ChoiceWindow::Button log_button;
+  log_button.caption.assign_wide(u"View Dulm Log");
+  log_button.balloon.assign_wide(u"Display the log of the dulming process.");
+  log_button.command = kReplicateViewLogCommand;
+  list.buttons.push_back(log_button);
   list.open(owner_, u"Replicate", prompt.w_str(), texts, kChoiceKeepClose | kChoiceWide | kChoiceAllChecked);
   if (!list.run()) return false;
   for (size_t i = 0; i < files.size(); ++i) files[i].chosen = list.is_checked(static_cast<int>(i));

@@ -17,6 +17,9 @@
 #include "platform/tests/peer_process.h"
 #include "window/tests/window_test_support.h"
 #include "system/tw_message_pump.h"
+#include "controls/button/tw_button.h"
+#include "controls/list/tw_listbox.h"
+#include "tools/waiting/tw_choice_dialog.h"
 #include "tools/waiting/tw_choice_window.h"
 #include "window/tw_framework.h"
 
@@ -113,6 +116,33 @@ bool main_window_peer_choice(ChoiceWindow& window) {
   return true;
 }
 
+// The choice window's dialog in the peer, left to the user (xdotool): the
+// list is reported with the screen points of the entry named and of OK.
+void main_window_peer_choice_dialog(Dialog& dialog) {
+  auto& d = dynamic_cast<ChoiceDialog&>(dialog);
+  auto screen = [&](const Rect& r) {
+    Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    d.point_client_to_screen(p);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+  };
+  std::string listed = "listed=";
+  std::string entry;
+  for (int32_t i = 0; i < static_cast<int32_t>(d.list->entries.size()); ++i) {
+    std::string path = replicate_test::utf8(d.list->display_text_get(i));
+    std::string name = path.substr(path.rfind('\\') + 1);
+    listed += name + (d.list->entry_is_selected(i) ? " " : "(unchecked) ");
+    if (name == main_window_peer_uncheck) entry = screen(d.list->entry_rect(i));
+  }
+  main_window_peer_line(listed);
+  if (!d.extra.empty()) {
+    String caption;
+    d.extra[0]->text_get_wide(caption);
+    main_window_peer_line("extra=" + replicate_test::utf8(caption));
+  }
+  main_window_peer_line("entry=" + entry);
+  main_window_peer_line("ok=" + screen(d.ok->rect_get()));
+}
+
 std::string main_window_peer_utf8(const std::u16string& text) {
   String wide;
   wide.assign_wide(text.data(), static_cast<int>(text.size()));
@@ -163,9 +193,17 @@ int main_window_peer_run(const std::string& request) {
     main_window_peer_report(w);
     w.project_close(kProjectCloseNoHistory);
   } else if (mode == "gui") {
-    for (const auto& [key, value] : settings)
+    bool by_hand = false;
+    for (const auto& [key, value] : settings) {
       if (key == "uncheck") main_window_peer_uncheck = value;
-    choice_answer_hook_set(main_window_peer_choice);
+      if (key == "by_hand") by_hand = value == "1";
+    }
+    // By hand the choice window waits for the clicks of the test.
+    if (by_hand) {
+      choice_dialog_hook_set(main_window_peer_choice_dialog);
+    } else {
+      choice_answer_hook_set(main_window_peer_choice);
+    }
     user_test_message_box_answer_set(main_window_peer_box);
     auto* w = new MainWindowPeerWindow();
     w->project_options |= kProjectWindowBatch;

@@ -1,9 +1,9 @@
 // The main window under an X server of its own (Xvfb, driven by xdotool):
 // `pravix p.dulm` shows the window, F5 dulms the project and opens the log
 // window, a second plain start only brings the first to the front; F7
-// replicates through the Replicate list, whose test hook leaves one file
-// out. Screenshots land beside the program of the build
-// (main-window.xwd, main-window-log.xwd).
+// replicates through the Replicate list, a check list in which a click
+// leaves one file out before OK. Screenshots land beside the program of the
+// build (main-window.xwd, main-window-log.xwd, replicate-list.xwd).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -119,12 +119,13 @@ TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
                                        "RemotePath=" + remote};
   ASSERT_EQ(peer("write", path("p.dulm"), settings)["saved"], "1");
 
-  // The window runs in a second process of this test program, whose test
-  // hook answers the Replicate list: b.html is unchecked, then OK.
+  // The window runs in a second process of this test program, which
+  // reports where b.html and OK of the Replicate list are on the screen;
+  // b.html is unchecked by a click, then OK is clicked.
   std::string request = path("peer.request");
   {
     std::ofstream out(request, std::ios::trunc);
-    out << "gui\n" << path("p.dulm") << "\nuncheck=b.html\n";
+    out << "gui\n" << path("p.dulm") << "\nuncheck=b.html\nby_hand=1\n";
   }
   std::filesystem::remove(request + ".out");
   RunOptions options = on_display();
@@ -138,10 +139,32 @@ TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
     EXPECT_TRUE(xdo("search --sync --name 'Pravix - '"));
     EXPECT_TRUE(xdo("key F7"));
   }
+  bool listed = file_holds("peer.request.out", "\nok=");
+  EXPECT_TRUE(listed) << get("peer.request.out");
+  if (listed) {
+    auto point_of = [&](const std::string& key) {
+      std::string out = get("peer.request.out");
+      size_t at = out.find("\n" + key + "=");
+      if (at == std::string::npos) return std::string();
+      at += key.size() + 2;
+      return out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_TRUE(xdo("search --sync --onlyvisible --name '^Replicate$'"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::string entry = point_of("entry"), ok = point_of("ok");
+    EXPECT_FALSE(entry.empty());
+    EXPECT_TRUE(xdo("mousemove " + entry + " click 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::string shot = "xwd -root -silent -display " + driver_.server.display + " > '" +
+                       main_window_x11_shot("replicate-list.xwd") + "'";
+    EXPECT_EQ(std::system(shot.c_str()), 0);
+    EXPECT_TRUE(xdo("mousemove " + ok + " click 1"));
+  }
   EXPECT_TRUE(file_holds("peer.request.out", "done=1")) << get("peer.request.out");
   window.join();
   std::string answer = get("peer.request.out");
   EXPECT_NE(answer.find("listed=a.html b.html c.html \n"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("extra=View Dulm Log\n"), std::string::npos) << answer;
   EXPECT_NE(answer.find("box=Replicate|2 files were successfully uploaded."), std::string::npos) << answer;
   EXPECT_NE(answer.find("replicated=1"), std::string::npos) << answer;
   EXPECT_TRUE(std::filesystem::exists(remote + "/a.html"));

@@ -78,7 +78,17 @@ void Window::mouse_move(int x, int y, int32_t flags) {
 // A key reaches the controls in the window's key slot (Window::key, after
 // the window's hotkeys and built-in keys): controls/input/window_keys.cpp.
 
-bool Window::key_down_hook(int32_t key, int32_t flags) { return WindowBase::key_down_hook(key, flags); }
+bool Window::key_down_hook(int32_t key, int32_t flags) {
+  if (WindowBase::key_down_hook(key, flags)) return true;
+  if (!WindowBase::is_alive(this)) return true;
+  // Keys with Alt alone that the window does not take itself never reach
+  // its key operation (the system gets them), so the controls are asked
+  // here: a list's Alt+arrows, the controls' Alt hotkeys. Alt with keypad
+  // digits stays the system's (it types a character by its code).
+  if ((flags & kKeyFlagModifiers) != kKeyFlagAlt) return false;
+  if ((key >= kKeyPad0 && key <= kKeyPad9) || key == kKeyPadPlus) return false;
+  return control_key_route(KeyEvent::from_word(key, flags, key_repeat_now()));
+}
 
 void Window::focus_changed(bool gained) {
   WindowBase::focus_changed(gained);
@@ -121,6 +131,10 @@ bool Window::common_command(int32_t id) {
       return true;
     case CommandId::FocusPrevious:
       focus_step(false);
+      return true;
+    case CommandId::DefaultButtonPress:
+      // Nothing in a window without a default button.
+      default_button_press();
       return true;
     case CommandId::DropListClosed:
       // The control under the mouse takes its hover look again.

@@ -7,13 +7,6 @@
 #include "controls/list/tw_listbox.h"
 #include "window/tw_keys.h"
 
-namespace {
-
-constexpr int32_t kListFocusKeepSelection = 0x10;
-constexpr int32_t kListFocusSelectToo = 0x20;
-
-}  // namespace
-
 bool Listbox::focus_set(int32_t index, int32_t reason, int32_t flags) {
   const int32_t count = static_cast<int32_t>(entries.size());
   if (count == 0) return false;
@@ -36,13 +29,13 @@ bool Listbox::focus_set(int32_t index, int32_t reason, int32_t flags) {
   if (multiple && reason == kReasonKey && list_flags.has(ListFlag::KeyMovesSingle) && !index_invalid(old)) {
     follows = entries[old].flags.has(ListEntryFlag::Selected) && selected_count() == 1;
   }
-  if (!(flags & kListFocusKeepSelection) && follows) {
+  if (!(flags & kFocusKeepSelection) && follows) {
     if (!index_invalid(old)) entries[old].flags.remove(ListEntryFlag::Selected);
     if (!multiple) {
       for (ListboxEntry& e : entries) e.flags.remove(ListEntryFlag::Selected);
     }
     entries[index].flags.add(ListEntryFlag::Selected);
-  } else if (flags & kListFocusSelectToo) {
+  } else if (flags & kFocusSelectToo) {
     entries[index].flags.add(ListEntryFlag::Selected);
   }
   focus_index = index;
@@ -132,7 +125,14 @@ bool Listbox::entry_create(int32_t position) {
     at = 0;
   }
   focus_set(at, kReasonKey, 0);
-  return self.alive();
+  if (!self.alive()) return false;
+  if (rename_begin(at, kRenameRemoveOnCancel, kReasonKey)) return self.alive();
+  // An entry that cannot be named goes again.
+  if (self.alive() && !index_invalid(at) && entries[static_cast<size_t>(at)].text.is_empty() &&
+      entries[static_cast<size_t>(at)].text_wide.is_empty()) {
+    entry_remove(at, kRemoveQuiet);
+  }
+  return false;
 }
 
 bool Listbox::entry_create_by_setting() {

@@ -160,7 +160,7 @@ int32_t Listbox::click_select(Point point, int32_t modifiers, int32_t reason) {
   const bool shift = (modifiers & kKeyFlagShift) != 0, ctrl = (modifiers & kKeyFlagCtrl) != 0;
   if (list_flags.has(ListFlag::MultipleSelection)) {
     if (!shift && !ctrl) {
-      const bool keep = (reason == kReasonClick && entries[index].flags.has(ListEntryFlag::Selected)) ||
+      const bool keep = (reason == kReasonRightClick && entries[index].flags.has(ListEntryFlag::Selected)) ||
                         list_flags.has(ListFlag::KeepOtherSelections);
       if (!keep) {
         for (ListboxEntry& e : entries) e.flags.remove(ListEntryFlag::Selected);
@@ -181,7 +181,7 @@ int32_t Listbox::click_select(Point point, int32_t modifiers, int32_t reason) {
     if (!ranged) {
       focus_index = index;
       ListboxEntry& e = entries[index];
-      e.flags.set(ListEntryFlag::Selected, reason == kReasonClick ? true : !e.flags.has(ListEntryFlag::Selected));
+      e.flags.set(ListEntryFlag::Selected, reason == kReasonRightClick ? true : !e.flags.has(ListEntryFlag::Selected));
       entry_reveal(index, 0);
       if (!self.alive()) return index;
     }

@@ -75,6 +75,9 @@ Listbox::Listbox(const Listbox& other)
       hint(other.hint),
       owned_texts(other.owned_texts),
       columns(other.columns),
+      drag_mode(other.drag_mode),
+      mouse_selects(other.mouse_selects),
+      hover_tracking(other.hover_tracking),
       text_mode(other.text_mode) {
   for (int i = 0; i < 3; ++i) texts[i] = other.texts[i];
   subcontrols_register();

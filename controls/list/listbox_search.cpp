@@ -1,6 +1,6 @@
 // Listbox: searching its entries for a text, asked for in a prompt and
-// kept for the program, the focused entry's followers first.
-#include "controls/control/tw_command_ids.h"
+// kept for the program, the focused entry's followers first (the list's
+// Search and Continue commands and Ctrl+F and F3 run it).
 #include "controls/host/tw_control_host.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/services/tw_control_services.h"
@@ -21,20 +21,6 @@ String& list_search_text() {
 }
 
 }  // namespace
-
-bool Listbox::command_dispatch(int32_t id) {
-  if (command_is_live(id, CommandFamily::Listbox)) {
-    if (id == command_value(CommandId::Search)) {
-      search(false);
-      return true;
-    }
-    if (id == command_value(CommandId::SearchContinue)) {
-      search(true);
-      return true;
-    }
-  }
-  return Control::command_dispatch(id);
-}
 
 bool Listbox::search(bool again) {
   ControlRef self(this);

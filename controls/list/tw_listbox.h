@@ -70,6 +70,18 @@ enum class ListFlag : uint32_t {
   KeepOtherSelections = 0x200000,  // the same bit: a plain click keeps the other selections
   FromBlock = 0x1000000,  // the entries came from a block of texts
   KeyMovesSingle = 0x10000000,
+  // ---- How the list takes the mouse and the keys (list/listbox_input.cpp, list/listbox_keys.cpp) ----
+  DeleteKey = 0x80,           // the same bit as PickerEntries: Delete removes the selected entries
+  InsertKey = 0x100,          // Insert creates an entry
+  RenameOnEnter = 0x400,      // Enter renames the focused entry
+  SelectOnPress = 0x800,      // the press selects (otherwise the click)
+  NoDragSelect = 0x1000,      // no selecting or hovering while the pointer moves
+  EscapeReported = 0x4000,    // the same bit as DropDown: Escape is reported as list event 8
+  RightClickKeeps = 0x8000,   // a right click does not select
+  DoubleClickRenames = 0x20000,
+  WheelByLines = 0x2000000,   // the wheel scrolls the rows directly
+  DoubleClickSelects = 0x8000000,  // a double click on an unselected entry goes on after selecting it
+  NoSelectAllKey = 0x40000000,     // Ctrl+A selects nothing
 };
 template <>
 struct FlagEnumTraits<ListFlag> {
@@ -378,7 +390,9 @@ class Listbox : public Control {
   // ======== Focus, insertion and moving by key (list/list_focus.cpp) ========
   // Reasons of focus and selection changes handed to the list events.
   static constexpr int32_t kReasonKey = 2;
-  static constexpr int32_t kReasonClick = 9;
+  static constexpr int32_t kReasonLeftClick = 3;
+  static constexpr int32_t kReasonDrag = 6;        // the focus follows a held button
+  static constexpr int32_t kReasonRightClick = 9;  // keeps a selected entry's multiple selection
   static constexpr int32_t kReasonSelectAll = 10;
   static constexpr int32_t kReasonSelectNone = 11;
   // Where entry_create_by_setting puts a new entry: 0 the start, 2 at the
@@ -387,6 +401,8 @@ class Listbox : public Control {
   int32_t focus_get() const { return focus_index; }
   // Request flag 0x10: the selection stays; 0x20: the new entry is
   // selected too.
+  static constexpr int32_t kFocusKeepSelection = 0x10;
+  static constexpr int32_t kFocusSelectToo = 0x20;
   bool focus_set(int32_t index, int32_t reason, int32_t flags);
   bool focus_at_point(int x, int y, int32_t reason);
   // The entry under a point (canvas coordinates), or -1.
@@ -394,7 +410,8 @@ class Listbox : public Control {
   void texts_insert_at_focus(const std::vector<String>& texts);
   void texts_insert(const std::vector<String>& texts, int32_t position);
   bool text_insert(const char* text, int32_t position, int32_t value, const char* data);
-  // A new empty entry for in-place editing; the window may refuse.
+  // A new empty entry, renamed in place at once (it goes again when the
+  // rename is cancelled or cannot start); the window may refuse it.
   bool entry_create(int32_t position);
   bool entry_create_by_setting();
   bool entry_move_to(int32_t from, int32_t to);
@@ -486,6 +503,29 @@ class Listbox : public Control {
   bool rename_finish(bool cancel, int32_t flags);
   bool is_renaming() const { return rename_editor != nullptr; }
 
+  // ======== Mouse and keys (list/listbox_input.cpp, list/listbox_keys.cpp) ========
+  // List events the mouse and the keys report (event_raise).
+  static constexpr int32_t kEventDoubleClick = 4;
+  static constexpr int32_t kEventEnter = 7;
+  static constexpr int32_t kEventEscape = 8;
+  // How entries are dragged; kNoDrag: they cannot be.
+  static constexpr int32_t kNoDrag = -0x8000;
+  int32_t drag_mode = kNoDrag;
+  // False: the mouse neither selects nor focuses entries (a list that only
+  // shows).
+  bool mouse_selects = true;
+  // The entry under the pointer becomes the hovered entry (hover_set).
+  bool hover_tracking = false;
+  // A drag selection runs: the pointer extends the selection.
+  bool drag_selecting() const { return drag_anchor_ >= 0; }
+  // Ctrl+V: the clipboard's lines become entries (empty lines left out) in
+  // a list that allows pasting; otherwise, or with nothing to paste, the
+  // refusal beep. True (the key is handled either way).
+  bool paste_from_clipboard();
+  // Puts the entries in alphabetical order (the list's own comparison); the
+  // focus stays on its entry. Nothing for a list that keeps itself sorted.
+  void alphabetize();
+
   // ---- Value (list/listbox_values.cpp) ----
   ListTextMode text_mode = ListTextMode::Narrow;
   void value_get(Var& out) const override;
@@ -493,8 +533,52 @@ class Listbox : public Control {
   bool value_reset() override;
   bool value_set(const Var& value) override;
 
+ protected:
+  // The list's own keys (list/listbox_keys.cpp); true when handled.
+  bool key_down(const KeyEvent& event) override;
+  // The mouse (list/listbox_input.cpp).
+  bool hit_test(Point point, int32_t mode) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool right_press(const MouseEvent& event) override;
+  bool right_click(const MouseEvent& event) override;
+  void mouse_enter(const MouseEvent& event) override;
+  void mouse_leave() override;
+  bool mouse_moved(const MouseEvent& event) override;
+  bool cursor_for_point(Point point) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  // Reason 1 scrolls a drag selection toward the pointer; reason 2 ends
+  // the hover once the pointer left the list.
+  void tick(uint32_t now) override;
+
  private:
   bool event_guard_ = false;
+  // ---- The mouse (list/listbox_input.cpp) ----
+  int32_t click_index_ = -1;       // the entry of the last click (for the double click)
+  bool focus_moved_ = false;       // the focus followed the held button
+  // The press that may start a drag selection: its entry, the entry's row,
+  // the time and whether Shift was held; -1: none.
+  int32_t press_index_ = -1;
+  Rect press_rect_;
+  uint32_t press_time_ = 0;
+  bool press_shift_ = false;
+  // A drag selection: the entry it started on and the entry it was last
+  // extended to (-1: none runs); the time of the last auto-scroll step;
+  // set when a release ended one (its click selects nothing).
+  int32_t drag_range_anchor_ = -1;
+  int32_t drag_anchor_ = -1;
+  uint32_t drag_step_time_ = 0;
+  bool drag_select_ended_ = false;
+  bool press_on_part(Point point);
+  void drag_select_begin(int32_t current);
+  void drag_select_extend(int32_t current);
+  void drag_select_end();
+  // The entry at a point, clamped to the rows shown (a point above or
+  // below the list counts as its first or last shown entry); -1 for an
+  // empty list.
+  int32_t index_near_point(Point point);
   bool selection_busy_ = false;  // a selection operation runs
   bool focus_busy_ = false;      // focus_set runs
   // Removes the entry at the index with its notices; false when vetoed.

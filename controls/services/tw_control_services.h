@@ -71,6 +71,15 @@ class ControlServices {
                                     int limit, bool& accepted) {
     return ServiceResult::NotAvailable;
   }
+  // A prompt for a whole number between minimum and maximum (the number
+  // prompt's range check keeps it open on a number outside): `value` is the
+  // initial number (no text for 0) and, when the service answers Done with
+  // `accepted`, the entered one; `accepted` is false when the user
+  // cancelled.
+  virtual ServiceResult number_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, int& value,
+                                      double minimum, double maximum, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
   // Reads a UTF-16 text aloud with its busy window; Refused (after the
   // "cannot speak" message) when the system has no voice.
   virtual ServiceResult text_speak(WindowBase* owner, const String& wide_text) { return ServiceResult::NotAvailable; }

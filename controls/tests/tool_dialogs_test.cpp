@@ -187,7 +187,7 @@ TEST_F(ToolDialogsTest, TheSpellCheckWindowAnswersWithItsButtons) {
   chosen.word_set(wide_of(u"speling"), {wide_of(u"spelling"), wide_of(u"spieling")});
   dialogs_probe().act = [](Dialog& d) {
     auto& sw = dynamic_cast<SpellCheckWindow&>(d);
-    sw.suggestions->focus_set(1, Listbox::kReasonClick, 0);
+    sw.suggestions->focus_set(1, Listbox::kReasonLeftClick, 0);
     EXPECT_EQ(dialogs_text(sw.word), u"spieling");
     EXPECT_TRUE(sw.change->is_enabled());
     sw.word->focus_request();

@@ -137,7 +137,7 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   });
   // The window takes the fractions while the user looks on, then Abort.
   message_queue_pump_for(600);
-  const double seen = w->bar.value;
+  const double seen = w->bar.fraction;
   w->command(kCommandAbort);
   while (!done) message_queue_pump_for(20);
   worker.join();

@@ -1,6 +1,10 @@
 // The tool windows as the controls' services: installed by tools_install
-// and taken out again; the text prompt answered by its test hook; the
-// speller's download page offered only when the product names one.
+// and taken out again; the text and number prompts answered by their test
+// hook (the number prompt's range check refusing first); the speller's
+// download page offered only when the product names one.
+#include <string>
+#include <vector>
+
 #include "controls/services/tw_control_services.h"
 #include "controls/tests/controls_test_support.h"
 #include "tools/about/tw_about.h"
@@ -40,6 +44,29 @@ TEST_F(ToolsServices, TheToolWindowsServeTheControls) {
   prompt_answer_hook_set([](PromptDialog&) { return false; });
   control_services().text_prompt(nullptr, u"Search", u"Enter the text to search for:", value, 1024, accepted);
   EXPECT_FALSE(accepted);
+
+  // The number prompt: 0 is refused by its range, 7 taken.
+  int number = 3;
+  tools_uninstall();
+  EXPECT_EQ(control_services().number_prompt(nullptr, u"Jump To Line", u"Line:", number, 1, 10, accepted),
+            ServiceResult::NotAvailable);
+  tools_install();
+  static std::vector<std::u16string> answers;
+  answers = {u"0", u"7"};
+  prompt_answer_hook_set([](PromptDialog& d) {
+    if (answers.size() == 2) {
+      EXPECT_EQ(d.value, wide_of(u"3"));
+    }
+    d.value = wide_of(answers.front().c_str());
+    answers.erase(answers.begin());
+    return true;
+  });
+  EXPECT_EQ(control_services().number_prompt(nullptr, u"Jump To Line", u"Line:", number, 1, 10, accepted),
+            ServiceResult::Done);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(number, 7);
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].text, u"The value must be at least 1.");
 
   // No page named: nothing to offer.
   EXPECT_FALSE(control_services().speller_download_known());

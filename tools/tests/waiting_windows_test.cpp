@@ -115,7 +115,7 @@ TEST_F(WaitingWindows, AFractionFromAnotherThreadArrivesAsSent) {
   std::thread([&] { w->fraction_set(0.75); }).join();
   while (message_queue_pump_one(nullptr)) {
   }
-  EXPECT_NEAR(w->bar.value, 0.75, 1e-9);
+  EXPECT_NEAR(w->bar.fraction, 0.75, 1e-9);
 }
 
 TEST_F(WaitingWindows, TheThrottleDrawsAFullBarAtOnceButOnlyOnce) {

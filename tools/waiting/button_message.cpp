@@ -1,6 +1,9 @@
-// The stand-in of the message window with buttons of its own.
+// The message with buttons of its own: the framework's message window on a
+// window system, the default button headless.
 #include <cstdio>
+#include <memory>
 
+#include "controls/messages/tw_message_window.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tw_framework.h"
@@ -47,6 +50,14 @@ int button_message_show(WindowBase* owner, Picture* picture, const char16_t* tit
     button_message_write(message.title, message.text);
     return default_button;
   }
-  owner->message_box_wide(message.text.w_str(), message.title.w_str());
-  return default_button;
+  auto box = std::make_unique<MessageWindow>();
+  box->buttons_add(message.buttons);
+  // Enter presses the default button.
+  if (default_button >= 0 && default_button < static_cast<int>(box->buttons.size())) {
+    box->buttons[static_cast<size_t>(default_button)]->default_set(true);
+  }
+  const int32_t answer =
+      box->show_wide(owner, message.text.w_str(), message.title.w_str(), kMessageClosable, message.picture);
+  // Closed from its frame or with Escape: the default button's answer.
+  return answer >= 0 && answer < static_cast<int32_t>(message.buttons.size()) ? answer : default_button;
 }

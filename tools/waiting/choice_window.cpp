@@ -2,12 +2,13 @@
 // with its headless policy, and the test hooks.
 #include <cstdio>
 
-#include "window/tw_message_box_hook.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_parse.h"
 #include "storage/tw_path.h"
 #include "tools/prompts/tw_file_prompts.h"
+#include "tools/waiting/tw_choice_dialog.h"
 #include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_prompt_forms.h"
 #include "window/tw_error_box.h"
 #include "window/tw_framework.h"
 #include "window/tw_window.h"
@@ -43,11 +44,6 @@ bool choice_nobody_answers(WindowBase* owner) {
 int64_t choice_integer_of(const String& wide) {
   const char16_t* cursor = wide.w_str();
   return wstr_parse_int64_advance(&cursor, kParseSkipLeadingSpace | kParseSkipTrailingSpace);
-}
-
-// The window manager's box in place of the window still to be built.
-bool choice_box_ask(WindowBase* owner, const String& title, const String& text) {
-  return owner->confirm(text.w_str(), title.w_str(), kMessageIconQuestion);
 }
 
 }  // namespace
@@ -129,7 +125,8 @@ bool ChoiceWindow::run() {
     }
     return ok_allowed();
   }
-  return choice_box_ask(owner, title, listing) && ok_allowed();
+  // OK checks the answer before the dialog closes.
+  return waiting_form_run<ChoiceDialog>(*this);
 }
 
 bool ChoiceWindow::choose(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,
@@ -204,12 +201,7 @@ bool OptionChoiceWindow::choose(WindowBase* window, const char16_t* title_text, 
   } else if (choice_nobody_answers(owner)) {
     ok = true;
   } else {
-    String listing = prompt;
-    for (size_t i = 0; i < captions.size(); ++i) {
-      listing.append_wide(static_cast<int>(i) == checked ? u"\n(o) " : u"\n( ) ");
-      listing.append_string(captions[i]);
-    }
-    ok = choice_box_ask(owner, title, listing);
+    ok = waiting_form_run<OptionForm>(*this);
   }
   if (!ok) return false;
   if (index) *index = checked;
@@ -258,10 +250,8 @@ bool PromptDialog::ask(WindowBase* window, const char16_t* title_text, const cha
   }
   // Nobody can type a value here: the initial value is the answer.
   if (choice_nobody_answers(owner)) return ok_press();
-  String text = prompt;
-  text.append_wide(u"\n\n");
-  text.append_string(value);
-  return choice_box_ask(owner, title, text) && ok_press();
+  // OK runs the check before the window closes.
+  return waiting_form_run<PromptForm>(*this);
 }
 
 bool NumberPromptDialog::ask_number(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,

@@ -51,25 +51,6 @@ String progress_seconds_text(int64_t seconds) {
   return out;
 }
 
-// ---- The bar ----
-
-ProgressBarControl::ProgressBarControl() = default;
-
-void ProgressBarControl::value_set_fraction(double fraction) {
-  value = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
-  invalidate();
-}
-
-int ProgressBarControl::natural_height_get(int width) { return Control::natural_height_get(width); }
-
-void ProgressBarControl::paint(Canvas& canvas, const LookState& look) {
-  const Rect& r = rect_get();
-  canvas.rect_fill_framed(r, Color::from_word(0x00FFFFFF), Color::from_word(0x00808080), 1);
-  int width = r.right - r.left - 1;
-  int filled = static_cast<int>(width * value);
-  if (filled > 0) canvas.rect_fill(Rect(r.left + 1, r.top + 1, r.left + filled, r.bottom - 1), Color::from_word(0x00D77800));
-}
-
 // ---- The window ----
 
 ProgressWindow::ProgressWindow() {
@@ -178,17 +159,17 @@ bool ProgressWindow::fraction_set(double x) {
     return cancelled();
   }
   if (!hwnd) {
-    bar.value = x < 0 ? 0 : x > 1 ? 1 : x;
+    bar.fraction = x < 0 ? 0 : x > 1 ? 1 : x;
     return cancelled();
   }
   if (cancelled()) return true;
   if (redrawing) return false;
   uint32_t now = progress_clock_now();
   if (last_redraw_tick != 0 && tick_count_difference(now, last_redraw_tick) < kProgressRedrawMs &&
-      !(x == 1.0 && bar.value != 1.0))
+      !(x == 1.0 && bar.fraction != 1.0))
     return cancelled();
   redrawing = true;
-  bar.value_set_fraction(x);
+  bar.fraction_set(x);
   last_redraw_tick = now == 0 ? 1 : now;
   ++redraw_count;
   // The first time times are shown the window is laid out again.
@@ -229,11 +210,11 @@ bool ProgressWindow::elapsed_update() {
 }
 
 void ProgressWindow::remaining_update(uint32_t elapsed) {
-  if ((flags_.load() & kProgressNoEstimate) || bar.value <= 0) return;
-  if (!remaining_visible && (bar.value < kProgressFirstEstimateAt || bar.value >= 1.0)) return;
+  if ((flags_.load() & kProgressNoEstimate) || bar.fraction <= 0) return;
+  if (!remaining_visible && (bar.fraction < kProgressFirstEstimateAt || bar.fraction >= 1.0)) return;
   // Both divisions are guarded: a value above 0 and an elapsed time of at
   // least one millisecond.
-  double total = std::ceil(static_cast<double>(elapsed < 1 ? 1 : elapsed) / bar.value);
+  double total = std::ceil(static_cast<double>(elapsed < 1 ? 1 : elapsed) / bar.fraction);
   double left = total - static_cast<double>(elapsed);
   if (left < kProgressMinimumRemainingMs) left = kProgressMinimumRemainingMs;
   if (left > 2e9) left = 2e9;

@@ -3,11 +3,11 @@
 // text, a picture and buttons given as their caption and tooltip joined by
 // "~!~" (a backtick in a caption marks the access key).
 //
-// Until the framework's message window is built, this is a small stand-in:
-// headless (nobody can answer) the title and text go to standard error and
-// the default button is the answer; on a window system the text is shown in
-// the window manager's message box with its OK button and the default
-// button is the answer too. A test hook can answer instead.
+// Headless (nobody can answer) the title and text go to standard error and
+// the default button is the answer; on a window system the framework's
+// message window shows the text with the buttons (Enter presses the default
+// button; closed from its frame or with Escape it answers the default
+// button). A test hook can answer instead.
 #pragma once
 
 #include <initializer_list>

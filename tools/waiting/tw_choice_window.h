@@ -9,16 +9,20 @@
 // standard output (unless the program runs quietly, waiting_quiet_set), an
 // option choice answers OK with the option given, and a prompt answers its
 // initial value. A test hook can answer each of them differently. On a
-// window system, until the list and form controls they are built from
-// exist, the prompt and list are shown in the window manager's message box
-// (OK or Cancel).
+// window system each is a dialog (tools/waiting/tw_choice_dialog.h,
+// tw_prompt_forms.h): the choice's list (with check marks in the
+// check-list form), check box, extra buttons, OK and Cancel; the option
+// choice's radio buttons; the prompt's editbox. Closed from its frame each
+// answers Cancel.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/tw_string.h"
 
+class Dialog;
 class Picture;
 class WindowBase;
 
@@ -64,6 +68,16 @@ class ChoiceWindow {
   bool checkbox_checked = false;
   // The message of the last refused OK ("Nothing is selected.").
   String error;
+  // Further buttons of the window, each in a row of its own under the list;
+  // a press runs command_handler with the button's command (nothing
+  // without a handler) and the window stays open.
+  struct Button {
+    String caption;  // UTF-16
+    String balloon;  // UTF-16
+    int32_t command = 0;
+  };
+  std::vector<Button> buttons;
+  std::function<void(int32_t command)> command_handler;
 
   // Fills the list (8-bit texts in the ANSI code page unless kChoiceWide)
   // and prepares the window; with kChoiceAllChecked every entry starts
@@ -161,3 +175,9 @@ void choice_answer_hook_set(ChoiceAnswerHook hook);
 bool choice_answer_hook_active();
 void option_answer_hook_set(OptionAnswerHook hook);
 void prompt_answer_hook_set(PromptAnswerHook hook);
+// Runs just before the window of a choice (ChoiceDialog), an option choice
+// (OptionForm) or a prompt (PromptForm) waits for the user on a window
+// system, e.g. to answer through its routes or report where its controls are.
+// Null: none. Returns the previous.
+using ChoiceDialogHook = void (*)(Dialog& dialog);
+ChoiceDialogHook choice_dialog_hook_set(ChoiceDialogHook hook);

@@ -24,6 +24,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
 #include "controls/plain/tw_plain.h"
+#include "tools/small/tw_small_controls.h"
 
 class DulmProgress;
 class Picture;
@@ -43,17 +44,6 @@ constexpr int kStringProgressTextWide = 11507;  // UTF-16
 constexpr uint32_t kProgressRedrawMs = 200;
 constexpr uint32_t kProgressKeepAliveMs = 150;
 
-// The bar of the window: the fraction done, 0 to 1, as a filled part.
-class ProgressBarControl : public Control {
- public:
-  double value = 0;
-
-  ProgressBarControl();
-  void value_set_fraction(double fraction);
-  int natural_height_get(int width) override;
-  void paint(Canvas& canvas, const LookState& look) override;
-};
-
 class ProgressWindow : public Window {
  public:
   uint32_t start_tick = 0;
@@ -64,7 +54,7 @@ class ProgressWindow : public Window {
   double abort_button_scale = 1.0;
   uint32_t keep_alive_tick = 0;
   TextControl heading;
-  ProgressBarControl bar;
+  MeterControl bar;  // the fraction done
   TextControl elapsed_line;
   TextControl remaining_line;
   TextControl text_line;

@@ -1,0 +1,102 @@
+// The option choice and the prompt windows as dialogs: the model's texts
+// into the controls, the answer back into the model on OK.
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_editbox.h"
+#include "tools/waiting/tw_prompt_forms.h"
+#include "window/tw_window_flags.h"
+
+void choice_dialog_hook_run(Dialog& dialog);
+
+namespace {
+
+ButtonControl* prompt_forms_buttons(Dialog& dialog, uint32_t flags, uint32_t keep_close) {
+  return dialog.button_row_add((flags & keep_close) ? FlagWord<ButtonRowFlag>(ButtonRowFlag::Closable)
+                                                    : FlagWord<ButtonRowFlag>(ButtonRowFlag::None));
+}
+
+// The radio group of the options.
+constexpr int32_t kOptionGroup = 1;
+
+}  // namespace
+
+// ---- The option choice ----
+
+OptionForm::OptionForm(OptionChoiceWindow& model) : model_(model) {
+  size_set(85.0, 19.0);
+  state_flags2 |= kState2EscCloses;
+  no_state_exchange = true;
+  if (!model.prompt.is_empty()) prompt = form.text_add_wide(LayoutFlag::NewRow, model.prompt.w_str());
+  for (size_t i = 0; i < model.captions.size(); ++i) {
+    RadioControl* radio = form.radio_add(LayoutFlag::NewRow, "");
+    radio->text_set_wide(model.captions[i].length ? model.captions[i].w_str() : u"");
+    radio->group = kOptionGroup;
+    radio->radio_value = static_cast<int32_t>(i);
+    if (i < model.tooltips.size() && !model.tooltips[i].is_empty()) {
+      radio->balloon_help_set_wide(nullptr, model.tooltips[i].w_str(), nullptr);
+    }
+    if (i < model.enabled.size() && !model.enabled[i]) radio->enable(false);
+    if (static_cast<int>(i) == model.checked) radio->checked_set(true);
+    options.push_back(radio);
+  }
+  if (model.checked >= 0 && model.checked < static_cast<int>(options.size())) {
+    form.focus_control = options[static_cast<size_t>(model.checked)];
+  }
+  ok = prompt_forms_buttons(*this, model.flags, kPromptKeepClose);
+}
+
+bool OptionForm::ok_veto() {
+  model_.checked = -1;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (options[i]->checked_get()) {
+      model_.checked = static_cast<int>(i);
+      break;
+    }
+  }
+  return false;
+}
+
+void OptionForm::before_loop() { choice_dialog_hook_run(*this); }
+
+// ---- The prompt ----
+
+PromptForm::PromptForm(PromptDialog& model) : model_(model) {
+  size_set(85.0, 19.0);
+  state_flags2 |= kState2EscCloses;
+  no_state_exchange = true;
+  if (!model.prompt.is_empty()) prompt = form.text_add_wide(LayoutFlag::NewRow, model.prompt.w_str());
+  value = form.editbox_add_wide(LayoutFlag::NewRow);
+  if (model.maximum_length > 0) value->length_limit = model.maximum_length;
+  value->text_set_wide(model.value.length ? model.value.w_str() : u"");
+  form.focus_control = value;
+  ok = prompt_forms_buttons(*this, model.flags, kPromptKeepClose);
+}
+
+bool PromptForm::ok_veto() {
+  String text;
+  value->text_get_wide(text);
+  model_.value_set_wide(text);
+  // The check's error box leaves the window open, the value ready to be
+  // corrected.
+  if (model_.ok_press()) return false;
+  if (WindowBase::is_alive(this) && Control::is_alive(value)) value->focus_request();
+  return true;
+}
+
+void PromptForm::control_dependencies_apply() {
+  String text;
+  value->text_get_wide(text);
+  if (ok) ok->enable(!text.is_empty());
+}
+
+bool PromptForm::key(int32_t key_code, int32_t flags) {
+  const bool taken = Dialog::key(key_code, flags);
+  if (WindowBase::is_alive(this)) control_dependencies_apply();
+  return taken;
+}
+
+void PromptForm::control_edit_ends(Control* control) {
+  if (control == value) control_dependencies_apply();
+}
+
+void PromptForm::before_loop() { choice_dialog_hook_run(*this); }

@@ -1,0 +1,53 @@
+// The option choice and the prompts on a window system: OptionForm shows an
+// OptionChoiceWindow's prompt and one radio button per option (disabled
+// options greyed, tooltips as their balloons); PromptForm shows a
+// PromptDialog's prompt and its value in an editbox, OK enabled only while
+// the value is not empty and closing only when the dialog's check (the
+// number prompt's range) accepts it. OK and Cancel end them; the close box
+// and Escape answer Cancel.
+#pragma once
+
+#include <vector>
+
+#include "controls/forms/tw_dialog.h"
+#include "tools/waiting/tw_choice_window.h"
+
+class ButtonControl;
+class Editbox;
+class RadioControl;
+class TextControl;
+
+class OptionForm : public Dialog {
+ public:
+  explicit OptionForm(OptionChoiceWindow& model);
+
+  TextControl* prompt = nullptr;
+  std::vector<RadioControl*> options;
+  ButtonControl* ok = nullptr;
+
+  // The first checked option into the model (-1 when none).
+  bool ok_veto() override;
+  void before_loop() override;
+
+ private:
+  OptionChoiceWindow& model_;
+};
+
+class PromptForm : public Dialog {
+ public:
+  explicit PromptForm(PromptDialog& model);
+
+  TextControl* prompt = nullptr;
+  Editbox* value = nullptr;  // UTF-16
+  ButtonControl* ok = nullptr;
+
+  // The value into the model, then the model's check.
+  bool ok_veto() override;
+  void control_dependencies_apply() override;
+  bool key(int32_t key_code, int32_t flags) override;
+  void control_edit_ends(Control* control) override;
+  void before_loop() override;
+
+ private:
+  PromptDialog& model_;
+};
