@@ -69,6 +69,16 @@ class ToolsControlServices : public ControlServices {
   ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) override {
     return ::url_open(owner, url, title, nullptr) ? ServiceResult::Done : ServiceResult::Refused;
   }
+  // The number prompt dialog: its own range check is left open (the asker
+  // checks the answer with its own message).
+  ServiceResult number_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, int& value,
+                              double minimum, double maximum, int digits, bool& accepted) override {
+    NumberPromptDialog dialog;
+    int number = value;
+    accepted = dialog.ask_number(owner, title, prompt, &number, digits, 0);
+    if (accepted) value = number;
+    return ServiceResult::Done;
+  }
 };
 
 ToolsControlServices g_tools_control_services;

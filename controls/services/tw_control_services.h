@@ -96,6 +96,15 @@ class ControlServices {
   }
   // Whether the window above exists in this build.
   virtual bool search_replace_offered() { return false; }
+
+  // A prompt for one whole number: `value` is the initial number (0: an
+  // empty field) and, when the service answers Done with `accepted`, the
+  // number entered, at most `digits` long. The range describes the field;
+  // the asker checks the answer itself (with its own message).
+  virtual ServiceResult number_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, int& value,
+                                      double minimum, double maximum, int digits, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
 };
 
 // The services in force: the ones installed, or the empty service.
