@@ -84,12 +84,13 @@ bool TableControl::csv_read(const String& bytes) {
   stream.buffer = bytes;
   const int encoding = csv_encoding_of_stream(&stream);
   const bool wide = csv_encoding_is_wide(encoding);
+  // The fields of UTF-8 and UTF-16 records come as UTF-16.
   auto to_wide = [&](const String& field) {
     String w;
-    if (wide) {
+    if (encoding != kCsvEncodingAnsi) {
       w = field;
     } else {
-      string_to_wide(field, &w, encoding == kCsvEncodingUtf8 ? 65001 : code_page_get());
+      string_to_wide(field, &w, code_page_get());
     }
     return w;
   };

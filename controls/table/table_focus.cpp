@@ -83,11 +83,13 @@ void TableControl::cell_editor_close(FlagWord<EditorCloseFlag> flags) {
 bool TableControl::cell_editor_open(int32_t row, int32_t column) {
   if (!cell_editable(row, column)) return false;
   ControlRef self(this);
+  // The new cell is asked first: a refused move keeps the focus where it
+  // was.
+  if (cell_focus_veto(row, column, true) || !self.alive()) return false;
   if (row != focus_row_ || column != focus_column_) {
     cell_editor_close(EditorCloseFlag::NoButtonsRefresh);
     if (!self.alive() || cell_focus_valid()) return false;
   }
-  if (cell_focus_veto(row, column, true) || !self.alive()) return false;
   focus_cell_set(row, column);
   focus_column_highlight_update();
   feature_buttons_enable();
@@ -135,9 +137,9 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
     if (col->type == TableColumnType::Control && col->is_check()) {
       Control* box = cell_control_get(row, column);
       if (!box) return false;
+      if (cell_focus_veto(row, column, true) || !self.alive()) return false;
       cell_editor_close(EditorCloseFlag::NoButtonsRefresh);
       if (!self.alive() || cell_focus_valid()) return false;
-      if (cell_focus_veto(row, column, true) || !self.alive()) return false;
       pressed_row_clear();
       focus_cell_set(row, column);
       if (!box->focus_request() || !self.alive()) return false;
@@ -151,7 +153,13 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
       return false;
     }
   }
-  // Focus only: the cell takes the focus, no editor opens.
+  // Focus only: the cell takes the focus, no editor opens. The new cell is
+  // asked first, then the old one is left: a refusal of either keeps the
+  // focus where it was.
+  if (cell_focus_veto(row, column, true) || !self.alive()) {
+    if (self.alive()) feature_buttons_enable();
+    return false;
+  }
   if (!at_focus) {
     cell_editor_close(EditorCloseFlag::NoButtonsRefresh);
     if (!self.alive()) return false;
@@ -159,10 +167,6 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
       feature_buttons_enable();
       return false;
     }
-  }
-  if (cell_focus_veto(row, column, true) || !self.alive()) {
-    if (self.alive()) feature_buttons_enable();
-    return false;
   }
   pressed_row_clear();
   focus_cell_set(row, column);

@@ -14,11 +14,11 @@
 
 namespace {
 
-String wide(const std::u16string& s) { return wide_of(s); }
+String cells_wide(const std::u16string& s) { return wide_of(s); }
 
-std::u16string u16(const String& w) { return std::u16string(w.length ? w.w_str() : u"", w.length_wide()); }
+std::u16string cells_u16(const String& w) { return std::u16string(w.length ? w.w_str() : u"", w.length_wide()); }
 
-std::string text_of(const Var& v) {
+std::string cells_text_of(const Var& v) {
   String s;
   v.format_into(&s);
   return s.c_str();
@@ -71,21 +71,21 @@ TEST_F(TableCells, TypedValuesGoInFromTextAndComeBackByColumnType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(table.cell_from_text(0, c.column, wide(c.in)));
+    ASSERT_TRUE(table.cell_from_text(0, c.column, cells_wide(c.in)));
     String back;
     table.cell_to_text(0, c.column, back);
-    EXPECT_EQ(u16(back), c.back);
+    EXPECT_EQ(cells_u16(back), c.back);
     if (c.column != 2 && c.column != 6) {
       EXPECT_EQ(std::string(table.cell_text_get(0, c.column).c_str()), c.text8);
     }
   }
   // The integer cell's empty state is its own.
-  table.cell_from_text(0, 0, wide(u""));
+  table.cell_from_text(0, 0, cells_wide(u""));
   EXPECT_EQ(table.cell_int_get(0, 0), kUnsetInt);
   Var none;
   table.cell_to_var(0, 0, none);
   EXPECT_EQ(none.type, kVarNull);
-  table.cell_from_text(0, 0, wide(u"-2147483648"));
+  table.cell_from_text(0, 0, cells_wide(u"-2147483648"));
   Var lowest;
   table.cell_to_var(0, 0, lowest);
   EXPECT_EQ(lowest.type, kVarInt);
@@ -133,14 +133,14 @@ TEST_F(TableCells, ValuesGoInFromVarsAndComeBackByColumnType) {
     ASSERT_TRUE(table.cell_from_var(0, c.column, c.in));
     Var out;
     table.cell_to_var(0, c.column, out);
-    EXPECT_EQ(text_of(out), c.out);
+    EXPECT_EQ(cells_text_of(out), c.out);
   }
   // A UTF-16 cell of a column that keeps UTF-16 exchanges UTF-16.
   ASSERT_TRUE(table.cell_from_var(0, 4, var_wide));
   Var out;
   table.cell_to_var(0, 4, out);
   EXPECT_EQ(out.type, kVarWideString);
-  EXPECT_EQ(u16(out.text), u"\U0001F600x");
+  EXPECT_EQ(cells_u16(out.text), u"\U0001F600x");
 }
 
 TEST_F(TableCells, ChoicesExchangeTheirPositionDataNumberOrValueText) {
@@ -181,7 +181,7 @@ TEST_F(TableCells, ChoicesExchangeTheirPositionDataNumberOrValueText) {
     EXPECT_EQ(std::string(table.cell_text_get(0, 0).c_str()), c.text);
     Var out;
     table.cell_to_var(0, 0, out);
-    EXPECT_EQ(text_of(out), c.out);
+    EXPECT_EQ(cells_text_of(out), c.out);
   }
   choices->kind = ComboKind::Data;
   EXPECT_TRUE(table.cell_choice_set(0, 0, 1));
@@ -234,23 +234,23 @@ TEST_F(TableCells, ACommitIsVetoedByTheWindowOrNotifiedWithTheOldText) {
   table_setup(table, host, {"Name", "Wide"}, {{"old", ""}, {"x", ""}, {"y", ""}});
   table.column_get(1)->flags.add(ColumnFlag::UpdatesWindow);
   table.cell_wide_set(0, 1, true);
-  table.cell_text_set_wide(0, 1, wide(u"\u00e9t\u00e9"));
+  table.cell_text_set_wide(0, 1, cells_wide(u"\u00e9t\u00e9"));
   log.clear();
   // The same text: no change, no notice.
-  EXPECT_FALSE(table.cell_commit(0, 0, wide(u"old")));
+  EXPECT_FALSE(table.cell_commit(0, 0, cells_wide(u"old")));
   EXPECT_EQ(log, (Log{"cell change 0,0 flags 2"}));
   log.clear();
   host.refuse = "cell change";
-  EXPECT_FALSE(table.cell_commit(0, 0, wide(u"new")));
+  EXPECT_FALSE(table.cell_commit(0, 0, cells_wide(u"new")));
   EXPECT_EQ(std::string(table.cell_text_get(0, 0).c_str()), "old");
   host.refuse.clear();
   log.clear();
-  EXPECT_TRUE(table.cell_commit(0, 0, wide(u"new\nline")));
+  EXPECT_TRUE(table.cell_commit(0, 0, cells_wide(u"new\nline")));
   EXPECT_EQ(std::string(table.cell_text_get(0, 0).c_str()), "new\r\nline");
   EXPECT_EQ(log, (Log{"cell change 0,0 flags 0", "cell changed 0,0 from old flags 0"}));
   // A UTF-16 cell of a column that asks for the window's update.
   log.clear();
-  EXPECT_TRUE(table.cell_commit(0, 1, wide(u"\u00e9")));
+  EXPECT_TRUE(table.cell_commit(0, 1, cells_wide(u"\u00e9")));
   EXPECT_EQ(log, (Log{"cell change 0,1 flags 1", "cell changed 0,1 from ?t? flags 1", "update"}));
   // An edit in a marked row goes to every marked row.
   table.selection_mode_set(TableSelection::MultipleRows);
@@ -258,14 +258,14 @@ TEST_F(TableCells, ACommitIsVetoedByTheWindowOrNotifiedWithTheOldText) {
   table.row_select(0, true, TableSelectFlag::NoNotice);
   table.row_select(2, true, TableSelectFlag::NoNotice);
   log.clear();
-  EXPECT_TRUE(table.cell_commit(0, 0, wide(u"all")));
+  EXPECT_TRUE(table.cell_commit(0, 0, cells_wide(u"all")));
   EXPECT_EQ(table_column_texts(table, 0), (std::vector<std::string>{"all", "x", "all"}));
   EXPECT_EQ(log.back(), "cell changed 0,0 from new\r\nline flags 12");
   // An integer cell's commit compares numbers and sends no notice.
   table.column_add_int("N", ColumnFlag::None, ColumnLayoutFlag::None, 1.0, 5);
   log.clear();
-  EXPECT_FALSE(table.cell_commit(1, 2, wide(u"5")));
-  EXPECT_TRUE(table.cell_commit(1, 2, wide(u"")));
+  EXPECT_FALSE(table.cell_commit(1, 2, cells_wide(u"5")));
+  EXPECT_TRUE(table.cell_commit(1, 2, cells_wide(u"")));
   EXPECT_TRUE(table.cell_is_empty(1, 2));
   EXPECT_TRUE(log.empty());
 }
@@ -386,17 +386,17 @@ TEST_F(TableCells, EmbeddedCheckBoxesAnswerForTheirCellsAndAreFoundByTheirNumber
 TEST_F(TableCells, TextFormsConvertCopySwapAndTrim) {
   table_setup(table, host, {"A", "B"}, {{"caf\xE9", "  two   blanks  "}});
   table.cell_wide_set(0, 1, true);
-  EXPECT_EQ(u16(table.cell_display_text_get(0, 0)), u"caf\u00e9");
+  EXPECT_EQ(cells_u16(table.cell_display_text_get(0, 0)), u"caf\u00e9");
   // A swap between an 8-bit and a UTF-16 cell keeps both texts.
   EXPECT_TRUE(table.cell_swap(0, 0, 0, 1));
-  EXPECT_EQ(u16(table.cell_display_text_get(0, 0)), u"  two   blanks  ");
-  EXPECT_EQ(u16(table.cell_display_text_get(0, 1)), u"caf\u00e9");
+  EXPECT_EQ(cells_u16(table.cell_display_text_get(0, 0)), u"  two   blanks  ");
+  EXPECT_EQ(cells_u16(table.cell_display_text_get(0, 1)), u"caf\u00e9");
   EXPECT_TRUE(table.cell_is_wide(0, 1));
   EXPECT_EQ(table.cell_trim(0, 0, CellTrimFlag::Leading | CellTrimFlag::Trailing | CellTrimFlag::BlankRuns), 6);
   EXPECT_EQ(std::string(table.cell_text_get(0, 0).c_str()), "two blanks");
   EXPECT_EQ(table.cell_trim(5, 0, CellTrimFlag::Leading), -1);
   EXPECT_TRUE(table.cell_copy(0, 1, 0, 0));
-  EXPECT_EQ(u16(table.cell_display_text_get(0, 0)), u"caf\u00e9");
+  EXPECT_EQ(cells_u16(table.cell_display_text_get(0, 0)), u"caf\u00e9");
   // The copy took the UTF-16 form; raw text keeps its line breaks in an
   // 8-bit cell only.
   EXPECT_TRUE(table.cell_is_wide(0, 0));

@@ -15,13 +15,13 @@
 
 namespace {
 
-std::vector<std::string> names_of(const TableControl& table) {
+std::vector<std::string> column_names_of(const TableControl& table) {
   std::vector<std::string> out;
   for (int32_t c = 0; c < table.column_count(); ++c) out.emplace_back(table.column_name_get(c).c_str());
   return out;
 }
 
-std::vector<std::string> row_texts(const TableControl& table, int32_t row) {
+std::vector<std::string> column_row_texts(const TableControl& table, int32_t row) {
   std::vector<std::string> out;
   for (int32_t c = 0; c < table.column_count(); ++c) out.emplace_back(table.cell_text_get(row, c).c_str());
   return out;
@@ -49,8 +49,8 @@ TEST_F(TableColumns, KeptIndexesFollowAnInsert) {
   table.header_columns[0] = 1;
   table.header_columns[1] = 1;
   table.column_insert_text(1, "New", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
-  EXPECT_EQ(names_of(table), (std::vector<std::string>{"A", "New", "B", "C"}));
-  EXPECT_EQ(row_texts(table, 1), (std::vector<std::string>{"a1", "", "b1", "c1"}));
+  EXPECT_EQ(column_names_of(table), (std::vector<std::string>{"A", "New", "B", "C"}));
+  EXPECT_EQ(column_row_texts(table, 1), (std::vector<std::string>{"a1", "", "b1", "c1"}));
   EXPECT_EQ(table.sort_columns[0], 2);
   EXPECT_EQ(table.sort_columns[1], 0);
   EXPECT_EQ(table.sort_columns[2], -1);
@@ -66,8 +66,8 @@ TEST_F(TableColumns, AMoveIsAnnouncedStepByStepAndAVetoLeavesTheTableAsItWas) {
   owner.refuse = "column move 1>2";
   EXPECT_FALSE(table.column_move(0, 2, ColumnMoveFlag::None));
   EXPECT_EQ(log, (Log{"column move 0>1", "owner column move 0>1", "column move 1>2", "owner column move 1>2"}));
-  EXPECT_EQ(names_of(table), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(row_texts(table, 0), (std::vector<std::string>{"a0", "b0", "c0"}));
+  EXPECT_EQ(column_names_of(table), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(column_row_texts(table, 0), (std::vector<std::string>{"a0", "b0", "c0"}));
 
   owner.refuse.clear();
   table.sort_columns[0] = 0;
@@ -78,8 +78,8 @@ TEST_F(TableColumns, AMoveIsAnnouncedStepByStepAndAVetoLeavesTheTableAsItWas) {
   EXPECT_TRUE(table.column_move(0, 2, ColumnMoveFlag::None));
   EXPECT_EQ(log, (Log{"column move 0>1", "owner column move 0>1", "column move 1>2", "owner column move 1>2",
                       "column moved 0>1", "owner column moved 0>1", "column moved 1>2", "owner column moved 1>2"}));
-  EXPECT_EQ(names_of(table), (std::vector<std::string>{"B", "C", "A"}));
-  EXPECT_EQ(row_texts(table, 1), (std::vector<std::string>{"b1", "c1", "a1"}));
+  EXPECT_EQ(column_names_of(table), (std::vector<std::string>{"B", "C", "A"}));
+  EXPECT_EQ(column_row_texts(table, 1), (std::vector<std::string>{"b1", "c1", "a1"}));
   EXPECT_EQ(table.sort_columns[0], 2);
   EXPECT_EQ(table.sort_columns[1], 1);
   EXPECT_EQ(table.row_number_column, 0);
@@ -88,7 +88,7 @@ TEST_F(TableColumns, AMoveIsAnnouncedStepByStepAndAVetoLeavesTheTableAsItWas) {
   log.clear();
   EXPECT_TRUE(table.column_move(2, 1, ColumnMoveFlag::Quiet));
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(names_of(table), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(column_names_of(table), (std::vector<std::string>{"B", "A", "C"}));
   EXPECT_FALSE(table.column_move(1, 1, ColumnMoveFlag::None));
   EXPECT_FALSE(table.column_move(-1, 1, ColumnMoveFlag::None));
   EXPECT_FALSE(table.column_move(0, 3, ColumnMoveFlag::None));
