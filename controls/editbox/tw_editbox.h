@@ -193,11 +193,11 @@ class Editbox : public Control, public EditText {
   // line break.
   bool char_type(int32_t character);
 
-  // ---- Keys (controls/input/editbox_keys.cpp) ----
+  // ---- Keys (editbox/editbox_keys.cpp) ----
   // The editbox's key map: macros, Alt keys, the caret and the selection,
   // the command keys, editing and typing. A refused key beeps and counts
   // as handled.
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
   // Enter in a multi-line editbox inserts a line break; false (not
   // handled) in a single-line one or when the break is refused.
   virtual bool enter_key();
@@ -613,9 +613,9 @@ class TextControl : public Editbox {
   int natural_width_get() override;
   int natural_height_get(int width) override;
 
-  // ---- Keys (controls/input/editbox_keys.cpp) ----
+  // ---- Keys (editbox/editbox_keys.cpp) ----
   // A read-only text takes navigation, copy, search and its click keys.
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
 
   // ======== Looks and value (controls/editbox/editbox_text.cpp) ========
   double font_scale = 1.0;

@@ -10,6 +10,7 @@
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_tool_dialogs.h"
+#include "controls/messages/tw_message_window.h"
 #include "controls/tests/controls_test_support.h"
 #include "storage/tw_config.h"
 #include "window/tw_keys.h"
