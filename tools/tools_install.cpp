@@ -59,11 +59,11 @@ class ToolsControlServices : public ControlServices {
     return ServiceResult::Done;
   }
   ServiceResult number_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, int& value,
-                              double minimum, double maximum, bool& accepted) override {
+                              double minimum, double maximum, int digits, bool& accepted) override {
     NumberPromptDialog dialog;
     dialog.minimum = minimum;
     dialog.maximum = maximum;
-    accepted = dialog.ask_number(owner, title, prompt, &value, 0, kPromptKeepClose);
+    accepted = dialog.ask_number(owner, title, prompt, &value, digits, kPromptKeepClose);
     return ServiceResult::Done;
   }
   ServiceResult text_speak(WindowBase* owner, const String& wide_text) override {

@@ -135,8 +135,8 @@ void CheckboxControl::label_size_get(int32_t& width, int32_t& height) {
   width = inner.right - inner.left + 1;
   height = inner.bottom - inner.top + 1;
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
-  double units = mark_size == kUnsetLow ? 1.0 : mark_size;
-  int32_t box = font_units_to_pixels(units + mark_gap, canvas);
+  double units = mark_size_units == kUnsetLow ? 1.0 : mark_size_units;
+  int32_t box = font_units_to_pixels(units + mark_gap_units, canvas);
   // The label sits right of the box.
   width -= box;
   width -= font_units_to_pixels(caption_box.margins.left + caption_box.margins.right, canvas);

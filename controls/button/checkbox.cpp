@@ -41,8 +41,8 @@ void CheckboxControl::members_copy(const CheckboxControl& other) {
   check_flags = other.check_flags;
   dependent_index = other.dependent_index;
   caption_hit = other.caption_hit;
-  mark_size = other.mark_size;
-  mark_gap = other.mark_gap;
+  mark_size_units = other.mark_size_units;
+  mark_gap_units = other.mark_gap_units;
   box_style = other.box_style;
   caption_arrangement = other.caption_arrangement;
   appearance = other.appearance;

@@ -17,6 +17,10 @@ template <class Notify>
 bool checkbox_change_finish(CheckboxControl* box, bool on, int32_t flags, bool caption, Notify&& notify) {
   ControlRef self(box);
   if (box->is_displayed()) {
+    if (box->check_flags.has(CheckFlag::TableCellRelayout) && box->in_table()) {
+      box->layout_request();
+      if (!self.alive()) return false;
+    }
     if (!(flags & CheckboxControl::kCheckQuiet)) {
       notify();
       if (!self.alive()) return false;

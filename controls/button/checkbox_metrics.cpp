@@ -50,8 +50,47 @@ int CheckboxControl::mark_offset() {
 int CheckboxControl::mark_block() {
   if (check_flags.has(CheckFlag::NoMark)) return 0;
   Canvas* canvas = checkbox_canvas(this);
-  int mark = mark_size == kUnsetLow ? line_height_ensure() : font_units_to_pixels(mark_size, canvas);
-  return mark + 2 * font_units_to_pixels(mark_gap, canvas);
+  int mark = mark_size_units == kUnsetLow ? line_height_ensure() : font_units_to_pixels(mark_size_units, canvas);
+  return mark + 2 * font_units_to_pixels(mark_gap_units, canvas);
+}
+
+// ---- The mark's metrics ----
+
+int CheckboxControl::mark_size() const { return check_flags.has(CheckFlag::NoMark) ? 0 : line_height_get(); }
+
+int CheckboxControl::mark_inner_size() const {
+  const int size = mark_size();
+  return size - 2 * static_cast<int>(std::floor(size * 0.2 / 2));
+}
+
+int CheckboxControl::mark_gap() const {
+  if (appearance_get() == 2) return 0;
+  const double factor = mark_gap_factor == kUnsetLow ? 0.5 : mark_gap_factor;
+  const int unit = window() ? window()->host_gap_get() : 1;
+  return static_cast<int>(factor * unit);
+}
+
+int CheckboxControl::caption_gap() const {
+  const int unit = window() ? window()->host_gap_get() : 1;
+  return static_cast<int>(0.2 * unit);
+}
+
+int CheckboxControl::mark_width_total() const { return mark_size() + mark_gap() + caption_gap(); }
+
+int CheckboxControl::mark_box_height() const { return table_cell ? line_height_get() : rect_get().height(); }
+
+Rect CheckboxControl::cell_rect_get() {
+  Rect r = rect_get();
+  if (!table_cell) return r;
+  r.bottom = r.top + line_height_ensure() - 1;
+  if (box_style == 2) return r;
+  int width = mark_width_total();
+  if (text_box_prepare(caption_box, *this)) {
+    width += text_box_unwrapped_width(caption_box) + caption_box.margins.horizontal_get(checkbox_canvas(this));
+  }
+  if (box_style == 0) r.left += line_height_ensure() / 4 + 2 * mark_gap();
+  r.right = r.left + width - 1;
+  return r;
 }
 
 void CheckboxControl::group_area(Rect& out) {

@@ -17,7 +17,7 @@ LookState CheckboxControl::look_state_get() const {
 }
 
 int CheckboxControl::box_side_get(Canvas& canvas) const {
-  if (mark_size != kUnsetLow) return std::max(3, font_units_to_pixels(mark_size, &canvas));
+  if (mark_size_units != kUnsetLow) return std::max(3, font_units_to_pixels(mark_size_units, &canvas));
   FontData* font = canvas.font_data_current();
   int height = font && font->height > 0 ? font->height : line_height_get();
   return std::max(7, height - height / 5);
@@ -74,7 +74,7 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
   // The box and the caption beside it.
   const bool boxless = check_flags.has(CheckFlag::NoMark) || box_style == 2;
   const int side = boxless ? 0 : std::min(box_side_get(canvas), std::min(r.width(), r.height()));
-  const int gap = side > 0 ? font_units_to_pixels(mark_gap, &canvas) : 0;
+  const int gap = side > 0 ? font_units_to_pixels(mark_gap_units, &canvas) : 0;
   const int line = has_caption ? std::max(1, caption_box.line_height_get()) : side;
   const int text_height = has_caption ? std::max(1, caption_box.line_count_get()) * line : 0;
   const int caption_width = has_caption ? caption_box.width_max_get() : 0;

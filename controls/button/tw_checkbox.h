@@ -25,6 +25,7 @@ enum class CheckFlag : uint32_t {
   WideCaption = 0x200,  // the caption came as UTF-16
   KeepFocusAway = 0x400,  // a check change does not bring the focus to the box
   DependentsOpenWhenChecked = 0x800,
+  TableCellRelayout = 0x800,  // the same bit inside a table cell: a check change lays the box out again
 };
 template <>
 struct FlagEnumTraits<CheckFlag> {
@@ -39,8 +40,9 @@ class CheckboxControl : public Control {
   FlagWord<CheckFlag> check_flags;
   int32_t dependent_index = -1;
   int32_t caption_hit = 0;
-  double mark_size = kUnsetLow;  // interface units; unset: the standard size
-  double mark_gap = 0.2;
+  double mark_size_units = kUnsetLow;  // interface units; unset: the standard size
+  double mark_gap_units = 0.2;
+  double mark_gap_factor = kUnsetLow;  // the mark's gap in gap units; unset: the standard 0.5
 
   CheckboxControl();
   CheckboxControl(const CheckboxControl& other);
@@ -118,7 +120,7 @@ class CheckboxControl : public Control {
   // Where the last paint put the box and the caption (for hit testing).
   Rect box_rect;
   Rect caption_text_rect;
-  // The box's side in pixels on the canvas: mark_size interface units, or
+  // The box's side in pixels on the canvas: mark_size_units interface units, or
   // the font's height less a fifth.
   int box_side_get(Canvas& canvas) const;
   // The box's fill and mark colours (darkened when disabled).
@@ -141,6 +143,26 @@ class CheckboxControl : public Control {
   // The control that takes the focus after the user checks the box (null:
   // by the options).
   Control* follow_up = nullptr;
+
+  // ---- The mark's metrics in pixels (a table's check cells measure with
+  // them) ----
+  // 0 with CheckFlag::NoMark, else the line height.
+  int mark_size() const;
+  // The mark less an even number of pixels: size - 2 * floor(size * 0.2 / 2).
+  int mark_inner_size() const;
+  // The gap before the mark: the gap factor (0.5 unless set) in gap units; 0
+  // for a table's look.
+  int mark_gap() const;
+  // The gap after the mark: 0.2 gap units.
+  int caption_gap() const;
+  // The mark and both gaps.
+  int mark_width_total() const;
+  // One line for a table cell's box, else the control's height.
+  int mark_box_height() const;
+  // The control's rectangle; a table cell's box is one line high and,
+  // unless it has no box, only as wide as its caption, mark, margins and
+  // gaps (the normal box also indented by a quarter line and two gaps).
+  Rect cell_rect_get();
 
   // The box's line thickness: 0 without a box, 2 without a window, else
   // from the ControlBoxThickness setting.

@@ -698,6 +698,16 @@ class Control {
   virtual bool notice_table_selection(TableControl* table, int32_t row, int32_t column, int32_t state) {
     return false;
   }
+  // A table inside this control: rows about to go (true refuses) and gone;
+  // a column or row move step (true refuses) and done; a column hidden or
+  // shown.
+  virtual bool subcontrol_rows_removing(TableControl* table, int32_t first, int32_t last) { return false; }
+  virtual void subcontrol_rows_removed(TableControl* table, int32_t first, int32_t last) {}
+  virtual bool veto_column_move(TableControl* table, int32_t from, int32_t to) { return false; }
+  virtual void notice_column_move(TableControl* table, int32_t from, int32_t to) {}
+  virtual bool veto_row_move(TableControl* table, int32_t from, int32_t to) { return false; }
+  virtual void notice_row_move(TableControl* table, int32_t from, int32_t to) {}
+  virtual void notice_column_visibility(TableControl* table, int32_t column) {}
   virtual void notice_drop_down(Control* source, bool opened) {}
   virtual void notice_edit_begins(Control* source) {}
   virtual void notice_edit_ends(Control* source) {}

@@ -173,6 +173,9 @@ class ControlHost {
   virtual Canvas* host_canvas() { return nullptr; }
   // While frozen the host collects no invalidation.
   virtual bool host_is_frozen() const { return false; }
+  // Holds the redraws (on) for a run of many small changes, and lets them
+  // go again (off); the holds nest.
+  virtual void host_redraw_hold(bool on) {}
   // Repaint a rectangle at the next paint: in canvas coordinates, or in
   // unscaled window coordinates for window-coordinate controls.
   virtual void host_invalidate(const Rect& rect, bool window_coordinates) {}
@@ -270,6 +273,38 @@ class ControlHost {
   }
   virtual void table_cell_focus(TableControl* table, int32_t row, int32_t column, bool entering) {}
   virtual bool table_selection(TableControl* table, int32_t row, int32_t column, int32_t state) { return false; }
+  // Rows of a table: each veto answers true to refuse. The count notices
+  // come with a reason (1 removed by the command, 4 all deleted, 5 moved
+  // out by a drag).
+  virtual bool table_rows_removing(TableControl* table, int32_t first, int32_t last) { return false; }
+  virtual bool table_rows_count_changing(TableControl* table, int32_t old_count, int32_t reason) { return false; }
+  virtual void table_rows_removed(TableControl* table, int32_t first, int32_t last) {}
+  virtual void table_rows_count_changed(TableControl* table, int32_t old_count, int32_t reason) {}
+  // One step of a column or row move (to = from +- 1).
+  virtual bool table_column_move_veto(TableControl* table, int32_t from, int32_t to) { return false; }
+  virtual void table_column_moved(TableControl* table, int32_t from, int32_t to) {}
+  virtual bool table_row_move_veto(TableControl* table, int32_t from, int32_t to) { return false; }
+  virtual void table_row_moved(TableControl* table, int32_t from, int32_t to) {}
+  // A cell's committed change: the new text (UTF-16) may be refused; the
+  // old text follows the change. Flags: CellChangeFlag's bits.
+  virtual bool table_cell_change_veto(TableControl* table, int32_t row, int32_t column, const String& text,
+                                      uint32_t flags) {
+    return false;
+  }
+  virtual void table_cell_changed(TableControl* table, int32_t row, int32_t column, const String& old_text,
+                                  uint32_t flags) {}
+  virtual void table_cell_mark_changed(TableControl* table, int32_t row, int32_t column, bool marked) {}
+  // A cell of a column that asks for it changed: the window brings itself
+  // up to date.
+  virtual void table_update(TableControl* table) {}
+  // Every column's width is about to change and has changed (the command
+  // id says how: 11064 default, 11145 minimize, 11456 fit).
+  virtual void table_widths_changing(TableControl* table, int32_t command) {}
+  virtual void table_widths_changed(TableControl* table, int32_t command) {}
+  // A row-move drop: the window may take it over itself (true), or refuse
+  // it (the veto, true).
+  virtual bool table_drop_take(TableControl* table, int32_t dragged, int32_t target) { return false; }
+  virtual bool table_drop_veto(TableControl* table, int32_t dragged, int32_t target) { return false; }
   virtual void control_drop_down(Control* control, bool opened) {}
   virtual void control_edit_begins(Control* control) {}
   virtual void control_edit_ends(Control* control) {}

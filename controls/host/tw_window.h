@@ -107,6 +107,7 @@ class Window : public WindowBase, public ControlHost {
   WindowBase* host_window() override { return this; }
   Canvas* host_canvas() override { return this; }
   bool host_is_frozen() const override { return freeze_count > 0; }
+  void host_redraw_hold(bool on) override { freeze_count += on ? 1 : (freeze_count > 0 ? -1 : 0); }
   void host_invalidate(const Rect& rect, bool window_coordinates) override;
   int32_t host_relayout_request() override { return relayout_request(); }
   void host_update() override { update(); }

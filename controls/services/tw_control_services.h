@@ -72,12 +72,12 @@ class ControlServices {
     return ServiceResult::NotAvailable;
   }
   // A prompt for a whole number between minimum and maximum (the number
-  // prompt's range check keeps it open on a number outside): `value` is the
-  // initial number (no text for 0) and, when the service answers Done with
-  // `accepted`, the entered one; `accepted` is false when the user
-  // cancelled.
+  // prompt's range check keeps it open on a number outside), at most
+  // `digits` long (0: no limit): `value` is the initial number (no text for
+  // 0) and, when the service answers Done with `accepted`, the entered one;
+  // `accepted` is false when the user cancelled.
   virtual ServiceResult number_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, int& value,
-                                      double minimum, double maximum, bool& accepted) {
+                                      double minimum, double maximum, int digits, bool& accepted) {
     return ServiceResult::NotAvailable;
   }
   // Reads a UTF-16 text aloud with its busy window; Refused (after the

@@ -1,11 +1,24 @@
-// The table's look, scrollbars and reports.
+// The table's look, scrollbars, copy and reports.
 #include "controls/table/tw_table.h"
 
 #include "controls/control/tw_control_notices.h"
+#include "controls/factory/tw_control_factory.h"
 
 namespace {
 
 constexpr int32_t kTableHorizontalRange = 10000;
+
+// A veto asked of the window first, then of the table itself and each owner;
+// true when refused (or when the table died on the way).
+template <class WindowFn, class ControlFn>
+bool table_veto_window_first(TableControl* table, WindowFn&& window_fn, ControlFn&& control_fn) {
+  NoticeWalk walk(table);
+  if (ControlHost* window = walk.window(); window && window_fn(window)) return true;
+  if (!walk.source_alive()) return true;
+  if (control_fn(table)) return true;
+  if (walk.owners_until(control_fn)) return true;
+  return !walk.source_alive();
+}
 
 }  // namespace
 
@@ -32,6 +45,56 @@ TableControl::TableControl() {
 TableControl::TableControl(const TableControl& other)
     : Control(other), vertical_bar(other.vertical_bar), horizontal_bar(other.horizontal_bar) {
   subcontrols_register();
+  model_copy(other);
+}
+
+void TableControl::model_copy(const TableControl& other) {
+  auto_redraw = other.auto_redraw;
+  cell_indent = other.cell_indent;
+  column_divider_mode = other.column_divider_mode;
+  table_flags = other.table_flags;
+  table_options = other.table_options;
+  row_navigation = other.row_navigation;
+  for (int i = 0; i < 3; ++i) {
+    sort_columns[i] = other.sort_columns[i];
+    header_columns[i] = other.header_columns[i];
+  }
+  sort_ascending = other.sort_ascending;
+  row_switch_column = other.row_switch_column;
+  row_number_column = other.row_number_column;
+  row_lock_column = other.row_lock_column;
+  text_encoding = other.text_encoding;
+  drag_format = other.drag_format;
+  drag_text_wide = other.drag_text_wide;
+  drag_column = other.drag_column;
+  selection_ = other.selection_;
+  value_kind_ = other.value_kind_;
+  for (const auto& column : other.columns_) {
+    columns_.push_back(std::make_unique<TableColumn>(*column));
+    TableColumn& mine = *columns_.back();
+    subcontrol_add(&mine.header);
+  }
+  headers_renumber();
+  for (const auto& row : other.rows_) {
+    auto copy = std::make_unique<TableRow>(*row);
+    for (size_t c = 0; c < copy->cells.size(); ++c) {
+      const Control* source = row->cells[c].control_get();
+      if (!source) continue;
+      Control* clone = clone_control_by_type(source);
+      if (!clone) {
+        copy->cells[c].flags.remove(CellFlag::Control);
+        continue;
+      }
+      copy->cells[c].control.reset(clone);
+      subcontrol_add(clone);
+      ++cell_controls_;
+    }
+    rows_.push_back(std::move(copy));
+  }
+  order_.clear();
+  for (int32_t r = 0; r < row_count(); ++r) order_.insert(r);
+  shown_rows_ = other.shown_rows_;
+  cell_controls_number();
 }
 
 void TableControl::subcontrols_register() {
@@ -40,14 +103,11 @@ void TableControl::subcontrols_register() {
 }
 
 int TableControl::window_attach_after(ControlHost* host) {
-  vertical_bar.window_set(host);
-  horizontal_bar.window_set(host);
+  // The root passes the window on to every subcontrol: the scrollbars, the
+  // headers, the embedded controls and the feature buttons.
+  Control::window_attach_after(host);
+  if (row_button_) row_button_->window_set(host);
   return 1;
-}
-
-bool TableControl::command_dispatch(int32_t id) {
-  if (command_is_live(id, CommandFamily::Table)) return true;
-  return Control::command_dispatch(id);
 }
 
 bool TableControl::cell_button_clicked(int32_t row, int32_t column) {
@@ -81,4 +141,51 @@ bool TableControl::selection_notice(int32_t row, int32_t column, int32_t state) 
   return notice_offer(
       this, [&](Control* o) { return o->notice_table_selection(this, row, column, state); },
       [&](ControlHost* w) { return w->table_selection(this, row, column, state); });
+}
+
+bool TableControl::column_move_veto(int32_t from, int32_t to) {
+  return table_veto_window_first(
+      this, [&](ControlHost* w) { return w->table_column_move_veto(this, from, to); },
+      [&](Control* c) { return c->veto_column_move(this, from, to); });
+}
+
+void TableControl::column_move_notice(int32_t from, int32_t to) {
+  notice_window_first(
+      this, [&](ControlHost* w) { w->table_column_moved(this, from, to); },
+      [&](Control* c) { c->notice_column_move(this, from, to); });
+}
+
+bool TableControl::row_move_veto(int32_t from, int32_t to) {
+  return table_veto_window_first(
+      this, [&](ControlHost* w) { return w->table_row_move_veto(this, from, to); },
+      [&](Control* c) { return c->veto_row_move(this, from, to); });
+}
+
+void TableControl::row_move_notice(int32_t from, int32_t to) {
+  notice_window_first(
+      this, [&](ControlHost* w) { w->table_row_moved(this, from, to); },
+      [&](Control* c) { c->notice_row_move(this, from, to); });
+}
+
+void TableControl::column_visibility_notice(int32_t column) {
+  NoticeWalk walk(this);
+  notice_column_visibility(this, column);
+  walk.owners_until([&](Control* o) {
+    o->notice_column_visibility(this, column);
+    return false;
+  });
+}
+
+void TableControl::cell_mark_notice(int32_t row, int32_t column, bool marked) {
+  if (ControlHost* w = window()) w->table_cell_mark_changed(this, row, column, marked);
+}
+
+void TableControl::columns_width_notice(int32_t command, bool after) {
+  ControlHost* w = window();
+  if (!w) return;
+  if (after) {
+    w->table_widths_changed(this, command);
+  } else {
+    w->table_widths_changing(this, command);
+  }
 }

@@ -1,10 +1,49 @@
-// The table's value and saved state. Until the table model brings its rows,
-// its single-value mode and its layout keys, a table has no value, is at
-// its default, and saves nothing (not even a font-size step).
+// The table's value and saved state. A table of the comma-separated kind
+// gives and takes the whole table as that text (table_csv.cpp) and saves it
+// under its name, escaped; any other table has no value (reading leaves the
+// Var alone, setting is accepted, it is at its default while it has no
+// rows) and saves nothing. The layout keys come with the table's settings.
 #include "controls/table/tw_table.h"
 
-bool TableControl::value_is_default() const { return true; }
+void TableControl::value_kind_set(TableValueKind kind) {
+  value_kind_ = kind;
+  if (kind == TableValueKind::Csv) options.add(ControlOption::ValueEscaped);
+}
+
+void TableControl::value_get(Var& out) const {
+  if (value_kind_ != TableValueKind::Csv) return;
+  // Reading the value commits an open editor first.
+  const_cast<TableControl*>(this)->cell_edit_finish();
+  String text;
+  csv_write(text);
+  out.string_take(text);
+}
+
+bool TableControl::value_is_default() const {
+  if (value_kind_ != TableValueKind::Csv) return row_count() == 0;
+  if (default_value().type == kVarNull && row_count() == 0) return true;
+  return Control::value_is_default();
+}
+
+bool TableControl::value_set(const Var& value) {
+  if (value_kind_ != TableValueKind::Csv) return true;
+  String bytes;
+  if (value.storage == kVarStorageString && value.type == kVarString) {
+    bytes = value.text;
+  } else {
+    value.format_into(&bytes);
+  }
+  ControlRef self(this);
+  if (!csv_read(bytes)) return false;
+  if (!self.alive()) return true;
+  layout_request();
+  if (self.alive()) invalidate();
+  return true;
+}
 
 bool TableControl::options_exchange(VarStore& store) { return !name().is_empty(); }
 
-bool TableControl::value_exchange(VarStore& store) { return !name().is_empty(); }
+bool TableControl::value_exchange(VarStore& store) {
+  if (value_kind_ == TableValueKind::Csv) return Control::value_exchange(store);
+  return !name().is_empty();
+}

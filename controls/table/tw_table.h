@@ -1,11 +1,246 @@
-// TableControl: rows and columns of cells. This file holds what a table is
-// before its data model exists (its type, look and scrollbars) and its
-// reports to owners and window; rows, columns, cells, editing, sorting,
-// import and export come with the table concerns (controls/README.md).
+// TableControl: rows of cells under typed columns. This file declares the
+// table and its operations, grouped by the file that holds them: the
+// cells, their text and typed values, checks, marks and commits
+// (table_cell_*.cpp), the columns and their widths (table_columns.cpp,
+// table_widths.cpp), the rows and their order (table_rows.cpp), removal and
+// the row drag (table_removal.cpp), the focused cell and navigation
+// (table_focus.cpp, table_navigation.cpp), the selection
+// (table_selection.cpp), the value as comma-separated text (table_csv.cpp,
+// table_values.cpp), the feature buttons (table_feature_buttons.cpp) and
+// the commands (table_commands.cpp). Editing cells in place, the table's
+// layout, painting, mouse, keys, menus and sorting come with the table
+// concerns that follow (controls/README.md).
+//
+// Indexes of rows and columns are 0-based; -1 stands for none. A row has an
+// index (its place in the row store) and a display position, its line; the
+// row order (TableRowOrder) converts between them. The columns have one
+// order: moving a column moves its cells.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
+#include "controls/editbox/tw_combobox.h"
 #include "controls/scrollbar/tw_scrollbar.h"
+#include "controls/table/tw_table_cells.h"
+#include "controls/table/tw_table_columns.h"
+#include "controls/table/tw_table_rows.h"
+#include "core/tw_datetime.h"
+
+class OutputStream;
+class ByteStream;
+
+// The table's flag word.
+enum class TableFlag : uint32_t {
+  None = 0,
+  NoFocusHighlight = 0x1,        // the focus column's header is not highlighted
+  FocusMarkReleases = 0x1000000,  // leaving the focus cell unmarks the cell marked for it
+  FocusWithoutEditor = 0x10000000,  // cells take the focus without an editor
+  LastCloseCommitted = 0x20000000,
+};
+template <>
+struct FlagEnumTraits<TableFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The table's options.
+enum class TableOption : uint32_t {
+  None = 0,
+  NoJumpToRow = 0x1,
+  SwitchEnablesWhenChecked = 0x8,  // the row switch enables its row when checked (clear: when unchecked)
+  EditAppliesToMarkedRows = 0x20,  // an edit in a marked row goes to every marked row
+  EditorSelectsAll = 0x80,
+  RowsMovable = 0x200,             // the move buttons move rows
+  FocusAnyCell = 0x8000,           // cells of columns that are not editable take the focus too
+  RemovalReselects = 0x10000,      // removing the focused row selects the row that takes its place
+  SingleRowMode = 0x40000,
+  ButtonsKeyFocusable = 0x100000,  // the feature buttons may take the focus from the keyboard
+};
+template <>
+struct FlagEnumTraits<TableOption> {
+  static constexpr bool enabled = true;
+};
+
+// How rows are picked.
+enum class TableSelection : int32_t {
+  Cells = 0,
+  SingleRow = 1,
+  MultipleRows = 2,
+};
+
+enum class RowRemoveFlag : uint32_t {
+  None = 0,
+  NoWindowNotices = 0x1,  // neither the window's vetoes nor its notices
+  NoOwnerNotices = 0x2,   // neither the owners' vetoes nor their notices
+  NoRefresh = 0x4,        // no row-change refresh and no window redraw at the end
+  Deselect = 0x8,         // each removed row is deselected first
+  Ask = 0x10,             // deleting all rows asks first
+  KeepFocus = 0x20,       // the focus stays on the same display position
+  ReportNoRow = 0x40,     // removing the focused row says so when there is none
+};
+template <>
+struct FlagEnumTraits<RowRemoveFlag> {
+  static constexpr bool enabled = true;
+};
+
+// Why rows are removed (passed on to the window).
+constexpr int32_t kRowsRemovedByCommand = 1;
+constexpr int32_t kRowsDeletedAll = 4;
+constexpr int32_t kRowsMovedOut = 5;
+
+enum class ColumnMoveFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,      // no vetoes, no notices
+  NoRelayout = 0x2,
+};
+template <>
+struct FlagEnumTraits<ColumnMoveFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class RowMoveFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,      // no vetoes, no notices
+  NoRefresh = 0x2,  // no re-sort and no row numbers
+};
+template <>
+struct FlagEnumTraits<RowMoveFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class ColumnWidthFlag : uint32_t {
+  None = 0,
+  AtLeastDefault = 0x1,   // distributing: a negative extra counts as 0; content widths at least the default
+  NoRelayout = 0x2,
+  Distribute = 0x4,       // fitting every column: then distribute the widths
+  NoSortMark = 0x20,      // the minimum width keeps no room for the sort mark
+  NoButtons = 0x40,       // fitting: the choices' buttons add nothing
+  WholePixels = 0x80,     // distributing: nothing when less than a pixel is left over
+  NoReveal = 0x100,
+  InnerWidthCap = 0x400,  // distributing: no width beyond the inner width
+  AtLeastDpi = 0x800,     // minimizing: at least an inch
+};
+template <>
+struct FlagEnumTraits<ColumnWidthFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class CellMarkFlag : uint32_t {
+  None = 0,
+  NoRedraw = 0x1,
+  NoButtonsRefresh = 0x20,
+};
+template <>
+struct FlagEnumTraits<CellMarkFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class CellEditFlag : uint32_t {
+  None = 0,
+  FocusOnly = 0x1,      // focus the cell, open no editor
+  RevealRowOnly = 0x2,  // scroll only the row into view
+  ClampColumn = 0x4,    // a column out of range becomes the nearest one
+};
+template <>
+struct FlagEnumTraits<CellEditFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class EditorCloseFlag : uint32_t {
+  None = 0,
+  NoButtonsRefresh = 0x20,
+};
+template <>
+struct FlagEnumTraits<EditorCloseFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The codes of a navigation request.
+enum class NavDirection : int32_t { Up = 1, Right = 2, Down = 3, Left = 4 };
+enum class NavExtent : int32_t { Step = 0, Page = 1, End = 2 };
+enum class NavigateFlag : uint32_t {
+  None = 0,
+  MoveRows = 0x1,    // move rows instead of the focus
+  Extend = 0x2,      // extend the row selection
+  CaretToEnd = 0x4,  // after a horizontal move the editor's caret goes to the end
+};
+template <>
+struct FlagEnumTraits<NavigateFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class TableSelectFlag : uint32_t {
+  None = 0,
+  NoRedraw = 0x1,
+  NoNotice = 0x10,
+  NoChangedHook = 0x20,
+  InvertWhenSame = 0x400,  // selecting all when all are: none
+};
+template <>
+struct FlagEnumTraits<TableSelectFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class RowsApplyFlag : uint32_t {
+  None = 0,
+  FocusRow = 0x1,    // nothing selected: the focus row
+  AllRows = 0x2,     // still nothing: every shown row (hidden ones too with IndexOnly)
+  StoreOrder = 0x4,  // in store order, not display order
+  IndexOnly = 0x8,   // the action gets no row state
+  OnlyRow = 0x10,    // still nothing and one row: that row
+};
+template <>
+struct FlagEnumTraits<RowsApplyFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class TopRowFlag : uint32_t {
+  None = 0,
+  Unclamped = 0x8,
+};
+template <>
+struct FlagEnumTraits<TopRowFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The flags of the cell-change veto and notice.
+enum class CellChangeFlag : uint32_t {
+  None = 0,
+  Wide = 0x1,
+  Unchanged = 0x2,
+  MarkedRows = 0x4,         // the edit goes to every marked row
+  MarkedRowsChanged = 0x8,  // and some of them changed
+};
+template <>
+struct FlagEnumTraits<CellChangeFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The trim choices of cell_trim.
+enum class CellTrimFlag : uint32_t {
+  None = 0,
+  Leading = 0x1,
+  Trailing = 0x2,
+  LineStarts = 0x4,
+  LineEnds = 0x8,
+  BlankRuns = 0x10,
+};
+template <>
+struct FlagEnumTraits<CellTrimFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The table's value: none, or the whole table as comma-separated text.
+enum class TableValueKind : int32_t { None = 0, Csv = 1 };
+
+// The drag format that means rows are not dragged.
+constexpr int32_t kTableNoDrag = -0x8000;
+// The registered clipboard format of a row move within the program.
+uint32_t row_move_format();
 
 class TableControl : public Control {
  public:
@@ -13,12 +248,15 @@ class TableControl : public Control {
   Scrollbar horizontal_bar;
 
   TableControl();
+  // A detached copy: the columns with copies of their headers and
+  // choices, the rows with their cells (embedded controls cloned), no
+  // feature buttons.
   TableControl(const TableControl& other);
 
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
-  bool command_dispatch(int32_t id) override;
 
+  // ======== Reports (table/table.cpp) ========
   // A cell button of a column with cell buttons was clicked: offered to
   // the owners, then the window.
   bool cell_button_clicked(int32_t row, int32_t column);
@@ -32,29 +270,437 @@ class TableControl : public Control {
   void cell_focus_notify(int32_t row, int32_t column, bool entering);
   // Row or cell selection changed: offered to the owners, then the window.
   bool selection_notice(int32_t row, int32_t column, int32_t state);
+  // A column move step (from, to = from ± 1): the window, then the table
+  // and each owner may veto (true); then they hear it in the same order.
+  bool column_move_veto(int32_t from, int32_t to);
+  void column_move_notice(int32_t from, int32_t to);
+  // The same for a row move step.
+  bool row_move_veto(int32_t from, int32_t to);
+  void row_move_notice(int32_t from, int32_t to);
+  // A column was hidden or shown: the table, then each owner.
+  void column_visibility_notice(int32_t column);
+  // A cell's mark changed: the window.
+  void cell_mark_notice(int32_t row, int32_t column, bool marked);
+  // The widths of every column change (the command id says how): the
+  // window hears before and after.
+  void columns_width_notice(int32_t command, bool after);
+
+  // ======== The cells (table/table_cells.cpp) ========
+  // Null out of range.
+  TableCell* cell_get(int32_t row, int32_t column) const;
+  // The cell of the row shown at a display position.
+  TableCell* cell_at_line_get(int32_t line, int32_t column) const;
+  bool cell_valid(int32_t row, int32_t column) const;
+  Control* cell_control_get(int32_t row, int32_t column) const;
+  // Gives the cell its embedded control (owned by the cell, a subcontrol of
+  // the table); null removes it.
+  bool cell_control_set(int32_t row, int32_t column, std::unique_ptr<Control> control);
+  // The cell an embedded control belongs to (by its number).
+  bool cell_of_control(const Control* control, int32_t& row, int32_t& column) const;
+  // The cell's rectangle on screen: nothing is laid out until the table's
+  // layout comes, so every cell answers the empty rectangle.
+  Rect cell_rect_get(int32_t row, int32_t column) const { return rect_nowhere(); }
+  // Redraws one cell (the whole table while cells have no rectangle).
+  void cell_redraw(int32_t row, int32_t column);
+  void row_redraw(int32_t row);
+  void column_redraw(int32_t column);
+  // The row lock: the row's cell in the row-lock column is checked.
+  bool row_locked(int32_t row) const;
+  // The table's rectangle down to the heading's bottom.
+  void heading_rect_get(Rect& out) const;
+
+  // ======== Cell text (table/table_cell_text.cpp) ========
+  // 8-bit in the table's code page: check cells "1" or "0", integer cells
+  // their decimal (empty for none), embedded controls their text.
+  String cell_text_get(int32_t row, int32_t column) const;
+  // The same choices as UTF-16.
+  String cell_display_text_get(int32_t row, int32_t column) const;
+  // An integer cell reads the leading integer (clamped to 32 bits; empty:
+  // none); an embedded control takes the text; otherwise the text replaces
+  // the cell's, one line unless the column is multi-line.
+  bool cell_text_set(int32_t row, int32_t column, const char* text);
+  bool cell_text_set_wide(int32_t row, int32_t column, const String& text);
+  // 8-bit text kept as it comes (line breaks included) in an 8-bit cell.
+  bool cell_text_set_raw(int32_t row, int32_t column, const char* text);
+  bool cell_text_set_from_wide(int32_t row, int32_t column, const String& text);
+  bool cell_copy(int32_t from_row, int32_t from_column, int32_t to_row, int32_t to_column);
+  bool cell_swap(int32_t row_a, int32_t column_a, int32_t row_b, int32_t column_b);
+  bool cell_is_empty(int32_t row, int32_t column) const;
+  bool cell_is_wide(int32_t row, int32_t column) const;
+  bool cell_wide_set(int32_t row, int32_t column, bool on);
+  // The characters removed; -1 without a cell.
+  int cell_trim(int32_t row, int32_t column, FlagWord<CellTrimFlag> flags);
+
+  // ======== Typed values and Var exchange (table/table_cell_values.cpp) ========
+  int32_t cell_int_get(int32_t row, int32_t column) const;
+  bool cell_int_set(int32_t row, int32_t column, int64_t value);
+  double cell_double_get(int32_t row, int32_t column, double fallback) const;
+  DateTime cell_date_get(int32_t row, int32_t column) const;
+  bool cell_date_set(int32_t row, int32_t column, const DateTime& when);
+  int32_t cell_item_get(int32_t row, int32_t column) const;
+  bool cell_item_set(int32_t row, int32_t column, int32_t value);
+  bool cell_picture_set(int32_t row, int32_t column, Picture* picture);
+  bool cell_glyph_set(int32_t row, int32_t column, int32_t glyph);
+  int32_t cell_choice_get(int32_t row, int32_t column) const;
+  bool cell_choice_set(int32_t row, int32_t column, int32_t data);
+  // By the column's type (check "X", integers empty for none, colours as
+  // hexadecimal, choices by the combobox kind).
+  void cell_to_var(int32_t row, int32_t column, Var& out) const;
+  void cell_to_text(int32_t row, int32_t column, String& wide_out) const;
+  bool cell_from_var(int32_t row, int32_t column, const Var& value);
+  bool cell_from_text(int32_t row, int32_t column, const String& wide_text);
+
+  // ======== Checks, marks, enabling, defaults, commits (table/table_cell_states.cpp) ========
+  bool cell_checked(int32_t row, int32_t column) const;
+  bool cell_check_set(int32_t row, int32_t column, bool checked);
+  bool cell_check_change(int32_t row, int32_t column, bool checked);
+  bool cell_check_toggle(int32_t row, int32_t column);
+  bool cell_marked(int32_t row, int32_t column) const;
+  bool cell_mark_set(int32_t row, int32_t column, bool marked, FlagWord<CellMarkFlag> flags);
+  bool cell_mark_toggle(int32_t row, int32_t column);
+  bool cell_enable(int32_t row, int32_t column, bool enabled);
+  bool cell_modified_set(int32_t row, int32_t column, bool on);
+  bool cell_editable(int32_t row, int32_t column) const;
+  bool cell_editable_at_line(int32_t line, int32_t column) const;
+  bool cell_open_allowed(int32_t line, int32_t column) const;
+  bool cell_default_set(int32_t row, int32_t column, bool initial);
+  // The committed change of a cell's text (UTF-16), with the window's veto
+  // and notice.
+  bool cell_commit(int32_t row, int32_t column, const String& wide_text);
+  bool marked_rows_apply(const String& wide_text, int32_t row, int32_t column);
+
+  // ======== Columns (table/table_columns.cpp) ========
+  int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
+  TableColumn* column_get(int32_t column) const;
+  Combobox* column_choices_get(int32_t column) const;
+  TableColumn* column_insert(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
+                             FlagWord<ColumnLayoutFlag> layout, double width_factor);
+  TableColumn* column_insert_with_choices(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
+                                          FlagWord<ColumnLayoutFlag> layout, double width_factor,
+                                          std::unique_ptr<Combobox> choices);
+  TableColumn* column_insert_text(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
+                                  FlagWord<ColumnLayoutFlag> layout, double width_factor);
+  TableColumn* column_add(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
+                          double width_factor);
+  TableColumn* column_add_plain(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
+                                double width_factor);
+  TableColumn* column_add_check(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
+                                double width_factor);
+  TableColumn* column_add_int(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
+                              double width_factor, int32_t default_value);
+  TableColumn* column_add_wide_name(const char16_t* name, FlagWord<ColumnFlag> flags,
+                                    FlagWord<ColumnLayoutFlag> layout, double width_factor);
+  bool column_move(int32_t from, int32_t to, FlagWord<ColumnMoveFlag> flags);
+  int32_t column_find(const char* name, bool exact) const;
+  int32_t column_find_wide(const char16_t* name, bool exact) const;
+  int32_t row_find(int32_t column, const String& wide_text, bool exact) const;
+  int32_t first_editable_column(int32_t row) const;
+  ButtonControl* column_header_get(int32_t column) const;
+  bool is_column_header(const Control* control) const;
+  // The help topic of the column's header; null for a bad index.
+  const String* column_help_topic_get(int32_t column) const;
+  bool column_help_topic_set(int32_t column, const char* topic);
+  String column_name_get(int32_t column) const;
+  bool column_name_set(int32_t column, const char* name);
+  bool column_balloon_set(int32_t column, const char* text);
+  // 'a' centre, 'b' right, anything else left; the column is redrawn.
+  bool column_alignment_set(int32_t column, char code);
+  bool column_body_rect_get(int32_t column, Rect& out) const;
+  bool column_hidden(int32_t column) const;
+  bool column_hidden_set(int32_t column, bool hidden);
+  bool column_hidden_toggle(int32_t column);
+  bool column_shown(int32_t column) const;
+  int32_t column_next_shown(int32_t index) const;
+  int32_t column_sort_method_get(int32_t column) const;
+  bool column_sort_method_set(int32_t column, int32_t method);
+  bool column_sort_method_change(int32_t column, int32_t method);
+  // Queries by column (false for a bad index unless said).
+  bool column_is_check(int32_t column) const;
+  bool column_is_text_like(int32_t column) const;
+  bool column_is_free_text(int32_t column) const;
+  bool column_is_read_only_text(int32_t column) const;
+  bool column_is_wide(int32_t column) const;
+  bool column_is_multiline(int32_t column) const;
+  bool column_multi_mark(int32_t column) const;
+  bool column_read_only_or_absent(int32_t column) const;  // true for a bad index
+  bool column_not_read_only(int32_t column) const;
+  bool column_has_wide_cell(int32_t column) const;
+  bool column_is_password(int32_t column) const;
+  bool column_sortable(int32_t column) const;
+  bool column_updates_window(int32_t column) const;
+  // Whether the column's cells may be written out of the table (never a
+  // password column's, and never a column kept from export).
+  bool column_leaves_table(int32_t column) const;
+  void focus_column_highlight_set(bool on);
+  void focus_column_highlight_update();
+  void header_height_update();
+  // The sort hook: the rows in their order again. Sorting by columns
+  // comes with the table's sorting; until then the order is the store's.
+  virtual void rows_sort();
+
+  // ======== Column widths (table/table_widths.cpp) ========
+  int32_t column_width_get(int32_t column) const;
+  bool column_width_set(int32_t column, int32_t width);
+  virtual int32_t column_min_width(int32_t column, FlagWord<ColumnWidthFlag> flags);
+  int32_t column_default_width(int32_t column);
+  int32_t column_width_default(int32_t column);
+  int32_t column_content_width(int32_t column);
+  bool column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags);
+  bool column_width_minimize(int32_t column, FlagWord<ColumnWidthFlag> flags);
+  void columns_fit(FlagWord<ColumnWidthFlag> flags);
+  void columns_minimize(FlagWord<ColumnWidthFlag> flags);
+  void column_widths_default(FlagWord<ColumnWidthFlag> flags);
+  // Kinds: 1 default widths, 2 and 4 minimum widths, 3 current widths, 5
+  // content widths.
+  bool column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFlag> flags);
+  bool column_widths_from_text(const char* text);
+  int32_t columns_width_total() const;
+  int32_t columns_width_sum() const;
+  int32_t columns_span_width() const;
+  int32_t column_offset(int32_t n) const;
+  int32_t lines_shown() const;
+  int32_t lines_first_count_shown() const;
+  int32_t divider_width_get() const;
+  double cell_indent_get(int32_t column) const;
+  int32_t cell_indent_pixels(int32_t column) const;
+  int32_t inner_width_get() const;
+
+  // ======== Rows (table/table_rows.cpp) ========
+  int32_t row_count() const { return static_cast<int32_t>(rows_.size()); }
+  TableRow* row_get(int32_t row) const;
+  const TableRowOrder& row_order() const { return order_; }
+  TableRowOrder& row_order() { return order_; }
+  int32_t row_line(int32_t row) const { return order_.line_of(row); }
+  int32_t row_at_line(int32_t line) const { return order_.row_at(line); }
+  bool row_hidden(int32_t row) const;
+  bool row_hidden_set(int32_t row, bool hidden);
+  int32_t shown_row_count() const { return shown_rows_; }
+  // A new row at the index (clamped; -1 the end) with every cell at its
+  // column's default; the row's index.
+  int32_t row_insert(int32_t index);
+  int32_t row_add() { return row_insert(-1); }
+  // The same without the refresh (bulk loads refresh once at the end).
+  int32_t row_insert_quiet(int32_t index);
+  // Moves a row (each single step offered to the window, the table and the
+  // owners unless Quiet); false when nothing moved.
+  bool row_move(int32_t from, int32_t to, FlagWord<RowMoveFlag> flags);
+  void rows_changed(int32_t first, int32_t last);
+  void row_numbers_refresh(int32_t from, int32_t to);
+  // After rows were loaded: the refresh over every row.
+  virtual void rows_loaded();
+
+  // ======== Removal and the row drag (table/table_removal.cpp) ========
+  bool rows_remove(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason);
+  bool focus_row_remove(FlagWord<RowRemoveFlag> flags, int32_t reason);
+  // The rows of the set, highest first, one run of consecutive rows at a
+  // time.
+  void rows_remove_set(const std::set<int32_t>& rows, FlagWord<RowRemoveFlag> flags, int32_t reason);
+  bool current_rows_remove(FlagWord<RowRemoveFlag> flags, int32_t reason);
+  void rows_delete_all(FlagWord<RowRemoveFlag> flags);
+  int32_t drop_row_set(int32_t index);
+  void drop_row_clear();
+  void pressed_row_clear();
+  void hover_row_set(int32_t index);
+  bool drag_is_row_move() const;
+  // The row under the pointer during a row-move drag: the drop target it
+  // gives, and whether the drop is accepted there.
+  bool row_drag_over(int32_t row_under);
+  // A row-move drop with the effect the drag chose (move or copy); true
+  // when rows changed.
+  bool row_drop(bool move_effect);
+  // The end of a drag that offered text or files: a move takes the rows
+  // away.
+  void row_drag_end(bool move_effect);
+  void cell_editor_focus();
+
+  // ======== The focused cell (table/table_focus.cpp) ========
+  bool cell_focus_valid() const;
+  bool cell_focus_get(int32_t& row, int32_t& column) const;
+  bool cell_focus_display_get(int32_t& line, int32_t& column) const;
+  int32_t focus_row() const { return focus_row_; }
+  int32_t focus_column() const { return focus_column_; }
+  int32_t focus_row_position() const;
+  bool focus_row_valid() const;
+  void focus_row_clear();
+  // Whether an editor is open on a cell (the editors come with cell
+  // editing; none is ever open before).
+  bool cell_editor_is_open() const { return cell_editor != nullptr || cell_chooser != nullptr; }
+  // Closes the open editor (committing) and leaves the focused cell, with
+  // the veto and the notice.
+  void cell_editor_close(FlagWord<EditorCloseFlag> flags);
+  bool cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag> flags);
+  bool row_cell_edit(int32_t row);
+  bool row_cell_focus(int32_t line);
+  bool row_select_and_edit(int32_t row, int32_t column, FlagWord<TableSelectFlag> flags);
+  bool position_cell_edit(int32_t line, int32_t column);
+  bool hot_cell_set(int32_t row, int32_t column);
+  bool hot_cell_clear();
+  int32_t hot_row() const { return hot_row_; }
+  int32_t hot_column() const { return hot_column_; }
+
+  // ======== Navigation (table/table_navigation.cpp) ========
+  int32_t target_row_find(int32_t line, NavDirection direction, NavExtent extent, bool need_editable) const;
+  bool navigate(NavDirection direction, NavExtent extent, FlagWord<NavigateFlag> flags);
+  int32_t page_size_get() const;
+  // "Jump To Row": asks for a row number through the number prompt.
+  void jump_to_row_prompt();
+  void row_jump(int32_t number);
+
+  // ======== Selection (table/table_selection.cpp) ========
+  TableSelection selection_mode_get() const { return selection_; }
+  void selection_mode_set(TableSelection mode) { selection_ = mode; }
+  bool row_selected(int32_t row) const;
+  // Selects or clears a row of a multiple-row table (a single-row table
+  // focuses it); the notices unless NoNotice.
+  bool row_select(int32_t row, bool on, FlagWord<TableSelectFlag> flags);
+  bool row_is_picked(int32_t row, int32_t column) const;
+  bool row_pick(int32_t row, int32_t column, bool on);
+  int32_t selected_count(int32_t* row) const;
+  bool all_or_none_selected(bool all) const;
+  bool several_selected() const;
+  bool any_selected() const;
+  bool has_target() const;
+  int32_t single_focus_row() const;
+  TableRow* single_focus_row_object() const;
+  bool single_row_edit(int32_t row);
+  bool single_row_edit_at(int32_t line);
+  bool select_all(bool on, FlagWord<TableSelectFlag> flags);
+  void row_range_select(int32_t first, int32_t last, bool on);
+  int32_t row_select_by_cell_text(int32_t column, const String& wide_text, int32_t count, bool on);
+  // The action runs on the selected rows (see RowsApplyFlag); it answers
+  // true for each row it counts. The count.
+  int32_t rows_apply(const std::function<bool(int32_t row, TableRow* state)>& action,
+                     FlagWord<RowsApplyFlag> flags);
+  void single_mode_set();
+  bool top_row_set(int32_t row, FlagWord<TopRowFlag> flags);
+  void top_row_reapply();
+  int32_t top_row_get() const { return first_line_; }
+  // The selection changed: the class's own follow-up (none in the table
+  // itself).
+  virtual void selection_changed() {}
+
+  // ======== Feature buttons and the row button (table/table_feature_buttons.cpp) ========
+  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
+                                    const char* help_topic, FlagWord<FeatureOption> options, Picture* picture,
+                                    const char* hotkey_text);
+  void feature_buttons_enable();
+  void move_buttons_add(int32_t type, FlagWord<FeatureOption> options);
+  ButtonControl* row_button_add();
+  ButtonControl* row_button_create(FlagWord<FeatureOption> options);
+  void row_button_remove();
+  ButtonControl* row_button_get() const { return row_button_.get(); }
+  const std::vector<ButtonControl*>& feature_buttons_get() const { return feature_buttons_; }
+
+  // ======== Commands (table/table_commands.cpp) ========
+  bool command_dispatch(int32_t id) override;
 
   // ---- Scrolling into view ----
-  // Until the table holds rows and columns there is nothing to reveal:
-  // these answer false and leave the view alone.
+  // Until the table lays out its rows there is nothing to reveal: these
+  // answer false and leave the view alone.
   bool column_reveal(int32_t column, int32_t how) { return false; }
   bool row_reveal(int32_t row, int32_t flags) { return false; }
   bool position_reveal(int32_t position, int32_t flags) { return false; }
 
   // ======== Metrics (table/table_metrics.cpp) ========
-  // 80 without a window; the rows' heights come with the table model.
+  // 80 without a window; the rows' heights come with the table's layout.
   int natural_height_get(int width) override;
   // The root switches the scrollbars on with the control; they stay off
   // until the control's own layout shows them.
   void displayed_after(bool on) override;
 
-  // ---- Value and saved state (table/table_values.cpp) ----
-  // Until the table model brings its single-value mode, a table has no
-  // value: reading leaves the Var alone, setting is accepted, and it is at
-  // its default while it has no rows.
-  void value_get(Var& out) const override {}
+  // ======== Value and saved state (table/table_values.cpp, table/table_csv.cpp) ========
+  TableValueKind value_kind_get() const { return value_kind_; }
+  // The comma-separated kind also saves its value escaped (its line
+  // breaks survive an INI file).
+  void value_kind_set(TableValueKind kind);
+  // 0 8-bit, 1 UTF-8 with its mark, 2 UTF-16 with its mark.
+  int32_t text_encoding = 0;
+  void value_get(Var& out) const override;
   bool value_is_default() const override;
-  bool value_set(const Var& value) override { return true; }
+  bool value_set(const Var& value) override;
   bool options_exchange(VarStore& store) override;
   bool value_exchange(VarStore& store) override;
   using Control::value_exchange;
+  // The table as comma-separated text: the titles of the columns that
+  // leave the table, then one line per row.
+  void csv_write(String& out) const;
+  // Reads such a text: the header's titles name the columns (unknown ones
+  // are skipped), every further line is a row. The whole text is checked
+  // before the table changes: a line that cannot be read or whose field
+  // count differs from the header's refuses it all (false, the table as
+  // it was).
+  bool csv_read(const String& bytes);
+
+  // ======== Plain fields ========
+  bool auto_redraw = true;
+  double cell_indent = 0.1;  // interface units
+  int32_t column_divider_mode = 1;
+  FlagWord<TableFlag> table_flags;
+  FlagWord<TableOption> table_options;
+  bool row_navigation = false;  // up and down move the row selection instead of a cell
+  // Kept column indexes (they follow the columns' inserts and moves).
+  int32_t sort_columns[3] = {-1, -1, -1};
+  bool sort_ascending = true;
+  int32_t row_switch_column = -1;
+  int32_t row_number_column = -1;
+  int32_t row_lock_column = -1;
+  int32_t header_columns[3] = {-1, 0, -1};
+  // Layout values written by the table's layout (none yet).
+  int32_t header_height = 0;
+  int32_t row_gap = 0;
+  int32_t row_height = 1;
+  int32_t lines_visible = 0;  // the rows that fit in the view
+  int32_t lines_first_count = 0;
+  int32_t horizontal_scroll = 0;
+  // The row drag.
+  int32_t drag_format = kTableNoDrag;
+  bool drag_text_wide = false;
+  int32_t drag_column = -1;  // the column a row drag must start in; -1 any
+  int32_t dragged_row = -1;
+  int32_t drop_row = -1;
+  uint32_t drop_time = 0;
+  int32_t pressed_row = -1;
+  int32_t hover_row = -1;
+  int32_t drag_in_progress = -1;
+  // The in-place editors of the focused cell (cell editing makes them).
+  std::unique_ptr<Editbox> cell_editor;
+  std::unique_ptr<Combobox> cell_chooser;
+
+ protected:
+  // The editor-open routine: the focused cell moves to the cell with the
+  // veto and the notice. Cell editing adds the editor itself.
+  virtual bool cell_editor_open(int32_t row, int32_t column);
+  // Commits and closes an open editor; the focused cell stays.
+  virtual void cell_edit_finish();
+  // Lays an embedded control's number (its place among the cells).
+  void cell_controls_number();
+
+ private:
+  std::vector<std::unique_ptr<TableColumn>> columns_;
+  std::vector<std::unique_ptr<TableRow>> rows_;
+  TableRowOrder order_;
+  TableSelection selection_ = TableSelection::Cells;
+  TableValueKind value_kind_ = TableValueKind::None;
+  int32_t focus_row_ = -1;
+  int32_t focus_column_ = -1;
+  int32_t hot_row_ = -1;
+  int32_t hot_column_ = -1;
+  int32_t shown_rows_ = 0;
+  int32_t first_line_ = 0;
+  int32_t cell_controls_ = 0;  // embedded controls held by cells
+  std::vector<ButtonControl*> feature_buttons_;
+  std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned_;
+  std::unique_ptr<ButtonControl> row_button_;
+
+  void model_copy(const TableControl& other);
+  void column_attach(TableColumn& column, const char* name);
+  void headers_renumber();
+  // Every kept column index through the mapping of a column change.
+  void column_indexes_remap(const std::function<int32_t(int32_t)>& map, bool header_second);
+  bool rows_remove_core(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason);
+  bool row_move_step(int32_t from, int32_t to);
+  void focus_cell_set(int32_t row, int32_t column) {
+    focus_row_ = row;
+    focus_column_ = column;
+  }
 };

@@ -48,7 +48,7 @@ TEST_F(ToolsServices, TheToolWindowsServeTheControls) {
   // The number prompt: 0 is refused by its range, 7 taken.
   int number = 3;
   tools_uninstall();
-  EXPECT_EQ(control_services().number_prompt(nullptr, u"Jump To Line", u"Line:", number, 1, 10, accepted),
+  EXPECT_EQ(control_services().number_prompt(nullptr, u"Jump To Line", u"Line:", number, 1, 10, 0, accepted),
             ServiceResult::NotAvailable);
   tools_install();
   static std::vector<std::u16string> answers;
@@ -61,7 +61,7 @@ TEST_F(ToolsServices, TheToolWindowsServeTheControls) {
     answers.erase(answers.begin());
     return true;
   });
-  EXPECT_EQ(control_services().number_prompt(nullptr, u"Jump To Line", u"Line:", number, 1, 10, accepted),
+  EXPECT_EQ(control_services().number_prompt(nullptr, u"Jump To Line", u"Line:", number, 1, 10, 0, accepted),
             ServiceResult::Done);
   EXPECT_TRUE(accepted);
   EXPECT_EQ(number, 7);

@@ -1,0 +1,140 @@
+// The cells: a cell's slot (number, picture, raw value, fraction), finding
+// cells by row and column or by display position, embedded controls and
+// their numbers, redraws, the row lock.
+#include "controls/host/tw_control_host.h"
+#include "controls/table/tw_table.h"
+
+// ---- TableCell ----
+
+TableCell::TableCell(const TableCell& other)
+    : flags(other.flags.without(CellFlag::Control)),
+      text(other.text),
+      slot(other.slot),
+      fraction(other.fraction),
+      picture(other.picture) {}
+
+uint32_t TableCell::number_set(int32_t value) {
+  const uint32_t old = flags.without(CellFlag::Number).word();
+  slot = value;
+  flags.set(CellFlag::Number, value != 0);
+  flags.remove(CellFlag::Picture);
+  picture = nullptr;
+  return old;
+}
+
+uint32_t TableCell::picture_set(Picture* value) {
+  const uint32_t old = flags.without(CellFlag::Picture).word();
+  picture = value;
+  flags.set(CellFlag::Picture, value != nullptr);
+  flags.remove(CellFlag::Number);
+  return old;
+}
+
+int32_t TableCell::slot_set(int32_t value) {
+  const int32_t old = slot;
+  slot = value;
+  return old;
+}
+
+void TableCell::fraction_set(double value) {
+  fraction = value;
+  flags.set(CellFlag::Fraction, value > 0.0);
+}
+
+// ---- Finding cells ----
+
+TableCell* TableControl::cell_get(int32_t row, int32_t column) const {
+  TableRow* r = row_get(row);
+  if (!r || column < 0 || column >= static_cast<int32_t>(r->cells.size())) return nullptr;
+  return &r->cells[column];
+}
+
+TableCell* TableControl::cell_at_line_get(int32_t line, int32_t column) const {
+  return cell_get(order_.row_at(line), column);
+}
+
+bool TableControl::cell_valid(int32_t row, int32_t column) const {
+  return row >= 0 && row < row_count() && column >= 0 && column < column_count();
+}
+
+Control* TableControl::cell_control_get(int32_t row, int32_t column) const {
+  TableCell* cell = cell_get(row, column);
+  return cell ? cell->control_get() : nullptr;
+}
+
+bool TableControl::cell_control_set(int32_t row, int32_t column, std::unique_ptr<Control> control) {
+  TableCell* cell = cell_get(row, column);
+  if (!cell) return false;
+  if (cell->control) {
+    --cell_controls_;
+    cell->control.reset();
+  }
+  cell->flags.set(CellFlag::Control, control != nullptr);
+  if (control) {
+    Control* c = control.get();
+    cell->control = std::move(control);
+    ++cell_controls_;
+    subcontrol_add(c);
+    if (window()) c->window_set(window());
+  }
+  cell_controls_number();
+  return true;
+}
+
+void TableControl::cell_controls_number() {
+  if (cell_controls_ == 0) return;
+  int32_t number = column_count() + 2 + (row_button_ ? 1 : 0);
+  for (const auto& row : rows_) {
+    for (TableCell& cell : row->cells) {
+      if (Control* c = cell.control_get()) c->order = number;
+      ++number;
+    }
+  }
+}
+
+bool TableControl::cell_of_control(const Control* control, int32_t& row, int32_t& column) const {
+  if (!control) return false;
+  if (control == cell_editor.get() || control == cell_chooser.get()) {
+    row = focus_row_;
+    column = focus_column_;
+    return cell_valid(row, column);
+  }
+  const int32_t columns = column_count();
+  if (columns == 0 || control->order == kUnsetInt) return false;
+  const int64_t n = static_cast<int64_t>(control->order) - (columns + 2 + (row_button_ ? 1 : 0));
+  if (n < 0) return false;
+  row = static_cast<int32_t>(n / columns);
+  column = static_cast<int32_t>(n % columns);
+  return cell_valid(row, column) && cell_control_get(row, column) == control;
+}
+
+// ---- Redraws ----
+
+void TableControl::cell_redraw(int32_t row, int32_t column) {
+  if (!cell_valid(row, column)) return;
+  Rect r = cell_rect_get(row, column);
+  if (r.left > r.right) {
+    // No rectangle for the cell: the table is drawn again as a whole.
+    invalidate();
+    return;
+  }
+  r.right += divider_width_get();
+  invalidate_rect(r);
+}
+
+void TableControl::row_redraw(int32_t row) {
+  if (row_get(row)) invalidate();
+}
+
+void TableControl::column_redraw(int32_t column) {
+  if (column_get(column)) invalidate();
+}
+
+// ---- Small utilities ----
+
+bool TableControl::row_locked(int32_t row) const { return row_lock_column >= 0 && cell_checked(row, row_lock_column); }
+
+void TableControl::heading_rect_get(Rect& out) const {
+  out = rect_get();
+  out.bottom = out.top + header_height - 1;
+}

@@ -1,0 +1,40 @@
+// The table's commands whose operations the table has: removing rows,
+// "Jump to row", moving rows, selecting or deselecting every row, the
+// column widths, the focus column's alignment and sort method. The rest of
+// the table's ids stay with the register until their concerns come.
+#include "controls/table/tw_table.h"
+
+bool TableControl::command_dispatch(int32_t id) {
+  if (!command_is_live(id, CommandFamily::Table)) return Control::command_dispatch(id);
+  const int32_t column = focus_column();
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::RowsDelete: current_rows_remove(RowRemoveFlag::None, kRowsRemovedByCommand); break;
+    case CommandId::RowsDeleteAll: rows_delete_all(RowRemoveFlag::Ask); break;
+    case CommandId::RowJump: jump_to_row_prompt(); break;
+    case CommandId::RowMoveUp: navigate(NavDirection::Up, NavExtent::Step, NavigateFlag::MoveRows); break;
+    case CommandId::RowMoveDown: navigate(NavDirection::Down, NavExtent::Step, NavigateFlag::MoveRows); break;
+    case CommandId::Deselect:
+    case CommandId::RowsDeselectAll: select_all(false, TableSelectFlag::None); break;
+    case CommandId::SelectAll:
+    case CommandId::RowsSelectAll: select_all(true, TableSelectFlag::None); break;
+    case CommandId::RowsSelectToggle: select_all(true, TableSelectFlag::InvertWhenSame); break;
+    case CommandId::ColumnWidthsDefault: column_widths_default(ColumnWidthFlag::None); break;
+    case CommandId::ColumnWidthsMinimize: columns_minimize(ColumnWidthFlag::None); break;
+    case CommandId::ColumnWidthsMaximize: columns_fit(ColumnWidthFlag::None); break;
+    case CommandId::ColumnWidthMinimize: column_width_minimize(column, ColumnWidthFlag::None); break;
+    case CommandId::ColumnWidthMaximize: column_fit(column, ColumnWidthFlag::None); break;
+    case CommandId::AlignLeft: column_alignment_set(column, kColumnAlignLeft); break;
+    case CommandId::AlignRight: column_alignment_set(column, kColumnAlignRight); break;
+    case CommandId::AlignCenter: column_alignment_set(column, kColumnAlignCentre); break;
+    case CommandId::SortMethodText:
+    case CommandId::SortMethodNumeric:
+    case CommandId::SortMethodDate:
+    case CommandId::SortMethodNumericBlanksLow:
+    case CommandId::SortMethodTextCase:
+    case CommandId::SortMethodMemory:
+      column_sort_method_change(column, id - command_value(CommandId::SortMethodText));
+      break;
+    default: break;
+  }
+  return true;
+}

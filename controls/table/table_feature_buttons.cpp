@@ -1,0 +1,124 @@
+// The table's feature buttons (added in display order, enabled by the
+// focus, the rows, the selection and the focused cell), its standard Move
+// Up and Move Down buttons, and the row button that opens the table's
+// menu.
+#include "controls/button/tw_feature_button.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/table/tw_table.h"
+#include "draw/tw_picture_globals.h"
+
+namespace {
+
+// The menu glyph and the command that opens the context menu from the
+// keyboard.
+constexpr int32_t kMenuGlyph = 77;
+constexpr int32_t kMenuCommand = 11214;
+
+}  // namespace
+
+ButtonControl* TableControl::feature_button_add(const char* caption, int32_t command, const char* balloon_text,
+                                                const char* help_topic, FlagWord<FeatureOption> options,
+                                                Picture* picture, const char* hotkey_text) {
+  if (options.has(FeatureOption::SmallMargins)) options.add(FeatureOption::NaturalWidth);
+  auto made = feature_button_make(caption, command, balloon_text, options, picture, hotkey_text);
+  ButtonControl* button = made.get();
+  if (help_topic) button->help.topic = help_topic;
+  if (table_options.has(TableOption::ButtonsKeyFocusable)) button->options.remove(ControlOption::IndependentlyFocusable);
+  feature_buttons_.push_back(button);
+  feature_buttons_owned_.push_back(std::move(made));
+  feature_button_attach(*this, *button);
+  return button;
+}
+
+void TableControl::feature_buttons_enable() {
+  if (!is_enabled()) return;
+  const bool focused = focus_within();
+  const bool content = row_count() > 0;
+  const bool cell = cell_focus_valid();
+  // The selection is asked once per pass.
+  int selection = -1;
+  auto selected = [&] {
+    if (selection < 0) selection = has_target() ? 1 : 0;
+    return selection == 1;
+  };
+  ControlRef self(this);
+  for (size_t i = 0; i < feature_buttons_.size() && self.alive(); ++i) {
+    ButtonControl* b = feature_buttons_[i];
+    const FlagWord<FeatureOption> o = b->feature_options;
+    if (o.has(FeatureOption::AlwaysDisabled)) {
+      b->enable(false);
+      continue;
+    }
+    if (!o.has(FeatureOption::NeedsFocus | FeatureOption::NeedsContent | FeatureOption::NeedsSelection |
+               FeatureOption::NeedsCell)) {
+      continue;
+    }
+    bool on = true;
+    if (o.has(FeatureOption::NeedsFocus)) on = on && focused;
+    if (o.has(FeatureOption::NeedsContent)) on = on && content;
+    if (o.has(FeatureOption::NeedsSelection)) on = on && selected();
+    if (o.has(FeatureOption::NeedsCell)) on = on && cell;
+    b->enable(on);
+  }
+}
+
+void TableControl::move_buttons_add(int32_t type, FlagWord<FeatureOption> options) {
+  const bool captioned = type < 3 || type > 6;
+  options.add(FeatureOption::NeedsSelection | FeatureOption::Repeats);
+  if (!captioned) options.add(FeatureOption::NoMargins | FeatureOption::NaturalWidth);
+  if (type == 5) options.add(FeatureOption::SmallMargins);
+  const bool pictures = type == 1 || type == 3 || type == 5 || type == 6;
+  ButtonControl* up = feature_button_add(captioned ? "Move Up" : "", 11299, "Move the current row up.", nullptr, options,
+                                         pictures ? &g_picture_arrow_up : nullptr, nullptr);
+  ButtonControl* down = feature_button_add(captioned ? "Move Down" : "", 11300, "Move the current row down.", nullptr,
+                                           options, pictures ? &g_picture_arrow_down : nullptr, nullptr);
+  if (type == 2 || type == 4) {
+    up->icon_set(35);
+    down->icon_set(39);
+  }
+  table_options.add(TableOption::RowsMovable);
+}
+
+// ---- The row button ----
+
+ButtonControl* TableControl::row_button_add() {
+  if (row_button_) return row_button_.get();
+  ButtonControl* button = row_button_create(FeatureOption::None);
+  feature_button_margins_set(*button, 0.0);
+  if (is_hidden()) button->hidden_set(true);
+  if (is_displayed()) button->display_set(true);
+  return button;
+}
+
+ButtonControl* TableControl::row_button_create(FlagWord<FeatureOption> options) {
+  if (!row_button_) {
+    row_button_ = std::make_unique<ButtonControl>();
+    ButtonControl& b = *row_button_;
+    b.embedded_style_set();
+    b.icon_set(kMenuGlyph);
+    b.commands.main = kMenuCommand;
+    b.feature_options = options;
+    b.options2.add(ControlOption2::PartOfOwner);
+    b.state.add(ControlState::FontFollowsHeight);
+    b.options.add(ControlOption::FocusLookStaysHere);
+    b.options.add(options.has(FeatureOption::NotKeyFocusable) ? ControlOption::IndependentlyFocusable
+                                                              : ControlOption::SkippedByFocusStep);
+    b.borderless_set(true);
+    b.focusable_set(false);
+    subcontrol_add(&b);
+    if (window()) b.window_set(window());
+    headers_renumber();
+    cell_controls_number();
+  }
+  ControlRef self(this);
+  layout_request();
+  return self.alive() ? row_button_.get() : nullptr;
+}
+
+void TableControl::row_button_remove() {
+  if (!row_button_) return;
+  row_button_.reset();
+  headers_renumber();
+  cell_controls_number();
+  layout_request();
+}

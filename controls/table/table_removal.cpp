@@ -1,0 +1,340 @@
+// Removing rows (a run, the focused row, a set, the selected rows, all
+// rows) with the window's and the owners' vetoes and notices, and the
+// table's side of a row drag: the drop target, pressed and hover rows, the
+// row-move format, where a dragged row lands, and the focus handed to an
+// open cell editor. Any notice may destroy the table or its window: every
+// call out is followed by a liveness check.
+#include <algorithm>
+
+#include "controls/control/tw_control_notices.h"
+#include "controls/factory/tw_control_factory.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/messages/tw_message_window.h"
+#include "controls/table/tw_table.h"
+#include "system/tw_clipboard.h"
+#include "window/tw_error_box.h"
+
+namespace {
+
+// The tick reasons of the row drag.
+constexpr uint32_t kTableTickPressed = 0x2;
+constexpr uint32_t kTableTickDropTarget = 0x4;
+// The clipboard formats a row drag may offer besides the row move.
+constexpr int32_t kDragText = 1;
+constexpr int32_t kDragFiles = 15;
+
+// Holds the window's redraws while it lives; let go on every way out.
+class RedrawHold {
+ public:
+  explicit RedrawHold(ControlHost* host) : host_(host) {
+    if (host_) host_->host_redraw_hold(true);
+  }
+  ~RedrawHold() {
+    if (host_ && ControlHost::host_is_alive(host_)) host_->host_redraw_hold(false);
+  }
+  RedrawHold(const RedrawHold&) = delete;
+  RedrawHold& operator=(const RedrawHold&) = delete;
+
+ private:
+  ControlHost* host_;
+};
+
+bool g_editor_focus_running = false;
+
+WindowBase* owner_window(TableControl* table) {
+  return table->window() ? table->window()->host_window() : nullptr;
+}
+
+}  // namespace
+
+uint32_t row_move_format() {
+  static const uint32_t format = clipboard_format_register("Tarnwick Row Move");
+  return format;
+}
+
+// ---- Removing ----
+
+bool TableControl::rows_remove(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason) {
+  first = std::max(first, 0);
+  last = std::min(last, row_count() - 1);
+  if (first > last) return false;
+  return rows_remove_core(first, last, flags, reason);
+}
+
+bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason) {
+  ControlHost* host = window();
+  RedrawHold hold(host);
+  ControlRef self(this);
+  const int32_t old_count = row_count();
+  if (!flags.has(RowRemoveFlag::NoWindowNotices) && host) {
+    if (host->table_rows_removing(this, first, last)) return false;
+    if (!self.alive()) return false;
+    if (reason != 0 && host->table_rows_count_changing(this, old_count, reason)) return false;
+    if (!self.alive()) return false;
+  }
+  if (!flags.has(RowRemoveFlag::NoOwnerNotices)) {
+    NoticeWalk walk(this);
+    if (walk.owners_until([&](Control* o) { return o->subcontrol_rows_removing(this, first, last); })) return false;
+    if (!self.alive()) return false;
+  }
+  // A notice may have changed the rows meanwhile.
+  last = std::min(last, row_count() - 1);
+  if (first > last) return false;
+  int32_t focus_line = flags.has(RowRemoveFlag::KeepFocus) ? order_.line_of(focus_row_) : -1;
+  cell_edit_finish();
+  if (!self.alive()) return false;
+  pressed_row_clear();
+  for (int32_t r = first; r <= last; ++r) {
+    TableRow& row = *rows_[r];
+    if (flags.has(RowRemoveFlag::Deselect)) row.marked = false;
+    if (!row.hidden) --shown_rows_;
+    for (TableCell& cell : row.cells) {
+      if (cell.control) {
+        cell.control.reset();
+        --cell_controls_;
+      }
+    }
+    if (focus_line >= 0 && order_.line_of(r) < focus_line) --focus_line;
+  }
+  const int32_t n = last - first + 1;
+  rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+  order_.remove(first, last);
+  auto follow = [&](int32_t& index) {
+    if (index > last) {
+      index -= n;
+    } else if (index >= first) {
+      index = -1;
+    }
+  };
+  follow(focus_row_);
+  follow(hot_row_);
+  follow(hover_row);
+  follow(dragged_row);
+  for (auto& column : columns_) follow(column->marked_row);
+  options.add(ControlOption::Modified);
+  if (!flags.has(RowRemoveFlag::NoRefresh)) {
+    rows_changed(first, last);
+    if (!self.alive()) return true;
+  }
+  if (!flags.has(RowRemoveFlag::NoWindowNotices)) {
+    if (ControlHost* w = window()) {
+      w->table_rows_removed(this, first, last);
+      if (!self.alive()) return true;
+      if (reason != 0) w->table_rows_count_changed(this, old_count, reason);
+      if (!self.alive()) return true;
+    }
+  }
+  if (!flags.has(RowRemoveFlag::NoOwnerNotices)) {
+    NoticeWalk walk(this);
+    walk.owners_until([&](Control* o) {
+      o->subcontrol_rows_removed(this, first, last);
+      return false;
+    });
+    if (!self.alive()) return true;
+  }
+  if (flags.has(RowRemoveFlag::KeepFocus) && focus_line >= 0 && row_count() > 0) {
+    const int32_t row = order_.row_at(std::min(focus_line, row_count() - 1));
+    if (selection_ == TableSelection::SingleRow) {
+      focus_cell_set(row, std::max(focus_column_, 0));
+    } else {
+      cell_edit(row, focus_column_, CellEditFlag::ClampColumn | CellEditFlag::FocusOnly);
+      if (!self.alive()) return true;
+      if (selection_ == TableSelection::MultipleRows) row_select(row, true, TableSelectFlag::None);
+      if (!self.alive()) return true;
+    }
+  }
+  if (!flags.has(RowRemoveFlag::NoRefresh)) invalidate();
+  return true;
+}
+
+bool TableControl::focus_row_remove(FlagWord<RowRemoveFlag> flags, int32_t reason) {
+  if (!row_get(focus_row_)) {
+    if (flags.has(RowRemoveFlag::ReportNoRow)) {
+      error_box_show(owner_window(this), nullptr, "Please select a row first.", "Error");
+    }
+    return false;
+  }
+  const int32_t line = order_.line_of(focus_row_);
+  const int32_t column = focus_column_;
+  ControlRef self(this);
+  if (!rows_remove(focus_row_, focus_row_, flags, reason)) return false;
+  if (!self.alive() || row_count() == 0) return true;
+  const int32_t row = order_.row_at(std::min(line, row_count() - 1));
+  if (selection_ == TableSelection::MultipleRows && table_options.has(TableOption::RemovalReselects)) {
+    select_all(false, TableSelectFlag::None);
+    if (!self.alive()) return true;
+    row_select(row, true, TableSelectFlag::None);
+    if (!self.alive()) return true;
+  }
+  cell_edit(row, column, CellEditFlag::ClampColumn);
+  return true;
+}
+
+void TableControl::rows_remove_set(const std::set<int32_t>& rows, FlagWord<RowRemoveFlag> flags, int32_t reason) {
+  if (rows.empty()) return;
+  int32_t line = order_.line_of(focus_row_);
+  for (int32_t r : rows) {
+    const int32_t l = order_.line_of(r);
+    if (l >= 0 && (line < 0 || l < line)) line = l;
+  }
+  const int32_t column = focus_column_;
+  ControlRef self(this);
+  // Runs of consecutive rows, from the highest down.
+  auto it = rows.rbegin();
+  while (it != rows.rend() && self.alive()) {
+    const int32_t last = *it;
+    int32_t first = last;
+    for (++it; it != rows.rend() && *it == first - 1; ++it) first = *it;
+    rows_remove(first, last, flags.with(RowRemoveFlag::NoRefresh), reason);
+  }
+  if (!self.alive()) return;
+  if (!flags.has(RowRemoveFlag::NoRefresh)) {
+    rows_changed(0, row_count() - 1);
+    if (!self.alive()) return;
+    invalidate();
+  }
+  if (row_count() > 0 && line >= 0) {
+    cell_edit(order_.row_at(std::min(line, row_count() - 1)), column, CellEditFlag::ClampColumn);
+  }
+}
+
+bool TableControl::current_rows_remove(FlagWord<RowRemoveFlag> flags, int32_t reason) {
+  if (selection_ != TableSelection::MultipleRows) return focus_row_remove(flags, reason);
+  std::set<int32_t> rows;
+  for (int32_t r = 0; r < row_count(); ++r) {
+    if (rows_[r]->marked) rows.insert(r);
+  }
+  if (rows.empty() && row_get(focus_row_)) rows.insert(focus_row_);
+  if (rows.empty()) return false;
+  const int32_t before = row_count();
+  ControlRef self(this);
+  rows_remove_set(rows, flags, reason);
+  return self.alive() && row_count() < before;
+}
+
+void TableControl::rows_delete_all(FlagWord<RowRemoveFlag> flags) {
+  if (row_count() == 0) return;
+  ControlRef self(this);
+  if (flags.has(RowRemoveFlag::Ask) &&
+      !message_box_yes_no("Delete All Rows?", "Are you sure you want to delete all rows in the table?", 0,
+                          owner_window(this), nullptr)) {
+    return;
+  }
+  if (!self.alive()) return;
+  cell_edit_finish();
+  if (!self.alive()) return;
+  rows_remove(0, row_count() - 1, flags, kRowsDeletedAll);
+}
+
+// ---- The drop target, pressed and hover rows ----
+
+int32_t TableControl::drop_row_set(int32_t index) {
+  const int32_t old = drop_row;
+  if (index == old) return old;
+  drop_row = index;
+  if (old < 0 && index >= 0) {
+    tick_reasons_add(kTableTickDropTarget);
+    drop_time = window() ? window()->host_clock_now() : 0;
+  }
+  invalidate();
+  return old;
+}
+
+void TableControl::drop_row_clear() {
+  if (drop_row < 0) return;
+  drop_row = -1;
+  tick_reasons_remove(kTableTickDropTarget);
+  invalidate();
+}
+
+void TableControl::pressed_row_clear() {
+  if (!row_get(pressed_row)) return;
+  pressed_row = -1;
+  tick_reasons_remove(kTableTickPressed);
+}
+
+void TableControl::hover_row_set(int32_t index) {
+  if (drag_in_progress >= 0 || pressed_row >= 0) index = -1;
+  if (index == hover_row) return;
+  const int32_t old = hover_row;
+  hover_row = index;
+  row_redraw(old);
+  row_redraw(index);
+}
+
+// ---- The row drag ----
+
+bool TableControl::drag_is_row_move() const {
+  return drag_format != kTableNoDrag && static_cast<uint32_t>(drag_format) == row_move_format();
+}
+
+bool TableControl::row_drag_over(int32_t row_under) {
+  if (!drag_is_row_move() || !row_get(row_under)) {
+    drop_row_clear();
+    return false;
+  }
+  drop_row_set(row_under >= dragged_row ? row_under + 1 : row_under);
+  return row_under != dragged_row;
+}
+
+bool TableControl::row_drop(bool move_effect) {
+  const int32_t target = drop_row;
+  const int32_t from = dragged_row;
+  if (!drag_is_row_move() || target < 0 || target > row_count() || !row_get(from)) return false;
+  ControlRef self(this);
+  if (ControlHost* w = window()) {
+    if (w->table_drop_take(this, from, target) || !self.alive()) return false;
+    if (w->table_drop_veto(this, from, target) || !self.alive()) return false;
+  }
+  int32_t landed = -1;
+  if (move_effect) {
+    const int32_t to = target - 1 < from ? target : target - 1;
+    if (to != from && !row_move(from, std::min(to, row_count() - 1), RowMoveFlag::None)) return false;
+    if (!self.alive()) return true;
+    landed = std::min(to, row_count() - 1);
+  } else {
+    // A copy of the dragged row at the target.
+    landed = row_insert(target);
+    TableRow& copy = *rows_[landed];
+    const int32_t source = landed <= from ? from + 1 : from;
+    for (int32_t c = 0; c < column_count(); ++c) {
+      const TableCell& cell = rows_[source]->cells[c];
+      copy.cells[c] = TableCell(cell);
+      if (const Control* inner = cell.control_get()) {
+        if (Control* clone = clone_control_by_type(inner)) {
+          copy.cells[c].control.reset();
+          copy.cells[c].flags.remove(CellFlag::Control);
+          cell_control_set(landed, c, std::unique_ptr<Control>(clone));
+        }
+      }
+    }
+    if (selection_ == TableSelection::MultipleRows) row_select(landed, true, TableSelectFlag::None);
+    if (!self.alive()) return true;
+    invalidate();
+  }
+  if (selection_ == TableSelection::SingleRow) {
+    if (focus_column_ >= 0) {
+      cell_edit(landed, focus_column_, CellEditFlag::FocusOnly);
+    } else {
+      focus_cell_set(landed, -1);
+      invalidate();
+    }
+  }
+  return true;
+}
+
+void TableControl::row_drag_end(bool move_effect) {
+  if (drag_format != kDragText && drag_format != kDragFiles) return;
+  if (move_effect) current_rows_remove(RowRemoveFlag::None, kRowsMovedOut);
+}
+
+void TableControl::cell_editor_focus() {
+  if (g_editor_focus_running) return;
+  g_editor_focus_running = true;
+  struct Release {
+    ~Release() { g_editor_focus_running = false; }
+  } release;
+  Control* target = cell_editor ? static_cast<Control*>(cell_editor.get()) : cell_chooser.get();
+  if (!target) target = cell_control_get(focus_row_, focus_column_);
+  if (target) target->focus_request();
+}
