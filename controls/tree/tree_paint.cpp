@@ -42,11 +42,11 @@ void TreeControl::paint(Canvas& canvas, const LookState& look) {
   ControlRef self(this);
   scrollbars_sync();
   if (!self.alive() || !font_select(canvas)) return;
-  Rect area = inner_rect_get();
-  area.left -= border_px();
-  area.top -= border_px();
-  area.right += border_px();
-  area.bottom += border_px();
+  // The frame goes around the lines and the scrollbars, below the caption
+  // and above the feature buttons.
+  Rect area = rect_get();
+  area.top += caption.height_get(*this);
+  area.bottom -= feature_band_height();
   if (!look.transparent) {
     paint_element(canvas, area, look_elements_get(skin, look).background, border_px(), 0, look.brightness,
                   Point(h_needed_ ? h_scroll_ : 0, v_scroll_));
