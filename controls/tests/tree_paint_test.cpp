@@ -8,7 +8,6 @@
 
 #include "controls/tests/tree_test_support.h"
 #include "draw/tw_skin_table.h"
-#include "platform/user_test.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "storage/tw_skin_elements.h"
