@@ -6,6 +6,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/messages/tw_message_window.h"
 #include "controls/table/tw_table.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
@@ -23,6 +24,8 @@ constexpr double kDialogHeightUnits = 24.0;
 
 Dialog::Dialog() {
   form.host_set(this);
+  // The skin's window background, as the message windows have it.
+  message_background_apply(*this);
   reset();
 }
 

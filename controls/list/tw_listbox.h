@@ -137,6 +137,15 @@ class Listbox : public Control {
 
   // The 8-bit text of the focused entry (empty with none), as UTF-16.
   void value_text_get(String& out) const override;
+  // Search (11182) asks for a text, continue (11173) searches again.
+  bool command_dispatch(int32_t id) override;
+
+  // ======== Search (list/listbox_search.cpp) ========
+  // Focuses the next entry after the focused one (going round the list
+  // once) whose display text holds the search text, ignoring case. Asked
+  // anew, or with no text kept yet, a prompt ("Search List") asks for the
+  // text first; nothing found says so. False when nothing was focused.
+  bool search(bool again);
   // Selects the first entry whose 8-bit text is the text (ignoring case
   // unless ListFlag::CompareExact): the focused one of a single-selection
   // list, a selected one of a multiple-selection list. False when no entry

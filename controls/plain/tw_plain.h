@@ -22,9 +22,9 @@ class PlainControl : public Control {
   // ---- Value (plain/plain_values.cpp) ----
   bool value_is_default() const override { return true; }
 
-  // ---- Input (controls/input/plain_input.cpp) ----
+  // ---- Input (plain/plain_input.cpp) ----
   // plain_word is the click command (kUnsetInt: none).
-  bool left_click(Point point, int32_t flags) override;
+  bool left_click(const MouseEvent& event) override;
 };
 
 // A member of a group box with its layout flags.
@@ -159,11 +159,11 @@ class Groupbox : public PlainControl {
   int32_t members_offset_get() const { return scroll_offset_; }
   void notice_scrollbar_changed(Scrollbar* scrollbar) override;
 
-  // ---- Input (controls/input/plain_input.cpp) ----
+  // ---- Input (plain/plain_input.cpp) ----
   // A right click never hits; one that ignores mouse buttons is hit only on
   // its caption band. A scrolling group passes wheel turns to its bar.
-  bool hit_test_flags(Point point, int32_t mode, int32_t flags) override;
-  bool vwheel(Point point, double amount, int32_t flags) override;
+  bool hit_test_flags(const MouseEvent& event, int32_t mode) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
   // A member that gains the focus is scrolled into view (auto-reveal).
   bool auto_reveal = true;
   void subcontrol_focus_notice(Control* control, bool gained) override;
@@ -246,12 +246,12 @@ class SplitterBar : public DividerControl {
   bool value_reset() override;
   bool options_exchange(VarStore& store) override;
 
-  // ---- Input (controls/input/plain_input.cpp) ----
+  // ---- Input (plain/plain_input.cpp) ----
   Point press_screen_point;   // where the drag began, on the screen
   double press_fraction = 0.0;  // the position when it began
   bool dragging = false;
-  bool left_press(Point point, int32_t flags) override;
-  bool left_double_click(Point point, int32_t flags) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
   void tick(uint32_t now) override;
 };
 

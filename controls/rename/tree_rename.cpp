@@ -12,18 +12,18 @@
 #include "window/tw_keys.h"
 #include "window/tw_message_box_hook.h"
 
-bool TreeRenameEditbox::key_down(int32_t key, int32_t flags) {
+bool TreeRenameEditbox::key_down(const KeyEvent& event) {
   auto* tree = static_cast<TreeControl*>(tree_.get());
-  if (tree && (flags & kKeyFlagModifiers) == 0 && (key == kKeyEnter || key == kKeyEsc)) {
+  if (tree && event.modifiers == KeyModifier::None && (event.key == kKeyEnter || event.key == kKeyEsc)) {
     // The commit may end this editor: nothing of it is touched afterwards.
-    if (key == kKeyEsc) {
+    if (event.key == kKeyEsc) {
       tree->rename_commit(true);
     } else {
       tree->command_run(command_value(CommandId::RenameFinish), CommandRunFlag::None, 0);
     }
     return true;
   }
-  return Editbox::key_down(key, flags);
+  return Editbox::key_down(event);
 }
 
 bool TreeControl::rename_begin(TreeControlBranch* branch, FlagWord<TreeRenameOption> options) {

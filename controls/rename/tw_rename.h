@@ -17,7 +17,7 @@
 class ListboxRenameEditbox : public Editbox {
  public:
   explicit ListboxRenameEditbox(Listbox* list) : list_(list) {}
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
 
  private:
   ControlRef list_;
@@ -29,7 +29,7 @@ class ListboxRenameEditbox : public Editbox {
 class TreeRenameEditbox : public Editbox {
  public:
   explicit TreeRenameEditbox(TreeControl* tree) : tree_(tree) {}
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
 
  private:
   ControlRef tree_;

@@ -4,6 +4,7 @@
 // that holds one, and what tools_install gives the layers below.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -46,13 +47,19 @@ std::string folder_test_drive(const std::filesystem::path& p) {
   return s;
 }
 
-// A window that keeps the errors it is asked to report about its controls.
+// A window that keeps the errors it is asked to report about its controls
+// and the commands they run.
 class FolderErrorWindow : public Window {
  public:
   std::vector<std::string> errors;
   std::vector<std::string> boxes;
+  std::vector<int32_t> commands;
   void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) override {
     errors.push_back(message ? message : "");
+  }
+  bool control_command(Control* source, int32_t id) override {
+    commands.push_back(id);
+    return false;
   }
 };
 
@@ -200,37 +207,54 @@ TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
   }
 }
 
-TEST_F(FolderBoxTest, OnlyCtrlBAndCtrlEAreItsShortcuts) {
+TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTyped) {
   // Browsing asks the system's folder dialog, which answers as cancelled
-  // for now: the box keeps its text either way.
-  box_.path_set("c:\\keep");
+  // for now: the box keeps its text either way. Exploring a folder that
+  // does not exist is reported by the window.
+  FolderErrorWindow shown;
+  ASSERT_TRUE(shown.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  box_.window_set(&shown);
+  box_.rect_set(Rect(10, 10, 309, 39));
+  box_.display_set(true);
+  ASSERT_TRUE(box_.focus_request());
+  const std::string missing = folder_test_drive(folder_ / "missing");
   // Ctrl+B and Ctrl+E are the box's own; other keys go on to the editbox's
   // key map (a plain letter is typed, not taken as a shortcut).
   struct Case {
     int32_t key;
     int32_t flags;
-    const char* text;
+    bool browses;
+    bool explores;
+    std::string text;
   } cases[] = {
-      {'B', kKeyFlagCtrl, "c:\\keep"},
-      {'E', kKeyFlagCtrl, "c:\\keep"},
-      {'B', kKeyFlagCtrl | kKeyFlagShift, "c:\\keep"},
-      {'B', kKeyFlagAlt, "c:\\keep"},
-      {'E', 0, "c:\\keepE"},
+      {'B', kKeyFlagCtrl, true, false, missing},
+      {'E', kKeyFlagCtrl, false, true, missing},
+      {'B', kKeyFlagCtrl | kKeyFlagShift, false, false, missing},
+      {'B', kKeyFlagAlt, false, false, missing},
+      {'E', 0, false, false, missing + "E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + "/" + std::to_string(c.flags));
-    box_.path_set("c:\\keep");
-    box_.key_press(c.key, c.flags);
+    box_.path_set(missing.c_str());
+    box_.caret_to_end();
+    shown.commands.clear();
+    shown.errors.clear();
+    shown.key_route(c.key, c.flags);
+    bool browsed = std::find(shown.commands.begin(), shown.commands.end(), kCommandFolderBrowse) !=
+                   shown.commands.end();
+    EXPECT_EQ(browsed, c.browses);
+    EXPECT_EQ(shown.errors, c.explores ? std::vector<std::string>{kFolderErrorMissing} : std::vector<std::string>{});
     String now;
     box_.text_get(now);
-    EXPECT_STREQ(now.c_str(), c.text);
+    EXPECT_STREQ(now.c_str(), c.text.c_str());
   }
-  EXPECT_TRUE(box_.command_dispatch(kCommandFolderBrowse));
+  EXPECT_TRUE(box_.command_run(kCommandFolderBrowse, CommandRunFlag::None, 0));
   EXPECT_EQ(browse_button_get(box_), &box_.browse_button);
   EXPECT_EQ(box_.browse_button.commands.main, kCommandFolderBrowse);
   EXPECT_EQ(box_.editbox_kind(), 8);
   EXPECT_EQ(box_.length_limit, 32767);
   EXPECT_EQ(box_.entry_limit, 25);
+  box_.window_set(&window_);
 }
 
 TEST_F(FolderBoxTest, ItsMenuOffersBrowseAndExploreOnlyWithText) {
