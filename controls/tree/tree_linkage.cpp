@@ -95,4 +95,8 @@ void TreeControl::linkage_tick(uint32_t now) {
   invalidate();
 }
 
-void TreeControl::tick(uint32_t now) { linkage_tick(now); }
+void TreeControl::tick(uint32_t now) {
+  ControlRef self(this);
+  rename_tick(now);
+  if (self.alive()) linkage_tick(now);
+}

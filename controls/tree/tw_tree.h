@@ -99,6 +99,9 @@ class TreeControl : public Control {
   float icon_scale = 1.0f;
   double icon_gap_factor = 0.125;
   double wheel_factor = 1.0;
+  bool hot_tracking = true;  // the branch under the pointer looks hot
+  // Clicks held with any of these keys are not the tree's.
+  FlagWord<KeyModifier> ignored_click_modifiers;
   String clipboard_format = kTreeClipboardFormat;
 
   TreeControl();
@@ -373,6 +376,22 @@ class TreeControl : public Control {
   ButtonControl* menu_button_add();
   const std::vector<ButtonControl*>& feature_buttons() const { return feature_buttons_; }
 
+  // ======== Mouse and keys (tree/tree_input.cpp) ========
+  bool left_press(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool middle_click(const MouseEvent& event) override;
+  bool right_press(const MouseEvent& event) override;
+  bool right_click(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  void mouse_leave() override;
+  bool cursor_for_point(Point point) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  bool key_down(const KeyEvent& event) override;
+  // The branch whose line holds the point right of its indentation, and
+  // whether the point is on its furl box.
+  TreeControlBranch* branch_hit(Point point, bool* on_furl_box);
+
   // ======== Commands (tree/tree_commands.cpp) ========
   bool command_dispatch(int32_t id) override;
 
@@ -474,6 +493,10 @@ class TreeControl : public Control {
   void rename_after_close();
   // tree/tree_linkage.cpp
   void linkage_tick(uint32_t now);
+  // tree/tree_input.cpp
+  void rename_tick(uint32_t now);
+  void click_focus_take();
+  bool click_ignored(const MouseEvent& event) const;
   // tree/tree_stream.cpp: one level; top is the level the caller asked for.
   bool branches_read_level(Streng& stream, TreeControlBranch* parent, bool skip_data, String* first_text,
                            bool top);
