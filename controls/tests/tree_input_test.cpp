@@ -62,8 +62,13 @@ TEST_F(TreeInputTest, AClickFocusesTheBranchPressedAndReleasedOn) {
 
 TEST_F(TreeInputTest, TheFurlBoxFurlsAndUnfurlsOnce) {
   ASSERT_FALSE(at("Docs")->is_unfurled());
+  w.paints.clear();
   click(box_of("Docs"), now());
+  controls_pump();
   EXPECT_TRUE(at("Docs")->is_unfurled());
+  // The window painted the tree again.
+  ASSERT_FALSE(w.paints.empty());
+  EXPECT_TRUE(w.paints.back().contains_point(box_of("Docs")));
   EXPECT_EQ(tree_lines(tree), "Docs,  Notes,  Plans,Mail,Zip");
   advance(2000);
   click(box_of("Docs"), now());

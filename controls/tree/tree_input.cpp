@@ -28,7 +28,7 @@ TreeControlBranch* TreeControl::branch_hit(Point point, bool* on_furl_box) {
   // Left of its own indentation lies the connector of an ancestor, not the
   // branch.
   if (!branch || point.x - scroll_origin_get().x < branch->line_rect.left) return nullptr;
-  if (on_furl_box && (branch->has_children() || lazy_children)) {
+  if (on_furl_box && branch->has_children()) {
     *on_furl_box = furl_box_rect_get(branch).contains_point(point);
   }
   return branch;
@@ -293,7 +293,7 @@ bool TreeControl::key_down(const KeyEvent& event) {
       if (alt || mods.has(KeyModifier::Ctrl)) return false;
       const bool unfurl = key == '+' || key == kKeyPadPlus;
       TreeControlBranch* branch = focus_;
-      if (!collapsable_ || !branch || !(branch->has_children() || lazy_children) || branch->is_locked() ||
+      if (!collapsable_ || !branch || !branch->has_children() || branch->is_locked() ||
           branch->is_unfurled() == unfurl) {
         return input_refused();
       }
