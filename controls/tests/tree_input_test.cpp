@@ -105,7 +105,15 @@ TEST_F(TreeInputTest, ADoubleClickFurlsUnlessTheTreeKeepsIt) {
   EXPECT_EQ(focus(), "Docs");
   EXPECT_TRUE(at("Docs")->is_unfurled());
 
+  // After a click on another branch, a double click on Mail pairs its own
+  // two clicks.
   advance(20000);
+  click(label_of("Mail"), now());
+  click(label_of("Mail"), now() + 200);
+  EXPECT_TRUE(at("Mail")->is_unfurled());
+
+  advance(20000);
+  tree.all_furl_set(true);
   tree.tree_options.add(TreeOption::DoubleClickKeeps);
   click(label_of("Mail"), now());
   click(label_of("Mail"), now() + 200);

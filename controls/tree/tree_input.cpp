@@ -83,7 +83,8 @@ bool TreeControl::left_click(const MouseEvent& event) {
   // A press on one branch and a release on another is a click on neither.
   if (branch != pressed_) return false;
   pressed_ = nullptr;
-  clicked_ = (!clicked_ || clicked_ == branch) ? branch : nullptr;
+  // The branch a double click must hit to pair with this click.
+  clicked_ = branch;
   const bool was_focused = focus_ == branch;
   const bool was_unfurled = branch->is_unfurled();
   const uint64_t removals = removals_;
