@@ -1,10 +1,8 @@
 // The tree under an X server (Xvfb started here, driven by xdotool): a
 // click on a furl box unfurls a branch of three levels and focuses it, two
 // Down keys step to its grandchild; the screen is photographed for a look.
-#include <cairo.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,17 +22,7 @@ class TreeUnderX : public SettingsHome {};
 // The window's part of a screenshot as a PNG file beside the tests.
 void tree_png_write(const std::string& image, int l, int t, int r, int b, const std::string& name) {
 #ifdef PRAVIX_CONTROLS_BINARY_DIR
-  if (r < l || b < t) return;
-  cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r - l + 1, b - t + 1);
-  unsigned char* data = cairo_image_surface_get_data(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  for (int y = t; y <= b; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + (y - t) * stride);
-    for (int x = l; x <= r; ++x) row[x - l] = static_cast<uint32_t>(std::max<int64_t>(xwd_pixel(image, x, y), 0));
-  }
-  cairo_surface_mark_dirty(png);
-  cairo_surface_write_to_png(png, (std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + name).c_str());
-  cairo_surface_destroy(png);
+  xwd_png_write(image, l, t, r, b, std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + name);
 #endif
 }
 

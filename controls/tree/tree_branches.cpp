@@ -16,32 +16,10 @@ TreeControlBranch::TreeControlBranch(TreeControlBranch&& other) noexcept { *this
 TreeControlBranch& TreeControlBranch::operator=(const TreeControlBranch& other) {
   if (this == &other) return *this;
   name = other.name;
-  flags = other.flags;
-  text_size = other.text_size;
   suffix = other.suffix;
   help_text = other.help_text;
   data = other.data;
-  icon = other.icon;
-  icon_scale = other.icon_scale;
-  font_style = other.font_style;
-  text_color = other.text_color;
-  extra_space = other.extra_space;
-  line_height = other.line_height;
-  text_height = other.text_height;
-  depth = other.depth;
-  subtree_height = other.subtree_height;
-  extra_pixels = other.extra_pixels;
-  icon_size = other.icon_size;
-  label_width = other.label_width;
-  line_rect = other.line_rect;
-  label_rect = other.label_rect;
-  parent = other.parent;
-  next_line = other.next_line;
-  previous_line = other.previous_line;
-  next_in_all = other.next_in_all;
-  previous_in_all = other.previous_in_all;
-  next_sibling = other.next_sibling;
-  previous_sibling = other.previous_sibling;
+  plain_fields_from(other);
   children_copy_from(other);
   return *this;
 }
@@ -53,6 +31,15 @@ TreeControlBranch& TreeControlBranch::operator=(TreeControlBranch&& other) noexc
   suffix = std::move(other.suffix);
   help_text = std::move(other.help_text);
   data = std::move(other.data);
+  plain_fields_from(other);
+  children_ = std::move(other.children_);
+  if (children_) {
+    for (TreeBranchTable::Entry* e = children_->oldest; e; e = e->next) e->value.parent = this;
+  }
+  return *this;
+}
+
+void TreeControlBranch::plain_fields_from(const TreeControlBranch& other) {
   flags = other.flags;
   text_size = other.text_size;
   icon = other.icon;
@@ -76,11 +63,6 @@ TreeControlBranch& TreeControlBranch::operator=(TreeControlBranch&& other) noexc
   previous_in_all = other.previous_in_all;
   next_sibling = other.next_sibling;
   previous_sibling = other.previous_sibling;
-  children_ = std::move(other.children_);
-  if (children_) {
-    for (TreeBranchTable::Entry* e = children_->oldest; e; e = e->next) e->value.parent = this;
-  }
-  return *this;
 }
 
 void TreeControlBranch::children_copy_from(const TreeControlBranch& other) {

@@ -106,6 +106,8 @@ struct TreeControlBranch {
   std::unique_ptr<TreeBranchTable> children_;
 
   void children_copy_from(const TreeControlBranch& other);
+  // Every field but the texts and the children.
+  void plain_fields_from(const TreeControlBranch& other);
 };
 
 TW_ELEMENT_TYPE_NAME(TreeControlBranch, "struct TreeControlBranch");
