@@ -220,6 +220,51 @@ class HashTable : public Collection<V> {
     return true;
   }
 
+  // ---- The insertion order as an ordered list (chains do not change) ----
+  // Puts entry directly in front of other; false for null entries or the
+  // same entry, true at once when other already follows it.
+  bool insert_before(Entry* entry, Entry* other) {
+    if (!entry || !other || entry == other) return false;
+    if (entry->next == other) return true;
+    unlink_order(entry);
+    entry->next = other;
+    entry->previous = other->previous;
+    if (other->previous)
+      other->previous->next = entry;
+    else
+      oldest = entry;
+    other->previous = entry;
+    return true;
+  }
+  bool insert_before_key(Entry* entry, const K& key) { return insert_before(entry, find_entry(key)); }
+  // Swaps the entry with its neighbour before (after) it; false for the
+  // first (last) entry or null.
+  bool move_earlier(Entry* entry) {
+    if (!entry || !entry->previous) return false;
+    return insert_before(entry, entry->previous);
+  }
+  bool move_later(Entry* entry) {
+    if (!entry || !entry->next) return false;
+    return insert_before(entry->next, entry);
+  }
+  void move_to_end(Entry* entry) { move_to_last(entry); }
+  // Moves the entry to the chain of a new key and gives it that key; it
+  // keeps its address and its place in the order. False (nothing changed)
+  // when the entry is null or another entry has the key already.
+  bool rekey(Entry* entry, const K& key) {
+    if (!entry) return false;
+    Entry* holder = find_entry(key);
+    if (holder && holder != entry) return false;
+    Chain* target = chain_for(key);
+    if (target && target != entry->chain) {
+      typename Chain::Node* node = entry->chain->node_unlink_by_item(entry);
+      target->link_last(node);
+      entry->chain = target;
+    }
+    entry->key = key;
+    return true;
+  }
+
   // Becomes a copy of other: same chain count, same insertion order.
   void assign(const HashTable& other) {
     if (this == &other) return;

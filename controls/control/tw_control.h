@@ -690,6 +690,13 @@ class Control {
   virtual bool notice_cell_button(TableControl* table, int32_t row, int32_t column) { return false; }
   virtual bool notice_branch_added(TreeControl* tree, TreeControlBranch* branch) { return false; }
   virtual bool notice_branch_data(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  // A tree's focus about to move to a branch (true vetoes) and moved (the
+  // branch it left); a branch about to be removed (true vetoes) and
+  // removed (its path).
+  virtual bool veto_tree_focus(TreeControl* tree, TreeControlBranch* branch, int32_t reason) { return false; }
+  virtual void notice_tree_focus(TreeControl* tree, TreeControlBranch* old_branch, int32_t reason) {}
+  virtual bool veto_branch_remove(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  virtual void notice_branch_removed(TreeControl* tree, const String& path) {}
   virtual bool notice_cell_value(TableControl* table, int32_t row, int32_t column, Control* source) {
     return false;
   }

@@ -20,6 +20,7 @@
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_records.h"
 #include "controls/control/tw_input_events.h"
+#include "controls/tree/tw_tree_flags.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "window/tw_keys.h"
@@ -267,6 +268,28 @@ class ControlHost {
   virtual bool table_cell_button_clicked(TableControl* table, int32_t row, int32_t column) { return false; }
   virtual bool tree_branch_added(TreeControl* tree, TreeControlBranch* branch) { return false; }
   virtual bool tree_branch_data(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  // Trees: a focus change about to be made (false refuses; the flags may be
+  // changed), asked (true refuses) and made (the branch it left); a branch
+  // about to be removed (true refuses) and removed (its path, leading
+  // separator); a rename started, its new name (true refuses) and the name
+  // it had; a paste about to be read under a branch (true refuses) and read
+  // (the path of the pasted branch); a middle click (the branch under it or
+  // null; true when taken).
+  virtual bool tree_focus_setting(TreeControl* tree, TreeControlBranch* branch, TreeFocusFlags& flags) { return true; }
+  virtual bool tree_focus_veto(TreeControl* tree, TreeControlBranch* branch, int32_t reason) { return false; }
+  virtual void tree_focus_changed(TreeControl* tree, TreeControlBranch* old_branch, int32_t reason) {}
+  virtual bool tree_branch_removing(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  virtual void tree_branch_removed(TreeControl* tree, const String& path) {}
+  virtual void tree_rename_started(TreeControl* tree, TreeControlBranch* branch) {}
+  virtual bool tree_rename_veto(TreeControl* tree, TreeControlBranch* branch, const String& name_wide) {
+    return false;
+  }
+  virtual void tree_branch_renamed(TreeControl* tree, TreeControlBranch* branch, const String& old_name_wide) {}
+  virtual bool tree_paste_veto(TreeControl* tree, TreeControlBranch* parent) { return false; }
+  virtual void tree_pasted(TreeControl* tree, TreeControlBranch* parent, const String& path_wide, int32_t flags) {}
+  virtual bool tree_middle_click(TreeControl* tree, Point point, int32_t flags, TreeControlBranch* branch) {
+    return false;
+  }
   virtual bool table_cell_value(TableControl* table, int32_t row, int32_t column, Control* source) { return false; }
   virtual bool table_cell_focus_veto(TableControl* table, int32_t row, int32_t column, bool entering) {
     return false;
@@ -354,6 +377,11 @@ class ControlHost {
   // Asks the user a question with OK and Cancel; true for OK. A host that
   // cannot ask answers OK.
   virtual bool host_confirm(const char* title, const char* text) { return true; }
+  // The same with UTF-16 texts.
+  virtual bool host_confirm_wide(const String& title_wide, const String& text_wide) { return true; }
+  // A message box (the message window's flags choose its icon); a host
+  // that cannot show one shows nothing.
+  virtual void host_message_show(const String& title_wide, const String& text_wide, uint32_t flags) {}
 
   // ======================================================================
   // Layout and keyboard focus (controls/layout/, host/host_focus.cpp)
@@ -444,6 +472,12 @@ class ControlHost {
   // The clipboard's Unicode text; false when there is none.
   virtual bool host_clipboard_text_get(String& wide_text) { return false; }
   virtual bool host_clipboard_has_files() { return false; }
+  // Bytes on the clipboard under a format registered by name (the name is
+  // the MIME type other programs see); false when the clipboard cannot
+  // take them, or holds none of that format.
+  virtual bool host_clipboard_data_set(const char* format_name, const String& bytes) { return false; }
+  virtual bool host_clipboard_data_get(const char* format_name, String& bytes) { return false; }
+  virtual bool host_clipboard_has_format(const char* format_name) { return false; }
   // The clipboard holds text to paste (an editbox's menu asks).
   virtual bool host_clipboard_has_text() {
     String wide;

@@ -146,6 +146,8 @@ class Window : public WindowBase, public ControlHost {
   void host_popup_close(Control* control, ControlHost* popup) override;
   bool host_work_area_get(const Rect& screen_rect, Rect& out) override;
   bool host_confirm(const char* title, const char* text) override;
+  bool host_confirm_wide(const String& title_wide, const String& text_wide) override;
+  void host_message_show(const String& title_wide, const String& text_wide, uint32_t flags) override;
   // Balloon help (balloon/balloon_host.cpp): the one balloon of the program
   // for this window's controls.
   void host_balloon_hide() override;
@@ -235,6 +237,9 @@ class Window : public WindowBase, public ControlHost {
   bool host_clipboard_text_get(String& wide_text) override;
   bool host_clipboard_has_files() override;
   bool host_clipboard_has_text() override;
+  bool host_clipboard_data_set(const char* format_name, const String& bytes) override;
+  bool host_clipboard_data_get(const char* format_name, String& bytes) override;
+  bool host_clipboard_has_format(const char* format_name) override;
   // One text line under the window's content (an empty text removes it).
   void status_text_set(const String& bytes);
   // Its height: the line height plus half a gap; 0 without one.

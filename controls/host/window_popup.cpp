@@ -1,7 +1,8 @@
 // The popups of controls: a drop-down list shows in a top-level window of
 // the window system of its own, above everything and holding the pointer
 // while it is shown, so that it may reach beyond its window and is placed
-// within the monitor's work area.
+// within the monitor's work area. The questions and message boxes of the
+// controls show here too.
 #include "controls/host/tw_unclipped_window.h"
 #include "controls/host/tw_window.h"
 #include "draw/tw_canvas.h"
@@ -63,3 +64,11 @@ bool Window::host_work_area_get(const Rect& screen_rect, Rect& out) {
 }
 
 bool Window::host_confirm(const char* title, const char* text) { return confirm(text, title); }
+
+bool Window::host_confirm_wide(const String& title_wide, const String& text_wide) {
+  return confirm(text_wide.w_str(), title_wide.w_str());
+}
+
+void Window::host_message_show(const String& title_wide, const String& text_wide, uint32_t flags) {
+  message_box_wide(text_wide.w_str(), title_wide.w_str(), flags);
+}

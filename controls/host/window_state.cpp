@@ -1,6 +1,6 @@
 // Window: its saved state in sections (its own settings and position, its
-// controls' options, its controls' values) and the clipboard's text for
-// pasting controls.
+// controls' options, its controls' values) and the clipboard: its text for
+// pasting into controls, and the bytes of formats registered by name.
 #include "controls/host/tw_window.h"
 #include "core/tw_varstore.h"
 #include "system/tw_clipboard.h"
@@ -41,3 +41,18 @@ bool Window::host_clipboard_text_get(String& wide_text) {
 bool Window::host_clipboard_has_files() { return clipboard_has_files(); }
 
 bool Window::host_clipboard_has_text() { return clipboard_has_text(); }
+
+bool Window::host_clipboard_data_set(const char* format_name, const String& bytes) {
+  uint32_t format = clipboard_format_register(format_name);
+  return format != 0 && clipboard_data_set(bytes, format, 0);
+}
+
+bool Window::host_clipboard_data_get(const char* format_name, String& bytes) {
+  uint32_t format = clipboard_format_register(format_name);
+  return format != 0 && clipboard_data_get(&bytes, format);
+}
+
+bool Window::host_clipboard_has_format(const char* format_name) {
+  uint32_t format = clipboard_format_register(format_name);
+  return format != 0 && clipboard_format_available(format);
+}

@@ -1,13 +1,15 @@
 // In-place rename: the editbox laid over a listbox entry while it is
 // renamed (the Listbox members rename_begin and rename_finish, declared in
-// controls/list/tw_listbox.h, run it), and the rule every renamed text must
-// pass.
+// controls/list/tw_listbox.h, run it), the one laid over a tree branch
+// (TreeControl::rename_begin and rename_commit, controls/tree/tw_tree.h),
+// and the rule every renamed list text must pass.
 #pragma once
 
 #include <cstdint>
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/tree/tw_tree.h"
 #include "core/tw_string.h"
 
 // The editbox of a listbox rename: Enter ends the rename committed, Escape
@@ -19,6 +21,18 @@ class ListboxRenameEditbox : public Editbox {
 
  private:
   ControlRef list_;
+};
+
+// The editbox of a branch rename: Enter commits the name (the tree checks
+// it and may keep the editor open), Escape cancels; every other key edits
+// the text.
+class TreeRenameEditbox : public Editbox {
+ public:
+  explicit TreeRenameEditbox(TreeControl* tree) : tree_(tree) {}
+  bool key_down(const KeyEvent& event) override;
+
+ private:
+  ControlRef tree_;
 };
 
 // A name the rename box accepts (UTF-16): not empty and free of control

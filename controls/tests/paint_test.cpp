@@ -20,6 +20,7 @@
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/paint/tw_control_paint.h"
 #include "controls/tests/controls_test_support.h"
+#include "controls/tree/tw_tree.h"
 #include "draw/tw_skin_table.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
@@ -84,7 +85,7 @@ class ControlPaintTest : public WindowTest {
     window = std::make_unique<PaintLogWindow>();
     window->background.set_solid_color(Color::from_rgb(250, 250, 250));
     ASSERT_TRUE(window->create(kControlsTestStyle));
-    window->client_size_set(Size(800, 560));
+    window->client_size_set(Size(800, 640));
   }
   void TearDown() override {
     controls.clear();
@@ -113,6 +114,7 @@ class ControlPaintTest : public WindowTest {
           b->no_hot_animation = true;
         }
         c->hot_set(true);
+        if (auto* t = dynamic_cast<TreeControl*>(c)) t->hot_branch_set(t->line_step(2, t->first_line()));
         if (auto* s = dynamic_cast<Scrollbar*>(c)) {
           s->hot_state = 1;
           s->hot_fraction = 1.0f;
@@ -131,6 +133,7 @@ class ControlPaintTest : public WindowTest {
           l->entries[1].flags.add(ListEntryFlag::Selected);
         }
         if (auto* b = dynamic_cast<ButtonControl*>(c)) b->default_set(true);
+        if (auto* t = dynamic_cast<TreeControl*>(c)) t->focus_branch_set(t->line_step(1, t->first_line()), TreeFocusFlag::None, 0);
         break;
     }
   }
@@ -192,6 +195,19 @@ class ControlPaintTest : public WindowTest {
            return d;
          },
          12},
+        {"tree",
+         [] {
+           auto* t = new TreeControl;
+           t->collapsable_set(true);
+           t->linkage_draw_mode = 2;
+           for (const char16_t* path : {u"site\\pages\\index", u"site\\css", u"img"}) {
+             String p;
+             p.assign_wide(path);
+             t->branch_create(p, nullptr, BranchAddFlag::Path | BranchAddFlag::FromRoot, nullptr);
+           }
+           t->unfurl_path(t->path_find(u"site\\pages", TreePathFlag::None));
+           return t;
+         }},
     };
     grid.clear();
     for (size_t r = 0; r < rows.size(); ++r) {

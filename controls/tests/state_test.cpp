@@ -246,6 +246,8 @@ TEST_F(ControlStateTest, AWindowWithOneControlOfEachClassSavesAndRestores) {
     w.bar.value_set(int_var(40));
     w.split.fraction_set(0.3);
     w.check.size_class_set(2, false);
+    w.tree.branch_add("Folders", nullptr, BranchAddFlag::None, nullptr);
+    w.tree.branch_add("Inner", w.tree.child_find_narrow("Folders", nullptr), BranchAddFlag::None, nullptr);
     before = values_of(w);
     IniStore store = store_on(path, true);
     w.state_exchange(store, Window::kStateValues);

@@ -2,7 +2,6 @@
 // xdotool): each shows itself with its controls drawn, is photographed
 // (tool_dialog_<kind>.png in the build folder, for a look), and answers the
 // button the pointer clicks.
-#include <cairo.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,17 +24,7 @@ class ToolDialogsUnderX : public SettingsHome {};
 // The rectangle of a screenshot as a PNG file beside the tests, for a look.
 void dialogs_png_write(const std::string& image, int l, int t, int r, int b, const std::string& name) {
 #ifdef PRAVIX_CONTROLS_BINARY_DIR
-  if (r < l || b < t) return;
-  cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r - l + 1, b - t + 1);
-  unsigned char* data = cairo_image_surface_get_data(png);
-  const int stride = cairo_image_surface_get_stride(png);
-  for (int y = t; y <= b; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + (y - t) * stride);
-    for (int x = l; x <= r; ++x) row[x - l] = static_cast<uint32_t>(std::max<int64_t>(xwd_pixel(image, x, y), 0));
-  }
-  cairo_surface_mark_dirty(png);
-  cairo_surface_write_to_png(png, (std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + name).c_str());
-  cairo_surface_destroy(png);
+  xwd_png_write(image, l, t, r, b, std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + name);
 #endif
 }
 

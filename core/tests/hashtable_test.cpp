@@ -301,4 +301,42 @@ TEST(HashTable, AssignTakeFromAndSort) {
   EXPECT_EQ(taken.take_at_position(p), 0);  // nothing current
 }
 
+TEST(HashTable, TheOrderMovesAndKeysChangeInPlace) {
+  Table t;
+  t.reset_buckets(3);
+  for (const char* k : {"a", "b", "c", "d"}) t.set(String(k), 0);
+  auto at = [&](const char* k) { return t.find_entry(String(k)); };
+  // Moving one place earlier or later; the ends refuse.
+  EXPECT_FALSE(t.move_earlier(at("a")));
+  EXPECT_FALSE(t.move_later(at("d")));
+  EXPECT_FALSE(t.move_earlier(nullptr));
+  EXPECT_TRUE(t.move_later(at("b")));
+  EXPECT_EQ(keys(t), "a,c,b,d");
+  EXPECT_TRUE(t.move_earlier(at("d")));
+  EXPECT_EQ(keys(t), "a,c,d,b");
+  // In front of another entry: the first place too; already there is a
+  // success without a change.
+  EXPECT_TRUE(t.insert_before(at("b"), at("a")));
+  EXPECT_EQ(keys(t), "b,a,c,d");
+  EXPECT_TRUE(t.insert_before(at("b"), at("a")));
+  EXPECT_FALSE(t.insert_before(at("a"), at("a")));
+  EXPECT_FALSE(t.insert_before_key(at("a"), String("zz")));
+  EXPECT_TRUE(t.insert_before_key(at("d"), String("a")));
+  EXPECT_EQ(keys(t), "b,d,a,c");
+  t.move_to_end(at("b"));
+  EXPECT_EQ(keys(t), "d,a,c,b");
+  // A new key moves the entry to its chain; the address and the place stay.
+  Table::Entry* c = at("c");
+  EXPECT_TRUE(t.rekey(c, String("k")));
+  EXPECT_EQ(at("k"), c);
+  EXPECT_EQ(at("c"), nullptr);
+  EXPECT_EQ(keys(t), "d,a,k,b");
+  EXPECT_TRUE(t.rekey(c, String("k")));
+  EXPECT_FALSE(t.rekey(c, String("a")));
+  EXPECT_FALSE(t.rekey(nullptr, String("q")));
+  EXPECT_EQ(t.count, 4);
+  // Every key is still found in its chain.
+  for (const char* k : {"d", "a", "k", "b"}) EXPECT_NE(at(k), nullptr) << k;
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // Reading pixels of an XWD screenshot (what `xwd -root` writes) in tests
-// that look at the screen of an Xvfb server.
+// that look at the screen of an Xvfb server, and writing a part of one as a
+// PNG file.
 #pragma once
+
+#include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -38,4 +41,23 @@ inline int64_t xwd_pixel(const std::string& data, int x, int y) {
     colour = (colour << 8) | ((pixel & mask) >> shift);
   }
   return colour;
+}
+
+// A rectangle of an XWD image (inclusive edges) written as a PNG file, for
+// a look at what a test saw; pixels the image lacks come out black.
+inline void xwd_png_write(const std::string& data, int left, int top, int right, int bottom, const std::string& path) {
+  if (right < left || bottom < top) return;
+  cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, right - left + 1, bottom - top + 1);
+  unsigned char* pixels = cairo_image_surface_get_data(png);
+  const int stride = cairo_image_surface_get_stride(png);
+  for (int y = top; y <= bottom; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + (y - top) * stride);
+    for (int x = left; x <= right; ++x) {
+      const int64_t pixel = xwd_pixel(data, x, y);
+      row[x - left] = pixel < 0 ? 0 : static_cast<uint32_t>(pixel);
+    }
+  }
+  cairo_surface_mark_dirty(png);
+  cairo_surface_write_to_png(png, path.c_str());
+  cairo_surface_destroy(png);
 }
