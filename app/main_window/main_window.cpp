@@ -245,8 +245,6 @@ void MainWindow::controls_build() {
 
 void MainWindow::create_controls() {
   StoredProjectWindow::create_controls();
-  // The skin's window background, as the framework's other windows have.
-  message_background_apply(*this);
   menus_build();
   hotkeys_build();
 }

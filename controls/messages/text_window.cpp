@@ -65,7 +65,6 @@ TextWindow::TextWindow() {
   text_control.height_lines = 4;
   text_control.window_set(this);
   layout_flags = FlagWord<ArrangeFlag>(ArrangeFlag::None);
-  message_background_apply(*this);
 }
 
 ButtonControl* TextWindow::button_add(const char* caption, int32_t command) {
