@@ -280,7 +280,7 @@ void MainWindow::hotkeys_build() {
   help_hotkey_add();
   hotkey_add(kKeyF5, 0, kCommandDulm);
   hotkey_add(kKeyF7, 0, kCommandReplicate);
-  hotkey_add(kKeyF7, kKeyFlagShift, kCommandReplicateShift);
+  // Shift+F7 stays the window's own: "Shrink window" of the Window menu.
 }
 
 // ---- Commands ----
