@@ -11,6 +11,7 @@
 #include "storage/tw_path.h"
 #include "system/tw_com.h"
 #include "system/tw_shell.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_sound.h"
 #include "tools/project/project_caption_drop.h"
 #include "tools/project/tw_project_messages.h"
@@ -193,11 +194,11 @@ void ProjectWindow::caption_update() {
   if (loaded && !project_path.is_empty()) {
     caption.append_wide(u" - ");
     if (full_path_on_caption) {
-      caption.append_string(project_path);
+      caption.append_string(path_for_person(project_path));
     } else {
       String name;
       path_name_w(project_path, &name);
-      caption.append_string(name);
+      caption.append_string(path_for_person(name));
     }
   }
   title_set_wide(caption.w_str());
