@@ -21,8 +21,10 @@
 #include "system/tw_cmdline.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_process.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_single_instance.h"
 #include "tools/servers/tw_server_waiting_windows.h"
+#include "tools/tw_tools.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tw_framework.h"
 
@@ -170,7 +172,7 @@ int folders_dulm_batch(PravixCommandLine& c) {
     if (!batch_folder_exists(folders[i])) {
       String text;
       text.assign_wide(subjects[i]);
-      text.append_string(folders[i]);
+      text.append_string(path_for_person(folders[i]));
       text.append_wide(u"\" does not exist.");
       report(c, text);
       return -1;
@@ -365,6 +367,9 @@ bool command_line_parse(String line, PravixCommandLine* c) {
 
 int pravix_main() {
   framework_startup(0);
+  // The tool controls the framework's forms are built with, and the
+  // typed-path prompt of the file dialogs where the desktop has no chooser.
+  tools_install();
   // The product's names and numbers, which the framework's windows read.
   product_identity_install();
   // The server activities wait in the framework's progress and busy windows.

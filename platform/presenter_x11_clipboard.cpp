@@ -58,13 +58,6 @@ bool unreserved(unsigned char c) {
          c == '_' || c == '~' || c == '/';
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string utf16_bytes_to_utf8(const std::string& bytes) {
   std::u16string text(bytes.size() / 2, u'\0');
   std::memcpy(text.data(), bytes.data(), text.size() * 2);
@@ -152,29 +145,8 @@ bool drop_files_from_uri_list(const std::string& list, std::string* block) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
-    if (line.compare(0, 5, "file:") != 0) continue;
-    std::string rest = line.substr(5);
-    if (rest.compare(0, 2, "//") == 0) {
-      size_t slash = rest.find('/', 2);
-      if (slash == std::string::npos) continue;
-      std::string host = rest.substr(2, slash - 2);
-      if (!host.empty() && host != "localhost") continue;
-      rest = rest.substr(slash);
-    }
-    if (rest.empty() || rest[0] != '/') continue;
     std::string path;
-    for (size_t i = 0; i < rest.size(); ++i) {
-      if (rest[i] == '%' && i + 2 < rest.size() && hex_value(rest[i + 1]) >= 0 && hex_value(rest[i + 2]) >= 0) {
-        path += static_cast<char>(hex_value(rest[i + 1]) * 16 + hex_value(rest[i + 2]));
-        i += 2;
-      } else if (rest[i] == '?' || rest[i] == '#') {
-        break;  // a query or fragment is no part of a file's name
-      } else {
-        path += rest[i];
-      }
-    }
-    // A zero byte cannot be in a Linux path.
-    if (path.find('\0') != std::string::npos) continue;
+    if (!file_uri_to_linux_path(line, &path)) continue;
     names.push_back(linux_path_to_windows(path));
   }
   if (names.empty()) return false;

@@ -4,6 +4,7 @@
 
 #include "controls/forms/tw_form_builder.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/prompts/tw_path_prompt.h"
 #include "tools/small/tw_small_controls.h"
 
 namespace {
@@ -32,6 +33,18 @@ ToolsFormMakers g_tools_form_makers;
 
 }  // namespace
 
-void tools_install() { form_tools_set(&g_tools_form_makers); }
+void tools_install() {
+  form_tools_set(&g_tools_form_makers);
+  // The system's file dialogs ask through the typed-path prompt where the
+  // desktop has no chooser, and ask about replacing a file in the
+  // framework's message window.
+  FileDialogDoor door;
+  door.path_prompt = path_prompt_ask;
+  door.replace_question = path_replace_question;
+  file_dialog_door_set(door);
+}
 
-void tools_uninstall() { form_tools_set(nullptr); }
+void tools_uninstall() {
+  form_tools_set(nullptr);
+  file_dialog_door_set(FileDialogDoor());
+}
