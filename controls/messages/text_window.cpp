@@ -168,8 +168,10 @@ void TextWindow::height_fit() {
   int now = text_control.rect_get().height();
   int difference = needed - now;
   if (difference == 0) return;
+  // Where the window stands (not its size at the origin): only its bottom
+  // moves.
   Rect r;
-  window_rect_get(&r);
+  frame_rect_get(&r);
   Rect work = work_area_get();
   int height = std::clamp(r.height() + difference, min_height_get(), static_cast<int>(kTextWorkShare * work.height()));
   frame_rect_set(Rect(r.left, r.top, r.right, r.top + height - 1), 1);
