@@ -30,7 +30,7 @@ struct RunOptions {
   int user = -1;                         // run as this user and group id (needs root); -1: as the test
   std::string directory;                 // the current folder (empty: the temporary folder)
   std::string home;                      // the home, state and runtime folders' parent (empty: "home" and "run")
-  std::vector<std::string> environment;  // more NAME=value texts for the program's environment
+  std::vector<std::string> environment;  // more NAME=value texts for the program's environment (replacing a default)
   std::string program;                   // the program to run (empty: the build's pravix)
 };
 
@@ -68,7 +68,14 @@ class ProgramTest : public FileTempTree {
                                     "ASAN_OPTIONS=detect_leaks=1",
                                     "XDG_STATE_HOME=" + home + "/state",
                                     "XDG_RUNTIME_DIR=" + runtime};
-    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    // A variable the options name again replaces the one above.
+    for (const std::string& e : options.environment) {
+      size_t equals = e.find('=');
+      if (equals != std::string::npos) {
+        std::erase_if(env, [&](const std::string& have) { return have.compare(0, equals + 1, e, 0, equals + 1) == 0; });
+      }
+      env.push_back(e);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
