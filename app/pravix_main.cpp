@@ -365,7 +365,7 @@ bool command_line_parse(String line, PravixCommandLine* c) {
   }
 }
 
-int pravix_main() {
+void pravix_start() {
   framework_startup(0);
   // The tool controls the framework's forms are built with, and the
   // typed-path prompt of the file dialogs where the desktop has no chooser.
@@ -374,6 +374,12 @@ int pravix_main() {
   product_identity_install();
   // The server activities wait in the framework's progress and busy windows.
   server_waiting_windows_install();
+  // The form builder's tool controls and the controls' tool-window services.
+  tools_install();
+}
+
+int pravix_main() {
+  pravix_start();
 
   String line = command_line_arguments_get_w();
   if (command_line_help_asked(line)) {

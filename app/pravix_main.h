@@ -43,6 +43,13 @@ bool command_line_parse(String line, PravixCommandLine* out);
 // a failed run from a good one).
 int batch_run_exit_code(int run_result, int failed_files);
 
+// The product's start, before any window is built: the framework, then
+// what the layers below take from the layers above: the product's names and
+// numbers, the server activities' waiting windows, and the tool controls
+// with the controls' tool-window services (tools_install). pravix_main runs
+// it first.
+void pravix_start();
+
 // The main function, run by the framework's program entry
 // (framework_program_run): starts the framework, reads the process's
 // command line, runs the mode it asks for and returns the exit code (0; -1

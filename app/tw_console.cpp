@@ -22,24 +22,6 @@ void write_all(int fd, const char* p, size_t n) {
   }
 }
 
-void put_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Set by the interrupt handler; read by the progress of the run.
 std::atomic<bool> g_interrupted{false};
 struct sigaction g_previous_interrupt;
@@ -143,7 +125,8 @@ std::string console_text(const char16_t* text, int count) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    put_utf8(out, c);
+    char bytes[4];
+    out.append(bytes, static_cast<size_t>(utf8_encode(c, bytes)));
   }
   if (!raw.empty()) console_raw_bytes(out, raw);
   return out;

@@ -8,6 +8,11 @@
 // the pseudo code pages kCodePageAnsi .. kCodePageThreadAnsi of
 // code_page_resolve; any other value is a Windows code page number. Every
 // conversion returns false on failure, with its output emptied.
+//
+// The platform's utf8_encode (one code point as UTF-8), which this header
+// passes on with the platform's code-page functions, is the program's one
+// UTF-8 encoder: a conversion of its own (a lone surrogate made "?", bytes
+// kept as they came) writes its characters with it.
 #pragma once
 
 #include "core/tw_string.h"

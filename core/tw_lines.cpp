@@ -355,7 +355,9 @@ void shuffle_pieces(String& s, const char* bom, int bom_length) {
   PointerVector<String> pieces;
   cut_pieces<U>(s, kPiecesKeepAll, pieces);
   if (pieces.count > 0) {
-    for (int i = 0; i < pieces.count; ++i) pieces.swap(i, random_below(pieces.count));
+    // Fisher-Yates: line i changes places with one drawn among i and the
+    // lines after it, so every order is equally likely.
+    for (int i = 0; i + 1 < pieces.count; ++i) pieces.swap(i, i + random_index(pieces.count - i));
     join_pieces<U>(s, pieces, false);
   }
   if (added) remove_final_break<U>(s);

@@ -30,6 +30,13 @@ int random_below(int n) {
   return random_next() % n;
 }
 
+int random_index(int n) {
+  if (n < 2) return 0;
+  // The high half scaled to 0 .. n - 1 (multiply and shift).
+  uint64_t high = random_xorshift64star() >> 32;
+  return static_cast<int>((high * static_cast<uint64_t>(n)) >> 32);
+}
+
 int random_range(int a, int b) {
   if (a >= b) return b;
   int64_t span = static_cast<int64_t>(b) - a + 1;

@@ -25,6 +25,11 @@ uint64_t random_next64();
 int random_next();
 // 0 when n < 2 (no step); else random_next() mod n.
 int random_below(int n);
+// 0 .. n - 1 from the high 32 bits of one step's output (0 when n < 2, no
+// step). The low bits of the generator's output repeat patterns from draw
+// to draw, which random_below passes on; shuffles and picks that must make
+// every outcome equally likely draw here.
+int random_index(int n);
 // a + random_below(b - a + 1) when a < b; otherwise b (no step).
 int random_range(int a, int b);
 // A byte in low .. high: low when high <= low (no step); else low + (the low

@@ -72,6 +72,10 @@ int RegexMatch::group_length(unsigned i) const {
 
 // ---- Regex ----
 
+bool regex_result_is_limit(int result) {
+  return result == PCRE2_ERROR_MATCHLIMIT || result == PCRE2_ERROR_DEPTHLIMIT || result == PCRE2_ERROR_HEAPLIMIT;
+}
+
 void Regex::reset() {
   code = nullptr;
   error_code = 0;
@@ -146,8 +150,19 @@ int Regex::match(RegexMatch& m, const char* subject, int length, int start, uint
   pcre2_match_data_8* md = pcre2_match_data_create_from_pattern_8(code8(code), nullptr);
   if (!md) throw std::bad_alloc();
   PCRE2_SIZE len = length == INT_MAX ? PCRE2_ZERO_TERMINATED : static_cast<PCRE2_SIZE>(length);
+  pcre2_match_context_8* context = nullptr;
+  if (match_limit) {
+    context = pcre2_match_context_create_8(nullptr);
+    if (!context) {
+      pcre2_match_data_free_8(md);
+      throw std::bad_alloc();
+    }
+    pcre2_set_match_limit_8(context, match_limit);
+    pcre2_set_depth_limit_8(context, match_limit);
+  }
   int r = pcre2_match_8(code8(code), reinterpret_cast<PCRE2_SPTR8>(subject ? subject : ""), len,
-                        static_cast<PCRE2_SIZE>(start), options, md, nullptr);
+                        static_cast<PCRE2_SIZE>(start), options, md, context);
+  if (context) pcre2_match_context_free_8(context);
   m.set(r, md, false);
   return r;
 }
@@ -160,8 +175,19 @@ int Regex::match_wide(RegexMatch& m, const char16_t* subject, int length, int st
   pcre2_match_data_16* md = pcre2_match_data_create_from_pattern_16(code16(code), nullptr);
   if (!md) throw std::bad_alloc();
   PCRE2_SIZE len = length == INT_MAX ? PCRE2_ZERO_TERMINATED : static_cast<PCRE2_SIZE>(length);
+  pcre2_match_context_16* context = nullptr;
+  if (match_limit) {
+    context = pcre2_match_context_create_16(nullptr);
+    if (!context) {
+      pcre2_match_data_free_16(md);
+      throw std::bad_alloc();
+    }
+    pcre2_set_match_limit_16(context, match_limit);
+    pcre2_set_depth_limit_16(context, match_limit);
+  }
   int r = pcre2_match_16(code16(code), sptr16(subject ? subject : u""), len, static_cast<PCRE2_SIZE>(start), options,
-                         md, nullptr);
+                         md, context);
+  if (context) pcre2_match_context_free_16(context);
   m.set(r, md, true);
   return r;
 }

@@ -33,6 +33,10 @@ class RegexMatch {
 // and the UTF-16 form of the pattern are kept, whichever width was compiled.
 class Regex {
  public:
+  // The most work one match may do (PCRE2's match and depth limits); 0
+  // leaves PCRE2's own limits. A match that reaches it answers one of the
+  // results regex_result_is_limit names, as if nothing matched.
+  uint32_t match_limit = 0;
   void* code = nullptr;
   int32_t error_code = 0;
   int32_t error_offset = 0;
@@ -60,6 +64,10 @@ class Regex {
   String error_text() const;
   String error_message() const;
 };
+
+// Whether a match result says the match stopped at a limit (of work, of
+// depth or of memory) rather than that nothing matched.
+bool regex_result_is_limit(int result);
 
 // The library's message for a PCRE2 error code, as UTF-16.
 String regex_error_message(int error_code);

@@ -200,9 +200,10 @@ int workers_for(size_t pages) {
 class PagePool {
  public:
   PagePool(const String& input, const String& output, int32_t word, const std::vector<const FileInfo*>& pages,
-           const std::vector<bool>& ordered, int workers, const DulmIndex* inputs, const DulmIndex* outputs)
+           const std::vector<bool>& ordered, int workers, const DulmIndex* inputs, const DulmIndex* outputs,
+           DulmKept* kept)
       : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 4 + 4),
-        refill_(window_ / 2), slots_(pages.size()), inputs_(inputs), outputs_(outputs) {
+        refill_(window_ / 2), slots_(pages.size()), inputs_(inputs), outputs_(outputs), kept_(kept) {
     for (int w = 0; w < workers; ++w)
       threads_.emplace_back([this, input, output] { work(input, output); });
   }
@@ -265,6 +266,7 @@ class PagePool {
   void work(const String& input, const String& output) {
     PageDulmer dulmer(input, output);
     dulmer.listings_set(inputs_, outputs_);
+    dulmer.kept_set(kept_);
     dulmer.speculative_set(true);
     for (;;) {
       size_t k;
@@ -315,6 +317,7 @@ class PagePool {
   int workers_waiting_ = 0;  // workers wait for room
   const DulmIndex* inputs_;
   const DulmIndex* outputs_;
+  DulmKept* kept_;
 };
 
 // Pages whose outputs are one file where names differ only in case, or
@@ -421,8 +424,12 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   DulmFileList output_files;
   dulm_files_list(output_files, output, input);
   outputs.build(output_files.items, output, false);
+  // One store of images, sheets and minified style blocks for all the
+  // run's threads.
+  DulmKept kept;
   PageDulmer dulmer(input, output);
   dulmer.listings_set(&inputs, &outputs);
+  dulmer.kept_set(&kept);
   // The output folders known to exist, by their path below the Output
   // Folder.
   std::unordered_set<std::u16string> folders_made;
@@ -449,7 +456,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   std::unique_ptr<PagePool> pool;
   if (int workers = workers_for(pages.size())) {
     ordered = pages_sharing_outputs(pages);
-    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers, &inputs, &outputs);
+    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers, &inputs, &outputs, &kept);
   }
   size_t page_index = 0;
   std::vector<size_t> written;  // the files of the list that the run wrote
@@ -520,10 +527,11 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   // The listing came sorted; only files the run added need sorting in.
   const size_t listed = now.size();
   for (size_t k : written) {
-    const FileInfo& file = files.items[k];
+    FileInfo& file = files.items[k];
     if (!relative_get(file.name, root, &relative)) continue;
     if (outputs.exact.count(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;
-    FileInfo made = file;
+    // The input's entry is not needed any more: it becomes the output's.
+    FileInfo made = std::move(file);
     path_join_w(&made.name, output.w_str(), relative.w_str());
     made.user = 0;
     now.push_back(std::move(made));

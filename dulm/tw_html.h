@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -108,21 +109,23 @@ constexpr int32_t kDulmNoCssMinify = 0x4;
 // Minified style blocks by their text, kept from page to page: a style sheet
 // that many pages embed is minified once, then found again by its text.
 // Minifying is a function of the text alone, so the result is the same.
-// One cache serves one thread.
+// The threads of one run share one cache; entries are never changed or
+// dropped, so a reference to one stays good while the cache lives.
 class CssMinifyCache {
  public:
-  // The minified form of text[0..n); made and kept on its first request.
-  const String& minified(const char* text, int32_t n);
+  // The minified form of text[0..n): the kept one, or one made in scratch
+  // (kept too when there is room).
+  const String& minified(const char* text, int32_t n, String& scratch);
 
  private:
   struct Entry {
     std::string text;
     String css;
   };
+  std::mutex mutex_;
   // Entries by a hash of their text (texts that share a hash each have one).
   std::unordered_multimap<size_t, Entry> entries_;
   int64_t bytes_ = 0;
-  String scratch_;
 };
 
 // Minifies a page in place. Only kDulmNoHtmlMinify and kDulmNoCssMinify of

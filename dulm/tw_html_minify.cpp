@@ -363,7 +363,7 @@ void Minifier::run(String& result) {
     if (html_ || changed) {
       int mark = out_.length();
       if (css_text && cache_) {
-        out_.put_string(cache_->minified(p_ + s.text_begin, s.text_end - s.text_begin));
+        out_.put_string(cache_->minified(p_ + s.text_begin, s.text_end - s.text_begin, scratch_));
       } else if (css_text) {
         scratch_.assign(p_ + s.text_begin, s.text_end - s.text_begin);
         css_minify(scratch_);
@@ -402,7 +402,7 @@ size_t css_cache_key(const char* p, int32_t n) {
 
 }  // namespace
 
-const String& CssMinifyCache::minified(const char* text, int32_t n) {
+const String& CssMinifyCache::minified(const char* text, int32_t n, String& scratch) {
   // Short blocks cost less to minify than to keep.
   constexpr int32_t kSmallest = 256;
   constexpr int64_t kKeptBytes = 16 << 20;
@@ -410,16 +410,23 @@ const String& CssMinifyCache::minified(const char* text, int32_t n) {
   size_t hash = 0;
   if (n >= kSmallest) {
     hash = css_cache_key(text, n);
+    std::lock_guard<std::mutex> lock(mutex_);
     auto range = entries_.equal_range(hash);
     for (auto at = range.first; at != range.second; ++at)
       if (at->second.text == key) return at->second.css;
   }
-  scratch_.assign(text, n);
-  css_minify(scratch_);
-  if (n < kSmallest || bytes_ + n + scratch_.length > kKeptBytes) return scratch_;
-  bytes_ += n + scratch_.length;
+  scratch.assign(text, n);
+  css_minify(scratch);
+  if (n < kSmallest) return scratch;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Another thread may have kept the same text meanwhile.
+  auto range = entries_.equal_range(hash);
+  for (auto at = range.first; at != range.second; ++at)
+    if (at->second.text == key) return at->second.css;
+  if (bytes_ + n + scratch.length > kKeptBytes) return scratch;
+  bytes_ += n + scratch.length;
   auto at = entries_.emplace(hash, Entry{std::string(key), String()});
-  String::swap(at->second.css, scratch_);
+  String::swap(at->second.css, scratch);
   return at->second.css;
 }
 

@@ -69,8 +69,11 @@ void value_write_quoted(Sink& out, const String& v) {
   out.put_char('\'');
 }
 
+// With `replaced` >= 0, that attribute's value is written as `replacement`
+// (the tag itself is left as it is).
 template <class Sink>
-void tag_write(const HTMLTag& tag, Sink& out, bool minimal, bool keep_case) {
+void tag_write(const HTMLTag& tag, Sink& out, bool minimal, bool keep_case, int replaced = -1,
+               const String* replacement = nullptr) {
   if (tag.name.length == 0) return;
   out.put_char('<');
   const String& name = keep_case ? tag.name_as_written : tag.name;
@@ -78,15 +81,16 @@ void tag_write(const HTMLTag& tag, Sink& out, bool minimal, bool keep_case) {
   int count = tag.attribute_count();
   for (int i = 0; i < count; ++i) {
     const HTMLAttrib2& a = tag.attribute_at(i);
+    const String& value = i == replaced ? *replacement : a.value;
     out.put_char(' ');
     const String& an = keep_case ? a.name_as_written : a.key;
     out.put(an.data, an.length);
-    if (a.value.length > 0 || !a.no_value) {
+    if (value.length > 0 || !a.no_value) {
       out.put_char('=');
-      if (minimal && !value_needs_quotes(a.value.data, a.value.length))
-        out.put(a.value.data, a.value.length);
+      if (minimal && !value_needs_quotes(value.data, value.length))
+        out.put(value.data, value.length);
       else
-        value_write_quoted(out, a.value);
+        value_write_quoted(out, value);
     }
   }
   if (tag.self_closing) {

@@ -105,9 +105,10 @@ bool reference_relative_get(const String& wide, const std::u16string& base, Stri
       char16_t c = part[k];
       if (c >= 0xF000 && c <= 0xF0FF) {
         // Its three UTF-8 bytes, each as the file layer shows a byte.
-        out.push_back(static_cast<char16_t>(0xF000 + (0xE0 | (c >> 12))));
-        out.push_back(static_cast<char16_t>(0xF000 + (0x80 | ((c >> 6) & 0x3F))));
-        out.push_back(static_cast<char16_t>(0xF000 + (0x80 | (c & 0x3F))));
+        char bytes[4];
+        int count = utf8_encode(c, bytes);
+        for (int b = 0; b < count; ++b)
+          out.push_back(static_cast<char16_t>(0xF000 + static_cast<unsigned char>(bytes[b])));
       } else {
         out.push_back(c);
       }
@@ -242,11 +243,8 @@ bool dulm_times_copy(const FileInfo& source, const char16_t* target) {
   FILETIME accessed, modified;
   if (!file_date_to_filetime(source.modified, &modified)) return false;
   const FILETIME* access = file_date_to_filetime(source.accessed, &accessed) ? &accessed : nullptr;
-  // One open and one call for both times; nothing was written through this
-  // handle, so there is nothing to flush first.
-  File file;
-  if (file.open_w(target, kFileModeTimes) != kFileSuccess) return false;
-  return SetFileTime(file.handle(), nullptr, access, &modified) != 0;
+  // One call for both times, by name.
+  return file_times_set(target, access, &modified) != 0;
 }
 
 PageDulmer::PageDulmer(const String& input_root, const String& output_root)
@@ -294,8 +292,11 @@ bool PageDulmer::reference_resolve(const String& reference, String* path) {
   } else {
     made.valid = reference_path_get(reference, &made.path, &made.relative);
     resolved = &made;
-    constexpr size_t kKeptReferences = 1 << 16;
-    if (resolved_.size() < kKeptReferences) resolved = &resolved_.emplace(key, std::move(made)).first->second;
+    // The pages of a folder come together, so a thousand texts cover what
+    // the next pages reference (each thread of a run keeps its own).
+    constexpr size_t kKeptReferences = 1024;
+    if (resolved_.size() >= kKeptReferences) resolved_.clear();
+    resolved = &resolved_.emplace(key, std::move(made)).first->second;
   }
   if (!resolved->valid) return false;
   path->assign_string(resolved->path);
@@ -386,16 +387,19 @@ Pravix_Resource PageDulmer::resource_state(const String& path, const String& rel
     state.changed = false;
   else
     state.changed = !exists || !same_date_time(input->modified, output->modified);
-  if (page)
+  if (page) {
     page_resource_met_ = true;
-  else
+  } else {
+    constexpr size_t kKeptStates = 4096;
+    if (known_.size() >= kKeptStates) known_.clear();
     known_.emplace(std::move(key), state);
+  }
   return state;
 }
 
 bool PageDulmer::image_embed(const String& reference, String* out) {
   String made;
-  String* uri = image_uri(reference, &made);
+  const String* uri = image_uri(reference, &made);
   if (!uri) return false;
   if (uri == &made)
     String::swap(*out, made);
@@ -404,15 +408,19 @@ bool PageDulmer::image_embed(const String& reference, String* out) {
   return true;
 }
 
-String* PageDulmer::image_uri(const String& reference, String* scratch) {
+const String* PageDulmer::image_uri(const String& reference, String* scratch) {
   String path, bytes;
   if (!reference_resolve(reference, &path)) return nullptr;
   // An image met before in the run is the same file now: pages are the only
   // files a run changes while it goes, and they are not kept.
   std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
-  bool page = is_page_path(path);
-  auto hit = uris_.find(key);
-  if (hit != uris_.end()) return hit->second.length == 0 ? nullptr : &hit->second;
+  const bool page = is_page_path(path);
+  DulmKept& kept = *kept_;
+  if (!page) {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    auto hit = kept.uris.find(key);
+    if (hit != kept.uris.end()) return hit->second.length == 0 ? nullptr : &hit->second;
+  }
   // The size is known before the file is read: a large image is not read.
   bool made = resource_read(path, image_size_limit, &bytes) == kFileSuccess;
   if (made) {
@@ -424,12 +432,18 @@ String* PageDulmer::image_uri(const String& reference, String* scratch) {
     made = image_data_uri_make(bytes, scratch, 0, 100, 0, nullptr);
   }
   constexpr int64_t kKeptBytes = 16 << 20;
-  if (!page && (!made || uri_bytes_ + scratch->length <= kKeptBytes)) {
-    uri_bytes_ += made ? scratch->length : 0;
-    String& kept = uris_.emplace(std::move(key), String()).first->second;
-    if (!made) return nullptr;
-    String::swap(kept, *scratch);
-    return &kept;
+  if (!page) {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    // Another thread may have made the same URI meanwhile.
+    auto hit = kept.uris.find(key);
+    if (hit != kept.uris.end()) return hit->second.length == 0 ? nullptr : &hit->second;
+    if (!made || kept.uri_bytes + scratch->length <= kKeptBytes) {
+      kept.uri_bytes += made ? scratch->length : 0;
+      String& entry = kept.uris.emplace(std::move(key), String()).first->second;
+      if (!made) return nullptr;
+      String::swap(entry, *scratch);
+      return &entry;
+    }
   }
   return made ? scratch : nullptr;
 }
@@ -466,39 +480,47 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
   // same images embedded.
   std::u16string key(path.w_str(), static_cast<size_t>(path.length_wide()));
   const bool page = is_page_path(path);
-  auto hit = sheets_.find(key);
-  const String* sheet = &css;  // the sheet's text, kept or read now
-  if (hit != sheets_.end()) {
-    if (hit->second.images < 0) return nullptr;
-    sheet = &hit->second.css;
-    images += hit->second.images;
-  } else {
-    int images_before = images;
-    bool usable = resource_read(path, kPageSizeLimit, &css) == kFileSuccess &&
-                  // A sheet that holds "</style" would end its block early
-                  // inside the page.
-                  !contains_nocase(css, "</style");
-    if (usable) {
-      // A browser takes the sheet's url() references against the sheet's
-      // own folder.
-      std::u16string page_folder = page_folder_;
-      page_folder_set(path.w_str());
-      css_urls_embed(css);
-      page_folder_ = std::move(page_folder);
-      if (too_large_) return nullptr;
+  DulmKept& kept = *kept_;
+  {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    auto hit = kept.sheets.find(key);
+    if (hit != kept.sheets.end()) {
+      if (hit->second.images < 0) return nullptr;
+      images += hit->second.images;
+      return &hit->second.css;
     }
-    constexpr int64_t kKeptBytes = 16 << 20;
-    if (!page && sheet_bytes_ + css.length <= kKeptBytes) {
-      sheet_bytes_ += usable ? css.length : 0;
-      KeptSheet& kept = sheets_[key];
-      kept.images = usable ? images - images_before : -1;
+  }
+  int images_before = images;
+  bool usable = resource_read(path, kPageSizeLimit, &css) == kFileSuccess &&
+                // A sheet that holds "</style" would end its block early
+                // inside the page.
+                !contains_nocase(css, "</style");
+  if (usable) {
+    // A browser takes the sheet's url() references against the sheet's
+    // own folder.
+    std::u16string page_folder = page_folder_;
+    page_folder_set(path.w_str());
+    css_urls_embed(css);
+    page_folder_ = std::move(page_folder);
+    if (too_large_) return nullptr;
+  }
+  const String* sheet = &css;  // the sheet's text, kept or read now
+  constexpr int64_t kKeptBytes = 16 << 20;
+  if (!page) {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    // Another thread may have kept the same sheet meanwhile: this text is
+    // the same.
+    if (!kept.sheets.count(key) && kept.sheet_bytes + css.length <= kKeptBytes) {
+      kept.sheet_bytes += usable ? css.length : 0;
+      DulmKept::Sheet& entry = kept.sheets[key];
+      entry.images = usable ? images - images_before : -1;
       if (usable) {
-        String::swap(kept.css, css);
-        sheet = &kept.css;
+        String::swap(entry.css, css);
+        sheet = &entry.css;
       }
     }
-    if (!usable) return nullptr;
   }
+  if (!usable) return nullptr;
   return sheet;
 }
 
@@ -649,10 +671,10 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     bool keep_case = false;    // ... with the names as written
     bool block = false;        // the tag is replaced by the sheet's style block
     bool remove = false;       // the tag goes
-    // The image's data URI, which takes the place of the src value only
-    // while the tag is written (the URI stays where the run keeps it).
-    String* src_value = nullptr;
-    String* data_uri = nullptr;
+    // The image's data URI, written in the place of the src value (the tag
+    // keeps its own value; the URI stays where the run keeps it).
+    int src_index = -1;
+    const String* data_uri = nullptr;
     // The text of the linked sheet whose style block takes the tag's place.
     const String* sheet_text = nullptr;
     suffix.clear_keep_buffer();
@@ -661,7 +683,8 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
       if (String* src = tag.attribute_find("src")) {
         if (apply) {
           if ((data_uri = image_uri(*src, &value)) != nullptr) {
-            src_value = src;
+            for (int a = 0; a < tag.attribute_count() && src_index < 0; ++a)
+              if (&tag.attribute_at(a).value == src) src_index = a;
             rewrite = true;
             ++images;
           }
@@ -730,11 +753,10 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     }
 
     if (rewrite || block || remove) {
-      if (data_uri) String::swap(*src_value, *data_uri);
       int64_t size = 0;  // of what takes the tag's place
       if (rewrite) {
         PageDulmerByteCount count;
-        html_scan::tag_write(tag, count, false, keep_case);
+        html_scan::tag_write(tag, count, false, keep_case, src_index, data_uri);
         size = count.n + suffix.length;
       } else if (sheet_text) {
         size = 6 + media.length + 3 + sheet_text->length + 12;
@@ -745,7 +767,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
         edit_begin();
         out.put(p + last, tag.start - last);
         if (rewrite) {
-          html_scan::tag_write(tag, out, false, keep_case);
+          html_scan::tag_write(tag, out, false, keep_case, src_index, data_uri);
           out.put_string(suffix);
         } else if (sheet_text) {
           out.put("<style", 6);
@@ -755,7 +777,6 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
           out.put("\r\n</style>\r\n", 12);
         }
       }
-      if (data_uri) String::swap(*src_value, *data_uri);
       if (!fits) return kPageTooLarge;
       last = pos;
     }
@@ -777,7 +798,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     page_growth_ = static_cast<int32_t>(std::min<int64_t>(growth, 16));
     out.finish(text);
   }
-  html_page_minify(text, word, &css_minified_);
+  html_page_minify(text, word, &kept_->css);
   return kFileSuccess;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +95,28 @@ struct PagePlan {
   int32_t images = 0, stylesheets = 0, scripts = 0;
 };
 
+// What the page dulmers of one run keep for the whole run, shared by the
+// run's threads (one copy, not one per thread): the data URIs of the images
+// met so far (an empty text: the file is no image that can be embedded),
+// the style sheets met so far with their url() references embedded and how
+// many images that took (-1: not to be embedded), each up to a total size,
+// and the minified style blocks. Pages are the only files a run changes
+// while it goes, and they are never kept, so what is kept stays true for the
+// run. Entries are made once and never changed or dropped: a pointer to one
+// stays good while the store lives.
+struct DulmKept {
+  struct Sheet {
+    String css;
+    int32_t images = 0;
+  };
+  std::mutex mutex;  // guards the maps and their byte counts
+  std::unordered_map<std::u16string, String> uris;
+  int64_t uri_bytes = 0;
+  std::unordered_map<std::u16string, Sheet> sheets;
+  int64_t sheet_bytes = 0;
+  CssMinifyCache css;  // guarded on its own
+};
+
 class PageDulmer {
  public:
   // Roots are UTF-16 folder paths.
@@ -117,6 +140,9 @@ class PageDulmer {
   // page that references a page as a resource gives up (its plan says
   // `ordered`), since what it finds depends on the pages done before it.
   void speculative_set(bool on) { speculative_ = on; }
+  // The store of the run this dulmer shares with the run's other dulmers
+  // (null: its own). It must outlive the dulmer.
+  void kept_set(DulmKept* kept) { kept_ = kept ? kept : &own_kept_; }
   // Transforms the page text in place (path: the input page, UTF-16).
   FileResult page_dulm(String& text, int32_t word, const char16_t* path);
   // One pass over the page's tags: collect (pass 0) or apply (pass 1).
@@ -157,7 +183,7 @@ class PageDulmer {
   bool reference_path_get(const String& reference, String* path, String* relative) const;
   // The data URI of the referenced image: the one kept for the run, or one
   // made in scratch; null when the image cannot be embedded.
-  String* image_uri(const String& reference, String* scratch);
+  const String* image_uri(const String& reference, String* scratch);
   // The text of the linked sheet with its url() references embedded: the
   // one kept for the run, or one read into scratch; null when the sheet
   // cannot be embedded.
@@ -184,30 +210,18 @@ class PageDulmer {
   int32_t code_page_ = 1252;
   HashTable<Pravix_Resource, String> resources_;
   // What each reference text resolved to from each folder (with the code
-  // page it was read in), for the rest of the run.
+  // page it was read in), for the pages to come (forgotten all at once when
+  // many are kept, so that a large site does not grow it without end).
   struct Resolved {
     bool valid = false;
     String path, relative;
   };
   std::unordered_map<std::string, Resolved> resolved_;
   std::string resolved_key_;
-  // The states of the resources met so far in the run, by path. Pages
-  // themselves are not kept: the run writes them while it goes.
+  // The states of the resources met so far in the run, by path (forgotten
+  // all at once when many are kept: they are found again the same way).
+  // Pages themselves are not kept: the run writes them while it goes.
   std::unordered_map<std::u16string, Pravix_Resource> known_;
-  // The data URIs of the images met so far in the run (an empty text: the
-  // file is no image that can be embedded), up to a total size.
-  std::unordered_map<std::u16string, String> uris_;
-  int64_t uri_bytes_ = 0;
-  // The style sheets met so far in the run with their url() references
-  // embedded, and how many images that took (-1: not to be embedded), up to
-  // a total size.
-  struct KeptSheet {
-    String css;
-    int32_t images = 0;
-  };
-  std::unordered_map<std::u16string, KeptSheet> sheets_;
-  int64_t sheet_bytes_ = 0;
-  // The style blocks minified so far in the run (each page embeds its
-  // sheets anew, and the minifier finds them here).
-  CssMinifyCache css_minified_;
+  DulmKept own_kept_;
+  DulmKept* kept_ = &own_kept_;
 };

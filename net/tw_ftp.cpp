@@ -63,27 +63,7 @@ void ftp_utf8_from_wide(const String& wide, String* out) {
       c = 0xFFFD;
     }
     char b[4];
-    int k;
-    if (c < 0x80) {
-      b[0] = static_cast<char>(c);
-      k = 1;
-    } else if (c < 0x800) {
-      b[0] = static_cast<char>(0xC0 | (c >> 6));
-      b[1] = static_cast<char>(0x80 | (c & 0x3F));
-      k = 2;
-    } else if (c < 0x10000) {
-      b[0] = static_cast<char>(0xE0 | (c >> 12));
-      b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      b[2] = static_cast<char>(0x80 | (c & 0x3F));
-      k = 3;
-    } else {
-      b[0] = static_cast<char>(0xF0 | (c >> 18));
-      b[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      b[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      b[3] = static_cast<char>(0x80 | (c & 0x3F));
-      k = 4;
-    }
-    out->append(b, k);
+    out->append(b, utf8_encode(c, b));
   }
 }
 

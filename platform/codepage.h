@@ -64,3 +64,10 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR text, int cchWideCh
 
 // Facts of a code page; CodePageName is "<number>  (<name>)".
 BOOL GetCPInfoExW(UINT code_page, DWORD flags, CPINFOEXW* info);
+
+// The program's one UTF-8 encoder: the bytes of one code point (below
+// 0x110000) written to out, which has room for 4; answers their count.
+// Every conversion to UTF-8 writes its characters with it, each deciding
+// first what a lone surrogate becomes: given one, it writes the three bytes
+// of the surrogate's generalised form. It allocates nothing.
+int utf8_encode(uint32_t code_point, char* out);

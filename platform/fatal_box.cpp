@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/codepage.h"
+
 namespace {
 
 // Code page 1252 bytes 0x80..0x9F; 0 where the code page leaves a byte
@@ -22,21 +24,9 @@ class ErrorWriter {
   ~ErrorWriter() { flush(); }
 
   void put_code_point(uint32_t c) {
-    if (c < 0x80) {
-      put_byte(static_cast<char>(c));
-    } else if (c < 0x800) {
-      put_byte(static_cast<char>(0xC0 | (c >> 6)));
-      put_byte(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      put_byte(static_cast<char>(0xE0 | (c >> 12)));
-      put_byte(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      put_byte(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      put_byte(static_cast<char>(0xF0 | (c >> 18)));
-      put_byte(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      put_byte(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      put_byte(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char bytes[4];
+    int n = utf8_encode(c, bytes);
+    for (int i = 0; i < n; ++i) put_byte(bytes[i]);
   }
 
   template <class Unit>

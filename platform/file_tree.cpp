@@ -491,6 +491,18 @@ BOOL file_replace_with_copy(LPCWSTR source, LPCWSTR target, const FILETIME* acce
   return file.commit(accessed, written) ? TRUE : FALSE;
 }
 
+BOOL file_times_set(LPCWSTR path, const FILETIME* accessed, const FILETIME* written) {
+  std::string linux_path;
+  if (!exact_path(path, &linux_path)) return FALSE;
+  struct timespec times[2];
+  times_of(accessed, written, times);
+  if (utimensat(AT_FDCWD, linux_path.c_str(), times, 0) != 0) {
+    file_error_from_errno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL file_tree_folder_create(LPCWSTR path, bool find_case) {
   std::string linux_path;
   if (!windows_path_to_linux(path, &linux_path, find_case)) return FALSE;

@@ -68,6 +68,11 @@ BOOL file_replace_with_bytes(LPCWSTR target, const void* data, size_t n, const F
 // permission bits.
 BOOL file_replace_with_copy(LPCWSTR source, LPCWSTR target, const FILETIME* accessed, const FILETIME* written);
 
+// Gives the file at path (its exact name; a symbolic link is followed) the
+// access and modification times given (null: left as it is), in one call
+// and without opening it.
+BOOL file_times_set(LPCWSTR path, const FILETIME* accessed, const FILETIME* written);
+
 // Creates the folder and the folders above it that are missing: one status
 // call per missing level and one per level created, so a deep tree costs
 // time in proportion to its depth. The names are taken as written, or with

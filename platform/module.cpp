@@ -1,12 +1,16 @@
 #include "platform/module.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/sysmacros.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -126,6 +130,42 @@ void split_name(const std::string& name, std::string* folder, std::string* file)
   }
 }
 
+// A native library the program may run: a regular file owned by root or by
+// the owner of the program's own file, which neither its group nor others
+// may write. Its status goes to `st`.
+bool native_file_trusted(int fd, struct stat* st) {
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) return false;
+  if (st->st_mode & (S_IWGRP | S_IWOTH)) return false;
+  struct stat program;
+  uid_t owner = stat("/proc/self/exe", &program) == 0 ? program.st_uid : 0;
+  return st->st_uid == 0 || st->st_uid == owner;
+}
+
+// Whether the loaded object was mapped from that file: the mapping that
+// holds its dynamic section names the file's device and inode.
+bool native_object_is_file(void* dl, const struct stat& st) {
+  struct link_map* map = nullptr;
+  if (dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return false;
+  uintptr_t dynamic = reinterpret_cast<uintptr_t>(map->l_ld);
+  FILE* maps = fopen("/proc/self/maps", "re");
+  if (!maps) return false;
+  bool same = false;
+  char line[4096];
+  while (fgets(line, sizeof line, maps)) {
+    unsigned long start = 0, end = 0, offset = 0, inode = 0;
+    unsigned int dev_major = 0, dev_minor = 0;
+    char perms[8];
+    if (sscanf(line, "%lx-%lx %7s %lx %x:%x %lu", &start, &end, perms, &offset, &dev_major, &dev_minor, &inode) != 7) {
+      continue;
+    }
+    if (dynamic < start || dynamic >= end) continue;
+    same = inode == st.st_ino && dev_major == major(st.st_dev) && dev_minor == minor(st.st_dev);
+    break;
+  }
+  fclose(maps);
+  return same;
+}
+
 Module* lookup_locked(Modules& m, HMODULE handle) {
   Module* mod = static_cast<Module*>(handle);
   return m.live.count(mod) ? mod : nullptr;
@@ -214,7 +254,29 @@ HMODULE LoadLibraryExA(const char* name, HANDLE, DWORD flags) {
   }
   void* dl = nullptr;
   if (!data) {
+    // The file is opened and checked on its descriptor; once loaded, the
+    // object in memory must be that very file (not one put in its place
+    // meanwhile, nor an earlier file of the same name still loaded): it
+    // must belong to root or to the program's owner, and nobody else may
+    // write it.
+    int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    struct stat checked;
+    bool trusted = native_file_trusted(fd, &checked);
+    close(fd);
+    if (!trusted) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
     dl = dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (dl && !native_object_is_file(dl, checked)) {
+      dlclose(dl);
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
     if (!dl) {
       SetLastError(193 /* ERROR_BAD_EXE_FORMAT */);
       return nullptr;

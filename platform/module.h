@@ -6,8 +6,10 @@
 // other library of the system folder is absent, so the features that need it
 // take their fall-back. Native code is loaded with dlopen, and only from the
 // program's own installation folder (the folder of /proc/self/exe, after
-// symbolic links are resolved); a name ending in ".dll" that does not exist
-// there is looked up with ".so" in its place. An entry point "by ordinal" N
+// symbolic links are resolved), from a file owned by root or by the
+// program's owner that neither its group nor others may write (checked on
+// the opened file, and the object loaded must be that file); a name ending in ".dll" that
+// does not exist there is looked up with ".so" in its place. An entry point "by ordinal" N
 // is the exported symbol named ordinal_N.
 #pragma once
 

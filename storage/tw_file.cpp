@@ -121,6 +121,7 @@ void File::state_reset() {
   handle_ = nullptr;
   memory_mode_ = false;
   dirty_ = false;
+  wrote_ = false;
   read_allowed_ = false;
   write_allowed_ = false;
 }
@@ -500,6 +501,7 @@ bool File::write(const void* bytes, int n) {
       error_set_system();
       return false;
     }
+    if (written > 0) wrote_ = true;
     if (written < chunk) {
       error_set("Not all data could be written");
       if (GetLastError() == 0) SetLastError(ERROR_CLUSTER_PARTIAL_WRITE);
@@ -538,6 +540,7 @@ bool File::truncate_here() {
     error_set_system();
     return false;
   }
+  wrote_ = true;
   return true;
 }
 
@@ -944,24 +947,31 @@ bool File::created_set_utc(const FILETIME& utc) { return time_set(0, utc); }
 bool File::created_set(const FileDate& local) { return time_set_date(0, local, true); }
 bool File::created_set_utc(const FileDate& utc) { return time_set_date(0, utc, false); }
 
-// Flushed first, so that buffered writes cannot move the time on later.
+// A handle that wrote is flushed first, so that its buffered writes cannot
+// move the time on later. One that wrote nothing has nothing to flush: a
+// sync there would only wait for the disk (a dulm run sets the date of
+// every page whose resources changed).
+void File::flush_if_written() {
+  if (wrote_) flush();
+}
+
 bool File::modified_set(const FILETIME& local) {
-  flush();
+  flush_if_written();
   return time_set_local(2, local);
 }
 
 bool File::modified_set_utc(const FILETIME& utc) {
-  flush();
+  flush_if_written();
   return time_set(2, utc);
 }
 
 bool File::modified_set(const FileDate& local) {
-  flush();
+  flush_if_written();
   return time_set_date(2, local, true);
 }
 
 bool File::modified_set_utc(const FileDate& utc) {
-  flush();
+  flush_if_written();
   return time_set_date(2, utc, false);
 }
 

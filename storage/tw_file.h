@@ -224,8 +224,9 @@ class File : public ByteStream, public OutputStream {
   bool created_set_utc(const FILETIME& utc);
   bool created_set(const FileDate& local);
   bool created_set_utc(const FileDate& utc);
-  // The modification setters flush first, so that buffered writes do not
-  // overwrite the new time later.
+  // The modification setters flush a handle that wrote first, so that
+  // buffered writes do not overwrite the new time later; a handle that
+  // wrote nothing (opened only to set a time) is never flushed.
   bool modified_set(const FILETIME& local);
   bool modified_set_utc(const FILETIME& utc);
   bool modified_set(const FileDate& local);
@@ -243,6 +244,7 @@ class File : public ByteStream, public OutputStream {
   bool time_set(int which, const FILETIME& utc);
   bool time_set_local(int which, const FILETIME& local);
   bool time_set_date(int which, const FileDate& date, bool local);
+  void flush_if_written();
 
   HANDLE handle_ = nullptr;
   String path_;  // UTF-16
@@ -251,6 +253,7 @@ class File : public ByteStream, public OutputStream {
   String error_text_;
   bool memory_mode_ = false;
   bool dirty_ = false;
+  bool wrote_ = false;  // bytes went to the handle (a write or a truncation)
   bool read_allowed_ = false;
   bool write_allowed_ = false;
 };

@@ -36,7 +36,8 @@ bool file_modified_systemtime(const String& path, SYSTEMTIME* out, bool utc);
 bool file_modified_set_w(const char16_t* path, const FileDate& date, bool utc);
 bool file_accessed_set_w(const char16_t* path, const FileDate& date, bool utc);
 bool file_created_set_w(const char16_t* path, const FileDate& date, bool utc);
-// The modification time becomes the current time.
+// The modification time becomes the current time (the file named exactly
+// so; one call, the file is not opened).
 bool file_touch_w(const char16_t* path);
 // Flags of file_times_copy_w: the times it leaves alone.
 constexpr uint32_t kFileTimesSkipAccessed = 0x1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/file_tree.h"
 #include "storage/tw_file.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_file_ops_private.h"
@@ -117,8 +118,9 @@ bool file_created_set_w(const char16_t* path, const FileDate& date, bool utc) {
 bool file_touch_w(const char16_t* path) {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  File file;
-  return file.open_w(path, kFileModeTimes) == kFileSuccess && file.modified_set_utc(now);
+  // One call by name: opening the file only to set its time costs several
+  // more (a dulm run touches every page whose resources changed).
+  return file_times_set(path, nullptr, &now) != 0;
 }
 
 bool file_times_copy_w(const char16_t* source, const char16_t* target, uint32_t flags) {

@@ -426,7 +426,7 @@ void settings_declare() {
                   "entries='Disabled,Enabled'; help='~*~'; tips='Whether a new line in an editbox takes the "
                   "indentation of the line above.' }",
                   0x2000);
-  setting_declare(kSettingSC_Language, "SC_Language", "Spell Checker Language", setting_default_int(1), "Spell Checker",
+  setting_declare(kSettingSC_Language, "SC_Language", "Spell Checker Language", setting_default_int(0), "Spell Checker",
                   "text { text='Spell Checker Language:'; widthgroup=1; right; help='~*~' }; edit { samerow; incdec; "
                   "limit=6; help='~*~'; tips='The language of the spell checker.' }",
                   0);

@@ -170,7 +170,11 @@ void worker_run() {
   }
 }
 
+// Set by tests: the voice answers as without espeak-ng.
+std::atomic<bool> g_engine_hidden{false};
+
 bool voice_ready(Voice& v) {
+  if (g_engine_hidden.load()) return false;
   if (v.state == kVoiceUntried) {
     const SpeechEngine* engine = speech_engine();
     int rate = engine ? engine->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
@@ -218,6 +222,8 @@ bool speech_speak(const char* text) {
   if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), n);
   return speech_speak_w(wide.c_str());
 }
+
+void speech_engine_hidden_set(bool hidden) { g_engine_hidden.store(hidden); }
 
 bool speech_speak_w(const char16_t* text) {
   Voice& v = voice();

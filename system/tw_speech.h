@@ -16,6 +16,9 @@
 // voice can be had (and from then on without trying again).
 bool speech_speak(const char* text);
 bool speech_speak_w(const char16_t* text);
+// Tests: while hidden, the voice answers as if espeak-ng were missing
+// (speech_speak and speech_speak_w answer false).
+void speech_engine_hidden_set(bool hidden);
 // Silences the voice at once and drops everything queued.
 void speech_stop();
 void speech_pause_set(bool pause);

@@ -1,11 +1,20 @@
-// What the tool controls give the layers below at start-up: the makers the
-// form builder builds its tool controls with.
+// What the tools give the layers below at start-up: the makers the form
+// builder builds its tool controls with, and the tool windows the controls
+// open (the help viewer, prompts, the busy window, speaking, pages in the
+// browser).
 #include "tools/tw_tools.h"
 
 #include "controls/forms/tw_form_builder.h"
+#include "controls/services/tw_control_services.h"
+#include "draw/tw_picture_globals.h"
+#include "tools/about/tw_about.h"
+#include "tools/help/tw_help_viewer.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/prompts/tw_path_prompt.h"
 #include "tools/small/tw_small_controls.h"
+#include "tools/waiting/tw_busy_window.h"
+#include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_speech_window.h"
 
 namespace {
 
@@ -31,10 +40,45 @@ class ToolsFormMakers : public FormTools {
 
 ToolsFormMakers g_tools_form_makers;
 
+// The services the tools have a window or a launcher for; the others keep
+// the base's "not available".
+class ToolsControlServices : public ControlServices {
+ public:
+  // The help viewer, started as the program itself; the document and topic
+  // are 8-bit texts, as a window keeps them (Window::help_set).
+  ServiceResult help_show(WindowBase* window, const String& file, const String& topic) override {
+    return help_viewer_run(file.c_str(), topic.c_str()) ? ServiceResult::Done : ServiceResult::Refused;
+  }
+  ServiceResult busy_open(WindowBase* owner, const char* title, const char* text) override {
+    ::busy_open(owner, title, text, kBusyDelayed, nullptr);
+    return ServiceResult::Done;
+  }
+  void busy_close() override { ::busy_close(); }
+  ServiceResult text_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, String& value, int limit,
+                            bool& accepted) override {
+    accepted = prompt_ask(owner, title, prompt, &value, limit, kPromptWide, &g_picture_search);
+    return ServiceResult::Done;
+  }
+  ServiceResult text_speak(WindowBase* owner, const String& wide_text) override {
+    return ::text_speak(owner, wide_text.length ? wide_text.w_str() : u"") ? ServiceResult::Done
+                                                                            : ServiceResult::Refused;
+  }
+  bool speller_download_known() override { return !product_identity().speller_download.is_empty(); }
+  ServiceResult speller_download_open(WindowBase* owner) override {
+    return ::speller_download_open(owner) ? ServiceResult::Done : ServiceResult::Refused;
+  }
+  ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) override {
+    return ::url_open(owner, url, title, nullptr) ? ServiceResult::Done : ServiceResult::Refused;
+  }
+};
+
+ToolsControlServices g_tools_control_services;
+
 }  // namespace
 
 void tools_install() {
   form_tools_set(&g_tools_form_makers);
+  control_services_set(&g_tools_control_services);
   // The system's file dialogs ask through the typed-path prompt where the
   // desktop has no chooser, and ask about replacing a file in the
   // framework's message window.
@@ -47,4 +91,5 @@ void tools_install() {
 void tools_uninstall() {
   form_tools_set(nullptr);
   file_dialog_door_set(FileDialogDoor());
+  control_services_set(nullptr);
 }

@@ -337,7 +337,7 @@ bool framework_command_hooks_run(WindowBase* window, int command) {
 void idle_sleep(uint32_t ms) { thread_sleep(ms); }
 
 void size_request_apply(WindowBase* window) {
-  if (window->style_flags & kStyleChild) return;
+  if (window->style_flags.has(WindowStyle::Child)) return;
   window->size_request_apply();
 }
 

@@ -140,6 +140,28 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
 
 // ---- Key messages ----
 
+namespace {
+
+// Whether the key message being handled repeats a held key (the message's
+// previous-state bit); a nested message keeps its own and gives the outer
+// one's back.
+bool g_key_repeat = false;
+
+class KeyRepeatScope {
+ public:
+  explicit KeyRepeatScope(LPARAM lparam) : saved_(g_key_repeat) { g_key_repeat = (lparam & (LPARAM{1} << 30)) != 0; }
+  ~KeyRepeatScope() { g_key_repeat = saved_; }
+  KeyRepeatScope(const KeyRepeatScope&) = delete;
+  KeyRepeatScope& operator=(const KeyRepeatScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
+}  // namespace
+
+bool key_repeat_now() { return g_key_repeat; }
+
 namespace key_routing {
 
 namespace {
@@ -156,6 +178,7 @@ LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lpara
   input_ticks_note();
   if (input_lock_is_held()) return 0;
   if (message != WM_KEYDOWN && wparam == VK_MENU) key_alt_code_end(VK_MENU);
+  KeyRepeatScope repeat(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? lparam : 0);
   switch (message) {
     case WM_KEYDOWN:
       if (w->key_down_message(wparam)) return 0;
@@ -178,6 +201,7 @@ LRESULT char_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lpar
   if (input_lock_is_held()) return 0;
   if (message == WM_SYSCHAR) return wparam == kKeyBackspace ? 0 : w->default_process(message, wparam, lparam);
   if (wparam < 32 || wparam == 127) return 0;  // control keys come as key presses
+  KeyRepeatScope repeat(lparam);
   if (w->key_route(static_cast<int32_t>(wparam), key_flags_now() & ~(kKeyFlagCtrl | kKeyFlagAlt))) return 0;
   return WindowBase::is_alive(w) && w->hwnd ? w->default_process(message, wparam, lparam) : 0;
 }

@@ -19,6 +19,15 @@ constexpr int32_t kKeyFlagModifiers = 0x7;
 constexpr int32_t kKeyFlagPrimaryButton = 0x8;
 constexpr int32_t kKeyFlagSecondaryButton = 0x10;
 
+// The modifier bits of key flags by name, for a flag word of them
+// (controls/control/tw_input_events.h gives it the bit operators).
+enum class KeyModifier : uint32_t {
+  None = 0,
+  Shift = kKeyFlagShift,
+  Ctrl = kKeyFlagCtrl,
+  Alt = kKeyFlagAlt,
+};
+
 constexpr int32_t kKeyBackspace = 8;
 constexpr int32_t kKeyTab = 9;
 constexpr int32_t kKeyEnter = 13;
@@ -102,6 +111,9 @@ String key_flags_name(int32_t flags);
 // Shift, Ctrl and Alt as they are now, with the primary (0x8) and
 // secondary (0x10) mouse buttons after the system's swapped-buttons setting.
 int32_t key_flags_now();
+// Whether the keystroke being routed now is the system's repeat of a key
+// held down (false outside a key message).
+bool key_repeat_now();
 
 // Alt codes: from the first Alt + keypad digit (or keypad +) until Alt is
 // released, the characters being typed are composed by the system, and

@@ -110,7 +110,9 @@ bool MenuWindow::prepare(WindowBase* owner_window, Menu* shown_menu, uint32_t fl
   if (shown_menu->bound_variable) shown_menu->radio_select(*shown_menu->bound_variable, 0, false);
   parent_set(owner_window);
   above_all = true;
-  if (!create(kStylePopup | kStyleDisabled | kStyleNoDropTarget | kStyleKeepSize)) return false;
+  if (!create(WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize)) {
+    return false;
+  }
   if (!is_alive(this) || !hwnd) return false;
   // Shown above everything without the desktop's frame, holding the
   // pointer and the keyboard while it is shown.

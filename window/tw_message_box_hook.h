@@ -60,6 +60,9 @@ constexpr uint32_t kMessageIconError = 0x800000;
 constexpr uint32_t kMessageIconInformation = 0x1000000;
 constexpr uint32_t kMessageIconWarning = 0x1800000;
 constexpr uint32_t kMessageIconQuestion = 0x2000000;
+constexpr uint32_t kMessageIconAbort = 0x2800000;        // the abort picture, the question's sound
+constexpr uint32_t kMessageIconExclamation = 0x3000000;  // the warning picture and sound
+constexpr uint32_t kMessageIconAsterisk = 0x3800000;     // the information picture and sound
 constexpr uint32_t kMessageUnwrapped = 0x80000;      // the text is laid out without wrapping
 
 // The answer a test set for message boxes (user_test_message_box_answer_set)

@@ -34,7 +34,9 @@ bool screen_rect_contains(const WindowBase* w, const Point& screen) {
 // window up its owner chain that is not a child.
 WindowBase* wheel_target(WindowBase* w) {
   WindowBase* target = w;
-  while (target && (target->style_flags & kStyleChild) && WindowBase::is_alive(target->owner)) target = target->owner;
+  while (target && target->style_flags.has(WindowStyle::Child) && WindowBase::is_alive(target->owner)) {
+    target = target->owner;
+  }
   return target;
 }
 

@@ -63,7 +63,7 @@ class WindowBase : public Canvas {
   String title_wide;  // UTF-16; only one of the two titles is in use
   uint32_t state_flags = 0;
   uint32_t state_flags2 = 0;
-  uint32_t style_flags = kStyleDefault;
+  FlagWord<WindowStyle> style_flags = kWindowStyleDefault;
   int32_t window_kind = 0;  // 0 ordinary, 1 menu, 2 unclipped control, 3 balloon help
   String class_name;        // empty: the framework's default class
   int32_t region_kind = 0;
@@ -120,7 +120,7 @@ class WindowBase : public Canvas {
   bool is_closing() const { return (state_flags & kStateClosing) != 0; }
 
   // ---- Creation, closing, loop ----
-  bool create(uint32_t style);
+  bool create(FlagWord<WindowStyle> style);
   bool create_native();
   bool create_native_window(uint32_t style, uint32_t ex_style);
   // True when the window is closed (or was not open, or the close became
@@ -684,7 +684,7 @@ class WindowBase : public Canvas {
   HRGN region_get(Rect* box) const;
   void region_set(HRGN region, bool redraw);
   bool clipboard_listener_add();
-  void unicode_set() { style_flags |= kStyleUnicode; }
+  void unicode_set() { style_flags.add(WindowStyle::Unicode); }
 
   // Transparency (the layered-window alpha).
   bool transparency_supported() const;

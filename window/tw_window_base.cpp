@@ -77,7 +77,7 @@ WindowBase::WindowBase() {
 void WindowBase::fields_reset() {
   state_flags = 0;
   state_flags2 = 0;
-  style_flags = kStyleDefault;
+  style_flags = kWindowStyleDefault;
   window_kind = 0;
   exit_code = 0;
   end_session_exit_code = INT_MIN;
@@ -143,7 +143,7 @@ bool close_steps(WindowBase* w, uint32_t flags) {
   if (!WindowBase::is_alive(w)) return true;
   balloon_door_window_closing(w);
   if (!WindowBase::is_alive(w)) return true;
-  if (!(flags & kCloseOffScreen) && !(w->style_flags & kStyleChild) && !w->fade_out_start()) w->fade_wait();
+  if (!(flags & kCloseOffScreen) && !w->style_flags.has(WindowStyle::Child) && !w->fade_out_start()) w->fade_wait();
   if (!WindowBase::is_alive(w)) return true;
   w->closing_released();
 
@@ -162,7 +162,7 @@ bool close_steps(WindowBase* w, uint32_t flags) {
   if (owner) {
     owner->owned_remove(w);
     if (!framework_is_shutting_down() && !modal && !window_is_minimized(owner->hwnd) &&
-        window_is_visible(owner->hwnd) && !(w->style_flags & kStyleChild) && w->window_kind == 0) {
+        window_is_visible(owner->hwnd) && !w->style_flags.has(WindowStyle::Child) && w->window_kind == 0) {
       owner->bring_to_front();
     }
   }
@@ -304,7 +304,7 @@ bool WindowBase::idle() {
 bool WindowBase::focus_change_query(bool gained, HWND other) {
   if (gained) {
     related_window = nullptr;
-    if ((style_flags & kStyleChild) && is_alive(owner)) owner->related_window = this;
+    if (style_flags.has(WindowStyle::Child) && is_alive(owner)) owner->related_window = this;
   }
   return true;
 }

@@ -17,6 +17,7 @@
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
 #include "window/tw_key_routing.h"
+#include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window_private.h"
 
@@ -258,12 +259,12 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandKeyRun: {
       uint32_t argument = static_cast<uint32_t>(w->command_argument);
       uint32_t key = argument & 0x1FFFFFFF;
-      uint32_t flags = argument >> 29;
-      w->key_route(static_cast<int32_t>(key), static_cast<int32_t>(flags));
+      const int32_t flags = static_cast<int32_t>(argument >> 29);
+      w->key_route(static_cast<int32_t>(key), flags);
       if (!WindowBase::is_alive(w)) return;
       // Copying and cutting reach the clipboard through another program's
       // hands: give it a moment before the next command reads it.
-      if (flags == 2 && (key == 'C' || key == 'X')) thread_sleep(100);
+      if (flags == kKeyFlagCtrl && (key == 'C' || key == 'X')) thread_sleep(100);
       return;
     }
     case kCommandMinimizeToTrayOption:

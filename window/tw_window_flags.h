@@ -5,27 +5,40 @@
 
 #include <cstdint>
 
+#include "core/tw_flag_word.h"
+
 // ---- Style flags (the argument of WindowBase::create) ----
-constexpr uint32_t kStyleCaption = 0x1;
-constexpr uint32_t kStyleSystemMenu = 0x2;
-constexpr uint32_t kStyleMaximizeBox = 0x4;
-constexpr uint32_t kStyleMinimizeBox = 0x8;
-constexpr uint32_t kStyleSizable = 0x10;
-constexpr uint32_t kStyleModal = 0x20;  // owned; the owner is disabled while the window is open
-constexpr uint32_t kStyleChild = 0x100;
-constexpr uint32_t kStyleDisabled = 0x400;
-constexpr uint32_t kStylePopupMask = 0x800;
-constexpr uint32_t kStylePopup = 0x1000;
-constexpr uint32_t kStyleThinBorder = 0x2000;
-constexpr uint32_t kStyleShow = 0x4000;
-constexpr uint32_t kStyleShowFront = 0x8000;
-constexpr uint32_t kStyleFixedSize = 0x10000;
-constexpr uint32_t kStyleCloseDisabled = 0x20000;
-constexpr uint32_t kStyleNoDropTarget = 0x40000;
-constexpr uint32_t kStyleUnicode = 0x80000;
-constexpr uint32_t kStyleKeepSize = 0x100000;
-constexpr uint32_t kStyleToolWindow = 0x200000;
-constexpr uint32_t kStyleDefault = 0x803F;
+enum class WindowStyle : uint32_t {
+  None = 0,
+  Caption = 0x1,
+  SystemMenu = 0x2,
+  MaximizeBox = 0x4,
+  MinimizeBox = 0x8,
+  Sizable = 0x10,
+  Modal = 0x20,  // owned; the owner is disabled while the window is open
+  Child = 0x100,
+  Disabled = 0x400,
+  PopupMask = 0x800,
+  Popup = 0x1000,
+  ThinBorder = 0x2000,
+  Show = 0x4000,
+  ShowFront = 0x8000,
+  FixedSize = 0x10000,
+  CloseDisabled = 0x20000,
+  NoDropTarget = 0x40000,
+  Unicode = 0x80000,
+  KeepSize = 0x100000,
+  ToolWindow = 0x200000,
+};
+template <>
+struct FlagEnumTraits<WindowStyle> {
+  static constexpr bool enabled = true;
+};
+// A new window's style: a framed, sizable window with both boxes, modal to
+// its owner, shown in front.
+constexpr WindowStyle kWindowStyleDefault = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                            WindowStyle::MinimizeBox | WindowStyle::Sizable | WindowStyle::Modal |
+                                            WindowStyle::ShowFront;
 
 // ---- State flags ----
 constexpr uint32_t kStateModalToOwner = 0x1;

@@ -481,7 +481,7 @@ void WindowBase::min_size_set(Size size) {
 }
 
 void WindowBase::keep_in_work_area() {
-  if (!hwnd || (style_flags & kStyleChild) || is_minimized()) return;
+  if (!hwnd || style_flags.has(WindowStyle::Child) || is_minimized()) return;
   if (is_maximized()) {
     maximized_rect_apply(maximize_mode);
     return;

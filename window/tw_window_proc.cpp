@@ -546,7 +546,7 @@ bool framework_window_class_register_wide(const char* class_name, HICON icon, in
 
 // ---- Native creation ----
 
-bool WindowBase::create(uint32_t style) {
+bool WindowBase::create(FlagWord<WindowStyle> style) {
   style_flags = style;
   return create_native();
 }
@@ -554,34 +554,35 @@ bool WindowBase::create(uint32_t style) {
 bool WindowBase::create_native() {
   if (hwnd) close(kCloseForced);
   if (owner && !is_alive(owner)) owner = nullptr;
-  if (!owner) style_flags &= ~kStyleModal;
+  if (!owner) style_flags.remove(WindowStyle::Modal);
 
   uint32_t style = 0;
-  if (style_flags & kStyleChild) {
+  if (style_flags.has(WindowStyle::Child)) {
     style |= WS_CHILD;
-  } else if ((style_flags & kStyleModal) || ((style_flags & kStylePopup) && !(style_flags & kStylePopupMask))) {
+  } else if (style_flags.has(WindowStyle::Modal) ||
+             (style_flags.has(WindowStyle::Popup) && !style_flags.has(WindowStyle::PopupMask))) {
     style |= WS_POPUP;
   }
-  if (style_flags & kStyleCaption) {
+  if (style_flags.has(WindowStyle::Caption)) {
     style |= WS_CAPTION;
-    if (style_flags & kStyleSystemMenu) style |= WS_SYSMENU;
-    if (style_flags & kStyleMaximizeBox) style |= WS_MAXIMIZEBOX;
-    if (style_flags & kStyleMinimizeBox) style |= WS_MINIMIZEBOX;
+    if (style_flags.has(WindowStyle::SystemMenu)) style |= WS_SYSMENU;
+    if (style_flags.has(WindowStyle::MaximizeBox)) style |= WS_MAXIMIZEBOX;
+    if (style_flags.has(WindowStyle::MinimizeBox)) style |= WS_MINIMIZEBOX;
   }
-  if (style_flags & kStyleSizable) style |= WS_THICKFRAME;
-  if (style_flags & (kStyleSizable | kStyleThinBorder)) style |= WS_BORDER;
-  if (style_flags & kStyleDisabled) style |= WS_DISABLED;
+  if (style_flags.has(WindowStyle::Sizable)) style |= WS_THICKFRAME;
+  if (style_flags.has(WindowStyle::Sizable | WindowStyle::ThinBorder)) style |= WS_BORDER;
+  if (style_flags.has(WindowStyle::Disabled)) style |= WS_DISABLED;
   uint32_t ex_style = 0;
   if (above_all) ex_style |= WS_EX_TOPMOST;
-  if (style_flags & kStyleToolWindow) ex_style |= WS_EX_TOOLWINDOW;
+  if (style_flags.has(WindowStyle::ToolWindow)) ex_style |= WS_EX_TOOLWINDOW;
 
-  if (style_flags & kStyleModal) {
+  if (style_flags.has(WindowStyle::Modal)) {
     state_flags |= kStateModalToOwner;
     owner->modes_cancel();
     // The owner's balloon does not stay over the modal window.
     balloon_door_hide_for(owner);
   }
-  if (owner && !(style_flags & kStyleChild) && !parent_handle) parent_handle = owner->hwnd;
+  if (owner && !style_flags.has(WindowStyle::Child) && !parent_handle) parent_handle = owner->hwnd;
 
   if (!create_native_window(style, ex_style)) return false;
   if (owner) {
@@ -592,19 +593,19 @@ bool WindowBase::create_native() {
     window_detail::top_level_add(this);
   }
 
-  if (style_flags & kStyleCloseDisabled) {
+  if (style_flags.has(WindowStyle::CloseDisabled)) {
     close_disabled_set(true);
     state_flags |= kStateCloseRefused;
     state_flags2 |= kState2CloseDisabled;
   }
-  if (style_flags & kStyleFixedSize) state_flags |= kStateNoMaximize | kStateNoEnlarge | kStateNoShrink;
-  if (style_flags & (kStyleShow | kStyleShowFront)) show(true);
+  if (style_flags.has(WindowStyle::FixedSize)) state_flags |= kStateNoMaximize | kStateNoEnlarge | kStateNoShrink;
+  if (style_flags.has(WindowStyle::Show | WindowStyle::ShowFront)) show(true);
   if (!is_alive(this)) return false;
-  if ((style_flags & kStyleModal) && is_alive(owner)) {
+  if (style_flags.has(WindowStyle::Modal) && is_alive(owner)) {
     owner->disable(true);
     owner->modal_child = this;
   }
-  if (style_flags & kStyleShowFront) raise_if_no_modal_child();
+  if (style_flags.has(WindowStyle::ShowFront)) raise_if_no_modal_child();
   if (!is_alive(this)) return false;
   after_create_complete();
   return true;
@@ -631,7 +632,7 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
   }
   String wide_class;
   uint32_t class_style = 0;
-  bool unicode_class = (style_flags & kStyleUnicode) || class_name.length == 0;
+  bool unicode_class = style_flags.has(WindowStyle::Unicode) || class_name.length == 0;
   if (unicode_class) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -695,7 +696,7 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
   after_create_hook();
   create_controls();
   if (!is_alive(this) || hwnd != handle) return false;
-  if (!(style_flags & kStyleKeepSize) && !size_applied) {
+  if (!style_flags.has(WindowStyle::KeepSize) && !size_applied) {
     size_applied = true;
     window_detail::size_request_apply(this);
   }

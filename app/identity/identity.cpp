@@ -53,18 +53,19 @@ int welcome_show(Window& owner) {
   String welcome("Welcome to ");
   welcome.append_string(product_identity().product_name);
   dialog.form.text_add_large(welcome.c_str());
-  TextControl* text = dialog.form.text_add(kFormFlagNewRow,
+  TextControl* text = dialog.form.text_add(LayoutFlag::NewRow,
                                            "You will soon have an accelerated website, and all the benefits that come "
                                            "with it.  We strongly recommend following the tutorial in the help file.");
   text->line_spacing_factor = kWelcomeTextSpacing;
   text->paragraph_spacing_factor = kWelcomeTextSpacing;
   text->text_box.line_spacing_set(text->line_spacing_factor);
-  dialog.form.spacer_add(2.0, kFormFlagNewRow);
-  ButtonControl* tutorial = dialog.form.button_add_picture(0x80400000, "Tutorial", &g_picture_help);
+  dialog.form.spacer_add(2.0, LayoutFlag::NewRow);
+  ButtonControl* tutorial =
+      dialog.form.button_add_picture(LayoutFlag::NewRow | LayoutFlag::ButtonRow, "Tutorial", &g_picture_help);
   tutorial->commands.main = kCommandOk;
   dialog.focus_default_set(tutorial);
   // The closing button shows its picture only.
-  ButtonControl* close = dialog.form.cancel_button_add(0);
+  ButtonControl* close = dialog.form.cancel_button_add(LayoutFlag::None);
   close->text_set("");
   int result = dialog.run(&owner, product_identity().product_name.c_str());
   if (result == Dialog::kExitOk && WindowBase::is_alive(&owner)) tutorial_show(owner);
@@ -86,11 +87,11 @@ void tutorial_show(Window& owner) {
 int about_show(Window& owner) {
   IdentityDialog<InfoDialog> dialog;
   ProductIdentity& id = product_identity();
-  dialog.form.groupbox_add(kFormFlagNewRow, nullptr, nullptr, nullptr);
+  dialog.form.groupbox_add(LayoutFlag::NewRow, nullptr, nullptr, nullptr);
   String name = id.product_name;
   name.append_char(' ');
   name.append_string(id.product_version);
-  TextControl* text = dialog.form.text_add_centred(kFormFlagNewRow, name.c_str());
+  TextControl* text = dialog.form.text_add_centred(LayoutFlag::NewRow, name.c_str());
   text->font_choice.scale = kFormScaleHuge;
   dialog.form.container_close();
   return about_buttons_add(&owner, &dialog, kProductHelpFile, "introduction");

@@ -52,7 +52,7 @@ MainWindow::MainWindow() {
   if (!g_main_window_instance) g_main_window_instance = this;
   class_name = kMainWindowClass;
   icon_set(&g_picture_dulm);
-  help_file.assign_wide(kMainWindowHelpFile);
+  help_file = kMainWindowHelpFile;
   file_filter.assign_wide(u"Pravix Project Files (*.dulm)");
   file_extension.assign_wide(u"dulm");
   caption_base.assign_wide(u"Pravix");
@@ -89,9 +89,9 @@ String MainWindow::globals_file_path() {
 }
 
 bool MainWindow::window_show(bool minimised) {
-  uint32_t style = kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox | kStyleSizable |
-                   kStyleShow;
-  if (!minimised) style |= kStyleShowFront;
+  FlagWord<WindowStyle> style = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                WindowStyle::MinimizeBox | WindowStyle::Sizable | WindowStyle::Show;
+  if (!minimised) style.add(WindowStyle::ShowFront);
   title_set(kProductName);
   // The class the interactive instance is known by; registering it again
   // changes nothing.
@@ -162,19 +162,19 @@ void MainWindow::controls_build() {
                                "altered based on the options above.",
                                "F5");
   dulm_button.help.topic = String("dulm button");
-  dulm_group.controls_add({{&input_label, 0x410000},
-                           {&input_folder, 0},
-                           {&output_label, 0x410000},
-                           {&output_folder, 0},
-                           {&minify_html, 0x400000},
-                           {&minify_css, 0},
-                           {&dulm_images, 0x400000},
-                           {&dulm_css, 0},
-                           {&dulm_scripts, 0x400000},
-                           {&redulm, 0},
-                           {&dulm_spacer, 0x400000},
-                           {&dulm_button, 0x80400000},
-                           {nullptr, 0}});
+  dulm_group.controls_add({{&input_label, LayoutFlag::NewRow | layout_width_group(1)},
+                           {&input_folder, LayoutFlag::None},
+                           {&output_label, LayoutFlag::NewRow | layout_width_group(1)},
+                           {&output_folder, LayoutFlag::None},
+                           {&minify_html, LayoutFlag::NewRow},
+                           {&minify_css, LayoutFlag::None},
+                           {&dulm_images, LayoutFlag::NewRow},
+                           {&dulm_css, LayoutFlag::None},
+                           {&dulm_scripts, LayoutFlag::NewRow},
+                           {&redulm, LayoutFlag::None},
+                           {&dulm_spacer, LayoutFlag::NewRow},
+                           {&dulm_button, LayoutFlag::NewRow | LayoutFlag::ButtonRow},
+                           {nullptr, LayoutFlag::None}});
 
   // The FTP group.
   ftp_group.text_set("FTP");
@@ -213,27 +213,27 @@ void MainWindow::controls_build() {
                    "The path to the folder where the website is located.  During a replication, all changed files "
                    "in the Output Folder are uploaded to this folder.",
                    "remote path");
-  remote_path.feature_button_add("Browse", kCommandRemoteFolderBrowse, "Browse for a folder path.", 0, nullptr,
-                                 nullptr);
+  remote_path.feature_button_add("Browse", kCommandRemoteFolderBrowse, "Browse for a folder path.", FeatureOption::None,
+                                 nullptr, nullptr);
   replicate_button.setup("Replicate", &g_picture_replicate, kCommandReplicate, nullptr);
   replicate_button.balloon_help_set(
       nullptr, "Upload all files to the FTP server that have changed since the last replication.", "F7");
   replicate_button.help.topic = String("replicate button");
-  ftp_group.controls_add({{&server_label, 0x10000},
-                          {&server, 0},
-                          {&port_label, 0x410000},
-                          {&port, 0},
-                          {&encryption_label, 0x20000},
-                          {&encryption, 0},
-                          {&user_label, 0x410000},
-                          {&user, 0},
-                          {&password_label, 0x20000},
-                          {&password, 0},
-                          {&remote_label, 0x410000},
-                          {&remote_path, 0},
-                          {&ftp_spacer, 0x400000},
-                          {&replicate_button, 0x80400000},
-                          {nullptr, 0}});
+  ftp_group.controls_add({{&server_label, layout_width_group(1)},
+                          {&server, LayoutFlag::None},
+                          {&port_label, LayoutFlag::NewRow | layout_width_group(1)},
+                          {&port, LayoutFlag::None},
+                          {&encryption_label, layout_width_group(2)},
+                          {&encryption, LayoutFlag::None},
+                          {&user_label, LayoutFlag::NewRow | layout_width_group(1)},
+                          {&user, LayoutFlag::None},
+                          {&password_label, layout_width_group(2)},
+                          {&password, LayoutFlag::None},
+                          {&remote_label, LayoutFlag::NewRow | layout_width_group(1)},
+                          {&remote_path, LayoutFlag::None},
+                          {&ftp_spacer, LayoutFlag::NewRow},
+                          {&replicate_button, LayoutFlag::NewRow | LayoutFlag::ButtonRow},
+                          {nullptr, LayoutFlag::None}});
 
   layout.clear();
   layout.entries_add({{&dulm_group, LayoutFlag::NewRow},

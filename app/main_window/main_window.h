@@ -36,8 +36,9 @@ constexpr int kCommandRemoteFolderBrowse = 118;
 constexpr int kCommandTutorial = 119;
 constexpr int kCommandWelcome = 120;
 
-// The window's project file type and globals file.
-constexpr char16_t kMainWindowHelpFile[] = u"help52904.kpxc";
+// The window's help document (8-bit, as every window keeps it) and globals
+// file.
+constexpr char kMainWindowHelpFile[] = "help52904.kpxc";
 constexpr char16_t kMainWindowGlobalsFile[] = u"globals52904.dat";
 
 // The Encryption picker: a pick-only list of the FTP client's TLS modes.

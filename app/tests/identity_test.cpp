@@ -190,7 +190,7 @@ TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
   if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   Window owner;
   owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
   x11_messages_pump();
   g_identity_about_window = nullptr;
   identity_dialog_hook_set([](Dialog& d) {

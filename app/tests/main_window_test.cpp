@@ -1,14 +1,20 @@
 // The main window headless, in this process: the option word from the
 // check boxes, the commands that do nothing or say that their window is
 // not in this build, Replicate only while no other operation runs, the
-// replication state of a closed project, the password field.
+// replication state of a closed project, the password field, the help
+// document a control asks for, the folder fields' Ctrl+B and Ctrl+E typed
+// through the window's key route.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/main_window/main_window.h"
+#include "controls/services/tw_control_services.h"
 #include "dulm/tw_page_dulmer.h"
+#include "window/tw_keys.h"
 #include "window/tests/window_test_support.h"
 
 namespace {
@@ -97,6 +103,65 @@ TEST_F(MainWindowTest, StateAndPasswordField) {
   EXPECT_TRUE(w.password.is_password());
   EXPECT_TRUE(w.password.balloon.text.is_empty());
   EXPECT_FALSE(w.user.balloon.text.is_empty());
+}
+
+// Ctrl+B and Ctrl+E typed into the focused Input or Output Folder field
+// reach the field: Ctrl+B runs its Browse button's command, Ctrl+E explores
+// the folder (one that does not exist is reported about the field).
+TEST_F(MainWindowTest, CtrlBAndCtrlEInAFocusedFolderFieldBrowseAndExplore) {
+  struct ObservedMainWindow : MainWindow {
+    std::vector<std::pair<Control*, int32_t>> commands;
+    std::vector<std::pair<Control*, std::string>> errors;
+    bool control_command(Control* source, int32_t id) override {
+      commands.emplace_back(source, id);
+      return MainWindow::control_command(source, id);
+    }
+    void control_error_show(const char*, Control* control, const char* message, uint32_t) override {
+      errors.emplace_back(control, message ? message : "");
+    }
+  };
+  ObservedMainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  ASSERT_TRUE(w.project_new());
+  const std::string missing = "C:" + (std::filesystem::temp_directory_path() / "pravix-no-such-folder").string();
+  for (FolderBrowseEditbox* field : {&w.input_folder, &w.output_folder}) {
+    SCOPED_TRACE(field->name().c_str());
+    field->path_set(missing.c_str());
+    ASSERT_TRUE(field->focus_request());
+    w.commands.clear();
+    w.errors.clear();
+    w.key_route('B', kKeyFlagCtrl);
+    EXPECT_NE(std::find(w.commands.begin(), w.commands.end(), std::make_pair(static_cast<Control*>(&field->browse_button),
+                                                                              kCommandFolderBrowse)),
+              w.commands.end());
+    EXPECT_TRUE(w.errors.empty());
+    w.key_route('E', kKeyFlagCtrl);
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_EQ(w.errors[0].first, field);
+    EXPECT_EQ(w.errors[0].second, kFolderErrorMissing);
+  }
+  w.project_close(kProjectCloseNoHistory);
+}
+
+// A control's help opens the window's help document at the control's topic:
+// the services installed at start-up get the document as the 8-bit text
+// every window keeps.
+TEST_F(MainWindowTest, AControlsHelpAsksForTheWindowsDocument) {
+  struct HelpSeen : ControlServices {
+    std::string file;
+    int asked = 0;
+    ServiceResult help_show(WindowBase* window, const String& document, const String& topic) override {
+      file = document.c_str();
+      ++asked;
+      return ServiceResult::Done;
+    }
+  } seen;
+  control_services_set(&seen);
+  MainWindow w;
+  EXPECT_TRUE(w.input_folder.help_show(String()));
+  control_services_set(nullptr);
+  EXPECT_EQ(seen.asked, 1);
+  EXPECT_EQ(seen.file, "help52904.kpxc");
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ class MainWindowUnderX : public MainWindowProgramTest {
     std::string command = "DISPLAY=" + driver_.server.display + " timeout 60 xdotool " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
+  // Waits until no window has a name that matches (at most 60 s).
+  bool window_gone(const std::string& name_pattern) {
+    for (int i = 0; i < 600; ++i) {
+      if (!xdo("search --name '" + name_pattern + "'")) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   // Waits until the file holds the text (at most 60 s).
   bool file_holds(const std::string& name, const std::string& text) {
     for (int i = 0; i < 600; ++i) {
@@ -67,8 +75,11 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   Outcome second = run({"30", program}, on_display());
   EXPECT_EQ(second.code, 0) << second.err;
 
-  // F5 (the window's hot key) dulms; the log window "Dulm" opens.
+  // F5 (the window's hot key) dulms; the log window "Dulm" opens. The run's
+  // progress window has the same title, so the saved log is waited for
+  // first: the progress window is gone by then.
   EXPECT_TRUE(xdo("key F5"));
+  EXPECT_TRUE(file_holds("bin/dulm.log", "\xFF\xFE"));
   bool log_shown = xdo("search --sync --name '^Dulm$'");
   EXPECT_TRUE(log_shown);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -78,12 +89,13 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   EXPECT_NE(get("out/index.html").find("<style>"), std::string::npos);
   EXPECT_EQ(get("bin/dulm.log").substr(0, 2), "\xFF\xFE");
 
-  // The log window closes with Escape, the main window with Alt+F4; the
-  // program ends on its own.
+  // The log window closes with Escape, the main window with Alt+F4 once
+  // the log window is gone (else Alt+F4 would go to it); the program ends
+  // on its own.
   if (log_shown) {
     EXPECT_TRUE(xdo("key Escape"));
+    EXPECT_TRUE(window_gone("^Dulm$"));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(xdo("key alt+F4"));
   window.join();
   EXPECT_EQ(first.code, 0) << first.err;

@@ -56,6 +56,33 @@ TEST_F(ProgramTest, TheFrameworkIsStartedAndShutDownAroundABatchRun) {
   EXPECT_TRUE(std::filesystem::is_empty(path("run/pravix")));
 }
 
+// A batch run loads no window, drawing, font or sound library: they are
+// loaded on first use, and a dulm run, an account test and a replication
+// without a window never use them.
+TEST_F(ProgramTest, BatchModesLoadNoWindowLibraries) {
+  put("site/index.html", "<html><head><link rel=stylesheet href=s.css></head><body><img src=a.gif> <p> x </p></body></html>");
+  put("site/s.css", "p { color : red ; background : url(a.gif) }");
+  put("site/a.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+                                "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;", 43));
+  std::filesystem::create_directories(path("ld"));
+  RunOptions options;
+  options.environment = {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + path("ld") + "/ld"};
+  const std::vector<std::vector<std::string>> runs = {
+      {"/ms", "site", "out"},
+      {"/ms", "site", "out", "/q"},
+      {"/test", "/h127.0.0.1", "/port1", "/uann", "/q"},
+      {"/rs", "/h127.0.0.1", "/port1", "/uann", "/s\"" + path("site") + "\"", "/t\"/x\"", "/q"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    Outcome o = run(arguments, options);
+    EXPECT_EQ(program_lazy_libraries_started(path("ld")), std::vector<std::string>()) << arguments[0] << " " << o.err;
+    if (arguments[0] == "/ms") {
+      EXPECT_EQ(o.code, 0) << o.err;
+    }
+  }
+  EXPECT_NE(get("out/index.html").find("data:image/gif;base64,"), std::string::npos);
+}
+
 TEST_F(ProgramTest, FailedFilesGiveExitCodeOne) {
   put("site/a.htm", "<p>a</p>");
   ASSERT_EQ(mkfifo(path("site/pipe.dat").c_str(), 0644), 0);

@@ -34,6 +34,34 @@ struct RunOptions {
   std::string program;                   // the program to run (empty: the build's pravix)
 };
 
+// The libraries that are loaded only on first use (window, drawing, font
+// and sound) among those a run of the program started: pass
+// "LD_DEBUG=files" and "LD_DEBUG_OUTPUT=<folder>/ld" in the run's
+// environment, then name the folder here. The dynamic loader writes one
+// file per process ("ld.<pid>") with a "calling init:" line per library it
+// starts; the files are removed.
+inline std::vector<std::string> program_lazy_libraries_started(const std::string& folder) {
+  static const char* const kLazy[] = {"libX11.", "libxkbcommon.", "libXfixes.", "libcairo.", "libpixman-1.",
+                                      "libfontconfig.", "libfreetype.", "libasound.", "libXext.",
+                                      "libdbus-1."};
+  std::vector<std::string> started;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("ld.", 0) != 0) continue;
+    ++files;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("calling init:") == std::string::npos) continue;
+      for (const char* name : kLazy)
+        if (line.find(std::string("/") + name) != std::string::npos) started.push_back(name);
+    }
+    in.close();
+    std::filesystem::remove(entry.path());
+  }
+  if (files == 0) started.push_back("(no loader output: LD_DEBUG did not take effect)");
+  return started;
+}
+
 inline std::string program_read_all(int fd) {
   std::string text;
   char buffer[65536];

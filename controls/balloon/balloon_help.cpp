@@ -90,9 +90,10 @@ void balloon_show_now() {
   w->text_control.borderless_set((s.flags & kBalloonTextBorderless) || w->kind != 0);
   const bool child = (s.flags & kBalloonChildWindow) != 0;
   if (!w->hwnd) {
-    uint32_t options = child ? 0x140500u : 0x141400u;
-    options &= ~static_cast<uint32_t>(kStyleShow | kStyleShowFront);
-    if (!w->create(options)) return;
+    // Created hidden: it shows without activation once placed.
+    const WindowStyle style = WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize |
+                              (child ? WindowStyle::Child : WindowStyle::Popup);
+    if (!w->create(style)) return;
     if (!WindowBase::is_alive(w) || !w->hwnd) return;
     // The tooltip is never the program's main window.
     window_main_role_release(w);

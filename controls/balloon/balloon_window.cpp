@@ -46,7 +46,7 @@ Size balloon_part_size(TextControl* part) {
 BalloonWindow::BalloonWindow() {
   window_kind = kWindowKindBalloon;
   class_name = "Tarnwick Balloon Help";
-  style_flags = 0x141400;
+  style_flags = WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize;
   notify_owner_on_close = false;
   // The balloon's outline is its own (shape_build), not a frame's.
   region_kind = 1;

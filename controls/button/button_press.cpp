@@ -2,12 +2,13 @@
 // its command by the modifiers held, the auto-repeat on the window's tick,
 // the glow's end, whether its icon shows, and its hotkey.
 #include "controls/button/tw_button.h"
-#include "window/tw_window.h"
 #include "controls/control/tw_control_notices.h"
 #include "controls/host/tw_control_host.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "system/tw_ticks.h"
+#include "window/tw_keys.h"
+#include "window/tw_window.h"
 
 namespace {
 
@@ -69,10 +70,10 @@ int32_t ButtonControl::command_for(int32_t modifiers) const {
   // Shift, Ctrl or Alt alone choose their own command when the button has
   // one; any other combination, or none, the main command.
   int32_t id = kCommandNone;
-  switch (modifiers & 0x7) {
-    case 1: id = commands.shift; break;
-    case 2: id = commands.ctrl; break;
-    case 4: id = commands.alt; break;
+  switch (modifiers & kKeyFlagModifiers) {
+    case kKeyFlagShift: id = commands.shift; break;
+    case kKeyFlagCtrl: id = commands.ctrl; break;
+    case kKeyFlagAlt: id = commands.alt; break;
     default: break;
   }
   return id != kCommandNone ? id : commands.main;

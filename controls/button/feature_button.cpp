@@ -6,7 +6,8 @@
 #include "core/tw_codepage_convert.h"
 
 std::unique_ptr<ButtonControl> feature_button_make(const char* caption, int32_t command, const char* balloon_text,
-                                                   uint32_t options, Picture* picture, const char* hotkey_text) {
+                                                   FlagWord<FeatureOption> options, Picture* picture,
+                                                   const char* hotkey_text) {
   auto button = std::make_unique<ButtonControl>();
   button->embedded_style_set();
   button->text_set(caption ? caption : "");
@@ -19,14 +20,14 @@ std::unique_ptr<ButtonControl> feature_button_make(const char* caption, int32_t 
   button->balloon.text = String(balloon_text ? balloon_text : "");
   button->balloon.hotkey = String(hotkey_text ? hotkey_text : "");
   button->commands.main = command;
-  button->feature_options.word_set(options);
+  button->feature_options = options;
   if (picture) button->picture.set_borrowed(picture);
-  if (options & static_cast<uint32_t>(FeatureOption::NoMargins)) feature_button_margins_set(*button, 0.0);
-  if (options & static_cast<uint32_t>(FeatureOption::SmallMargins)) {
-    feature_button_margins_set(*button, (options & static_cast<uint32_t>(FeatureOption::InsideFrame)) ? 0.125 : 0.25);
+  if (options.has(FeatureOption::NoMargins)) feature_button_margins_set(*button, 0.0);
+  if (options.has(FeatureOption::SmallMargins)) {
+    feature_button_margins_set(*button, options.has(FeatureOption::InsideFrame) ? 0.125 : 0.25);
   }
-  button->borderless_set((options & static_cast<uint32_t>(FeatureOption::Borderless)) != 0);
-  if (options & static_cast<uint32_t>(FeatureOption::Repeats)) button->repeat_interval = 180;
+  button->borderless_set(options.has(FeatureOption::Borderless));
+  if (options.has(FeatureOption::Repeats)) button->repeat_interval = 180;
   button->icon_gap_update();
   // A feature button never takes the focus from the keyboard.
   button->focusable_set(false);

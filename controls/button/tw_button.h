@@ -224,22 +224,22 @@ class ButtonControl : public Control {
   void relayout() override;
   void font_apply(bool from_fit) override;
 
-  // ======== Input (controls/input/button_input.cpp) ========
+  // ======== Input (button/button_input.cpp) ========
   // Shift 1, Ctrl 2, Alt 4: a press with such a modifier alone does not
   // press the button, and a click with it runs nothing.
   int32_t ignored_modifiers = 0;
   bool pressed_by_key = false;  // pressed by Space or Enter, not by the mouse
   bool hover_look = false;      // the marching hover outline while the pointer is on it
   bool no_hot_animation = false;  // the hot look switches without fading
-  bool left_press(Point point, int32_t flags) override;
-  bool left_release(Point point, int32_t flags) override;
-  bool left_click(Point point, int32_t flags) override;
-  bool left_double_click(Point point, int32_t flags) override;
-  bool right_press(Point point, int32_t flags) override;
-  void mouse_enter(Point point, int32_t flags) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool right_press(const MouseEvent& event) override;
+  void mouse_enter(const MouseEvent& event) override;
   void mouse_leave() override;
-  bool mouse_move(Point point, int32_t flags) override;
-  bool key_down(int32_t key, int32_t flags) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  bool key_down(const KeyEvent& event) override;
   void tick(uint32_t now) override;
   void enabled_changed(bool enabled) override;
   void focus_changed(bool gained) override;

@@ -173,10 +173,10 @@ class CheckboxControl : public Control {
   void relayout() override;
   void font_apply(bool from_fit) override;
 
-  // ======== Input (controls/input/checkbox_input.cpp) ========
-  bool left_click(Point point, int32_t flags) override;
+  // ======== Input (button/checkbox_input.cpp) ========
+  bool left_click(const MouseEvent& event) override;
   bool hit_test(Point point, int32_t mode) override;
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
   void focus_changed(bool gained) override;
   // The point lies on the caption (with the caption-hit option).
   bool caption_hit_test(Point point) const;
@@ -214,7 +214,7 @@ class RadioControl : public CheckboxControl {
   Color box_fill_get(const LookState& look) const override;
   Color box_mark_get(const LookState& look) const override;
 
-  // ======== Input (controls/input/checkbox_input.cpp) ========
+  // ======== Input (button/checkbox_input.cpp) ========
   // Arrows step through the group.
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
 };

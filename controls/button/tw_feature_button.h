@@ -12,7 +12,8 @@
 // and text, the hotkey text, the picture (borrowed), the options with the
 // margins and border they choose, and no keyboard focus of its own.
 std::unique_ptr<ButtonControl> feature_button_make(const char* caption, int32_t command, const char* balloon_text,
-                                                   uint32_t options, Picture* picture, const char* hotkey_text);
+                                                   FlagWord<FeatureOption> options, Picture* picture,
+                                                   const char* hotkey_text);
 // The button joins the holder's window and becomes its subcontrol; a
 // disabled holder disables it and a hidden one hides it.
 void feature_button_attach(Control& holder, ButtonControl& button);

@@ -164,11 +164,11 @@ bool Control::inner_visible_contains(Point window_point) {
   return r.contains_point(window_point);
 }
 
-Control* Control::subcontrol_at(Point point, int button, int flags) {
+Control* Control::subcontrol_at(Point point) {
   for (Control* part : subcontrols_) {
     if (!part->is_shown()) continue;
     if (part->hit_test(point, 0)) return part;
-    if (Control* deeper = part->subcontrol_at(point, button, flags)) return deeper;
+    if (Control* deeper = part->subcontrol_at(point)) return deeper;
   }
   return nullptr;
 }

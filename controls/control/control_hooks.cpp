@@ -143,27 +143,6 @@ void Control::hot_set(bool on) {
 
 // ---- Mouse ----
 
-bool Control::mouse_event_route(const MouseEvent& event) {
-  if (!state.has(ControlState::MouseToSubcontrols) && !options.has(ControlOption::MouseSkipsOwnHandlers)) {
-    ControlRef self(this);
-    if (mouse_event(event)) return true;
-    if (!self.alive()) return true;
-  }
-  return mouse_event_to_subcontrols(event);
-}
-
-bool Control::mouse_event_to_subcontrols(const MouseEvent& event) {
-  for (Control* part : subcontrols_) {
-    if (part->is_usable() && part->hit_test(event.point, 0)) return part->mouse_event_route(event);
-  }
-  return false;
-}
-
-bool Control::mouse_event_filter(const MouseEvent& event) {
-  if (options.has(ControlOption::SwallowsWheel | ControlOption::MouseSkipsOwnHandlers)) return true;
-  return mouse_event_second(event);
-}
-
 bool Control::point_inside(Point window_point) {
   Point p = window_point;
   point_to_canvas(p);
@@ -246,18 +225,26 @@ bool Control::help_show(const String& topic) {
 // ---- Paint: state changes ----
 
 void Control::hidden_before(bool hidden) {
-  if (hidden && window_ && window_->hover_control() == this) {
-    window_->hover_control_set(nullptr);
-    hover_end();
+  if (hidden) {
+    // A control going out of sight under the pointer leaves it and loses
+    // its hot look.
+    ControlRef self(this);
+    hover_leave();
+    if (!self.alive()) return;
+    hot_set(false);
+    if (!self.alive()) return;
   }
   subcontrols_hidden_set(hidden);
 }
 
 void Control::enabled_changed(bool enabled) {
   invalidate();
-  if (!enabled && window_ && window_->hover_control() == this) {
-    window_->hover_control_set(nullptr);
-    hover_end();
+  if (!enabled) {
+    // A disabled control under the pointer leaves it (enable took its hot
+    // look already).
+    ControlRef self(this);
+    hover_leave();
+    if (!self.alive()) return;
   }
   // A press that holds the mouse on the control being disabled is cancelled.
   if (!enabled && window_ && window_->capture_control() == this) window_->control_capture_set(this, false);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "controls/control/tw_flag_word.h"
+#include "core/tw_flag_word.h"
 
 enum class CommandId : int32_t {
   None = 11000,  // no command

@@ -32,6 +32,7 @@
 #include "controls/control/tw_control_flags.h"
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_records.h"
+#include "controls/control/tw_input_events.h"
 #include "controls/paint/tw_look_state.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
@@ -193,7 +194,7 @@ class Control {
   bool inner_visible_contains(Point window_point);
   // Depth first over the shown subcontrols: the first whose hit test takes
   // the point.
-  Control* subcontrol_at(Point point, int button, int flags);
+  Control* subcontrol_at(Point point);
   // Conversions in place.
   void point_to_canvas(Point& point) const;
   void point_to_control(Point& point) const;
@@ -565,24 +566,11 @@ class Control {
   virtual void enabled_changed(bool enabled);
 
   // ---- Keys ----
-  // A key press offered to the control; true when handled.
-  virtual bool key_press(int32_t key, int32_t key_flags) { return key_offer(key, key_flags); }
   virtual void hotkey_set(int32_t character) {}
   // Whether the control takes the upper-cased key as its hotkey.
   virtual bool hotkey_test(int32_t character) { return false; }
 
   // ---- Mouse ----
-  // mouse_event_route gives the event to the control's own handler
-  // (mouse_event) and then to the subcontrol under the point; the point is
-  // in canvas coordinates.
-  virtual bool mouse_event_route(const MouseEvent& event);
-  virtual bool mouse_event_to_subcontrols(const MouseEvent& event);
-  virtual bool mouse_event_filter(const MouseEvent& event);
-  virtual bool mouse_event(const MouseEvent& event) { return false; }
-  virtual bool mouse_event_second(const MouseEvent& event) { return false; }
-  virtual bool mouse_move(Point point, int32_t flags) { return false; }
-  virtual void hover_begin() {}
-  virtual void hover_end() {}
   virtual bool point_inside(Point window_point);
   // Mode 2 asks for the cursor.
   virtual bool hit_test(Point point, int32_t mode);
@@ -807,50 +795,54 @@ class Control {
   // ControlState::KeysToHostControl), its owner first (with
   // ControlState::OwnerSeesKeysFirst) and the control itself; the menu key
   // and Shift+F10 that nobody took open the context menu. True when taken.
-  bool key_dispatch(int32_t key, int32_t key_flags);
+  bool key_dispatch(const KeyEvent& event);
   // The class's key_down, then F1 (Help).
-  bool key_offer(int32_t key, int32_t key_flags);
+  bool key_offer(const KeyEvent& event);
   // The class's own key map; true when handled (a refused key beeps and
   // counts as handled).
-  virtual bool key_down(int32_t key, int32_t key_flags) { return false; }
+  virtual bool key_down(const KeyEvent& event) { return false; }
   // An owner's chance to take a key aimed at one of its subcontrols.
-  virtual bool subcontrol_key(Control* sub, int32_t key, int32_t key_flags) { return false; }
+  virtual bool subcontrol_key(Control* sub, const KeyEvent& event) { return false; }
   // The control claims a function key or Delete (a virtual-key code) that
   // a native child window would otherwise swallow.
   virtual bool key_claim(int32_t virtual_key) { return false; }
 
   // ---- Mouse buttons (points in canvas coordinates, or window
   // coordinates for ControlOption::WindowCoordinates) ----
-  virtual bool left_press(Point point, int32_t flags) { return false; }
-  virtual bool left_release(Point point, int32_t flags) { return false; }
-  virtual bool left_click(Point point, int32_t flags) { return false; }
-  virtual bool left_double_click(Point point, int32_t flags) { return false; }
+  virtual bool left_press(const MouseEvent& event) { return false; }
+  virtual bool left_release(const MouseEvent& event) { return false; }
+  virtual bool left_click(const MouseEvent& event) { return false; }
+  virtual bool left_double_click(const MouseEvent& event) { return false; }
   // A press or release outside the helper window that hosts a subcontrol
   // (a drop-down list), and a click there.
-  virtual void outside_press(Point point) {}
-  virtual void outside_click(Point point) {}
-  virtual bool middle_press(Point point, int32_t flags) { return false; }
-  virtual bool middle_release(Point point, int32_t flags) { return false; }
-  virtual bool middle_click(Point point, int32_t flags) { return false; }
-  virtual bool middle_double_click(Point point, int32_t flags) { return false; }
-  virtual bool right_press(Point point, int32_t flags) { return false; }
-  virtual bool right_release(Point point, int32_t flags) { return false; }
-  virtual bool right_click(Point point, int32_t flags) { return false; }
-  virtual bool right_double_click(Point point, int32_t flags) { return false; }
+  virtual void outside_press(const MouseEvent& event) {}
+  virtual void outside_click(const MouseEvent& event) {}
+  virtual bool middle_press(const MouseEvent& event) { return false; }
+  virtual bool middle_release(const MouseEvent& event) { return false; }
+  virtual bool middle_click(const MouseEvent& event) { return false; }
+  virtual bool middle_double_click(const MouseEvent& event) { return false; }
+  virtual bool right_press(const MouseEvent& event) { return false; }
+  virtual bool right_release(const MouseEvent& event) { return false; }
+  virtual bool right_click(const MouseEvent& event) { return false; }
+  virtual bool right_double_click(const MouseEvent& event) { return false; }
   // Owner hooks, asked of each owner of the control under the mouse,
   // innermost first.
-  virtual bool subcontrol_click(Control* sub, Point point, int32_t flags) { return false; }
-  virtual bool subcontrol_middle_click(Control* sub, Point point, int32_t flags) { return false; }
-  virtual bool subcontrol_right_click(Control* sub, Point point) { return false; }
-  // The hit test with the event's flags (mode 1 button, 2 cursor, 3
-  // vertical wheel, 4 horizontal wheel); the root asks hit_test.
-  virtual bool hit_test_flags(Point point, int32_t mode, int32_t flags) { return hit_test(point, mode); }
+  virtual bool subcontrol_click(Control* sub, const MouseEvent& event) { return false; }
+  virtual bool subcontrol_middle_click(Control* sub, const MouseEvent& event) { return false; }
+  virtual bool subcontrol_right_click(Control* sub, const MouseEvent& event) { return false; }
+  // The hit test for an event (mode 1 button, 2 cursor, 3 vertical wheel,
+  // 4 horizontal wheel); the root asks hit_test at the event's point.
+  virtual bool hit_test_flags(const MouseEvent& event, int32_t mode) { return hit_test(event.point, mode); }
   // The cursor at a point over the control: the root shows the no-entry
   // cursor for a disabled control, else the control's own (cursor_apply).
   virtual bool cursor_for_point(Point point) { return cursor_apply(); }
   // The pointer entered or left the control (hover_route, hover_leave).
-  virtual void mouse_enter(Point point, int32_t flags) {}
+  virtual void mouse_enter(const MouseEvent& event) {}
   virtual void mouse_leave() {}
+  // The pointer moved over the control (entered or already inside), or
+  // moved anywhere while the control holds the capture. True when the
+  // control took the move: its subcontrols are not asked.
+  virtual bool mouse_moved(const MouseEvent& event) { return false; }
 
   // ---- Hover ----
   // Sets or clears ControlState::Hovered and keeps the window's hover list.
@@ -859,7 +851,7 @@ class Control {
   // the move itself, the subcontrols under and off the point, the cursor.
   // True for a user move that a subcontrol handled or that shows the
   // control's pending balloon help.
-  bool hover_route(Point point, int32_t flags);
+  bool hover_route(const MouseEvent& event);
   // Leave processing, subcontrols first; false when not hovered.
   bool hover_leave();
   // hover_route at the pointer's present position and key state.
@@ -872,13 +864,13 @@ class Control {
   // ---- Wheels ----
   // Amounts in notches: vertical positive toward the user, horizontal
   // positive to the right.
-  virtual bool hwheel(Point point, double amount, int32_t flags) { return false; }
-  virtual bool vwheel(Point point, double amount, int32_t flags) { return false; }
+  virtual bool hwheel(const MouseEvent& event, double amount) { return false; }
+  virtual bool vwheel(const MouseEvent& event, double amount) { return false; }
   // The routing of a turn to the control (and, horizontally, to its first
   // usable horizontal scrollbar).
-  virtual bool hwheel_route(Point point, double amount, int32_t flags);
-  virtual bool hwheel_to_scrollbar(Point point, double amount, int32_t flags);
-  virtual bool vwheel_route(Point point, double amount, int32_t flags);
+  virtual bool hwheel_route(const MouseEvent& event, double amount);
+  virtual bool hwheel_to_scrollbar(const MouseEvent& event, double amount);
+  virtual bool vwheel_route(const MouseEvent& event, double amount);
 
   // ---- Hot look ----
   // The hot mode: 1 follows the SeparateHot setting, 2 always, 0 never.

@@ -1,13 +1,13 @@
 // The names of a control's flag words and codes: the state word, the option
-// word, the third flag word, the type codes of the control classes, the
-// redraw-pending marker and the bits of a mouse event. Bits the concrete
-// classes set in these words are named here too, by what they do; a class's
-// own flag words live with the class.
+// word, the third flag word, the type codes of the control classes and the
+// redraw-pending marker. Bits the concrete classes set in these words are
+// named here too, by what they do; a class's own flag words live with the
+// class. The bits of input events are in tw_input_events.h.
 #pragma once
 
 #include <cstdint>
 
-#include "controls/control/tw_flag_word.h"
+#include "core/tw_flag_word.h"
 
 // The first flag word: what the control is and shows now.
 enum class ControlState : uint32_t {
@@ -66,7 +66,7 @@ enum class ControlOption : uint32_t {
   LabelText = 0x2000,          // a caption-like text (labels, check box captions)
   RoundEnded = 0x4000,
   RectFromOwner = 0x8000,      // takes its rectangle from its owner
-  SwallowsWheel = 0x10000,     // the mouse filter takes vertical wheel turns
+  SwallowsWheel = 0x10000,     // takes vertical wheel turns (nothing under it scrolls)
   ValueEscaped = 0x20000,      // its saved value is escaped
   DisplayManual = 0x40000,     // left as it is when the window displays all its controls
   SkippedByFocusStep = 0x80000,
@@ -131,26 +131,6 @@ enum class RedrawPending : int32_t {
   None = 0,
   Whole = 1,  // the whole control
   Inner = 2,  // its inner rectangle only
-};
-
-// The bits of a mouse event's flag word.
-enum class MouseFlag : uint32_t {
-  None = 0,
-  Shift = 0x1,
-  Ctrl = 0x2,
-  Alt = 0x4,
-  Left = 0x8,
-  Right = 0x10,
-  Release = 0x20,
-  Click = 0x40,
-  DoubleClick = 0x80,
-  Middle = 0x100,
-  PressAfterClick = 0x400,
-  SyntheticMove = 0x800,
-};
-template <>
-struct FlagEnumTraits<MouseFlag> {
-  static constexpr bool enabled = true;
 };
 
 // Unset values of integers and doubles.

@@ -106,9 +106,3 @@ enum class ControlCursor : int32_t {
   SizeNorthSouth = 6,  // sizing up and down
 };
 
-// One mouse event as the window hands it to a control: the point in the
-// control's canvas coordinates and the event's flags.
-struct MouseEvent {
-  Point point;
-  FlagWord<MouseFlag> flags;
-};

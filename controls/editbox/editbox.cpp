@@ -91,6 +91,10 @@ bool Editbox::text_equals_nocase(const char* other) const {
 bool Editbox::command_dispatch(int32_t id) {
   // The ids of the concerns still to come go on to the root (not handled).
   if (command_text_model(id)) return true;
+  if (command_is_live(id, CommandFamily::Editbox) &&
+      (command_text_tools(id) || command_speller(id) || command_search(id))) {
+    return true;
+  }
   return Control::command_dispatch(id);
 }
 
@@ -120,10 +124,9 @@ TextControl::TextControl() {
   skin.focus_text = 1;
   edit_options.add(EditOption::MultiLine);
   edit_options.remove(EditOption::SelectOnFocus);
-  edit_options.add(EditOption::ReadOnly | EditOption::NoCaret | EditOption::LabelWordWrap | EditOption::LabelLayout |
-                   EditOption::WordWrapOff | EditOption::Tabs | EditOption::LabelStatic |
-                   EditOption::SelectionBlocked | EditOption::FixedGlyphs | EditOption::NoFixedPitchChoice |
-                   EditOption::LabelText);
+  edit_options.add(EditOption::ReadOnly | EditOption::NoCaret | EditOption::FocusBox | EditOption::LabelLayout |
+                   EditOption::WordWrapOff | EditOption::Tabs | EditOption::LabelStatic | EditOption::SelectionBlocked |
+                   EditOption::FixedGlyphs | EditOption::NoFixedPitchChoice | EditOption::LabelText);
   edit_options2.add(EditOption2::NoSearch | EditOption2::LabelWrap);
   text_box.line_spacing_set(1.0);
   text_box.margins.clear();

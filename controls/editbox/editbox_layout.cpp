@@ -246,10 +246,11 @@ bool Editbox::layout() {
       }
       std::vector<ControlPosition> entries;
       for (ButtonControl* b : band) {
-        uint32_t f = b->feature_options.has(FeatureOption::OwnRow) ? 0x140000C : 0x100004C;
-        if (b->feature_options.has(FeatureOption::NaturalWidth)) f |= flag_bits(LayoutFlag::NaturalWidth);
-        FlagWord<LayoutFlag> flags;
-        flags.word_set(f);
+        // Fixed widths without gaps; a button with a row of its own starts
+        // one, the others never break the row.
+        FlagWord<LayoutFlag> flags = LayoutFlag::FixedWidth | LayoutFlag::NoHorizontalGap | LayoutFlag::NoVerticalGap;
+        flags.add(b->feature_options.has(FeatureOption::OwnRow) ? LayoutFlag::NewRow : LayoutFlag::NoBreak);
+        if (b->feature_options.has(FeatureOption::NaturalWidth)) flags.add(LayoutFlag::NaturalWidth);
         entries.emplace_back(b, flags);
       }
       arrange_controls(window(), ArrangeFlag::NoHorizontalGaps | ArrangeFlag::NoVerticalGaps |

@@ -15,21 +15,6 @@
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 
-namespace {
-
-// The option bits the painting reads. First word: the selection shows
-// without the focus, a focus box around a transparent editbox. Second
-// word: the focus box hugs the text, ruled lines, the text raised by the
-// font's centre correction, no frame.
-constexpr auto kEditPaintAlwaysSelection = static_cast<EditOption>(0x2);
-constexpr auto kEditPaintFocusBox = static_cast<EditOption>(0x20);
-constexpr auto kEditPaintFocusHugs = static_cast<EditOption2>(0x8);
-constexpr auto kEditPaintRuled = static_cast<EditOption2>(0x2000000);
-constexpr auto kEditPaintRaised = static_cast<EditOption2>(0x10000000);
-constexpr auto kEditPaintNoFrame = static_cast<EditOption2>(0x20000000);
-
-}  // namespace
-
 Rect Editbox::text_area_get() const { return text_rect.is_empty() ? inner_rect_get() : text_rect; }
 
 void Editbox::label_paint(Canvas& canvas) {
@@ -72,9 +57,9 @@ bool Editbox::background_paint(Canvas& canvas, const LookState& look) {
   area.deflate(-border_px());
   const int line = std::max(0, text_box.line_height_get());
   const Point scroll(text_box.horizontal_scroll, text_box.first_visible_line * line);
-  const bool framed = !edit_options2.has(kEditPaintNoFrame);
+  const bool framed = !edit_options2.has(EditOption2::NoFrame);
   if (!background_paint(canvas, look, area, framed ? kPaintSunken : 0, scroll, framed ? -1 : 0)) return false;
-  if (edit_options2.has(kEditPaintRuled) && line > 0) {
+  if (edit_options2.has(EditOption2::RuledLines) && line > 0) {
     Color rule = skin_color_get(look_elements_get(skin, look).background);
     if (!rule.is_none()) {
       rule = rule.brightness_adjusted(-0.15);
@@ -104,7 +89,7 @@ bool Editbox::highlight_apply(const LookState& look) {
   text_box.selection_start_line = text_box.selection_end_line = INT_MIN;
   text_box.block_corners[0] = Point(INT_MIN, 0);
   const bool shown = look.keyboard_focus || (state.has(ControlState::NotFocusable) && is_read_only()) ||
-                     edit_options.has(kEditPaintAlwaysSelection);
+                     edit_options.has(EditOption::SelectionAlwaysShown);
   if (!shown || selection_mode == SelectionMode::None) return false;
   text_box.selection_background_color = skin_color_get(skin.highlight_background);
   text_box.selection_text_color = skin_color_get(skin.highlight_text);
@@ -142,9 +127,9 @@ void Editbox::paint(Canvas& canvas, const LookState& look) {
       canvas.font_pop();
       return;
     }
-  } else if (edit_options.has(kEditPaintFocusBox) && look.keyboard_focus) {
+  } else if (edit_options.has(EditOption::FocusBox) && look.keyboard_focus) {
     Rect box = rect_get();
-    if (edit_options2.has(kEditPaintFocusHugs)) {
+    if (edit_options2.has(EditOption2::FocusBoxHugs)) {
       const Rect text = text_area_get();
       const Rect& whole = rect_get();
       Rect laid(text.left, text.top, text.left + text_box.width_max_get() - 1,
@@ -168,7 +153,7 @@ void Editbox::paint(Canvas& canvas, const LookState& look) {
   if (text.length == 0 && hint.length_wide() > 0 && look.enabled && skin_element_get(background)) {
     paint_hint(canvas, text_rect, hint, font_get(), hint_color_get(text_color, skin_color_get(background)));
   } else if (!text_rect.is_empty()) {
-    const int raise = edit_options2.has(kEditPaintRaised) ? font_center_correction(canvas) : 0;
+    const int raise = edit_options2.has(EditOption2::TextRaised) ? font_center_correction(canvas) : 0;
     text_box.text_color = text_color;
     canvas.clip_push_rect(inner_rect_get());
     canvas.transparent_set(true);

@@ -121,4 +121,4 @@ void Editbox::selection_pulse_set(bool on) {
 
 void Editbox::selection_pulse_phase_set(bool on) { edit_options2.set(EditOption2::SelectionPulsePhase, on); }
 
-void Editbox::option_0x2_set(bool on) { edit_options.set(EditOption::SpellCheckRun, on); }
+void Editbox::selection_always_show_set(bool on) { edit_options.set(EditOption::SelectionAlwaysShown, on); }

@@ -24,21 +24,8 @@ void values_utf16_to_utf8(const char16_t* p, int n, String& out) {
       out.append_char('?');
       continue;
     }
-    if (c < 0x80) {
-      out.append_char(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.append_char(static_cast<char>(0xC0 | (c >> 6)));
-      out.append_char(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.append_char(static_cast<char>(0xE0 | (c >> 12)));
-      out.append_char(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.append_char(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.append_char(static_cast<char>(0xF0 | (c >> 18)));
-      out.append_char(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.append_char(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.append_char(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, utf8_encode(c, bytes));
   }
 }
 

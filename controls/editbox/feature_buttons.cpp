@@ -9,22 +9,16 @@
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 
-namespace {
-
-constexpr uint32_t kFeatureIconButton = static_cast<uint32_t>(FeatureOption::InsideFrame);
-
-}  // namespace
-
 ButtonControl* Editbox::feature_button_insert(int32_t index, const char* caption, int32_t command,
-                                              const char* balloon_text, uint32_t options, Picture* picture,
-                                              const char* hotkey_text) {
+                                              const char* balloon_text, FlagWord<FeatureOption> options,
+                                              Picture* picture, const char* hotkey_text) {
   if (edit_options.has(EditOption::NextButtonGroup)) {
     edit_options.remove(EditOption::NextButtonGroup);
-    options |= static_cast<uint32_t>(FeatureOption::OwnRow);
+    options.add(FeatureOption::OwnRow);
   }
   auto made = feature_button_make(caption, command, balloon_text, options, picture, hotkey_text);
   ButtonControl* button = made.get();
-  if (options & static_cast<uint32_t>(FeatureOption::FontStep)) button->font_choice = font_choice;
+  if (options.has(FeatureOption::FontStep)) button->font_choice = font_choice;
   index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(feature_buttons.size()));
   feature_buttons.insert(feature_buttons.begin() + index, button);
   feature_buttons_owned.push_back(std::move(made));
@@ -38,7 +32,7 @@ ButtonControl* Editbox::feature_button_insert(int32_t index, const char* caption
 }
 
 ButtonControl* Editbox::feature_button_add(const char* caption, int32_t command, const char* balloon_text,
-                                           uint32_t options, Picture* picture, const char* hotkey_text) {
+                                           FlagWord<FeatureOption> options, Picture* picture, const char* hotkey_text) {
   return feature_button_insert(static_cast<int32_t>(feature_buttons.size()), caption, command, balloon_text, options,
                                picture, hotkey_text);
 }
@@ -58,16 +52,15 @@ void Editbox::feature_buttons_enable() {
   ControlRef self(this);
   for (size_t i = 0; i < feature_buttons.size() && self.alive(); ++i) {
     ButtonControl* b = feature_buttons[i];
-    const uint32_t o = b->feature_options.word();
-    if (o & static_cast<uint32_t>(FeatureOption::AlwaysDisabled)) {
+    const FlagWord<FeatureOption> o = b->feature_options;
+    if (o.has(FeatureOption::AlwaysDisabled)) {
       b->enable(false);
       continue;
     }
-    const uint32_t tested = static_cast<uint32_t>(FeatureOption::NeedsFocus | FeatureOption::NeedsContent);
-    if (!(o & tested)) continue;
+    if (!o.has(FeatureOption::NeedsFocus | FeatureOption::NeedsContent)) continue;
     bool on = true;
-    if (o & static_cast<uint32_t>(FeatureOption::NeedsFocus)) on = on && focused;
-    if (o & static_cast<uint32_t>(FeatureOption::NeedsContent)) on = on && content;
+    if (o.has(FeatureOption::NeedsFocus)) on = on && focused;
+    if (o.has(FeatureOption::NeedsContent)) on = on && content;
     b->enable(on);
   }
 }
@@ -76,8 +69,8 @@ void Editbox::feature_buttons_enable() {
 
 ButtonControl* Editbox::append_button_add(int32_t type) {
   const bool captioned = !(type == 3 || type == 4 || type == 5 || type == 7);
-  uint32_t options = (type == 2 || type == 5) ? 0 : static_cast<uint32_t>(FeatureOption::NoMargins);
-  if (type == 7) options |= kFeatureIconButton;
+  FlagWord<FeatureOption> options = (type == 2 || type == 5) ? FeatureOption::None : FeatureOption::NoMargins;
+  if (type == 7) options.add(FeatureOption::InsideFrame);
   const bool with_picture = type == 1 || type == 3 || type == 5;
   ButtonControl* b = feature_button_add(captioned ? "Append" : "", 11084, "Append a selection from the drop-down list.",
                                         options, with_picture ? &g_picture_edit_list : nullptr, nullptr);
@@ -92,8 +85,8 @@ ButtonControl* Editbox::append_button_add(int32_t type) {
 
 ButtonControl* Editbox::reset_button_add(int32_t type) {
   const bool captioned = !(type == 3 || type == 6 || type == 7);
-  uint32_t options = static_cast<uint32_t>(FeatureOption::NeedsContent);
-  if (type == 7) options |= kFeatureIconButton;
+  FlagWord<FeatureOption> options = FeatureOption::NeedsContent;
+  if (type == 7) options.add(FeatureOption::InsideFrame);
   Picture* picture = (type == 1 || type == 3) ? &g_picture_zoom_reset : type == 6 ? &g_picture_delete : nullptr;
   ButtonControl* b = feature_button_add(captioned ? "Reset" : "", 11318, "Delete all text.", options, picture, nullptr);
   if (type == 2 || type == 7) b->icon_set(1);
@@ -101,9 +94,9 @@ ButtonControl* Editbox::reset_button_add(int32_t type) {
   return b;
 }
 
-ButtonControl* Editbox::copy_button_add(int32_t type, uint32_t options) {
-  options |= static_cast<uint32_t>(FeatureOption::NeedsContent);
-  if (type == 8) options |= kFeatureIconButton;
+ButtonControl* Editbox::copy_button_add(int32_t type, FlagWord<FeatureOption> options) {
+  options.add(FeatureOption::NeedsContent);
+  if (type == 8) options.add(FeatureOption::InsideFrame);
   const bool captioned = !(type == 3 || type == 8);
   Picture* picture = (type == 1 || type == 3 || type == 8) ? &g_picture_copy : nullptr;
   return feature_button_add(captioned ? "Copy" : "", 11219, "Copy the text to the clipboard.", options, picture,
@@ -111,24 +104,25 @@ ButtonControl* Editbox::copy_button_add(int32_t type, uint32_t options) {
 }
 
 ButtonControl* Editbox::help_button_add(int32_t type) {
-  const uint32_t options = type == 8 ? kFeatureIconButton : 0;
+  const FeatureOption options = type == 8 ? FeatureOption::InsideFrame : FeatureOption::None;
   const bool captioned = !(type == 3 || type == 8);
   Picture* picture = (type == 1 || type == 3 || type == 8) ? &g_picture_help : nullptr;
   return feature_button_add(captioned ? "Help" : "", 11377, "Display the help file.", options, picture, nullptr);
 }
 
 ButtonControl* Editbox::paste_button_add() {
-  return feature_button_add("Paste", 11196, "Paste the clipboard into the editbox.", 0, &g_picture_paste, nullptr);
+  return feature_button_add("Paste", 11196, "Paste the clipboard into the editbox.", FeatureOption::None,
+                            &g_picture_paste, nullptr);
 }
 
-ButtonControl* Editbox::menu_button_add(uint32_t options) {
+ButtonControl* Editbox::menu_button_add(FlagWord<FeatureOption> options) {
   ButtonControl* b = feature_button_add("", 11214, nullptr, options, nullptr, nullptr);
   feature_menu_button_style(*b);
   return b;
 }
 
 ButtonControl* Editbox::corner_menu_button_add() {
-  ButtonControl* b = menu_button_add(0);
+  ButtonControl* b = menu_button_add(FeatureOption::None);
   b->borderless_set(true);
   if (feature_buttons.size() == 1) corner_button = true;
   return b;
@@ -139,17 +133,17 @@ void Editbox::step_buttons_add(int32_t mode) {
   for (ButtonControl* b : feature_buttons) {
     if (b->commands.main == 11364 || b->commands.main == 11363) return;  // once per editbox
   }
-  uint32_t options = static_cast<uint32_t>(FeatureOption::NoMargins);
+  FlagWord<FeatureOption> options = FeatureOption::NoMargins;
   if (!feature_buttons.empty() && feature_buttons.back()->feature_options.has(FeatureOption::InsideFrame)) {
-    options |= kFeatureIconButton;
+    options.add(FeatureOption::InsideFrame);
   }
   struct Step {
     int32_t command;
     int setting;
   };
   for (const Step& s : {Step{11364, kSettingBA_Increment}, Step{11363, kSettingBA_Decrement}}) {
-    ButtonControl* b = feature_button_add("", s.command, nullptr, options | static_cast<uint32_t>(FeatureOption::Repeats),
-                                          nullptr, nullptr);
+    ButtonControl* b =
+        feature_button_add("", s.command, nullptr, options.with(FeatureOption::Repeats), nullptr, nullptr);
     b->repeat_interval = 180;
     b->icon_scale = 0.85f;
     b->icon_set(setting_int_get(s.setting));

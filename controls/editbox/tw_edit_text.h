@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/control/tw_flag_word.h"
+#include "core/tw_flag_word.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 

@@ -14,7 +14,9 @@
 #include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
 #include "controls/editbox/tw_edit_numbers.h"
+#include "controls/editbox/tw_edit_search.h"
 #include "controls/editbox/tw_edit_text.h"
+#include "controls/editbox/tw_text_tools.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "draw/tw_margins.h"
 #include "draw/tw_surface_objects.h"
@@ -24,11 +26,11 @@
 enum class EditOption : uint32_t {
   None = 0,
   SelectOnFocus = 0x1,
-  SpellCheckRun = 0x2,  // set by the spell check while it runs
+  SelectionAlwaysShown = 0x2,  // the selection shows without the focus (the spell check sets it while it runs)
   Tabs = 0x4,
   LabelOnTop = 0x8,      // the label stands above the field, not beside it
   NoCaret = 0x10,
-  LabelWordWrap = 0x20,  // set on labels
+  FocusBox = 0x20,       // a transparent editbox draws a box round itself while focused (set on labels)
   ForceLower = 0x40,
   ForceUpper = 0x80,
   DragSelect = 0x100,
@@ -63,6 +65,7 @@ enum class EditOption2 : uint32_t {
   NumericField = 0x1,  // set with the numeric options
   NumericStep = 0x2,   // set with the numeric options
   NoCalculator = 0x4,
+  FocusBoxHugs = 0x8,  // the focus box hugs the laid-out text
   KeepUnitSuffix = 0x10,
   NoStatistics = 0x20,
   Calendar = 0x80,
@@ -77,7 +80,10 @@ enum class EditOption2 : uint32_t {
   SelectionPulse = 0x200000,       // the selection is animated (the spell check shows a word)
   SelectionPulsePhase = 0x400000,  // the animation's phase
   WideValue = 0x1000000,           // the value exchanged with a Var is UTF-16
+  RuledLines = 0x2000000,          // a line under every text line
   LabelWrap = 0x4000000,  // set on labels
+  TextRaised = 0x10000000,  // the text raised by the font's centre correction
+  NoFrame = 0x20000000,
   Standard = 0x80000000,  // set on every editbox at construction
 };
 template <>
@@ -96,6 +102,8 @@ template <>
 struct FlagEnumTraits<EditOption3> {
   static constexpr bool enabled = true;
 };
+
+class Menu;
 
 class Editbox : public Control, public EditText {
  public:
@@ -185,11 +193,11 @@ class Editbox : public Control, public EditText {
   // line break.
   bool char_type(int32_t character);
 
-  // ---- Keys (controls/input/editbox_keys.cpp) ----
+  // ---- Keys (editbox/editbox_keys.cpp) ----
   // The editbox's key map: macros, Alt keys, the caret and the selection,
   // the command keys, editing and typing. A refused key beeps and counts
   // as handled.
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
   // Enter in a multi-line editbox inserts a line break; false (not
   // handled) in a single-line one or when the break is refused.
   virtual bool enter_key();
@@ -200,10 +208,10 @@ class Editbox : public Control, public EditText {
   int32_t enter_command = 0;
   int32_t shift_enter_command = 0;
 
-  // ---- Mouse (controls/input/editbox_mouse.cpp) ----
+  // ---- Mouse (editbox/editbox_input.cpp) ----
   // A middle click in a writable editbox pastes the primary selection (the
   // text selected last, here or in another program) where it is clicked.
-  bool middle_click(Point point, int32_t flags) override;
+  bool middle_click(const MouseEvent& event) override;
 
   // The selection's flash (tick reason 2): the phase toggles 200 ms after
   // the marking began, then every 400 ms; it stops once nothing is marked.
@@ -227,7 +235,8 @@ class Editbox : public Control, public EditText {
   void first_line_set(int32_t line, bool notify);
   void selection_pulse_set(bool on);
   void selection_pulse_phase_set(bool on);
-  void option_0x2_set(bool on);
+  // Shows the selection also while the editbox does not have the focus.
+  void selection_always_show_set(bool on);
 
   // ---- Text operations (controls/editbox/editbox_text.cpp) ----
   bool text_is_blank() const override;
@@ -309,7 +318,88 @@ class Editbox : public Control, public EditText {
   void password_set();
   bool is_password() const { return copy_forbidden; }
 
+  // ---- Text tools (controls/editbox/text_tools.cpp) ----
+  // Runs a tool on the selection (or the whole text) as one undoable
+  // change; the tool's answer goes to `result`. True when the text changed
+  // (with ToolRun::SameIsSuccess also when the tool ran and changed nothing);
+  // false for an empty or unwritable editbox, a condition of the flags that
+  // does not hold, or a tool that failed (the text stays).
+  bool text_tool_apply(const EditTool& tool, FlagWord<ToolRun> flags, int32_t* result = nullptr);
+  // The working text cut out by the flags; false when there is none.
+  bool tool_text_fetch(ToolText& out, FlagWord<ToolRun> flags);
+  // A tool's result (in the editbox's width) put in place of the range.
+  void tool_text_store(ToolText& in, FlagWord<ToolRun> flags);
+  // The tools of the context menu and the keys; each answers whether the
+  // text changed.
+  bool lower_case_convert();
+  bool upper_case_convert();
+  bool sentence_case_convert();
+  bool title_case_convert();
+  bool case_toggle();
+  bool indent_with_tab();
+  bool indent_with_space();
+  bool unindent();
+  bool lines_shuffle();
+  bool paragraphs_alphabetize();
+  bool paragraphs_reverse();
+  bool characters_reverse();
+  // Reports the count in a message box ("Trim Trailing Spaces"); false only
+  // when the tool could not run.
+  bool trailing_spaces_trim();
+  bool mime_header_decode();
+  bool mime_header_encode();
+  // A transfer encoding one way or the other; a failure beeps (except
+  // UTF-7 and UTF-8, which leave the text silently).
+  bool encoding_convert(bool decode, TextEncoding encoding);
+
+  // ---- Paragraph tools (controls/editbox/paragraph_tools.cpp) ----
+  // Discards repeated paragraphs (the first stays) and reports the count.
+  bool duplicate_paragraphs_discard();
+  // Asks for the test ("Discard Paragraphs Containing") and discards the
+  // paragraphs that meet it.
+  void paragraphs_containing_discard();
+  // Comparison 6: longer than the limit; 5: shorter. The number discarded.
+  int paragraphs_discard_by_length(int comparison, int limit);
+  // Flags 1 ignore case, 2 whole words; methods 0 contains, 1 does not
+  // contain, 2 prefix, 3 suffix, 4 any one of the characters. The number
+  // discarded.
+  int paragraphs_discard_by_text(const char* text, int flags, int method);
+  int paragraphs_discard_by_text_wide(const char16_t* text, int flags, int method);
+  // The Encode/Decode submenu's items.
+  static void encode_decode_menu_build(Menu* menu);
+
+  // ---- Spell check (controls/editbox/editbox_speller.cpp) ----
+  // Checks the spelling from the caret (run flags: 2 no report at the end,
+  // 4 no wrapping round to the start, 8 the counts of an earlier run go
+  // on). Answers 12916 completed, 12914 stopped by the user, 12915 could
+  // not run (no speller, a read-only editbox or a password field).
+  int32_t spell_check(int32_t run_flags);
+  int32_t spell_check_run(int32_t run_flags);
+  bool spell_check_disabled() const;
+
+  // ---- Searching (controls/editbox/editbox_search.cpp) ----
+  // Opens the search and replace window for this editbox with the initial
+  // text (UTF-16): find only for a read-only editbox; when it ends asking to
+  // search, the search runs forwards. Nothing for an unusable editbox or
+  // one that does not offer search.
+  void search_open(const String& initial_wide);
+  // The same with the selected text, the replace request recorded.
+  void search_open_with_selection(bool replace);
+  // Finds the next (or previous) occurrence of the program's search text
+  // from the selection and selects it; wildcards and regular expressions
+  // refuse the reverse direction. False when nothing was found.
+  bool search_again(bool reverse);
+  // A one-off search for a text (UTF-16) from the caret, selecting the hit.
+  bool find(const String& wide_text, FlagWord<SearchOption> flags);
+  bool search_disabled() const;
+
   // ---- Reading aloud (controls/editbox/editbox_speech.cpp) ----
+  // The Speak command: reads the selection, or the text from the caret
+  // (from the start when the caret is at the end), aloud; false when
+  // nothing was spoken (no window, no text, speech not offered, a password
+  // field, no voice: the last says "The operating system is not capable of
+  // speaking.").
+  bool speak();
   // Starts reading the text aloud; refused (false) for a read-only
   // editbox, a password field and an editbox without speech.
   bool speech_start();
@@ -412,10 +502,10 @@ class Editbox : public Control, public EditText {
   std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned;
   // A button that runs the command on this editbox: attached to its
   // window, its subcontrol; a disabled or hidden editbox passes that on.
-  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text, uint32_t options,
-                                    Picture* picture, const char* hotkey_text);
+  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
+                                    FlagWord<FeatureOption> options, Picture* picture, const char* hotkey_text);
   ButtonControl* feature_button_insert(int32_t index, const char* caption, int32_t command, const char* balloon_text,
-                                       uint32_t options, Picture* picture, const char* hotkey_text);
+                                       FlagWord<FeatureOption> options, Picture* picture, const char* hotkey_text);
   ButtonControl* feature_button_get(int32_t index) const;
   void feature_button_pressed_set(bool on, int32_t index);
   // Each button's enabled state from its options (nothing while the
@@ -425,11 +515,11 @@ class Editbox : public Control, public EditText {
   // caption and glyph, 3 picture alone, others as each says.
   ButtonControl* append_button_add(int32_t type);
   ButtonControl* reset_button_add(int32_t type);
-  ButtonControl* copy_button_add(int32_t type, uint32_t options);
+  ButtonControl* copy_button_add(int32_t type, FlagWord<FeatureOption> options);
   ButtonControl* help_button_add(int32_t type);
   ButtonControl* paste_button_add();
   // A captionless button opening the context menu (command 11214).
-  ButtonControl* menu_button_add(uint32_t options);
+  ButtonControl* menu_button_add(FlagWord<FeatureOption> options);
   // A borderless menu button; alone, it sits in the scrollbars' corner.
   ButtonControl* corner_menu_button_add();
   // The step buttons of a numeric editbox, once.
@@ -506,6 +596,13 @@ class Editbox : public Control, public EditText {
   // The text-changed steps after the whole text was set.
   void text_changed_steps(bool filter);
   bool command_text_model(int32_t id);
+  bool command_text_tools(int32_t id);
+  bool command_speller(int32_t id);
+  bool command_search(int32_t id);
+  // The engine's run without the busy indicator, and the result put back
+  // into the editbox's width (false when it cannot be).
+  bool tool_run(const EditTool& tool, FlagWord<ToolRun> flags, int32_t* result);
+  bool tool_result_convert(ToolText& result, FlagWord<ToolRun> flags);
   int32_t label_width_cache_ = -1;
 };
 
@@ -522,9 +619,9 @@ class TextControl : public Editbox {
   int natural_width_get() override;
   int natural_height_get(int width) override;
 
-  // ---- Keys (controls/input/editbox_keys.cpp) ----
+  // ---- Keys (editbox/editbox_keys.cpp) ----
   // A read-only text takes navigation, copy, search and its click keys.
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
 
   // ======== Looks and value (controls/editbox/editbox_text.cpp) ========
   double font_scale = 1.0;

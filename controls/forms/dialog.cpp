@@ -6,6 +6,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/messages/tw_message_window.h"
 #include "controls/table/tw_table.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
@@ -14,7 +15,8 @@ namespace {
 
 // The dialog's own style: caption, system menu, both boxes, sizable frame,
 // modal to its owner; not shown at creation.
-constexpr uint32_t kDialogStyle = 0x3F;
+constexpr WindowStyle kDialogStyle = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                     WindowStyle::MinimizeBox | WindowStyle::Sizable | WindowStyle::Modal;
 constexpr double kDialogWidthUnits = 104.0;
 constexpr double kDialogHeightUnits = 24.0;
 
@@ -59,13 +61,13 @@ bool Dialog::layout_parse(const char* text, int32_t* error_position, String* err
   return form.layout_parse(text, error_position, error_message);
 }
 
-ButtonControl* Dialog::button_row_add(uint32_t flags) {
-  if (!(flags & 2)) {
+ButtonControl* Dialog::button_row_add(FlagWord<ButtonRowFlag> flags) {
+  if (!flags.has(ButtonRowFlag::Closable)) {
     state_flags |= kStateCloseRefused;
     close_disabled_set(true);
   }
   ButtonControl* ok = form.button_row_add(flags);
-  if (flags & 0x100) focus_default_set(ok);
+  if (flags.has(ButtonRowFlag::OkFocused)) focus_default_set(ok);
   return ok;
 }
 
@@ -73,7 +75,7 @@ int32_t Dialog::run(WindowBase* owner_window, const char* title) {
   if (!hwnd) {
     owner = owner_window ? owner_window->root_owner() : nullptr;
     if (title) title_set(title);
-    if (!create(style_flags | kStyleKeepSize)) return exit_code;
+    if (!create(style_flags.with(WindowStyle::KeepSize))) return exit_code;
   }
   return modal_loop();
 }
@@ -157,7 +159,7 @@ void Dialog::button_press(Control* button) {
 
 void Dialog::list_double_clicked(Control* list) {
   if (!Control::is_alive(list) || list->type() != ControlType::Listbox) return;
-  if (!static_cast<Listbox*>(list)->list_flags.has(static_cast<ListFlag>(0x40000))) return;
+  if (!static_cast<Listbox*>(list)->list_flags.has(ListFlag::DoubleClickEnds)) return;
   button_pressed(form.control_index(list));
 }
 
@@ -232,7 +234,7 @@ InfoDialog::InfoDialog() {
 }
 
 void InfoDialog::message_set(const char* text) {
-  TextControl* t = form.text_add_centred(kFormFlagNewRow, text);
+  TextControl* t = form.text_add_centred(LayoutFlag::NewRow, text);
   t->skin.normal_text = 58;
   t->edit_options.remove(EditOption::SelectionBlocked);
   message = t;

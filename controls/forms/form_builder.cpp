@@ -22,12 +22,6 @@ namespace {
 FormTools g_form_tools_empty;
 FormTools* g_form_tools = nullptr;
 
-// The button flag of a help button (its press shows the button's help).
-constexpr uint32_t kFormButtonHelp = 0x20;
-
-// The layout flags as the engine's flag word.
-FlagWord<LayoutFlag> form_layout_word(uint32_t flags) { return FlagWord<LayoutFlag>(static_cast<LayoutFlag>(flags)); }
-
 // The caption with every backtick removed (the balloon title of a button).
 String form_caption_plain(const char* caption) {
   String out;
@@ -78,11 +72,9 @@ void FormBuilder::attach(Control* control) {
   if (host_ && control->window() != host_) control->window_set(host_);
 }
 
-void FormBuilder::arrange_entry_add(Control* control, uint32_t flags) {
-  arrange.entry_add(control, form_layout_word(flags));
-}
+void FormBuilder::arrange_entry_add(Control* control, FlagWord<LayoutFlag> flags) { arrange.entry_add(control, flags); }
 
-Control* FormBuilder::add(Control* control, uint32_t flags) {
+Control* FormBuilder::add(Control* control, FlagWord<LayoutFlag> flags) {
   if (!control) return nullptr;
   controls.push_back(control);
   results.emplace_back();
@@ -104,14 +96,14 @@ Control* FormBuilder::add(Control* control, uint32_t flags) {
         break;
       case kContainerCheckbox:
         static_cast<CheckboxControl*>(entry.object)
-            ->dependents_add({ControlPosition(control, form_layout_word(flags)), ControlPosition()});
+            ->dependents_add({ControlPosition(control, flags), ControlPosition()});
         break;
       default:
         break;
     }
     return control;
   }
-  if (flags & kFormFlagNotArranged) return control;
+  if (flags.has(LayoutFlag::NotArranged)) return control;
   arrange_entry_add(control, flags);
   control_added(control, flags);
   return control;
@@ -119,7 +111,7 @@ Control* FormBuilder::add(Control* control, uint32_t flags) {
 
 // ---- Factories ----
 
-ButtonControl* FormBuilder::button_add(uint32_t flags, const char* caption) {
+ButtonControl* FormBuilder::button_add(FlagWord<LayoutFlag> flags, const char* caption) {
   auto* b = new ButtonControl();
   b->text_set(caption ? caption : "");
   if (large_buttons) b->font_choice.scale = kFormScaleBig;
@@ -128,44 +120,44 @@ ButtonControl* FormBuilder::button_add(uint32_t flags, const char* caption) {
   return b;
 }
 
-ButtonControl* FormBuilder::button_add_picture(uint32_t flags, const char* caption, Picture* picture) {
+ButtonControl* FormBuilder::button_add_picture(FlagWord<LayoutFlag> flags, const char* caption, Picture* picture) {
   ButtonControl* b = button_add(flags, caption);
   b->picture.set_borrowed(picture);
   return b;
 }
 
-ButtonControl* FormBuilder::ok_button_add_plain(uint32_t flags) {
+ButtonControl* FormBuilder::ok_button_add_plain(FlagWord<LayoutFlag> flags) {
   return button_add_picture(flags, "OK", &g_picture_ok);
 }
 
-ButtonControl* FormBuilder::ok_button_add(uint32_t flags) {
+ButtonControl* FormBuilder::ok_button_add(FlagWord<LayoutFlag> flags) {
   ButtonControl* b = ok_button_add_plain(flags);
   b->commands.main = kCommandOk;
   return b;
 }
 
-ButtonControl* FormBuilder::cancel_button_add_plain(uint32_t flags) {
+ButtonControl* FormBuilder::cancel_button_add_plain(FlagWord<LayoutFlag> flags) {
   return button_add_picture(flags, "Cancel", &g_picture_cancel);
 }
 
-ButtonControl* FormBuilder::cancel_button_add(uint32_t flags) {
+ButtonControl* FormBuilder::cancel_button_add(FlagWord<LayoutFlag> flags) {
   ButtonControl* b = cancel_button_add_plain(flags);
   b->commands.main = kCommandCancel;
   return b;
 }
 
-ButtonControl* FormBuilder::exit_button_add(uint32_t flags) {
+ButtonControl* FormBuilder::exit_button_add(FlagWord<LayoutFlag> flags) {
   return button_add_picture(flags, "Exit", &g_picture_exit);
 }
 
-ButtonControl* FormBuilder::help_button_add(uint32_t flags, const char* topic) {
+ButtonControl* FormBuilder::help_button_add(FlagWord<LayoutFlag> flags, const char* topic) {
   ButtonControl* b = button_add_picture(flags, "Help", &g_picture_help);
-  b->button_flags.add(static_cast<ButtonFlag>(kFormButtonHelp));
+  b->button_flags.add(ButtonFlag::HelpButton);
   b->help.topic = topic ? topic : "";
   return b;
 }
 
-ButtonControl* FormBuilder::small_button_add(uint32_t flags, const char* caption, Picture* picture) {
+ButtonControl* FormBuilder::small_button_add(FlagWord<LayoutFlag> flags, const char* caption, Picture* picture) {
   auto* b = new ButtonControl();
   b->text_set(caption ? caption : "");
   b->font_choice.scale = kFormScaleSmall;
@@ -175,61 +167,61 @@ ButtonControl* FormBuilder::small_button_add(uint32_t flags, const char* caption
   return b;
 }
 
-CheckboxControl* FormBuilder::checkbox_add(uint32_t flags, const char* caption) {
+CheckboxControl* FormBuilder::checkbox_add(FlagWord<LayoutFlag> flags, const char* caption) {
   auto* c = new CheckboxControl();
   c->text_set(caption ? caption : "");
   add(c, flags);
   return c;
 }
 
-RadioControl* FormBuilder::radio_add(uint32_t flags, const char* caption) {
+RadioControl* FormBuilder::radio_add(FlagWord<LayoutFlag> flags, const char* caption) {
   auto* r = new RadioControl();
   r->text_set(caption ? caption : "");
   add(r, flags);
   return r;
 }
 
-Editbox* FormBuilder::editbox_add(uint32_t flags) {
+Editbox* FormBuilder::editbox_add(FlagWord<LayoutFlag> flags) {
   auto* e = new Editbox();
   add(e, flags);
   return e;
 }
 
-Editbox* FormBuilder::editbox_add_wide(uint32_t flags) {
+Editbox* FormBuilder::editbox_add_wide(FlagWord<LayoutFlag> flags) {
   auto* e = new Editbox();
   e->text_width = TextWidth::Wide;
   add(e, flags);
   return e;
 }
 
-TextControl* FormBuilder::text_add(uint32_t flags, const char* text) {
+TextControl* FormBuilder::text_add(FlagWord<LayoutFlag> flags, const char* text) {
   auto* t = new TextControl();
   t->text_set(text ? text : "");
   add(t, flags);
   return t;
 }
 
-TextControl* FormBuilder::text_add_wide(uint32_t flags, const char16_t* text) {
+TextControl* FormBuilder::text_add_wide(FlagWord<LayoutFlag> flags, const char16_t* text) {
   auto* t = new TextControl();
   t->text_set_wide(text ? text : u"");
   add(t, flags);
   return t;
 }
 
-TextControl* FormBuilder::text_add_centred(uint32_t flags, const char* text) {
+TextControl* FormBuilder::text_add_centred(FlagWord<LayoutFlag> flags, const char* text) {
   TextControl* t = text_add(flags, text);
   t->text_box.alignment_set(TextBox::kAlignCentre);
   return t;
 }
 
-TextControl* FormBuilder::text_add_right(uint32_t flags, const char* text) {
+TextControl* FormBuilder::text_add_right(FlagWord<LayoutFlag> flags, const char* text) {
   TextControl* t = text_add(flags, text);
   t->text_box.alignment_set(TextBox::kAlignRight);
   return t;
 }
 
 TextControl* FormBuilder::text_add_large(const char* text) {
-  TextControl* t = text_add(kFormFlagNewRow, text);
+  TextControl* t = text_add(LayoutFlag::NewRow, text);
   t->large_set();
   t->text_box.alignment_set(TextBox::kAlignCentre);
   return t;
@@ -243,7 +235,7 @@ TextControl* FormBuilder::text_add_large_alt(const char* text) {
   return t;
 }
 
-Control* FormBuilder::fancy_text_add(uint32_t flags, const char16_t* text, int32_t alignment) {
+Control* FormBuilder::fancy_text_add(FlagWord<LayoutFlag> flags, const char16_t* text, int32_t alignment) {
   String wide;
   wide.assign_wide(text ? text : u"");
   Control* c = form_tools().fancy_text_create(wide, alignment);
@@ -258,14 +250,14 @@ Control* FormBuilder::fancy_text_add(uint32_t flags, const char16_t* text, int32
   return c;
 }
 
-Combobox* FormBuilder::combobox_add_editable(uint32_t flags) {
+Combobox* FormBuilder::combobox_add_editable(FlagWord<LayoutFlag> flags) {
   auto* c = new Combobox();
   c->combo_flags.remove(ComboFlag::NotEditable);
   add(c, flags);
   return c;
 }
 
-Combobox* FormBuilder::combobox_add_wide(uint32_t flags) {
+Combobox* FormBuilder::combobox_add_wide(FlagWord<LayoutFlag> flags) {
   auto* c = new Combobox();
   c->combo_flags.remove(ComboFlag::NotEditable);
   c->text_width = TextWidth::Wide;
@@ -273,40 +265,40 @@ Combobox* FormBuilder::combobox_add_wide(uint32_t flags) {
   return c;
 }
 
-Combobox* FormBuilder::drop_list_add(uint32_t flags) {
+Combobox* FormBuilder::drop_list_add(FlagWord<LayoutFlag> flags) {
   auto* c = new Combobox();
   c->combo_flags.add(ComboFlag::NotEditable);
   add(c, flags);
   return c;
 }
 
-Combobox* FormBuilder::drop_list_add_wide(uint32_t flags) {
+Combobox* FormBuilder::drop_list_add_wide(FlagWord<LayoutFlag> flags) {
   Combobox* c = drop_list_add(flags);
   c->text_width = TextWidth::Wide;
   return c;
 }
 
-Combobox* FormBuilder::font_field_add(uint32_t flags) {
+Combobox* FormBuilder::font_field_add(FlagWord<LayoutFlag> flags) {
   Combobox* c = form_tools().font_field_create();
   if (!c) c = new Combobox();
   add(c, flags);
   return c;
 }
 
-PickerCombobox* FormBuilder::picker_combobox_add(uint32_t flags) {
+PickerCombobox* FormBuilder::picker_combobox_add(FlagWord<LayoutFlag> flags) {
   auto* c = new PickerCombobox();
   add(c, flags);
   return c;
 }
 
-Combobox* FormBuilder::folder_field_add(uint32_t flags) {
+Combobox* FormBuilder::folder_field_add(FlagWord<LayoutFlag> flags) {
   Combobox* c = form_tools().folder_field_create(false);
   if (!c) c = new PickerCombobox();
   add(c, flags);
   return c;
 }
 
-Combobox* FormBuilder::folder_field_add_wide(uint32_t flags) {
+Combobox* FormBuilder::folder_field_add_wide(FlagWord<LayoutFlag> flags) {
   Combobox* c = form_tools().folder_field_create(true);
   if (!c) {
     c = new PickerCombobox();
@@ -316,14 +308,14 @@ Combobox* FormBuilder::folder_field_add_wide(uint32_t flags) {
   return c;
 }
 
-Editbox* FormBuilder::file_field_add(uint32_t flags) {
+Editbox* FormBuilder::file_field_add(FlagWord<LayoutFlag> flags) {
   Editbox* e = form_tools().file_field_create(false);
   if (!e) e = new Editbox();
   add(e, flags);
   return e;
 }
 
-Editbox* FormBuilder::file_field_add_wide(uint32_t flags) {
+Editbox* FormBuilder::file_field_add_wide(FlagWord<LayoutFlag> flags) {
   Editbox* e = form_tools().file_field_create(true);
   if (!e) {
     e = new Editbox();
@@ -333,7 +325,7 @@ Editbox* FormBuilder::file_field_add_wide(uint32_t flags) {
   return e;
 }
 
-Editbox* FormBuilder::file_list_add(uint32_t flags) {
+Editbox* FormBuilder::file_list_add(FlagWord<LayoutFlag> flags) {
   Editbox* e = form_tools().file_list_create();
   if (!e) {
     e = new Editbox();
@@ -343,7 +335,7 @@ Editbox* FormBuilder::file_list_add(uint32_t flags) {
   return e;
 }
 
-Combobox* FormBuilder::charset_combobox_add(uint32_t flags) {
+Combobox* FormBuilder::charset_combobox_add(FlagWord<LayoutFlag> flags) {
   Combobox* c = form_tools().charset_combobox_create();
   if (!c) {
     c = new Combobox();
@@ -354,34 +346,34 @@ Combobox* FormBuilder::charset_combobox_add(uint32_t flags) {
   return c;
 }
 
-Listbox* FormBuilder::listbox_add(uint32_t flags) {
+Listbox* FormBuilder::listbox_add(FlagWord<LayoutFlag> flags) {
   auto* l = new Listbox();
   l->value_kind = ListValueKind::FocusedDataText;
   add(l, flags);
   return l;
 }
 
-GlyphCombobox* FormBuilder::glyph_combobox_add(uint32_t flags) {
+GlyphCombobox* FormBuilder::glyph_combobox_add(FlagWord<LayoutFlag> flags) {
   auto* c = new GlyphCombobox();
   add(c, flags);
   return c;
 }
 
-Control* FormBuilder::color_add(uint32_t flags) {
+Control* FormBuilder::color_add(FlagWord<LayoutFlag> flags) {
   Control* c = form_tools().color_create();
   if (!c) c = new Editbox();
   add(c, flags);
   return c;
 }
 
-Control* FormBuilder::texture_add(uint32_t flags) {
+Control* FormBuilder::texture_add(FlagWord<LayoutFlag> flags) {
   Control* c = form_tools().texture_create();
   if (!c) c = new PlainControl();
   add(c, flags);
   return c;
 }
 
-Scrollbar* FormBuilder::scrollbar_add(uint32_t flags) {
+Scrollbar* FormBuilder::scrollbar_add(FlagWord<LayoutFlag> flags) {
   auto* s = new Scrollbar();
   s->vertical_set(false);
   s->thickness_units = 1.136f;
@@ -389,31 +381,31 @@ Scrollbar* FormBuilder::scrollbar_add(uint32_t flags) {
   return s;
 }
 
-TableControl* FormBuilder::table_add(uint32_t flags) {
+TableControl* FormBuilder::table_add(FlagWord<LayoutFlag> flags) {
   auto* t = new TableControl();
   add(t, flags);
   return t;
 }
 
-Control* FormBuilder::image_add(uint32_t flags) {
+Control* FormBuilder::image_add(FlagWord<LayoutFlag> flags) {
   Control* c = form_tools().image_create();
   if (!c) c = new PlainControl();
   add(c, flags);
   return c;
 }
 
-DividerControl* FormBuilder::divider_add(uint32_t flags) {
+DividerControl* FormBuilder::divider_add(FlagWord<LayoutFlag> flags) {
   auto* d = new DividerControl();
   add(d, flags);
   return d;
 }
 
-DividerControl* FormBuilder::divider_add_marked(uint32_t flags) {
+DividerControl* FormBuilder::divider_add_marked(FlagWord<LayoutFlag> flags) {
   large_buttons = true;
   return divider_add(flags);
 }
 
-SpacerControl* FormBuilder::spacer_add(double amount, uint32_t flags) {
+SpacerControl* FormBuilder::spacer_add(double amount, FlagWord<LayoutFlag> flags) {
   auto* s = new SpacerControl();
   s->size_units = amount;
   add(s, flags);
@@ -422,24 +414,24 @@ SpacerControl* FormBuilder::spacer_add(double amount, uint32_t flags) {
 
 SpacerControl* FormBuilder::spacer_add_marked(double amount) {
   large_buttons = true;
-  return spacer_add(amount, 0x400008);
+  return spacer_add(amount, LayoutFlag::NewRow | LayoutFlag::NoVerticalGap);
 }
 
-Groupbox* FormBuilder::groupbox_add(uint32_t flags, const char* caption, Groupbox* existing, void* data) {
+Groupbox* FormBuilder::groupbox_add(FlagWord<LayoutFlag> flags, const char* caption, Groupbox* existing, void* data) {
   Groupbox* g = existing ? existing : new Groupbox();
   if (caption) {
     String wide;
     if (multibyte_to_wide(caption, INT_MAX, &wide, g->code_page_get())) g->title = wide;
   }
   (void)data;
-  if (flags & kFormFlagFillsHeight) {
+  if (flags.has(LayoutFlag::FillsRowHeight)) {
     g->state.add(ControlState::FillsRowHeight);
   } else {
     g->state.remove(ControlState::FillsRowHeight);
   }
-  if (flags & kFormFlagKeepsWidth) {
+  if (flags.has(LayoutFlag::NaturalWidth)) {
     g->state.add(ControlState::NaturalWidthIsMaximum);
-    flags |= kFormFlagFixedWidth;
+    flags.add(LayoutFlag::FixedWidth);
   }
   add(g, flags);
   containers.push_back(ContainerEntry{kContainerGroup, g, 0});
@@ -448,12 +440,12 @@ Groupbox* FormBuilder::groupbox_add(uint32_t flags, const char* caption, Groupbo
 
 Groupbox* FormBuilder::groupbox_add_plain() {
   large_buttons = true;
-  Groupbox* g = groupbox_add(kFormFlagNewRow, nullptr, nullptr, nullptr);
+  Groupbox* g = groupbox_add(LayoutFlag::NewRow, nullptr, nullptr, nullptr);
   g->plain_style_set();
   return g;
 }
 
-Control* FormBuilder::drawer_add(uint32_t flags) {
+Control* FormBuilder::drawer_add(FlagWord<LayoutFlag> flags) {
   Control* d = form_tools().drawer_create();
   if (d) add(d, flags);
   containers.push_back(ContainerEntry{kContainerDrawer, d, 0});
@@ -491,21 +483,22 @@ void FormBuilder::drawer_close() {
 
 // ---- The standard button row ----
 
-ButtonControl* FormBuilder::button_row_add(uint32_t flags) {
-  if ((flags & 0x84) == 4) spacer_add(0.7, kFormFlagNewRow);
-  if (flags & 0x80) {
-    Groupbox* g = groupbox_add(kFormFlagNewRow, nullptr, nullptr, nullptr);
+ButtonControl* FormBuilder::button_row_add(FlagWord<ButtonRowFlag> flags) {
+  const bool in_group = flags.has(ButtonRowFlag::InGroup);
+  if (flags.has(ButtonRowFlag::SpacerBefore) && !in_group) spacer_add(0.7, LayoutFlag::NewRow);
+  if (in_group) {
+    Groupbox* g = groupbox_add(LayoutFlag::NewRow, nullptr, nullptr, nullptr);
     g->options.add(ControlOption::NotSaved);
-    if (flags & 4) g->plain_style_set();
+    if (flags.has(ButtonRowFlag::SpacerBefore)) g->plain_style_set();
     button_group = g;
   }
-  if (flags & 0x40) divider_add_marked(kFormFlagNewRow);
-  ButtonControl* ok = ok_button_add(kFormFlagOkButton);
-  if (flags & 1) ok->default_set(true);
-  if (flags & 0x20) ok->text_set("Begin");
-  if (!(flags & 8)) cancel_button_add(0);
-  if (flags & 0x10) help_button_add(0, nullptr);
-  if (flags & 0x80) container_close();
+  if (flags.has(ButtonRowFlag::DividerBefore)) divider_add_marked(LayoutFlag::NewRow);
+  ButtonControl* ok = ok_button_add(kOkButtonPlace);
+  if (flags.has(ButtonRowFlag::OkDefault)) ok->default_set(true);
+  if (flags.has(ButtonRowFlag::OkReadsBegin)) ok->text_set("Begin");
+  if (!flags.has(ButtonRowFlag::NoCancel)) cancel_button_add(LayoutFlag::None);
+  if (flags.has(ButtonRowFlag::HelpButton)) help_button_add(LayoutFlag::None, nullptr);
+  if (in_group) container_close();
   return ok;
 }
 

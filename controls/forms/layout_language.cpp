@@ -25,8 +25,6 @@ using LayoutText = std::u16string;
 using LayoutProperties = std::unordered_map<LayoutText, LayoutText>;
 
 constexpr int kLayoutCodePage = 1252;
-constexpr uint32_t kLayoutButtonHelp = 0x20;
-constexpr uint32_t kLayoutListDoubleClickEnds = 0x40000;
 
 bool layout_is_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool layout_is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -288,10 +286,10 @@ class LayoutReader {
   // Builds the statement's control; false (error_ set) for an unknown type.
   bool build(const LayoutText& type, int32_t type_position, LayoutProperties& props);
   void common_apply(Control* c, const LayoutProperties& props, Control* previous);
-  Control* edit_build(uint32_t flags, const LayoutText& text, const LayoutProperties& props);
-  Control* combo_build(uint32_t flags, const LayoutText& text, const LayoutProperties& props);
-  Control* list_build(uint32_t flags, const LayoutProperties& props);
-  Control* scroll_build(uint32_t flags, const LayoutProperties& props);
+  Control* edit_build(FlagWord<LayoutFlag> flags, const LayoutText& text, const LayoutProperties& props);
+  Control* combo_build(FlagWord<LayoutFlag> flags, const LayoutText& text, const LayoutProperties& props);
+  Control* list_build(FlagWord<LayoutFlag> flags, const LayoutProperties& props);
+  Control* scroll_build(FlagWord<LayoutFlag> flags, const LayoutProperties& props);
 };
 
 bool LayoutReader::run() {
@@ -369,12 +367,12 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
   }
 
   // The statement's layout flags.
-  uint32_t flags = 0;
-  if (!layout_has(props, u"samerow")) flags |= kFormFlagNewRow;
-  if (layout_has(props, u"indent")) flags |= kFormFlagIndent;
+  FlagWord<LayoutFlag> flags;
+  if (!layout_has(props, u"samerow")) flags.add(LayoutFlag::NewRow);
+  if (layout_has(props, u"indent")) flags.add(LayoutFlag::Indent);
   if (const LayoutText* group = layout_prop(props, u"widthgroup")) {
     int32_t n = layout_int(*group);
-    flags |= (n >= 1 && n <= 7) ? static_cast<uint32_t>(n) << 16 : kFormFlagFixedWidth;
+    flags.add((n >= 1 && n <= 7) ? layout_width_group(n) : LayoutFlag::FixedWidth);
   }
   const LayoutText* text_prop = layout_prop(props, u"text");
   LayoutText text = text_prop ? *text_prop : LayoutText();
@@ -398,14 +396,14 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
     return true;
   }
   if (type == u"group-start") {
-    Groupbox* g = form_.groupbox_add(kFormFlagNewRow, nullptr, nullptr, nullptr);
+    Groupbox* g = form_.groupbox_add(LayoutFlag::NewRow, nullptr, nullptr, nullptr);
     g->title = layout_wide(text);
     ++built_;
     return true;
   }
 
   if (type == u"text") {
-    flags |= kFormFlagFixedWidth;
+    flags.add(LayoutFlag::FixedWidth);
     bool center = layout_has(props, u"center");
     bool right = layout_has(props, u"right");
     if (layout_has(props, u"fancy")) {
@@ -439,13 +437,15 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
     if (layout_has(props, u"advance")) box->check_flags.add(CheckFlag::FocusNextWhenChecked);
     c = box;
   } else if (type == u"button") {
-    if (layout_has(props, u"brab")) flags |= kFormFlagButtonRow;
-    if (layout_has(props, u"center")) flags |= kFormFlagCentreRow;
+    if (layout_has(props, u"brab")) flags.add(LayoutFlag::ButtonRow);
+    if (layout_has(props, u"center")) {
+      flags.add(LayoutFlag::FixedWidth | LayoutFlag::NaturalWidth | LayoutFlag::CentreRow);
+    }
     ButtonControl* b = form_.button_add(flags, "");
     b->text_set_wide(text.c_str());
     if (layout_has(props, u"default")) b->default_set(true);
     if (const LayoutText* topic = layout_prop(props, u"showhelp")) {
-      b->button_flags.add(static_cast<ButtonFlag>(kLayoutButtonHelp));
+      b->button_flags.add(ButtonFlag::HelpButton);
       b->help.topic = layout_narrow(*topic, kLayoutCodePage);
       b->picture.set_borrowed(&g_picture_help);
     }
@@ -463,7 +463,7 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
     c = form_.divider_add(flags);
   } else if (type == u"spacer") {
     const LayoutText* amount = layout_prop(props, u"amount");
-    c = form_.spacer_add(amount ? layout_double(*amount, 0.33) : 0.33, kFormFlagNewRow);
+    c = form_.spacer_add(amount ? layout_double(*amount, 0.33) : 0.33, LayoutFlag::NewRow);
   } else if (type == u"combo") {
     c = combo_build(flags, text, props);
   } else if (type == u"list") {
@@ -476,7 +476,7 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
     c = form_.color_add(flags);
     if (const LayoutText* color = layout_prop(props, u"color")) c->value_set(layout_wide_var(*color));
   } else if (type == u"bar-start") {
-    c = form_.drawer_add(kFormFlagNewRow);
+    c = form_.drawer_add(LayoutFlag::NewRow);
   } else if (type == u"texture") {
     c = form_.texture_add(flags);
   }
@@ -485,7 +485,7 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
   return true;
 }
 
-Control* LayoutReader::edit_build(uint32_t flags, const LayoutText& text, const LayoutProperties& props) {
+Control* LayoutReader::edit_build(FlagWord<LayoutFlag> flags, const LayoutText& text, const LayoutProperties& props) {
   Editbox* e;
   const LayoutText* multiline = layout_prop(props, u"multiline");
   if (layout_has(props, u"dirspec")) {
@@ -544,7 +544,7 @@ Control* LayoutReader::edit_build(uint32_t flags, const LayoutText& text, const 
   return e;
 }
 
-Control* LayoutReader::combo_build(uint32_t flags, const LayoutText& text, const LayoutProperties& props) {
+Control* LayoutReader::combo_build(FlagWord<LayoutFlag> flags, const LayoutText& text, const LayoutProperties& props) {
   Combobox* c;
   ComboKind kind = ComboKind::Text;
   bool editable = true;
@@ -588,11 +588,11 @@ Control* LayoutReader::combo_build(uint32_t flags, const LayoutText& text, const
   return c;
 }
 
-Control* LayoutReader::list_build(uint32_t flags, const LayoutProperties& props) {
+Control* LayoutReader::list_build(FlagWord<LayoutFlag> flags, const LayoutProperties& props) {
   Listbox* l = form_.listbox_add(flags);
   if (const LayoutText* caption = layout_prop(props, u"caption")) l->texts[0] = layout_wide(*caption);
   if (const LayoutText* entries = layout_prop(props, u"entries")) layout_entries_add(*l, *entries, false);
-  if (layout_has(props, u"dclick")) l->list_flags.add(static_cast<ListFlag>(kLayoutListDoubleClickEnds));
+  if (layout_has(props, u"dclick")) l->list_flags.add(ListFlag::DoubleClickEnds);
   if (const LayoutText* storage = layout_prop(props, u"storage")) {
     static const struct {
       const char* word;
@@ -610,7 +610,7 @@ Control* LayoutReader::list_build(uint32_t flags, const LayoutProperties& props)
   return l;
 }
 
-Control* LayoutReader::scroll_build(uint32_t flags, const LayoutProperties& props) {
+Control* LayoutReader::scroll_build(FlagWord<LayoutFlag> flags, const LayoutProperties& props) {
   Scrollbar* s = form_.scrollbar_add(flags);
   s->focusable_set(true);
   s->vertical_set(layout_has(props, u"vertical"));

@@ -49,9 +49,9 @@ class Dialog : public Window {
   // Builds the controls of a layout text into the form
   // (FormBuilder::layout_parse).
   bool layout_parse(const char* text, int32_t* error_position, String* error_message);
-  // The window's close command is disabled unless flag 2; then the form's
-  // button row; with 0x100 OK becomes the window's default control.
-  ButtonControl* button_row_add(uint32_t flags);
+  // The window's close command is disabled unless Closable; then the form's
+  // button row; with OkFocused OK becomes the window's default control.
+  ButtonControl* button_row_add(FlagWord<ButtonRowFlag> flags);
 
   // Opens the dialog owned by the root of the owner's chain (once: a
   // dialog that has its native window keeps it) and runs it modally.

@@ -39,16 +39,29 @@ class DividerControl;
 class TableControl;
 class PickerCombobox;
 
-// Layout flags the builder reads and sets beyond the engine's own names.
-constexpr uint32_t kFormFlagNotArranged = 0x8000;       // in the form, never arranged
-constexpr uint32_t kFormFlagNewRow = 0x400000;
-constexpr uint32_t kFormFlagIndent = 0x8000000;
-constexpr uint32_t kFormFlagFixedWidth = 0x1000000;
-constexpr uint32_t kFormFlagKeepsWidth = 0x100000;       // a group box keeps its width
-constexpr uint32_t kFormFlagFillsHeight = 0x4000000;     // a group box fills its row's height
-constexpr uint32_t kFormFlagCentreRow = 0x1100080;       // fixed width, keeps it, centres the row
-constexpr uint32_t kFormFlagButtonRow = 0x80000000;
-constexpr uint32_t kFormFlagOkButton = 0x80400030;       // button row, new row, both gaps again
+// The flags of the standard button row (FormBuilder::button_row_add,
+// Dialog::button_row_add).
+enum class ButtonRowFlag : uint32_t {
+  None = 0,
+  OkDefault = 0x1,     // OK is the default button
+  Closable = 0x2,      // the dialog: closable from its frame
+  SpacerBefore = 0x4,  // a spacer before the row (with InGroup: the group's plain look)
+  NoCancel = 0x8,
+  HelpButton = 0x10,
+  OkReadsBegin = 0x20,   // OK reads "Begin"
+  DividerBefore = 0x40,  // a marked divider before the row
+  InGroup = 0x80,        // the row stands in a group box of its own
+  OkFocused = 0x100,     // the dialog: OK gets the focus when it opens
+};
+template <>
+struct FlagEnumTraits<ButtonRowFlag> {
+  static constexpr bool enabled = true;
+};
+
+// Where the OK button of a form goes: a new row, gaps again, and the buttons
+// from here on laid out as one button row.
+constexpr LayoutFlag kOkButtonPlace =
+    LayoutFlag::ButtonRow | LayoutFlag::NewRow | LayoutFlag::HorizontalGapAgain | LayoutFlag::VerticalGapAgain;
 
 // The kinds of open containers.
 constexpr int32_t kContainerCheckbox = 2;
@@ -90,7 +103,7 @@ class FormTools {
   // index, -1 when refused) and a control put into a folder.
   virtual Control* drawer_create() { return nullptr; }
   virtual int32_t drawer_folder_add(Control* drawer, const String& wide_caption) { return -1; }
-  virtual void drawer_control_add(Control* drawer, int32_t folder, Control* control, uint32_t flags) {}
+  virtual void drawer_control_add(Control* drawer, int32_t folder, Control* control, FlagWord<LayoutFlag> flags) {}
 };
 
 // The door in force: the one installed, or the empty one.
@@ -122,7 +135,7 @@ class FormBuilder {
   // an empty name or when none does.
   virtual Control* control_find(const char* name);
   // Called for every control that goes into the arrange list.
-  virtual void control_added(Control* control, uint32_t flags) {}
+  virtual void control_added(Control* control, FlagWord<LayoutFlag> flags) {}
 
   // Undisplays and detaches every control, deletes them and empties the
   // lists and the container stack; large_buttons and button_group stay.
@@ -130,61 +143,61 @@ class FormBuilder {
 
   // Appends the control to the form and gives it to the open container or
   // the arrange list (see the file comment). Answers the control.
-  Control* add(Control* control, uint32_t flags);
+  Control* add(Control* control, FlagWord<LayoutFlag> flags);
   // Appends an entry before the end of the arrange list.
-  void arrange_entry_add(Control* control, uint32_t flags);
+  void arrange_entry_add(Control* control, FlagWord<LayoutFlag> flags);
 
   // ---- Factories ----
-  ButtonControl* button_add(uint32_t flags, const char* caption);
-  ButtonControl* button_add_picture(uint32_t flags, const char* caption, Picture* picture);
-  ButtonControl* ok_button_add_plain(uint32_t flags);
-  ButtonControl* ok_button_add(uint32_t flags);
-  ButtonControl* cancel_button_add_plain(uint32_t flags);
-  ButtonControl* cancel_button_add(uint32_t flags);
-  ButtonControl* exit_button_add(uint32_t flags);
-  ButtonControl* help_button_add(uint32_t flags, const char* topic);
-  ButtonControl* small_button_add(uint32_t flags, const char* caption, Picture* picture);
-  CheckboxControl* checkbox_add(uint32_t flags, const char* caption);
-  RadioControl* radio_add(uint32_t flags, const char* caption);
-  Editbox* editbox_add(uint32_t flags);
-  Editbox* editbox_add_wide(uint32_t flags);
-  TextControl* text_add(uint32_t flags, const char* text);
-  TextControl* text_add_wide(uint32_t flags, const char16_t* text);
-  TextControl* text_add_centred(uint32_t flags, const char* text);
-  TextControl* text_add_right(uint32_t flags, const char* text);
+  ButtonControl* button_add(FlagWord<LayoutFlag> flags, const char* caption);
+  ButtonControl* button_add_picture(FlagWord<LayoutFlag> flags, const char* caption, Picture* picture);
+  ButtonControl* ok_button_add_plain(FlagWord<LayoutFlag> flags);
+  ButtonControl* ok_button_add(FlagWord<LayoutFlag> flags);
+  ButtonControl* cancel_button_add_plain(FlagWord<LayoutFlag> flags);
+  ButtonControl* cancel_button_add(FlagWord<LayoutFlag> flags);
+  ButtonControl* exit_button_add(FlagWord<LayoutFlag> flags);
+  ButtonControl* help_button_add(FlagWord<LayoutFlag> flags, const char* topic);
+  ButtonControl* small_button_add(FlagWord<LayoutFlag> flags, const char* caption, Picture* picture);
+  CheckboxControl* checkbox_add(FlagWord<LayoutFlag> flags, const char* caption);
+  RadioControl* radio_add(FlagWord<LayoutFlag> flags, const char* caption);
+  Editbox* editbox_add(FlagWord<LayoutFlag> flags);
+  Editbox* editbox_add_wide(FlagWord<LayoutFlag> flags);
+  TextControl* text_add(FlagWord<LayoutFlag> flags, const char* text);
+  TextControl* text_add_wide(FlagWord<LayoutFlag> flags, const char16_t* text);
+  TextControl* text_add_centred(FlagWord<LayoutFlag> flags, const char* text);
+  TextControl* text_add_right(FlagWord<LayoutFlag> flags, const char* text);
   TextControl* text_add_large(const char* text);
   TextControl* text_add_large_alt(const char* text);
-  Control* fancy_text_add(uint32_t flags, const char16_t* text, int32_t alignment = 0);
-  Combobox* combobox_add_editable(uint32_t flags);
-  Combobox* combobox_add_wide(uint32_t flags);
-  Combobox* drop_list_add(uint32_t flags);
-  Combobox* drop_list_add_wide(uint32_t flags);
-  Combobox* font_field_add(uint32_t flags);
-  PickerCombobox* picker_combobox_add(uint32_t flags);
-  Combobox* folder_field_add(uint32_t flags);
-  Combobox* folder_field_add_wide(uint32_t flags);
-  Editbox* file_field_add(uint32_t flags);
-  Editbox* file_field_add_wide(uint32_t flags);
-  Editbox* file_list_add(uint32_t flags);
-  Combobox* charset_combobox_add(uint32_t flags);
-  Listbox* listbox_add(uint32_t flags);
-  GlyphCombobox* glyph_combobox_add(uint32_t flags);
-  Control* color_add(uint32_t flags);
-  Control* texture_add(uint32_t flags);
-  Scrollbar* scrollbar_add(uint32_t flags);
-  TableControl* table_add(uint32_t flags);
-  Control* image_add(uint32_t flags);
-  DividerControl* divider_add(uint32_t flags);
-  DividerControl* divider_add_marked(uint32_t flags);
-  SpacerControl* spacer_add(double amount, uint32_t flags);
+  Control* fancy_text_add(FlagWord<LayoutFlag> flags, const char16_t* text, int32_t alignment = 0);
+  Combobox* combobox_add_editable(FlagWord<LayoutFlag> flags);
+  Combobox* combobox_add_wide(FlagWord<LayoutFlag> flags);
+  Combobox* drop_list_add(FlagWord<LayoutFlag> flags);
+  Combobox* drop_list_add_wide(FlagWord<LayoutFlag> flags);
+  Combobox* font_field_add(FlagWord<LayoutFlag> flags);
+  PickerCombobox* picker_combobox_add(FlagWord<LayoutFlag> flags);
+  Combobox* folder_field_add(FlagWord<LayoutFlag> flags);
+  Combobox* folder_field_add_wide(FlagWord<LayoutFlag> flags);
+  Editbox* file_field_add(FlagWord<LayoutFlag> flags);
+  Editbox* file_field_add_wide(FlagWord<LayoutFlag> flags);
+  Editbox* file_list_add(FlagWord<LayoutFlag> flags);
+  Combobox* charset_combobox_add(FlagWord<LayoutFlag> flags);
+  Listbox* listbox_add(FlagWord<LayoutFlag> flags);
+  GlyphCombobox* glyph_combobox_add(FlagWord<LayoutFlag> flags);
+  Control* color_add(FlagWord<LayoutFlag> flags);
+  Control* texture_add(FlagWord<LayoutFlag> flags);
+  Scrollbar* scrollbar_add(FlagWord<LayoutFlag> flags);
+  TableControl* table_add(FlagWord<LayoutFlag> flags);
+  Control* image_add(FlagWord<LayoutFlag> flags);
+  DividerControl* divider_add(FlagWord<LayoutFlag> flags);
+  DividerControl* divider_add_marked(FlagWord<LayoutFlag> flags);
+  SpacerControl* spacer_add(double amount, FlagWord<LayoutFlag> flags);
   SpacerControl* spacer_add_marked(double amount);
   // Uses the given group box or creates one; opens it as the current
   // container.
-  Groupbox* groupbox_add(uint32_t flags, const char* caption, Groupbox* existing, void* data);
+  Groupbox* groupbox_add(FlagWord<LayoutFlag> flags, const char* caption, Groupbox* existing, void* data);
   Groupbox* groupbox_add_plain();
   // A drawer bar opened as the current container (its folder 0); null when
   // the build has no drawers.
-  Control* drawer_add(uint32_t flags);
+  Control* drawer_add(FlagWord<LayoutFlag> flags);
 
   // ---- Containers ----
   // The last control, when it is a check box, becomes the current
@@ -197,10 +210,9 @@ class FormBuilder {
   void drawer_close();
 
   // ---- The standard button row ----
-  // Flags: 1 OK is the default button, 4 a spacer before (or, with 0x80, a
-  // plain group), 8 no Cancel, 0x10 a Help button, 0x20 OK reads "Begin",
-  // 0x40 a marked divider before, 0x80 the row in a group box. Answers OK.
-  ButtonControl* button_row_add(uint32_t flags);
+  // OK, Cancel and Help as the flags ask, after a spacer or a divider, in a
+  // group box of their own or not. Answers OK.
+  ButtonControl* button_row_add(FlagWord<ButtonRowFlag> flags);
 
   // ---- Lookup and values ----
   int32_t control_index(const Control* control) const;

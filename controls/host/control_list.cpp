@@ -1,5 +1,5 @@
 // The operations a host applies to its control list: linking, walks,
-// operations on every control, hotkeys, mouse moves, painting, the covered
+// operations on every control, hotkeys, painting, the covered
 // region and the exchange of the controls' states.
 #include <algorithm>
 
@@ -46,7 +46,6 @@ bool ControlHost::control_unlink(Control* control) {
   control->list_links_clear();
   if (focused_ == control) focused_ = nullptr;
   capture_forget(control);
-  if (hover_ == control) hover_ = nullptr;
   if (unclipped_ == control) unclipped_ = nullptr;
   control->options.remove(ControlOption::HasCapture);
   control->state.remove(ControlState::Ticking);
@@ -214,8 +213,9 @@ void ControlHost::histories_add() {
   }
 }
 
-bool ControlHost::control_hotkey(int32_t key, int32_t key_flags) {
-  if ((key_flags & 0x7) != hotkey_modifier_mode) return false;
+bool ControlHost::control_hotkey(const KeyEvent& event) {
+  if (static_cast<int32_t>(event.modifiers.word()) != hotkey_modifier_mode) return false;
+  int32_t key = event.key;
   if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
   for (const ControlRef& ref : list_snapshot(first_)) {
     if (!ControlHost::host_is_alive(this)) return true;
@@ -223,57 +223,6 @@ bool ControlHost::control_hotkey(int32_t key, int32_t key_flags) {
     if (c && c->hotkey_test(key)) return true;
   }
   return false;
-}
-
-bool ControlHost::controls_mouse_move(Point point, int32_t flags) {
-  if (Control* captured = capture_) {
-    Point p = point;
-    captured->point_to_canvas(p);
-    ControlRef ref(captured);
-    captured->mouse_move(p, flags);
-    if (!ControlHost::host_is_alive(this) || !ref.alive()) return true;
-    for (Control* part : captured->subcontrols()) {
-      if (!part->is_shown()) continue;
-      Point q = point;
-      part->point_to_canvas(q);
-      bool over = part->hit_rect_contains(q);
-      if (part->hot_get() != over) part->hot_set(over);
-    }
-    return true;
-  }
-  bool taken = false;
-  for (const ControlRef& ref : list_snapshot(first_)) {
-    if (!ControlHost::host_is_alive(this)) return true;
-    Control* c = ref.get();
-    if (!c || c->window() != this || !c->is_shown()) continue;
-    Point p = point;
-    c->point_to_canvas(p);
-    bool over = c->hit_rect_contains(p);
-    if (!over) {
-      if (hover_ == c) {
-        hover_ = nullptr;
-        c->state.remove(ControlState::Hovered);
-        c->hover_end();
-      }
-      continue;
-    }
-    if (c->owner_get()) continue;
-    if (hover_ != c) {
-      if (hover_ && Control::is_alive(hover_)) {
-        Control* previous = hover_;
-        previous->state.remove(ControlState::Hovered);
-        previous->hover_end();
-      }
-      if (!ControlHost::host_is_alive(this) || !ref.alive()) return true;
-      hover_ = c;
-      c->state.add(ControlState::Hovered);
-      c->hover_begin();
-      if (!ControlHost::host_is_alive(this) || !ref.alive()) return true;
-    }
-    c->mouse_move(p, flags);
-    taken = true;
-  }
-  return taken;
 }
 
 // ---- Painting ----

@@ -19,8 +19,10 @@
 
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_records.h"
+#include "controls/control/tw_input_events.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
+#include "window/tw_keys.h"
 
 class ButtonControl;
 class Canvas;
@@ -107,11 +109,7 @@ class ControlHost {
   void histories_add();
   // Offers an upper-cased key to every control's hotkey test when the
   // key's modifier bits equal the host's hotkey modifier mode.
-  bool control_hotkey(int32_t key, int32_t key_flags);
-  // The mouse moved to a window point: hover states follow and the control
-  // under it (or the capturing one) gets the move. True when a control took
-  // it.
-  bool controls_mouse_move(Point point, int32_t flags);
+  bool control_hotkey(const KeyEvent& event);
   // Paints the controls (or the root control) into the canvas, each
   // clearing its pending redraw.
   void controls_paint(Canvas& canvas);
@@ -128,20 +126,18 @@ class ControlHost {
   // controls are their owners' business); a load resets them first.
   void controls_restore(VarStore& store, int32_t tag);
 
-  // The modifier bits a hotkey needs (2: Ctrl by default; 0: keys typed
+  // The modifier bits a hotkey needs (Ctrl by default; 0: keys typed
   // without a modifier).
-  int32_t hotkey_modifier_mode = 2;
+  int32_t hotkey_modifier_mode = kKeyFlagCtrl;
 
   // ======== The controls the host keeps ========
   Control* focused_control() const { return focused_; }
   Control* capture_control() const { return capture_; }
-  Control* hover_control() const { return hover_; }
   Control* unclipped_control() const { return unclipped_; }
   // The control a helper window draws instead of a control list (null for
   // ordinary hosts).
   virtual Control* root_control_get() const { return nullptr; }
   void unclipped_control_set(Control* control) { unclipped_ = control; }
-  void hover_control_set(Control* control) { hover_ = control; }
   // The focus requests and releases of the controls: see "Keyboard focus"
   // below.
   bool focus_request(Control* control, bool with_notify = true);
@@ -215,7 +211,7 @@ class ControlHost {
   virtual bool host_is_closing() const { return false; }
   // A key press offered to the window's own key handling (the last step of
   // a key item chosen in a control's menu); true when taken.
-  virtual bool host_key_run(int32_t key, int32_t flags) { return false; }
+  virtual bool host_key_run(const KeyEvent& event) { return false; }
   virtual void host_balloon_hide() {}
   // Puts UTF-16 text on the clipboard.
   virtual bool host_clipboard_text_set(const String& wide_text) { return false; }
@@ -266,7 +262,7 @@ class ControlHost {
   virtual void control_menu_extend(Control* control, Menu& menu) {}
   // A key item chosen in a control's menu, offered to the window first;
   // true when taken.
-  virtual bool control_key(Control* control, int32_t key, int32_t flags) { return false; }
+  virtual bool control_key(Control* control, const KeyEvent& event) { return false; }
 
   // ---- Notices of the controls ----
   virtual bool table_cell_button_clicked(TableControl* table, int32_t row, int32_t column) { return false; }
@@ -435,9 +431,10 @@ class ControlHost {
   // Leave processing for every control of the list (the list is empty
   // afterwards).
   void hover_clear_all();
-  // The pointer in canvas coordinates and the key and button flags now;
-  // false when the pointer is not over the window (or there is none).
-  virtual bool host_cursor_get(Point* canvas_point, int32_t* flags) const { return false; }
+  // The pointer now: its point in canvas coordinates, the buttons and the
+  // modifier keys held; false when the pointer is not over the window (or
+  // there is none).
+  virtual bool host_cursor_get(MouseEvent* pointer) const { return false; }
   // The pointer on the screen; false when unknown.
   virtual bool host_cursor_screen_get(Point* screen_point) const { return false; }
   // The horizontal resolution of the screen (the click tolerance is a
@@ -470,7 +467,6 @@ class ControlHost {
   Control* focused_ = nullptr;
   Control* capture_ = nullptr;
   std::vector<ControlRef> capture_stack_;  // the controls that captured before
-  Control* hover_ = nullptr;
   Control* unclipped_ = nullptr;
   std::vector<Control*> ticking_;
 

@@ -128,7 +128,7 @@ class Window : public WindowBase, public ControlHost {
   void host_cursor_show(ControlCursor cursor) override;
   MenuOption* host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) override;
   bool host_is_closing() const override { return is_closing(); }
-  bool host_key_run(int32_t code, int32_t flags) override { return key(code, flags); }
+  bool host_key_run(const KeyEvent& event) override { return key(event.key, event.word()); }
   bool host_clipboard_text_set(const String& wide_text) override;
   void host_primary_text_set(const String& wide_text) override;
   bool host_primary_text_get(String* wide_text) override;
@@ -219,9 +219,6 @@ class Window : public WindowBase, public ControlHost {
   bool host_focus_possible() const override;
   bool host_has_system_focus() const override { return has_focus(); }
   void host_menu_bar_mode_leave() override;
-  // Tab and Shift+Tab step the focus, Ctrl+Tab and Ctrl+Shift+Tab the
-  // folder controls; true when the key was taken.
-  bool focus_key(int32_t key, int32_t flags);
 
   // ======== Saved state, clipboard and the status text
   // (host/window_state.cpp, host/window_status.cpp) ========
@@ -251,43 +248,45 @@ class Window : public WindowBase, public ControlHost {
   // control-key hook, its owners and itself; the window's own key handler
   // and the controls' hotkeys; then Tab, Ctrl+Tab, Enter (the default
   // button) and Ctrl+Alt+G. True when taken.
-  virtual bool control_key_route(int32_t key, int32_t flags);
+  virtual bool control_key_route(const KeyEvent& event);
   // The window's own key handler (step after the controls); false here.
-  virtual bool window_key(int32_t key, int32_t flags) { return false; }
+  virtual bool window_key(const KeyEvent& event) { return false; }
   // Presses the default button (shown pressed, released, then its
   // command); false when there is none that is usable.
   bool default_button_press();
   // A button event (canvas point) to the controls under it in list order;
   // true when one took it.
-  virtual bool mouse_button_route(Point point, int32_t flags);
+  virtual bool mouse_button_route(const MouseEvent& event);
   // One button event to one control: the window's hooks, then the control's
   // handlers and its owners' hooks.
-  virtual bool control_button_dispatch(Control* control, Point point, int32_t flags);
+  virtual bool control_button_dispatch(Control* control, const MouseEvent& event);
   // The cursor over the controls at a canvas point; true when one set it.
   virtual bool control_cursor_route(Point point);
-  virtual bool mouse_move_route(Point point, int32_t flags);
+  // A move to a canvas point: the hot look, the capture holder or the
+  // controls under the point (entering, moving) and off it (leaving).
+  virtual bool mouse_move_route(const MouseEvent& event);
   virtual void mouse_leave_route();
   // Wheel turns at a canvas point.
-  virtual bool hwheel_route(Point point, double amount, int32_t flags);
-  virtual bool vwheel_route(Point point, double amount, int32_t flags);
+  virtual bool hwheel_route(const MouseEvent& event, double amount);
+  virtual bool vwheel_route(const MouseEvent& event, double amount);
   // The window's hooks, asked before the control; false here.
-  virtual bool left_press_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool left_release_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool left_click_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool left_double_click_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool middle_press_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool middle_release_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool middle_click_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool middle_double_click_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool right_press_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool right_release_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool right_click_hook(Control* control, Point point, int32_t flags) { return false; }
-  virtual bool right_double_click_hook(Control* control, Point point, int32_t flags) { return false; }
+  virtual bool left_press_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool left_release_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool left_click_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool left_double_click_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool middle_press_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool middle_release_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool middle_click_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool middle_double_click_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool right_press_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool right_release_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool right_click_hook(Control* control, const MouseEvent& event) { return false; }
+  virtual bool right_double_click_hook(Control* control, const MouseEvent& event) { return false; }
   virtual bool disabled_click_hook(Control* control) { return false; }
   // Notices of the buttons and the splitter.
   virtual void button_pressed_notice(Control* button) {}
   virtual void button_released_notice(Control* button) {}
-  virtual bool splitter_double_click_hook(Control* splitter, Point point, int32_t flags) { return false; }
+  virtual bool splitter_double_click_hook(Control* splitter, const MouseEvent& event) { return false; }
   // A click reported on a control from the keyboard (Space on a clickable
   // text); the point is (-1, -1).
   virtual void control_clicked(Control* control, Point point) {}
@@ -298,7 +297,7 @@ class Window : public WindowBase, public ControlHost {
   bool wheel_horizontal(Point point, double notches, int32_t flags) override;
   void nc_mouse_leave() override;
   int set_cursor(int x, int y) override;
-  bool host_cursor_get(Point* canvas_point, int32_t* flags) const override;
+  bool host_cursor_get(MouseEvent* pointer) const override;
   bool host_cursor_screen_get(Point* screen_point) const override;
   int host_dpi_x() const override;
 
@@ -309,8 +308,6 @@ class Window : public WindowBase, public ControlHost {
 
   // Detaches every control and deletes the adopted ones.
   void controls_take_down();
-  // The usable control under a canvas point, topmost (last attached) first.
-  Control* control_at(Point point);
 };
 
 // The window-level entry on a list, and on pairs of control and flags (up

@@ -155,7 +155,7 @@ ControlHost* Window::host_unclipped_open(Control* control) {
   auto* helper = new UnclippedControlWindow(control);
   helper->owner = this;
   helper->parent_handle = hwnd;
-  if (!helper->create(kStyleChild)) {
+  if (!helper->create(WindowStyle::Child)) {
     delete helper;
     return nullptr;
   }

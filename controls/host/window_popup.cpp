@@ -35,7 +35,7 @@ ControlHost* Window::host_popup_open(Control* control, const Rect& screen_rect) 
   auto* popup = new ControlPopupWindow(control);
   popup->owner = this;
   popup->above_all = true;
-  if (!popup->create(kStylePopup | kStyleNoDropTarget | kStyleKeepSize)) {
+  if (!popup->create(WindowStyle::Popup | WindowStyle::NoDropTarget | WindowStyle::KeepSize)) {
     delete popup;
     return nullptr;
   }

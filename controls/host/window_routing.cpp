@@ -63,21 +63,14 @@ void Window::after_create_complete() {
 // ---- Mouse ----
 // The routing itself lives in controls/input/window_mouse.cpp.
 
-Control* Window::control_at(Point point) {
-  for (Control* c = last_control(); c; c = c->previous()) {
-    if (c->is_usable() && c->hit_test(point, 0)) return c;
-  }
-  return nullptr;
-}
-
 bool Window::mouse_button_hook(int x, int y, int32_t flags) {
   if (WindowBase::mouse_button_hook(x, y, flags)) return true;
   if (!WindowBase::is_alive(this)) return true;
-  return mouse_button_route(Point(x, y), flags);
+  return mouse_button_route(MouseEvent::from_word(Point(x, y), flags));
 }
 
 void Window::mouse_move(int x, int y, int32_t flags) {
-  if (mouse_move_route(Point(x, y), flags)) return;
+  if (mouse_move_route(MouseEvent::from_word(Point(x, y), flags))) return;
   if (WindowBase::is_alive(this)) WindowBase::mouse_move(x, y, flags);
 }
 
@@ -132,7 +125,7 @@ bool Window::common_command(int32_t id) {
     case CommandId::DropListClosed:
       // The control under the mouse takes its hover look again.
       host_balloon_hide();
-      if (WindowBase::is_alive(this)) mouse_move_recheck(key_flags_now() | static_cast<int32_t>(MouseFlag::SyntheticMove));
+      if (WindowBase::is_alive(this)) mouse_move_recheck(key_flags_now() | static_cast<int32_t>(flag_bits(MouseFlag::SyntheticMove)));
       return true;
     default:
       return false;

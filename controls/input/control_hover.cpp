@@ -1,6 +1,7 @@
 // The control's side of the pointer: hovering (entering, moving inside,
 // leaving, through nested subcontrols), the window's list of hovered
 // controls, the wheel routing of the root and the hot look.
+// Tests: controls/tests/input_test.cpp
 #include <algorithm>
 
 #include "controls/control/tw_control.h"
@@ -14,8 +15,6 @@ namespace {
 
 // A control that ignores the mouse (its handlers are skipped).
 bool hover_ignores_mouse(const Control* c) { return c->options.has(ControlOption::MouseSkipsOwnHandlers); }
-
-constexpr int32_t kHoverSyntheticMove = static_cast<int32_t>(MouseFlag::SyntheticMove);
 
 }  // namespace
 
@@ -47,7 +46,6 @@ void ControlHost::hover_clear_all() {
     Control* c = r.get();
     if (c && c->window() == this) c->hover_leave();
   }
-  if (ControlHost::host_is_alive(this)) hover_control_set(nullptr);
 }
 
 // ---- Hover ----
@@ -62,11 +60,12 @@ void Control::hover_flag_set(bool on) {
   }
 }
 
-bool Control::hover_route(Point point, int32_t flags) {
+bool Control::hover_route(const MouseEvent& event) {
   ControlHost* host = window_;
   if (!host) return false;
   ControlRef self(this);
-  const bool user_move = !(flags & kHoverSyntheticMove);
+  const Point point = event.point;
+  const bool user_move = !event.flags.has(MouseFlag::SyntheticMove);
   bool entered = false;
   if (!state.has(ControlState::Hovered) && !hover_ignores_mouse(this)) {
     entered = true;
@@ -79,12 +78,12 @@ bool Control::hover_route(Point point, int32_t flags) {
     idle_look_set(false);
     if (!self.alive()) return true;
     if (marked != state.has(ControlState::Marked) || state.has(ControlState::RedrawOnHover)) invalidate();
-    mouse_enter(point, flags);
+    mouse_enter(event);
     if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
   }
   bool sub_took = false;
   bool sub_handled = false;
-  if (!mouse_move(point, flags)) {
+  if (!mouse_moved(event)) {
     if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
     std::vector<ControlRef> parts;
     for (Control* part : subcontrols_) parts.emplace_back(part);
@@ -93,7 +92,7 @@ bool Control::hover_route(Point point, int32_t flags) {
       if (!part || !part->is_shown()) continue;
       if (part->hit_rect_contains(point)) {
         sub_took = true;
-        if (part->hover_route(point, flags)) sub_handled = true;
+        if (part->hover_route(event)) sub_handled = true;
       } else {
         bool was_hovered = part->state.has(ControlState::Hovered);
         part->hover_leave();
@@ -145,17 +144,15 @@ bool Control::hover_leave() {
 }
 
 bool Control::hover_from_cursor() {
-  Point point;
-  int32_t flags = 0;
-  if (!window_ || !window_->host_cursor_get(&point, &flags)) return false;
-  return hover_route(point, flags);
+  MouseEvent pointer;
+  if (!window_ || !window_->host_cursor_get(&pointer)) return false;
+  return hover_route(pointer);
 }
 
 bool Control::cursor_inside() {
-  Point point;
-  int32_t flags = 0;
-  if (!is_shown() || !window_ || !window_->host_cursor_get(&point, &flags)) return false;
-  return rect_get().contains_point(point);
+  MouseEvent pointer;
+  if (!is_shown() || !window_ || !window_->host_cursor_get(&pointer)) return false;
+  return rect_get().contains_point(pointer.point);
 }
 
 bool Control::cursor_inside_screen() {
@@ -166,33 +163,34 @@ bool Control::cursor_inside_screen() {
 
 // ---- Wheels ----
 
-bool Control::hwheel_route(Point point, double amount, int32_t flags) {
-  // The first word's 0x1000 bit also means: no horizontal turns of its own.
+bool Control::hwheel_route(const MouseEvent& event, double amount) {
+  // Mouse events that skip the control's own handler skip its horizontal
+  // turns too.
   if (!state.has(ControlState::MouseToSubcontrols) && !hover_ignores_mouse(this)) {
     ControlRef self(this);
-    if (hwheel(point, amount, flags)) return true;
+    if (hwheel(event, amount)) return true;
     if (!self.alive()) return true;
   }
-  return hwheel_to_scrollbar(point, amount, flags);
+  return hwheel_to_scrollbar(event, amount);
 }
 
-bool Control::hwheel_to_scrollbar(Point point, double amount, int32_t flags) {
+bool Control::hwheel_to_scrollbar(const MouseEvent& event, double amount) {
   for (Control* part : subcontrols_) {
     if (part->type() != ControlType::Scrollbar || !part->is_usable()) continue;
     if (!static_cast<Scrollbar*>(part)->is_horizontal()) continue;
-    return part->hwheel(point, amount, flags);
+    return part->hwheel(event, amount);
   }
   return false;
 }
 
-bool Control::vwheel_route(Point point, double amount, int32_t flags) {
+bool Control::vwheel_route(const MouseEvent& event, double amount) {
   if (options.has(ControlOption::SwallowsWheel) || hover_ignores_mouse(this)) return true;
   ControlRef self(this);
-  if (vwheel(point, amount, flags)) return true;
+  if (vwheel(event, amount)) return true;
   if (!self.alive()) return true;
   // The subcontrol under the pointer (an inner scrollbar) takes it next.
-  Control* part = subcontrol_at(point, 3, flags);
-  return part && part != this && part->vwheel_route(point, amount, flags);
+  Control* part = subcontrol_at(event.point);
+  return part && part != this && part->vwheel_route(event, amount);
 }
 
 // ---- Hot look ----

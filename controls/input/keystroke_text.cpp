@@ -1,6 +1,8 @@
 // The text form of keystrokes: the key name table and the list text.
 #include "controls/input/tw_keystroke.h"
 
+#include "window/tw_keys.h"
+
 namespace {
 
 struct KeystrokeNameRow {
@@ -37,9 +39,9 @@ void Keystroke::list_text(const std::vector<Keystroke>& keystrokes, String& out)
   for (const Keystroke& k : keystrokes) {
     int32_t mark = out.length;
     if (out.length > 0) out.append(",");
-    bool ctrl = (k.flags & 2) != 0;
-    bool alt = (k.flags & 4) != 0;
-    if ((k.flags & 1) && (ctrl || alt || !keystroke_printable(k.key))) out.append("Shift+");
+    bool ctrl = (k.flags & kKeyFlagCtrl) != 0;
+    bool alt = (k.flags & kKeyFlagAlt) != 0;
+    if ((k.flags & kKeyFlagShift) && (ctrl || alt || !keystroke_printable(k.key))) out.append("Shift+");
     if (ctrl) out.append("Ctrl+");
     if (alt) out.append("Alt+");
     if (const char* name = key_name(k.key)) {

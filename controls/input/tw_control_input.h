@@ -21,8 +21,6 @@ int input_wheel_lines();
 // A tenth of the host's horizontal resolution: how far a release may lie
 // from its press and still be a click.
 int input_click_tolerance(const ControlHost* host);
-// The modifier bits (1 Shift, 2 Ctrl, 4 Alt) of key or mouse flags.
-inline int32_t input_modifiers(int32_t flags) { return flags & 0x7; }
 
 // ---- Check boxes and radio buttons ----
 // The user toggles the box (a radio button is checked and clears its

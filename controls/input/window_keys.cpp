@@ -3,6 +3,7 @@
 // handler and the controls' hotkeys, then the keys nobody took (Tab,
 // Ctrl+Tab, Enter for the default button). A control passes a key to its
 // inner focus holder, its owner and itself.
+// Tests: controls/tests/input_test.cpp
 #include <vector>
 
 #include "controls/button/tw_button.h"
@@ -17,32 +18,32 @@ constexpr int32_t kKeysShiftF10 = kKeyF1 + 9;
 
 }  // namespace
 
-bool Control::key_offer(int32_t key, int32_t key_flags) {
+bool Control::key_offer(const KeyEvent& event) {
   ControlRef self(this);
-  if (key_down(key, key_flags)) return true;
+  if (key_down(event)) return true;
   if (!self.alive()) return true;
-  if (key == kKeyF1 && input_modifiers(key_flags) == 0) {
+  if (event.key == kKeyF1 && event.modifiers == KeyModifier::None) {
     command_run(command_value(CommandId::Help), CommandRunFlag::None, 0);
     return true;
   }
   return false;
 }
 
-bool Control::key_dispatch(int32_t key, int32_t key_flags) {
+bool Control::key_dispatch(const KeyEvent& event) {
   ControlRef self(this);
   Control* inner = inner_focus_get();
   if (state.has(ControlState::KeysToHostControl) && inner && Control::is_alive(inner)) {
-    if (inner->key_offer(key, key_flags)) return true;
+    if (inner->key_offer(event)) return true;
     if (!self.alive()) return true;
   }
   if (state.has(ControlState::OwnerSeesKeysFirst) && owner_get()) {
-    if (owner_get()->key_offer(key, key_flags)) return true;
+    if (owner_get()->key_offer(event)) return true;
     if (!self.alive()) return true;
   }
-  if (key_offer(key, key_flags)) return true;
+  if (key_offer(event)) return true;
   if (!self.alive()) return true;
-  int32_t modifiers = input_modifiers(key_flags);
-  if ((key == kKeyApps && modifiers == 0) || (key == kKeysShiftF10 && modifiers == kKeyFlagShift)) {
+  if ((event.key == kKeyApps && event.modifiers == KeyModifier::None) ||
+      (event.key == kKeysShiftF10 && event.modifiers == KeyModifier::Shift)) {
     Control* target = inner_focus_get();
     if (!target || !Control::is_alive(target)) target = this;
     if (!menu_popup_is_open()) target->context_menu_keyboard();
@@ -52,37 +53,41 @@ bool Control::key_dispatch(int32_t key, int32_t key_flags) {
 }
 
 bool Window::key(int32_t key, int32_t flags) {
-  if (control_key_route(key, flags)) return true;
+  if (control_key_route(KeyEvent::from_word(key, flags, key_repeat_now()))) return true;
   if (!WindowBase::is_alive(this)) return true;
   return WindowBase::key(key, flags);
 }
 
-bool Window::control_key_route(int32_t key, int32_t flags) {
+bool Window::control_key_route(const KeyEvent& event) {
   Control* p = capture_control();
   if (!p) p = focused_control();
   if (p && p->is_usable()) {
     ControlRef ref(p);
     auto gone = [&] { return !WindowBase::is_alive(this) || !ref.alive(); };
-    if (control_key(p, key, flags) || gone()) return true;
+    if (control_key(p, event) || gone()) return true;
     std::vector<ControlRef> owners;
     for (Control* o = p->owner_get(); o; o = o->owner_get()) owners.emplace_back(o);
     for (const ControlRef& o : owners) {
       Control* owner = o.get();
       if (!owner) continue;
-      if (owner->subcontrol_key(p, key, flags) || gone()) return true;
+      if (owner->subcontrol_key(p, event) || gone()) return true;
     }
-    if (p->key_dispatch(key, flags) || !WindowBase::is_alive(this)) return true;
+    if (p->key_dispatch(event) || !WindowBase::is_alive(this)) return true;
   }
-  if (window_key(key, flags) || !WindowBase::is_alive(this)) return true;
-  if (control_hotkey(key, flags) || !WindowBase::is_alive(this)) return true;
-  int32_t modifiers = input_modifiers(flags);
-  if (key == kKeyTab && !(modifiers & (kKeyFlagCtrl | kKeyFlagAlt))) {
-    focus_step(!(modifiers & kKeyFlagShift));
+  if (window_key(event) || !WindowBase::is_alive(this)) return true;
+  if (control_hotkey(event) || !WindowBase::is_alive(this)) return true;
+  const int32_t key = event.key;
+  const FlagWord<KeyModifier> modifiers = event.modifiers;
+  const bool shift = modifiers.has(KeyModifier::Shift);
+  if (key == kKeyTab && !modifiers.has(KeyModifier::Ctrl | KeyModifier::Alt)) {
+    focus_step(!shift);
     return true;
   }
-  if (key == kKeyTab && (modifiers & ~kKeyFlagShift) == kKeyFlagCtrl) return page_step((modifiers & kKeyFlagShift) != 0);
-  if (key == kKeyEnter && modifiers == 0) return default_button_press();
-  if ((key == 'G' || key == 'g') && modifiers == (kKeyFlagCtrl | kKeyFlagAlt)) {
+  if (key == kKeyTab && (modifiers == KeyModifier::Ctrl || modifiers == (KeyModifier::Ctrl | KeyModifier::Shift))) {
+    return page_step(shift);
+  }
+  if (key == kKeyEnter && modifiers == KeyModifier::None) return default_button_press();
+  if ((key == 'G' || key == 'g') && modifiers == (KeyModifier::Ctrl | KeyModifier::Alt)) {
     // The interface editor's debug window opens here once it exists.
     return true;
   }

@@ -4,6 +4,7 @@
 // wheel turns (the capture holder first, then the control under the
 // pointer, then the focused one). Any handler may destroy its control or
 // the window: every call out is followed by a liveness check.
+// Tests: controls/tests/input_test.cpp
 #include <cmath>
 #include <vector>
 
@@ -14,18 +15,17 @@
 
 namespace {
 
-constexpr int32_t kMouseRight = static_cast<int32_t>(MouseFlag::Right);
-constexpr int32_t kMouseMiddle = static_cast<int32_t>(MouseFlag::Middle);
-constexpr int32_t kMouseRelease = static_cast<int32_t>(MouseFlag::Release);
-constexpr int32_t kMouseClick = static_cast<int32_t>(MouseFlag::Click);
-constexpr int32_t kMouseDouble = static_cast<int32_t>(MouseFlag::DoubleClick);
-
 // The point a control gets: canvas coordinates, or unscaled window
 // coordinates for a control that uses them.
 Point mouse_point_for(const Control* c, Point canvas, const Window* w) {
   if (!c->options.has(ControlOption::WindowCoordinates) || !w->anisotropic) return canvas;
   if (w->scale_x <= 0 || w->scale_y <= 0) return canvas;
   return Point(static_cast<int>(std::lround(canvas.x * w->scale_x)), static_cast<int>(std::lround(canvas.y * w->scale_y)));
+}
+
+// The event as the control gets it (its point as mouse_point_for says).
+MouseEvent control_event_for(const Control* c, const MouseEvent& canvas_event, const Window* w) {
+  return canvas_event.at(mouse_point_for(c, canvas_event.point, w));
 }
 
 std::vector<ControlRef> mouse_list_snapshot(ControlHost* host) {
@@ -35,9 +35,9 @@ std::vector<ControlRef> mouse_list_snapshot(ControlHost* host) {
 }
 
 // The deepest shown subcontrol under the point; null when none.
-Control* mouse_deepest_at(Control* c, Point point, int32_t flags) {
+Control* mouse_deepest_at(Control* c, Point point) {
   Control* found = nullptr;
-  for (Control* at = c->subcontrol_at(point, 1, flags); at; at = at->subcontrol_at(point, 1, flags)) found = at;
+  for (Control* at = c->subcontrol_at(point); at; at = at->subcontrol_at(point)) found = at;
   return found;
 }
 
@@ -45,14 +45,15 @@ Control* mouse_deepest_at(Control* c, Point point, int32_t flags) {
 
 // ---- Buttons ----
 
-bool Window::mouse_button_route(Point point, int32_t flags) {
+bool Window::mouse_button_route(const MouseEvent& event) {
+  const Point point = event.point;
   Control* hosted = root_control_get();
   if (!hosted) {
     for (const ControlRef& ref : mouse_list_snapshot(this)) {
       Control* c = ref.get();
       if (!c || c->window() != this || !c->is_displayed()) continue;
-      if (!c->hit_test_flags(mouse_point_for(c, point, this), 1, flags)) continue;
-      if (control_button_dispatch(c, point, flags)) return true;
+      if (!c->hit_test_flags(control_event_for(c, event, this), 1)) continue;
+      if (control_button_dispatch(c, event)) return true;
       // A handler that destroyed its control or the window ends the walk.
       if (!WindowBase::is_alive(this) || !ref.alive()) return true;
     }
@@ -64,11 +65,11 @@ bool Window::mouse_button_route(Point point, int32_t flags) {
   client_area_canvas_get(&client);
   if (!client.contains_point(point) || is_disabled() || is_minimized()) {
     Control* target = hosted->owner_get() ? hosted->owner_get() : hosted;
-    Point p = mouse_point_for(target, point, this);
-    if (flags & kMouseClick) {
-      target->outside_click(p);
+    const MouseEvent outside = control_event_for(target, event, this);
+    if (event.flags.has(MouseFlag::Click)) {
+      target->outside_click(outside);
     } else {
-      target->outside_press(p);
+      target->outside_press(outside);
     }
     return true;
   }
@@ -76,42 +77,43 @@ bool Window::mouse_button_route(Point point, int32_t flags) {
   for (Control* part : hosted->subcontrols()) candidates.emplace_back(part);
   for (const ControlRef& ref : candidates) {
     Control* c = ref.get();
-    if (!c || !c->is_displayed() || !c->hit_test_flags(mouse_point_for(c, point, this), 1, flags)) continue;
-    if (control_button_dispatch(c, point, flags)) return true;
+    if (!c || !c->is_displayed() || !c->hit_test_flags(control_event_for(c, event, this), 1)) continue;
+    if (control_button_dispatch(c, event)) return true;
     if (!WindowBase::is_alive(this) || !hosted_ref.alive()) return true;
   }
   return false;
 }
 
-bool Window::control_button_dispatch(Control* c, Point canvas_point, int32_t flags) {
+bool Window::control_button_dispatch(Control* c, const MouseEvent& canvas_event) {
   if (!c || c->options.has(ControlOption::MouseSkipsOwnHandlers)) return false;
-  const Point point = mouse_point_for(c, canvas_point, this);
+  const MouseEvent event = control_event_for(c, canvas_event, this);
+  const Point point = event.point;
   ControlRef self(c);
   auto gone = [&] { return !WindowBase::is_alive(this) || !self.alive(); };
-  const bool release = (flags & kMouseRelease) != 0;
-  const bool click = (flags & kMouseClick) != 0;
-  const bool double_click = (flags & kMouseDouble) && c->state.has(ControlState::WantsDoubleClicks);
+  const bool release = event.flags.has(MouseFlag::Release);
+  const bool click = event.flags.has(MouseFlag::Click);
+  const bool double_click = event.flags.has(MouseFlag::DoubleClick) && c->state.has(ControlState::WantsDoubleClicks);
 
-  if (flags & kMouseRight) {
+  if (event.buttons.has(MouseButton::Right)) {
     if (!release) {
-      if (right_press_hook(c, point, flags) || gone()) return true;
-      return c->right_press(point, flags);
+      if (right_press_hook(c, event) || gone()) return true;
+      return c->right_press(event);
     }
-    if (right_release_hook(c, point, flags) || gone()) return true;
-    bool released = c->right_release(point, flags);
+    if (right_release_hook(c, event) || gone()) return true;
+    bool released = c->right_release(event);
     if (gone()) return true;
     if (!click) return released;
     if (double_click) {
-      if (right_double_click_hook(c, point, flags) || gone()) return true;
-      return c->right_double_click(point, flags) || released;
+      if (right_double_click_hook(c, event) || gone()) return true;
+      return c->right_double_click(event) || released;
     }
-    if (right_click_hook(c, point, flags) || gone()) return true;
-    if (c->is_enabled() && c->right_click(point, flags)) return true;
+    if (right_click_hook(c, event) || gone()) return true;
+    if (c->is_enabled() && c->right_click(event)) return true;
     if (gone()) return true;
-    if (input_modifiers(flags) != 0) return released;
+    if (event.modifiers != KeyModifier::None) return released;
     // Nobody took it: the deepest subcontrol under the pointer takes the
     // focus and, unless an owner or it takes the click, opens its menu.
-    Control* deepest = mouse_deepest_at(c, point, flags);
+    Control* deepest = mouse_deepest_at(c, point);
     Control* s = deepest ? deepest : c;
     ControlRef s_ref(s);
     if (s->is_enabled() && !s->state.has(ControlState::ClickKeepsFocus)) {
@@ -120,56 +122,56 @@ bool Window::control_button_dispatch(Control* c, Point canvas_point, int32_t fla
       if (gone() || !s_ref.alive()) return true;
     }
     if (Control* owner = c->owner_get()) {
-      if (owner->subcontrol_right_click(c, point) || gone() || !s_ref.alive()) return true;
+      if (owner->subcontrol_right_click(c, event) || gone() || !s_ref.alive()) return true;
     }
     if (s != c) {
-      if (s->right_click(point, flags) || gone() || !s_ref.alive()) return true;
+      if (s->right_click(event) || gone() || !s_ref.alive()) return true;
     }
     s->context_menu_popup(point.x, point.y, kUnsetInt, kUnsetInt, 0);
     return true;
   }
 
-  if (flags & kMouseMiddle) {
+  if (event.buttons.has(MouseButton::Middle)) {
     if (!release) {
-      if (middle_press_hook(c, point, flags) || gone()) return true;
-      return c->middle_press(point, flags);
+      if (middle_press_hook(c, event) || gone()) return true;
+      return c->middle_press(event);
     }
-    if (middle_release_hook(c, point, flags) || gone()) return true;
-    bool released = c->middle_release(point, flags);
+    if (middle_release_hook(c, event) || gone()) return true;
+    bool released = c->middle_release(event);
     if (gone()) return true;
     if (!click) return released;
     if (double_click) {
-      if (middle_double_click_hook(c, point, flags) || gone()) return true;
-      return c->middle_double_click(point, flags) || released;
+      if (middle_double_click_hook(c, event) || gone()) return true;
+      return c->middle_double_click(event) || released;
     }
-    if (middle_click_hook(c, point, flags) || gone()) return true;
+    if (middle_click_hook(c, event) || gone()) return true;
     std::vector<ControlRef> owners;
     for (Control* o = c->owner_get(); o; o = o->owner_get()) owners.emplace_back(o);
     for (const ControlRef& o : owners) {
       Control* owner = o.get();
       if (!owner) continue;
-      if (owner->subcontrol_middle_click(c, point, flags)) return true;
+      if (owner->subcontrol_middle_click(c, event)) return true;
       if (gone()) return true;
     }
-    return c->middle_click(point, flags) || released;
+    return c->middle_click(event) || released;
   }
 
   // The left button.
   if (!release) {
-    if (left_press_hook(c, point, flags) || gone()) return true;
-    return c->left_press(point, flags);
+    if (left_press_hook(c, event) || gone()) return true;
+    return c->left_press(event);
   }
-  if (left_release_hook(c, point, flags) || gone()) return true;
-  bool released = c->left_release(point, flags);
+  if (left_release_hook(c, event) || gone()) return true;
+  bool released = c->left_release(event);
   if (gone()) return true;
   if (!click) return released;
   if (double_click) {
-    if (left_double_click_hook(c, point, flags) || gone()) return true;
-    return c->left_double_click(point, flags) || released;
+    if (left_double_click_hook(c, event) || gone()) return true;
+    return c->left_double_click(event) || released;
   }
-  if (left_click_hook(c, point, flags) || gone()) return true;
+  if (left_click_hook(c, event) || gone()) return true;
   if (!c->is_enabled()) {
-    Control* deepest = mouse_deepest_at(c, point, flags);
+    Control* deepest = mouse_deepest_at(c, point);
     if (!deepest || !deepest->is_enabled()) {
       if (disabled_click_hook(c) || gone()) return true;
     }
@@ -179,10 +181,10 @@ bool Window::control_button_dispatch(Control* c, Point canvas_point, int32_t fla
   for (const ControlRef& o : owners) {
     Control* owner = o.get();
     if (!owner) continue;
-    if (owner->subcontrol_click(c, point, flags)) return true;
+    if (owner->subcontrol_click(c, event)) return true;
     if (gone()) return true;
   }
-  return c->left_click(point, flags) || released;
+  return c->left_click(event) || released;
 }
 
 // ---- Cursor ----
@@ -216,7 +218,8 @@ int Window::set_cursor(int x, int y) {
 
 // ---- Moves and leaving ----
 
-bool Window::mouse_move_route(Point point, int32_t flags) {
+bool Window::mouse_move_route(const MouseEvent& event) {
+  const Point point = event.point;
   std::vector<ControlRef> all = mouse_list_snapshot(this);
   // The hot look follows the pointer on every shown control.
   for (const ControlRef& ref : all) {
@@ -229,21 +232,19 @@ bool Window::mouse_move_route(Point point, int32_t flags) {
     // While a control holds the capture, moves go to it and its
     // subcontrols only.
     ControlRef ref(holder);
-    holder->hover_route(mouse_point_for(holder, point, this), flags);
+    holder->hover_route(control_event_for(holder, event, this));
     if (!WindowBase::is_alive(this)) return true;
     taken = true;
   } else {
     for (const ControlRef& ref : all) {
       Control* c = ref.get();
       if (!c || c->window() != this || !c->is_displayed() || c->owner_get()) continue;
-      Point p = mouse_point_for(c, point, this);
-      if (c->is_shown() && c->hit_rect_contains(p)) {
-        if (hover_control() != c) hover_control_set(c);
-        c->hover_route(p, flags);
+      const MouseEvent at_control = control_event_for(c, event, this);
+      if (c->is_shown() && c->hit_rect_contains(at_control.point)) {
+        c->hover_route(at_control);
         taken = true;
       } else if (c->state.has(ControlState::Hovered)) {
         c->hover_leave();
-        if (WindowBase::is_alive(this) && hover_control() == c) hover_control_set(nullptr);
       }
       if (!WindowBase::is_alive(this)) return true;
     }
@@ -266,39 +267,37 @@ void Window::nc_mouse_leave() {
 
 // ---- Wheels ----
 
-bool Window::vwheel_route(Point point, double amount, int32_t flags) {
-  Point scrolled = point;
+bool Window::vwheel_route(const MouseEvent& event, double amount) {
   if (Control* holder = capture_control()) {
-    if (holder->vwheel_route(mouse_point_for(holder, scrolled, this), amount, flags)) return true;
+    if (holder->vwheel_route(control_event_for(holder, event, this), amount)) return true;
     if (!WindowBase::is_alive(this)) return true;
   }
   for (const ControlRef& ref : mouse_list_snapshot(this)) {
     Control* c = ref.get();
     if (!c || c->window() != this || !c->is_displayed()) continue;
-    Point p = mouse_point_for(c, scrolled, this);
-    if (!c->hit_test(p, 3)) continue;
-    if (c->vwheel_route(p, amount, flags)) return true;
+    const MouseEvent at_control = control_event_for(c, event, this);
+    if (!c->hit_test(at_control.point, 3)) continue;
+    if (c->vwheel_route(at_control, amount)) return true;
     if (!WindowBase::is_alive(this)) return true;
   }
-  if (Control* focused = focused_control()) return focused->vwheel_route(mouse_point_for(focused, scrolled, this), amount, flags);
+  if (Control* focused = focused_control()) return focused->vwheel_route(control_event_for(focused, event, this), amount);
   return false;
 }
 
-bool Window::hwheel_route(Point point, double amount, int32_t flags) {
-  Point scrolled = point;
+bool Window::hwheel_route(const MouseEvent& event, double amount) {
   if (Control* holder = capture_control()) {
-    if (holder->hwheel_route(mouse_point_for(holder, scrolled, this), amount, flags)) return true;
+    if (holder->hwheel_route(control_event_for(holder, event, this), amount)) return true;
     if (!WindowBase::is_alive(this)) return true;
   }
   for (const ControlRef& ref : mouse_list_snapshot(this)) {
     Control* c = ref.get();
     if (!c || c->window() != this || !c->is_displayed()) continue;
-    Point p = mouse_point_for(c, scrolled, this);
-    if (!c->hit_test(p, 4)) continue;
-    if (c->hwheel_route(p, amount, flags)) return true;
+    const MouseEvent at_control = control_event_for(c, event, this);
+    if (!c->hit_test(at_control.point, 4)) continue;
+    if (c->hwheel_route(at_control, amount)) return true;
     if (!WindowBase::is_alive(this)) return true;
   }
-  if (Control* focused = focused_control()) return focused->hwheel_route(mouse_point_for(focused, scrolled, this), amount, flags);
+  if (Control* focused = focused_control()) return focused->hwheel_route(control_event_for(focused, event, this), amount);
   return false;
 }
 
@@ -306,7 +305,7 @@ bool Window::wheel_vertical(int x, int y, double notches) {
   Point p(x, y);
   point_screen_to_client(p);
   point_scale(p);
-  bool taken = vwheel_route(p, notches, key_flags_now());
+  bool taken = vwheel_route(MouseEvent::from_word(p, key_flags_now()), notches);
   if (!WindowBase::is_alive(this)) return true;
   return taken || WindowBase::wheel_vertical(x, y, notches);
 }
@@ -315,16 +314,17 @@ bool Window::wheel_horizontal(Point point, double notches, int32_t flags) {
   Point p = point;
   point_screen_to_client(p);
   point_scale(p);
-  bool taken = hwheel_route(p, notches, flags);
+  bool taken = hwheel_route(MouseEvent::from_word(p, flags), notches);
   if (!WindowBase::is_alive(this)) return true;
   return taken || WindowBase::wheel_horizontal(point, notches, flags);
 }
 
 // ---- The pointer for the controls ----
 
-bool Window::host_cursor_get(Point* canvas_point, int32_t* flags) const {
-  if (!cursor_client_scaled_get(canvas_point)) return false;
-  *flags = key_flags_now();
+bool Window::host_cursor_get(MouseEvent* pointer) const {
+  Point point;
+  if (!cursor_client_scaled_get(&point)) return false;
+  *pointer = MouseEvent::from_word(point, key_flags_now());
   return true;
 }
 

@@ -20,7 +20,7 @@ constexpr int kArrangeGroups = 7;
 // One control of a row as the engine works on it.
 struct ArrangeEntity {
   Control* control = nullptr;
-  uint32_t flags = 0;  // the entry's layout flags as the engine changed them
+  FlagWord<LayoutFlag> flags;  // the entry's layout flags as the engine changed them
   int gap_after = 0;   // the horizontal gap that follows it
   int indent = 0;
   int min_width = 0;   // natural width
@@ -41,8 +41,6 @@ struct ArrangeRow {
   bool always_grows = false;
   bool grows = false;
 };
-
-constexpr uint32_t arrange_bit(LayoutFlag f) { return flag_bits(f); }
 
 bool arrange_is_vertical_scrollbar(Control* c) {
   auto* bar = c->type() == ControlType::Scrollbar ? dynamic_cast<Scrollbar*>(c) : nullptr;
@@ -117,25 +115,25 @@ class ArrangeRun {
     for (int i = 0; i < count; ++i) {
       Control* c = entries_[i].control;
       if (!c) break;
-      uint32_t f = entries_[i].flags.word();
-      if (arrange_is_vertical_scrollbar(c)) f |= arrange_bit(LayoutFlag::FixedWidth);
+      FlagWord<LayoutFlag> f = entries_[i].flags;
+      if (arrange_is_vertical_scrollbar(c)) f.add(LayoutFlag::FixedWidth);
       if (break_mode) {
-        f |= arrange_bit(LayoutFlag::NewRow);
-      } else if ((f & arrange_bit(LayoutFlag::BreakPoint)) && !row().entities.empty()) {
+        f.add(LayoutFlag::NewRow);
+      } else if (f.has(LayoutFlag::BreakPoint) && !row().entities.empty()) {
         // A break point at the start of a row would break nothing.
         break_entry = i;
         break_entities = row().entities.size();
         break_switches = sw;
       }
       int group = layout_width_group_of(f) - 1;
-      if (group >= 0) f |= arrange_bit(LayoutFlag::FixedWidth);
-      if (f & arrange_bit(LayoutFlag::NoHorizontalGap)) sw.no_horizontal_gap = true;
-      if (f & arrange_bit(LayoutFlag::HorizontalGapAgain)) sw.no_horizontal_gap = false;
+      if (group >= 0) f.add(LayoutFlag::FixedWidth);
+      if (f.has(LayoutFlag::NoHorizontalGap)) sw.no_horizontal_gap = true;
+      if (f.has(LayoutFlag::HorizontalGapAgain)) sw.no_horizontal_gap = false;
       if (c->options2.has(ControlOption2::HiddenWhenDisabled) && c->is_disabled()) {
         if (!measure_) c->hidden_set(true);
-        f |= arrange_bit(LayoutFlag::NotAdded);
+        f.add(LayoutFlag::NotAdded);
       }
-      if ((f & arrange_bit(LayoutFlag::NotAdded)) || c->options.has(ControlOption::AlwaysHidden)) {
+      if (f.has(LayoutFlag::NotAdded) || c->options.has(ControlOption::AlwaysHidden)) {
         vertical_switches(f, sw);
         continue;
       }
@@ -144,27 +142,25 @@ class ArrangeRun {
       int min = c->natural_width_get();
       int max = c->width_max_get();
       if (!first_taken) {
-        f &= ~arrange_bit(LayoutFlag::Stacked);
+        f.remove(LayoutFlag::Stacked);
         first_taken = true;
       }
       int indent = 0;
-      if (f & arrange_bit(LayoutFlag::Indent)) {
+      if (f.has(LayoutFlag::Indent)) {
         indent = static_cast<int>(width_ * 0.04);
         x += indent;
       }
-      if (f & arrange_bit(LayoutFlag::Stacked)) {
-        f |= arrange_bit(LayoutFlag::NoBreak);
-      } else if (f & arrange_bit(LayoutFlag::FixedWidth)) {
+      if (f.has(LayoutFlag::Stacked)) {
+        f.add(LayoutFlag::NoBreak);
+      } else if (f.has(LayoutFlag::FixedWidth)) {
         x += min;
       } else {
         ++stretch_count;
         stretch_widest = std::max(stretch_widest, min);
       }
       bool row_break = false;
-      if (!row().entities.empty() &&
-          ((f & arrange_bit(LayoutFlag::NewRow)) || (!(f & arrange_bit(LayoutFlag::NoBreak)) && !never_break))) {
-        if (!(f & arrange_bit(LayoutFlag::NewRow)) &&
-            static_cast<int64_t>(stretch_widest) * stretch_count + x > width_) {
+      if (!row().entities.empty() && (f.has(LayoutFlag::NewRow) || (!f.has(LayoutFlag::NoBreak) && !never_break))) {
+        if (!f.has(LayoutFlag::NewRow) && static_cast<int64_t>(stretch_widest) * stretch_count + x > width_) {
           if (break_entry >= 0) {
             // Back to the break point: the row loses what followed it and
             // the break point starts the next row.
@@ -172,52 +168,52 @@ class ArrangeRun {
             std::vector<ArrangeEntity>& kept = row().entities;
             kept.resize(break_entities);
             for (ArrangeEntity& e : kept) {
-              if (e.flags & arrange_bit(LayoutFlag::BreakDropsNatural)) e.flags &= ~arrange_bit(LayoutFlag::NaturalWidth);
+              if (e.flags.has(LayoutFlag::BreakDropsNatural)) e.flags.remove(LayoutFlag::NaturalWidth);
             }
             sw = break_switches;
             i = break_entry - 1;
             break_entry = -1;
             continue;
           }
-          f |= arrange_bit(LayoutFlag::NewRow);
+          f.add(LayoutFlag::NewRow);
         }
-        if (f & arrange_bit(LayoutFlag::NewRow)) row_break = true;
+        if (f.has(LayoutFlag::NewRow)) row_break = true;
       }
       if (row_break) {
         row_close(row(), sw.no_vertical_gap);
         rows_.push_back(std::make_unique<ArrangeRow>());
-        f &= ~arrange_bit(LayoutFlag::Stacked);
+        f.remove(LayoutFlag::Stacked);
         stretch_count = 0;
         stretch_widest = 0;
         break_entry = -1;
         break_mode = false;
         x = indent;
-        if (f & arrange_bit(LayoutFlag::FixedWidth)) {
+        if (f.has(LayoutFlag::FixedWidth)) {
           x += min;
         } else {
           stretch_count = 1;
           stretch_widest = min;
         }
       } else {
-        f &= ~arrange_bit(LayoutFlag::NewRow);
+        f.remove(LayoutFlag::NewRow);
       }
       int gap_after = sw.no_horizontal_gap ? 0 : gap_;
-      if (!(f & arrange_bit(LayoutFlag::Stacked))) x += gap_after;
+      if (!f.has(LayoutFlag::Stacked)) x += gap_after;
       if (min <= 0) {
         min = 0;
-        f &= ~arrange_bit(LayoutFlag::FixedWidth);
+        f.remove(LayoutFlag::FixedWidth);
       }
       SplitterBar* splitter = arrange_splitter_of(c);
       if (splitter && splitter->vertical) {
         if (!measure_) splitter->length = width_;
-        f &= ~arrange_bit(LayoutFlag::Stacked);
-        f |= arrange_bit(LayoutFlag::FixedWidth);
+        f.remove(LayoutFlag::Stacked);
+        f.add(LayoutFlag::FixedWidth);
         row().splitter = splitter;
         first_taken = false;
       }
       if (flags_.has(ArrangeFlag::NoRowGrows)) {
-        f &= ~arrange_bit(LayoutFlag::FillsRowHeight);
-        f |= arrange_bit(LayoutFlag::RowKeepsHeight);
+        f.remove(LayoutFlag::FillsRowHeight);
+        f.add(LayoutFlag::RowKeepsHeight);
       }
       ArrangeEntity e;
       e.control = c;
@@ -229,9 +225,9 @@ class ArrangeRun {
       e.group = group;
       std::vector<ArrangeEntity>& entities = row().entities;
       if (group >= 0) group_widest_[group] = std::max(group_widest_[group], min);
-      if (f & arrange_bit(LayoutFlag::Stacked)) {
+      if (f.has(LayoutFlag::Stacked)) {
         for (auto it = entities.rbegin(); it != entities.rend(); ++it) {
-          if (!(it->flags & arrange_bit(LayoutFlag::Stacked))) {
+          if (!it->flags.has(LayoutFlag::Stacked)) {
             it->min_width = std::max(it->min_width, min);
             break;
           }
@@ -244,14 +240,14 @@ class ArrangeRun {
     if (flags_.has(ArrangeFlag::NoLastGap)) row().gap_below = 0;
   }
 
-  static void vertical_switches(uint32_t f, ArrangeSwitches& sw) {
-    if (f & arrange_bit(LayoutFlag::NoVerticalGap)) sw.no_vertical_gap = true;
-    if (f & arrange_bit(LayoutFlag::VerticalGapAgain)) sw.no_vertical_gap = false;
+  static void vertical_switches(FlagWord<LayoutFlag> f, ArrangeSwitches& sw) {
+    if (f.has(LayoutFlag::NoVerticalGap)) sw.no_vertical_gap = true;
+    if (f.has(LayoutFlag::VerticalGapAgain)) sw.no_vertical_gap = false;
   }
 
   // ---- Step 2: widths, then the heights at those widths ----
 
-  static bool stacked(const ArrangeEntity& e) { return (e.flags & arrange_bit(LayoutFlag::Stacked)) != 0; }
+  static bool stacked(const ArrangeEntity& e) { return e.flags.has(LayoutFlag::Stacked); }
 
   void widths_and_heights() {
     for (auto& row_ptr : rows_) {
@@ -271,7 +267,7 @@ class ArrangeRun {
     int unlimited = 0;
     for (size_t k = 0; k < n; ++k) {
       ArrangeEntity& e = es[k];
-      if (e.flags & arrange_bit(LayoutFlag::RowAlwaysGrows)) r.always_grows = true;
+      if (e.flags.has(LayoutFlag::RowAlwaysGrows)) r.always_grows = true;
       bool only_stacked_follow = true;
       for (size_t j = k + 1; j < n; ++j) {
         if (!stacked(es[j])) {
@@ -285,14 +281,14 @@ class ArrangeRun {
         continue;
       }
       free -= e.indent + e.gap_after;
-      if (e.flags & arrange_bit(LayoutFlag::NaturalWidth)) {
+      if (e.flags.has(LayoutFlag::NaturalWidth)) {
         e.width = e.min_width;
         free -= e.min_width;
         --stretchables;
         continue;
       }
       if (e.max_width == INT32_MAX) ++unlimited;
-      if (e.flags & arrange_bit(LayoutFlag::FixedWidth)) {
+      if (e.flags.has(LayoutFlag::FixedWidth)) {
         e.width = e.min_width;
         free -= e.min_width;
         --stretchables;
@@ -321,7 +317,7 @@ class ArrangeRun {
     if (stretchables == 0 && free != 0) {
       for (ArrangeEntity& e : es) {
         if (unlimited <= 0) break;
-        if (stacked(e) || e.max_width != INT32_MAX || (e.flags & arrange_bit(LayoutFlag::NaturalWidth))) continue;
+        if (stacked(e) || e.max_width != INT32_MAX || e.flags.has(LayoutFlag::NaturalWidth)) continue;
         int64_t share = free / unlimited;
         e.width = static_cast<int>(e.width + share);
         free -= share;
@@ -377,11 +373,10 @@ class ArrangeRun {
     bool blocks = false;
     bool candidate = false;
     for (ArrangeEntity& e : r.entities) {
-      uint32_t f = e.flags;
-      if ((f & (arrange_bit(LayoutFlag::Stacked) | arrange_bit(LayoutFlag::RowKeepsHeight))) ==
-          arrange_bit(LayoutFlag::RowKeepsHeight)) {
+      FlagWord<LayoutFlag> f = e.flags;
+      if (f.has(LayoutFlag::RowKeepsHeight) && !f.has(LayoutFlag::Stacked)) {
         blocks = true;
-      } else if ((f & arrange_bit(LayoutFlag::FillsRowHeight)) || e.control->state.has(ControlState::FillsRowHeight)) {
+      } else if (f.has(LayoutFlag::FillsRowHeight) || e.control->state.has(ControlState::FillsRowHeight)) {
         e.keeps_height = false;
         candidate = true;
       } else if (e.control->type() != ControlType::Text) {
@@ -506,7 +501,7 @@ class ArrangeRun {
       return false;
     }
     for (const ArrangeEntity& e : r.entities) {
-      if (e.control->type() != ControlType::Button || (e.flags & arrange_bit(LayoutFlag::HorizontalGapAgain))) {
+      if (e.control->type() != ControlType::Button || e.flags.has(LayoutFlag::HorizontalGapAgain)) {
         return false;
       }
     }
@@ -537,26 +532,26 @@ class ArrangeRun {
           box = Rect(previous.left, top, previous.left + e.width - 1, top + e.height - 1);
         } else {
           int top = rect_.top + y;
-          if ((e.flags & arrange_bit(LayoutFlag::CentreVertically)) || c->options.has(ControlOption::LabelText)) {
+          if (e.flags.has(LayoutFlag::CentreVertically) || c->options.has(ControlOption::LabelText)) {
             top += (r.height - column_height(r, e)) / 2;
           }
           x += e.indent;
-          if (e.flags & arrange_bit(LayoutFlag::CentreRow)) x += std::max(0, width_ - row_span) / 2;
+          if (e.flags.has(LayoutFlag::CentreRow)) x += std::max(0, width_ - row_span) / 2;
           box = Rect(x, top, x + e.width - 1, top + e.height - 1);
           if (overlap && !first_in_row) box.left -= 1;
           x += e.width + e.gap_after;
           first_in_row = false;
         }
         previous = box;
-        if (e.flags & arrange_bit(LayoutFlag::ButtonRow)) collecting = true;
+        if (e.flags.has(LayoutFlag::ButtonRow)) collecting = true;
         if (measure_) continue;
         placed.emplace_back(c);
         ControlRef ref(c);
         c->rect_set(box);
         if (!ControlHost::host_is_alive(window_)) return -1;
         if (!ref.alive()) continue;
-        if (!flags_.has(ArrangeFlag::HiddenStateKept) && !(e.flags & arrange_bit(LayoutFlag::HiddenStateKept))) {
-          c->hidden_set(flags_.has(ArrangeFlag::HideAll) || e.width <= 0 || (e.flags & arrange_bit(LayoutFlag::Hide)));
+        if (!flags_.has(ArrangeFlag::HiddenStateKept) && !e.flags.has(LayoutFlag::HiddenStateKept)) {
+          c->hidden_set(flags_.has(ArrangeFlag::HideAll) || e.width <= 0 || e.flags.has(LayoutFlag::Hide));
           if (!ControlHost::host_is_alive(window_)) return -1;
           if (!ref.alive()) continue;
         }

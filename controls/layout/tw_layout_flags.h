@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "controls/control/tw_flag_word.h"
+#include "core/tw_flag_word.h"
 
 // The engine's flags.
 enum class ArrangeFlag : uint32_t {
@@ -41,8 +41,9 @@ enum class LayoutFlag : uint32_t {
   CentreVertically = 0x100,
   HiddenStateKept = 0x1000,
   BreakPoint = 0x4000,     // an overflowing row is broken here
+  NotArranged = 0x8000,    // a form's control that is never put into its arrange list
   WidthGroupMask = 0x70000,  // width group n (1 to 7) as n x 0x10000
-  NaturalWidth = 0x100000, // the natural width and no share of the leftover width
+  NaturalWidth = 0x100000, // the natural width and no share of the leftover width (a form's group box keeps it)
   NewRow = 0x400000,
   NotAdded = 0x800000,     // the control is left out
   FixedWidth = 0x1000000,  // the natural width, never stretched
@@ -64,4 +65,6 @@ constexpr LayoutFlag layout_width_group(int n) {
   return n >= 1 && n <= 7 ? static_cast<LayoutFlag>(static_cast<uint32_t>(n) << 16) : LayoutFlag::None;
 }
 // The width group of a flag word (1 to 7), 0 for none.
-constexpr int layout_width_group_of(uint32_t flags) { return static_cast<int>((flags >> 16) & 7); }
+constexpr int layout_width_group_of(FlagWord<LayoutFlag> flags) {
+  return static_cast<int>((flags.word() & flag_bits(LayoutFlag::WidthGroupMask)) >> 16);
+}

@@ -10,7 +10,7 @@
 #include "draw/tw_picture_globals.h"
 
 ButtonControl* Listbox::feature_button_add(const char* caption, int32_t command, const char* balloon_text,
-                                           uint32_t options, Picture* picture) {
+                                           FlagWord<FeatureOption> options, Picture* picture) {
   auto made = feature_button_make(caption, command, balloon_text, options, picture, nullptr);
   ButtonControl* button = made.get();
   feature_buttons.push_back(button);
@@ -32,19 +32,20 @@ void Listbox::feature_buttons_enable() {
   ControlRef self(this);
   for (size_t i = 0; i < feature_buttons.size() && self.alive(); ++i) {
     ButtonControl* b = feature_buttons[i];
-    const uint32_t o = b->feature_options.word();
-    if (o & static_cast<uint32_t>(FeatureOption::AlwaysDisabled)) {
+    const FlagWord<FeatureOption> o = b->feature_options;
+    if (o.has(FeatureOption::AlwaysDisabled)) {
       b->enable(false);
       continue;
     }
-    const uint32_t tested = static_cast<uint32_t>(FeatureOption::NeedsFocus | FeatureOption::NeedsContent |
-                                                  FeatureOption::NeedsSelection | FeatureOption::FocusOrSelection);
-    if (!(o & tested)) continue;
+    if (!o.has(FeatureOption::NeedsFocus | FeatureOption::NeedsContent | FeatureOption::NeedsSelection |
+               FeatureOption::FocusOrSelection)) {
+      continue;
+    }
     bool on = true;
-    if (o & static_cast<uint32_t>(FeatureOption::NeedsFocus)) on = on && focused;
-    if (o & static_cast<uint32_t>(FeatureOption::NeedsContent)) on = on && content;
-    if (o & static_cast<uint32_t>(FeatureOption::NeedsSelection)) on = on && selected();
-    if (o & static_cast<uint32_t>(FeatureOption::FocusOrSelection)) on = on && (focused || selected());
+    if (o.has(FeatureOption::NeedsFocus)) on = on && focused;
+    if (o.has(FeatureOption::NeedsContent)) on = on && content;
+    if (o.has(FeatureOption::NeedsSelection)) on = on && selected();
+    if (o.has(FeatureOption::FocusOrSelection)) on = on && (focused || selected());
     b->enable(on);
   }
 }
@@ -66,41 +67,40 @@ int Listbox::feature_band_height() {
 // ---- The standard buttons ----
 
 ButtonControl* Listbox::add_button_add(int32_t type) {
-  ButtonControl* b = feature_button_add("Add", 11325, "Add a new entry to the list.", 0,
+  ButtonControl* b = feature_button_add("Add", 11325, "Add a new entry to the list.", FeatureOption::None,
                                         type == 1 ? &g_picture_new_document : nullptr);
   if (type == 2) b->icon_set(2);
   return b;
 }
 
 ButtonControl* Listbox::check_all_button_add(int32_t type) {
-  return feature_button_add("Check All", 11360, "Select all entries in the list.", 0,
+  return feature_button_add("Check All", 11360, "Select all entries in the list.", FeatureOption::None,
                             type == 1 ? &g_picture_checked : nullptr);
 }
 
 ButtonControl* Listbox::uncheck_all_button_add(int32_t type) {
-  return feature_button_add("Uncheck All", 11157, "Deselect all entries in the list.", 0,
+  return feature_button_add("Uncheck All", 11157, "Deselect all entries in the list.", FeatureOption::None,
                             type == 1 ? &g_picture_unchecked : nullptr);
 }
 
 ButtonControl* Listbox::delete_button_add(int32_t type) {
-  ButtonControl* b = feature_button_add("Delete", 11327, "Delete the current entry.",
-                                        static_cast<uint32_t>(FeatureOption::NeedsSelection), &g_picture_delete);
+  ButtonControl* b = feature_button_add("Delete", 11327, "Delete the current entry.", FeatureOption::NeedsSelection,
+                                        &g_picture_delete);
   if (type == 2) b->icon_set(3);
   return b;
 }
 
 ButtonControl* Listbox::rename_button_add(int32_t type) {
   ButtonControl* b = feature_button_add("Rename", 11345, "Rename the current entry.  Press Enter when you are done.",
-                                        static_cast<uint32_t>(FeatureOption::NeedsSelection),
-                                        type == 1 ? &g_picture_edit : nullptr);
+                                        FeatureOption::NeedsSelection, type == 1 ? &g_picture_edit : nullptr);
   if (type == 2) b->icon_set(44);
   return b;
 }
 
 void Listbox::move_buttons_add(int32_t type) {
   const bool captioned = type != 3 && type != 6;
-  uint32_t options = static_cast<uint32_t>(FeatureOption::NeedsSelection);
-  if (!captioned) options |= static_cast<uint32_t>(FeatureOption::NaturalWidth);
+  FlagWord<FeatureOption> options = FeatureOption::NeedsSelection;
+  if (!captioned) options.add(FeatureOption::NaturalWidth);
   const bool pictures = type == 1 || type == 3 || type == 6;
   ButtonControl* up = feature_button_add(captioned ? "Move Up" : "", 11018, "Move the current entry up.", options,
                                          pictures ? &g_picture_arrow_up : nullptr);
@@ -114,7 +114,7 @@ void Listbox::move_buttons_add(int32_t type) {
 }
 
 ButtonControl* Listbox::menu_button_add() {
-  ButtonControl* b = feature_button_add("", 11214, nullptr, 0, nullptr);
+  ButtonControl* b = feature_button_add("", 11214, nullptr, FeatureOption::None, nullptr);
   feature_menu_button_style(*b);
   return b;
 }

@@ -7,6 +7,7 @@
 #include "controls/list/tw_listbox.h"
 #include "core/tw_chars.h"
 #include "core/tw_codepage_convert.h"
+#include "window/tw_keys.h"
 
 void Listbox::clear() {
   entries.clear();
@@ -156,7 +157,7 @@ int32_t Listbox::click_select(Point point, int32_t modifiers, int32_t reason) {
   selection_busy_ = true;
   list_event_notice(reason);
   if (!self.alive() || index_invalid(index)) return -1;
-  const bool shift = (modifiers & 1) != 0, ctrl = (modifiers & 2) != 0;
+  const bool shift = (modifiers & kKeyFlagShift) != 0, ctrl = (modifiers & kKeyFlagCtrl) != 0;
   if (list_flags.has(ListFlag::MultipleSelection)) {
     if (!shift && !ctrl) {
       const bool keep = (reason == kReasonClick && entries[index].flags.has(ListEntryFlag::Selected)) ||

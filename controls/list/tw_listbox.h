@@ -61,6 +61,7 @@ enum class ListFlag : uint32_t {
   RenameCancelKeeps = 0x20,  // an entry being renamed stays when the rename is cancelled
   PasteAllowed = 0x2000,
   DropDown = 0x4000,         // the drop-down list of a combobox
+  DoubleClickEnds = 0x40000, // a double click on an entry ends the dialog that holds the list
   CheckListLook = 0x80000,   // set with the check boxes of a check list
   CheckBoxes = 0x100000,     // check boxes drawn before the entries
   CheckListClick = 0x200000, // set with the check boxes of a check list
@@ -136,6 +137,15 @@ class Listbox : public Control {
 
   // The 8-bit text of the focused entry (empty with none), as UTF-16.
   void value_text_get(String& out) const override;
+  // Search (11182) asks for a text, continue (11173) searches again.
+  bool command_dispatch(int32_t id) override;
+
+  // ======== Search (list/listbox_search.cpp) ========
+  // Focuses the next entry after the focused one (going round the list
+  // once) whose display text holds the search text, ignoring case. Asked
+  // anew, or with no text kept yet, a prompt ("Search List") asks for the
+  // text first; nothing found says so. False when nothing was focused.
+  bool search(bool again);
   // Selects the first entry whose 8-bit text is the text (ignoring case
   // unless ListFlag::CompareExact): the focused one of a single-selection
   // list, a selected one of a multiple-selection list. False when no entry
@@ -440,8 +450,8 @@ class Listbox : public Control {
   // ======== Feature buttons (list/list_feature_buttons.cpp) ========
   std::vector<ButtonControl*> feature_buttons;
   std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned;
-  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text, uint32_t options,
-                                    Picture* picture);
+  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
+                                    FlagWord<FeatureOption> options, Picture* picture);
   void feature_buttons_enable();
   // The buttons' natural widths together; the first one's height (0 when
   // the list is less than twice as high, or has none).

@@ -220,17 +220,21 @@ bool Control::menu_item_run(MenuOption* item) {
     return command_run(item->command, CommandRunFlag::ToWindow, item->command_extra);
   }
   if (item->kind != kMenuOptionKeystroke || item->command <= 0) return false;
-  int32_t key = item->command, flags = item->key_flags;
+  const KeyEvent event = KeyEvent::from_word(item->command, item->key_flags);
   ControlRef self(this);
   ControlHost* host = window_;
-  if (host->control_key(this, key, flags)) return true;
+  if (host->control_key(this, event)) return true;
   if (!self.alive()) return false;
-  std::vector<ControlRef> chain;
-  for (Control* c = this; c; c = c->owner_) chain.emplace_back(c);
-  for (const ControlRef& link : chain) {
-    Control* c = link.get();
-    if (c && c->key_press(key, flags)) return true;
+  // The keystroke as typed into the control (its inner focus holder and
+  // the owner that sees keys first included), then offered to its owners.
+  std::vector<ControlRef> owners;
+  for (Control* o = owner_; o; o = o->owner_) owners.emplace_back(o);
+  if (key_dispatch(event)) return true;
+  if (!self.alive()) return false;
+  for (const ControlRef& link : owners) {
+    Control* owner = link.get();
+    if (owner && owner->key_offer(event)) return true;
     if (!self.alive()) return false;
   }
-  return window_ && window_->host_key_run(key, flags);
+  return window_ && window_->host_key_run(event);
 }

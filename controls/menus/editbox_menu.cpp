@@ -80,38 +80,6 @@ void editbox_menu_options_items(Menu& submenu, const EditboxMenuFacts& f) {
   if (f.unicode_choice) editbox_menu_check_add(submenu, "Unicode", CommandId::UnicodeSwitch, f.unicode_on);
 }
 
-void editbox_menu_encoding_items(Menu& submenu) {
-  struct Codec {
-    const char* label;
-    CommandId id;
-  };
-  std::vector<Codec> decode = {
-      {"Decode from BASE64", CommandId::DecodeBase64},
-      {"Decode from hex", CommandId::DecodeHex},
-      {"Decode from HTML", CommandId::DecodeHtml},
-      {"Decode from MIME header", CommandId::DecodeMimeHeader},
-      {"Decode from Quoted-Printable", CommandId::DecodeQuotedPrintable},
-      {"Decode from URL", CommandId::DecodeUrl},
-      {"Decode from UTF-7", CommandId::DecodeUtf7},
-      {"Decode from UTF-8", CommandId::DecodeUtf8},
-      {"Decode from UUENCODE", CommandId::DecodeUuencode},
-  };
-  std::vector<Codec> encode = {
-      {"Encode to BASE64", CommandId::EncodeBase64},
-      {"Encode to hex", CommandId::EncodeHex},
-      {"Encode to HTML", CommandId::EncodeHtml},
-      {"Encode to MIME header", CommandId::EncodeMimeHeader},
-      {"Encode to Quoted-Printable", CommandId::EncodeQuotedPrintable},
-      {"Encode to URL", CommandId::EncodeUrl},
-      {"Encode to UTF-7", CommandId::EncodeUtf7},
-      {"Encode to UTF-8", CommandId::EncodeUtf8},
-      {"Encode to UUENCODE", CommandId::EncodeUuencode},
-  };
-  for (const auto* list : {&decode, &encode}) {
-    for (const Codec& c : *list) submenu.option_add(c.label, command_value(c.id));
-  }
-}
-
 void editbox_menu_tools(Menu& tools, const EditboxMenuFacts& f) {
   if (!f.enabled) return;
   std::string what = f.selection ? "selection" : "all";
@@ -135,7 +103,7 @@ void editbox_menu_tools(Menu& tools, const EditboxMenuFacts& f) {
       editbox_menu_add(*cases, "Toggle " + what + " case", CommandId::ToggleCase);
     }
     if (f.encoding_conversion && !f.restricted_input) {
-      editbox_menu_encoding_items(*tools.submenu_add("Convert encoding", nullptr, 0));
+      Editbox::encode_decode_menu_build(tools.submenu_add("Convert encoding", nullptr, 0));
     }
     if (f.multi_line) editbox_menu_add(tools, "Delete current line\tCtrl+Q", CommandId::DeleteLine);
     editbox_menu_add(tools, f.dictating ? "Dictating: stop\tAlt+Enter" : "Dictate\tAlt+Enter", CommandId::Dictate);
@@ -281,8 +249,8 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.duplicate_shortcut = !e.edit_options3.has(EditOption3::NoLineDuplicateKey);
   f.quick_text = !e.edit_options3.has(EditOption3::QuickTextOff);
   f.dictating = e.dictation_target_is();
-  // Searches, bookmarks, hyperlinks and macros come with the editbox's
-  // tools: until they exist none is set and their items that need one are
-  // not offered.
+  f.search_before = !edit_search_state().text.is_empty();
+  // Bookmarks, hyperlinks and macros come with the editbox's tools: until
+  // they exist none is set and their items that need one are not offered.
   return f;
 }

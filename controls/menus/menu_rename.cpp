@@ -31,14 +31,14 @@ String menu_rename_ampersands_doubled(const String& text_wide) {
 
 }  // namespace
 
-bool MenuRenameEditbox::key_down(int32_t key, int32_t flags) {
-  if ((flags & kKeyFlagModifiers) == 0 && (key == kKeyEnter || key == kKeyEsc)) {
+bool MenuRenameEditbox::key_down(const KeyEvent& event) {
+  if (event.modifiers == KeyModifier::None && (event.key == kKeyEnter || event.key == kKeyEsc)) {
     // The rename ends and this editor with it: nothing of it is touched
     // afterwards.
-    menu_window_->option_rename_finish(key == kKeyEsc);
+    menu_window_->option_rename_finish(event.key == kKeyEsc);
     return true;
   }
-  return Editbox::key_down(key, flags);
+  return Editbox::key_down(event);
 }
 
 void MenuRenameHost::host_invalidate(const Rect& rect, bool) {

@@ -351,7 +351,7 @@ bool PopupMenuWindow::key_down_hook(int32_t key, int32_t flags) {
   int index = highlighted;
   if (rename_editor) {
     // The rename box takes every key while it is open.
-    rename_editor->key_dispatch(key, flags);
+    rename_editor->key_dispatch(KeyEvent::from_word(key, flags, key_repeat_now()));
     return true;
   }
   if (modifiers == kKeyFlagCtrl && (key == 'R' || key == 'r')) {

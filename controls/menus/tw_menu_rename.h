@@ -14,7 +14,7 @@
 class MenuRenameEditbox : public Editbox {
  public:
   explicit MenuRenameEditbox(PopupMenuWindow* menu_window) : menu_window_(menu_window) {}
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
 
  private:
   PopupMenuWindow* menu_window_;

@@ -8,8 +8,8 @@ namespace {
 
 // A short text with a detail shows in the narrow width.
 constexpr int kErrorReportShortText = 500;
-constexpr uint32_t kErrorReportFlags = 0x801014;
-constexpr uint32_t kErrorReportNarrowFlags = 0xA01014;
+constexpr uint32_t kErrorReportFlags = kMessageNotice | kMessageIconError;
+constexpr uint32_t kErrorReportNarrowFlags = kErrorReportFlags | kMessageWidthNarrow;
 
 }  // namespace
 

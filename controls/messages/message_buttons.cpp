@@ -75,7 +75,8 @@ int buttons_find(const String& text, const char16_t* what) {
 
 MessageWindow::MessageWindow() {
   state_flags |= kStateCloseRefused;  // close disabled until the box says otherwise
-  style_flags = 0x3B;
+  style_flags = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox | WindowStyle::Sizable |
+                WindowStyle::Modal;
   exit_code = -1;
   maximizable_set(false);
   heading.line_spacing_factor = 1.1;

@@ -29,9 +29,9 @@ Picture* display_icon_picture(uint32_t kind) {
     case kMessageIconInformation: return &g_picture_information;
     case kMessageIconWarning: return &g_picture_warning;
     case kMessageIconQuestion: return &g_picture_question;
-    case 0x2800000: return &g_picture_abort;
-    case 0x3000000: return &g_picture_warning;
-    case 0x3800000: return &g_picture_information;
+    case kMessageIconAbort: return &g_picture_abort;
+    case kMessageIconExclamation: return &g_picture_warning;
+    case kMessageIconAsterisk: return &g_picture_information;
     default: return nullptr;
   }
 }
@@ -147,7 +147,7 @@ void MessageWindow::display_run() {
     b->font_refresh();
   }
   if (flags & kMessageAlignMask) button_alignment = 2 + static_cast<int32_t>((flags & kMessageAlignMask) >> 26);
-  if (!closable()) style_flags |= kStyleCloseDisabled;
+  if (!closable()) style_flags.add(WindowStyle::CloseDisabled);
   if (flags & kMessageNotClosable) buttons_enable(false);
   // The window is sized here, not by the default request.
   size_applied = true;
@@ -157,7 +157,7 @@ void MessageWindow::display_run() {
   if (button_group && button_group->items.empty()) {
     for (ButtonControl* b : buttons) {
       b->message_style_apply();
-      button_group->control_add(b, 0);
+      button_group->control_add(b, LayoutFlag::None);
     }
   }
   if (!spacer && !button_group && !divider && checkboxes.empty() && !(flags & kMessageDivider)) spacer_set(1.1);
@@ -221,9 +221,9 @@ const char* MessageWindow::sound_alias(uint32_t display_flags) {
     case kMessageIconInformation: return "SystemAsterisk";
     case kMessageIconWarning: return "SystemExclamation";
     case kMessageIconQuestion:
-    case 0x2800000: return "SystemQuestion";
-    case 0x3000000: return "SystemExclamation";
-    case 0x3800000: return "SystemAsterisk";
+    case kMessageIconAbort: return "SystemQuestion";
+    case kMessageIconExclamation: return "SystemExclamation";
+    case kMessageIconAsterisk: return "SystemAsterisk";
     default: return nullptr;
   }
 }
@@ -266,11 +266,11 @@ uint32_t MessageWindow::box_type_get() const {
   switch (flags & kMessageIconMask) {
     case kMessageIconError: type |= MB_ICONERROR; break;
     case kMessageIconInformation:
-    case 0x3800000: type |= MB_ICONINFORMATION; break;
+    case kMessageIconAsterisk: type |= MB_ICONINFORMATION; break;
     case kMessageIconWarning:
-    case 0x3000000: type |= MB_ICONWARNING; break;
+    case kMessageIconExclamation: type |= MB_ICONWARNING; break;
     case kMessageIconQuestion:
-    case 0x2800000: type |= MB_ICONQUESTION; break;
+    case kMessageIconAbort: type |= MB_ICONQUESTION; break;
     default: break;
   }
   if (above_all) type |= MB_TOPMOST;

@@ -119,10 +119,9 @@ bool MessageWindow::key_down_hook(int32_t key, int32_t key_flags) {
 }
 
 bool MessageWindow::mouse_button_hook(int x, int y, int32_t mouse_flags) {
-  FlagWord<MouseFlag> f;
-  f.word_set(static_cast<uint32_t>(mouse_flags));
-  if (f.has(MouseFlag::Left) && f.has(MouseFlag::Click)) {
-    Point p(x, y);
+  const MouseEvent event = MouseEvent::from_word(Point(x, y), mouse_flags);
+  if (event.buttons.has(MouseButton::Left) && event.flags.has(MouseFlag::Click)) {
+    Point p = event.point;
     for (ButtonControl* b : buttons) {
       if (b->is_usable() && b->hit_test(p, 0)) return button_press(b);
     }

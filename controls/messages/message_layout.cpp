@@ -8,22 +8,14 @@
 namespace {
 
 // The entry flags of the parts.
-constexpr uint32_t kLayoutPicture = 0x1000000;       // FixedWidth
-constexpr uint32_t kLayoutText = 64;                 // NoBreak
-constexpr uint32_t kLayoutTitledText = 0x400000;     // NewRow
-constexpr uint32_t kLayoutRow = 0x400000;
-constexpr uint32_t kLayoutBeforeButtons = 0x400008;  // NewRow, NoVerticalGap
-constexpr uint32_t kLayoutButtonsPlain = 0x510080;   // NewRow, NaturalWidth, width group 1, CentreRow
-constexpr uint32_t kLayoutButtonsRow = 0x1000000;    // FixedWidth
-constexpr uint32_t kLayoutFirstButton = 0x400020;    // NewRow, VerticalGapAgain
-constexpr uint32_t kLayoutButtonRow = 0x80000000;    // ButtonRow
-constexpr uint32_t kLayoutEmptyButton = 2;           // Hide
-
-FlagWord<LayoutFlag> layout_word(uint32_t bits) {
-  FlagWord<LayoutFlag> f;
-  f.word_set(bits);
-  return f;
-}
+constexpr LayoutFlag kLayoutPicture = LayoutFlag::FixedWidth;
+constexpr LayoutFlag kLayoutText = LayoutFlag::NoBreak;
+constexpr LayoutFlag kLayoutTitledText = LayoutFlag::NewRow;
+constexpr LayoutFlag kLayoutBeforeButtons = LayoutFlag::NewRow | LayoutFlag::NoVerticalGap;
+constexpr LayoutFlag kLayoutButtonsPlain =
+    LayoutFlag::NewRow | LayoutFlag::NaturalWidth | layout_width_group(1) | LayoutFlag::CentreRow;
+constexpr LayoutFlag kLayoutButtonsRow = LayoutFlag::FixedWidth;
+constexpr LayoutFlag kLayoutFirstButton = LayoutFlag::NewRow | LayoutFlag::VerticalGapAgain;
 
 // Splits off the first line (up to the first line break) and drops the
 // trailing white space of the rest.
@@ -76,39 +68,39 @@ int MessageWindow::controls_arrange() {
   if (!hwnd || buttons.empty()) return 0;
   ArrangeList list;
   arrange_hook_picture(list);
-  if (icon_control) list.entry_add(icon_control, layout_word(kLayoutPicture));
+  if (icon_control) list.entry_add(icon_control, kLayoutPicture);
   arrange_hook_title(list);
   bool titled = (layout_options & kMessageLayoutTitleLine) != 0;
-  if (titled) list.entry_add(&heading, layout_word(kLayoutText));
+  if (titled) list.entry_add(&heading, kLayoutText);
   arrange_hook_text(list);
-  list.entry_add(&message, layout_word(titled ? kLayoutTitledText : kLayoutText));
-  if (after_text) list.entry_add(after_text, layout_word(kLayoutRow));
+  list.entry_add(&message, titled ? kLayoutTitledText : kLayoutText);
+  if (after_text) list.entry_add(after_text, LayoutFlag::NewRow);
   arrange_after_text(list);
   int per_row = std::max(1, checkboxes_per_row);
   for (size_t i = 0; i < checkboxes.size(); ++i) {
-    list.entry_add(checkboxes[i], layout_word(i % static_cast<size_t>(per_row) == 0 ? kLayoutRow : 0));
+    list.entry_add(checkboxes[i], i % static_cast<size_t>(per_row) == 0 ? LayoutFlag::NewRow : LayoutFlag::None);
   }
   arrange_hook_checkboxes(list);
-  if (below) list.entry_add(below, layout_word(kLayoutRow));
-  if (before_buttons) list.entry_add(before_buttons, layout_word(kLayoutBeforeButtons));
-  if (divider) list.entry_add(divider, layout_word(kLayoutRow));
-  if (spacer) list.entry_add(spacer, layout_word(kLayoutRow));
+  if (below) list.entry_add(below, LayoutFlag::NewRow);
+  if (before_buttons) list.entry_add(before_buttons, kLayoutBeforeButtons);
+  if (divider) list.entry_add(divider, LayoutFlag::NewRow);
+  if (spacer) list.entry_add(spacer, LayoutFlag::NewRow);
   arrange_hook_below(list);
   if ((layout_options & kMessageLayoutCustomControl) && custom_control) {
-    list.entry_add(custom_control, layout_word(kLayoutRow));
+    list.entry_add(custom_control, LayoutFlag::NewRow);
   } else if (button_group) {
-    list.entry_add(button_group, layout_word(kLayoutRow));
+    list.entry_add(button_group, LayoutFlag::NewRow);
   } else {
     bool plain = (flags & kMessageWideButtonMargins) != 0;
     for (size_t i = 0; i < buttons.size(); ++i) {
       ButtonControl* b = buttons[i];
-      uint32_t bits = plain ? kLayoutButtonsPlain : kLayoutButtonsRow;
+      FlagWord<LayoutFlag> bits = plain ? kLayoutButtonsPlain : kLayoutButtonsRow;
       if (i == 0) {
-        bits |= kLayoutFirstButton;
-        if (!plain) bits |= kLayoutButtonRow;
+        bits.add(kLayoutFirstButton);
+        if (!plain) bits.add(LayoutFlag::ButtonRow);
       }
-      if (b->caption.is_empty() && b->icon == 0 && !b->picture.get()) bits |= kLayoutEmptyButton;
-      list.entry_add(b, layout_word(bits));
+      if (b->caption.is_empty() && b->icon == 0 && !b->picture.get()) bits.add(LayoutFlag::Hide);
+      list.entry_add(b, bits);
     }
   }
   arrange_hook_end(list);

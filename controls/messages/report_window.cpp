@@ -9,8 +9,6 @@ namespace {
 
 // Reports longer than this take the wide window.
 constexpr int kReportWideLength = 1024;
-constexpr uint32_t kReportEntry = 0x400000;      // NewRow
-constexpr uint32_t kReportEntryTight = 0x400008; // NewRow, NoVerticalGap
 
 bool report_is_blank(const String& wide) {
   std::u16string t(wide.length ? wide.w_str() : u"");
@@ -54,9 +52,7 @@ void ReportWindow::report_set(const char* text) {
 
 void ReportWindow::arrange_after_text(ArrangeList& list) {
   bool single = !report.is_multi_line() || report.height_lines < 2;
-  FlagWord<LayoutFlag> f;
-  f.word_set(single ? kReportEntry : kReportEntryTight);
-  list.entry_add(&report, f);
+  list.entry_add(&report, single ? LayoutFlag::NewRow : LayoutFlag::NewRow | LayoutFlag::NoVerticalGap);
 }
 
 int32_t ReportWindow::report_show_wide(WindowBase* owner_window, const char16_t* title_text, const char16_t* text,

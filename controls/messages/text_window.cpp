@@ -17,10 +17,8 @@
 
 namespace {
 
-constexpr uint32_t kTextEntryRow = 0x400000;   // NewRow
-constexpr uint32_t kTextEntryGrows = 0x4000000; // FillsRowHeight
-constexpr uint32_t kTextButtonFirst = 0x400020 | 0x80000000;  // NewRow, VerticalGapAgain, ButtonRow
-constexpr uint32_t kTextButton = 0x1000000;     // FixedWidth
+// The first button of a row starts the button row below the text.
+constexpr LayoutFlag kTextButtonFirst = LayoutFlag::NewRow | LayoutFlag::VerticalGapAgain | LayoutFlag::ButtonRow;
 constexpr int kTextLinesWide = 24;              // more lines than this: at least 70 characters wide
 constexpr double kTextWorkShare = 0.9;
 
@@ -49,16 +47,11 @@ int text_wide_length(const char16_t* text) {
   return n;
 }
 
-FlagWord<LayoutFlag> text_flags_of(uint32_t bits) {
-  FlagWord<LayoutFlag> f;
-  f.word_set(bits);
-  return f;
-}
-
 }  // namespace
 
 TextWindow::TextWindow() {
-  style_flags = 0x3F;  // caption, system menu, maximize and minimize boxes, sizable, modal
+  style_flags = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox | WindowStyle::MinimizeBox |
+                WindowStyle::Sizable | WindowStyle::Modal;
   text_control.edit_options.add(EditOption::MultiLine | EditOption::ReadOnly);
   text_control.edit_options.remove(EditOption::SelectOnFocus);
   text_control.state.add(ControlState::FillsRowHeight);
@@ -84,7 +77,7 @@ void TextWindow::text_set_wide(const char16_t* text, int length) {
 
 void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const char* text, uint32_t flags) {
   text_flags = flags;
-  uint32_t remembered = style_flags;
+  FlagWord<WindowStyle> remembered = style_flags;
   WindowBase* resolved = WindowBase::is_alive(owner_window) ? WindowBase::root_owner_get(owner_window) : nullptr;
   while (WindowBase::is_alive(resolved) && (resolved->is_closing() || !resolved->hwnd)) resolved = resolved->owner;
   if (!WindowBase::is_alive(resolved) || !resolved->hwnd) resolved = nullptr;
@@ -118,7 +111,7 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
   if (title_text) title_set(title_text);
   if (buttons.empty()) button_add("`OK", kCommandOk);
   size_applied = true;
-  if (!create(remembered & ~(kStyleShow | kStyleShowFront))) return;
+  if (!create(remembered.without(WindowStyle::Show | WindowStyle::ShowFront))) return;
   window_main_role_release(this);
   if (!resolved && native_text_get().is_empty() && title_text) caption_native_set(title_text);
   size_initial();
@@ -129,7 +122,7 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
     if (owner->is_minimized()) owner->restore_and_activate();
     bring_to_front();
     activate_window();
-  } else if (remembered & kStyleShowFront) {
+  } else if (remembered.has(WindowStyle::ShowFront)) {
     activate_window();
   } else {
     activate_window();
@@ -207,19 +200,19 @@ void TextWindow::size_initial() {
 void TextWindow::arrange_before_sizing() {
   ArrangeList list;
   arrange_leading(list);
-  list.entry_add(&text_control, text_flags_of(kTextEntryGrows));
+  list.entry_add(&text_control, LayoutFlag::FillsRowHeight);
   if (grouped_buttons) {
     if (!button_group) {
       button_group = new Groupbox();
       control_adopt(button_group);
-      for (ButtonControl* b : buttons) button_group->control_add(b, 0);
+      for (ButtonControl* b : buttons) button_group->control_add(b, LayoutFlag::None);
     }
-    list.entry_add(button_group, text_flags_of(kTextEntryRow));
+    list.entry_add(button_group, LayoutFlag::NewRow);
   } else {
     int per_row = buttons_per_row < 1 ? static_cast<int>(buttons.size()) : buttons_per_row;
     for (size_t i = 0; i < buttons.size(); ++i) {
       bool first_of_row = per_row > 0 && i % static_cast<size_t>(per_row) == 0;
-      list.entry_add(buttons[i], text_flags_of(first_of_row ? kTextButtonFirst : kTextButton));
+      list.entry_add(buttons[i], first_of_row ? kTextButtonFirst : LayoutFlag::FixedWidth);
     }
   }
   layout.clear();
@@ -260,10 +253,9 @@ bool TextWindow::button_pressed(ButtonControl* button) {
 }
 
 bool TextWindow::mouse_button_hook(int x, int y, int32_t mouse_flags) {
-  FlagWord<MouseFlag> f;
-  f.word_set(static_cast<uint32_t>(mouse_flags));
-  if (f.has(MouseFlag::Left) && f.has(MouseFlag::Click)) {
-    Point p(x, y);
+  const MouseEvent event = MouseEvent::from_word(Point(x, y), mouse_flags);
+  if (event.buttons.has(MouseButton::Left) && event.flags.has(MouseFlag::Click)) {
+    Point p = event.point;
     for (ButtonControl* b : buttons) {
       if (b->is_usable() && b->hit_test(p, 0)) return button_pressed(b);
     }

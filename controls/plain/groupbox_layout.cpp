@@ -16,7 +16,7 @@ namespace {
 // A measured height beyond this stands for members that could not be
 // measured sensibly; the group then takes one control's height.
 constexpr int kGroupboxMeasureLimit = 99000;
-constexpr uint32_t kGroupboxRowFlags = flag_bits(LayoutFlag::NewRow) | flag_bits(LayoutFlag::NoBreak);
+constexpr LayoutFlag kGroupboxRowFlags = LayoutFlag::NewRow | LayoutFlag::NoBreak;
 
 Canvas* groupbox_canvas(const Control* c) { return c->window() ? c->window()->host_canvas() : nullptr; }
 
@@ -71,9 +71,7 @@ std::vector<ControlPosition> Groupbox::item_entries() const {
   entries.reserve(items.size());
   for (const GroupboxItem& item : items) {
     if (!Control::is_alive(item.control)) continue;
-    FlagWord<LayoutFlag> flags;
-    flags.word_set(item.flags);
-    entries.emplace_back(item.control, flags);
+    entries.emplace_back(item.control, item.flags);
   }
   return entries;
 }
@@ -85,21 +83,23 @@ void Groupbox::items_flow(const Rect& area) {
   if (h < 1) return;
   int g = window() ? window()->host_gap_get() : 1;
   int height = area.bottom - area.top + 1;
-  int rows = (arrangement & 0x80000) ? (height + g) / (h + g) : height / (h + g);
+  int rows = arrangement.has(ArrangeFlag::NoLastGap) ? (height + g) / (h + g) : height / (h + g);
   rows = std::max(1, rows);
   int placed = 0;
   int started = 0;
   int row_end = 0;  // the index after the last item of the current row
   for (int i = 0; i < n; ++i) {
-    uint32_t& f = items[i].flags;
+    FlagWord<LayoutFlag>& f = items[i].flags;
     if (i == row_end) {
-      f = (f | flag_bits(LayoutFlag::NewRow)) & ~flag_bits(LayoutFlag::NoBreak);
+      f.add(LayoutFlag::NewRow);
+      f.remove(LayoutFlag::NoBreak);
       int left_items = n - placed;
       int left_rows = std::max(1, rows - started);
       row_end = i + (left_items + left_rows - 1) / left_rows;
       ++started;
     } else {
-      f = (f & ~flag_bits(LayoutFlag::NewRow)) | flag_bits(LayoutFlag::NoBreak);
+      f.remove(LayoutFlag::NewRow);
+      f.add(LayoutFlag::NoBreak);
     }
     ++placed;
   }
@@ -109,7 +109,7 @@ int Groupbox::items_arrange(const Rect& rect, FlagWord<ArrangeFlag> flags) {
   if (!window()) return 0;
   if (flow) {
     if (flags.has(ArrangeFlag::MeasureOnly)) {
-      for (GroupboxItem& item : items) item.flags &= ~kGroupboxRowFlags;
+      for (GroupboxItem& item : items) item.flags.remove(kGroupboxRowFlags);
     } else {
       items_flow(rect);
     }
@@ -121,8 +121,7 @@ int Groupbox::items_arrange(const Rect& rect, FlagWord<ArrangeFlag> flags) {
 
 void Groupbox::items_relayout() {
   if (!window()) return;
-  FlagWord<ArrangeFlag> flags;
-  flags.word_set(layout_flags_get());
+  FlagWord<ArrangeFlag> flags = layout_flags_get();
   Rect area = inner_rect_get();
   area.offset(0, -scroll_offset_);
   ControlRef self(this);
@@ -145,7 +144,7 @@ int Groupbox::natural_width_get() {
       // Neighbours stand one gap apart unless the no-gap switch is on: it
       // starts as the group's own, and a member's switches hold for the
       // gaps after it.
-      bool no_gap = (layout_word & flag_bits(ArrangeFlag::NoHorizontalGaps)) != 0;
+      bool no_gap = layout_word.has(ArrangeFlag::NoHorizontalGaps);
       int gap = window()->host_gap_get();
       int row = 0;
       int pending_gap = 0;
@@ -178,8 +177,8 @@ int Groupbox::natural_height_get(int width) {
   if (fixed_height != kUnsetInt && fixed_height > 0) {
     height = fixed_height;
   } else {
-    FlagWord<ArrangeFlag> flags;
-    flags.word_set(layout_word | flag_bits(ArrangeFlag::MeasureOnly | ArrangeFlag::NoRowGrows | ArrangeFlag::NoDisplay));
+    FlagWord<ArrangeFlag> flags = layout_word;
+    flags.add(ArrangeFlag::MeasureOnly | ArrangeFlag::NoRowGrows | ArrangeFlag::NoDisplay);
     int inner_width = width - inset_left() - inset_right();
     int content = items_arrange(Rect(0, 0, inner_width - 1, 0), flags);
     if (content > kGroupboxMeasureLimit) content = control_height_for_font(window()->host_canvas(), font_get(), border_px());
@@ -200,8 +199,8 @@ void Groupbox::relayout() {
 
 void Groupbox::scrollbar_place(const Rect& inner) {
   ControlRef self(this);
-  FlagWord<ArrangeFlag> measure;
-  measure.word_set(layout_word | flag_bits(ArrangeFlag::MeasureOnly | ArrangeFlag::NoRowGrows | ArrangeFlag::NoDisplay));
+  FlagWord<ArrangeFlag> measure = layout_word;
+  measure.add(ArrangeFlag::MeasureOnly | ArrangeFlag::NoRowGrows | ArrangeFlag::NoDisplay);
   int visible = inner.bottom - inner.top + 1;
   int content = 0;
   if (scroll_mode != ScrollMode::Always) content = items_arrange(Rect(0, 0, inner.right - inner.left, 0), measure);

@@ -49,15 +49,15 @@ Groupbox::Groupbox(const Groupbox& other)
   subcontrols_register();
 }
 
-uint32_t Groupbox::layout_flags_get() const {
-  uint32_t flags = layout_word;
-  if (!is_displayed()) flags |= kLayoutNotDisplayed;
-  if (is_hidden()) flags |= kLayoutHidden;
+FlagWord<ArrangeFlag> Groupbox::layout_flags_get() const {
+  FlagWord<ArrangeFlag> flags = layout_word;
+  if (!is_displayed()) flags.add(ArrangeFlag::NoDisplay);
+  if (is_hidden()) flags.add(ArrangeFlag::HideAll);
   return flags;
 }
 
-void Groupbox::control_add(Control* control, uint32_t flags) {
-  if ((flags & kItemNotAdded) || !Control::is_alive(control)) return;
+void Groupbox::control_add(Control* control, FlagWord<LayoutFlag> flags) {
+  if (flags.has(LayoutFlag::NotAdded) || !Control::is_alive(control)) return;
   subcontrol_add(control);
   control->window_set(window());
   control->options.add(ControlOption::FocusLookStaysHere | ControlOption::IndependentlyFocusable);

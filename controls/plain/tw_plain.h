@@ -22,32 +22,29 @@ class PlainControl : public Control {
   // ---- Value (plain/plain_values.cpp) ----
   bool value_is_default() const override { return true; }
 
-  // ---- Input (controls/input/plain_input.cpp) ----
+  // ---- Input (plain/plain_input.cpp) ----
   // plain_word is the click command (kUnsetInt: none).
-  bool left_click(Point point, int32_t flags) override;
+  bool left_click(const MouseEvent& event) override;
 };
 
 // A member of a group box with its layout flags.
 struct GroupboxItem {
   Control* control = nullptr;
-  uint32_t flags = 0;
+  FlagWord<LayoutFlag> flags;
 };
 
 class Groupbox : public PlainControl {
  public:
-  // Layout flags of its members.
-  static constexpr uint32_t kItemNotAdded = 0x800000;
-  // Bits of the layout word as layout_flags_get reports it.
-  static constexpr uint32_t kLayoutNotDisplayed = 0x1;
-  static constexpr uint32_t kLayoutHidden = 0x2;
-
   String title;  // UTF-16
   std::vector<GroupboxItem> items;
   Margins inner_margins;
   Margins frame_margins;
   Scrollbar inner_bar;  // kept hidden
-  uint32_t layout_word = 0;
-  uint32_t arrangement = 0x80000;
+  // The engine's flags the group arranges its members with.
+  FlagWord<ArrangeFlag> layout_word;
+  // The group's options: NoLastGap lets the flow count one more row (no gap
+  // after the last).
+  FlagWord<ArrangeFlag> arrangement = ArrangeFlag::NoLastGap;
   int32_t caption_alignment = 96;
   int32_t maximum_height = INT32_MAX;
   int32_t fixed_width = kUnsetInt;
@@ -56,12 +53,12 @@ class Groupbox : public PlainControl {
   Groupbox();
   Groupbox(const Groupbox& other);
 
-  // The layout word with kLayoutNotDisplayed when it is not displayed and
-  // kLayoutHidden when it is hidden.
-  uint32_t layout_flags_get() const;
+  // The layout word with NoDisplay when the group is not displayed and
+  // HideAll when it is hidden.
+  FlagWord<ArrangeFlag> layout_flags_get() const;
   // Makes the control a member (a subcontrol attached to the group box's
-  // window); nothing for kItemNotAdded or a control that is not alive.
-  void control_add(Control* control, uint32_t flags);
+  // window); nothing for LayoutFlag::NotAdded or a control that is not alive.
+  void control_add(Control* control, FlagWord<LayoutFlag> flags);
   // Pairs of control and flags until a null control.
   void controls_add(std::initializer_list<GroupboxItem> pairs);
   // Lets the focus child go, empties the members and registers the
@@ -162,11 +159,11 @@ class Groupbox : public PlainControl {
   int32_t members_offset_get() const { return scroll_offset_; }
   void notice_scrollbar_changed(Scrollbar* scrollbar) override;
 
-  // ---- Input (controls/input/plain_input.cpp) ----
+  // ---- Input (plain/plain_input.cpp) ----
   // A right click never hits; one that ignores mouse buttons is hit only on
   // its caption band. A scrolling group passes wheel turns to its bar.
-  bool hit_test_flags(Point point, int32_t mode, int32_t flags) override;
-  bool vwheel(Point point, double amount, int32_t flags) override;
+  bool hit_test_flags(const MouseEvent& event, int32_t mode) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
   // A member that gains the focus is scrolled into view (auto-reveal).
   bool auto_reveal = true;
   void subcontrol_focus_notice(Control* control, bool gained) override;
@@ -249,12 +246,12 @@ class SplitterBar : public DividerControl {
   bool value_reset() override;
   bool options_exchange(VarStore& store) override;
 
-  // ---- Input (controls/input/plain_input.cpp) ----
+  // ---- Input (plain/plain_input.cpp) ----
   Point press_screen_point;   // where the drag began, on the screen
   double press_fraction = 0.0;  // the position when it began
   bool dragging = false;
-  bool left_press(Point point, int32_t flags) override;
-  bool left_double_click(Point point, int32_t flags) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
   void tick(uint32_t now) override;
 };
 

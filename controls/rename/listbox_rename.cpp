@@ -34,15 +34,15 @@ bool rename_text_acceptable(const String& text_wide) {
   return true;
 }
 
-bool ListboxRenameEditbox::key_down(int32_t key, int32_t flags) {
+bool ListboxRenameEditbox::key_down(const KeyEvent& event) {
   auto* list = static_cast<Listbox*>(list_.get());
-  if (list && (flags & kKeyFlagModifiers) == 0 && (key == kKeyEnter || key == kKeyEsc)) {
+  if (list && event.modifiers == KeyModifier::None && (event.key == kKeyEnter || event.key == kKeyEsc)) {
     // The rename ends and this editor with it: nothing of it is touched
     // afterwards.
-    list->rename_finish(key == kKeyEsc, 0);
+    list->rename_finish(event.key == kKeyEsc, 0);
     return true;
   }
-  return Editbox::key_down(key, flags);
+  return Editbox::key_down(event);
 }
 
 bool Listbox::rename_begin(int32_t index, int32_t flags, int32_t focus_reason) {

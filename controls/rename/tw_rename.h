@@ -15,7 +15,7 @@
 class ListboxRenameEditbox : public Editbox {
  public:
   explicit ListboxRenameEditbox(Listbox* list) : list_(list) {}
-  bool key_down(int32_t key, int32_t flags) override;
+  bool key_down(const KeyEvent& event) override;
 
  private:
   ControlRef list_;

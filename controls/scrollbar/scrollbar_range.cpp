@@ -12,6 +12,7 @@
 #include "core/tw_geometry.h"
 #include "draw/tw_canvas_units.h"
 #include "draw/tw_surface_objects.h"
+#include "window/tw_keys.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void Scrollbar::zone_after_thumb(Rect& out) const {
 }
 
 int Scrollbar::part_at_point(Point point, int32_t key_flags) const {
-  const bool shift = (key_flags & 1) != 0, ctrl = (key_flags & 2) != 0;
+  const bool shift = (key_flags & kKeyFlagShift) != 0, ctrl = (key_flags & kKeyFlagCtrl) != 0;
   if (!flags.has(ScrollbarFlag::NoArrows)) {
     if (low_arrow_rect.contains_point(point)) return shift ? 4 : ctrl ? 8 : 2;
     if (high_arrow_rect.contains_point(point)) return shift ? 5 : ctrl ? 9 : 3;

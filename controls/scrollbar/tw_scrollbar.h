@@ -188,7 +188,7 @@ class Scrollbar : public Control {
   float hot_fraction = 1.0f;
   void paint(Canvas& canvas, const LookState& look) override;
 
-  // ======== Input (controls/input/scrollbar_input.cpp) ========
+  // ======== Input (scrollbar/scrollbar_input.cpp) ========
   // How a wheel notch scales: 0 the raw amount, 1 x wheel lines, 2 x line
   // step, 3 x line step x wheel lines, 4 x page, 5 x page x wheel lines.
   int32_t wheel_mode = 3;
@@ -200,13 +200,13 @@ class Scrollbar : public Control {
   bool act_on_release = false;  // the held part acts when released at its press point
   // Ends a press: the tick, the held part and the capture; redrawn.
   void press_end();
-  bool left_press(Point point, int32_t flags) override;
-  bool left_release(Point point, int32_t flags) override;
-  bool mouse_move(Point point, int32_t flags) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
   bool cursor_for_point(Point point) override;
-  bool hwheel(Point point, double amount, int32_t flags) override;
-  bool vwheel(Point point, double amount, int32_t flags) override;
-  bool key_down(int32_t key, int32_t flags) override;
+  bool hwheel(const MouseEvent& event, double amount) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  bool key_down(const KeyEvent& event) override;
   void tick(uint32_t now) override;
   void focus_changed(bool gained) override;
   // The hot look: 0 off, 1 fully hot, 2 fading in (180 ms), 3 fading out

@@ -2,8 +2,9 @@
 // dialog and, as later concerns bring them, prompts, progress, pickers,
 // search, the calculator, the CSV mapping, the print preview...) sit above
 // the controls, so the controls reach them through this interface. The
-// tool windows fill it at start-up (control_services_set); until then, and
-// for any service a build lacks, the empty service answers that it is not
+// program fills it at start-up, before it builds a window, with the tools'
+// services (tools_install calls control_services_set); until then, and for
+// any service a build lacks, the empty service answers that it is not
 // available.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 class Control;
 class WindowBase;
+struct SearchState;
 
 enum class ServiceResult {
   Done,          // the service ran (the user may still have cancelled it)
@@ -54,6 +56,46 @@ class ControlServices {
   virtual ServiceResult quick_text_choose(Control* control, String& wide_text) {
     return ServiceResult::NotAvailable;
   }
+
+  // ---- Waiting, prompts and the web (the editbox and list tools) ----
+  // The one busy window ("Working...") over the owner while a long tool
+  // runs, and its closing.
+  virtual ServiceResult busy_open(WindowBase* owner, const char* title, const char* text) {
+    return ServiceResult::NotAvailable;
+  }
+  virtual void busy_close() {}
+  // A prompt for one line of text: `value` (UTF-16) is the initial text and,
+  // when the service answers Done, the entered one; `accepted` is false when
+  // the user cancelled. At most `limit` characters.
+  virtual ServiceResult text_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, String& value,
+                                    int limit, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
+  // Reads a UTF-16 text aloud with its busy window; Refused (after the
+  // "cannot speak" message) when the system has no voice.
+  virtual ServiceResult text_speak(WindowBase* owner, const String& wide_text) { return ServiceResult::NotAvailable; }
+  // Whether the product names a page where the spell checker can be
+  // downloaded, and opening it in the browser.
+  virtual bool speller_download_known() { return false; }
+  virtual ServiceResult speller_download_open(WindowBase* owner) { return ServiceResult::NotAvailable; }
+  // Opens an https address in the browser (the window title names the
+  // purpose, as "Dictionary Lookup").
+  virtual ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) {
+    return ServiceResult::NotAvailable;
+  }
+
+  // ---- Searching an editbox ----
+  // The search and replace window for an editbox over the program's search
+  // state: `mode` 2 finds only, otherwise it says whether replacing was
+  // asked (0x80 added for UTF-16 text); `single_lf` for a multi-line
+  // editbox whose line breaks are single LFs; `search` is true when the
+  // window ended asking to search.
+  virtual ServiceResult search_replace_run(Control* editbox, SearchState& state, int32_t mode, bool single_lf,
+                                           const String& initial, bool& search) {
+    return ServiceResult::NotAvailable;
+  }
+  // Whether the window above exists in this build.
+  virtual bool search_replace_offered() { return false; }
 };
 
 // The services in force: the ones installed, or the empty service.

@@ -211,34 +211,6 @@ TEST(ControlHelp, TheHelpItemAndTheTopicLine) {
   EXPECT_TRUE(stream.buffer.equals_cstr("Replicate\r\n"));
 }
 
-TEST(ControlHover, TheMouseMoveFollowsTheControlUnderThePointer) {
-  struct Hovered : RecordingControl {
-    using RecordingControl::RecordingControl;
-    void hover_begin() override { note("hover begin"); }
-    void hover_end() override { note("hover end"); }
-    bool mouse_move(Point p, int32_t) override {
-      note("move");
-      return false;
-    }
-  };
-  Log log;
-  RecordingHost host;
-  Hovered a(&log, "a");
-  Hovered b(&log, "b");
-  for (Hovered* c : {&a, &b}) {
-    c->window_set(&host);
-    c->display_set(true);
-  }
-  a.rect_set(Rect(0, 0, 9, 9));
-  b.rect_set(Rect(20, 0, 29, 9));
-  EXPECT_TRUE(host.controls_mouse_move(Point(5, 5), 0));
-  EXPECT_TRUE(host.controls_mouse_move(Point(6, 5), 0));
-  EXPECT_TRUE(host.controls_mouse_move(Point(25, 5), 0));
-  EXPECT_FALSE(host.controls_mouse_move(Point(50, 50), 0));
-  EXPECT_EQ(log, (Log{"a hover begin", "a move", "a move", "a hover end", "b hover begin", "b move", "b hover end"}));
-  EXPECT_EQ(host.hover_control(), nullptr);
-}
-
 TEST(ControlState, TheExchangeSkipsUnsavedControlsAndALoadAsksForARelayout) {
   struct Saved : RecordingControl {
     using RecordingControl::RecordingControl;

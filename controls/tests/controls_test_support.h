@@ -176,7 +176,7 @@ class PaintLogWindow : public Window {
   void size_changed(int width, int height) override {}
 };
 
-constexpr uint32_t kControlsTestStyle = kStyleCaption | kStyleSystemMenu | kStyleShow;
+constexpr WindowStyle kControlsTestStyle = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show;
 
 // Paints what waits now (the message queue is pumped until it is empty).
 inline void controls_pump() {

@@ -34,16 +34,16 @@ class DialogTest : public WindowTest {};
 
 TEST(FormBuilder, ContainersDecideWhereAControlGoes) {
   FormBuilder form;
-  Editbox* loose = form.editbox_add(kFormFlagNewRow);
-  Groupbox* group = form.groupbox_add(kFormFlagNewRow | kFormFlagKeepsWidth, "Group", nullptr, nullptr);
-  Editbox* member = form.editbox_add(0);
+  Editbox* loose = form.editbox_add(LayoutFlag::NewRow);
+  Groupbox* group = form.groupbox_add(LayoutFlag::NewRow | LayoutFlag::NaturalWidth, "Group", nullptr, nullptr);
+  Editbox* member = form.editbox_add(LayoutFlag::None);
   form.container_close();
-  Editbox* after = form.editbox_add(kFormFlagNewRow);
-  Editbox* hidden = form.editbox_add(kFormFlagNotArranged);
+  Editbox* after = form.editbox_add(LayoutFlag::NewRow);
+  Editbox* hidden = form.editbox_add(LayoutFlag::NotArranged);
   EXPECT_EQ(form.checkbox_container_open(), nullptr);  // the last control is no check box
-  CheckboxControl* box = form.checkbox_add(kFormFlagNewRow, "Box");
+  CheckboxControl* box = form.checkbox_add(LayoutFlag::NewRow, "Box");
   EXPECT_EQ(form.checkbox_container_open(), box);
-  Editbox* dependant = form.editbox_add(0);
+  Editbox* dependant = form.editbox_add(LayoutFlag::None);
   form.container_close();
   EXPECT_EQ(form.folder_add(u"Folder"), -1);  // no drawer open
 
@@ -52,7 +52,7 @@ TEST(FormBuilder, ContainersDecideWhereAControlGoes) {
   const ControlPosition* entries = form.arrange.block_get().data();
   EXPECT_EQ(entries[0].control, loose);
   EXPECT_EQ(entries[1].control, group);
-  EXPECT_EQ(entries[1].flags.word(), kFormFlagNewRow | kFormFlagKeepsWidth | kFormFlagFixedWidth);
+  EXPECT_EQ(entries[1].flags.word(), flag_bits(LayoutFlag::NewRow | LayoutFlag::NaturalWidth | LayoutFlag::FixedWidth));
   EXPECT_EQ(entries[2].control, after);
   EXPECT_EQ(entries[3].control, box);
   ASSERT_EQ(group->items.size(), 1u);
@@ -68,18 +68,20 @@ TEST(FormBuilder, ContainersDecideWhereAControlGoes) {
 
 TEST(FormBuilder, TheButtonRowFollowsItsFlags) {
   struct Case {
-    uint32_t flags;
+    FlagWord<ButtonRowFlag> flags;
     std::vector<ControlType> types;  // the form's controls in order
     bool in_group;
   } cases[] = {
-      {0, {ControlType::Button, ControlType::Button}, false},
-      {4, {ControlType::Spacer, ControlType::Button, ControlType::Button}, false},
-      {0x84, {ControlType::Groupbox, ControlType::Button, ControlType::Button}, true},
-      {8 | 0x10, {ControlType::Button, ControlType::Button}, false},
-      {0x40, {ControlType::Divider, ControlType::Button, ControlType::Button}, false},
+      {ButtonRowFlag::None, {ControlType::Button, ControlType::Button}, false},
+      {ButtonRowFlag::SpacerBefore, {ControlType::Spacer, ControlType::Button, ControlType::Button}, false},
+      {ButtonRowFlag::InGroup | ButtonRowFlag::SpacerBefore,
+       {ControlType::Groupbox, ControlType::Button, ControlType::Button},
+       true},
+      {ButtonRowFlag::NoCancel | ButtonRowFlag::HelpButton, {ControlType::Button, ControlType::Button}, false},
+      {ButtonRowFlag::DividerBefore, {ControlType::Divider, ControlType::Button, ControlType::Button}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.flags);
+    SCOPED_TRACE(c.flags.word());
     FormBuilder form;
     ButtonControl* ok = form.button_row_add(c.flags);
     ASSERT_EQ(form.controls.size(), c.types.size());
@@ -88,19 +90,19 @@ TEST(FormBuilder, TheButtonRowFollowsItsFlags) {
     EXPECT_EQ(form.button_group != nullptr, c.in_group);
     EXPECT_TRUE(form.containers.empty());
     if (!c.in_group) {
-      EXPECT_EQ(form.arrange.block_get()[form.control_index(ok)].flags.word(), kFormFlagOkButton);
+      EXPECT_EQ(form.arrange.block_get()[form.control_index(ok)].flags.word(), flag_bits(kOkButtonPlace));
     } else {
       EXPECT_EQ(form.button_group->items.size(), 2u);
     }
-    if (c.flags & 0x10) {
+    if (c.flags.has(ButtonRowFlag::HelpButton)) {
       // No Cancel; the last button is Help.
       auto* help = static_cast<ButtonControl*>(form.controls.back());
       EXPECT_EQ(std::u16string(help->caption.w_str(), help->caption.length_wide()), u"Help");
-      EXPECT_TRUE(help->button_flags.has(static_cast<ButtonFlag>(0x20)));
+      EXPECT_TRUE(help->button_flags.has(ButtonFlag::HelpButton));
     }
   }
   FormBuilder form;
-  ButtonControl* ok = form.button_row_add(1 | 0x20);
+  ButtonControl* ok = form.button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::OkReadsBegin);
   EXPECT_TRUE(ok->is_default());
   EXPECT_EQ(std::u16string(ok->caption.w_str(), ok->caption.length_wide()), u"Begin");
   EXPECT_EQ(static_cast<ButtonControl*>(form.controls[1])->commands.main, kCommandCancel);
@@ -108,9 +110,9 @@ TEST(FormBuilder, TheButtonRowFollowsItsFlags) {
 
 TEST(FormBuilder, MarkedDividersMakeLargeButtonsAndClearKeepsTheMark) {
   FormBuilder form;
-  ButtonControl* before = form.button_add(0, "A");
-  form.divider_add_marked(kFormFlagNewRow);
-  ButtonControl* after = form.button_add(0, "`B");
+  ButtonControl* before = form.button_add(LayoutFlag::None, "A");
+  form.divider_add_marked(LayoutFlag::NewRow);
+  ButtonControl* after = form.button_add(LayoutFlag::None, "`B");
   EXPECT_DOUBLE_EQ(before->font_choice.scale, 1.0);
   EXPECT_DOUBLE_EQ(after->font_choice.scale, kFormScaleBig);
   EXPECT_STREQ(after->balloon.title.c_str(), "B");
@@ -124,9 +126,9 @@ TEST(FormBuilder, MarkedDividersMakeLargeButtonsAndClearKeepsTheMark) {
 
 TEST(FormBuilder, IntegersAreReadFromTextsAndPickLists) {
   FormBuilder form;
-  Editbox* words = form.editbox_add(0);
+  Editbox* words = form.editbox_add(LayoutFlag::None);
   words->text_set("word  42 then 7");
-  Combobox* pick = form.drop_list_add(0);
+  Combobox* pick = form.drop_list_add(LayoutFlag::None);
   for (const char* t : {"zero", "one", "two"}) {
     ListboxEntry e;
     e.text = t;
@@ -149,14 +151,14 @@ TEST(FormBuilder, AFormFromTextEqualsTheSameFormFromCode) {
       "button { text='OK'; brab }",
       nullptr, nullptr));
   FormBuilder code;
-  code.text_add_wide(kFormFlagNewRow | kFormFlagFixedWidth, u"Size:");
-  code.checkbox_add(kFormFlagNewRow, "Keep")->checked_set(true);
-  code.editbox_add(0x20000)->length_limit = 9;
-  code.groupbox_add(kFormFlagNewRow, "More", nullptr, nullptr);
-  code.radio_add(kFormFlagNewRow, "A")->group = 4;
+  code.text_add_wide(LayoutFlag::NewRow | LayoutFlag::FixedWidth, u"Size:");
+  code.checkbox_add(LayoutFlag::NewRow, "Keep")->checked_set(true);
+  code.editbox_add(layout_width_group(2))->length_limit = 9;
+  code.groupbox_add(LayoutFlag::NewRow, "More", nullptr, nullptr);
+  code.radio_add(LayoutFlag::NewRow, "A")->group = 4;
   code.container_close();
-  code.divider_add(kFormFlagNewRow);
-  code.button_add(kFormFlagNewRow | kFormFlagButtonRow, "OK");
+  code.divider_add(LayoutFlag::NewRow);
+  code.button_add(LayoutFlag::NewRow | LayoutFlag::ButtonRow, "OK");
 
   ASSERT_EQ(text.controls.size(), code.controls.size());
   for (size_t i = 0; i < code.controls.size(); ++i) {
@@ -232,7 +234,7 @@ TEST_F(DialogTest, RunAnswersTheExitCodeOfWhatEndedIt) {
     SCOPED_TRACE(c.name);
     ScriptedDialog d;
     ASSERT_TRUE(d.layout_parse("'Pick one:';button { text='Other' };list { entries='a,b'; dclick }", nullptr, nullptr));
-    d.button_row_add(1);
+    d.button_row_add(ButtonRowFlag::OkDefault);
     d.script = c.script;
     EXPECT_EQ(d.run(nullptr, "Test"), c.exit_code);
     EXPECT_EQ(d.before_loop_runs, 1);
@@ -256,7 +258,7 @@ TEST_F(DialogTest, ADialogOpensCentredInItsOwnersWorkArea) {
     if (*form) {
       ASSERT_TRUE(d.layout_parse(form, nullptr, nullptr));
     }
-    d.button_row_add(1);
+    d.button_row_add(ButtonRowFlag::OkDefault);
     Rect placed;
     d.script = [&](ScriptedDialog& shown) {
       shown.screen_rect_get(&placed);
@@ -278,7 +280,7 @@ TEST_F(DialogTest, AnEndingButtonLeavesItsResultAndTheValuesReadBack) {
       "checkbox { text='Keep'; checked; name='keep' };edit { text='site'; name='where' };edit { password; "
       "text='secret' };button { text='Go' }",
       nullptr, nullptr));
-  d.button_row_add(0);
+  d.button_row_add(ButtonRowFlag::None);
   d.script = [](ScriptedDialog& dialog) {
     dialog.values_collect();
     dialog.button_press(dialog.form.control_find("where") ? dialog.form.control_at(3) : nullptr);
@@ -310,7 +312,7 @@ TEST_F(DialogTest, QuitOnEndLeavesTheWindowOpen) {
 TEST_F(DialogTest, TheButtonRowDisablesClosingAndArrangesTheForm) {
   ScriptedDialog d;
   ASSERT_TRUE(d.layout_parse("edit { focus }", nullptr, nullptr));
-  d.button_row_add(0x100);
+  d.button_row_add(ButtonRowFlag::OkFocused);
   EXPECT_TRUE(d.close_disabled_get());
   EXPECT_EQ(d.focus_default_get(), d.form.control_at(1));
   d.script = [](ScriptedDialog& dialog) {
@@ -336,7 +338,7 @@ TEST_F(DialogTest, InfoDialogEndsOnEscape) {
   ASSERT_NE(d.message, nullptr);
   EXPECT_EQ(d.form.arrange.size(), 1u);
   EXPECT_TRUE(d.escape_closes_get());
-  ASSERT_TRUE(d.create(d.style_flags | kStyleKeepSize));
+  ASSERT_TRUE(d.create(d.style_flags.with(WindowStyle::KeepSize)));
   PostMessageW(d.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(d.modal_loop(), Dialog::kExitEscape);
 }

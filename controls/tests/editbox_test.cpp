@@ -172,9 +172,12 @@ TEST(EditboxTest, ASelectionIsThePrimarySelectionThatAMiddleClickPastes) {
   password.select_all(true);
   EXPECT_EQ(wide_text(host.primary), u"/home/ann/site");
 
+  MouseEvent click;
+  click.buttons = MouseButton::Middle;
+  click.flags = MouseFlag::Click;
   target.text_set_wide(u"x");
   target.caret_set(1);
-  EXPECT_TRUE(target.middle_click(Point(0, 0), 0));
+  EXPECT_TRUE(target.middle_click(click));
   String wide;
   target.text_get_wide(wide);
   EXPECT_NE(wide_text(wide).find(u"/home/ann/site"), std::u16string::npos);
@@ -183,7 +186,7 @@ TEST(EditboxTest, ASelectionIsThePrimarySelectionThatAMiddleClickPastes) {
 
   read_only.text_set_wide(u"fixed");
   read_only.edit_options.add(EditOption::ReadOnly);
-  EXPECT_FALSE(read_only.middle_click(Point(0, 0), 0));
+  EXPECT_FALSE(read_only.middle_click(click));
   read_only.text_get_wide(wide);
   EXPECT_EQ(wide_text(wide), u"fixed");
 }

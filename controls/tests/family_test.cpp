@@ -125,8 +125,9 @@ TEST(GroupboxMembers, MembersAreSubcontrolsInTheGroupsWindowAndClearLetsThemGo) 
   RecordingControl b(nullptr, "b");
   RecordingControl skipped(nullptr, "skipped");
   group.hidden_set(true);
-  group.controls_add({{&a, 0x400000}, {&b, 0}, {nullptr, 0}, {&skipped, 0}});
-  group.control_add(&skipped, Groupbox::kItemNotAdded);
+  group.controls_add(
+      {{&a, LayoutFlag::NewRow}, {&b, LayoutFlag::None}, {nullptr, LayoutFlag::None}, {&skipped, LayoutFlag::None}});
+  group.control_add(&skipped, LayoutFlag::NotAdded);
   EXPECT_EQ(group.items.size(), 2u);
   EXPECT_EQ(a.owner_get(), &group);
   EXPECT_EQ(a.window(), &host);
@@ -136,7 +137,7 @@ TEST(GroupboxMembers, MembersAreSubcontrolsInTheGroupsWindowAndClearLetsThemGo) 
   EXPECT_EQ(group.member_first(), &a);
   EXPECT_EQ(group.member_next(), &b);
   EXPECT_EQ(group.member_next(), nullptr);
-  EXPECT_EQ(group.layout_flags_get(), Groupbox::kLayoutNotDisplayed | Groupbox::kLayoutHidden);
+  EXPECT_EQ(group.layout_flags_get().word(), flag_bits(ArrangeFlag::NoDisplay | ArrangeFlag::HideAll));
   group.clear();
   EXPECT_TRUE(group.items.empty());
   EXPECT_EQ(a.owner_get(), nullptr);

@@ -32,7 +32,7 @@ TEST(FeatureButtons, ListButtonsFollowTheSelectionAndTheContent) {
   ButtonControl* move_up = nullptr;
   list.move_buttons_add(0);
   move_up = list.feature_buttons[2];
-  ButtonControl* content = list.feature_button_add("Clear", 11097, "Clear", 0x2, nullptr);
+  ButtonControl* content = list.feature_button_add("Clear", 11097, "Clear", FeatureOption::NeedsContent, nullptr);
   EXPECT_TRUE(list.list_flags.has(ListFlag::UserMoves));
   EXPECT_EQ(add->icon, 2);
   EXPECT_EQ(del->window(), &host);
@@ -85,7 +85,8 @@ TEST(FeatureButtons, EditboxButtonsTitlesAndTheResetButtonFollowingTheText) {
   Editbox box;
   box.window_set(&host);
   ButtonControl* reset = box.reset_button_add(2);
-  ButtonControl* marked = box.feature_button_add("`Browse", 11500, "Choose a folder.", 0, nullptr, "Ctrl+B");
+  ButtonControl* marked =
+      box.feature_button_add("`Browse", 11500, "Choose a folder.", FeatureOption::None, nullptr, "Ctrl+B");
   EXPECT_STREQ(marked->balloon.title.c_str(), "Browse");
   EXPECT_STREQ(marked->balloon.text.c_str(), "Choose a folder.");
   EXPECT_EQ(marked->hotkey_char, 'B');

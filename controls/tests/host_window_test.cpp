@@ -234,9 +234,9 @@ TEST(ControlList, DisplayingAllLeavesManualControlsAndHotkeysNeedTheWindowsModif
   EXPECT_TRUE(editbox.is_displayed());
   EXPECT_FALSE(editbox.vertical_bar.is_displayed());
   EXPECT_FALSE(editbox.horizontal_bar.is_displayed());
-  EXPECT_TRUE(host.control_hotkey('a', 2));
+  EXPECT_TRUE(host.control_hotkey(KeyEvent::from_word('a', kKeyFlagCtrl)));
   EXPECT_EQ(a.offered, std::vector<int32_t>{'A'});
-  EXPECT_FALSE(host.control_hotkey('a', 4));
+  EXPECT_FALSE(host.control_hotkey(KeyEvent::from_word('a', kKeyFlagAlt)));
   EXPECT_EQ(a.offered.size(), 1u);
 }
 
@@ -361,8 +361,8 @@ TEST_F(HostWindowTest, AClickReachesTheControlUnderThePointer) {
     using RecordingControl::RecordingControl;
     std::vector<Point> presses;
     bool takes = true;
-    bool left_press(Point point, int32_t) override {
-      presses.push_back(point);
+    bool left_press(const MouseEvent& event) override {
+      presses.push_back(event.point);
       return takes;
     }
   };
@@ -377,14 +377,22 @@ TEST_F(HostWindowTest, AClickReachesTheControlUnderThePointer) {
   under.display_set(true);
   over.display_set(true);
   under.takes = false;
-  EXPECT_TRUE(w.mouse_button_hook(60, 60, 0x8));
-  EXPECT_FALSE(w.mouse_button_hook(10, 10, 0x8));
-  EXPECT_FALSE(w.mouse_button_hook(150, 150, 0x8));
+  uint32_t time = 1000;
+  auto press = [&](int x, int y) {
+    LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
+    w.button_message(0, true, MK_LBUTTON, at, time);
+    w.button_message(0, false, 0, at, time + 50);
+    time += 2000;
+  };
+  press(60, 60);
+  press(10, 10);
+  press(150, 150);
   EXPECT_EQ(over.presses, std::vector<Point>{Point(60, 60)});
   EXPECT_EQ(under.presses, (std::vector<Point>{Point(60, 60), Point(10, 10)}));
   under.takes = true;
-  EXPECT_TRUE(w.mouse_button_hook(60, 60, 0x8));
+  press(60, 60);
   EXPECT_EQ(over.presses, std::vector<Point>{Point(60, 60)});
+  EXPECT_EQ(under.presses, (std::vector<Point>{Point(60, 60), Point(10, 10), Point(60, 60)}));
 }
 
 }  // namespace

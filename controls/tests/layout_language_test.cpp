@@ -106,7 +106,7 @@ TEST(LayoutLanguage, EmptyTextsAndQuotedStatementsBuildLabels) {
     for (size_t i = 0; i < c.labels.size(); ++i) {
       EXPECT_EQ(form.controls[i]->type(), ControlType::Text);
       EXPECT_EQ(layout_test_text(form.controls[i]), c.labels[i]);
-      EXPECT_TRUE(layout_test_flags(form, i) & kFormFlagFixedWidth);
+      EXPECT_TRUE(form.arrange.block_get()[i].flags.has(LayoutFlag::FixedWidth));
     }
   }
 }
@@ -287,7 +287,7 @@ TEST(LayoutLanguage, CombosListsAndScrollbarsTakeTheirProperties) {
   auto* list = static_cast<Listbox*>(form.controls[3]);
   EXPECT_EQ(list->entries.size(), 2u);
   EXPECT_EQ(list->value_kind, ListValueKind::FocusedData);
-  EXPECT_TRUE(list->list_flags.has(static_cast<ListFlag>(0x40000)));
+  EXPECT_TRUE(list->list_flags.has(ListFlag::DoubleClickEnds));
   auto* bar = static_cast<Scrollbar*>(form.controls[4]);
   EXPECT_TRUE(bar->is_vertical());
   EXPECT_EQ(bar->minimum, 10);

@@ -229,8 +229,9 @@ TEST_F(LayoutEngineTest, GroupBoxesInsideGroupBoxesMeasureAndPlaceTheirMembers) 
   for (Control* c : std::initializer_list<Control*>{&outer, &inner, &top_member, &bottom_member, &outer_member}) {
     c->window_set(&host);
   }
-  inner.controls_add({{&top_member, 0}, {&bottom_member, flag_bits(LayoutFlag::NewRow)}, {nullptr, 0}});
-  outer.controls_add({{&inner, 0}, {&outer_member, flag_bits(LayoutFlag::NewRow)}, {nullptr, 0}});
+  inner.controls_add(
+      {{&top_member, LayoutFlag::None}, {&bottom_member, LayoutFlag::NewRow}, {nullptr, LayoutFlag::None}});
+  outer.controls_add({{&inner, LayoutFlag::None}, {&outer_member, LayoutFlag::NewRow}, {nullptr, LayoutFlag::None}});
   // A group without a caption has its border (1 pixel here) all round.
   ASSERT_EQ(outer.border_px(), 1);
   EXPECT_EQ(inner.natural_height_get(198), 15 + 25 + 2);
@@ -261,12 +262,12 @@ TEST_F(LayoutEngineTest, TenGroupItemsInFourRowsFlowThreeThreeTwoTwo) {
   Groupbox group;
   group.window_set(&host);
   group.flow = true;
-  group.arrangement = 0;  // rows of the area's height, no gap after the last
+  group.arrangement = ArrangeFlag::None;  // every row counts the gap below it
   std::vector<std::unique_ptr<SizedControl>> members;
   for (int i = 0; i < 10; ++i) {
     members.push_back(std::make_unique<SizedControl>(10, 18));
     members.back()->window_set(&host);
-    group.control_add(members.back().get(), 0);
+    group.control_add(members.back().get(), LayoutFlag::None);
   }
   struct FlowCase {
     int height;
@@ -278,15 +279,15 @@ TEST_F(LayoutEngineTest, TenGroupItemsInFourRowsFlowThreeThreeTwoTwo) {
     group.items_flow(Rect(0, 0, 99, c.height - 1));
     std::vector<int> rows;
     for (const GroupboxItem& item : group.items) {
-      if (item.flags & flag_bits(LayoutFlag::NewRow)) rows.push_back(0);
+      if (item.flags.has(LayoutFlag::NewRow)) rows.push_back(0);
       ++rows.back();
-      EXPECT_EQ((item.flags & flag_bits(LayoutFlag::NoBreak)) != 0, rows.back() > 1);
+      EXPECT_EQ(item.flags.has(LayoutFlag::NoBreak), rows.back() > 1);
     }
     EXPECT_EQ(rows, c.rows);
   }
   // Measuring takes the row flags away: one row as wide as the area allows.
   group.items_arrange(Rect(0, 0, 999, 0), ArrangeFlag::MeasureOnly);
-  for (const GroupboxItem& item : group.items) EXPECT_EQ(item.flags & flag_bits(LayoutFlag::NewRow), 0u);
+  for (const GroupboxItem& item : group.items) EXPECT_FALSE(item.flags.has(LayoutFlag::NewRow));
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ struct FolderWindow {
     if (!w.create(kControlsTestStyle)) return false;
     folders.window_set(&w);
     options.window_set(&w);
-    folders.controls_add({{&input, 0}, {&output, flag_bits(LayoutFlag::NewRow)}, {nullptr, 0}});
-    options.controls_add({{&minify_html, 0},
-                          {&minify_css, flag_bits(LayoutFlag::NewRow)},
-                          {&dulm_images, flag_bits(LayoutFlag::NewRow)},
-                          {nullptr, 0}});
+    folders.controls_add({{&input, LayoutFlag::None}, {&output, LayoutFlag::NewRow}, {nullptr, LayoutFlag::None}});
+    options.controls_add({{&minify_html, LayoutFlag::None},
+                          {&minify_css, LayoutFlag::NewRow},
+                          {&dulm_images, LayoutFlag::NewRow},
+                          {nullptr, LayoutFlag::None}});
     w.layout.entries_add({{&folders, LayoutFlag::None}, {&options, LayoutFlag::NewRow}, {nullptr, LayoutFlag::None}});
     w.layout_flags = ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows;
     w.relayout_now();
@@ -212,8 +212,8 @@ TEST_F(LayoutWindowTest, AFontChangeOnAGroupBoxRearrangesItsMembersAndAsksTheWin
   group.title.assign_wide(u"Group");
   outer.window_set(w.get());
   group.window_set(w.get());
-  outer.controls_add({{&group, 0}, {nullptr, 0}});
-  group.controls_add({{&first, 0}, {&second, flag_bits(LayoutFlag::NewRow)}, {nullptr, 0}});
+  outer.controls_add({{&group, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
+  group.controls_add({{&first, LayoutFlag::None}, {&second, LayoutFlag::NewRow}, {nullptr, LayoutFlag::None}});
   ArrangeList list{{&outer, LayoutFlag::None}};
   ASSERT_GT(arrange_controls(w.get(), ArrangeFlag::None, list.block_get(), Rect(0, 0, 299, 299)), 0);
   int first_top = first.rect_get().top;

@@ -590,7 +590,8 @@ TEST(EditboxMenus, AnEditboxsSelectionReadOnlyAndPasswordDecideItsItems) {
          e.edit_options.add(EditOption::ReadOnly);
          e.selection_set(0, 4);
        },
-       {"-", "Copy\tCtrl+C", "Deselect", "Editbox options", "-"},
+       // Its tools: reading it aloud.
+       {"-", "Copy\tCtrl+C", "Deselect", "Editbox options", "Editbox tools", "-"},
        {}},
       {"a password field with a selection",
        [](Editbox& e) {

@@ -74,7 +74,7 @@ TEST_F(MetricsTest, RootScrollbarAndGroupBoxHeights) {
   EXPECT_EQ(group.natural_width_get(), 0);
   group.window_set(&host);
   SizedMember huge(100000);
-  group.control_add(&huge, 0);
+  group.control_add(&huge, LayoutFlag::None);
   EXPECT_EQ(group.caption_band(), group.border_px());
   EXPECT_EQ(group.natural_height_get(100),
             control_height_for_font(nullptr, group.font_get(), group.border_px()) + group.insets_vertical());
@@ -93,7 +93,7 @@ TEST_F(MetricsTest, AGroupBoxShowsItsScrollbarOnlyWhileItsMembersDoNotFit) {
   group.window_set(&host);
   group.scroll_mode = Groupbox::ScrollMode::WhenNeeded;
   SizedMember member(40);
-  group.control_add(&member, 0);
+  group.control_add(&member, LayoutFlag::None);
   group.rect_set(Rect(0, 0, 199, 99));
   group.display_set(true);
   EXPECT_FALSE(group.inner_bar.is_shown());

@@ -501,7 +501,7 @@ TEST_F(EditboxPaintTest, PasswordsAreMaskedInEveryWidthAndSelectionsHighlightEit
   Editbox* forward = editbox_add(Rect(200, 10, 350, 40), nullptr, "Output");
   Editbox* backward = editbox_add(Rect(200, 50, 350, 80), nullptr, "Output");
   Editbox* none = editbox_add(Rect(200, 90, 350, 120), nullptr, "Output");
-  for (Editbox* e : {forward, backward, none}) e->edit_options.add(static_cast<EditOption>(0x2));  // always shown
+  for (Editbox* e : {forward, backward, none}) e->edit_options.add(EditOption::SelectionAlwaysShown);
   controls_pump();
   ASSERT_NE(narrow->text_box.wrap_width, INT_MAX) << "laid out";
   forward->selection_set(1, 4);

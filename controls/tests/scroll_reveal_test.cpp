@@ -173,8 +173,8 @@ TEST_F(ScrollRevealTest, AGroupBoxScrollsItsMembersTheLeastThatShowsARange) {
   group.window_set(&w);
   group.rect_set(Rect(0, 0, 199, 99));
   group.display_set(true);
-  group.control_add(&a, 0);
-  group.control_add(&b, 0);
+  group.control_add(&a, LayoutFlag::None);
+  group.control_add(&b, LayoutFlag::None);
   a.rect_set(Rect(10, 10, 100, 30));
   b.rect_set(Rect(10, 150, 100, 170));
   const Rect view = group.inner_rect_get();

@@ -60,7 +60,7 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
   };
   for (Member& m : members) {
     m.box->window_set(&w);
-    m.group->control_add(m.box, 0);
+    m.group->control_add(m.box, LayoutFlag::None);
     m.box->text_set(m.caption);
     m.box->checked_set(m.checked);
     m.box->rect_set(m.rect);

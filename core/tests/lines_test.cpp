@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/tests/test_support.h"
 #include "core/tw_lines.h"
+#include "core/tw_random.h"
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
 
@@ -213,6 +215,38 @@ TEST(Lines, ShuffleKeepsEveryLineAndTheMark) {
     be_body.swap_byte_pairs();
     EXPECT_EQ(sorted_lines(narrowed(le_body)), sorted_lines(body));
     EXPECT_EQ(sorted_lines(narrowed(be_body)), sorted_lines(body));
+  }
+}
+
+// Every order of four lines comes up about as often as every other: 24,000
+// shuffles give each of the 24 orders 1,000 times on average, and a fair
+// shuffle stays within 15% of that (five standard deviations), where a
+// shuffle that swaps each line with any line misses by far more.
+TEST(Lines, ShuffleGivesEveryOrderEquallyOften) {
+  struct Case {
+    const char* name;
+    int (*tool)(String&);
+    bool wide;
+  } cases[] = {
+      {"8-bit", text_tool_shuffle_lines, false},
+      {"UTF-16", text_tool_shuffle_lines_wide, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t previous = random_seed(0x5EED1234u);
+    std::map<std::string, int> seen;
+    for (int round = 0; round < 24000; ++round) {
+      String s = c.wide ? widened("a\nb\nc\nd") : string_of("a\nb\nc\nd");
+      c.tool(s);
+      ++seen[c.wide ? narrowed(s) : bytes_of(s)];
+    }
+    random_seed(previous);
+    ASSERT_EQ(seen.size(), 24u);
+    for (const auto& [order, count] : seen) {
+      EXPECT_EQ(sorted_lines(order), sorted_lines("a\nb\nc\nd")) << order;
+      EXPECT_GT(count, 850) << order;
+      EXPECT_LT(count, 1150) << order;
+    }
   }
 }
 

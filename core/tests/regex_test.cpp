@@ -91,6 +91,28 @@ TEST(Regex, SubstituteGrowsTheOutputUntilItFits) {
   EXPECT_EQ(wide_of(o3), u"a-c");
 }
 
+// A pattern that backtracks without end on a subject that almost matches
+// stops at the limit it was given, both widths, and says so.
+TEST(Regex, AMatchLimitStopsRunawayBacktracking) {
+  std::string subject(40, 'a');
+  subject += "b";
+  std::u16string wide_subject(40, u'a');
+  wide_subject += u"b";
+  Regex narrow, wide;
+  narrow.match_limit = wide.match_limit = 10000;
+  ASSERT_TRUE(narrow.compile("(a+)+$", 0));
+  ASSERT_TRUE(wide.compile_wide(u"(a+)+$", 0));
+  RegexMatch m;
+  EXPECT_TRUE(regex_result_is_limit(narrow.match(m, subject.c_str(), static_cast<int>(subject.size()), 0, 0)));
+  EXPECT_TRUE(regex_result_is_limit(
+      wide.match_wide(m, wide_subject.c_str(), static_cast<int>(wide_subject.size()), 0, 0)));
+  int position = 0;
+  EXPECT_FALSE(narrow.find(subject.c_str(), static_cast<int>(subject.size()), &position, nullptr, 0));
+  // Within the limit a match is found as ever.
+  EXPECT_GT(narrow.match(m, "baaa", 4, 0, 0), 0);
+  EXPECT_FALSE(regex_result_is_limit(-1));
+}
+
 TEST(Regex, WithoutAPatternNothingRuns) {
   Regex r;
   RegexMatch m;

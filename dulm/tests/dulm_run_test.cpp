@@ -10,6 +10,7 @@
 #include "dulm/tests/test_support.h"
 #include "dulm/tw_dulm_run.h"
 #include "dulm/tw_page_dulmer.h"
+#include "platform/tests/sync_forbid.h"
 #include "storage/tw_file.h"
 #include "system/tw_person_paths.h"
 
@@ -376,6 +377,27 @@ TEST_F(DulmRunTest, WorkersChangeNothing) {
                           "\"><style>p{color:red;background:url(data:image/gif;base64," + base64(tiny_gif()) +
                           ")}</style></body></html> | dated"),
             one[3].end());
+}
+
+// A run never waits for the disk: not for the pages it writes, not for the
+// files it copies, not for the dates it sets (here every page is done again
+// because the sheet they share got a new date, and each page gets a new
+// date of its own).
+TEST_F(DulmRunTest, ARunSyncsNothing) {
+  site();
+  for (int k = 0; k < 12; ++k)
+    put("in/docs/more" + std::to_string(k) + ".htm", "<link rel=stylesheet href=s.css><p> " + std::to_string(k) + "</p>", 100);
+  EXPECT_EXIT(
+      {
+        sync_calls_forbid();
+        dulm_workers_set(4);
+        bool ok = run(0) == kDulmRunDone && failed == 0;
+        put("in/docs/s.css", "p { color : red }", 200);
+        ok = ok && run(0) == kDulmRunDone && failed == 0 &&
+             mtime("in/docs/more0.htm") / 1000000000 > static_cast<int64_t>(::time(nullptr)) - 50;
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DulmRunTest, FolderPairs) {

@@ -95,6 +95,32 @@ TEST(CodePages, DecodingArgumentsAndSizes) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
 }
 
+// The one UTF-8 encoder at the edges of its byte counts; a surrogate gets
+// its generalised three bytes.
+TEST(CodePages, OneCodePointAsUtf8) {
+  struct Case {
+    uint32_t code_point;
+    std::string bytes;
+  } cases[] = {
+      {0, std::string(1, '\0')},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xD800, "\xED\xA0\x80"},
+      {0xDFFF, "\xED\xBF\xBF"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    char out[4];
+    int n = utf8_encode(c.code_point, out);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.bytes) << std::hex << c.code_point;
+  }
+}
+
 TEST(CodePages, Encoding) {
   struct Case {
     UINT page;

@@ -67,6 +67,11 @@ TEST(FilePathMapping, WindowsPathsNameLinuxPaths) {
        "byte"},
       {u"C:\\x\\tab\uF009", "/x/tab\t"},
       {u"C:\\x\\caf\u00E9", "/x/caf\xC3\xA9"},
+      {u"C:\\x\\smile\U0001F600", "/x/smile\xF0\x9F\x98\x80"},
+      // A lone surrogate, which no Linux name holds, keeps its generalised
+      // UTF-8 form.
+      {u"C:\\x\\a\xD800z", "/x/a\xED\xA0\x80z"},
+      {u"C:\\x\\\xDFFF", "/x/\xED\xBF\xBF"},
       {u"C:\\x\\\uF041", "/x/\xEF\x81\x81"},  // U+F041 stands for no forbidden byte
       // A trailing blank or dot is escaped; elsewhere U+F020 and U+F02E are
       // characters of their own.

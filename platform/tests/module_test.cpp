@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -125,6 +126,24 @@ TEST_F(NativeLibrary, RefusesNativeCodeFromOtherFolders) {
   rmdir(tmpl);
   EXPECT_EQ(LoadLibraryA("twnosuchmod.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST_F(NativeLibrary, RefusesALibraryOthersMayWrite) {
+  // Writable by the group or by anyone: refused, even in the program folder.
+  for (mode_t mode : {mode_t{0666}, mode_t{0664}}) {
+    ASSERT_EQ(chmod(library_.c_str(), mode), 0);
+    EXPECT_EQ(LoadLibraryA((base_ + ".so").c_str()), nullptr) << std::oct << mode;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+  ASSERT_EQ(chmod(library_.c_str(), 0644), 0);
+  HMODULE m = LoadLibraryA((base_ + ".so").c_str());
+  ASSERT_NE(m, nullptr) << GetLastError();
+  // It was loaded from the file that was checked; its name is its real path.
+  WCHAR path[1024];
+  DWORD n = GetModuleFileNameW(m, path, 1024);
+  EXPECT_EQ(std::u16string(path, n), linux_path_to_windows(library_));
+  EXPECT_NE(GetProcAddress(m, "named_entry"), nullptr);
+  EXPECT_TRUE(FreeLibrary(m));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include "platform/file.h"
 #include "platform/file_names.h"
+#include "platform/tests/sync_forbid.h"
 #include "storage/tests/file_ops_fixture.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_path.h"
@@ -114,6 +116,36 @@ TEST_F(FileOps, DatesByPathAreReadAndSet) {
   ASSERT_TRUE(file_touch_w(a.w_str()));
   ASSERT_TRUE(file_modified_get_w(a.w_str(), &got, true));
   EXPECT_GT(got.year, 2020);
+}
+
+// Setting a date through a handle that wrote nothing never waits for the
+// disk; one that wrote is flushed first, so its writes cannot move the date
+// on later (which also shows that the guard sees a sync when one happens).
+TEST_F(FileOps, SettingADateSyncsOnlyAHandleThatWrote) {
+  file("page.html", "<p>x</p>");
+  String page = wpath(u"page.html");
+  FILETIME when = filetime_from_unix(1614834368, 0);
+  EXPECT_EXIT(
+      {
+        sync_calls_forbid();
+        bool ok = file_touch_w(page.w_str()) && file_modified_set_w(page.w_str(), {2021, 3, 4, 5, 6, 8}, true);
+        File f;
+        ok = ok && f.open_w(page.w_str(), kFileModeTimes) == kFileSuccess && f.modified_set_utc(when);
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  FILETIME got;
+  ASSERT_TRUE(file_modified_filetime_w(page.w_str(), &got, true));
+  EXPECT_EQ(filetime_to_int64(got), filetime_to_int64(when)) << "the date set by the child";
+  EXPECT_EXIT(
+      {
+        sync_calls_forbid();
+        File f;
+        bool ok = f.open_w(page.w_str(), kFileModeTimes) == kFileSuccess && f.write("y", 1);
+        f.modified_set_utc(when);
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::KilledBySignal(SIGSYS), "");
 }
 
 // ---- Folders ----

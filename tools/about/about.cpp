@@ -72,17 +72,17 @@ int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, c
   if (!about) return 0;
   if (help_file && *help_file) about->help_set(help_file, help_topic);
   ProductIdentity& id = product_identity();
-  ButtonControl* ok = about->form.ok_button_add(kFormFlagOkButton);
+  ButtonControl* ok = about->form.ok_button_add(kOkButtonPlace);
   about->focus_default_set(ok);
   int update_index = -1;
   int contact_index = -1;
   if (!id.update_address.is_empty()) {
-    ButtonControl* update = about->form.button_add_picture(0, "Update", &g_picture_update);
+    ButtonControl* update = about->form.button_add_picture(LayoutFlag::None, "Update", &g_picture_update);
     update->balloon_help_set(nullptr, "Check if a newer version is available.", nullptr);
     update_index = about->form.control_index(update);
   }
   if (!id.feedback_address.is_empty()) {
-    ButtonControl* contact = about->form.button_add_picture(0, "Contact Us", &g_picture_mail);
+    ButtonControl* contact = about->form.button_add_picture(LayoutFlag::None, "Contact Us", &g_picture_mail);
     String tip("Send a message to ");
     tip.append_string(id.maker_name);
     tip.append(".  Use this to obtain support or provide feedback.");

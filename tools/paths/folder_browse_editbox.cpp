@@ -288,9 +288,9 @@ bool FolderBrowseEditbox::command_dispatch(int32_t id) {
   return PickerCombobox::command_dispatch(id);
 }
 
-bool FolderBrowseEditbox::key_press(int32_t key, int32_t key_flags) {
-  if ((key_flags & kKeyFlagModifiers) == kKeyFlagCtrl) {
-    if (key == 'B') {
+bool FolderBrowseEditbox::key_down(const KeyEvent& event) {
+  if (event.modifiers == KeyModifier::Ctrl) {
+    if (event.key == 'B') {
       ButtonControl* button = browse_button_get(*this);
       if (button) {
         button->command_run(button->commands.main, FlagWord<CommandRunFlag>(), 0);
@@ -299,12 +299,12 @@ bool FolderBrowseEditbox::key_press(int32_t key, int32_t key_flags) {
       }
       return true;
     }
-    if (key == 'E') {
+    if (event.key == 'E') {
       explore();
       return true;
     }
   }
-  return PickerCombobox::key_press(key, key_flags);
+  return PickerCombobox::key_down(event);
 }
 
 ButtonControl* browse_button_get(const Editbox& box) {

@@ -91,7 +91,7 @@ class FolderBrowseEditbox : public PickerCombobox {
   // ---- Control operations ----
   bool context_menu_build(Control* origin, int x, int y) override;
   bool command_dispatch(int32_t id) override;
-  bool key_press(int32_t key, int32_t key_flags) override;
+  bool key_down(const KeyEvent& event) override;
   int window_attach_after(ControlHost* host) override;
 
  private:

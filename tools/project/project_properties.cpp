@@ -4,10 +4,11 @@
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/messages/tw_message_window.h"
 #include "storage/tw_config.h"
+#include "storage/tw_path.h"
 #include "system/tw_datetime_locale.h"
 #include "system/tw_person_paths.h"
-#include "storage/tw_path.h"
 #include "system/tw_sound.h"
 #include "tools/project/tw_project_window.h"
 #include "window/tw_keys.h"
@@ -20,12 +21,12 @@ ProjectPropertiesHook g_project_properties_hook = nullptr;
 constexpr double kProjectPropertiesWidth = 114.4;
 constexpr double kProjectPropertiesHeight = 31.0;
 constexpr int kProjectPropertiesDetailRows = 24;
-constexpr uint32_t kProjectPropertiesQuestionFlags = 0x2200000;
+constexpr uint32_t kProjectPropertiesQuestionFlags = kMessageIconQuestion | kMessageWidthNarrow;
 
 Editbox* project_properties_field(FormBuilder& form, const char* label, const char16_t* balloon_title,
                                   const char16_t* balloon_text, const char* name) {
-  form.text_add(0x410000, label)->text_style = 'b';
-  Editbox* box = form.editbox_add_wide(0);
+  form.text_add(LayoutFlag::NewRow | layout_width_group(1), label)->text_style = 'b';
+  Editbox* box = form.editbox_add_wide(LayoutFlag::None);
   if (balloon_title) box->balloon_help_set_wide(balloon_title, balloon_text, nullptr);
   box->identifier = name;
   return box;
@@ -103,11 +104,11 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) :
   // Escape asks before changes are lost.
   hotkey_add(kKeyEsc, 0, kCommandExit);
 
-  form.groupbox_add(kFormFlagNewRow, "Project Info", nullptr, nullptr);
-  form.text_add(0x1400000, "Project filepath:")->text_style = 'b';
-  path_field = form.file_field_add_wide(0);
+  form.groupbox_add(LayoutFlag::NewRow, "Project Info", nullptr, nullptr);
+  form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Project filepath:")->text_style = 'b';
+  path_field = form.file_field_add_wide(LayoutFlag::None);
   path_field->edit_options.add(EditOption::ReadOnly);
-  details = form.editbox_add_wide(kFormFlagNewRow);
+  details = form.editbox_add_wide(LayoutFlag::NewRow);
   details->edit_options.add(EditOption::MultiLine);
   details->edit_options.add(EditOption::ReadOnly);
   details->state.remove(ControlState::FillsRowHeight);
@@ -126,21 +127,21 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) :
   manager = project_properties_field(form, "Manager:", u"Manager",
                                      u"The name of the person responsible for maintaining the project.",
                                      "ProjectManager");
-  form.text_add(kFormFlagNewRow, "Notes")->text_style = 'b';
-  notes = form.editbox_add_wide(kFormFlagNewRow);
+  form.text_add(LayoutFlag::NewRow, "Notes")->text_style = 'b';
+  notes = form.editbox_add_wide(LayoutFlag::NewRow);
   notes->edit_options.add(EditOption::MultiLine);
   notes->font_choice.scale = kFormScaleBig;
   notes->identifier = "ProjectNotes";
   if (developer_flag_get()) {
-    no_upgrade = form.checkbox_add(kFormFlagNewRow, "DEBUG: don't allow project to be upgraded");
+    no_upgrade = form.checkbox_add(LayoutFlag::NewRow, "DEBUG: don't allow project to be upgraded");
     no_upgrade->identifier = "ProjectNoUpgrade";
   }
-  form.spacer_add(0.7, 0x400008);
-  ButtonControl* ok = form.button_add(kFormFlagOkButton, "OK");
+  form.spacer_add(0.7, LayoutFlag::NewRow | LayoutFlag::NoVerticalGap);
+  ButtonControl* ok = form.button_add(kOkButtonPlace, "OK");
   ok->commands.main = kCommandOk;
   ok->font_choice.scale = kFormScaleBig;
   ok->balloon_help_set_wide(u"OK", u"Save changes and exit.", nullptr);
-  ButtonControl* cancel = form.button_add(0, "Cancel");
+  ButtonControl* cancel = form.button_add(LayoutFlag::None, "Cancel");
   cancel->commands.main = kCommandCancel;
   cancel->font_choice.scale = kFormScaleBig;
   cancel->balloon_help_set_wide(u"Cancel", u"Exit without saving changes.", nullptr);

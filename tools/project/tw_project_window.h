@@ -47,7 +47,9 @@ constexpr uint32_t kProjectNoHistory = 0x2000;    // load: not added to the rece
 constexpr uint32_t kProjectChangeTest = 0x4000;   // serialising for the change test
 // The change test's save: direct, no backup, separate store, no
 // verification, read-only cleared silently, quiet.
-constexpr uint32_t kProjectChangeTestFlags = 0x456F;
+constexpr uint32_t kProjectChangeTestFlags = kProjectSave | kProjectDirect | kProjectNoBackup | kProjectSeparateStore |
+                                             kProjectNoVerify | kProjectClearReadOnly | kProjectKeepVersion |
+                                             kProjectQuiet | kProjectChangeTest;
 
 // Flags of project_close.
 constexpr uint32_t kProjectCloseNoHistory = 0x1;  // the path does not go to the history

@@ -37,16 +37,16 @@ class PathPromptDialog : public Dialog {
     size_set(kPathPromptWidth, kPathPromptHeight);
     no_state_exchange = true;
     String text = path_prompt_text(request);
-    form.text_add_wide(kFormFlagNewRow, text.w_str());
-    field_ = form.editbox_add_wide(kFormFlagNewRow);
+    form.text_add_wide(LayoutFlag::NewRow, text.w_str());
+    field_ = form.editbox_add_wide(LayoutFlag::NewRow);
     field_->text_set_wide(path_for_person(path_prompt_std(start)).c_str());
     field_->caret_to_end();
     form.focus_control = field_;
-    ButtonControl* ok = form.button_add(kFormFlagOkButton, "OK");
+    ButtonControl* ok = form.button_add(kOkButtonPlace, "OK");
     ok->commands.main = kCommandOk;
     // Enter in the field is OK.
     ok->default_set(true);
-    ButtonControl* cancel = form.button_add(0, "Cancel");
+    ButtonControl* cancel = form.button_add(LayoutFlag::None, "Cancel");
     cancel->commands.main = kCommandCancel;
   }
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-// The flag of the folder opener that every explore from a list uses.
-constexpr uint32_t kRecentExploreFlags = 0x200000;
 // Context menus opened from the keyboard: no pointer position.
 constexpr int kRecentNoPointer = static_cast<int>(0x80000000u);
 constexpr uint32_t kRecentContextMenuFlags = 128;
@@ -272,7 +270,7 @@ bool RecentList::folder_explore() {
   if (!focused_path_wide(&path)) return !please_select_shown();
   String folder;
   path_folder_w(path, &folder);
-  return ::folder_explore(owner_window, folder, kRecentExploreFlags);
+  return ::folder_explore(owner_window, folder, kExploreNoCreate);
 }
 
 bool RecentList::path_copy() {

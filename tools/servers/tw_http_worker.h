@@ -21,7 +21,8 @@ constexpr uint32_t kHttpWorkerFireAndForget = 0x0800;   // no progress window, 2
 constexpr uint32_t kHttpWorkerShortTimeouts = 0x1000;   // 10 s to connect and between data
 constexpr uint32_t kHttpWorkerLargeHeading = 0x2000;    // the progress window's large heading
 constexpr uint32_t kHttpWorkerLogOnFailure = 0x4000;    // a failure status puts the log in place of the body
-constexpr uint32_t kHttpWorkerOptions = 0x0400 | 0x0800 | 0x1000 | 0x2000 | 0x4000;
+constexpr uint32_t kHttpWorkerOptions = kHttpWorkerNoProgress | kHttpWorkerFireAndForget | kHttpWorkerShortTimeouts |
+                                        kHttpWorkerLargeHeading | kHttpWorkerLogOnFailure;
 
 constexpr int32_t kHttpWorkerConnectTimeoutMs = 60000;
 constexpr int32_t kHttpWorkerReceiveTimeoutMs = 30000;

@@ -56,8 +56,7 @@ void CaptionStrip::paint(Canvas& canvas, const LookState& look) {
   canvas.font_pop();
 }
 
-bool CaptionStrip::mouse_event(const MouseEvent& event) {
-  if (!event.flags.has(MouseFlag::Click)) return false;
+bool CaptionStrip::left_click(const MouseEvent& event) {
   if (window()) window()->host_command_send(kCommandCaptionStripClick, 0);
   return true;
 }

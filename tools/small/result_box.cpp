@@ -106,8 +106,7 @@ bool ResultBox::background_paint(Canvas& canvas, const LookState& look) {
   return canvas.surface_paint(rect_get(), background, border_px(), 0, 1.0);
 }
 
-bool ResultBox::mouse_event(const MouseEvent& event) {
-  if (!event.flags.has(MouseFlag::Click)) return false;
+bool ResultBox::left_click(const MouseEvent& event) {
   if (command >= 1 && command != 11000) command_run(command, FlagWord<CommandRunFlag>(), 0);
   return true;
 }

@@ -80,7 +80,7 @@ class CaptionStrip : public PlainControl {
 
   int natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
-  bool mouse_event(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
 };
 
 // ---- FancyTextLabel ----
@@ -132,5 +132,5 @@ class ResultBox : public Editbox {
   Color background_color_get() const override;
   Color text_color_get() const override;
   bool background_paint(Canvas& canvas, const LookState& look) override;
-  bool mouse_event(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
 };

@@ -57,7 +57,7 @@ TEST_F(BusyUnderX, TheBusyWindowShowsItsDotsOverItsOwnerAndGoes) {
 #endif
   Window owner;
   owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
   owner.client_size_set(Size(600, 400));
   x11_messages_pump();
 
@@ -118,7 +118,7 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
 #endif
   Window owner;
   owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
   x11_messages_pump();
   ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, kProgressLargeHeading);
   ASSERT_NE(w, nullptr);

@@ -1,9 +1,10 @@
 // The folder path box: validation of its text as a folder path, the path in
 // and out (trimmed, expanded, either width), the switch to UTF-16, drops and
-// pastes, its shortcuts and commands, and a dialog described in layout text
-// that holds one.
+// pastes, its shortcuts and commands, a dialog described in layout text
+// that holds one, and what tools_install gives the layers below.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/host/tw_window.h"
+#include "controls/services/tw_control_services.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/small/tw_small_controls.h"
@@ -45,13 +47,19 @@ std::string folder_test_drive(const std::filesystem::path& p) {
   return s;
 }
 
-// A window that keeps the errors it is asked to report about its controls.
+// A window that keeps the errors it is asked to report about its controls
+// and the commands they run.
 class FolderErrorWindow : public Window {
  public:
   std::vector<std::string> errors;
   std::vector<std::string> boxes;
+  std::vector<int32_t> commands;
   void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) override {
     errors.push_back(message ? message : "");
+  }
+  bool control_command(Control* source, int32_t id) override {
+    commands.push_back(id);
+    return false;
   }
 };
 
@@ -205,38 +213,56 @@ TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
   }
 }
 
-TEST_F(FolderBoxTest, OnlyCtrlBAndCtrlEAreItsShortcuts) {
+TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTyped) {
   // Browsing asks the system's folder dialog, which nobody answers here
-  // (no window system): the box keeps its text either way. It shows the
-  // path as a person reads it.
-  box_.path_set("c:\\keep");
+  // (no window system): the box keeps its text either way. Exploring a
+  // folder that does not exist is reported by the window. The box shows
+  // the path as a person reads it.
+  FolderErrorWindow shown;
+  ASSERT_TRUE(shown.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  box_.window_set(&shown);
+  box_.rect_set(Rect(10, 10, 309, 39));
+  box_.display_set(true);
+  ASSERT_TRUE(box_.focus_request());
+  const std::string missing = folder_test_drive(folder_ / "missing");
+  const std::string shown_path = (folder_ / "missing").string();
   // Ctrl+B and Ctrl+E are the box's own; other keys go on to the editbox's
   // key map (a plain letter is typed, not taken as a shortcut).
   struct Case {
     int32_t key;
     int32_t flags;
-    const char* text;
+    bool browses;
+    bool explores;
+    std::string text;
   } cases[] = {
-      {'B', kKeyFlagCtrl, "/keep"},
-      {'E', kKeyFlagCtrl, "/keep"},
-      {'B', kKeyFlagCtrl | kKeyFlagShift, "/keep"},
-      {'B', kKeyFlagAlt, "/keep"},
-      {'E', 0, "/keepE"},
+      {'B', kKeyFlagCtrl, true, false, shown_path},
+      {'E', kKeyFlagCtrl, false, true, shown_path},
+      {'B', kKeyFlagCtrl | kKeyFlagShift, false, false, shown_path},
+      {'B', kKeyFlagAlt, false, false, shown_path},
+      {'E', 0, false, false, shown_path + "E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + "/" + std::to_string(c.flags));
-    box_.path_set("c:\\keep");
-    box_.key_press(c.key, c.flags);
+    box_.path_set(missing.c_str());
+    box_.caret_to_end();
+    shown.commands.clear();
+    shown.errors.clear();
+    shown.key_route(c.key, c.flags);
+    bool browsed = std::find(shown.commands.begin(), shown.commands.end(), kCommandFolderBrowse) !=
+                   shown.commands.end();
+    EXPECT_EQ(browsed, c.browses);
+    EXPECT_EQ(shown.errors, c.explores ? std::vector<std::string>{kFolderErrorMissing} : std::vector<std::string>{});
     String now;
     box_.text_get(now);
-    EXPECT_STREQ(now.c_str(), c.text);
+    EXPECT_STREQ(now.c_str(), c.text.c_str());
   }
-  EXPECT_TRUE(box_.command_dispatch(kCommandFolderBrowse));
+  EXPECT_TRUE(box_.command_run(kCommandFolderBrowse, CommandRunFlag::None, 0));
   EXPECT_EQ(browse_button_get(box_), &box_.browse_button);
   EXPECT_EQ(box_.browse_button.commands.main, kCommandFolderBrowse);
   EXPECT_EQ(box_.editbox_kind(), 8);
   EXPECT_EQ(box_.length_limit, 32767);
   EXPECT_EQ(box_.entry_limit, 25);
+  box_.window_set(&window_);
 }
 
 TEST_F(FolderBoxTest, ItsMenuOffersBrowseAndExploreOnlyWithText) {
@@ -313,7 +339,7 @@ TEST_F(FolderDialogTest, ALayoutDialogWithAFolderBoxRunsAndReadsBack) {
         "text { text='Output Folder:' };edit { dirspec; name='out'; text='C:\\tmp\\site'; focus };"
         "checkbox { text='Minify'; name='minify'; checked };",
         nullptr, nullptr));
-    d.button_row_add(1);
+    d.button_row_add(ButtonRowFlag::OkDefault);
     auto* box = dynamic_cast<FolderBrowseEditbox*>(d.form.control_find("out"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(browse_button_get(*box), &box->browse_button);
@@ -356,13 +382,19 @@ TEST_F(FolderDialogTest, LayoutTextsBuildTheToolControlsWhenInstalled) {
   ASSERT_NE(folder, nullptr);
   String path;
   EXPECT_STREQ(folder->path_get(&path)->c_str(), "C:\\x");
-  // Without the tool controls the form builds plain stand-ins.
+  // The services came with them: help goes to the viewer's launcher (which
+  // refuses a request without a document, so nothing starts here).
+  EXPECT_EQ(control_services().help_show(nullptr, String(), String()), ServiceResult::Refused);
+  EXPECT_EQ(control_services().control_image_capture(folder), ServiceResult::NotAvailable);
+  // Without the tools the form builds plain stand-ins and no service is
+  // available.
   tools_uninstall();
   FormBuilder plain;
   ASSERT_TRUE(plain.layout_parse("text { fancy; text='Big' };edit { dirspec }", nullptr, nullptr));
   EXPECT_EQ(plain.controls[0]->type(), ControlType::Text);
   EXPECT_EQ(dynamic_cast<FolderBrowseEditbox*>(plain.controls[1]), nullptr);
   EXPECT_EQ(plain.controls[1]->type(), ControlType::Combobox);
+  EXPECT_EQ(control_services().help_show(nullptr, String(), String()), ServiceResult::NotAvailable);
   tools_install();
 }
 

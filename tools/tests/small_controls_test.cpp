@@ -1,13 +1,18 @@
 // The small tool controls: the meter's fraction, style and markers, the
-// result box's texts and colours, the outlined label's geometry, the
-// caption strip and the character-set list.
+// result box's texts and colours and its click, the outlined label's
+// geometry, the caption strip and its click, and the character-set list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "controls/host/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/small/tw_small_controls.h"
+#include "window/tests/window_test_support.h"
 
 namespace {
 
@@ -143,6 +148,73 @@ TEST(CaptionStrip, TextsAndSurfacesAreKept) {
   strip.fixed_height = 20;
   strip.height_scale = 1.26;
   EXPECT_EQ(strip.natural_height_get(100), 26);
+}
+
+// A window that notes the commands it gets and those its controls run.
+class ClickWindow : public Window {
+ public:
+  std::vector<int> commands;
+  std::vector<int32_t> control_commands;
+  void command(int id) override {
+    commands.push_back(id);
+    Window::command(id);
+  }
+  bool control_command(Control* source, int32_t id) override {
+    control_commands.push_back(id);
+    return true;
+  }
+};
+
+class SmallControlClickTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(window_.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  }
+  void TearDown() override {
+    holder_.reset();
+    WindowTest::TearDown();
+  }
+  void place(Control& c) {
+    c.window_set(&window_);
+    c.rect_set(Rect(10, 10, 109, 39));
+    c.display_set(true);
+  }
+  // A press and release of the primary button at the middle of the
+  // control, through the window's button messages; what they posted is
+  // handled too.
+  void click(Control& c) {
+    const Rect& r = c.rect_get();
+    LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                    static_cast<uint32_t>((r.left + r.right) / 2));
+    window_.button_message(0, true, MK_LBUTTON, at, time_);
+    window_.button_message(0, false, 0, at, time_ + 50);
+    time_ += 2000;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  std::unique_ptr<ClickWindow> holder_ = std::make_unique<ClickWindow>();
+  ClickWindow& window_ = *holder_;
+  uint32_t time_ = 1000;
+};
+
+TEST_F(SmallControlClickTest, AClickOnTheCaptionStripSendsItsWindowTheCaptionCommand) {
+  CaptionStrip strip;
+  place(strip);
+  click(strip);
+  EXPECT_EQ(std::count(window_.commands.begin(), window_.commands.end(), kCommandCaptionStripClick), 1);
+  strip.window_set(nullptr);
+}
+
+TEST_F(SmallControlClickTest, AClickOnTheResultBoxRunsItsCommandWhenItHasOne) {
+  ResultBox box;
+  place(box);
+  click(box);  // 11000: none
+  EXPECT_TRUE(window_.control_commands.empty());
+  box.command = 1234;
+  click(box);
+  EXPECT_EQ(window_.control_commands, std::vector<int32_t>{1234});
+  box.window_set(nullptr);
 }
 
 TEST(CharsetCombobox, TheListOffersTheFontSetsAndStartsAtTheDefault) {

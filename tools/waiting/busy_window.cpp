@@ -65,9 +65,10 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
     abort_button.reset();
   }
   if (root) parent_set(root);
-  uint32_t style = kStyleSizable | kStyleNoDropTarget | kStyleUnicode | (root ? kStyleModal : 0);
-  if (title_text && *title_text) style |= kStyleCaption | kStyleSystemMenu | kStyleMinimizeBox;
-  if (!(flags & kBusyKeepClose)) style |= kStyleCloseDisabled;
+  FlagWord<WindowStyle> style = WindowStyle::Sizable | WindowStyle::NoDropTarget | WindowStyle::Unicode;
+  if (root) style.add(WindowStyle::Modal);
+  if (title_text && *title_text) style.add(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox);
+  if (!(flags & kBusyKeepClose)) style.add(WindowStyle::CloseDisabled);
   if (!create(style)) return;
   refit();
   if (flags & kBusyDelayed) {

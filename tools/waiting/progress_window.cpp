@@ -118,8 +118,9 @@ void ProgressWindow::show_wide(WindowBase* owner_window, const char16_t* title_t
   if (open_flags & kProgressLargeHeading) heading.large_set();
   if (text) text_line.text_set_wide(text);
   size_set(76.5, 19);
-  uint32_t style = kStyleCaption | kStyleSystemMenu | kStyleMinimizeBox | kStyleSizable | kStyleCloseDisabled |
-                   kStyleUnicode | (root ? kStyleModal : 0);
+  FlagWord<WindowStyle> style = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox |
+                                WindowStyle::Sizable | WindowStyle::CloseDisabled | WindowStyle::Unicode;
+  if (root) style.add(WindowStyle::Modal);
   if (!create(style)) return;
   handle_for_threads_.store(hwnd);
   bool hidden_owner = root && (root->is_iconic() || !IsWindowVisible(root->hwnd));

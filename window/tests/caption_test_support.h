@@ -11,8 +11,8 @@
 #include "window/tw_window_maximize.h"
 
 // Caption, system menu, maximize and minimize boxes, sizable, shown.
-constexpr uint32_t kFramedStyle = kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox |
-                                  kStyleSizable | kStyleShow;
+constexpr WindowStyle kFramedStyle = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                     WindowStyle::MinimizeBox | WindowStyle::Sizable | WindowStyle::Show;
 
 inline DWORD& test_clock_value() {
   static DWORD now = 100000;

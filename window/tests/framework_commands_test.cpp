@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kFrameworkPlain = kStyleCaption | kStyleSystemMenu;
+constexpr WindowStyle kFrameworkPlain = WindowStyle::Caption | WindowStyle::SystemMenu;
 
 std::string utf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 

@@ -62,7 +62,7 @@ TEST_F(WindowTest, SettingsBroadcastReachesTheProgramsWindows) {
     std::vector<uint32_t> codes;
     void broadcast(uint32_t code, int32_t) override { codes.push_back(code); }
   } w;
-  ASSERT_TRUE(w.create(kStyleCaption));
+  ASSERT_TRUE(w.create(WindowStyle::Caption));
   config_hooks().broadcast_post(broadcast_message_get(), 0x46053174, 0);
   message_queue_pump();
   EXPECT_EQ(w.codes, std::vector<uint32_t>{0x46053174});
@@ -225,7 +225,7 @@ TEST_F(WindowTest, ErrorBoxTitlesAndTheReportThreshold) {
 
 TEST_F(WindowTest, FormattedErrorBoxesAndWindowShortcuts) {
   ProbeWindow w;
-  ASSERT_TRUE(w.create(kStyleCaption));
+  ASSERT_TRUE(w.create(WindowStyle::Caption));
   error_box_format(nullptr, nullptr, "%d files, %s", 3, "done");
   w.error_format("code %d", 5);
   EXPECT_TRUE(w.yes_no("Continue?", "Replicate"));

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr uint32_t kGeometryPlain = kStyleCaption | kStyleSystemMenu;
+constexpr WindowStyle kGeometryPlain = WindowStyle::Caption | WindowStyle::SystemMenu;
 // No caption and no border: the whole window is client area.
-constexpr uint32_t kGeometryBare = kStylePopup;
+constexpr WindowStyle kGeometryBare = WindowStyle::Popup;
 
 // A window that counts its layouts.
 class GeometryWindow : public ProbeWindow {
@@ -70,7 +70,7 @@ TEST_F(GeometryTest, RectanglesIncludeTheirRightAndBottomEdges) {
 
 TEST_F(GeometryTest, ClientSizeAndHeightMoveTheFrameByTheDifference) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kGeometryBare | kStyleSizable));
+  ASSERT_TRUE(w.create(kGeometryBare | WindowStyle::Sizable));
   place(w, Rect(100, 50, 399, 249));
   Size frame = w.window_size_get();
   Size client = w.client_size_get();
@@ -149,7 +149,7 @@ TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
 
 TEST_F(GeometryTest, CanvasOriginStack) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kGeometryPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kGeometryPlain | WindowStyle::Show));
   EXPECT_EQ(w.origin_set(Point(10, 20)), Point(0, 0));
   EXPECT_EQ(w.origin_restore(), Point(0, 0));
   EXPECT_EQ(w.origin_current_get(), Point(0, 0));
@@ -243,9 +243,9 @@ TEST_F(GeometryTest, OwnerLinks) {
 
 TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
   GeometryWindow owner, owned;
-  ASSERT_TRUE(owner.create(kGeometryPlain | kStyleShow));
+  ASSERT_TRUE(owner.create(kGeometryPlain | WindowStyle::Show));
   owned.owner = &owner;
-  ASSERT_TRUE(owned.create(kGeometryPlain | kStyleShow));
+  ASSERT_TRUE(owned.create(kGeometryPlain | WindowStyle::Show));
   EXPECT_FALSE(owned.is_minimized());
   EXPECT_FALSE(owned.owner_hidden());
   owner.state_flags |= kStateMinimized;
@@ -269,7 +269,7 @@ TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
 
 TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   GeometryWindow owner, modal, other;
-  ASSERT_TRUE(other.create(kGeometryPlain | kStyleShow));
+  ASSERT_TRUE(other.create(kGeometryPlain | WindowStyle::Show));
   ASSERT_TRUE(owner.create(kGeometryPlain));
   EXPECT_FALSE(IsWindowVisible(owner.hwnd));
   // Showing does not activate; the first showing runs the layout that
@@ -289,7 +289,7 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   EXPECT_FALSE(IsWindowVisible(owner.hwnd));
   // Bringing to front shows the window and activates its modal child.
   modal.owner = &owner;
-  ASSERT_TRUE(modal.create(kGeometryPlain | kStyleModal));
+  ASSERT_TRUE(modal.create(kGeometryPlain | WindowStyle::Modal));
   EXPECT_EQ(owner.modal_child, &modal);
   EXPECT_TRUE(owner.bring_to_front());
   EXPECT_TRUE(IsWindowVisible(owner.hwnd));
@@ -324,7 +324,7 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
 
 TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kGeometryPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kGeometryPlain | WindowStyle::Show));
   ShowWindow(w.hwnd, SW_MINIMIZE);
   ASSERT_TRUE(w.is_minimized());
   // Minimized: containment queries answer false.
@@ -350,7 +350,7 @@ TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
 
 TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kGeometryPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kGeometryPlain | WindowStyle::Show));
   SetFocus(nullptr);
   EXPECT_FALSE(w.caret_create(2, 14));
   EXPECT_FALSE(w.caret_show(true));  // no caret
@@ -383,7 +383,7 @@ TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
 
 TEST_F(GeometryTest, StyleWrappersAndNativeText) {
   GeometryWindow w;
-  ASSERT_TRUE(w.create(kGeometryPlain | kStyleSizable));
+  ASSERT_TRUE(w.create(kGeometryPlain | WindowStyle::Sizable));
   EXPECT_TRUE(w.is_sizable());
   EXPECT_TRUE(w.has_caption());
   EXPECT_TRUE(w.is_top_level());

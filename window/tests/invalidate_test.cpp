@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr uint32_t kInvalidateBare = kStylePopup;
-constexpr uint32_t kInvalidateFramed = kStyleCaption | kStyleSystemMenu | kStyleSizable;
+constexpr WindowStyle kInvalidateBare = WindowStyle::Popup;
+constexpr WindowStyle kInvalidateFramed = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Sizable;
 
 class LayoutWindow : public ProbeWindow {
  public:
@@ -41,7 +41,7 @@ Rect update_rect(HWND hwnd) {
 
 TEST_F(InvalidateTest, RequestsBeforeTheWindowLaysOutGiveOneLayout) {
   LayoutWindow w;
-  ASSERT_TRUE(w.create(kInvalidateBare | kStyleShow));
+  ASSERT_TRUE(w.create(kInvalidateBare | WindowStyle::Show));
   w.layouts = w.arranges = 0;
   // The window answers the relayout command: it will lay out later.
   w.defer = true;
@@ -72,7 +72,7 @@ TEST_F(InvalidateTest, RequestsBeforeTheWindowLaysOutGiveOneLayout) {
 
 TEST_F(InvalidateTest, InvalidationOnlyWhenPaintingCanHappen) {
   LayoutWindow w;
-  ASSERT_TRUE(w.create(kInvalidateBare | kStyleShow));
+  ASSERT_TRUE(w.create(kInvalidateBare | WindowStyle::Show));
   UpdateWindow(w.hwnd);
   ASSERT_EQ(w.state_flags2 & kState2PaintPending, 0u);
   struct Case {
@@ -136,7 +136,7 @@ TEST_F(InvalidateTest, InvalidationOnlyWhenPaintingCanHappen) {
 
 TEST_F(InvalidateTest, WindowRegionFollowsTheRegionKind) {
   LayoutWindow w;
-  ASSERT_TRUE(w.create(kInvalidateFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kInvalidateFramed | WindowStyle::Show));
   ASSERT_GT(w.frame_border, 0);
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
   Rect r;
@@ -186,7 +186,7 @@ TEST_F(InvalidateTest, WindowRegionFollowsTheRegionKind) {
 
 TEST_F(InvalidateTest, SizingAndMovingProposals) {
   LayoutWindow w;
-  ASSERT_TRUE(w.create(kInvalidateFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kInvalidateFramed | WindowStyle::Show));
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
   w.min_size_set(Size(200, 150));
   // Below the minimum: grown, answered TRUE; a proposal that respects it is
@@ -226,7 +226,7 @@ TEST_F(InvalidateTest, SizingAndMovingProposals) {
   EXPECT_EQ(size.right, 450);
   // A maximized window keeps its maximized rectangle.
   LayoutWindow big;
-  ASSERT_TRUE(big.create(kInvalidateFramed | kStyleShow));
+  ASSERT_TRUE(big.create(kInvalidateFramed | WindowStyle::Show));
   ASSERT_TRUE(big.maximize(true, 0));
   Rect maximized = big.maximized_rect_get(0);
   RECT any{0, 0, 10, 10};
@@ -236,7 +236,7 @@ TEST_F(InvalidateTest, SizingAndMovingProposals) {
 
 TEST_F(InvalidateTest, CustomFrameLeavesTheClientAreaInsideItsFrame) {
   LayoutWindow w;
-  ASSERT_TRUE(w.create(kInvalidateFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kInvalidateFramed | WindowStyle::Show));
   w.commands.clear();
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
   Rect client;
@@ -278,14 +278,14 @@ struct BorderShot {
 TEST_F(InvalidateTest, FrameBorderOfCustomFrameWindows) {
   constexpr COLORREF kWhite = 0xFFFFFF;
   LayoutWindow bare;
-  ASSERT_TRUE(bare.create(kInvalidateBare | kStyleShow));
+  ASSERT_TRUE(bare.create(kInvalidateBare | WindowStyle::Show));
   EXPECT_EQ(bare.frame_border, 0);
   {
     BorderShot shot(bare, kFrameBorderRender);
     EXPECT_EQ(shot.at(0, 0), kWhite);
   }
   LayoutWindow w;
-  ASSERT_TRUE(w.create(kInvalidateFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kInvalidateFramed | WindowStyle::Show));
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
   ASSERT_GT(w.frame_border, 0);
   w.region_kind = 2;
@@ -320,7 +320,7 @@ TEST_F(InvalidateTest, MonitorOfAWindowAndMovingToAnother) {
   display_monitors_refresh();
   {
     LayoutWindow owner, owned;
-    ASSERT_TRUE(owner.create(kInvalidateBare | kStyleShow));
+    ASSERT_TRUE(owner.create(kInvalidateBare | WindowStyle::Show));
     owner.frame_rect_set(Rect(1100, 100, 1399, 299), 1);
     EXPECT_EQ(owner.monitor_index_get(), 1);
     Rect r;

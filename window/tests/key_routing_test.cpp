@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kRoutingPlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
+constexpr WindowStyle kRoutingPlain = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show;
 
 std::string key_text(const char* what, int32_t key, int32_t flags) {
   char buffer[64];
@@ -262,7 +262,7 @@ TEST_F(KeyRoutingTest, HotkeysOfTheWindowComeBeforeTheGlobalOnesAndTheWindowKeys
 
 TEST_F(KeyRoutingTest, WindowKeysActOnTheWindow) {
   KeyWindow w;
-  ASSERT_TRUE(w.create(kRoutingPlain | kStyleMinimizeBox | kStyleMaximizeBox | kStyleSizable));
+  ASSERT_TRUE(w.create(kRoutingPlain | WindowStyle::MinimizeBox | WindowStyle::MaximizeBox | WindowStyle::Sizable));
   RECT before;
   GetWindowRect(w.hwnd, &before);
   EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagShift));  // 5 % larger

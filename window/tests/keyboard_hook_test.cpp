@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kHookPlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
+constexpr WindowStyle kHookPlain = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show;
 
 DWORD g_hook_now = 1000;
 DWORD hook_clock() { return g_hook_now; }

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kMenuWindowPlain = kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox | kStyleSizable;
+constexpr WindowStyle kMenuWindowPlain = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                         WindowStyle::MinimizeBox | WindowStyle::Sizable;
 
 // What the hook does with each popup shown: its steps run in order, one
 // per popup.
@@ -255,7 +256,7 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
   };
   for (const Case& c : cases) {
     MenuWindowOwner owner;
-    ASSERT_TRUE(owner.create(kMenuWindowPlain | kStyleShow)) << c.name;
+    ASSERT_TRUE(owner.create(kMenuWindowPlain | WindowStyle::Show)) << c.name;
     owner.focus_take();
     ASSERT_TRUE(owner.caret_create(2, 12)) << c.name;
     owner.caret_move(5, 6);
@@ -361,7 +362,7 @@ class MenuWindowBar : public MenuWindowOwner {
 
 TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   MenuWindowBar w;
-  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();  // lays the titles out
   EXPECT_GT(w.menu_bar_menu_get(0)->rectangle.width(), 1);
   EXPECT_EQ(w.menu_bar_hit_test(Point(w.menu_bar_menu_get(1)->rectangle.left + 1, w.menu_bar_rect.top + 1)), 1);
@@ -398,7 +399,7 @@ TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
   Menu* edit = w.menu_bar_menu_get(1);
   ASSERT_NE(edit, nullptr);
   edit->enable(17201, false);
-  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();
   menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(+1); });
   menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(-1); });
@@ -420,7 +421,7 @@ TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
 
 TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
   MenuWindowBar w;
-  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();
   w.menu_bar_keyboard_mode_toggle();
   EXPECT_TRUE(w.menu_bar_keyboard_mode_get());
@@ -440,7 +441,7 @@ TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
 
 TEST_F(MenuWindowTest, ScrollingTheBarStopsAtItsEnds) {
   MenuWindowBar w;
-  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.state_flags2 |= kState2MenuBarOverflow;
   w.menu_bar_scroll_limit = 120;
   w.menu_bar_scroll(-100000);
@@ -458,7 +459,7 @@ TEST_F(MenuWindowTest, ScrollingTheBarStopsAtItsEnds) {
 TEST_F(MenuWindowTest, TheWindowMenuOfTheBarIsBuiltWhenItOpens) {
   MenuWindowBar w;
   w.menu_bar->window_menu_add();
-  ASSERT_TRUE(w.create(kMenuWindowPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();
   std::vector<std::string> shown;
   menu_window_steps().push_back([&](MenuWindow* m) {

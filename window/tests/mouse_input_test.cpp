@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kMousePlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
+constexpr WindowStyle kMousePlain = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show;
 
 DWORD g_mouse_now = 100000;
 DWORD mouse_test_clock() { return g_mouse_now; }

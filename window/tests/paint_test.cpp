@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kPaintPlain = kStyleCaption | kStyleSystemMenu | kStyleShow;
+constexpr WindowStyle kPaintPlain = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show;
 constexpr COLORREF kBackground = 0x00336699;
 constexpr COLORREF kMark = 0x000000FF;
 

@@ -88,6 +88,14 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
         if (line.rfind("ready ", 0) != 0) return;
         std::sscanf(line.c_str(), "ready %d %d %d %d %31s", &x, &y, &w, &h, presenter);
         if (std::string(presenter) == "headless") return;
+        // How window lists see the window: its name and class. Read first:
+        // the window lives 3 s, and the screenshots below may take longer
+        // on a busy machine.
+        if (FILE* f = popen(("xwininfo -root -tree -display " + server.display).c_str(), "r")) {
+          char buffer[512];
+          while (fgets(buffer, sizeof buffer, f)) tree += buffer;
+          pclose(f);
+        }
         std::string command = "xwd -root -silent -display " + server.display + " > '" + shot + "'";
         // The X server shows the painting a moment after the program made it.
         for (int attempt = 0; attempt < 20; ++attempt) {
@@ -101,12 +109,6 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
             break;
           }
           usleep(100 * 1000);
-        }
-        // How window lists see the window: its name and class.
-        if (FILE* f = popen(("xwininfo -root -tree -display " + server.display).c_str(), "r")) {
-          char buffer[512];
-          while (fgets(buffer, sizeof buffer, f)) tree += buffer;
-          pclose(f);
         }
       });
   EXPECT_EQ(r.exit_code, 0);

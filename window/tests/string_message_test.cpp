@@ -51,7 +51,7 @@ class StringMessageTest : public WindowTest {
 
 TEST_F(StringMessageTest, ShortTextsTravelInTheAtomLongOnesInAFileTheReceiverDeletes) {
   TextWindow w;
-  ASSERT_TRUE(w.create(kStyleCaption));
+  ASSERT_TRUE(w.create(WindowStyle::Caption));
   struct Case {
     int chars;
   };
@@ -83,7 +83,7 @@ TEST_F(StringMessageTest, ShortTextsTravelInTheAtomLongOnesInAFileTheReceiverDel
 
 TEST_F(StringMessageTest, TheLongTextsFileIsGoneOnceHandled) {
   TextWindow w;
-  ASSERT_TRUE(w.create(kStyleCaption));
+  ASSERT_TRUE(w.create(WindowStyle::Caption));
   string_messages_register();
   // The receiver is given an atom naming a file, as a sender of another
   // process leaves it: a new file of the temporary folder.
@@ -108,7 +108,7 @@ TEST_F(StringMessageTest, TheLongTextsFileIsGoneOnceHandled) {
 // neither read nor deleted, and the window hears nothing.
 TEST_F(StringMessageTest, AMessageCannotNameAnotherFile) {
   TextWindow w;
-  ASSERT_TRUE(w.create(kStyleCaption));
+  ASSERT_TRUE(w.create(WindowStyle::Caption));
   string_messages_register();
   char16_t temp[1024];
   ASSERT_GT(GetTempPathW(1024, temp), 0u);
@@ -173,7 +173,7 @@ TEST_F(StringMessageTest, AtomNames) {
 
 TEST_F(StringMessageTest, AtomsThatAreNotStringMessagesAreDroppedAndTheWindowNotCalled) {
   TextWindow w;
-  ASSERT_TRUE(w.create(kStyleCaption));
+  ASSERT_TRUE(w.create(WindowStyle::Caption));
   string_messages_register();
   uint32_t narrow = string_message_number(false);
   uint32_t wide = string_message_number(true);

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kCommandsPlain =
-    kStyleCaption | kStyleSystemMenu | kStyleMaximizeBox | kStyleMinimizeBox | kStyleSizable;
+constexpr WindowStyle kCommandsPlain = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                       WindowStyle::MinimizeBox | WindowStyle::Sizable;
 
 // A window that keeps the default command table and records what the
 // commands reach: saved settings, the shutdown questions, the menus shown.
@@ -263,7 +263,7 @@ TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
 
 TEST_F(WindowTest, CaptureCommandPutsTheImageOnTheClipboardAndEmptyingRemovesIt) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
   w.command_send(11530, 0);
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
   w.command_send(11536, 0);
@@ -336,7 +336,7 @@ TEST_F(WindowTest, MaximizedWindowMenuOffersTheOtherModesAndUnmaximize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     CommandWindow w;
-    ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
+    ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
     w.command_send(c.command, 0);
     ASSERT_TRUE(w.is_maximized());
     std::vector<std::string> texts = w.menu_texts();
@@ -349,7 +349,7 @@ TEST_F(WindowTest, MaximizedWindowMenuOffersTheOtherModesAndUnmaximize) {
 
 TEST_F(WindowTest, SizeCommandsMinimizeRestoreAndScale) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
   w.command_send(11134, 0);
   EXPECT_TRUE(w.is_minimized());
   w.command_send(11188, 0);
@@ -369,7 +369,7 @@ TEST_F(WindowTest, SizeCommandsMinimizeRestoreAndScale) {
 
 TEST_F(WindowTest, MinimizedWindowMenuOffersUnminimizeAndNoImageRefreshOrOptions) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
   ShowWindow(w.hwnd, SW_MINIMIZE);
   ASSERT_TRUE(IsIconic(w.hwnd));
   std::vector<std::string> texts = w.menu_texts();
@@ -455,7 +455,7 @@ TEST_F(WindowTest, OpeningLeavesTheWindowsOwnMenuAsItWasAndRefusesReentry) {
 
 TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   CommandWindow w;
-  ASSERT_TRUE(w.create(kCommandsPlain | kStyleShow));
+  ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
   POINT p{5, 5};
   ClientToScreen(w.hwnd, &p);
   EXPECT_FALSE(w.window_menu_open(p.x, p.y, false));

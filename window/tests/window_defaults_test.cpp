@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kFramed = kStyleCaption | kStyleSystemMenu | kStyleSizable;
+constexpr WindowStyle kFramed = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Sizable;
 
 // Records the default operations it reaches and lets each run.
 class DefaultsWindow : public ProbeWindow {
@@ -62,7 +62,7 @@ using WindowDefaultsTest = WindowTest;
 
 TEST_F(WindowDefaultsTest, MovingAndSizingReevaluateTheFrameAndLayOutAgain) {
   DefaultsWindow w;
-  ASSERT_TRUE(w.create(kFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   w.commands.clear();
   SendMessageW(w.hwnd, WM_MOVE, 0, MAKELPARAM(40, 50));
   EXPECT_EQ(w.commands, std::vector<int>{kCommandNcMouseMove});
@@ -84,7 +84,7 @@ TEST_F(WindowDefaultsTest, MovingAndSizingReevaluateTheFrameAndLayOutAgain) {
 
 TEST_F(WindowDefaultsTest, ShowWindowReasonsReachShowChanged) {
   DefaultsWindow w;
-  ASSERT_TRUE(w.create(kFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   struct Case {
     LPARAM status;
     int reason;
@@ -106,11 +106,11 @@ TEST_F(WindowDefaultsTest, ShowWindowReasonsReachShowChanged) {
 
 TEST_F(WindowDefaultsTest, OwnedWindowsAreHiddenWhileTheirOwnerIsMinimized) {
   DefaultsWindow owner;
-  ASSERT_TRUE(owner.create(kFramed | kStyleShow));
+  ASSERT_TRUE(owner.create(kFramed | WindowStyle::Show));
   DefaultsWindow shown, hidden;
   shown.owner = &owner;
   hidden.owner = &owner;
-  ASSERT_TRUE(shown.create(kFramed | kStyleShow));
+  ASSERT_TRUE(shown.create(kFramed | WindowStyle::Show));
   ASSERT_TRUE(hidden.create(kFramed));
   shown.shows.clear();
   hidden.shows.clear();
@@ -127,7 +127,7 @@ TEST_F(WindowDefaultsTest, OwnedWindowsAreHiddenWhileTheirOwnerIsMinimized) {
 
 TEST_F(WindowDefaultsTest, HidingClearsTheCaptionStatesAndMenuBarKeyboardMode) {
   DefaultsWindow w;
-  ASSERT_TRUE(w.create(kFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   w.pressed_kind = kHitClose;
   w.hover_kind = kHitMaximize;
   w.state_flags2 |= kState2MenuBarKeyboard;
@@ -142,7 +142,7 @@ TEST_F(WindowDefaultsTest, HidingClearsTheCaptionStatesAndMenuBarKeyboardMode) {
 
 TEST_F(WindowDefaultsTest, AWindowShownWhileMinimizedRestoresItsRoot) {
   DefaultsWindow root;
-  ASSERT_TRUE(root.create(kFramed | kStyleShow));
+  ASSERT_TRUE(root.create(kFramed | WindowStyle::Show));
   DefaultsWindow owned;
   owned.owner = &root;
   ASSERT_TRUE(owned.create(kFramed));
@@ -160,7 +160,7 @@ TEST_F(WindowDefaultsTest, AWindowShownWhileMinimizedRestoresItsRoot) {
 
 TEST_F(WindowDefaultsTest, TheUsersMoveSetsTheSizeMoveFlagUntilThePointerComesBack) {
   DefaultsWindow w;
-  ASSERT_TRUE(w.create(kFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   RECT r;
   GetWindowRect(w.hwnd, &r);
   // The system's move of a caption drag: the window is told at its start,
@@ -190,7 +190,7 @@ TEST_F(WindowDefaultsTest, TheEndOfAMoveReshapesOnlyALayeredWindow) {
   };
   for (const Case c : {Case{4, 1}, Case{2, 0}}) {
     DefaultsWindow w;
-    ASSERT_TRUE(w.create(kFramed | kStyleShow));
+    ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
     w.region_kind = c.region_kind;
     w.layered_shapes = 0;
     SendMessageW(w.hwnd, WM_ENTERSIZEMOVE, 0, 0);
@@ -203,7 +203,7 @@ TEST_F(WindowDefaultsTest, TheEndOfAMoveReshapesOnlyALayeredWindow) {
 
 TEST_F(WindowDefaultsTest, TheSessionEndIsRefusedOnlyWhileTheNoShutdownFlagIsSet) {
   DefaultsWindow w;
-  ASSERT_TRUE(w.create(kFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   no_shutdown_set(true);
   EXPECT_TRUE(no_shutdown_get());
   EXPECT_EQ(SendMessageW(w.hwnd, WM_QUERYENDSESSION, 0, 0), 0);
@@ -232,12 +232,12 @@ TEST_F(WindowDefaultsTest, TheSessionEndIsRefusedOnlyWhileTheNoShutdownFlagIsSet
 
 TEST_F(WindowDefaultsTest, ChangedSystemSettingsRefreshTheWindowAndItsOwnedWindowsOnce) {
   DefaultsWindow owner;
-  ASSERT_TRUE(owner.create(kFramed | kStyleShow));
+  ASSERT_TRUE(owner.create(kFramed | WindowStyle::Show));
   DefaultsWindow first, second;
   first.owner = &owner;
   second.owner = &owner;
-  ASSERT_TRUE(first.create(kFramed | kStyleShow));
-  ASSERT_TRUE(second.create(kFramed | kStyleShow));
+  ASSERT_TRUE(first.create(kFramed | WindowStyle::Show));
+  ASSERT_TRUE(second.create(kFramed | WindowStyle::Show));
   owner.reenter_settings = true;
   SendMessageW(owner.hwnd, WM_WININICHANGE, 0, 0);
   EXPECT_EQ(owner.settings_changes, 2);  // the second one from inside the first
@@ -255,7 +255,7 @@ TEST_F(WindowDefaultsTest, ChangedSystemSettingsRefreshTheWindowAndItsOwnedWindo
 
 TEST_F(WindowDefaultsTest, BroadcastsRefreshWhatTheirSettingAsks) {
   DefaultsWindow w;
-  ASSERT_TRUE(w.create(kFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   // The appearance changed.
   SendMessageW(w.hwnd, broadcast_message_get(), 0x46053173, 0);
   EXPECT_EQ(w.appearance_changes, 1);
@@ -308,7 +308,7 @@ class RenderWindow : public DefaultsWindow {
 
 TEST_F(WindowDefaultsTest, PrintQualityRenderingForcesStandardSmoothingForItsDuration) {
   RenderWindow w;
-  ASSERT_TRUE(w.create(kFramed | kStyleShow));
+  ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   int before = setting_int_get(kSettingAntialias3);
   ASSERT_NE(before, ANTIALIASED_QUALITY);
   BitmapCanvas canvas;
@@ -337,7 +337,7 @@ TEST_F(WindowDefaultsTest, RenderingWhitensTheFrameCornersOutsideTheWindowsShape
     value.set_int(c.corners);
     setting_store(kSettingCorners, value, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
     RenderWindow w;
-    ASSERT_TRUE(w.create(kFramed | kStyleShow));
+    ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
     ASSERT_GT(w.frame_border, 0);
     RECT r;
     GetWindowRect(w.hwnd, &r);

@@ -178,7 +178,7 @@ TEST_F(MaximizeTest, FixedOrNotSizableWindowsAreNotMaximized) {
   EXPECT_FALSE(fixed.maximize(true, kMaximizeSilent));
   EXPECT_FALSE(fixed.minimize(true, kMaximizeSilent));
   FramedWindow plain;
-  ASSERT_TRUE(plain.create(kFramedStyle & ~kStyleSizable));
+  ASSERT_TRUE(plain.create(kFramedStyle & ~WindowStyle::Sizable));
   EXPECT_FALSE(plain.maximize(true, kMaximizeSilent));
   EXPECT_FALSE(plain.is_maximized());
 }

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr uint32_t kOptionsPlain = kStyleCaption | kStyleSystemMenu | kStyleMinimizeBox | kStyleSizable;
+constexpr WindowStyle kOptionsPlain =
+    WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox | WindowStyle::Sizable;
 
 using WindowOptionsTest = WindowTest;
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t kPlain = kStyleCaption | kStyleSystemMenu;
+constexpr WindowStyle kPlain = WindowStyle::Caption | WindowStyle::SystemMenu;
 
 // ---- Objects and handles ----
 
@@ -144,9 +144,9 @@ TEST_F(WindowTest, ModalWithoutALiveOwnerIsAPlainTopLevelWindow) {
   ProbeWindow w;
   w.owner = gone;
   delete gone;
-  ASSERT_TRUE(w.create(kPlain | kStyleModal));
+  ASSERT_TRUE(w.create(kPlain | WindowStyle::Modal));
   EXPECT_EQ(w.owner, nullptr);
-  EXPECT_EQ(w.style_flags & kStyleModal, 0u);
+  EXPECT_FALSE(w.style_flags.has(WindowStyle::Modal));
   EXPECT_EQ(w.state_flags & kStateModalToOwner, 0u);
   const auto& tops = top_level_windows();
   EXPECT_NE(std::find(tops.begin(), tops.end(), &w), tops.end());
@@ -172,7 +172,7 @@ TEST_F(WindowTest, UnknownClassOrChildWithoutParentFailsAndStaysClosed) {
   EXPECT_FALSE(w.create(kPlain));
   EXPECT_EQ(w.hwnd, nullptr);
   ProbeWindow child;
-  EXPECT_FALSE(child.create(kStyleChild));
+  EXPECT_FALSE(child.create(WindowStyle::Child));
   EXPECT_EQ(child.hwnd, nullptr);
 }
 
@@ -204,7 +204,7 @@ TEST_F(WindowTest, ModalChildIsAskedFirstAndItsVetoKeepsBothOpen) {
   ASSERT_TRUE(owner.create(kPlain));
   ProbeWindow modal;
   modal.owner = &owner;
-  ASSERT_TRUE(modal.create(kPlain | kStyleModal));
+  ASSERT_TRUE(modal.create(kPlain | WindowStyle::Modal));
   EXPECT_EQ(owner.modal_child, &modal);
   EXPECT_TRUE(owner.is_disabled());
 
@@ -299,7 +299,7 @@ TEST_F(WindowTest, QuitInANestedModalLoopEndsOnlyThatLoop) {
     if (id != 500) return;
     ProbeWindow modal;
     modal.owner = p;
-    ASSERT_TRUE(modal.create(kPlain | kStyleModal));
+    ASSERT_TRUE(modal.create(kPlain | WindowStyle::Modal));
     PostQuitMessage(7);
     inner_result = modal.message_loop_run();
     modal.close(kCloseForced);

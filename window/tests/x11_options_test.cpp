@@ -31,7 +31,7 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
   X11FadingWindow w;
   w.transparency_allowed = true;
   w.title_set("Options");
-  ASSERT_TRUE(w.create(kStyleCaption | kStyleSystemMenu | kStyleShow));
+  ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
   XObserver::Id xid = x.find("Options", x11_messages_pump);
   ASSERT_NE(xid, 0u);
   const char* property = "_NET_WM_WINDOW_OPACITY";

@@ -93,8 +93,8 @@ class InputSmokeWindow : public Window {
     Window::command(id);
   }
 
-  bool window_key(int32_t key, int32_t flags) override {
-    if (key != kKeyEsc) return false;
+  bool window_key(const KeyEvent& event) override {
+    if (event.key != kKeyEsc) return false;
     finish();
     return true;
   }

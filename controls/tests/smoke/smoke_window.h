@@ -20,7 +20,7 @@ int smoke_window_main() {
   SmokeWindow window;
   window.exit_code = 5;
   window.title_set(SmokeWindow::kTitle);
-  if (!window.create(kStyleCaption | kStyleSystemMenu | kStyleShow)) return 3;
+  if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.invalidate();
   return window.message_loop_run();
 }

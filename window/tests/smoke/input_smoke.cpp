@@ -80,7 +80,7 @@ int input_main() {
   InputWindow window;
   window.exit_code = 5;
   window.title_set("Pravix input test");
-  if (!window.create(kStyleCaption | kStyleSystemMenu | kStyleShow)) return 3;
+  if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   InvalidateRect(window.hwnd, nullptr, FALSE);
   return window.message_loop_run();
 }

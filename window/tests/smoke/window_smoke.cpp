@@ -56,7 +56,7 @@ int smoke_main() {
   SmokeWindow window;
   window.exit_code = 5;
   window.title_set("Pravix smoke test");
-  if (!window.create(kStyleCaption | kStyleSystemMenu | kStyleShow)) return 3;
+  if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   InvalidateRect(window.hwnd, nullptr, FALSE);
   return window.message_loop_run();
 }

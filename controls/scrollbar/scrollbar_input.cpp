@@ -2,6 +2,7 @@
 // repeating while held; the thumb dragged along the track; wheel turns
 // scaled by the wheel mode (or from notch to notch); the thumb's blink while
 // the bar has the focus.
+// Tests: controls/tests/scrollbar_input_test.cpp
 #include <cmath>
 #include <cstdlib>
 
@@ -17,7 +18,6 @@ constexpr uint32_t kScrollbarTickBlink = 0x2;
 constexpr uint32_t kScrollbarTickAnimation = 0x4;
 constexpr uint32_t kScrollbarRepeatMs = 200;
 constexpr uint32_t kScrollbarBlinkMs = 400;
-constexpr int32_t kScrollbarLeftHeld = static_cast<int32_t>(MouseFlag::Left);
 
 uint32_t scrollbar_now(const Scrollbar& bar) { return bar.window() ? bar.window()->host_clock_now() : 0; }
 
@@ -40,16 +40,18 @@ void Scrollbar::press_end() {
   if (had) invalidate();
 }
 
-bool Scrollbar::left_press(Point point, int32_t event_flags) {
+bool Scrollbar::left_press(const MouseEvent& event) {
   if (!is_enabled()) return input_refused();
-  int32_t modifiers = input_modifiers(event_flags);
-  if ((modifiers & 4) || (modifiers & 3) == 3) return input_refused();
+  const Point point = event.point;
+  if (event.modifiers.has(KeyModifier::Alt) || event.modifiers.has_all(KeyModifier::Shift | KeyModifier::Ctrl)) {
+    return input_refused();
+  }
   if (int64_t{maximum} - minimum + 1 <= page) return true;  // nothing to scroll
   ControlRef self(this);
   if (ControlHost* host = window()) host->host_balloon_hide();
   if (!self.alive()) return true;
   thumb_rect = thumb_rect_get(track_get());
-  int32_t part = part_at_point(point, modifiers);
+  int32_t part = part_at_point(point, static_cast<int32_t>(event.modifiers.word()));
   if (part == 0) return true;
   press_point = point;
   press_time = scrollbar_now(*this);
@@ -69,10 +71,10 @@ bool Scrollbar::left_press(Point point, int32_t event_flags) {
   return true;
 }
 
-bool Scrollbar::mouse_move(Point point, int32_t event_flags) {
+bool Scrollbar::mouse_moved(const MouseEvent& event) {
   if (!is_enabled()) return true;
   if (pressed_part == 0) return false;
-  if (!(event_flags & kScrollbarLeftHeld)) {
+  if (!event.buttons.has(MouseButton::Left)) {
     press_end();
     return true;
   }
@@ -83,7 +85,7 @@ bool Scrollbar::mouse_move(Point point, int32_t event_flags) {
   int track_length = is_horizontal() ? track.right - track.left + 1 : track.bottom - track.top + 1;
   int room = track_length - thumb + 1;
   if (room <= 0) return true;  // the thumb is longer than the track
-  double moved = static_cast<double>(scrollbar_offset_along(*this, point) - grab_offset);
+  double moved = static_cast<double>(scrollbar_offset_along(*this, event.point) - grab_offset);
   int64_t span = int64_t{thumb_last()} - minimum;
   int64_t value = minimum + std::llround(static_cast<double>(span) * moved / room);
   if (value < INT32_MIN) value = INT32_MIN;
@@ -93,7 +95,8 @@ bool Scrollbar::mouse_move(Point point, int32_t event_flags) {
   return true;
 }
 
-bool Scrollbar::left_release(Point point, int32_t event_flags) {
+bool Scrollbar::left_release(const MouseEvent& event) {
+  const Point point = event.point;
   if (pressed_part == 0) return false;
   ControlRef self(this);
   if (act_on_release) {
@@ -122,7 +125,7 @@ bool Scrollbar::cursor_for_point(Point point) {
   return Control::cursor_for_point(point);
 }
 
-bool Scrollbar::hwheel(Point point, double amount, int32_t event_flags) {
+bool Scrollbar::hwheel(const MouseEvent& event, double amount) {
   if (!is_shown() || !is_horizontal()) return false;
   if (amount > 0) {
     line_down();
@@ -132,7 +135,7 @@ bool Scrollbar::hwheel(Point point, double amount, int32_t event_flags) {
   return true;
 }
 
-bool Scrollbar::vwheel(Point point, double amount, int32_t event_flags) {
+bool Scrollbar::vwheel(const MouseEvent& event, double amount) {
   if (!is_shown()) return false;
   bool down = (amount > 0) != flags.has(ScrollbarFlag::InvertedWheel);
   ControlRef self(this);
@@ -161,10 +164,10 @@ bool Scrollbar::vwheel(Point point, double amount, int32_t event_flags) {
   return true;
 }
 
-bool Scrollbar::key_down(int32_t key, int32_t event_flags) {
-  if (input_modifiers(event_flags) != 0) return false;
+bool Scrollbar::key_down(const KeyEvent& event) {
+  if (event.modifiers != KeyModifier::None) return false;
   if (!is_enabled()) return false;
-  switch (key) {
+  switch (event.key) {
     case kKeyUp:
     case kKeyLeft: line_up(); return true;
     case kKeyDown:
@@ -241,10 +244,9 @@ void Scrollbar::tick(uint32_t now) {
     return;
   }
   ControlHost* host = window();
-  Point at;
-  int32_t mouse_flags = 0;
-  bool known = host && host->host_cursor_get(&at, &mouse_flags);
-  if (known && !(mouse_flags & kScrollbarLeftHeld)) {
+  MouseEvent pointer;
+  bool known = host && host->host_cursor_get(&pointer);
+  if (known && !pointer.buttons.has(MouseButton::Left)) {
     press_end();
     return;
   }
@@ -253,7 +255,7 @@ void Scrollbar::tick(uint32_t now) {
   // The held part repeats while the pointer still lies on it.
   if (known) {
     thumb_rect = thumb_rect_get(track_get());
-    if (part_at_point(at, mouse_flags) != pressed_part) return;
+    if (part_at_point(pointer.point, static_cast<int32_t>(pointer.modifiers.word())) != pressed_part) return;
   }
   last_repeat = now;
   part_step(pressed_part);

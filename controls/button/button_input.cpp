@@ -1,6 +1,7 @@
 // The push button's input: the pressed look under the mouse, the command on
 // a click (never on a long press), the double-click command, repeating
 // while held, the hot look with its fade, and the keys that press it.
+// Tests: controls/tests/button_input_test.cpp
 #include "controls/button/tw_button.h"
 #include "controls/host/tw_window.h"
 #include "controls/input/tw_control_input.h"
@@ -27,11 +28,15 @@ bool button_is_toggle(const ButtonControl& b) {
 // The concrete window behind the button's host; null for another host.
 Window* button_window(ButtonControl& b) { return b.window() ? dynamic_cast<Window*>(b.window()) : nullptr; }
 
+// The modifier bits of an event, as the button keeps them (Shift 1, Ctrl 2,
+// Alt 4).
+int32_t button_modifiers_of(const FlagWord<KeyModifier>& modifiers) { return static_cast<int32_t>(modifiers.word()); }
+
 }  // namespace
 
-bool ButtonControl::left_press(Point point, int32_t flags) {
+bool ButtonControl::left_press(const MouseEvent& event) {
   if (!is_enabled()) return input_refused();
-  int32_t modifiers = input_modifiers(flags);
+  int32_t modifiers = button_modifiers_of(event.modifiers);
   bool pressed;
   if (button_flags.has(ButtonFlag::Toggle) && !button_flags.has(ButtonFlag::Latched)) {
     pressed = !button_flags.has(ButtonFlag::Pressed);
@@ -45,7 +50,7 @@ bool ButtonControl::left_press(Point point, int32_t flags) {
   return true;
 }
 
-bool ButtonControl::left_release(Point point, int32_t flags) {
+bool ButtonControl::left_release(const MouseEvent& event) {
   if (!is_enabled()) return false;
   if (button_is_toggle(*this)) return true;
   ControlRef self(this);
@@ -55,8 +60,8 @@ bool ButtonControl::left_release(Point point, int32_t flags) {
   return true;
 }
 
-bool ButtonControl::left_click(Point point, int32_t flags) {
-  int32_t modifiers = input_modifiers(flags);
+bool ButtonControl::left_click(const MouseEvent& event) {
+  int32_t modifiers = button_modifiers_of(event.modifiers);
   if (!is_enabled() || (ignored_modifiers & modifiers) != 0) return false;
   ControlRef self(this);
   if (button_flags.has(ButtonFlag::FocusOnClick)) {
@@ -68,17 +73,17 @@ bool ButtonControl::left_click(Point point, int32_t flags) {
   return true;
 }
 
-bool ButtonControl::left_double_click(Point point, int32_t flags) {
-  if (commands.double_click == kCommandNone || !is_enabled() || (ignored_modifiers & input_modifiers(flags))) {
+bool ButtonControl::left_double_click(const MouseEvent& event) {
+  if (commands.double_click == kCommandNone || !is_enabled() || (ignored_modifiers & button_modifiers_of(event.modifiers))) {
     return false;
   }
   command_run(commands.double_click, CommandRunFlag::ToWindow, 0);
   return true;
 }
 
-bool ButtonControl::right_press(Point point, int32_t flags) { return false; }
+bool ButtonControl::right_press(const MouseEvent& event) { return false; }
 
-void ButtonControl::mouse_enter(Point point, int32_t flags) {
+void ButtonControl::mouse_enter(const MouseEvent& event) {
   if (hover_look) tick_reasons_add(kButtonTickFocusMarch);
 }
 
@@ -90,16 +95,16 @@ void ButtonControl::mouse_leave() {
   if (!button_is_toggle(*this) && !pressed_by_key) pressed_set(false, 0);
 }
 
-bool ButtonControl::mouse_move(Point point, int32_t flags) {
+bool ButtonControl::mouse_moved(const MouseEvent& event) {
   // The pointer came back without the button held: the press is over.
-  if (!(flags & static_cast<int32_t>(MouseFlag::Left)) && !button_is_toggle(*this) && !pressed_by_key) {
+  if (!event.buttons.has(MouseButton::Left) && !button_is_toggle(*this) && !pressed_by_key) {
     pressed_set(false, 0);
   }
   return false;
 }
 
-bool ButtonControl::key_down(int32_t key, int32_t flags) {
-  if ((key != ' ' && key != kKeyEnter) || input_modifiers(flags) != 0) return false;
+bool ButtonControl::key_down(const KeyEvent& event) {
+  if ((event.key != ' ' && event.key != kKeyEnter) || event.modifiers != KeyModifier::None) return false;
   if (!is_enabled()) return input_refused();
   ControlRef self(this);
   if (button_flags.has(ButtonFlag::Toggle) && !button_flags.has(ButtonFlag::Latched)) {
@@ -129,12 +134,10 @@ void ButtonControl::tick(uint32_t now) {
   ControlHost* host = window();
   bool held = pressed_by_key;
   if (!held && host) {
-    Point at;
-    int32_t mouse_flags = 0;
+    MouseEvent pointer;
     // Where the pointer is unknown (a host that is no window) the press
     // holds until it is released.
-    held = !host->host_cursor_get(&at, &mouse_flags) ||
-           ((mouse_flags & static_cast<int32_t>(MouseFlag::Left)) && hit_test(at, 1));
+    held = !host->host_cursor_get(&pointer) || (pointer.buttons.has(MouseButton::Left) && hit_test(pointer.point, 1));
   }
   if (repeat_interval > 0 && held && is_enabled() && button_flags.has(ButtonFlag::Pressed)) {
     if (static_cast<int32_t>(now - repeat_next) >= repeat_interval) {

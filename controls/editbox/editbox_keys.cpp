@@ -4,6 +4,7 @@
 // control's keys. Most keys run the control command of the same operation.
 // A password field takes no macros and refuses statistics, copying and
 // speech from the keyboard as from its menu.
+// Tests: controls/tests/editbox_keys_test.cpp
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
 #include "controls/input/tw_control_input.h"
@@ -14,9 +15,7 @@
 
 namespace {
 
-constexpr int32_t kEditShift = kKeyFlagShift;
-constexpr int32_t kEditCtrl = kKeyFlagCtrl;
-constexpr int32_t kEditAlt = kKeyFlagAlt;
+using EditModifiers = FlagWord<KeyModifier>;
 
 bool edit_key_command(Editbox& e, CommandId id) {
   e.command_run(command_value(id), CommandRunFlag::None, 0);
@@ -80,11 +79,11 @@ int32_t edit_line_step(Editbox& e, int32_t lines) {
 
 // The vertical keys of a multi-line editbox. -1: not this key; else the
 // key's answer.
-int edit_vertical_key(Editbox& e, int32_t key, int32_t modifiers) {
+int edit_vertical_key(Editbox& e, int32_t key, EditModifiers modifiers) {
   if (key != kKeyUp && key != kKeyDown && key != kKeyPageUp && key != kKeyPageDown) return -1;
-  if (modifiers & kEditAlt) return 0;
-  bool shift = (modifiers & kEditShift) != 0;
-  bool ctrl = (modifiers & kEditCtrl) != 0;
+  if (modifiers.has(KeyModifier::Alt)) return 0;
+  bool shift = modifiers.has(KeyModifier::Shift);
+  bool ctrl = modifiers.has(KeyModifier::Ctrl);
   bool up = key == kKeyUp || key == kKeyPageUp;
   int32_t line = e.line_of(e.caret);
   bool at_edge = up ? line == 0 : line >= e.line_count() - 1;
@@ -134,11 +133,11 @@ int edit_vertical_key(Editbox& e, int32_t key, int32_t modifiers) {
 }
 
 // Home, End, Left and Right. -1: not this key.
-int edit_caret_key(Editbox& e, int32_t key, int32_t modifiers) {
+int edit_caret_key(Editbox& e, int32_t key, EditModifiers modifiers) {
   if (key != kKeyHome && key != kKeyEnd && key != kKeyLeft && key != kKeyRight) return -1;
-  if (e.edit_options.has(EditOption::NoCaret) || (modifiers & kEditAlt)) return 0;
-  bool shift = (modifiers & kEditShift) != 0;
-  bool ctrl = (modifiers & kEditCtrl) != 0;
+  if (e.edit_options.has(EditOption::NoCaret) || modifiers.has(KeyModifier::Alt)) return 0;
+  bool shift = modifiers.has(KeyModifier::Shift);
+  bool ctrl = modifiers.has(KeyModifier::Ctrl);
   bool forward = key == kKeyEnd || key == kKeyRight;
   if (e.selection_mode == SelectionMode::Block) {
     e.caret_to_selection_edge(forward);
@@ -232,18 +231,19 @@ void Editbox::focus_changed(bool gained) {
   }
 }
 
-bool Editbox::key_down(int32_t key, int32_t flags) {
-  const int32_t modifiers = input_modifiers(flags);
-  const bool shift = (modifiers & kEditShift) != 0;
-  const bool ctrl = (modifiers & kEditCtrl) != 0;
-  const bool alt = (modifiers & kEditAlt) != 0;
+bool Editbox::key_down(const KeyEvent& event) {
+  const int32_t key = event.key;
+  const EditModifiers modifiers = event.modifiers;
+  const bool shift = modifiers.has(KeyModifier::Shift);
+  const bool ctrl = modifiers.has(KeyModifier::Ctrl);
+  const bool alt = modifiers.has(KeyModifier::Alt);
   const bool password = is_password();
 
   // 1. Keystroke macros (none in a password field); the macro store comes
   // with its own concern, so playing and recording are taken and do nothing
   // yet beyond their commands.
   if (!password) {
-    if (modifiers == (kEditCtrl | kEditShift) && (key == 'R' || key == 'P')) {
+    if (modifiers == (KeyModifier::Ctrl | KeyModifier::Shift) && (key == 'R' || key == 'P')) {
       return edit_key_command(*this, key == 'R' ? CommandId::MacroRecord : CommandId::MacroPlay);
     }
     if (alt && !ctrl && key >= '0' && key <= '9') return true;
@@ -251,22 +251,22 @@ bool Editbox::key_down(int32_t key, int32_t flags) {
 
   // 2. Alt combinations.
   if (alt) {
-    if (modifiers == (kEditAlt | kEditShift) && key == 'S') {
+    if (modifiers == (KeyModifier::Alt | KeyModifier::Shift) && key == 'S') {
       if (password) return input_refused();
       if (edit_options2.has(EditOption2::NoSpeech)) return false;
       return edit_key_command(*this, CommandId::Speak);
     }
-    if (modifiers == (kEditCtrl | kEditAlt) && (key == kKeyPadPlus || key == kKeyPadMinus)) {
+    if (modifiers == (KeyModifier::Ctrl | KeyModifier::Alt) && (key == kKeyPadPlus || key == kKeyPadMinus)) {
       if (integer_step_disabled()) return false;
       return edit_key_command(*this, key == kKeyPadPlus ? CommandId::IntegerIncrement : CommandId::IntegerDecrement);
     }
-    if (modifiers == kEditAlt && key == kKeyBackspace) return edit_key_command(*this, CommandId::Undo);
-    if (modifiers == kEditAlt && key == kKeyEnter) {
+    if (modifiers == KeyModifier::Alt && key == kKeyBackspace) return edit_key_command(*this, CommandId::Undo);
+    if (modifiers == KeyModifier::Alt && key == kKeyEnter) {
       if (is_read_only()) return false;
       dictation_run();
       return true;
     }
-    if (modifiers == kEditAlt && key == kKeyF1 + 2) {
+    if (modifiers == KeyModifier::Alt && key == kKeyF1 + 2) {
       if (edit_options2.has(EditOption2::NoSearch)) return false;
       return edit_key_command(*this, CommandId::SearchReplace);
     }
@@ -293,8 +293,8 @@ bool Editbox::key_down(int32_t key, int32_t flags) {
 
   // 5. Letter and other keys.
   if (ctrl) {
-    bool none_else = modifiers == kEditCtrl;
-    bool with_shift = modifiers == (kEditCtrl | kEditShift);
+    bool none_else = modifiers == KeyModifier::Ctrl;
+    bool with_shift = modifiers == (KeyModifier::Ctrl | KeyModifier::Shift);
     switch (key) {
       case 'A':
         if (none_else) return edit_key_command(*this, CommandId::SelectAll);
@@ -371,16 +371,21 @@ bool Editbox::key_down(int32_t key, int32_t flags) {
     }
   }
   if (key == kKeyF1 + 2 && !edit_options2.has(EditOption2::NoSearch)) {
-    if (modifiers == 0 || modifiers == kEditShift) return edit_key_command(*this, CommandId::SearchContinue);
-    if (modifiers == kEditCtrl) return edit_key_command(*this, CommandId::Search);
+    if (modifiers == KeyModifier::None) return edit_key_command(*this, CommandId::SearchContinue);
+    // Shift+F3 continues backwards: the command has no direction.
+    if (modifiers == KeyModifier::Shift) {
+      search_again(true);
+      return true;
+    }
+    if (modifiers == KeyModifier::Ctrl) return edit_key_command(*this, CommandId::Search);
   }
-  if (key == kKeyInsert && modifiers == 0) {
+  if (key == kKeyInsert && modifiers == KeyModifier::None) {
     if (overwrite_never()) return input_refused();
     insert_mode_flip();
     caret_refresh();
     return true;
   }
-  if (key == kKeyInsert && modifiers == kEditShift) {
+  if (key == kKeyInsert && modifiers == KeyModifier::Shift) {
     if (is_read_only()) return false;
     return edit_key_command(*this, CommandId::Paste);
   }
@@ -402,7 +407,7 @@ bool Editbox::key_down(int32_t key, int32_t flags) {
     return true;
   }
   if (key == kKeyDelete) {
-    if (modifiers == kEditShift) {
+    if (modifiers == KeyModifier::Shift) {
       if (password) return input_refused();
       return edit_key_command(*this, CommandId::Cut);
     }
@@ -415,27 +420,27 @@ bool Editbox::key_down(int32_t key, int32_t flags) {
     return true;
   }
   if (key == kKeyTab && edit_options.has(EditOption::Tabs)) {
-    if (modifiers == kEditCtrl) {
+    if (modifiers == KeyModifier::Ctrl) {
       if (ControlHost* host = window()) host->focus_step(!shift);
       return true;
     }
-    if (modifiers == 0) {
+    if (modifiers == KeyModifier::None) {
       if (!char_type('\t')) input_refused();
       return true;
     }
   }
   if (key == kKeyEnter && !ctrl) return enter_key();
-  if (ctrl && key == ' ' && modifiers == kEditCtrl) {
+  if (ctrl && key == ' ' && modifiers == KeyModifier::Ctrl) {
     quick_text_insert();
     return true;
   }
-  if (ctrl && modifiers == kEditCtrl && (key == 'V' || key == 'X')) {
+  if (ctrl && modifiers == KeyModifier::Ctrl && (key == 'V' || key == 'X')) {
     if (key == 'X' && password) return input_refused();
     return edit_key_command(*this, key == 'V' ? CommandId::Paste : CommandId::Cut);
   }
 
   // 7. Numeric editboxes: '+' and '-' step the value.
-  if (edit_options2.has(EditOption2::NumericStep) && modifiers == 0 && (key == '+' || key == '-')) {
+  if (edit_options2.has(EditOption2::NumericStep) && modifiers == KeyModifier::None && (key == '+' || key == '-')) {
     if (key == '+') return edit_key_command(*this, CommandId::StepUp);
     if (caret != 0 || value_minimum >= 0) return edit_key_command(*this, CommandId::StepDown);
   }
@@ -467,25 +472,26 @@ bool Editbox::key_down(int32_t key, int32_t flags) {
   return true;
 }
 
-bool TextControl::key_down(int32_t key, int32_t flags) {
-  if (!is_read_only()) return Editbox::key_down(key, flags);
-  const int32_t modifiers = input_modifiers(flags);
+bool TextControl::key_down(const KeyEvent& event) {
+  if (!is_read_only()) return Editbox::key_down(event);
+  const int32_t key = event.key;
+  const EditModifiers modifiers = event.modifiers;
   bool navigation = key == kKeyHome || key == kKeyEnd || key == kKeyLeft || key == kKeyRight;
-  if (!edit_options.has(EditOption::NoCaret) && (navigation || (key == 'H' && modifiers == kEditCtrl))) {
-    return Editbox::key_down(key, flags);
+  if (!edit_options.has(EditOption::NoCaret) && (navigation || (key == 'H' && modifiers == KeyModifier::Ctrl))) {
+    return Editbox::key_down(event);
   }
-  if (modifiers & kEditAlt) return false;
-  if (modifiers == 0 && key == ' ') {
+  if (modifiers.has(KeyModifier::Alt)) return false;
+  if (modifiers == KeyModifier::None && key == ' ') {
     if (ControlHost* host = window()) {
       if (auto* w = dynamic_cast<Window*>(host)) w->control_clicked(this, Point(-1, -1));
     }
     return true;
   }
-  if (modifiers == 0 && key == kKeyEnter && enter_command > 0 && (text_options & 0x4)) {
+  if (modifiers == KeyModifier::None && key == kKeyEnter && enter_command > 0 && (text_options & 0x4)) {
     command_run(enter_command, CommandRunFlag::ToWindow, 0);
     return true;
   }
-  if (modifiers == kEditCtrl) {
+  if (modifiers == KeyModifier::Ctrl) {
     switch (key) {
       case 'C': return edit_key_command(*this, CommandId::CopyText);
       case 'F': return edit_key_command(*this, CommandId::Search);
@@ -497,7 +503,7 @@ bool TextControl::key_down(int32_t key, int32_t flags) {
     if (key == kKeyInsert) return edit_key_command(*this, CommandId::CopyText);
     if (key == kKeyF1 + 2) return edit_key_command(*this, CommandId::Search);
   }
-  if (modifiers == (kEditCtrl | kEditShift) && key == 'J') return edit_key_command(*this, CommandId::JumpToOffset);
+  if (modifiers == (KeyModifier::Ctrl | KeyModifier::Shift) && key == 'J') return edit_key_command(*this, CommandId::JumpToOffset);
   if (key == kKeyUp || key == kKeyDown || key == kKeyPageUp || key == kKeyPageDown) {
     bool up = key == kKeyUp || key == kKeyPageUp;
     bool moved = key == kKeyUp ? vertical_bar.line_up()
@@ -507,8 +513,10 @@ bool TextControl::key_down(int32_t key, int32_t flags) {
     if (!moved) input_refused();
     return true;
   }
-  if (key == kKeyF1 + 2 && (modifiers == 0 || modifiers == kEditShift)) {
-    return edit_key_command(*this, CommandId::SearchContinue);
+  if (key == kKeyF1 + 2 && modifiers == KeyModifier::None) return edit_key_command(*this, CommandId::SearchContinue);
+  if (key == kKeyF1 + 2 && modifiers == KeyModifier::Shift) {
+    search_again(true);
+    return true;
   }
   return false;
 }

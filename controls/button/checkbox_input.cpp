@@ -1,12 +1,13 @@
 // Check boxes and radio buttons under the mouse and the keys: a click
 // toggles (a box that stays checked stays checked), the hit area is the box
 // and its caption, Space toggles and the arrows step through a radio group.
+// Tests: controls/tests/checkbox_input_test.cpp
 #include "controls/button/tw_checkbox.h"
 #include "controls/input/tw_control_input.h"
 #include "window/tw_keys.h"
 
-bool CheckboxControl::left_click(Point point, int32_t flags) {
-  if (!is_enabled() || input_modifiers(flags) != 0) {
+bool CheckboxControl::left_click(const MouseEvent& event) {
+  if (!is_enabled() || event.modifiers != KeyModifier::None) {
     input_refused();
     return false;
   }
@@ -29,8 +30,8 @@ bool CheckboxControl::caption_hit_test(Point point) const {
   return caption_hit != 0 && caption_text_rect.contains_point(point);
 }
 
-bool CheckboxControl::key_down(int32_t key, int32_t flags) {
-  if (key != ' ' || input_modifiers(flags) != 0) return false;
+bool CheckboxControl::key_down(const KeyEvent& event) {
+  if (event.key != ' ' || event.modifiers != KeyModifier::None) return false;
   if (!is_enabled()) return input_refused();
   check_input_toggle(*this);
   return true;
@@ -43,13 +44,14 @@ void CheckboxControl::focus_changed(bool gained) {
   if (self.alive()) invalidate();
 }
 
-bool RadioControl::key_down(int32_t key, int32_t flags) {
-  if (input_modifiers(flags) == 0) {
+bool RadioControl::key_down(const KeyEvent& event) {
+  if (event.modifiers == KeyModifier::None) {
+    const int32_t key = event.key;
     bool forward = key == kKeyDown || key == kKeyRight;
     if (forward || key == kKeyUp || key == kKeyLeft) {
       RadioControl::group_step(this, forward);
       return true;
     }
   }
-  return CheckboxControl::key_down(key, flags);
+  return CheckboxControl::key_down(event);
 }

@@ -61,6 +61,17 @@ class FlagWord {
   constexpr void add(E bits) { word_ |= flag_bits(bits); }
   constexpr void remove(E bits) { word_ &= ~flag_bits(bits); }
   constexpr void set(E bits, bool on) { on ? add(bits) : remove(bits); }
+  // A copy with the bits set / cleared.
+  constexpr FlagWord with(E bits) const {
+    FlagWord copy = *this;
+    copy.add(bits);
+    return copy;
+  }
+  constexpr FlagWord without(E bits) const {
+    FlagWord copy = *this;
+    copy.remove(bits);
+    return copy;
+  }
   // Sets or clears the bits and tells whether anything changed.
   constexpr bool change(E bits, bool on) {
     uint32_t before = word_;

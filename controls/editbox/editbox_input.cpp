@@ -4,7 +4,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
 
-bool Editbox::middle_click(Point point, int32_t flags) {
+bool Editbox::middle_click(const MouseEvent& event) {
   ControlHost* host = window();
   if (!host || is_read_only() || !is_usable()) return false;
   String wide;
@@ -12,7 +12,7 @@ bool Editbox::middle_click(Point point, int32_t flags) {
   ControlRef self(this);
   focus_request();
   if (!self.alive()) return true;
-  int32_t position = position_at_point(point, nullptr, true);
+  int32_t position = position_at_point(event.point, nullptr, true);
   selection_cancel();
   if (position >= 0) caret_set(position);
   paste_text_wide(std::move(wide));

@@ -1,6 +1,7 @@
 // Plain controls, splitter bars and group boxes under the mouse: the click
 // command, the splitter's drag (run from its tick) and double-click
 // command, the group box's hit area and its wheel.
+// Tests: controls/tests/plain_input_test.cpp
 #include <cmath>
 
 #include "controls/host/tw_window.h"
@@ -13,17 +14,17 @@ constexpr uint32_t kSplitterTickDrag = 0x1;
 
 }  // namespace
 
-bool PlainControl::left_click(Point point, int32_t flags) {
+bool PlainControl::left_click(const MouseEvent& event) {
   if (plain_word == kUnsetInt || !is_enabled()) return false;
   command_run(plain_word, CommandRunFlag::ToWindow, 0);
   return true;
 }
 
-bool SplitterBar::left_press(Point point, int32_t flags) {
-  if (input_modifiers(flags) != 0 || !draggable) return false;
+bool SplitterBar::left_press(const MouseEvent& event) {
+  if (event.modifiers != KeyModifier::None || !draggable) return false;
   ControlHost* host = window();
   if (!host || !host->host_cursor_screen_get(&press_screen_point)) {
-    press_screen_point = point;
+    press_screen_point = event.point;
   }
   press_fraction = fraction;
   dragging = true;
@@ -32,10 +33,10 @@ bool SplitterBar::left_press(Point point, int32_t flags) {
   return true;
 }
 
-bool SplitterBar::left_double_click(Point point, int32_t flags) {
+bool SplitterBar::left_double_click(const MouseEvent& event) {
   ControlRef self(this);
   if (auto* w = window() ? dynamic_cast<Window*>(window()) : nullptr) {
-    if (w->splitter_double_click_hook(this, point, flags) || !self.alive()) return true;
+    if (w->splitter_double_click_hook(this, event) || !self.alive()) return true;
   }
   if (drag_command != kCommandNone) command_run(drag_command, CommandRunFlag::ToWindow, 0);
   return true;
@@ -43,11 +44,10 @@ bool SplitterBar::left_double_click(Point point, int32_t flags) {
 
 void SplitterBar::tick(uint32_t now) {
   ControlHost* host = window();
-  Point at;
+  MouseEvent pointer;
   Point screen;
-  int32_t mouse_flags = 0;
-  bool held = dragging && host && host->host_cursor_get(&at, &mouse_flags) &&
-              (mouse_flags & static_cast<int32_t>(MouseFlag::Left)) && host->host_cursor_screen_get(&screen);
+  bool held = dragging && host && host->host_cursor_get(&pointer) && pointer.buttons.has(MouseButton::Left) &&
+              host->host_cursor_screen_get(&screen);
   if (!held) {
     dragging = false;
     tick_reasons_remove(kSplitterTickDrag);
@@ -67,17 +67,18 @@ void SplitterBar::tick(uint32_t now) {
   if (std::fabs(wanted - fraction) >= 0.005) fraction_set(wanted);
 }
 
-bool Groupbox::hit_test_flags(Point point, int32_t mode, int32_t flags) {
-  if (mode == 1 && (flags & static_cast<int32_t>(MouseFlag::Right))) return false;
+bool Groupbox::hit_test_flags(const MouseEvent& event, int32_t mode) {
+  const Point point = event.point;
+  if (mode == 1 && event.buttons.has(MouseButton::Right)) return false;
   if (mode == 1 && options.has(ControlOption::MouseSkipsOwnHandlers) && !caption_rect.is_empty()) {
     return caption_rect.contains_point(point) && redraw_rect_get().contains_point(point);
   }
   return hit_test(point, mode);
 }
 
-bool Groupbox::vwheel(Point point, double amount, int32_t flags) {
+bool Groupbox::vwheel(const MouseEvent& event, double amount) {
   if (scroll_mode == ScrollMode::Never || !inner_bar.is_shown()) return false;
-  return inner_bar.vwheel(point, amount, flags);
+  return inner_bar.vwheel(event, amount);
 }
 
 void Groupbox::subcontrol_focus_notice(Control* control, bool gained) {

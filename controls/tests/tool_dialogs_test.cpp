@@ -1,0 +1,208 @@
+// The three small windows of the control tools: their controls, texts and
+// defaults, the rules between their controls, and their answers given
+// through the window's routes; headless, each ends without waiting.
+#include <string>
+
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/forms/tw_tool_dialogs.h"
+#include "controls/list/tw_listbox.h"
+#include "controls/tests/controls_test_support.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+std::u16string dialogs_text(Control* c) {
+  String wide;
+  c->text_get_wide(wide);
+  return std::u16string(wide.length ? wide.w_str() : u"", static_cast<size_t>(wide.length_wide()));
+}
+
+void dialogs_click(Dialog& d, Control* c) {
+  Rect r = c->rect_get();
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                      static_cast<uint32_t>((r.left + r.right) / 2));
+  d.button_message(0, true, MK_LBUTTON, lparam, 2000);
+  d.button_message(0, false, 0, lparam, 2010);
+}
+
+// What the hooks below saw and do.
+struct DialogsProbe {
+  std::function<void(Dialog&)> act;
+  int runs = 0;
+};
+DialogsProbe& dialogs_probe() {
+  static DialogsProbe probe;
+  return probe;
+}
+void dialogs_hook(Dialog& d) {
+  ++dialogs_probe().runs;
+  if (dialogs_probe().act) dialogs_probe().act(d);
+}
+
+class ToolDialogsTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    dialogs_probe() = DialogsProbe();
+    tool_dialog_test_hook_set(dialogs_hook);
+  }
+  void TearDown() override {
+    tool_dialog_test_hook_set(nullptr);
+    dialogs_probe() = DialogsProbe();
+    WindowTest::TearDown();
+  }
+};
+
+TEST_F(ToolDialogsTest, DiscardParagraphsOffersItsTestsAndLimits) {
+  // The label shows its line break as one.
+  DiscardParagraphsDialog all(false);
+  EXPECT_EQ(dialogs_text(all.intro), u"This discards paragraphs that do not meet the specified requirements.");
+  DiscardParagraphsDialog d(true);
+  EXPECT_EQ(dialogs_text(d.intro),
+            u"This discards paragraphs that do not meet the specified requirements.\nOnly the selected paragraphs "
+            u"will be affected.");
+  const char* names[] = {"Contains", "Contains member", "Doesn't contain", "Has prefix", "Has suffix"};
+  const int32_t data[] = {0, 4, 1, 2, 3};
+  ASSERT_EQ(d.method->list.entries.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_STREQ(d.method->list.text_get(i).c_str(), names[i]);
+    EXPECT_EQ(d.method->list.entries[i].data, data[i]);
+  }
+  EXPECT_TRUE(d.search_text->is_wide());
+  EXPECT_EQ(d.search_text->length_limit, 4096);
+  EXPECT_EQ(d.form.focus_control, d.search_text);
+  EXPECT_EQ(d.case_sensitive->balloon.title, String("Case Sensitive"));
+  EXPECT_EQ(d.whole_word->balloon.title, String("Whole Word"));
+
+  // The length boxes: digits only, six of them, 1 to 999999 by their steps.
+  for (Editbox* box : {d.longer_limit, d.shorter_limit}) {
+    box->text_set("1");
+    box->caret_set(1);
+    EXPECT_FALSE(box->char_insert('x'));
+    for (char c : std::string("234567")) box->char_insert(c);
+    EXPECT_STREQ(box->text.c_str(), "123456");
+    EXPECT_EQ(box->value_maximum, 999999);
+    box->text_set("1");
+    box->command_run(command_value(CommandId::StepDown), CommandRunFlag::None, 0);
+    EXPECT_STREQ(box->text.c_str(), "1");
+    box->text_set("999999");
+    box->command_run(command_value(CommandId::StepUp), CommandRunFlag::None, 0);
+    EXPECT_STREQ(box->text.c_str(), "999999");
+  }
+
+  // Each radio enables what follows it; whole words mean nothing for a
+  // test of single characters.
+  d.text_radio->checked_set(true);
+  d.control_dependencies_apply();
+  EXPECT_TRUE(d.search_text->is_enabled());
+  EXPECT_FALSE(d.longer_limit->is_enabled());
+  d.method_set(static_cast<int32_t>(ParagraphTest::ContainsMember));
+  d.control_dependencies_apply();
+  EXPECT_FALSE(d.whole_word->is_enabled());
+  d.method_set(static_cast<int32_t>(ParagraphTest::HasSuffix));
+  d.control_dependencies_apply();
+  EXPECT_TRUE(d.whole_word->is_enabled());
+  d.longer_radio->checked_set(true);
+  d.control_dependencies_apply();
+  EXPECT_FALSE(d.search_text->is_enabled());
+  EXPECT_TRUE(d.longer_limit->is_enabled());
+}
+
+TEST_F(ToolDialogsTest, TableExportOffersColumnsRowsAndEncodings) {
+  TableExportWindow t;
+  const char* labels[] = {"8-bit ASCII",
+                          "UTF-8",
+                          "UTF-8 (no BOM)",
+                          "16-bit Unicode (little endian)",
+                          "16-bit Unicode (little endian) (no BOM)",
+                          "16-bit Unicode (big endian)",
+                          "16-bit Unicode (big endian) (no BOM)"};
+  const int32_t data[] = {0, 1, 1, 2, 2, 3, 3};
+  ASSERT_EQ(t.encoding->list.entries.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_STREQ(t.encoding->list.text_get(i).c_str(), labels[i]);
+    EXPECT_EQ(t.encoding->list.entries[i].data, data[i]);
+  }
+  EXPECT_EQ(t.encoding_get(), -1);  // none chosen at first
+  t.encoding->entry_select(4);
+  EXPECT_EQ(t.encoding_get(), 2);
+  EXPECT_FALSE(t.byte_order_mark_get());
+  t.encoding->entry_select(5);
+  EXPECT_TRUE(t.byte_order_mark_get());
+  EXPECT_EQ(dialogs_text(t.selected_rows), u"Export only selected rows");
+  EXPECT_EQ(t.action->commands.main, TableExportWindow::kCommandExport);
+
+  t.columns_set({wide_of(u"Name"), wide_of(u"Size"), wide_of(u"Date")});
+  EXPECT_EQ(t.columns_checked(), (std::vector<int32_t>{0, 1, 2}));
+  t.columns->entry_select(1, false, 0);
+  EXPECT_EQ(t.columns_checked(), (std::vector<int32_t>{0, 2}));
+  // The action button ends the window with its command.
+  dialogs_probe().act = [](Dialog& d) {
+    auto& w = dynamic_cast<TableExportWindow&>(d);
+    dialogs_click(w, w.uncheck_all);
+    EXPECT_TRUE(w.columns_checked().empty());
+    dialogs_click(w, w.check_all);
+    dialogs_click(w, w.action);
+  };
+  EXPECT_EQ(t.run(nullptr, "Export to CSV file"), TableExportWindow::kCommandExport);
+  EXPECT_EQ(t.columns_checked(), (std::vector<int32_t>{0, 1, 2}));
+  // Nobody answers: it ends as cancelled at once.
+  TableExportWindow unanswered;
+  dialogs_probe().act = nullptr;
+  EXPECT_EQ(unanswered.run(nullptr, "Export to HTML file"), Dialog::kExitCancel);
+}
+
+TEST_F(ToolDialogsTest, TheSpellCheckWindowAnswersWithItsButtons) {
+  SpellCheckWindow s;
+  s.word_set(wide_of(u"speling"), {wide_of(u"spelling"), wide_of(u"spieling")});
+  EXPECT_EQ(s.word->label, wide_of(u"Misspelled Word"));
+  EXPECT_FALSE(s.change->is_enabled());  // nothing edited yet
+  EXPECT_EQ(s.suggestions->entries.size(), 2u);
+  struct Case {
+    const char* name;
+    ButtonControl* SpellCheckWindow::*button;
+    SpellAnswer answer;
+  } cases[] = {
+      {"ignore", &SpellCheckWindow::ignore, SpellAnswer::Ignore},
+      {"ignore all", &SpellCheckWindow::ignore_all, SpellAnswer::IgnoreAll},
+      {"add", &SpellCheckWindow::add, SpellAnswer::Add},
+      {"stop", &SpellCheckWindow::stop, SpellAnswer::Stop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpellCheckWindow w;
+    w.word_set(wide_of(u"speling"), {});
+    dialogs_probe().act = [&c](Dialog& d) {
+      auto& sw = dynamic_cast<SpellCheckWindow&>(d);
+      dialogs_click(sw, sw.*(c.button));
+    };
+    EXPECT_EQ(w.ask(nullptr), c.answer);
+  }
+  // A suggestion chosen from the list becomes the word and offers Change;
+  // Enter in the word changes it.
+  SpellCheckWindow chosen;
+  chosen.word_set(wide_of(u"speling"), {wide_of(u"spelling"), wide_of(u"spieling")});
+  dialogs_probe().act = [](Dialog& d) {
+    auto& sw = dynamic_cast<SpellCheckWindow&>(d);
+    sw.suggestions->focus_set(1, Listbox::kReasonClick, 0);
+    EXPECT_EQ(dialogs_text(sw.word), u"spieling");
+    EXPECT_TRUE(sw.change->is_enabled());
+    sw.word->focus_request();
+    sw.key_route(kKeyEnter, 0);
+  };
+  EXPECT_EQ(chosen.ask(nullptr), SpellAnswer::Change);
+  EXPECT_EQ(chosen.word_get(), wide_of(u"spieling"));
+  // Escape, and nobody answering, both stop.
+  SpellCheckWindow escaped;
+  escaped.word_set(wide_of(u"x"), {});
+  dialogs_probe().act = [](Dialog& d) { d.key_route(kKeyEsc, 0); };
+  EXPECT_EQ(escaped.ask(nullptr), SpellAnswer::Stop);
+  SpellCheckWindow unanswered;
+  dialogs_probe().act = nullptr;
+  EXPECT_EQ(unanswered.ask(nullptr), SpellAnswer::Stop);
+}
+
+}  // namespace
