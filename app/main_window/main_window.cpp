@@ -109,6 +109,9 @@ void MainWindow::controls_build() {
   ftp_spacer.size_units = 0.2;
   for (Control* c : std::initializer_list<Control*>{&groups_spacer, &dulm_group, &ftp_group})
     c->window_set(this);
+  // The groups' members stand one gap in from the frames, so that no
+  // label, check box or button touches a frame at any size.
+  for (Groupbox* g : {&dulm_group, &ftp_group}) g->frame_margins = Margins{1.0, 0.0, 1.0, 1.0};
 
   // The Dulm group.
   dulm_group.text_set("Dulm");
