@@ -52,6 +52,7 @@ struct JourneyRect {
 // field's background and the balloon's surface.
 constexpr uint32_t kJourneyFocusBackground = 0xEBF4FA;
 constexpr uint32_t kJourneyBalloonBackground = 0xFDFDCF;
+constexpr uint32_t kJourneyMenuBarBackground = 0xEEF0FA;
 
 class JourneyUnderX : public MainWindowProgramTest {
  protected:
@@ -77,14 +78,25 @@ class JourneyUnderX : public MainWindowProgramTest {
     height_ = height;
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     if (!server_.start(screen.c_str())) return false;
-    if (dpi != 96) {
-      std::string resources = "DISPLAY=" + server_.display +
-                              " xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
-                              std::to_string(dpi) + "\n'";
-      if (std::system(resources.c_str()) != 0) return false;
-    }
+    if (dpi != 96 && !dpi_set(dpi)) return false;
     observer_ = std::make_unique<XObserver>(server_.display);
     return observer_->connected() && wm_.start(server_.display);
+  }
+
+  // The resolution the desktop's font settings give (Xft.dpi), read by
+  // programs that start later.
+  bool dpi_set(int dpi) {
+    std::string resources = "DISPLAY=" + server_.display +
+                            " xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
+                            std::to_string(dpi) + "\n'";
+    return std::system(resources.c_str()) == 0;
+  }
+
+  // A home of its own for the program's next start (a first start there).
+  void home_new(const std::string& name) {
+    home_ = path(name);
+    std::filesystem::create_directories(home_ + "/run");
+    std::filesystem::permissions(home_ + "/run", std::filesystem::perms::owner_all);
   }
 
   // ---- Driving ----
@@ -105,6 +117,7 @@ class JourneyUnderX : public MainWindowProgramTest {
     RunOptions options;
     options.program = "/usr/bin/timeout";
     options.environment = {"DISPLAY=" + server_.display, "LSAN_OPTIONS=print_suppressions=0", "PATH=" + path};
+    options.home = home_;
     std::vector<std::string> args = {"240", program_};
     args.insert(args.end(), arguments.begin(), arguments.end());
     runs_.emplace_back([this, args, options] { last_run_ = run(args, options); });
@@ -157,6 +170,15 @@ class JourneyUnderX : public MainWindowProgramTest {
     return false;
   }
 
+  // The same, until the name is exactly the text.
+  bool name_is(XObserver::Id id, const std::string& text) {
+    for (int i = 0; i < 60; ++i) {
+      if (observer_->property(id, "_NET_WM_NAME") == text) return true;
+      settle(500);
+    }
+    return false;
+  }
+
   JourneyRect rect_of(XObserver::Id id) {
     JourneyRect r;
     observer_->geometry(id, &r.x, &r.y, &r.width, &r.height);
@@ -166,7 +188,7 @@ class JourneyUnderX : public MainWindowProgramTest {
   // ---- Looking ----
 
   void shot(const std::string& step) {
-    std::string file = journey_shots_folder() + "/" + step + ".png";
+    std::string file = journey_shots_folder() + "/" + shot_prefix_ + step + ".png";
     EXPECT_TRUE(observer_->png_write(file, 0, 0, width_, height_)) << file;
   }
 
@@ -304,8 +326,7 @@ class JourneyUnderX : public MainWindowProgramTest {
   // File, "Save project as": the chooser the desktop has saves the
   // project; zenity here, or the typed-path prompt where there is none.
   void save_as(XObserver::Id main, const std::string& project, bool zenity, const std::string& step) {
-    keys("alt+f");
-    settle(500);
+    ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
     keys("a");
     XObserver::Id chooser = window_wait("Save Project");
     ASSERT_NE(chooser, 0u) << "no file chooser showed";
@@ -329,11 +350,12 @@ class JourneyUnderX : public MainWindowProgramTest {
     EXPECT_TRUE(name_holds(main, project)) << "the caption names the project by its Linux path";
   }
 
-  // An owned window opened by keys: painted, placed over its owner, then
+  // An owned window opened from a menu of the menu bar: painted, placed over its owner, then
   // closed with Escape.
-  void owned_window(XObserver::Id main, const std::string& open_keys, const std::string& name,
-                    const std::string& step) {
-    keys(open_keys);
+  void owned_window(XObserver::Id main, const std::string& menu_keys, const std::string& item_key,
+                    const std::string& name, const std::string& step) {
+    ASSERT_TRUE(menu_open(main, menu_keys)) << "the menu did not open";
+    keys(item_key);
     XObserver::Id window = window_wait(name, main);
     ASSERT_NE(window, 0u) << name << " did not show";
     settle();
@@ -344,7 +366,46 @@ class JourneyUnderX : public MainWindowProgramTest {
     EXPECT_TRUE(window_gone(window)) << name;
   }
 
+  // A menu of the main window's menu bar opened by keys, waited for: the
+  // window changes below its menu bar, outside the focused field (where the
+  // caret blinks). An item's key sent before the menu shows would be typed
+  // into the field instead.
+  bool menu_open(XObserver::Id main, const std::string& open_keys) {
+    JourneyRect r = rect_of(main);
+    JourneyRect field = focused_field(main);
+    auto outside_field = [&]() {
+      std::vector<uint32_t> pixels = observer_->pixels(r.x, r.y, r.width, r.height);
+      if (pixels.empty()) return pixels;
+      for (int y = field.y - r.y; y < field.y - r.y + field.height; ++y) {
+        for (int x = field.x - r.x; x < field.x - r.x + field.width; ++x) {
+          if (y >= 0 && y < r.height && x >= 0 && x < r.width) pixels[static_cast<size_t>(y) * r.width + x] = 0;
+        }
+      }
+      return pixels;
+    };
+    std::vector<uint32_t> before = outside_field();
+    keys(open_keys);
+    for (int i = 0; i < 120; ++i) {
+      settle(250);
+      if (outside_field() != before) return true;
+    }
+    return false;
+  }
+
+  // The height of the menu bar of a main window: the rows of the menu
+  // bar's colour down its right end, where no title stands.
+  int menu_bar_height(XObserver::Id main) {
+    JourneyRect r = rect_of(main);
+    int height = 0;
+    for (uint32_t colour : observer_->pixels(r.x + r.width - 30, r.y, 1, r.height / 3)) {
+      if (colour == kJourneyMenuBarBackground) ++height;
+    }
+    return height;
+  }
+
   std::string program_;
+  std::string home_;         // the program's home (empty: the test's own)
+  std::string shot_prefix_;  // before the names of the pictures
   Outcome last_run_;
   std::vector<std::thread> runs_;
   XvfbServer server_;
@@ -393,7 +454,7 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   EXPECT_TRUE(std::filesystem::exists(out + "/index.html"));
 
   // 6. About: painted, over the main window.
-  owned_window(main, "alt+h a", "About", "05-about");
+  owned_window(main, "alt+h", "a", "About", "05-about");
 
   // 7. A field's balloon, and its context menu.
   JourneyRect field = focused_field(main);
@@ -422,10 +483,11 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   launch({});
   main = window_wait("Pravix - " + project);
   ASSERT_NE(main, 0u) << "the last project did not open again";
-  keys("alt+f c");
-  ASSERT_TRUE(name_holds(main, "Pravix"));
-  keys("alt+f");
-  settle();
+  ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
+  keys("c");
+  ASSERT_TRUE(name_is(main, "Pravix")) << "the project did not close";
+  ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
+  settle(300);
   shot("08-recent-projects");
   keys("1");
   ASSERT_TRUE(name_holds(main, project));
@@ -450,6 +512,38 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   main = window_wait("Pravix - " + project);
   ASSERT_NE(main, 0u);
   save_as(main, path("typed.dulm"), false, "09-save-as-typed");
+  keys("alt+F4");
+  runs_join();
+  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+}
+
+// A small screen (1280 x 800) whose desktop asks for 144 dpi: a first start
+// there shows the welcome window whole and centred, the caret and focus
+// look, and About, as at 96 dpi; the menu bar grows with the resolution
+// as the text does (half as tall again as at 96 dpi on the same screen).
+TEST_F(JourneyUnderX, OnASmallScreenAt144DpiTheWindowsScaleAndHoldTogether) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1280, 800, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+
+  home_new("home96");
+  shot_prefix_ = "dpi96-";
+  XObserver::Id main = first_start();
+  ASSERT_NE(main, 0u);
+  const int bar_at_96 = menu_bar_height(main);
+  ASSERT_GT(bar_at_96, 0) << "no menu bar found";
+  keys("alt+F4");
+  runs_join();
+
+  ASSERT_TRUE(dpi_set(144));
+  home_new("home144");
+  shot_prefix_ = "dpi144-";
+  main = first_start();
+  ASSERT_NE(main, 0u);
+  const int bar_at_144 = menu_bar_height(main);
+  EXPECT_NEAR(bar_at_144, bar_at_96 * 3 / 2, bar_at_96 / 6) << "the menu bar does not follow the resolution";
+  caret_and_focus(main);
+  owned_window(main, "alt+h", "a", "About", "05-about");
   keys("alt+F4");
   runs_join();
   EXPECT_EQ(last_run_.code, 0) << last_run_.err;
