@@ -367,14 +367,13 @@ bool command_line_parse(String line, PravixCommandLine* c) {
 
 void pravix_start() {
   framework_startup(0);
-  // The tool controls the framework's forms are built with, and the
-  // typed-path prompt of the file dialogs where the desktop has no chooser.
-  tools_install();
   // The product's names and numbers, which the framework's windows read.
   product_identity_install();
   // The server activities wait in the framework's progress and busy windows.
   server_waiting_windows_install();
-  // The form builder's tool controls and the controls' tool-window services.
+  // The form builder's tool controls, the controls' tool-window services,
+  // and the typed-path prompt of the file dialogs where the desktop has no
+  // chooser.
   tools_install();
 }
 

@@ -15,7 +15,7 @@
 #include "controls/layout/tw_interface_units.h"
 #include "controls/plain/tw_plain.h"
 #include "controls/tests/controls_test_support.h"
-#include "platform/user_test.h"
+#include "platform/tests/user_test_support.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_access.h"
 #include "storage/tw_settings_index.h"
