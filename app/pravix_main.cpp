@@ -20,6 +20,7 @@
 #include "system/tw_cmdline.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_process.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_single_instance.h"
 #include "tools/servers/tw_server_waiting_windows.h"
 #include "tools/tw_tools.h"
@@ -178,7 +179,7 @@ int folders_dulm_batch(PravixCommandLine& c) {
     if (!batch_folder_exists(folders[i])) {
       String text;
       text.assign_wide(subjects[i]);
-      text.append_string(folders[i]);
+      text.append_string(path_for_person(folders[i]));
       text.append_wide(u"\" does not exist.");
       report(c, text);
       return -1;
@@ -411,7 +412,9 @@ void pravix_start() {
   product_identity_install();
   // The server activities wait in the framework's progress and busy windows.
   server_waiting_windows_install();
-  // The form builder's tool controls and the controls' tool-window services.
+  // The form builder's tool controls, the controls' tool-window services,
+  // and the typed-path prompt of the file dialogs where the desktop has no
+  // chooser.
   tools_install();
 }
 

@@ -95,7 +95,7 @@ void Canvas::dc_adopt(HDC dc) {
 }
 
 void Canvas::screen_dc_attach() {
-  dc_attach(GetDC(nullptr));
+  dc_attach(screen_dc_get());
   dc_kind = kDcScreen;
 }
 

@@ -927,6 +927,12 @@ int TextBox::visible_lines_get() {
 
 int TextBox::lines_below_get() { return line_count_get() - visible_lines_get(); }
 
+int TextBox::lines_height_get(int n) {
+  if (n <= 0) return 0;
+  int line = line_height_get();
+  return (n - 1) * line + std::max(line, font_height_get());
+}
+
 int TextBox::lines_height_total() {
   if (wrap_width < 0) return line_height_get();
   return lines_height_get(line_count_get());

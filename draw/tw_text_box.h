@@ -190,7 +190,9 @@ class TextBox {
   int font_height_get();
   int line_height_get();
   int line_top_get(int line) { return (line - first_visible_line) * line_height_get(); }
-  int lines_height_get(int n) { return n <= 0 ? 0 : n * line_height_get(); }
+  // n lines: the last one holds its whole font height even where the line
+  // spacing packs the lines closer than that.
+  int lines_height_get(int n);
   bool line_visible(int line);
   int lines_fit();
   int visible_lines_get();

@@ -23,11 +23,15 @@
 #include "system/tw_error_text.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_operation_log.h"
+#include "system/tw_person_paths.h"
 
 namespace {
 
 void write_text(Streng& log, const char16_t* text) { log.write_wide(text); }
 void write_string(Streng& log, const String& wide) { log.write(wide.data, wide.length); }
+// A path as a person reads it (a Linux path; "sub/page.html" below the
+// folders).
+void write_path(Streng& log, const String& wide) { write_string(log, path_for_person(wide)); }
 
 // The text of the last system error, without the line break the system's
 // texts end with.
@@ -400,9 +404,9 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   if (failed) *failed = 0;
   performed_on_header_write_w(log, "Dulm", 0);
   write_text(log, u"\r\nInput folder: ");
-  write_string(log, input);
+  write_path(log, input);
   write_text(log, u"\r\nOutput folder: ");
-  write_string(log, output);
+  write_path(log, output);
   write_text(log, u"\r\n\r\n");
   if ((word & kDulmAllFeaturesOff) == kDulmAllFeaturesOff) {
     write_text(log, u"All options are disabled.  No dulming will be performed.\r\n\r\n");
@@ -465,7 +469,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
       if (progress) {
         shown = file.name;
         path_is_in_folder_w(&shown, input);
-        progress->text_set(shown);
+        progress->text_set(path_for_person(shown));
         if (progress->fraction_set(static_cast<double>(i) / total * 0.5 + 0.5 * pass)) {
           write_text(log, u"\r\nAborted by the user.\r\n");
           stopped = true;
@@ -475,7 +479,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
       if (!relative_get(file.name, root, &relative)) continue;
       log_room(log);
       int mark = log.position();
-      write_string(log, relative);
+      write_path(log, relative);
       write_text(log, u": ");
       path_join_w(&target, output.w_str(), relative.w_str());
       folder_for(relative, target);

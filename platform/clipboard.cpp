@@ -43,6 +43,8 @@ struct Clipboard {
   // when it is closed.
   bool lost_pending = false;
   std::vector<HWND> listeners;
+  // The primary selection while no bridge serves it.
+  std::u16string primary;
 };
 
 using Hold = std::unique_lock<std::recursive_mutex>;
@@ -438,6 +440,29 @@ void clipboard_bridge_set(ClipboardBridge* bridge) {
   Hold hold(c.mutex);
   c.bridge_idle.wait(hold, [&c] { return c.bridge_calls == 0; });
   c.bridge = bridge;
+}
+
+void primary_selection_set(const std::u16string& text) {
+  Clipboard& c = board();
+  Hold hold(c.mutex);
+  if (!c.bridge) {
+    c.primary = text;
+    return;
+  }
+  bridge_call(c, hold, [&](ClipboardBridge* bridge) { bridge->primary_taken(text); });
+}
+
+bool primary_selection_get(std::u16string* out) {
+  Clipboard& c = board();
+  Hold hold(c.mutex);
+  out->clear();
+  if (!c.bridge) {
+    *out = c.primary;
+    return !out->empty();
+  }
+  bool got = false;
+  bridge_call(c, hold, [&](ClipboardBridge* bridge) { got = bridge->primary_fetch(out); });
+  return got && !out->empty();
 }
 
 void clipboard_ownership_lost() {

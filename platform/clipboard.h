@@ -101,9 +101,21 @@ class ClipboardBridge {
   virtual void formats_offered(std::vector<UINT>* out) = 0;
   // Another program's data of that format; false when it has none.
   virtual bool data_fetch(UINT format, std::string* out) = 0;
+  // The primary selection (X11's PRIMARY): the bridge takes it with the
+  // text; another program's text when it owns it.
+  virtual void primary_taken(const std::u16string& text) {}
+  virtual bool primary_fetch(std::u16string* out) { return false; }
 };
 // Installs the bridge (null: none); the caller keeps it alive while set.
 void clipboard_bridge_set(ClipboardBridge* bridge);
+
+// The primary selection: the text a person selected last, anywhere, which
+// a middle click pastes. With a bridge it is the desktop's (X11's
+// PRIMARY); without one the process's own. Selecting never touches the
+// clipboard.
+void primary_selection_set(const std::u16string& text);
+// The primary selection's text; false when there is none.
+bool primary_selection_get(std::u16string* out);
 // The process gave up ownership of the system clipboard, or another
 // program's content changed: the process's own content is dropped (at the
 // next CloseClipboard when a thread has it open) and the listeners hear of

@@ -572,3 +572,40 @@ std::u16string program_file_path() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+namespace {
+
+int uri_hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool file_uri_to_linux_path(const std::string& uri, std::string* path) {
+  path->clear();
+  if (uri.compare(0, 5, "file:") != 0) return false;
+  std::string rest = uri.substr(5);
+  if (rest.compare(0, 2, "//") == 0) {
+    size_t slash = rest.find('/', 2);
+    if (slash == std::string::npos) return false;
+    std::string host = rest.substr(2, slash - 2);
+    if (!host.empty() && host != "localhost") return false;
+    rest = rest.substr(slash);
+  }
+  if (rest.empty() || rest[0] != '/') return false;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && uri_hex_value(rest[i + 1]) >= 0 && uri_hex_value(rest[i + 2]) >= 0) {
+      *path += static_cast<char>(uri_hex_value(rest[i + 1]) * 16 + uri_hex_value(rest[i + 2]));
+      i += 2;
+    } else if (rest[i] == '?' || rest[i] == '#') {
+      break;  // a query or fragment is no part of a file's name
+    } else {
+      *path += rest[i];
+    }
+  }
+  // A zero byte cannot be in a Linux path.
+  return path->find('\0') == std::string::npos;
+}

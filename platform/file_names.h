@@ -51,6 +51,12 @@ bool windows_path_real(LPCWSTR path, std::u16string* out);
 // component after a "\" ("/" becomes "C:\").
 std::u16string linux_path_to_windows(const std::string& path);
 
+// The Linux path of a local file URI: "file:/path", "file:///path" or
+// "file://localhost/path", percent-decoded byte by byte, a query or
+// fragment left out; false for another scheme or host, a relative path or
+// a zero byte.
+bool file_uri_to_linux_path(const std::string& uri, std::string* path);
+
 // Writes the Windows form of a Linux name of n bytes to out, which has room
 // for n characters (the Windows form is never longer); returns its length.
 size_t linux_name_to_windows(const char* name, size_t n, char16_t* out);

@@ -26,6 +26,8 @@
 //   everybody at once.
 #pragma once
 
+#include <vector>
+
 #include "platform/windows_types.h"
 
 #define TW_DECLARE_GDI_HANDLE(name) \
@@ -612,6 +614,9 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
 int OffsetRgn(HRGN region, int dx, int dy);
 BOOL EqualRgn(HRGN a, HRGN b);
 int GetRgnBox(HRGN region, RECT* rect);
+// The region's rectangles (ours, not a Windows call): left to right and top
+// to bottom, none for an empty region or a handle that is no region.
+std::vector<RECT> gdi_region_rects(HRGN region);
 BOOL PtInRegion(HRGN region, int x, int y);
 BOOL RectInRegion(HRGN region, const RECT* rect);
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);

@@ -257,6 +257,16 @@ BOOL EqualRgn(HRGN a, HRGN b) {
   return pixman_region32_equal(ra->region.get(), rb->region.get()) ? TRUE : FALSE;
 }
 
+std::vector<RECT> gdi_region_rects(HRGN region) {
+  std::vector<RECT> out;
+  Region* r = object_as<Region>(region);
+  if (!r) return out;
+  int count = 0;
+  const pixman_box32_t* boxes = r->region.rects(&count);
+  for (int i = 0; i < count; ++i) out.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+  return out;
+}
+
 int GetRgnBox(HRGN region, RECT* rect) {
   Region* r = object_as<Region>(region);
   if (!r || !rect) return RGN_ERROR;

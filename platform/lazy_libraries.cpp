@@ -1,5 +1,6 @@
 // The window, drawing, font and sound libraries (Xlib, xkbcommon, XFixes,
-// cairo, pixman, fontconfig, FreeType, ALSA) are loaded on first use rather
+// the X extensions of libXext, cairo, pixman, fontconfig, FreeType, ALSA)
+// and the session bus's libdbus are loaded on first use rather
 // than at start: a batch run that draws nothing never loads them, and
 // loading them is most of what a start costs.
 //
@@ -37,13 +38,16 @@ namespace {
 #define PRAVIX_LAZY_X11 5
 #define PRAVIX_LAZY_XKBCOMMON 6
 #define PRAVIX_LAZY_XFIXES 7
-constexpr int kLazyLibraries = 8;
+#define PRAVIX_LAZY_XEXT 8
+#define PRAVIX_LAZY_DBUS 9
+constexpr int kLazyLibraries = 10;
 
 // Their names as the system knows them (set by the build from the
 // libraries it linked against).
 const char* const kLibraryNames[kLazyLibraries] = {
     PRAVIX_SONAME_CAIRO, PRAVIX_SONAME_PIXMAN,    PRAVIX_SONAME_FONTCONFIG, PRAVIX_SONAME_FREETYPE,
     PRAVIX_SONAME_ALSA,  PRAVIX_SONAME_X11,       PRAVIX_SONAME_XKBCOMMON,  PRAVIX_SONAME_XFIXES,
+    PRAVIX_SONAME_XEXT,  PRAVIX_SONAME_DBUS,
 };
 
 std::atomic<void*> g_handles[kLazyLibraries];

@@ -33,6 +33,10 @@ class Presenter {
   // Top-level windows (not message-only ones). rect is in screen
   // coordinates.
   virtual void window_created(HWND window, const RECT& rect, DWORD style, DWORD ex_style) = 0;
+  // The top-level window's owner (a top-level window, null for none), told
+  // after window_created and whenever it changes: the desktop keeps an
+  // owned window over its owner.
+  virtual void window_owner_set(HWND window, HWND owner) {}
   virtual void window_destroyed(HWND window) = 0;
   virtual void window_shown(HWND window, bool shown, bool activate) = 0;
   virtual void window_moved(HWND window, const RECT& rect) = 0;
@@ -43,6 +47,12 @@ class Presenter {
   // is the whole back buffer, of the window's size.
   virtual void window_painted(HWND window, cairo_surface_t* surface, const RECT& area) = 0;
   virtual void window_activated(HWND window) = 0;
+  // The caret: shown on the window at the rectangle (window coordinates),
+  // blinking every blink_ms (0 or 0xFFFFFFFF: steady), drawn by inverting
+  // what lies under it, from the moment of the call in its visible phase;
+  // shown false takes it away. One caret at a time: a caret shown on
+  // another window takes the earlier one away.
+  virtual void window_caret_set(HWND window, const RECT& rect, bool shown, unsigned blink_ms) {}
   // The window's icon changed (WM_SETICON ICON_BIG, or ICON_SMALL when
   // there is no big one): icon is its picture (premultiplied ARGB32), null
   // for none. Valid during the call only.
@@ -56,9 +66,17 @@ class Presenter {
   // shown, holding the pointer and the keyboard (the last popup shown holds
   // them; when none is shown they are let go).
   virtual void window_popup_set(HWND window, bool popup) {}
+  // The window's shape (SetWindowRgn): the rectangles of its region in
+  // window coordinates, none for the whole window. Only a window that the
+  // desktop leaves alone (a tooltip) takes it: other windows keep their
+  // rectangle and draw what lies outside their shape themselves.
+  virtual void window_shape_set(HWND window, const std::vector<RECT>& rects) {}
   // The window's opacity (0 to 1) where a compositor can show it; false
   // (and nothing changed) where none runs.
   virtual bool window_opacity_set(HWND window, double opacity) { return false; }
+  // The desktop's own id of the window (X11: its X window), which other
+  // programs are given to keep their windows over it; 0 when it has none.
+  virtual unsigned long window_desktop_id(HWND window) { return 0; }
   // cursor: one of the IDC_ numbers (32512 arrow ...).
   virtual void cursor_shape_set(int cursor) = 0;
   // The standard message box: the button pressed (an ID* number).
@@ -107,6 +125,10 @@ void user_window_popup_set(HWND window, bool popup);
 // compositor can (Presenter::window_opacity_set); false otherwise, and for a
 // child, a stale handle or a window not on the screen yet.
 bool user_window_opacity_set(HWND window, double opacity);
+
+// The desktop's id of the top-level window of a window (see
+// Presenter::window_desktop_id); 0 for none or a stale handle.
+unsigned long user_window_desktop_id(HWND window);
 
 // The picture of an icon made by CreateIcon (a new reference to a
 // premultiplied ARGB32 image surface), null for other handles.

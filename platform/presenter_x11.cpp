@@ -7,12 +7,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/shape.h>
 #include <cairo-xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,10 +59,23 @@ struct XWindowRecord {
   bool popup = false;  // override-redirect; holds the pointer and the keyboard while mapped
   bool tooltip = false;  // override-redirect, never focused, holds nothing (WS_EX_NOACTIVATE)
   bool iconic = false;  // minimized: iconified by the window manager
+  bool maximized = false;
   // The request number of our last move or resize: configure events the
   // server made before it (our earlier sizes) are stale.
   unsigned long configure_serial = 0;
+  // Our last move or resize, until the server or the window manager shows
+  // it done: what is heard meanwhile is the news of earlier requests (a
+  // window manager answers them in its own time), unless it goes on longer
+  // than kConfigureAnswerTime.
+  RECT requested{};
+  bool awaiting = false;
+  std::chrono::steady_clock::time_point requested_at;
+  // In a window manager's frame: the position of a real configure event is
+  // the frame's inside; the manager's synthetic ones give the screen's.
+  bool reparented = false;
 };
+
+constexpr std::chrono::milliseconds kConfigureAnswerTime{1500};
 
 class X11Presenter : public Presenter {
  public:
@@ -75,8 +90,18 @@ class X11Presenter : public Presenter {
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     net_wm_state_ = XInternAtom(display_, "_NET_WM_STATE", False);
     net_wm_state_above_ = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
+    net_wm_state_maximized_[0] = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    net_wm_state_maximized_[1] = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    net_wm_state_hidden_ = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", False);
+    int shape_event = 0, shape_error = 0;
+    shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error) != 0;
     net_active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
     (void)!pipe2(stop_, O_CLOEXEC | O_NONBLOCK);
+    (void)!pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
+    // The caret is drawn by inverting the pixels under it.
+    XGCValues invert{};
+    invert.function = GXinvert;
+    invert_gc_ = XCreateGC(display_, root_, GCFunction, &invert);
     reader_ = std::thread([this] { read_events(); });
     // The clipboard and drops from other programs.
     services_ = X11Services::start(DisplayString(display_));
@@ -88,8 +113,11 @@ class X11Presenter : public Presenter {
     delete services_;
     close(stop_[0]);
     close(stop_[1]);
+    close(wake_[0]);
+    close(wake_[1]);
     std::lock_guard<std::mutex> hold(lock_);
     XLockDisplay(display_);
+    XFreeGC(display_, invert_gc_);
     for (auto& entry : windows_) {
       if (entry.second.surface) cairo_surface_destroy(entry.second.surface);
       XDestroyWindow(display_, entry.second.xid);
@@ -133,7 +161,7 @@ class X11Presenter : public Presenter {
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+                            PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
     // A window that never activates (a tooltip) is left alone by the
     // window manager: no frame, no placement, no focus.
     const bool tooltip = (ex_style & WS_EX_NOACTIVATE) != 0 && !(style & WS_CHILD);
@@ -157,6 +185,16 @@ class X11Presenter : public Presenter {
     }
     XClassHint class_hint{instance.data(), cls.data()};
     XSetClassHint(display_, xid, &class_hint);
+    // Who made the window, so that the desktop (and `xdotool search --pid`)
+    // can tell the program's windows and end the process of one that hangs.
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(display_, xid, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
+      XChangeProperty(display_, xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
+    }
     // No decorations: the framework draws its own frame.
     struct {
       unsigned long flags, functions, decorations;
@@ -195,8 +233,26 @@ class X11Presenter : public Presenter {
     XUnlockDisplay(display_);
   }
 
+  void window_owner_set(HWND window, HWND owner) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    auto of_owner = owner ? windows_.find(owner) : windows_.end();
+    XLockDisplay(display_);
+    // WM_TRANSIENT_FOR: the desktop keeps the window over its owner,
+    // places it there and leaves it out of the task bar.
+    if (of_owner != windows_.end() && of_owner != it) {
+      XSetTransientForHint(display_, it->second.xid, of_owner->second.xid);
+    } else {
+      XDeleteProperty(display_, it->second.xid, XA_WM_TRANSIENT_FOR);
+    }
+    XFlush(display_);
+    XUnlockDisplay(display_);
+  }
+
   void window_destroyed(HWND window) override {
     std::lock_guard<std::mutex> hold(lock_);
+    if (caret_.window == window) caret_.window = nullptr;
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     XLockDisplay(display_);
@@ -285,7 +341,19 @@ class X11Presenter : public Presenter {
   void window_moved(HWND window, const RECT& rect) override {
     with_window(window, [&](XWindowRecord& r) {
       int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
+      if (!r.mapped) {
+        // The window manager places a window where its hints say when it
+        // maps it: they follow the moves made before.
+        XSizeHints hints{};
+        hints.flags = PPosition | USPosition;
+        hints.x = rect.left;
+        hints.y = rect.top;
+        XSetWMNormalHints(display_, r.xid, &hints);
+      }
       r.configure_serial = NextRequest(display_);
+      r.requested = RECT{rect.left, rect.top, rect.left + w, rect.top + h};
+      r.awaiting = true;
+      r.requested_at = std::chrono::steady_clock::now();
       XMoveResizeWindow(display_, r.xid, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h));
       r.width = w;
       r.height = h;
@@ -313,16 +381,44 @@ class X11Presenter : public Presenter {
   }
 
   // Minimizing asks the window manager to iconify the window; restoring
-  // maps it again (which deiconifies it, ICCCM).
-  void window_state_set(HWND window, bool minimized, bool) override {
+  // maps it again (which deiconifies it, ICCCM). Both, and maximizing, show
+  // in _NET_WM_STATE, which pagers and task bars read.
+  void window_state_set(HWND window, bool minimized, bool maximized) override {
     with_window(window, [&](XWindowRecord& r) {
+      if (maximized != r.maximized) {
+        r.maximized = maximized;
+        net_state_change(r, maximized, net_wm_state_maximized_[0], net_wm_state_maximized_[1]);
+      }
       if (minimized == r.iconic) return;
       r.iconic = minimized;
-      if (!r.mapped) return;
+      if (!r.mapped || !window_manager_runs()) {
+        // Nobody iconifies the window: its state says it is hidden.
+        net_state_change(r, minimized, net_wm_state_hidden_, None);
+        return;
+      }
       if (minimized)
         XIconifyWindow(display_, r.xid, screen_);
       else
         XMapWindow(display_, r.xid);
+    });
+  }
+
+  void window_shape_set(HWND window, const std::vector<RECT>& rects) override {
+    if (!shape_) return;
+    with_window(window, [&](XWindowRecord& r) {
+      if (!r.tooltip) return;
+      if (rects.empty()) {
+        XShapeCombineMask(display_, r.xid, ShapeBounding, 0, 0, None, ShapeSet);
+        return;
+      }
+      std::vector<XRectangle> shape;
+      for (const RECT& rect : rects) {
+        shape.push_back(XRectangle{static_cast<short>(rect.left), static_cast<short>(rect.top),
+                                   static_cast<unsigned short>(rect.right - rect.left),
+                                   static_cast<unsigned short>(rect.bottom - rect.top)});
+      }
+      XShapeCombineRectangles(display_, r.xid, ShapeBounding, 0, 0, shape.data(), static_cast<int>(shape.size()),
+                              ShapeSet, YXBanded);
     });
   }
 
@@ -340,7 +436,32 @@ class X11Presenter : public Presenter {
       cairo_paint(cr);
       cairo_destroy(cr);
       cairo_surface_flush(r.surface);
+      // The copy covered the caret where it overlaps the area: in its
+      // visible phase it is inverted there again.
+      if (caret_.window == window && caret_.on) caret_invert(r, area);
     });
+  }
+
+  void window_caret_set(HWND window, const RECT& rect, bool shown, unsigned blink_ms) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    XLockDisplay(display_);
+    // The screen shows the back buffer again where the caret was.
+    caret_hide();
+    if (shown) {
+      auto it = windows_.find(window);
+      if (it != windows_.end()) {
+        caret_.window = window;
+        caret_.rect = rect;
+        caret_.blink_ms = blink_ms;
+        caret_.on = true;
+        caret_.next = std::chrono::steady_clock::now() + std::chrono::milliseconds(blink_ms);
+        caret_invert(it->second, rect);
+      }
+    }
+    XFlush(display_);
+    XUnlockDisplay(display_);
+    // The reader thread times the blinking: it learns the new time now.
+    (void)!write(wake_[1], "c", 1);
   }
 
   void window_activated(HWND window) override {
@@ -349,6 +470,13 @@ class X11Presenter : public Presenter {
       // minimized window stays minimized when it becomes the active one.
       if (!r.mapped || r.iconic) return;
       XRaiseWindow(display_, r.xid);
+      if (!r.tooltip && !r.popup && !window_manager_runs()) {
+        // Nobody gives the keyboard focus on a bare X server: the window
+        // takes it, now and, when it is not on the screen yet, once it is.
+        focus_wanted_ = r.xid;
+        XSetInputFocus(display_, r.xid, RevertToParent, CurrentTime);
+        return;
+      }
       XEvent e{};
       e.xclient.type = ClientMessage;
       e.xclient.window = r.xid;
@@ -388,6 +516,12 @@ class X11Presenter : public Presenter {
         XChangeProperty(display_, r.xid, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
     });
+  }
+
+  unsigned long window_desktop_id(HWND window) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : it->second.xid;
   }
 
   void window_move_start(HWND window, int hit, int x, int y) override {
@@ -458,6 +592,54 @@ class X11Presenter : public Presenter {
     XUnlockDisplay(display_);
   }
 
+  // Whether a window manager runs (it names its check window on the root).
+  bool window_manager_runs() {
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool runs = XGetWindowProperty(display_, root_, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                   &data) == Success &&
+                data && count == 1;
+    if (data) XFree(data);
+    return runs;
+  }
+
+  // The atoms of the window's _NET_WM_STATE (display lock held).
+  std::vector<Atom> net_states(Window xid) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> states;
+    if (XGetWindowProperty(display_, xid, net_wm_state_, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      states.assign(atoms, atoms + count);
+    }
+    if (data) XFree(data);
+    return states;
+  }
+
+  // Adds or removes one or two _NET_WM_STATE atoms by writing the
+  // property (lock and display lock held). The framework places and sizes
+  // a maximized window itself (its frame beyond the work area), so the
+  // window manager is not asked to maximize it, which would size it anew;
+  // the property tells pagers and task bars the state.
+  void net_state_change(XWindowRecord& r, bool add, Atom first, Atom second) {
+    std::vector<Atom> states;
+    for (Atom a : net_states(r.xid))
+      if (a != first && a != second) states.push_back(a);
+    if (add) {
+      states.push_back(first);
+      if (second != None) states.push_back(second);
+    }
+    XChangeProperty(display_, r.xid, net_wm_state_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+  }
+
+
   void wm_state_send(Window xid, long action, Atom state) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -467,6 +649,45 @@ class X11Presenter : public Presenter {
     e.xclient.data.l[0] = action;
     e.xclient.data.l[1] = static_cast<long>(state);
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+
+  // Inverts the caret's pixels inside the area (window coordinates) of its
+  // window (lock and display lock held).
+  void caret_invert(XWindowRecord& r, const RECT& area) {
+    RECT part{std::max(area.left, caret_.rect.left), std::max(area.top, caret_.rect.top),
+              std::min(area.right, caret_.rect.right), std::min(area.bottom, caret_.rect.bottom)};
+    if (part.right <= part.left || part.bottom <= part.top) return;
+    XFillRectangle(display_, r.xid, invert_gc_, part.left, part.top, static_cast<unsigned>(part.right - part.left),
+                   static_cast<unsigned>(part.bottom - part.top));
+  }
+
+  // Takes the caret off the screen (lock and display lock held).
+  void caret_hide() {
+    if (!caret_.window) return;
+    auto it = windows_.find(caret_.window);
+    if (caret_.on && it != windows_.end()) caret_invert(it->second, caret_.rect);
+    caret_.window = nullptr;
+    caret_.on = false;
+  }
+
+  // The caret's next blink when it is due; the milliseconds until it is
+  // due otherwise (-1: no blinking).
+  int caret_blink_step() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!caret_.window || caret_.blink_ms == 0 || caret_.blink_ms == 0xFFFFFFFFu) return -1;
+    auto now = std::chrono::steady_clock::now();
+    if (now < caret_.next) {
+      return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(caret_.next - now).count()) + 1;
+    }
+    auto it = windows_.find(caret_.window);
+    if (it == windows_.end()) return -1;
+    XLockDisplay(display_);
+    caret_.on = !caret_.on;
+    caret_invert(it->second, caret_.rect);
+    XFlush(display_);
+    XUnlockDisplay(display_);
+    caret_.next = now + std::chrono::milliseconds(caret_.blink_ms);
+    return static_cast<int>(caret_.blink_ms);
   }
 
   // Takes a window out of the shown popups; true when it was one.
@@ -546,6 +767,30 @@ class X11Presenter : public Presenter {
     return it->second;
   }
 
+  // Whether a configure event is the desktop's own move or size of the
+  // window (rather than the news of ours): not before our last request,
+  // not a real event's position inside a window manager's frame, not while
+  // our last request waits for its answer; the answer itself ends the
+  // wait.
+  HWND desktop_configured(Window xid, unsigned long serial, const RECT& rect, bool synthetic) {
+    HWND window = hwnd_of_configured(xid, serial);
+    if (!window) return nullptr;
+    std::lock_guard<std::mutex> hold(lock_);
+    auto record = windows_.find(window);
+    if (record == windows_.end()) return nullptr;
+    XWindowRecord& r = record->second;
+    if (r.reparented && !synthetic) return nullptr;
+    if (r.awaiting) {
+      if (EqualRect(&rect, &r.requested)) {
+        r.awaiting = false;
+        return nullptr;
+      }
+      if (std::chrono::steady_clock::now() - r.requested_at < kConfigureAnswerTime) return nullptr;
+      r.awaiting = false;
+    }
+    return window;
+  }
+
   HWND hwnd_of(Window xid) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = by_xid_.find(xid);
@@ -569,19 +814,33 @@ class X11Presenter : public Presenter {
         if (!e.xconfigure.send_event) XTranslateCoordinates(display_, xid, root_, 0, 0, &x, &y, &child);
         RECT r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
         unsigned long serial = e.xconfigure.serial;
-        out->push_back([this, xid, r, serial] {
-          // A size we set ourselves before the last one is not the user's:
-          // taking it would undo the last one. Asked again on the window's
-          // thread, which may have moved it meanwhile.
-          if (HWND h = hwnd_of_configured(xid, serial))
+        bool synthetic = e.xconfigure.send_event;
+        out->push_back([this, xid, r, serial, synthetic] {
+          // A size we set ourselves is not the user's: taking it would undo
+          // our last one. Asked again on the window's thread, which may
+          // have moved it meanwhile.
+          if (HWND h = desktop_configured(xid, serial, r, synthetic))
             user_internal::window_moved_by_desktop(
                 h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial) != nullptr; });
+        });
+        break;
+      }
+      case ReparentNotify: {
+        Window xid = e.xreparent.window;
+        bool framed = e.xreparent.parent != root_;
+        out->push_back([this, xid, framed] {
+          std::lock_guard<std::mutex> hold(lock_);
+          auto at = by_xid_.find(xid);
+          if (at == by_xid_.end()) return;
+          auto it = windows_.find(at->second);
+          if (it != windows_.end()) it->second.reparented = framed;
         });
         break;
       }
       case MapNotify:
       case UnmapNotify: {
         Window xid = e.type == MapNotify ? e.xmap.window : e.xunmap.window;
+        if (e.type == MapNotify && xid == focus_wanted_) XSetInputFocus(display_, xid, RevertToParent, CurrentTime);
         bool mapped = e.type == MapNotify;
         out->push_back([this, xid, mapped] { desktop_state_follow(xid, mapped); });
         break;
@@ -623,6 +882,23 @@ class X11Presenter : public Presenter {
         }
         break;
       }
+      case PropertyNotify:
+        if (e.xproperty.atom == net_wm_state_ && e.xproperty.state == PropertyNewValue) {
+          // A window manager that rewrites the state from its own view
+          // drops our maximized atoms: a maximized window says so again.
+          Window xid = e.xproperty.window;
+          out->push_back([this, xid] {
+            HWND h = hwnd_of(xid);
+            if (!h) return;
+            with_window(h, [&](XWindowRecord& r) {
+              if (!r.maximized) return;
+              std::vector<Atom> states = net_states(r.xid);
+              if (std::find(states.begin(), states.end(), net_wm_state_maximized_[0]) == states.end())
+                net_state_change(r, true, net_wm_state_maximized_[0], net_wm_state_maximized_[1]);
+            });
+          });
+        }
+        break;
       case MappingNotify:
         // The keyboard's layout changed (another layout, or a key given a
         // new keysym for a moment, as typing tools do): look keys up anew.
@@ -633,6 +909,11 @@ class X11Presenter : public Presenter {
         // A grab taken or let go (a popup's) moves no activation.
         if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
         Window xid = e.xfocus.window;
+        // Without a window manager the focus moves only where the program
+        // asked: the news of an earlier request, arriving late, must not
+        // undo a later one. Only another program taking the focus from the
+        // window we gave it counts.
+        if (focus_wanted_ && xid != focus_wanted_) break;
         bool in = e.type == FocusIn;
         out->push_back([this, xid, in] {
           if (HWND h = hwnd_of(xid)) user_input_window_activated(h, in);
@@ -668,9 +949,17 @@ class X11Presenter : public Presenter {
       }
       XUnlockDisplay(display_);
       for (auto& w : work) w();
-      pollfd fds[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (poll(fds, 2, 100) < 0 && errno != EINTR) return;
+      int wait = 100;
+      int blink = caret_blink_step();
+      if (blink >= 0) wait = std::min(wait, blink);
+      pollfd fds[3] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      if (poll(fds, 3, wait) < 0 && errno != EINTR) return;
       if (fds[1].revents) return;
+      if (fds[2].revents) {
+        char drained[64];
+        while (read(wake_[0], drained, sizeof drained) > 0) {
+        }
+      }
     }
   }
 
@@ -678,6 +967,8 @@ class X11Presenter : public Presenter {
   int screen_ = 0;
   Window root_ = 0;
   Atom wm_protocols_, wm_delete_, net_wm_name_, utf8_, net_wm_state_, net_wm_state_above_, net_active_;
+  Atom net_wm_state_maximized_[2], net_wm_state_hidden_;
+  bool shape_ = false;  // the server has the shape extension
   std::mutex lock_;
   std::map<HWND, XWindowRecord> windows_;
   int dpi_ = 96;
@@ -685,6 +976,21 @@ class X11Presenter : public Presenter {
   std::map<unsigned, Cursor> cursors_;
   std::vector<HWND> popups_shown_;  // in the order they were shown
   int stop_[2] = {-1, -1};
+  int wake_[2] = {-1, -1};  // wakes the reader thread to time the caret anew
+  // The window that takes the keyboard focus when it is mapped, without a
+  // window manager (read and written with the display lock held).
+  Window focus_wanted_ = 0;
+  GC invert_gc_ = nullptr;
+  // The caret on the screen: window, rectangle (window coordinates),
+  // blink time, whether it is in its visible phase (inverted on the
+  // screen) and when it changes phase next.
+  struct {
+    HWND window = nullptr;
+    RECT rect{};
+    unsigned blink_ms = 0;
+    bool on = false;
+    std::chrono::steady_clock::time_point next;
+  } caret_;
   std::thread reader_;
   X11Services* services_ = nullptr;
 };

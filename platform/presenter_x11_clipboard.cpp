@@ -58,13 +58,6 @@ bool unreserved(unsigned char c) {
          c == '_' || c == '~' || c == '/';
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string utf16_bytes_to_utf8(const std::string& bytes) {
   std::u16string text(bytes.size() / 2, u'\0');
   std::memcpy(text.data(), bytes.data(), text.size() * 2);
@@ -152,29 +145,8 @@ bool drop_files_from_uri_list(const std::string& list, std::string* block) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
-    if (line.compare(0, 5, "file:") != 0) continue;
-    std::string rest = line.substr(5);
-    if (rest.compare(0, 2, "//") == 0) {
-      size_t slash = rest.find('/', 2);
-      if (slash == std::string::npos) continue;
-      std::string host = rest.substr(2, slash - 2);
-      if (!host.empty() && host != "localhost") continue;
-      rest = rest.substr(slash);
-    }
-    if (rest.empty() || rest[0] != '/') continue;
     std::string path;
-    for (size_t i = 0; i < rest.size(); ++i) {
-      if (rest[i] == '%' && i + 2 < rest.size() && hex_value(rest[i + 1]) >= 0 && hex_value(rest[i + 2]) >= 0) {
-        path += static_cast<char>(hex_value(rest[i + 1]) * 16 + hex_value(rest[i + 2]));
-        i += 2;
-      } else if (rest[i] == '?' || rest[i] == '#') {
-        break;  // a query or fragment is no part of a file's name
-      } else {
-        path += rest[i];
-      }
-    }
-    // A zero byte cannot be in a Linux path.
-    if (path.find('\0') != std::string::npos) continue;
+    if (!file_uri_to_linux_path(line, &path)) continue;
     names.push_back(linux_path_to_windows(path));
   }
   if (names.empty()) return false;
@@ -212,6 +184,9 @@ struct X11Services::Impl : public ClipboardBridge {
   std::mutex lock;  // guards everything below; taken after the display lock, never before
   std::condition_variable answered;
   bool owner = false;
+  // PRIMARY: the text we hold while we own it.
+  bool primary_owner = false;
+  std::u16string primary_text;
   std::vector<ClipboardItem> content;
   std::vector<Atom> content_atoms;  // the registered formats' names, by item
   std::map<Atom, std::string> names;
@@ -350,6 +325,42 @@ struct X11Services::Impl : public ClipboardBridge {
       std::lock_guard<std::mutex> hold(lock);
       owner = false;
     }
+  }
+
+  void primary_taken(const std::u16string& text) override {
+    {
+      // A selection that grows (a drag) only changes the text we serve.
+      std::lock_guard<std::mutex> hold(lock);
+      if (primary_owner) {
+        primary_text = text;
+        return;
+      }
+    }
+    XLockDisplay(display);
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      primary_text = text;
+      primary_owner = true;
+    }
+    XSetSelectionOwner(display, XA_PRIMARY, window, CurrentTime);
+    bool ours = XGetSelectionOwner(display, XA_PRIMARY) == window;
+    XFlush(display);
+    XUnlockDisplay(display);
+    if (!ours) {
+      std::lock_guard<std::mutex> hold(lock);
+      primary_owner = false;
+    }
+  }
+
+  bool primary_fetch(std::u16string* out) override {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (primary_owner) {
+        *out = primary_text;
+        return true;
+      }
+    }
+    return text_fetch(XA_PRIMARY, CurrentTime, nullptr, out);
   }
 
   void formats_offered(std::vector<UINT>* out) override {
@@ -514,6 +525,22 @@ struct X11Services::Impl : public ClipboardBridge {
     if (wanted) convert_wait(manager, save, CurrentTime, &ignored, kManagerTime);
   }
 
+  // PRIMARY's text for a target (TARGETS excepted); false for another.
+  // Lock held.
+  bool primary_answer(Atom target, std::string* out, Atom* type) {
+    if (target != utf8 && target != text_plain_utf8 && target != text && target != XA_STRING) return false;
+    std::string utf = platform_text::to_utf8(primary_text);
+    if (target == XA_STRING) {
+      out->clear();
+      for (char16_t c : primary_text) out->push_back(c < 256 ? static_cast<char>(c) : '?');
+      *type = XA_STRING;
+    } else {
+      *out = std::move(utf);
+      *type = target == text ? utf8 : target;
+    }
+    return true;
+  }
+
   // The content's data for a target; false when there is none. Lock held.
   bool answer(Atom target, std::string* out, Atom* type) {
     auto item = [this](UINT format) -> const ClipboardItem* {
@@ -591,24 +618,32 @@ struct X11Services::Impl : public ClipboardBridge {
       bool ok = r.target == multiple ? r.property != None && multiple_answer(r.requestor, into)
                                      : convert_into(r.requestor, r.target, into);
       if (ok) reply.xselection.property = into;
+    } else if (r.selection == XA_PRIMARY && r.owner == window && primary_owner) {
+      if (convert_into(r.requestor, r.target, into, true)) reply.xselection.property = into;
     }
     XSendEvent(display, r.requestor, False, 0, &reply);
   }
 
-  // Puts the content in the target's form into the requestor's property;
-  // false when there is none. Display lock and lock held.
-  bool convert_into(Window requestor, Atom target, Atom into) {
+  // Puts the content (with primary, PRIMARY's text) in the target's form
+  // into the requestor's property; false when there is none. Display lock
+  // and lock held.
+  bool convert_into(Window requestor, Atom target, Atom into, bool primary = false) {
     std::string bytes;
     Atom type = None;
     if (target == targets) {
-      std::vector<Atom> list = targets_offered();
+      std::vector<Atom> list =
+          primary ? std::vector<Atom>{targets, utf8, text_plain_utf8, XA_STRING, text} : targets_offered();
       std::vector<long> values(list.begin(), list.end());
       XChangeProperty(display, requestor, into, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(values.data()), static_cast<int>(values.size()));
       return true;
     }
-    if (timestamp_answer(requestor, target, into)) return true;
-    if (!answer(target, &bytes, &type)) return false;
+    if (primary) {
+      if (!primary_answer(target, &bytes, &type)) return false;
+    } else {
+      if (timestamp_answer(requestor, target, into)) return true;
+      if (!answer(target, &bytes, &type)) return false;
+    }
     if (bytes.size() > chunk) {
       // INCR: the size first; each deletion of the property by the
       // requestor asks for the next part, an empty part ends.
@@ -645,6 +680,15 @@ struct X11Services::Impl : public ClipboardBridge {
     switch (e.type) {
       case SelectionRequest: selection_request(e.xselectionrequest); break;
       case SelectionClear:
+        if (e.xselectionclear.selection == XA_PRIMARY) {
+          // Another program's text is selected now.
+          if (XGetSelectionOwner(display, XA_PRIMARY) != window) {
+            std::lock_guard<std::mutex> hold(lock);
+            primary_owner = false;
+            primary_text.clear();
+          }
+          break;
+        }
         // A late notice of a loss that a new taking has overtaken is no loss.
         if (e.xselectionclear.selection == clipboard && XGetSelectionOwner(display, clipboard) != window) {
           {

@@ -213,10 +213,11 @@ std::u16string command_line_program(const std::u16string& line, size_t* rest) {
   return line.substr(first, end - first);
 }
 
-int platform_spawn(int* pid, char* const* argv, const char* folder, bool search) {
+int platform_spawn(int* pid, char* const* argv, const char* folder, bool search, int output) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
+  if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, 1);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // The child starts with the default signal dispositions and mask.

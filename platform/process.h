@@ -61,9 +61,10 @@ std::u16string command_line_program(const std::u16string& line, size_t* rest);
 std::string argument_to_linux(const std::u16string& argument);
 // Starts argv[0] (argv ends with a null) with the default signal
 // dispositions and an empty signal mask, in folder (null: this process's
-// folder), looked up on PATH when search is set. posix_spawn's result: 0,
-// or the errno value of the failure; the child's id goes to *pid.
-int platform_spawn(int* pid, char* const* argv, const char* folder, bool search);
+// folder), looked up on PATH when search is set; with an output descriptor
+// the child's standard output goes there. posix_spawn's result: 0, or the
+// errno value of the failure; the child's id goes to *pid.
+int platform_spawn(int* pid, char* const* argv, const char* folder, bool search, int output = -1);
 // Starts args[0] with the other arguments as platform_spawn does and leaves
 // it running on its own (a thread collects it when it ends). 0, or the
 // errno value of the failure.

@@ -156,6 +156,7 @@ std::u16string to_lower(std::u16string text) {
 using user_internal::activation_leaving;
 using user_internal::call_window;
 using user_internal::capture_leaving;
+using user_internal::caret_present_locked;
 using user_internal::class_find_locked;
 using user_internal::class_find_w;
 using user_internal::from_ansi;
@@ -217,6 +218,7 @@ void window_free_locked(Window* w) {
   for (Window* child : w->children) child->parent = nullptr;  // already freed children are gone from the list
   if (s.focus == w->handle) s.focus = nullptr;
   if (s.active == w->handle) s.active = nullptr;
+  caret_present_locked();
   if (s.capture == w->handle) s.capture = nullptr;
   if (w->update) DeleteObject(w->update);
   if (w->shape) DeleteObject(w->shape);
@@ -419,6 +421,7 @@ HWND create_window(CreateArgs a) {
     std::lock_guard<std::mutex> hold(s.lock);
     if (Window* w = window_of_quiet(handle); w && top_level) {
       presenter_locked()->window_created(handle, w->rect, w->style, w->ex_style);
+      if (w->owner) presenter_locked()->window_owner_set(handle, w->owner->handle);
       w->presented = true;
     }
   }

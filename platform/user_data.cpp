@@ -97,6 +97,7 @@ LONG_PTR window_long_set(HWND window, int index, LONG_PTR value, bool unicode, s
         Window* o = window_of_quiet(reinterpret_cast<HWND>(value));
         w->owner = o ? root_of(o) : nullptr;
         if (w->owner == w) w->owner = nullptr;
+        if (w->presented) presenter_locked()->window_owner_set(w->handle, w->owner ? w->owner->handle : nullptr);
       }
       return old;
     }

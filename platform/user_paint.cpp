@@ -497,6 +497,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw_now) {
     if (w->shape) DeleteObject(w->shape);
     w->shape = region;  // the system owns the region from now on
     if (redraw_now) frame_invalidate_locked(w);
+    if (w->presented && !w->parent) presenter_locked()->window_shape_set(window, gdi_region_rects(region));
   }
   if (redraw_now) InvalidateRect(window, nullptr, TRUE);
   return 1;

@@ -186,6 +186,10 @@ struct State {
   bool presenter_chosen = false;
   DWORD (*clock)() = nullptr;
   UINT caret_blink = 530;
+  // The caret the presenter shows (caret_present_locked): on this top-level
+  // window, at this rectangle in window coordinates; null for none.
+  HWND caret_presented = nullptr;
+  RECT caret_presented_rect{};
   UserMessageBoxAnswer message_box_answer = nullptr;
   uint32_t cascade = 0;
   std::unordered_map<uintptr_t, cairo_surface_t*> icons;  // CreateIcon's pictures
@@ -219,6 +223,12 @@ void run_on_thread(DWORD thread, std::function<void()> work);
 // own thread, unless current (asked there) says the news is out of date.
 void window_moved_by_desktop(HWND window, const RECT& rect, std::function<bool()> current);
 Presenter* presenter_locked();  // lock held
+// Tells the presenter which caret to show after anything that may change
+// it (the caret itself, activation, showing, moving, destruction): the
+// caret of the active window's thread while it is shown in a visible
+// window of the active window (lock held). restart shows it again in its
+// visible phase even when nothing changed.
+void caret_present_locked(bool restart = false);
 void monitors_load_locked();
 
 Window* root_of(Window* window);

@@ -137,6 +137,7 @@ void user_presenter_set(Presenter* presenter) {
       if (t->message_only) continue;
       if (presenter) {
         presenter->window_created(t->handle, t->rect, t->style, t->ex_style);
+        if (t->owner) presenter->window_owner_set(t->handle, t->owner->handle);
         if (t->style & WS_VISIBLE) presenter->window_shown(t->handle, true, false);
         dirty_all_locked(t);
       }
@@ -449,6 +450,38 @@ void user_input_display_changed() {
 
 // ---- Carets ----
 
+namespace user_internal {
+
+void caret_present_locked(bool restart) {
+  State& s = state();
+  HWND top = nullptr;
+  RECT rect{};
+  Window* active = s.active ? window_of_quiet(s.active) : nullptr;
+  if (active && active->presented && !active->minimized) {
+    Queue* q = queue_of(active->thread);
+    Window* holder = q && q->caret_window ? window_of_quiet(q->caret_window) : nullptr;
+    if (holder && q->caret_hidden == 0 && visible_really(holder) && root_of(holder) == active) {
+      // Client coordinates of the caret's window to the top-level
+      // window's own.
+      POINT origin = client_origin_screen(holder);
+      RECT outer = window_rect_screen(active);
+      int left = origin.x - outer.left + q->caret_pos.x, top_edge = origin.y - outer.top + q->caret_pos.y;
+      rect = RECT{left, top_edge, left + q->caret_width, top_edge + q->caret_height};
+      top = active->handle;
+    }
+  }
+  if (top == s.caret_presented && (!top || (EqualRect(&rect, &s.caret_presented_rect) && !restart))) return;
+  Presenter* p = presenter_locked();
+  if (s.caret_presented && s.caret_presented != top) p->window_caret_set(s.caret_presented, RECT{}, false, 0);
+  if (top) p->window_caret_set(top, rect, true, s.caret_blink);
+  s.caret_presented = top;
+  s.caret_presented_rect = rect;
+}
+
+}  // namespace user_internal
+
+using user_internal::caret_present_locked;
+
 BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
   std::lock_guard<std::mutex> hold(state().lock);
   Window* w = window_of(window);
@@ -459,6 +492,7 @@ BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
   q->caret_height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
   q->caret_pos = POINT{0, 0};
   q->caret_hidden = 1;
+  caret_present_locked();
   return TRUE;
 }
 
@@ -467,6 +501,7 @@ BOOL DestroyCaret() {
   Queue* q = queue_current();
   if (!q->caret_window) return FALSE;
   q->caret_window = nullptr;
+  caret_present_locked();
   return TRUE;
 }
 
@@ -475,6 +510,7 @@ BOOL ShowCaret(HWND window) {
   Queue* q = queue_current();
   if (!q->caret_window || (window && window != q->caret_window) || q->caret_hidden == 0) return FALSE;
   q->caret_hidden--;
+  caret_present_locked();
   return TRUE;
 }
 
@@ -483,6 +519,7 @@ BOOL HideCaret(HWND window) {
   Queue* q = queue_current();
   if (!q->caret_window || (window && window != q->caret_window)) return FALSE;
   q->caret_hidden++;
+  caret_present_locked();
   return TRUE;
 }
 
@@ -491,6 +528,8 @@ BOOL SetCaretPos(int x, int y) {
   Queue* q = queue_current();
   if (!q->caret_window) return FALSE;
   q->caret_pos = POINT{x, y};
+  // A caret that moves is shown at once, its blinking begun anew.
+  caret_present_locked(true);
   return TRUE;
 }
 
@@ -510,6 +549,7 @@ UINT GetCaretBlinkTime() {
 BOOL SetCaretBlinkTime(UINT milliseconds) {
   std::lock_guard<std::mutex> hold(state().lock);
   state().caret_blink = milliseconds;
+  caret_present_locked(true);
   return TRUE;
 }
 

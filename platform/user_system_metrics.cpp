@@ -15,6 +15,7 @@ using user_internal::kSizingFrame;
 using user_internal::message_box_buttons;
 using user_internal::Monitor;
 using user_internal::monitors_load_locked;
+using user_internal::caret_present_locked;
 using user_internal::presenter_locked;
 using user_internal::Queue;
 using user_internal::queue_current;
@@ -333,6 +334,7 @@ void user_test_reset() {
   q->caret_window = nullptr;
   std::memset(s.keys, 0, sizeof(s.keys));
   s.focus = s.active = s.capture = nullptr;
+  caret_present_locked();
   s.cursor_pos = POINT{0, 0};
   s.clock = nullptr;
   s.message_box_answer = nullptr;

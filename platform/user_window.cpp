@@ -95,6 +95,7 @@ void activation_leaving(HWND window) {
   if (!next) {
     std::lock_guard<std::mutex> hold(state().lock);
     if (state().active == window) state().active = nullptr;
+    caret_present_locked();
   }
 }
 
@@ -178,6 +179,7 @@ BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy
       if (moved || sized) p->window_moved(window, rect);
       if (showing || hiding) p->window_shown(window, showing, !(flags & SWP_NOACTIVATE));
     }
+    if (sized || showing || hiding || (flags & kSwpStateChanged)) caret_present_locked();
     activate = is_top_level(w) && (w->style & WS_VISIBLE) && !(flags & SWP_NOACTIVATE) &&
                !(w->ex_style & WS_EX_NOACTIVATE) && s.active != window;
     if (!moved) flags |= SWP_NOMOVE;
@@ -482,6 +484,7 @@ using user_internal::kSizingFrame;
 using user_internal::kSwpStateChanged;
 using user_internal::Monitor;
 using user_internal::monitors_load_locked;
+using user_internal::caret_present_locked;
 using user_internal::presenter_locked;
 using user_internal::set_window_pos;
 using user_internal::State;
@@ -722,6 +725,7 @@ HWND SetParent(HWND window, HWND parent) {
     w->style &= ~WS_CHILD;
     if (!w->message_only) {
       presenter_locked()->window_created(window, w->rect, w->style, w->ex_style);
+      if (w->owner) presenter_locked()->window_owner_set(window, w->owner->handle);
       w->presented = true;
       if (w->popup) presenter_locked()->window_popup_set(window, true);
       if (w->style & WS_VISIBLE) presenter_locked()->window_shown(window, true, false);

@@ -8,6 +8,7 @@
 #include "platform/user.h"
 #include "platform/user_private.h"
 
+using user_internal::caret_present_locked;
 using user_internal::presenter_locked;
 using user_internal::State;
 using user_internal::state;
@@ -100,6 +101,8 @@ HWND SetActiveWindow(HWND window) {
       w->last_active_popup = window;
       if (w->presented) presenter_locked()->window_activated(window);
     }
+    // The caret shows in the active window only.
+    caret_present_locked();
   }
   DWORD thread = GetCurrentThreadId();
   if (old) {
@@ -183,6 +186,15 @@ bool user_window_opacity_set(HWND window, double opacity) {
   Window* w = window_of(window);
   if (!w || w->parent || !w->presented) return false;
   return presenter_locked()->window_opacity_set(window, std::clamp(opacity, 0.0, 1.0));
+}
+
+unsigned long user_window_desktop_id(HWND window) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of_quiet(window);
+  if (!w) return 0;
+  w = user_internal::root_of(w);
+  return w->presented ? presenter_locked()->window_desktop_id(w->handle) : 0;
 }
 
 HWND GetCapture() {

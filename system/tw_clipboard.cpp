@@ -399,3 +399,16 @@ bool drop_files_to_list(const String& block, Collection<String>* list, uint32_t 
   }
   return true;
 }
+
+void primary_text_set(const String& text) {
+  primary_selection_set(text.length ? std::u16string(text.w_str(), static_cast<size_t>(text.length_wide()))
+                                    : std::u16string());
+}
+
+bool primary_text_get(String* out) {
+  std::u16string text;
+  out->free();
+  if (!primary_selection_get(&text)) return false;
+  out->assign_wide(text.c_str());
+  return true;
+}

@@ -70,6 +70,12 @@ bool clipboard_file_set(const String& path);
 bool clipboard_files_set(const Collection<String>& paths);
 bool clipboard_empty();
 
+// The primary selection (platform/clipboard.h): the UTF-16 text a person
+// selected last, which a middle click pastes. The get is false (out
+// emptied) when there is none.
+void primary_text_set(const String& text);
+bool primary_text_get(String* out);
+
 // ---- Formats and listeners ----
 uint32_t clipboard_format_register(const char* name);
 uint32_t clipboard_format_csv_get();

@@ -39,7 +39,12 @@ HDC dc_create_compatible(HDC dc) { return CreateCompatibleDC(dc); }
 
 bool device_context_delete(HDC dc) { return dc && DeleteDC(dc); }
 
-HDC screen_dc_get() { return GetDC(nullptr); }
+HDC screen_dc_get() {
+  // The screen's resolution is the window manager's presenter's: make sure
+  // it is there before the device is asked (or measured with).
+  user_presenter();
+  return GetDC(nullptr);
+}
 
 void screen_dc_release(HDC dc) {
   if (dc) ReleaseDC(nullptr, dc);
@@ -404,9 +409,6 @@ const ScreenMetrics& screen_metrics() {
 }  // namespace
 
 void screen_metrics_read() {
-  // The screen's resolution is the window manager's presenter's: make sure
-  // it is there before the device is asked.
-  user_presenter();
   HDC dc = screen_dc_get();
   g_screen.dpi_x = GetDeviceCaps(dc, LOGPIXELSX);
   g_screen.dpi_y = GetDeviceCaps(dc, LOGPIXELSY);

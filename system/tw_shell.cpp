@@ -38,28 +38,6 @@ bool launched(HINSTANCE result) {
 
 }  // namespace
 
-bool folder_browse(FolderBrowseRequest& request) {
-  request.flags |= kFolderBrowseRunning;
-  SetLastError(ERROR_CANCELLED);
-  return false;
-}
-
-bool folder_browse_simple(HWND owner, String* folder, const char16_t* title, uint32_t flags) {
-  FolderBrowseRequest request;
-  request.owner = owner;
-  request.title.assign_wide(title ? title : u"");
-  request.flags = flags;
-  request.folder = *folder;
-  if (!folder_browse(request)) return false;
-  *folder = request.result;
-  return true;
-}
-
-bool file_dialog(HWND, uint32_t, String*, const char16_t*, const char16_t*, const char16_t*) {
-  SetLastError(ERROR_CANCELLED);
-  return false;
-}
-
 bool shell_execute_w(const char16_t* file, const char16_t* parameters, const char16_t* folder, const char16_t* verb,
                      int show) {
   if (!file || !*file) {

@@ -2,14 +2,17 @@
 // documents, folders and links, running command lines, and the plain and
 // fatal message boxes.
 //
-// The pickers are the framework's own windows once the window system has
-// them; until then every picker answers as a cancelled dialog (false,
-// ERROR_CANCELLED) and leaves the caller's texts alone. Nothing is ever run
-// with raised privileges: a launch that is refused is not retried as
-// administrator.
+// The pickers are the desktop's file chooser (platform/file_chooser.h:
+// the desktop portal, zenity or kdialog), modal over the owner's window;
+// where the desktop has none, the typed-path prompt installed by the tools
+// asks instead. Without a window system nobody could answer: the pickers
+// then answer as a cancelled dialog (false, ERROR_CANCELLED) and leave the
+// caller's texts alone. Nothing is ever run with raised privileges: a
+// launch that is refused is not retried as administrator.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/tw_string.h"
 #include "platform/shell.h"
@@ -48,6 +51,31 @@ constexpr uint32_t kFolderShowFileFolder = 0x800000;  // the path names a file: 
 // Flags of program_run.
 constexpr uint32_t kProgramRunElevated = 0x1;
 constexpr uint32_t kProgramRunNative = 0x2;
+
+// The typed-path prompt, asked where the desktop has no file chooser: the
+// kind of path wanted, the dialog's title and filter list (null: none);
+// path holds the start path (UTF-16, the program's form) and takes the
+// answer. True for OK.
+constexpr uint32_t kPathPromptOpen = 0x1;
+constexpr uint32_t kPathPromptSave = 0x2;
+constexpr uint32_t kPathPromptFolder = 0x4;
+constexpr uint32_t kPathPromptMustExist = 0x8;
+struct PathPromptRequest {
+  HWND owner;
+  uint32_t kind;
+  std::u16string title;
+  const char16_t* filter;
+};
+// What the tools lend the dialogs: the typed-path prompt, and the question
+// before a file is replaced ("<name> already exists. Do you want to
+// replace it?", true for Yes) in the framework's own message window.
+// Without them the question is the window manager's message box and a
+// desktop without a chooser is only reported.
+struct FileDialogDoor {
+  bool (*path_prompt)(const PathPromptRequest& request, String* path) = nullptr;
+  bool (*replace_question)(HWND owner, const std::u16string& path, const std::u16string& title) = nullptr;
+};
+void file_dialog_door_set(const FileDialogDoor& door);
 
 bool folder_browse(FolderBrowseRequest& request);
 bool folder_browse_simple(HWND owner, String* folder, const char16_t* title, uint32_t flags);

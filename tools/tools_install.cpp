@@ -10,6 +10,7 @@
 #include "tools/about/tw_about.h"
 #include "tools/help/tw_help_viewer.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/prompts/tw_path_prompt.h"
 #include "tools/small/tw_small_controls.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
@@ -86,9 +87,17 @@ ToolsControlServices g_tools_control_services;
 void tools_install() {
   form_tools_set(&g_tools_form_makers);
   control_services_set(&g_tools_control_services);
+  // The system's file dialogs ask through the typed-path prompt where the
+  // desktop has no chooser, and ask about replacing a file in the
+  // framework's message window.
+  FileDialogDoor door;
+  door.path_prompt = path_prompt_ask;
+  door.replace_question = path_replace_question;
+  file_dialog_door_set(door);
 }
 
 void tools_uninstall() {
   form_tools_set(nullptr);
+  file_dialog_door_set(FileDialogDoor());
   control_services_set(nullptr);
 }

@@ -28,6 +28,9 @@ namespace {
 int g_caption_height = 0;  // 0 until the first update
 int g_menubar_height = 0;
 int g_corner_size = 20;
+// The big icon the desktop is given: the size the built-in pictures are
+// drawn at.
+constexpr int kDesktopIconSize = 48;
 DWORD (*g_clock)() = nullptr;
 const Surface* (*g_skin_provider)(int element) = nullptr;
 
@@ -350,14 +353,29 @@ void WindowBase::icon_set(Picture* picture) {
     if (icon_kind == 3) icon_kind = 0;
   }
   caption_refresh_if_custom();
+  if (hwnd) icon_send();
 }
 
 bool WindowBase::icon_send() {
-  if (!hwnd || icon_kind != 3 || !icon_picture) return false;
-  Size size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
-  HICON icon = picture_icon_get(*icon_picture, *screen_canvas_get(), size, 1.0);
+  if (!hwnd) return false;
+  // A window without a picture of its own shows the program's, the main
+  // window's, to the desktop (task bars, window lists, Alt+Tab); menus and
+  // tooltips, which the desktop does not list, get none.
+  Picture* picture = icon_kind == 3 ? icon_picture : nullptr;
+  if (!picture && icon_kind != 0 && !frameless && !(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
+    WindowBase* main = main_window_get();
+    if (is_alive(main) && main->icon_kind == 3) picture = main->icon_picture;
+  }
+  if (!picture) return false;
+  Size small{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
+  HICON icon = picture_icon_get(*picture, *screen_canvas_get(), small, 1.0);
   if (!icon) return false;
   SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  // The desktop shows the big one where it has room: the size the
+  // pictures are drawn at.
+  if (HICON big = picture_icon_get(*picture, *screen_canvas_get(), Size{kDesktopIconSize, kDesktopIconSize}, 1.0)) {
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  }
   return true;
 }
 

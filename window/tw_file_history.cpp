@@ -10,6 +10,7 @@
 #include "core/tw_varstore.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
+#include "system/tw_person_paths.h"
 #include "window/tw_menu.h"
 #include "window/tw_window.h"
 #include "window/tw_window_flags.h"
@@ -32,8 +33,10 @@ String recent_file_label(int index, const String& path_wide) {
   if (index < 9) label.append_wide(u"&");
   label.append_int_wide(index + 1);
   label.append_wide(u"  ");
-  const char16_t* text = path_wide.w_str();
-  int n = path_wide.length_wide();
+  // The path as a person reads it.
+  const String shown = path_for_person(path_wide);
+  const char16_t* text = shown.w_str();
+  int n = shown.length_wide();
   if (n > kRecentFileLabelMax) {
     label.append_wide(u"...");
     text += n - kFileHistoryLabelTail;

@@ -131,10 +131,35 @@ void WindowBase::menu_bar_deselect() {
 
 // ---- Opening ----
 
+namespace {
+
+// Whether the menu can open: a menu of disabled items does not; an empty
+// one may be built as it opens (the Window menu).
+bool menu_bar_menu_opens(const Menu* menu) {
+  if (!menu) return false;
+  if (menu->count() == 0) return true;
+  for (int i = 0; i < menu->count(); ++i)
+    if (!menu->is_unselectable(i)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool WindowBase::menu_bar_open(int index) {
   Menu* menu = menu_bar_menu_get(index);
   if (!menu) return false;
   if (menu_popup_shows(menu)) return true;
+  if (!menu_bar_menu_opens(menu)) {
+    // Nothing to open: the title stays selected in the bar's keyboard
+    // mode, where the arrows go on to the other menus.
+    menu_popup_close_current();
+    if (!is_alive(this)) return false;
+    if (!menu_bar_keyboard_mode_get()) menu_bar_keyboard_mode_set(true);
+    if (!is_alive(this)) return false;
+    menu_bar_select(index);
+    caption_refresh();
+    return true;
+  }
   menu_popup_close_current();
   if (!is_alive(this)) return false;
   modes_cancel();
@@ -167,9 +192,14 @@ bool WindowBase::menu_bar_open_hotkey(int character) {
 bool WindowBase::menu_bar_open_relative(int delta) {
   int count = menu_bar ? menu_bar->count() : 0;
   if (count == 0) return false;
-  int index = menu_bar_selected + delta;
-  if (index < 0) index = count - 1;
-  if (index >= count) index = 0;
+  // Stepping from menu to menu passes the ones that would not open.
+  int index = menu_bar_selected;
+  for (int step = 0; step < count; ++step) {
+    index += delta;
+    if (index < 0) index = count - 1;
+    if (index >= count) index = 0;
+    if (menu_bar_menu_opens(menu_bar->at(index))) break;
+  }
   return menu_bar_open(index);
 }
 

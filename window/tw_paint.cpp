@@ -8,9 +8,11 @@
 #include <algorithm>
 
 #include "draw/tw_surface.h"
+#include "draw/tw_skin_table.h"
 #include "platform/threads.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "storage/tw_skin_elements.h"
 #include "system/tw_gdi_font.h"
 #include "system/tw_ticks.h"
 #include "window/tw_keys.h"
@@ -206,6 +208,15 @@ void WindowBase::erase_background(Canvas* canvas, const Rect& rect) {
   }
   canvas->clip_pop();
   DeleteObject(region);
+}
+
+void WindowBase::background_paint(Canvas* canvas) {
+  Rect fill = client_canvas_rect(this);
+  const Surface* skin = skin_element_get(kSkinWindowBackground);
+  if (skin && canvas->surface_render(fill, *skin, 1.0, 0)) return;
+  // Without a skin (or when its image cannot be drawn): the skin's default
+  // window colour.
+  canvas->rect_fill(fill, skin ? skin->average_color() : Color::from_rgb(240, 240, 240));
 }
 
 void WindowBase::erase_background_device(Canvas* canvas, const Rect& rect) {

@@ -490,7 +490,9 @@ class WindowBase : public Canvas {
   void drag_arm(int32_t button, const Rect& rect, Control* control) {}
 
   // ---- Painting ----
-  Surface background;      // erased under the client painting
+  // Erased under the client painting. A surface without a colour (as it
+  // starts) leaves the erasing to background_paint.
+  Surface background;
   int32_t freeze_count = 0;  // while positive, paint_while_frozen() paints
   // WM_PAINT: the client area through the shared back buffer.
   void paint_message();
@@ -513,7 +515,10 @@ class WindowBase : public Canvas {
   virtual void paint_region_adjust(HRGN region) {}
   virtual void erase_area_adjust(Rect* rect) {}
   virtual void erase_region_adjust(HRGN region) {}
-  virtual void background_paint(Canvas* canvas) {}
+  // Erases the client area of a window whose background surface has no
+  // colour: by default with the skin's window background, so that no
+  // window shows what its back buffer held before.
+  virtual void background_paint(Canvas* canvas);
   virtual void paint_while_frozen() {}
   virtual void render_before(Canvas* canvas, uint32_t flags) {}
   virtual void render_after(Canvas* canvas) {}

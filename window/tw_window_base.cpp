@@ -69,6 +69,9 @@ WindowBase* window_from_hwnd(HWND hwnd) {
 WindowBase::WindowBase() {
   live_windows().insert(this);
   fields_reset();
+  // No background chosen (a surface starts solid black): background_paint
+  // erases with the skin's window background.
+  background.color1 = Color::none();
 }
 
 void WindowBase::fields_reset() {

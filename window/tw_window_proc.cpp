@@ -690,6 +690,9 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
   if (ex_style & WS_EX_COMPOSITED) state_flags2 |= kState2Composited;
   after_create();
   if (!is_alive(this) || hwnd != handle) return false;
+  // The desktop knows the window by its icon (or the program's) from the
+  // start.
+  icon_send();
   after_create_hook();
   create_controls();
   if (!is_alive(this) || hwnd != handle) return false;

@@ -109,6 +109,9 @@ void MainWindow::controls_build() {
   ftp_spacer.size_units = 0.2;
   for (Control* c : std::initializer_list<Control*>{&groups_spacer, &dulm_group, &ftp_group})
     c->window_set(this);
+  // The groups' members stand one gap in from the frames, so that no
+  // label, check box or button touches a frame at any size.
+  for (Groupbox* g : {&dulm_group, &ftp_group}) g->frame_margins = Margins{1.0, 0.0, 1.0, 1.0};
 
   // The Dulm group.
   dulm_group.text_set("Dulm");
@@ -245,8 +248,6 @@ void MainWindow::controls_build() {
 
 void MainWindow::create_controls() {
   StoredProjectWindow::create_controls();
-  // The skin's window background, as the framework's other windows have.
-  message_background_apply(*this);
   menus_build();
   hotkeys_build();
 }
@@ -282,7 +283,7 @@ void MainWindow::hotkeys_build() {
   help_hotkey_add();
   hotkey_add(kKeyF5, 0, kCommandDulm);
   hotkey_add(kKeyF7, 0, kCommandReplicate);
-  hotkey_add(kKeyF7, kKeyFlagShift, kCommandReplicateShift);
+  // Shift+F7 stays the window's own: "Shrink window" of the Window menu.
 }
 
 // ---- Commands ----

@@ -10,6 +10,7 @@
 #include "storage/tw_file_date.h"
 #include "system/tw_datetime_locale.h"
 #include "system/tw_locale.h"
+#include "system/tw_person_paths.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ bool Replicator::folder_replicate(const ReplicateJob& job) {
     progress_->busy_end();
     String text;
     text.assign_wide(u"The local folder \"");
-    text.append_string(local_root);
+    text.append_string(path_for_person(local_root));
     text.append_wide(u"\" does not contain any files.");
     report_->message("Replicate", text);
     return false;
@@ -359,7 +360,7 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
   int64_t before = 0;
   for (const ReplicateChange& file : files) {
     int64_t size = file.size > 0 ? file.size : 0;
-    progress_->progress_text_set(file.path);
+    progress_->progress_text_set(path_for_person(file.path));
     progress_offset_ = total > 0 ? static_cast<double>(before) / static_cast<double>(total) : 0;
     progress_scale_ = total > 0 ? static_cast<double>(size) / static_cast<double>(total) : 0;
     before += size;
@@ -394,7 +395,7 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
       ++*counter;
     } else {
       replicate_report_append(&report, u"Failed to upload ");
-      report.append_string(file.path);
+      report.append_string(path_for_person(file.path));
       report.append_wide(u"\r\n");
       report.append_string(log);
       if (lost) {

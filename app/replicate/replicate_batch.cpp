@@ -10,6 +10,7 @@
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_person_paths.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ int folder_replicate_batch(const PravixCommandLine& c) {
   if (!replicate_batch_folder_exists(source)) {
     String text;
     text.assign_wide(u"The source directory \"");
-    text.append_string(source);
+    text.append_string(path_for_person(source));
     text.append_wide(u"\" does not exist.");
     replicate_batch_error(c, text);
     return -1;
@@ -138,7 +139,7 @@ int project_replicate_batch(const PravixCommandLine& c) {
                             kProjectIfChanged | kProjectQuiet)) {
     String text;
     text.assign_wide(u"The replication state could not be saved in the project \"");
-    text.append_string(path);
+    text.append_string(path_for_person(path));
     text.append_wide(u"\".");
     if (!project.store_error.is_empty()) {
       text.append_wide(u"\r\n");

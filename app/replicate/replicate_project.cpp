@@ -6,6 +6,7 @@
 #include "storage/tw_glob_file.h"
 #include "storage/tw_settings.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_person_paths.h"
 
 namespace {
 
@@ -38,12 +39,14 @@ int replicate_project_int(ProjectWindow& document, const char* key, int missing)
   return value.to_int();
 }
 
+// A folder of the project: a folder box shows a person's form (a Linux
+// path), a stored value the program's; either is taken.
 String replicate_project_folder(ProjectWindow& document, const char* key) {
   String folder = replicate_project_text(document, key);
   folder.trim_left_whitespace_wide();
   folder.trim_right_whitespace_wide();
   environment_expand_w(folder);
-  return folder;
+  return path_from_person(folder);
 }
 
 // The keys the document writes itself: the project information, the

@@ -5,6 +5,7 @@
 #include "app/replicate/replicate_project.h"
 #include "core/tw_codepage_convert.h"
 #include "system/tw_message_pump.h"
+#include "system/tw_person_paths.h"
 #include "tools/project/tw_project_window.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
@@ -100,7 +101,7 @@ void ReplicateWindowProgress::pump() { message_queue_pump_without_input(); }
 bool ReplicateListWindow::files_choose(const String& prompt, std::vector<ReplicateChange>& files) {
   std::vector<String> texts;
   texts.reserve(files.size());
-  for (const ReplicateChange& f : files) texts.push_back(f.path);
+  for (const ReplicateChange& f : files) texts.push_back(path_for_person(f.path));
   ChoiceWindow list(true);
   // "View Dulm Log" shows the dulm log attached to the window; Replicate
   // attaches none, so the button does nothing here.

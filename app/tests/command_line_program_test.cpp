@@ -74,7 +74,7 @@ TEST_F(ProgramTest, CommandLineEdgeCases) {
       {{"/rs", "/h127.0.0.1", "/uann", "/psecret", "/s\"" + path("my site/none") + "\"", "/t\"/www/a b\""},
        255,
        "",
-       "Error\nThe source directory \"" + shown("my site/none") + "\" does not exist.\n"},
+       "Error\nThe source directory \"" + path("my site/none") + "\" does not exist.\n"},
       // Two parameters without a mode, even when quiet.
       {{"a", "b", "/q"}, 255, "", "Error\nThe command line is invalid syntax.\n"},
   };

@@ -217,7 +217,7 @@ TEST_F(DulmCases, EachCaseEndsWithItsInputKeptAndARerunThatRepairs) {
          std::filesystem::create_directory_symlink("../elsewhere", t.path("link/in/ext"));
          args = {"/ms", t.path("link/in"), t.path("link/out")};
        },
-       0, 0, {"a.htm: no dulms", "b.txt: updated", "ext\\e.txt: updated", "Total files: 3"},
+       0, 0, {"a.htm: no dulms", "b.txt: updated", "ext/e.txt: updated", "Total files: 3"},
        [](DulmCases&, const std::map<std::string, std::string>& out) {
          EXPECT_EQ(out, (std::map<std::string, std::string>{
                             {"a.htm", "<p>a</p>"}, {"b.txt", "b"}, {"ext/", ""}, {"ext/e.txt", "e"}}));
@@ -232,8 +232,8 @@ TEST_F(DulmCases, EachCaseEndsWithItsInputKeptAndARerunThatRepairs) {
          args = {"/ms", "in/site/./public/", "out/../out/sub/"};
        },
        0, 0,
-       {"\r\nInput folder: " + shown("rel/in/site/public") + "\r\nOutput folder: " + shown("rel/out/sub") + "\r\n",
-        "p.htm: no dulms", "s\\x.txt: updated"},
+       {"\r\nInput folder: " + path("rel/in/site/public") + "\r\nOutput folder: " + path("rel/out/sub") + "\r\n",
+        "p.htm: no dulms", "s/x.txt: updated"},
        [](DulmCases&, const std::map<std::string, std::string>& out) {
          EXPECT_EQ(out, (std::map<std::string, std::string>{
                             {"sub/", ""}, {"sub/p.htm", "<p>p</p>"}, {"sub/s/", ""}, {"sub/s/x.txt", "x"}}));
@@ -347,7 +347,7 @@ TEST_F(DulmCases, EachCaseEndsWithItsInputKeptAndARerunThatRepairs) {
          t.put("site/in/index.htm", "<link rel=stylesheet href=a.css><img src=img/b.png>");
          args = {"/ms", t.path("site/in"), t.path("site/out")};
        },
-       0, 0, {"docs\\page.htm: 1 images 1 stylesheets ", "index.htm: 1 images 1 stylesheets "},
+       0, 0, {"docs/page.htm: 1 images 1 stylesheets ", "index.htm: 1 images 1 stylesheets "},
        [](DulmCases&, const std::map<std::string, std::string>& out) {
          std::string png = "<img src=\"data:image/png;base64," + base64(tiny_png()) + "\">";
          std::string gif = "<img src=\"data:image/gif;base64," + base64(tiny_gif()) + "\">";

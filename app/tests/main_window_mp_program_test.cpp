@@ -42,7 +42,7 @@ TEST_F(MainWindowProgramTest, ProjectDulmHeadless) {
   EXPECT_EQ(o.err, "");
   // The log window's headless form: the log on standard output.
   EXPECT_EQ(o.out.rfind("Pravix 2.0", 0), 0u) << o.out;
-  EXPECT_NE(o.out.find("Input folder: " + shown("site")), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Input folder: " + path("site")), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("index.html: 1 images 1 stylesheets 1 scripts"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("notes.txt: updated"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("Total pages dulmed: 2"), std::string::npos) << o.out;
@@ -104,7 +104,7 @@ TEST_F(MainWindowProgramTest, ProjectDulmFaults) {
                          // output); "": none at all
     std::string out;     // a part of standard output
   } cases[] = {
-      {{"/mp", "missing.dulm"}, 255, "Unable to open project file:\r\n" + shown("missing.dulm"), ""},
+      {{"/mp", "missing.dulm"}, 255, "Unable to open project file:\r\n" + path("missing.dulm"), ""},
       {{"/mp"}, 255, "The command line is invalid.  The /mp switch expects one parameter: the project file.", ""},
       {{"/mp", "a.dulm", "b.dulm"}, 255, "The /mp switch expects one parameter", ""},
       // A command-line error shows even when quiet; so does a blank name.
@@ -116,7 +116,7 @@ TEST_F(MainWindowProgramTest, ProjectDulmFaults) {
       {{"/mp", "inside.dulm"}, 1, "The Output Folder cannot be inside the Input Folder.", ""},
       {{"/mp", "empty.dulm"}, 1, "The Input Folder does not contain any files.", ""},
       // Headless nobody can agree to create the missing Output Folder.
-      {{"/mp", "newout.dulm"}, 1, "The folder does not exist:\r\n" + shown("new/out"), ""},
+      {{"/mp", "newout.dulm"}, 1, "The folder does not exist:\r\n" + path("new/out"), ""},
       {{"/mp", "off.dulm"}, 0, "", "All options are disabled.  No dulming will be performed."},
       // Quiet, the same ends say nothing.
       {{"/mp", "nosite.dulm", "/q"}, 1, "", ""},

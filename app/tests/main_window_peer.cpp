@@ -108,7 +108,8 @@ bool main_window_peer_choice(ChoiceWindow& window) {
   std::string listed = "listed=";
   for (size_t i = 0; i < window.entries.size(); ++i) {
     std::string path = replicate_test::utf8(window.entries[i].text);
-    std::string name = path.substr(path.rfind('\\') + 1);
+    // The list shows Linux paths.
+    std::string name = path.rfind('/', 0) == 0 ? path.substr(path.rfind('/') + 1) : "(not a Linux path) " + path;
     listed += name + " ";
     if (name == main_window_peer_uncheck) window.check_set(static_cast<int>(i), false);
   }

@@ -3,7 +3,8 @@
 // not in this build, Replicate only while no other operation runs, the
 // replication state of a closed project, the password field, the help
 // document a control asks for, the folder fields' Ctrl+B and Ctrl+E typed
-// through the window's key route.
+// through the window's key route, the groups' members clear of the groups'
+// frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,11 @@
 #include <vector>
 
 #include "app/main_window/main_window.h"
+#include "controls/layout/tw_interface_units.h"
 #include "controls/services/tw_control_services.h"
 #include "dulm/tw_page_dulmer.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "window/tw_keys.h"
 #include "window/tests/window_test_support.h"
 
@@ -162,6 +166,38 @@ TEST_F(MainWindowTest, AControlsHelpAsksForTheWindowsDocument) {
   control_services_set(nullptr);
   EXPECT_EQ(seen.asked, 1);
   EXPECT_EQ(seen.file, "help52904.kpxc");
+}
+
+// Every member of the Dulm and FTP groups (labels, fields, check boxes, the
+// Dulm and Replicate buttons) stands at least one gap unit inside its
+// group's frame, at the control font of a small screen at 96 dpi and at
+// twice its pixels.
+TEST_F(MainWindowTest, TheGroupsMembersStandAGapInsideTheFrames) {
+  for (double points : {11.5, 23.0}) {
+    SCOPED_TRACE(points);
+    Var size;
+    size.set_double(points);
+    setting_store(kSettingControlFontSize, size, 0);
+    MainWindow w;
+    ASSERT_TRUE(w.window_show(true));
+    ASSERT_TRUE(w.project_new());
+    w.relayout_now();
+    const int gap = gap_units_to_pixels(1.0, nullptr);
+    ASSERT_GT(gap, 0);
+    for (Groupbox* group : {&w.dulm_group, &w.ftp_group}) {
+      const Rect frame = group->rect_get();
+      const int border = group->border_px();
+      for (const GroupboxItem& item : group->items) {
+        if (!item.control || item.control->is_hidden() || item.control->rect_get().is_empty()) continue;
+        const Rect r = item.control->rect_get();
+        SCOPED_TRACE(item.control->name().c_str());
+        EXPECT_GE(r.left - (frame.left + border), gap);
+        EXPECT_GE((frame.right - border) - r.right, gap);
+        EXPECT_GE((frame.bottom - border) - r.bottom, gap);
+      }
+    }
+    w.project_close(kProjectCloseNoHistory);
+  }
 }
 
 }  // namespace

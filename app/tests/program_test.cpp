@@ -20,12 +20,12 @@ TEST_F(ProgramTest, DulmsTwoFolders) {
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out.rfind("Pravix 2.0 \r\nDulm performed on ", 0), 0u) << o.out;
-  EXPECT_NE(o.out.find("\r\nInput folder: " + shown("site") + "\r\nOutput folder: " + shown("out") + "\r\n"),
+  EXPECT_NE(o.out.find("\r\nInput folder: " + path("site") + "\r\nOutput folder: " + path("out") + "\r\n"),
             std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("\r\nindex.html: no dulms\r\n"), std::string::npos) << o.out;
   // The log is UTF-8: the byte that is no UTF-8 is shown escaped.
-  EXPECT_NE(o.out.find("\r\ndocs\\odd \\xFF name.txt: updated\r\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\r\ndocs/odd \\xFF name.txt: updated\r\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\r\nTotal files: 3\r\nTotal updates: 3\r\n"), std::string::npos) << o.out;
   EXPECT_EQ(o.out.substr(o.out.size() - 2), "\r\n");
   EXPECT_EQ(get("out/index.html"), "<html><body><p>Hello <b>world</b></p></body></html>");
@@ -108,9 +108,9 @@ TEST_F(ProgramTest, CommandLineErrors) {
       {{"/ms", path("site"), path("out"), path("out")},
        "The command line is invalid.  The /ms switch expects two parameters: the Input Folder and the Output "
        "Folder."},
-      {{"/ms", path("nowhere"), path("out")}, "The Input Folder \"" + shown("nowhere") + "\" does not exist."},
-      {{"/ms", path("site"), path("new/out")}, "The Output Folder \"" + shown("new/out") + "\" does not exist."},
-      {{"/ms", "site", "missing"}, "The Output Folder \"" + shown("missing") + "\" does not exist."},
+      {{"/ms", path("nowhere"), path("out")}, "The Input Folder \"" + path("nowhere") + "\" does not exist."},
+      {{"/ms", path("site"), path("new/out")}, "The Output Folder \"" + path("new/out") + "\" does not exist."},
+      {{"/ms", "site", "missing"}, "The Output Folder \"" + path("missing") + "\" does not exist."},
       {{"/ms", path("site"), path("site")}, "The Input Folder cannot be the same as the Output Folder."},
       {{"/ms", path("site"), path("site/inner")}, "The Output Folder cannot be inside the Input Folder."},
       {{"/ms", path("empty"), path("out")}, "The Input Folder does not contain any files."},

@@ -30,7 +30,7 @@ struct RunOptions {
   int user = -1;                         // run as this user and group id (needs root); -1: as the test
   std::string directory;                 // the current folder (empty: the temporary folder)
   std::string home;                      // the home, state and runtime folders' parent (empty: "home" and "run")
-  std::vector<std::string> environment;  // more NAME=value texts for the program's environment
+  std::vector<std::string> environment;  // more NAME=value texts for the program's environment (replacing a default)
   std::string program;                   // the program to run (empty: the build's pravix)
 };
 
@@ -42,7 +42,8 @@ struct RunOptions {
 // starts; the files are removed.
 inline std::vector<std::string> program_lazy_libraries_started(const std::string& folder) {
   static const char* const kLazy[] = {"libX11.", "libxkbcommon.", "libXfixes.", "libcairo.", "libpixman-1.",
-                                      "libfontconfig.", "libfreetype.", "libasound."};
+                                      "libfontconfig.", "libfreetype.", "libasound.", "libXext.",
+                                      "libdbus-1."};
   std::vector<std::string> started;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -95,7 +96,14 @@ class ProgramTest : public FileTempTree {
                                     "ASAN_OPTIONS=detect_leaks=1",
                                     "XDG_STATE_HOME=" + home + "/state",
                                     "XDG_RUNTIME_DIR=" + runtime};
-    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    // A variable the options name again replaces the one above.
+    for (const std::string& e : options.environment) {
+      size_t equals = e.find('=');
+      if (equals != std::string::npos) {
+        std::erase_if(env, [&](const std::string& have) { return have.compare(0, equals + 1, e, 0, equals + 1) == 0; });
+      }
+      env.push_back(e);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

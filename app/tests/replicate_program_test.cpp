@@ -26,12 +26,6 @@ class ReplicateProgram : public ProgramTest {
   }
 };
 
-std::string replicate_program_drive(const std::string& linux_path) {
-  std::string p = "C:" + linux_path;
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
-
 TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
   std::string site = path("site");
   std::string s = "/s\"" + site + "\"";
@@ -54,7 +48,7 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
       {{"/rs", "/hftp.example.com", "/uann", "/psecret", s}, {}, "The /rs switch requires the /t switch."},
       {{"/rs", "/hftp.example.com", "/uann", "/psecret", "/s\"" + path("nowhere") + "\"", "/t\"/www\""},
        {},
-       "The source directory \"" + replicate_program_drive(path("nowhere")) + "\" does not exist."},
+       "The source directory \"" + path("nowhere") + "\" does not exist."},
   };
   for (const Case& c : cases) {
     Outcome o = run(c.arguments, c.environment);

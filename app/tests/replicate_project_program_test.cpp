@@ -215,7 +215,7 @@ TEST_F(ReplicateProjectProgram, FailuresLeaveTheProjectAlone) {
        "Connect\nAn error occurred while connecting to FTP server 127.0.0.1\r\nError code 8: Connection failed\n"},
       {"no password", out, {server.port, "ann", "", "/www"}, "Replicate\nThe FTP password must be specified.\n"},
       {"no files", root_ + "/empty", {server.port, "ann", "secret", "/www"},
-       "Replicate\nThe local folder \"" + replicate_test::utf8(replicate_test::drive_path(root_ + "/empty")) +
+       "Replicate\nThe local folder \"" + root_ + "/empty" +
            "\" does not contain any files.\n"},
   };
   for (const Case& c : cases) {
@@ -283,8 +283,7 @@ TEST_F(ReplicateProjectProgram, CommandLineErrors) {
   // A project that cannot be opened: its own error, exit -1, nothing made.
   Outcome o = runner_.run({"/rp", root_ + "/missing.dulm"}, options);
   EXPECT_EQ(o.code, 255);
-  EXPECT_EQ(o.err.rfind("Error\nUnable to open project file:\r\n" +
-                            replicate_test::utf8(replicate_test::drive_path(root_ + "/missing.dulm")),
+  EXPECT_EQ(o.err.rfind("Error\nUnable to open project file:\r\n" + root_ + "/missing.dulm",
                         0),
             0u)
       << o.err;

@@ -324,7 +324,7 @@ TEST_F(ReplicateVsftpd, ServerStoppedDuringAnUpload) {
   const ReplicateRecorder::Shown& last = recorder.shown.back();
   EXPECT_EQ(last.title, "Upload");
   EXPECT_EQ(last.text, "Errors occurred while uploading files.");
-  EXPECT_EQ(last.detail.rfind("Failed to upload " + utf8(drive_path(site + "/a big.bin")) + "\r\n", 0), 0u)
+  EXPECT_EQ(last.detail.rfind("Failed to upload " + site + "/a big.bin\r\n", 0), 0u)
       << last.detail;
   EXPECT_EQ(last.detail.substr(last.detail.size() - 24), "\r\n\r\nUnable to reconnect.") << last.detail;
   EXPECT_EQ(last.detail.find("b.txt"), std::string::npos);
@@ -366,7 +366,7 @@ TEST_F(ReplicateVsftpd, FailuresAreReported) {
   EXPECT_FALSE(replicator.folder_replicate(job(site, server_->root + "/www")));
   ASSERT_EQ(recorder.shown.size(), 1u);
   EXPECT_EQ(recorder.shown[0].title, "Replicate");
-  EXPECT_EQ(recorder.shown[0].text, "The local folder \"" + utf8(drive_path(site)) + "\" does not contain any files.");
+  EXPECT_EQ(recorder.shown[0].text, "The local folder \"" + site + "\" does not contain any files.");
 
   replicate_test::file_write(site + "/a.html", "a");
   recorder.shown.clear();

@@ -40,7 +40,9 @@ bool replicate_windows_answer(ChoiceWindow& window) {
   replicate_windows_listed().clear();
   for (size_t i = 0; i < window.entries.size(); ++i) {
     std::string path = replicate_windows_text(window.entries[i].text);
-    replicate_windows_listed().push_back(path.substr(path.rfind('\\') + 1));
+    // The list shows Linux paths.
+    EXPECT_EQ(path.rfind('/', 0), 0u) << path;
+    replicate_windows_listed().push_back(path.substr(path.rfind('/') + 1));
     EXPECT_TRUE(window.entries[i].selected) << path << " starts checked";
     if (replicate_windows_listed().back() == replicate_windows_uncheck()) window.check_set(static_cast<int>(i), false);
   }

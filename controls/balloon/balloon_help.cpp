@@ -130,6 +130,10 @@ void balloon_show_now() {
   if (child) requester->rect_screen_to_client(placed);
   w->frame_rect_set(placed, 1);
   if (!WindowBase::is_alive(w) || !w->hwnd) return;
+  // The stem points at what the balloon is about; the parts move below
+  // it when it leaves the top.
+  w->shape_build(avoid);
+  if (!WindowBase::is_alive(w) || !w->hwnd) return;
   w->relayout_now();
   if (!WindowBase::is_alive(w) || !w->hwnd) return;
   // Shown without activation (show answers SW_SHOWNA), then enabled so

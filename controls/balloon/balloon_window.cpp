@@ -2,13 +2,18 @@
 // the answers that keep it from ever taking the focus or activation.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "controls/balloon/tw_balloon_help.h"
 #include "controls/layout/tw_interface_units.h"
 #include "controls/layout/tw_text_measure.h"
+#include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
+#include "draw/tw_skin_table.h"
+#include "draw/tw_surface_objects.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "storage/tw_skin_elements.h"
 #include "system/tw_gdi_font.h"
 #include "system/tw_user.h"
 
@@ -21,6 +26,12 @@ constexpr int kBalloonWrapChars = 65;
 double balloon_font_size() {
   double size = setting_double_get(kSettingBalloonHelpFontSize);
   return size > 0 ? size : 1.0;
+}
+
+// The balloon's texts are in the balloon's text colour.
+void balloon_part_look(TextControl& part) {
+  part.skin.normal_text = kSkinBalloonHelpText;
+  part.skin.focus_text = kSkinBalloonHelpText;
 }
 
 // The natural size of a one-line part (0 x 0 when there is none).
@@ -37,9 +48,15 @@ BalloonWindow::BalloonWindow() {
   class_name = "Tarnwick Balloon Help";
   style_flags = WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize;
   notify_owner_on_close = false;
-  // The text part is shown, never focused, and lets the background through.
+  // The balloon's outline is its own (shape_build), not a frame's.
+  region_kind = 1;
+  // The text part is shown, never focused, lets the balloon's surface
+  // through and wraps its words at the measured width.
   text_control.state.add(ControlState::NotFocusable | ControlState::Transparent);
   text_control.edit_options.add(EditOption::NoCaret);
+  text_control.skin.normal_text = kSkinBalloonHelpText;
+  text_control.skin.focus_text = kSkinBalloonHelpText;
+  text_control.word_wrap_set(true);
   // Text margins of 0.3 units left and right, 0.25 above and below, until
   // a request brings its own.
   text_control.inner_margins = Margins{0.3, 0.25, 0.3, 0.25};
@@ -64,6 +81,7 @@ void BalloonWindow::part_text_set(TextControl*& part, const String& text) {
   }
   if (!part) {
     part = new TextControl();
+    balloon_part_look(*part);
     part->state.add(ControlState::NotFocusable | ControlState::Transparent);
     part->window_set(this);
     part->display_set(true);
@@ -132,12 +150,13 @@ Size BalloonWindow::balloon_measure(uint32_t flags, const Rect& avoid) {
   int h = text_h;
 
   int left = 0, top = 0;
+  icon_area = kRectNever;
   if (kind == 0) {
     w += 2 * border;
     h += 2 * border;
   } else if (kind == 2) {
     w += 2 * g;
-    h += 2 * g;
+    h += 2 * g + stem_length_get();
     left = top = g;
   } else {
     int title_h = 0, hotkey_h = 0;
@@ -149,9 +168,10 @@ Size BalloonWindow::balloon_measure(uint32_t flags, const Rect& avoid) {
       h = std::max(h, s);
       icon_w = s + g;
       w += icon_w;
+      icon_area = Rect(g, g, g + s - 1, g + s - 1);
     }
     w += 3 * g;
-    h += 2 * g + 2 * line_h;
+    h += 2 * g + stem_length_get();
     left = g + icon_w;
     top = g;
     if (title_part) {
@@ -182,6 +202,63 @@ Size BalloonWindow::balloon_measure(uint32_t flags, const Rect& avoid) {
   content_width = w;
   content_height = h;
   return Size(w + frame_horizontal_get(), h + frame_vertical_get());
+}
+
+int BalloonWindow::stem_length_get() {
+  const int line_h = std::max(1, text_control.text_box.line_height_get());
+  if (kind == 1) return 2 * line_h;
+  if (kind == 2) return static_cast<int>(std::lround(0.7 * line_h));
+  return 0;
+}
+
+bool BalloonWindow::shape_build(const Rect& target) {
+  Rect window;
+  if (!hwnd || !screen_rect_get(&window)) return false;
+  const int line_h = std::max(1, text_control.text_box.line_height_get());
+  shape = balloon_shape_compute(window, target, kind, font_units_to_pixels_real(1.0, this), line_h,
+                                balloon_font_size());
+  if (!shape.shaped) return false;
+  // The parts were measured above a stem at the bottom; a stem at the top
+  // puts them below it.
+  if (!shape.stem_below) {
+    for (Rect* area : {&text_area, &title_area, &hotkey_area, &note_area, &icon_area}) {
+      if (area->left != kRectNever.left) area->offset(0, shape.body.top);
+    }
+  }
+  Region outline;
+  if (!balloon_region_build(shape, outline)) return false;
+  region_set(outline.get(), true);
+  outline.handle = nullptr;  // the window owns the region now
+  return true;
+}
+
+void BalloonWindow::background_paint(Canvas* canvas) {
+  Rect client;
+  client_area_canvas_get(&client);
+  const Surface* surface = skin_element_get(kSkinBalloonHelpBackground);
+  if (surface && canvas->surface_render(client, *surface, 1.0, 0)) return;
+  TextWindow::background_paint(canvas);
+}
+
+void BalloonWindow::paint(Canvas* canvas, const Rect& rect) {
+  if (canvas && kind == 1 && icon_area.left != kRectNever.left) {
+    if (Picture* picture = icon ? icon : icon2) {
+      canvas->picture_draw(*picture, icon_area, Canvas::kDrawTransparent,
+                           setting_int_get(kSettingControlIconQuality), 1.0);
+    }
+  }
+  if (canvas && kind != 0 && shape.shaped) {
+    // The outline in the balloon's border colour, one border wide.
+    Region outline;
+    if (balloon_region_build(shape, outline)) {
+      outline.offset(Point(-client_rect_window.left, -client_rect_window.top));
+      Brush border;
+      border.create_solid(skin_element_color_get(kSkinBalloonHelpBorder));
+      int thickness = std::max(1, control_border_thickness);
+      canvas->region_frame(outline, border, Size(thickness, thickness));
+    }
+  }
+  TextWindow::paint(canvas, rect);
 }
 
 void BalloonWindow::arrange_before_sizing() {

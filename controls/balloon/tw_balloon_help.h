@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "controls/editbox/tw_editbox.h"
+#include "controls/messages/tw_balloon_shape.h"
 #include "controls/messages/tw_text_window.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
@@ -91,6 +92,10 @@ class BalloonWindow : public TextWindow {
   Rect title_area = kRectNever;
   Rect hotkey_area = kRectNever;
   Rect note_area = kRectNever;
+  Rect icon_area = kRectNever;
+  // The outline set by shape_build (window coordinates; empty: the
+  // window's rectangle).
+  BalloonShape shape;
 
   BalloonWindow();
   ~BalloonWindow() override;
@@ -105,8 +110,19 @@ class BalloonWindow : public TextWindow {
   // request's font).
   void fonts_refresh(bool request_font);
   // The window's size in pixels for the request flags and the screen
-  // rectangle it is placed around; fills the areas.
+  // rectangle it is placed around; fills the areas (for a stem below the
+  // body).
   Size balloon_measure(uint32_t flags, const Rect& avoid);
+  // Once placed: the shape of its kind (a body with a stem toward the
+  // target, a screen rectangle) becomes the window's region, and the
+  // parts move below a stem that leaves the body's top. False for a kind
+  // without a shape.
+  bool shape_build(const Rect& target);
+  // The stem's length in pixels for the window's kind (0: none).
+  int stem_length_get();
+
+  void background_paint(Canvas* canvas) override;
+  void paint(Canvas* canvas, const Rect& rect) override;
 
   void arrange_before_sizing() override;
   void styles_adjust(uint32_t* style, uint32_t* ex_style) override;

@@ -205,7 +205,12 @@ void CheckboxControl::relayout() {
     int width = inner.right - inner.left + 1 - mark_block() - caption_box.margins.horizontal_get(canvas);
     caption_box.wrap_width_set(std::max(0, width));
     int line = dependents.empty() ? inner.bottom - inner.top + 1 : line_height_ensure();
-    caption_box.box_height = std::max(0, line - caption_box.margins.vertical_get(canvas));
+    // The margins give way before the caption's first line does: a box as
+    // high as one line shows that line whole, descenders included.
+    int box = line - caption_box.margins.vertical_get(canvas);
+    int first = caption_box.line_height_get();
+    if (box < first) box = std::min(line, first);
+    caption_box.box_height = std::max(0, box);
   }
   if (dependents.empty() || !window()) return;
   if (group_open()) {

@@ -131,8 +131,11 @@ int TextControl::natural_height_get(int width) {
     return text_box_lines_height(text_box, 0) + inner_margins.vertical_get(canvas) + 2 * border_px();
   }
   if (!state.has(ControlState::FillsRowHeight) && width > 0) {
+    // The text stands inside the margins, so they add to its height (else
+    // the last line's descenders fall outside the text rectangle).
     int text_width = width - inner_margins.horizontal_get(canvas) - 2 * border_px();
-    return text_box_lines_height(text_box, std::max(1, text_width)) + 2 * border_px();
+    return text_box_lines_height(text_box, std::max(1, text_width)) + inner_margins.vertical_get(canvas) +
+           2 * border_px();
   }
   return 0;
 }

@@ -89,7 +89,16 @@ void Editbox::edit_text_reset() {
   invalidate();
 }
 
-void Editbox::edit_selection_changed() { selection_changed_notice(); }
+void Editbox::edit_selection_changed() {
+  selection_changed_notice();
+  // What a person selects becomes the desktop's primary selection, which
+  // a middle click pastes; a password never leaves its field.
+  ControlHost* host = window();
+  if (!host || copy_forbidden || !has_focus() || !selection_exists()) return;
+  String wide;
+  selected_text_get_wide(wide);
+  if (!wide.is_empty()) host->host_primary_text_set(wide);
+}
 
 bool Editbox::edit_width_veto(TextWidth width) {
   ControlHost* host = window();

@@ -268,7 +268,9 @@ bool Editbox::word_wrap_get() const { return is_multi_line() && !edit_options.ha
 
 void Editbox::word_wrap_set(bool on) {
   if (on && !is_multi_line()) return;
-  if (on == word_wrap_get()) return;
+  // The option and the text box agree before anything is skipped: a new
+  // editbox's text box starts unwrapped without the option saying so.
+  if (on == word_wrap_get() && on == text_box.word_wrap) return;
   edit_options.set(EditOption::WordWrapOff, !on);
   text_box.word_wrap = on;
   if (on) text_box.horizontal_scroll = 0;

@@ -207,6 +207,12 @@ class Editbox : public Control, public EditText {
   // The command ids of Enter and Shift+Enter (0 or less: none).
   int32_t enter_command = 0;
   int32_t shift_enter_command = 0;
+
+  // ---- Mouse (editbox/editbox_input.cpp) ----
+  // A middle click in a writable editbox pastes the primary selection (the
+  // text selected last, here or in another program) where it is clicked.
+  bool middle_click(const MouseEvent& event) override;
+
   // The selection's flash (tick reason 2): the phase toggles 200 ms after
   // the marking began, then every 400 ms; it stops once nothing is marked.
   uint32_t selection_pulse_toggled = 0;  // when the phase last toggled; 0 not yet

@@ -24,8 +24,6 @@ constexpr double kDialogHeightUnits = 24.0;
 
 Dialog::Dialog() {
   form.host_set(this);
-  // The skin's window background, as the message windows have it.
-  message_background_apply(*this);
   reset();
 }
 

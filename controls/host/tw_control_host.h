@@ -219,6 +219,10 @@ class ControlHost {
   virtual void host_balloon_hide() {}
   // Puts UTF-16 text on the clipboard.
   virtual bool host_clipboard_text_set(const String& wide_text) { return false; }
+  // The primary selection: the UTF-16 text selected last (set), which a
+  // middle click pastes (get; false when there is none).
+  virtual void host_primary_text_set(const String& wide_text) {}
+  virtual bool host_primary_text_get(String* wide_text) { return false; }
   // Milliseconds of the clock the host's timers run on.
   virtual uint32_t host_clock_now() const;
   // The argument of the command that is running.

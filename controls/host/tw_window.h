@@ -131,6 +131,8 @@ class Window : public WindowBase, public ControlHost {
   bool host_is_closing() const override { return is_closing(); }
   bool host_key_run(const KeyEvent& event) override { return key(event.key, event.word()); }
   bool host_clipboard_text_set(const String& wide_text) override;
+  void host_primary_text_set(const String& wide_text) override;
+  bool host_primary_text_get(String* wide_text) override;
   void host_command_argument_set(int32_t argument) override { command_argument = argument; }
   bool host_command_send(int32_t id, int32_t argument) override;
   String host_help_file_get() const override { return help_file; }

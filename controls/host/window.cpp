@@ -132,6 +132,10 @@ bool Window::menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, C
 
 bool Window::host_clipboard_text_set(const String& wide_text) { return clipboard_unicode_text_set(wide_text, 0); }
 
+void Window::host_primary_text_set(const String& wide_text) { primary_text_set(wide_text); }
+
+bool Window::host_primary_text_get(String* wide_text) { return primary_text_get(wide_text); }
+
 bool Window::host_command_send(int32_t id, int32_t argument) {
   if (!hwnd) return false;
   command_send(id, argument);

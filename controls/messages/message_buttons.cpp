@@ -73,14 +73,6 @@ int buttons_find(const String& text, const char16_t* what) {
 
 // ---- Life ----
 
-void message_background_apply(WindowBase& window) {
-  if (const Surface* surface = skin_element_get(kSkinWindowBackground)) {
-    window.background = *surface;
-  } else {
-    window.background.set_solid_color(Color::from_word(0x00E1E1E1));
-  }
-}
-
 MessageWindow::MessageWindow() {
   state_flags |= kStateCloseRefused;  // close disabled until the box says otherwise
   style_flags = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox | WindowStyle::Sizable |
@@ -97,7 +89,6 @@ MessageWindow::MessageWindow() {
   heading.window_set(this);
   message.window_set(this);
   layout_flags = ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows;
-  message_background_apply(*this);
   message_boxes_install();
 }
 

@@ -168,6 +168,11 @@ void MessageWindow::display_run() {
   if (!WindowBase::is_alive(this)) return;
   relayout_now();
   if (!WindowBase::is_alive(this)) return;
+  // The window is not shown yet, so the relayout left its arrangement for
+  // later: it is arranged now, so that it is placed by the height it
+  // takes.
+  arrange_before_sizing();
+  if (!WindowBase::is_alive(this)) return;
   text_width = message.rect_get().width();
   Rect now;
   window_rect_get(&now);
@@ -175,7 +180,7 @@ void MessageWindow::display_run() {
   // wins.
   Rect area = work;
   WindowBase* over = WindowBase::is_alive(owner) ? owner : nullptr;
-  if (over && over->hwnd && !over->is_minimized()) over->window_rect_get(&area);
+  if (over && over->hwnd && !over->is_minimized()) over->screen_rect_get(&area);
   int w = now.width(), h = now.height();
   int left = area.left + (area.width() - w) / 2;
   int top = area.top + (area.height() - h) / 2;

@@ -58,7 +58,6 @@ TextWindow::TextWindow() {
   text_control.height_lines = 4;
   text_control.window_set(this);
   layout_flags = FlagWord<ArrangeFlag>(ArrangeFlag::None);
-  message_background_apply(*this);
 }
 
 ButtonControl* TextWindow::button_add(const char* caption, int32_t command) {
@@ -162,8 +161,10 @@ void TextWindow::height_fit() {
   int now = text_control.rect_get().height();
   int difference = needed - now;
   if (difference == 0) return;
+  // Where the window stands (not its size at the origin): only its bottom
+  // moves.
   Rect r;
-  window_rect_get(&r);
+  frame_rect_get(&r);
   Rect work = work_area_get();
   int height = std::clamp(r.height() + difference, min_height_get(), static_cast<int>(kTextWorkShare * work.height()));
   frame_rect_set(Rect(r.left, r.top, r.right, r.top + height - 1), 1);

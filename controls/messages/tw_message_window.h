@@ -60,10 +60,6 @@ constexpr uint32_t kMessageLayoutCustomControl = 0x40000;  // one custom control
 constexpr uint32_t kMessageLayoutTabsNarrow = 0x20000000;  // tab distance x 2/3
 constexpr uint32_t kMessageLayoutTabsWide = 0x40000000;    // tab distance x 3/2
 
-// Gives the window the skin's window background (message and text windows
-// paint plain: the background, their frame and their controls).
-void message_background_apply(WindowBase& window);
-
 // A test's answer that presses the button of that index.
 constexpr int kMessageAnswerButton = 0x10000;
 

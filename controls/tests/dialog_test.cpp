@@ -242,6 +242,37 @@ TEST_F(DialogTest, RunAnswersTheExitCodeOfWhatEndedIt) {
   }
 }
 
+// A dialog opens at the centre of its owner's work area, at the size its
+// content fits, whatever the size its request started from (a dialog of
+// buttons only, as the About box is, one with a text and a list).
+TEST_F(DialogTest, ADialogOpensCentredInItsOwnersWorkArea) {
+  PaintLogWindow owner;
+  ASSERT_TRUE(owner.create(kControlsTestStyle));
+  owner.frame_rect_set(Rect(100, 80, 599, 479), 1);
+  const Rect work = owner.work_area_get();
+  const char* forms[] = {"", "'Pick one:';list { entries='a,b,c' }"};
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    ScriptedDialog d;
+    d.no_state_exchange = true;
+    if (*form) {
+      ASSERT_TRUE(d.layout_parse(form, nullptr, nullptr));
+    }
+    d.button_row_add(ButtonRowFlag::OkDefault);
+    Rect placed;
+    d.script = [&](ScriptedDialog& shown) {
+      shown.screen_rect_get(&placed);
+      PostMessageW(shown.hwnd, WM_COMMAND, kCommandCancel, 0);
+    };
+    EXPECT_EQ(d.run(&owner, "Placed"), Dialog::kExitCancel);
+    ASSERT_FALSE(placed.is_empty());
+    EXPECT_NEAR((placed.left + placed.right) / 2, (work.left + work.right) / 2, 2);
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (work.top + work.bottom) / 2, 2);
+    EXPECT_TRUE(work.contains_rect(placed));
+  }
+  owner.close(0);
+}
+
 TEST_F(DialogTest, AnEndingButtonLeavesItsResultAndTheValuesReadBack) {
   ScriptedDialog d;
   d.no_state_exchange = true;

@@ -30,6 +30,12 @@ class EditHost : public RecordingHost {
     wide = clipboard;
     return true;
   }
+  String primary;  // UTF-16
+  void host_primary_text_set(const String& wide) override { primary = wide; }
+  bool host_primary_text_get(String* wide) override {
+    *wide = primary;
+    return !primary.is_empty();
+  }
   bool editbox_caret_moving(Editbox*, int32_t& position) override {
     if (veto_moves > 0) {
       --veto_moves;
@@ -143,6 +149,46 @@ TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
   EXPECT_EQ(password.length_limit, 1024);
   EXPECT_TRUE(password.fixed_pitch_get());
   EXPECT_TRUE(password.edit_options2.has(EditOption2::NoStatistics));
+}
+
+// What a person selects in a focused editbox becomes the primary
+// selection (never a password's), and a middle click in a writable
+// editbox pastes it there, leaving the clipboard alone.
+TEST(EditboxTest, ASelectionIsThePrimarySelectionThatAMiddleClickPastes) {
+  EditHost host;
+  Editbox source, password, target, read_only;
+  for (Editbox* box : {&source, &password, &target, &read_only}) {
+    box->window_set(&host);
+    box->display_set(true);
+  }
+  source.text_set_wide(u"/home/ann/site");
+  ASSERT_TRUE(source.focus_request());
+  EXPECT_TRUE(source.command_dispatch(command_value(CommandId::SelectAll)));
+  EXPECT_EQ(wide_text(host.primary), u"/home/ann/site");
+
+  password.password_set();
+  password.text_set("s3cret");
+  ASSERT_TRUE(password.focus_request());
+  password.select_all(true);
+  EXPECT_EQ(wide_text(host.primary), u"/home/ann/site");
+
+  MouseEvent click;
+  click.buttons = MouseButton::Middle;
+  click.flags = MouseFlag::Click;
+  target.text_set_wide(u"x");
+  target.caret_set(1);
+  EXPECT_TRUE(target.middle_click(click));
+  String wide;
+  target.text_get_wide(wide);
+  EXPECT_NE(wide_text(wide).find(u"/home/ann/site"), std::u16string::npos);
+  EXPECT_TRUE(target.has_focus());
+  EXPECT_FALSE(host.clipboard_set);
+
+  read_only.text_set_wide(u"fixed");
+  read_only.edit_options.add(EditOption::ReadOnly);
+  EXPECT_FALSE(read_only.middle_click(click));
+  read_only.text_get_wide(wide);
+  EXPECT_EQ(wide_text(wide), u"fixed");
 }
 
 TEST(EditboxTest, PastingFiltersTheClipboardText) {

@@ -3,15 +3,19 @@
 // arranges itself at two zoom levels with rectangles worked out here from
 // the font's measured height, and Tab walks its controls in order. Then a
 // font change inside a group box re-arranges that group's members and asks
-// the window once to lay out again.
+// the window once to lay out again. Labels, check box captions and a large
+// title show their glyphs whole at every font size.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/layout/tw_interface_units.h"
 #include "controls/plain/tw_plain.h"
 #include "controls/tests/controls_test_support.h"
+#include "platform/tests/user_test_support.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_access.h"
 #include "storage/tw_settings_index.h"
@@ -190,6 +194,84 @@ TEST_F(LayoutWindowTest, ZoomStepsHalfAPointWithinItsLimitsAndComesBack) {
   control_font_size_set(2.0);
   framework_command_handler(nullptr, kCommandZoomOut);
   EXPECT_EQ(control_font_size_get(), 2.0);
+}
+
+// The rows of dark pixels (glyphs) inside the columns of a rectangle of the
+// window: the first and the last, or {-1, -1} when none.
+std::pair<int, int> ink_rows(Window& w, const Rect& r) {
+  int first = -1, last = -1;
+  for (int y = r.top; y <= r.bottom; ++y) {
+    for (int x = r.left; x <= r.right; ++x) {
+      COLORREF c = user_test_pixel(w.hwnd, x, y);
+      if (c == CLR_INVALID || GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 110) continue;
+      if (first < 0) first = y;
+      last = y;
+      break;
+    }
+  }
+  return {first, last};
+}
+
+// A label beside an editbox, a check box and a large title, laid out by
+// the engine as the forms are, at the font sizes that 11.5 points take at
+// 96, 144 and 192 dpi (and a small one): every text shows its glyphs as
+// tall as the same text in a box with room to spare, descenders and the
+// title's top included.
+TEST_F(LayoutWindowTest, LabelsCaptionsAndTitlesShowTheirGlyphsWholeAtEveryFontSize) {
+  const char* const kText = "Typography jpg";
+  for (double points : {7.5, 11.5, 17.25, 23.0}) {
+    SCOPED_TRACE(points);
+    Var size;
+    size.set_double(points);
+    setting_store(kSettingControlFontSize, size, 0);
+    auto w = std::make_unique<PaintLogWindow>();
+    ASSERT_TRUE(w->create(kControlsTestStyle));
+    w->client_size_set(Size(900, 700));
+    TextControl label, title, label_free, title_free;
+    Editbox field;
+    CheckboxControl box;
+    label.text_set(kText);
+    label_free.text_set(kText);
+    title.text_set(kText);
+    title_free.text_set(kText);
+    title.large_set();
+    title_free.large_set();
+    box.text_set(kText);
+    w->layout.entries_add({{&title, LayoutFlag::None},
+                           {&label, LayoutFlag::NewRow},
+                           {&field, LayoutFlag::None},
+                           {&box, LayoutFlag::NewRow},
+                           {nullptr, LayoutFlag::None}});
+    w->layout_flags = ArrangeFlag::NoRowGrows;
+    w->relayout_now();
+    // The same texts with room to spare, below the laid-out ones.
+    const int room = 4 * label.line_height_get();
+    const int below = box.rect_get().bottom + room;
+    int top = below;
+    for (TextControl* free : {&label_free, &title_free}) {
+      free->window_set(w.get());
+      free->rect_set(Rect(0, top, 899, top + room - 1));
+      free->display_set(true);
+      top += room;
+    }
+    w->invalidate();
+    controls_pump();
+
+    auto height_of = [&](const Rect& r) {
+      std::pair<int, int> rows = ink_rows(*w, r);
+      return rows.first < 0 ? 0 : rows.second - rows.first + 1;
+    };
+    auto columns = [](const Rect& text, const Rect& control) {
+      return Rect(text.left, control.top, text.right, control.bottom);
+    };
+    const int whole = height_of(label_free.rect_get());
+    ASSERT_GT(whole, 0);
+    EXPECT_EQ(height_of(columns(label.text_rect, label.rect_get())), whole) << "the label";
+    ASSERT_FALSE(box.caption_text_rect.is_empty());
+    EXPECT_EQ(height_of(columns(box.caption_text_rect, box.rect_get())), whole) << "the check box";
+    EXPECT_EQ(height_of(columns(title.text_rect, title.rect_get())), height_of(title_free.rect_get())) << "the title";
+    w.reset();
+  }
 }
 
 // A window that counts the controls' requests to lay it out again.

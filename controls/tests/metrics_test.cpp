@@ -345,8 +345,9 @@ TEST_F(EditboxLayoutTest, LabelsTakeTheirRoomBesideOrAboveAndBlankOnesNone) {
   int one_line = text.natural_height_get(1000);
   EXPECT_GT(text.natural_width_get(), 100);
   EXPECT_GT(text.natural_height_get(60), one_line);
+  // One line, wrapped or kept single, is as high with its margins either way.
   text.text_options = TextControl::kTextSingleLine;
-  EXPECT_EQ(text.natural_height_get(60), one_line + text.inner_margins.vertical_get(window.get()));
+  EXPECT_EQ(text.natural_height_get(60), one_line);
 }
 
 // The caret and the mouse meet the text where the layout put it: past the

@@ -8,6 +8,7 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
+#include "controls/forms/tw_dialog.h"
 #include "controls/plain/tw_plain.h"
 #include "controls/tests/controls_test_support.h"
 #include "draw/tw_skin_table.h"
@@ -120,6 +121,56 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
   EXPECT_TRUE(x11_paint_near(screen(dulm.rect_get().left + 4, dulm.rect_get().top + 4),
                              skin_element_color_get(kSkinButtonBackground)));
   w.close(0);
+}
+
+// A window that never chose a background (a plain window, a dialog, an
+// information dialog) shows the skin's window background over its whole
+// client area, never the black of an unpainted back buffer.
+TEST_F(X11PaintTest, WindowsWithoutABackgroundOfTheirOwnShowTheSkins) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(xvfb_.display);
+  ASSERT_TRUE(x.connected());
+  const Color skin = skin_element_color_get(kSkinWindowBackground);
+  PaintLogWindow plain;
+  plain.title_set("Plain window");
+  Dialog dialog;
+  dialog.title_set("Dialog window");
+  InfoDialog info;
+  info.title_set("Info window");
+  info.message_set("Nothing but a message.");
+  int left = 10;
+  for (Window* w : std::initializer_list<Window*>{&plain, &dialog, &info}) {
+    ASSERT_TRUE(w->create(kControlsTestStyle));
+    w->frame_rect_set(Rect(left, 20, left + 229, 219), 1);
+    left += 250;
+  }
+  x11_messages_pump();
+  for (Window* w : std::initializer_list<Window*>{&plain, &dialog, &info}) {
+    SCOPED_TRACE(std::string(w->title.c_str()));
+    XObserver::Id xid = x.find(w->title.c_str(), x11_messages_pump);
+    ASSERT_NE(xid, 0u);
+    ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 3000, x11_messages_pump));
+    Rect client;
+    w->client_rect_screen_get(&client);
+    ASSERT_GT(client.width(), 20);
+    ASSERT_GT(client.height(), 20);
+    auto painted = [&] {
+      std::vector<uint32_t> shown = x.pixels(client.left, client.top, client.width(), client.height());
+      if (shown.empty()) return false;
+      size_t black = 0, background = 0;
+      for (uint32_t p : shown) {
+        black += p == 0;
+        background += x11_paint_near(p, skin) ? 1 : 0;
+      }
+      // Hardly anything black (the message's glyphs may be); the skin's
+      // background is what shows around the controls.
+      return black * 50 < shown.size() && background * 2 > shown.size();
+    };
+    EXPECT_TRUE(x11_wait_until(painted, 3000, x11_messages_pump));
+  }
+  info.close(0);
+  dialog.close(0);
+  plain.close(0);
 }
 
 }  // namespace

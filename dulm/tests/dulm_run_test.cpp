@@ -12,6 +12,7 @@
 #include "dulm/tw_page_dulmer.h"
 #include "platform/tests/sync_forbid.h"
 #include "storage/tw_file.h"
+#include "system/tw_person_paths.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ class DulmRunTest : public DulmFolders {
     return result;
   }
   std::vector<std::string> expected(std::vector<std::string> body) {
-    std::vector<std::string> all = {"", "Input folder: " + U8(input_), "Output folder: " + U8(output_), ""};
+    // The folders as a person reads them: Linux paths.
+    std::vector<std::string> all = {"", "Input folder: " + U8(path_for_person(input_)),
+                                    "Output folder: " + U8(path_for_person(output_)), ""};
     all.insert(all.end(), body.begin(), body.end());
     return all;
   }
@@ -86,11 +89,11 @@ TEST_F(DulmRunTest, FirstSecondAndForcedRuns) {
   site();
   ASSERT_EQ(run(0), kDulmRunDone);
   EXPECT_EQ(lines, expected({
-                       "docs\\page.HTML: 1 stylesheets ",
-                       "docs\\plain.php: no dulms",
+                       "docs/page.HTML: 1 stylesheets ",
+                       "docs/plain.php: no dulms",
                        "index.htm: 1 images ",
-                       "docs\\s.css: updated",
-                       "img\\a.png: updated",
+                       "docs/s.css: updated",
+                       "img/a.png: updated",
                        "notes.shtml: updated",
                        "",
                        "Total files: 6",
@@ -132,8 +135,8 @@ TEST_F(DulmRunTest, FirstSecondAndForcedRuns) {
   // Forced: every page is done again, with the same result as before.
   ASSERT_EQ(run(kDulmForce), kDulmRunDone);
   EXPECT_EQ(lines, expected({
-                       "docs\\page.HTML: same as before",
-                       "docs\\plain.php: same as before",
+                       "docs/page.HTML: same as before",
+                       "docs/plain.php: same as before",
                        "index.htm: same as before",
                        "",
                        "Total files: 6",
@@ -152,7 +155,7 @@ TEST_F(DulmRunTest, FirstSecondAndForcedRuns) {
   put("in/docs/plain.php", "<p>plain too</p>", 50);
   ASSERT_EQ(run(0), kDulmRunDone);
   EXPECT_EQ(lines, expected({
-                       "docs\\plain.php: no dulms",
+                       "docs/plain.php: no dulms",
                        "notes.shtml: updated",
                        "",
                        "Total files: 6",
@@ -205,7 +208,7 @@ TEST_F(DulmRunTest, CancelAndProgress) {
   progress.stop_at = 2;  // while the second page is under way
   ASSERT_EQ(run(0, &progress), kDulmRunCancelled);
   EXPECT_EQ(lines, expected({
-                       "docs\\page.HTML: 1 stylesheets ",
+                       "docs/page.HTML: 1 stylesheets ",
                        "",
                        "Aborted by the user.",
                        "",
@@ -218,7 +221,7 @@ TEST_F(DulmRunTest, CancelAndProgress) {
                        "",
                        "",
                    }));
-  EXPECT_EQ(progress.texts, (std::vector<std::string>{"docs\\page.HTML", "docs\\plain.php"}));
+  EXPECT_EQ(progress.texts, (std::vector<std::string>{"docs/page.HTML", "docs/plain.php"}));
   EXPECT_DOUBLE_EQ(progress.fractions.front(), 0.0);
 
   // Uninterrupted, pass 0 runs from 0 and pass 1 from 0.5.

@@ -135,6 +135,41 @@ TEST_F(X11Clipboard, WhatWeCopyOtherProgramsRead) {
   EXPECT_GT(other.incr_steps, 1);
 }
 
+// The primary selection is X's PRIMARY: what the program selects another
+// program pastes (as UTF-8 and Latin-1 text), and what another program
+// selects the program reads; the CLIPBOARD stays as it was meanwhile.
+TEST_F(X11Clipboard, ThePrimarySelectionIsSharedWithOtherPrograms) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  OtherClient other(display_);
+  ASSERT_NE(other.display, nullptr);
+  clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"copied")}});
+  pump();
+  primary_selection_set(u"/home/ann/caf\u00e9");
+  std::string text;
+  EXPECT_TRUE(other.convert(XA_PRIMARY, other.atom("UTF8_STRING"), &text));
+  EXPECT_EQ(text, "/home/ann/caf\xc3\xa9");
+  EXPECT_TRUE(other.convert(XA_PRIMARY, XA_STRING, &text));
+  EXPECT_EQ(text, "/home/ann/caf\xe9");
+  // A longer selection of the same drag is served from then on.
+  primary_selection_set(u"/home/ann/caf\u00e9/site");
+  EXPECT_TRUE(other.convert(XA_PRIMARY, other.atom("UTF8_STRING"), &text));
+  EXPECT_EQ(text, "/home/ann/caf\xc3\xa9/site");
+  std::u16string ours;
+  EXPECT_TRUE(primary_selection_get(&ours));
+  EXPECT_EQ(ours, u"/home/ann/caf\u00e9/site");
+
+  other.own(XA_PRIMARY, {{other.atom("UTF8_STRING"), "from afar \xe2\x9c\x93"}});
+  std::u16string theirs;
+  bool read = false;
+  for (int i = 0; i < 300 && !read; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pump();
+    read = primary_selection_get(&theirs) && theirs == u"from afar \u2713";
+  }
+  EXPECT_TRUE(read) << std::string(theirs.begin(), theirs.end());
+  EXPECT_EQ(clipboard_bytes(CF_UNICODETEXT), utf16_bytes(u"copied"));
+}
+
 TEST_F(X11Clipboard, WhatOtherProgramsCopyWeReadAndHearOf) {
   if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   OtherClient other(display_);

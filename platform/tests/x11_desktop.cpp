@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <cairo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +18,9 @@
 namespace {
 
 Display* x11_desktop_display(void* display) { return static_cast<Display*>(display); }
+
+// A window that goes between two requests is no reason to end the test.
+int x11_desktop_error_ignore(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
@@ -32,6 +37,7 @@ bool x11_wait_until(const std::function<bool()>& done, int ms, const std::functi
 XObserver::XObserver(const std::string& display_name) {
   Display* d = XOpenDisplay(display_name.c_str());
   display_ = d;
+  XSetErrorHandler(x11_desktop_error_ignore);
   if (d) root_ = DefaultRootWindow(d);
 }
 
@@ -63,6 +69,30 @@ std::string XObserver::property(Id window, const char* name, std::string* type) 
       }
     }
   }
+  return out;
+}
+
+std::vector<std::string> XObserver::property_atoms(Id window, const char* name) {
+  std::vector<std::string> names;
+  std::string bytes = property(window, name);
+  for (size_t i = 0; i + sizeof(long) <= bytes.size(); i += sizeof(long)) {
+    Atom atom = static_cast<Atom>(*reinterpret_cast<const long*>(bytes.data() + i));
+    char* text = XGetAtomName(x11_desktop_display(display_), atom);
+    if (text) {
+      names.push_back(text);
+      XFree(text);
+    }
+  }
+  return names;
+}
+
+std::vector<std::vector<int>> XObserver::shape_rects(Id window) {
+  std::vector<std::vector<int>> out;
+  int count = 0, ordering = 0;
+  XRectangle* rects =
+      XShapeGetRectangles(x11_desktop_display(display_), window, ShapeBounding, &count, &ordering);
+  for (int i = 0; i < count; ++i) out.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+  if (rects) XFree(rects);
   return out;
 }
 
@@ -123,6 +153,23 @@ uint32_t XObserver::pixel(int x, int y) {
   return one.empty() ? 0xFFFFFFFFu : one[0];
 }
 
+bool XObserver::png_write(const std::string& file, int x, int y, int width, int height) {
+  std::vector<uint32_t> shown = pixels(x, y, width, height);
+  if (shown.empty()) return false;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (int j = 0; j < height; ++j) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride);
+    for (int i = 0; i < width; ++i) row[i] = shown[static_cast<size_t>(j) * width + i];
+  }
+  cairo_surface_mark_dirty(image);
+  bool written = cairo_surface_write_to_png(image, file.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(image);
+  return written;
+}
+
 void XObserver::root_fill(uint32_t rgb) {
   Display* d = x11_desktop_display(display_);
   XSetWindowBackground(d, root_, rgb);
@@ -173,6 +220,31 @@ bool XObserver::selection_own(const char* name) {
   XSetSelectionOwner(d, selection, owner, CurrentTime);
   XSync(d, False);
   return XGetSelectionOwner(d, selection) == owner;
+}
+
+std::string XObserver::selection_text(const char* name, const std::function<void()>& meanwhile) {
+  Display* d = x11_desktop_display(display_);
+  if (!d) return "";
+  Window requestor = XCreateSimpleWindow(d, root_, 0, 0, 1, 1, 0, 0, 0);
+  Atom selection = XInternAtom(d, name, False), target = XInternAtom(d, "UTF8_STRING", False);
+  Atom into = XInternAtom(d, "PRAVIX_TEST_SELECTION", False);
+  XConvertSelection(d, selection, target, into, requestor, CurrentTime);
+  XFlush(d);
+  std::string text;
+  bool answered = false;
+  x11_wait_until(
+      [&] {
+        XEvent e;
+        while (XCheckTypedWindowEvent(d, requestor, SelectionNotify, &e)) {
+          answered = true;
+          if (e.xselection.property != None) text = property(requestor, "PRAVIX_TEST_SELECTION");
+        }
+        return answered;
+      },
+      5000, meanwhile);
+  XDestroyWindow(d, requestor);
+  XSync(d, False);
+  return text;
 }
 
 bool WindowManagerProcess::start(const std::string& display_name) {

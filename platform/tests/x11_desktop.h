@@ -38,6 +38,11 @@ class XObserver {
   // the name of its type; empty with type "" when the window has none.
   std::string property(Id window, const char* name, std::string* type = nullptr);
   long property_long(Id window, const char* name, long missing = -1);
+  // The names of the atoms a property lists (_NET_WM_STATE).
+  std::vector<std::string> property_atoms(Id window, const char* name);
+  // The window's bounding shape as rectangles (x, y, width, height in the
+  // window); one rectangle of its size when it is not shaped.
+  std::vector<std::vector<int>> shape_rects(Id window);
 
   // The client window whose _NET_WM_NAME is the UTF-8 name (searched
   // through the whole tree: a window manager puts clients into frames); 0
@@ -56,6 +61,9 @@ class XObserver {
   // cannot be read); one pixel, 0xFFFFFFFF when it cannot be read.
   std::vector<uint32_t> pixels(int x, int y, int width, int height);
   uint32_t pixel(int x, int y);
+  // The screen's pixels in a rectangle written as a PNG file; false when
+  // they cannot be read or written.
+  bool png_write(const std::string& file, int x, int y, int width, int height);
 
   // Paints the root window (the desktop behind every window) in one colour,
   // so that what no window paints shows as that colour.
@@ -73,6 +81,11 @@ class XObserver {
   // Makes a window of this client the owner of the selection (as a
   // compositor owns _NET_WM_CM_S0); true when it took it.
   bool selection_own(const char* name);
+  // The UTF-8 text of a selection (PRIMARY, CLIPBOARD) as its owner gives
+  // it, or as another program pasting it would; empty when it has no owner
+  // or gives nothing within five seconds (calling meanwhile while waiting).
+  std::string selection_text(
+      const char* name, const std::function<void()>& meanwhile = [] {});
 
  private:
   Id search(Id window, const std::string& name);

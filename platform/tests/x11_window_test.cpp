@@ -5,9 +5,15 @@
 #include "platform/tests/user_test_support.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/x11_test_support.h"
+#include "platform/tests/program_lines.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +26,21 @@ class X11Window : public XvfbTest {
 };
 
 std::string x11_window_utf8(const char* text) { return text; }
+
+bool x11_window_has(const std::vector<std::string>& names, const char* name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What a command writes to standard output.
+std::string x11_window_output(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+  pclose(p);
+  return out;
+}
 
 TEST_F(X11Window, WindowsCarryTheirNameAndClassForTheDesktop) {
   if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
@@ -119,6 +140,146 @@ TEST_F(X11Window, LettersOfOtherLayoutsArriveAsCharacters) {
       },
       kX11WaitMs, pump);
   EXPECT_EQ(typed, u"\u00e9\u20ac\u00df\u65e5\u00f6");
+  DestroyWindow(w);
+}
+
+// The desktop learns who made each window and whom an owned window belongs
+// to: _NET_WM_PID and WM_CLIENT_MACHINE on every top-level window (so that
+// `xdotool search --pid` finds the program's windows), WM_TRANSIENT_FOR on
+// an owned one, following a change of its owner.
+TEST_F(X11Window, WindowsNameTheirProcessTheirMachineAndTheirOwner) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(display_);
+  ASSERT_TRUE(x.connected());
+  HWND owner = CreateWindowExW(0, kRecordingClass, u"Owner", WS_POPUP | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND owned = CreateWindowExW(0, kRecordingClass, u"Owned", WS_POPUP | WS_VISIBLE, 40, 40, 100, 80, owner, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_NE(owned, nullptr);
+  XObserver::Id owner_xid = x.find("Owner", pump), owned_xid = x.find("Owned", pump);
+  ASSERT_NE(owner_xid, 0u);
+  ASSERT_NE(owned_xid, 0u);
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  for (XObserver::Id xid : {owner_xid, owned_xid}) {
+    EXPECT_EQ(x.property_long(xid, "_NET_WM_PID"), static_cast<long>(getpid()));
+    std::string type;
+    EXPECT_EQ(x.property(xid, "WM_CLIENT_MACHINE", &type), host);
+    EXPECT_EQ(type, "STRING");
+  }
+  EXPECT_EQ(x.property_long(owned_xid, "WM_TRANSIENT_FOR"), static_cast<long>(owner_xid));
+  EXPECT_EQ(x.property(owner_xid, "WM_TRANSIENT_FOR"), "");
+  if (program_on_path("xdotool")) {
+    std::string found =
+        x11_window_output("DISPLAY=" + display_ + " xdotool search --pid " + std::to_string(getpid()) + " 2>/dev/null");
+    EXPECT_NE(found.find(std::to_string(owner_xid)), std::string::npos) << found;
+    EXPECT_NE(found.find(std::to_string(owned_xid)), std::string::npos) << found;
+  }
+  // No owner any more: no transient hint either.
+  SetWindowLongPtrW(owned, GWLP_HWNDPARENT, 0);
+  EXPECT_TRUE(x11_wait_until([&] { return x.property(owned_xid, "WM_TRANSIENT_FOR").empty(); }, 2000, pump));
+  DestroyWindow(owned);
+  DestroyWindow(owner);
+}
+
+// Maximized and minimized show in _NET_WM_STATE on a bare X server, where
+// the program writes it itself.
+TEST_F(X11Window, MaximizedAndMinimizedShowInTheWindowState) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(display_);
+  HWND w = CreateWindowExW(0, kRecordingClass, u"Zoomed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 150, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  XObserver::Id xid = x.find("Zoomed", pump);
+  ASSERT_NE(xid, 0u);
+  auto states = [&] { return x.property_atoms(xid, "_NET_WM_STATE"); };
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_TRUE(x11_wait_until(
+      [&] {
+        return x11_window_has(states(), "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               x11_window_has(states(), "_NET_WM_STATE_MAXIMIZED_HORZ");
+      },
+      2000, pump));
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_TRUE(x11_wait_until([&] { return !x11_window_has(states(), "_NET_WM_STATE_MAXIMIZED_VERT"); }, 2000, pump));
+  ShowWindow(w, SW_MINIMIZE);
+  EXPECT_TRUE(x11_wait_until([&] { return x11_window_has(states(), "_NET_WM_STATE_HIDDEN"); }, 2000, pump));
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_TRUE(x11_wait_until([&] { return !x11_window_has(states(), "_NET_WM_STATE_HIDDEN"); }, 2000, pump));
+  DestroyWindow(w);
+}
+
+// A tooltip (a window that never activates) takes its window region as
+// its shape on the screen; the desktop shows what lies behind elsewhere.
+TEST_F(X11Window, ATooltipTakesItsRegionAsItsShape) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(display_);
+  HWND tip = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kRecordingClass, u"Tip", WS_POPUP | WS_VISIBLE, 30,
+                             30, 120, 60, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(tip, nullptr);
+  XObserver::Id xid = x.find("Tip", pump);
+  ASSERT_NE(xid, 0u);
+  HRGN region = CreateRectRgn(0, 10, 120, 60);
+  HRGN stem = CreateRectRgn(10, 0, 20, 10);
+  CombineRgn(region, region, stem, RGN_OR);
+  DeleteObject(stem);
+  SetWindowRgn(tip, region, TRUE);
+  std::vector<std::vector<int>> expected = {{10, 0, 10, 10}, {0, 10, 120, 50}};
+  EXPECT_TRUE(x11_wait_until([&] { return x.shape_rects(xid) == expected; }, 2000, pump));
+  // Without a region it is whole again.
+  SetWindowRgn(tip, nullptr, TRUE);
+  std::vector<std::vector<int>> whole = {{0, 0, 120, 60}};
+  EXPECT_TRUE(x11_wait_until([&] { return x.shape_rects(xid) == whole; }, 2000, pump));
+  DestroyWindow(tip);
+}
+
+// The caret is drawn where the window system records it, inverting what
+// lies under it, and blinks at the caret blink time; it shows only while
+// its window is the active one, and goes with DestroyCaret.
+TEST_F(X11Window, TheCaretBlinksInTheActiveWindowOnly) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(display_);
+  HWND w = CreateWindowExW(0, kRecordingClass, u"Caret", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+  HWND other = CreateWindowExW(0, kRecordingClass, u"Other", WS_POPUP | WS_VISIBLE, 300, 50, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(x.find("Caret", pump), 0u);
+  ASSERT_NE(x.find("Other", pump), 0u);
+  SetActiveWindow(w);
+  SetFocus(w);
+  // The white client is painted before the caret is looked for.
+  ASSERT_TRUE(x11_wait_until([&] { return x.pixel(50 + 100, 50 + 50) == 0xFFFFFF; }, 3000, pump));
+  SetCaretBlinkTime(300);
+  ASSERT_TRUE(CreateCaret(w, nullptr, 2, 16));
+  SetCaretPos(20, 10);
+  ASSERT_TRUE(ShowCaret(w));
+  // Inverted white is black: seen in its visible phase, white in the
+  // other, each within a few blink times.
+  auto caret = [&] { return x.pixel(50 + 21, 50 + 15); };
+  EXPECT_TRUE(x11_wait_until([&] { return caret() == 0x000000; }, 3000, pump));
+  EXPECT_TRUE(x11_wait_until([&] { return caret() == 0xFFFFFF; }, 3000, pump));
+  EXPECT_TRUE(x11_wait_until([&] { return caret() == 0x000000; }, 3000, pump));
+  // Next to the caret nothing blinks.
+  EXPECT_EQ(x.pixel(50 + 24, 50 + 15), 0xFFFFFFu);
+
+  // While another window is active the caret stays away.
+  SetActiveWindow(other);
+  bool shown = false;
+  x11_wait_until([&] { return false; }, 200, pump);
+  x11_wait_until(
+      [&] {
+        shown = shown || caret() != 0xFFFFFF;
+        return false;
+      },
+      1000, pump);
+  EXPECT_FALSE(shown);
+  SetActiveWindow(w);
+  EXPECT_TRUE(x11_wait_until([&] { return caret() == 0x000000; }, 3000, pump));
+  DestroyCaret();
+  EXPECT_TRUE(x11_wait_until([&] { return caret() == 0xFFFFFF; }, 2000, pump));
+  SetCaretBlinkTime(530);
+  DestroyWindow(other);
   DestroyWindow(w);
 }
 

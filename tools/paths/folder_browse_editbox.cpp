@@ -12,6 +12,7 @@
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
 #include "window/tw_keys.h"
 
@@ -41,6 +42,19 @@ String folder_box_trim_narrow(const String& narrow) {
   String out;
   if (b > a) out.assign(p + a, b - a);
   return out;
+}
+
+// An 8-bit path (code page, or "|" and UTF-8) as UTF-16, and back.
+String folder_box_widened(const char* path, int code_page) {
+  String wide(path ? path : "");
+  if (!path_widen(&wide, code_page)) wide.free();
+  return wide;
+}
+
+String folder_box_narrowed(const String& wide, int code_page) {
+  String narrow = wide;
+  path_narrow(&narrow, code_page);
+  return narrow;
 }
 
 Window* folder_box_window(Control* c) {
@@ -92,35 +106,29 @@ int FolderBrowseEditbox::window_attach_after(ControlHost* host) {
 
 // ---- The path ----
 
+// The box shows and takes the path as a person reads and types it (a
+// Linux path, or the program's form); what it gives is the program's form.
+
 String* FolderBrowseEditbox::path_get(String* out) const {
-  if (is_wide()) {
-    String wide = folder_box_trim_wide(text);
-    String expanded = wide;
-    if (environment_expand_w(expanded)) wide = expanded;
-    path_narrow(&wide, code_page_get());
-    *out = wide;
-  } else {
-    String narrow = folder_box_trim_narrow(text);
-    String expanded = narrow;
-    if (environment_expand(expanded)) narrow = expanded;
-    *out = narrow;
-  }
+  String wide;
+  path_get_wide(&wide);
+  *out = folder_box_narrowed(wide, code_page_get());
   return out;
 }
 
 String* FolderBrowseEditbox::path_get_wide(String* out) const {
+  String wide;
   if (is_wide()) {
-    String wide = folder_box_trim_wide(text);
+    wide = folder_box_trim_wide(text);
     String expanded = wide;
     if (environment_expand_w(expanded)) wide = expanded;
-    *out = wide;
   } else {
     String narrow = folder_box_trim_narrow(text);
     String expanded = narrow;
     if (environment_expand(expanded)) narrow = expanded;
-    if (!path_widen(&narrow, code_page_get())) narrow.free();
-    *out = narrow;
+    wide = folder_box_widened(narrow.c_str(), code_page_get());
   }
+  *out = path_from_person(wide);
   return out;
 }
 
@@ -129,7 +137,8 @@ void FolderBrowseEditbox::path_set(const char* path) {
   undo_record();
   selection_cancel();
   text_replace_whole(String(), TextWidth::Narrow);
-  text_set(path ? path : "");
+  String shown = path_for_person(folder_box_widened(path, code_page_get()));
+  text_set(folder_box_narrowed(shown, code_page_get()).c_str());
   caret_to_end();
   change_end();
 }
@@ -139,9 +148,38 @@ void FolderBrowseEditbox::path_set_wide(const char16_t* path) {
   undo_record();
   selection_cancel();
   text_replace_whole(String(), TextWidth::Wide);
-  text_set_wide(path ? path : u"");
+  String wide;
+  wide.assign_wide(path ? path : u"");
+  String shown = path_for_person(wide);
+  text_set_wide(shown.length ? shown.w_str() : u"");
   caret_to_end();
   change_end();
+}
+
+namespace {
+
+// A path value (8-bit or UTF-16) turned by the conversion, in its own width.
+void folder_box_value_convert(Var& value, int code_page, String (*convert)(const String&)) {
+  if (value.type == kVarWideString) {
+    String converted = convert(value.text);
+    value.set_wide(converted.length ? converted.w_str() : u"", converted.length_wide());
+  } else if (value.type == kVarString) {
+    value.set_string(folder_box_narrowed(convert(folder_box_widened(value.text.c_str(), code_page)), code_page));
+  }
+}
+
+}  // namespace
+
+void FolderBrowseEditbox::value_get(Var& out) const {
+  PickerCombobox::value_get(out);
+  // The value (what projects and settings store) keeps the program's form.
+  folder_box_value_convert(out, code_page_get(), path_from_person);
+}
+
+bool FolderBrowseEditbox::value_set(const Var& value) {
+  Var shown = value;
+  folder_box_value_convert(shown, code_page_get(), path_for_person);
+  return PickerCombobox::value_set(shown);
 }
 
 void FolderBrowseEditbox::path_set_from_wide(const char16_t* path) {

@@ -2,25 +2,16 @@
 #include "controls/host/tw_window.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
+#include "system/tw_person_paths.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 
 namespace {
 
 bool folder_validate_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-// The path with "/" read as "\" and an absolute Linux path ("/home/ann")
-// in its drive form ("C:\home\ann"), as the platform maps them.
-String folder_validate_drive_form(const String& wide) {
-  std::u16string units(wide.w_str() ? wide.w_str() : u"", wide.length_wide());
-  bool linux_absolute = !units.empty() && units[0] == u'/' && !(units.size() > 1 && units[1] == u'/');
-  for (char16_t& c : units) {
-    if (c == u'/') c = u'\\';
-  }
-  if (linux_absolute) units.insert(0, u"C:");
-  String out;
-  if (!units.empty()) out.assign_wide(units.data(), static_cast<int>(units.size()));
-  return out;
-}
+// The path in the program's form: a Linux path ("/home/ann") is the drive
+// path ("C:\home\ann"), "/" separates as "\" does.
+String folder_validate_drive_form(const String& wide) { return path_from_person(wide); }
 
 void folder_validate_report(FolderBrowseEditbox* box, const char* message) {
   ControlHost* host = box->window();

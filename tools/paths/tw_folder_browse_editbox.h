@@ -4,11 +4,12 @@
 // the file manager); it takes a single folder dropped or pasted onto it and
 // checks its own text as a folder path before the window uses it.
 //
-// The text is a path of the program's Windows world: 8-bit (a leading "|"
-// holds UTF-8 after it) or UTF-16. Drive C: is the Linux root and both
-// separators work, so "C:\home\ann\site" and "/home/ann/site" name the same
-// folder; %NAME% references are expanded from the environment when the
-// path is read.
+// The box shows its path as a person reads it, a Linux path
+// ("/home/ann/site"), and takes either that or the program's Windows form
+// ("C:\home\ann\site"); the path it gives (path_get, its value) is the
+// program's Windows form (system/tw_person_paths.h), 8-bit (a leading "|"
+// holds UTF-8 after it) or UTF-16. %NAME% references are expanded from the
+// environment when the path is read.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +82,11 @@ class FolderBrowseEditbox : public PickerCombobox {
   bool files_dropped(const std::vector<String>& wide_paths, uint32_t flags);
 
   int32_t editbox_kind() const { return kEditboxKind; }
+
+  // The value is the path in the program's form; a value set is shown as
+  // a person reads it.
+  void value_get(Var& out) const override;
+  bool value_set(const Var& value) override;
 
   // ---- Control operations ----
   bool context_menu_build(Control* origin, int x, int y) override;

@@ -4,6 +4,7 @@
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
+#include "system/tw_person_paths.h"
 #include "tools/project/tw_backup_restore_window.h"
 #include "tools/project/tw_project_window.h"
 #include "tools/prompts/tw_file_prompts.h"
@@ -89,7 +90,7 @@ void ProjectWindow::string_command(const String& path) {
   const String missing = path;
   String text;
   text.assign_wide(u"The file \"");
-  text.append_string(missing);
+  text.append_string(path_for_person(missing));
   text.append_wide(u"\" does not exist.");
   int answer = button_message_show(
       this, &g_picture_project_open, u"Error", text,

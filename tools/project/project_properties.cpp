@@ -8,6 +8,7 @@
 #include "storage/tw_config.h"
 #include "storage/tw_path.h"
 #include "system/tw_datetime_locale.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_sound.h"
 #include "tools/project/tw_project_window.h"
 #include "window/tw_keys.h"
@@ -147,7 +148,7 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) :
 }
 
 void ProjectPropertiesDialog::fill() {
-  path_field->text_set_wide(project->project_path.w_str());
+  path_field->text_set_wide(path_for_person(project->project_path).w_str());
   details->text_set_wide(project_properties_details(*project).w_str());
   title->text_set_wide(project->project_title.w_str());
   description->text_set_wide(project->project_description.w_str());

@@ -6,6 +6,7 @@
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
 #include "storage/tw_path.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_sound.h"
 #include "tools/project/tw_project_window.h"
 
@@ -32,7 +33,7 @@ bool ProjectWindow::project_save(uint32_t flags) {
   if (!(flags & kProjectQuiet)) {
     String text;
     text.assign_wide(u"The project did not save properly to file:\r\n");
-    text.append_string(path);
+    text.append_string(path_for_person(path));
     project_error(text);
   }
   return false;
@@ -94,7 +95,7 @@ bool ProjectWindow::project_save_ask() {
     text.append_wide(u"the project");
   } else {
     text.append_wchar(u'"');
-    text.append_string(project_path);
+    text.append_string(path_for_person(project_path));
     text.append_wchar(u'"');
   }
   text.append_wchar(u'?');

@@ -1,5 +1,7 @@
 // ProjectWindow: new, open, close, the project path and caption, the bound
 // controls, the recent-project history and the window's first idle moment.
+#include <string>
+
 #include "controls/control/tw_control.h"
 #include "core/tw_parse.h"
 #include "core/tw_var.h"
@@ -11,6 +13,7 @@
 #include "storage/tw_path.h"
 #include "system/tw_com.h"
 #include "system/tw_shell.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_sound.h"
 #include "tools/project/project_caption_drop.h"
 #include "tools/project/tw_project_messages.h"
@@ -193,11 +196,11 @@ void ProjectWindow::caption_update() {
   if (loaded && !project_path.is_empty()) {
     caption.append_wide(u" - ");
     if (full_path_on_caption) {
-      caption.append_string(project_path);
+      caption.append_string(path_for_person(project_path));
     } else {
       String name;
       path_name_w(project_path, &name);
-      caption.append_string(name);
+      caption.append_string(path_for_person(name));
     }
   }
   title_set_wide(caption.w_str());
@@ -223,7 +226,20 @@ String ProjectWindow::default_project_folder() {
 
 bool ProjectWindow::project_path_prompt(bool save, const char16_t* title, String* path) {
   uint32_t flags = save ? kFileDialogSave | kFileDialogCreate : kFileDialogMustExist;
-  return file_dialog(hwnd, flags, path, file_filter.w_str(), file_extension.w_str(), title) && !path->is_empty();
+  // The dialog takes a filter list: the file type's name, then its
+  // patterns (those its name shows in parentheses, else the extension's),
+  // each ended by a zero, and a zero after the last.
+  std::u16string name = file_filter.length ? std::u16string(file_filter.w_str()) : u"";
+  std::u16string patterns;
+  size_t open = name.rfind(u'('), close = name.rfind(u')');
+  if (open != std::u16string::npos && close != std::u16string::npos && close > open) {
+    patterns = name.substr(open + 1, close - open - 1);
+  } else if (file_extension.length) {
+    patterns = u"*." + std::u16string(file_extension.w_str());
+  }
+  std::u16string list = name.empty() || patterns.empty() ? std::u16string() : name + u'\0' + patterns + u'\0';
+  list.push_back(u'\0');
+  return file_dialog(hwnd, flags, path, list.c_str(), file_extension.w_str(), title) && !path->is_empty();
 }
 
 // ---- Window ----

@@ -13,6 +13,7 @@
 #include "tools/project/tw_stored_project_window.h"
 #include "system/tw_error_text.h"
 #include "system/tw_message_pump.h"
+#include "system/tw_person_paths.h"
 
 namespace {
 
@@ -31,10 +32,12 @@ String stored_folder_of(const String& path) {
   return folder;
 }
 
-String stored_text(const char16_t* a, const String& b, const char16_t* c, const String& d) {
+// A message about a project file: the path (shown as a person reads it)
+// between the texts.
+String stored_text(const char16_t* a, const String& path, const char16_t* c, const String& d) {
   String text;
   text.assign_wide(a);
-  text.append_string(b);
+  text.append_string(path_for_person(path));
   text.append_wide(c);
   text.append_string(d);
   return text;
@@ -291,7 +294,7 @@ bool StoredProjectWindow::window_end() {
     text.assign_wide(u"Failed to save the global settings for ");
     text.append_string(caption_base);
     text.append_wide(u".\r\n\r\nGlobal settings are stored in:\r\n");
-    text.append_string(globals_file_path());
+    text.append_string(path_for_person(globals_file_path()));
     text.append_wide(u"\r\n\r\n");
     text.append_string(globals_error);
     if (!retry_box(text.w_str(), u"Error")) return false;

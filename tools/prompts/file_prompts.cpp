@@ -11,6 +11,7 @@
 #include "storage/tw_path.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_error_text.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
 #include "system/tw_sound.h"
 #include "tools/prompts/tw_file_prompts.h"
@@ -84,7 +85,7 @@ bool prompt_shell_open(WindowBase* owner, const String& path, uint32_t flags, co
   if (shell_open_w(path.w_str(), nullptr, SW_SHOWNORMAL)) return true;
   if (!(flags & kOpenFailureSilent)) {
     String text = prompt_wide(failure);
-    text.append_string(path);
+    text.append_string(path_for_person(path));
     text.append_wide(u"\".\r\n\r\n");
     text.append_string(last_error_text_w());
     prompt_error(owner, nullptr, text);
@@ -126,7 +127,7 @@ String filepath_problem(const String& given, const char16_t* field, uint32_t fla
   // The first line names the field and the path as given.
   String report = name;
   report.append_wide(u" \"");
-  report.append_string(given);
+  report.append_string(path_for_person(given));
   report.append_wide(u"\" is invalid.\n\n");
   auto with = [&](const char16_t* reason) {
     String out = report;
@@ -187,15 +188,15 @@ bool file_delete_declined(WindowBase* owner, const String& path, const char16_t*
   const char16_t* caption = title ? title : u"Delete File";
   if (!filepath_problem(path, nullptr, kPathNoDriveCheck).is_empty()) {
     String text = prompt_wide(u"The filepath \"");
-    text.append_string(path);
+    text.append_string(path_for_person(path));
     text.append_wide(u"\" is not legal syntax.");
     button_message_show(owner, picture, caption, text, {u"OK"});
     return true;
   }
   String text = prompt_wide(u"Do you want to delete this file?\r\n\r\nFilename: ");
-  text.append_string(prompt_name_of(path));
+  text.append_string(path_for_person(prompt_name_of(path)));
   text.append_wide(u"\r\nFolder: ");
-  text.append_string(prompt_folder_of(path));
+  text.append_string(path_for_person(prompt_folder_of(path)));
   FileInfo info;
   if (info.lookup_w(path, false) && !info.is_folder()) {
     DateTime when;
@@ -211,7 +212,7 @@ bool file_delete_declined(WindowBase* owner, const String& path, const char16_t*
   } else if (!file_exists_w(path.w_str())) {
     if (!(flags & kDeleteMissingSilent)) {
       String missing = prompt_wide(u"The file \"");
-      missing.append_string(path);
+      missing.append_string(path_for_person(path));
       missing.append_wide(u"\" does not exist.");
       prompt_error(owner, picture, missing);
     }
@@ -225,7 +226,7 @@ bool folder_create(WindowBase* owner, const String& path, Picture* picture, uint
   if (!filepath_validate(owner, path, field, flags, picture)) return false;
   if (folder_create_w(path.w_str())) return true;
   String text = prompt_wide(u"Failed to create folder:\r\n");
-  text.append_string(path);
+  text.append_string(path_for_person(path));
   text.append_wide(u"\r\n\r\n");
   text.append_string(last_error_text_w());
   prompt_error(owner, picture, text);
@@ -237,7 +238,7 @@ bool folder_create_prompt(WindowBase* owner, const String& path, Picture* pictur
   if (!filepath_validate(owner, path, field, flags, picture)) return false;
   if (folder_exists_w(path.w_str())) return true;
   String text = prompt_wide(u"The folder does not exist:\r\n");
-  text.append_string(path);
+  text.append_string(path_for_person(path));
   if (button_message_show(owner, picture, u"Error", text, {u"OK", u"`Create~!~Create the folder."}) != 1) return false;
   return folder_create(owner, path, picture, flags, field);
 }
@@ -251,7 +252,7 @@ bool folder_explore(WindowBase* owner, const String& path, uint32_t flags) {
     if (!folder_create_prompt(owner, path, nullptr, kPathAbsolute, nullptr)) return false;
   } else if (!folder_exists_w(path.w_str())) {
     String text = prompt_wide(u"The folder \"");
-    text.append_string(path);
+    text.append_string(path_for_person(path));
     text.append_wide(u"\" does not exist.");
     prompt_error(owner, nullptr, text);
     return false;
@@ -281,9 +282,9 @@ void file_created_show(WindowBase* owner, const String& path, const char16_t* ti
                        Picture* picture, uint32_t flags) {
   String message = prompt_wide(text ? text : u"The file was created successfully.");
   message.append_wide(u"\r\n\r\nFilename: ");
-  message.append_string(prompt_name_of(path));
+  message.append_string(path_for_person(prompt_name_of(path)));
   message.append_wide(u"\r\nPath: ");
-  message.append_string(prompt_folder_of(path));
+  message.append_string(path_for_person(prompt_folder_of(path)));
   message.append_wide(u"\r\nSize: ");
   message.append_string(prompt_size_text(file_size_w(path.w_str())));
   if (flags & kCreatedSound) sound_resource_play(kSoundResourceFramework);
@@ -304,9 +305,9 @@ bool export_result_show(WindowBase* owner, const String& path, const char16_t* t
   }
   String message = prompt_wide(text ? text : u"The export was successful.");
   message.append_wide(u"\r\n\r\nFilename:  ");
-  message.append_string(prompt_name_of(path));
+  message.append_string(path_for_person(prompt_name_of(path)));
   message.append_wide(u"\r\nFolder:  ");
-  message.append_string(prompt_folder_of(path));
+  message.append_string(path_for_person(prompt_folder_of(path)));
   message.append_wide(u"\r\nSize:  ");
   message.append_string(prompt_size_text(size));
   if (count >= 0) {
@@ -357,12 +358,12 @@ bool file_open_failure_show(WindowBase* owner, const String& path, FileResult re
   message.append_string(reason);
   if (result == kFileInvalidName || result == kFileIsFolder) {
     message.append_wide(u"\r\n\r\nFilepath: ");
-    message.append_string(path);
+    message.append_string(path_for_person(path));
   } else {
     message.append_wide(u"\r\n\r\nFilename: ");
-    message.append_string(prompt_name_of(path));
+    message.append_string(path_for_person(prompt_name_of(path)));
     message.append_wide(u"\r\nFolder: ");
-    message.append_string(prompt_folder_of(path));
+    message.append_string(path_for_person(prompt_folder_of(path)));
   }
   if ((flags & kFailureOwnerToFront) && WindowBase::is_alive(owner)) owner->restore_and_activate();
   prompt_error(owner, picture, message);
@@ -379,7 +380,7 @@ bool file_load_checked(WindowBase* owner, const String& path, String* out, uint3
   if (result != kFileSuccess) return file_open_failure_show(owner, path, result, picture, 0);
   if (out->is_empty() && !(flags & kPathEmptyFileAccepted)) {
     String text = prompt_wide(u"The file \"");
-    text.append_string(path);
+    text.append_string(path_for_person(path));
     text.append_wide(u"\" is empty.");
     prompt_error(owner, picture, text);
     return false;

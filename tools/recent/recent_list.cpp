@@ -9,6 +9,7 @@
 #include "storage/tw_path.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_error_text.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_sound.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "tools/waiting/tw_button_message.h"
@@ -130,7 +131,8 @@ void RecentList::fill(bool fill_it, bool sorted_after) {
     const String& path = (*history)[sources[k]];
     String data;
     path_from_wide(path, &data);
-    const String& shown = shared ? path : names[k];
+    // Shown as a person reads it; the data keeps the program's form.
+    const String shown = path_for_person(shared ? path : names[k]);
     listbox->entry_add_wide(shown.w_str(), static_cast<int32_t>(sources[k]), data.c_str(), 0);
   }
   listbox->sorted_set(sorted_after);
@@ -181,7 +183,7 @@ bool RecentList::file_delete() {
   String text = recent_wide(u"Are you sure you want to delete the ");
   text.append_string(kind);
   text.append_wide(u" \"");
-  text.append_string(path);
+  text.append_string(path_for_person(path));
   text.append_wide(u"\"?");
   // Cancel is the default: a question nobody answers deletes nothing.
   if (button_message_show(owner_window, nullptr, title.w_str(), text, {u"Delete", u"Cancel"}, 1) != 0) return false;
@@ -190,7 +192,7 @@ bool RecentList::file_delete() {
   String failed = recent_wide(u"The ");
   failed.append_string(kind);
   failed.append_wide(u" \"");
-  failed.append_string(path);
+  failed.append_string(path_for_person(path));
   failed.append_wide(u"\" could not be deleted.\r\n\r\n");
   failed.append_string(error);
   if (owner_window) owner_window->message_box_wide(failed.w_str(), u"Error", kMessageIconError);
@@ -274,7 +276,8 @@ bool RecentList::folder_explore() {
 bool RecentList::path_copy() {
   String path;
   if (!focused_path_wide(&path)) return !please_select_shown();
-  return clipboard_unicode_text_set(path, 0);
+  // Pasted elsewhere, the path is read by a person or another program.
+  return clipboard_unicode_text_set(path_for_person(path), 0);
 }
 
 bool RecentList::remove_all() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/tests/controls_test_support.h"
+#include "system/tw_person_paths.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "tools/waiting/tw_button_message.h"
 #include "tools/waiting/tw_choice_window.h"
@@ -21,6 +22,9 @@ String prompts_wide(const std::u16string& s) {
 }
 
 std::u16string prompts_u16(const String& s) { return std::u16string(s.w_str(), static_cast<size_t>(s.length_wide())); }
+
+// A path as the messages show it: as a person reads it.
+std::u16string prompts_shown(const String& path) { return prompts_u16(path_for_person(path)); }
 
 // What the button-message hook saw, and what it answers next.
 struct ButtonMessagesSeen {
@@ -91,7 +95,11 @@ TEST(FilepathValidation, ReportsFollowThePathRulesOfThisSystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
-    EXPECT_EQ(prompts_u16(filepath_problem(prompts_wide(c.path), nullptr, c.flags)), c.report);
+    // The report names the path as a person reads it.
+    std::u16string expected = c.report;
+    size_t named = expected.find(c.path);
+    if (named != std::u16string::npos) expected.replace(named, c.path.size(), prompts_shown(prompts_wide(c.path)));
+    EXPECT_EQ(prompts_u16(filepath_problem(prompts_wide(c.path), nullptr, c.flags)), expected);
   }
   EXPECT_EQ(prompts_u16(filepath_problem(String(), u"The Output Folder", 0)), u"The Output Folder cannot be blank.");
 }
@@ -112,7 +120,7 @@ TEST_F(FilePrompts, AMissingFolderIsCreatedOnlyWhenCreateIsChosen) {
   ASSERT_EQ(button_messages().seen.size(), 1u);
   const ButtonMessage& m = button_messages().seen[0];
   EXPECT_EQ(prompts_u16(m.title), u"Error");
-  EXPECT_EQ(prompts_u16(m.text), u"The folder does not exist:\r\n" + prompts_u16(at("new/deeper")));
+  EXPECT_EQ(prompts_u16(m.text), u"The folder does not exist:\r\n" + prompts_shown(at("new/deeper")));
   ASSERT_EQ(m.buttons.size(), 2u);
   EXPECT_EQ(prompts_u16(m.buttons[1]), u"`Create~!~Create the folder.");
   EXPECT_TRUE(boxes_seen().empty());
@@ -126,7 +134,7 @@ TEST_F(FilePrompts, AMissingFolderIsCreatedOnlyWhenCreateIsChosen) {
   // Exploring a missing folder without the offer reports it.
   EXPECT_FALSE(folder_explore(nullptr, at("absent"), kExploreNoCreate));
   ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_EQ(boxes_seen()[0].text, u"The folder \"" + prompts_u16(at("absent")) + u"\" does not exist.");
+  EXPECT_EQ(boxes_seen()[0].text, u"The folder \"" + prompts_shown(at("absent")) + u"\" does not exist.");
 }
 
 TEST_F(FilePrompts, TheDeleteQuestionDescribesTheFileAndOnlyOkAgrees) {
@@ -151,7 +159,7 @@ TEST_F(FilePrompts, TheDeleteQuestionDescribesTheFileAndOnlyOkAgrees) {
   // A missing file is reported unless asked not to; either way declined.
   EXPECT_TRUE(file_delete_declined(nullptr, at("gone.txt"), nullptr, nullptr, 0));
   ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_EQ(boxes_seen()[0].text, u"The file \"" + prompts_u16(at("gone.txt")) + u"\" does not exist.");
+  EXPECT_EQ(boxes_seen()[0].text, u"The file \"" + prompts_shown(at("gone.txt")) + u"\" does not exist.");
   EXPECT_TRUE(file_delete_declined(nullptr, at("gone.txt"), nullptr, nullptr, kDeleteMissingSilent));
   EXPECT_EQ(boxes_seen().size(), 1u);
 }
@@ -169,8 +177,8 @@ TEST_F(FilePrompts, ReportsOfExportsAndFailures) {
   const ButtonMessage& m = button_messages().seen[1];
   EXPECT_EQ(prompts_u16(m.title), u"Export");
   EXPECT_EQ(prompts_u16(m.text), u"The export was successful.\r\n\r\nFilename:  out.csv\r\nFolder:  " +
-                                     prompts_u16(at("")) +
-                                     u"\\\r\nSize:  6 bytes\r\nRecords: 1,234\r\nLines: 3\r\nCompression: 12.5%");
+                                     prompts_shown(at("")) +
+                                     u"/\r\nSize:  6 bytes\r\nRecords: 1,234\r\nLines: 3\r\nCompression: 12.5%");
   EXPECT_EQ(m.buttons.size(), 4u);
 
   struct Case {
@@ -185,9 +193,9 @@ TEST_F(FilePrompts, ReportsOfExportsAndFailures) {
   const Case cases[] = {
       {kFileNotFound, 0,
        u"Failed to open file.  " + prompts_u16(not_found_text) + u"\r\n\r\nFilename: out.csv\r\nFolder: " +
-           prompts_u16(at("")) + u"\\"},
+           prompts_shown(at("")) + u"/"},
       {kFileIsFolder, kFailureWasCreate,
-       u"Failed to create file.  " + prompts_u16(folder_text) + u"\r\n\r\nFilepath: " + prompts_u16(at("out.csv"))},
+       u"Failed to create file.  " + prompts_u16(folder_text) + u"\r\n\r\nFilepath: " + prompts_shown(at("out.csv"))},
   };
   for (const Case& c : cases) {
     boxes_seen().clear();
@@ -204,7 +212,7 @@ TEST_F(FilePrompts, LoadingCheckedRefusesAnEmptyFileUnlessAllowed) {
   String out;
   EXPECT_FALSE(file_load_checked(nullptr, at("empty.txt"), &out, 0, nullptr, nullptr));
   ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_EQ(boxes_seen()[0].text, u"The file \"" + prompts_u16(at("empty.txt")) + u"\" is empty.");
+  EXPECT_EQ(boxes_seen()[0].text, u"The file \"" + prompts_shown(at("empty.txt")) + u"\" is empty.");
   EXPECT_TRUE(file_load_checked(nullptr, at("empty.txt"), &out, kPathEmptyFileAccepted, nullptr, nullptr));
   EXPECT_TRUE(file_load_checked(nullptr, at("full.txt"), &out, 0, nullptr, nullptr));
   EXPECT_EQ(std::string(out.c_str(), static_cast<size_t>(out.length)), "text");

@@ -100,6 +100,8 @@ TEST_F(FolderBoxTest, ValidationReportsTheFirstRuleThatFails) {
       {"\\data", kFolderMustBeComplete, kFolderErrorIncomplete},
       {"c:\\data", kFolderMustBeComplete, nullptr},
       {"/srv/data", kFolderMustBeComplete, nullptr},  // an absolute Linux path is complete
+      // A Linux name may hold what Windows forbids, and end in a dot.
+      {"/srv/a:b/data.", kFolderMustBeComplete, nullptr},
       {"", 0, kFolderErrorBlank},
       {" \t ", 0, kFolderErrorBlank},
       {"", kFolderBlankAllowed, nullptr},
@@ -111,7 +113,8 @@ TEST_F(FolderBoxTest, ValidationReportsTheFirstRuleThatFails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
-    box_.path_set(c.text.c_str());
+    // Typed as it stands: the box takes either form.
+    box_.text_set(c.text.c_str());
     window_.errors.clear();
     EXPECT_EQ(box_.path_validate(c.flags, nullptr), c.error == nullptr);
     if (c.error) {
@@ -154,6 +157,7 @@ TEST_F(FolderBoxTest, PathsAreTrimmedExpandedAndConvertedBetweenWidths) {
 }
 
 TEST_F(FolderBoxTest, SwitchingToUtf16KeepsABarPathsCharacters) {
+  // The box shows the path as a person reads it.
   box_.path_set_from_wide(u"C:\\\u03A9");
   ASSERT_FALSE(box_.is_wide());
   String before = box_.text;
@@ -162,9 +166,11 @@ TEST_F(FolderBoxTest, SwitchingToUtf16KeepsABarPathsCharacters) {
   EXPECT_FALSE(box_.is_wide());
   box_.text_width_set(TextWidth::Wide);
   EXPECT_TRUE(box_.is_wide());
-  EXPECT_EQ(folder_test_units(box_.text), u"C:\\\u03A9");
+  EXPECT_EQ(folder_test_units(box_.text), u"/\u03A9");
   box_.text_width_set(TextWidth::Wide);  // already
-  EXPECT_EQ(folder_test_units(box_.text), u"C:\\\u03A9");
+  EXPECT_EQ(folder_test_units(box_.text), u"/\u03A9");
+  String wide;
+  EXPECT_EQ(folder_test_units(*box_.path_get_wide(&wide)), u"C:\\\u03A9");
 }
 
 TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
@@ -174,7 +180,7 @@ TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
   struct Case {
     std::vector<std::u16string> paths;
     uint32_t flags;
-    std::u16string expected;  // the box's text afterwards
+    std::u16string expected;  // the box's path afterwards
     const char* message;      // the error box, null for none
   } cases[] = {
       {{folder_test_units(inner_wide) + u"\\file.txt"}, 0, folder_test_units(inner_wide), nullptr},
@@ -194,7 +200,7 @@ TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
     for (const std::u16string& p : c.paths) paths.push_back(folder_test_wide(p));
     EXPECT_TRUE(box_.files_dropped(paths, c.flags));
     String now;
-    box_.text_get_wide(now);
+    box_.path_get_wide(&now);
     EXPECT_EQ(folder_test_units(now), c.expected);
     if (c.message) {
       ASSERT_EQ(boxes_seen().size(), 1u);
@@ -208,9 +214,10 @@ TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
 }
 
 TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTyped) {
-  // Browsing asks the system's folder dialog, which answers as cancelled
-  // for now: the box keeps its text either way. Exploring a folder that
-  // does not exist is reported by the window.
+  // Browsing asks the system's folder dialog, which nobody answers here
+  // (no window system): the box keeps its text either way. Exploring a
+  // folder that does not exist is reported by the window. The box shows
+  // the path as a person reads it.
   FolderErrorWindow shown;
   ASSERT_TRUE(shown.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
   box_.window_set(&shown);
@@ -218,6 +225,7 @@ TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTy
   box_.display_set(true);
   ASSERT_TRUE(box_.focus_request());
   const std::string missing = folder_test_drive(folder_ / "missing");
+  const std::string shown_path = (folder_ / "missing").string();
   // Ctrl+B and Ctrl+E are the box's own; other keys go on to the editbox's
   // key map (a plain letter is typed, not taken as a shortcut).
   struct Case {
@@ -227,11 +235,11 @@ TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTy
     bool explores;
     std::string text;
   } cases[] = {
-      {'B', kKeyFlagCtrl, true, false, missing},
-      {'E', kKeyFlagCtrl, false, true, missing},
-      {'B', kKeyFlagCtrl | kKeyFlagShift, false, false, missing},
-      {'B', kKeyFlagAlt, false, false, missing},
-      {'E', 0, false, false, missing + "E"},
+      {'B', kKeyFlagCtrl, true, false, shown_path},
+      {'E', kKeyFlagCtrl, false, true, shown_path},
+      {'B', kKeyFlagCtrl | kKeyFlagShift, false, false, shown_path},
+      {'B', kKeyFlagAlt, false, false, shown_path},
+      {'E', 0, false, false, shown_path + "E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + "/" + std::to_string(c.flags));
@@ -345,7 +353,8 @@ TEST_F(FolderDialogTest, ALayoutDialogWithAFolderBoxRunsAndReadsBack) {
     EXPECT_EQ(d.run(nullptr, "Folders"), c.exit_code);
     String path;
     EXPECT_STREQ(box->path_get(&path)->c_str(), "C:\\srv\\www");
-    EXPECT_STREQ(d.form.results[1].c_str(), "C:\\srv\\www");
+    // The form's text is what the box shows; its path is the program's.
+    EXPECT_STREQ(d.form.results[1].c_str(), "/srv/www");
     EXPECT_STREQ(d.form.results[2].c_str(), "");
     EXPECT_FALSE(static_cast<CheckboxControl*>(d.form.control_find("minify"))->checked_get());
   }

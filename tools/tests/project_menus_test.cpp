@@ -23,6 +23,7 @@
 #include "platform/tests/peer_process.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_drag.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_single_instance.h"
 #include "tools/project/project_caption_drop.h"
 #include "tools/project/tw_project_messages.h"
@@ -289,7 +290,8 @@ TEST_F(ProjectMenusTest, ThePropertiesRoundTripThroughTheDialogAndTheProjectFile
     d.command(kCommandOk);
   };
   w->command(kCommandProjectProperties);
-  EXPECT_EQ(seen_path, linux_path_to_windows(path("site.dulm")));
+  // The dialog shows the project path as a person reads it.
+  EXPECT_EQ(seen_path, path_for_person(linux_path_to_windows(path("site.dulm"))));
   EXPECT_EQ(seen_title, u"Old title");
   EXPECT_EQ(seen_details.rfind(u"File size:\t", 0), 0u) << std::string(seen_details.begin(), seen_details.end());
   EXPECT_NE(seen_details.find(u" bytes\r\nCreation date:\t"), std::u16string::npos)
@@ -397,7 +399,7 @@ TEST_F(ProjectMenusTest, AChosenRecentProjectOpensAndAMissingOneCanBeRemoved) {
   choice = 0;  // OK: nothing changes
   w.string_command(missing);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], u"The file \"" + menus_units(missing) + u"\" does not exist.");
+  EXPECT_EQ(messages[0], u"The file \"" + menus_units(path_for_person(missing)) + u"\" does not exist.");
   EXPECT_EQ(w.recent_entries.size(), 2u);
   choice = 1;  // Remove: only the exact name goes
   w.string_command(missing);

@@ -15,6 +15,7 @@
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/tests/controls_test_support.h"
+#include "system/tw_person_paths.h"
 #include "tools/project/tw_backup_restore_window.h"
 #include "tools/project/tw_stored_project_window.h"
 #include "tools/waiting/tw_button_message.h"
@@ -113,7 +114,8 @@ TEST_F(ProjectDocument, SaveAndReopenKeepTheValuesAndNoFileHoldsThePasswordInCle
     auto w = saved_project();
     EXPECT_TRUE(w->loaded);
     EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
-    EXPECT_EQ(w->title_wide.w_str(), std::u16string(u"Pravix - ") + linux_path_to_windows(path("site.dulm")));
+    // The caption shows the path as a person reads it.
+    EXPECT_EQ(w->title_wide.w_str(), std::u16string(u"Pravix - ") + path_for_person(linux_path_to_windows(path("site.dulm"))));
     // An edit, saved again, gives a backup of the older file.
     w->host.text_set_wide(u"ftp2.example.com");
     EXPECT_TRUE(w->project_save(0));

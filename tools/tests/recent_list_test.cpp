@@ -12,6 +12,7 @@
 #include "controls/list/tw_listbox.h"
 #include "controls/tests/controls_test_support.h"
 #include "system/tw_clipboard.h"
+#include "system/tw_person_paths.h"
 #include "tools/recent/tw_recent_list.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tw_keys.h"
@@ -107,12 +108,13 @@ TEST_F(RecentListTest, FillShowsNamesAndFullPathsWhereNamesAreShared) {
              at("e/.profile")};
   recent.fill(true, false);
   ASSERT_EQ(list.entries.size(), 5u);
-  // Three entries share "notes": all three show their paths.
-  EXPECT_EQ(shown(0), recent_test_u16(history[0]));
-  EXPECT_EQ(shown(1), recent_test_u16(history[1]));
+  // Three entries share "notes": all three show their paths, as a person
+  // reads them.
+  EXPECT_EQ(shown(0), recent_test_u16(path_for_person(history[0])));
+  EXPECT_EQ(shown(1), recent_test_u16(path_for_person(history[1])));
   EXPECT_EQ(shown(2), u"todo");
   EXPECT_EQ(list.value_at(2), 3) << "the value is the history index";
-  EXPECT_EQ(shown(3), recent_test_u16(history[4]));
+  EXPECT_EQ(shown(3), recent_test_u16(path_for_person(history[4])));
   EXPECT_EQ(shown(4), u".profile") << "nothing before the dot: the whole name";
   focus(2);
   String path;
@@ -160,7 +162,8 @@ TEST_F(RecentListTest, RemoveDeleteToTheTrashAndRemoveAll) {
   ASSERT_EQ(recent_messages().seen.size(), 1u);
   EXPECT_EQ(recent_test_u16(recent_messages().seen[0].title), u"Delete Project?");
   EXPECT_EQ(recent_test_u16(recent_messages().seen[0].text),
-            u"Are you sure you want to delete the project file \"" + recent_test_u16(at("one.dulm")) + u"\"?");
+            u"Are you sure you want to delete the project file \"" + recent_test_u16(path_for_person(at("one.dulm"))) +
+                u"\"?");
   EXPECT_TRUE(exists("one.dulm"));
   EXPECT_EQ(history.size(), 2u);
 
@@ -252,12 +255,12 @@ TEST_F(RecentListTest, RenameInPlaceMovesTheFileOrRestoresTheOldName) {
   EXPECT_EQ(history.size(), 1u);
   EXPECT_EQ(list.entries.size(), 1u);
 
-  // Copy path puts the UTF-16 path on the clipboard.
+  // Copy path puts the path, as a person reads it, on the clipboard.
   focus(0);
   EXPECT_TRUE(recent.command(kCommandRecentCopyPath));
   String copied;
   clipboard_unicode_text_get(&copied);
-  EXPECT_EQ(recent_test_u16(copied), recent_test_u16(at("elsewhere/moved.dulm")));
+  EXPECT_EQ(recent_test_u16(copied), recent_test_u16(path_for_person(at("elsewhere/moved.dulm"))));
 }
 
 TEST(RecentHistory, ReplaceAndRemoveCompareExactly) {

@@ -390,6 +390,35 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   EXPECT_FALSE(w.menu_bar_open_hotkey('Q'));
 }
 
+// A menu whose items are all disabled does not open; the keyboard passes
+// it: stepping from the menu before it opens the one after, and its
+// hotkey leaves its title selected in the bar's keyboard mode, where the
+// arrows go on.
+TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
+  MenuWindowBar w;
+  Menu* edit = w.menu_bar_menu_get(1);
+  ASSERT_NE(edit, nullptr);
+  edit->enable(17201, false);
+  ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
+  w.nc_paint();
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(+1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(-1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->menu_close(); });
+  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
+
+  menu_window_seen().clear();
+  EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
+  EXPECT_TRUE(menu_window_seen().empty());
+  EXPECT_TRUE(w.menu_bar_keyboard_mode_get());
+  EXPECT_EQ(w.menu_bar_selected, 1);
+  w.key_route(kKeyRight, 0);
+  EXPECT_EQ(w.menu_bar_selected, 2);
+  menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Zoom")); });
+  w.key_route(kKeyDown, 0);
+  EXPECT_EQ(w.commands, std::vector<int>{17301});
+}
+
 TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
   MenuWindowBar w;
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));

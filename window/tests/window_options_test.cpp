@@ -208,6 +208,7 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
   EXPECT_FALSE(w.recent_file_remove_at(29));
 }
 
+// The labels show the paths as a person reads them: Linux paths.
 TEST(WindowRecentFiles, LabelsOfShortLongAndAmpersandPaths) {
   std::u16string seventy = u"C:\\" + std::u16string(67, u'x');
   seventy[10] = u'y';
@@ -217,11 +218,11 @@ TEST(WindowRecentFiles, LabelsOfShortLongAndAmpersandPaths) {
     std::u16string path;
     std::u16string label;
   } cases[] = {
-      {0, u"C:\\site\\a.dulm", u"&1  C:\\site\\a.dulm"},
-      {8, u"C:\\b", u"&9  C:\\b"},
-      {9, u"C:\\b", u"10  C:\\b"},
+      {0, u"C:\\site\\a.dulm", u"&1  /site/a.dulm"},
+      {8, u"C:\\b", u"&9  /b"},
+      {9, u"C:\\b", u"10  /b"},
       {0, seventy, u"&1  ..." + seventy.substr(13)},
-      {1, u"C:\\R&D\\p.dulm", u"&2  C:\\R&&D\\p.dulm"},
+      {1, u"C:\\R&D\\p.dulm", u"&2  /R&&D/p.dulm"},
       {0, std::u16string(60, u'q'), u"&1  " + std::u16string(60, u'q')},
   };
   for (const Case& c : cases) {
@@ -249,7 +250,7 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
     EXPECT_EQ(o->command, kCommandRecentFirst + i);
     EXPECT_EQ(o->flags & 0x210u, 0x210u);
   }
-  EXPECT_EQ(std::u16string(menu.at(2)->text_wide_get()), u"&1  C:\\pl");
+  EXPECT_EQ(std::u16string(menu.at(2)->text_wide_get()), u"&1  /pl");
 
   // The items' commands open the entries (through string_command).
   class Opener : public WindowBase {

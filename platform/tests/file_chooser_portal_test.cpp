@@ -1,0 +1,293 @@
+// The desktop portal's file chooser over a session bus of the test's own
+// (dbus-daemon), with a stand-in portal on it that records what it is asked
+// and answers as a person would: the call, its options, the Response
+// signal of the request, the answer's file URIs as Linux paths, a cancel,
+// and a bus without a portal, where the next chooser is tried.
+#include <dbus/dbus.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_chooser.h"
+#include "platform/tests/program_lines.h"
+
+namespace {
+
+// What the stand-in portal was asked.
+struct PortalSeen {
+  std::string method, parent, title, current_name, current_folder;
+  std::vector<std::string> option_keys;
+  int filters = 0;
+  bool directory = false;
+};
+
+class StandInPortal {
+ public:
+  uint32_t response = 0;  // 0 chosen, 1 cancelled
+  std::vector<std::string> uris;
+
+  bool start(const std::string& address) {
+    DBusError error;
+    dbus_error_init(&error);
+    bus_ = dbus_connection_open_private(address.c_str(), &error);
+    if (!bus_ || !dbus_bus_register(bus_, &error)) return false;
+    if (dbus_bus_request_name(bus_, "org.freedesktop.portal.Desktop", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) !=
+        DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+      return false;
+    dbus_connection_add_filter(bus_, handle, this, nullptr);
+    thread_ = std::thread([this] {
+      while (!stop_ && dbus_connection_read_write_dispatch(bus_, 20)) {
+      }
+    });
+    return true;
+  }
+  ~StandInPortal() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (bus_) {
+      dbus_connection_close(bus_);
+      dbus_connection_unref(bus_);
+    }
+  }
+  PortalSeen seen() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return seen_;
+  }
+
+ private:
+  static DBusHandlerResult handle(DBusConnection* bus, DBusMessage* m, void* data) {
+    auto* self = static_cast<StandInPortal*>(data);
+    if (dbus_message_is_method_call(m, "org.freedesktop.DBus.Properties", "Get")) {
+      DBusMessage* reply = dbus_message_new_method_return(m);
+      DBusMessageIter it, value;
+      dbus_message_iter_init_append(reply, &it);
+      dbus_message_iter_open_container(&it, DBUS_TYPE_VARIANT, "u", &value);
+      dbus_uint32_t version = 3;
+      dbus_message_iter_append_basic(&value, DBUS_TYPE_UINT32, &version);
+      dbus_message_iter_close_container(&it, &value);
+      dbus_connection_send(bus, reply, nullptr);
+      dbus_message_unref(reply);
+      return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    bool save = dbus_message_is_method_call(m, "org.freedesktop.portal.FileChooser", "SaveFile");
+    if (!save && !dbus_message_is_method_call(m, "org.freedesktop.portal.FileChooser", "OpenFile"))
+      return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    PortalSeen seen;
+    seen.method = save ? "SaveFile" : "OpenFile";
+    std::string token;
+    DBusMessageIter args;
+    dbus_message_iter_init(m, &args);
+    const char* text = nullptr;
+    dbus_message_iter_get_basic(&args, &text);
+    seen.parent = text;
+    dbus_message_iter_next(&args);
+    dbus_message_iter_get_basic(&args, &text);
+    seen.title = text;
+    dbus_message_iter_next(&args);
+    DBusMessageIter entries;
+    dbus_message_iter_recurse(&args, &entries);
+    for (; dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&entries)) {
+      DBusMessageIter entry, value;
+      dbus_message_iter_recurse(&entries, &entry);
+      const char* key = nullptr;
+      dbus_message_iter_get_basic(&entry, &key);
+      seen.option_keys.push_back(key);
+      dbus_message_iter_next(&entry);
+      dbus_message_iter_recurse(&entry, &value);
+      std::string name = key;
+      if (name == "handle_token" || name == "current_name") {
+        dbus_message_iter_get_basic(&value, &text);
+        (name == "handle_token" ? token : seen.current_name) = text;
+      } else if (name == "current_folder") {
+        DBusMessageIter bytes;
+        dbus_message_iter_recurse(&value, &bytes);
+        const unsigned char* data = nullptr;
+        int n = 0;
+        dbus_message_iter_get_fixed_array(&bytes, &data, &n);
+        seen.current_folder.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(n));
+      } else if (name == "filters") {
+        DBusMessageIter list;
+        dbus_message_iter_recurse(&value, &list);
+        for (; dbus_message_iter_get_arg_type(&list) == DBUS_TYPE_STRUCT; dbus_message_iter_next(&list))
+          ++seen.filters;
+      } else if (name == "directory") {
+        dbus_bool_t on = FALSE;
+        dbus_message_iter_get_basic(&value, &on);
+        seen.directory = on;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> hold(self->lock_);
+      self->seen_ = seen;
+    }
+    // The request object, then its Response.
+    std::string sender = dbus_message_get_sender(m) + 1;
+    for (char& c : sender)
+      if (c == '.') c = '_';
+    std::string path = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
+    DBusMessage* reply = dbus_message_new_method_return(m);
+    const char* handle = path.c_str();
+    dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &handle, DBUS_TYPE_INVALID);
+    dbus_connection_send(bus, reply, nullptr);
+    dbus_message_unref(reply);
+    DBusMessage* signal = dbus_message_new_signal(path.c_str(), "org.freedesktop.portal.Request", "Response");
+    DBusMessageIter out, results, entry, value, list;
+    dbus_message_iter_init_append(signal, &out);
+    dbus_uint32_t code = self->response;
+    dbus_message_iter_append_basic(&out, DBUS_TYPE_UINT32, &code);
+    dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "{sv}", &results);
+    dbus_message_iter_open_container(&results, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    const char* key = "uris";
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "as", &value);
+    dbus_message_iter_open_container(&value, DBUS_TYPE_ARRAY, "s", &list);
+    for (const std::string& uri : self->uris) {
+      const char* u = uri.c_str();
+      dbus_message_iter_append_basic(&list, DBUS_TYPE_STRING, &u);
+    }
+    dbus_message_iter_close_container(&value, &list);
+    dbus_message_iter_close_container(&entry, &value);
+    dbus_message_iter_close_container(&results, &entry);
+    dbus_message_iter_close_container(&out, &results);
+    dbus_connection_send(bus, signal, nullptr);
+    dbus_message_unref(signal);
+    return DBUS_HANDLER_RESULT_HANDLED;
+  }
+
+  DBusConnection* bus_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  PortalSeen seen_;
+};
+
+// A session bus of the test's own; its address in the environment while
+// the test runs, with no chooser program on PATH.
+class PortalChooser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!program_on_path("dbus-daemon")) return;
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "PATH"}) {
+      const char* value = getenv(name);
+      saved_.push_back({name, value ? value : "", value != nullptr});
+    }
+    // A bus that starts no services of the machine (an installed portal
+    // among them): only the stand-in answers there.
+    char folder[] = "/tmp/tw portal XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    config_ = folder_ + "/bus.conf";
+    {
+      std::ofstream out(config_);
+      out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+             "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+             "</busconfig>\n";
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"dbus-daemon", "--config-file=" + config_, "--nofork", "--print-address=" + fd};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    ASSERT_EQ(posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      address_ += c;
+    }
+    close(fds[0]);
+    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    setenv("PATH", "/nonexistent", 1);
+  }
+  void TearDown() override {
+    for (const Saved& s : saved_) {
+      if (s.set) {
+        setenv(s.name.c_str(), s.value.c_str(), 1);
+      } else {
+        unsetenv(s.name.c_str());
+      }
+    }
+    if (daemon_ > 0) {
+      kill(daemon_, SIGTERM);
+      waitpid(daemon_, nullptr, 0);
+    }
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  struct Saved {
+    std::string name, value;
+    bool set;
+  };
+  std::vector<Saved> saved_;
+  pid_t daemon_ = -1;
+  std::string address_, folder_, config_;
+};
+
+TEST_F(PortalChooser, ThePortalAsksAndItsAnswerIsTheChosenPaths) {
+  if (address_.empty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  StandInPortal portal;
+  ASSERT_TRUE(portal.start(address_));
+  portal.uris = {"file:///home/ann/My%20Site/p.dulm"};
+  FileChooserRequest request;
+  request.kind = FileChooserKind::Save;
+  request.title = "Save Project";
+  request.folder = "/home/ann/My Site";
+  request.name = "p.dulm";
+  request.filters = file_chooser_filters_parse(u"Pravix Project (*.dulm)\0*.dulm\0All Files (*.*)\0*.*\0");
+  int waited = 0;
+  FileChooserResult result = file_chooser_run(request, [&] { ++waited; });
+  EXPECT_EQ(result.answer, FileChooserAnswer::Chosen);
+  EXPECT_EQ(result.chooser, "portal");
+  EXPECT_TRUE(result.overwrite_asked);
+  EXPECT_EQ(result.paths, std::vector<std::string>{"/home/ann/My Site/p.dulm"});
+  PortalSeen seen = portal.seen();
+  EXPECT_EQ(seen.method, "SaveFile");
+  EXPECT_EQ(seen.title, "Save Project");
+  EXPECT_EQ(seen.parent, "");  // no owner window
+  EXPECT_EQ(seen.current_name, "p.dulm");
+  EXPECT_EQ(seen.current_folder, std::string("/home/ann/My Site\0", 18));
+  EXPECT_EQ(seen.filters, 2);
+
+  // A folder, cancelled.
+  portal.response = 1;
+  request.kind = FileChooserKind::Folder;
+  result = file_chooser_run(request, [] {});
+  EXPECT_EQ(result.answer, FileChooserAnswer::Cancelled);
+  seen = portal.seen();
+  EXPECT_EQ(seen.method, "OpenFile");
+  EXPECT_TRUE(seen.directory);
+}
+
+TEST_F(PortalChooser, ABusWithoutAPortalLeavesTheChoiceToTheNextChooser) {
+  if (address_.empty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  FileChooserRequest request;
+  request.title = "Open Project";
+  FileChooserResult result = file_chooser_run(request, [] {});
+  // Neither the portal nor, with nothing on PATH, zenity or kdialog.
+  EXPECT_EQ(result.answer, FileChooserAnswer::Unavailable);
+  EXPECT_TRUE(result.chooser.empty());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "system/tw_person_paths.h"
+
+namespace {
+
+constexpr char16_t kPersonPathEscapeBase = 0xF000;
+
+bool person_path_separator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// A character Windows refuses in a name that a person may type as it is
+// anywhere in a Linux name.
+bool person_path_typed_as_is(char16_t c) { return c == u':' || c == u'"' || c == u'<' || c == u'>' || c == u'|'; }
+
+// A blank or a dot that ends a name (is followed by a separator or the
+// end): escaped in the program's form, as Windows would drop it.
+bool person_path_ends_name(const std::u16string& path, size_t i) { return i + 1 == path.size() || person_path_separator(path[i + 1]); }
+
+// A drive path of C: from its root ("C:" alone, or "C:x", is relative to
+// the current folder).
+bool person_path_is_drive_c(const std::u16string& path) {
+  return path.size() >= 3 && (path[0] == u'C' || path[0] == u'c') && path[1] == u':' &&
+         person_path_separator(path[2]);
+}
+
+// The program's form of one component of a typed Linux path.
+void person_path_component_append(const std::u16string& text, size_t begin, size_t end, std::u16string* out) {
+  bool dots = true;
+  for (size_t i = begin; i < end; ++i) dots = dots && text[i] == u'.';
+  for (size_t i = begin; i < end; ++i) {
+    char16_t c = text[i];
+    bool last = i + 1 == end;
+    if (person_path_typed_as_is(c) || (last && !dots && (c == u' ' || c == u'.'))) c = static_cast<char16_t>(kPersonPathEscapeBase + c);
+    out->push_back(c);
+  }
+}
+
+}  // namespace
+
+std::u16string path_for_person(const std::u16string& path) {
+  size_t start = 0;
+  if (person_path_is_drive_c(path)) start = 2;
+  std::u16string out;
+  out.reserve(path.size());
+  for (size_t i = start; i < path.size(); ++i) {
+    char16_t c = path[i];
+    if (c == u'\\') {
+      c = u'/';
+    } else if (c > kPersonPathEscapeBase && c <= kPersonPathEscapeBase + 0x7F) {
+      char16_t plain = static_cast<char16_t>(c - kPersonPathEscapeBase);
+      if (person_path_typed_as_is(plain) || ((plain == u' ' || plain == u'.') && person_path_ends_name(path, i))) c = plain;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::u16string path_from_person(const std::u16string& text) {
+  std::u16string out;
+  if (text.empty() || text[0] != u'/') {
+    out = text;
+    for (char16_t& c : out) {
+      if (c == u'/') c = u'\\';
+    }
+    return out;
+  }
+  out = u"C:";
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && person_path_separator(text[i])) ++i;
+    size_t end = i;
+    while (end < text.size() && !person_path_separator(text[end])) ++end;
+    if (end > i || out.size() == 2) out.push_back(u'\\');
+    person_path_component_append(text, i, end, &out);
+    i = end;
+  }
+  // A separator at the end stays: it may say "a folder".
+  if (out.size() > 3 && person_path_separator(text.back())) out.push_back(u'\\');
+  return out;
+}
+
+namespace {
+
+std::u16string person_path_std(const String& text) { return text.length ? std::u16string(text.w_str()) : u""; }
+
+String person_path_string(const std::u16string& text) {
+  String out;
+  out.assign_wide(text.c_str());
+  return out;
+}
+
+}  // namespace
+
+String path_for_person(const String& path) { return person_path_string(path_for_person(person_path_std(path))); }
+
+String path_from_person(const String& text) { return person_path_string(path_from_person(person_path_std(text))); }

@@ -1,0 +1,35 @@
+// Paths as a person reads and types them. The program keeps its paths in
+// their Windows form ("C:\home\ann\site", platform/file_names.h); a person
+// on Linux reads and types Linux paths ("/home/ann/site"). These two are the
+// one crossing between the forms for everything shown to a person (fields,
+// titles, lists, messages, logs) and everything a person types; files that
+// store paths keep the Windows form.
+//
+// path_for_person: a drive path of C: loses its drive ("C:\" is "/"), every
+// "\" becomes "/", and the escapes of the characters Linux allows in a name
+// but Windows does not (: " < > | and a blank or dot that ends a name)
+// become those characters again. Escapes that a person could not type back
+// unchanged stay as they are: "\" (a separator when typed), "*" and "?"
+// (wildcards when typed), control characters and bytes that are no UTF-8.
+// Paths without the C: drive (relative ones, other drives, network paths)
+// only change their separators.
+//
+// path_from_person: a path that begins with "/" becomes the drive path of C:
+// with each component's : " < > | and ending blank or dot escaped as a
+// file's name would be; "\" and "/" both separate (as they do in the
+// program), and are written "\"; a Windows-form path is taken as it stands
+// apart from its separators.
+//
+// For every path the program holds, path_from_person(path_for_person(p))
+// names the same file as p.
+#pragma once
+
+#include <string>
+
+#include "core/tw_string.h"
+
+std::u16string path_for_person(const std::u16string& path);
+std::u16string path_from_person(const std::u16string& text);
+// The same over UTF-16 Strings.
+String path_for_person(const String& path);
+String path_from_person(const String& text);
