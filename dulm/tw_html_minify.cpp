@@ -333,7 +333,8 @@ void Minifier::run(String& result) {
       // it, so the whitespace on both sides is one run.
       text_put(s.text_begin, s.text_end, collapse);
       blank_before_comment = collapse && out_.length() > 0 && out_.data()[out_.length() - 1] == ' ';
-      if (marker_ && collapse && out_.length() > 0 && out_.data()[out_.length() - 1] == marker_) embeds_->unusual = true;
+      if (marker_ && collapse && out_.length() > 0 && out_.data()[out_.length() - 1] == marker_)
+        embeds_->unusual = true;
       continue;
     }
 

@@ -719,7 +719,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
             rewrite = true;
             ++images;
             if (tokens) {
-              if (uri_token_make(data_uri, &value, -1, &token))
+              if (uri_token_make(data_uri, &value, &token))
                 data_uri = &token;
               else
                 embeds_.unusual = true;
@@ -871,7 +871,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
   return kFileSuccess;
 }
 
-bool PageDulmer::uri_token_make(const String* uri, String* scratch, int32_t at, String* token) {
+bool PageDulmer::uri_token_make(const String* uri, String* scratch, String* token) {
   // What a minified tag does with the URI: quote it (for its "=" padding,
   // or a "/" at its end), or not; one holding a quote is written otherwise.
   const bool kept = uri != scratch;
@@ -886,10 +886,11 @@ bool PageDulmer::uri_token_make(const String* uri, String* scratch, int32_t at, 
     if (kept) uri_quoting_.emplace(uri, quoting);
   }
   if (quoting == 2) return false;
-  return embeds_.add(PageEmbeds::kUri, kept ? uri : nullptr, scratch, at, token, quoting == 1);
+  // Where the token goes is known once the tag is written.
+  return embeds_.add(PageEmbeds::kUri, kept ? uri : nullptr, scratch, -1, token, quoting == 1);
 }
 
-bool PageDulmer::sheet_blocks_set() {
+void PageDulmer::sheet_blocks_set() {
   String text;
   for (PageEmbeds::Span& span : embeds_.spans) {
     if (span.kind != PageEmbeds::kSheet || !span.minified) continue;
@@ -933,7 +934,6 @@ bool PageDulmer::sheet_blocks_set() {
     }
     *slot = &block;
   }
-  return true;
 }
 
 void PageDulmer::page_embedded_finish(const String& compact, int32_t word, String& text) {
@@ -941,7 +941,10 @@ void PageDulmer::page_embedded_finish(const String& compact, int32_t word, Strin
   if (minify && !embeds_.unusual) {
     String minified;
     html_page_minify_embedded(compact, word, &kept_->css, &embeds_, &minified);
-    if (!embeds_.unusual && sheet_blocks_set() && embeds_.expand(minified, &text)) return;
+    if (!embeds_.unusual) {
+      sheet_blocks_set();
+      if (embeds_.expand(minified, &text)) return;
+    }
   }
   // The two-pass way: the embedded bytes in the page, then minified there.
   embeds_.materialize(compact, &text);

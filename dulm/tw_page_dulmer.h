@@ -209,10 +209,9 @@ class PageDulmer {
   // Puts the token of the image's data URI (the run's, or the one in
   // scratch, which it then takes) in place of the URI; false when the URI
   // must go in as it is.
-  bool uri_token_make(const String* uri, String* scratch, int32_t at, String* token);
-  // The minified blocks the page's sheet tokens stand for; false when one
-  // cannot be had.
-  bool sheet_blocks_set();
+  bool uri_token_make(const String* uri, String* scratch, String* token);
+  // Sets the minified blocks the page's sheet tokens stand for.
+  void sheet_blocks_set();
   // Minifies the tag pass's text holding tokens into text.
   void page_embedded_finish(const String& compact, int32_t word, String& text);
   // The entry of a file below the Input Folder, or null; found holds it
