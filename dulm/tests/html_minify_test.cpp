@@ -378,8 +378,8 @@ TEST(HtmlMinify, TokensStandForEmbeddedBytes) {
   const String bare_uri("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAAAAA");
   const String script(" f ( 1 ) ;\r\n ");
   const char* pages[] = {
-      "<html><head>\r\n<style>\r\n{S}\r\n</style>\r\n<script>{J}</script></head>\r\n<body> <p> <img "
-      "src=\"{U}\" alt=\"a b\"> </p></body></html>",
+      ("<html><head>\r\n<style>\r\n{S}\r\n</style>\r\n<script>{J}</script></head>\r\n<body> <p> <img "
+       "src=\"{U}\" alt=\"a b\"> </p></body></html>"),
       "<p> x </p> <style media=print>\r\n{S}\r\n</style>\r\n <div> y </div> <img src=\"{V}\">",
       "<pre> <img src=\"{U}\">  <img src=\"{V}\"> </pre>",
       "<p> x </p> <script>{J}",

@@ -266,9 +266,9 @@ TEST_F(PageDulmerTest, OnePassMakesWhatTwoPassesMake) {
   const std::string all_markers = "\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
                                   "\x1a\x1b\x1c\x1d\x1e\x1f";
   const std::string pages[] = {
-      "<html><head><title> t </title>\r\n <link rel=stylesheet href=s.css>\r\n <link rel=stylesheet href=ws.css "
-      "media=print>\r\n <script src=j.js></script>\r\n</head>\r\n<body>\r\n <img src=a.png> <img src=b.gif alt=\"x "
-      "y\">\r\n <img src=c.png>\r\n</body></html>\r\n",
+      ("<html><head><title> t </title>\r\n <link rel=stylesheet href=s.css>\r\n <link rel=stylesheet href=ws.css "
+       "media=print>\r\n <script src=j.js></script>\r\n</head>\r\n<body>\r\n <img src=a.png> <img src=b.gif alt=\"x "
+       "y\">\r\n <img src=c.png>\r\n</body></html>\r\n"),
       "<body><p> x </p> <link rel=stylesheet href=ws.css> <div> y </div><link rel=stylesheet href=s.css> <p>z</p>",
       "<head><link rel=stylesheet href=blank.css><link rel=stylesheet href=empty.css></head><body> x </body>",
       "<link rel=stylesheet href=blank.css>  <p> x",
@@ -276,8 +276,8 @@ TEST_F(PageDulmerTest, OnePassMakesWhatTwoPassesMake) {
       "<p> x </p> <script src=blank.js></script> <script src=wsj.js></script>  ",
       "<textarea> <img src=a.png> </textarea> <img src=a.png> <link rel=stylesheet href=ws.css>",
       "<script src=j.js></script ><img src=a.png><script>x</script> <img src=c.png>",
-      "<pre> <img src=a.png> <link rel=stylesheet href=ws.css> </pre><svg><IMG SRC=a.png Style=\"fill:url(b.gif)\"/>"
-      "</svg>",
+      ("<pre> <img src=a.png> <link rel=stylesheet href=ws.css> </pre><svg><IMG SRC=a.png Style=\"fill:url(b.gif)\"/>"
+       "</svg>"),
       "<link rel=stylesheet href=ws.css><meta name=pravix content=no_minify_css><img src=a.png>",
       "<link rel=stylesheet href=ws.css><meta name=pravix content=no_minify_html> <img src=c.png>  <p> y </p>",
       "<head><!-- c --><link rel=stylesheet href=s.css><!-- d --></head>  <!-- e -->  <img src=a.png>",
