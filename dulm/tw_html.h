@@ -132,3 +132,10 @@ class CssMinifyCache {
 // the option word matter; with both set nothing happens. With a cache, style
 // blocks met before are not minified again.
 void html_page_minify(String& page, int32_t word, CssMinifyCache* cache = nullptr);
+
+// The same over a page whose embedded files stand in it as tokens (see
+// dulm/tw_page_embeds.h), into result; embeds learns what became of each
+// token.
+struct PageEmbeds;
+void html_page_minify_embedded(const String& page, int32_t word, CssMinifyCache* cache, PageEmbeds* embeds,
+                               String* result);

@@ -13,6 +13,7 @@
 #include "dulm/tw_html.h"
 #include "dulm/tw_html_scan.h"
 #include "dulm/tw_page_buffer.h"
+#include "dulm/tw_page_embeds.h"
 #include "system/tw_codepage.h"
 
 using html_scan::TagSpan;
@@ -83,20 +84,28 @@ bool style_references_decode(String& value, int code_page, String& scratch) {
 
 class Minifier {
  public:
-  Minifier(const String& page, bool html, bool css, CssMinifyCache* cache)
-      : page_(page), p_(page.data), n_(page.length), html_(html), css_(css), cache_(cache) {}
+  Minifier(const String& page, bool html, bool css, CssMinifyCache* cache, PageEmbeds* embeds = nullptr)
+      : page_(page), p_(page.data), n_(page.length), html_(html), css_(css), cache_(cache), embeds_(embeds),
+        marker_(embeds ? embeds->marker : 0) {}
 
   void run(String& result);
 
  private:
   void text_put(int b, int e, bool collapse);
   void style_attribute_minify(String& value);
+  // (With tokens) a style block's text that holds one: the token of an
+  // embedded sheet's block, which stands for the block minified.
+  void style_block_token_put(int b, int e);
+  // (With tokens) the output was trimmed back to `end`, not below `floor`.
+  void trimmed_to(int end, int floor);
 
   const String& page_;
   const char* p_;
   int n_;
   bool html_, css_;
   CssMinifyCache* cache_;
+  PageEmbeds* embeds_;
+  char marker_;  // the tokens' marker (0: none)
   int code_page_ = -1;  // detected at the first style attribute
   PageBuffer out_;
   HTMLTag tag_;
@@ -262,8 +271,16 @@ void Minifier::run(String& result) {
   enum { kRawNone, kRawStyle, kRawTextarea } raw = kRawNone;
   TagSpan s;
   for (;;) {
-    if (html_ && raw != kRawTextarea && (in_head || (after_block && pre_depth == 0) || blank_before_comment))
+    if (html_ && raw != kRawTextarea && (in_head || (after_block && pre_depth == 0) || blank_before_comment)) {
       pos = skip_ws(p_, n_, pos);
+      // The skip would have gone on into the embedded bytes.
+      if (marker_ && pos < n_ && p_[pos] == marker_) {
+        if (PageEmbeds::Span* span = embeds_->span_at(p_, n_, pos))
+          span->lead_skipped = true;
+        else
+          embeds_->unusual = true;
+      }
+    }
     blank_before_comment = false;
     if (pos >= n_) break;
     int segment = pos;
@@ -316,6 +333,8 @@ void Minifier::run(String& result) {
       // it, so the whitespace on both sides is one run.
       text_put(s.text_begin, s.text_end, collapse);
       blank_before_comment = collapse && out_.length() > 0 && out_.data()[out_.length() - 1] == ' ';
+      if (marker_ && collapse && out_.length() > 0 && out_.data()[out_.length() - 1] == marker_)
+        embeds_->unusual = true;
       continue;
     }
 
@@ -362,7 +381,10 @@ void Minifier::run(String& result) {
     }
     if (html_ || changed) {
       int mark = out_.length();
-      if (css_text && cache_) {
+      if (css_text && marker_ &&
+          std::memchr(p_ + s.text_begin, marker_, static_cast<size_t>(s.text_end - s.text_begin))) {
+        style_block_token_put(s.text_begin, s.text_end);
+      } else if (css_text && cache_) {
         out_.put_string(cache_->minified(p_ + s.text_begin, s.text_end - s.text_begin, scratch_));
       } else if (css_text) {
         scratch_.assign(p_ + s.text_begin, s.text_end - s.text_begin);
@@ -375,6 +397,7 @@ void Minifier::run(String& result) {
         int k = out_.length();
         while (k > mark && is_ws(out_.data()[k - 1])) --k;
         out_.truncate(k);
+        if (marker_) trimmed_to(k, mark);
       }
       tag_write(tag_, out_, html_, keep_case);
     } else {
@@ -385,8 +408,42 @@ void Minifier::run(String& result) {
     int k = out_.length();
     while (k > 0 && is_ws(out_.data()[k - 1])) --k;
     out_.truncate(k);
+    if (marker_) trimmed_to(k, 0);
   }
   out_.finish(result);
+}
+
+void Minifier::style_block_token_put(int b, int e) {
+  // The block of an embedded sheet is "\r\n", its text and "\r\n"; the
+  // text's leading whitespace goes with the "\r\n" when the minifier skips
+  // it. Anything else holding a token is not told apart.
+  const int t = PageEmbeds::kTokenLength;
+  PageEmbeds::Span* span = nullptr;
+  int at = -1;
+  if (e - b == t + 2 && p_[e - 2] == '\r' && p_[e - 1] == '\n') {
+    at = b;
+    span = embeds_->span_at(p_, e, at);
+    if (span && !span->lead_skipped) span = nullptr;
+  } else if (e - b == t + 4 && p_[b] == '\r' && p_[b + 1] == '\n' && p_[e - 2] == '\r' && p_[e - 1] == '\n') {
+    at = b + 2;
+    span = embeds_->span_at(p_, e, at);
+    if (span && span->lead_skipped) span = nullptr;
+  }
+  if (!span || span->kind != PageEmbeds::kSheet) {
+    embeds_->unusual = true;
+    return;
+  }
+  span->minified = true;
+  out_.put(p_ + at, t);
+}
+
+void Minifier::trimmed_to(int end, int floor) {
+  // The trim stopped at a token's end: it would have gone on into its bytes.
+  if (end <= floor || out_.data()[end - 1] != marker_) return;
+  if (PageEmbeds::Span* span = embeds_->span_ending(out_.data(), end))
+    span->trail_trimmed = true;
+  else
+    embeds_->unusual = true;
 }
 
 // The cache's key of a style block: its length and a sample of its bytes,
@@ -428,6 +485,13 @@ const String& CssMinifyCache::minified(const char* text, int32_t n, String& scra
   auto at = entries_.emplace(hash, Entry{std::string(key), String()});
   String::swap(at->second.css, scratch);
   return at->second.css;
+}
+
+void html_page_minify_embedded(const String& page, int32_t word, CssMinifyCache* cache, PageEmbeds* embeds,
+                               String* result) {
+  bool html = !(word & kDulmNoHtmlMinify);
+  bool css = !(word & kDulmNoCssMinify);
+  Minifier(page, html, css, cache, embeds).run(*result);
 }
 
 void html_page_minify(String& page, int32_t word, CssMinifyCache* cache) {

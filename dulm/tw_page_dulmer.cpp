@@ -140,12 +140,13 @@ char* dulm_read_grow(void* user, size_t used, size_t size) {
 // Whether a tag (its text between "<" and ">") can matter to the tag pass:
 // its name is one the pass looks at, or (with style_attributes) it may
 // carry a style attribute. The name is read as the tag parser reads it.
-bool tag_may_matter(const char* t, int n, bool style_attributes) {
+bool tag_may_matter(const char* t, int n, bool style_attributes, bool textarea) {
   int b = html_scan::skip_ws(t, n, 0);
   int e = b;
   while (e < n && !html_scan::is_ws(t[e]) && t[e] != '>') ++e;
   if (e > b && t[e - 1] == '/' && (e == n || t[e] == '>')) --e;
   int length = e - b;
+  if (textarea && length == 8 && html_scan::find_nocase(t, b + 8, b, "textarea", 8) == b) return true;
   if (length >= 3 && length <= 6) {
     char name[6];
     for (int i = 0; i < length; ++i) name[i] = html_scan::lower(t[b + i]);
@@ -167,6 +168,19 @@ bool tag_may_matter(const char* t, int n, bool style_attributes) {
   }
   return style_attributes && html_scan::find_nocase(t, n, e, "style", 5) >= 0;
 }
+
+// A tag writer's sink into the page buffer that notes where one value (a
+// token) goes.
+struct TokenSink {
+  PageBuffer& out;
+  const char* token;
+  int at = -1;
+  void put(const char* bytes, int n) {
+    if (bytes == token) at = out.length();
+    out.put(bytes, n);
+  }
+  void put_char(char c) { out.put_char(c); }
+};
 
 // Counts the bytes a tag writer would put, so that a rewritten tag is
 // measured against the page's size limit before it is written.
@@ -633,15 +647,28 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     }
     edited = true;
   };
-  String value, path, replacement, suffix, media, style;
+  String value, path, replacement, suffix, media, style, token;
   HTMLTag tag;
   int32_t pos = 0, last = 0;
   int svg_depth = 0;
   const bool style_attributes = apply && !(word & kDulmNoImages);
+  // In the one pass the embedded files go in as tokens (see PageEmbeds),
+  // unless the page holds every byte a token could be marked with.
+  if (apply && one_pass_)
+    embeds_.begin(p, n);
+  else
+    embeds_.clear();
+  bool tokens = embeds_.marker != 0;
+  // Real bytes that go into the page beside the tokens must not hold the
+  // marker.
+  auto bytes_put = [&](const String& bytes) {
+    if (tokens && std::memchr(bytes.c_str(), embeds_.marker, static_cast<size_t>(bytes.length)))
+      embeds_.unusual = true;
+  };
   html_scan::TagSpan span;
   // Whether the page at hand, with more bytes, would outgrow the limit.
   auto outgrows = [&](int64_t more) {
-    if (static_cast<int64_t>(out.length()) + more + (n - pos) > kPageSizeLimit) too_large_ = true;
+    if (static_cast<int64_t>(out.length()) + embeds_.extra + more + (n - pos) > kPageSizeLimit) too_large_ = true;
     return too_large_;
   };
   while (pos < n) {
@@ -650,7 +677,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     if (span.tag_start < 0) break;
     pos = span.next;
     // Most tags matter to no step: only their name is read.
-    if (!tag_may_matter(p + span.inner_begin, span.inner_end - span.inner_begin, style_attributes)) continue;
+    if (!tag_may_matter(p + span.inner_begin, span.inner_end - span.inner_begin, style_attributes, tokens)) continue;
     tag.parse(p + span.inner_begin, span.inner_end - span.inner_begin);
     tag.start = span.tag_start;
     const String& name = tag.name;
@@ -658,6 +685,9 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
       ++svg_depth;
     else if (equals_nocase(name, "/svg") && svg_depth > 0)
       --svg_depth;
+    // The minifier copies a textarea's text as it stands, tags and all;
+    // what it would make of a token there is not followed.
+    if (tokens && name_is(name, "textarea")) embeds_.unusual = true;
 
     if (name_is(name, "style") && !tag.self_closing) {
       // A style block's content is style text up to its end tag, not
@@ -673,6 +703,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
         if (images != images_before) {
           edit_begin();
           out.put(p + last, pos - last);
+          bytes_put(style);
           out.put_string(style);
           last = end;
         }
@@ -701,6 +732,12 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
               if (&tag.attribute_at(a).value == src) src_index = a;
             rewrite = true;
             ++images;
+            if (tokens) {
+              if (uri_token_make(data_uri, &value, &token))
+                data_uri = &token;
+              else
+                embeds_.unusual = true;
+            }
           }
         } else {
           reference_resolve(*src, &path);
@@ -759,6 +796,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
         int images_before = images;
         css_urls_embed(style);
         if (images != images_before) {
+          bytes_put(style);
           String::swap(*style_value, style);
           rewrite = true;
           keep_case = svg_depth > 0;
@@ -781,13 +819,33 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
         edit_begin();
         out.put(p + last, tag.start - last);
         if (rewrite) {
-          html_scan::tag_write(tag, out, false, keep_case, src_index, data_uri);
-          out.put_string(suffix);
+          if (data_uri == &token) {
+            TokenSink sink{out, token.data};
+            html_scan::tag_write(tag, sink, false, keep_case, src_index, data_uri);
+            embeds_.spans.back().at = sink.at;
+          } else {
+            html_scan::tag_write(tag, out, false, keep_case, src_index, data_uri);
+          }
+          if (tokens && suffix.length > 0 &&
+              embeds_.add(PageEmbeds::kScript, nullptr, &suffix, out.length(), &token)) {
+            out.put_string(token);
+          } else {
+            bytes_put(suffix);
+            out.put_string(suffix);
+          }
         } else if (sheet_text) {
           out.put("<style", 6);
           out.put_string(media);
           out.put(">\r\n", 3);
-          out.put_string(*sheet_text);
+          // A sheet the run keeps stands for itself; one read for this page
+          // is taken.
+          const String* kept = sheet_text == &replacement ? nullptr : sheet_text;
+          if (tokens && embeds_.add(PageEmbeds::kSheet, kept, &replacement, out.length(), &token)) {
+            out.put_string(token);
+          } else {
+            bytes_put(*sheet_text);
+            out.put_string(*sheet_text);
+          }
           out.put("\r\n</style>\r\n", 12);
         }
       }
@@ -799,6 +857,9 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
       // A script's body is script, not markup: the scan goes on at its end
       // tag.
       int end = html_scan::find_nocase(p, n, pos, "</script", 8);
+      // The minifier's script runs to "</script>": one that ends otherwise
+      // may take in more of the page, tokens and all.
+      if (tokens && end >= 0 && (end + 8 >= n || p[end + 8] != '>')) embeds_.unusual = true;
       pos = end < 0 ? n : end;
     }
   }
@@ -810,10 +871,98 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     // text: a page that embeds one file many times says little of the next).
     int64_t growth = n > 0 ? out.length() / n + 1 : 1;
     page_growth_ = static_cast<int32_t>(std::min<int64_t>(growth, 16));
+    if (!embeds_.spans.empty()) {
+      String compact;
+      out.finish(compact);
+      page_embedded_finish(compact, word, text);
+      embeds_.clear();
+      return kFileSuccess;
+    }
     out.finish(text);
   }
+  embeds_.clear();
   html_page_minify(text, word, &kept_->css);
   return kFileSuccess;
+}
+
+bool PageDulmer::uri_token_make(const String* uri, String* scratch, String* token) {
+  // What a minified tag does with the URI: quote it (for its "=" padding,
+  // or a "/" at its end), or not; one holding a quote is written otherwise.
+  const bool kept = uri != scratch;
+  uint8_t quoting;
+  auto known = kept ? uri_quoting_.find(uri) : uri_quoting_.end();
+  if (known != uri_quoting_.end()) {
+    quoting = known->second;
+  } else {
+    quoting = std::memchr(uri->c_str(), '"', static_cast<size_t>(uri->length))        ? 2
+              : html_scan::value_needs_quotes(uri->data, uri->length) ? 1
+                                                                       : 0;
+    if (kept) uri_quoting_.emplace(uri, quoting);
+  }
+  if (quoting == 2) return false;
+  // Where the token goes is known once the tag is written.
+  return embeds_.add(PageEmbeds::kUri, kept ? uri : nullptr, scratch, -1, token, quoting == 1);
+}
+
+void PageDulmer::sheet_blocks_set() {
+  String text;
+  for (PageEmbeds::Span& span : embeds_.spans) {
+    if (span.kind != PageEmbeds::kSheet || !span.minified) continue;
+    const String& css = span.text();
+    // The block as the minifier meets it.
+    auto block_text = [&] {
+      int start = span.lead_skipped ? html_scan::skip_ws(css.data, css.length, 0) : 0;
+      text.clear_keep_buffer();
+      if (!span.lead_skipped) text.append("\r\n", 2);
+      text.append(css.data + start, css.length - start);
+      text.append("\r\n", 2);
+    };
+    const String** slot = span.lead_skipped ? &span.lead_block : &span.block;
+    if (!span.kept) {
+      // A sheet made for this page: through the run's cache of style blocks.
+      block_text();
+      String& own = span.lead_skipped ? span.own_lead_block : span.own_block;
+      const String& made = kept_->css.minified(text.data, text.length, own);
+      *slot = &made;
+      continue;
+    }
+    DulmKept& kept = *kept_;
+    {
+      std::lock_guard<std::mutex> lock(kept.mutex);
+      auto at = kept.blocks.find(span.kept);
+      if (at != kept.blocks.end() && (span.lead_skipped ? at->second.lead_made : at->second.whole_made)) {
+        *slot = span.lead_skipped ? &at->second.lead : &at->second.whole;
+        continue;
+      }
+    }
+    block_text();
+    css_minify(text);
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    DulmKept::Blocks& blocks = kept.blocks[span.kept];
+    bool& made = span.lead_skipped ? blocks.lead_made : blocks.whole_made;
+    String& block = span.lead_skipped ? blocks.lead : blocks.whole;
+    // Another thread may have made the same block meanwhile.
+    if (!made) {
+      String::swap(block, text);
+      made = true;
+    }
+    *slot = &block;
+  }
+}
+
+void PageDulmer::page_embedded_finish(const String& compact, int32_t word, String& text) {
+  const bool minify = !(word & kDulmNoHtml) || !(word & kDulmNoCss);
+  if (minify && !embeds_.unusual) {
+    String minified;
+    html_page_minify_embedded(compact, word, &kept_->css, &embeds_, &minified);
+    if (!embeds_.unusual) {
+      sheet_blocks_set();
+      if (embeds_.expand(minified, &text)) return;
+    }
+  }
+  // The two-pass way: the embedded bytes in the page, then minified there.
+  embeds_.materialize(compact, &text);
+  html_page_minify(text, word, &kept_->css);
 }
 
 // ---- Pages ----

@@ -14,6 +14,7 @@
 #include "core/tw_hashtable.h"
 #include "core/tw_string.h"
 #include "dulm/tw_html.h"
+#include "dulm/tw_page_embeds.h"
 #include "storage/tw_file.h"
 
 struct FileInfo;
@@ -115,6 +116,13 @@ struct DulmKept {
   int64_t uri_bytes = 0;
   std::unordered_map<std::u16string, Sheet> sheets;
   int64_t sheet_bytes = 0;
+  // The kept sheets' style blocks minified (see PageEmbeds), by the kept
+  // text, each made when a page first needs it.
+  struct Blocks {
+    String whole, lead;
+    bool whole_made = false, lead_made = false;
+  };
+  std::unordered_map<const String*, Blocks> blocks;
   CssMinifyCache css;  // guarded on its own
 };
 
@@ -143,7 +151,15 @@ class PageDulmer {
   void speculative_set(bool on) { speculative_ = on; }
   // The store of the run this dulmer shares with the run's other dulmers
   // (null: its own). It must outlive the dulmer.
-  void kept_set(DulmKept* kept) { kept_ = kept ? kept : &own_kept_; }
+  void kept_set(DulmKept* kept) {
+    kept_ = kept ? kept : &own_kept_;
+    uri_quoting_.clear();
+  }
+  // Off: the tag pass writes the embedded files into the page and the
+  // minifier reads them there (the way the one pass must match; it is also
+  // taken for any page where the one pass cannot tell what the minifier
+  // would do).
+  void one_pass_set(bool on) { one_pass_ = on; }
   // Transforms the page text in place (path: the input page, UTF-16).
   FileResult page_dulm(String& text, int32_t word, const char16_t* path);
   // One pass over the page's tags: collect (pass 0) or apply (pass 1).
@@ -196,6 +212,14 @@ class PageDulmer {
   bool sheet_rebase(const String& href, const String& css, String* out) const;
   // Reads a resolved resource of at most limit bytes.
   FileResult resource_read(const String& path, int64_t limit, String* out);
+  // Puts the token of the image's data URI (the run's, or the one in
+  // scratch, which it then takes) in place of the URI; false when the URI
+  // must go in as it is.
+  bool uri_token_make(const String* uri, String* scratch, String* token);
+  // Sets the minified blocks the page's sheet tokens stand for.
+  void sheet_blocks_set();
+  // Minifies the tag pass's text holding tokens into text.
+  void page_embedded_finish(const String& compact, int32_t word, String& text);
   // The entry of a file below the Input Folder, or null; found holds it
   // when there is no listing.
   const FileInfo* input_entry(const String& path, const std::u16string& relative, FileInfo* found);
@@ -230,4 +254,10 @@ class PageDulmer {
   std::unordered_map<std::u16string, Pravix_Resource> known_;
   DulmKept own_kept_;
   DulmKept* kept_ = &own_kept_;
+  // The page's embedded files while it is minified.
+  PageEmbeds embeds_;
+  bool one_pass_ = true;
+  // Whether each of the run's data URIs met so far must be quoted in a
+  // minified tag (1), or cannot stand as a token (2: it holds a quote).
+  std::unordered_map<const String*, uint8_t> uri_quoting_;
 };

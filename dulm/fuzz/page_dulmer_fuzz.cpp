@@ -1,8 +1,9 @@
 // Fuzz target: the page dulmer's tag pass over a hostile page, in a
-// temporary site that holds an image, a style sheet and a script. The first
+// temporary site that holds an image, style sheets and scripts. The first
 // byte picks the option word; the rest is the page. The dulmer must return
-// one of its page results, and a page from the apply pass must never hold
-// the bytes of a file from outside the site.
+// one of its page results, a page from the apply pass must never hold the
+// bytes of a file from outside the site, and the one pass must make what
+// the two passes make.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -37,6 +38,9 @@ struct Site {
     std::ofstream(root + "/in/s.css", std::ios::binary) << "a { b : url(a.gif) } /* url(sub/x.gif) */";
     std::ofstream(root + "/in/sub/j.js", std::ios::binary) << "j();";
     std::ofstream(root + "/in/j.js", std::ios::binary) << "k();";
+    // Whitespace at their ends, which the minifier may skip or trim.
+    std::ofstream(root + "/in/w.css", std::ios::binary) << " \r\n p { c : d }\t\r\n";
+    std::ofstream(root + "/in/w.js", std::ios::binary) << "\r\n w(); ";
     // A file outside the site that no reference may reach.
     std::ofstream(root + "/secret.js", std::ios::binary) << "SECRET-OUTSIDE-THE-SITE";
     auto wide = [](const std::string& linux_path) {
@@ -58,9 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Site site;
   int32_t word = data[0] & 0x7F;
   String text(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+  String two_pass(text);
   PageDulmer dulmer(site.input, site.output);
   FileResult result = dulmer.page_dulm(text, word, site.page.w_str());
   if (result != kFileSuccess && result != kPageDisabled && result != kPageUnchanged) __builtin_trap();
+  PageDulmer two(site.input, site.output);
+  two.one_pass_set(false);
+  if (two.page_dulm(two_pass, word, site.page.w_str()) != result || !(two_pass == text)) __builtin_trap();
   if (result == kFileSuccess && std::string(text.c_str(), static_cast<size_t>(text.length)).find("SECRET-OUTSIDE") !=
                                     std::string::npos &&
       std::string(reinterpret_cast<const char*>(data), size).find("SECRET-OUTSIDE") == std::string::npos)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "core/tests/test_support.h"
+#include "dulm/tw_css.h"
 #include "dulm/tw_html.h"
+#include "dulm/tw_page_embeds.h"
 
 namespace {
 
@@ -360,6 +363,69 @@ TEST(HtmlMinify, CssCacheGivesTheSameText) {
       String cached(text.data(), static_cast<int>(text.size()));
       html_page_minify(cached, word, &cache);
       EXPECT_EQ(bytes_of(cached), minify(text, word)) << text.substr(text.size() - 30);
+    }
+  }
+}
+
+// Embedded files as tokens: the minified page with their bytes put back is
+// the page minified with the bytes in it, and the usual places they stand
+// (a sheet's block in the head or the body, a data URI quoted or not, a
+// script's text, the page's end) need no second pass. "{S}" is a sheet's
+// text, "{U}" and "{V}" URIs (quoted and bare), "{J}" a script's.
+TEST(HtmlMinify, TokensStandForEmbeddedBytes) {
+  const String sheet("  \r\n p { margin : 0 ; color : red }  \r\n ");
+  const String quoted_uri("data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+  const String bare_uri("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAAAAA");
+  const String script(" f ( 1 ) ;\r\n ");
+  const char* pages[] = {
+      ("<html><head>\r\n<style>\r\n{S}\r\n</style>\r\n<script>{J}</script></head>\r\n<body> <p> <img "
+       "src=\"{U}\" alt=\"a b\"> </p></body></html>"),
+      "<p> x </p> <style media=print>\r\n{S}\r\n</style>\r\n <div> y </div> <img src=\"{V}\">",
+      "<pre> <img src=\"{U}\">  <img src=\"{V}\"> </pre>",
+      "<p> x </p> <script>{J}",
+  };
+  for (const char* page : pages) {
+    for (int word : {kBoth, kHtmlOnly, kCssOnly}) {
+      // The page as the tag pass writes it: tokens where the bytes go.
+      PageEmbeds embeds;
+      std::string text;
+      embeds.begin(page, static_cast<int>(std::strlen(page)));
+      for (const char* p = page; *p;) {
+        const char* mark = std::strchr(p, '{');
+        if (!mark) {
+          text += p;
+          break;
+        }
+        text.append(p, static_cast<size_t>(mark - p));
+        String token;
+        const char kind = mark[1];
+        const String* bytes = kind == 'S' ? &sheet : kind == 'J' ? &script : kind == 'U' ? &quoted_uri : &bare_uri;
+        ASSERT_TRUE(embeds.add(kind == 'S' ? PageEmbeds::kSheet : kind == 'J' ? PageEmbeds::kScript : PageEmbeds::kUri,
+                               bytes, nullptr, static_cast<int32_t>(text.size()), &token, kind == 'U'));
+        text += bytes_of(token);
+        p = mark + 3;
+      }
+      String compact(text.data(), static_cast<int>(text.size()));
+      String whole;
+      embeds.materialize(compact, &whole);
+      html_page_minify(whole, word);
+
+      String minified, got;
+      html_page_minify_embedded(compact, word, nullptr, &embeds, &minified);
+      ASSERT_FALSE(embeds.unusual) << page << " " << word;
+      // What a sheet's token stands for once minified.
+      String block("\r\n"), lead(sheet.data + 5, sheet.length - 5);
+      block.append_string(sheet);
+      block.append("\r\n", 2);
+      lead.append("\r\n", 2);
+      css_minify(block);
+      css_minify(lead);
+      for (PageEmbeds::Span& span : embeds.spans) {
+        span.block = &block;
+        span.lead_block = &lead;
+      }
+      ASSERT_TRUE(embeds.expand(minified, &got)) << page << " " << word;
+      EXPECT_EQ(bytes_of(got), bytes_of(whole)) << page << " " << word;
     }
   }
 }

@@ -247,6 +247,66 @@ TEST_F(PageDulmerTest, EndTagsInsideEmbeddedFiles) {
   EXPECT_EQ(transform(page), page);
 }
 
+TEST_F(PageDulmerTest, OnePassMakesWhatTwoPassesMake) {
+  // The one pass leaves the embedded bytes to the end; the page must come
+  // out as when the minifier reads them in the page, wherever they land:
+  // skipped or trimmed whitespace at a sheet's or script's ends, quoted and
+  // unquoted URIs, switches met halfway, places the minifier copies as they
+  // stand, and pages that hold the tokens' marker bytes.
+  put("in/a.png", tiny_png());                 // its URI ends in "=="
+  put("in/b.gif", tiny_gif());                 // ... in "="
+  put("in/c.png", tiny_png() + std::string(2, '\0'));  // ... in neither
+  put("in/s.css", "div { color : red ; background : url(b.gif) }");
+  put("in/ws.css", "  \r\n\t p { margin : 0 }  \r\n ");
+  put("in/blank.css", "   \r\n");
+  put("in/empty.css", "");
+  put("in/j.js", "var x = 1;");
+  put("in/wsj.js", "  \r\n f();  \r\n");
+  put("in/blank.js", "  ");
+  const std::string all_markers = "\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
+                                  "\x1a\x1b\x1c\x1d\x1e\x1f";
+  const std::string pages[] = {
+      ("<html><head><title> t </title>\r\n <link rel=stylesheet href=s.css>\r\n <link rel=stylesheet href=ws.css "
+       "media=print>\r\n <script src=j.js></script>\r\n</head>\r\n<body>\r\n <img src=a.png> <img src=b.gif alt=\"x "
+       "y\">\r\n <img src=c.png>\r\n</body></html>\r\n"),
+      "<body><p> x </p> <link rel=stylesheet href=ws.css> <div> y </div><link rel=stylesheet href=s.css> <p>z</p>",
+      "<head><link rel=stylesheet href=blank.css><link rel=stylesheet href=empty.css></head><body> x </body>",
+      "<link rel=stylesheet href=blank.css>  <p> x",
+      "<p> x </p> <script src=wsj.js>",
+      "<p> x </p> <script src=blank.js></script> <script src=wsj.js></script>  ",
+      "<textarea> <img src=a.png> </textarea> <img src=a.png> <link rel=stylesheet href=ws.css>",
+      "<script src=j.js></script ><img src=a.png><script>x</script> <img src=c.png>",
+      ("<pre> <img src=a.png> <link rel=stylesheet href=ws.css> </pre><svg><IMG SRC=a.png Style=\"fill:url(b.gif)\"/>"
+       "</svg>"),
+      "<link rel=stylesheet href=ws.css><meta name=pravix content=no_minify_css><img src=a.png>",
+      "<link rel=stylesheet href=ws.css><meta name=pravix content=no_minify_html> <img src=c.png>  <p> y </p>",
+      "<head><!-- c --><link rel=stylesheet href=s.css><!-- d --></head>  <!-- e -->  <img src=a.png>",
+      "<img alt='say \"hi\"' src=a.png title=\"it's\"><IMG src=c.png />",
+      "<style> a { b : url(a.png) } </style><img src=a.png style=\"x : url(b.gif)\">",
+      "<head>x<link rel=stylesheet href=ws.css></head>",
+      "<head>\x01\x02<link rel=stylesheet href=ws.css></head><img src=a.png>",
+      "<head>" + all_markers + "<link rel=stylesheet href=ws.css></head><img src=a.png> <script src=j.js></script>",
+      "<div> <link rel=stylesheet href=ws.css> </div> <link rel=stylesheet href=ws.css>",
+  };
+  const int32_t words[] = {kDulmForce, kDulmForce | kDulmNoHtml, kDulmForce | kDulmNoCss, kDulmForce | kNoMinify,
+                           kDulmForce | kDulmTestMode};
+  PageDulmer one(input_, output_);  // keeps the run's files from page to page
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t word : words) {
+      for (const std::string& page : pages) {
+        PageDulmer two(input_, output_);
+        two.one_pass_set(false);
+        String expected(page.data(), static_cast<int>(page.size()));
+        FileResult expected_result = two.page_dulm(expected, word, wide("in/page.htm").w_str());
+        String got(page.data(), static_cast<int>(page.size()));
+        FileResult result = one.page_dulm(got, word, wide("in/page.htm").w_str());
+        EXPECT_EQ(result, expected_result) << word << " " << page;
+        EXPECT_EQ(bytes_of(got), bytes_of(expected)) << round << " " << word << " " << page;
+      }
+    }
+  }
+}
+
 TEST_F(PageDulmerTest, PagesFromDiskToDisk) {
   put("in/a.png", tiny_png(), 100);
   put("in/page.htm", "<p> <img src=a.png> </p>", 100);

@@ -27,7 +27,8 @@ const std::vector<std::string> kMarkup = {
     ")",         "/*",       "*/",        "{",            "}",        ";",          ":",      "&#58;",
     "&amp;",     "&",        "<link rel=stylesheet href=", "s.css", "<script src=", "j.js", "secret.js",
     "<meta name=pravix content=", "none", "no_dulm_images", ",", "\xEF\xBB\xBF", "\xFF\xFE", "<meta charset=utf-8>",
-    "\xC3\xA9", "<% x %>",
+    "\xC3\xA9", "<% x %>", "w.css", "w.js", "<textarea>", "</textarea>", "</script >", "\x01", "no_minify_css",
+    "no_minify_html",
 };
 
 TEST(PageFuzz, HtmlPages) {
