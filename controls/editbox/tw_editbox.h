@@ -170,7 +170,47 @@ class Editbox : public Control, public EditText {
   // The second option word's bit asked by the drop handling.
   bool drop_option() const { return edit_options2.has(EditOption2::UnicodeItem); }
 
-  // ---- Caret (controls/editbox/editbox_caret.cpp) ----
+  // ---- Caret movement (controls/editbox/editbox_caret.cpp) ----
+  // The navigation keys' moves. Shift extends the selection (unless
+  // selection by keys is blocked); a move without it cancels the
+  // selection. Each answers whether it took the key: false lets the key
+  // go on to the owner (a table around a cell editor).
+  bool caret_left(FlagWord<KeyModifier> modifiers);
+  bool caret_right(FlagWord<KeyModifier> modifiers);
+  bool caret_word_left(FlagWord<KeyModifier> modifiers);
+  bool caret_word_right(FlagWord<KeyModifier> modifiers);
+  bool caret_line_up(FlagWord<KeyModifier> modifiers);
+  bool caret_line_down(FlagWord<KeyModifier> modifiers);
+  bool caret_page_up(FlagWord<KeyModifier> modifiers);
+  bool caret_page_down(FlagWord<KeyModifier> modifiers);
+  bool caret_line_home(FlagWord<KeyModifier> modifiers);
+  bool caret_line_end(FlagWord<KeyModifier> modifiers);
+  bool caret_text_home(FlagWord<KeyModifier> modifiers);
+  bool caret_text_end(FlagWord<KeyModifier> modifiers);
+  // The caret to a line at the remembered x (snap_forward: a position on a
+  // surrogate pair's low half moves after the pair, else before it).
+  bool caret_to_line(int32_t line, FlagWord<KeyModifier> modifiers, bool snap_forward);
+  // The caret to a position, extending or cancelling the selection by
+  // Shift; false when the caret stays.
+  bool caret_move_select(int32_t position, FlagWord<KeyModifier> modifiers);
+  // Keeps a position between the caret minimum and the text length, never
+  // on a surrogate pair's low half; true when it changed.
+  bool position_clamp(int32_t& position);
+  // The bookmark: the caret, the sideways scroll and the first visible
+  // line; returning to it answers false when none was saved.
+  void bookmark_save();
+  bool bookmark_return();
+  // Deletes the caret's line with its line break (Ctrl+Q).
+  bool line_delete();
+  // Single-line (the caret to the start) or multi-line.
+  virtual void multiline_set(bool on);
+  // "Jump To Line" and "Jump To Offset": a number prompt (through the
+  // control services), then the caret there; false when no prompt can be
+  // shown here.
+  bool jump_to_line_prompt();
+  bool jump_to_offset_prompt();
+
+  // ---- Caret (controls/editbox/editbox_model.cpp) ----
   // The character under a point of the control (-1 without a layout); the
   // line is stored through `line` when given.
   int32_t position_at_point(Point point, int32_t* line, bool clamp_line);
@@ -216,6 +256,16 @@ class Editbox : public Control, public EditText {
   static int32_t dictation_state_get();
   // Dictation runs into this editbox.
   bool dictation_target_is() const;
+
+  // ---- Mouse (controls/editbox/editbox_mouse.cpp) ----
+  // Starts (capturing the mouse, ticking so that the text keeps scrolling
+  // toward a pointer outside it) or ends a drag selection; false when an
+  // unusable editbox is asked to start one.
+  bool drag_select_set(bool on);
+  // Extends the drag selection to the character under a point: by words in
+  // word mode, the block's moving corner in block mode.
+  void drag_select_to(Point point);
+  bool drag_selecting() const { return edit_options.has(EditOption::DragSelect); }
 
   // ---- Selection geometry (controls/editbox/editbox_selection.cpp) ----
   bool selection_rect_get(Rect& out);
@@ -558,6 +608,12 @@ class Editbox : public Control, public EditText {
   void displayed_after(bool on) override;
 
  protected:
+  // ---- Mouse hooks (controls/editbox/editbox_mouse.cpp) ----
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+
   // ---- The model's hooks ----
   EditRules edit_rules() const override;
   bool edit_caret_veto(int32_t& position) override;
@@ -598,6 +654,36 @@ class Editbox : public Control, public EditText {
   bool tool_run(const EditTool& tool, FlagWord<ToolRun> flags, int32_t* result);
   bool tool_result_convert(ToolText& result, FlagWord<ToolRun> flags);
   int32_t label_width_cache_ = -1;
+  // A position between the two units of a CR LF or LF CR pair moves before
+  // the pair.
+  int32_t line_break_snap(int32_t position) const;
+  // The drag selection's tick: the scroll delay counts down and the
+  // selection follows the last pointer position.
+  void drag_tick();
+  // Caret movement's helpers (controls/editbox/editbox_caret.cpp).
+  int32_t word_start_previous(int32_t from) const;
+  int32_t word_start_next(int32_t from) const;
+  int32_t x_of_position(int32_t position, int32_t line);
+  int32_t position_at_x(int32_t line, int32_t x);
+  void preferred_x_remember();
+  // The rule at the text's limits: true (and a selection without Shift
+  // cancelled) when the selection's existence differs from Shift.
+  bool caret_limit(bool shift);
+  bool keys_extend(FlagWord<KeyModifier> modifiers) const;
+  // The caret moved by a key (on a given line when line >= 0), extending
+  // or cancelling the selection, and kept in view.
+  void caret_moved_by_key(int32_t position, bool extend, int32_t line);
+  bool caret_step(bool forward, FlagWord<KeyModifier> modifiers);
+  bool caret_vertical(int32_t lines, FlagWord<KeyModifier> modifiers);
+  bool caret_page(bool down, FlagWord<KeyModifier> modifiers);
+  int32_t visible_line_count();
+  bool jump_prompt(bool to_line);
+  int32_t bookmark_caret_ = -1;
+  int32_t bookmark_scroll_ = 0;
+  int32_t bookmark_line_ = 0;
+  int32_t drag_scroll_delay_ = 0;
+  bool drag_had_capture_ = false;
+  Point drag_point_;
 };
 
 class TextControl : public Editbox {
