@@ -101,6 +101,12 @@ bool Editbox::command_text_model(int32_t id) {
     case CommandId::DeleteLine:
       if (!writable || !line_delete()) commands_refused();
       return true;
+    case CommandId::VisitHyperlink:
+      hyperlink_open_at_caret(false);
+      return true;
+    case CommandId::VisitAddress:
+      if (!url_visit()) commands_refused();
+      return true;
     case CommandId::JumpToLine:
       if (!jump_to_line_prompt()) commands_refused();
       return true;

@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/button/tw_button.h"
@@ -100,6 +101,21 @@ enum class EditOption3 : uint32_t {
 };
 template <>
 struct FlagEnumTraits<EditOption3> {
+  static constexpr bool enabled = true;
+};
+
+// What counts as a link where the editbox looks for one ("http://",
+// "https://" and, unless NoFtp, "ftp://" always do).
+enum class LinkTest : uint32_t {
+  None = 0,
+  Mailto = 0x2,  // "mailto:" links
+  Email = 0x4,   // bare e-mail addresses (found ones get "mailto:" in front)
+  File = 0x8,    // "file:///" links
+  NoFtp = 0x10,  // "ftp://" links do not count
+  Www = 0x20,    // "www." at a word's start
+};
+template <>
+struct FlagEnumTraits<LinkTest> {
   static constexpr bool enabled = true;
 };
 
@@ -209,6 +225,24 @@ class Editbox : public Control, public EditText {
   // shown here.
   bool jump_to_line_prompt();
   bool jump_to_offset_prompt();
+
+  // ---- Hyperlinks (controls/editbox/editbox_links.cpp) ----
+  // A link begins at the position of a UTF-16 text.
+  bool hyperlink_starts_at(const std::u16string& text, int32_t position, FlagWord<LinkTest> flags) const;
+  // The link that holds the position (it ends at a separator or at a
+  // character reference that stands for one); false when none.
+  bool hyperlink_find(const std::u16string& text, int32_t position, std::u16string* out,
+                      FlagWord<LinkTest> flags) const;
+  // The link in the selection (a bare host name or e-mail address counts)
+  // or at the caret (or just before it).
+  bool hyperlink_at_caret(std::u16string* out);
+  // Opens a link through url_visit_text; false (with a message unless
+  // quiet) when it is not opened.
+  bool hyperlink_open(const std::u16string& link, bool quiet);
+  // "Visit Hyperlink": the link at the caret, or the whole text when it is
+  // one link.
+  bool hyperlink_open_at_caret(bool quiet);
+  bool bookmark_is_set() const { return bookmark_caret_ >= 0; }
 
   // ---- Caret (controls/editbox/editbox_model.cpp) ----
   // The character under a point of the control (-1 without a layout); the
@@ -678,6 +712,8 @@ class Editbox : public Control, public EditText {
   bool caret_page(bool down, FlagWord<KeyModifier> modifiers);
   int32_t visible_line_count();
   bool jump_prompt(bool to_line);
+  // A hyperlink message (format with one %s for the link) in the window.
+  void hyperlink_message(bool quiet, const char16_t* format, const std::u16string& link);
   int32_t bookmark_caret_ = -1;
   int32_t bookmark_scroll_ = 0;
   int32_t bookmark_line_ = 0;
