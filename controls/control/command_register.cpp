@@ -34,7 +34,7 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::ClearText), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::VisitAddress), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::Redo), CommandFamily::Editbox, CommandState::Live, ""},
-    {command_value(CommandId::OpenFromFile), CommandFamily::Editbox, CommandState::Stubbed, "editbox files in and out"},
+    {command_value(CommandId::OpenFromFile), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::SelectAll), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::BookmarkReturn), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::BookmarkSet), CommandFamily::Editbox, CommandState::Live, ""},

@@ -101,6 +101,10 @@ bool Editbox::command_text_model(int32_t id) {
     case CommandId::DeleteLine:
       if (!writable || !line_delete()) commands_refused();
       return true;
+    case CommandId::OpenFromFile:
+      if (!writable) return commands_refused();
+      open_from_file();
+      return true;
     case CommandId::VisitHyperlink:
       hyperlink_open_at_caret(false);
       return true;

@@ -119,6 +119,32 @@ struct FlagEnumTraits<LinkTest> {
   static constexpr bool enabled = true;
 };
 
+// What Editbox::copy takes.
+enum class CopyFlag : uint32_t {
+  None = 0,
+  WholeText = 0x1,
+  OnlySelection = 0x2,  // nothing without a selection
+  EmptyToo = 0x4,       // an empty text is copied too
+  NoFallback = 0x8,     // no whole text when the selection or line gives nothing
+  Cut = 0x10,           // what was copied is deleted
+  CurrentLine = 0x20,   // the caret's line when nothing is selected
+};
+template <>
+struct FlagEnumTraits<CopyFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How Editbox::file_load puts a file in.
+enum class FileLoadFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,    // no message when the file cannot be read
+  Replace = 0x2,  // the file replaces the whole text (else it goes in at the caret)
+};
+template <>
+struct FlagEnumTraits<FileLoadFlag> {
+  static constexpr bool enabled = true;
+};
+
 class Menu;
 
 class Editbox : public Control, public EditText {
@@ -378,6 +404,13 @@ class Editbox : public Control, public EditText {
 
   // ---- Saving, pasting and password fields (controls/editbox/editbox_files.cpp) ----
   bool save_command();
+  // "Open From File": the file chosen in the open dialog goes in at the
+  // caret, or replaces the text when the user says so (asked unless the
+  // editbox is blank or its whole text is selected).
+  bool open_from_file();
+  // Reads a file whole into the editbox (its byte-order mark decides the
+  // encoding); false, with a message unless quiet, when it cannot be read.
+  bool file_load(const char16_t* path, FlagWord<FileLoadFlag> flags);
   // Flag 1: the selection only; flag 2: no success message.
   bool save_to_file(const char16_t* path, int32_t flags);
   // The bytes a save writes (flag 1: the selection); true ends the save
@@ -486,8 +519,15 @@ class Editbox : public Control, public EditText {
   // Speaking (1) becomes stop requested (2) and the voice stops; answers
   // the state (0 none).
   static int speech_stop_request();
-  // Puts the selection (or the whole text) on the clipboard; false for a
-  // password field or when there is no clipboard.
+  // Puts the selection on the clipboard as UTF-16 with CR LF breaks; with
+  // nothing selected (and no flag that says otherwise) the setting
+  // UnselectedCtrlC decides: 1 the whole text, 2 the caret's line with a
+  // CR LF, anything else nothing. False for a password field, without a
+  // clipboard or when nothing was copied.
+  bool copy(FlagWord<CopyFlag> flags);
+  // Copies and deletes the selection (in a multi-line editbox without one,
+  // the caret's line).
+  bool cut();
   bool copy_to_clipboard();
   bool cut_to_clipboard();
   bool text_copy() override;
