@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +106,14 @@ void report(const PravixCommandLine& c, const char* text) {
   if (!c.quiet) console_box("Error", text);
 }
 
+// A fault of the command line itself: shown even when quiet, since /q
+// cannot hide that the job was never understood.
+void command_line_error(const char* text) { console_box("Error", text); }
+
+// Whether a parameter (already cleaned) is blank, an empty "" argument: it
+// names nothing, and would otherwise be taken as the current folder.
+bool parameter_blank(const String& parameter) { return parameter.length == 0; }
+
 // A folder parameter in its full drive form, as the shell may give it:
 // relative or absolute, with "/" or "\" between names, with a trailing
 // separator, "." or "..": "site/public/" in C:\work is C:\work\site\public.
@@ -154,10 +161,10 @@ void fatal_during_run(const char* message) {
 
 // /ms: the two folders dulmed without a window.
 int folders_dulm_batch(PravixCommandLine& c) {
-  if (c.parameters.size() != 2) {
-    report(c,
-           "The command line is invalid.  The /ms switch expects two parameters: the Input Folder and the Output "
-           "Folder.");
+  if (c.parameters.size() != 2 || parameter_blank(c.parameters[0]) || parameter_blank(c.parameters[1])) {
+    command_line_error(
+        "The command line is invalid.  The /ms switch expects two parameters: the Input Folder and the Output "
+        "Folder.");
     return -1;
   }
   String folders[2];
@@ -223,8 +230,8 @@ String project_parameter_resolve(const String& parameter) {
 // /mp: the project opened in the main window and dulmed as its Dulm
 // command does, with the quiet bit of /q; "dulm.log" is written.
 int project_dulm_batch(PravixCommandLine& c) {
-  if (c.parameters.size() != 1) {
-    report(c, "The command line is invalid.  The /mp switch expects one parameter: the project file.");
+  if (c.parameters.size() != 1 || parameter_blank(c.parameters[0])) {
+    command_line_error("The command line is invalid.  The /mp switch expects one parameter: the project file.");
     return -1;
   }
   String path = project_parameter_resolve(c.parameters[0]);
@@ -254,10 +261,19 @@ int project_dulm_batch(PravixCommandLine& c) {
 // A plain start or a start with a project: the main window and its loop.
 int main_window_run(const PravixCommandLine& c) {
   if (window_system_is_headless()) {
-    // Nobody could see the window or end its loop.
-    console_box("Error",
-                "The main window needs a display (DISPLAY is not set).  Dulm a project without one with:\r\n"
-                "  pravix /mp <project.dulm> [/q]");
+    // Nobody could see the window or end its loop. A DISPLAY that names
+    // no X server that answers is not the same as none at all.
+    String display;
+    String text;
+    if (environment_variable_get(u"DISPLAY", &display) && display.length_wide() > 0) {
+      text.assign_wide(u"The main window cannot open the display \"");
+      text.append_string(display);
+      text.append_wide(u"\" (no X server answers there).");
+    } else {
+      text.assign_wide(u"The main window needs a display (DISPLAY is not set).");
+    }
+    text.append_wide(u"  Dulm a project without one with:\r\n  pravix /mp <project.dulm> [/q]");
+    console_box_wide("Error", text);
     return -1;
   }
   auto window = std::make_unique<MainWindow>();
@@ -299,6 +315,22 @@ bool command_line_help_asked(const String& line) {
 }
 
 bool command_line_parse(String line, PravixCommandLine* c) {
+  // The mode decides how a Linux path that looks like a switch is read, and
+  // it may come after the path: it is found first.
+  PravixMode mode = c->mode;
+  for (String rest_of_line = line; mode == PravixMode::kNone;) {
+    String token = command_token_take_w(rest_of_line);
+    if (token.length == 0) break;
+    if (!command_switch_strip(token)) continue;
+    if (switch_is(token, "ms")) mode = PravixMode::kDulmFolders;
+    if (switch_is(token, "mp")) mode = PravixMode::kDulmProject;
+    if (switch_is(token, "rs")) mode = PravixMode::kReplicateFolder;
+    if (switch_is(token, "rp")) mode = PravixMode::kReplicateProject;
+    if (switch_is(token, "test")) mode = PravixMode::kTest;
+  }
+  // Only the FTP modes take the switches with values (/h, /u, /p, /s, /t,
+  // /port); every other mode takes files and folders.
+  const bool paths_are_parameters = mode != PravixMode::kReplicateFolder && mode != PravixMode::kTest;
   for (;;) {
     String token = command_token_take_w(line);
     if (token.length == 0) return true;
@@ -309,11 +341,11 @@ bool command_line_parse(String line, PravixCommandLine* c) {
       continue;
     }
     String rest;
-    if (linux_path_is(original) && (c->mode == PravixMode::kDulmFolders || !switch_known(token))) {
+    if (linux_path_is(original) && (paths_are_parameters || !switch_known(token))) {
       // A Linux path the command line left as typed (it names nothing yet)
-      // is a parameter, in its drive form: "/tmp/out" is "C:\tmp\out". After
-      // /ms, whose parameters are folders, "/home/ann/new" is one too, not a
-      // host named "ome/ann/new".
+      // is a parameter, in its drive form: "/tmp/out" is "C:\tmp\out". In
+      // the modes that take files and folders, "/home/ann/x.dulm" is one
+      // too, not a host named "ome/ann/x.dulm".
       original.replace_wchar(u'/', u'\\');
       original.insert_wide(u"C:", 0);
       c->parameters.push_back(std::move(original));
@@ -335,16 +367,25 @@ bool command_line_parse(String line, PravixCommandLine* c) {
     } else if (switch_prefix(token, "u", &rest)) {
       c->user = ansi_value(rest);
     } else if (switch_prefix(token, "port", &rest)) {
-      // Digits beyond what an int holds keep it at its largest value
-      // rather than wrapping around.
+      // A port is a number from 1 to 65535, nothing else: any other text
+      // is an invalid switch, never a port of its own choosing.
       int port = 0;
-      for (int i = 0; i < rest.length_wide() && rest.w_str()[i] >= u'0' && rest.w_str()[i] <= u'9'; ++i) {
-        int digit = rest.w_str()[i] - u'0';
-        port = port > (INT_MAX - digit) / 10 ? INT_MAX : port * 10 + digit;
+      int n = rest.length_wide();
+      bool digits = n > 0 && n <= 5;
+      for (int i = 0; digits && i < n; ++i) {
+        char16_t d = rest.w_str()[i];
+        digits = d >= u'0' && d <= u'9';
+        if (digits) port = port * 10 + (d - u'0');
+      }
+      if (!digits || port < 1 || port > 65535) {
+        c->invalid_switch = token;
+        return false;
       }
       c->port = port;
     } else if (switch_prefix(token, "p", &rest)) {
       c->password = ansi_value(rest);
+      c->password_wide = rest;
+      c->password_wide.unquote_wide(u'"');
     } else if (switch_prefix(token, "h", &rest)) {
       c->host = ansi_value(rest);
     } else if (switch_prefix(token, "t\"", &rest)) {

@@ -22,6 +22,7 @@ struct PravixCommandLine {
   bool minimised = false;               // /min
   int32_t word = 0;                     // the dulm option word: /q sets the quiet bit
   String user, password, host;          // /u, /p, /h: 8-bit, ANSI code page
+  String password_wide;                 // /p as typed (UTF-16)
   String source, remote;                // /s"...", /t"...": UTF-16
   int port = 21;                        // /port
   int encryption = 0;                   // /tls: 2

@@ -25,6 +25,46 @@ uint32_t bytes_hash(const void* bytes, int length) {
   return h + static_cast<uint32_t>(length);
 }
 
+namespace {
+
+constexpr uint64_t kMixA = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kMixB = 0xBF58476D1CE4E5B9ull;
+constexpr uint64_t kMixC = 0x94D049BB133111EBull;
+
+inline uint64_t rotate_left(uint64_t x, int n) { return (x << n) | (x >> (64 - n)); }
+
+// One word into the state: multiplied, rotated and multiplied again, so each
+// bit of the word moves many bits of the state.
+inline uint64_t word_mix(uint64_t state, uint64_t word) {
+  return rotate_left(state ^ (word * kMixB), 31) * kMixA;
+}
+
+}  // namespace
+
+uint32_t bytes_mixed_hash(const void* bytes, int length) {
+  if (!bytes || length < 0) length = 0;
+  auto p = static_cast<const unsigned char*>(bytes);
+  uint64_t h = kMixA ^ (static_cast<uint64_t>(static_cast<uint32_t>(length)) * kMixC);
+  int words = length / 8;
+  for (int i = 0; i < words; ++i, p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = word_mix(h, w);
+  }
+  if (int rest = length % 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, static_cast<size_t>(rest));
+    h = word_mix(h, w);
+  }
+  // The finaliser of splitmix64: the last word reaches the low bits too.
+  h ^= h >> 30;
+  h *= kMixB;
+  h ^= h >> 27;
+  h *= kMixC;
+  h ^= h >> 31;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 uint32_t int_pair_hash(uint64_t key) { return static_cast<uint32_t>(key) + static_cast<uint32_t>(key >> 32); }
 
 int int_compare(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -367,7 +407,7 @@ bool String::ends_with_any_of_wide(const char16_t* set) const {
   return wstr_contains_char(set, wdata()[chars - 1]);
 }
 
-uint32_t String::hash() const { return bytes_hash(data, length); }
+uint32_t String::hash() const { return bytes_mixed_hash(data, length); }
 
 // ---- Sort order of string lists ----
 

@@ -7,10 +7,17 @@ class String;
 template <class T>
 class PointerVector;
 
-// The plain sum hash of every String-keyed hash table: a seed, the
-// little-endian 32-bit words, the remaining bytes as signed values, and the
-// length, all modulo 2^32. Null or a length of 0 or less gives the seed.
+// The plain sum hash: a seed, the little-endian 32-bit words, the remaining
+// bytes as signed values, and the length, all modulo 2^32. Null or a length
+// of 0 or less gives the seed. Texts that share their words in another
+// order, or whose words differ by amounts that cancel (paths that count up
+// in two places), all fall together.
 uint32_t bytes_hash(const void* bytes, int length);
+// The hash of every String-keyed hash table: every bit of the bytes and of
+// the length reaches every bit of the result (64-bit multiplications over
+// 8-byte words, then a final mix), so texts that differ anywhere spread over
+// the chains. Null or a length of 0 or less hashes as empty.
+uint32_t bytes_mixed_hash(const void* bytes, int length);
 // A key of two 32-bit words: their sum.
 uint32_t int_pair_hash(uint64_t key);
 

@@ -574,25 +574,22 @@ const char* dulm_folder_pair_problem(const String& input, const String& output) 
 }
 
 bool dulm_data_folder_get(String* out) {
+  // On this system the program's folder is never a data folder (as root it
+  // would be the installation or the build): what the program writes for
+  // the user goes to the user's state folder, always.
   String& folder = *out;
-  program_folder_get_w(&folder);
-  FileInfo info;
-  if (folder.length == 0 || !info.lookup_w(folder, true) || (info.attributes & FILE_ATTRIBUTE_READONLY)) {
-    // The program's folder is usually not the user's to write on Linux.
-    String state;
-    if (environment_variable_get(u"XDG_STATE_HOME", &state) && state.length_wide() > 0 && state.w_str()[0] == u'/') {
-      folder.assign_wide(u"C:");
-      state.replace_wchar(u'/', u'\\');
-      folder.append_string(state);
-    } else {
-      user_profile_folder_get_w(&folder);
-      if (folder.length == 0) return false;
-      path_append_w(&folder, u".local\\state");
-    }
-    path_append_w(&folder, u"pravix");
-    if (!folder_create_w(folder.w_str())) return false;
+  String state;
+  if (environment_variable_get(u"XDG_STATE_HOME", &state) && state.length_wide() > 0 && state.w_str()[0] == u'/') {
+    folder.assign_wide(u"C:");
+    state.replace_wchar(u'/', u'\\');
+    folder.append_string(state);
+  } else {
+    user_profile_folder_get_w(&folder);
+    if (folder.length == 0) return false;
+    path_append_w(&folder, u".local\\state");
   }
-  return true;
+  path_append_w(&folder, u"pravix");
+  return folder_create_w(folder.w_str());
 }
 
 bool dulm_log_path_get(String* out) {

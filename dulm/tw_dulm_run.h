@@ -72,10 +72,10 @@ void dulm_workers_set(int count);
 // output into itself, or overwrite the site's own files.
 const char* dulm_folder_pair_problem(const String& input, const String& output);
 
-// The folder where the program keeps what it writes beside itself (UTF-16):
-// the program's folder when that is writable, else the user's state folder
-// ($XDG_STATE_HOME/pravix, by default ~/.local/state/pravix, made when
-// missing).
+// The folder where the program keeps what the design writes beside the
+// program (UTF-16): the user's state folder, $XDG_STATE_HOME/pravix (by
+// default ~/.local/state/pravix), made when missing. The program's own
+// folder is never used, writable or not.
 bool dulm_data_folder_get(String* out);
 // The path of "dulm.log" in that folder.
 bool dulm_log_path_get(String* out);

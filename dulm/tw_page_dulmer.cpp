@@ -9,6 +9,7 @@
 #include "core/tw_html_escape.h"
 #include "draw/tw_image.h"
 #include "dulm/tw_css.h"
+#include "dulm/tw_css_references.h"
 #include "dulm/tw_html.h"
 #include "dulm/tw_html_scan.h"
 #include "dulm/tw_page_buffer.h"
@@ -485,9 +486,11 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
     std::lock_guard<std::mutex> lock(kept.mutex);
     auto hit = kept.sheets.find(key);
     if (hit != kept.sheets.end()) {
-      if (hit->second.images < 0) return nullptr;
-      images += hit->second.images;
-      return &hit->second.css;
+      const DulmKept::Sheet& found = hit->second;
+      if (found.images < 0) return nullptr;
+      images += found.images;
+      if (found.relative && sheet_rebase(href, found.css, scratch)) return scratch;
+      return &found.css;
     }
   }
   int images_before = images;
@@ -504,6 +507,8 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
     page_folder_ = std::move(page_folder);
     if (too_large_) return nullptr;
   }
+  // Whether it holds references relative to itself.
+  const bool relative = usable && css_has_relative_references(css.data, css.length);
   const String* sheet = &css;  // the sheet's text, kept or read now
   constexpr int64_t kKeptBytes = 16 << 20;
   if (!page) {
@@ -514,6 +519,7 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
       kept.sheet_bytes += usable ? css.length : 0;
       DulmKept::Sheet& entry = kept.sheets[key];
       entry.images = usable ? images - images_before : -1;
+      entry.relative = relative;
       if (usable) {
         String::swap(entry.css, css);
         sheet = &entry.css;
@@ -521,7 +527,15 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
     }
   }
   if (!usable) return nullptr;
+  if (relative && sheet_rebase(href, *sheet, scratch)) return scratch;
   return sheet;
+}
+
+bool PageDulmer::sheet_rebase(const String& href, const String& css, String* out) const {
+  // In the page the sheet's text is taken relative to the page: what it
+  // left linked is put behind the sheet's folder as the page names it.
+  String folder = css_href_folder(href, code_page_);
+  return folder.length > 0 && css_references_rebase(css.data, css.length, folder, out);
 }
 
 void PageDulmer::css_urls_embed(String& css) {

@@ -108,6 +108,7 @@ struct DulmKept {
   struct Sheet {
     String css;
     int32_t images = 0;
+    bool relative = false;  // it holds references relative to itself
   };
   std::mutex mutex;  // guards the maps and their byte counts
   std::unordered_map<std::u16string, String> uris;
@@ -184,10 +185,15 @@ class PageDulmer {
   // The data URI of the referenced image: the one kept for the run, or one
   // made in scratch; null when the image cannot be embedded.
   const String* image_uri(const String& reference, String* scratch);
-  // The text of the linked sheet with its url() references embedded: the
-  // one kept for the run, or one read into scratch; null when the sheet
-  // cannot be embedded.
+  // The text of the linked sheet with its url() references embedded and
+  // the references it leaves linked rewritten for the page: the one kept
+  // for the run, or one made in scratch; null when the sheet cannot be
+  // embedded.
   const String* stylesheet_text(const String& href, String* scratch);
+  // The sheet's text with the references it holds relative to itself
+  // rewritten for the page that links it as href, into out (which may be
+  // css itself); false when nothing needs rewriting.
+  bool sheet_rebase(const String& href, const String& css, String* out) const;
   // Reads a resolved resource of at most limit bytes.
   FileResult resource_read(const String& path, int64_t limit, String* out);
   // The entry of a file below the Input Folder, or null; found holds it

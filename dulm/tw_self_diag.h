@@ -27,7 +27,6 @@ class SelfDiagnosticsDisplay {
 bool self_diagnostics_run(SelfDiagnosticsDisplay& display, const String& source, const String& target);
 
 // The whole command: the folders "Pravix Test Source" and "Pravix Test
-// Target" in the program's folder (in the user's state folder when the
-// program's folder is not writable) are made anew, the cycles run, and the
-// folders go again after a successful end.
+// Target" in the user's state folder (dulm_data_folder_get) are made anew,
+// the cycles run, and the folders go again after a successful end.
 bool self_diagnostics_command(SelfDiagnosticsDisplay& display);

@@ -317,35 +317,40 @@ int32_t dns_query_build(int32_t type, const String& name, uint16_t id, String* o
   return kDnsSuccess;
 }
 
-void dns_name_read(const uint8_t* reply, int32_t length, int32_t* offset, String* out) {
+bool dns_name_read(const uint8_t* reply, int32_t length, int32_t* offset, String* out) {
   if (out) out->free();
   int32_t pos = *offset;
   bool jumped = false;
   int pointers = 0;
   int kept = 0;
+  // A pointer leads to a name written earlier: each one must lead before
+  // the place it stands at and before the last one's target, so a pointer
+  // to itself or a loop of them ends the name as unreadable.
+  int32_t before = pos;
   for (;;) {
     if (pos < 0 || pos >= length) {
       if (!jumped) *offset = length;
-      return;
+      return false;
     }
     uint8_t b = reply[pos];
     if (b >= 0x40) {
       if (pos + 1 >= length) {
         if (!jumped) *offset = length;
-        return;
+        return false;
       }
       int32_t target = ((b & 0x3F) << 8) | reply[pos + 1];
       if (!jumped) {
         *offset = pos + 2;
         jumped = true;
       }
-      if (++pointers > kMaxPointers) return;
+      if (target >= pos || target >= before || ++pointers > kMaxPointers) return false;
+      before = target;
       pos = target;
       continue;
     }
     if (b == 0) {
       if (!jumped) *offset = pos + 1;
-      return;
+      return true;
     }
     int32_t label = b;
     int32_t available = length - pos - 1;
@@ -411,19 +416,24 @@ int32_t dns_response_parse(const uint8_t* reply, int32_t length, dns_response_se
       case kDnsTypeA:
         if (r.length >= 4) record->address.set(reply[offset], reply[offset + 1], reply[offset + 2], reply[offset + 3]);
         break;
+      // A record whose name cannot be read (it runs past the message, or
+      // its pointers loop) is no answer: the reply is broken.
       case kDnsTypeNS:
       case kDnsTypeCNAME:
-      case kDnsTypePTR: dns_name_read(reply, length, &offset, &record->name); break;
+      case kDnsTypePTR:
+        if (!dns_name_read(reply, length, &offset, &record->name)) return kDnsBadResponse;
+        break;
       case kDnsTypeMX:
         if (r.length >= 2) {
           record->preference = u16_at(reply + offset);
           offset += 2;
-          dns_name_read(reply, length, &offset, &record->name);
+          if (!dns_name_read(reply, length, &offset, &record->name)) return kDnsBadResponse;
         }
         break;
       case kDnsTypeSOA:
-        dns_name_read(reply, length, &offset, &record->name);
-        dns_name_read(reply, length, &offset, &record->second_name);
+        if (!dns_name_read(reply, length, &offset, &record->name) ||
+            !dns_name_read(reply, length, &offset, &record->second_name))
+          return kDnsBadResponse;
         if (offset + 20 <= length && offset + 20 <= end) {
           record->serial = u32_at(reply + offset);
           record->refresh = u32_at(reply + offset + 4);

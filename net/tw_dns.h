@@ -190,8 +190,11 @@ bool dns_reply_matches(const String& reply, const String& query);
 // The reply's records into the set: kDnsSuccess or a result code.
 int32_t dns_response_parse(const uint8_t* reply, int32_t length, dns_response_set* set);
 // A possibly compressed name at *offset; *offset moves past it. At most
-// 100 pointers are followed and at most 255 bytes of name kept.
-void dns_name_read(const uint8_t* reply, int32_t length, int32_t* offset, String* out);
+// 100 pointers are followed, each to a place before the last (a name
+// written earlier), and at most 255 bytes of name kept. False when the name
+// runs past the message or its pointers do not lead back (a pointer to
+// itself, a loop): the name is unreadable.
+bool dns_name_read(const uint8_t* reply, int32_t length, int32_t* offset, String* out);
 void dns_responses_sort(dns_response_set* set, bool descending);
 
 // ---- The system's resolver ----

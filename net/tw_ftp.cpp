@@ -136,7 +136,9 @@ const char* ftp_error_text(int32_t code) {
                                        "Server does not support UTF-8 characters",
                                        "Permission denied",
                                        "The command was rejected with an error",
-                                       "File not found or no access"};
+                                       "File not found or no access",
+                                       "The password holds characters this server cannot take",
+                                       "The transfer timed out"};
   if (code < 0 || code >= static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0])) return nullptr;
   return kTexts[code];
 }
@@ -194,7 +196,10 @@ int32_t FTP_ClientBase::data_receive(String* out, int32_t max) {
 
 bool FTP_ClientBase::control_send(const String& bytes) { return control.send(bytes.data, bytes.length); }
 
-bool FTP_ClientBase::data_send(const String& bytes) { return data.send(bytes.data, bytes.length); }
+bool FTP_ClientBase::data_send(const String& bytes) {
+  // An upload ends when the server has taken nothing for the time-out.
+  return data.send_while_moving(bytes.data, bytes.length, data.timeout_ms);
+}
 
 void FTP_ClientBase::timeout_set(int32_t ms) {
   control.timeout_ms = ms;
@@ -205,6 +210,7 @@ void FTP_ClientBase::login_set(const char* host_name, const char* user_name, con
   host = host_name;
   user = user_name;
   password = user_password;
+  password_wide.free();
 }
 
 int32_t FTP_ClientBase::connect(const char* host_name, const char* user_name, const char* user_password, String* log) {
@@ -313,12 +319,17 @@ int32_t FTP_ClientBase::session_open(String* log) {
     disconnect();
     return result;
   }
+  String password_bytes;
+  if (int32_t result = password_encode(&password_bytes, log)) {
+    disconnect();
+    return result;
+  }
   String line;
   line.format("USER %s\r\n", user.c_str());
   int32_t reply = command(line, log);
   // 230 and 232: logged in without a password.
   if (reply == 331) {
-    line.format("PASS %s\r\n", password.c_str());
+    line.format("PASS %s\r\n", password_bytes.c_str());
     reply = command(line, log);
     line.free();
     if (log && !control_protected()) log->append(">The password was sent unencrypted: this connection has no TLS\r\n");
@@ -341,6 +352,41 @@ int32_t FTP_ClientBase::session_open(String* log) {
   }
   working_folder_learn(log);
   return kFtpSuccess;
+}
+
+int32_t FTP_ClientBase::password_encode(String* out, String* log) {
+  out->assign_string(password);
+  bool ascii = true;
+  const char16_t* w = password_wide.w_str();
+  for (int i = 0; i < password_wide.length_wide(); ++i) ascii = ascii && w[i] < 0x80;
+  if (password_wide.is_empty() || ascii) return kFtpSuccess;
+  // What the server takes is asked before the login (servers answer FEAT
+  // then too); a server that does not answer is taken to lack UTF8.
+  String features;
+  bool mlsd = false, utf8 = false;
+  if (command(String("FEAT\r\n"), &features) == 211) ftp_features_parse(features, &mlsd, &utf8);
+  if (log) log->append_string(features);
+  if (utf8 && wide_string_to_multibyte(password_wide, out, kUtf8, nullptr, 0) && !out->is_empty() &&
+      !unsafe_in_command(*out)) {
+    if (log)
+      log->append(">The password holds characters beyond ASCII: it is sent in UTF-8, which the server announces\r\n");
+    return kFtpSuccess;
+  }
+  // The ANSI code page, when it holds every character.
+  String back;
+  if (wide_string_to_multibyte(password_wide, out, kAnsi, nullptr, 0) &&
+      multibyte_to_wide(out->data, out->length, &back, kAnsi) && back.equals_string_wide(password_wide) &&
+      !unsafe_in_command(*out)) {
+    if (log)
+      log->append(">The password holds characters beyond ASCII: it is sent in the Windows Latin code page (1252), "
+                  "since the server does not announce UTF8\r\n");
+    return kFtpSuccess;
+  }
+  out->free();
+  if (log)
+    log->append(">The password holds characters outside the Windows Latin code page (1252), and the server does not "
+                "announce UTF8: it was not sent\r\n");
+  return kFtpPasswordUnsendable;
 }
 
 void FTP_ClientBase::working_folder_learn(String* log) {
@@ -454,7 +500,11 @@ bool FTP_Client::control_send(const String& bytes) {
 bool FTP_Client::data_send(const String& bytes) {
   if (!data_tls.connection) return FTP_ClientBase::data_send(bytes);
   if (data_tls.write(bytes) > 0) return true;
+  // A send that ran out of the socket's time-out says so, as a plain one
+  // does.
+  int32_t system = socket_last_error_get();
   if (data_tls.broken) data.close();
+  if (system == WSAETIMEDOUT) data.last_error = WSAETIMEDOUT;
   return false;
 }
 

@@ -123,6 +123,8 @@ constexpr int32_t kFtpNoUtf8 = 30;
 constexpr int32_t kFtpPermissionDenied = 31;
 constexpr int32_t kFtpCommandRejected = 32;
 constexpr int32_t kFtpFileNotFound = 33;
+constexpr int32_t kFtpPasswordUnsendable = 34;  // the password holds what the server cannot take
+constexpr int32_t kFtpTransferTimedOut = 35;    // a data transfer made no progress for the time-out
 
 // flags bits.
 constexpr uint32_t kFtpNeverUtf8 = 0x1;   // never send "OPTS UTF8 ON"
@@ -136,7 +138,14 @@ class FTP_ClientBase {
  public:
   String host;
   String user;
-  String password;
+  String password;  // 8-bit, the ANSI code page
+  // The password as typed (UTF-16), when the caller knows it: a password
+  // beyond ASCII is sent in UTF-8 to a server that announces UTF8 (asked
+  // with FEAT before the login), else in the ANSI code page when that holds
+  // it; otherwise the login is refused before the password goes out
+  // (kFtpPasswordUnsendable). The session log says which, never the
+  // password. Empty: `password` is sent as it is.
+  String password_wide;
   uint32_t flags = 0;
   IP_Address server_address;
   Socket control;  // remote_port 21 unless the caller sets another; timeout_ms is the reply time-out
@@ -178,6 +187,9 @@ class FTP_ClientBase {
   int32_t connect(const char* host_name, const char* user_name, const char* user_password, String* log);
   // Connects, greets, logs in (8-bit log).
   int32_t session_open(String* log);
+  // The bytes of the PASS command for this server (see password_wide);
+  // kFtpSuccess or kFtpPasswordUnsendable.
+  int32_t password_encode(String* out, String* log);
   void disconnect();
   bool is_connected() const { return (control.state & kSocketSendable) != 0; }
   int32_t reconnect(String* log, bool* reconnected);

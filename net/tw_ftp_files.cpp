@@ -126,7 +126,10 @@ int32_t FTP_ClientBase::data_write(File* file, int64_t size) {
     int n = left < kUploadPiece ? static_cast<int>(left) : kUploadPiece;
     char* buffer = piece.set_length(n);
     if (!file->read(buffer, n)) return kFtpReadFailed;
-    if (!data_send(piece)) return kFtpSendFailed;
+    // A send gives up when no byte went out for the connection's time-out
+    // (a server that stopped reading): the data socket then holds
+    // WSAETIMEDOUT.
+    if (!data_send(piece)) return data.last_error == WSAETIMEDOUT ? kFtpTransferTimedOut : kFtpSendFailed;
     if (progress && progress(position + n, size, nullptr, progress_data)) {
       data_close();
       return kFtpAborted;
@@ -155,9 +158,22 @@ int32_t FTP_ClientBase::store(File* file, int64_t size, const String& remote, St
       sent = kFtpSendFailed;
     }
     control.keepalive_set(false);
+    if (sent == kFtpTransferTimedOut && log) {
+      int seconds = (data.timeout_ms + 999) / 1000;
+      log->append_format(">The upload timed out: the server took no data for %d second%s\r\n", seconds,
+                         seconds == 1 ? "" : "s");
+    }
     if (sent != kFtpSuccess && log)
       log->append_format(">Failed to upload file, code %d: %s\r\n", sent, ftp_error_text(sent));
     data_close();
+    if (sent == kFtpTransferTimedOut) {
+      // The server stopped taking the file; what it would still say on the
+      // control connection is not waited for (it would cost another
+      // time-out), and the session ends so that a next attempt starts
+      // afresh.
+      disconnect();
+      return sent;
+    }
     // Only the server's final reply says that the whole file arrived.
     int32_t final_reply = reply == 226 || reply == 250 ? reply : reply_read(log);
     if (sent != kFtpSuccess) return sent;

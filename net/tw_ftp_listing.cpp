@@ -17,8 +17,10 @@ namespace {
 
 constexpr int32_t kListingPiece = 4906;
 
-// Blocking sends on a data connection give up after the socket's time-out
-// (a server that stops reading must not hang an upload).
+// Sends on a data connection give up when no byte went out for the
+// socket's time-out (a server that stops reading must not hang an upload):
+// the plain ones by their own waits (Socket::send_while_moving), the TLS
+// ones by the session's socket writes, which take the time-out from here.
 void send_timeout_set(Socket& socket) {
   DWORD ms = static_cast<DWORD>(socket.timeout_ms > 0 ? socket.timeout_ms : 0);
   winsock::setsockopt(socket.handle, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);

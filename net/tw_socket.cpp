@@ -575,6 +575,52 @@ bool Socket::send(const void* data, int32_t length) {
   }
 }
 
+bool Socket::send_while_moving(const void* data, int32_t length, int32_t idle_ms) {
+  if (!data || length <= 0) {
+    last_error = WSAEINVAL;
+    return false;
+  }
+  if (!(state & kSocketSendable)) {
+    last_error = WSAENOTCONN;
+    return false;
+  }
+  // Without waiting in the send itself, each wait is for room alone, and
+  // it ends idle_ms after the last byte went out.
+  u_long on = 1, off = 0;
+  if (ioctlsocket(handle, FIONBIO, &on) != 0) return send(data, length);
+  const char* p = static_cast<const char*>(data);
+  int32_t left = length;
+  uint32_t moved = GetTickCount();
+  last_error = 0;
+  while (left > 0) {
+    int sent = winsock::send(handle, p, left, 0);
+    if (sent > 0) {
+      p += sent;
+      left -= sent;
+      moved = GetTickCount();
+      continue;
+    }
+    error_from_system();
+    if (last_error != WSAEWOULDBLOCK) break;
+    uint32_t waited = tick_count_elapsed(moved);
+    if (waited >= static_cast<uint32_t>(idle_ms < 0 ? 0 : idle_ms)) {
+      last_error = WSAETIMEDOUT;
+      break;
+    }
+    WSAPOLLFD room{handle, POLLOUT, 0};
+    if (WSAPoll(&room, 1, static_cast<int>(static_cast<uint32_t>(idle_ms) - waited)) == 0) {
+      last_error = WSAETIMEDOUT;
+      break;
+    }
+  }
+  ioctlsocket(handle, FIONBIO, &off);
+  if (left == 0) return true;
+  int32_t code = last_error;
+  close();
+  last_error = code;
+  return false;
+}
+
 bool Socket::read(void* buffer, int n) {
   if (n <= 0) return n == 0;
   return receive(buffer, n, kReceiveFill) == n;

@@ -129,6 +129,11 @@ class Socket : public InputStream, public OutputStream {
   // length INT_MAX: a zero-terminated text. Null data or length <= 0 is
   // refused with 10022.
   bool send(const void* data, int32_t length);
+  // The same for a transfer that must keep moving: it gives up when no
+  // byte went out for idle_ms (a peer that stopped reading), with 10060
+  // (WSAETIMEDOUT) and the socket closed, however long the whole send
+  // takes while bytes keep going out.
+  bool send_while_moving(const void* data, int32_t length, int32_t idle_ms);
   // FIONREAD; -1 on failure (10057 for a stream socket that is not
   // receivable).
   int32_t bytes_available();

@@ -8,6 +8,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -90,9 +91,30 @@ unsigned cleanup_thread(void*) {
 int quiet_socket_write(BIO* bio, const char* data, int n) {
   int fd = -1;
   BIO_get_fd(bio, &fd);
+  // A socket with a send time-out (an FTP data connection) gives up when no
+  // byte went out for that long: the write waits for room, sends what
+  // fits, and the time-out starts again with every byte that went.
+  timeval limit{};
+  socklen_t size = sizeof limit;
+  int idle_ms = getsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, &size) == 0
+                    ? static_cast<int>(limit.tv_sec * 1000 + limit.tv_usec / 1000)
+                    : 0;
   errno = 0;
-  int result = static_cast<int>(::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL));
   BIO_clear_retry_flags(bio);
+  if (idle_ms > 0) {
+    for (;;) {
+      int sent = static_cast<int>(::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT));
+      if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return sent;
+      pollfd room{fd, POLLOUT, 0};
+      int ready = ::poll(&room, 1, idle_ms);
+      if (ready == 0) {
+        socket_last_error_set(WSAETIMEDOUT);
+        return -1;
+      }
+      if (ready < 0 && errno != EINTR) return -1;
+    }
+  }
+  int result = static_cast<int>(::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL));
   if (result <= 0 && BIO_sock_should_retry(result)) BIO_set_retry_write(bio);
   return result;
 }
@@ -416,11 +438,16 @@ bool SSL_Session::verify(String* log) {
     name_text(X509_get_subject_name(certificate), &subject);
     name_text(X509_get_issuer_name(certificate), &issuer);
     log->append_format(">SSL subject: %s\r\n>SSL issuer: %s\r\n", subject.c_str(), issuer.c_str());
+    // "Verified" only where the server's name was checked with the chain;
+    // a session that does not check the name says so.
+    bool name_checked = (SSL_get_verify_mode(connection) & SSL_VERIFY_PEER) != 0;
     if (result != X509_V_OK)
       log->append_format(">SSL certificate verification error %ld: %s\r\n", result,
                          X509_verify_cert_error_string(result));
-    else
+    else if (name_checked)
       log->append(">SSL certificate verified\r\n");
+    else
+      log->append(">SSL certificate chain verified; the server's name was not checked\r\n");
   }
   X509_free(certificate);
   return result == X509_V_OK;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -85,9 +86,10 @@ std::u16string expand(const std::u16string& source) {
 }
 
 // A switch whose value is quoted as it would be typed on Windows
-// (/s"C:\My Site"): its quotes come in pairs and every blank lies between
-// them. It goes into the line as it stands, so the program reads the switch
-// with its quoted value; quoted as a whole it would read as a parameter.
+// (/s"C:\My Site"): its quotes come in pairs and every blank or line break
+// lies between them. It goes into the line as it stands, so the program
+// reads the switch with its quoted value; quoted as a whole it would read
+// as a parameter.
 bool switch_value_quoted(const std::u16string& wide) {
   if (wide.size() < 2 || (wide[0] != u'/' && wide[0] != u'-')) return false;
   bool inside = false, quoted = false;
@@ -95,7 +97,7 @@ bool switch_value_quoted(const std::u16string& wide) {
     if (c == u'"') {
       inside = !inside;
       quoted = true;
-    } else if (!inside && (c == u' ' || c == u'\t')) {
+    } else if (!inside && (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')) {
       return false;
     }
   }
@@ -117,32 +119,62 @@ std::vector<std::string> proc_cmdline_split(const std::string& bytes) {
   return args;
 }
 
-std::u16string command_line_from_arguments(const std::vector<std::string>& arguments) {
+std::u16string command_line_argument(const std::string& argument, bool program) {
+  struct stat st;
+  if (argument.empty() || stat(argument.c_str(), &st) != 0) return platform_text::from_utf8(argument);
+  if (argument[0] == '/') return linux_path_to_windows(argument);
+  // A relative name that exists is passed whole too, so that every name
+  // Linux allows ("a:b", "x\"y", a trailing blank) reaches the program as
+  // itself; "-" begins a switch, and the program's own name stays as typed.
+  if (program || argument[0] == '-') return platform_text::from_utf8(argument);
+  char folder[4096];
+  if (!getcwd(folder, sizeof folder)) return platform_text::from_utf8(argument);
+  std::string full = folder;
+  if (full.empty() || full.back() != '/') full.push_back('/');
+  return linux_path_to_windows(full + argument);
+}
+
+bool command_line_switch_value_quoted(const std::u16string& wide) { return switch_value_quoted(wide); }
+
+std::u16string command_line_quote(const std::vector<std::u16string>& arguments) {
   std::u16string line;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& arg = arguments[i];
-    std::u16string wide;
-    struct stat st;
-    if (!arg.empty() && arg[0] == '/' && stat(arg.c_str(), &st) == 0) {
-      wide = linux_path_to_windows(arg);
-    } else {
-      wide = platform_text::from_utf8(arg);
-    }
+    const std::u16string& wide = arguments[i];
     bool quote = wide.empty() && i > 0;
-    for (char16_t c : wide) quote = quote || c == u' ' || c == u'\t' || c == u'"';
+    for (char16_t c : wide) quote = quote || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'"';
     if (i > 0) line.push_back(u' ');
     if (!quote || switch_value_quoted(wide)) {
       line += wide;
       continue;
     }
+    // Inside the quotes a quote is doubled (both readings take "" as one),
+    // and backslashes that stand before a quote or the closing one are
+    // doubled for the run-time library's reading, which would otherwise
+    // take the quote as escaped. (Paths reach here as drive paths, which
+    // never end in a backslash.)
     line.push_back(u'"');
+    size_t backslashes = 0;
     for (char16_t c : wide) {
+      if (c == u'\\') {
+        ++backslashes;
+        continue;
+      }
+      line.append(c == u'"' ? 2 * backslashes : backslashes, u'\\');
+      backslashes = 0;
       line.push_back(c);
       if (c == u'"') line.push_back(u'"');
     }
+    line.append(2 * backslashes, u'\\');
     line.push_back(u'"');
   }
   return line;
+}
+
+std::u16string command_line_from_arguments(const std::vector<std::string>& arguments) {
+  std::vector<std::u16string> wide;
+  wide.reserve(arguments.size());
+  for (size_t i = 0; i < arguments.size(); ++i) wide.push_back(command_line_argument(arguments[i], i == 0));
+  return command_line_quote(wide);
 }
 
 const WCHAR* GetCommandLineW() { return command_lines().wide.c_str(); }

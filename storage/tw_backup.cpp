@@ -162,6 +162,15 @@ std::tuple<int, int, int, int, int, int> backup_date_key(const FileDate& d) {
 bool backup_name_make(const char16_t* path, String* name) {
   *name = String();
   if (!path || !*path) return false;
+  // A surrogate without its partner has no form in a path String (it would
+  // become U+FFFD and decode to another path): such a path gets no name.
+  for (const char16_t* p = path; *p; ++p) {
+    if (*p >= 0xD800 && *p <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      ++p;
+    } else if (*p >= 0xD800 && *p <= 0xDFFF) {
+      return false;
+    }
+  }
   String bytes;
   path_from_wide(backup_wide_of(path), &bytes);
   if (bytes.length > kBackupNameMax / 2) return false;

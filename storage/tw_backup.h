@@ -38,8 +38,9 @@ constexpr int kBackupFolderMax = 1000;
 constexpr uint32_t kBackupCompareMs = 5000;
 
 // The base name of a UTF-16 path into name (UTF-16); false (name empty)
-// for an empty path or one whose base name would be longer than
-// kBackupNameMax.
+// for an empty path, one whose base name would be longer than
+// kBackupNameMax, or one holding a surrogate without its partner (no path
+// String holds it, so no name could decode to it).
 bool backup_name_make(const char16_t* path, String* name);
 // Turns a base name (UTF-16 hex digits, without the extension) back into the
 // UTF-16 path, in place. False, the name unchanged, when it is no base name

@@ -143,6 +143,8 @@ FileResult File::open(const String& path, uint32_t flags, uint32_t attributes) {
   } else if (!path.is_empty()) {
     path_to_wide(path, &wide, 0);
   }
+  // A new open starts without the text of an earlier failure.
+  error_text_.free();
   FileResult result = open_internal(wide, flags, attributes);
   if (result == kFileSuccess) return result;
   error_set(file_result_text(result));

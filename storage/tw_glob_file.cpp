@@ -221,7 +221,9 @@ bool table_parse(Reader& r, GlobTable* table, int depth) {
 bool GlobFile::table_read(GlobTable* table, const char* bytes, int length) {
   if (!bytes || length < 0) return false;
   Reader r{reinterpret_cast<const uint8_t*>(bytes), reinterpret_cast<const uint8_t*>(bytes) + length};
-  return table_parse(r, table, 0);
+  // A record is its table and nothing more: bytes left after the entries
+  // (a count cut down by damage) mean the table was not read whole.
+  return table_parse(r, table, 0) && r.left() == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -400,6 +402,7 @@ bool GlobFile::record_write_begin(int32_t index) {
   static const uint8_t kPlaceholder[4] = {};
   if (!tail_open() || !write(kPlaceholder, 4)) return false;
   record_number = index;
+  record_write_failed = false;
   return true;
 }
 
@@ -416,14 +419,23 @@ bool GlobFile::record_write_end() {
   if (data == 0) return false;
   uint8_t b[4];
   put32(b, entry_count);
-  return slot_set(index, data) && bytes_write_at(data, b, 4);
+  bool closed = slot_set(index, data) && bytes_write_at(data, b, 4);
+  return closed && !record_write_failed;
+}
+
+bool GlobFile::write(const void* bytes, int n) {
+  if (File::write(bytes, n)) return true;
+  if (record_number >= 0) record_write_failed = true;
+  return false;
 }
 
 bool GlobFile::count_patch(int32_t placeholder, int32_t value) {
   int back = position();
   uint8_t b[4];
   put32(b, value);
-  return back >= 0 && bytes_write_at(placeholder, b, 4) && seek(back);
+  if (back >= 0 && bytes_write_at(placeholder, b, 4) && seek(back)) return true;
+  record_write_failed = true;
+  return false;
 }
 
 namespace {
@@ -566,6 +578,11 @@ bool GlobFile::values_write(const char* key, const String* values, int32_t count
 
 namespace {
 
+// How dates are written into a cell: the program's default forms with a
+// four-digit year ("3/7/2024 2:05:09p").
+constexpr char kGlobDateFormat[] = "m/d/yy";
+constexpr char kGlobDateTimeFormat[] = "m/d/yy h:ii:ssap";
+
 // The key a name is stored under: its first 255 bytes.
 String key_of(const char* name) {
   size_t n = std::strlen(name);
@@ -588,8 +605,10 @@ bool GlobFile::exchange(const char* name, Var& value) {
       case kVarString: return values_write(name, &value.text, 1);
       case kVarDate:
       case kVarDateTime: {
+        // With the whole year: a two-digit year reads back in the century
+        // nearest the day it is read, so an old date would move.
         String text;
-        value.date_format(&text, value.type == kVarDate ? g_date_format_default : g_date_time_format_default);
+        value.date_format(&text, value.type == kVarDate ? kGlobDateFormat : kGlobDateTimeFormat);
         return values_write(name, &text, 1);
       }
       case kVarBool:

@@ -241,15 +241,18 @@ class GlobFile : public BlockFile, public GlobVarStore {
   bool record_read(int32_t index);
   // Begins writing record index (an existing record of that number is
   // deleted first); values go in through the VarStore view or the writers
-  // below until record_write_end.
+  // below until record_write_end, which is false when any write of the
+  // record failed on the way (a full disk), even one whose own result was
+  // not looked at: such a record is not whole.
   bool record_write_begin(int32_t index);
   bool record_write_end();
   // Frees the record's block and empties its slot; false when there is no
   // such record.
   bool record_delete(int32_t index);
 
-  // Parses one table (entry count and entries) from bytes into table. The
-  // table keeps what was read up to a failure.
+  // Parses one table (entry count and entries) from bytes into table; the
+  // table must fill the bytes exactly. The table keeps what was read up to
+  // a failure.
   static bool table_read(GlobTable* table, const char* bytes, int length);
 
   // ---- Writing entries of the open table ----
@@ -273,6 +276,9 @@ class GlobFile : public BlockFile, public GlobVarStore {
   bool values_write(const char* key, const int64_t* values, int32_t count);
   bool values_write(const char* key, const String* values, int32_t count);
 
+  // The file's write, noting a failure inside a record.
+  bool write(const void* bytes, int n) override;
+
   // ---- VarStore view ----
   bool exchange(const char* name, Var& value) override;
   bool child_enter(const char* name) override;
@@ -284,6 +290,7 @@ class GlobFile : public BlockFile, public GlobVarStore {
  private:
   // Writing state; record_number is -1 while no record is being written.
   int32_t record_number = -1;
+  bool record_write_failed = false;  // a write of the record at hand failed
   int32_t entry_count = 0;
   int32_t table_count = 0;
   ValueVector<int32_t> entry_placeholders;

@@ -336,9 +336,13 @@ void MainWindow::project_closed(uint32_t flags) {
   StoredProjectWindow::project_closed(flags);
 }
 
-bool MainWindow::document_exchange(VarStore& store) { return replication_state_exchange(store, replication); }
+bool MainWindow::document_exchange(VarStore& store) {
+  stored_password_note(store);
+  return replication_state_exchange(store, replication);
+}
 
 void MainWindow::project_reset_derived() {
+  stored_password_unreadable = false;
   replication.reset();
   if (hwnd) input_folder.focus_request();
   StoredProjectWindow::project_reset_derived();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "app/replicate/replicate_project.h"
 #include "app/replicate/replication_state.h"
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
@@ -55,7 +56,7 @@ struct MainWindowDulmOutcome {
   bool log_saved = false;
 };
 
-class MainWindow : public StoredProjectWindow {
+class MainWindow : public StoredProjectWindow, public StoredPasswordCheck {
  public:
   FTP_Client ftp;
   ReplicationState replication;

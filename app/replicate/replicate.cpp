@@ -61,6 +61,11 @@ const char* ftp_account_problem(const FtpAccount& account, FtpAccountField* fiel
   } else if (account.user.is_empty()) {
     where = FtpAccountField::kUser;
     problem = "The FTP user must be specified.";
+  } else if (account.password.is_empty() && account.password_unreadable) {
+    where = FtpAccountField::kPassword;
+    problem =
+        "The FTP password stored in the project cannot be read with your key: the project was saved by another "
+        "user, or your key (settings.key) has changed since.  Enter the password again.";
   } else if (account.password.is_empty()) {
     where = FtpAccountField::kPassword;
     problem = "The FTP password must be specified.";
@@ -71,6 +76,7 @@ const char* ftp_account_problem(const FtpAccount& account, FtpAccountField* fiel
 
 void ftp_account_apply(const FtpAccount& account, FTP_Client* client) {
   client->login_set(account.host.c_str(), account.user.c_str(), account.password.c_str());
+  client->password_wide = account.password_wide;
   client->control_tls_mode = account.encryption;
   client->data_tls_mode = account.encryption;
   client->control.remote_port = account.port;

@@ -32,6 +32,10 @@ struct FtpAccount {
   int port = 21;
   String user;
   String password;
+  String password_wide;  // the password as typed (UTF-16), which decides how it is sent
+  // The password is empty because the project stores one that this user's
+  // key cannot read.
+  bool password_unreadable = false;
   int encryption = kTlsDisabled;  // 0 Disabled, 1 Optional, 2 Required, 3 Certified
 };
 

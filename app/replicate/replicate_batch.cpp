@@ -18,9 +18,8 @@ void replicate_batch_error(const PravixCommandLine& c, const String& text) {
   if (!c.quiet) console_box_wide("Error", text);
 }
 
-void replicate_batch_error(const PravixCommandLine& c, const char* text) {
-  if (!c.quiet) console_box("Error", text);
-}
+// A fault of the command line itself: shown even when quiet.
+void replicate_command_line_error(const char* text) { console_box("Error", text); }
 
 // The source folder as a full drive path: a Linux path given as it is
 // ("/home/ann/site") is its drive form, a relative one is taken from the
@@ -44,20 +43,26 @@ bool replicate_batch_folder_exists(const String& path) {
 
 }  // namespace
 
+String command_line_ftp_password_wide(const PravixCommandLine& c) {
+  if (!c.password.is_empty()) return c.password_wide;
+  String wide;
+  if (!environment_variable_get(u"PRAVIX_FTP_PASSWORD", &wide)) wide.free();
+  return wide;
+}
+
 String command_line_ftp_password(const PravixCommandLine& c) {
   if (!c.password.is_empty()) return c.password;
-  String password, wide;
-  if (!environment_variable_get(u"PRAVIX_FTP_PASSWORD", &wide) || wide.is_empty()) return password;
+  String password, wide = command_line_ftp_password_wide(c);
   // As /p is taken: the ANSI code page, "?" for what it lacks.
-  wide_string_to_multibyte(wide, &password, -1, "?", 0);
+  if (!wide.is_empty()) wide_string_to_multibyte(wide, &password, -1, "?", 0);
   return password;
 }
 
 int folder_replicate_batch(const PravixCommandLine& c) {
   if (!c.parameters.empty()) {
-    replicate_batch_error(c,
-                          "The command line is invalid.  See the help file for the correct syntax.  There must be "
-                          "no space after the /h /u /p /s /t switches.");
+    replicate_command_line_error(
+        "The command line is invalid.  See the help file for the correct syntax.  There must be no space after the "
+        "/h /u /p /s /t switches.");
     return -1;
   }
   String password = command_line_ftp_password(c);
@@ -68,7 +73,7 @@ int folder_replicate_batch(const PravixCommandLine& c) {
                         : c.remote.is_empty() ? "The /rs switch requires the /t switch."
                                               : nullptr;
   if (missing) {
-    replicate_batch_error(c, missing);
+    replicate_command_line_error(missing);
     return -1;
   }
   String source = replicate_batch_source(c.source);
@@ -90,6 +95,7 @@ int folder_replicate_batch(const PravixCommandLine& c) {
   job.account.port = c.port;
   job.account.user = c.user;
   job.account.password = password;
+  job.account.password_wide = command_line_ftp_password_wide(c);
   job.account.encryption = c.encryption;
   // There is no project: the state lives for this run only, so every file
   // counts as changed.
@@ -103,14 +109,15 @@ int folder_replicate_batch(const PravixCommandLine& c) {
 }
 
 int project_replicate_batch(const PravixCommandLine& c) {
-  if (c.parameters.size() != 1) {
-    replicate_batch_error(c,
-                          "The command line is invalid.  The /rp switch expects one parameter: the project file.");
-    return -1;
-  }
-  String path = c.parameters[0];
+  String path = c.parameters.size() == 1 ? c.parameters[0] : String();
   path.trim_left_whitespace_wide();
   path.trim_right_whitespace_wide();
+  // A blank name (an empty "" argument) names no project either.
+  if (c.parameters.size() != 1 || path.length == 0) {
+    replicate_command_line_error(
+        "The command line is invalid.  The /rp switch expects one parameter: the project file.");
+    return -1;
+  }
   path.replace_wchar(u'/', u'\\');
   if (!path_is_absolute_w(path.w_str())) path_from_current_folder_w(&path);
   network_startup();
@@ -154,7 +161,9 @@ int ftp_test_batch(const PravixCommandLine& c) {
   ftp.data_tls_mode = c.encryption;
   String password = command_line_ftp_password(c);
   String log;
-  int32_t code = ftp.connect(c.host.c_str(), c.user.c_str(), password.c_str(), &log);
+  ftp.login_set(c.host.c_str(), c.user.c_str(), password.c_str());
+  ftp.password_wide = command_line_ftp_password_wide(c);
+  int32_t code = ftp.session_open(&log);
   String head;
   if (code == kFtpSuccess)
     head.assign_cstr(">Connection successful:\r\n\r\n");

@@ -27,5 +27,7 @@ int ftp_test_batch(const PravixCommandLine& c);
 
 // The password of the FTP modes: /p, else the environment variable
 // PRAVIX_FTP_PASSWORD (which, unlike /p, other users of the machine cannot
-// see), in the ANSI code page.
+// see), in the ANSI code page; and the same as typed (UTF-16), which
+// decides how it is sent.
 String command_line_ftp_password(const PravixCommandLine& c);
+String command_line_ftp_password_wide(const PravixCommandLine& c);

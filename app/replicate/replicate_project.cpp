@@ -4,6 +4,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_glob_file.h"
+#include "storage/tw_settings.h"
 #include "system/tw_cmdline.h"
 
 namespace {
@@ -122,6 +123,18 @@ void ProjectValueControl::text_set_value(const String& wide) {
   value.string_take(bytes);
 }
 
+void StoredPasswordCheck::stored_password_note(VarStore& store) {
+  // Writing (a save, or the change test's serialising) changes nothing:
+  // only a load says what the file holds.
+  if (store.writing) return;
+  stored_password_unreadable = false;
+  Var value;
+  if (!store.exchange(kProjectKeyPassword, value)) return;
+  String secret;
+  value.format_into(&secret);
+  stored_password_unreadable = secret.length > 0 && !password_decrypt(&secret, 0);
+}
+
 void replicate_settings_read(ProjectWindow& document, ReplicateSettings* out) {
   out->input_folder = replicate_project_folder(document, kProjectKeyInputFolder);
   out->output_folder = replicate_project_folder(document, kProjectKeyOutputFolder);
@@ -132,6 +145,9 @@ void replicate_settings_read(ProjectWindow& document, ReplicateSettings* out) {
   out->account.port = replicate_project_int(document, kProjectKeyPort, 21);
   out->account.user = replicate_project_ansi(document, kProjectKeyUser);
   out->account.password = replicate_project_ansi(document, kProjectKeyPassword);
+  out->account.password_wide = replicate_project_text(document, kProjectKeyPassword);
+  if (auto* check = dynamic_cast<StoredPasswordCheck*>(&document))
+    out->account.password_unreadable = check->stored_password_unreadable;
   out->account.encryption = replicate_project_int(document, kProjectKeyEncryption, kTlsDisabled);
 }
 
@@ -186,6 +202,7 @@ ReplicateProjectDocument::~ReplicateProjectDocument() {
 }
 
 bool ReplicateProjectDocument::document_exchange(VarStore& store) {
+  stored_password_note(store);
   replication_state_exchange(store, state);
   // The keys of the project that this document has no control for (the
   // main window's other settings) go back as the file had them.
@@ -200,6 +217,7 @@ void ReplicateProjectDocument::after_load(const String& path, VarStore& store) {
 }
 
 void ReplicateProjectDocument::project_reset_derived() {
+  stored_password_unreadable = false;
   state.reset();
   kept_.clear();
 }

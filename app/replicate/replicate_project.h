@@ -32,9 +32,23 @@ struct ReplicateSettings {
   FtpAccount account;    // host, user and password in the ANSI code page
 };
 
+// What a project document learnt of the password its file stores. A
+// project saved by another user (or before this user's key was replaced)
+// holds a password this user's key cannot read: its field stays empty, and
+// Replicate says why instead of asking for a password that was given.
+class StoredPasswordCheck {
+ public:
+  bool stored_password_unreadable = false;
+  // The document's exchange calls it: reading, it notes whether a stored
+  // password cannot be read (a new or closed project clears the note).
+  void stored_password_note(VarStore& store);
+};
+
 // Reads the settings from the controls bound to the keys above (a missing
 // control leaves its setting empty, the port 21 and the encryption 0). The
-// folders are trimmed and their environment variables expanded.
+// folders are trimmed and their environment variables expanded. A document
+// that is a StoredPasswordCheck tells whether an empty password is one it
+// could not read.
 void replicate_settings_read(ProjectWindow& document, ReplicateSettings* out);
 
 // Replicates the project: its Output Folder (else its Input Folder) to the
@@ -66,7 +80,7 @@ class ProjectValueControl : public Control {
 // replication state of a project file, loaded and saved through the
 // stored project window's document (private files, atomic saves), without
 // a native window. Keys it does not know are kept as the file had them.
-class ReplicateProjectDocument : public StoredProjectWindow {
+class ReplicateProjectDocument : public StoredProjectWindow, public StoredPasswordCheck {
  public:
   ReplicationState state;
   ProjectValueControl input_folder, output_folder, server, port, user, password, encryption, remote_path;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ TEST_F(ProgramTest, CommandLineEdgeCases) {
   put("my site/b.htm", "<p>b</p>");
   std::string closed = std::to_string(test_servers::free_port(SOCK_STREAM));
   const std::string invalid_switch = "FATAL ERROR - Pravix\nInvalid command line switch:\r\n";
+  const std::string ms_expects =
+      "Error\nThe command line is invalid.  The /ms switch expects two parameters: the Input Folder and the Output "
+      "Folder.\n";
+  const std::string rp_expects =
+      "Error\nThe command line is invalid.  The /rp switch expects one parameter: the project file.\n";
   struct Case {
     std::vector<std::string> arguments;
     int code;
@@ -34,13 +40,32 @@ TEST_F(ProgramTest, CommandLineEdgeCases) {
       {{"/ms", "a", "b", "/mp", "c", "/q"}, 255, "", invalid_switch + "mp\n"},
       {{"/test", "/ms"}, 255, "", invalid_switch + "ms\n"},
       {{"-Quiet"}, 255, "", invalid_switch + "Quiet\n"},
-      // A value is glued to its switch: /PORT2121, /port without digits is
-      // port 0; nobody answers either.
+      // A value is glued to its switch: /PORT2121; nobody answers there. A
+      // port outside 1-65535, or no number, is no port at all: nothing is
+      // connected.
       {{"/test", "/h127.0.0.1", "/PORT" + closed, "/uann", "/psecret"},
        1,
        ">Connection failed, code 8: Connection failed\r\n\r\n",
        ""},
-      {{"/test", "/h127.0.0.1", "/port", "/uann", "/psecret"}, 1, ">Connection failed, code 8: ...", ""},
+      {{"/test", "/h127.0.0.1", "/port", "/uann", "/psecret"}, 255, "", invalid_switch + "port\n"},
+      {{"/test", "/h127.0.0.1", "/port99999", "/uann", "/psecret"}, 255, "", invalid_switch + "port99999\n"},
+      {{"/test", "/h127.0.0.1", "/portabc", "/uann", "/psecret"}, 255, "", invalid_switch + "portabc\n"},
+      {{"/test", "/h127.0.0.1", "/port-1", "/uann", "/psecret"}, 255, "", invalid_switch + "port-1\n"},
+      {{"/rs", "/h127.0.0.1", "/port0", "/uann", "/psecret", "/q"}, 255, "", invalid_switch + "port0\n"},
+      // A fault of the command line shows even when quiet; an empty name is
+      // no name.
+      {{"/ms", "/q"}, 255, "", ms_expects},
+      {{"/ms", "site", "/q"}, 255, "", ms_expects},
+      {{"/ms", "", "out"}, 255, "", ms_expects},
+      {{"/rp", "/q"}, 255, "", rp_expects},
+      {{"/rp", ""}, 255, "", rp_expects},
+      {{"/rp", "a.dulm", "b.dulm", "/q"}, 255, "", rp_expects},
+      {{"/rs", "/q"}, 255, "", "Error\nThe /rs switch requires the /h switch.\n"},
+      {{"/rs", "/hftp.example.com", "extra", "/q"},
+       255,
+       "",
+       "Error\nThe command line is invalid.  See the help file for the correct syntax.  There must be no space after "
+       "the /h /u /p /s /t switches.\n"},
       // /rs checks its switches in order: the /h text first, whatever else
       // is missing.
       {{"/rs"}, 255, "", "Error\nThe /rs switch requires the /h switch.\n"},
@@ -66,6 +91,41 @@ TEST_F(ProgramTest, CommandLineEdgeCases) {
   }
   // The quiet dulms did their work.
   EXPECT_EQ(get("out/a.htm"), "<p>a</p> ");
+}
+
+// Every name Linux allows works as a relative argument, as it does as an
+// absolute one: names holding characters Windows forbids, a tab, a line
+// break or a blank at either end reach the program as themselves.
+TEST_F(ProgramTest, EveryNameLinuxAllowsWorksAsARelativeArgument) {
+  const char* names[] = {"a\"b", "c:d", "e<f>", "g*h?", "t\tab", "line\nbreak", "back\\slash", "end ", " start",
+                         "dot.", "\xEF\x80\xBA private", "\xFF raw"};
+  int n = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::string out = "o" + std::to_string(n++);
+    put(std::string(name) + "/p.htm", "<p>  x  </p>");
+    std::filesystem::create_directories(path(out));
+    Outcome o = run({"/ms", name, out});
+    EXPECT_EQ(o.code, 0) << o.err << o.out;
+    EXPECT_EQ(get(out + "/p.htm"), "<p>x</p>");
+    // The same name as the Output Folder.
+    std::filesystem::create_directories(path(std::string(name) + "-in"));
+    put(std::string(name) + "-in/q.htm", "<p>q</p>");
+    o = run({"/ms", std::string(name) + "-in", name, "/q"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(get(std::string(name) + "/q.htm"), "<p>q</p> ");
+  }
+}
+
+// An argument holding a line break stays one argument: a project name
+// with one that names nothing is that missing project, not two parameters.
+TEST_F(ProgramTest, ALineBreakInAnArgumentKeepsItWhole) {
+  for (const char* name : {"a\nb.dulm", "c\r\nd.dulm", "e\\"}) {
+    SCOPED_TRACE(name);
+    Outcome o = run({"/mp", name});
+    EXPECT_EQ(o.code, 255);
+    EXPECT_EQ(o.err.rfind("Error\nUnable to open project file:\r\n", 0), 0u) << o.err;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,8 @@ TEST(CommandLine, Switches) {
     EXPECT_EQ(c.word, 0x80);
   }
   EXPECT_EQ(parse(u"/PORT2121").port, 2121);
-  EXPECT_EQ(parse(u"/port").port, 0);
-  EXPECT_EQ(parse(u"/port2147483647").port, INT_MAX);
-  EXPECT_EQ(parse(u"/port312131211312").port, INT_MAX) << "too many digits stay at the largest int";
+  EXPECT_EQ(parse(u"/port1").port, 1);
+  EXPECT_EQ(parse(u"/port65535").port, 65535);
   EXPECT_EQ(parse(u"").port, 21);
   EXPECT_EQ(parse(u"/tls").encryption, 2);
 
@@ -60,6 +58,20 @@ TEST(CommandLine, Switches) {
   c = parse(u"/rs /pse/cret");
   EXPECT_EQ(bytes_of(c.password), "se/cret");
   EXPECT_TRUE(c.parameters.empty());
+  // In every mode that takes files (/mp, /rp, the window), a Linux path
+  // that begins with a switch's letter is a path all the same, before or
+  // after the mode switch.
+  for (const char16_t* line : {u"/rp /home/x.dulm", u"/home/x.dulm /rp", u"/mp /home/x.dulm", u"/home/x.dulm",
+                               u"/ms /home/in /usr/out"}) {
+    c = parse(line);
+    ASSERT_FALSE(c.parameters.empty()) << console_text(wide_string(line));
+    EXPECT_EQ(wide_of(c.parameters[0]).substr(0, 8), u"C:\\home\\") << console_text(wide_string(line));
+    EXPECT_TRUE(c.host.is_empty()) << console_text(wide_string(line));
+  }
+  // The password keeps what the code page lacks in its typed form.
+  c = parse(u"/test /hh /uu /p\u4e2d\u00e9");
+  EXPECT_EQ(bytes_of(c.password), "?\xE9");
+  EXPECT_EQ(wide_of(c.password_wide), u"\u4e2d\u00e9");
 }
 
 TEST(CommandLine, InvalidSwitches) {
@@ -73,6 +85,15 @@ TEST(CommandLine, InvalidSwitches) {
       {u"/bogus", u"bogus"},
       {u"-Quiet", u"Quiet"},
       {u"/", u""},
+      // A port is a number from 1 to 65535: nothing else connects anywhere.
+      {u"/port", u"port"},
+      {u"/port0", u"port0"},
+      {u"/port65536", u"port65536"},
+      {u"/port99999", u"port99999"},
+      {u"/port312131211312", u"port312131211312"},
+      {u"/portabc", u"portabc"},
+      {u"/port-1", u"port-1"},
+      {u"/port21x", u"port21x"},
   };
   for (const Case& k : cases) {
     PravixCommandLine c = parse(k.line, false);

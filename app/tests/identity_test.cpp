@@ -13,9 +13,10 @@
 #include "controls/button/tw_button.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/tests/controls_test_support.h"
+#include "platform/tests/program_lines.h"
+#include "platform/tests/x11_desktop.h"
 #include "tools/about/tw_about.h"
 #include "tools/project/tw_stored_project_window.h"
-#include "platform/tests/program_lines.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_window_commands.h"
 
@@ -205,7 +206,7 @@ TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
   std::thread typist([&] {
     // Until the box is up and has the focus, then Escape; a box that does
     // not close is closed so that the test ends.
-    for (int i = 0; i < 500 && !g_identity_about_window.load(); ++i)
+    for (int i = 0; i < kX11WaitMs / 10 && !g_identity_about_window.load(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // On a bare X server a click gives the box the focus, and keys go to
     // the window under the pointer.
@@ -213,7 +214,8 @@ TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
                             std::to_string(g_identity_about_x.load()) + " " +
                             std::to_string(g_identity_about_y.load()) + " sleep 0.2 click 1 sleep 0.3 key Escape";
     if (std::system(key.c_str()) != 0) return;
-    for (int i = 0; i < 500 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < kX11WaitMs / 10 && !done.load(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!done.load() && g_identity_about_window.load()) {
       forced = true;
       PostMessageW(g_identity_about_window.load(), WM_COMMAND, kCommandCancel, 0);

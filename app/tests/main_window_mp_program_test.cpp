@@ -1,6 +1,6 @@
 // /mp headless, run as a user runs it: a project written by the main window
 // (in a second process) is dulmed into its Output Folder, the log goes to
-// standard output and to "dulm.log" beside the program; a second run writes
+// standard output and to "dulm.log" in the state folder; a second run writes
 // nothing; the command line's and the folders' faults end the run with
 // their reports and exit codes. And the project's round trip through the
 // main window in two processes.
@@ -50,8 +50,11 @@ TEST_F(MainWindowProgramTest, ProjectDulmHeadless) {
   EXPECT_NE(page.find("<style>"), std::string::npos) << page;
   EXPECT_NE(page.find("data:image/gif;base64,"), std::string::npos) << page;
   EXPECT_EQ(get("out/notes.txt"), "notes");
-  // "dulm.log" beside the program: UTF-16LE with its mark, the same log.
-  std::string log = get("bin/dulm.log");
+  // "dulm.log" in the user's state folder, never beside the program (even
+  // where the program's folder may be written): UTF-16LE with its mark,
+  // the same log.
+  EXPECT_FALSE(std::filesystem::exists(path("bin/dulm.log")));
+  std::string log = get("home/state/pravix/dulm.log");
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.substr(0, 2), "\xFF\xFE");
   std::string log_text = main_window_mp_ascii(log.substr(2));
@@ -61,13 +64,13 @@ TEST_F(MainWindowProgramTest, ProjectDulmHeadless) {
   // A second run over the unchanged site touches no file and logs no file;
   // quiet, it prints nothing, and still rewrites the log.
   auto before = main_window_mp_times(path("out"));
-  std::filesystem::remove(path("bin/dulm.log"));
+  std::filesystem::remove(path("home/state/pravix/dulm.log"));
   o = run({"/mp", "p.dulm", "/q"}, options);
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(main_window_mp_times(path("out")), before);
-  log_text = main_window_mp_ascii(get("bin/dulm.log").substr(2));
+  log_text = main_window_mp_ascii(get("home/state/pravix/dulm.log").substr(2));
   EXPECT_NE(log_text.find("Total updates: 0"), std::string::npos) << log_text;
   EXPECT_NE(log_text.find("Total unchanged pages: 2"), std::string::npos) << log_text;
   EXPECT_EQ(log_text.find("index.html"), std::string::npos) << log_text;
@@ -104,7 +107,10 @@ TEST_F(MainWindowProgramTest, ProjectDulmFaults) {
       {{"/mp", "missing.dulm"}, 255, "Unable to open project file:\r\n" + shown("missing.dulm"), ""},
       {{"/mp"}, 255, "The command line is invalid.  The /mp switch expects one parameter: the project file.", ""},
       {{"/mp", "a.dulm", "b.dulm"}, 255, "The /mp switch expects one parameter", ""},
-      {{"/mp", "/q"}, 255, "", ""},
+      // A command-line error shows even when quiet; so does a blank name.
+      {{"/mp", "/q"}, 255, "The /mp switch expects one parameter: the project file.", ""},
+      {{"/mp", "p.dulm", "extra", "/q"}, 255, "The /mp switch expects one parameter: the project file.", ""},
+      {{"/mp", ""}, 255, "The /mp switch expects one parameter: the project file.", ""},
       {{"/mp", "nosite.dulm"}, 1, "The folder does not exist.", ""},
       {{"/mp", "same.dulm"}, 1, "The Input Folder cannot be the same as the Output Folder.", ""},
       {{"/mp", "inside.dulm"}, 1, "The Output Folder cannot be inside the Input Folder.", ""},

@@ -2,7 +2,7 @@
 // program that works a project through the main window (writes one from
 // settings, reads one back, or shows the window under X11 and answers its
 // Replicate list), the fixture site of a dulm, and a copy of the program in
-// the temporary folder so that what it writes beside itself lands there.
+// a writable folder of the temporary folder (where it must write nothing).
 #pragma once
 
 #include <sys/stat.h>
@@ -57,7 +57,7 @@ class MainWindowProgramTest : public ProgramTest {
   }
 
   // A hard link (else a copy) of the program in "bin" of the temporary
-  // folder: the folder it writes "dulm.log" into when it may.
+  // folder, a folder the program may write to (it writes nothing there).
   std::string program_here() {
     std::filesystem::create_directories(path("bin"));
     std::string target = path("bin/pravix");

@@ -79,7 +79,7 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   // progress window has the same title, so the saved log is waited for
   // first: the progress window is gone by then.
   EXPECT_TRUE(xdo("key F5"));
-  EXPECT_TRUE(file_holds("bin/dulm.log", "\xFF\xFE"));
+  EXPECT_TRUE(file_holds("home/state/pravix/dulm.log", "\xFF\xFE"));
   bool log_shown = xdo("search --sync --name '^Dulm$'");
   EXPECT_TRUE(log_shown);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -87,7 +87,7 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
                          main_window_x11_shot("main-window-log.xwd") + "'";
   EXPECT_EQ(std::system(log_shot.c_str()), 0);
   EXPECT_NE(get("out/index.html").find("<style>"), std::string::npos);
-  EXPECT_EQ(get("bin/dulm.log").substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(get("home/state/pravix/dulm.log").substr(0, 2), "\xFF\xFE");
 
   // The log window closes with Escape, the main window with Alt+F4 once
   // the log window is gone (else Alt+F4 would go to it); the program ends

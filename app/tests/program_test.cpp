@@ -121,13 +121,14 @@ TEST_F(ProgramTest, CommandLineErrors) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "Error\n" + c.message + "\n");
   }
-  // Quiet, the same end without the box.
+  // Quiet, a folder's fault ends the same without the box; a fault of the
+  // command line itself (a missing parameter) still shows.
   for (const Case& c : {cases[0], cases[6]}) {
     std::vector<std::string> quiet = c.arguments;
     quiet.push_back("/q");
     Outcome o = run(quiet);
     EXPECT_EQ(o.code, 255) << c.message;
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, c.message == cases[0].message ? "Error\n" + c.message + "\n" : "") << c.message;
   }
   EXPECT_TRUE(std::filesystem::is_empty(path("out")));
   EXPECT_FALSE(std::filesystem::exists(path("site/inner/a.htm")));
@@ -154,12 +155,24 @@ TEST_F(ProgramTest, ModesOfTheWindow) {
       {{"x.dulm"}, "The main window needs a display (DISPLAY is not set)."},
       {{"/mp", "x.dulm"}, "Unable to open project file:"},
       {{"/help"}, "is not available in this build of Pravix"},
+      // A missing project named by its Linux path is a project, even where
+      // its first letter is a switch's (/h).
+      {{"/rp", path("home/none.dulm")}, "Unable to open project file:\r\n" + shown("home/none.dulm")},
+      {{"/mp", path("home/none.dulm")}, "Unable to open project file:\r\n" + shown("home/none.dulm")},
   };
   for (const Case& c : cases) {
     Outcome o = run(c.arguments);
     EXPECT_EQ(o.code, 255) << c.message;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
   }
+  // A DISPLAY where no X server answers is not the same as none.
+  RunOptions nowhere;
+  nowhere.environment = {"DISPLAY=:9876"};
+  Outcome o = run({}, nowhere);
+  EXPECT_EQ(o.code, 255);
+  EXPECT_NE(o.err.find("The main window cannot open the display \":9876\" (no X server answers there)."),
+            std::string::npos)
+      << o.err;
 }
 
 }  // namespace

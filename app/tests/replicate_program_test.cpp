@@ -2,6 +2,7 @@
 // folder) and /test (test an FTP account) against servers on loopback.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,14 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "Error\n" + c.message + "\n");
   }
-  // Quiet, the same end without the box.
+  // Quiet: a missing switch is a fault of the command line and still
+  // shows; a missing folder ends without the box.
   for (const Case& c : {cases[1], cases[7]}) {
     std::vector<std::string> quiet = c.arguments;
     quiet.push_back("/q");
     Outcome o = run(quiet, c.environment);
     EXPECT_EQ(o.code, 255) << c.message;
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, c.message == cases[1].message ? "Error\n" + c.message + "\n" : "") << c.message;
   }
 }
 
@@ -117,6 +119,81 @@ TEST_F(ReplicateProgram, ReplicateAFolder) {
       << o.err;
 }
 
+// The program over a server whose first upload stalls (it takes the STOR
+// and reads nothing): the attempt ends once no byte went out for the
+// connection's time-out (30 s; the system may let a last burst through
+// when its window probe comes), without waiting once more for a final
+// reply, and the second attempt sends the file. (A stalled attempt took
+// three time-outs and more before.)
+TEST_F(ReplicateProgram, AStalledUploadEndsAfterTheTimeOutAndTheNextAttemptSendsIt) {
+  test_servers::ScriptedFtp server("stall-first-upload");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  put("site/big.bin", std::string(8 << 20, 'b'));
+  auto start = std::chrono::steady_clock::now();
+  Outcome o = run({"/rs", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uanonymous", "/pguest",
+                   "/s\"" + path("site") + "\"", "/t\"/www\""});
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  std::string commands = server.commands();
+  size_t stores = 0;
+  for (size_t at = commands.find("STOR "); at != std::string::npos; at = commands.find("STOR ", at + 1)) ++stores;
+  EXPECT_EQ(stores, 2u) << commands;
+  EXPECT_GE(took, std::chrono::seconds(29));
+  EXPECT_LT(took, std::chrono::seconds(75));
+}
+
+// A remote path without a leading "/" is taken from the server's root, not
+// from the folder the login lands in.
+TEST_F(ReplicateProgram, ARelativeRemotePathIsTakenFromTheServersRoot) {
+  test_servers::ScriptedFtp server("login-folder");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  put("site/a.html", "<p>a</p>");
+  Outcome o = run({"/rs", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uanonymous", "/pguest",
+                   "/s\"" + path("site") + "\"", "/t\"rel-dir\""});
+  EXPECT_EQ(o.code, 0) << o.err;
+  std::string commands = server.commands();
+  EXPECT_NE(commands.find("STOR /rel-dir/a.html\n"), std::string::npos) << commands;
+  EXPECT_EQ(commands.find("/home/ann/rel-dir"), std::string::npos) << commands;
+}
+
+// A password beyond ASCII goes in UTF-8 to a server that announces UTF8,
+// in the Windows Latin code page to one that does not when that page holds
+// it, and otherwise not at all: the login is refused before it is sent,
+// with a clear reason. The log says which, never the password.
+TEST_F(ReplicateProgram, APasswordBeyondASCII) {
+  struct Case {
+    const char* scenario;
+    const char* password;
+    int code;
+    std::string log_has;
+  } cases[] = {
+      {"utf8-login", "/p\"p\xC3\xA4ss \xE4\xB8\xAD\"", 0,
+       ">The password holds characters beyond ASCII: it is sent in UTF-8, which the server announces\r\n"},
+      {"noauth", "/pp\xC3\xA4ss", 0,
+       ">The password holds characters beyond ASCII: it is sent in the Windows Latin code page (1252), since the "
+       "server does not announce UTF8\r\n"},
+      {"noauth", "/p\"p\xC3\xA4ss \xE4\xB8\xAD\"", 1,
+       ">Connection failed, code 34: The password holds characters this server cannot take\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario + std::string(" ") + c.password);
+    test_servers::ScriptedFtp server(c.scenario);
+    ASSERT_NE(server.port, 0) << server.process.output();
+    Outcome o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uann", c.password});
+    EXPECT_EQ(o.code, c.code) << o.out;
+    EXPECT_NE(o.out.find(c.log_has), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("p\xC3\xA4ss"), std::string::npos) << o.out;
+    if (c.code == 1) {
+      EXPECT_NE(o.out.find(">The password holds characters outside the Windows Latin code page (1252), and the "
+                           "server does not announce UTF8: it was not sent\r\n"),
+                std::string::npos)
+          << o.out;
+      EXPECT_EQ(server.commands().find("PASS"), std::string::npos) << server.commands();
+    }
+  }
+}
+
 TEST_F(ReplicateProgram, TestAnAccount) {
   // Nobody listens: the log says why, exit code 1.
   int closed = test_servers::free_port(SOCK_STREAM);
@@ -146,6 +223,17 @@ TEST_F(ReplicateProgram, TestAnAccount) {
   size_t auth = o.out.find(">AUTH TLS\r\n234 ");
   EXPECT_NE(auth, std::string::npos) << o.out;
   EXPECT_LT(auth, o.out.find(">USER anonymous")) << o.out;
+
+  // /tls checks the certificate's chain, not the server's name: a
+  // certificate issued to another host is not "verified".
+  replicate_test::Vsftpd elsewhere(TestCa::get().elsewhere_cert, TestCa::get().elsewhere_key);
+  ASSERT_NE(elsewhere.port, 0) << elsewhere.output();
+  o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(elsewhere.port), "/uanonymous", "/pguest", "/tls"});
+  EXPECT_EQ(o.code, 0) << o.out;
+  EXPECT_NE(o.out.find(">SSL subject: /CN=other.example\r\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(">SSL certificate chain verified; the server's name was not checked\r\n"), std::string::npos)
+      << o.out;
+  EXPECT_EQ(o.out.find(">SSL certificate verified"), std::string::npos) << o.out;
 
   // The password from the environment, without /p; sent in clear text and
   // said so.

@@ -237,6 +237,32 @@ TEST_F(ReplicateProjectProgram, FailuresLeaveTheProjectAlone) {
   }
 }
 
+// A project copied to another user's home holds a password that user's key
+// cannot read: the run says so, rather than asking for a password that was
+// given, and leaves the project alone. Its owner's runs read it.
+TEST_F(ReplicateProjectProgram, APasswordStoredWithAnotherUsersKeyIsSaidSo) {
+  std::string out = root_ + "/out";
+  replicate_test::file_write(out + "/index.html", "<p>hi</p>");
+  std::string project = root_ + "/p.dulm";
+  project_make(project, out, {test_servers::free_port(SOCK_STREAM), "ann", "secret", "/www"});
+  const std::string before = replicate_test::file_read(project);
+  RunOptions other;
+  other.home = root_ + "/other home";
+  other.directory = root_;
+  std::filesystem::create_directories(other.home + "/run");
+  chmod((other.home + "/run").c_str(), 0700);
+  Outcome o = runner_.run({"/rp", project}, other);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err,
+            "Replicate\nThe FTP password stored in the project cannot be read with your key: the project was saved by "
+            "another user, or your key (settings.key) has changed since.  Enter the password again.\n");
+  EXPECT_EQ(replicate_test::file_read(project), before);
+  // The owner's key reads it: the run gets as far as connecting.
+  o = rp(project);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err.rfind("Connect\n", 0), 0u) << o.err;
+}
+
 TEST_F(ReplicateProjectProgram, CommandLineErrors) {
   struct Case {
     std::vector<std::string> arguments;

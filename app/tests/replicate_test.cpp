@@ -392,6 +392,45 @@ TEST_F(ReplicateVsftpd, FailuresAreReported) {
   EXPECT_EQ(state.table.count, 0);
 }
 
+// A server that takes the STOR and then reads nothing: each attempt ends
+// after the connection's time-out (not once more for a reply that never
+// comes), the next one starts on a new connection, and the report says that
+// the upload timed out.
+TEST(ReplicateStalls, AStalledUploadEndsEachAttemptAfterTheTimeOut) {
+  test_servers::ScriptedFtp server("stall-uploads");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  test_servers::TempFolder work;
+  std::string site = work.file("site");
+  // More than the connection's buffers hold while nobody reads.
+  replicate_test::file_write(site + "/big.bin", std::string(8 << 20, 'b'));
+  ReplicationState state;
+  FTP_Client ftp;
+  ftp.timeout_set(700);
+  ReplicateRecorder recorder;
+  Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(replicator.folder_replicate(
+      replicate_job_for(site, "/www", server.port, "anonymous", "guest@example.com", kTlsDisabled, kReplicateQuiet)));
+  auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(recorder.shown.size(), 1u) << recorder.all();
+  const std::string& detail = recorder.shown[0].detail;
+  EXPECT_EQ(recorder.shown[0].text, "Errors occurred while uploading files.");
+  // Five attempts, each timed out and said so.
+  size_t timed_out = 0;
+  for (size_t at = detail.find("The transfer timed out"); at != std::string::npos;
+       at = detail.find("The transfer timed out", at + 1))
+    ++timed_out;
+  EXPECT_EQ(timed_out, 5u) << detail;
+  EXPECT_NE(detail.find(">The upload timed out: the server took no data for 1 second\r\n"), std::string::npos)
+      << detail;
+  EXPECT_EQ(detail.find("Timeout waiting for response"), std::string::npos) << detail;
+  std::string commands = server.commands();
+  size_t stores = 0;
+  for (size_t at = commands.find("STOR "); at != std::string::npos; at = commands.find("STOR ", at + 1)) ++stores;
+  EXPECT_EQ(stores, 5u) << commands;
+  EXPECT_LT(took, std::chrono::seconds(60));
+}
+
 TEST(ReplicateAccount, SettingsCheck) {
   struct Case {
     const char* host;

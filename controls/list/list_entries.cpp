@@ -381,7 +381,6 @@ void Listbox::entries_add(const void* const* texts, int32_t count, int32_t flags
       if (flags & kAddFirstLine) entries_first_line(s);
       piece = entries_narrow_string(s);
     }
-    running = value == INT32_MAX ? value : value + 1;
     if (flags & kAddSkipSameText) {
       String key_text = piece;
       if (flags & kAddUtf8) {
@@ -391,6 +390,9 @@ void Listbox::entries_add(const void* const* texts, int32_t count, int32_t flags
       if (known.count(key)) continue;
       known.insert(std::move(key));
     }
+    // The running number counts the entries added: a skipped text takes
+    // none.
+    running = value == INT32_MAX ? value : value + 1;
     const void* pointer = wide ? static_cast<const void*>(piece.w_str() ? piece.w_str() : u"")
                                : static_cast<const void*>(piece.c_str());
     entry_add(pointer, value, data.c_str(), one_flags);

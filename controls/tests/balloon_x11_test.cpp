@@ -33,9 +33,8 @@ constexpr uint32_t kBalloonWindowColour = 0x336699;
 BalloonRun balloon_run(const XDriver& driver, XObserver& desktop, const std::string& runtime) {
   BalloonRun run;
   ProgramLines result = program_lines_run(
-      PRAVIX_CONTROLS_BALLOON_SMOKE, "8000",
-      {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", runtime.c_str()}},
-      [&](const std::string& line) {
+      PRAVIX_CONTROLS_BALLOON_SMOKE, "40000",
+      {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", runtime.c_str()}}, [&](const std::string& line) {
         int x = 0, y = 0;
         if (std::sscanf(line.c_str(), "button %d %d", &x, &y) == 2) {
           // A balloon waits until the window is two seconds old and the
@@ -55,7 +54,7 @@ BalloonRun balloon_run(const XDriver& driver, XObserver& desktop, const std::str
                 return run.middle != kBalloonDesktopColour && run.middle != kBalloonWindowColour &&
                        run.middle != 0xFFFFFFFF;
               },
-              2000);
+              kX11WaitMs);
         }
       });
   for (const std::string& l : result.lines) run.all += l + "\n";

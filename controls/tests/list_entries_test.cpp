@@ -123,8 +123,11 @@ TEST(ListEntries, BulkAddsSplitValuesDataTextsAndDuplicates) {
       {"running values from the count", {"a"}, {"b", "c"}, 0, {"a", "b", "c"}, {0, 1, 2}},
       {"a text without a bracket takes 0", {}, {"p[10]", "q", "r[-2]"}, Listbox::kAddValueInBrackets, {"p", "q", "r"},
        {10, 0, -2}},
+      // A skipped text takes no running number.
       {"duplicates skipped", {"One"}, {"one", "two", "TWO", "three"}, Listbox::kAddSkipSameText,
-       {"One", "two", "three"}, {0, 2, 4}},
+       {"One", "two", "three"}, {0, 1, 2}},
+      {"duplicates among the texts", {}, {"Apple", "apple", "Pear", "APPLE"}, Listbox::kAddSkipSameText,
+       {"Apple", "Pear"}, {0, 1}},
       {"first lines only", {}, {"head\r\ntail", "solo"}, Listbox::kAddFirstLine, {"head", "solo"}, {0, 1}},
       {"cleared first", {"old"}, {"new"}, Listbox::kAddClearFirst, {"new"}, {0}},
   };

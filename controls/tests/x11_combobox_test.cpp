@@ -70,7 +70,8 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
   x11_messages_pump();
   XObserver::Id main_xid = x.find("Pravix combobox", x11_messages_pump);
   ASSERT_NE(main_xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(main_xid); }, 3000, x11_messages_pump));
+  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(main_xid); }, kX11WaitMs, x11_messages_pump))
+      << "the window is not viewable";
 
   box.drop_open();
   ASSERT_TRUE(box.drop_is_open());
@@ -78,7 +79,8 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
   x11_messages_pump();
   XObserver::Id list_xid = x.find("Drop-down list", x11_messages_pump);
   ASSERT_NE(list_xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(list_xid); }, 3000, x11_messages_pump));
+  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(list_xid); }, kX11WaitMs, x11_messages_pump))
+      << "the list is not viewable";
   int lx = 0, ly = 0, lw = 0, lh = 0;
   ASSERT_TRUE(x.geometry(list_xid, &lx, &ly, &lw, &lh));
   POINT field{box.rect_get().left, box.rect_get().top};
@@ -92,7 +94,7 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
 
   // The screen shows the list's background inside the list window.
   const Color background = skin_element_color_get(box.list.skin.normal_background);
-  EXPECT_TRUE(x11_wait_until([&] { return x11_combo_near(x.pixel(lx + lw - 3, ly + lh / 2), background); }, 3000,
+  EXPECT_TRUE(x11_wait_until([&] { return x11_combo_near(x.pixel(lx + lw - 3, ly + lh / 2), background); }, kX11WaitMs,
                              x11_messages_pump))
       << std::hex << x.pixel(lx + lw - 3, ly + lh / 2);
 

@@ -75,7 +75,7 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
 
   XObserver::Id xid = x.find("Pravix controls", x11_messages_pump);
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 3000, x11_messages_pump));
+  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, x11_messages_pump)) << "not viewable";
   POINT origin{0, 0};
   ClientToScreen(w.hwnd, &origin);
   auto screen = [&](int cx, int cy) { return x.pixel(origin.x + cx, origin.y + cy); };
@@ -96,7 +96,7 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
     return true;
   };
   // The X server shows the painting a moment after it was made.
-  EXPECT_TRUE(x11_wait_until(frames_shown, 3000, x11_messages_pump))
+  EXPECT_TRUE(x11_wait_until(frames_shown, kX11WaitMs, x11_messages_pump))
       << std::hex << screen(options.rect_get().left, 60) << " for " << x11_paint_rgb(frame);
 
   // Check marks in the checked boxes only.

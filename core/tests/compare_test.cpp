@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/tests/test_support.h"
 #include "core/tw_compare.h"
@@ -23,10 +26,42 @@ TEST(BytesHash, PlainSumOfWordsTailAndLength) {
   EXPECT_EQ(bytes_hash("\x00\x00\x00\x80", 4), seed + 0x80000000u + 4);
   // A plain sum: reordered words hash equally (the cost of this hash).
   EXPECT_EQ(bytes_hash("abcdefgh", 8), bytes_hash("efghabcd", 8));
-  EXPECT_EQ(String("abc").hash(), bytes_hash("abc", 3));
-  EXPECT_EQ(String().hash(), seed);
   EXPECT_EQ(int_pair_hash(0x0000000500000007ull), 12u);
   EXPECT_EQ(int_pair_hash(0xFFFFFFFF00000002ull), 1u);
+}
+
+// The String keys of hash tables: texts that differ anywhere, however
+// little or only in the order of their parts, spread over the chains. A
+// site's 100,000 paths that count up in two places, over 4,099 chains (as
+// a listing's table takes them), make no chain much longer than the mean.
+TEST(StringHash, PathsThatDifferLittleSpreadOverTheChains) {
+  EXPECT_EQ(String("abc").hash(), bytes_mixed_hash("abc", 3));
+  EXPECT_EQ(String().hash(), bytes_mixed_hash(nullptr, 0));
+  EXPECT_EQ(bytes_mixed_hash("x", -1), bytes_mixed_hash("", 0));
+  EXPECT_NE(String("abcdefgh").hash(), String("efghabcd").hash());
+  EXPECT_NE(String("ab").hash(), String("ba").hash());
+  // A length is part of the text: trailing zero bytes count.
+  EXPECT_NE(bytes_mixed_hash("a\0", 2), bytes_mixed_hash("a", 1));
+  String wide_a, wide_b;
+  wide_a.assign_wide(u"C:\\site\\a.html");
+  wide_b.assign_wide(u"C:\\site\\b.html");
+  EXPECT_NE(wide_a.hash(), wide_b.hash());
+
+  constexpr uint32_t kChains = 4099;
+  std::vector<int> chains(kChains);
+  int keys = 0;
+  char path[96];
+  for (int folder = 0; folder < 100; ++folder) {
+    for (int page = 0; page < 1000; ++page, ++keys) {
+      int n = std::snprintf(path, sizeof path, "C:\\home\\ann\\site\\docs%03d\\page%04d.html", folder, page);
+      ++chains[String(path, n).hash() % kChains];
+    }
+  }
+  int longest = *std::max_element(chains.begin(), chains.end());
+  double mean = static_cast<double>(keys) / kChains;
+  EXPECT_LT(longest, 2.5 * mean) << longest;
+  // Every chain is used.
+  EXPECT_EQ(std::count(chains.begin(), chains.end(), 0), 0);
 }
 
 TEST(SmallComparators, IntsArraysPointersBools) {

@@ -251,7 +251,7 @@ TEST(HashTable, KeyTypesHashAsTheirValue) {
   EXPECT_EQ(wide.bucket_index(0x0000000500000003ll), 1);  // 5 + 3 = 8
   HashTable<int, String> text;
   text.reset_buckets(7);
-  EXPECT_EQ(text.bucket_index(String("ab")), static_cast<int>(bytes_hash("ab", 2) % 7));
+  EXPECT_EQ(text.bucket_index(String("ab")), static_cast<int>(bytes_mixed_hash("ab", 2) % 7));
   HashTable<String, const void*> pointers;
   pointers.reset_buckets(5);
   int a = 0, b = 0;

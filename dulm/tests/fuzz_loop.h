@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/source_tree.h"
+
 using FuzzTarget = int (*)(const uint8_t*, size_t);
 
-// The files of <source>/<folder> (PRAVIX_SOURCE_DIR, set by the test run).
+// The files of <source tree>/<folder>.
 inline std::vector<std::string> fuzz_corpus_read(const char* folder) {
   std::vector<std::string> seeds;
-  const char* source = std::getenv("PRAVIX_SOURCE_DIR");
-  std::filesystem::path path = std::filesystem::path(source ? source : ".") / folder;
+  std::filesystem::path path = std::filesystem::path(test_source_tree()) / folder;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
     std::ifstream in(entry.path(), std::ios::binary);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "help/reader/tw_kpx_compiled.h"
+#include "platform/tests/source_tree.h"
 #include "help/tests/kpx_test_support.h"
 
 namespace {
@@ -222,8 +223,7 @@ TEST(KPXCompiled, WriterKeepsToTheFormat) {
 // compiled forms of the sources in tests/data. PRAVIX_KPX_FIXTURES_WRITE=1
 // writes them anew.
 TEST(KPXCompiled, FixturesAreTheCompiledFormsOfTheirSources) {
-  const char* root = std::getenv("PRAVIX_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
+  const std::string root = test_source_tree();
   std::filesystem::path data = std::filesystem::path(root) / "help/tests/data";
   std::filesystem::path corpus = std::filesystem::path(root) / "help/fuzz/corpus/kpxc_reader";
   bool rewrite = std::getenv("PRAVIX_KPX_FIXTURES_WRITE") != nullptr;

@@ -265,6 +265,22 @@ TEST(DnsResolver, RepliesOfTheScriptedServer) {
   EXPECT_EQ(trunc, (std::vector<std::string>{"udp", "tcp"}));
 }
 
+// A record whose name is a pointer to itself names nothing: the reply is
+// broken, never a success with an empty name.
+TEST(DnsResolver, ANameThatPointsToItselfIsABrokenReply) {
+  ScriptedDns server("127.0.0.1");
+  ASSERT_NE(server.port, 0);
+  DNS_Resolver r;
+  own_queries(r, {"127.0.0.1"}, server.port, 3000);
+  for (int32_t type : {kDnsTypeCNAME, kDnsTypeA}) {
+    dns_response_set set;
+    EXPECT_EQ(r.dns_query_with_retries(type, String("selfcname.example.test"), &set), kDnsBadResponse) << type;
+  }
+  IP_Address out;
+  EXPECT_NE(r.dns_address_lookup(String("selfcname.example.test"), &out, kNoCache), kDnsSuccess);
+  EXPECT_EQ(bytes_of(out.text()), "");
+}
+
 TEST(DnsResolver, TextAndUnknownRecords) {
   ScriptedDns server("127.0.0.1");
   ASSERT_NE(server.port, 0);

@@ -320,7 +320,8 @@ TEST(FtpHelpers, PathsAndTexts) {
   EXPECT_STREQ(ftp_error_text(0), "Success");
   EXPECT_STREQ(ftp_error_text(15), "PASV response syntax error");
   EXPECT_STREQ(ftp_error_text(33), "File not found or no access");
-  EXPECT_EQ(ftp_error_text(34), nullptr);
+  EXPECT_STREQ(ftp_error_text(35), "The transfer timed out");
+  EXPECT_EQ(ftp_error_text(36), nullptr);
   EXPECT_EQ(ftp_error_text(-1), nullptr);
   ftp_error_string_get(&out, 25);
   EXPECT_TRUE(out.equals_string_wide(wide("Aborted by the user")));

@@ -83,7 +83,12 @@ TEST_P(FtpVsftpd, UploadListAndDeleteATree) {
   if (mode) {
     EXPECT_TRUE(client.protected_data);
     EXPECT_NE(session.find(">AUTH TLS\r\n234 "), std::string::npos) << session;
-    EXPECT_NE(session.find(">SSL certificate verified\r\n"), std::string::npos) << session;
+    // Certified checks the server's name with the chain; Required checks
+    // the chain alone and says so.
+    EXPECT_NE(session.find(mode == kTlsCertified ? ">SSL certificate verified\r\n"
+                                                 : ">SSL certificate chain verified; the server's name was not checked\r\n"),
+              std::string::npos)
+        << session;
     EXPECT_NE(session.find(">PROT P\r\n200 "), std::string::npos) << session;
   }
 
@@ -289,7 +294,9 @@ TEST(FtpScripted, HostileServers) {
       {"silent-listing", 1000, kFtpReceiveFailed, ">Streaming data failed, winsock code 10060"},
       {"endless-reply", 20000, kFtpLoginFailed, ">The server's reply is longer than 1048576 bytes"},
       {"long-line", 20000, kFtpLoginFailed, ">The server's reply is longer than 1048576 bytes"},
-      {"silent-upload", 1000, kFtpSendFailed, ">Failed to upload file, code 19"},
+      {"silent-upload", 1000, kFtpTransferTimedOut,
+       ">The upload timed out: the server took no data for 1 second\r\n>Failed to upload file, code 35: The transfer "
+       "timed out\r\n"},
   };
   test_servers::TempFolder local;
   write_file(local.file("big.bin"), std::string(8 << 20, 'b'));
@@ -316,6 +323,12 @@ TEST(FtpScripted, HostileServers) {
     std::string end = all.size() > 1500 ? all.substr(all.size() - 1500) : all;
     EXPECT_EQ(result, c.expected) << end;
     EXPECT_LT(waited.count(), c.timeout_ms + 10000);
+    // A stalled upload costs one time-out, not one more for a reply that
+    // never comes: the session ends with it.
+    if (c.expected == kFtpTransferTimedOut) {
+      EXPECT_EQ(all.find(">Timeout waiting for response"), std::string::npos) << end;
+      EXPECT_FALSE(client.is_connected());
+    }
     EXPECT_NE(all.find(c.log_has), std::string::npos) << end;
     EXPECT_LT(log8.length, 2 * kFtpReplyLimit);
     EXPECT_LT(client.pending.length, kFtpReplyLineLimit + 65536);

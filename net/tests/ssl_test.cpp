@@ -82,7 +82,7 @@ TEST_F(Tls, UntrustedServers) {
       {"unknown CA, verified", ca.stranger_cert, ca.stranger_key, {}, "localhost", true, false, false,
        ">SSL certificate verification error 18: self-signed certificate\r\n"},
       {"wrong host, not verified", ca.server_cert, ca.server_key, {}, "wrong.example", false, true, true,
-       ">SSL certificate verified\r\n"},
+       ">SSL certificate chain verified; the server's name was not checked\r\n"},
       {"wrong host, verified", ca.server_cert, ca.server_key, {}, "wrong.example", true, false, false,
        ">SSL certificate verification error 62: hostname mismatch\r\n"},
       {"wrong address, verified", ca.server_cert, ca.server_key, {}, "127.0.0.2", true, false, false,

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/tests/source_tree.h"
+
 extern char** environ;
 
 namespace test_servers {
@@ -31,10 +33,7 @@ namespace test_servers {
 // start), else whatever python3 PATH finds.
 inline std::string python() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
-inline std::string source_dir() {
-  const char* s = std::getenv("PRAVIX_SOURCE_DIR");
-  return s ? s : ".";
-}
+inline std::string source_dir() { return test_source_tree(); }
 
 // A private temporary folder, removed with the object.
 struct TempFolder {

@@ -45,6 +45,8 @@ class TestCa {
 
   bool ok = false;
   std::string ca_cert, server_cert, server_key, stranger_cert, stranger_key;
+  // Signed by the test CA for another host, other.example (no address).
+  std::string elsewhere_cert, elsewhere_key;
   std::string folder() const { return folder_.path; }
 
  private:
@@ -55,6 +57,11 @@ class TestCa {
     server_key = folder_.file("server.key");
     stranger_cert = folder_.file("stranger.pem");
     stranger_key = folder_.file("stranger.key");
+    elsewhere_cert = folder_.file("elsewhere.pem");
+    elsewhere_key = folder_.file("elsewhere.key");
+    std::string elsewhere_extensions = folder_.file("elsewhere.ext");
+    std::ofstream(elsewhere_extensions) << "subjectAltName=DNS:other.example\nbasicConstraints=CA:FALSE\n"
+                                        << "extendedKeyUsage=serverAuth\n";
     std::string extensions = folder_.file("server.ext");
     {
       std::ofstream ext(extensions);
@@ -82,6 +89,13 @@ class TestCa {
          run_command(with({"openssl", "req", "-x509"},
                           with(ec, {"-keyout", stranger_key, "-out", stranger_cert, "-days", "2", "-subj",
                                     "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"})),
+                     log) &&
+         run_command(with({"openssl", "req"}, with(ec, {"-keyout", elsewhere_key, "-out", folder_.file("elsewhere.csr"),
+                                                         "-subj", "/CN=other.example"})),
+                     log) &&
+         run_command({"openssl", "x509", "-req", "-in", folder_.file("elsewhere.csr"), "-CA", ca_cert, "-CAkey",
+                      folder_.file("ca.key"), "-CAcreateserial", "-out", elsewhere_cert, "-days", "2", "-extfile",
+                      elsewhere_extensions},
                      log);
     ::setenv("SSL_CERT_FILE", ca_cert.c_str(), 1);
   }

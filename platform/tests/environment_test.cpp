@@ -8,6 +8,7 @@
 #include "platform/environment.h"
 #include "platform/file_names.h"
 #include "platform/kernel.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -26,6 +27,28 @@ TEST(PlatformEnvironment, CommandLineFromArguments) {
       {{"pravix", "caf\xc3\xa9"}, u"pravix caf\u00e9"},
   };
   for (const Case& c : cases) EXPECT_EQ(command_line_from_arguments(c.args), c.expected);
+}
+
+// The line rebuilt from an argument vector splits back into the same
+// arguments by the run-time library's rules: line breaks and tabs are
+// quoted, and backslashes before a quote are doubled where that reading
+// would take the quote as escaped.
+TEST(PlatformEnvironment, CommandLineRoundTrip) {
+  struct Case {
+    std::vector<std::u16string> args;
+    std::u16string line;
+  } cases[] = {
+      {{u"p", u"a\nb", u"c\rd", u"e\tf"}, u"p \"a\nb\" \"c\rd\" \"e\tf\""},
+      {{u"p", u"my folder\\", u"x"}, u"p \"my folder\\\\\" x"},
+      {{u"p", u"a\\\"b c"}, u"p \"a\\\\\"\"b c\""},
+      {{u"p", u"C:\\dir\\", u""}, u"p C:\\dir\\ \"\""},
+      {{u"p", u"say \"hi\""}, u"p \"say \"\"hi\"\"\""},
+  };
+  for (const Case& c : cases) {
+    std::u16string line = command_line_quote(c.args);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(command_line_split(line), c.args);
+  }
 }
 
 TEST(PlatformEnvironment, DrivePathsOfLinuxPaths) {

@@ -20,6 +20,7 @@
 #include "platform/ipc.h"
 #include "platform/kernel.h"
 #include "platform/tests/peer_process.h"
+#include "platform/tests/runtime_folder.h"
 #include "platform/tests/user_test_support.h"
 #include "platform/user_private.h"
 
@@ -99,24 +100,14 @@ class IpcTest : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
-    char templ[] = "/tmp/pravix-ipc-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    if (old) old_runtime_ = old;
-    had_runtime_ = old != nullptr;
-    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    ASSERT_TRUE(runtime_.enter("", "/tmp/pravix-ipc-XXXXXX"));
+    root_ = runtime_.path();
     out_ = root_ + "/peer.out";
   }
   void TearDown() override {
     ipc_listen_stop();
     peer_.stop();
-    if (had_runtime_)
-      setenv("XDG_RUNTIME_DIR", old_runtime_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    runtime_.leave();
     UserTest::TearDown();
   }
   // Starts the peer and waits until it is ready.
@@ -126,8 +117,8 @@ class IpcTest : public UserTest {
   }
   int peer_wait() { return peer_.wait(); }
   std::string out_text() const { return peer_.output(); }
-  std::string root_, out_, old_runtime_;
-  bool had_runtime_ = false;
+  RuntimeFolder runtime_;
+  std::string root_, out_;
   PeerProcess peer_;
 };
 

@@ -68,15 +68,8 @@ const char kUriList[] =
     "file:///tmp/x11%20clip/line%0Abreak\r\n"
     "file:///tmp/x11%20clip/Gr%C3%BC%C3%9F%20%E2%9C%93\r\n";
 
-// Waits up to three seconds for the condition, pumping meanwhile.
-bool x11_wait_for(const std::function<bool()>& done) {
-  for (int i = 0; i < 300; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    pump();
-  }
-  return done();
-}
+// Waits for the condition (kX11WaitMs at most), pumping meanwhile.
+bool x11_wait_for(const std::function<bool()>& done) { return x11_wait_until(done, kX11WaitMs, pump); }
 
 class X11Clipboard : public XvfbTest {};
 
@@ -159,12 +152,11 @@ TEST_F(X11Clipboard, WhatOtherProgramsCopyWeReadAndHearOf) {
                                       {other.atom("text/html"), "<b>bold</b>"},
                                       {other.atom("application/x-big"), big}});
   bool heard = false;
-  for (int i = 0; i < 300 && !heard; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    pump();
+  x11_wait_for([&] {
     for (auto& seen : MessageLog::get().take_only({WM_CLIPBOARDUPDATE})) heard = heard || seen.first == listener;
-  }
-  EXPECT_TRUE(heard);
+    return heard;
+  });
+  EXPECT_TRUE(heard) << "no WM_CLIPBOARDUPDATE for the listener";
 
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
@@ -376,10 +368,7 @@ TEST_F(X11Clipboard, AnImageAnotherProgramCopiesWeReadAsDib) {
     clipboard_put({{CF_UNICODETEXT, utf16_bytes(u"ours")}});
     other.own(other.atom("CLIPBOARD"), c.offered);
     std::string dib;
-    for (int i = 0; i < 300 && dib.empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      dib = clipboard_bytes(CF_DIB);
-    }
+    x11_wait_until([&] { return !(dib = clipboard_bytes(CF_DIB)).empty(); }, kX11WaitMs);
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
     EXPECT_TRUE(same_image(dib, c.want)) << dib.size() << " bytes";
   }
@@ -482,10 +471,7 @@ TEST_F(X11Clipboard, FilesDroppedByAnotherProgramReachTheTargetUnderThePoint) {
   status = position(50 + 20 + 10, 60 + 20 + 10);
   EXPECT_EQ(status.data.l[1] & 1, 0);
   other.send(ours, other.atom("XdndLeave"), static_cast<long>(other.window), 0, 0, 0, 0);
-  for (int i = 0; i < 300 && target.left == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    pump();
-  }
+  x11_wait_for([&] { return target.left != 0; });
   EXPECT_EQ(target.left, 1);
 
   EXPECT_EQ(RevokeDragDrop(child), S_OK);

@@ -85,7 +85,7 @@ XObserver::Id XObserver::search(Id window, const std::string& name) {
 
 XObserver::Id XObserver::find(const std::string& name, const std::function<void()>& meanwhile) {
   Id found = 0;
-  x11_wait_until([&] { return (found = search(root_, name)) != 0; }, 2000, meanwhile);
+  x11_wait_until([&] { return (found = search(root_, name)) != 0; }, kX11WaitMs, meanwhile);
   return found;
 }
 
@@ -202,7 +202,7 @@ bool WindowManagerProcess::start(const std::string& display_name) {
   XObserver x(display_name);
   if (!x.connected()) return false;
   XObserver::Id probe = x.window_map(0, 0, 10, 10);
-  bool ready = x11_wait_until([&] { return x.wm_state(probe) == kWmStateNormal; }, 5000);
+  bool ready = x11_wait_until([&] { return x.wm_state(probe) == kWmStateNormal; }, kX11WaitMs);
   x.window_destroy(probe);
   return ready;
 }

@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+// How long a test waits for the X server or a window manager to do what it
+// asked: long enough for a loaded two-core machine. A wait ends as soon as
+// what it waits for is there, so only a failing test waits this long.
+constexpr int kX11WaitMs = 30000;
+
 // Calls meanwhile (e.g. to pump the test thread's messages) until done says
 // yes or the milliseconds pass; whether it was done.
 bool x11_wait_until(
@@ -36,7 +41,7 @@ class XObserver {
 
   // The client window whose _NET_WM_NAME is the UTF-8 name (searched
   // through the whole tree: a window manager puts clients into frames); 0
-  // when none shows up within two seconds.
+  // when none shows up within kX11WaitMs.
   Id find(
       const std::string& name, const std::function<void()>& meanwhile = [] {});
 

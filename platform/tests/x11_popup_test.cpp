@@ -25,13 +25,9 @@ class X11Popup : public XvfbTest {
     return pointer == GrabSuccess && keyboard == GrabSuccess;
   }
 
-  // Waits (briefly) until the other program sees the grab as expected.
+  // Waits until the other program sees the grab as expected.
   static bool grab_state_becomes(Display* other, bool free) {
-    for (int i = 0; i < 100; ++i) {
-      if (others_can_grab(other) == free) return true;
-      usleep(10 * 1000);
-    }
-    return false;
+    return x11_wait_until([&] { return others_can_grab(other) == free; }, kX11WaitMs);
   }
 
   HWND popup_make(int x, int y) {
@@ -96,10 +92,12 @@ TEST_F(X11Popup, OpacityReachesTheWindowOnlyUnderACompositor) {
   XSetSelectionOwner(compositor, XInternAtom(compositor, "_NET_WM_CM_S0", False), owner, CurrentTime);
   XSync(compositor, False);
   EXPECT_TRUE(user_window_opacity_set(w, 0.5));
-  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, "_NET_WM_WINDOW_OPACITY") == 0x7FFFFFFF; }, 2000));
+  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, "_NET_WM_WINDOW_OPACITY") == 0x7FFFFFFF; }, kX11WaitMs))
+      << "_NET_WM_WINDOW_OPACITY " << x.property_long(xid, "_NET_WM_WINDOW_OPACITY");
   // Fully opaque takes the property away; a child window has none.
   EXPECT_TRUE(user_window_opacity_set(w, 1.0));
-  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, "_NET_WM_WINDOW_OPACITY") == -1; }, 2000));
+  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, "_NET_WM_WINDOW_OPACITY") == -1; }, kX11WaitMs))
+      << "_NET_WM_WINDOW_OPACITY " << x.property_long(xid, "_NET_WM_WINDOW_OPACITY");
   HWND child = make_window(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w);
   EXPECT_FALSE(user_window_opacity_set(child, 0.5));
 

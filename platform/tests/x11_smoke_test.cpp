@@ -134,15 +134,17 @@ TEST_F(X11Smoke, AWindowIsShownPaintedAndHearsTheMouse) {
   XSendEvent(other, target, True, ButtonPressMask, &e);
   XFlush(other);
   bool got = false;
-  for (int i = 0; i < 100 && !got; ++i) {
-    pump_for(10);
-    for (const Seen& seen : MessageLog::get().take())
-      if (seen.message == WM_LBUTTONDOWN && seen.window == w) {
-        EXPECT_EQ(seen.lparam, MAKELPARAM(100, 50));
-        got = true;
-      }
-  }
-  EXPECT_TRUE(got);
+  x11_wait_until(
+      [&] {
+        for (const Seen& seen : MessageLog::get().take())
+          if (seen.message == WM_LBUTTONDOWN && seen.window == w) {
+            EXPECT_EQ(seen.lparam, MAKELPARAM(100, 50));
+            got = true;
+          }
+        return got;
+      },
+      kX11WaitMs, [] { pump_for(10); });
+  EXPECT_TRUE(got) << "no WM_LBUTTONDOWN for the window";
   XCloseDisplay(other);
   DestroyWindow(w);
   UnregisterClassW(u"Smoke Red", nullptr);

@@ -8,6 +8,7 @@
 
 #include "platform/presenter_x11_services.h"
 #include "platform/tests/user_test_support.h"
+#include "platform/tests/x11_desktop.h"
 #include "platform/tests/xvfb_server.h"
 
 #include <X11/Xatom.h>
@@ -124,7 +125,7 @@ class OtherClient {
     XFlush(display);
     XUnlockDisplay(display);
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait_for(hold, std::chrono::seconds(10), [this] { return request_.done; });
+    changed_.wait_for(hold, std::chrono::milliseconds(kX11WaitMs), [this] { return request_.done; });
     *out = request_.data;
     return request_.done && request_.ok;
   }
@@ -146,7 +147,7 @@ class OtherClient {
   // Waits (calling meanwhile, e.g. to pump our messages) for a client
   // message of the type.
   bool message_wait(Atom type, XClientMessageEvent* out, const std::function<void()>& meanwhile) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
     while (std::chrono::steady_clock::now() < end) {
       {
         std::lock_guard<std::mutex> hold(lock_);

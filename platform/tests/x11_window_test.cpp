@@ -30,7 +30,7 @@ TEST_F(X11Window, WindowsCarryTheirNameAndClassForTheDesktop) {
   ASSERT_NE(w, nullptr);
   XObserver::Id xid = x.find(x11_window_utf8("Smoke \xc3\xa9 \xe6\x97\xa5"), pump);
   ASSERT_NE(xid, 0u);
-  EXPECT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 2000, pump));
+  EXPECT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, pump)) << "not viewable";
   std::string type;
   // WM_NAME in UTF-8 when Latin-1 cannot hold the title.
   EXPECT_EQ(x.property(xid, "WM_NAME", &type), "Smoke \xc3\xa9 \xe6\x97\xa5");
@@ -39,7 +39,8 @@ TEST_F(X11Window, WindowsCarryTheirNameAndClassForTheDesktop) {
 
   // Every change of the text follows.
   SetWindowTextW(w, u"Zweite \u00e9");
-  EXPECT_TRUE(x11_wait_until([&] { return x.property(xid, "_NET_WM_NAME") == "Zweite \xc3\xa9"; }, 2000, pump));
+  EXPECT_TRUE(x11_wait_until([&] { return x.property(xid, "_NET_WM_NAME") == "Zweite \xc3\xa9"; }, kX11WaitMs, pump))
+      << "_NET_WM_NAME \"" << x.property(xid, "_NET_WM_NAME") << "\"";
   EXPECT_EQ(x.property(xid, "WM_NAME", &type), "Zweite \xe9");
   EXPECT_EQ(type, "STRING");
 
@@ -77,13 +78,14 @@ TEST_F(X11WindowManaged, MinimizingAsksTheWindowManagerToIconify) {
   ASSERT_NE(w, nullptr);
   XObserver::Id xid = x.find("Iconic", pump);
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal; }, 3000, pump));
+  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal; }, kX11WaitMs, pump))
+      << "WM_STATE " << x.wm_state(xid);
   ShowWindow(w, SW_MINIMIZE);
   EXPECT_TRUE(IsIconic(w));
-  EXPECT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, 3000, pump))
+  EXPECT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, kX11WaitMs, pump))
       << x.wm_state(xid);
   ShowWindow(w, SW_RESTORE);
-  EXPECT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, 3000, pump))
+  EXPECT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, kX11WaitMs, pump))
       << x.wm_state(xid);
   DestroyWindow(w);
 }
@@ -115,7 +117,7 @@ TEST_F(X11Window, LettersOfOtherLayoutsArriveAsCharacters) {
           if (seen.message == WM_CHAR && seen.window == w) typed.push_back(static_cast<char16_t>(seen.wparam));
         return typed.size() >= 5;
       },
-      3000, pump);
+      kX11WaitMs, pump);
   EXPECT_EQ(typed, u"\u00e9\u20ac\u00df\u65e5\u00f6");
   DestroyWindow(w);
 }

@@ -10,6 +10,7 @@
 #include "platform/kernel.h"
 #include "platform/threads.h"
 #include "storage/tests/file_ops_fixture.h"
+#include "storage/tw_file_query.h"
 
 namespace {
 
@@ -75,6 +76,15 @@ TEST_F(Backups, BaseNamesKeepThePathExactly) {
   }
   EXPECT_FALSE(backup_name_make(u"", &name));
   EXPECT_FALSE(backup_name_make(nullptr, &name));
+  // A surrogate without its partner has no path String form: no name,
+  // rather than one that decodes to another path. A pair is one character.
+  for (const char16_t* lone : {u"C:\\a\xD800.prj", u"C:\\a\xDC00.prj", u"C:\\a\xD800"}) {
+    EXPECT_FALSE(backup_name_make(lone, &name)) << P(lone);
+    EXPECT_EQ(name.length_wide(), 0);
+  }
+  ASSERT_TRUE(backup_name_make(u"C:\\a\xD83D\xDE00.prj", &name));
+  ASSERT_TRUE(backup_name_decode(&name));
+  EXPECT_EQ(wide_of(name), u"C:\\a\xD83D\xDE00.prj");
 
   // Anything that is no base name is left as it is.
   // ("7C7C": "||" would read as the path "|"; "612E747874": "a.txt" is no
@@ -84,6 +94,20 @@ TEST_F(Backups, BaseNamesKeepThePathExactly) {
     EXPECT_FALSE(backup_name_decode(&text)) << P(bad);
     EXPECT_EQ(wide_of(text), bad);
   }
+}
+
+// A file whose path holds a surrogate without its partner (a name the
+// program made; Linux keeps it in the generalised UTF-8 form) gets no
+// backup at all rather than one that lists as another file's.
+TEST_F(Backups, APathWithALoneSurrogateIsRefused) {
+  file("\xED\xA0\x80.prj", "data");
+  std::u16string lone = wtext(u"\xD800.prj");
+  ASSERT_TRUE(file_exists_w(lone.c_str()));
+  EXPECT_FALSE(make(lone));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_PATHNAME));
+  List<BackupEntry> listed;
+  backup_list(backups().w_str(), nullptr, &listed);
+  EXPECT_EQ(listed.count, 0);
 }
 
 TEST_F(Backups, TwentyOneLevelsPrivateToTheUser) {

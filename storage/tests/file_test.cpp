@@ -54,6 +54,12 @@ TEST_F(FileTest, OpenFailuresMapToTheirResults) {
   }
   EXPECT_TRUE(waits().empty());
 
+  // A File opened again after a failure keeps no text of it.
+  File again;
+  EXPECT_EQ(again.open_w(wpath(u"missing.txt"), kFileModeRead), kFileNotFound);
+  EXPECT_EQ(again.open_w(wpath(u"ro.txt"), kFileModeRead), kFileSuccess);
+  EXPECT_EQ(bytes_of(again.error_text()), "");
+
   // Write access to a file without write permission (root may write anyway).
   if (geteuid() != 0) {
     File f;

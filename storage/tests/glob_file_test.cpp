@@ -217,6 +217,8 @@ TEST(GlobTableRead, Fixtures) {
       {"key past the end", Bytes().i32(1).u8(200).text("abc").s, false, 0},
       {"nested table fails", Bytes().i32(1).key("c").u8(126 | 0x80).i32(-5).s, false, 1},
       {"tables claimed past the end", Bytes().i32(1).key("c").u8(126).i32(1000000).i32(0).s, false, 1},
+      {"bytes after the entries", Bytes().i32(1).key("a").u8(7 | 0x80).u8(1).s + "x", false, 1},
+      {"a count cut to 0 before its entries", Bytes().i32(0).key("a").u8(7 | 0x80).u8(1).s, false, 0},
   };
   for (const Case& c : cases) {
     GlobTable t;
@@ -252,10 +254,9 @@ TEST(GlobTableRead, NestingIsBounded) {
 TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
   Var date, stamp;
   date.set_date_ymd(2024, 3, 7);
-  stamp.set_datetime_parts(2024, 3, 7, 14, 5, 9);
-  String date_text, stamp_text;
-  date.date_format(&date_text, g_date_format_default);
-  stamp.date_format(&stamp_text, g_date_time_format_default);
+  // An old date keeps its century: dates are stored with the whole year.
+  stamp.set_datetime_parts(1970, 3, 7, 14, 5, 9);
+  const std::string date_text = "3/7/2024", stamp_text = "3/7/1970 2:05:09p";
 
   struct Case {
     const char* name;
@@ -298,9 +299,9 @@ TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
   add(
       "string", [](Var& v) { v.set_cstr("hello"); }, kVarString, "hello");
   add(
-      "date", [&](Var& v) { v = date; }, kVarString, bytes_of(date_text));
+      "date", [&](Var& v) { v = date; }, kVarString, date_text);
   add(
-      "stamp", [&](Var& v) { v = stamp; }, kVarString, bytes_of(stamp_text));
+      "stamp", [&](Var& v) { v = stamp; }, kVarString, stamp_text);
 
   GlobFile g;
   ASSERT_TRUE(g.create(path("a.dulm")));
@@ -329,6 +330,11 @@ TEST_F(GlobFileTest, EveryVarTypeRoundTrips) {
     else
       EXPECT_EQ(bytes_of(back.to_string()), c.text_back) << c.name;
   }
+  Var back_stamp;
+  ASSERT_TRUE(r.exchange("stamp", back_stamp));
+  DateTime when_back = back_stamp.to_datetime();
+  EXPECT_EQ(when_back.year, 1970);
+  EXPECT_EQ(when_back.hour, 14);
   Var untouched;
   untouched.set_int(7);
   EXPECT_FALSE(r.exchange("refused", untouched));
@@ -510,6 +516,48 @@ TEST_F(GlobFileTest, SaveThroughATemporaryFileKeepsTheOldFileWhenWritingFails) {
 
   ASSERT_TRUE(save(std::string(10000, 'n')));
   EXPECT_EQ(title(), std::string(10000, 'n'));
+}
+
+// A store written through the VarStore view, whose writers' results go
+// unread: a write that failed on the way (here past a file-size limit, as
+// on a full disk) fails the record's end, and so the save.
+TEST_F(GlobFileTest, AFailedEntryWriteFailsTheRecordEvenWhenItsResultIsIgnored) {
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct Case {
+    const char* what;
+    int big_at;  // which of the three entries is too big
+  } cases[] = {{"first", 0}, {"middle", 1}, {"last", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlobFile g;
+    ASSERT_TRUE(g.create(path("full.dulm")));
+    g.writing = true;
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool begun = g.record_write_begin(0);
+    for (int i = 0; i < 3; ++i) {
+      String text(i == c.big_at ? std::string(10000, 'n').c_str() : "x");
+      std::string key = "k" + std::to_string(i);
+      g.value_exchange(key.c_str(), &text);
+    }
+    bool ended = g.record_write_end();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(begun);
+    EXPECT_FALSE(ended);
+    g.close();
+  }
+  signal(SIGXFSZ, old_handler);
+  // Nothing failed: the record ends well.
+  GlobFile g;
+  ASSERT_TRUE(g.create(path("fine.dulm")));
+  g.writing = true;
+  ASSERT_TRUE(g.record_write_begin(0));
+  String text("x");
+  g.value_exchange("k", &text);
+  EXPECT_TRUE(g.record_write_end());
 }
 
 // ---------------------------------------------------------------------------

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "storage/fuzz/settings_file_fuzz.cpp"
+#include "platform/tests/source_tree.h"
 #include "storage/tests/settings_test_support.h"
 
 namespace {
 
 std::vector<std::string> corpus() {
   std::vector<std::string> inputs;
-  const char* source = std::getenv("PRAVIX_SOURCE_DIR");
-  std::filesystem::path folder = std::filesystem::path(source ? source : "../..") / "storage/fuzz/corpus/settings_file";
+  std::filesystem::path folder = std::filesystem::path(test_source_tree()) / "storage/fuzz/corpus/settings_file";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) inputs.push_back(file_text(entry.path()));
   return inputs;
 }

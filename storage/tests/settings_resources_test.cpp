@@ -8,13 +8,13 @@
 #include <iterator>
 #include <string>
 
+#include "platform/tests/source_tree.h"
 #include "storage/tw_settings_resources.h"
 
 namespace {
 
 TEST(SettingsResources, FilesAreFoundByTheirBareNameWithTheirBytes) {
-  const char* source = std::getenv("PRAVIX_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
+  const std::string source = test_source_tree();
   for (const char* name : {"tarnwick.ini", "globals.ini", "default.skin"}) {
     SCOPED_TRACE(name);
     std::ifstream f(std::string(source) + "/resources/settings/" + name, std::ios::binary);

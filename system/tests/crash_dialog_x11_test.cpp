@@ -8,14 +8,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/tests/test_support.h"
 #include "platform/presenter.h"
+#include "platform/tests/peer_process.h"
 #include "platform/tests/xvfb_server.h"
 #include "platform/user.h"
 #include "system/tw_crash.h"
@@ -59,7 +62,7 @@ void type(HWND window, const char* text) {
 void user_plays() {
   // The dialog is shown once all its parts are made.
   HWND dialog = nullptr;
-  for (int i = 0; i < 2000 && !(dialog && IsWindowVisible(dialog)); ++i) {
+  for (int i = 0; i < 4500 && !(dialog && IsWindowVisible(dialog)); ++i) {
     dialog = FindWindowW(nullptr, u"Illegal Operation");
     if (!(dialog && IsWindowVisible(dialog))) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -100,6 +103,38 @@ void window_open_and_fault() {
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
 }
 
+// The child: a fresh process of the test program (whatever earlier tests
+// of this program set up, the window system included, is not there), with
+// DISPLAY set from its start. Its text: "endpoint" or "none", "window" or
+// "plain", and the folder, separated by "|".
+int crash_dialog_child(const std::string& text) {
+  size_t a = text.find('|'), b = text.find('|', a + 1);
+  g_endpoint = text.substr(0, a) == "endpoint";
+  bool window_open = text.substr(a + 1, b - a - 1) == "window";
+  g_folder = text.substr(b + 1);
+  if (!freopen((g_folder + "/stderr.txt").c_str(), "w", stderr)) return 90;
+  program_running_set(true);
+  main_thread_id_note();
+  exception_report_file_set((g_folder + "/report.txt").c_str());
+  exception_report_endpoints_set(g_endpoint ? "crash@pravix.test" : "", "");
+  exception_report_sender_set(crash_dialog_send_to_file);
+  exception_filter_install(exception_dialog_filter);
+  if (std::string(user_presenter()->name()) != "x11") return 92;
+  std::thread(user_plays).detach();
+  if (window_open) window_open_and_fault();
+  crash_dialog_write_null();
+  return 0;
+}
+
+// The child plays its part once the program's globals are all made.
+class CrashDialogChild : public ::testing::Environment {
+ public:
+  void SetUp() override { peer_play_if_asked("PRAVIX_CRASH_DIALOG_CHILD", crash_dialog_child); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_crash_dialog_child =
+    ::testing::AddGlobalTestEnvironment(new CrashDialogChild);
+
 class CrashDialogX11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,25 +153,20 @@ class CrashDialogX11 : public ::testing::Test {
   // window_open the child faults in a timer of a window it shows, inside its
   // message loop.
   int crash_with_dialog(bool endpoint, bool window_open = false) {
-    g_folder = folder_;
-    g_endpoint = endpoint;
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (!freopen((folder_ + "/stderr.txt").c_str(), "w", stderr)) _exit(90);
-      setenv("DISPLAY", display_.c_str(), 1);
-      program_running_set(true);
-      main_thread_id_note();
-      exception_report_file_set((folder_ + "/report.txt").c_str());
-      exception_report_endpoints_set(g_endpoint ? "crash@pravix.test" : "", "");
-      exception_report_sender_set(crash_dialog_send_to_file);
-      exception_filter_install(exception_dialog_filter);
-      if (std::string(user_presenter()->name()) != "x11") _exit(92);
-      std::thread(user_plays).detach();
-      if (window_open) window_open_and_fault();
-      crash_dialog_write_null();
-      _exit(0);
-    }
-    for (int i = 0; i < 3000; ++i) {
+    std::vector<std::string> env_text = {
+        std::string("PRAVIX_CRASH_DIALOG_CHILD=") + (endpoint ? "endpoint" : "none") + "|" +
+            (window_open ? "window" : "plain") + "|" + folder_,
+        "DISPLAY=" + display_};
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.push_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    char* argv[] = {exe, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0) return -1;
+    for (int i = 0; i < 6000; ++i) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) return status;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/tests/peer_process.h"
+#include "platform/tests/runtime_folder.h"
 #include "platform/tests/user_test_support.h"
 #include "system/tw_single_instance.h"
 
@@ -88,23 +89,13 @@ int instance_peer_run(const std::string& mode) {
 class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/pravix-instance-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    had_runtime_ = old != nullptr;
-    if (old) old_runtime_ = old;
-    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    ASSERT_TRUE(runtime_.enter("", "/tmp/pravix-instance-XXXXXX"));
+    root_ = runtime_.path();
     out_ = root_ + "/peer.out";
   }
   void TearDown() override {
     peer_.stop();
-    if (had_runtime_)
-      setenv("XDG_RUNTIME_DIR", old_runtime_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    runtime_.leave();
   }
   void peer_start(const std::string& mode) {
     ASSERT_TRUE(peer_.start(out_, {"PRAVIX_INSTANCE_PEER=" + mode, "PRAVIX_INSTANCE_OUT=" + out_}))
@@ -112,8 +103,8 @@ class SingleInstanceTest : public ::testing::Test {
   }
   int peer_wait() { return peer_.wait(); }
   std::string out_text() const { return peer_.output(); }
-  std::string root_, out_, old_runtime_;
-  bool had_runtime_ = false;
+  RuntimeFolder runtime_;
+  std::string root_, out_;
   PeerProcess peer_;
 };
 

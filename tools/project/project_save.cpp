@@ -82,6 +82,9 @@ bool ProjectWindow::project_save_as() {
 }
 
 bool ProjectWindow::project_save_ask() {
+  // A batch never asks, and never saves a project on its way out: what a
+  // batch saves, it saves itself.
+  if (project_options & kProjectWindowBatch) return true;
   if (!loaded || project_upgrade_refused() || !project_changed()) return true;
   if (auto_save_project && !path_is_blank_w(project_path.w_str())) return project_save(0);
   if (hwnd) restore_and_activate();

@@ -62,7 +62,7 @@ bool StoredProjectWindow::globals_transfer(bool load, uint32_t globals_flags) {
     store.close();
     return true;
   }
-  bool ok = store.record_write_end() && store.error_text().is_empty() && store.flush();
+  bool ok = store.record_write_end() && store.flush();
   if (!ok) globals_error = store.error_text_w();
   ok = store.close() && ok;
   String message;

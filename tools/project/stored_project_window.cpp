@@ -132,27 +132,35 @@ bool StoredProjectWindow::store_load(GlobFile& store, const String& path, uint32
     load_result(path, false);
     return false;
   }
+  const String not_valid = stored_text(u"The file \"", path,
+                                       u"\" is not a valid project file.  Either this file is not a project file or "
+                                       u"the contents have been corrupted.",
+                                       String());
+  // The project record is read whole before the window takes the file as
+  // its project: a file that cannot be read never becomes the open project,
+  // so nothing that runs meanwhile (the report's own message loop, a close,
+  // the end of a batch) can ask to save over it or save over it.
+  store.writing = false;
+  if (!store.record_read(0)) {
+    store.close();
+    load_result(path, false);
+    if (!(flags & kProjectQuiet)) project_error(not_valid);
+    return false;
+  }
   project_path_set(path, true);
   if (!(flags & kProjectNoHistory) && record_file_history) history_add(path);
-  store.writing = false;
-  bool ok = store.record_read(0) && project_keys_exchange(store, flags);
-  if (ok) {
+  if (project_keys_exchange(store, flags)) {
     after_load(path, store);
     if (!keep_open) store.close();
     load_result(path, true);
     return true;
   }
-  // A store file without a project record (or one the window refused) is
-  // reported like any other file that holds no project.
-  if (!(flags & kProjectQuiet)) {
-    project_error(stored_text(u"The file \"", path,
-                              u"\" is not a valid project file.  Either this file is not a project file or the "
-                              u"contents have been corrupted.",
-                              String()));
-  }
+  // A project record the window refused is reported like any other file
+  // that holds no project, once the project is closed again.
   project_close(kProjectCloseKeepLoaded);
   after_load(path, store);
   store.close();
+  if (!(flags & kProjectQuiet)) project_error(not_valid);
   return false;
 }
 
@@ -206,11 +214,10 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
   }
   writer.writing = true;
   bool ok = writer.record_write_begin(0) && project_keys_exchange(writer, flags);
+  // The record's end reports every write that failed on the way (a full
+  // disk), even where the entry that hit it was not reported.
   ok = writer.record_write_end() && ok;
   writer.writing = false;
-  // A write that failed on the way (a full disk) leaves its text behind,
-  // even where the entry that hit it was not reported.
-  if (!writer.error_text().is_empty()) ok = false;
   if (ok) after_save(path, writer);
   // The bytes reach the disk before the file takes the project's name.
   ok = ok && writer.flush();

@@ -62,7 +62,9 @@ constexpr int kProjectOpenEmptyPath = 2;
 constexpr int kProjectOpenCancelled = 17;
 
 // ProjectWindow options.
-constexpr uint32_t kProjectWindowBatch = 0x20;  // no project is opened automatically
+// A batch window: no project is opened automatically, and closing a project
+// never asks to save it nor saves it.
+constexpr uint32_t kProjectWindowBatch = 0x20;
 
 // The command posted when the window first becomes idle after creation.
 constexpr int kCommandProjectFirstIdle = 11178;

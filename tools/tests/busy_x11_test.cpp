@@ -23,11 +23,12 @@
 #endif
 
 #include "platform/tests/program_lines.h"
+#include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
-#include "tools/waiting/tw_progress_window.h"
 #include "tools/waiting/tw_overlay_animation.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "window/tests/x11_window_test_support.h"
 
 namespace {
@@ -93,7 +94,8 @@ TEST_F(BusyUnderX, TheBusyWindowShowsItsDotsOverItsOwnerAndGoes) {
   // the painting a moment after it was made).
   std::string image;
   bool shown = false;
-  for (int i = 0; i < 40 && !shown; ++i) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       !shown && std::chrono::steady_clock::now() < end;) {
     x11_messages_pump();
     busy->invalidate();
     x11_messages_pump();

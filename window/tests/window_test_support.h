@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/runtime_folder.h"
 #include "platform/user_test.h"
 #include "storage/tests/settings_test_support.h"
 #include "system/tw_message_pump.h"
@@ -49,10 +50,7 @@ class WindowTest : public SettingsHome {
     SettingsHome::SetUp();
     // The per-user socket folder of this test alone: tests running at the
     // same time must not hear each other's broadcasts.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    saved_runtime_ = runtime ? runtime : "";
-    had_runtime_ = runtime != nullptr;
-    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    runtime_.enter(root_);
     boxes_seen().clear();
     user_test_message_box_answer_set(box_answer_record);
     ASSERT_TRUE(framework_startup(0));
@@ -65,17 +63,12 @@ class WindowTest : public SettingsHome {
     framework_shutdown();
     main_window_handle_set(nullptr);
     user_test_message_box_answer_set(nullptr);
-    if (had_runtime_) {
-      setenv("XDG_RUNTIME_DIR", saved_runtime_.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
+    runtime_.leave();
     SettingsHome::TearDown();
   }
 
  private:
-  std::string saved_runtime_;
-  bool had_runtime_ = false;
+  RuntimeFolder runtime_;
 };
 
 // A window that records the operations the framework calls on it.

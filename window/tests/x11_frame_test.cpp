@@ -39,14 +39,15 @@ TEST_F(X11FrameTest, TheMinimizeButtonIconifiesTheWindowUnderAWindowManager) {
   ASSERT_TRUE(w.create(kFramedStyle));
   XObserver::Id xid = x.find(utf8_title("Minimize me"), x11_messages_pump);
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(
-      x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, 3000, x11_messages_pump));
+  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal && x.viewable(xid); }, kX11WaitMs,
+                             x11_messages_pump))
+      << "WM_STATE " << x.wm_state(xid) << ", viewable " << x.viewable(xid);
   // Where the window is now: the window manager may have placed it.
   x11_messages_pump();
   Point button = w.screen_point_of_hit(kHitMinimize);
   ASSERT_TRUE(xdotool("mousemove " + std::to_string(button.x) + " " + std::to_string(button.y) + " click 1"));
-  EXPECT_TRUE(
-      x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, 3000, x11_messages_pump))
+  EXPECT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, kX11WaitMs,
+                             x11_messages_pump))
       << "WM_STATE " << x.wm_state(xid);
   EXPECT_TRUE(IsIconic(w.hwnd));
   // A while later it is still down.
@@ -67,12 +68,16 @@ TEST_F(X11FrameTest, TheWindowFollowsTheDesktopsMinimizeAndRestore) {
   ASSERT_TRUE(w.create(kFramedStyle));
   XObserver::Id xid = x.find("Desktop minimizes me", x11_messages_pump);
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal; }, 3000, x11_messages_pump));
+  ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal; }, kX11WaitMs, x11_messages_pump))
+      << "WM_STATE " << x.wm_state(xid);
   ASSERT_TRUE(xdotool("windowminimize " + std::to_string(xid)));
-  EXPECT_TRUE(x11_wait_until([&] { return IsIconic(w.hwnd) != FALSE; }, 3000, x11_messages_pump));
+  EXPECT_TRUE(x11_wait_until([&] { return IsIconic(w.hwnd) != FALSE; }, kX11WaitMs, x11_messages_pump))
+      << "WM_STATE " << x.wm_state(xid) << ", viewable " << x.viewable(xid);
   EXPECT_TRUE(w.is_minimized());
   ASSERT_TRUE(xdotool("windowactivate " + std::to_string(xid)));
-  EXPECT_TRUE(x11_wait_until([&] { return !IsIconic(w.hwnd) && x.viewable(xid); }, 3000, x11_messages_pump));
+  EXPECT_TRUE(x11_wait_until([&] { return !IsIconic(w.hwnd) && x.viewable(xid); }, kX11WaitMs, x11_messages_pump))
+      << "WM_STATE " << x.wm_state(xid) << ", iconic " << (IsIconic(w.hwnd) != FALSE) << ", viewable "
+      << x.viewable(xid);
   EXPECT_FALSE(w.is_minimized());
   EXPECT_EQ(x.wm_state(xid), kWmStateNormal);
   w.close(0);
@@ -130,7 +135,7 @@ TEST_F(X11FrameTest, AMaximizedWindowShowsCaptionAndClientToTheScreensEdges) {
           caption = x.pixel(400, 2);
           return x.pixel(400, 300) == kClient && edge_pixels_other_than(x, 800, 600, caption, kClient, &where) == 0;
         },
-        3000, x11_messages_pump))
+        kX11WaitMs, x11_messages_pump))
         << edge_pixels_other_than(x, 800, 600, caption, kClient, &where) << " pixels, the first at " << where;
     EXPECT_NE(caption, kClient);
     EXPECT_NE(caption, 0u);
@@ -155,7 +160,7 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   XObserver::Id xid = x.find("Sized by code", x11_messages_pump);
   ASSERT_NE(xid, 0u);
   int gx = 0, gy = 0, gw = 0, gh = 0;
-  EXPECT_TRUE(x11_wait_until([&] { return x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560; }, 2000,
+  EXPECT_TRUE(x11_wait_until([&] { return x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560; }, kX11WaitMs,
                              x11_messages_pump))
       << gw << "x" << gh;
   // Its client area, far beyond the first size, in the window's colour.
@@ -165,7 +170,7 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   GetClientRect(w.hwnd, &client);
   EXPECT_TRUE(
       x11_wait_until([&] { return x.pixel(corner.x + client.right - 3, corner.y + client.bottom - 3) == 0x996633; },
-                     2000, x11_messages_pump));
+                     kX11WaitMs, x11_messages_pump));
   // It stays so: the server's news of the first size does not bring that
   // size back.
   x11_wait_until([] { return false; }, 300, x11_messages_pump);

@@ -47,17 +47,23 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
   // A compositor runs: the window shows half opaque.
   ASSERT_TRUE(x.selection_own("_NET_WM_CM_S0"));
   EXPECT_TRUE(w.transparency_apply());
-  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == 0x7FFFFFFF; }, 2000, x11_messages_pump));
+  EXPECT_TRUE(
+      x11_wait_until([&] { return x.property_long(xid, property) == 0x7FFFFFFF; }, kX11WaitMs, x11_messages_pump))
+      << property << " " << x.property_long(xid, property);
 
   // A fade in starts invisible and ends at the window's own transparency;
   // back to none, the property goes.
   EXPECT_FALSE(w.fade_in_start());
-  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == 0; }, 2000, x11_messages_pump));
+  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == 0; }, kX11WaitMs, x11_messages_pump))
+      << property << " " << x.property_long(xid, property);
   w.fade_stop();
-  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == 0x7FFFFFFF; }, 2000, x11_messages_pump));
+  EXPECT_TRUE(
+      x11_wait_until([&] { return x.property_long(xid, property) == 0x7FFFFFFF; }, kX11WaitMs, x11_messages_pump))
+      << property << " " << x.property_long(xid, property);
   NameValueList none = x11_options_transparency(0);
   ASSERT_TRUE(w.options_exchange(none));
-  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == -1; }, 2000, x11_messages_pump));
+  EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == -1; }, kX11WaitMs, x11_messages_pump))
+      << property << " " << x.property_long(xid, property);
   w.close(kCloseForced);
 }
 

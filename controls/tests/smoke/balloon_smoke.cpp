@@ -72,6 +72,10 @@ class BalloonSmokeWindow : public Window {
         std::printf("balloon %d %d %d %d %d %d %s\n", GetActiveWindow() == hwnd ? 1 : 0, GetFocus() == hwnd ? 1 : 0,
                     r.left, r.top, r.width(), r.height(), cls);
         std::fflush(stdout);
+        // The test looks at the balloon on the screen meanwhile; then the
+        // window closes, long before the hold time (a limit for a loaded
+        // machine) is up.
+        SetTimer(hwnd, kBalloonSmokeClose, 10000, nullptr);
       }
       return;
     }

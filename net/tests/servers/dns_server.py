@@ -14,6 +14,7 @@ serves every test case:
   nomx     NOERROR without answers
   loop     an answer whose owner name is a pointer to itself, then A 10.2.2.2
   outside  an answer whose owner name points past the end, then A 10.2.2.3
+  selfcname a CNAME whose target name is a pointer to itself
   wrongid  first a reply with another id, then the answer A 10.3.3.1
   otherq   first a reply for another question, then the answer A 10.3.3.2
   noqr     first a reply without the QR bit, then the answer A 10.3.3.3
@@ -131,6 +132,11 @@ def replies(query, transport):
         self_offset = 12 + len(question)
         owner = struct.pack(">H", 0xC000 | self_offset)
         return [(0, ok([a_record(owner, "10.2.2.2")]), False)]
+    if scenario == "selfcname":
+        # The record's data begins after the owner pointer (2 bytes) and
+        # type, class, TTL and length (10 bytes).
+        data_offset = 12 + len(question) + 2 + 10
+        return [(0, ok([rr(QNAME_POINTER, 5, 300, struct.pack(">H", 0xC000 | data_offset))]), False)]
     if scenario == "outside":
         return [(0, ok([a_record(b"\xff\xf0", "10.2.2.3")]), False)]
     if scenario == "wrongid":

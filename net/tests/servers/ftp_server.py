@@ -12,12 +12,21 @@ port, logs every command line it receives to --log, and prints
              answered 553
   stall      greets, then never answers a command
   noauth     AUTH TLS answered 500; USER/PASS as usual
+  utf8-login FEAT announces UTF8; USER asks for a password, and only the
+             UTF-8 bytes of "p\u00e4ss \u4e2d" log in
 The hostile ones (a plain login, then):
   endless-listing   LIST sends listing lines without end
   silent-listing    LIST opens the data connection and sends nothing
   endless-reply     USER is answered by a multi-line reply without end
   long-line         USER is answered by a line of 1 MiB and more
   silent-upload     STOR accepts, then never reads the data
+For Replicate's runs (a plain login; PWD "/", CWD, MKD and empty listings
+succeed; uploads are read and answered 226):
+  stall-uploads       every STOR accepts, then never reads the data
+  stall-first-upload  the first STOR of the server's life does so, the
+                      later ones go through
+  login-folder        the login folder (PWD) is "/home/ann"; every STOR
+                      goes through
 """
 
 import argparse
@@ -42,6 +51,11 @@ def endless(conn, piece):
             conn.sendall(piece)
     except OSError:
         pass
+
+
+REPLICABLE = ("stall-uploads", "stall-first-upload", "login-folder")
+stores = [0]
+stores_lock = threading.Lock()
 
 
 def serve(conn, scenario, log):
@@ -74,13 +88,42 @@ def serve(conn, scenario, log):
             if scenario == "long-line":
                 endless(conn, b"331 " + b"y" * 65536)
                 return
-            send("331 Password please" if scenario == "noauth" else "230 Logged in without a password")
+            asks = scenario in ("noauth", "utf8-login")
+            send("331 Password please" if asks else "230 Logged in without a password")
+        elif verb == "PASS" and scenario == "utf8-login":
+            good = line.rstrip(b"\r\n") == b"PASS " + "p\u00e4ss \u4e2d".encode("utf-8")
+            send("230 Logged in" if good else "530 Login incorrect")
         elif verb == "PASS":
             send("230 Logged in")
+        elif verb == "FEAT" and scenario == "utf8-login":
+            send("211-Features")
+            send(" UTF8")
+            send("211 End")
         elif verb == "AUTH":
             send("500 Not understood")
         elif verb == "OPTS":
             send("501 No UTF-8 here")
+        elif verb == "PWD" and scenario in REPLICABLE:
+            send('257 "%s" is the current folder' % ("/home/ann" if scenario == "login-folder" else "/"))
+        elif verb == "CWD" and scenario in REPLICABLE:
+            send("250 Folder changed")
+        elif verb == "MKD" and scenario in REPLICABLE:
+            send('257 "%s" created' % argument)
+        elif verb == "STOR" and scenario in REPLICABLE:
+            with stores_lock:
+                stores[0] += 1
+                stall = scenario == "stall-uploads" or (scenario == "stall-first-upload" and stores[0] == 1)
+            send("150 Go ahead")
+            data, _ = data_listener.accept()
+            if stall:
+                time.sleep(120)
+                data.close()
+                continue
+            while data.recv(65536):
+                pass
+            data.close()
+            data_listener.close()
+            send("226 Transfer complete")
         elif verb == "PWD" and scenario == "dos":
             send('257 "%s" is the current folder' % folder)
         elif verb == "CWD" and scenario == "dos":
@@ -106,6 +149,8 @@ def serve(conn, scenario, log):
                 endless(data, b"-rw-r--r-- 1 a a 3 Jan 1 2020 again and again\r\n" * 100)
             elif scenario == "silent-listing":
                 time.sleep(30)
+            elif scenario in REPLICABLE:
+                pass
             elif folder == "/" and argument in ("", "/"):
                 # The root holds the DOS listing; every other folder is empty.
                 data.sendall(DOS_LISTING)
@@ -143,7 +188,7 @@ def main():
     listener.bind(("127.0.0.1", 0))
     listener.listen(4)
     print("ready %d" % listener.getsockname()[1], flush=True)
-    log = open(args.log, "a")
+    log = open(args.log, "a", encoding="utf-8")
 
     def one(conn):
         try:
