@@ -305,14 +305,7 @@ void Editbox::multiline_set(bool on) {
   edit_options.set(EditOption::MultiLine, on);
   // Word wrap exists only in multi-line mode.
   text_box.word_wrap = on && !edit_options.has(EditOption::WordWrapOff);
-  text_box.layout_reset();
-  caret_line_cache_ = -1;
-  if (!is_shown()) return;
-  ControlRef self(this);
-  layout_request();
-  if (!self.alive()) return;
-  caret_refresh();
-  invalidate();
+  text_relayout();
 }
 
 // ---- Jump prompts ----

@@ -719,6 +719,9 @@ class Editbox : public Control, public EditText {
   bool layout_ready() const { return text_box.canvas != nullptr; }
   // The text-changed steps after the whole text was set.
   void text_changed_steps(bool filter);
+  // The text laid out anew (wrapping or the line mode changed), the caret
+  // and the view following.
+  void text_relayout();
   bool command_text_model(int32_t id);
   bool command_text_tools(int32_t id);
   bool command_speller(int32_t id);

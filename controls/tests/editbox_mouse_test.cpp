@@ -2,10 +2,11 @@
 // selection by characters and by words (a press after a click), Shift
 // extending from the old caret, surrogate pairs and CR LF kept whole, the
 // double click on a word, on a line's trailing blanks and with Shift, and
-// the press that focuses.
+// the press that focuses; a pick-only combobox opens its list on a press.
 #include <string>
 #include <vector>
 
+#include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/tests/input_test_support.h"
 #include "core/tw_codepage_convert.h"
@@ -124,6 +125,22 @@ TEST_F(EditboxMouseTest, DoubleClicksSelectAWordOrTheWholeLine) {
     time += 5000;
     EXPECT_EQ(selected_of(e), c.selected) << c.name;
   }
+}
+
+TEST_F(EditboxMouseTest, APickOnlyComboboxOpensItsListOnAPress) {
+  Combobox box;
+  box.name_set("Encryption");
+  box.editable_set(false);
+  for (const char* t : {"Disabled", "Optional", "Required", "Certified"}) {
+    box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, 0);
+  }
+  place(&box, 20);
+  click(Point(20, box.rect_get().top + 10), 10000);
+  EXPECT_TRUE(box.has_focus());
+  EXPECT_TRUE(box.drop_is_open());
+  // A second press closes it again.
+  click(Point(20, box.rect_get().top + 10), 20000);
+  EXPECT_FALSE(box.drop_is_open());
 }
 
 }  // namespace
