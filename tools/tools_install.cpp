@@ -4,6 +4,10 @@
 // browser).
 #include "tools/tw_tools.h"
 
+#include <algorithm>
+#include <cstdint>
+
+
 #include "controls/forms/tw_form_builder.h"
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
@@ -59,12 +63,16 @@ class ToolsControlServices : public ControlServices {
     accepted = prompt_ask(owner, title, prompt, &value, limit, kPromptWide, &g_picture_search);
     return ServiceResult::Done;
   }
-  ServiceResult number_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, int& value,
-                              double minimum, double maximum, int digits, bool& accepted) override {
+  ServiceResult number_prompt(WindowBase* owner, const NumberPromptRequest& request, int64_t& value,
+                              bool& accepted) override {
     NumberPromptDialog dialog;
-    dialog.minimum = minimum;
-    dialog.maximum = maximum;
-    accepted = dialog.ask_number(owner, title, prompt, &value, digits, kPromptKeepClose);
+    dialog.minimum = static_cast<double>(request.minimum);
+    dialog.maximum = static_cast<double>(request.maximum);
+    dialog.range_error = request.range_error;
+    int number = static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    accepted = dialog.ask_number(owner, request.title.w_str(), request.prompt.w_str(), &number, request.digits,
+                                 kPromptKeepClose);
+    if (accepted) value = number;
     return ServiceResult::Done;
   }
   ServiceResult text_speak(WindowBase* owner, const String& wide_text) override {

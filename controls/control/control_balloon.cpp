@@ -100,7 +100,10 @@ bool Control::url_visit() {
   text_get(narrow);
   String wide;
   multibyte_to_wide(narrow.c_str(), narrow.length, &wide, code_page_get());
-  std::u16string text(wide.length ? wide.w_str() : u"");
+  return url_visit_text(std::u16string(wide.length ? wide.w_str() : u""));
+}
+
+bool Control::url_visit_text(const std::u16string& text) {
   std::u16string address;
   UrlTarget target = url_visit_target(text, &address);
   WindowBase* owner = window() ? window()->host_window() : nullptr;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -449,6 +450,8 @@ class Control {
   // Opens the control's text as a link (see control_balloon.cpp for the
   // schemes it opens); false when nothing was opened.
   bool url_visit();
+  // The same for a given text (UTF-16).
+  bool url_visit_text(const std::u16string& text);
 
   // ---- Text and saved values (control/control_text.cpp,
   // control/control_values.cpp, control/control_state.cpp) ----

@@ -8,6 +8,7 @@
 #include "controls/control/tw_control_notices.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/host/tw_control_host.h"
+#include "controls/input/tw_control_input.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_varstore.h"
 #include "storage/tw_settings.h"
@@ -193,6 +194,16 @@ void Combobox::drop_cancel() {
     for (ListboxEntry& e : list.entries) e.flags.remove(ListEntryFlag::Selected);
     list.focus_index = -1;
   }
+}
+
+bool Combobox::left_press(const MouseEvent& event) {
+  if (!is_pick_only()) return Editbox::left_press(event);
+  if (!is_enabled()) return input_refused();
+  ControlRef self(this);
+  if (!has_focus()) focus_request();
+  if (!self.alive()) return true;
+  drop_toggle();
+  return true;
 }
 
 bool Combobox::modes_cancel() {

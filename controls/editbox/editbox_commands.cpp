@@ -92,6 +92,31 @@ bool Editbox::command_text_model(int32_t id) {
     case CommandId::DuplicateLine:
       line_duplicate();
       return true;
+    case CommandId::BookmarkSet:
+      bookmark_save();
+      return true;
+    case CommandId::BookmarkReturn:
+      if (!bookmark_return()) commands_refused();
+      return true;
+    case CommandId::DeleteLine:
+      if (!writable || !line_delete()) commands_refused();
+      return true;
+    case CommandId::OpenFromFile:
+      if (!writable) return commands_refused();
+      open_from_file();
+      return true;
+    case CommandId::VisitHyperlink:
+      hyperlink_open_at_caret(false);
+      return true;
+    case CommandId::VisitAddress:
+      if (!url_visit()) commands_refused();
+      return true;
+    case CommandId::JumpToLine:
+      if (!jump_to_line_prompt()) commands_refused();
+      return true;
+    case CommandId::JumpToOffset:
+      if (!jump_to_offset_prompt()) commands_refused();
+      return true;
     case CommandId::NormalizeSpaces:
       normalize_spaces();
       return true;

@@ -1,6 +1,7 @@
 // Editbox: the text as a whole in and out: saving to a file, pasting the
 // clipboard with its filtering, copying and cutting, clearing, the quick
 // text, and password fields, whose text never leaves the editbox.
+#include "controls/editbox/edit_units.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/services/tw_control_services.h"
@@ -9,6 +10,8 @@
 #include "storage/tw_file.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_message_pump.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "system/tw_sound.h"
 #include "window/tw_error_box.h"
 #include "window/tw_window.h"
@@ -18,6 +21,7 @@ namespace {
 constexpr char kFilesSection[] = "Editbox";
 constexpr char kFilesSavePathKey[] = "SaveAsFilepath";
 constexpr char kFilesSaveTitle[] = "Save To File";
+constexpr char kFilesOpenPathKey[] = "OpenFromFilepath";
 constexpr int32_t kFilesSelectionOnly = 0x1;
 constexpr int32_t kFilesQuiet = 0x2;
 constexpr int32_t kFilesPasswordLimit = 1024;
@@ -184,24 +188,146 @@ bool Editbox::paste_text_wide(String wide) {
   return text_insert(std::move(kept), InsertFlag::Wide, InsertSelect::SelectIfSetting);
 }
 
+// ---- Opening a file into the editbox ----
+
+bool Editbox::open_from_file() {
+  WindowBase* owner = files_owner(this);
+  if (!owner || !is_shown() || is_read_only()) return false;
+  String path;
+  if (!global_path_get(kFilesSection, kFilesOpenPathKey, &path) || path.is_empty()) {
+    documents_folder_get_w(&path);
+    path.append_wide(u"\\");
+  }
+  String title;
+  title.assign_wide(u"Open From File");
+  ControlRef self(this);
+  if (control_services().file_open_pick(owner, title, file_filter, path) != ServiceResult::Done || path.is_empty() ||
+      !self.alive()) {
+    return false;
+  }
+  global_path_set(kFilesSection, kFilesOpenPathKey, path);
+  bool replace = false;
+  // A blank editbox, or one whose whole text is selected, takes the file
+  // without a question (an insertion replaces the selection).
+  if (!text_is_blank() && !selection_is_whole_text()) {
+    String question;
+    question.format_wide(u"Do you want to discard the editbox's current contents before inserting the file \"%s\"?",
+                         path.w_str());
+    int answer = owner->yes_no_cancel_wide(question.w_str(), title.w_str());
+    if (answer < 0 || !self.alive()) return false;
+    replace = answer == 1;
+  }
+  return file_load(path.w_str(), replace ? FileLoadFlag::Replace : FileLoadFlag::None);
+}
+
+bool Editbox::file_load(const char16_t* path, FlagWord<FileLoadFlag> flags) {
+  String bytes;
+  FileResult result = file_load_w(path, &bytes);
+  if (result != kFileSuccess) {
+    if (!flags.has(FileLoadFlag::Quiet)) {
+      if (WindowBase* owner = files_owner(this)) {
+        String reason, message;
+        file_result_text_w(&reason, result);
+        message.format_wide(u"Failed to open file \"%s\":\r\n%s", path, reason.w_str());
+        owner->message_box_wide(message.w_str(), u"Open From File");
+      }
+    }
+    return false;
+  }
+  // The byte-order mark decides how the bytes read; without one they are
+  // text in the control's code page.
+  String units;
+  bool wide = is_wide();
+  if (wide) {
+    if (!bom_string_to_wide(bytes, &units, code_page_get())) return false;
+  } else if (!any_text_to_code_page(bytes, &units, code_page_get(), "?", 0)) {
+    return false;
+  }
+  if (flags.has(FileLoadFlag::Replace)) {
+    bool done = wide ? text_set_undoable_wide(units.w_str(), true) : text_set_undoable(units.c_str(), true);
+    selection_cancel();
+    caret_set(0, true);
+    return done;
+  }
+  return text_insert(std::move(units), wide ? FlagWord<InsertFlag>(InsertFlag::Wide) : InsertFlag::None,
+                     InsertSelect::CaretAfter);
+}
+
 // ---- Copying and cutting ----
 
-bool Editbox::copy_to_clipboard() {
+bool Editbox::copy(FlagWord<CopyFlag> flags) {
   if (copy_forbidden || !window()) return false;
   String wide;
-  if (selection_exists()) {
-    selected_text_get_wide(wide);
-  } else {
-    units_to_wide(0, text_units(), wide);
+  bool whole = flags.has(CopyFlag::WholeText);
+  if (!whole) {
+    const bool selected = selection_exists() && !selection_empty();
+    bool line_mode = false;
+    if (!selected) {
+      if (flags.has(CopyFlag::OnlySelection) || flags.has(CopyFlag::NoFallback) || flags.has(CopyFlag::Cut) ||
+          flags.has(CopyFlag::CurrentLine)) {
+        line_mode = flags.has(CopyFlag::CurrentLine);
+      } else {
+        // Ctrl+C with nothing selected: the setting says what it copies.
+        int32_t unselected = setting_int_get(kSettingUnselectedCtrlC);
+        if (unselected == 2) {
+          line_mode = true;
+        } else if (unselected == 1) {
+          whole = true;
+        } else {
+          return false;
+        }
+      }
+      if (flags.has(CopyFlag::OnlySelection) && !whole) return false;
+    }
+    int32_t line_first = 0, line_end = 0;
+    if (!whole) {
+      if (line_mode) {
+        // The caret's line of the text (not a wrapped row) and a CR LF.
+        line_first = caret;
+        while (line_first > 0 && !edit_units::is_break(unit_at(line_first - 1))) --line_first;
+        line_end = caret;
+        while (line_end < text_units() && !edit_units::is_break(unit_at(line_end))) ++line_end;
+        units_to_wide(line_first, line_end, wide);
+        wide.append_wide(u"\r\n");
+        if (line_end < text_units()) line_end = char_next(line_end);
+      } else {
+        selected_text_get_wide(wide);
+      }
+      if (wide.length == 0 && !flags.has(CopyFlag::NoFallback)) whole = true;
+    }
+    if (!whole && wide.length > 0 && flags.has(CopyFlag::Cut) && edit_rules().writable) {
+      if (line_mode) {
+        if (line_end > line_first) range_delete(line_first, line_end - 1, true);
+      } else {
+        selection_delete();
+      }
+    }
   }
-  return window()->host_clipboard_text_set(wide);
+  if (whole) units_to_wide(0, text_units(), wide);
+  if (wide.length == 0 && !flags.has(CopyFlag::EmptyToo)) return false;
+  // Every line break as CR LF.
+  String normalised;
+  const char16_t* p = wide.w_str();
+  for (int32_t i = 0, n = wide.length_wide(); i < n; ++i) {
+    char16_t c = p[i];
+    if (c == u'\r' || c == u'\n') {
+      if (i + 1 < n && (p[i + 1] == u'\r' || p[i + 1] == u'\n') && p[i + 1] != c) ++i;
+      normalised.append_wide(u"\r\n");
+    } else {
+      normalised.append_wide(&c, 1);
+    }
+  }
+  return window()->host_clipboard_text_set(normalised);
 }
 
-bool Editbox::cut_to_clipboard() {
-  if (copy_forbidden || !edit_rules().writable || !selection_exists()) return false;
-  if (!copy_to_clipboard()) return false;
-  return selection_delete();
+bool Editbox::cut() {
+  if (copy_forbidden || !edit_rules().writable) return false;
+  return copy(is_multi_line() ? CopyFlag::Cut | CopyFlag::CurrentLine : FlagWord<CopyFlag>(CopyFlag::Cut));
 }
+
+bool Editbox::copy_to_clipboard() { return copy(CopyFlag::None); }
+
+bool Editbox::cut_to_clipboard() { return cut(); }
 
 bool Editbox::text_copy() {
   if (copy_forbidden) return false;

@@ -22,149 +22,12 @@ bool edit_key_command(Editbox& e, CommandId id) {
   return true;
 }
 
-bool edit_is_word_unit(int32_t unit) {
-  return (unit >= '0' && unit <= '9') || (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z') || unit == '_' ||
-         unit >= 0xC0;
-}
-
-// The caret to a position; with extend the selection grows from its anchor
-// (or from the caret). The caret is kept in view.
-void edit_caret_go(Editbox& e, int32_t position, bool extend) {
-  if (extend && e.selection_allowed()) {
-    int32_t anchor = e.anchor_get();
-    if (anchor < 0) anchor = e.caret;
-    e.selection_set(anchor, position);
-  } else {
-    e.selection_cancel();
-    e.caret_set(position);
-  }
-  e.caret_reveal();
-}
-
-int32_t edit_word_left(Editbox& e, int32_t from) {
-  int32_t p = from;
-  while (p > 0 && !edit_is_word_unit(e.unit_at(e.char_previous(p)))) p = e.char_previous(p);
-  while (p > 0 && edit_is_word_unit(e.unit_at(e.char_previous(p)))) p = e.char_previous(p);
-  return p;
-}
-
-int32_t edit_word_right(Editbox& e, int32_t from) {
-  int32_t end = e.text_units();
-  int32_t p = from;
-  while (p < end && edit_is_word_unit(e.unit_at(p))) p = e.char_next(p);
-  while (p < end && !edit_is_word_unit(e.unit_at(p))) p = e.char_next(p);
-  return p;
-}
-
-int32_t edit_line_home(Editbox& e, int32_t from) { return e.line_start(e.line_of(from)); }
-
-int32_t edit_line_end(Editbox& e, int32_t from) {
-  int32_t line = e.line_of(from);
-  return e.line_start(line) + e.line_shown(line);
-}
-
-// The position `lines` lines away in the caret's column (clamped to the
-// line); -1 when there is no such line.
-int32_t edit_line_step(Editbox& e, int32_t lines) {
-  int32_t line = e.line_of(e.caret);
-  int32_t target = line + lines;
-  int32_t count = e.line_count();
-  if (target < 0) target = 0;
-  if (target >= count) target = count - 1;
-  if (target == line) return -1;
-  int32_t column = e.caret - e.line_start(line);
-  int32_t shown = e.line_shown(target);
-  return e.line_start(target) + (column < shown ? column : shown);
-}
-
-// The vertical keys of a multi-line editbox. -1: not this key; else the
-// key's answer.
-int edit_vertical_key(Editbox& e, int32_t key, EditModifiers modifiers) {
-  if (key != kKeyUp && key != kKeyDown && key != kKeyPageUp && key != kKeyPageDown) return -1;
-  if (modifiers.has(KeyModifier::Alt)) return 0;
-  bool shift = modifiers.has(KeyModifier::Shift);
-  bool ctrl = modifiers.has(KeyModifier::Ctrl);
-  bool up = key == kKeyUp || key == kKeyPageUp;
-  int32_t line = e.line_of(e.caret);
-  bool at_edge = up ? line == 0 : line >= e.line_count() - 1;
-  if (key == kKeyUp || key == kKeyDown) {
-    if (ctrl) {
-      // The view scrolls a line; the caret stays.
-      if (up) {
-        e.vertical_bar.line_up();
-      } else {
-        e.vertical_bar.line_down();
-      }
-      return 1;
-    }
-    if (e.selection_mode == SelectionMode::Block) {
-      e.caret_to_selection_edge(!up);
-      return 1;
-    }
-    if (at_edge) {
-      // A table's cell editor lets the table move the cell focus.
-      if (e.in_table()) return 0;
-      bool selection = e.selection_exists();
-      if (!shift && selection) {
-        e.selection_cancel();
-      } else if (!(shift && !selection)) {
-        input_refused();
-      }
-      return 1;
-    }
-    edit_caret_go(e, edit_line_step(e, up ? -1 : 1), shift);
-    return 1;
-  }
-  if (at_edge) {
-    input_refused();
-    if (!shift) e.selection_cancel();
-    return 1;
-  }
-  int32_t target;
-  if (ctrl) {
-    target = up ? 0 : e.line_start(e.line_count() - 1);
-  } else {
-    int32_t page = 1;
-    if (e.vertical_bar.page > 1) page = e.vertical_bar.page - 1;
-    target = edit_line_step(e, up ? -page : page);
-  }
-  if (target >= 0) edit_caret_go(e, target, shift);
-  return 1;
-}
-
-// Home, End, Left and Right. -1: not this key.
-int edit_caret_key(Editbox& e, int32_t key, EditModifiers modifiers) {
-  if (key != kKeyHome && key != kKeyEnd && key != kKeyLeft && key != kKeyRight) return -1;
-  if (e.edit_options.has(EditOption::NoCaret) || modifiers.has(KeyModifier::Alt)) return 0;
-  bool shift = modifiers.has(KeyModifier::Shift);
-  bool ctrl = modifiers.has(KeyModifier::Ctrl);
-  bool forward = key == kKeyEnd || key == kKeyRight;
-  if (e.selection_mode == SelectionMode::Block) {
-    e.caret_to_selection_edge(forward);
-    return 1;
-  }
-  if (key == kKeyHome || key == kKeyEnd) {
-    int32_t target = ctrl ? (forward ? e.text_units() : 0) : (forward ? edit_line_end(e, e.caret) : edit_line_home(e, e.caret));
-    edit_caret_go(e, target, shift);
-    return 1;
-  }
-  if (!shift && e.selection_exists() && !e.selection_empty()) {
-    int32_t edge = forward ? e.selection_end() : e.selection_start();
-    e.selection_cancel();
-    e.caret_set(edge);
-    e.caret_reveal();
-    return 1;
-  }
-  if (e.in_table() && (forward ? e.caret_at_end() : e.caret == 0)) return 0;
-  int32_t target;
-  if (ctrl) {
-    target = forward ? edit_word_right(e, e.caret) : edit_word_left(e, e.caret);
-  } else {
-    target = forward ? e.char_next(e.caret) : e.char_previous(e.caret);
-  }
-  if (target == e.caret || (forward ? e.caret_at_end() : e.caret == 0)) return input_refused() ? 1 : 1;
-  edit_caret_go(e, target, shift);
-  return 1;
+// A navigation key's move: taken, or refused with a beep, except that a
+// table around a cell editor gets the keys its editor does not take.
+bool edit_move_answer(Editbox& e, bool took) {
+  if (took) return true;
+  if (e.in_table()) return false;
+  return input_refused();
 }
 
 }  // namespace
@@ -196,7 +59,9 @@ bool Editbox::enter_key() {
 }
 
 void Editbox::tick(uint32_t now) {
+  constexpr uint32_t kEditTickDrag = 0x1;
   constexpr uint32_t kEditTickPulse = 0x2;
+  if (tick_reasons_get() & kEditTickDrag) drag_tick();
   if (!(tick_reasons_get() & kEditTickPulse)) return;
   if (!selection_marked()) {
     selection_pulse_toggled = 0;
@@ -286,9 +151,14 @@ bool Editbox::key_down(const KeyEvent& event) {
   }
 
   // 4. Vertical keys of a multi-line editbox with a caret.
-  if (is_multi_line() && !edit_options.has(EditOption::NoCaret)) {
-    int answer = edit_vertical_key(*this, key, modifiers);
-    if (answer >= 0) return answer != 0;
+  if (is_multi_line() && !edit_options.has(EditOption::NoCaret) &&
+      (key == kKeyUp || key == kKeyDown || key == kKeyPageUp || key == kKeyPageDown)) {
+    if (alt) return false;
+    bool took = key == kKeyUp     ? caret_line_up(modifiers)
+                : key == kKeyDown ? caret_line_down(modifiers)
+                : key == kKeyPageUp ? caret_page_up(modifiers)
+                                    : caret_page_down(modifiers);
+    return edit_move_answer(*this, took);
   }
 
   // 5. Letter and other keys.
@@ -389,9 +259,16 @@ bool Editbox::key_down(const KeyEvent& event) {
     if (is_read_only()) return false;
     return edit_key_command(*this, CommandId::Paste);
   }
-  {
-    int answer = edit_caret_key(*this, key, modifiers);
-    if (answer >= 0) return answer != 0;
+  if (key == kKeyHome || key == kKeyEnd || key == kKeyLeft || key == kKeyRight) {
+    if (edit_options.has(EditOption::NoCaret) || alt) return false;
+    bool took = false;
+    switch (key) {
+      case kKeyHome: took = caret_line_home(modifiers); break;
+      case kKeyEnd: took = caret_line_end(modifiers); break;
+      case kKeyLeft: took = ctrl ? caret_word_left(modifiers) : caret_left(modifiers); break;
+      default: took = ctrl ? caret_word_right(modifiers) : caret_right(modifiers); break;
+    }
+    return edit_move_answer(*this, took);
   }
 
   // 6. Editing keys (not in a read-only editbox).
@@ -399,7 +276,7 @@ bool Editbox::key_down(const KeyEvent& event) {
   if (key == kKeyBackspace) {
     if (shift) return false;
     if (ctrl && !selection_exists()) {
-      int32_t start = edit_word_left(*this, caret);
+      int32_t start = word_start_previous(caret);
       if (start == caret || !range_delete(start, caret - 1, true)) input_refused();
       return true;
     }
@@ -412,7 +289,7 @@ bool Editbox::key_down(const KeyEvent& event) {
       return edit_key_command(*this, CommandId::Cut);
     }
     if (ctrl && !selection_exists()) {
-      int32_t end = edit_word_right(*this, caret);
+      int32_t end = word_start_next(caret);
       if (end == caret || !range_delete(caret, end - 1, true)) input_refused();
       return true;
     }

@@ -66,6 +66,8 @@ bool Editbox::edit_caret_veto(int32_t& position) {
 }
 
 void Editbox::edit_caret_moved(bool refresh) {
+  // Vertical moves go back to the x of the caret's last other move.
+  preferred_x_remember();
   bool scrolled = caret_scroll_into_view();
   if (!scrolled || refresh) {
     caret_refresh();

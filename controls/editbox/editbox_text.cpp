@@ -274,6 +274,10 @@ void Editbox::word_wrap_set(bool on) {
   edit_options.set(EditOption::WordWrapOff, !on);
   text_box.word_wrap = on;
   if (on) text_box.horizontal_scroll = 0;
+  text_relayout();
+}
+
+void Editbox::text_relayout() {
   text_box.layout_reset();
   caret_line_cache_ = -1;
   if (!is_shown()) return;

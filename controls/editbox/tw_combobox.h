@@ -121,6 +121,13 @@ class Combobox : public Editbox {
   // Closes and gives the list back the entry focused when it opened.
   void drop_cancel();
   bool modes_cancel() override;
+
+ protected:
+  // A pick-only combobox opens its list on a press (a disabled one beeps);
+  // an editable one places the caret as an editbox does.
+  bool left_press(const MouseEvent& event) override;
+
+ public:
   // Places the list below the edit part (above it when the work area ends
   // below and there is more room above); false when no room is left.
   bool drop_place();

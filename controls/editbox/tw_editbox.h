@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/button/tw_button.h"
@@ -103,6 +104,47 @@ struct FlagEnumTraits<EditOption3> {
   static constexpr bool enabled = true;
 };
 
+// What counts as a link where the editbox looks for one ("http://",
+// "https://" and, unless NoFtp, "ftp://" always do).
+enum class LinkTest : uint32_t {
+  None = 0,
+  Mailto = 0x2,  // "mailto:" links
+  Email = 0x4,   // bare e-mail addresses (found ones get "mailto:" in front)
+  File = 0x8,    // "file:///" links
+  NoFtp = 0x10,  // "ftp://" links do not count
+  Www = 0x20,    // "www." at a word's start
+};
+template <>
+struct FlagEnumTraits<LinkTest> {
+  static constexpr bool enabled = true;
+};
+
+// What Editbox::copy takes.
+enum class CopyFlag : uint32_t {
+  None = 0,
+  WholeText = 0x1,
+  OnlySelection = 0x2,  // nothing without a selection
+  EmptyToo = 0x4,       // an empty text is copied too
+  NoFallback = 0x8,     // no whole text when the selection or line gives nothing
+  Cut = 0x10,           // what was copied is deleted
+  CurrentLine = 0x20,   // the caret's line when nothing is selected
+};
+template <>
+struct FlagEnumTraits<CopyFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How Editbox::file_load puts a file in.
+enum class FileLoadFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,    // no message when the file cannot be read
+  Replace = 0x2,  // the file replaces the whole text (else it goes in at the caret)
+};
+template <>
+struct FlagEnumTraits<FileLoadFlag> {
+  static constexpr bool enabled = true;
+};
+
 class Menu;
 
 class Editbox : public Control, public EditText {
@@ -170,7 +212,65 @@ class Editbox : public Control, public EditText {
   // The second option word's bit asked by the drop handling.
   bool drop_option() const { return edit_options2.has(EditOption2::UnicodeItem); }
 
-  // ---- Caret (controls/editbox/editbox_caret.cpp) ----
+  // ---- Caret movement (controls/editbox/editbox_caret.cpp) ----
+  // The navigation keys' moves. Shift extends the selection (unless
+  // selection by keys is blocked); a move without it cancels the
+  // selection. Each answers whether it took the key: false lets the key
+  // go on to the owner (a table around a cell editor).
+  bool caret_left(FlagWord<KeyModifier> modifiers);
+  bool caret_right(FlagWord<KeyModifier> modifiers);
+  bool caret_word_left(FlagWord<KeyModifier> modifiers);
+  bool caret_word_right(FlagWord<KeyModifier> modifiers);
+  bool caret_line_up(FlagWord<KeyModifier> modifiers);
+  bool caret_line_down(FlagWord<KeyModifier> modifiers);
+  bool caret_page_up(FlagWord<KeyModifier> modifiers);
+  bool caret_page_down(FlagWord<KeyModifier> modifiers);
+  bool caret_line_home(FlagWord<KeyModifier> modifiers);
+  bool caret_line_end(FlagWord<KeyModifier> modifiers);
+  bool caret_text_home(FlagWord<KeyModifier> modifiers);
+  bool caret_text_end(FlagWord<KeyModifier> modifiers);
+  // The caret to a line at the remembered x (snap_forward: a position on a
+  // surrogate pair's low half moves after the pair, else before it).
+  bool caret_to_line(int32_t line, FlagWord<KeyModifier> modifiers, bool snap_forward);
+  // The caret to a position, extending or cancelling the selection by
+  // Shift; false when the caret stays.
+  bool caret_move_select(int32_t position, FlagWord<KeyModifier> modifiers);
+  // Keeps a position between the caret minimum and the text length, never
+  // on a surrogate pair's low half; true when it changed.
+  bool position_clamp(int32_t& position);
+  // The bookmark: the caret, the sideways scroll and the first visible
+  // line; returning to it answers false when none was saved.
+  void bookmark_save();
+  bool bookmark_return();
+  // Deletes the caret's line with its line break (Ctrl+Q).
+  bool line_delete();
+  // Single-line (the caret to the start) or multi-line.
+  virtual void multiline_set(bool on);
+  // "Jump To Line" and "Jump To Offset": a number prompt (through the
+  // control services), then the caret there; false when no prompt can be
+  // shown here.
+  bool jump_to_line_prompt();
+  bool jump_to_offset_prompt();
+
+  // ---- Hyperlinks (controls/editbox/editbox_links.cpp) ----
+  // A link begins at the position of a UTF-16 text.
+  bool hyperlink_starts_at(const std::u16string& text, int32_t position, FlagWord<LinkTest> flags) const;
+  // The link that holds the position (it ends at a separator or at a
+  // character reference that stands for one); false when none.
+  bool hyperlink_find(const std::u16string& text, int32_t position, std::u16string* out,
+                      FlagWord<LinkTest> flags) const;
+  // The link in the selection (a bare host name or e-mail address counts)
+  // or at the caret (or just before it).
+  bool hyperlink_at_caret(std::u16string* out);
+  // Opens a link through url_visit_text; false (with a message unless
+  // quiet) when it is not opened.
+  bool hyperlink_open(const std::u16string& link, bool quiet);
+  // "Visit Hyperlink": the link at the caret, or the whole text when it is
+  // one link.
+  bool hyperlink_open_at_caret(bool quiet);
+  bool bookmark_is_set() const { return bookmark_caret_ >= 0; }
+
+  // ---- Caret (controls/editbox/editbox_model.cpp) ----
   // The character under a point of the control (-1 without a layout); the
   // line is stored through `line` when given.
   int32_t position_at_point(Point point, int32_t* line, bool clamp_line);
@@ -222,6 +322,16 @@ class Editbox : public Control, public EditText {
   static int32_t dictation_state_get();
   // Dictation runs into this editbox.
   bool dictation_target_is() const;
+
+  // ---- Mouse (controls/editbox/editbox_mouse.cpp) ----
+  // Starts (capturing the mouse, ticking so that the text keeps scrolling
+  // toward a pointer outside it) or ends a drag selection; false when an
+  // unusable editbox is asked to start one.
+  bool drag_select_set(bool on);
+  // Extends the drag selection to the character under a point: by words in
+  // word mode, the block's moving corner in block mode.
+  void drag_select_to(Point point);
+  bool drag_selecting() const { return edit_options.has(EditOption::DragSelect); }
 
   // ---- Selection geometry (controls/editbox/editbox_selection.cpp) ----
   bool selection_rect_get(Rect& out);
@@ -300,6 +410,13 @@ class Editbox : public Control, public EditText {
 
   // ---- Saving, pasting and password fields (controls/editbox/editbox_files.cpp) ----
   bool save_command();
+  // "Open From File": the file chosen in the open dialog goes in at the
+  // caret, or replaces the text when the user says so (asked unless the
+  // editbox is blank or its whole text is selected).
+  bool open_from_file();
+  // Reads a file whole into the editbox (its byte-order mark decides the
+  // encoding); false, with a message unless quiet, when it cannot be read.
+  bool file_load(const char16_t* path, FlagWord<FileLoadFlag> flags);
   // Flag 1: the selection only; flag 2: no success message.
   bool save_to_file(const char16_t* path, int32_t flags);
   // The bytes a save writes (flag 1: the selection); true ends the save
@@ -408,8 +525,15 @@ class Editbox : public Control, public EditText {
   // Speaking (1) becomes stop requested (2) and the voice stops; answers
   // the state (0 none).
   static int speech_stop_request();
-  // Puts the selection (or the whole text) on the clipboard; false for a
-  // password field or when there is no clipboard.
+  // Puts the selection on the clipboard as UTF-16 with CR LF breaks; with
+  // nothing selected (and no flag that says otherwise) the setting
+  // UnselectedCtrlC decides: 1 the whole text, 2 the caret's line with a
+  // CR LF, anything else nothing. False for a password field, without a
+  // clipboard or when nothing was copied.
+  bool copy(FlagWord<CopyFlag> flags);
+  // Copies and deletes the selection (in a multi-line editbox without one,
+  // the caret's line).
+  bool cut();
   bool copy_to_clipboard();
   bool cut_to_clipboard();
   bool text_copy() override;
@@ -564,6 +688,12 @@ class Editbox : public Control, public EditText {
   void displayed_after(bool on) override;
 
  protected:
+  // ---- Mouse hooks (controls/editbox/editbox_mouse.cpp) ----
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+
   // ---- The model's hooks ----
   EditRules edit_rules() const override;
   bool edit_caret_veto(int32_t& position) override;
@@ -595,6 +725,9 @@ class Editbox : public Control, public EditText {
   bool layout_ready() const { return text_box.canvas != nullptr; }
   // The text-changed steps after the whole text was set.
   void text_changed_steps(bool filter);
+  // The text laid out anew (wrapping or the line mode changed), the caret
+  // and the view following.
+  void text_relayout();
   bool command_text_model(int32_t id);
   bool command_text_tools(int32_t id);
   bool command_speller(int32_t id);
@@ -604,6 +737,38 @@ class Editbox : public Control, public EditText {
   bool tool_run(const EditTool& tool, FlagWord<ToolRun> flags, int32_t* result);
   bool tool_result_convert(ToolText& result, FlagWord<ToolRun> flags);
   int32_t label_width_cache_ = -1;
+  // A position between the two units of a CR LF or LF CR pair moves before
+  // the pair.
+  int32_t line_break_snap(int32_t position) const;
+  // The drag selection's tick: the scroll delay counts down and the
+  // selection follows the last pointer position.
+  void drag_tick();
+  // Caret movement's helpers (controls/editbox/editbox_caret.cpp).
+  int32_t word_start_previous(int32_t from) const;
+  int32_t word_start_next(int32_t from) const;
+  int32_t x_of_position(int32_t position, int32_t line);
+  int32_t position_at_x(int32_t line, int32_t x);
+  void preferred_x_remember();
+  // The rule at the text's limits: true (and a selection without Shift
+  // cancelled) when the selection's existence differs from Shift.
+  bool caret_limit(bool shift);
+  bool keys_extend(FlagWord<KeyModifier> modifiers) const;
+  // The caret moved by a key (on a given line when line >= 0), extending
+  // or cancelling the selection, and kept in view.
+  void caret_moved_by_key(int32_t position, bool extend, int32_t line);
+  bool caret_step(bool forward, FlagWord<KeyModifier> modifiers);
+  bool caret_vertical(int32_t lines, FlagWord<KeyModifier> modifiers);
+  bool caret_page(bool down, FlagWord<KeyModifier> modifiers);
+  int32_t visible_line_count();
+  bool jump_prompt(bool to_line);
+  // A hyperlink message (format with one %s for the link) in the window.
+  void hyperlink_message(bool quiet, const char16_t* format, const std::u16string& link);
+  int32_t bookmark_caret_ = -1;
+  int32_t bookmark_scroll_ = 0;
+  int32_t bookmark_line_ = 0;
+  int32_t drag_scroll_delay_ = 0;
+  bool drag_had_capture_ = false;
+  Point drag_point_;
 };
 
 class TextControl : public Editbox {

@@ -215,6 +215,9 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.all_selected = e.selection_is_whole_text();
   f.count = f.block_selection ? INT32_MAX : e.selection_length();
   f.can_undo = e.undo_possible();
+  f.bookmark_set = e.bookmark_is_set();
+  // The link search reads the text through the layout's lines.
+  f.hyperlink_here = const_cast<Editbox&>(e).hyperlink_at_caret(nullptr);
   f.can_redo = e.redo_possible();
   f.copy_forbidden = e.is_password();
   f.paste_allowed = !e.edit_options.has(EditOption::ReadOnly) && !e.edit_options.has(EditOption::PastingBlocked);

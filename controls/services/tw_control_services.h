@@ -8,11 +8,40 @@
 // available.
 #pragma once
 
+#include <cstdint>
+
+#include "core/tw_datetime.h"
+#include "core/tw_geometry.h"
 #include "core/tw_string.h"
 
 class Control;
 class WindowBase;
 struct SearchState;
+
+// What a whole-number prompt asks (the editbox's and the table's jump
+// prompts): every text is UTF-16; a size of 0 leaves the dialog's own.
+struct NumberPromptRequest {
+  String title;
+  String prompt;
+  String label;  // the field's label, as "Line:"
+  int64_t minimum = 0;
+  int64_t maximum = INT64_MAX;
+  int32_t digits = 0;  // the most digits the field takes (0: no limit)
+  // Shown when OK is pressed with a value outside minimum..maximum (the
+  // prompt then stays open); empty: the dialog's own range message.
+  String range_error;
+  double width = 0;   // interface units
+  double height = 0;  // rows
+};
+
+// What the character map opens with.
+struct CharacterMapRequest {
+  bool unicode = false;     // the Unicode map (UTF-16 editboxes), else the 8-bit one
+  int32_t start = 0;        // the character shown first (0: none)
+  int32_t charset = 0;      // the 8-bit map's character set
+  String font_face;         // the Unicode map's font (UTF-16)
+  Rect screen_rect;         // the window is sized by it
+};
 
 enum class ServiceResult {
   Done,          // the service ran (the user may still have cancelled it)
@@ -47,6 +76,39 @@ class ControlServices {
                                        String& path) {
     return ServiceResult::NotAvailable;
   }
+  // The open-file dialog: a title, the file filters (UTF-16) and the path
+  // proposed (a folder ending in a separator, or a file); the chosen path
+  // (UTF-16) comes back in path, empty when the user cancelled.
+  virtual ServiceResult file_open_pick(WindowBase* window, const String& title, const String& filters,
+                                       String& path) {
+    return ServiceResult::NotAvailable;
+  }
+  // A prompt for a whole number: `value` is the initial number and, when
+  // the service answers Done with `accepted`, the entered one (within the
+  // request's range); `accepted` is false when the user cancelled.
+  virtual ServiceResult number_prompt(WindowBase* owner, const NumberPromptRequest& request, int64_t& value,
+                                      bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
+  // The calculator over a control (its screen rectangle; the control's top
+  // window owns it), starting with a value; `editable` false shows it
+  // read-only. On OK `accepted` is true and `result` holds the value.
+  virtual ServiceResult calculator_open(Control* control, const Rect& screen_rect, double start, bool editable,
+                                        double& result, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
+  // The calendar over a control, on a date; on OK `accepted` is true and
+  // `date_text` (UTF-16) holds the chosen date in the calendar's insert
+  // format.
+  virtual ServiceResult calendar_open(Control* control, const Rect& screen_rect, const DateTime& start, bool read_only,
+                                      String& date_text, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
+  // The character map for a control, run until it is closed; `chosen`
+  // (UTF-16) receives the characters to insert (empty: none).
+  virtual ServiceResult character_map_open(Control* control, const CharacterMapRequest& request, String& chosen) {
+    return ServiceResult::NotAvailable;
+  }
   // The "Insert Date/Time" dialog: the chosen date format (8-bit) in
   // format, empty when cancelled.
   virtual ServiceResult date_time_format_choose(Control* control, String& format) {
@@ -69,15 +131,6 @@ class ControlServices {
   // the user cancelled. At most `limit` characters.
   virtual ServiceResult text_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, String& value,
                                     int limit, bool& accepted) {
-    return ServiceResult::NotAvailable;
-  }
-  // A prompt for a whole number between minimum and maximum (the number
-  // prompt's range check keeps it open on a number outside), at most
-  // `digits` long (0: no limit): `value` is the initial number (no text for
-  // 0) and, when the service answers Done with `accepted`, the entered one;
-  // `accepted` is false when the user cancelled.
-  virtual ServiceResult number_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, int& value,
-                                      double minimum, double maximum, int digits, bool& accepted) {
     return ServiceResult::NotAvailable;
   }
   // Reads a UTF-16 text aloud with its busy window; Refused (after the

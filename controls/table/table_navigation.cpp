@@ -245,15 +245,21 @@ void TableControl::jump_to_row_prompt() {
   for (;;) {
     const int32_t rows = row_count();
     String question = String::init_format_wide(u"Which row do you want to jump to (1-%d)?", rows);
-    int number = 0;
+    NumberPromptRequest request;
+    request.title.assign_wide(u"Jump To Row");
+    request.prompt = question;
+    request.minimum = 1;
+    request.maximum = rows;
+    request.digits = decimal_digits(rows);
+    request.range_error.format_wide(u"The row must be between 1 and %d.", rows);
+    int64_t number = 0;
     bool accepted = false;
-    if (control_services().number_prompt(nav_owner(this), u"Jump To Row", question.w_str(), number, 1, rows,
-                                         decimal_digits(rows), accepted) != ServiceResult::Done ||
+    if (control_services().number_prompt(nav_owner(this), request, number, accepted) != ServiceResult::Done ||
         !accepted || !self.alive()) {
       return;
     }
     if (number >= 1 && number <= row_count()) {
-      row_jump(number);
+      row_jump(static_cast<int32_t>(number));
       return;
     }
     String error = String::init_format("The row must be between 1 and %d.", row_count());

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "controls/editbox/tw_editbox.h"
+#include "controls/services/tw_control_services.h"
 #include "controls/tests/controls_test_support.h"
 #include "core/tw_codepage_convert.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 
 namespace {
 
@@ -119,7 +122,7 @@ TEST(EditboxTest, CommandsActOnTheText) {
   EXPECT_TRUE(words.command_dispatch(command_value(CommandId::Cut)));
   EXPECT_EQ(words.text.length, 0);
   // Ids of the concerns still to come go on to the root.
-  EXPECT_FALSE(words.command_dispatch(command_value(CommandId::JumpToLine)));
+  EXPECT_FALSE(words.command_dispatch(command_value(CommandId::WordSelectOption)));
 }
 
 TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
@@ -139,6 +142,7 @@ TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
     EXPECT_TRUE(password.command_run(command_value(id), CommandRunFlag::None, 0));
   }
   EXPECT_FALSE(password.copy_to_clipboard());
+  EXPECT_FALSE(password.copy(CopyFlag::WholeText | CopyFlag::EmptyToo));
   EXPECT_FALSE(password.cut_to_clipboard());
   EXPECT_FALSE(password.text_copy());
   EXPECT_FALSE(password.save_to_file(u"/tmp/never-written", 0));
@@ -283,6 +287,123 @@ TEST_F(EditboxWindowTest, SavingWritesTheTextWithItsLineBreaksAndMark) {
   String missing;
   path_to_wide(path_string(folder + "/no/such/folder/x.txt"), &missing);
   EXPECT_FALSE(wide.save_to_file(missing.w_str(), 0x2));
+}
+
+// An open dialog that answers a path (UTF-16) and counts its calls.
+class OpenAnswer : public ControlServices {
+ public:
+  String path;
+  String title;
+  ServiceResult file_open_pick(WindowBase*, const String& asked_title, const String&, String& out) override {
+    title = asked_title;
+    out = path;
+    return ServiceResult::Done;
+  }
+};
+
+TEST_F(EditboxWindowTest, OpenFromFileAsksUnlessBlankOrWhollySelected) {
+  std::string file = root_ + "/in.txt";
+  file_write(file, "\xEF\xBB\xBFnew");
+  OpenAnswer open;
+  path_to_wide(path_string(file), &open.path);
+  control_services_set(&open);
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  struct Case {
+    const char* name;
+    const char* text;
+    int32_t anchor;  // -1: nothing selected
+    int32_t caret;
+    bool asked;  // the question comes (and is answered Yes: replace)
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a blank editbox takes the file at the caret", "  \n", -1, 0, false, "new  \n"},
+      {"the whole text selected is replaced without a question", "hello world", 0, 11, false, "new"},
+      {"a selection two characters short of the end asks", "hello world", 0, 9, true, "new"},
+      {"no selection asks", "abc", -1, 1, true, "new"},
+  };
+  for (const Case& c : cases) {
+    Editbox e;
+    e.window_set(&w);
+    e.edit_options.add(EditOption::MultiLine);
+    e.rect_set(Rect(2, 2, 200, 60));
+    e.display_set(true);
+    e.text_set(c.text);
+    if (c.anchor >= 0) {
+      e.selection_set(c.anchor, c.caret);
+    } else {
+      e.caret_set(c.caret);
+    }
+    size_t before = boxes_seen().size();
+    EXPECT_TRUE(e.command_dispatch(command_value(CommandId::OpenFromFile))) << c.name;
+    EXPECT_EQ(boxes_seen().size() > before, c.asked) << c.name;
+    if (c.asked && boxes_seen().size() > before) {
+      EXPECT_EQ(boxes_seen().back().caption, u"Open From File") << c.name;
+      EXPECT_EQ(boxes_seen().back().text.rfind(u"Do you want to discard the editbox's current contents before inserting "
+                                               u"the file \"", 0),
+                0u)
+          << c.name;
+    }
+    EXPECT_STREQ(e.text.c_str(), c.after) << c.name;
+  }
+  EXPECT_EQ(wide_text(open.title), u"Open From File");
+  // A file that cannot be read says so and changes nothing.
+  path_to_wide(path_string(root_ + "/missing.txt"), &open.path);
+  Editbox e;
+  e.window_set(&w);
+  e.rect_set(Rect(2, 2, 200, 60));
+  e.display_set(true);
+  size_t before = boxes_seen().size();
+  e.command_dispatch(command_value(CommandId::OpenFromFile));
+  ASSERT_GT(boxes_seen().size(), before);
+  EXPECT_EQ(boxes_seen().back().text.rfind(u"Failed to open file \"", 0), 0u);
+  EXPECT_EQ(e.text.length, 0);
+  control_services_set(nullptr);
+}
+
+TEST_F(EditboxWindowTest, CopyAndCutFollowTheFlagsAndUnselectedCtrlC) {
+  struct Case {
+    const char* name;
+    int unselected;  // the setting UnselectedCtrlC
+    bool multi_line;
+    int32_t anchor;  // -1: nothing selected
+    FlagWord<CopyFlag> flags;
+    bool copied;
+    const char16_t* clipboard;
+    const char* text_after;
+  };
+  // The text "one\ntwo\nthree" with the caret at 5 (in "two").
+  const Case cases[] = {
+      {"a selection whatever the setting", 0, true, 1, CopyFlag::None, true, u"ne\r\nt", "one\ntwo\nthree"},
+      {"setting 1 copies the whole text", 1, true, -1, CopyFlag::None, true, u"one\r\ntwo\r\nthree", "one\ntwo\nthree"},
+      {"setting 2 copies the caret's line", 2, true, -1, CopyFlag::None, true, u"two\r\n", "one\ntwo\nthree"},
+      {"setting 0 copies nothing", 0, true, -1, CopyFlag::None, false, u"", "one\ntwo\nthree"},
+      {"only a selection", 1, true, -1, CopyFlag::OnlySelection, false, u"", "one\ntwo\nthree"},
+      {"the whole text by flag", 0, true, 1, CopyFlag::WholeText, true, u"one\r\ntwo\r\nthree", "one\ntwo\nthree"},
+      {"cut takes the selection", 0, true, 1, CopyFlag::Cut, true, u"ne\r\nt", "owo\nthree"},
+      {"multi-line cut takes the line", 0, true, -1, CopyFlag::Cut | CopyFlag::CurrentLine, true, u"two\r\n",
+       "one\nthree"},
+  };
+  for (const Case& c : cases) {
+    Var setting;
+    setting.set_int(c.unselected);
+    setting_store(kSettingUnselectedCtrlC, setting, 0);
+    EditHost host;
+    Editbox e;
+    e.window_set(&host);
+    if (c.multi_line) e.edit_options.add(EditOption::MultiLine);
+    e.text_set("one\ntwo\nthree");
+    if (c.anchor >= 0) {
+      e.selection_set(c.anchor, 5);
+    } else {
+      e.caret_set(5);
+    }
+    EXPECT_EQ(e.copy(c.flags), c.copied) << c.name;
+    EXPECT_EQ(host.clipboard_set, c.copied) << c.name;
+    EXPECT_EQ(wide_text(host.clipboard), std::u16string(c.clipboard)) << c.name;
+    EXPECT_STREQ(e.text.c_str(), c.text_after) << c.name;
+  }
 }
 
 TEST_F(EditboxWindowTest, NormalizeSpacesReportsItsCount) {

@@ -1,6 +1,7 @@
 // Controls under an X server (Xvfb started here, driven by xdotool): typing
-// into an editbox, Tab and Space on a check box and a button, and a click
-// on the check box.
+// into an editbox, Tab and Space on a check box and a button, a click on the
+// check box; a double-clicked word copied with Ctrl+C reaches the CLIPBOARD
+// (read back with xclip) and a password field's copy leaves it unchanged.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,6 +58,63 @@ TEST_F(InputUnderX, TypingTabSpaceAndAClickReachTheControls) {
   EXPECT_NE(all.find("text abc\n"), std::string::npos) << all;
   EXPECT_EQ(commands, 1) << all;
   EXPECT_EQ(checks, (std::vector<std::string>{"checked 1", "checked 0"})) << all;
+}
+
+// The CLIPBOARD's text as xclip reads it (empty when it cannot).
+std::string clipboard_of(const XvfbServer& server) {
+  std::string command = "DISPLAY=" + server.display + " timeout 20 xclip -o -selection clipboard 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+TEST_F(InputUnderX, ADoubleClickedWordIsCopiedAndAPasswordIsNot) {
+  if (!program_on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  std::string shot = root_ + "/editbox.xwd";
+  XDriver driver;
+  if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
+  const XvfbServer& server = driver.server;
+  const std::string& xdotool = driver.xdotool;
+  int word_x = 0, word_y = 0, x = 0, y = 0;
+  std::string after_word, after_password;
+  bool driven = true;
+  auto run = [&](const std::string& args) { driven = driven && std::system((xdotool + args).c_str()) == 0; };
+  auto copied = [&](const std::string& expected) {
+    // The program answers the CLIPBOARD's owner's requests while it runs.
+    std::string got;
+    for (int i = 0; i < 100 && (got = clipboard_of(server)) != expected; ++i) run("sleep 0.2");
+    return got;
+  };
+  ProgramLines result = program_lines_run(
+      PRAVIX_CONTROLS_INPUT_SMOKE, "30000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+      [&](const std::string& line) {
+        if (std::sscanf(line.c_str(), "word %d %d", &x, &y) == 2) {
+          word_x = x;
+          word_y = y;
+          return;
+        }
+        if (std::sscanf(line.c_str(), "password %d %d", &x, &y) != 2) return;
+        run("mousemove " + std::to_string(word_x) + " " + std::to_string(word_y) + " sleep 0.3 click --repeat 2 --delay 80 1");
+        run("sleep 0.3 key ctrl+c");
+        after_word = copied("beta");
+        driven = driven && std::system(driver.xwd.c_str()) == 0;
+        run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 click --repeat 2 --delay 80 1");
+        run("sleep 0.3 key ctrl+c sleep 0.5");
+        after_password = clipboard_of(server);
+        run("key Escape");
+      });
+  std::string all;
+  for (const std::string& l : result.lines) all += l + "\n";
+  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driven);
+  EXPECT_EQ(result.exit_code, 0) << all;
+  EXPECT_EQ(after_word, "beta") << all;
+  EXPECT_EQ(after_password, "beta") << all;
 }
 
 }  // namespace

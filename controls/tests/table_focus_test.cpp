@@ -179,9 +179,10 @@ class PromptAnswers : public ControlServices {
  public:
   std::deque<int> answers;
   std::vector<std::u16string> questions;
-  ServiceResult number_prompt(WindowBase*, const char16_t* title, const char16_t* prompt, int& value, double,
-                              double, int digits, bool& accepted) override {
-    questions.emplace_back(std::u16string(title) + u"|" + prompt + u"|" + char16_t(u'0' + digits));
+  ServiceResult number_prompt(WindowBase*, const NumberPromptRequest& request, int64_t& value,
+                              bool& accepted) override {
+    questions.emplace_back(std::u16string(request.title.w_str()) + u"|" + request.prompt.w_str() + u"|" +
+                           char16_t(u'0' + request.digits));
     accepted = !answers.empty() && answers.front() >= 0;
     if (!answers.empty()) {
       value = answers.front();

@@ -46,9 +46,14 @@ TEST_F(ToolsServices, TheToolWindowsServeTheControls) {
   EXPECT_FALSE(accepted);
 
   // The number prompt: 0 is refused by its range, 7 taken.
-  int number = 3;
+  NumberPromptRequest request;
+  request.title.assign_wide(u"Jump To Line");
+  request.prompt.assign_wide(u"Line:");
+  request.minimum = 1;
+  request.maximum = 10;
+  int64_t number = 3;
   tools_uninstall();
-  EXPECT_EQ(control_services().number_prompt(nullptr, u"Jump To Line", u"Line:", number, 1, 10, 0, accepted),
+  EXPECT_EQ(control_services().number_prompt(nullptr, request, number, accepted),
             ServiceResult::NotAvailable);
   tools_install();
   static std::vector<std::u16string> answers;
@@ -61,7 +66,7 @@ TEST_F(ToolsServices, TheToolWindowsServeTheControls) {
     answers.erase(answers.begin());
     return true;
   });
-  EXPECT_EQ(control_services().number_prompt(nullptr, u"Jump To Line", u"Line:", number, 1, 10, 0, accepted),
+  EXPECT_EQ(control_services().number_prompt(nullptr, request, number, accepted),
             ServiceResult::Done);
   EXPECT_TRUE(accepted);
   EXPECT_EQ(number, 7);

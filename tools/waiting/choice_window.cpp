@@ -266,6 +266,7 @@ bool NumberPromptDialog::ask_number(WindowBase* window, const char16_t* title_te
 bool NumberPromptDialog::validate() {
   error = number_range_problem(choice_integer_of(value), minimum, maximum);
   if (error.is_empty()) return false;
+  if (!range_error.is_empty()) error = range_error;
   error_box_show_wide(owner, icon, error.w_str(), u"Error");
   return true;
 }

@@ -152,6 +152,8 @@ class NumberPromptDialog : public PromptDialog {
  public:
   double minimum = -1.7e308;
   double maximum = 1.7e308;
+  // Shown in place of the dialog's own range message when not empty (UTF-16).
+  String range_error;
   Picture* icon = nullptr;
 
   // The integer as text is the initial value (none for 0); on OK it is
