@@ -132,7 +132,8 @@ int TextControl::natural_height_get(int width) {
   }
   if (!state.has(ControlState::FillsRowHeight) && width > 0) {
     int text_width = width - inner_margins.horizontal_get(canvas) - 2 * border_px();
-    return text_box_lines_height(text_box, std::max(1, text_width)) + 2 * border_px();
+    return text_box_lines_height(text_box, std::max(1, text_width)) + inner_margins.vertical_get(canvas) +
+           2 * border_px();
   }
   return 0;
 }
@@ -353,6 +354,17 @@ Point Editbox::text_origin() const {
   // starts at the inner rectangle's corner.
   const Rect& inner = inner_rect_get();
   return Point(inner.left + text_rect.left - frame_rect.left, inner.top + text_rect.top - frame_rect.top);
+}
+
+void Editbox::label_set(const char16_t* text) {
+  label.assign_wide(text ? text : u"");
+  label_width_cache_ = -1;
+  if (!is_displayed() || !has_rect()) return;
+  ControlRef self(this);
+  relayout();
+  if (!self.alive()) return;
+  invalidate();
+  layout_request();
 }
 
 void Editbox::relayout() {

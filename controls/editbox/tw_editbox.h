@@ -207,6 +207,12 @@ class Editbox : public Control, public EditText {
   // The command ids of Enter and Shift+Enter (0 or less: none).
   int32_t enter_command = 0;
   int32_t shift_enter_command = 0;
+  // Runs the Enter command (first) or the Shift+Enter command (second)
+  // through the control chain to the window, with the control's ordinal
+  // as the argument (a table's cell editor says which cell it is); false
+  // when none is set or nobody took it.
+  bool command_run_first();
+  bool command_run_second();
   // The selection's flash (tick reason 2): the phase toggles 200 ms after
   // the marking began, then every 400 ms; it stops once nothing is marked.
   uint32_t selection_pulse_toggled = 0;  // when the phase last toggled; 0 not yet
@@ -481,6 +487,9 @@ class Editbox : public Control, public EditText {
   // The label beside (or, with EditOption::LabelOnTop, above) the field
   // (UTF-16); its width is measured once.
   String label;
+  // Replaces the label; a shown editbox is measured and laid out again and
+  // asks its window for a new arrangement.
+  void label_set(const char16_t* text);
   // The number of text lines a multi-line editbox shows (its height).
   int32_t height_lines = 1;
   // The feature buttons (filled by the feature-button concern), where they
@@ -502,6 +511,9 @@ class Editbox : public Control, public EditText {
                                        FlagWord<FeatureOption> options, Picture* picture, const char* hotkey_text);
   ButtonControl* feature_button_get(int32_t index) const;
   void feature_button_pressed_set(bool on, int32_t index);
+  // A click on one of its buttons is its owner's to hear too.
+  void button_left_click(ButtonControl* button, const MouseEvent& event) override;
+  void button_right_click(ButtonControl* button, const MouseEvent& event) override;
   // Each button's enabled state from its options (nothing while the
   // editbox itself is disabled).
   void feature_buttons_enable();
