@@ -345,8 +345,11 @@ TEST_F(EditboxLayoutTest, LabelsTakeTheirRoomBesideOrAboveAndBlankOnesNone) {
   int one_line = text.natural_height_get(1000);
   EXPECT_GT(text.natural_width_get(), 100);
   EXPECT_GT(text.natural_height_get(60), one_line);
+  // Both ways count the margins: a single-line text is as high as the
+  // wrapping text that fits on one line.
+  EXPECT_GT(text.inner_margins.vertical_get(window.get()), 0);
   text.text_options = TextControl::kTextSingleLine;
-  EXPECT_EQ(text.natural_height_get(60), one_line + text.inner_margins.vertical_get(window.get()));
+  EXPECT_EQ(text.natural_height_get(60), one_line);
 }
 
 // The caret and the mouse meet the text where the layout put it: past the
