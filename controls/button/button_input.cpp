@@ -64,6 +64,10 @@ bool ButtonControl::left_click(const MouseEvent& event) {
   int32_t modifiers = button_modifiers_of(event.modifiers);
   if (!is_enabled() || (ignored_modifiers & modifiers) != 0) return false;
   ControlRef self(this);
+  if (Control* owner = owner_get()) {
+    owner->button_left_click(this, event);
+    if (!self.alive() || !is_enabled()) return true;
+  }
   if (button_flags.has(ButtonFlag::FocusOnClick)) {
     focus_request();
     if (!self.alive()) return true;
@@ -82,6 +86,11 @@ bool ButtonControl::left_double_click(const MouseEvent& event) {
 }
 
 bool ButtonControl::right_press(const MouseEvent& event) { return false; }
+
+bool ButtonControl::right_click(const MouseEvent& event) {
+  if (Control* owner = owner_get()) owner->button_right_click(this, event);
+  return false;
+}
 
 void ButtonControl::mouse_enter(const MouseEvent& event) {
   if (hover_look) tick_reasons_add(kButtonTickFocusMarch);

@@ -236,6 +236,9 @@ class ButtonControl : public Control {
   bool left_click(const MouseEvent& event) override;
   bool left_double_click(const MouseEvent& event) override;
   bool right_press(const MouseEvent& event) override;
+  // Tells the owner (button_right_click) and leaves the click to the
+  // window (the menu).
+  bool right_click(const MouseEvent& event) override;
   void mouse_enter(const MouseEvent& event) override;
   void mouse_leave() override;
   bool mouse_moved(const MouseEvent& event) override;

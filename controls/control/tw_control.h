@@ -43,6 +43,7 @@
 #include "window/tw_menu.h"
 
 class Bitmap;
+class ButtonControl;
 class Canvas;
 class ControlHost;
 class OutputStream;
@@ -329,8 +330,9 @@ class Control {
   // of the control (or as a keystroke).
   //
   // Builds the menu and shows it; kUnsetInt coordinates take the point on
-  // the control's rectangle that menu_placement names (window points are
-  // canvas coordinates). True when a chosen item was carried out.
+  // the control's rectangle that menu_placement names. The point (x, y) is
+  // in canvas coordinates, the track point in the window's unscaled
+  // coordinates. True when a chosen item was carried out.
   bool context_menu_popup(int x, int y, int track_x, int track_y, uint32_t popup_flags);
   // Fills the menu: the window's hook, this control and each owner, the
   // window's additions, then the framework's items. True when an item has
@@ -606,7 +608,8 @@ class Control {
   // The root gives the items of the classes that have them (by type code,
   // controls/menus/class_menus.cpp).
   virtual bool context_menu_build(Control* origin, int x, int y);
-  // The menu as from the keyboard: at the bottom-right corner of the control.
+  // The menu as from the keyboard: at the bottom-right corner of the
+  // control's unscaled rectangle.
   virtual void context_menu_keyboard();
   virtual String help_topic_get() const { return help.topic; }
   // Asked of each control up the owner chain; true when it dealt with the
@@ -734,6 +737,11 @@ class Control {
   virtual void notice_radio_changed(Control* source, bool checked) {}
   // A button's click offered up its owners (true: taken).
   virtual bool notice_button_clicked(Control* button) { return false; }
+  // A subcontrol button was clicked with the left or the right mouse
+  // button (the event in the button's coordinates), before its command
+  // runs.
+  virtual void button_left_click(ButtonControl* button, const MouseEvent& event) {}
+  virtual void button_right_click(ButtonControl* button, const MouseEvent& event) {}
   virtual void notice_drop_down_opened(Control* source) {}
 
   // ======================================================================

@@ -105,6 +105,14 @@ void Editbox::change_begin(bool with_undo) {
       [&](ControlHost* w) { w->control_edit_begins(this); });
 }
 
+bool Editbox::command_run_first() {
+  return enter_command > 0 && command_run(enter_command, CommandRunFlag::ToWindow, order);
+}
+
+bool Editbox::command_run_second() {
+  return shift_enter_command > 0 && command_run(shift_enter_command, CommandRunFlag::ToWindow, order);
+}
+
 void Editbox::change_end() {
   notice_chain(
       this, [&](Control* c) { c->notice_edit_ends(this); }, [&](ControlHost* w) { w->control_edit_ends(this); });

@@ -141,11 +141,11 @@ bool Editbox::key_down(const KeyEvent& event) {
   // 3. Enter with an Enter command.
   if (key == kKeyEnter && !ctrl) {
     if (shift && shift_enter_command > 0) {
-      command_run(shift_enter_command, CommandRunFlag::ToWindow, 0);
+      command_run_second();
       return true;
     }
     if (enter_command > 0) {
-      command_run(enter_command, CommandRunFlag::ToWindow, 0);
+      command_run_first();
       return true;
     }
   }
@@ -365,7 +365,7 @@ bool TextControl::key_down(const KeyEvent& event) {
     return true;
   }
   if (modifiers == KeyModifier::None && key == kKeyEnter && enter_command > 0 && (text_options & 0x4)) {
-    command_run(enter_command, CommandRunFlag::ToWindow, 0);
+    command_run_first();
     return true;
   }
   if (modifiers == KeyModifier::Ctrl) {

@@ -358,6 +358,17 @@ Point Editbox::text_origin() const {
   return Point(inner.left + text_rect.left - frame_rect.left, inner.top + text_rect.top - frame_rect.top);
 }
 
+void Editbox::label_set(const char16_t* text) {
+  label.assign_wide(text ? text : u"");
+  label_width_cache_ = -1;
+  if (!is_displayed() || !has_rect()) return;
+  ControlRef self(this);
+  relayout();
+  if (!self.alive()) return;
+  invalidate();
+  layout_request();
+}
+
 void Editbox::relayout() {
   Control::relayout();
   layout();

@@ -45,6 +45,14 @@ void Editbox::feature_button_pressed_set(bool on, int32_t index) {
   if (ButtonControl* b = feature_button_get(index)) b->pressed_set(on, 0);
 }
 
+void Editbox::button_left_click(ButtonControl* button, const MouseEvent& event) {
+  if (Control* owner = owner_get()) owner->button_left_click(button, event);
+}
+
+void Editbox::button_right_click(ButtonControl* button, const MouseEvent& event) {
+  if (Control* owner = owner_get()) owner->button_right_click(button, event);
+}
+
 void Editbox::feature_buttons_enable() {
   if (!is_enabled()) return;
   const bool focused = has_focus();

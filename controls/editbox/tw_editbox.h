@@ -307,8 +307,14 @@ class Editbox : public Control, public EditText {
   // The command ids of Enter and Shift+Enter (0 or less: none).
   int32_t enter_command = 0;
   int32_t shift_enter_command = 0;
+  // Runs the Enter command (first) or the Shift+Enter command (second)
+  // through the control chain to the window, with the control's ordinal
+  // as the argument (a table's cell editor says which cell it is); false
+  // when none is set or nobody took it.
+  bool command_run_first();
+  bool command_run_second();
 
-  // ---- Mouse (editbox/editbox_input.cpp) ----
+  // ---- Mouse (editbox/editbox_mouse.cpp) ----
   // A middle click in a writable editbox pastes the primary selection (the
   // text selected last, here or in another program) where it is clicked.
   bool middle_click(const MouseEvent& event) override;
@@ -611,6 +617,9 @@ class Editbox : public Control, public EditText {
   // The label beside (or, with EditOption::LabelOnTop, above) the field
   // (UTF-16); its width is measured once.
   String label;
+  // Replaces the label; a shown editbox is measured and laid out again and
+  // asks its window for a new arrangement.
+  void label_set(const char16_t* text);
   // The number of text lines a multi-line editbox shows (its height).
   int32_t height_lines = 1;
   // The feature buttons (filled by the feature-button concern), where they
@@ -632,6 +641,9 @@ class Editbox : public Control, public EditText {
                                        FlagWord<FeatureOption> options, Picture* picture, const char* hotkey_text);
   ButtonControl* feature_button_get(int32_t index) const;
   void feature_button_pressed_set(bool on, int32_t index);
+  // A click on one of its buttons is its owner's to hear too.
+  void button_left_click(ButtonControl* button, const MouseEvent& event) override;
+  void button_right_click(ButtonControl* button, const MouseEvent& event) override;
   // Each button's enabled state from its options (nothing while the
   // editbox itself is disabled).
   void feature_buttons_enable();

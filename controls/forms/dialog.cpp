@@ -247,3 +247,13 @@ bool InfoDialog::key_down_hook(int32_t key, int32_t flags) {
   }
   return Dialog::key_down_hook(key, flags);
 }
+
+// ---- The controls' changes ----
+
+void Dialog::checkbox_changed(Control* control, bool checked) { control_dependencies_apply(); }
+
+void Dialog::radio_changed(Control* control, bool checked) { control_dependencies_apply(); }
+
+void Dialog::selection_change_ends(Control* control, int32_t reason) { control_dependencies_apply(); }
+
+void Dialog::control_edit_ends(Control* control) { control_dependencies_apply(); }

@@ -120,10 +120,4 @@ void DiscardParagraphsDialog::control_dependencies_apply() {
   }
 }
 
-void DiscardParagraphsDialog::radio_changed(Control* control, bool checked) { control_dependencies_apply(); }
-
-void DiscardParagraphsDialog::checkbox_changed(Control* control, bool checked) { control_dependencies_apply(); }
-
-void DiscardParagraphsDialog::selection_change_ends(Control* control, int32_t reason) { control_dependencies_apply(); }
-
 void DiscardParagraphsDialog::before_loop() { tool_dialog_before_wait(*this, kExitCancel); }

@@ -123,10 +123,6 @@ bool SpellCheckWindow::key(int32_t key_code, int32_t flags) {
   return taken;
 }
 
-void SpellCheckWindow::control_edit_ends(Control* control) {
-  if (control == word) control_dependencies_apply();
-}
-
 void SpellCheckWindow::command(int id) {
   if (id >= spell_code(SpellAnswer::Add) && id <= spell_code(SpellAnswer::Stop)) {
     exit_code = id;

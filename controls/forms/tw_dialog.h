@@ -93,6 +93,14 @@ class Dialog : public Window {
   bool key_down_hook(int32_t key, int32_t flags) override;
   void arrange_before_sizing() override;
 
+  // ---- The controls' changes ----
+  // A check box, a radio, a combobox's choice or an editbox's text
+  // changed: the controls that follow them are enabled or disabled anew.
+  void checkbox_changed(Control* control, bool checked) override;
+  void radio_changed(Control* control, bool checked) override;
+  void selection_change_ends(Control* control, int32_t reason) override;
+  void control_edit_ends(Control* control) override;
+
  private:
   bool ending_ = false;  // an exit code was chosen: the loop ends
 };

@@ -65,9 +65,6 @@ class DiscardParagraphsDialog : public Dialog {
 
   // Whole word means nothing for "Contains member": it is disabled then.
   void control_dependencies_apply() override;
-  void radio_changed(Control* control, bool checked) override;
-  void checkbox_changed(Control* control, bool checked) override;
-  void selection_change_ends(Control* control, int32_t reason) override;
   void before_loop() override;
 };
 
@@ -164,7 +161,6 @@ class SpellCheckWindow : public Dialog {
   // A suggestion the list moved to becomes the word; a double click on one
   // changes the word to it.
   bool list_event_query(Control* control, int32_t event) override;
-  void control_edit_ends(Control* control) override;
   void command(int id) override;
   // Its context menu offers "Auto-position".
   void control_menu_extend(Control* control, Menu& menu) override;

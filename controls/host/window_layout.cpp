@@ -28,7 +28,10 @@ int Window::controls_arrange_fit(FlagWord<ArrangeFlag> flags, std::span<const Co
   if (!hwnd) return -1;
   Rect inner = client_area_inner_get();
   rect_unscale(inner);
+  // The status text keeps a strip along the bottom, under the content.
+  const int status = status_text_height();
   Rect area = inner;
+  area.bottom -= status;
   int gap = gap_get();
   if (!flags.has(ArrangeFlag::NoHorizontalGaps)) area.deflate_x(gap);
   if (!flags.has(ArrangeFlag::NoVerticalGaps)) area.top += gap;
@@ -42,6 +45,12 @@ int Window::controls_arrange_fit(FlagWord<ArrangeFlag> flags, std::span<const Co
   if (!flags.has(ArrangeFlag::NoVerticalGaps)) height += gap;
   height += margin.top + margin.bottom;
   if (height < 0) return -1;
+  if (status_text_) {
+    status_text_->rect_set(Rect(inner.left + gap, inner.bottom - status + 1, inner.right - gap, inner.bottom));
+    status_text_->display_set(true);
+    if (!WindowBase::is_alive(this)) return -1;
+    height += status;
+  }
   if (is_minimized() || is_maximized() || is_fixed() || arrange_resizing_) return height;
   int current = inner.bottom - inner.top + 1;
   bool grow = flags.has(ArrangeFlag::WindowGrows) && height > current;

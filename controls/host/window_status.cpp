@@ -30,5 +30,5 @@ void Window::status_text_set(const String& bytes) {
 
 int Window::status_text_height() {
   if (!status_text_) return 0;
-  return status_text_->line_height_get() + gap_get() / 2;
+  return status_text_->line_height_ensure() + gap_get() / 2;
 }

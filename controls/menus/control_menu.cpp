@@ -188,7 +188,7 @@ bool Control::context_menu_popup(int x, int y, int track_x, int track_y, uint32_
   Point track = point;
   if (track_x != kUnsetInt && track_y != kUnsetInt) {
     track = Point(track_x, track_y);
-    window_coordinates = false;
+    window_coordinates = true;
   }
   Point screen = context_menu_screen_point(this, track, window_coordinates);
   bool had_capture = options.has(ControlOption::HasCapture);
@@ -206,7 +206,7 @@ bool Control::context_menu_popup(int x, int y, int track_x, int track_y, uint32_
 }
 
 void Control::context_menu_keyboard() {
-  Rect r = rect_get();
+  Rect r = rect_unscaled_get();
   context_menu_popup(kUnsetInt, kUnsetInt, r.right, r.bottom, kContextMenuKeyboardFlags);
 }
 

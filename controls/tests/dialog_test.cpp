@@ -332,6 +332,55 @@ TEST_F(DialogTest, TheButtonRowDisablesClosingAndArrangesTheForm) {
   EXPECT_EQ(d.run(nullptr, "Arranged"), Dialog::kExitCancel);
 }
 
+// A click of the primary button in the middle of a control.
+void dialog_click(Dialog& d, Control* c, uint32_t time) {
+  Rect r = c->rect_get();
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                      static_cast<uint32_t>((r.left + r.right) / 2));
+  d.button_message(0, true, MK_LBUTTON, lparam, time);
+  d.button_message(0, false, 0, lparam, time + 10);
+}
+
+TEST_F(DialogTest, TheControlsThatFollowOthersChangeWithTheUsersInput) {
+  ScriptedDialog d;
+  d.no_state_exchange = true;
+  ASSERT_TRUE(d.layout_parse(
+      "checkbox { text='Keep' };edit { depend_cb=1 };"
+      "edit { name='host' };edit { depend_eb=1 };"
+      "radio { text='One'; checked };radio { text='Two' };edit { depend_rb=1 }",
+      nullptr, nullptr));
+  d.button_row_add(ButtonRowFlag::None);
+  d.script = [](ScriptedDialog& dialog) {
+    Control* keep = dialog.form.control_at(0);
+    Control* on_keep = dialog.form.control_at(1);
+    Control* host = dialog.form.control_at(2);
+    Control* on_host = dialog.form.control_at(3);
+    Control* two = dialog.form.control_at(5);
+    Control* on_two = dialog.form.control_at(6);
+    EXPECT_FALSE(on_keep->is_enabled());
+    EXPECT_FALSE(on_host->is_enabled());
+    EXPECT_FALSE(on_two->is_enabled());
+
+    dialog_click(dialog, keep, 2000);
+    EXPECT_TRUE(on_keep->is_enabled());
+    dialog_click(dialog, keep, 3000);
+    EXPECT_FALSE(on_keep->is_enabled());
+
+    host->focus_request();
+    EXPECT_TRUE(host->has_focus());
+    dialog.key_route('x', 0);
+    EXPECT_TRUE(on_host->is_enabled());
+    dialog.key_route(VK_BACK, 0);
+    EXPECT_FALSE(on_host->is_enabled());
+
+    dialog_click(dialog, two, 5000);
+    EXPECT_TRUE(on_two->is_enabled());
+
+    dialog.command(kCommandCancel);
+  };
+  EXPECT_EQ(d.run(nullptr, "Follows"), Dialog::kExitCancel);
+}
+
 TEST_F(DialogTest, InfoDialogEndsOnEscape) {
   InfoDialog d;
   d.message_set("All done.");

@@ -345,7 +345,9 @@ TEST_F(EditboxLayoutTest, LabelsTakeTheirRoomBesideOrAboveAndBlankOnesNone) {
   int one_line = text.natural_height_get(1000);
   EXPECT_GT(text.natural_width_get(), 100);
   EXPECT_GT(text.natural_height_get(60), one_line);
-  // One line, wrapped or kept single, is as high with its margins either way.
+  // Both ways count the margins: a single-line text is as high as the
+  // wrapping text that fits on one line.
+  EXPECT_GT(text.inner_margins.vertical_get(window.get()), 0);
   text.text_options = TextControl::kTextSingleLine;
   EXPECT_EQ(text.natural_height_get(60), one_line);
 }
