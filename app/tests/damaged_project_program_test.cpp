@@ -83,7 +83,7 @@ class DamagedProjectProgram : public MainWindowProgramTest {
 TEST_F(DamagedProjectProgram, BatchModesRefuseAProjectTheyCannotReadWhole) {
   std::string good = good_project();
   ASSERT_GT(good.size(), 200u);
-  const std::string reason = "The file \"" + shown("p.dulm") +
+  const std::string reason = "The file \"" + path("p.dulm") +
                              "\" is not a valid project file.  Either this file is not a project file or the "
                              "contents have been corrupted.";
   for (const DamagedProject& d : damaged_projects(good)) {

@@ -143,7 +143,6 @@ class DulmCases : public ProgramTest {
   using ProgramTest::put;
   using ProgramTest::root_;
   using ProgramTest::run;
-  using ProgramTest::shown;
 
  protected:
   void TearDown() override {

@@ -93,7 +93,7 @@ TEST_F(MainWindowProgramTest, ProjectDulmFaults) {
       {"newout.dulm", dulm_settings("site", "new/out")},
       {"empty.dulm", dulm_settings("empty")},
       {"off.dulm",
-       {"SourcePath=" + shown("site"), "TargetPath=" + shown("out"), "MinifyHTML=0", "MinifyCSS=0", "DulmImages=0",
+       {"SourcePath=" + stored("site"), "TargetPath=" + stored("out"), "MinifyHTML=0", "MinifyCSS=0", "DulmImages=0",
         "DulmCSS=0", "DulmScripts=0"}},
   };
   for (const Project& p : projects) ASSERT_EQ(peer("write", path(p.name), p.settings)["saved"], "1") << p.name;
@@ -165,10 +165,10 @@ TEST_F(MainWindowProgramTest, ProjectRoundTripInASecondProcess) {
   EXPECT_EQ(defaults["RU_Date"], "none");
 
   std::vector<std::string> settings = {
-      "SourcePath=" + shown("my site"), "TargetPath=" + shown("out dir"), "MinifyHTML=0", "MinifyCSS=1",
+      "SourcePath=" + stored("my site"), "TargetPath=" + stored("out dir"), "MinifyHTML=0", "MinifyCSS=1",
       "DulmImages=0", "DulmCSS=1", "DulmScripts=0", "Redulm=1", "Server=ftp.example.com", "Port=2121",
       "Encryption=3", "User=ann smith", "Password=s\xC3\xA9" "cret pw", "RemotePath=/www/sit\xC3\xA9",
-      "RU=" + shown("my site") + "\\a.html"};
+      "RU=" + stored("my site") + "\\a.html"};
   std::map<std::string, std::string> written = peer("write", path("p.dulm"), settings);
   ASSERT_EQ(written["saved"], "1");
   std::map<std::string, std::string> read = peer("read", path("p.dulm"));
@@ -182,7 +182,7 @@ TEST_F(MainWindowProgramTest, ProjectRoundTripInASecondProcess) {
       EXPECT_EQ(read[key], s.substr(s.find('=') + 1)) << key;
     }
   }
-  EXPECT_EQ(read["RU " + shown("my site") + "\\a.html 2024-1-2 3:4:5"], "1");
+  EXPECT_EQ(read["RU " + stored("my site") + "\\a.html 2024-1-2 3:4:5"], "1");
   EXPECT_EQ(read["RU_Date"], "set");
   EXPECT_EQ(get("p.dulm").find("cret pw"), std::string::npos);
 }

@@ -102,14 +102,18 @@ void main_window_peer_set(MainWindow& w, const std::string& key, const std::stri
   }
 }
 
+// A listed file's name: the list shows Linux paths.
+std::string listed_name(const String& text) {
+  std::string path = replicate_test::utf8(text);
+  return path.rfind('/', 0) == 0 ? path.substr(path.rfind('/') + 1) : "(not a Linux path) " + path;
+}
+
 // The choice window's answer in the peer: the list is reported, the file
 // named is unchecked, OK.
 bool main_window_peer_choice(ChoiceWindow& window) {
   std::string listed = "listed=";
   for (size_t i = 0; i < window.entries.size(); ++i) {
-    std::string path = replicate_test::utf8(window.entries[i].text);
-    // The list shows Linux paths.
-    std::string name = path.rfind('/', 0) == 0 ? path.substr(path.rfind('/') + 1) : "(not a Linux path) " + path;
+    std::string name = listed_name(window.entries[i].text);
     listed += name + " ";
     if (name == main_window_peer_uncheck) window.check_set(static_cast<int>(i), false);
   }
@@ -129,8 +133,7 @@ void main_window_peer_choice_dialog(Dialog& dialog) {
   std::string listed = "listed=";
   std::string entry;
   for (int32_t i = 0; i < static_cast<int32_t>(d.list->entries.size()); ++i) {
-    std::string path = replicate_test::utf8(d.list->display_text_get(i));
-    std::string name = path.substr(path.rfind('\\') + 1);
+    std::string name = listed_name(d.list->display_text_get(i));
     listed += name + (d.list->entry_is_selected(i) ? " " : "(unchecked) ");
     if (name == main_window_peer_uncheck) entry = screen(d.list->entry_rect(i));
   }

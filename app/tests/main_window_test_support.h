@@ -85,6 +85,6 @@ class MainWindowProgramTest : public ProgramTest {
 
   // The settings lines of a project that dulms site into out.
   std::vector<std::string> dulm_settings(const std::string& input = "site", const std::string& output = "out") {
-    return {"SourcePath=" + shown(input), "TargetPath=" + shown(output)};
+    return {"SourcePath=" + stored(input), "TargetPath=" + stored(output)};
   }
 };

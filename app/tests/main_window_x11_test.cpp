@@ -111,7 +111,7 @@ TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
   ASSERT_NE(server.port, 0) << server.output();
   for (const char* name : {"a.html", "b.html", "c.html"}) put(std::string("out/") + name, name);
   std::string remote = server.root + "/www";
-  std::vector<std::string> settings = {"TargetPath=" + shown("out"),
+  std::vector<std::string> settings = {"TargetPath=" + stored("out"),
                                        "Server=127.0.0.1",
                                        "Port=" + std::to_string(server.port),
                                        "User=anonymous",

@@ -157,8 +157,8 @@ TEST_F(ProgramTest, ModesOfTheWindow) {
       {{"/help"}, "is not available in this build of Pravix"},
       // A missing project named by its Linux path is a project, even where
       // its first letter is a switch's (/h).
-      {{"/rp", path("home/none.dulm")}, "Unable to open project file:\r\n" + shown("home/none.dulm")},
-      {{"/mp", path("home/none.dulm")}, "Unable to open project file:\r\n" + shown("home/none.dulm")},
+      {{"/rp", path("home/none.dulm")}, "Unable to open project file:\r\n" + path("home/none.dulm")},
+      {{"/mp", path("home/none.dulm")}, "Unable to open project file:\r\n" + path("home/none.dulm")},
   };
   for (const Case& c : cases) {
     Outcome o = run(c.arguments);

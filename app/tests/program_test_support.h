@@ -152,8 +152,9 @@ class ProgramTest : public FileTempTree {
     std::ifstream f(path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }
-  // The drive form the program shows of a folder of the temporary tree.
-  std::string shown(const std::string& name) {
+  // The drive form the program stores of a path in the temporary tree (a
+  // person sees the Linux path, `path`).
+  std::string stored(const std::string& name) {
     std::string p = path(name);
     for (char& ch : p)
       if (ch == '/') ch = '\\';
