@@ -125,7 +125,7 @@ TEST_F(DamagedProjectProgram, TheWindowSaysSoAndNeverOffersToSaveOverIt) {
     put("p.dulm", d.bytes);
     RunOptions options;
     options.program = "/usr/bin/timeout";
-    options.environment = {"DISPLAY=" + driver.server.display, "LSAN_OPTIONS=print_suppressions=0"};
+    options.environment = {"DISPLAY=" + driver.server.display};
     Outcome window;
     std::thread run_window([&] { window = run({"90", program, "p.dulm"}, options); });
     // The error box names the reason; the window holds no project.

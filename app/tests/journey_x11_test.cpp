@@ -116,7 +116,7 @@ class JourneyUnderX : public MainWindowProgramTest {
   void launch(const std::vector<std::string>& arguments, const std::string& path = "/usr/bin:/bin") {
     RunOptions options;
     options.program = "/usr/bin/timeout";
-    options.environment = {"DISPLAY=" + server_.display, "LSAN_OPTIONS=print_suppressions=0", "PATH=" + path};
+    options.environment = {"DISPLAY=" + server_.display, "PATH=" + path};
     options.home = home_;
     std::vector<std::string> args = {"240", program_};
     args.insert(args.end(), arguments.begin(), arguments.end());

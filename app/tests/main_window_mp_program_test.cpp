@@ -35,7 +35,6 @@ TEST_F(MainWindowProgramTest, ProjectDulmHeadless) {
   ASSERT_EQ(peer("write", path("p.dulm"), dulm_settings())["saved"], "1");
   RunOptions options;
   options.program = program_here();
-  options.environment = {"LSAN_OPTIONS=print_suppressions=0"};
 
   Outcome o = run({"/mp", "p.dulm"}, options);
   EXPECT_EQ(o.code, 0) << o.err;
@@ -127,7 +126,6 @@ TEST_F(MainWindowProgramTest, ProjectDulmFaults) {
   };
   RunOptions options;
   options.program = program_here();
-  options.environment = {"LSAN_OPTIONS=print_suppressions=0"};
   for (const Case& c : cases) {
     std::string line;
     for (const std::string& a : c.arguments) line += a + " ";

@@ -37,7 +37,7 @@ class MainWindowProgramTest : public ProgramTest {
     std::filesystem::remove(request + ".out");
     RunOptions options;
     options.program = "/proc/self/exe";
-    options.environment = {std::string(kMainWindowPeerVariable) + "=" + request, "LSAN_OPTIONS=print_suppressions=0"};
+    options.environment = {std::string(kMainWindowPeerVariable) + "=" + request};
     Outcome o = run({"--gtest_filter=CommandLine.Help"}, options);
     if (outcome) *outcome = o;
     std::map<std::string, std::string> answer;

@@ -51,7 +51,7 @@ class MainWindowUnderX : public MainWindowProgramTest {
   RunOptions on_display() {
     RunOptions options;
     options.program = "/usr/bin/timeout";
-    options.environment = {"DISPLAY=" + driver_.server.display, "LSAN_OPTIONS=print_suppressions=0"};
+    options.environment = {"DISPLAY=" + driver_.server.display};
     return options;
   }
 

@@ -94,6 +94,9 @@ class ProgramTest : public FileTempTree {
                                     "PATH=/usr/bin:/bin",
                                     "LANG=C.UTF-8",
                                     "ASAN_OPTIONS=detect_leaks=1",
+                                    // The leak report's list of suppressions would end the
+                                    // program's own standard error, which tests compare.
+                                    "LSAN_OPTIONS=print_suppressions=0",
                                     "XDG_STATE_HOME=" + home + "/state",
                                     "XDG_RUNTIME_DIR=" + runtime};
     // A variable the options name again replaces the one above.
