@@ -227,9 +227,21 @@ class JourneyUnderX : public MainWindowProgramTest {
     EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= width_ && r.y + r.height <= height_) << what;
   }
 
-  // The focused field: the box of the skin's focus background in the
+  // The field that shows the focus look, waited for: a window activated
+  // again paints it a moment later (later still in a sanitized build).
+  // With `away_from`, the look must have left that field.
+  JourneyRect focused_field(XObserver::Id window, const JourneyRect& away_from = JourneyRect()) {
+    for (int waited = 0;; waited += 100) {
+      JourneyRect field = focused_field_now(window);
+      bool moved = away_from.empty() || field.y != away_from.y || field.x != away_from.x;
+      if ((!field.empty() && moved) || waited >= kX11WaitMs) return field;
+      settle(100);
+    }
+  }
+
+  // The focused field now: the box of the skin's focus background in the
   // window (empty when none shows).
-  JourneyRect focused_field(XObserver::Id window) {
+  JourneyRect focused_field_now(XObserver::Id window) {
     JourneyRect w = rect_of(window);
     std::vector<uint32_t> pixels = observer_->pixels(w.x, w.y, w.width, w.height);
     int left = w.width, top = w.height, right = -1, bottom = -1;
@@ -313,8 +325,7 @@ class JourneyUnderX : public MainWindowProgramTest {
     shot("02-caret");
     EXPECT_TRUE(blinks_in(field)) << "no caret blinks in the focused field";
     keys("Tab");
-    settle();
-    JourneyRect next = focused_field(main);
+    JourneyRect next = focused_field(main, field);
     ASSERT_FALSE(next.empty()) << "the field that took the focus does not look focused";
     EXPECT_NE(next.y, field.y) << "the focus look stayed where it was";
     std::vector<uint32_t> left = observer_->pixels(field.x, field.y, field.width, field.height);
@@ -372,7 +383,7 @@ class JourneyUnderX : public MainWindowProgramTest {
   // into the field instead.
   bool menu_open(XObserver::Id main, const std::string& open_keys) {
     JourneyRect r = rect_of(main);
-    JourneyRect field = focused_field(main);
+    JourneyRect field = focused_field_now(main);
     auto outside_field = [&]() {
       std::vector<uint32_t> pixels = observer_->pixels(r.x, r.y, r.width, r.height);
       if (pixels.empty()) return pixels;
