@@ -452,8 +452,13 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   // 4. File, Save As through the desktop's chooser (zenity).
   save_as(main, project, true, "03-save-as-zenity");
 
-  // 5. F5 dulms the site; the log window shows.
+  // 5. F5 dulms the site; the log window shows. The run's progress window
+  // has the same title, so the log window is looked for once the run has
+  // written its log.
   keys("F5");
+  const std::string dulm_log = (home_.empty() ? path("home") : home_) + "/state/pravix/dulm.log";
+  for (int i = 0; i < 600 && !std::filesystem::exists(dulm_log); ++i) settle(100);
+  EXPECT_TRUE(std::filesystem::exists(dulm_log)) << dulm_log;
   XObserver::Id log = window_wait("Dulm", main);
   ASSERT_NE(log, 0u) << "no log window";
   settle();
