@@ -45,17 +45,19 @@ std::vector<DamagedProject> damaged_projects(const std::string& good) {
   const int32_t index = damaged_i32(good, store_header + 2);
   const int32_t record = damaged_i32(good, static_cast<size_t>(index));
   const size_t record_head = static_cast<size_t>(record) - 17;
+  // The largest length or count a 32-bit field can claim: far past any file.
+  constexpr int32_t kHuge = INT32_MAX;
   std::vector<DamagedProject> out;
   for (size_t cut : {size_t{75}, static_cast<size_t>(record), static_cast<size_t>(record) + 20, good.size() / 2,
                      good.size() - 1})
     out.push_back({"cut at " + std::to_string(cut), good.substr(0, cut)});
   out.push_back({"store header block's length 0", damaged_put32(good, 11, 0)});
-  out.push_back({"store header block's length 0x7fffffff", damaged_put32(good, 11, 0x7fffffff)});
+  out.push_back({"store header block's length 0x7fffffff", damaged_put32(good, 11, kHuge)});
   out.push_back({"record block's length 0", damaged_put32(good, record_head + 1, 0)});
-  out.push_back({"record block's length 0x7fffffff", damaged_put32(good, record_head + 1, 0x7fffffff)});
+  out.push_back({"record block's length 0x7fffffff", damaged_put32(good, record_head + 1, kHuge)});
   out.push_back({"entry count cut to 0", damaged_put32(good, static_cast<size_t>(record), 0)});
-  out.push_back({"entry count 0x7fffffff", damaged_put32(good, static_cast<size_t>(record), 0x7fffffff)});
-  out.push_back({"record slot past the end", damaged_put32(good, static_cast<size_t>(index), 0x7fffffff)});
+  out.push_back({"entry count 0x7fffffff", damaged_put32(good, static_cast<size_t>(record), kHuge)});
+  out.push_back({"record slot past the end", damaged_put32(good, static_cast<size_t>(index), kHuge)});
   // SourcePath's text: key length, key, the code byte, then the u16 length.
   std::string bad_string = good;
   size_t key = bad_string.find("SourcePath");
