@@ -2,7 +2,10 @@
 // window (the framework draws its own caption) painted from the window's
 // back buffer through cairo-xlib. A thread of the presenter reads the X
 // events and hands them to the window manager as input; it never holds the
-// display lock while it does.
+// display lock while it does. This file holds the window side (making,
+// showing, moving and painting the X windows, the caret, the cursor); the
+// reader of X events is in presenter_x11_events.cpp, the class they share in
+// presenter_x11_internal.h.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +30,7 @@
 
 #include "platform/keysyms.h"
 #include "platform/presenter.h"
+#include "platform/presenter_x11_internal.h"
 #include "platform/presenter_x11_services.h"
 #include "platform/user_private.h"
 
@@ -50,952 +54,639 @@ std::string x11_instance_name() {
 // are the desktop's business, never a reason to end the program.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
-struct XWindowRecord {
-  Window xid = 0;
-  cairo_surface_t* surface = nullptr;  // the X window as a cairo surface
-  int width = 1;
-  int height = 1;
-  bool mapped = false;
-  bool popup = false;  // override-redirect; holds the pointer and the keyboard while mapped
-  bool tooltip = false;  // override-redirect, never focused, holds nothing (WS_EX_NOACTIVATE)
-  bool iconic = false;  // minimized: iconified by the window manager
-  bool maximized = false;
-  // The request number of our last move or resize: configure events the
-  // server made before it (our earlier sizes) are stale.
-  unsigned long configure_serial = 0;
-  // Our last move or resize, until the server or the window manager shows
-  // it done: what is heard meanwhile is the news of earlier requests (a
-  // window manager answers them in its own time), unless it goes on longer
-  // than kConfigureAnswerTime.
-  RECT requested{};
-  bool awaiting = false;
-  std::chrono::steady_clock::time_point requested_at;
-  // In a window manager's frame: the position of a real configure event is
-  // the frame's inside; the manager's synthetic ones give the screen's.
-  bool reparented = false;
-};
+}  // namespace
 
-constexpr std::chrono::milliseconds kConfigureAnswerTime{1500};
+X11Presenter::X11Presenter(Display* display) : display_(display) {
+  screen_ = DefaultScreen(display_);
+  root_ = RootWindow(display_, screen_);
+  XSetErrorHandler(ignore_x_error);
+  dpi_ = presenter_xft_dpi_parse(XResourceManagerString(display_));
+  wm_protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+  wm_delete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  net_wm_name_ = XInternAtom(display_, "_NET_WM_NAME", False);
+  utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+  net_wm_state_ = XInternAtom(display_, "_NET_WM_STATE", False);
+  net_wm_state_above_ = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
+  net_wm_state_maximized_[0] = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  net_wm_state_maximized_[1] = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  net_wm_state_hidden_ = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", False);
+  int shape_event = 0, shape_error = 0;
+  shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error) != 0;
+  net_active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  (void)!pipe2(stop_, O_CLOEXEC | O_NONBLOCK);
+  (void)!pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
+  // The caret is drawn by inverting the pixels under it.
+  XGCValues invert{};
+  invert.function = GXinvert;
+  invert_gc_ = XCreateGC(display_, root_, GCFunction, &invert);
+  reader_ = std::thread([this] { read_events(); });
+  // The clipboard and drops from other programs.
+  services_ = X11Services::start(DisplayString(display_));
+}
 
-class X11Presenter : public Presenter {
- public:
-  explicit X11Presenter(Display* display) : display_(display) {
-    screen_ = DefaultScreen(display_);
-    root_ = RootWindow(display_, screen_);
-    XSetErrorHandler(ignore_x_error);
-    dpi_ = presenter_xft_dpi_parse(XResourceManagerString(display_));
-    wm_protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
-    wm_delete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-    net_wm_name_ = XInternAtom(display_, "_NET_WM_NAME", False);
-    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
-    net_wm_state_ = XInternAtom(display_, "_NET_WM_STATE", False);
-    net_wm_state_above_ = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
-    net_wm_state_maximized_[0] = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    net_wm_state_maximized_[1] = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    net_wm_state_hidden_ = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", False);
-    int shape_event = 0, shape_error = 0;
-    shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error) != 0;
-    net_active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
-    (void)!pipe2(stop_, O_CLOEXEC | O_NONBLOCK);
-    (void)!pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
-    // The caret is drawn by inverting the pixels under it.
-    XGCValues invert{};
-    invert.function = GXinvert;
-    invert_gc_ = XCreateGC(display_, root_, GCFunction, &invert);
-    reader_ = std::thread([this] { read_events(); });
-    // The clipboard and drops from other programs.
-    services_ = X11Services::start(DisplayString(display_));
+X11Presenter::~X11Presenter() {
+  (void)!write(stop_[1], "x", 1);
+  reader_.join();
+  delete services_;
+  close(stop_[0]);
+  close(stop_[1]);
+  close(wake_[0]);
+  close(wake_[1]);
+  std::lock_guard<std::mutex> hold(lock_);
+  XLockDisplay(display_);
+  XFreeGC(display_, invert_gc_);
+  for (auto& entry : windows_) {
+    if (entry.second.surface) cairo_surface_destroy(entry.second.surface);
+    XDestroyWindow(display_, entry.second.xid);
   }
+  for (auto& c : cursors_) XFreeCursor(display_, c.second);
+  XUnlockDisplay(display_);
+  XCloseDisplay(display_);
+}
 
-  ~X11Presenter() override {
-    (void)!write(stop_[1], "x", 1);
-    reader_.join();
-    delete services_;
-    close(stop_[0]);
-    close(stop_[1]);
-    close(wake_[0]);
-    close(wake_[1]);
-    std::lock_guard<std::mutex> hold(lock_);
-    XLockDisplay(display_);
-    XFreeGC(display_, invert_gc_);
-    for (auto& entry : windows_) {
-      if (entry.second.surface) cairo_surface_destroy(entry.second.surface);
-      XDestroyWindow(display_, entry.second.xid);
-    }
-    for (auto& c : cursors_) XFreeCursor(display_, c.second);
-    XUnlockDisplay(display_);
-    XCloseDisplay(display_);
+std::vector<PresenterMonitor> X11Presenter::monitors() {
+  XLockDisplay(display_);
+  int width = DisplayWidth(display_, screen_), height = DisplayHeight(display_, screen_);
+  RECT work{0, 0, width, height};
+  // The desktop's work area, when a window manager publishes one.
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Atom workarea = XInternAtom(display_, "_NET_WORKAREA", True);
+  if (workarea != None &&
+      XGetWindowProperty(display_, root_, workarea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && count >= 4 && format == 32) {
+    auto* v = reinterpret_cast<long*>(data);
+    work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                static_cast<LONG>(v[1] + v[3])};
   }
+  if (data) XFree(data);
+  XUnlockDisplay(display_);
+  PresenterMonitor m{RECT{0, 0, width, height}, work, true, "\\\\.\\DISPLAY1"};
+  return {m};
+}
 
-  const char* name() const override { return "x11"; }
-  int dpi() override { return dpi_; }
-
-  std::vector<PresenterMonitor> monitors() override {
-    XLockDisplay(display_);
-    int width = DisplayWidth(display_, screen_), height = DisplayHeight(display_, screen_);
-    RECT work{0, 0, width, height};
-    // The desktop's work area, when a window manager publishes one.
-    Atom type;
-    int format;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Atom workarea = XInternAtom(display_, "_NET_WORKAREA", True);
-    if (workarea != None &&
-        XGetWindowProperty(display_, root_, workarea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && count >= 4 && format == 32) {
-      auto* v = reinterpret_cast<long*>(data);
-      work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
-                  static_cast<LONG>(v[1] + v[3])};
-    }
-    if (data) XFree(data);
-    XUnlockDisplay(display_);
-    PresenterMonitor m{RECT{0, 0, width, height}, work, true, "\\\\.\\DISPLAY1"};
-    return {m};
+void X11Presenter::window_created(HWND window, const RECT& rect, DWORD style, DWORD ex_style) {
+  std::lock_guard<std::mutex> hold(lock_);
+  XLockDisplay(display_);
+  int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixmap = None;
+  attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
+  // A window that never activates (a tooltip) is left alone by the
+  // window manager: no frame, no placement, no focus.
+  const bool tooltip = (ex_style & WS_EX_NOACTIVATE) != 0 && !(style & WS_CHILD);
+  unsigned long mask = CWBackPixmap | CWEventMask;
+  if (tooltip) {
+    attributes.override_redirect = True;
+    mask |= CWOverrideRedirect;
   }
+  Window xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                             0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+  XSetWMProtocols(display_, xid, &wm_delete_, 1);
+  // Taskbars and window lists name the program by the class hint.
+  std::string instance = x11_instance_name(), cls;
+  {
+    std::lock_guard<std::mutex> hold_class(x11_class_lock);
+    cls = x11_class_name;
+  }
+  if (cls.empty()) {
+    cls = instance;
+    if (!cls.empty() && cls[0] >= 'a' && cls[0] <= 'z') cls[0] = static_cast<char>(cls[0] - 'a' + 'A');
+  }
+  XClassHint class_hint{instance.data(), cls.data()};
+  XSetClassHint(display_, xid, &class_hint);
+  // Who made the window, so that the desktop (and `xdotool search --pid`)
+  // can tell the program's windows and end the process of one that hangs.
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(display_, xid, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
+    XChangeProperty(display_, xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
+  }
+  // No decorations: the framework draws its own frame.
+  struct {
+    unsigned long flags, functions, decorations;
+    long input_mode;
+    unsigned long status;
+  } motif{2, 0, 0, 0, 0};
+  Atom motif_hints = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display_, xid, motif_hints, motif_hints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&motif), 5);
+  const char* kind = tooltip                        ? "_NET_WM_WINDOW_TYPE_TOOLTIP"
+                     : (ex_style & WS_EX_TOOLWINDOW) ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                     : (style & WS_POPUP)          ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                                   : "_NET_WM_WINDOW_TYPE_NORMAL";
+  Atom type = XInternAtom(display_, kind, False);
+  XChangeProperty(display_, xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
+  if (ex_style & WS_EX_TOPMOST)
+    XChangeProperty(display_, xid, net_wm_state_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&net_wm_state_above_), 1);
+  // The position asked for is kept by the window manager.
+  XSizeHints hints{};
+  hints.flags = PPosition | USPosition;
+  hints.x = rect.left;
+  hints.y = rect.top;
+  XSetWMNormalHints(display_, xid, &hints);
+  XWindowRecord record;
+  record.xid = xid;
+  record.tooltip = tooltip;
+  record.width = w;
+  record.height = h;
+  record.surface = cairo_xlib_surface_create(display_, xid, DefaultVisual(display_, screen_), w, h);
+  windows_[window] = record;
+  by_xid_[xid] = window;
+  if (services_) services_->window_aware_set(display_, xid);
+  XFlush(display_);
+  XUnlockDisplay(display_);
+}
 
-  void window_created(HWND window, const RECT& rect, DWORD style, DWORD ex_style) override {
-    std::lock_guard<std::mutex> hold(lock_);
+void X11Presenter::window_owner_set(HWND window, HWND owner) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  auto of_owner = owner ? windows_.find(owner) : windows_.end();
+  XLockDisplay(display_);
+  // WM_TRANSIENT_FOR: the desktop keeps the window over its owner,
+  // places it there and leaves it out of the task bar.
+  if (of_owner != windows_.end() && of_owner != it) {
+    XSetTransientForHint(display_, it->second.xid, of_owner->second.xid);
+  } else {
+    XDeleteProperty(display_, it->second.xid, XA_WM_TRANSIENT_FOR);
+  }
+  XFlush(display_);
+  XUnlockDisplay(display_);
+}
+
+void X11Presenter::window_destroyed(HWND window) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (caret_.window == window) caret_.window = nullptr;
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  XLockDisplay(display_);
+  if (it->second.surface) cairo_surface_destroy(it->second.surface);
+  XDestroyWindow(display_, it->second.xid);
+  XFlush(display_);
+  XUnlockDisplay(display_);
+  by_xid_.erase(it->second.xid);
+  windows_.erase(it);
+  if (popups_shown_remove(window)) {
     XLockDisplay(display_);
-    int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
-    XSetWindowAttributes attributes{};
-    attributes.background_pixmap = None;
-    attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
-    // A window that never activates (a tooltip) is left alone by the
-    // window manager: no frame, no placement, no focus.
-    const bool tooltip = (ex_style & WS_EX_NOACTIVATE) != 0 && !(style & WS_CHILD);
-    unsigned long mask = CWBackPixmap | CWEventMask;
-    if (tooltip) {
-      attributes.override_redirect = True;
-      mask |= CWOverrideRedirect;
-    }
-    Window xid = XCreateWindow(display_, root_, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                               0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
-    XSetWMProtocols(display_, xid, &wm_delete_, 1);
-    // Taskbars and window lists name the program by the class hint.
-    std::string instance = x11_instance_name(), cls;
-    {
-      std::lock_guard<std::mutex> hold_class(x11_class_lock);
-      cls = x11_class_name;
-    }
-    if (cls.empty()) {
-      cls = instance;
-      if (!cls.empty() && cls[0] >= 'a' && cls[0] <= 'z') cls[0] = static_cast<char>(cls[0] - 'a' + 'A');
-    }
-    XClassHint class_hint{instance.data(), cls.data()};
-    XSetClassHint(display_, xid, &class_hint);
-    // Who made the window, so that the desktop (and `xdotool search --pid`)
-    // can tell the program's windows and end the process of one that hangs.
-    long pid = static_cast<long>(getpid());
-    XChangeProperty(display_, xid, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pid), 1);
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
-      XChangeProperty(display_, xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
-    }
-    // No decorations: the framework draws its own frame.
-    struct {
-      unsigned long flags, functions, decorations;
-      long input_mode;
-      unsigned long status;
-    } motif{2, 0, 0, 0, 0};
-    Atom motif_hints = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(display_, xid, motif_hints, motif_hints, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&motif), 5);
-    const char* kind = tooltip                        ? "_NET_WM_WINDOW_TYPE_TOOLTIP"
-                       : (ex_style & WS_EX_TOOLWINDOW) ? "_NET_WM_WINDOW_TYPE_UTILITY"
-                       : (style & WS_POPUP)          ? "_NET_WM_WINDOW_TYPE_DIALOG"
-                                                     : "_NET_WM_WINDOW_TYPE_NORMAL";
-    Atom type = XInternAtom(display_, kind, False);
-    XChangeProperty(display_, xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&type), 1);
-    if (ex_style & WS_EX_TOPMOST)
-      XChangeProperty(display_, xid, net_wm_state_, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(&net_wm_state_above_), 1);
-    // The position asked for is kept by the window manager.
-    XSizeHints hints{};
-    hints.flags = PPosition | USPosition;
-    hints.x = rect.left;
-    hints.y = rect.top;
-    XSetWMNormalHints(display_, xid, &hints);
-    XWindowRecord record;
-    record.xid = xid;
-    record.tooltip = tooltip;
-    record.width = w;
-    record.height = h;
-    record.surface = cairo_xlib_surface_create(display_, xid, DefaultVisual(display_, screen_), w, h);
-    windows_[window] = record;
-    by_xid_[xid] = window;
-    if (services_) services_->window_aware_set(display_, xid);
+    popup_grab_apply();
     XFlush(display_);
     XUnlockDisplay(display_);
   }
+}
 
-  void window_owner_set(HWND window, HWND owner) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = windows_.find(window);
-    if (it == windows_.end()) return;
-    auto of_owner = owner ? windows_.find(owner) : windows_.end();
-    XLockDisplay(display_);
-    // WM_TRANSIENT_FOR: the desktop keeps the window over its owner,
-    // places it there and leaves it out of the task bar.
-    if (of_owner != windows_.end() && of_owner != it) {
-      XSetTransientForHint(display_, it->second.xid, of_owner->second.xid);
-    } else {
-      XDeleteProperty(display_, it->second.xid, XA_WM_TRANSIENT_FOR);
-    }
-    XFlush(display_);
-    XUnlockDisplay(display_);
-  }
-
-  void window_destroyed(HWND window) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (caret_.window == window) caret_.window = nullptr;
-    auto it = windows_.find(window);
-    if (it == windows_.end()) return;
-    XLockDisplay(display_);
-    if (it->second.surface) cairo_surface_destroy(it->second.surface);
-    XDestroyWindow(display_, it->second.xid);
-    XFlush(display_);
-    XUnlockDisplay(display_);
-    by_xid_.erase(it->second.xid);
-    windows_.erase(it);
-    if (popups_shown_remove(window)) {
-      XLockDisplay(display_);
-      popup_grab_apply();
-      XFlush(display_);
-      XUnlockDisplay(display_);
-    }
-  }
-
-  void window_shown(HWND window, bool shown, bool) override {
-    with_window(window, [&](XWindowRecord& r) {
-      if (shown) {
-        // A minimized window shown again comes back minimized.
-        XWMHints hints{};
-        hints.flags = StateHint;
-        hints.initial_state = r.iconic ? IconicState : NormalState;
-        if (r.tooltip) {
-          // Never given the keyboard focus.
-          hints.flags |= InputHint;
-          hints.input = False;
-        }
-        XSetWMHints(display_, r.xid, &hints);
-        if (r.popup || r.tooltip) {
-          XMapRaised(display_, r.xid);
-        } else {
-          XMapWindow(display_, r.xid);
-        }
-      } else {
-        XUnmapWindow(display_, r.xid);
-      }
-      r.mapped = shown;
-      if (!r.popup) return;
-      popups_shown_remove(window);
-      if (shown) popups_shown_.push_back(window);
-      popup_grab_apply();
-    });
-  }
-
-  bool window_opacity_set(HWND window, double opacity) override {
-    bool set = false;
-    with_window(window, [&](XWindowRecord& r) {
-      // Only a compositor (the owner of _NET_WM_CM_Sn) reads the opacity.
-      std::string selection = "_NET_WM_CM_S" + std::to_string(screen_);
-      if (XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) == None) return;
-      Atom property = XInternAtom(display_, "_NET_WM_WINDOW_OPACITY", False);
-      if (opacity >= 1.0) {
-        // Fully opaque is the property's absence.
-        XDeleteProperty(display_, r.xid, property);
-      } else {
-        unsigned long value = static_cast<unsigned long>(opacity * 0xFFFFFFFFu);
-        XChangeProperty(display_, r.xid, property, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&value), 1);
-      }
-      set = true;
-    });
-    return set;
-  }
-
-  void window_popup_set(HWND window, bool popup) override {
-    with_window(window, [&](XWindowRecord& r) {
-      r.popup = popup;
-      // Override-redirect: no frame, placement or focus from the desktop;
-      // it takes effect at the next mapping.
-      XSetWindowAttributes attributes{};
-      attributes.override_redirect = popup ? True : False;
-      XChangeWindowAttributes(display_, r.xid, CWOverrideRedirect, &attributes);
-      Atom type = XInternAtom(display_, popup ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
-      XChangeProperty(display_, r.xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                      PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
-      if (!popup && popups_shown_remove(window)) popup_grab_apply();
-      if (popup && r.mapped) {
-        popups_shown_.push_back(window);
-        popup_grab_apply();
-      }
-    });
-  }
-
-  void window_moved(HWND window, const RECT& rect) override {
-    with_window(window, [&](XWindowRecord& r) {
-      int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
-      if (!r.mapped) {
-        // The window manager places a window where its hints say when it
-        // maps it: they follow the moves made before.
-        XSizeHints hints{};
-        hints.flags = PPosition | USPosition;
-        hints.x = rect.left;
-        hints.y = rect.top;
-        XSetWMNormalHints(display_, r.xid, &hints);
-      }
-      r.configure_serial = NextRequest(display_);
-      r.requested = RECT{rect.left, rect.top, rect.left + w, rect.top + h};
-      r.awaiting = true;
-      r.requested_at = std::chrono::steady_clock::now();
-      XMoveResizeWindow(display_, r.xid, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h));
-      r.width = w;
-      r.height = h;
-      cairo_xlib_surface_set_size(r.surface, w, h);
-    });
-  }
-
-  void window_title_set(HWND window, const std::u16string& title) override {
-    std::string text = user_internal::to_utf8(title);
-    // WM_NAME in Latin-1 (STRING) when the title is all Latin-1, else as
-    // UTF-8; _NET_WM_NAME always in UTF-8.
-    std::string latin1;
-    bool is_latin1 = true;
-    for (char16_t c : title) {
-      if (c > 0xFF) is_latin1 = false;
-      latin1.push_back(static_cast<char>(c));
-    }
-    with_window(window, [&](XWindowRecord& r) {
-      XChangeProperty(display_, r.xid, net_wm_name_, utf8_, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-      const std::string& name = is_latin1 ? latin1 : text;
-      XChangeProperty(display_, r.xid, XA_WM_NAME, is_latin1 ? XA_STRING : utf8_, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
-    });
-  }
-
-  // Minimizing asks the window manager to iconify the window; restoring
-  // maps it again (which deiconifies it, ICCCM). Both, and maximizing, show
-  // in _NET_WM_STATE, which pagers and task bars read.
-  void window_state_set(HWND window, bool minimized, bool maximized) override {
-    with_window(window, [&](XWindowRecord& r) {
-      if (maximized != r.maximized) {
-        r.maximized = maximized;
-        net_state_change(r, maximized, net_wm_state_maximized_[0], net_wm_state_maximized_[1]);
-      }
-      if (minimized == r.iconic) return;
-      r.iconic = minimized;
-      if (!r.mapped || !window_manager_runs()) {
-        // Nobody iconifies the window: its state says it is hidden.
-        net_state_change(r, minimized, net_wm_state_hidden_, None);
-        return;
-      }
-      if (minimized)
-        XIconifyWindow(display_, r.xid, screen_);
-      else
-        XMapWindow(display_, r.xid);
-    });
-  }
-
-  void window_shape_set(HWND window, const std::vector<RECT>& rects) override {
-    if (!shape_) return;
-    with_window(window, [&](XWindowRecord& r) {
-      if (!r.tooltip) return;
-      if (rects.empty()) {
-        XShapeCombineMask(display_, r.xid, ShapeBounding, 0, 0, None, ShapeSet);
-        return;
-      }
-      std::vector<XRectangle> shape;
-      for (const RECT& rect : rects) {
-        shape.push_back(XRectangle{static_cast<short>(rect.left), static_cast<short>(rect.top),
-                                   static_cast<unsigned short>(rect.right - rect.left),
-                                   static_cast<unsigned short>(rect.bottom - rect.top)});
-      }
-      XShapeCombineRectangles(display_, r.xid, ShapeBounding, 0, 0, shape.data(), static_cast<int>(shape.size()),
-                              ShapeSet, YXBanded);
-    });
-  }
-
-  void window_topmost_set(HWND window, bool topmost) override {
-    with_window(window, [&](XWindowRecord& r) { wm_state_send(r.xid, topmost ? 1 : 0, net_wm_state_above_); });
-  }
-
-  void window_painted(HWND window, cairo_surface_t* surface, const RECT& area) override {
-    with_window(window, [&](XWindowRecord& r) {
-      cairo_t* cr = cairo_create(r.surface);
-      cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
-      cairo_clip(cr);
-      cairo_set_source_surface(cr, surface, 0, 0);
-      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-      cairo_paint(cr);
-      cairo_destroy(cr);
-      cairo_surface_flush(r.surface);
-      // The copy covered the caret where it overlaps the area: in its
-      // visible phase it is inverted there again.
-      if (caret_.window == window && caret_.on) caret_invert(r, area);
-    });
-  }
-
-  void window_caret_set(HWND window, const RECT& rect, bool shown, unsigned blink_ms) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    XLockDisplay(display_);
-    // The screen shows the back buffer again where the caret was.
-    caret_hide();
+void X11Presenter::window_shown(HWND window, bool shown, bool) {
+  with_window(window, [&](XWindowRecord& r) {
     if (shown) {
-      auto it = windows_.find(window);
-      if (it != windows_.end()) {
-        caret_.window = window;
-        caret_.rect = rect;
-        caret_.blink_ms = blink_ms;
-        caret_.on = true;
-        caret_.next = std::chrono::steady_clock::now() + std::chrono::milliseconds(blink_ms);
-        caret_invert(it->second, rect);
+      // A minimized window shown again comes back minimized.
+      XWMHints hints{};
+      hints.flags = StateHint;
+      hints.initial_state = r.iconic ? IconicState : NormalState;
+      if (r.tooltip) {
+        // Never given the keyboard focus.
+        hints.flags |= InputHint;
+        hints.input = False;
       }
-    }
-    XFlush(display_);
-    XUnlockDisplay(display_);
-    // The reader thread times the blinking: it learns the new time now.
-    (void)!write(wake_[1], "c", 1);
-  }
-
-  void window_activated(HWND window) override {
-    with_window(window, [&](XWindowRecord& r) {
-      // Asking to activate an iconified window would deiconify it: a
-      // minimized window stays minimized when it becomes the active one.
-      if (!r.mapped || r.iconic) return;
-      XRaiseWindow(display_, r.xid);
-      if (!r.tooltip && !r.popup && !window_manager_runs()) {
-        // Nobody gives the keyboard focus on a bare X server: the window
-        // takes it, now and, when it is not on the screen yet, once it is.
-        focus_wanted_ = r.xid;
-        XSetInputFocus(display_, r.xid, RevertToParent, CurrentTime);
-        return;
+      XSetWMHints(display_, r.xid, &hints);
+      if (r.popup || r.tooltip) {
+        XMapRaised(display_, r.xid);
+      } else {
+        XMapWindow(display_, r.xid);
       }
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = r.xid;
-      e.xclient.message_type = net_active_;
-      e.xclient.format = 32;
-      e.xclient.data.l[0] = 2;  // from a pager-like source: honoured at once
-      e.xclient.data.l[1] = CurrentTime;
-      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    });
-  }
-
-  void window_icon_set(HWND window, cairo_surface_t* icon) override {
-    // _NET_WM_ICON: width, height, then the pixels as ARGB, not
-    // premultiplied, one in each long.
-    std::vector<unsigned long> data;
-    if (icon) {
-      cairo_surface_flush(icon);
-      int w = cairo_image_surface_get_width(icon), h = cairo_image_surface_get_height(icon);
-      int stride = cairo_image_surface_get_stride(icon);
-      const unsigned char* bits = cairo_image_surface_get_data(icon);
-      data.push_back(static_cast<unsigned long>(w));
-      data.push_back(static_cast<unsigned long>(h));
-      for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(bits + y * stride);
-        for (int x = 0; x < w; ++x) {
-          uint32_t p = row[x], a = p >> 24;
-          auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, c * 255 / a) : 0; };
-          data.push_back((a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF));
-        }
-      }
+    } else {
+      XUnmapWindow(display_, r.xid);
     }
-    Atom net_wm_icon = XInternAtom(display_, "_NET_WM_ICON", False);
-    with_window(window, [&](XWindowRecord& r) {
-      if (data.empty())
-        XDeleteProperty(display_, r.xid, net_wm_icon);
-      else
-        XChangeProperty(display_, r.xid, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
-    });
-  }
+    r.mapped = shown;
+    if (!r.popup) return;
+    popups_shown_remove(window);
+    if (shown) popups_shown_.push_back(window);
+    popup_grab_apply();
+  });
+}
 
-  unsigned long window_desktop_id(HWND window) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = windows_.find(window);
-    return it == windows_.end() ? 0 : it->second.xid;
-  }
-
-  void window_move_start(HWND window, int hit, int x, int y) override {
-    // _NET_WM_MOVERESIZE directions: 0 top left, clockwise to 7 left; 8 move.
-    static const std::pair<int, long> kDirections[] = {{HTTOPLEFT, 0},    {HTTOP, 1},         {HTTOPRIGHT, 2},
-                                                       {HTRIGHT, 3},      {HTBOTTOMRIGHT, 4}, {HTBOTTOM, 5},
-                                                       {HTBOTTOMLEFT, 6}, {HTLEFT, 7},        {HTCAPTION, 8}};
-    long direction = -1;
-    for (auto& d : kDirections)
-      if (d.first == hit) direction = d.second;
-    if (direction < 0) return;
-    Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
-    with_window(window, [&](XWindowRecord& r) {
-      XUngrabPointer(display_, CurrentTime);
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = r.xid;
-      e.xclient.message_type = moveresize;
-      e.xclient.format = 32;
-      e.xclient.data.l[0] = x;
-      e.xclient.data.l[1] = y;
-      e.xclient.data.l[2] = direction;
-      e.xclient.data.l[3] = Button1;
-      e.xclient.data.l[4] = 1;
-      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    });
-  }
-
-  void cursor_shape_set(int cursor) override {
-    static const std::pair<int, unsigned> kShapes[] = {{32512, XC_left_ptr},
-                                                       {32513, XC_xterm},
-                                                       {32514, XC_watch},
-                                                       {32515, XC_crosshair},
-                                                       {32516, XC_sb_up_arrow},
-                                                       {32642, XC_bottom_right_corner},
-                                                       {32643, XC_bottom_left_corner},
-                                                       {32644, XC_sb_h_double_arrow},
-                                                       {32645, XC_sb_v_double_arrow},
-                                                       {32646, XC_fleur},
-                                                       {32648, XC_X_cursor},
-                                                       {32649, XC_hand2},
-                                                       {32650, XC_watch},
-                                                       {32651, XC_question_arrow}};
-    unsigned shape = XC_left_ptr;
-    for (auto& s : kShapes)
-      if (s.first == cursor) shape = s.second;
-    std::lock_guard<std::mutex> hold(lock_);
-    XLockDisplay(display_);
-    auto it = cursors_.find(shape);
-    if (it == cursors_.end()) it = cursors_.emplace(shape, XCreateFontCursor(display_, shape)).first;
-    for (auto& w : windows_) XDefineCursor(display_, w.second.xid, it->second);
-    XFlush(display_);
-    XUnlockDisplay(display_);
-  }
-
-  int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override {
-    return user_message_box_window(owner, text, caption, type);
-  }
-
- private:
-  void with_window(HWND window, const std::function<void(XWindowRecord&)>& work) {
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = windows_.find(window);
-    if (it == windows_.end()) return;
-    XLockDisplay(display_);
-    work(it->second);
-    XFlush(display_);
-    XUnlockDisplay(display_);
-  }
-
-  // Whether a window manager runs (it names its check window on the root).
-  bool window_manager_runs() {
-    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool runs = XGetWindowProperty(display_, root_, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                                   &data) == Success &&
-                data && count == 1;
-    if (data) XFree(data);
-    return runs;
-  }
-
-  // The atoms of the window's _NET_WM_STATE (display lock held).
-  std::vector<Atom> net_states(Window xid) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<Atom> states;
-    if (XGetWindowProperty(display_, xid, net_wm_state_, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32) {
-      const auto* atoms = reinterpret_cast<const Atom*>(data);
-      states.assign(atoms, atoms + count);
+bool X11Presenter::window_opacity_set(HWND window, double opacity) {
+  bool set = false;
+  with_window(window, [&](XWindowRecord& r) {
+    // Only a compositor (the owner of _NET_WM_CM_Sn) reads the opacity.
+    std::string selection = "_NET_WM_CM_S" + std::to_string(screen_);
+    if (XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) == None) return;
+    Atom property = XInternAtom(display_, "_NET_WM_WINDOW_OPACITY", False);
+    if (opacity >= 1.0) {
+      // Fully opaque is the property's absence.
+      XDeleteProperty(display_, r.xid, property);
+    } else {
+      unsigned long value = static_cast<unsigned long>(opacity * 0xFFFFFFFFu);
+      XChangeProperty(display_, r.xid, property, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&value), 1);
     }
-    if (data) XFree(data);
-    return states;
-  }
+    set = true;
+  });
+  return set;
+}
 
-  // Adds or removes one or two _NET_WM_STATE atoms by writing the
-  // property (lock and display lock held). The framework places and sizes
-  // a maximized window itself (its frame beyond the work area), so the
-  // window manager is not asked to maximize it, which would size it anew;
-  // the property tells pagers and task bars the state.
-  void net_state_change(XWindowRecord& r, bool add, Atom first, Atom second) {
-    std::vector<Atom> states;
-    for (Atom a : net_states(r.xid))
-      if (a != first && a != second) states.push_back(a);
-    if (add) {
-      states.push_back(first);
-      if (second != None) states.push_back(second);
+void X11Presenter::window_popup_set(HWND window, bool popup) {
+  with_window(window, [&](XWindowRecord& r) {
+    r.popup = popup;
+    // Override-redirect: no frame, placement or focus from the desktop;
+    // it takes effect at the next mapping.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = popup ? True : False;
+    XChangeWindowAttributes(display_, r.xid, CWOverrideRedirect, &attributes);
+    Atom type = XInternAtom(display_, popup ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(display_, r.xid, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    if (!popup && popups_shown_remove(window)) popup_grab_apply();
+    if (popup && r.mapped) {
+      popups_shown_.push_back(window);
+      popup_grab_apply();
     }
-    XChangeProperty(display_, r.xid, net_wm_state_, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
-  }
+  });
+}
 
-
-  void wm_state_send(Window xid, long action, Atom state) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = xid;
-    e.xclient.message_type = net_wm_state_;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = action;
-    e.xclient.data.l[1] = static_cast<long>(state);
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  }
-
-  // Inverts the caret's pixels inside the area (window coordinates) of its
-  // window (lock and display lock held).
-  void caret_invert(XWindowRecord& r, const RECT& area) {
-    RECT part{std::max(area.left, caret_.rect.left), std::max(area.top, caret_.rect.top),
-              std::min(area.right, caret_.rect.right), std::min(area.bottom, caret_.rect.bottom)};
-    if (part.right <= part.left || part.bottom <= part.top) return;
-    XFillRectangle(display_, r.xid, invert_gc_, part.left, part.top, static_cast<unsigned>(part.right - part.left),
-                   static_cast<unsigned>(part.bottom - part.top));
-  }
-
-  // Takes the caret off the screen (lock and display lock held).
-  void caret_hide() {
-    if (!caret_.window) return;
-    auto it = windows_.find(caret_.window);
-    if (caret_.on && it != windows_.end()) caret_invert(it->second, caret_.rect);
-    caret_.window = nullptr;
-    caret_.on = false;
-  }
-
-  // The caret's next blink when it is due; the milliseconds until it is
-  // due otherwise (-1: no blinking).
-  int caret_blink_step() {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (!caret_.window || caret_.blink_ms == 0 || caret_.blink_ms == 0xFFFFFFFFu) return -1;
-    auto now = std::chrono::steady_clock::now();
-    if (now < caret_.next) {
-      return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(caret_.next - now).count()) + 1;
+void X11Presenter::window_moved(HWND window, const RECT& rect) {
+  with_window(window, [&](XWindowRecord& r) {
+    int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
+    if (!r.mapped) {
+      // The window manager places a window where its hints say when it
+      // maps it: they follow the moves made before.
+      XSizeHints hints{};
+      hints.flags = PPosition | USPosition;
+      hints.x = rect.left;
+      hints.y = rect.top;
+      XSetWMNormalHints(display_, r.xid, &hints);
     }
-    auto it = windows_.find(caret_.window);
-    if (it == windows_.end()) return -1;
-    XLockDisplay(display_);
-    caret_.on = !caret_.on;
-    caret_invert(it->second, caret_.rect);
-    XFlush(display_);
-    XUnlockDisplay(display_);
-    caret_.next = now + std::chrono::milliseconds(caret_.blink_ms);
-    return static_cast<int>(caret_.blink_ms);
-  }
+    r.configure_serial = NextRequest(display_);
+    r.requested = RECT{rect.left, rect.top, rect.left + w, rect.top + h};
+    r.awaiting = true;
+    r.requested_at = std::chrono::steady_clock::now();
+    XMoveResizeWindow(display_, r.xid, rect.left, rect.top, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    r.width = w;
+    r.height = h;
+    cairo_xlib_surface_set_size(r.surface, w, h);
+  });
+}
 
-  // Takes a window out of the shown popups; true when it was one.
-  bool popups_shown_remove(HWND window) {
-    auto it = std::find(popups_shown_.begin(), popups_shown_.end(), window);
-    if (it == popups_shown_.end()) return false;
-    popups_shown_.erase(it);
-    return true;
+void X11Presenter::window_title_set(HWND window, const std::u16string& title) {
+  std::string text = user_internal::to_utf8(title);
+  // WM_NAME in Latin-1 (STRING) when the title is all Latin-1, else as
+  // UTF-8; _NET_WM_NAME always in UTF-8.
+  std::string latin1;
+  bool is_latin1 = true;
+  for (char16_t c : title) {
+    if (c > 0xFF) is_latin1 = false;
+    latin1.push_back(static_cast<char>(c));
   }
+  with_window(window, [&](XWindowRecord& r) {
+    XChangeProperty(display_, r.xid, net_wm_name_, utf8_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const std::string& name = is_latin1 ? latin1 : text;
+    XChangeProperty(display_, r.xid, XA_WM_NAME, is_latin1 ? XA_STRING : utf8_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+  });
+}
 
-  // The last popup shown holds the pointer and the keyboard (events on our
-  // other windows still reach them: owner events); with none shown both
-  // are let go. Lock and display lock held.
-  void popup_grab_apply() {
-    if (popups_shown_.empty()) {
-      XUngrabPointer(display_, CurrentTime);
-      XUngrabKeyboard(display_, CurrentTime);
+// Minimizing asks the window manager to iconify the window; restoring
+// maps it again (which deiconifies it, ICCCM). Both, and maximizing, show
+// in _NET_WM_STATE, which pagers and task bars read.
+void X11Presenter::window_state_set(HWND window, bool minimized, bool maximized) {
+  with_window(window, [&](XWindowRecord& r) {
+    if (maximized != r.maximized) {
+      r.maximized = maximized;
+      net_state_change(r, maximized, net_wm_state_maximized_[0], net_wm_state_maximized_[1]);
+    }
+    if (minimized == r.iconic) return;
+    r.iconic = minimized;
+    if (!r.mapped || !window_manager_runs()) {
+      // Nobody iconifies the window: its state says it is hidden.
+      net_state_change(r, minimized, net_wm_state_hidden_, None);
       return;
     }
-    auto it = windows_.find(popups_shown_.back());
-    if (it == windows_.end()) return;
-    Window xid = it->second.xid;
-    XGrabPointer(display_, xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
-    XGrabKeyboard(display_, xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-  }
+    if (minimized)
+      XIconifyWindow(display_, r.xid, screen_);
+    else
+      XMapWindow(display_, r.xid);
+  });
+}
 
-  // The desktop iconified one of our windows (it unmapped it and set its
-  // WM_STATE to iconic) or deiconified it (mapped it while we hold it
-  // minimized): the window hears it as the minimize or restore command.
-  void desktop_state_follow(Window xid, bool mapped) {
-    HWND window = nullptr;
-    bool minimized = false;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      auto at = by_xid_.find(xid);
-      if (at == by_xid_.end()) return;
-      auto it = windows_.find(at->second);
-      if (it == windows_.end()) return;
-      XWindowRecord& r = it->second;
-      if (mapped) {
-        if (!r.iconic) return;
-        r.iconic = false;
-      } else {
-        if (!r.mapped || r.iconic) return;
-        XLockDisplay(display_);
-        Atom wm_state = XInternAtom(display_, "WM_STATE", False), type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool iconic = XGetWindowProperty(display_, xid, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
-                                         &data) == Success &&
-                      data && format == 32 && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
-        if (data) XFree(data);
-        XUnlockDisplay(display_);
-        if (!iconic) return;
-        r.iconic = true;
-        minimized = true;
-      }
-      window = it->first;
+void X11Presenter::window_shape_set(HWND window, const std::vector<RECT>& rects) {
+  if (!shape_) return;
+  with_window(window, [&](XWindowRecord& r) {
+    if (!r.tooltip) return;
+    if (rects.empty()) {
+      XShapeCombineMask(display_, r.xid, ShapeBounding, 0, 0, None, ShapeSet);
+      return;
     }
-    user_input_window_minimized(window, minimized);
-  }
-
-  // The window of a configure event, null when the event is older than our
-  // last move or resize of it.
-  HWND hwnd_of_configured(Window xid, unsigned long serial) {
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = by_xid_.find(xid);
-    if (it == by_xid_.end()) return nullptr;
-    auto record = windows_.find(it->second);
-    // Nobody but the program moves a popup: its notices only echo the
-    // program's own moves, late.
-    if (record == windows_.end() || record->second.popup || serial < record->second.configure_serial) {
-      return nullptr;
+    std::vector<XRectangle> shape;
+    for (const RECT& rect : rects) {
+      shape.push_back(XRectangle{static_cast<short>(rect.left), static_cast<short>(rect.top),
+                                 static_cast<unsigned short>(rect.right - rect.left),
+                                 static_cast<unsigned short>(rect.bottom - rect.top)});
     }
-    return it->second;
-  }
+    XShapeCombineRectangles(display_, r.xid, ShapeBounding, 0, 0, shape.data(), static_cast<int>(shape.size()),
+                            ShapeSet, YXBanded);
+  });
+}
 
-  // Whether a configure event is the desktop's own move or size of the
-  // window (rather than the news of ours): not before our last request,
-  // not a real event's position inside a window manager's frame, not while
-  // our last request waits for its answer; the answer itself ends the
-  // wait.
-  HWND desktop_configured(Window xid, unsigned long serial, const RECT& rect, bool synthetic) {
-    HWND window = hwnd_of_configured(xid, serial);
-    if (!window) return nullptr;
-    std::lock_guard<std::mutex> hold(lock_);
-    auto record = windows_.find(window);
-    if (record == windows_.end()) return nullptr;
-    XWindowRecord& r = record->second;
-    if (r.reparented && !synthetic) return nullptr;
-    if (r.awaiting) {
-      if (EqualRect(&rect, &r.requested)) {
-        r.awaiting = false;
-        return nullptr;
-      }
-      if (std::chrono::steady_clock::now() - r.requested_at < kConfigureAnswerTime) return nullptr;
-      r.awaiting = false;
-    }
-    return window;
-  }
+void X11Presenter::window_topmost_set(HWND window, bool topmost) {
+  with_window(window, [&](XWindowRecord& r) { wm_state_send(r.xid, topmost ? 1 : 0, net_wm_state_above_); });
+}
 
-  HWND hwnd_of(Window xid) {
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = by_xid_.find(xid);
-    return it == by_xid_.end() ? nullptr : it->second;
-  }
+void X11Presenter::window_painted(HWND window, cairo_surface_t* surface, const RECT& area) {
+  with_window(window, [&](XWindowRecord& r) {
+    cairo_t* cr = cairo_create(r.surface);
+    cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(r.surface);
+    // The copy covered the caret where it overlaps the area: in its
+    // visible phase it is inverted there again.
+    if (caret_.window == window && caret_.on) caret_invert(r, area);
+  });
+}
 
-  // Turns one X event into the manager's input (display lock held; the
-  // work is done after the lock is let go).
-  void translate(XEvent& e, std::vector<std::function<void()>>* out) {
-    switch (e.type) {
-      case Expose: {
-        Window xid = e.xexpose.window;
-        RECT area{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
-        out->push_back([this, xid, area] {
-          if (HWND h = hwnd_of(xid)) user_input_window_exposed(h, area);
-        });
-      } break;
-      case ConfigureNotify: {
-        Window xid = e.xconfigure.window, child;
-        int x = e.xconfigure.x, y = e.xconfigure.y;
-        if (!e.xconfigure.send_event) XTranslateCoordinates(display_, xid, root_, 0, 0, &x, &y, &child);
-        RECT r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
-        unsigned long serial = e.xconfigure.serial;
-        bool synthetic = e.xconfigure.send_event;
-        out->push_back([this, xid, r, serial, synthetic] {
-          // A size we set ourselves is not the user's: taking it would undo
-          // our last one. Asked again on the window's thread, which may
-          // have moved it meanwhile.
-          if (HWND h = desktop_configured(xid, serial, r, synthetic))
-            user_internal::window_moved_by_desktop(
-                h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial) != nullptr; });
-        });
-        break;
-      }
-      case ReparentNotify: {
-        Window xid = e.xreparent.window;
-        bool framed = e.xreparent.parent != root_;
-        out->push_back([this, xid, framed] {
-          std::lock_guard<std::mutex> hold(lock_);
-          auto at = by_xid_.find(xid);
-          if (at == by_xid_.end()) return;
-          auto it = windows_.find(at->second);
-          if (it != windows_.end()) it->second.reparented = framed;
-        });
-        break;
-      }
-      case MapNotify:
-      case UnmapNotify: {
-        Window xid = e.type == MapNotify ? e.xmap.window : e.xunmap.window;
-        if (e.type == MapNotify && xid == focus_wanted_) XSetInputFocus(display_, xid, RevertToParent, CurrentTime);
-        bool mapped = e.type == MapNotify;
-        out->push_back([this, xid, mapped] { desktop_state_follow(xid, mapped); });
-        break;
-      }
-      case ButtonPress:
-      case ButtonRelease: {
-        int x = e.xbutton.x_root, y = e.xbutton.y_root;
-        bool down = e.type == ButtonPress;
-        unsigned b = e.xbutton.button;
-        out->push_back([x, y, down, b] {
-          if (b == 1) user_input_mouse_button(0, down, x, y);
-          if (b == 2) user_input_mouse_button(2, down, x, y);
-          if (b == 3) user_input_mouse_button(1, down, x, y);
-          if (down && (b == 4 || b == 5)) user_input_mouse_wheel(x, y, b == 4 ? WHEEL_DELTA : -WHEEL_DELTA, false);
-          if (down && (b == 6 || b == 7)) user_input_mouse_wheel(x, y, b == 7 ? WHEEL_DELTA : -WHEEL_DELTA, true);
-        });
-        break;
-      }
-      case MotionNotify: {
-        int x = e.xmotion.x_root, y = e.xmotion.y_root;
-        out->push_back([x, y] { user_input_mouse_move(x, y); });
-        break;
-      }
-      case KeyPress:
-      case KeyRelease: {
-        char text[8] = {};
-        KeySym sym = 0;
-        int n = XLookupString(&e.xkey, text, sizeof(text), &sym, nullptr);
-        // The keysym for the keyboard's current state (Num Lock, Shift)
-        // decides the virtual key, as the US layout's keys do on Windows;
-        // other keysyms that type come with their character.
-        // Latin-1 text from XLookupString is its own code point.
-        char16_t c = n == 1 ? static_cast<char16_t>(static_cast<unsigned char>(text[0])) : 0;
-        KeyInput keys[4];
-        int count = keysym_key_input(static_cast<uint32_t>(sym), c, e.type == KeyPress, keys);
-        for (int i = 0; i < count; ++i) {
-          KeyInput k = keys[i];
-          out->push_back([k] { user_input_key(k.virtual_key, k.down, k.text); });
-        }
-        break;
-      }
-      case PropertyNotify:
-        if (e.xproperty.atom == net_wm_state_ && e.xproperty.state == PropertyNewValue) {
-          // A window manager that rewrites the state from its own view
-          // drops our maximized atoms: a maximized window says so again.
-          Window xid = e.xproperty.window;
-          out->push_back([this, xid] {
-            HWND h = hwnd_of(xid);
-            if (!h) return;
-            with_window(h, [&](XWindowRecord& r) {
-              if (!r.maximized) return;
-              std::vector<Atom> states = net_states(r.xid);
-              if (std::find(states.begin(), states.end(), net_wm_state_maximized_[0]) == states.end())
-                net_state_change(r, true, net_wm_state_maximized_[0], net_wm_state_maximized_[1]);
-            });
-          });
-        }
-        break;
-      case MappingNotify:
-        // The keyboard's layout changed (another layout, or a key given a
-        // new keysym for a moment, as typing tools do): look keys up anew.
-        XRefreshKeyboardMapping(&e.xmapping);
-        break;
-      case FocusIn:
-      case FocusOut: {
-        // A grab taken or let go (a popup's) moves no activation.
-        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
-        Window xid = e.xfocus.window;
-        // Without a window manager the focus moves only where the program
-        // asked: the news of an earlier request, arriving late, must not
-        // undo a later one. Only another program taking the focus from the
-        // window we gave it counts.
-        if (focus_wanted_ && xid != focus_wanted_) break;
-        bool in = e.type == FocusIn;
-        out->push_back([this, xid, in] {
-          if (HWND h = hwnd_of(xid)) user_input_window_activated(h, in);
-        });
-        break;
-      }
-      case ClientMessage:
-        if (e.xclient.message_type == wm_protocols_ && static_cast<Atom>(e.xclient.data.l[0]) == wm_delete_) {
-          Window xid = e.xclient.window;
-          out->push_back([this, xid] {
-            if (HWND h = hwnd_of(xid)) user_input_window_close(h);
-          });
-        }
-        // Drops from other programs (XDND).
-        if (services_) {
-          XClientMessageEvent message = e.xclient;
-          out->push_back([this, message] { services_->dnd_message(message); });
-        }
-        break;
-      default: break;
+void X11Presenter::window_caret_set(HWND window, const RECT& rect, bool shown, unsigned blink_ms) {
+  std::lock_guard<std::mutex> hold(lock_);
+  XLockDisplay(display_);
+  // The screen shows the back buffer again where the caret was.
+  caret_hide();
+  if (shown) {
+    auto it = windows_.find(window);
+    if (it != windows_.end()) {
+      caret_.window = window;
+      caret_.rect = rect;
+      caret_.blink_ms = blink_ms;
+      caret_.on = true;
+      caret_.next = std::chrono::steady_clock::now() + std::chrono::milliseconds(blink_ms);
+      caret_invert(it->second, rect);
     }
   }
+  XFlush(display_);
+  XUnlockDisplay(display_);
+  // The reader thread times the blinking: it learns the new time now.
+  (void)!write(wake_[1], "c", 1);
+}
 
-  void read_events() {
-    int fd = ConnectionNumber(display_);
-    for (;;) {
-      std::vector<std::function<void()>> work;
-      XLockDisplay(display_);
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        translate(e, &work);
-      }
-      XUnlockDisplay(display_);
-      for (auto& w : work) w();
-      int wait = 100;
-      int blink = caret_blink_step();
-      if (blink >= 0) wait = std::min(wait, blink);
-      pollfd fds[3] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      if (poll(fds, 3, wait) < 0 && errno != EINTR) return;
-      if (fds[1].revents) return;
-      if (fds[2].revents) {
-        char drained[64];
-        while (read(wake_[0], drained, sizeof drained) > 0) {
-        }
+void X11Presenter::window_activated(HWND window) {
+  with_window(window, [&](XWindowRecord& r) {
+    // Asking to activate an iconified window would deiconify it: a
+    // minimized window stays minimized when it becomes the active one.
+    if (!r.mapped || r.iconic) return;
+    XRaiseWindow(display_, r.xid);
+    if (!r.tooltip && !r.popup && !window_manager_runs()) {
+      // Nobody gives the keyboard focus on a bare X server: the window
+      // takes it, now and, when it is not on the screen yet, once it is.
+      focus_wanted_ = r.xid;
+      XSetInputFocus(display_, r.xid, RevertToParent, CurrentTime);
+      return;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = r.xid;
+    e.xclient.message_type = net_active_;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // from a pager-like source: honoured at once
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  });
+}
+
+void X11Presenter::window_icon_set(HWND window, cairo_surface_t* icon) {
+  // _NET_WM_ICON: width, height, then the pixels as ARGB, not
+  // premultiplied, one in each long.
+  std::vector<unsigned long> data;
+  if (icon) {
+    cairo_surface_flush(icon);
+    int w = cairo_image_surface_get_width(icon), h = cairo_image_surface_get_height(icon);
+    int stride = cairo_image_surface_get_stride(icon);
+    const unsigned char* bits = cairo_image_surface_get_data(icon);
+    data.push_back(static_cast<unsigned long>(w));
+    data.push_back(static_cast<unsigned long>(h));
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(bits + y * stride);
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = row[x], a = p >> 24;
+        auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, c * 255 / a) : 0; };
+        data.push_back((a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF));
       }
     }
   }
+  Atom net_wm_icon = XInternAtom(display_, "_NET_WM_ICON", False);
+  with_window(window, [&](XWindowRecord& r) {
+    if (data.empty())
+      XDeleteProperty(display_, r.xid, net_wm_icon);
+    else
+      XChangeProperty(display_, r.xid, net_wm_icon, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+  });
+}
 
-  Display* display_;
-  int screen_ = 0;
-  Window root_ = 0;
-  Atom wm_protocols_, wm_delete_, net_wm_name_, utf8_, net_wm_state_, net_wm_state_above_, net_active_;
-  Atom net_wm_state_maximized_[2], net_wm_state_hidden_;
-  bool shape_ = false;  // the server has the shape extension
-  std::mutex lock_;
-  std::map<HWND, XWindowRecord> windows_;
-  int dpi_ = 96;
-  std::map<Window, HWND> by_xid_;
-  std::map<unsigned, Cursor> cursors_;
-  std::vector<HWND> popups_shown_;  // in the order they were shown
-  int stop_[2] = {-1, -1};
-  int wake_[2] = {-1, -1};  // wakes the reader thread to time the caret anew
-  // The window that takes the keyboard focus when it is mapped, without a
-  // window manager (read and written with the display lock held).
-  Window focus_wanted_ = 0;
-  GC invert_gc_ = nullptr;
-  // The caret on the screen: window, rectangle (window coordinates),
-  // blink time, whether it is in its visible phase (inverted on the
-  // screen) and when it changes phase next.
-  struct {
-    HWND window = nullptr;
-    RECT rect{};
-    unsigned blink_ms = 0;
-    bool on = false;
-    std::chrono::steady_clock::time_point next;
-  } caret_;
-  std::thread reader_;
-  X11Services* services_ = nullptr;
-};
+unsigned long X11Presenter::window_desktop_id(HWND window) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = windows_.find(window);
+  return it == windows_.end() ? 0 : it->second.xid;
+}
 
-}  // namespace
+void X11Presenter::window_move_start(HWND window, int hit, int x, int y) {
+  // _NET_WM_MOVERESIZE directions: 0 top left, clockwise to 7 left; 8 move.
+  static const std::pair<int, long> kDirections[] = {{HTTOPLEFT, 0},    {HTTOP, 1},         {HTTOPRIGHT, 2},
+                                                     {HTRIGHT, 3},      {HTBOTTOMRIGHT, 4}, {HTBOTTOM, 5},
+                                                     {HTBOTTOMLEFT, 6}, {HTLEFT, 7},        {HTCAPTION, 8}};
+  long direction = -1;
+  for (auto& d : kDirections)
+    if (d.first == hit) direction = d.second;
+  if (direction < 0) return;
+  Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
+  with_window(window, [&](XWindowRecord& r) {
+    XUngrabPointer(display_, CurrentTime);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = r.xid;
+    e.xclient.message_type = moveresize;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = x;
+    e.xclient.data.l[1] = y;
+    e.xclient.data.l[2] = direction;
+    e.xclient.data.l[3] = Button1;
+    e.xclient.data.l[4] = 1;
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  });
+}
+
+void X11Presenter::cursor_shape_set(int cursor) {
+  static const std::pair<int, unsigned> kShapes[] = {{32512, XC_left_ptr},
+                                                     {32513, XC_xterm},
+                                                     {32514, XC_watch},
+                                                     {32515, XC_crosshair},
+                                                     {32516, XC_sb_up_arrow},
+                                                     {32642, XC_bottom_right_corner},
+                                                     {32643, XC_bottom_left_corner},
+                                                     {32644, XC_sb_h_double_arrow},
+                                                     {32645, XC_sb_v_double_arrow},
+                                                     {32646, XC_fleur},
+                                                     {32648, XC_X_cursor},
+                                                     {32649, XC_hand2},
+                                                     {32650, XC_watch},
+                                                     {32651, XC_question_arrow}};
+  unsigned shape = XC_left_ptr;
+  for (auto& s : kShapes)
+    if (s.first == cursor) shape = s.second;
+  std::lock_guard<std::mutex> hold(lock_);
+  XLockDisplay(display_);
+  auto it = cursors_.find(shape);
+  if (it == cursors_.end()) it = cursors_.emplace(shape, XCreateFontCursor(display_, shape)).first;
+  for (auto& w : windows_) XDefineCursor(display_, w.second.xid, it->second);
+  XFlush(display_);
+  XUnlockDisplay(display_);
+}
+
+int X11Presenter::message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) {
+  return user_message_box_window(owner, text, caption, type);
+}
+
+void X11Presenter::with_window(HWND window, const std::function<void(XWindowRecord&)>& work) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  XLockDisplay(display_);
+  work(it->second);
+  XFlush(display_);
+  XUnlockDisplay(display_);
+}
+
+// Whether a window manager runs (it names its check window on the root).
+bool X11Presenter::window_manager_runs() {
+  Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool runs = XGetWindowProperty(display_, root_, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                 &data) == Success &&
+              data && count == 1;
+  if (data) XFree(data);
+  return runs;
+}
+
+// The atoms of the window's _NET_WM_STATE (display lock held).
+std::vector<Atom> X11Presenter::net_states(Window xid) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Atom> states;
+  if (XGetWindowProperty(display_, xid, net_wm_state_, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    states.assign(atoms, atoms + count);
+  }
+  if (data) XFree(data);
+  return states;
+}
+
+// Adds or removes one or two _NET_WM_STATE atoms by writing the
+// property (lock and display lock held). The framework places and sizes
+// a maximized window itself (its frame beyond the work area), so the
+// window manager is not asked to maximize it, which would size it anew;
+// the property tells pagers and task bars the state.
+void X11Presenter::net_state_change(XWindowRecord& r, bool add, Atom first, Atom second) {
+  std::vector<Atom> states;
+  for (Atom a : net_states(r.xid))
+    if (a != first && a != second) states.push_back(a);
+  if (add) {
+    states.push_back(first);
+    if (second != None) states.push_back(second);
+  }
+  XChangeProperty(display_, r.xid, net_wm_state_, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+
+void X11Presenter::wm_state_send(Window xid, long action, Atom state) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xid;
+  e.xclient.message_type = net_wm_state_;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = action;
+  e.xclient.data.l[1] = static_cast<long>(state);
+  XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// Inverts the caret's pixels inside the area (window coordinates) of its
+// window (lock and display lock held).
+void X11Presenter::caret_invert(XWindowRecord& r, const RECT& area) {
+  RECT part{std::max(area.left, caret_.rect.left), std::max(area.top, caret_.rect.top),
+            std::min(area.right, caret_.rect.right), std::min(area.bottom, caret_.rect.bottom)};
+  if (part.right <= part.left || part.bottom <= part.top) return;
+  XFillRectangle(display_, r.xid, invert_gc_, part.left, part.top, static_cast<unsigned>(part.right - part.left),
+                 static_cast<unsigned>(part.bottom - part.top));
+}
+
+// Takes the caret off the screen (lock and display lock held).
+void X11Presenter::caret_hide() {
+  if (!caret_.window) return;
+  auto it = windows_.find(caret_.window);
+  if (caret_.on && it != windows_.end()) caret_invert(it->second, caret_.rect);
+  caret_.window = nullptr;
+  caret_.on = false;
+}
+
+// The caret's next blink when it is due; the milliseconds until it is
+// due otherwise (-1: no blinking).
+int X11Presenter::caret_blink_step() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!caret_.window || caret_.blink_ms == 0 || caret_.blink_ms == 0xFFFFFFFFu) return -1;
+  auto now = std::chrono::steady_clock::now();
+  if (now < caret_.next) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(caret_.next - now).count()) + 1;
+  }
+  auto it = windows_.find(caret_.window);
+  if (it == windows_.end()) return -1;
+  XLockDisplay(display_);
+  caret_.on = !caret_.on;
+  caret_invert(it->second, caret_.rect);
+  XFlush(display_);
+  XUnlockDisplay(display_);
+  caret_.next = now + std::chrono::milliseconds(caret_.blink_ms);
+  return static_cast<int>(caret_.blink_ms);
+}
+
+// Takes a window out of the shown popups; true when it was one.
+bool X11Presenter::popups_shown_remove(HWND window) {
+  auto it = std::find(popups_shown_.begin(), popups_shown_.end(), window);
+  if (it == popups_shown_.end()) return false;
+  popups_shown_.erase(it);
+  return true;
+}
+
+// The last popup shown holds the pointer and the keyboard (events on our
+// other windows still reach them: owner events); with none shown both
+// are let go. Lock and display lock held.
+void X11Presenter::popup_grab_apply() {
+  if (popups_shown_.empty()) {
+    XUngrabPointer(display_, CurrentTime);
+    XUngrabKeyboard(display_, CurrentTime);
+    return;
+  }
+  auto it = windows_.find(popups_shown_.back());
+  if (it == windows_.end()) return;
+  Window xid = it->second.xid;
+  XGrabPointer(display_, xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+               GrabModeAsync, None, None, CurrentTime);
+  XGrabKeyboard(display_, xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
 
 int presenter_xft_dpi_parse(const char* resources) {
   constexpr int kDefault = 96;

@@ -1,0 +1,191 @@
+// The X11 presenter's class, shared by its two halves: the window side
+// (platform/presenter_x11.cpp) and the reader of X events
+// (platform/presenter_x11_events.cpp). Internal to the platform folder.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <cairo-xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/presenter.h"
+#include "platform/presenter_x11_services.h"
+#include "platform/user_private.h"
+
+struct XWindowRecord {
+  Window xid = 0;
+  cairo_surface_t* surface = nullptr;  // the X window as a cairo surface
+  int width = 1;
+  int height = 1;
+  bool mapped = false;
+  bool popup = false;  // override-redirect; holds the pointer and the keyboard while mapped
+  bool tooltip = false;  // override-redirect, never focused, holds nothing (WS_EX_NOACTIVATE)
+  bool iconic = false;  // minimized: iconified by the window manager
+  bool maximized = false;
+  // The request number of our last move or resize: configure events the
+  // server made before it (our earlier sizes) are stale.
+  unsigned long configure_serial = 0;
+  // Our last move or resize, until the server or the window manager shows
+  // it done: what is heard meanwhile is the news of earlier requests (a
+  // window manager answers them in its own time), unless it goes on longer
+  // than kConfigureAnswerTime.
+  RECT requested{};
+  bool awaiting = false;
+  std::chrono::steady_clock::time_point requested_at;
+  // In a window manager's frame: the position of a real configure event is
+  // the frame's inside; the manager's synthetic ones give the screen's.
+  bool reparented = false;
+};
+
+constexpr std::chrono::milliseconds kConfigureAnswerTime{1500};
+
+class X11Presenter : public Presenter {
+ public:
+  explicit X11Presenter(Display* display);
+
+  ~X11Presenter() override;
+
+  const char* name() const override { return "x11"; }
+  int dpi() override { return dpi_; }
+
+  std::vector<PresenterMonitor> monitors() override;
+
+  void window_created(HWND window, const RECT& rect, DWORD style, DWORD ex_style) override;
+
+  void window_owner_set(HWND window, HWND owner) override;
+
+  void window_destroyed(HWND window) override;
+
+  void window_shown(HWND window, bool shown, bool) override;
+
+  bool window_opacity_set(HWND window, double opacity) override;
+
+  void window_popup_set(HWND window, bool popup) override;
+
+  void window_moved(HWND window, const RECT& rect) override;
+
+  void window_title_set(HWND window, const std::u16string& title) override;
+
+  // Minimizing asks the window manager to iconify the window; restoring
+  // maps it again (which deiconifies it, ICCCM). Both, and maximizing, show
+  // in _NET_WM_STATE, which pagers and task bars read.
+  void window_state_set(HWND window, bool minimized, bool maximized) override;
+
+  void window_shape_set(HWND window, const std::vector<RECT>& rects) override;
+
+  void window_topmost_set(HWND window, bool topmost) override;
+
+  void window_painted(HWND window, cairo_surface_t* surface, const RECT& area) override;
+
+  void window_caret_set(HWND window, const RECT& rect, bool shown, unsigned blink_ms) override;
+
+  void window_activated(HWND window) override;
+
+  void window_icon_set(HWND window, cairo_surface_t* icon) override;
+
+  unsigned long window_desktop_id(HWND window) override;
+
+  void window_move_start(HWND window, int hit, int x, int y) override;
+
+  void cursor_shape_set(int cursor) override;
+
+  int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override;
+
+ private:
+  void with_window(HWND window, const std::function<void(XWindowRecord&)>& work);
+
+  // Whether a window manager runs (it names its check window on the root).
+  bool window_manager_runs();
+
+  // The atoms of the window's _NET_WM_STATE (display lock held).
+  std::vector<Atom> net_states(Window xid);
+
+  // Adds or removes one or two _NET_WM_STATE atoms by writing the
+  // property (lock and display lock held). The framework places and sizes
+  // a maximized window itself (its frame beyond the work area), so the
+  // window manager is not asked to maximize it, which would size it anew;
+  // the property tells pagers and task bars the state.
+  void net_state_change(XWindowRecord& r, bool add, Atom first, Atom second);
+
+  void wm_state_send(Window xid, long action, Atom state);
+
+  // Inverts the caret's pixels inside the area (window coordinates) of its
+  // window (lock and display lock held).
+  void caret_invert(XWindowRecord& r, const RECT& area);
+
+  // Takes the caret off the screen (lock and display lock held).
+  void caret_hide();
+
+  // The caret's next blink when it is due; the milliseconds until it is
+  // due otherwise (-1: no blinking).
+  int caret_blink_step();
+
+  // Takes a window out of the shown popups; true when it was one.
+  bool popups_shown_remove(HWND window);
+
+  // The last popup shown holds the pointer and the keyboard (events on our
+  // other windows still reach them: owner events); with none shown both
+  // are let go. Lock and display lock held.
+  void popup_grab_apply();
+
+  // The desktop iconified one of our windows (it unmapped it and set its
+  // WM_STATE to iconic) or deiconified it (mapped it while we hold it
+  // minimized): the window hears it as the minimize or restore command.
+  void desktop_state_follow(Window xid, bool mapped);
+
+  // The window of a configure event, null when the event is older than our
+  // last move or resize of it.
+  HWND hwnd_of_configured(Window xid, unsigned long serial);
+
+  // Whether a configure event is the desktop's own move or size of the
+  // window (rather than the news of ours): not before our last request,
+  // not a real event's position inside a window manager's frame, not while
+  // our last request waits for its answer; the answer itself ends the
+  // wait.
+  HWND desktop_configured(Window xid, unsigned long serial, const RECT& rect, bool synthetic);
+
+  HWND hwnd_of(Window xid);
+
+  // Turns one X event into the manager's input (display lock held; the
+  // work is done after the lock is let go).
+  void translate(XEvent& e, std::vector<std::function<void()>>* out);
+
+  void read_events();
+
+  Display* display_;
+  int screen_ = 0;
+  Window root_ = 0;
+  Atom wm_protocols_, wm_delete_, net_wm_name_, utf8_, net_wm_state_, net_wm_state_above_, net_active_;
+  Atom net_wm_state_maximized_[2], net_wm_state_hidden_;
+  bool shape_ = false;  // the server has the shape extension
+  std::mutex lock_;
+  std::map<HWND, XWindowRecord> windows_;
+  int dpi_ = 96;
+  std::map<Window, HWND> by_xid_;
+  std::map<unsigned, Cursor> cursors_;
+  std::vector<HWND> popups_shown_;  // in the order they were shown
+  int stop_[2] = {-1, -1};
+  int wake_[2] = {-1, -1};  // wakes the reader thread to time the caret anew
+  // The window that takes the keyboard focus when it is mapped, without a
+  // window manager (read and written with the display lock held).
+  Window focus_wanted_ = 0;
+  GC invert_gc_ = nullptr;
+  // The caret on the screen: window, rectangle (window coordinates),
+  // blink time, whether it is in its visible phase (inverted on the
+  // screen) and when it changes phase next.
+  struct {
+    HWND window = nullptr;
+    RECT rect{};
+    unsigned blink_ms = 0;
+    bool on = false;
+    std::chrono::steady_clock::time_point next;
+  } caret_;
+  std::thread reader_;
+  X11Services* services_ = nullptr;
+};
