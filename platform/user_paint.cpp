@@ -303,6 +303,7 @@ using user_internal::State;
 using user_internal::Window;
 using user_internal::flush_dirty;
 using user_internal::queue_of;
+using user_internal::presenter_locked;
 using user_internal::state;
 using user_internal::thread_changed;
 using user_internal::validate_tree;
