@@ -211,6 +211,12 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
     case FocusOut: {
       // A grab taken or let go (a popup's) moves no activation.
       if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
+      // With the focus at the pointer's root (a bare X server before we set
+      // it), the window under the pointer hears of the focus passing over
+      // it: that window was never the one given the focus, and taking the
+      // news as a deactivation would drop keys typed until the real
+      // activation arrives.
+      if (e.xfocus.detail == NotifyPointer) break;
       Window xid = e.xfocus.window;
       // Without a window manager the focus moves only where the program
       // asked: the news of an earlier request, arriving late, must not

@@ -2,9 +2,10 @@
 // where its client area lies once painted ("ready x y width height
 // presenter") and then prints every keystroke and click the framework
 // hands it ("key <code>/<modifiers>", "left_click x,y", "left_double x,y",
-// "right_click x,y"), and presses on the framework-drawn frame with their
-// hit code ("frame_press <code>"). The key q closes it ("done <exit code>"); so does the
-// time given as its argument, in milliseconds.
+// "right_click x,y"), every loss of its activation ("inactive"), and
+// presses on the framework-drawn frame with their hit code ("frame_press
+// <code>"). The key q closes it ("done <exit code>"); so does the time given
+// as its argument, in milliseconds.
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,6 +69,16 @@ class InputWindow : public WindowBase {
     std::printf("size_move 0\n");
     std::fflush(stdout);
     WindowBase::size_move_left();
+  }
+
+  // Nothing else on the screen takes the focus: a window that loses its
+  // activation for a moment drops keys typed meanwhile.
+  void activate(bool active) override {
+    if (!active) {
+      std::printf("inactive\n");
+      std::fflush(stdout);
+    }
+    WindowBase::activate(active);
   }
 
   void timer(uint32_t id) override {
