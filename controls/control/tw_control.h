@@ -459,9 +459,10 @@ class Control {
   // control/control_values.cpp, control/control_state.cpp) ----
   // The value is saved only encrypted (password fields).
   bool value_encrypted = false;
-  // value_exchange under another name: the name is set for the call and
-  // emptied after it.
+  // value_exchange and options_exchange under another name: the name is
+  // set for the call and emptied after it.
   bool value_exchange_as(VarStore& store, const char* name);
+  bool options_exchange_as(VarStore& store, const char* name);
   // Puts the control's text on the clipboard as plain text; false when it
   // cannot (no clipboard, or a text that may not leave the control).
   virtual bool text_copy();
