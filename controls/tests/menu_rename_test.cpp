@@ -8,7 +8,7 @@
 #include "controls/menus/tw_menu_rename.h"
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/tests/controls_test_support.h"
-#include "platform/presenter.h"
+#include "platform/tests/user_test_support.h"
 #include "window/tw_keys.h"
 
 namespace {
