@@ -80,6 +80,7 @@ TEST_F(EditboxFilterTest, TypingAndDeletingInFilteredFields) {
       {"typing inside pushes along", Layout::Date, "134", {{kKeyHome, 0}, {kKeyRight, 0}, {'2', 0}}, "12/34/####"},
       {"selection typed over", Layout::Date, "1234",
        {{kKeyHome, 0}, {kKeyRight, kKeyFlagShift}, {kKeyRight, kKeyFlagShift}, {'9', 0}}, "9#/34/####"},
+      {"select all then type", Layout::Date, "1225", {{'A', kKeyFlagCtrl}, {'3', 0}}, "3#/##/####"},
       {"letters and digits in their places", Layout::Code, "ab12", {}, "ab-12"},
       {"a digit in a letter position is refused", Layout::Code, "1a", {}, "a?-##"},
       {"calculator fills from the right", Layout::Calculator, "1234", {}, "1,234."},
@@ -92,6 +93,7 @@ TEST_F(EditboxFilterTest, TypingAndDeletingInFilteredFields) {
       {"backspace after the point takes the decimal", Layout::Calculator, "3.25", {{kKeyBackspace, 0}}, "3.2"},
       {"a letter is refused by the calculator", Layout::Calculator, "4x", {}, "4."},
       {"undo takes the last digit back", Layout::Calculator, "56", {{'Z', kKeyFlagCtrl}}, "5."},
+      {"select all then type in the calculator", Layout::Calculator, "1234.5", {{'A', kKeyFlagCtrl}, {'7', 0}}, "7."},
   };
   for (const Case& c : cases) {
     Editbox e;
