@@ -193,6 +193,7 @@ bool EditText::text_insert(String&& insert, FlagWord<InsertFlag> flags, InsertSe
   String units;
   units_from(insert, source_width, units);
   insert.free();
+  if (filter_active()) return filter_units_type(units);
   bool notify = !flags.has(InsertFlag::NoNotify);
   if (notify) change_begin(!flags.has(InsertFlag::NoUndo));
   bool done;

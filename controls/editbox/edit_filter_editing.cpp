@@ -5,12 +5,30 @@
 
 #include "controls/editbox/tw_edit_text.h"
 
+namespace {
+
+// The filter's units as the model's text (8-bit text byte for byte: the
+// filter only writes characters below 256).
+String filter_units_of(const std::u16string& laid, bool wide) {
+  String units;
+  if (wide) {
+    units.assign_wide(laid.c_str());
+  } else {
+    for (char16_t c : laid) units.append_char(static_cast<char>(c));
+  }
+  return units;
+}
+
+}  // namespace
+
 std::u16string EditText::filter_text_get() const {
   int32_t n = text_units();
   std::u16string out(static_cast<size_t>(n), u'\0');
   for (int32_t i = 0; i < n; ++i) out[static_cast<size_t>(i)] = static_cast<char16_t>(unit_at(i));
   return out;
 }
+
+void EditText::filter_template(String& out) const { out = filter_units_of(filter.empty_layout(), is_wide()); }
 
 int32_t EditText::filter_first_position() const {
   return filter_active() ? filter.caret_first(filter_text_get()) : 0;
@@ -21,12 +39,7 @@ int32_t EditText::filter_last_position() const {
 }
 
 void EditText::filter_text_put(const std::u16string& after, int32_t caret_after, bool undo) {
-  String units;
-  if (is_wide()) {
-    units.assign_wide(after.c_str());
-  } else {
-    for (char16_t c : after) units.append_char(static_cast<char>(c));
-  }
+  String units = filter_units_of(after, is_wide());
   change_begin(undo);
   if (!units.equals(text)) units_replace(0, text_units(), units);
   selection_clear_quiet();
@@ -39,12 +52,7 @@ void EditText::filter_reapply() {
   if (!filter_active()) return;
   std::u16string laid = filter_text_get();
   if (!filter.text_apply(laid)) laid = filter.empty_layout();
-  String units;
-  if (is_wide()) {
-    units.assign_wide(laid.c_str());
-  } else {
-    for (char16_t c : laid) units.append_char(static_cast<char>(c));
-  }
+  String units = filter_units_of(laid, is_wide());
   if (!units.equals(text)) text_replace_whole(std::move(units), text_width);
   int32_t position = std::clamp(caret, 0, text_units());
   caret = filter.caret_snap(laid, position, true);
@@ -63,6 +71,16 @@ bool EditText::filter_char_type(int32_t character, bool overtype) {
   if (!typed && !filter.literal_jump(after, position, character)) return false;
   filter_text_put(after, position, true);
   return true;
+}
+
+bool EditText::filter_units_type(const String& units) {
+  int32_t n = is_wide() ? units.length / 2 : units.length;
+  bool typed = false;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t c = is_wide() ? static_cast<int32_t>(units.w_str()[i]) : static_cast<uint8_t>(units.data[i]);
+    if (filter_char_type(c, false)) typed = true;
+  }
+  return typed;
 }
 
 bool EditText::filter_char_delete(bool backward) {

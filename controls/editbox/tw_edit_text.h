@@ -347,12 +347,17 @@ class EditText {
   bool filter_active() const { return filter.active(); }
   // The text as the filter sees it: one 16-bit unit per position.
   std::u16string filter_text_get() const;
+  // The filter's empty layout in the model's width (empty without one).
+  void filter_template(String& out) const;
   // Lays the text into the filter (the filter's empty layout when it does
   // not fit), keeping the caret on an allowed position; no undo record.
   void filter_reapply();
   // The filter's typing (push along, or overtype), then a literal typed
   // jumps past its position; false when refused.
   bool filter_char_type(int32_t character, bool overtype);
+  // A piece of text (units of the model's width) typed into the layout
+  // character by character; false when none was taken.
+  bool filter_units_type(const String& units);
   // Backspace (backward) or Delete; false when nothing was deleted.
   bool filter_char_delete(bool backward);
   // The positions first..last deleted, the caret where the filter says.

@@ -1,7 +1,7 @@
 // The input filter under a layout and a sequence of edits read from the
 // input: a text laid into the layout, typing (pushing along), overtyping,
-// literal jumps, deleting positions and ranges, the sign and caret steps,
-// on the text model in 8-bit or UTF-16 text. After every step the text
+// literal jumps, inserted pieces, deleting positions and ranges, the sign
+// and caret steps, on the text model in 8-bit or UTF-16 text. After every step the text
 // keeps the layout's length and the caret lies in it.
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t op = input.byte();
     int32_t a = input.byte(), b = input.byte();
     int32_t n = m.text_units() + 1;
-    switch (op % 8) {
+    switch (op % 9) {
       case 0: m.char_insert(a); break;
       case 1: m.char_overtype(a); break;
       case 2: m.char_delete(a & 1); break;
@@ -67,6 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 4: m.filter_sign_key(a & 1 ? '+' : a); break;
       case 5: m.caret_set(a % n, true); break;
       case 6: m.selection_set(a % n, b % n); break;
+      case 7: {
+        std::string piece = input.text();
+        if (piece.size() > 64) piece.resize(64);
+        m.text_insert(fuzz_string(piece), InsertFlag::None, InsertSelect::CaretAfter);
+        break;
+      }
       default: {
         std::u16string t = m.filter_text_get();
         int32_t p = a % n;

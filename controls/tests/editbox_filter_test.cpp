@@ -172,6 +172,22 @@ TEST_F(EditboxFilterTest, TextsSetAreLaidIntoTheLayout) {
   }
 }
 
+TEST_F(EditboxFilterTest, AnInsertedPieceIsTypedIntoTheLayout) {
+  Editbox e;
+  e.name_set("date");
+  place(&e, 20);
+  e.filter_set(date_mask());
+  e.selection_cancel();
+  // As if typed: the digits go to their places, the rest is refused.
+  EXPECT_TRUE(e.text_insert(String("07-04"), InsertFlag::None, InsertSelect::CaretAfter));
+  EXPECT_EQ(text_of(e), "07/04/####");
+  EXPECT_FALSE(e.text_insert(String("xy"), InsertFlag::None, InsertSelect::CaretAfter));
+  EXPECT_EQ(text_of(e), "07/04/####");
+  String empty;
+  e.filter_template(empty);
+  EXPECT_STREQ(empty.c_str(), "##/##/####");
+}
+
 TEST_F(EditboxFilterTest, CaretStandsOnlyWhereTheFilterAllows) {
   // "(##)": the caret stands on the digits and just after them, never on
   // the brackets' outer sides.
