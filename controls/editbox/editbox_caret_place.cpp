@@ -96,13 +96,13 @@ bool Editbox::caret_show(const Rect& rect) {
   if (!host->host_caret_create(rect.width(), rect.height())) return false;
   host->host_caret_move(rect.left, rect.top);
   host->host_caret_show(true);
-  state.add(ControlState::ShowsCaret);
+  state_set(ControlState::ShowsCaret, true);
   return true;
 }
 
 void Editbox::caret_hide() {
-  if (!state.has(ControlState::ShowsCaret)) return;
-  state.remove(ControlState::ShowsCaret);
+  if (!state_has(ControlState::ShowsCaret)) return;
+  state_set(ControlState::ShowsCaret, false);
   if (ControlHost* host = window()) {
     host->host_caret_show(false);
     host->host_caret_destroy();
@@ -121,8 +121,8 @@ void Editbox::caret_refresh(bool remember_x) {
 // ---- The selection's colours ----
 
 void Editbox::selection_colors_update() {
-  Color background = skin_color_get(skin.highlight_background);
-  Color foreground = skin_color_get(skin.highlight_text);
+  Color background = skin_color_get(skin().highlight_background);
+  Color foreground = skin_color_get(skin().highlight_text);
   bool dimmed = edit_options2.has(EditOption2::SelectionPulse) ? edit_options2.has(EditOption2::SelectionPulsePhase)
                                                                 : !has_focus();
   if (dimmed) {

@@ -72,7 +72,7 @@ TEST_F(EditboxCaretPlaceTest, CaretWidthFollowsTheSettingAndCoversAnOvertypedCha
   for (const Case& c : cases) {
     caret_width_setting(c.units);
     e.caret_refresh();
-    EXPECT_TRUE(e.state.has(ControlState::ShowsCaret)) << c.name;
+    EXPECT_TRUE(e.state_has(ControlState::ShowsCaret)) << c.name;
     EXPECT_EQ(w.caret_size.width, c.width) << c.name;
     // As tall as a line, within the text area.
     EXPECT_EQ(w.caret_size.height, std::min(e.text_box.line_height_get(), e.text_area_get().height())) << c.name;
@@ -108,7 +108,7 @@ TEST_F(EditboxCaretPlaceTest, NoCaretWithoutTheFocusAndDimmedSelectionColours) {
   keys({{kKeyTab, 0}});
   EXPECT_TRUE(b.has_focus());
   a.caret_refresh();
-  EXPECT_FALSE(a.state.has(ControlState::ShowsCaret));
+  EXPECT_FALSE(a.state_has(ControlState::ShowsCaret));
   a.selection_colors_update();
   EXPECT_EQ(a.text_box.selection_background_color.word(), focused.brightness_adjusted(-0.15).word());
   EXPECT_NE(a.text_box.selection_background_color.word(), focused.word());
