@@ -69,7 +69,7 @@ bool file_match_choose(WindowBase* owner, String* path, uint32_t flags, const ch
     ChoiceWindow choice;
     if (!choice.choose(
             owner, title ? title : u"Choose File", prompt ? prompt : u"Choose the file to open.", entries, &chosen,
-            kChoiceWide | kChoiceHeadingLarge | kChoiceHeadingStyleA | kChoiceHeadingSpaced | kChoiceKeepClose)) {
+            ChoiceFlag::Wide | ChoiceFlag::HeadingLarge | ChoiceFlag::HeadingStyleA | ChoiceFlag::HeadingSpaced | ChoiceFlag::KeepClose)) {
       path->free();
       return false;
     }
