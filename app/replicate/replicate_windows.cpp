@@ -110,7 +110,8 @@ bool ReplicateListWindow::files_choose(const String& prompt, std::vector<Replica
   log_button.balloon.assign_wide(u"Display the log of the dulming process.");
   log_button.command = kReplicateViewLogCommand;
   list.buttons.push_back(log_button);
-  list.open(owner_, u"Replicate", prompt.w_str(), texts, ChoiceFlag::KeepClose | ChoiceFlag::Wide | ChoiceFlag::AllChecked);
+  list.open(owner_, u"Replicate", prompt.w_str(), texts,
+            ChoiceFlag::KeepClose | ChoiceFlag::Wide | ChoiceFlag::AllChecked);
   if (!list.run()) return false;
   for (size_t i = 0; i < files.size(); ++i) files[i].chosen = list.is_checked(static_cast<int>(i));
   return true;

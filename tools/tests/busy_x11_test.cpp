@@ -154,7 +154,8 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   });
   std::vector<String> list = {String("a.html"), String("b.css")};
   ChoiceWindow check_list(true);
-  EXPECT_TRUE(check_list.list_edit(&owner, u"Upload", u"Files:", &list, ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked));
+  EXPECT_TRUE(
+      check_list.list_edit(&owner, u"Upload", u"Files:", &list, ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked));
   choice_answer_hook_set(nullptr);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(std::string(list[0].c_str()), "b.css");

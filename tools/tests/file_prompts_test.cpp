@@ -322,7 +322,8 @@ TEST_F(FilePrompts, HeadlessAChoiceAnswersOkAndPrintsItsPromptAndListUnlessQuiet
     waiting_quiet_set(quiet);
     testing::internal::CaptureStdout();
     ChoiceWindow w(true);
-    EXPECT_TRUE(w.list_edit(nullptr, u"Upload", u"Files to upload:", &list, ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked));
+    EXPECT_TRUE(w.list_edit(nullptr, u"Upload", u"Files to upload:", &list,
+                            ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, quiet ? "" : "Upload\nFiles to upload:\n[x] one\n[x] two\n");
     EXPECT_EQ(list.size(), 2u);

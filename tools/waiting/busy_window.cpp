@@ -175,8 +175,7 @@ void BusyWindow::paint(Canvas* canvas, const Rect& rect) {
 
 // ---- The global busy window ----
 
-BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, FlagWord<BusyFlag> flags,
-                      Picture* icon) {
+BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, FlagWord<BusyFlag> flags, Picture* icon) {
   busy_close();
   g_busy = new BusyWindow();
   if (icon) g_busy->icon_set(icon);

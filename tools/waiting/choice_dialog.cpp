@@ -64,7 +64,7 @@ ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
     extra.push_back(button);
   }
   ok = button_row_add(model.flags.has(ChoiceFlag::KeepClose) ? FlagWord<ButtonRowFlag>(ButtonRowFlag::Closable)
-                                                       : FlagWord<ButtonRowFlag>(ButtonRowFlag::None));
+                                                             : FlagWord<ButtonRowFlag>(ButtonRowFlag::None));
 }
 
 void ChoiceDialog::model_update() {

@@ -78,8 +78,7 @@ class BusyWindow : public Window {
 };
 
 // The global busy window.
-BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, FlagWord<BusyFlag> flags,
-                      Picture* icon);
+BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, FlagWord<BusyFlag> flags, Picture* icon);
 void busy_close();
 BusyWindow* busy_global();
 
