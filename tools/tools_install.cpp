@@ -57,7 +57,7 @@ class ToolsControlServices : public ControlServices {
     return help_viewer_run(file.c_str(), topic.c_str()) ? ServiceResult::Done : ServiceResult::Refused;
   }
   ServiceResult busy_open(WindowBase* owner, const char* title, const char* text) override {
-    ::busy_open(owner, title, text, kBusyDelayed, nullptr);
+    ::busy_open(owner, title, text, BusyFlag::Delayed, nullptr);
     return ServiceResult::Done;
   }
   void busy_close() override { ::busy_close(); }

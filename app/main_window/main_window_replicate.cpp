@@ -25,7 +25,7 @@ class MainWindowDiagnosticsDisplay : public SelfDiagnosticsDisplay {
   bool cycle_show(int cycle) override {
     char text[64];
     std::snprintf(text, sizeof text, "Running test cycle %d...", cycle);
-    busy_.show(owner_, "Self-Diagnostics", text, kBusyAbortButton);
+    busy_.show(owner_, "Self-Diagnostics", text, BusyFlag::AbortButton);
     message_queue_pump();
     return !busy_.aborted() && WindowBase::is_alive(owner_);
   }

@@ -48,7 +48,7 @@ ReplicateWindowProgress::~ReplicateWindowProgress() {
 
 void ReplicateWindowProgress::busy_begin(const char16_t* caption, const char16_t* text) {
   if (!busy_) busy_ = new BusyWindow();
-  busy_->show_wide(owner_, caption, text, 0);
+  busy_->show_wide(owner_, caption, text, BusyFlag::None);
 }
 
 void ReplicateWindowProgress::busy_end() {
@@ -110,7 +110,8 @@ bool ReplicateListWindow::files_choose(const String& prompt, std::vector<Replica
   log_button.balloon.assign_wide(u"Display the log of the dulming process.");
   log_button.command = kReplicateViewLogCommand;
   list.buttons.push_back(log_button);
-  list.open(owner_, u"Replicate", prompt.w_str(), texts, kChoiceKeepClose | kChoiceWide | kChoiceAllChecked);
+  list.open(owner_, u"Replicate", prompt.w_str(), texts,
+            ChoiceFlag::KeepClose | ChoiceFlag::Wide | ChoiceFlag::AllChecked);
   if (!list.run()) return false;
   for (size_t i = 0; i < files.size(); ++i) files[i].chosen = list.is_checked(static_cast<int>(i));
   return true;

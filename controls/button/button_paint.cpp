@@ -107,8 +107,8 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
   // 2. Background.
   const bool wants_background = button_flags.has(ButtonFlag::Embedded);
   if (!look.transparent || (animated && wants_background)) {
-    const int pressed_flags = (look.pressed ? kPaintSunken : 0) |
-                              (options_has(ControlOption::RoundEnded) ? kPaintRound : 0);
+    const int pressed_flags =
+        (look.pressed ? kPaintSunken : 0) | (options_has(ControlOption::RoundEnded) ? kPaintRound : 0);
     if (button_flags.has(ButtonFlag::HighlightStyle)) {
       paint_element(canvas, whole, kSkinHighlight2Background, border, pressed_flags, 2.0 - fraction);
       caption_color = Color::blend(fraction, Color::from_rgb(0, 0, 0), skin_color_get(kSkinHighlight2Text));

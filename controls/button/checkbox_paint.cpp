@@ -61,8 +61,8 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
   }
 
   // Background, or the disabled caption colour of a box without one.
-  const bool background = skin_element_get(look_elements_get(skin(), look).background) &&
-                          (has_background || look.highlighted);
+  const bool background =
+      skin_element_get(look_elements_get(skin(), look).background) && (has_background || look.highlighted);
   if (background) {
     LookState shown = look;
     shown.transparent = false;

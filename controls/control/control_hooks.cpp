@@ -60,9 +60,8 @@ bool Control::layout_request() {
 // ---- Paint ----
 
 double Control::focus_brightness_get() const {
-  if (state_.has(ControlState::Disabled) || !focus_look_chain() ||
-      state_.has(ControlState::Highlighted) || options_.has(ControlOption::NoFocusBrightness) ||
-      setting_bool_get(kSettingSeparateFocus)) {
+  if (state_.has(ControlState::Disabled) || !focus_look_chain() || state_.has(ControlState::Highlighted) ||
+      options_.has(ControlOption::NoFocusBrightness) || setting_bool_get(kSettingSeparateFocus)) {
     return 1.0;
   }
   return ::focus_brightness_get();

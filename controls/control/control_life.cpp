@@ -73,7 +73,7 @@ void Control::root_copy(const Control& other) {
   // The state bits that tell of links and of things only a window gives
   // (display, focus, ticking, caret, hover) do not travel either.
   state_.remove(ControlState::Displayed | ControlState::Focused | ControlState::Ticking | ControlState::ShowsCaret |
-               ControlState::Hovered | ControlState::FocusRequestRunning | ControlState::BalloonShown);
+                ControlState::Hovered | ControlState::FocusRequestRunning | ControlState::BalloonShown);
   options_.remove(ControlOption::HasCapture | ControlOption::MenuOpen);
   next_ = previous_ = nullptr;
   focus_child_ = nullptr;

@@ -514,8 +514,8 @@ class Control {
   // The root passes the window on to every subcontrol (control_wiring.cpp).
   virtual int window_attach_after(ControlHost* host);
   virtual void window_detach_before() {}
- public:
 
+ public:
   // ---- Layout: sizes and inner geometry ----
   // border_update recomputes border_px; relayout recomputes the inner
   // rectangle from the rectangle; layout_request asks the window to lay
@@ -535,10 +535,11 @@ class Control {
   virtual int border_top_get() { return border_px_; }
   virtual int border_right_get() { return border_px_; }
   virtual int border_bottom_get() { return border_px_; }
+
  protected:
   virtual void size_class_changed() {}
- public:
 
+ public:
   // ---- Paint: look and pixels ----
   // paint draws the control at its rectangle; the look record says how it
   // looks now. The redraw rectangle is the rectangle cut by every clip.
@@ -580,6 +581,7 @@ class Control {
   // The font changed (from_fit: the call comes from fitting the font to
   // the control's height): re-measure and redraw.
   virtual void font_apply(bool from_fit);
+
  protected:
   virtual void cursor_changed() {}
   virtual void marked_changed() {}
@@ -594,8 +596,8 @@ class Control {
   virtual void hidden_before(bool hidden);
   virtual void hidden_after(bool hidden) {}
   virtual void enabled_changed(bool enabled);
- public:
 
+ public:
   // ---- Keys ----
   virtual void hotkey_set(int32_t character) {}
   // Whether the control takes the upper-cased key as its hotkey.
@@ -613,9 +615,11 @@ class Control {
 
   // ---- Focus ----
   virtual bool has_window_focus(bool strict) const;
+
  protected:
   // The control's focus changed (after the flags).
   virtual void focus_changed(bool gained) {}
+
  public:
   // A checkbox's focus move gave this control the focus.
   virtual void focus_given_by_checkbox() {}
@@ -629,8 +633,8 @@ class Control {
   // false sends the caller on. Each class handles its ids and passes the
   // others to its base.
   virtual bool command_dispatch(int32_t id);
- public:
 
+ public:
   // ---- Menus and help ----
  protected:
   // Adds the control's items to its own context_menu for a popup raised on
@@ -639,6 +643,7 @@ class Control {
   // The root gives the items of the classes that have them (by type code,
   // controls/menus/class_menus.cpp).
   virtual bool context_menu_build(Control* origin, int x, int y);
+
  public:
   // The menu as from the keyboard: at the bottom-right corner of the
   // control's unscaled rectangle.
@@ -702,6 +707,7 @@ class Control {
   // kBroadcastSettingChanged; index: the setting's); the root does nothing.
   virtual void setting_changing(uint32_t code, int32_t index) {}
   virtual void setting_changed(uint32_t code, int32_t index) {}
+
  public:
   // Writes the control's text and CR LF when it is not empty (the window's
   // texts for its help); a field whose value is only ever stored encrypted
@@ -724,8 +730,8 @@ class Control {
   // ---- Timers ----
   // The host's tick while a tick reason is set; now in milliseconds.
   virtual void tick(uint32_t now) {}
- public:
 
+ public:
   // ---- Notices received from subcontrols and from itself ----
   // Public: the reporting subcontrol calls them on its owners.
   // The receivers of the reports above and of the classes' reports; all
@@ -842,12 +848,14 @@ class Control {
   // True when the control gains the focus without the window taking the
   // system's keyboard focus.
   virtual bool system_focus_unneeded() const { return false; }
+
  protected:
   // A subcontrol (at any depth) gained or lost the focus.
   virtual void subcontrol_focus_notice(Control* control, bool gained) {}
   // The window's focused control is about to change (every control hears
   // it).
   virtual void focus_hook() {}
+
  public:
   // focus_given_by_checkbox (above) is also the operation Tab stepping
   // calls on the control it gave the focus to.
@@ -865,6 +873,7 @@ class Control {
   bool key_dispatch(const KeyEvent& event);
   // The class's key_down, then F1 (Help).
   bool key_offer(const KeyEvent& event);
+
  protected:
   // The class's own key map; true when handled (a refused key beeps and
   // counts as handled).
@@ -874,8 +883,8 @@ class Control {
   // The control claims a function key or Delete (a virtual-key code) that
   // a native child window would otherwise swallow.
   virtual bool key_claim(int32_t virtual_key) { return false; }
- public:
 
+ public:
  protected:
   // ---- Mouse buttons (points in canvas coordinates, or window
   // coordinates for ControlOption::WindowCoordinates) ----
@@ -900,6 +909,7 @@ class Control {
   virtual bool subcontrol_click(Control* sub, const MouseEvent& event) { return false; }
   virtual bool subcontrol_middle_click(Control* sub, const MouseEvent& event) { return false; }
   virtual bool subcontrol_right_click(Control* sub, const MouseEvent& event) { return false; }
+
  public:
   // The hit test for an event (mode 1 button, 2 cursor, 3 vertical wheel,
   // 4 horizontal wheel); the root asks hit_test at the event's point.
@@ -907,6 +917,7 @@ class Control {
   // The cursor at a point over the control: the root shows the no-entry
   // cursor for a disabled control, else the control's own (cursor_apply).
   virtual bool cursor_for_point(Point point) { return cursor_apply(); }
+
  protected:
   // The pointer entered or left the control (hover_route, hover_leave).
   virtual void mouse_enter(const MouseEvent& event) {}
@@ -915,8 +926,8 @@ class Control {
   // moved anywhere while the control holds the capture. True when the
   // control took the move: its subcontrols are not asked.
   virtual bool mouse_moved(const MouseEvent& event) { return false; }
- public:
 
+ public:
   // ---- Hover ----
   // Sets or clears ControlState::Hovered and keeps the window's hover list.
   void hover_flag_set(bool on);
@@ -940,6 +951,7 @@ class Control {
   // positive to the right.
   virtual bool hwheel(const MouseEvent& event, double amount) { return false; }
   virtual bool vwheel(const MouseEvent& event, double amount) { return false; }
+
  public:
   // The routing of a turn to the control (and, horizontally, to its first
   // usable horizontal scrollbar).

@@ -108,7 +108,6 @@ enum class ControlCursor : int32_t {
   SizeNorthSouth = 6,  // sizing up and down
 };
 
-
 // The fields a control carries and copies that nothing reads yet.
 struct ControlUnread {
   int32_t focus_rank = 1;

@@ -43,8 +43,8 @@ Listbox::Listbox() {
   entry_margins.clear();
   state_set(ControlState::WantsDoubleClicks | ControlState::FillsRowHeight, true);
   options_set(ControlOption::BalloonWithoutHover, true);
-  skin_edit().normal_background = 32;  // ListboxBackground
-  skin_edit().normal_text = 33;        // ListboxText
+  skin_edit().normal_background = 32;     // ListboxBackground
+  skin_edit().normal_text = 33;           // ListboxText
   skin_edit().highlight_background = 69;  // Highlight2Background
   skin_edit().highlight_text = 70;        // Highlight2Text
   scrollbar.options2_set(ControlOption2::PartOfOwner, true);

@@ -23,7 +23,8 @@ ButtonControl* TableControl::feature_button_add(const char* caption, int32_t com
   auto made = feature_button_make(caption, command, balloon_text, options, picture, hotkey_text);
   ButtonControl* button = made.get();
   if (help_topic) button->help_edit().topic = help_topic;
-  if (table_options.has(TableOption::ButtonsKeyFocusable)) button->options_set(ControlOption::IndependentlyFocusable, false);
+  if (table_options.has(TableOption::ButtonsKeyFocusable))
+    button->options_set(ControlOption::IndependentlyFocusable, false);
   feature_buttons_.push_back(button);
   feature_buttons_owned_.push_back(std::move(made));
   feature_button_attach(*this, *button);

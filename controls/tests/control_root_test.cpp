@@ -189,7 +189,10 @@ TEST(ControlTips, TitleAndTextUnderTheNameOfTheControlOrItsOwner) {
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_TRUE(tips[0].text.equals_cstr("Input Folder\r\nThe folder to dulm."));
   EXPECT_TRUE(tips[0].key.equals_cstr("Owner"));
-  c.balloon_edit().title = String("\xFF\xFE" "A\0", 4);
+  c.balloon_edit().title = String(
+      "\xFF\xFE"
+      "A\0",
+      4);
   tips.clear();
   c.tips_collect(tips);
   ASSERT_EQ(tips.size(), 1u);

@@ -255,9 +255,11 @@ TEST(LayoutLanguage, CommonPropertiesSetFontsTipsHelpAndNames) {
   Control* button = form.controls[1];
   EXPECT_EQ(button->font_choice().style_bits & 1u, 0u);  // Bold is not bold
   EXPECT_DOUBLE_EQ(button->font_choice().scale, kFormScaleBig);
-  std::u16string tip(reinterpret_cast<const char16_t*>(button->balloon().text.c_str()), button->balloon().text.length / 2);
+  std::u16string tip(reinterpret_cast<const char16_t*>(button->balloon().text.c_str()),
+                     button->balloon().text.length / 2);
   EXPECT_EQ(tip, u"\uFEFFStarts it.");
-  std::u16string title(reinterpret_cast<const char16_t*>(button->balloon().title.c_str()), button->balloon().title.length / 2);
+  std::u16string title(reinterpret_cast<const char16_t*>(button->balloon().title.c_str()),
+                       button->balloon().title.length / 2);
   EXPECT_EQ(title, u"\uFEFFGo");
   Control* edit = form.controls[2];
   EXPECT_STREQ(edit->help().topic.c_str(), "Topic \xE9");

@@ -140,7 +140,8 @@ bool backup_restore_window(WindowBase* owner, const String& folder, const String
     for (const BackupRestoreWindow::Row* r : shown) texts.push_back(BackupRestoreWindow::row_text(*r));
     ChoiceWindow choice;
     int index = 0;
-    if (!choice.choose(owner, u"Restore Backup", nullptr, texts, &index, kChoiceWide) || shown.empty()) return false;
+    if (!choice.choose(owner, u"Restore Backup", nullptr, texts, &index, ChoiceFlag::Wide) || shown.empty())
+      return false;
     window.selected = index;
     const BackupRestoreWindow::Row& row = *shown[static_cast<size_t>(index)];
     String question = restore_wide(u"Are you sure the file specified below should be deleted and replaced by the "

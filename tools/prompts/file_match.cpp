@@ -67,9 +67,10 @@ bool file_match_choose(WindowBase* owner, String* path, uint32_t flags, const ch
   int chosen = 0;
   if (entries.size() > 1 && !(flags & kMatchNewest)) {
     ChoiceWindow choice;
-    if (!choice.choose(
-            owner, title ? title : u"Choose File", prompt ? prompt : u"Choose the file to open.", entries, &chosen,
-            kChoiceWide | kChoiceHeadingLarge | kChoiceHeadingStyleA | kChoiceHeadingSpaced | kChoiceKeepClose)) {
+    if (!choice.choose(owner, title ? title : u"Choose File", prompt ? prompt : u"Choose the file to open.", entries,
+                       &chosen,
+                       ChoiceFlag::Wide | ChoiceFlag::HeadingLarge | ChoiceFlag::HeadingStyleA |
+                           ChoiceFlag::HeadingSpaced | ChoiceFlag::KeepClose)) {
       path->free();
       return false;
     }

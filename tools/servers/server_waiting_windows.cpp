@@ -48,9 +48,9 @@ TransferProgress* server_progress_window_make(const ProgressWindowRequest& reque
 }
 
 BusyFace* server_busy_window_make(const BusyWindowRequest& request) {
-  uint32_t flags = 0;
-  if (request.flags & kBusyWindowAbort) flags |= kBusyAbortButton;
-  if (request.flags & kBusyWindowNoConfirm) flags |= kBusyAbortAtOnce;
+  FlagWord<BusyFlag> flags;
+  if (request.flags & kBusyWindowAbort) flags.add(BusyFlag::AbortButton);
+  if (request.flags & kBusyWindowNoConfirm) flags.add(BusyFlag::AbortAtOnce);
   auto* window = new (std::nothrow) BusyWindow();
   if (!window) return nullptr;
   window->show_wide(request.owner, request.title.w_str(), request.text.w_str(), flags);

@@ -62,7 +62,7 @@ TEST_F(BusyUnderX, TheBusyWindowShowsItsDotsOverItsOwnerAndGoes) {
   owner.client_size_set(Size(600, 400));
   x11_messages_pump();
 
-  BusyWindow* busy = busy_open(&owner, "Connecting", "Connecting to ftp.example.com...", 0, nullptr);
+  BusyWindow* busy = busy_open(&owner, "Connecting", "Connecting to ftp.example.com...", BusyFlag::None, nullptr);
   ASSERT_NE(busy, nullptr);
   ASSERT_NE(busy->hwnd, nullptr);
   EXPECT_TRUE(IsWindowVisible(busy->hwnd));
@@ -154,7 +154,8 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   });
   std::vector<String> list = {String("a.html"), String("b.css")};
   ChoiceWindow check_list(true);
-  EXPECT_TRUE(check_list.list_edit(&owner, u"Upload", u"Files:", &list, kChoiceAllChecked | kChoiceRemoveUnchecked));
+  EXPECT_TRUE(
+      check_list.list_edit(&owner, u"Upload", u"Files:", &list, ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked));
   choice_answer_hook_set(nullptr);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(std::string(list[0].c_str()), "b.css");

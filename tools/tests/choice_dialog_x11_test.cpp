@@ -170,8 +170,9 @@ TEST_F(ChoiceDialogUnderX, ACheckListEntryUncheckedByAClickIsLeftOutOnOk) {
   choice_plan().steps = {{ChoiceStep::ClickEntry, 1}, {ChoiceStep::ClickOk, 0}};
   std::vector<String> list = texts({u"a.html", u"b.html", u"c.html"});
   ChoiceWindow window(true);
-  EXPECT_TRUE(window.list_edit(&owner, u"Upload", u"Files:", &list, kChoiceAllChecked | kChoiceRemoveUnchecked |
-                                                                        kChoiceWide | kChoiceKeepClose));
+  EXPECT_TRUE(window.list_edit(
+      &owner, u"Upload", u"Files:", &list,
+      ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked | ChoiceFlag::Wide | ChoiceFlag::KeepClose));
   EXPECT_EQ(choice_plan().seen, (std::vector<std::string>{"+a.html", "+b.html", "+c.html"}));
   EXPECT_TRUE(choice_plan().ok_enabled);
   EXPECT_EQ(narrow(list), (std::vector<std::string>{"a.html", "c.html"}));
@@ -184,8 +185,9 @@ TEST_F(ChoiceDialogUnderX, TheCloseBoxAndCancelAnswerCancelAndLeaveTheListAlone)
     choice_plan().steps = {{ChoiceStep::ClickEntry, 0}, {ending, 0}};
     std::vector<String> list = texts({u"a.html", u"b.html"});
     ChoiceWindow window(true);
-    EXPECT_FALSE(window.list_edit(&owner, u"Upload", u"Files:", &list,
-                                  kChoiceAllChecked | kChoiceRemoveUnchecked | kChoiceWide | kChoiceKeepClose));
+    EXPECT_FALSE(window.list_edit(
+        &owner, u"Upload", u"Files:", &list,
+        ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked | ChoiceFlag::Wide | ChoiceFlag::KeepClose));
     EXPECT_EQ(narrow(list), (std::vector<std::string>{"a.html", "b.html"}));
   }
 }
@@ -201,7 +203,8 @@ TEST_F(ChoiceDialogUnderX, AnExtraButtonRunsItsCommandAndTheWindowStaysOpen) {
   b.command = 116;
   window.buttons.push_back(b);
   window.command_handler = [](int32_t id) { commands.push_back(id); };
-  window.open(&owner, u"Replicate", u"Files:", texts({u"a.html"}), kChoiceWide | kChoiceAllChecked | kChoiceKeepClose);
+  window.open(&owner, u"Replicate", u"Files:", texts({u"a.html"}),
+              ChoiceFlag::Wide | ChoiceFlag::AllChecked | ChoiceFlag::KeepClose);
   EXPECT_TRUE(window.run());
   EXPECT_EQ(choice_plan().extra_buttons, 1u);
   EXPECT_EQ(commands, (std::vector<int32_t>{116}));
@@ -215,7 +218,8 @@ TEST_F(ChoiceDialogUnderX, OkWithNothingCheckedIsRefusedWhereOkIsAlwaysOffered) 
                          {ChoiceStep::ClickOk, 0}};
   std::vector<String> list = texts({u"one"});
   ChoiceWindow window(true);
-  EXPECT_TRUE(window.list_edit(&owner, u"Export", u"Settings:", &list, kChoiceAllChecked | kChoiceOkAlways | kChoiceWide));
+  EXPECT_TRUE(window.list_edit(&owner, u"Export", u"Settings:", &list,
+                               ChoiceFlag::AllChecked | ChoiceFlag::OkAlways | ChoiceFlag::Wide));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"Nothing is selected.");
   EXPECT_EQ(boxes_seen()[0].caption, u"Error");
@@ -227,7 +231,7 @@ TEST_F(ChoiceDialogUnderX, ADoubleClickChoosesInTheSingleChoice) {
   choice_plan().steps = {{ChoiceStep::DoubleClickEntry, 2}};
   ChoiceWindow window;
   int index = 0;
-  EXPECT_TRUE(window.choose(&owner, u"Choose", u"Which one?", texts({u"x", u"y", u"z"}), &index, kChoiceWide));
+  EXPECT_TRUE(window.choose(&owner, u"Choose", u"Which one?", texts({u"x", u"y", u"z"}), &index, ChoiceFlag::Wide));
   EXPECT_EQ(choice_plan().seen, (std::vector<std::string>{"+x", "y", "z"}));
   EXPECT_EQ(index, 2);
 }

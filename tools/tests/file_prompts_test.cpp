@@ -278,7 +278,7 @@ TEST_F(FilePrompts, ACheckListLosesExactlyTheEntriesUncheckedOnOk) {
   {
     ChoiceWindow w(true);
     ASSERT_TRUE(w.list_edit(nullptr, u"Edit File List", u"Only files with a checkmark will be copied.", &list,
-                            kChoiceAllChecked | kChoiceRemoveUnchecked));
+                            ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked));
   }
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(std::string(list[0].c_str()), "a.html");
@@ -295,7 +295,7 @@ TEST_F(FilePrompts, ACheckListLosesExactlyTheEntriesUncheckedOnOk) {
                                   return false;
                                 });
     ChoiceWindow w(true);
-    EXPECT_EQ(w.list_edit(nullptr, nullptr, nullptr, &list, kChoiceAllChecked), ok);
+    EXPECT_EQ(w.list_edit(nullptr, nullptr, nullptr, &list, ChoiceFlag::AllChecked), ok);
     EXPECT_EQ(list.size(), original.size());
   }
   // With OK always enabled, nothing checked is refused with a message.
@@ -308,7 +308,7 @@ TEST_F(FilePrompts, ACheckListLosesExactlyTheEntriesUncheckedOnOk) {
   });
   ChoiceWindow refusing(true);
   list = original;
-  EXPECT_TRUE(refusing.list_edit(nullptr, nullptr, nullptr, &list, kChoiceOkAlways | kChoiceRemoveUnchecked));
+  EXPECT_TRUE(refusing.list_edit(nullptr, nullptr, nullptr, &list, ChoiceFlag::OkAlways | ChoiceFlag::RemoveUnchecked));
   EXPECT_EQ(answers, 2);
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"Nothing is selected.");
@@ -322,7 +322,8 @@ TEST_F(FilePrompts, HeadlessAChoiceAnswersOkAndPrintsItsPromptAndListUnlessQuiet
     waiting_quiet_set(quiet);
     testing::internal::CaptureStdout();
     ChoiceWindow w(true);
-    EXPECT_TRUE(w.list_edit(nullptr, u"Upload", u"Files to upload:", &list, kChoiceAllChecked | kChoiceRemoveUnchecked));
+    EXPECT_TRUE(w.list_edit(nullptr, u"Upload", u"Files to upload:", &list,
+                            ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, quiet ? "" : "Upload\nFiles to upload:\n[x] one\n[x] two\n");
     EXPECT_EQ(list.size(), 2u);

@@ -224,7 +224,7 @@ TEST_F(WaitingWindows, HeadlessTheConsoleShowsTheProgressAndItsCancelCounts) {
 }
 
 TEST_F(WaitingWindows, HeadlessABusyWindowShowsNothingAndTheAbortPromptResumes) {
-  BusyWindow* busy = busy_open(nullptr, "Connecting", "Connecting...", kBusyAbortButton, nullptr);
+  BusyWindow* busy = busy_open(nullptr, "Connecting", "Connecting...", BusyFlag::AbortButton, nullptr);
   ASSERT_NE(busy, nullptr);
   EXPECT_EQ(busy->hwnd, nullptr);
   EXPECT_EQ(std::u16string(busy->text_get().w_str()), u"Connecting...");
@@ -238,7 +238,7 @@ TEST_F(WaitingWindows, HeadlessABusyWindowShowsNothingAndTheAbortPromptResumes) 
   BusyWindow quick;
   bool aborted = false;
   quick.aborted_out = &aborted;
-  quick.busy_flags = kBusyAbortAtOnce;
+  quick.busy_flags = BusyFlag::AbortAtOnce;
   quick.command(17000);
   EXPECT_TRUE(aborted);
   EXPECT_TRUE(quick.aborted());

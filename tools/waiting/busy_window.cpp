@@ -35,14 +35,14 @@ BusyWindow::~BusyWindow() {
   if (hwnd) close(0);
 }
 
-void BusyWindow::show(WindowBase* owner_window, const char* title_text, const char* text_8, uint32_t flags) {
+void BusyWindow::show(WindowBase* owner_window, const char* title_text, const char* text_8, FlagWord<BusyFlag> flags) {
   String t = busy_wide_of(title_text);
   String x = busy_wide_of(text_8);
   show_wide(owner_window, title_text ? t.w_str() : nullptr, x.w_str(), flags);
 }
 
 void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text, const char16_t* text_w,
-                           uint32_t flags) {
+                           FlagWord<BusyFlag> flags) {
   if (!thread_is_main() || framework_is_shutting_down()) return;
   WindowBase* root = WindowBase::is_alive(owner_window) ? owner_window->root_owner() : nullptr;
   bool take_focus = !root || root->has_focus();
@@ -56,7 +56,7 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
   // Nobody sees a window here: the operation goes on without one.
   if (window_system_is_headless()) return;
   text.text_set_wide(text_wide_.w_str());
-  if (flags & kBusyAbortButton) {
+  if (flags.has(BusyFlag::AbortButton)) {
     abort_button = std::make_unique<ButtonControl>();
     abort_button->caption.assign_wide(u"Abort");
     abort_button->balloon_edit().text.assign_wide(u"Abort the operation.");
@@ -68,10 +68,10 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
   FlagWord<WindowStyle> style = WindowStyle::Sizable | WindowStyle::NoDropTarget | WindowStyle::Unicode;
   if (root) style.add(WindowStyle::Modal);
   if (title_text && *title_text) style.add(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox);
-  if (!(flags & kBusyKeepClose)) style.add(WindowStyle::CloseDisabled);
+  if (!flags.has(BusyFlag::KeepClose)) style.add(WindowStyle::CloseDisabled);
   if (!create(style)) return;
   refit();
-  if (flags & kBusyDelayed) {
+  if (flags.has(BusyFlag::Delayed)) {
     timer_set(kBusyDelayMs, kTimerBusyDelay);
     wait_cursor_begin();
     wait_cursor_held = true;
@@ -134,16 +134,12 @@ int BusyWindow::run() { return hwnd ? message_loop_run() : 0; }
 void BusyWindow::abort_request() {
   if (aborting) return;
   aborting = true;
-  if ((busy_flags & kBusyAbortAtOnce) || abort_prompt_show(this, nullptr)) aborted_set(true);
+  if (busy_flags.has(BusyFlag::AbortAtOnce) || abort_prompt_show(this, nullptr)) aborted_set(true);
   aborting = false;
 }
 
 void BusyWindow::aborted_set(bool on) {
-  if (on) {
-    busy_flags |= kBusyAborted;
-  } else {
-    busy_flags &= ~kBusyAborted;
-  }
+  busy_flags.set(BusyFlag::Aborted, on);
   if (aborted_out) *aborted_out = on;
 }
 
@@ -179,7 +175,7 @@ void BusyWindow::paint(Canvas* canvas, const Rect& rect) {
 
 // ---- The global busy window ----
 
-BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, uint32_t flags, Picture* icon) {
+BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, FlagWord<BusyFlag> flags, Picture* icon) {
   busy_close();
   g_busy = new BusyWindow();
   if (icon) g_busy->icon_set(icon);

@@ -63,8 +63,8 @@ ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
     if (!b.balloon.is_empty()) button->balloon_help_set_wide(nullptr, b.balloon.w_str(), nullptr);
     extra.push_back(button);
   }
-  ok = button_row_add((model.flags & kChoiceKeepClose) ? FlagWord<ButtonRowFlag>(ButtonRowFlag::Closable)
-                                                       : FlagWord<ButtonRowFlag>(ButtonRowFlag::None));
+  ok = button_row_add(model.flags.has(ChoiceFlag::KeepClose) ? FlagWord<ButtonRowFlag>(ButtonRowFlag::Closable)
+                                                             : FlagWord<ButtonRowFlag>(ButtonRowFlag::None));
 }
 
 void ChoiceDialog::model_update() {
@@ -102,7 +102,7 @@ bool ChoiceDialog::button_pressed(ButtonControl* button) {
 
 void ChoiceDialog::control_dependencies_apply() {
   const bool focused = list->focus_get() >= 0 && list->focus_get() < static_cast<int32_t>(list->entries.size());
-  if (ok) ok->enable((model_.flags & kChoiceOkAlways) != 0 || focused);
+  if (ok) ok->enable(model_.flags.has(ChoiceFlag::OkAlways) || focused);
 }
 
 void ChoiceDialog::selection_change_ends(Control* control, int32_t reason) {

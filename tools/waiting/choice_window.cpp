@@ -58,7 +58,7 @@ void prompt_answer_hook_set(PromptAnswerHook hook) { g_prompt_hook = hook; }
 // ---- ChoiceWindow ----
 
 void ChoiceWindow::open(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,
-                        const std::vector<String>& texts, uint32_t open_flags) {
+                        const std::vector<String>& texts, FlagWord<ChoiceFlag> open_flags) {
   owner = window;
   flags = open_flags;
   if (title_text) title = choice_wide(title_text);
@@ -66,12 +66,12 @@ void ChoiceWindow::open(WindowBase* window, const char16_t* title_text, const ch
   entries.clear();
   for (const String& t : texts) {
     Entry e;
-    if (flags & kChoiceWide) {
+    if (flags.has(ChoiceFlag::Wide)) {
       e.text = t;
     } else {
       path_to_wide(t, &e.text);
     }
-    e.selected = check_list && (flags & kChoiceAllChecked);
+    e.selected = check_list && flags.has(ChoiceFlag::AllChecked);
     entries.push_back(e);
   }
   if (focused < 0 || focused >= static_cast<int>(entries.size())) focused = 0;
@@ -91,7 +91,7 @@ bool ChoiceWindow::ok_allowed() {
   error.free();
   bool any = false;
   for (const Entry& e : entries) any = any || e.selected;
-  if (flags & kChoiceOkAlways) {
+  if (flags.has(ChoiceFlag::OkAlways)) {
     if (any || !check_list) return true;
     error.assign_wide(u"Nothing is selected.");
     return false;
@@ -130,7 +130,7 @@ bool ChoiceWindow::run() {
 }
 
 bool ChoiceWindow::choose(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,
-                          const std::vector<String>& texts, int* index, uint32_t open_flags) {
+                          const std::vector<String>& texts, int* index, FlagWord<ChoiceFlag> open_flags) {
   focused = index ? *index : 0;
   WindowBase* root = WindowBase::is_alive(window) ? window->root_owner() : window;
   open(root, title_text, prompt_text, texts, open_flags);
@@ -140,11 +140,11 @@ bool ChoiceWindow::choose(WindowBase* window, const char16_t* title_text, const 
 }
 
 bool ChoiceWindow::list_edit(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,
-                             std::vector<String>* list, uint32_t open_flags) {
+                             std::vector<String>* list, FlagWord<ChoiceFlag> open_flags) {
   focused = 0;
   open(window, title_text, prompt_text, *list, open_flags);
   if (!run()) return false;
-  if (!(open_flags & kChoiceRemoveUnchecked)) return true;
+  if (!open_flags.has(ChoiceFlag::RemoveUnchecked)) return true;
   std::vector<String> kept;
   for (size_t i = 0; i < list->size(); ++i)
     if (i < entries.size() && entries[i].selected) kept.push_back((*list)[i]);

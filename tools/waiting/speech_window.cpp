@@ -89,7 +89,7 @@ bool text_speak(WindowBase* owner, const char16_t* text) {
     return false;
   }
   SpeechWindow window;
-  window.show_wide(owner, u"Speak", u"Speaking...", kBusyAbortAtOnce | kBusyKeepClose);
+  window.show_wide(owner, u"Speak", u"Speaking...", BusyFlag::AbortAtOnce | BusyFlag::KeepClose);
   if (window.hwnd) {
     window.run();
   } else {

@@ -18,12 +18,19 @@
 
 class Picture;
 
-// ---- Flags ----
-constexpr uint32_t kBusyAbortButton = 0x0001;
-constexpr uint32_t kBusyAbortAtOnce = 0x0002;
-constexpr uint32_t kBusyAborted = 0x0004;
-constexpr uint32_t kBusyDelayed = 0x2000;
-constexpr uint32_t kBusyKeepClose = 0x4000;
+// The busy window's options and state.
+enum class BusyFlag : uint32_t {
+  None = 0,
+  AbortButton = 0x0001,  // shows an Abort button
+  AbortAtOnce = 0x0002,  // Abort stops without asking first
+  Aborted = 0x0004,      // the operation was aborted
+  Delayed = 0x2000,      // shows only after a moment (the wait cursor meanwhile)
+  KeepClose = 0x4000,    // the Close box stays enabled
+};
+template <>
+struct FlagEnumTraits<BusyFlag> {
+  static constexpr bool enabled = true;
+};
 
 constexpr uint32_t kBusyDelayMs = 1000;
 constexpr uint32_t kTimerBusyDelay = 1;
@@ -31,7 +38,7 @@ constexpr uint32_t kTimerBusyDots = 2;
 
 class BusyWindow : public Window {
  public:
-  uint32_t busy_flags = 0;
+  FlagWord<BusyFlag> busy_flags;
   double minimum_width = 0;  // text units; 0: none
   double text_scale_x = 1.0;
   double text_scale_y = 1.0;
@@ -49,8 +56,8 @@ class BusyWindow : public Window {
 
   // 8-bit texts (code page 1252) or UTF-16; a window already open only
   // takes the new text.
-  void show(WindowBase* owner, const char* title, const char* text, uint32_t flags);
-  void show_wide(WindowBase* owner, const char16_t* title, const char16_t* text, uint32_t flags);
+  void show(WindowBase* owner, const char* title, const char* text, FlagWord<BusyFlag> flags);
+  void show_wide(WindowBase* owner, const char16_t* title, const char16_t* text, FlagWord<BusyFlag> flags);
   void text_set(const char* text);
   void text_set_wide(const char16_t* text);
   // The text shown (UTF-16), also headless.
@@ -59,7 +66,7 @@ class BusyWindow : public Window {
   void refit();
   void abort_request();
   void aborted_set(bool on);
-  bool aborted() const { return (busy_flags & kBusyAborted) != 0; }
+  bool aborted() const { return busy_flags.has(BusyFlag::Aborted); }
 
   void command(int id) override;
   void timer(uint32_t id) override;
@@ -71,7 +78,7 @@ class BusyWindow : public Window {
 };
 
 // The global busy window.
-BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, uint32_t flags, Picture* icon);
+BusyWindow* busy_open(WindowBase* owner, const char* title, const char* text, FlagWord<BusyFlag> flags, Picture* icon);
 void busy_close();
 BusyWindow* busy_global();
 

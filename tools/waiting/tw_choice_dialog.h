@@ -2,7 +2,7 @@
 // heading, the list of entries (a check list in the check-list form, where
 // checked means chosen), the check box under it (only with a caption), the
 // extra buttons, each in a row of its own, and OK and Cancel. OK is enabled
-// while an entry is focused (always with kChoiceOkAlways, where OK with
+// while an entry is focused (always with ChoiceFlag::OkAlways, where OK with
 // nothing checked says "Nothing is selected." and the window stays open);
 // a double click on an entry of the single-choice list is OK. The window's
 // close box, Escape and Cancel answer Cancel.

@@ -20,21 +20,29 @@
 #include <functional>
 #include <vector>
 
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 
 class Dialog;
 class Picture;
 class WindowBase;
 
-// ---- Flags of the choice window ----
-constexpr uint32_t kChoiceAllChecked = 0x10;
-constexpr uint32_t kChoiceOkAlways = 0x20;  // OK with nothing checked reports "Nothing is selected."
-constexpr uint32_t kChoiceWide = 0x80;      // the entry texts are UTF-16
-constexpr uint32_t kChoiceRemoveUnchecked = 0x80000;
-constexpr uint32_t kChoiceHeadingLarge = 0x1000000;
-constexpr uint32_t kChoiceHeadingStyleA = 0x2000000;
-constexpr uint32_t kChoiceHeadingSpaced = 0x4000000;
-constexpr uint32_t kChoiceKeepClose = 0x8000000;
+// The choice window's options.
+enum class ChoiceFlag : uint32_t {
+  None = 0,
+  AllChecked = 0x10,
+  OkAlways = 0x20,  // OK with nothing checked reports "Nothing is selected."
+  Wide = 0x80,      // the entry texts are UTF-16
+  RemoveUnchecked = 0x80000,
+  HeadingLarge = 0x1000000,
+  HeadingStyleA = 0x2000000,
+  HeadingSpaced = 0x4000000,
+  KeepClose = 0x8000000,
+};
+template <>
+struct FlagEnumTraits<ChoiceFlag> {
+  static constexpr bool enabled = true;
+};
 
 // ---- Flags of the prompt dialog ----
 constexpr uint32_t kPromptWide = 0x80;
@@ -60,7 +68,7 @@ class ChoiceWindow {
   WindowBase* owner = nullptr;
   String title;   // UTF-16
   String prompt;  // UTF-16
-  uint32_t flags = 0;
+  FlagWord<ChoiceFlag> flags;
   std::vector<Entry> entries;
   int focused = 0;
   // The check box under the list (laid out only with a caption).
@@ -79,21 +87,21 @@ class ChoiceWindow {
   std::vector<Button> buttons;
   std::function<void(int32_t command)> command_handler;
 
-  // Fills the list (8-bit texts in the ANSI code page unless kChoiceWide)
-  // and prepares the window; with kChoiceAllChecked every entry starts
+  // Fills the list (8-bit texts in the ANSI code page unless ChoiceFlag::Wide)
+  // and prepares the window; with ChoiceFlag::AllChecked every entry starts
   // checked.
   void open(WindowBase* owner, const char16_t* title, const char16_t* prompt, const std::vector<String>& texts,
-            uint32_t flags);
+            FlagWord<ChoiceFlag> flags);
   // Runs it modally; true when it closed with OK.
   bool run();
   // open with the index focused, run, and the focused index on OK.
   bool choose(WindowBase* owner, const char16_t* title, const char16_t* prompt, const std::vector<String>& texts,
-              int* index, uint32_t flags);
-  // The check list over the caller's list: with kChoiceRemoveUnchecked the
+              int* index, FlagWord<ChoiceFlag> flags);
+  // The check list over the caller's list: with ChoiceFlag::RemoveUnchecked the
   // texts left unchecked are removed from it on OK; Cancel leaves it as it
   // was.
   bool list_edit(WindowBase* owner, const char16_t* title, const char16_t* prompt, std::vector<String>* list,
-                 uint32_t flags);
+                 FlagWord<ChoiceFlag> flags);
   // Removes the selected entries (from the last to the first).
   bool delete_selected();
   void checkbox_set(const char16_t* caption);
