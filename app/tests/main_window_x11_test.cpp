@@ -173,4 +173,73 @@ TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
   EXPECT_EQ(server.uploads().size(), 2u);
 }
 
+// The Encryption combobox by mouse and keys: a click on its arrow opens
+// its list (in a window of its own, over the main window), a click on
+// "Certified" chooses it; then Down opens the list again, Up and Enter
+// choose "Required", and Alt+Down with Escape changes nothing. Screenshots:
+// encryption-open.xwd (the open list), encryption-chosen.xwd.
+TEST_F(MainWindowUnderX, TheEncryptionListChoosesByMouseAndByKeys) {
+  if (std::string why = driver_.start(); !why.empty()) GTEST_SKIP() << why;
+  site_make();
+  std::vector<std::string> settings = dulm_settings();
+  settings.push_back("Encryption=0");
+  ASSERT_EQ(peer("write", path("p.dulm"), settings)["saved"], "1");
+  std::string request = path("peer.request");
+  {
+    std::ofstream out(request, std::ios::trunc);
+    out << "gui\n" << path("p.dulm") << "\n";
+  }
+  std::filesystem::remove(request + ".out");
+  RunOptions options = on_display();
+  options.environment.push_back(std::string(kMainWindowPeerVariable) + "=" + request);
+  Outcome peer_run;
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::thread window([&] { peer_run = run({"90", self, "--gtest_filter=CommandLine.Help"}, options); });
+  auto point_of = [&](const std::string& key) {
+    std::string out = get("peer.request.out");
+    size_t at = out.find("\n" + key + "=");
+    if (at == std::string::npos) return std::string();
+    at += key.size() + 2;
+    return out.substr(at, out.find('\n', at) - at);
+  };
+  auto shot = [&](const char* name) {
+    std::string command =
+        "xwd -root -silent -display " + driver_.server.display + " > '" + main_window_x11_shot(name) + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  };
+  bool ready = file_holds("peer.request.out", "ready=1");
+  EXPECT_TRUE(ready) << get("peer.request.out");
+  const std::string arrow = point_of("arrow");
+  EXPECT_FALSE(arrow.empty()) << "the Encryption combobox shows no drop button";
+  if (ready && !arrow.empty()) {
+    EXPECT_TRUE(xdo("search --sync --name 'Pravix - '")) << get("peer.request.out");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(xdo("mousemove " + arrow + " click 1"));
+    EXPECT_TRUE(file_holds("peer.request.out", "\ncertified=")) << get("peer.request.out");
+    EXPECT_TRUE(xdo("search --sync --onlyvisible --name '^Drop-down list$'"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    shot("encryption-open.xwd");
+    const std::string certified = point_of("certified");
+    EXPECT_FALSE(certified.empty());
+    EXPECT_TRUE(xdo("mousemove " + certified + " click 1"));
+    EXPECT_TRUE(file_holds("peer.request.out", "encryption=3 Certified\n")) << get("peer.request.out");
+    EXPECT_TRUE(window_gone("^Drop-down list$"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shot("encryption-chosen.xwd");
+    // The keys: the combobox kept the focus.
+    EXPECT_TRUE(xdo("key --delay 300 Down Up Return"));
+    EXPECT_TRUE(file_holds("peer.request.out", "encryption=2 Required\n")) << get("peer.request.out");
+    EXPECT_TRUE(xdo("key --delay 300 alt+Down Down Escape"));
+    EXPECT_TRUE(window_gone("^Drop-down list$"));
+  }
+  EXPECT_TRUE(xdo("key alt+F4"));
+  EXPECT_TRUE(file_holds("peer.request.out", "done=1")) << get("peer.request.out");
+  window.join();
+  std::string answer = get("peer.request.out");
+  // Two choices were made; Escape made none.
+  size_t choices = 0;
+  for (size_t at = answer.find("encryption="); at != std::string::npos; at = answer.find("encryption=", at + 1)) ++choices;
+  EXPECT_EQ(choices, 2u) << answer;
+}
+
 }  // namespace

@@ -60,6 +60,12 @@ void Combobox::displayed_after(bool on) {
   if (self.alive()) drop_button_refresh();
 }
 
+void Combobox::focus_changed(bool gained) {
+  ControlRef self(this);
+  Editbox::focus_changed(gained);
+  if (self.alive() && !gained && list.is_displayed() && !combo_flags.has(ComboFlag::DropBusy)) drop_cancel();
+}
+
 // ---- Keys ----
 
 bool Combobox::key_down(const KeyEvent& event) {

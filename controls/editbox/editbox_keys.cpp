@@ -83,6 +83,8 @@ void Editbox::focus_changed(bool gained) {
   ControlHost* host = window();
   if (!host || !is_displayed()) return;
   if (gained) {
+    // A field without a caret (a pick-only combobox) shows none.
+    if (edit_options.has(EditOption::NoCaret)) return;
     int height = text_box.line_height_get();
     if (height <= 0) height = line_height_get();
     if (!host->host_caret_create(insert_mode_get() && !overwrite_never() ? 2 : 4, height)) return;

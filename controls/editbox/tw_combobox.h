@@ -137,6 +137,8 @@ class Combobox : public Editbox {
   bool choice_clear();
   void setting_changed(uint32_t code, int32_t index) override;
   void displayed_after(bool on) override;
+  // Losing the focus closes an open list, cancelled.
+  void focus_changed(bool gained) override;
 
  protected:
   // A pick-only combobox opens its list on a press (a disabled one beeps);

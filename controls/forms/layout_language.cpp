@@ -644,7 +644,10 @@ Control* LayoutReader::scroll_build(FlagWord<LayoutFlag> flags, const LayoutProp
     if (size < 1) size = 1;
     s->page = static_cast<int32_t>(size);
   }
-  if (const LayoutText* leap = layout_prop(props, u"leaptoclick")) s->flags.set(ScrollbarFlag::PageJumps, layout_bool(*leap));
+  // A click on the track jumps there: the bare word, or a true value.
+  if (const LayoutText* leap = layout_prop(props, u"leaptoclick")) {
+    s->flags.set(ScrollbarFlag::PageJumps, leap->empty() || layout_bool(*leap));
+  }
   const LayoutText* value = layout_prop(props, u"value");
   s->position_set(value ? layout_int(*value) : s->minimum, true);
   return s;

@@ -86,10 +86,27 @@ TEST_F(ComboboxInputTest, KeysOpenTheListMoveThroughItChooseAndCancel) {
     EXPECT_EQ(box.entry_focused(), c.focused);
     EXPECT_EQ(text_of(box), c.text);
     EXPECT_TRUE(box.has_focus());
+    // A pick-only field shows no caret.
+    EXPECT_FALSE(box.state.has(ControlState::ShowsCaret));
     if (box.drop_is_open()) box.drop_cancel();
     box.window_set(nullptr);
     top = 2;
   }
+
+  // Tab moves the focus on and closes the open list, cancelled.
+  Combobox box;
+  encryption_make(box);
+  Editbox next;
+  place(&next, 20);
+  strokes({{kKeyDown, 0}, {kKeyDown, 0}});
+  ASSERT_TRUE(box.drop_is_open());
+  w.key_route(kKeyTab, 0);
+  EXPECT_FALSE(box.drop_is_open());
+  EXPECT_TRUE(next.has_focus());
+  EXPECT_EQ(text_of(box), "Disabled");
+  EXPECT_EQ(box.entry_focused(), 0);
+  next.window_set(nullptr);
+  box.window_set(nullptr);
 }
 
 TEST_F(ComboboxInputTest, TheDropButtonOpensTheListAndAClickOnAnEntryChoosesIt) {
