@@ -222,8 +222,8 @@ bool Combobox::choice_clear() {
   selection_change_begin(kComboChangeByList);
   if (!self.alive()) return true;
   entry_choose(-1);
-  focus_at_open = -1;
   if (!self.alive()) return true;
+  focus_at_open = -1;
   invalidate();
   selection_change_end(kComboChangeByList);
   return true;

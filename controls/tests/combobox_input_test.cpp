@@ -11,7 +11,6 @@
 #include "controls/editbox/tw_combobox.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/tests/input_test_support.h"
-#include "platform/user_test.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 
