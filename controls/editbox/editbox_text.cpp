@@ -309,7 +309,7 @@ void Editbox::setting_changed(uint32_t code, int32_t index) {
 
 void TextControl::large_set() {
   font_scale = 1.12;
-  font_choice.scale = font_scale;
+  font_choice_edit().scale = font_scale;
   text_style = 'a';
   line_spacing_factor = 0.68;
   paragraph_spacing_factor = 0.75;
@@ -319,7 +319,7 @@ void TextControl::large_set() {
 
 void TextControl::medium_set() {
   font_scale = 1.12;
-  font_choice.scale = font_scale;
+  font_choice_edit().scale = font_scale;
   text_style = 'a';
   line_spacing_factor = 0.8;
   paragraph_spacing_factor = 0.9;
