@@ -86,7 +86,7 @@ TEST_F(ComboboxInputTest, KeysOpenTheListMoveThroughItChooseAndCancel) {
     EXPECT_EQ(text_of(box), c.text);
     EXPECT_TRUE(box.has_focus());
     // A pick-only field shows no caret.
-    EXPECT_FALSE(box.state.has(ControlState::ShowsCaret));
+    EXPECT_FALSE(box.state_has(ControlState::ShowsCaret));
     if (box.drop_is_open()) box.drop_cancel();
     box.window_set(nullptr);
     top = 2;
