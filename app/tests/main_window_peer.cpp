@@ -158,7 +158,16 @@ int main_window_peer_box(const std::u16string& caption, const std::u16string& te
   return IDOK;
 }
 
-// The window of the "gui" mode: it ends its loop once a Replicate ran.
+// The screen point at the centre of a rectangle of a window's canvas.
+std::string main_window_peer_screen(WindowBase& w, const Rect& r) {
+  Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  w.point_client_to_screen(p);
+  return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+// The window of the "gui" mode: it ends its loop once a Replicate ran. It
+// reports where the Encryption list's "Certified" lies on the screen once
+// the list opened, and each choice made in the Encryption combobox.
 class MainWindowPeerWindow : public MainWindow {
  public:
   void command(int id) override {
@@ -167,6 +176,23 @@ class MainWindowPeerWindow : public MainWindow {
       main_window_peer_line("replicated=1");
       PostQuitMessage(0);
     }
+  }
+  void control_drop_down_opened(Control* control) override {
+    MainWindow::control_drop_down_opened(control);
+    if (control != &encryption || !encryption.drop_window) return;
+    WindowBase* list_window = encryption.drop_window->host_window();
+    if (!list_window) return;
+    // The list paints at its own coordinates inside its window.
+    Rect entry = encryption.list.entry_rect(encryption.list.index_of_text("Certified"));
+    entry.offset(-encryption.list.rect_get().left, -encryption.list.rect_get().top);
+    main_window_peer_line("certified=" + main_window_peer_screen(*list_window, entry));
+  }
+  void selection_change_ends(Control* control, int32_t reason) override {
+    MainWindow::selection_change_ends(control, reason);
+    if (control != &encryption) return;
+    Var v;
+    encryption.value_get(v);
+    main_window_peer_line("encryption=" + std::to_string(v.to_int()) + " " + main_window_peer_text(encryption));
   }
 };
 
@@ -214,6 +240,9 @@ int main_window_peer_run(const std::string& request) {
     if (!w->window_show(false)) return 5;
     main_window_peer_line("opened=" + std::to_string(w->project_open_path(path, kProjectNoHistory)));
     message_queue_pump_without_input();
+    if (ButtonControl* arrow = w->encryption.drop_button_get(); arrow && arrow->is_shown()) {
+      main_window_peer_line("arrow=" + main_window_peer_screen(*w, arrow->rect_get()));
+    }
     main_window_peer_line("ready=1");
     w->message_loop_run();
     if (WindowBase::is_alive(w)) {

@@ -55,6 +55,38 @@ class MainWindowUnderX : public MainWindowProgramTest {
     return options;
   }
 
+  // Starts the window in a second process of this test program: a "gui"
+  // request for the project with the further lines given; the process
+  // writes what it reports to peer.request.out.
+  std::thread gui_peer_start(const std::string& project, const std::string& lines, Outcome& outcome) {
+    std::string request = path("peer.request");
+    {
+      std::ofstream out(request, std::ios::trunc);
+      out << "gui\n" << project << "\n" << lines;
+    }
+    std::filesystem::remove(request + ".out");
+    RunOptions options = on_display();
+    options.environment.push_back(std::string(kMainWindowPeerVariable) + "=" + request);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return std::thread([this, self, options, &outcome] {
+      outcome = run({"90", self, "--gtest_filter=CommandLine.Help"}, options);
+    });
+  }
+  // What the peer reported under a key ("key=value"); empty when nothing.
+  std::string peer_value(const std::string& key) {
+    std::string out = get("peer.request.out");
+    size_t at = out.find("\n" + key + "=");
+    if (at == std::string::npos) return std::string();
+    at += key.size() + 2;
+    return out.substr(at, out.find('\n', at) - at);
+  }
+  // A screenshot of the screen beside the program.
+  void screenshot(const char* name) {
+    std::string command =
+        "xwd -root -silent -display " + driver_.server.display + " > '" + main_window_x11_shot(name) + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
   XDriver driver_;
 };
 
@@ -83,9 +115,7 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   bool log_shown = xdo("search --sync --name '^Dulm$'");
   EXPECT_TRUE(log_shown);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  std::string log_shot = "xwd -root -silent -display " + driver_.server.display + " > '" +
-                         main_window_x11_shot("main-window-log.xwd") + "'";
-  EXPECT_EQ(std::system(log_shot.c_str()), 0);
+  screenshot("main-window-log.xwd");
   EXPECT_NE(get("out/index.html").find("<style>"), std::string::npos);
   EXPECT_EQ(get("home/state/pravix/dulm.log").substr(0, 2), "\xFF\xFE");
 
@@ -122,17 +152,8 @@ TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
   // The window runs in a second process of this test program, which
   // reports where b.html and OK of the Replicate list are on the screen;
   // b.html is unchecked by a click, then OK is clicked.
-  std::string request = path("peer.request");
-  {
-    std::ofstream out(request, std::ios::trunc);
-    out << "gui\n" << path("p.dulm") << "\nuncheck=b.html\nby_hand=1\n";
-  }
-  std::filesystem::remove(request + ".out");
-  RunOptions options = on_display();
-  options.environment.push_back(std::string(kMainWindowPeerVariable) + "=" + request);
   Outcome peer_run;
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::thread window([&] { peer_run = run({"90", self, "--gtest_filter=CommandLine.Help"}, options); });
+  std::thread window = gui_peer_start(path("p.dulm"), "uncheck=b.html\nby_hand=1\n", peer_run);
   bool ready = file_holds("peer.request.out", "ready=1");
   EXPECT_TRUE(ready) << get("peer.request.out");
   if (ready) {
@@ -142,22 +163,13 @@ TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
   bool listed = file_holds("peer.request.out", "\nok=");
   EXPECT_TRUE(listed) << get("peer.request.out");
   if (listed) {
-    auto point_of = [&](const std::string& key) {
-      std::string out = get("peer.request.out");
-      size_t at = out.find("\n" + key + "=");
-      if (at == std::string::npos) return std::string();
-      at += key.size() + 2;
-      return out.substr(at, out.find('\n', at) - at);
-    };
     EXPECT_TRUE(xdo("search --sync --onlyvisible --name '^Replicate$'"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const std::string entry = point_of("entry"), ok = point_of("ok");
+    const std::string entry = peer_value("entry"), ok = peer_value("ok");
     EXPECT_FALSE(entry.empty());
     EXPECT_TRUE(xdo("mousemove " + entry + " click 1"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    std::string shot = "xwd -root -silent -display " + driver_.server.display + " > '" +
-                       main_window_x11_shot("replicate-list.xwd") + "'";
-    EXPECT_EQ(std::system(shot.c_str()), 0);
+    screenshot("replicate-list.xwd");
     EXPECT_TRUE(xdo("mousemove " + ok + " click 1"));
   }
   EXPECT_TRUE(file_holds("peer.request.out", "done=1")) << get("peer.request.out");
@@ -171,6 +183,54 @@ TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
   EXPECT_FALSE(std::filesystem::exists(remote + "/b.html"));
   EXPECT_TRUE(std::filesystem::exists(remote + "/c.html"));
   EXPECT_EQ(server.uploads().size(), 2u);
+}
+
+// The Encryption combobox by mouse and keys: a click on its arrow opens
+// its list (in a window of its own, over the main window), a click on
+// "Certified" chooses it; then Down opens the list again, Up and Enter
+// choose "Required", and Alt+Down with Escape changes nothing. Screenshots:
+// encryption-open.xwd (the open list), encryption-chosen.xwd.
+TEST_F(MainWindowUnderX, TheEncryptionListChoosesByMouseAndByKeys) {
+  if (std::string why = driver_.start(); !why.empty()) GTEST_SKIP() << why;
+  site_make();
+  std::vector<std::string> settings = dulm_settings();
+  settings.push_back("Encryption=0");
+  ASSERT_EQ(peer("write", path("p.dulm"), settings)["saved"], "1");
+  Outcome peer_run;
+  std::thread window = gui_peer_start(path("p.dulm"), "", peer_run);
+  bool ready = file_holds("peer.request.out", "ready=1");
+  EXPECT_TRUE(ready) << get("peer.request.out");
+  const std::string arrow = peer_value("arrow");
+  EXPECT_FALSE(arrow.empty()) << "the Encryption combobox shows no drop button";
+  if (ready && !arrow.empty()) {
+    EXPECT_TRUE(xdo("search --sync --name 'Pravix - '")) << get("peer.request.out");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(xdo("mousemove " + arrow + " click 1"));
+    EXPECT_TRUE(file_holds("peer.request.out", "\ncertified=")) << get("peer.request.out");
+    EXPECT_TRUE(xdo("search --sync --onlyvisible --name '^Drop-down list$'"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    screenshot("encryption-open.xwd");
+    const std::string certified = peer_value("certified");
+    EXPECT_FALSE(certified.empty());
+    EXPECT_TRUE(xdo("mousemove " + certified + " click 1"));
+    EXPECT_TRUE(file_holds("peer.request.out", "encryption=3 Certified\n")) << get("peer.request.out");
+    EXPECT_TRUE(window_gone("^Drop-down list$"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot("encryption-chosen.xwd");
+    // The keys: the combobox kept the focus.
+    EXPECT_TRUE(xdo("key --delay 300 Down Up Return"));
+    EXPECT_TRUE(file_holds("peer.request.out", "encryption=2 Required\n")) << get("peer.request.out");
+    EXPECT_TRUE(xdo("key --delay 300 alt+Down Down Escape"));
+    EXPECT_TRUE(window_gone("^Drop-down list$"));
+  }
+  EXPECT_TRUE(xdo("key alt+F4"));
+  EXPECT_TRUE(file_holds("peer.request.out", "done=1")) << get("peer.request.out");
+  window.join();
+  std::string answer = get("peer.request.out");
+  // Two choices were made; Escape made none.
+  size_t choices = 0;
+  for (size_t at = answer.find("encryption="); at != std::string::npos; at = answer.find("encryption=", at + 1)) ++choices;
+  EXPECT_EQ(choices, 2u) << answer;
 }
 
 }  // namespace

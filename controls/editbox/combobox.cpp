@@ -27,6 +27,7 @@ Combobox::Combobox() {
   list.context_menu_edit().key_option_add("Select entry\tEnter", kComboKeyEnter, 0);
   list.context_menu_edit().key_option_add("Close list\tEscape", kComboKeyEscape, 0);
   subcontrols_register();
+  drop_button_create();
 }
 
 Combobox::Combobox(const Combobox& other)
@@ -47,6 +48,7 @@ Combobox::Combobox(const Combobox& other)
   for (int i = 0; i < 2; ++i) texts[i] = other.texts[i];
   list.host_control_set(this);
   subcontrols_register();
+  drop_button_create();
 }
 
 Combobox* Combobox::clone() const { return new (std::nothrow) Combobox(*this); }
@@ -63,7 +65,7 @@ int Combobox::window_attach_after(ControlHost* host) {
 }
 
 bool Combobox::command_dispatch(int32_t id) {
-  if (command_is_live(id, CommandFamily::Combobox)) return true;
+  if (command_is_live(id, CommandFamily::Combobox) && combo_command(id)) return true;
   return Editbox::command_dispatch(id);
 }
 

@@ -59,6 +59,7 @@ ListboxEntry* Combobox::first_entry_take() {
   } else {
     entry_choose(0);
   }
+  drop_button_refresh();
   return list.entry_at(0);
 }
 

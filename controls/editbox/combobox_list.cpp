@@ -172,6 +172,7 @@ void Combobox::drop_close() {
   }
   tick_reasons_remove(kComboTickOpen);
   opened_by_key = false;
+  append_next_choice = false;
   drop_notice(false);
   if (!self.alive()) return;
   combo_flags.remove(ComboFlag::DropBusy);
@@ -214,7 +215,11 @@ bool Combobox::modes_cancel() {
 
 // ---- The drop button ----
 
-ButtonControl* Combobox::drop_button_get() { return feature_buttons.empty() ? nullptr : feature_buttons.front(); }
+ButtonControl* Combobox::drop_button_get() {
+  if (feature_buttons.empty()) return nullptr;
+  ButtonControl* b = feature_buttons.front();
+  return b->commands.main == command_value(CommandId::ListOpen) ? b : nullptr;
+}
 
 bool Combobox::drop_button_state_update() {
   const bool shown = is_shown() && (combo_flags.has(ComboFlag::DropButtonAlways) || !list.entries.empty());
@@ -222,6 +227,7 @@ bool Combobox::drop_button_state_update() {
   if (wanted == drop_button_state) return false;
   drop_button_state = wanted;
   if (ButtonControl* b = drop_button_get()) {
+    b->feature_options.set(FeatureOption::Hidden, !shown);
     b->hidden_set(!shown);
     b->click_focus_set(combo_flags.has(ComboFlag::ClickFocus), false);
   }
@@ -337,7 +343,12 @@ void Combobox::choice_take(bool notify) {
       picture_set(e ? e->picture.get() : nullptr);
       glyph_set(e ? e->glyph : 0);
     }
-    if (wide_chosen) {
+    if (append_next_choice) {
+      // The Append button's choice goes in at the caret.
+      append_next_choice = false;
+      text_insert(std::move(chosen), wide_chosen ? FlagWord<InsertFlag>(InsertFlag::Wide) : InsertFlag::None,
+                  InsertSelect::CaretAfter);
+    } else if (wide_chosen) {
       if (is_wide()) {
         Editbox::text_set_wide(chosen.w_str() ? chosen.w_str() : u"");
       } else {

@@ -93,6 +93,7 @@ void Combobox::clear() {
   list.anchor_index = -1;
   list.invalidate();
   Editbox::clear();
+  drop_button_refresh();
   layout_request();
 }
 

@@ -341,7 +341,11 @@ bool Editbox::key_down(const KeyEvent& event) {
     character = static_cast<uint8_t>(narrow.c_str()[0]);
   }
   if (character >= (is_wide() ? 65536 : 256)) return false;
-  if (!char_type(character)) input_refused();
+  if (!char_type(character)) {
+    input_refused();
+    return true;
+  }
+  after_typing(character);
   return true;
 }
 

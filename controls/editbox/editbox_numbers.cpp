@@ -59,9 +59,8 @@ void Editbox::numeric_set(double minimum, double maximum) {
 }
 
 void Editbox::numeric_with_buttons_set(double minimum, double maximum) {
-  // The increment and decrement feature buttons come with the feature
-  // buttons; the numeric options hold without them.
   numeric_set(minimum, maximum);
+  step_buttons_add(1);
 }
 
 bool Editbox::value_step_apply(double step) {

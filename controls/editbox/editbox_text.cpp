@@ -294,7 +294,18 @@ void Editbox::word_wrap_toggle() { word_wrap_set(!word_wrap_get()); }
 
 void Editbox::word_wrap_option_set(bool off) { edit_options.set(EditOption::WordWrapOff, off); }
 
-void Editbox::step_buttons_glyphs_refresh() { invalidate(); }
+void Editbox::step_buttons_glyphs_refresh() {
+  for (ButtonControl* b : feature_buttons) {
+    if (b->commands.main == command_value(CommandId::StepUp)) b->icon_set(setting_int_get(kSettingBA_Increment));
+    if (b->commands.main == command_value(CommandId::StepDown)) b->icon_set(setting_int_get(kSettingBA_Decrement));
+  }
+  invalidate();
+}
+
+void Editbox::setting_changed(uint32_t code, int32_t index) {
+  Control::setting_changed(code, index);
+  if (index == kSettingBA_Increment || index == kSettingBA_Decrement) step_buttons_glyphs_refresh();
+}
 
 // ---- The text control's looks ----
 

@@ -53,6 +53,14 @@ void Editbox::button_right_click(ButtonControl* button, const MouseEvent& event)
   if (Control* owner = owner_get()) owner->button_right_click(button, event);
 }
 
+bool Editbox::hit_test(Point point, int32_t mode) {
+  if (!Control::hit_test(point, mode)) return false;
+  for (ButtonControl* b : feature_buttons) {
+    if (Control::is_alive(b) && b->is_shown() && b->rect_get().contains_point(point)) return false;
+  }
+  return true;
+}
+
 void Editbox::feature_buttons_enable() {
   if (!is_enabled()) return;
   const bool focused = has_focus();

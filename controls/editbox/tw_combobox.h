@@ -18,6 +18,7 @@ enum class ComboFlag : uint32_t {
   KeepEditText = 0x8,   // choosing an entry leaves the edit text alone
   EditsEntry = 0x10,    // the edit text edits the focused entry's text
   FreeText = 0x20,      // a pick-only combobox takes any text
+  DownKeepsClosed = 0x40,  // the Down key does not open the list
   WidestEntry = 0x80,   // as wide as its longest entry
   History = 0x200,      // a picker's history
   NotEditable = 0x400,
@@ -122,10 +123,59 @@ class Combobox : public Editbox {
   void drop_cancel();
   bool modes_cancel() override;
 
+  // ======== Keys, wheel, the open list, commands (editbox/combobox_input.cpp) ========
+  // Typed text is completed from the first entry that starts with it (the
+  // completion selected, so that typing on replaces it).
+  bool autocomplete = false;
+  // The entry focused before the last wheel step (-1: none).
+  int32_t wheel_index_before = -1;
+  // The drop button: the first feature button, hidden while the list is
+  // empty (unless DropButtonAlways); it runs the list-open command.
+  void drop_button_create();
+  // Clears the choice (text and focused entry) with the selection-change
+  // reports; false when there was none.
+  bool choice_clear();
+  void setting_changed(uint32_t code, int32_t index) override;
+  void displayed_after(bool on) override;
+  // Losing the focus closes an open list, cancelled.
+  void focus_changed(bool gained) override;
+
  protected:
   // A pick-only combobox opens its list on a press (a disabled one beeps);
   // an editable one places the caret as an editbox does.
   bool left_press(const MouseEvent& event) override;
+  // Down (unless DownKeepsClosed or in a table's cell), Alt+Down and F4
+  // open the list; Enter opens it in a cell editor; a letter opens a
+  // pick-only list at the first entry with that letter. The rest is the
+  // editbox's.
+  bool key_down(const KeyEvent& event) override;
+  // A turn steps the choice by one entry (not while the pointer is moving
+  // across, nor with the CBIgnoreWheel setting); the open list scrolls.
+  bool vwheel(const MouseEvent& event, double amount) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  // The list's click or Enter chooses its focused entry (shown for a
+  // moment, then the list closes and the owners and the window hear of
+  // the change); Escape cancels.
+  bool query_list_event(Control* source, int32_t event) override;
+  // A press outside the open list releases the drop button; a click there
+  // closes the list, cancelled.
+  void outside_press(const MouseEvent& event) override;
+  void outside_click(const MouseEvent& event) override;
+  void after_typing(int32_t character) override;
+
+ private:
+  // The family's commands: Append, Clear list, open, Clear selection,
+  // close.
+  bool combo_command(int32_t id);
+  // The next choice from the list goes in at the caret instead of
+  // replacing the text (the Append button).
+  bool append_next_choice = false;
+  // The pointer's last moves over the combobox (for the wheel).
+  Point wheel_move_point_;
+  uint32_t wheel_move_at_ = 0;
+  uint32_t wheel_moving_at_ = 0;
+  bool wheel_move_seen_ = false;
+  bool wheel_moving_ = false;
 
  public:
   // Places the list below the edit part (above it when the work area ends

@@ -453,9 +453,11 @@ class Editbox : public Control, public EditText {
   void word_wrap_toggle();
   bool word_wrap_get() const;
   void word_wrap_option_set(bool off);
-  // The glyphs of the increment and decrement buttons (feature buttons
-  // come with their own concern; nothing to refresh until then).
+  // The glyphs of the increment and decrement buttons, read again from
+  // their settings.
   void step_buttons_glyphs_refresh();
+  // The increment and decrement glyph settings rebuild the step buttons.
+  void setting_changed(uint32_t code, int32_t index) override;
   // The whole-text filters of the classes (8-bit and UTF-16).
   virtual void text_filter(String& narrow);
   virtual void text_filter_wide(String& wide);
@@ -710,6 +712,9 @@ class Editbox : public Control, public EditText {
   // Each button's enabled state from its options (nothing while the
   // editbox itself is disabled).
   void feature_buttons_enable();
+  // A point on a shown feature button is the button's, not the editbox's:
+  // the window's routing passes the editbox over there.
+  bool hit_test(Point point, int32_t mode) override;
   // The standard buttons; `type`: 0 caption, 1 caption and picture, 2
   // caption and glyph, 3 picture alone, others as each says.
   ButtonControl* append_button_add(int32_t type);
@@ -768,6 +773,10 @@ class Editbox : public Control, public EditText {
   bool left_release(const MouseEvent& event) override;
   bool left_double_click(const MouseEvent& event) override;
   bool mouse_moved(const MouseEvent& event) override;
+
+  // After every character typed by the key map (the combobox completes
+  // the text here); the editbox does nothing.
+  virtual void after_typing(int32_t character) {}
 
   // ---- The model's hooks ----
   EditRules edit_rules() const override;

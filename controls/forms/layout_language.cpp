@@ -617,6 +617,20 @@ Control* LayoutReader::list_build(FlagWord<LayoutFlag> flags, const LayoutProper
       if (layout_equal_nocase(*storage, k.word)) l->value_kind = k.kind;
     }
   }
+  if (const LayoutText* buttons = layout_prop(props, u"fb")) {
+    // Comma-separated button names, each compared exactly.
+    size_t start = 0;
+    while (start <= buttons->size()) {
+      size_t end = buttons->find(u',', start);
+      if (end == LayoutText::npos) end = buttons->size();
+      const LayoutText piece = buttons->substr(start, end - start);
+      if (piece == u"add") l->add_button_add(1);
+      if (piece == u"delete") l->delete_button_add(1);
+      if (piece == u"move") l->move_buttons_add(6);
+      if (piece == u"rename") l->rename_button_add(1);
+      start = end + 1;
+    }
+  }
   if (const LayoutText* selection = layout_prop(props, u"selection")) l->value_set(layout_wide_var(*selection));
   return l;
 }
@@ -640,6 +654,10 @@ Control* LayoutReader::scroll_build(FlagWord<LayoutFlag> flags, const LayoutProp
     if (size > range) size = range;
     if (size < 1) size = 1;
     s->page = static_cast<int32_t>(size);
+  }
+  // A click on the track jumps there: the bare word, or a true value.
+  if (const LayoutText* leap = layout_prop(props, u"leaptoclick")) {
+    s->flags.set(ScrollbarFlag::PageJumps, leap->empty() || layout_bool(*leap));
   }
   const LayoutText* value = layout_prop(props, u"value");
   s->position_set(value ? layout_int(*value) : s->minimum, true);

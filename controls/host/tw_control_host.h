@@ -138,6 +138,10 @@ class ControlHost {
   // The control a helper window draws instead of a control list (null for
   // ordinary hosts).
   virtual Control* root_control_get() const { return nullptr; }
+  // Where the corner of a helper window's client area lies on its root
+  // control's canvas, for a helper in which the control paints at its own
+  // coordinates (a drop-down list's popup): mouse points are moved by it.
+  virtual Point root_offset_get() const { return Point(); }
   void unclipped_control_set(Control* control) { unclipped_ = control; }
   // The focus requests and releases of the controls: see "Keyboard focus"
   // below.

@@ -27,6 +27,12 @@ class ControlPopupWindow : public UnclippedControlWindow {
     Window::paint(canvas, rect);
     if (WindowBase::is_alive(this)) canvas->origin_restore();
   }
+  // The pointer's points are the popup's client points: moved the same
+  // way, they are the control's.
+  Point root_offset_get() const override {
+    Control* root = root_control_get();
+    return root ? Point(root->rect_get().left, root->rect_get().top) : Point();
+  }
 };
 
 }  // namespace

@@ -59,13 +59,16 @@ bool Window::mouse_button_route(const MouseEvent& event) {
     }
     return false;
   }
-  // A helper window that carries one control (a drop-down list).
+  // A helper window that carries one control (a drop-down list); its
+  // client points are moved onto the control's canvas.
   ControlRef hosted_ref(hosted);
+  const Point offset = root_offset_get();
+  const MouseEvent on_root = event.at(Point(point.x + offset.x, point.y + offset.y));
   Rect client;
   client_area_canvas_get(&client);
   if (!client.contains_point(point) || is_disabled() || is_minimized()) {
     Control* target = hosted->owner_get() ? hosted->owner_get() : hosted;
-    const MouseEvent outside = control_event_for(target, event, this);
+    const MouseEvent outside = control_event_for(target, on_root, this);
     if (event.flags.has(MouseFlag::Click)) {
       target->outside_click(outside);
     } else {
@@ -77,8 +80,8 @@ bool Window::mouse_button_route(const MouseEvent& event) {
   for (Control* part : hosted->subcontrols()) candidates.emplace_back(part);
   for (const ControlRef& ref : candidates) {
     Control* c = ref.get();
-    if (!c || !c->is_displayed() || !c->hit_test_flags(control_event_for(c, event, this), 1)) continue;
-    if (control_button_dispatch(c, event)) return true;
+    if (!c || !c->is_displayed() || !c->hit_test_flags(control_event_for(c, on_root, this), 1)) continue;
+    if (control_button_dispatch(c, on_root)) return true;
     if (!WindowBase::is_alive(this) || !hosted_ref.alive()) return true;
   }
   return false;

@@ -298,6 +298,31 @@ TEST(LayoutLanguage, CombosListsAndScrollbarsTakeTheirProperties) {
   EXPECT_EQ(bar->position, 11);  // the thumb of 10 ends at the maximum
 }
 
+TEST(LayoutLanguage, ListButtonsStepButtonsAndLeapingScrollbarsComeFromTheirProperties) {
+  FormBuilder form;
+  int32_t at = -1;
+  String why;
+  ASSERT_TRUE(form.layout_parse(
+      "list { fb='add,delete,move,rename' }; list { fb='Add,moves,, delete' };"
+      "scroll { leaptoclick }; scroll { leaptoclick='no' }; edit { incdec='3,50' }",
+      &at, &why)) << at << " " << why.c_str();
+  ASSERT_EQ(form.controls.size(), 5u);
+  std::vector<int32_t> commands;
+  for (ButtonControl* b : static_cast<Listbox*>(form.controls[0])->feature_buttons) commands.push_back(b->commands.main);
+  EXPECT_EQ(commands, (std::vector<int32_t>{11325, 11327, 11018, 11019, 11345}));
+  // Each name is compared exactly: none of these is one.
+  EXPECT_TRUE(static_cast<Listbox*>(form.controls[1])->feature_buttons.empty());
+  EXPECT_TRUE(static_cast<Scrollbar*>(form.controls[2])->flags.has(ScrollbarFlag::PageJumps));
+  EXPECT_FALSE(static_cast<Scrollbar*>(form.controls[3])->flags.has(ScrollbarFlag::PageJumps));
+  auto* size = static_cast<Editbox*>(form.controls[4]);
+  ASSERT_EQ(size->feature_buttons.size(), 2u);
+  EXPECT_EQ(size->feature_buttons[0]->commands.main, command_value(CommandId::StepUp));
+  EXPECT_EQ(size->feature_buttons[1]->commands.main, command_value(CommandId::StepDown));
+  EXPECT_EQ(size->step_mode, 1);
+  EXPECT_DOUBLE_EQ(size->value_minimum, 3);
+  EXPECT_DOUBLE_EQ(size->value_maximum, 50);
+}
+
 TEST(LayoutLanguage, ContainersTakeTheControlsUntilTheyClose) {
   FormBuilder form;
   ASSERT_TRUE(form.layout_parse(
