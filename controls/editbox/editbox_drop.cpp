@@ -191,7 +191,7 @@ bool Editbox::files_pasted() {
 
 bool Editbox::files_drop(const std::vector<String>& wide_paths, const char16_t* title, const char16_t* intro,
                          Picture* picture, FlagWord<DropFlag> flags) {
-  if (!files_accepted()) return false;
+  if (!files_accepted() || !edit_rules().writable) return false;
   ControlRef self(this);
   if (files_dropped_hook(wide_paths, flags) || !self.alive() || wide_paths.empty()) return true;
   drop_caret_apply();
@@ -266,7 +266,8 @@ bool Editbox::files_drop(const std::vector<String>& wide_paths, const char16_t* 
         failure += u": " + drop_units(reason) + u"\r\n\r\n";
         units = own_width(failure);
       } else if (i + 1 < wide_paths.size() && units.length > 0) {
-        int32_t last = wide ? units.w_str()[units.length_wide() - 1] : static_cast<unsigned char>(units.data[units.length - 1]);
+        int32_t last =
+            wide ? units.w_str()[units.length_wide() - 1] : static_cast<unsigned char>(units.data[units.length - 1]);
         if (last != '\r' && last != '\n') units.append_string(own_width(u"\r\n"));
       }
       joined.append_string(units);
@@ -292,7 +293,8 @@ bool Editbox::files_drop(const std::vector<String>& wide_paths, const char16_t* 
   std::vector<std::u16string> lines;
   lines.reserve(items.size());
   for (const String& item : items) {
-    lines.push_back(what == DropWhat::Links ? file_link_for(drop_units(item)) : drop_person_path(item, what == DropWhat::Names));
+    lines.push_back(what == DropWhat::Links ? file_link_for(drop_units(item))
+                                            : drop_person_path(item, what == DropWhat::Names));
   }
   if (lines.empty()) return true;
   if (!wide && text_units() == 0 && what != DropWhat::Links && drop_option() && !edit_width_veto(TextWidth::Wide)) {
@@ -315,11 +317,7 @@ bool Editbox::files_drop(const std::vector<String>& wide_paths, const char16_t* 
   }
   String units = own_width(list);
   if (where == PutMode::ReplaceAll) {
-    change_begin(true);
-    text_replace_whole(std::move(units), text_width);
-    text_changed_steps(true);
-    caret_to_end();
-    change_end();
+    text_put(units, PutMode::ReplaceAll);
     return true;
   }
   if (where == PutMode::AtEnd) caret_to_end();
