@@ -74,8 +74,8 @@ TEST_F(ToolDialogsTest, DiscardParagraphsOffersItsTestsAndLimits) {
   EXPECT_TRUE(d.search_text->is_wide());
   EXPECT_EQ(d.search_text->length_limit, 4096);
   EXPECT_EQ(d.form.focus_control, d.search_text);
-  EXPECT_EQ(d.case_sensitive->balloon.title, String("Case Sensitive"));
-  EXPECT_EQ(d.whole_word->balloon.title, String("Whole Word"));
+  EXPECT_EQ(d.case_sensitive->balloon().title, String("Case Sensitive"));
+  EXPECT_EQ(d.whole_word->balloon().title, String("Whole Word"));
 
   // The length boxes: digits only, six of them, 1 to 999999 by their steps.
   for (Editbox* box : {d.longer_limit, d.shorter_limit}) {
