@@ -80,3 +80,10 @@ bool Control::value_exchange_as(VarStore& store, const char* name) {
   name_set("");
   return done;
 }
+
+bool Control::options_exchange_as(VarStore& store, const char* name) {
+  name_set(name);
+  bool done = options_exchange(store);
+  name_set("");
+  return done;
+}

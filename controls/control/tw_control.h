@@ -478,9 +478,10 @@ class Control {
 
   // ---- Text and saved values (control/control_text.cpp,
   // control/control_values.cpp, control/control_state.cpp) ----
-  // value_exchange under another name: the name is set for the call and
-  // emptied after it.
+  // value_exchange and options_exchange under another name: the name is
+  // set for the call and emptied after it.
   bool value_exchange_as(VarStore& store, const char* name);
+  bool options_exchange_as(VarStore& store, const char* name);
   // Puts the control's text on the clipboard as plain text; false when it
   // cannot (no clipboard, or a text that may not leave the control).
   virtual bool text_copy();

@@ -77,6 +77,7 @@ void EditText::text_replace_whole(String&& units, TextWidth width) {
 // ---- Typing ----
 
 bool EditText::char_insert(int32_t character) {
+  if (filter_active()) return filter_char_type(character, false);
   EditRules r = edit_rules();
   if (character == '\t') {
     if (!r.tabs) return false;
@@ -116,6 +117,7 @@ bool EditText::char_insert(int32_t character) {
 }
 
 bool EditText::char_delete(bool backward) {
+  if (filter_active()) return filter_char_delete(backward);
   if (selection_exists()) {
     selection_delete();
     return true;
@@ -142,6 +144,7 @@ bool EditText::char_delete(bool backward) {
 }
 
 bool EditText::char_overtype(int32_t character) {
+  if (filter_active()) return filter_char_type(character, true);
   if (selection_marked()) return char_insert(character);
   EditRules r = edit_rules();
   if ((character < 32 && character != '\t' && character != '\n') || character > 255) return false;
@@ -190,6 +193,7 @@ bool EditText::text_insert(String&& insert, FlagWord<InsertFlag> flags, InsertSe
   String units;
   units_from(insert, source_width, units);
   insert.free();
+  if (filter_active()) return filter_units_type(units);
   bool notify = !flags.has(InsertFlag::NoNotify);
   if (notify) change_begin(!flags.has(InsertFlag::NoUndo));
   bool done;
@@ -306,6 +310,7 @@ bool EditText::selection_replace_wide(const String& wide) {
 }
 
 bool EditText::range_delete(int32_t first, int32_t last, bool notify) {
+  if (filter_active()) return filter_range_delete(first, last);
   int32_t n = text_units();
   first = std::clamp(first, 0, n);
   last = std::clamp(last, -1, n - 1);

@@ -6,7 +6,7 @@
 #include "core/tw_codepage_convert.h"
 
 EditText::EditText(const EditText& other)
-    : text(other.text), text_width(other.text_width), caret_minimum(other.caret_minimum) {}
+    : text(other.text), text_width(other.text_width), caret_minimum(other.caret_minimum), filter(other.filter) {}
 
 // ---- Units and characters ----
 
@@ -104,6 +104,8 @@ int32_t EditText::line_shown(int32_t line) {
 // ---- Caret ----
 
 bool EditText::caret_store(int32_t position, bool refresh, int32_t line) {
+  // Under a filter the caret stands only where the layout allows.
+  if (filter_active()) position = filter.caret_snap(filter_text_get(), position, position >= caret);
   bool differs = position != caret;
   if (edit_caret_veto(position)) return false;
   caret = std::clamp(position, 0, text_units());

@@ -89,6 +89,12 @@ bool Editbox::command_text_model(int32_t id) {
         return commands_refused();
       }
       return true;
+    case CommandId::Calculator:
+      if (!calculator_command()) commands_refused();
+      return true;
+    case CommandId::Calendar:
+      if (!calendar_command()) commands_refused();
+      return true;
     case CommandId::InsertDateTime:
       date_time_insert();
       return true;

@@ -83,16 +83,9 @@ void Editbox::focus_changed(bool gained) {
   ControlHost* host = window();
   if (!host || !is_displayed()) return;
   if (gained) {
-    int height = text_box.line_height_get();
-    if (height <= 0) height = line_height_get();
-    if (!host->host_caret_create(insert_mode_get() && !overwrite_never() ? 2 : 4, height)) return;
-    state_set(ControlState::ShowsCaret, true);
     caret_refresh();
-    host->host_caret_show(true);
-  } else if (state_has(ControlState::ShowsCaret)) {
-    state_set(ControlState::ShowsCaret, false);
-    host->host_caret_show(false);
-    host->host_caret_destroy();
+  } else {
+    caret_hide();
   }
 }
 
@@ -330,7 +323,10 @@ bool Editbox::key_down(const KeyEvent& event) {
     return true;
   }
 
-  // 9. Typing.
+  // 9. Typing; a filter's sign key switches the sign.
+  if (filter_active() && (modifiers == KeyModifier::None || modifiers == KeyModifier::Shift) && filter_sign_key(key)) {
+    return true;
+  }
   if (key < 32 || key >= kKeySpecial) return false;
   int32_t character = key;
   if (!is_wide() && character > 127) {

@@ -191,18 +191,6 @@ bool Editbox::caret_scroll_into_view() {
   return text_box.first_visible_line != first;
 }
 
-void Editbox::caret_refresh() {
-  ControlHost* host = window();
-  if (!host || !has_focus() || !layout_ready()) return;
-  int32_t line = caret_line();
-  int32_t x = text_box.index_x_get(caret, line);
-  if (x < 0) x = 0;
-  // Text coordinates: text_to_client takes the scrolling off.
-  Point at(x, line * std::max(0, text_box.line_height_get()));
-  text_to_client(at);
-  host->host_caret_move(at.x, at.y);
-}
-
 int32_t Editbox::position_at_point(Point point, int32_t* line_out, bool clamp_line) {
   if (!layout_ready() || text_box.line_height_get() <= 0) return -1;
   Point origin = text_origin();

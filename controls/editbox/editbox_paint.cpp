@@ -91,8 +91,7 @@ bool Editbox::highlight_apply(const LookState& look) {
   const bool shown = look.keyboard_focus || (state_has(ControlState::NotFocusable) && is_read_only()) ||
                      edit_options.has(EditOption::SelectionAlwaysShown);
   if (!shown || selection_mode == SelectionMode::None) return false;
-  text_box.selection_background_color = skin_color_get(skin().highlight_background);
-  text_box.selection_text_color = skin_color_get(skin().highlight_text);
+  selection_colors_update();
   if (selection_mode == SelectionMode::Block) {
     text_box.block_corners[0] = block_start;
     text_box.block_corners[1] = block_end;

@@ -53,6 +53,8 @@ void Editbox::text_changed_steps(bool filter) {
     text_filter_units(units, text_width);
     if (!units.equals(text)) text_replace_whole(std::move(units), text_width);
   }
+  // A filtered editbox keeps its layout: the text is laid into it anew.
+  filter_reapply();
   if (text_units() == 0) selection_cancel();
   caret_clamp();
   caret_refresh();

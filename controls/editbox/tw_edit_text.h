@@ -18,14 +18,16 @@
 // and tell its window. PlainEditText answers the hooks with plain defaults:
 // rules set by hand, logical lines, a character grid for block selections.
 //
-// Input masks (patterns of editable positions) are not part of this model
-// yet: where a mask would act the model behaves as without one.
+// An input filter (EditboxFilter, a fixed layout of literal and input
+// positions) takes over typing, deleting and the caret's positions while it
+// has items.
 #pragma once
 
 #include <climits>
 #include <cstdint>
 #include <vector>
 
+#include "controls/editbox/tw_edit_filter.h"
 #include "core/tw_flag_word.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
@@ -229,9 +231,10 @@ class EditText {
   bool position_valid(int32_t position) const { return position >= 0 && position <= text_units(); }
   bool caret_valid() const { return position_valid(caret); }
   bool selection_contains(int32_t position) const;
-  // The first and last editable positions: 0 and the text length.
-  int32_t filter_first_position() const { return 0; }
-  int32_t filter_last_position() const { return text_units(); }
+  // The first and last editable positions: 0 and the text length, or
+  // the filter's first and last caret positions.
+  int32_t filter_first_position() const;
+  int32_t filter_last_position() const;
 
   // ======== Selection ========
   bool selection_exists() const;
@@ -338,6 +341,32 @@ class EditText {
   CaretState caret_state_get() const;
   void caret_state_set(const CaretState& state);
 
+  // ======== The input filter (controls/editbox/edit_filter_editing.cpp) ========
+  // The layout in force; empty: none.
+  EditboxFilter filter;
+  bool filter_active() const { return filter.active(); }
+  // The text as the filter sees it: one 16-bit unit per position.
+  std::u16string filter_text_get() const;
+  // The filter's empty layout in the model's width (empty without one).
+  void filter_template(String& out) const;
+  // Lays the text into the filter (the filter's empty layout when it does
+  // not fit), keeping the caret on an allowed position; no undo record.
+  void filter_reapply();
+  // The filter's typing (push along, or overtype), then a literal typed
+  // jumps past its position; false when refused.
+  bool filter_char_type(int32_t character, bool overtype);
+  // A piece of text (units of the model's width) typed into the layout
+  // character by character; false when none was taken.
+  bool filter_units_type(const String& units);
+  // Backspace (backward) or Delete; false when nothing was deleted.
+  bool filter_char_delete(bool backward);
+  // The positions first..last deleted, the caret where the filter says.
+  bool filter_range_delete(int32_t first, int32_t last);
+  // The sign key toggles the sign; the text is put back without an undo
+  // record, the caret stays and the selection is cancelled.
+  bool filter_sign_key(int32_t key);
+  bool filter_sign_set(bool shown);
+
   // ======== Filters ========
   // Prepares a whole text for the model: the single-line rule, the forced
   // case and the input kind (the owner may filter otherwise).
@@ -389,6 +418,9 @@ class EditText {
   bool block_insert(const String& units);
   // A line break in the model's width: CR LF or LF by the rules.
   void line_break_units(String& out);
+  // The filter's result put in as one change (undo: with a record first),
+  // the caret at a position.
+  void filter_text_put(const std::u16string& after, int32_t caret_after, bool undo);
 };
 
 // The model with plain answers: rules set by hand, logical lines, a

@@ -100,6 +100,7 @@ struct FlagEnumTraits<EditOption2> {
 enum class EditOption3 : uint32_t {
   None = 0,
   NoLineDuplicate = 0x4,
+  CompactStyle = 0x8,  // the compact style of tool windows
   QuickTextOff = 0x10,
   NoLineDuplicateKey = 0x20,
   DropLinesKept = 0x200,  // dropped names stay one a line (else one ";"-separated line)
@@ -150,6 +151,7 @@ struct FlagEnumTraits<FileLoadFlag> {
   static constexpr bool enabled = true;
 };
 
+class EditMask;
 class Menu;
 class Picture;
 
@@ -258,6 +260,43 @@ class Editbox : public Control, public EditText {
   bool jump_to_line_prompt();
   bool jump_to_offset_prompt();
 
+  // ---- Helpers (controls/editbox/editbox_helpers.cpp) ----
+  // The whole text (the value text) to the clipboard as UTF-16; false when
+  // it is empty or the editbox is a password field.
+  bool copy_all();
+  // Takes another editbox's text in its width, its selection and its caret
+  // (nothing from a password field into an editbox that is none).
+  void copy_from(const Editbox& other);
+  // The same text in the other width (8-bit through the code page), the
+  // undo history emptied and the caret home; nothing when unchanged.
+  void text_width_set(TextWidth width);
+  // Sorts the lines of the whole text as one undoable change (a progress
+  // window while a long text is sorted); true when the text changed.
+  bool lines_sort(bool descending);
+  // Borderless with narrow text margins (the calculator and other tool
+  // windows).
+  void compact_style_set();
+
+  // ---- Pickers (controls/editbox/editbox_pickers.cpp) ----
+  // "Calculator": the calculator over the editbox, starting at the number
+  // at the caret; its result (at most six decimals) goes in at the caret of
+  // a multi-line editbox, or becomes the whole text of any other. False
+  // for an unusable editbox or one without the calculator.
+  bool calculator_command();
+  // "Calendar": the calendar over the editbox on the date its text holds
+  // (today when none); the chosen date goes in at the caret. False for an
+  // unusable editbox.
+  bool calendar_command();
+
+  // ---- Input filter (controls/editbox/editbox_filter.cpp) ----
+  // Gives the editbox a fixed-layout filter (a copy), or the filter a
+  // window's edit mask describes: the text is laid into it, the caret goes
+  // to the first input position, and pasting, case and encoding
+  // conversion, the character map, the calculator, spelling and integer
+  // steps are switched off.
+  void filter_set(const EditboxFilter& source);
+  void filter_set(const EditMask& mask);
+
   // ---- Hyperlinks (controls/editbox/editbox_links.cpp) ----
   // A link begins at the position of a UTF-16 text.
   bool hyperlink_starts_at(const std::u16string& text, int32_t position, FlagWord<LinkTest> flags) const;
@@ -281,8 +320,32 @@ class Editbox : public Control, public EditText {
   // line is stored through `line` when given.
   int32_t position_at_point(Point point, int32_t* line, bool clamp_line);
   bool caret_to_point(Point point);
-  // Shows the window's caret at the caret position (focused editboxes).
-  void caret_refresh();
+  // ---- The caret shown (controls/editbox/editbox_caret_place.cpp) ----
+  // The unit at the caret; the code point there (a surrogate pair read as
+  // one).
+  int32_t char_at_caret() const;
+  int32_t code_point_at_caret() const;
+  // The point of an index in text coordinates: its x on its line (at
+  // least 0), and the top of its line in a multi-line editbox (else 0).
+  int32_t caret_x_get(int32_t index);
+  int32_t caret_y_get(int32_t index);
+  Point caret_point_get(int32_t index);
+  Point caret_point_current();
+  // Shows the caret at a point of the text (remember_x: its x becomes the
+  // x of vertical moves): as tall as a line within the text area, as wide
+  // as the setting CaretWidth2 (1 to 99 pixels) and, while overtyping, at
+  // least as wide as the character under it, clipped to the field.
+  void caret_place(Point point, bool remember_x);
+  // The window's caret in a rectangle, only while the editbox has the
+  // focus (false: hidden instead).
+  bool caret_show(const Rect& rect);
+  void caret_hide();
+  // Without the focus the caret is hidden; otherwise it is placed at the
+  // caret position (focused, displayed editboxes with a caret).
+  void caret_refresh(bool remember_x = false);
+  // The selection's colours from their skin elements, darkened without the
+  // focus (or, while the selection flashes, in its dark phase).
+  void selection_colors_update();
   // Scrolls the caret into view; true when the view moved.
   bool caret_scroll_into_view();
   void picture_set(Picture* picture);

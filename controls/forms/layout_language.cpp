@@ -11,6 +11,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/factory/tw_control_factory.h"
 #include "controls/forms/tw_form_builder.h"
 #include "controls/forms/tw_layout_language.h"
 #include "controls/list/tw_listbox.h"
@@ -348,7 +349,14 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
                                            u"cb-start", u"cb-stop", u"group-start", u"group-stop", u"texture"};
   bool known = false;
   for (const char16_t* k : kKnown) known = known || type == k;
+  // A class the layers above registered is made by its class name.
+  const ControlFactory* registered = nullptr;
   if (!known) {
+    std::string name;
+    for (char16_t ch : type) name.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
+    registered = control_factory_find_name(name.c_str());
+  }
+  if (!known && !registered) {
     scan_.pos = type_position;
     fail(kLayoutErrorInvalidType);
     error_ += type;
@@ -479,6 +487,9 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
     c = form_.drawer_add(LayoutFlag::NewRow);
   } else if (type == u"texture") {
     c = form_.texture_add(flags);
+  } else if (registered) {
+    c = form_.add(registered->create(), flags);
+    if (c && text_prop) c->text_set_wide(text.c_str());
   }
   ++built_;
   if (c) common_apply(c, props, previous);

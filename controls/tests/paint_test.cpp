@@ -533,10 +533,12 @@ TEST_F(EditboxPaintTest, PasswordsAreMaskedInEveryWidthAndSelectionsHighlightEit
   // A selection whose anchor follows the caret shows as the other way round;
   // an empty one shows nothing.
   EXPECT_EQ(pixels_of(forward), pixels_of(backward));
+  // Without the focus the selection's colour is darkened.
+  const Color unfocused = skin_element_color_get(kSkinHighlightBackground).brightness_adjusted(-0.15);
   int highlighted = 0;
-  for (COLORREF c : pixels_of(forward)) highlighted += paint_near_colour(c, skin_element_color_get(kSkinHighlightBackground));
+  for (COLORREF c : pixels_of(forward)) highlighted += paint_near_colour(c, unfocused);
   EXPECT_GT(highlighted, 0);
-  for (COLORREF c : pixels_of(none)) EXPECT_FALSE(paint_near_colour(c, skin_element_color_get(kSkinHighlightBackground)));
+  for (COLORREF c : pixels_of(none)) EXPECT_FALSE(paint_near_colour(c, unfocused));
 }
 
 TEST_F(EditboxPaintTest, AnEmptyEditboxShowsItsHintUnlessDisabledOrBlank) {

@@ -308,6 +308,19 @@ TEST_F(ControlStateTest, EscapedValuesAndTheFontSizeStepAreKeptInShape) {
   EXPECT_TRUE(nameless.value_exchange_as(store, "Other"));
   EXPECT_TRUE(nameless.name().is_empty());
   EXPECT_NE(file_text(path).find("Other=as\r\n"), std::string::npos);
+  // options_exchange_as does the same for the options: a splitter's
+  // position under a name of the caller's, read back into another one.
+  SplitterBar split;
+  split.fraction_set(0.3);
+  store.writing = true;
+  EXPECT_TRUE(split.options_exchange_as(store, "Splitter"));
+  EXPECT_TRUE(split.name().is_empty());
+  EXPECT_NE(file_text(path).find("Splitter="), std::string::npos);
+  SplitterBar back;
+  store.writing = false;
+  EXPECT_TRUE(back.options_exchange_as(store, "Splitter"));
+  EXPECT_DOUBLE_EQ(back.fraction, 0.3);
+  EXPECT_TRUE(back.name().is_empty());
 }
 
 TEST_F(ControlStateTest, APasswordThatCannotBeReadLeavesTheDefault) {
