@@ -1,5 +1,7 @@
 #include "system/tw_person_paths.h"
 
+#include "platform/file_names.h"
+
 namespace {
 
 constexpr char16_t kPersonPathEscapeBase = 0xF000;
@@ -92,3 +94,38 @@ String person_path_string(const std::u16string& text) {
 String path_for_person(const String& path) { return person_path_string(path_for_person(person_path_std(path))); }
 
 String path_from_person(const String& text) { return person_path_string(path_from_person(person_path_std(text))); }
+
+std::u16string file_link_for(const std::u16string& path) {
+  std::string bytes;
+  if (!windows_path_to_linux(path.c_str(), &bytes, false)) {
+    bytes.clear();
+    for (char16_t c : path_for_person(path)) {
+      // UTF-8 of the person's form (a lone surrogate as its three bytes).
+      if (c < 0x80) {
+        bytes.push_back(static_cast<char>(c));
+      } else if (c < 0x800) {
+        bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      } else {
+        bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      }
+    }
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  std::u16string link = u"file://";
+  if (bytes.empty() || bytes[0] != '/') link.push_back(u'/');
+  for (unsigned char c : bytes) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      link.push_back(c);
+    } else {
+      link.push_back(u'%');
+      link.push_back(static_cast<char16_t>(kHex[c >> 4]));
+      link.push_back(static_cast<char16_t>(kHex[c & 15]));
+    }
+  }
+  return link;
+}

@@ -33,3 +33,9 @@ std::u16string path_from_person(const std::u16string& text);
 // The same over UTF-16 Strings.
 String path_for_person(const String& path);
 String path_from_person(const String& text);
+
+// A file's link as other programs read it: "file://" and the file's Linux
+// path with every byte but letters, digits, "-._~" and "/" percent-escaped,
+// so any name Linux allows comes back exactly. A path that names no local
+// file (another drive, a network path) is linked by its person's form.
+std::u16string file_link_for(const std::u16string& path);

@@ -55,7 +55,7 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::UnicodeSwitch), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::InsertDateTime), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::DuplicateLine), CommandFamily::Editbox, CommandState::Live, ""},
-    {command_value(CommandId::WordSelectOption), CommandFamily::Editbox, CommandState::Stubbed, "editbox mouse input"},
+    {command_value(CommandId::WordSelectOption), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::DecodeMimeHeader), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::DecodeHex), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::EncodeHex), CommandFamily::Editbox, CommandState::Live, ""},

@@ -35,6 +35,9 @@ bool Editbox::command_text_model(int32_t id) {
     case CommandId::Deselect:
       selection_cancel();
       return true;
+    case CommandId::WordSelectOption:
+      edit_options2.set(EditOption2::WordsByBlanks, !edit_options2.has(EditOption2::WordsByBlanks));
+      return true;
     case CommandId::IntegerDecrement:
     case CommandId::IntegerIncrement:
       if (!writable || integer_step_disabled()) return commands_refused();

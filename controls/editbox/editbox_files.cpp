@@ -31,14 +31,6 @@ WindowBase* files_owner(Control* control) { return control->window() ? control->
 // Every line break (CR, LF, CR LF, LF CR) as CR LF.
 void files_crlf(String& units, bool wide) { wide ? units.normalize_crlf_wide() : units.normalize_crlf(); }
 
-// True when the UTF-16 text holds a character the code page cannot.
-bool files_beyond_code_page(const String& wide, int code_page) {
-  String narrow, back;
-  if (!wide_string_to_multibyte(wide, &narrow, code_page, "\x01", 0)) return true;
-  if (!string_to_wide(narrow, &back, code_page)) return true;
-  return !back.equals(wide);
-}
-
 }  // namespace
 
 // ---- Saving ----
@@ -134,15 +126,22 @@ bool Editbox::save_to_file(const char16_t* path, int32_t flags) {
 
 // ---- Pasting ----
 
+bool Editbox::text_beyond_code_page(const String& wide, int code_page) {
+  String narrow, back;
+  if (!wide_string_to_multibyte(wide, &narrow, code_page, "\x01", 0)) return true;
+  if (!string_to_wide(narrow, &back, code_page)) return true;
+  return !back.equals(wide);
+}
+
 bool Editbox::paste() {
   if (paste_begin_hook()) return true;
   ControlHost* host = window();
   if (!host) return false;
-  if (host->host_clipboard_has_files()) return paste_files_hook();
+  if (host->host_clipboard_has_files()) return files_pasted();
   String wide;
   if (!host->host_clipboard_text_get(wide)) return false;
   if (!is_wide() && text_units() == 0 && edit_options2.has(EditOption2::UnicodeItem) &&
-      files_beyond_code_page(wide, code_page_get()) && !edit_width_veto(TextWidth::Wide)) {
+      text_beyond_code_page(wide, code_page_get()) && !edit_width_veto(TextWidth::Wide)) {
     // An empty 8-bit editbox that offers Unicode becomes UTF-16 for a
     // text it could not hold.
     text_replace_whole(String(), TextWidth::Wide);

@@ -191,7 +191,7 @@ bool Editbox::left_double_click(const MouseEvent& event) {
   int32_t words_end = shown_end;
   while (words_end > first && (unit_at(words_end - 1) == ' ' || unit_at(words_end - 1) == '\t')) --words_end;
   int32_t start = 0, end = 0;
-  if (!shift && position < words_end && word_bounds_at(position, start, end, 0)) {
+  if (!shift && position < words_end && double_click_word(position, start, end)) {
     selection_mode = SelectionMode::Characters;
     selection_set(start, end);
     return true;

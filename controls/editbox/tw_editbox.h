@@ -14,6 +14,7 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
+#include "controls/editbox/tw_edit_drop.h"
 #include "controls/editbox/tw_edit_numbers.h"
 #include "controls/editbox/tw_edit_search.h"
 #include "controls/editbox/tw_edit_text.h"
@@ -42,6 +43,7 @@ enum class EditOption : uint32_t {
   AlwaysOvertype = 0x2000,
   NextButtonGroup = 0x4000,  // the next feature button starts a group
   LabelText = 0x8000,        // set on labels
+  RightClickMovesCaret = 0x10000,  // a plain right click puts the caret there first
   WordWrapOffered = 0x20000,  // the user may switch word wrap
   ComboPart = 0x40000,       // the edit part of a combobox
   NoCaseConversion = 0x80000,
@@ -71,6 +73,7 @@ enum class EditOption2 : uint32_t {
   NoStatistics = 0x20,
   Calendar = 0x80,
   NoSpellCheck = 0x100,
+  NoTextDrag = 0x200,  // selected text is never dragged out
   NoSearch = 0x400,
   CrLfBreaks = 0x1000,
   MacroManagerOff = 0x8000,
@@ -80,12 +83,13 @@ enum class EditOption2 : uint32_t {
   NoSpeech = 0x100000,
   SelectionPulse = 0x200000,       // the selection is animated (the spell check shows a word)
   SelectionPulsePhase = 0x400000,  // the animation's phase
+  WordsByBlanks = 0x800000,        // a double click's word runs between blanks (else letters and digits)
   WideValue = 0x1000000,           // the value exchanged with a Var is UTF-16
   RuledLines = 0x2000000,          // a line under every text line
   LabelWrap = 0x4000000,  // set on labels
   TextRaised = 0x10000000,  // the text raised by the font's centre correction
   NoFrame = 0x20000000,
-  Standard = 0x80000000,  // set on every editbox at construction
+  Standard = 0x80000000,  // set on every editbox at construction; a dropped folder stands for its files
 };
 template <>
 struct FlagEnumTraits<EditOption2> {
@@ -99,6 +103,7 @@ enum class EditOption3 : uint32_t {
   CompactStyle = 0x8,  // the compact style of tool windows
   QuickTextOff = 0x10,
   NoLineDuplicateKey = 0x20,
+  DropLinesKept = 0x200,  // dropped names stay one a line (else one ";"-separated line)
 };
 template <>
 struct FlagEnumTraits<EditOption3> {
@@ -148,6 +153,7 @@ struct FlagEnumTraits<FileLoadFlag> {
 
 class EditMask;
 class Menu;
+class Picture;
 
 class Editbox : public Control, public EditText {
  public:
@@ -402,6 +408,26 @@ class Editbox : public Control, public EditText {
   void drag_select_to(Point point);
   bool drag_selecting() const { return edit_options.has(EditOption::DragSelect); }
 
+  // ---- The right button, cursor, mnemonic and notices (controls/editbox/editbox_pointer.cpp) ----
+  // A right press on the selection arms a drag of the selected text (when
+  // the setting lets text be dragged; never from a password field).
+  bool right_press(const MouseEvent& event) override;
+  // With RightClickMovesCaret, a plain right click without a selection
+  // puts the caret there; the context menu opens either way.
+  bool right_click(const MouseEvent& event) override;
+  // The I-beam (the no-entry cursor while disabled) over the text only.
+  bool cursor_for_point(Point point) override;
+  // The mnemonic (an upper-case letter or digit; 0 none): its key focuses
+  // the editbox and selects its editable text.
+  int32_t hotkey_char = 0;
+  void hotkey_set(int32_t character) override { hotkey_char = character; }
+  bool hotkey_test(int32_t character) override;
+  // Selects the editable text, caret at its start, when the editbox is
+  // reached through its mnemonic (nothing when something is selected).
+  void activate_select();
+  // The tab distance follows its settings; the step buttons their glyphs.
+  void setting_changed(uint32_t code, int32_t index) override;
+
   // ---- Selection geometry (controls/editbox/editbox_selection.cpp) ----
   bool selection_rect_get(Rect& out);
   bool selection_rect_screen_get(Rect& out);
@@ -494,6 +520,8 @@ class Editbox : public Control, public EditText {
   // without writing.
   virtual bool save_text_get(const char16_t* path, int32_t flags, String* out);
   bool paste();
+  // The text units hold a character the code page cannot (UTF-16 text).
+  static bool text_beyond_code_page(const String& wide, int code_page);
   bool paste_text(String text);
   bool paste_text_wide(String text);
   void quick_text_insert();
@@ -505,6 +533,39 @@ class Editbox : public Control, public EditText {
   // when painted and at most 1024 characters long.
   void password_set();
   bool is_password() const { return copy_forbidden; }
+
+  // ---- Files dropped or pasted (controls/editbox/editbox_drop.cpp) ----
+  // How dropped files go in; Ask shows the question.
+  DropMode drop_mode = DropMode::Ask;
+  // Where a drop points (a text position), -1 for none: the drop goes in
+  // there instead of at the caret.
+  int32_t drop_caret = -1;
+  bool files_accepted() const { return edit_options.has(EditOption::AcceptsFiles); }
+  // Takes dropped files or not; a window shown already becomes a drop
+  // target for them.
+  void files_accept_set(bool on);
+  // A dropped folder stands for the files in it and below it.
+  bool dropped_folders_expand() const { return edit_options2.has(EditOption2::Standard); }
+  // Puts the drop caret in force: inside the selection it is only
+  // forgotten, elsewhere the selection goes and the caret moves there.
+  void drop_caret_apply();
+  // Files (UTF-16 paths in the program's form) dropped or pasted: their
+  // contents, names, paths or file links go in by the drop mode (or the
+  // question, with the title, the intro text and the picture). False when
+  // the editbox takes no files; true when it dealt with them, also when
+  // the question was cancelled.
+  bool files_drop(const std::vector<String>& wide_paths, const char16_t* title, const char16_t* intro,
+                  Picture* picture, FlagWord<DropFlag> flags);
+  // A class's own handling of dropped files, asked first; true ends the drop.
+  virtual bool files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) { return false; }
+  // The files on the clipboard, pasted: the question titled "Paste Files".
+  virtual bool files_pasted();
+  // A text in the editbox's own width: at the caret (as typed, over the
+  // selection), appended (a multi-line text not ending in a line break
+  // gets one first) or in place of the whole text, caret at the end. A
+  // single-line editbox makes each line break a blank (and, unless at the
+  // caret, drops the trailing ones). False for an empty text.
+  virtual bool text_put(const String& units, PutMode mode);
 
   // ---- Text tools (controls/editbox/text_tools.cpp) ----
   // Runs a tool on the selection (or the whole text) as one undoable
@@ -610,7 +671,6 @@ class Editbox : public Control, public EditText {
   bool text_copy() override;
   // The class hooks of pasting and saving.
   virtual bool paste_begin_hook() { return false; }
-  virtual bool paste_files_hook() { return false; }
   virtual bool paste_text_hook(String& wide) { return false; }
   virtual void paste_adjust(String& narrow) {}
   virtual void paste_adjust_wide(String& wide) {}
@@ -824,6 +884,8 @@ class Editbox : public Control, public EditText {
   // A position between the two units of a CR LF or LF CR pair moves before
   // the pair.
   int32_t line_break_snap(int32_t position) const;
+  // The word around a position that a double click selects.
+  bool double_click_word(int32_t position, int32_t& start, int32_t& end);
   // The drag selection's tick: the scroll delay counts down and the
   // selection follows the last pointer position.
   void drag_tick();

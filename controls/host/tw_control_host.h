@@ -480,6 +480,11 @@ class ControlHost {
   // The clipboard's Unicode text; false when there is none.
   virtual bool host_clipboard_text_get(String& wide_text) { return false; }
   virtual bool host_clipboard_has_files() { return false; }
+  // A control came to take dropped files: the window becomes a drop
+  // target for them (once it has its native window).
+  virtual void host_files_drop_want() {}
+  // The files on the clipboard (UTF-16 paths in the program's form).
+  virtual bool host_clipboard_files_get(std::vector<String>& wide_paths) { return false; }
   // Bytes on the clipboard under a format registered by name (the name is
   // the MIME type other programs see); false when the clipboard cannot
   // take them, or holds none of that format.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "controls/control/tw_control.h"
@@ -26,6 +27,8 @@
 // The timer that ticks the controls of the tick list, and its period.
 constexpr uint32_t kTimerControlTicks = 11114;
 constexpr uint32_t kControlTickPeriodMs = 75;
+
+class Editbox;
 
 class Window : public WindowBase, public ControlHost {
  public:
@@ -238,6 +241,7 @@ class Window : public WindowBase, public ControlHost {
   void state_exchange(VarStore& store, uint32_t flags);
   bool host_clipboard_text_get(String& wide_text) override;
   bool host_clipboard_has_files() override;
+  bool host_clipboard_files_get(std::vector<String>& wide_paths) override;
   bool host_clipboard_has_text() override;
   bool host_clipboard_data_set(const char* format_name, const String& bytes) override;
   bool host_clipboard_data_get(const char* format_name, String& bytes) override;
@@ -307,7 +311,23 @@ class Window : public WindowBase, public ControlHost {
   bool host_cursor_screen_get(Point* screen_point) const override;
   int host_dpi_x() const override;
 
+  // ---- Files dropped from other programs (controls/host/window_drop.cpp) ----
+  // Once it has its native window and one of its editboxes takes files,
+  // the window is a drop target: files dropped on such an editbox go in
+  // there (at the point they were dropped).
+  void host_files_drop_want() override;
+  // The editbox taking files at a canvas point; null when none does.
+  Editbox* files_drop_editbox_at(Point point);
+  // Files dropped at a canvas point; false when no editbox there took them.
+  bool files_dropped_at(Point point, const std::vector<String>& wide_paths);
+  void before_unlink() override;
+
  private:
+  class ControlDropTarget;
+  std::unique_ptr<ControlDropTarget> control_drop_;
+  HWND control_drop_hwnd_ = nullptr;  // where it is registered
+  void files_drop_revoke();
+
   std::vector<Control*> adopted_;
   Control* status_text_ = nullptr;  // adopted
   bool arrange_resizing_ = false;  // the fit is resizing the window

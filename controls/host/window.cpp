@@ -27,6 +27,7 @@ Window::~Window() {
   // The controls go before the native window and its device context.
   controls_take_down();
   close(kCloseForced);
+  files_drop_revoke();
 }
 
 void Window::controls_take_down() {

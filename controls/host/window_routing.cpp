@@ -58,6 +58,7 @@ void Window::timer(uint32_t id) {
 void Window::after_create_complete() {
   WindowBase::after_create_complete();
   if (WindowBase::is_alive(this) && !tick_controls().empty()) host_tick_timer_set(true);
+  if (WindowBase::is_alive(this)) host_files_drop_want();
 }
 
 // ---- Mouse ----

@@ -3,6 +3,7 @@
 // pasting into controls, and the bytes of formats registered by name.
 #include "controls/host/tw_window.h"
 #include "core/tw_varstore.h"
+#include "core/tw_vector.h"
 #include "system/tw_clipboard.h"
 
 void Window::state_exchange(VarStore& store, uint32_t flags) {
@@ -39,6 +40,14 @@ bool Window::host_clipboard_text_get(String& wide_text) {
 }
 
 bool Window::host_clipboard_has_files() { return clipboard_has_files(); }
+
+bool Window::host_clipboard_files_get(std::vector<String>& wide_paths) {
+  PointerVector<String> names;
+  if (!clipboard_files_get(&names, kDropFilesWide)) return false;
+  wide_paths.resize(static_cast<size_t>(names.count));
+  if (names.count > 0) names.copy_to(wide_paths.data());
+  return true;
+}
 
 bool Window::host_clipboard_has_text() { return clipboard_has_text(); }
 

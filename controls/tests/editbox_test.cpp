@@ -122,7 +122,7 @@ TEST(EditboxTest, CommandsActOnTheText) {
   EXPECT_TRUE(words.command_dispatch(command_value(CommandId::Cut)));
   EXPECT_EQ(words.text.length, 0);
   // Ids of the concerns still to come go on to the root.
-  EXPECT_FALSE(words.command_dispatch(command_value(CommandId::WordSelectOption)));
+  EXPECT_FALSE(words.command_dispatch(command_value(CommandId::MacroManager)));
 }
 
 TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {

@@ -80,6 +80,9 @@ class FolderBrowseEditbox : public PickerCombobox {
   // Dropped (flags bit 1: pasted) paths: exactly one is taken, cut back to
   // its nearest existing folder. Always answers that the paths were taken.
   bool files_dropped(const std::vector<String>& wide_paths, uint32_t flags);
+  bool files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) override {
+    return files_dropped(wide_paths, flags.has(DropFlag::Pasted) ? 2 : 0);
+  }
 
   int32_t editbox_kind() const { return kEditboxKind; }
 
