@@ -188,4 +188,35 @@ TEST_F(JourneyUnderX, OnASmallScreenAt144DpiTheWindowsScaleAndHoldTogether) {
   EXPECT_EQ(last_run_.code, 0) << last_run_.err;
 }
 
+// A large screen (2560 x 1600) whose desktop asks for 192 dpi: the same
+// first start, focus look, caret and About as at 96 dpi, and a menu bar
+// twice as tall as at 96 dpi on the same screen.
+TEST_F(JourneyUnderX, At192DpiTheWindowsScaleAndHoldTogether) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(2560, 1600, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+
+  home_new("home96");
+  shot_prefix_ = "large-dpi96-";
+  XObserver::Id main = first_start();
+  ASSERT_NE(main, 0u);
+  const int bar_at_96 = menu_bar_height(main);
+  ASSERT_GT(bar_at_96, 0) << "no menu bar found";
+  keys("alt+F4");
+  runs_join();
+
+  ASSERT_TRUE(dpi_set(192));
+  home_new("home192");
+  shot_prefix_ = "dpi192-";
+  main = first_start();
+  ASSERT_NE(main, 0u);
+  EXPECT_NEAR(menu_bar_height(main), bar_at_96 * 2, bar_at_96 / 4) << "the menu bar does not follow the resolution";
+  EXPECT_EQ(field_boxes(main).size(), 8u) << "the fields do not show whole";
+  caret_and_focus(main);
+  owned_window(main, "alt+h", "a", "About", "05-about");
+  keys("alt+F4");
+  runs_join();
+  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+}
+
 }  // namespace
