@@ -84,11 +84,13 @@ int char_to_upper_latin(int c) {
 
 namespace {
 
-int icu_is_lower(int c) { return u_islower(c) ? 1 : 0; }
-int icu_is_upper(int c) { return u_isupper(c) ? 1 : 0; }
-int icu_is_alpha(int c) { return u_isalpha(c) ? 1 : 0; }
-int icu_to_lower(int c) { return u_tolower(c); }
-int icu_to_upper(int c) { return u_toupper(c); }
+// ASCII, by far the most common, is answered here: ICU gives the same
+// answers, and it is loaded only when text outside ASCII needs it.
+int icu_is_lower(int c) { return (c < 0x80 ? char_is_lower(c) : u_islower(c)) ? 1 : 0; }
+int icu_is_upper(int c) { return (c < 0x80 ? char_is_upper(c) : u_isupper(c)) ? 1 : 0; }
+int icu_is_alpha(int c) { return (c < 0x80 ? char_is_alpha(c) : u_isalpha(c)) ? 1 : 0; }
+int icu_to_lower(int c) { return c < 0x80 ? char_to_lower(c) : u_tolower(c); }
+int icu_to_upper(int c) { return c < 0x80 ? char_to_upper(c) : u_toupper(c); }
 
 }  // namespace
 

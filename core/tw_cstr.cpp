@@ -59,6 +59,40 @@ const UCollator* nocase_collator() {
   return collator;
 }
 
+// The places of the printable ASCII characters (space to tilde) in the
+// collator's case-blind order: ranks of their primary weights, a letter's
+// two cases sharing one. Between two texts of these characters alone the
+// order is the ranks' order, character by character, then the shorter text
+// first; that answers most comparisons (file names above all) without ICU,
+// which is then never loaded. A test compares it with the collator.
+constexpr unsigned char kAsciiOrder[95] = {
+    1,  7,  11, 23, 33, 24, 22, 10, 12, 13, 19, 27, 4,  3,  9,  20,  // space to /
+    34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 6,  5,  28, 29, 30, 8,   // 0 to ?
+    18, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,  // @ to O
+    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 14, 21, 15, 26, 2,   // P to _
+    25, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,  // ` to o
+    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 16, 31, 17, 32,      // p to ~
+};
+constexpr int kNotAscii = 2;
+
+bool printable_ascii(const char16_t* s, int n) {
+  for (int i = 0; i < n; ++i)
+    if (s[i] < 0x20 || s[i] > 0x7E) return false;
+  return true;
+}
+
+// -1, 0 or 1 as the collator would answer, or kNotAscii when a text holds
+// anything else (or its length is not given).
+int ascii_collate_nocase(const char16_t* a, int na, const char16_t* b, int nb) {
+  if (na < 0 || nb < 0 || !printable_ascii(a, na) || !printable_ascii(b, nb)) return kNotAscii;
+  int n = na < nb ? na : nb;
+  for (int i = 0; i < n; ++i) {
+    int x = kAsciiOrder[a[i] - 0x20], y = kAsciiOrder[b[i] - 0x20];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
 // 0 when both are null or the non-null one is empty; -1 / 1 for a null a / b.
 template <class C>
 int null_rule(const C* a, const C* b) {
@@ -284,6 +318,8 @@ int wchars_compare_n_nocase(const char16_t* a, const char16_t* b, int n) {
 }
 
 int wchars_collate_nocase(const char16_t* a, int na, const char16_t* b, int nb) {
+  int quick = ascii_collate_nocase(a, na, b, nb);
+  if (quick != kNotAscii) return quick;
   const UCollator* c = nocase_collator();
   if (!c) return -2;
   return static_cast<int>(ucol_strcoll(c, a, na, b, nb));

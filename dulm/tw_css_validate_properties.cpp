@@ -313,8 +313,9 @@ constexpr bool name_has(std::string_view name, std::initializer_list<std::string
 }
 
 // The flag bits of a row. The newer-module and non-standard sets are
-// families of names rather than closed lists.
-constexpr uint32_t row_flags(std::string_view name) {
+// families of names rather than closed lists. Worked out by the compiler,
+// row by row: the table is constant data, built by no code at start.
+consteval uint32_t row_flags(std::string_view name) {
   uint32_t f = 0;
   bool mozilla = name_in(name, {"-moz-osx-font-smoothing", "-moz-user-disabled", "-moz-user-focus", "-moz-user-input",
                                 "-moz-border-radius-topleft", "-moz-border-radius-topright",
@@ -438,9 +439,9 @@ constexpr uint32_t row_flags(std::string_view name) {
 
 }  // namespace
 
-// Filled when the program starts (not at compile time: working out 483 rows'
-// flags is beyond some compilers' limits on constant evaluation).
-const CssProperty kCssProperties[] = {
+// Each row's flags are a constant of their own (working out all 483 rows in
+// one constant evaluation is beyond some compilers' limits).
+constinit const CssProperty kCssProperties[] = {
     {"align-content", row_flags("align-content"), content_alignment},
     {"align-items", row_flags("align-items"), self_alignment},
     {"align-self", row_flags("align-self"), items_alignment},

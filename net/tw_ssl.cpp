@@ -19,6 +19,7 @@
 #include "dulm/tw_url.h"
 #include "net/tw_socket.h"
 #include "platform/kernel.h"
+#include "platform/lazy_libraries.h"
 #include "platform/threads.h"
 #include "system/tw_thread.h"
 #include "system/tw_ticks.h"
@@ -189,6 +190,9 @@ void tls_library_cleanup() {
 }
 
 void ssl_thread_cleanup() {
+  // A process that never used OpenSSL has not loaded it: nothing to free,
+  // and the call would load it.
+  if (!lazy_library_loaded(LazyLibrary::kCrypto)) return;
   try {
     OPENSSL_thread_stop();
   } catch (...) {

@@ -1,8 +1,11 @@
 // The window, drawing, font and sound libraries (Xlib, xkbcommon, XFixes,
-// the X extensions of libXext, cairo, pixman, fontconfig, FreeType, ALSA)
-// and the session bus's libdbus are loaded on first use rather
-// than at start: a batch run that draws nothing never loads them, and
-// loading them is most of what a start costs.
+// the X extensions of libXext, cairo, pixman, fontconfig, FreeType, ALSA),
+// the session bus's libdbus, ICU, OpenSSL and PCRE2 are loaded on first use
+// rather than at start: a batch run that draws nothing never loads the
+// first, a run that meets no foreign host name, TLS or pattern not the
+// others, and loading them (their relocations above all: ICU and OpenSSL
+// are bound at load, tens of thousands of them) is most of what a start
+// costs.
 //
 // Every function the program calls in them (lazy_functions.inc) has a stub
 // here under its own name. A stub jumps through its slot; at first the slot
@@ -14,6 +17,7 @@
 #include "platform/lazy_libraries.h"
 
 #include <dlfcn.h>
+#include <unicode/uvernum.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,14 +44,21 @@ namespace {
 #define PRAVIX_LAZY_XFIXES 7
 #define PRAVIX_LAZY_XEXT 8
 #define PRAVIX_LAZY_DBUS 9
-constexpr int kLazyLibraries = 10;
+#define PRAVIX_LAZY_ICUUC 10
+#define PRAVIX_LAZY_ICUI18N 11
+#define PRAVIX_LAZY_SSL 12
+#define PRAVIX_LAZY_CRYPTO 13
+#define PRAVIX_LAZY_PCRE2_8 14
+#define PRAVIX_LAZY_PCRE2_16 15
+constexpr int kLazyLibraries = 16;
 
 // Their names as the system knows them (set by the build from the
 // libraries it linked against).
 const char* const kLibraryNames[kLazyLibraries] = {
     PRAVIX_SONAME_CAIRO, PRAVIX_SONAME_PIXMAN,    PRAVIX_SONAME_FONTCONFIG, PRAVIX_SONAME_FREETYPE,
     PRAVIX_SONAME_ALSA,  PRAVIX_SONAME_X11,       PRAVIX_SONAME_XKBCOMMON,  PRAVIX_SONAME_XFIXES,
-    PRAVIX_SONAME_XEXT,  PRAVIX_SONAME_DBUS,
+    PRAVIX_SONAME_XEXT,  PRAVIX_SONAME_DBUS,      PRAVIX_SONAME_ICUUC,      PRAVIX_SONAME_ICUI18N,
+    PRAVIX_SONAME_SSL,   PRAVIX_SONAME_CRYPTO,    PRAVIX_SONAME_PCRE2_8,    PRAVIX_SONAME_PCRE2_16,
 };
 
 std::atomic<void*> g_handles[kLazyLibraries];
@@ -183,5 +194,11 @@ pravix_lazy_first_call:
       "pravix_lazy_name_" #NAME ":\n"                                                    \
       "  .asciz \"" #NAME "\"\n"                                                         \
       ".popsection\n");
+// ICU's functions carry its version in their names (ucol_open_72): the
+// headers rename every call, and the stub takes the renamed name.
+#define PRAVIX_LAZY_EXPANDED(LIBRARY, NAME) PRAVIX_LAZY(LIBRARY, NAME)
+#define PRAVIX_LAZY_ICU(LIBRARY, NAME) PRAVIX_LAZY_EXPANDED(LIBRARY, U_ICU_ENTRY_POINT_RENAME(NAME))
 #include "platform/lazy_functions.inc"
+#undef PRAVIX_LAZY_ICU
+#undef PRAVIX_LAZY_EXPANDED
 #undef PRAVIX_LAZY

@@ -1,8 +1,26 @@
-// The window, drawing, font and sound libraries and libdbus are loaded on first use
-// (lazy_libraries.cpp): a program that never calls them never loads them.
+// The window, drawing, font and sound libraries, libdbus, and the text (ICU),
+// TLS and digest (OpenSSL) and pattern (PCRE2) libraries are loaded on first
+// use (lazy_libraries.cpp): a program that never calls them never loads them.
 #pragma once
 
-enum class LazyLibrary { kCairo, kPixman, kFontconfig, kFreetype, kAlsa, kX11, kXkbcommon, kXfixes, kXext, kDbus };
+enum class LazyLibrary {
+  kCairo,
+  kPixman,
+  kFontconfig,
+  kFreetype,
+  kAlsa,
+  kX11,
+  kXkbcommon,
+  kXfixes,
+  kXext,
+  kDbus,
+  kIcuuc,
+  kIcui18n,
+  kSsl,
+  kCrypto,
+  kPcre2_8,
+  kPcre2_16,
+};
 
 // Whether the library has been loaded by this process's calls.
 bool lazy_library_loaded(LazyLibrary library);

@@ -1,5 +1,6 @@
 // What the tools give the layers below at start-up: the makers the form
-// builder builds its tool controls with, and the tool windows the controls
+// builder builds its tool controls with, the control classes the factory
+// makes by name (the port field), and the tool windows the controls
 // open (the help viewer, prompts, the busy window, speaking, pages in the
 // browser).
 #include "tools/tw_tools.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 
+#include "controls/factory/tw_control_factory.h"
 #include "controls/forms/tw_form_builder.h"
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
@@ -15,6 +17,7 @@
 #include "tools/help/tw_help_viewer.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/prompts/tw_path_prompt.h"
+#include "tools/servers/tw_port_editbox.h"
 #include "tools/small/tw_small_controls.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
@@ -90,11 +93,14 @@ class ToolsControlServices : public ControlServices {
 
 ToolsControlServices g_tools_control_services;
 
+constexpr ControlFactory kPortEditboxFactory = control_factory_entry<PortEditbox>(ControlType::Combobox, "PortEditbox");
+
 }  // namespace
 
 void tools_install() {
   form_tools_set(&g_tools_form_makers);
   control_services_set(&g_tools_control_services);
+  control_factory_register(kPortEditboxFactory);
   // The system's file dialogs ask through the typed-path prompt where the
   // desktop has no chooser, and ask about replacing a file in the
   // framework's message window.
@@ -106,6 +112,7 @@ void tools_install() {
 
 void tools_uninstall() {
   form_tools_set(nullptr);
+  control_factory_unregister(kPortEditboxFactory.class_name);
   file_dialog_door_set(FileDialogDoor());
   control_services_set(nullptr);
 }

@@ -672,6 +672,9 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
 
   hwnd = handle;
   creation_tick = GetTickCount();
+  // A window fades in when it is first shown after each creation (when it
+  // has a fade-in duration); showing it again after hiding it does not.
+  fade_in_pending = true;
   unicode = IsWindowUnicode(handle) != 0;
   if (!main_window_handle_get()) {
     main_window_handle_set(handle);

@@ -92,7 +92,7 @@ int about_show(Window& owner) {
   name.append_char(' ');
   name.append_string(id.product_version);
   TextControl* text = dialog.form.text_add_centred(LayoutFlag::NewRow, name.c_str());
-  text->font_choice.scale = kFormScaleHuge;
+  text->font_choice_edit().scale = kFormScaleHuge;
   dialog.form.container_close();
   return about_buttons_add(&owner, &dialog, kProductHelpFile, "introduction");
 }

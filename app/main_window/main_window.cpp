@@ -21,7 +21,7 @@ MainWindow* g_main_window_instance = nullptr;
 // A control's balloon help and help topic.
 void main_window_help(Control& c, const char* title, const char* text, const char* topic) {
   c.balloon_help_set(title, text, nullptr);
-  c.help.topic = String(topic);
+  c.help_edit().topic = String(topic);
 }
 
 Var main_window_bool(bool on) {
@@ -164,7 +164,7 @@ void MainWindow::controls_build() {
                                "Copy all files from the Input Folder to the Output Folder.  HTML pages will be "
                                "altered based on the options above.",
                                "F5");
-  dulm_button.help.topic = String("dulm button");
+  dulm_button.help_edit().topic = String("dulm button");
   dulm_group.controls_add({{&input_label, LayoutFlag::NewRow | layout_width_group(1)},
                            {&input_folder, LayoutFlag::None},
                            {&output_label, LayoutFlag::NewRow | layout_width_group(1)},
@@ -211,7 +211,7 @@ void MainWindow::controls_build() {
                    "Determines if the connection to the FTP server is protected with SSL/TLS.", "encryption");
   main_window_help(user, "User", "The user name of an account that is authorized to use the FTP server.", "user");
   // The password field has no balloon help.
-  password.help.topic = String("password");
+  password.help_edit().topic = String("password");
   main_window_help(remote_path, "Remote Path",
                    "The path to the folder where the website is located.  During a replication, all changed files "
                    "in the Output Folder are uploaded to this folder.",
@@ -221,7 +221,7 @@ void MainWindow::controls_build() {
   replicate_button.setup("Replicate", &g_picture_replicate, kCommandReplicate, nullptr);
   replicate_button.balloon_help_set(
       nullptr, "Upload all files to the FTP server that have changed since the last replication.", "F7");
-  replicate_button.help.topic = String("replicate button");
+  replicate_button.help_edit().topic = String("replicate button");
   ftp_group.controls_add({{&server_label, layout_width_group(1)},
                           {&server, LayoutFlag::None},
                           {&port_label, LayoutFlag::NewRow | layout_width_group(1)},

@@ -191,7 +191,7 @@ ReplicateProjectDocument::ReplicateProjectDocument() {
   port_default.set_int(21);
   key_bind_default(&port, kProjectKeyPort, port_default);
   key_bind(&user, kProjectKeyUser);
-  password.value_encrypted = true;
+  password.value_encrypted_set(true);
   key_bind(&password, kProjectKeyPassword);
   Var encryption_default;
   encryption_default.set_int(kTlsDisabled);

@@ -7,6 +7,7 @@
 // its own, driven by xdotool).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +130,11 @@ TEST_F(DamagedProjectProgram, TheWindowSaysSoAndNeverOffersToSaveOverIt) {
     options.program = "/usr/bin/timeout";
     options.environment = {"DISPLAY=" + driver.server.display};
     Outcome window;
-    std::thread run_window([&] { window = run({"90", program, "p.dulm"}, options); });
+    std::atomic<bool> ended{false};
+    std::thread run_window([&] {
+      window = run({"90", program, "p.dulm"}, options);
+      ended = true;
+    });
     // The error box names the reason; the window holds no project.
     EXPECT_TRUE(xdo("search --sync --name '^Error$'"));
     if (!photographed) {
@@ -148,9 +153,16 @@ TEST_F(DamagedProjectProgram, TheWindowSaysSoAndNeverOffersToSaveOverIt) {
     EXPECT_TRUE(box_gone) << "the error box is still shown";
     // No question about saving was ever shown.
     EXPECT_FALSE(xdo("search --name '^Save changes'"));
-    // Alt+F4 closes the window, and asks nothing.
-    EXPECT_TRUE(xdo("search --sync --name '^Pravix$' mousemove --window %1 400 320 click 1"));
-    EXPECT_TRUE(xdo("key alt+F4"));
+    // Alt+F4 closes the window, and asks nothing. On a busy machine the
+    // window may not be on the screen yet when the box goes: the keys are
+    // given to the shown window, again until the program has ended.
+    EXPECT_TRUE(xdo("search --sync --onlyvisible --name '^Pravix$'"));
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !ended && std::chrono::steady_clock::now() < end;) {
+      xdo("search --onlyvisible --name '^Pravix$' mousemove --window %1 400 320 click 1 sleep 0.2 key alt+F4");
+      for (int i = 0; i < 20 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(xdo("search --name '^Save changes'"));
     run_window.join();
     EXPECT_EQ(window.code, 0) << window.err;
     EXPECT_EQ(get("p.dulm"), d.bytes);

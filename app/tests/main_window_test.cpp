@@ -105,8 +105,8 @@ TEST_F(MainWindowTest, StateAndPasswordField) {
   EXPECT_FALSE(w.replication.replicated());
 
   EXPECT_TRUE(w.password.is_password());
-  EXPECT_TRUE(w.password.balloon.text.is_empty());
-  EXPECT_FALSE(w.user.balloon.text.is_empty());
+  EXPECT_TRUE(w.password.balloon().text.is_empty());
+  EXPECT_FALSE(w.user.balloon().text.is_empty());
 }
 
 // Ctrl+B and Ctrl+E typed into the focused Input or Output Folder field

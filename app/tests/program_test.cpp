@@ -83,6 +83,21 @@ TEST_F(ProgramTest, BatchModesLoadNoWindowLibraries) {
   EXPECT_NE(get("out/index.html").find("data:image/gif;base64,"), std::string::npos);
 }
 
+// A run over empty folders starts light: beside the window libraries,
+// neither ICU (no text outside ASCII), OpenSSL (no TLS, no digest) nor PCRE2
+// (no pattern) is loaded.
+TEST_F(ProgramTest, AnEmptyRunLoadsNoTextTlsOrPatternLibrary) {
+  std::filesystem::create_directories(path("empty"));
+  std::filesystem::create_directories(path("ld"));
+  RunOptions options;
+  options.environment = {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + path("ld") + "/ld"};
+  std::vector<std::string> names = kProgramWindowLibraries;
+  for (const char* name : {"libicuuc.", "libicui18n.", "libicudata.", "libssl.", "libcrypto.", "libpcre2-"})
+    names.push_back(name);
+  Outcome o = run({"/ms", "empty", "out", "/q"}, options);
+  EXPECT_EQ(program_lazy_libraries_started(path("ld"), names), std::vector<std::string>()) << o.err;
+}
+
 TEST_F(ProgramTest, FailedFilesGiveExitCodeOne) {
   put("site/a.htm", "<p>a</p>");
   ASSERT_EQ(mkfifo(path("site/pipe.dat").c_str(), 0644), 0);

@@ -34,16 +34,18 @@ struct RunOptions {
   std::string program;                   // the program to run (empty: the build's pravix)
 };
 
-// The libraries that are loaded only on first use (window, drawing, font
-// and sound) among those a run of the program started: pass
-// "LD_DEBUG=files" and "LD_DEBUG_OUTPUT=<folder>/ld" in the run's
-// environment, then name the folder here. The dynamic loader writes one
-// file per process ("ld.<pid>") with a "calling init:" line per library it
-// starts; the files are removed.
-inline std::vector<std::string> program_lazy_libraries_started(const std::string& folder) {
-  static const char* const kLazy[] = {"libX11.", "libxkbcommon.", "libXfixes.", "libcairo.", "libpixman-1.",
-                                      "libfontconfig.", "libfreetype.", "libasound.", "libXext.",
-                                      "libdbus-1."};
+// The window, drawing, font and sound libraries, loaded only on first use.
+inline const std::vector<std::string> kProgramWindowLibraries = {
+    "libX11.",        "libxkbcommon.", "libXfixes.",  "libcairo.", "libpixman-1.",
+    "libfontconfig.", "libfreetype.",  "libasound.", "libXext.",  "libdbus-1."};
+
+// Those of the named libraries (file name starts) that a run of the program
+// started: pass "LD_DEBUG=files" and "LD_DEBUG_OUTPUT=<folder>/ld" in the
+// run's environment, then name the folder here. The dynamic loader writes
+// one file per process ("ld.<pid>") with a "calling init:" line per library
+// it starts; the files are removed.
+inline std::vector<std::string> program_lazy_libraries_started(
+    const std::string& folder, const std::vector<std::string>& names = kProgramWindowLibraries) {
   std::vector<std::string> started;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -52,8 +54,8 @@ inline std::vector<std::string> program_lazy_libraries_started(const std::string
     std::ifstream in(entry.path());
     for (std::string line; std::getline(in, line);) {
       if (line.find("calling init:") == std::string::npos) continue;
-      for (const char* name : kLazy)
-        if (line.find(std::string("/") + name) != std::string::npos) started.push_back(name);
+      for (const std::string& name : names)
+        if (line.find("/" + name) != std::string::npos) started.push_back(name);
     }
     in.close();
     std::filesystem::remove(entry.path());

@@ -101,7 +101,7 @@ void balloon_show_now() {
   const bool request_font = (s.flags & kBalloonRequestFont) && s.has_request_font;
   w->fonts_refresh(request_font);
   if (request_font) {
-    w->text_control.font_choice = s.request_font;
+    w->text_control.font_choice_edit() = s.request_font;
     w->text_control.font_refresh();
   }
   w->text_control.word_wrap_set(!(s.flags & kBalloonNoWordWrap));
@@ -172,7 +172,7 @@ bool show_balloon(const BalloonRequest& r) {
   w->icon2 = r.icon2;
   w->kind = r.kind == 3 ? 1 : r.kind;
   w->part_text_set(w->title_part, r.title);
-  if (w->title_part && r.charset >= 0) w->title_part->font_choice.charset_override = r.charset;
+  if (w->title_part && r.charset >= 0) w->title_part->font_choice_edit().charset_override = r.charset;
   w->part_text_set(w->hotkey_part, r.hotkey);
   w->part_text_set(w->note_part, r.note);
   s.control = ControlRef(r.control);

@@ -43,9 +43,9 @@ bool Window::host_balloon_pending(Control* control, Point point) {
   request.text = balloon_host_text_of(control);
   if (request.text.is_empty()) return false;
   // A title that only stood in for a missing description is not shown twice.
-  if (!control->balloon.title.equals(request.text)) request.title = control->balloon.title;
-  request.hotkey = control->balloon.hotkey;
-  request.icon = control->balloon.icon;
+  if (!control->balloon().title.equals(request.text)) request.title = control->balloon().title;
+  request.hotkey = control->balloon().hotkey;
+  request.icon = control->balloon().icon;
   request.window = this;
   request.control = control;
   Rect anchor = control->screen_rect_get();

@@ -30,8 +30,8 @@ double balloon_font_size() {
 
 // The balloon's texts are in the balloon's text colour.
 void balloon_part_look(TextControl& part) {
-  part.skin.normal_text = kSkinBalloonHelpText;
-  part.skin.focus_text = kSkinBalloonHelpText;
+  part.skin_edit().normal_text = kSkinBalloonHelpText;
+  part.skin_edit().focus_text = kSkinBalloonHelpText;
 }
 
 // The natural size of a one-line part (0 x 0 when there is none).
@@ -52,10 +52,10 @@ BalloonWindow::BalloonWindow() {
   region_kind = 1;
   // The text part is shown, never focused, lets the balloon's surface
   // through and wraps its words at the measured width.
-  text_control.state.add(ControlState::NotFocusable | ControlState::Transparent);
+  text_control.state_set(ControlState::NotFocusable | ControlState::Transparent, true);
   text_control.edit_options.add(EditOption::NoCaret);
-  text_control.skin.normal_text = kSkinBalloonHelpText;
-  text_control.skin.focus_text = kSkinBalloonHelpText;
+  text_control.skin_edit().normal_text = kSkinBalloonHelpText;
+  text_control.skin_edit().focus_text = kSkinBalloonHelpText;
   text_control.word_wrap_set(true);
   // Text margins of 0.3 units left and right, 0.25 above and below, until
   // a request brings its own.
@@ -82,7 +82,7 @@ void BalloonWindow::part_text_set(TextControl*& part, const String& text) {
   if (!part) {
     part = new TextControl();
     balloon_part_look(*part);
-    part->state.add(ControlState::NotFocusable | ControlState::Transparent);
+    part->state_set(ControlState::NotFocusable | ControlState::Transparent, true);
     part->window_set(this);
     part->display_set(true);
   }
@@ -101,18 +101,18 @@ void BalloonWindow::text_set(const String& text) {
 void BalloonWindow::fonts_refresh(bool request_font) {
   if (request_font) return;  // the caller applies the request's font
   double size = balloon_font_size();
-  text_control.font_choice.scale = size;
+  text_control.font_choice_edit().scale = size;
   text_control.font_refresh();
   if (title_part) {
-    title_part->font_choice.scale = kBalloonTitleScale * size;
+    title_part->font_choice_edit().scale = kBalloonTitleScale * size;
     title_part->heavy_font_set();
     title_part->font_refresh();
   }
   for (TextControl* part : {hotkey_part, note_part}) {
     if (!part) continue;
-    part->font_choice.scale = kBalloonSmallScale * size;
-    part->font_choice.style_bits |= kFontItalic;
-    part->font_choice.style_mask |= kFontItalic;
+    part->font_choice_edit().scale = kBalloonSmallScale * size;
+    part->font_choice_edit().style_bits |= kFontItalic;
+    part->font_choice_edit().style_mask |= kFontItalic;
     part->font_refresh();
   }
 }

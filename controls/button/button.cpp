@@ -11,13 +11,13 @@ ButtonControl::ButtonControl() {
   caption_box.single_line = true;
   caption_box.escape = '\\';
   caption_box.margins = Margins{0.25, 0.09, 0.25, 0.09};
-  options.add(ControlOption::RectFromOwner);
+  options_set(ControlOption::RectFromOwner, true);
   cursor_set(ControlCursor::Hand);
-  focus_rank = 2;
-  skin.normal_background = 23;  // ButtonBackground
-  skin.normal_text = 24;        // ButtonText
-  skin.hot_background = 23;
-  skin.hot_text = 24;
+  unread_edit().focus_rank = 2;
+  skin_edit().normal_background = 23;  // ButtonBackground
+  skin_edit().normal_text = 24;        // ButtonText
+  skin_edit().hot_background = 23;
+  skin_edit().hot_text = 24;
 }
 
 ButtonControl::ButtonControl(const ButtonControl& other) : Control(other) { members_copy(other); }
@@ -64,8 +64,8 @@ void ButtonControl::members_copy(const ButtonControl& other) {
 }
 
 void ButtonControl::embedded_style_set() {
-  options2.add(ControlOption2::EmbeddedButton);
-  state.add(ControlState::Active);
+  options2_set(ControlOption2::EmbeddedButton, true);
+  state_set(ControlState::Active, true);
   borderless_set(true);
   button_flags.add(ButtonFlag::FeatureButton | ButtonFlag::Embedded);
 }

@@ -50,7 +50,7 @@ int ButtonControl::icon_height() {
 }
 
 void ButtonControl::icon_gap_update() {
-  bool borderless = state.has(ControlState::Borderless);
+  bool borderless = state_has(ControlState::Borderless);
   if (icon != 0) {
     icon_gap = borderless ? 0.24f : 0.2f;
   } else {

@@ -80,9 +80,9 @@ Color ButtonControl::caption_color_get(const LookState& look) const {
   const Control* owner = owner_get();
   if (owner && look.transparent) {
     if (button_owner_lends_text(owner->type_code())) return owner->text_color_get();
-    if (owner->type_code() == kButtonOwnerNormalText) return skin_color_get(owner->skin.normal_text);
+    if (owner->type_code() == kButtonOwnerNormalText) return skin_color_get(owner->skin().normal_text);
   }
-  return skin_color_get(look_elements_get(skin, look).text);
+  return skin_color_get(look_elements_get(skin(), look).text);
 }
 
 void ButtonControl::paint(Canvas& canvas, const LookState& look) {
@@ -108,7 +108,7 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
   const bool wants_background = button_flags.has(ButtonFlag::Embedded);
   if (!look.transparent || (animated && wants_background)) {
     const int pressed_flags = (look.pressed ? kPaintSunken : 0) |
-                              (options.has(ControlOption::RoundEnded) ? kPaintRound : 0);
+                              (options_has(ControlOption::RoundEnded) ? kPaintRound : 0);
     if (button_flags.has(ButtonFlag::HighlightStyle)) {
       paint_element(canvas, whole, kSkinHighlight2Background, border, pressed_flags, 2.0 - fraction);
       caption_color = Color::blend(fraction, Color::from_rgb(0, 0, 0), skin_color_get(kSkinHighlight2Text));
@@ -134,10 +134,10 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
   }
 
   // 3. The default button's frame.
-  int text_element = look_elements_get(skin, look).text;
+  int text_element = look_elements_get(skin(), look).text;
   if (look.is_default && (text_element == kSkinButtonText || text_element == kSkinMeterFG) && border > 0) {
     if (const Surface* frame = skin_element_get(kSkinDefaultButtonBorder)) {
-      int flags = (look.pressed ? kPaintSunken : 0) | (options.has(ControlOption::RoundEnded) ? kPaintRound : 0);
+      int flags = (look.pressed ? kPaintSunken : 0) | (options_has(ControlOption::RoundEnded) ? kPaintRound : 0);
       if (setting_bool_get(kSettingBlackControlEdge)) flags |= kPaintBlackEdge;
       canvas.surface_border_draw(whole, *frame, border, flags, bright);
     }
@@ -149,7 +149,7 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
   Rect filled = inner;
   if (fill_fraction > 0.0 && !inner.is_empty()) {
     filled.right = inner.left + static_cast<int>(inner.width() * std::min(1.0, fill_fraction)) - 1;
-    canvas.rect_fill(filled, skin_color_get(skin.highlight_background));
+    canvas.rect_fill(filled, skin_color_get(skin().highlight_background));
   }
 
   // 5. Icon.
@@ -185,7 +185,7 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
       if (fill_fraction > 0.0 && !filled.is_empty()) {
         // The filled part again, in the highlight text colour.
         canvas.clip_push_rect(filled);
-        paint_text_box(canvas, caption_box, area, skin_color_get(skin.highlight_text), false,
+        paint_text_box(canvas, caption_box, area, skin_color_get(skin().highlight_text), false,
                        font_center_correction(canvas));
         canvas.clip_pop();
       }
@@ -197,7 +197,7 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
   if (look.keyboard_focus && (picture.get() || icon != 0 || !setting_bool_get(kSettingSeparateFocus))) {
     Rect focus = inner;
     focus.deflate(1);
-    if (options.has(ControlOption::RoundEnded)) {
+    if (options_has(ControlOption::RoundEnded)) {
       double r = whole.height() / 2.0;
       focus.deflate_x(static_cast<int>(std::sqrt(2 * r * r) - r));
     }

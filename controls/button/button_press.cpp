@@ -89,7 +89,7 @@ void ButtonControl::fire(int32_t modifiers) {
     return;
   }
   const int32_t id = command_for(modifiers);
-  if (command_run(id, CommandRunFlag::None, order)) return;
+  if (command_run(id, CommandRunFlag::None, order())) return;
   if (!self.alive()) return;
   NoticeWalk walk(this);
   bool taken = false;
@@ -101,7 +101,7 @@ void ButtonControl::fire(int32_t modifiers) {
   ControlHost* host = walk.window();
   if (host && host->button_pressed(this)) return;
   if (!self.alive()) return;
-  window_command_send(id, order);
+  window_command_send(id, order());
 }
 
 void ButtonControl::glow_stop() {

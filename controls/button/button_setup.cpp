@@ -20,7 +20,7 @@ void ButtonControl::setup(const char* caption8, Picture* picture_borrowed, int32
     picture.reset();
   }
   commands.main = command;
-  balloon.text = balloon8 ? balloon8 : "";
+  balloon_edit().text = balloon8 ? balloon8 : "";
   if (is_shown()) {
     layout_request();
     invalidate();
@@ -34,11 +34,11 @@ void ButtonControl::make_cancel() { setup("Cancel", &g_picture_cancel, kSetupCom
 void ButtonControl::message_style_apply() {
   message_spacing_x = 2.5f;
   message_spacing_y = 2.5f;
-  font_choice.scale = 0.85;
+  font_choice_edit().scale = 0.85;
   button_flags.add(ButtonFlag::IconWithCaption);
   transparent_set(true);
-  skin.normal_background = kSetupSkinMessageButton;
-  skin.normal_text = kSetupSkinMessageButton;
+  skin_edit().normal_background = kSetupSkinMessageButton;
+  skin_edit().normal_text = kSetupSkinMessageButton;
   font_refresh();
 }
 

@@ -53,8 +53,8 @@ bool ButtonControl::text_set(const char* text) {
   String label = button_text_label(caption, &hotkey, &marked);
   hotkey_set(hotkey);
   caption_box.text_set_wide(marked.w_str() ? marked.w_str() : u"");
-  if (balloon.title.is_empty()) {
-    if (!wide_string_to_multibyte(label, &balloon.title, code_page_get(), "?", 0)) balloon.title.free();
+  if (balloon().title.is_empty()) {
+    if (!wide_string_to_multibyte(label, &balloon_edit().title, code_page_get(), "?", 0)) balloon_edit().title.free();
   }
   if (is_shown()) {
     layout_request();
@@ -70,10 +70,10 @@ bool ButtonControl::text_set_wide(const char16_t* text) {
   String label = button_text_label(caption, &hotkey, &marked);
   hotkey_set(hotkey);
   caption_box.text_set_wide(marked.w_str() ? marked.w_str() : u"");
-  if (balloon.title.is_empty() && label.length > 0) {
+  if (balloon().title.is_empty() && label.length > 0) {
     // A UTF-16 title is held behind the byte-order mark FF FE.
-    balloon.title.assign("\xFF\xFE", 2);
-    balloon.title.append_string(label);
+    balloon_edit().title.assign("\xFF\xFE", 2);
+    balloon_edit().title.append_string(label);
   }
   if (is_shown()) {
     layout_request();

@@ -13,10 +13,10 @@ CheckboxControl::CheckboxControl() {
   Var unchecked;
   unchecked.set_bool(false);
   default_value_set(unchecked);
-  options.add(ControlOption::SizeClassStaysHere | ControlOption::RectFromOwner | ControlOption::LabelText);
+  options_set(ControlOption::SizeClassStaysHere | ControlOption::RectFromOwner | ControlOption::LabelText, true);
   cursor_set(ControlCursor::Hand);
-  skin.normal_background = 40;  // CheckboxBackground
-  skin.normal_text = 41;        // CheckboxText
+  skin_edit().normal_background = 40;  // CheckboxBackground
+  skin_edit().normal_text = 41;        // CheckboxText
 }
 
 CheckboxControl::CheckboxControl(const CheckboxControl& other) : Control(other) { members_copy(other); }
@@ -66,8 +66,8 @@ bool CheckboxControl::checked_set(bool on) {
 RadioControl::RadioControl() {
   type_set(ControlType::Radio);
   check_flags.add(CheckFlag::RoundMark | CheckFlag::StaysChecked);
-  skin.normal_background = 42;  // RadioBackground
-  skin.normal_text = 43;        // RadioText
+  skin_edit().normal_background = 42;  // RadioBackground
+  skin_edit().normal_text = 43;        // RadioText
 }
 
 RadioControl::RadioControl(const RadioControl& other)

@@ -24,7 +24,7 @@ bool checkbox_change_finish(CheckboxControl* box, bool on, int32_t flags, bool c
     if (!(flags & CheckboxControl::kCheckQuiet)) {
       notify();
       if (!self.alive()) return false;
-      if (box->message_id != 0) box->window_command_send(box->message_id, box->order);
+      if (box->message_id != 0) box->window_command_send(box->message_id, box->order());
       if (!self.alive()) return false;
     }
     if (caption) box->caption_refresh();
@@ -116,7 +116,7 @@ void CheckboxControl::border_update() {
     return;
   }
   const int32_t look = appearance_get();
-  state.set(ControlState::Borderless, look != 0);
+  state_set(ControlState::Borderless, look != 0);
   if (look == 2 || table_cell) transparent_set(true);
   Control::border_update();
 }
@@ -184,5 +184,5 @@ void CheckboxControl::caption_refresh() {
   String wide;
   if (!multibyte_to_wide(shown.c_str(), shown.length, &wide, 1252)) wide.free();
   caption_box.text_set_wide(wide.w_str() ? wide.w_str() : u"");
-  caption_box.alignment_set(align_2);
+  caption_box.alignment_set(align_2());
 }

@@ -125,7 +125,7 @@ void CheckboxControl::dependents_add(std::initializer_list<ControlPosition> pair
     if (window()) pair.control->window_set(window());
     if (!self.alive()) return;
     subcontrol_add(pair.control);
-    pair.control->options.add(ControlOption::IndependentlyFocusable | ControlOption::FocusLookStaysHere);
+    pair.control->options_set(ControlOption::IndependentlyFocusable | ControlOption::FocusLookStaysHere, true);
   }
   if (is_displayed()) {
     relayout();
@@ -142,7 +142,7 @@ void CheckboxControl::focus_after_check() {
       target = follow_up;
     } else if (check_flags.has(CheckFlag::FocusNextWhenChecked)) {
       for (Control* c = next(); c; c = c->next()) {
-        if (!c->state.has(ControlState::NotFocusable)) {
+        if (!c->state_has(ControlState::NotFocusable)) {
           target = c;
           break;
         }

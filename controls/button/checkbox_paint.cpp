@@ -48,7 +48,7 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
   box_rect = Rect(0, 0, -1, -1);
   caption_text_rect = Rect(0, 0, -1, -1);
   if (r.is_empty()) return;
-  Color text = skin_color_get(look_elements_get(skin, look).text);
+  Color text = skin_color_get(look_elements_get(skin(), look).text);
   if (!text.is_none() && look.brightness != 1.0) text = text.lightness_scaled(look.brightness);
   if (!font_select(canvas)) return;
   const bool has_caption = paint_text_box_ready(caption_box, canvas, font_get(), caption);
@@ -61,7 +61,7 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
   }
 
   // Background, or the disabled caption colour of a box without one.
-  const bool background = skin_element_get(look_elements_get(skin, look).background) &&
+  const bool background = skin_element_get(look_elements_get(skin(), look).background) &&
                           (has_background || look.highlighted);
   if (background) {
     LookState shown = look;
@@ -150,6 +150,6 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
 }
 
 void CheckboxControl::covered_region_add(Region& region) {
-  if (!has_background && !state.has(ControlState::Highlighted)) return;
+  if (!has_background && !state_has(ControlState::Highlighted)) return;
   Control::covered_region_add(region);
 }

@@ -16,9 +16,9 @@ std::unique_ptr<ButtonControl> feature_button_make(const char* caption, int32_t 
   for (const char* p = caption ? caption : ""; *p; ++p) {
     if (*p != '`') title.append_char(*p);
   }
-  button->balloon.title = title;
-  button->balloon.text = String(balloon_text ? balloon_text : "");
-  button->balloon.hotkey = String(hotkey_text ? hotkey_text : "");
+  button->balloon_edit().title = title;
+  button->balloon_edit().text = String(balloon_text ? balloon_text : "");
+  button->balloon_edit().hotkey = String(hotkey_text ? hotkey_text : "");
   button->commands.main = command;
   button->feature_options = options;
   if (picture) button->picture.set_borrowed(picture);

@@ -43,15 +43,15 @@ bool url_is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || 
 }  // namespace
 
 void Control::balloon_help_set(const char* title, const char* description, const char* hotkey) {
-  if (title) balloon.title = title;
-  balloon.text = description ? description : "";
-  if (hotkey) balloon.hotkey = hotkey;
+  if (title) balloon_.title = title;
+  balloon_.text = description ? description : "";
+  if (hotkey) balloon_.hotkey = hotkey;
 }
 
 void Control::balloon_help_set_wide(const char16_t* title, const char16_t* description, const char16_t* hotkey) {
-  if (title) balloon.title = balloon_wide_kept(title);
-  balloon.text = balloon_wide_kept(description);
-  if (hotkey) balloon.hotkey = balloon_wide_kept(hotkey);
+  if (title) balloon_.title = balloon_wide_kept(title);
+  balloon_.text = balloon_wide_kept(description);
+  if (hotkey) balloon_.hotkey = balloon_wide_kept(hotkey);
 }
 
 UrlTarget url_visit_target(const std::u16string& text, std::u16string* address) {

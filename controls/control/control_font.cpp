@@ -21,7 +21,7 @@ constexpr uint32_t kFontStyleFromSetting = 0x3;  // bold and italics
 void Control::font_spec_default_get(FontDescriptor& out) const {
   String face;
   uint32_t style = 0;
-  if (options.has(ControlOption::FixedPitch)) {
+  if (options_.has(ControlOption::FixedPitch)) {
     fixed_control_font_face_get(&face);
     style = static_cast<uint32_t>(fixed_control_font_style_get()) & kFontStyleFromSetting;
   } else {
@@ -46,21 +46,21 @@ double Control::font_size_factor() const {
     case 3: factor = 1.7; break;
     default: break;
   }
-  return font_choice.scale * factor;
+  return font_choice_.scale * factor;
 }
 
 void Control::font_spec_get(FontDescriptor& out) const {
   font_spec_default_get(out);
-  if (!font_choice.face.is_empty()) out.face = font_choice.face;
+  if (!font_choice_.face.is_empty()) out.face = font_choice_.face;
   out.size *= font_size_factor();
-  if (font_choice.style_mask != 0) {
-    out.style = (font_choice.style_mask & font_choice.style_bits) | (~font_choice.style_mask & out.style);
+  if (font_choice_.style_mask != 0) {
+    out.style = (font_choice_.style_mask & font_choice_.style_bits) | (~font_choice_.style_mask & out.style);
   }
-  if (font_choice.charset_override != -1) out.charset = font_choice.charset_override;
+  if (font_choice_.charset_override != -1) out.charset = font_choice_.charset_override;
 }
 
 void Control::font_spec_apply(const FontDescriptor& spec) {
-  if (options.has(ControlOption::FontLocked) || FontDescriptor::equals(spec, font_)) return;
+  if (options_.has(ControlOption::FontLocked) || FontDescriptor::equals(spec, font_)) return;
   font_ = spec;
   code_page_ = -1;
   font_apply(false);
@@ -71,17 +71,17 @@ void Control::font_copy_from(const Control* other) {
 }
 
 uint32_t Control::font_style_bits_add(uint32_t bits) {
-  font_choice.style_bits |= bits;
-  font_choice.style_mask |= bits;
+  font_choice_.style_bits |= bits;
+  font_choice_.style_mask |= bits;
   return bits;
 }
 
-void Control::fixed_pitch_set(bool on) { options.set(ControlOption::FixedPitch, on); }
+void Control::fixed_pitch_set(bool on) { options_.set(ControlOption::FixedPitch, on); }
 
 void Control::heavy_font_set() {
-  font_choice.face = "Arial Black";
+  font_choice_.face = "Arial Black";
   font_style_bits_add(kFontHeavy);
-  font_choice.scale = 1.4;
+  font_choice_.scale = 1.4;
 }
 
 FontData* Control::font_select(Canvas& canvas) { return canvas.font_push(font_, true); }
@@ -101,8 +101,8 @@ int32_t Control::code_page_get() const {
 }
 
 bool Control::charset_override_set(int32_t charset) {
-  if (font_choice.charset_override == charset) return false;
-  font_choice.charset_override = charset;
+  if (font_choice_.charset_override == charset) return false;
+  font_choice_.charset_override = charset;
   code_page_ = -1;
   return true;
 }
@@ -131,7 +131,7 @@ void Control::size_class_apply(int8_t size_class, bool refresh) {
   for (Control* member : members) {
     if (Control::is_alive(member)) member->size_class_apply(size_class, refresh);
   }
-  if (!options.has(ControlOption::SizeClassStaysHere)) {
+  if (!options_.has(ControlOption::SizeClassStaysHere)) {
     std::vector<Control*> parts = subcontrols_;
     for (Control* part : parts) {
       if (Control::is_alive(part)) part->size_class_apply(size_class, refresh);
@@ -143,11 +143,11 @@ void Control::size_class_apply(int8_t size_class, bool refresh) {
 
 void Control::group_link(Control* leader, std::initializer_list<Control*> members) {
   if (!leader) return;
-  leader->options.add(ControlOption::FontSizeMenu);
+  leader->options_set(ControlOption::FontSizeMenu, true);
   leader->size_group_.members.clear();
   for (Control* member : members) {
     if (!member) break;
-    member->options.add(ControlOption::FontSizeMenu);
+    member->options_set(ControlOption::FontSizeMenu, true);
     member->size_group_.leader = leader;
     leader->size_group_.members.push_back(member);
   }

@@ -33,15 +33,15 @@ void Control::name_set(const char* name) { name_ = name ? name : ""; }
 
 void Control::border_update() {
   int border = 0;
-  if (!state.has(ControlState::Borderless) && window_) {
-    border = options.has(ControlOption::WindowCoordinates) ? window_->host_border_thickness()
+  if (!state_.has(ControlState::Borderless) && window_) {
+    border = options_.has(ControlOption::WindowCoordinates) ? window_->host_border_thickness()
                                                             : window_->host_control_border_width();
   }
   border_px_ = border;
 }
 
 void Control::borderless_set(bool on) {
-  if (!state.change(ControlState::Borderless, on)) return;
+  if (!state_.change(ControlState::Borderless, on)) return;
   border_update();
 }
 
@@ -52,7 +52,7 @@ void Control::relayout() {
 
 bool Control::layout_request() {
   if (!is_displayed() || !has_rect() || rect_.is_empty() || !window_) return false;
-  for (Control* c = this; c; c = c->owner_) c->options.add(ControlOption::LayoutPending);
+  for (Control* c = this; c; c = c->owner_) c->options_set(ControlOption::LayoutPending, true);
   window_->host_relayout_request();
   return true;
 }
@@ -60,8 +60,8 @@ bool Control::layout_request() {
 // ---- Paint ----
 
 double Control::focus_brightness_get() const {
-  if (state.has(ControlState::Disabled) || !focus_look_chain() ||
-      state.has(ControlState::Highlighted) || options.has(ControlOption::NoFocusBrightness) ||
+  if (state_.has(ControlState::Disabled) || !focus_look_chain() ||
+      state_.has(ControlState::Highlighted) || options_.has(ControlOption::NoFocusBrightness) ||
       setting_bool_get(kSettingSeparateFocus)) {
     return 1.0;
   }
@@ -69,7 +69,7 @@ double Control::focus_brightness_get() const {
 }
 
 void Control::font_refresh() {
-  if (options.has(ControlOption::FontLocked)) return;
+  if (options_.has(ControlOption::FontLocked)) return;
   FontDescriptor spec;
   font_spec_get(spec);
   font_spec_apply(spec);
@@ -82,7 +82,7 @@ LookState Control::look_state_get() const {
   look.hot = hot_get();
   look.focused = focus_look_get();
   look.enabled = is_enabled();
-  look.highlighted = state.has(ControlState::Highlighted);
+  look.highlighted = state_.has(ControlState::Highlighted);
   look.keyboard_focus = has_window_focus(false);
   look.transparent = is_transparent();
   look.brightness = focus_brightness_get();
@@ -97,28 +97,28 @@ int Control::natural_height_get(int width) {
 }
 
 int Control::width_max_get() {
-  return state.has(ControlState::NaturalWidthIsMaximum) ? natural_width_get() : INT32_MAX;
+  return state_.has(ControlState::NaturalWidthIsMaximum) ? natural_width_get() : INT32_MAX;
 }
 
 int Control::natural_width_get() { return 0; }
 
 bool Control::focus_look_get() const {
-  if (options.has(ControlOption::NoFocusLook)) return false;
+  if (options_.has(ControlOption::NoFocusLook)) return false;
   if (!setting_bool_get(kSettingSeparateFocus)) return false;
   return focus_look_chain();
 }
 
 bool Control::focus_look_chain() const {
   for (const Control* c = this; c; c = c->owner_) {
-    if (c->state.has(ControlState::Focused)) return true;
-    if (c->options.has(ControlOption::FocusLookStaysHere) || c->state.has(ControlState::NotFocusable)) return false;
+    if (c->state_has(ControlState::Focused)) return true;
+    if (c->options_has(ControlOption::FocusLookStaysHere) || c->state_has(ControlState::NotFocusable)) return false;
   }
   return false;
 }
 
 bool Control::has_window_focus(bool strict) const {
   if (!Control::is_alive(this) || !window_) return false;
-  return state.has(ControlState::Focused) && window_->focused_control() == this;
+  return state_.has(ControlState::Focused) && window_->focused_control() == this;
 }
 
 bool Control::highlighted_set(bool on, int32_t flags) {
@@ -128,9 +128,9 @@ bool Control::highlighted_set(bool on, int32_t flags) {
       if (Control::is_alive(part)) part->highlighted_set(on, flags);
     }
   }
-  bool previous = state.has(ControlState::Highlighted);
+  bool previous = state_.has(ControlState::Highlighted);
   if (previous == on) return previous;
-  state.set(ControlState::Highlighted, on);
+  state_.set(ControlState::Highlighted, on);
   if (!(flags & 2)) invalidate();
   return previous;
 }
@@ -190,7 +190,7 @@ bool Control::command_dispatch(int32_t id) {
   }
   if (id >= kFontSizeCommandFirst && id <= kFontSizeCommandLast) {
     // Taken whether or not the control offers the font sizes.
-    if (!options.has(ControlOption::FontSizeMenu)) return true;
+    if (!options_.has(ControlOption::FontSizeMenu)) return true;
     ControlRef self(this);
     size_class_set(static_cast<int8_t>(id - command_value(CommandId::FontSizeNormal)), true);
     if (!self.alive() || !window_) return true;
@@ -211,7 +211,7 @@ bool Control::help_topic_resolve(String& file, String& topic) {
 bool Control::help_show(const String& topic) {
   if (!window_) return false;
   ControlHost* window = window_;
-  String file = help.file.is_empty() ? window->host_help_file_get() : help.file;
+  String file = help_.file.is_empty() ? window->host_help_file_get() : help_.file;
   String wanted = topic;
   ControlRef self(this);
   for (Control* c = this; c; c = c->owner_) {
@@ -258,7 +258,7 @@ void Control::enabled_changed(bool enabled) {
 
 bool Control::cursor_apply() {
   if (!window_) return false;
-  if (state.has(ControlState::Disabled)) {
+  if (state_.has(ControlState::Disabled)) {
     window_->host_cursor_show(ControlCursor::NotAllowed);
     return true;
   }
@@ -295,8 +295,8 @@ Color Control::text_color_get() const {
 void Control::help_item_add(Menu& menu) { menu.option_add("Help\tF1", command_value(CommandId::Help)); }
 
 void Control::help_topic_write(OutputStream& stream) {
-  if (help.topic.is_empty()) return;
-  stream.write(help.topic.data, help.topic.length);
+  if (help_.topic.is_empty()) return;
+  stream.write(help_.topic.data, help_.topic.length);
   stream.write("\r\n", 2);
 }
 
@@ -313,11 +313,11 @@ bool hooks_tip_usable(const String& text) {
 
 void Control::tips_collect(std::vector<ControlTip>& tips) {
   ControlTip tip;
-  if (hooks_tip_usable(balloon.title)) {
-    tip.text = balloon.title;
+  if (hooks_tip_usable(balloon_.title)) {
+    tip.text = balloon_.title;
     tip.text.append("\r\n");
   }
-  if (hooks_tip_usable(balloon.text)) tip.text.append_string(balloon.text);
+  if (hooks_tip_usable(balloon_.text)) tip.text.append_string(balloon_.text);
   if (tip.text.is_empty()) return;
   for (const Control* c = this; c; c = c->owner_) {
     if (!c->name_.is_empty()) {

@@ -33,53 +33,53 @@ void Control::root_copy(const Control& other) {
   if (&other == this) return;
   name_ = other.name_;
   default_value_ = other.default_value_;
-  identifier = other.identifier;
-  balloon.title = other.balloon.title;
-  balloon.text = other.balloon.text;
-  balloon.icon = other.balloon.icon;
-  dependency.kind = other.dependency.kind;
-  dependency.data = other.dependency.data;
-  dependency.target = other.dependency.target;
-  dependency.source = other.dependency.source;
-  menu_placement = other.menu_placement;
-  state = other.state;
-  options = other.options;
-  options2 = other.options2;
-  font_choice = other.font_choice;
-  order = other.order;
+  identifier_ = other.identifier_;
+  balloon_.title = other.balloon_.title;
+  balloon_.text = other.balloon_.text;
+  balloon_.icon = other.balloon_.icon;
+  dependency_.kind = other.dependency_.kind;
+  dependency_.data = other.dependency_.data;
+  dependency_.target = other.dependency_.target;
+  dependency_.source = other.dependency_.source;
+  menu_placement_ = other.menu_placement_;
+  state_ = other.state_;
+  options_ = other.options_;
+  options2_ = other.options2_;
+  font_choice_ = other.font_choice_;
+  order_ = other.order_;
   rect_ = other.rect_;
   type_ = other.type_;
-  registered_values = other.registered_values;
-  help = other.help;
-  focus_rank = other.focus_rank;
+  registered_values_ = other.registered_values_;
+  help_ = other.help_;
+  unread_.focus_rank = other.unread_.focus_rank;
   inner_rect_ = other.inner_rect_;
-  align_1 = other.align_1;
-  align_2 = other.align_2;
-  value_slot = other.value_slot;
-  keep_1 = other.keep_1;
-  keep_2 = other.keep_2;
-  no_capture_item = other.no_capture_item;
-  tick_label = other.tick_label;
+  unread_.align_1 = other.unread_.align_1;
+  align_2_ = other.align_2_;
+  unread_.value_slot = other.unread_.value_slot;
+  unread_.keep_1 = other.unread_.keep_1;
+  unread_.keep_2 = other.unread_.keep_2;
+  no_capture_item_ = other.no_capture_item_;
+  unread_.tick_label = other.unread_.tick_label;
   size_group_.size_class = other.size_group_.size_class;
   border_px_ = other.border_px_;
   cursor_ = other.cursor_;
   font_ = other.font_;
   font_applied_ = other.font_applied_;
-  context_menu = other.context_menu;
-  skin = other.skin;
-  extra_text = other.extra_text;
+  context_menu_ = other.context_menu_;
+  skin_ = other.skin_;
+  unread_.extra_text = other.unread_.extra_text;
 
   // A copy is detached and carries none of the source's links or caches.
   // The state bits that tell of links and of things only a window gives
   // (display, focus, ticking, caret, hover) do not travel either.
-  state.remove(ControlState::Displayed | ControlState::Focused | ControlState::Ticking | ControlState::ShowsCaret |
+  state_.remove(ControlState::Displayed | ControlState::Focused | ControlState::Ticking | ControlState::ShowsCaret |
                ControlState::Hovered | ControlState::FocusRequestRunning | ControlState::BalloonShown);
-  options.remove(ControlOption::HasCapture | ControlOption::MenuOpen);
+  options_.remove(ControlOption::HasCapture | ControlOption::MenuOpen);
   next_ = previous_ = nullptr;
   focus_child_ = nullptr;
   host_control_ = nullptr;
   unclipped_window_ = nullptr;
-  displayed_once = false;
+  unread_.displayed_once = false;
   hot_ = false;
   tick_reasons_ = 0;
   size_group_.leader = nullptr;
@@ -96,8 +96,8 @@ void Control::root_copy(const Control& other) {
 
 void Control::teardown() {
   tick_leave();
-  if (state.has(ControlState::ShowsCaret)) {
-    state.remove(ControlState::ShowsCaret);
+  if (state_.has(ControlState::ShowsCaret)) {
+    state_.remove(ControlState::ShowsCaret);
     if (window_) window_->host_caret_destroy();
   }
   if (unclipped_window_) unclipped_set(false);

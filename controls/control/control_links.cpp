@@ -57,8 +57,8 @@ bool Control::is_inside(const Control* other) const {
 
 Control* Control::focus_root() {
   Control* c = this;
-  while (!c->options.has(ControlOption::IndependentlyFocusable) && c->owner_ &&
-         !c->owner_->state.has(ControlState::NotFocusable)) {
+  while (!c->options_has(ControlOption::IndependentlyFocusable) && c->owner_ &&
+         !c->owner_->state_has(ControlState::NotFocusable)) {
     c = c->owner_;
   }
   return c;
@@ -144,7 +144,7 @@ void Control::subcontrols_register_all() {
 }
 
 void Control::arrangement_flag_set(bool on) {
-  options.set(ControlOption::LayoutPending, on);
+  options_.set(ControlOption::LayoutPending, on);
   for (Control* part : subcontrols_) part->arrangement_flag_set(on);
 }
 

@@ -15,34 +15,34 @@ void capture_redraw(Control* c) {
 
 bool Control::mouse_capture_begin() {
   if (!window()) return false;
-  if (options.has(ControlOption::HasCapture)) return true;
+  if (options_.has(ControlOption::HasCapture)) return true;
   ControlHost* top = top_window();
   if (top && top != window()) top->capture_push(this);
   window()->capture_push(this);
-  options.add(ControlOption::HasCapture);
+  options_.add(ControlOption::HasCapture);
   capture_redraw(this);
   return true;
 }
 
 bool Control::mouse_capture_end() {
-  if (!options.has(ControlOption::HasCapture) || !window()) return false;
+  if (!options_.has(ControlOption::HasCapture) || !window()) return false;
   ControlHost* top = top_window();
   if (top && top != window()) top->capture_pop(this);
   window()->capture_pop(this);
-  options.remove(ControlOption::HasCapture);
+  options_.remove(ControlOption::HasCapture);
   capture_redraw(this);
   return true;
 }
 
 Control* Control::capture_holder_get() {
   for (Control* c = this; c; c = c->owner_get()) {
-    if (c->options.has(ControlOption::HasCapture)) return c;
+    if (c->options_has(ControlOption::HasCapture)) return c;
   }
   return nullptr;
 }
 
 Control* Control::capture_find() {
-  if (is_usable() && options.has(ControlOption::HasCapture)) return this;
+  if (is_usable() && options_.has(ControlOption::HasCapture)) return this;
   for (Control* sub : subcontrols()) {
     if (Control* found = sub->capture_find()) return found;
   }

@@ -15,13 +15,13 @@ void Control::tick_reasons_remove(uint32_t reasons) {
 }
 
 void Control::tick_join() {
-  if (state.has(ControlState::Ticking) || !window_ || !is_displayed()) return;
+  if (state_.has(ControlState::Ticking) || !window_ || !is_displayed()) return;
   window_->tick_control_add(this);
-  state.add(ControlState::Ticking);
+  state_.add(ControlState::Ticking);
 }
 
 void Control::tick_leave() {
-  if (!state.has(ControlState::Ticking) || !window_) return;
+  if (!state_.has(ControlState::Ticking) || !window_) return;
   window_->tick_control_remove(this);
-  state.remove(ControlState::Ticking);
+  state_.remove(ControlState::Ticking);
 }

@@ -156,7 +156,7 @@ class Control {
   // Asks the window to give this control the focus: false when it is not
   // alive or has no window, true when it already holds the window's focus.
   virtual bool focus_request(bool with_notify = true);
-  bool has_focus() const { return state.has(ControlState::Focused); }
+  bool has_focus() const { return state_.has(ControlState::Focused); }
 
   // ======== Geometry ========
   // Rectangles are inclusive; a control's rectangle is in canvas
@@ -207,12 +207,12 @@ class Control {
   int border_px() const { return border_px_; }
 
   // ======== Visibility and redraw ========
-  bool is_displayed() const { return state.has(ControlState::Displayed); }
-  bool is_hidden() const { return state.has(ControlState::Hidden); }
+  bool is_displayed() const { return state_.has(ControlState::Displayed); }
+  bool is_hidden() const { return state_.has(ControlState::Hidden); }
   bool is_shown() const { return is_displayed() && !is_hidden(); }
-  bool is_enabled() const { return !state.has(ControlState::Disabled); }
+  bool is_enabled() const { return !state_.has(ControlState::Disabled); }
   bool is_usable() const { return is_shown() && is_enabled(); }
-  bool is_transparent() const { return state.has(ControlState::Transparent | ControlState::Marked); }
+  bool is_transparent() const { return state_.has(ControlState::Transparent | ControlState::Marked); }
   // Displays or stops displaying the control (nothing without a host).
   void display_set(bool on);
   // Hides or shows by request; an always-hidden control stays hidden.
@@ -259,7 +259,8 @@ class Control {
   ControlHost* unclipped_window_get() const { return unclipped_window_; }
 
   // ======== Fonts and text encoding ========
-  FontChoice font_choice;
+  const FontChoice& font_choice() const { return font_choice_; }
+  FontChoice& font_choice_edit() { return font_choice_; }
   const FontDescriptor& font_get() const { return font_; }
   // The control font setting (fixed pitch with ControlOption::FixedPitch).
   void font_spec_default_get(FontDescriptor& out) const;
@@ -271,7 +272,7 @@ class Control {
   void font_spec_apply(const FontDescriptor& spec);
   void font_copy_from(const Control* other);
   uint32_t font_style_bits_add(uint32_t bits);
-  bool fixed_pitch_get() const { return options.has(ControlOption::FixedPitch); }
+  bool fixed_pitch_get() const { return options_.has(ControlOption::FixedPitch); }
   void fixed_pitch_set(bool on);
   void heavy_font_set();
   // Pushes the control's font on the canvas; the font pushed.
@@ -295,13 +296,14 @@ class Control {
   static void group_link(Control* leader, std::initializer_list<Control*> members);
 
   // ======== Colours and cursor ========
-  SkinPairs skin;
+  const SkinPairs& skin() const { return skin_; }
+  SkinPairs& skin_edit() { return skin_; }
   // The skin element of the background and of the text for the present
   // look (highlight, disabled, focus, hot, normal, in that order).
   int32_t background_element_index() const;
   int32_t text_element_index() const;
   // Takes the ten skin element numbers of another control.
-  void skin_elements_copy(const Control& from) { skin = from.skin; }
+  void skin_elements_copy(const Control& from) { skin_ = from.skin_; }
   ControlCursor cursor_get() const { return cursor_; }
   // Answers the previous cursor; cursor_changed runs on a change.
   ControlCursor cursor_set(ControlCursor cursor);
@@ -344,7 +346,7 @@ class Control {
   MenuOption* context_menu_command_item_add(const char* text, int32_t command, int32_t argument, uint32_t flags);
   MenuOption* context_menu_key_item_add(const char* text, int32_t key, int32_t modifiers, Picture* icon,
                                         uint32_t flags);
-  MenuOption* context_menu_separator_add() { return context_menu.separator_add(); }
+  MenuOption* context_menu_separator_add() { return context_menu_.separator_add(); }
   Menu* context_menu_submenu_add(const char* text, Picture* icon, int32_t command);
   // The "Font size" submenu (11497) with the six size classes, the current
   // one selected.
@@ -394,38 +396,57 @@ class Control {
   // The window, then a redraw of this control.
   void selection_changed_notice();
 
-  // ======== Plain fields ========
+  // ======== Flag words and plain fields ========
   // The three flag words (their bits are named in tw_control_flags.h).
   // Operations with consequences (display_set, hidden_set, enable,
-  // highlighted_set, transparent_set) change the bits they govern.
-  FlagWord<ControlState> state;
-  FlagWord<ControlOption> options;
-  FlagWord<ControlOption2> options2;
-  String identifier;  // what control_find_by_identifier compares
-  BalloonHelp balloon;
-  ControlDependency dependency;
-  MenuPlacement menu_placement;
-  Menu context_menu;  // the items the control adds to its context menu
-  HelpReference help;
-  int32_t order = kUnsetInt;  // its ordinal among siblings that are numbered (table cells)
-  std::vector<int32_t> registered_values;
-  int32_t focus_rank = 1;
-  int32_t align_1 = 96;  // text box alignment codes (96 left)
-  int32_t align_2 = 96;
-  int32_t value_slot = -1;
-  bool keep_1 = false;
-  bool keep_2 = false;
-  bool no_capture_item = false;  // the context menu has no "Capture control image"
-  bool displayed_once = false;
-  String tick_label;
-  String extra_text;
-  std::unordered_map<uint64_t, int32_t> keyed_values;  // not copied
-  // The control's callback object; callback_invoke calls it when set.
-  std::function<void(Control*, int32_t)> callback;
+  // highlighted_set, transparent_set) change the bits they govern; the
+  // _set members here change bits and nothing else.
+  bool state_has(ControlState bits) const { return state_.has(bits); }
+  bool state_has_all(ControlState bits) const { return state_.has_all(bits); }
+  void state_set(ControlState bits, bool on) { state_.set(bits, on); }
+  // Sets or clears the bits; true when anything changed.
+  bool state_change(ControlState bits, bool on) { return state_.change(bits, on); }
+  FlagWord<ControlState> state_word() const { return state_; }
+  bool options_has(ControlOption bits) const { return options_.has(bits); }
+  bool options_has_all(ControlOption bits) const { return options_.has_all(bits); }
+  void options_set(ControlOption bits, bool on) { options_.set(bits, on); }
+  bool options_change(ControlOption bits, bool on) { return options_.change(bits, on); }
+  FlagWord<ControlOption> options_word() const { return options_; }
+  bool options2_has(ControlOption2 bits) const { return options2_.has(bits); }
+  void options2_set(ControlOption2 bits, bool on) { options2_.set(bits, on); }
+  FlagWord<ControlOption2> options2_word() const { return options2_; }
+  // What control_find_by_identifier compares.
+  const String& identifier() const { return identifier_; }
+  void identifier_set(const String& identifier) { identifier_ = identifier; }
+  // The records: read through foo(), changed in place through foo_edit().
+  const BalloonHelp& balloon() const { return balloon_; }
+  BalloonHelp& balloon_edit() { return balloon_; }
+  const ControlDependency& dependency() const { return dependency_; }
+  ControlDependency& dependency_edit() { return dependency_; }
+  const MenuPlacement& menu_placement() const { return menu_placement_; }
+  MenuPlacement& menu_placement_edit() { return menu_placement_; }
+  // The items the control adds to its context menu.
+  const Menu& context_menu() const { return context_menu_; }
+  Menu& context_menu_edit() { return context_menu_; }
+  const HelpReference& help() const { return help_; }
+  HelpReference& help_edit() { return help_; }
+  // Its ordinal among siblings that are numbered (table cells).
+  int32_t order() const { return order_; }
+  void order_set(int32_t order) { order_ = order; }
+  const std::vector<int32_t>& registered_values() const { return registered_values_; }
+  // The caption's text box alignment code (96 left).
+  int32_t align_2() const { return align_2_; }
+  void align_2_set(int32_t code) { align_2_ = code; }
+  // The context menu has no "Capture control image".
+  bool no_capture_item() const { return no_capture_item_; }
+  void no_capture_item_set(bool on) { no_capture_item_ = on; }
+  // The value is saved only encrypted (password fields).
+  bool value_encrypted() const { return value_encrypted_; }
+  void value_encrypted_set(bool on) { value_encrypted_ = on; }
+  // The fields that travel with a copy but that nothing reads yet.
+  const ControlUnread& unread() const { return unread_; }
+  ControlUnread& unread_edit() { return unread_; }
 
-  void callback_invoke(int32_t value) {
-    if (callback) callback(this, value);
-  }
   // The default value as a number.
   double default_as_double() const { return default_value_.to_double(); }
 
@@ -448,7 +469,7 @@ class Control {
   // (null: unchanged); 8-bit texts, or UTF-16 ones kept behind FF FE.
   void balloon_help_set(const char* title, const char* description, const char* hotkey);
   void balloon_help_set_wide(const char16_t* title, const char16_t* description, const char16_t* hotkey);
-  void balloon_shown_set(bool on) { state.set(ControlState::BalloonShown, on); }
+  void balloon_shown_set(bool on) { state_.set(ControlState::BalloonShown, on); }
   // Opens the control's text as a link (see control_balloon.cpp for the
   // schemes it opens); false when nothing was opened.
   bool url_visit();
@@ -457,11 +478,10 @@ class Control {
 
   // ---- Text and saved values (control/control_text.cpp,
   // control/control_values.cpp, control/control_state.cpp) ----
-  // The value is saved only encrypted (password fields).
-  bool value_encrypted = false;
-  // value_exchange under another name: the name is set for the call and
-  // emptied after it.
+  // value_exchange and options_exchange under another name: the name is
+  // set for the call and emptied after it.
   bool value_exchange_as(VarStore& store, const char* name);
+  bool options_exchange_as(VarStore& store, const char* name);
   // Puts the control's text on the clipboard as plain text; false when it
   // cannot (no clipboard, or a text that may not leave the control).
   virtual bool text_copy();
@@ -486,6 +506,7 @@ class Control {
   // feature buttons) with subcontrol_add.
   virtual void subcontrols_register() {}
 
+ protected:
   // ---- Links: window attachment ----
   // Around the attachment to a host; the after hook's answer is
   // window_set's.
@@ -493,6 +514,7 @@ class Control {
   // The root passes the window on to every subcontrol (control_wiring.cpp).
   virtual int window_attach_after(ControlHost* host);
   virtual void window_detach_before() {}
+ public:
 
   // ---- Layout: sizes and inner geometry ----
   // border_update recomputes border_px; relayout recomputes the inner
@@ -513,7 +535,9 @@ class Control {
   virtual int border_top_get() { return border_px_; }
   virtual int border_right_get() { return border_px_; }
   virtual int border_bottom_get() { return border_px_; }
+ protected:
   virtual void size_class_changed() {}
+ public:
 
   // ---- Paint: look and pixels ----
   // paint draws the control at its rectangle; the look record says how it
@@ -556,6 +580,7 @@ class Control {
   // The font changed (from_fit: the call comes from fitting the font to
   // the control's height): re-measure and redraw.
   virtual void font_apply(bool from_fit);
+ protected:
   virtual void cursor_changed() {}
   virtual void marked_changed() {}
   // Around an image capture: before the window renders the control, and
@@ -569,6 +594,7 @@ class Control {
   virtual void hidden_before(bool hidden);
   virtual void hidden_after(bool hidden) {}
   virtual void enabled_changed(bool enabled);
+ public:
 
   // ---- Keys ----
   virtual void hotkey_set(int32_t character) {}
@@ -587,31 +613,37 @@ class Control {
 
   // ---- Focus ----
   virtual bool has_window_focus(bool strict) const;
+ protected:
   // The control's focus changed (after the flags).
   virtual void focus_changed(bool gained) {}
+ public:
   // A checkbox's focus move gave this control the focus.
   virtual void focus_given_by_checkbox() {}
   // True when the control passes the focus to the subcontrol it is given.
   virtual bool focus_routes() const { return false; }
   virtual bool focus_pass(Control* control);
 
+ protected:
   // ---- Commands ----
   // True when the id is this class's (also when there was nothing to do);
   // false sends the caller on. Each class handles its ids and passes the
   // others to its base.
   virtual bool command_dispatch(int32_t id);
+ public:
 
   // ---- Menus and help ----
+ protected:
   // Adds the control's items to its own context_menu for a popup raised on
   // origin (this control or a subcontrol) at a window point (kUnsetInt from
   // the keyboard); true: the menu is complete, the owners are not asked.
   // The root gives the items of the classes that have them (by type code,
   // controls/menus/class_menus.cpp).
   virtual bool context_menu_build(Control* origin, int x, int y);
+ public:
   // The menu as from the keyboard: at the bottom-right corner of the
   // control's unscaled rectangle.
   virtual void context_menu_keyboard();
-  virtual String help_topic_get() const { return help.topic; }
+  virtual String help_topic_get() const { return help_.topic; }
   // Asked of each control up the owner chain; true when it dealt with the
   // request itself. The root fills an empty topic with its own.
   virtual bool help_topic_resolve(String& file, String& topic);
@@ -634,8 +666,8 @@ class Control {
   virtual bool value_reset();
   virtual bool value_set(const Var& value);
   bool value_exchange(Var& value, bool store);
-  virtual void value_slot_set(int32_t slot) { value_slot = slot; }
-  virtual void registered_value_add(int32_t value) { registered_values.push_back(value); }
+  virtual void value_slot_set(int32_t slot) { unread_.value_slot = slot; }
+  virtual void registered_value_add(int32_t value) { registered_values_.push_back(value); }
   // The control's text as UTF-16 (the root has none).
   virtual void value_text_get(String& out) const { out.free(); }
   virtual bool text_is_empty() const;
@@ -651,7 +683,7 @@ class Control {
   // false when the control takes no text.
   virtual bool text_set(const char* text) { return false; }
   virtual bool text_set_wide(const char16_t* text) { return false; }
-  virtual void balloon_text_get(String& out) const { out = balloon.text; }
+  virtual void balloon_text_get(String& out) const { out = balloon_.text; }
   // Saves or loads what the control keeps under its name in a store (by
   // the store's direction): its user options, and its value. Both answer
   // false at once for a control without a name.
@@ -665,10 +697,12 @@ class Control {
   virtual void history_add() {}
 
   // ---- Setting changes, texts, help and captions (control/control_wiring.cpp) ----
+ protected:
   // A framework setting is about to change and has changed (code
   // kBroadcastSettingChanged; index: the setting's); the root does nothing.
   virtual void setting_changing(uint32_t code, int32_t index) {}
   virtual void setting_changed(uint32_t code, int32_t index) {}
+ public:
   // Writes the control's text and CR LF when it is not empty (the window's
   // texts for its help); a field whose value is only ever stored encrypted
   // (a password) writes nothing.
@@ -683,14 +717,17 @@ class Control {
   String caption_hotkey_parse(const char* text);
   String caption_hotkey_parse_wide(const char16_t* text);
 
+ protected:
   // ---- Drag ----
   virtual bool drag_over(Point point, int32_t flags) { return false; }
 
   // ---- Timers ----
   // The host's tick while a tick reason is set; now in milliseconds.
   virtual void tick(uint32_t now) {}
+ public:
 
   // ---- Notices received from subcontrols and from itself ----
+  // Public: the reporting subcontrol calls them on its owners.
   // The receivers of the reports above and of the classes' reports; all
   // do nothing and answer false (not taken, no veto) in the root.
   virtual bool notice_cell_button(TableControl* table, int32_t row, int32_t column) { return false; }
@@ -762,10 +799,10 @@ class Control {
   virtual bool width_is_own() const { return false; }
 
   // ---- Switches ----
-  bool is_disabled() const { return state.has(ControlState::Disabled); }
+  bool is_disabled() const { return state_.has(ControlState::Disabled); }
   // Stores the control this one depends on, here and in every subcontrol.
   void dependency_master_set(Control* master);
-  Control* dependency_master_get() const { return dependency.source; }
+  Control* dependency_master_get() const { return dependency_.source; }
   // A shown control's window paints every pending change now.
   void window_update();
   // Paints the control as part of its window's paint: clipped to its
@@ -805,11 +842,13 @@ class Control {
   // True when the control gains the focus without the window taking the
   // system's keyboard focus.
   virtual bool system_focus_unneeded() const { return false; }
+ protected:
   // A subcontrol (at any depth) gained or lost the focus.
   virtual void subcontrol_focus_notice(Control* control, bool gained) {}
   // The window's focused control is about to change (every control hears
   // it).
   virtual void focus_hook() {}
+ public:
   // focus_given_by_checkbox (above) is also the operation Tab stepping
   // calls on the control it gave the focus to.
 
@@ -826,6 +865,7 @@ class Control {
   bool key_dispatch(const KeyEvent& event);
   // The class's key_down, then F1 (Help).
   bool key_offer(const KeyEvent& event);
+ protected:
   // The class's own key map; true when handled (a refused key beeps and
   // counts as handled).
   virtual bool key_down(const KeyEvent& event) { return false; }
@@ -834,7 +874,9 @@ class Control {
   // The control claims a function key or Delete (a virtual-key code) that
   // a native child window would otherwise swallow.
   virtual bool key_claim(int32_t virtual_key) { return false; }
+ public:
 
+ protected:
   // ---- Mouse buttons (points in canvas coordinates, or window
   // coordinates for ControlOption::WindowCoordinates) ----
   virtual bool left_press(const MouseEvent& event) { return false; }
@@ -858,12 +900,14 @@ class Control {
   virtual bool subcontrol_click(Control* sub, const MouseEvent& event) { return false; }
   virtual bool subcontrol_middle_click(Control* sub, const MouseEvent& event) { return false; }
   virtual bool subcontrol_right_click(Control* sub, const MouseEvent& event) { return false; }
+ public:
   // The hit test for an event (mode 1 button, 2 cursor, 3 vertical wheel,
   // 4 horizontal wheel); the root asks hit_test at the event's point.
   virtual bool hit_test_flags(const MouseEvent& event, int32_t mode) { return hit_test(event.point, mode); }
   // The cursor at a point over the control: the root shows the no-entry
   // cursor for a disabled control, else the control's own (cursor_apply).
   virtual bool cursor_for_point(Point point) { return cursor_apply(); }
+ protected:
   // The pointer entered or left the control (hover_route, hover_leave).
   virtual void mouse_enter(const MouseEvent& event) {}
   virtual void mouse_leave() {}
@@ -871,6 +915,7 @@ class Control {
   // moved anywhere while the control holds the capture. True when the
   // control took the move: its subcontrols are not asked.
   virtual bool mouse_moved(const MouseEvent& event) { return false; }
+ public:
 
   // ---- Hover ----
   // Sets or clears ControlState::Hovered and keeps the window's hover list.
@@ -890,10 +935,12 @@ class Control {
   bool cursor_inside_screen();
 
   // ---- Wheels ----
+ protected:
   // Amounts in notches: vertical positive toward the user, horizontal
   // positive to the right.
   virtual bool hwheel(const MouseEvent& event, double amount) { return false; }
   virtual bool vwheel(const MouseEvent& event, double amount) { return false; }
+ public:
   // The routing of a turn to the control (and, horizontally, to its first
   // usable horizontal scrollbar).
   virtual bool hwheel_route(const MouseEvent& event, double amount);
@@ -919,6 +966,7 @@ class Control {
 
  private:
   friend class ControlHost;
+  friend class Window;
 
   uint64_t serial_ = 0;
   ControlType type_ = ControlType::Root;
@@ -953,6 +1001,23 @@ class Control {
   FontSizeGroup size_group_;
   // Metrics and focus.
   bool line_measured_ = false;  // line_height_ was measured on a canvas for the present font
+  FlagWord<ControlState> state_;
+  FlagWord<ControlOption> options_;
+  FlagWord<ControlOption2> options2_;
+  String identifier_;
+  BalloonHelp balloon_;
+  ControlDependency dependency_;
+  MenuPlacement menu_placement_;
+  Menu context_menu_;
+  HelpReference help_;
+  FontChoice font_choice_;
+  SkinPairs skin_;
+  int32_t order_ = kUnsetInt;
+  std::vector<int32_t> registered_values_;
+  int32_t align_2_ = 96;
+  bool no_capture_item_ = false;
+  bool value_encrypted_ = false;
+  ControlUnread unread_;
 
   void list_links_clear() { next_ = previous_ = nullptr; }
   // The font size follows the content height (ControlState::FontFollowsHeight).

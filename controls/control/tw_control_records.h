@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "controls/control/tw_control_flags.h"
@@ -106,3 +108,17 @@ enum class ControlCursor : int32_t {
   SizeNorthSouth = 6,  // sizing up and down
 };
 
+
+// The fields a control carries and copies that nothing reads yet.
+struct ControlUnread {
+  int32_t focus_rank = 1;
+  int32_t align_1 = 96;  // the text box alignment code (96 left)
+  int32_t value_slot = -1;
+  bool keep_1 = false;
+  bool keep_2 = false;
+  bool displayed_once = false;
+  String tick_label;
+  String extra_text;
+  std::unordered_map<uint64_t, int32_t> keyed_values;  // not copied
+  std::function<void(Control*, int32_t)> callback;     // not copied
+};

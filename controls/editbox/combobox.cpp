@@ -19,13 +19,13 @@ Combobox::Combobox() {
   type_set(ControlType::Combobox);
   separator.assign_wide(u", ");
   edit_options.add(EditOption::ComboPart);
-  list.state.add(ControlState::NoDisplay);
-  list.options.add(ControlOption::DisplayManual);
+  list.state_set(ControlState::NoDisplay, true);
+  list.options_set(ControlOption::DisplayManual, true);
   list.list_flags.add(ListFlag::DropDown);
-  list.state.remove(ControlState::WantsDoubleClicks);
+  list.state_set(ControlState::WantsDoubleClicks, false);
   list.host_control_set(this);
-  list.context_menu.key_option_add("Select entry\tEnter", kComboKeyEnter, 0);
-  list.context_menu.key_option_add("Close list\tEscape", kComboKeyEscape, 0);
+  list.context_menu_edit().key_option_add("Select entry\tEnter", kComboKeyEnter, 0);
+  list.context_menu_edit().key_option_add("Close list\tEscape", kComboKeyEscape, 0);
   subcontrols_register();
 }
 
@@ -81,7 +81,7 @@ void Combobox::selection_change_end(int32_t reason) {
       this, [&](Control* o) { o->notice_selection_change_ends(this, reason); },
       [&](ControlHost* w) { w->selection_change_ends(this, reason); });
   if (self.alive() && list_command != command_value(CommandId::None)) {
-    command_run(list_command, CommandRunFlag::ToWindow, order);
+    command_run(list_command, CommandRunFlag::ToWindow, order());
   }
 }
 

@@ -13,8 +13,8 @@ void Combobox::editable_set(bool editable) {
   if (!editable) {
     edit_options.remove(EditOption::SelectOnFocus);
     combo_flags.add(ComboFlag::NotEditable);
-    if (state.has(ControlState::ShowsCaret)) {
-      state.remove(ControlState::ShowsCaret);
+    if (state_has(ControlState::ShowsCaret)) {
+      state_set(ControlState::ShowsCaret, false);
       if (window()) window()->host_caret_destroy();
     }
   } else {
@@ -26,9 +26,9 @@ void Combobox::editable_set(bool editable) {
   kind = editable ? ComboKind::Text : ComboKind::Data;
   drop_button_icon_refresh();
   // The pick-only look: the field in the list's highlight pair.
-  if (skin.normal_background == 10) {
-    skin.normal_background = 69;
-    skin.normal_text = 70;
+  if (skin().normal_background == 10) {
+    skin_edit().normal_background = 69;
+    skin_edit().normal_text = 70;
   }
   invalidate();
 }

@@ -111,7 +111,7 @@ void Combobox::drop_open() {
   ControlHost* host = window();
   if (host) host->host_balloon_hide();
   if (!self.alive()) return;
-  list.state.remove(ControlState::NoDisplay);
+  list.state_set(ControlState::NoDisplay, false);
   list.display_set(true);
   if (host) {
     // The list's own window, at the list's place on the screen.
@@ -162,7 +162,7 @@ void Combobox::drop_close() {
   if (list.has_focus()) list.keyboard_focus_set(false, false);
   if (!self.alive()) return;
   list.display_set(false);
-  list.state.add(ControlState::NoDisplay);
+  list.state_set(ControlState::NoDisplay, true);
   if (has_focus()) keyboard_focus_set(true, false);
   if (!self.alive()) return;
   if (drop_window && host) {
@@ -421,7 +421,7 @@ void Combobox::entries_copy_from(const Combobox& other) {
 }
 
 bool Combobox::focus_as_highlight() const {
-  return is_pick_only() && skin.normal_background == 13 && !setting_bool_get(kSettingSeparateFocus);
+  return is_pick_only() && skin().normal_background == 13 && !setting_bool_get(kSettingSeparateFocus);
 }
 
 void combobox_limits_set(Combobox& box, int32_t text_limit, int32_t entry_limit) {

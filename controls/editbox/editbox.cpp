@@ -15,10 +15,10 @@ Editbox::Editbox() {
   // The built-in parts are displayed by their owner, not with the
   // window's controls.
   for (Scrollbar* bar : {&vertical_bar, &horizontal_bar}) {
-    bar->options2.add(ControlOption2::PartOfOwner);
-    bar->options.add(ControlOption::DisplayManual);
+    bar->options2_set(ControlOption2::PartOfOwner, true);
+    bar->options_set(ControlOption::DisplayManual, true);
   }
-  state.add(ControlState::WantsDoubleClicks);
+  state_set(ControlState::WantsDoubleClicks, true);
   cursor_set(ControlCursor::IBeam);
   subcontrols_register();
 }
@@ -106,11 +106,11 @@ void Editbox::change_begin(bool with_undo) {
 }
 
 bool Editbox::command_run_first() {
-  return enter_command > 0 && command_run(enter_command, CommandRunFlag::ToWindow, order);
+  return enter_command > 0 && command_run(enter_command, CommandRunFlag::ToWindow, order());
 }
 
 bool Editbox::command_run_second() {
-  return shift_enter_command > 0 && command_run(shift_enter_command, CommandRunFlag::ToWindow, order);
+  return shift_enter_command > 0 && command_run(shift_enter_command, CommandRunFlag::ToWindow, order());
 }
 
 void Editbox::change_end() {
@@ -123,13 +123,13 @@ void Editbox::change_end() {
 TextControl::TextControl() {
   type_set(ControlType::Text);
   borderless_set(true);
-  state.add(ControlState::NotFocusable | ControlState::Transparent | ControlState::NeverDisabled);
-  state.remove(ControlState::FillsRowHeight);
+  state_set(ControlState::NotFocusable | ControlState::Transparent | ControlState::NeverDisabled, true);
+  state_set(ControlState::FillsRowHeight, false);
   cursor_set(ControlCursor::None);
-  options.add(ControlOption::LabelText);
-  focus_rank = 0;
-  skin.normal_text = 1;  // WindowText
-  skin.focus_text = 1;
+  options_set(ControlOption::LabelText, true);
+  unread_edit().focus_rank = 0;
+  skin_edit().normal_text = 1;  // WindowText
+  skin_edit().focus_text = 1;
   edit_options.add(EditOption::MultiLine);
   edit_options.remove(EditOption::SelectOnFocus);
   edit_options.add(EditOption::ReadOnly | EditOption::NoCaret | EditOption::FocusBox | EditOption::LabelLayout |

@@ -361,7 +361,7 @@ void Editbox::quick_text_insert() {
 
 void Editbox::password_set() {
   copy_forbidden = true;
-  value_encrypted = true;
+  value_encrypted_set(true);
   length_limit = kFilesPasswordLimit;
   fixed_pitch_set(true);
   edit_options.add(EditOption::NoFixedPitchChoice | EditOption::NoCaseConversion | EditOption::NoCharacterMap |

@@ -86,11 +86,11 @@ void Editbox::focus_changed(bool gained) {
     int height = text_box.line_height_get();
     if (height <= 0) height = line_height_get();
     if (!host->host_caret_create(insert_mode_get() && !overwrite_never() ? 2 : 4, height)) return;
-    state.add(ControlState::ShowsCaret);
+    state_set(ControlState::ShowsCaret, true);
     caret_refresh();
     host->host_caret_show(true);
-  } else if (state.has(ControlState::ShowsCaret)) {
-    state.remove(ControlState::ShowsCaret);
+  } else if (state_has(ControlState::ShowsCaret)) {
+    state_set(ControlState::ShowsCaret, false);
     host->host_caret_show(false);
     host->host_caret_destroy();
   }

@@ -130,7 +130,7 @@ int TextControl::natural_height_get(int width) {
   if (text_options & kTextSingleLine) {
     return text_box_lines_height(text_box, 0) + inner_margins.vertical_get(canvas) + 2 * border_px();
   }
-  if (!state.has(ControlState::FillsRowHeight) && width > 0) {
+  if (!state_has(ControlState::FillsRowHeight) && width > 0) {
     // The text stands inside the margins, so they add to its height (else
     // the last line's descenders fall outside the text rectangle).
     int text_width = width - inner_margins.horizontal_get(canvas) - 2 * border_px();

@@ -60,7 +60,7 @@ bool Editbox::background_paint(Canvas& canvas, const LookState& look) {
   const bool framed = !edit_options2.has(EditOption2::NoFrame);
   if (!background_paint(canvas, look, area, framed ? kPaintSunken : 0, scroll, framed ? -1 : 0)) return false;
   if (edit_options2.has(EditOption2::RuledLines) && line > 0) {
-    Color rule = skin_color_get(look_elements_get(skin, look).background);
+    Color rule = skin_color_get(look_elements_get(skin(), look).background);
     if (!rule.is_none()) {
       rule = rule.brightness_adjusted(-0.15);
       const Rect& inner = inner_rect_get();
@@ -75,7 +75,7 @@ bool Editbox::background_paint(Canvas& canvas, const LookState& look) {
 
 bool Editbox::child_background_get(const Control* child, int* element, Point* offset, double* brightness) const {
   LookState look = look_state_get();
-  *element = look_elements_get(skin, look).background;
+  *element = look_elements_get(skin(), look).background;
   if (!skin_element_get(*element)) return false;
   // The owner's texture continues under the part.
   const Rect& r = child->rect_get();
@@ -88,11 +88,11 @@ bool Editbox::highlight_apply(const LookState& look) {
   text_box.selection_start = text_box.selection_end = INT_MIN;
   text_box.selection_start_line = text_box.selection_end_line = INT_MIN;
   text_box.block_corners[0] = Point(INT_MIN, 0);
-  const bool shown = look.keyboard_focus || (state.has(ControlState::NotFocusable) && is_read_only()) ||
+  const bool shown = look.keyboard_focus || (state_has(ControlState::NotFocusable) && is_read_only()) ||
                      edit_options.has(EditOption::SelectionAlwaysShown);
   if (!shown || selection_mode == SelectionMode::None) return false;
-  text_box.selection_background_color = skin_color_get(skin.highlight_background);
-  text_box.selection_text_color = skin_color_get(skin.highlight_text);
+  text_box.selection_background_color = skin_color_get(skin().highlight_background);
+  text_box.selection_text_color = skin_color_get(skin().highlight_text);
   if (selection_mode == SelectionMode::Block) {
     text_box.block_corners[0] = block_start;
     text_box.block_corners[1] = block_end;
@@ -115,7 +115,7 @@ void Editbox::paint(Canvas& canvas, const LookState& look) {
   if (!font_select(canvas)) return;
   paint_text_box_ready(text_box, canvas, font_get(), String());
   const Color text_color = [&] {
-    Color c = skin_color_get(look_elements_get(skin, look).text);
+    Color c = skin_color_get(look_elements_get(skin(), look).text);
     return !c.is_none() && look.brightness != 1.0 ? c.lightness_scaled(look.brightness) : c;
   }();
 
@@ -149,7 +149,7 @@ void Editbox::paint(Canvas& canvas, const LookState& look) {
 
   // The text, or the hint of an empty editbox.
   const Rect text_rect = text_area_get();
-  const int background = look_elements_get(skin, look).background;
+  const int background = look_elements_get(skin(), look).background;
   if (text.length == 0 && hint.length_wide() > 0 && look.enabled && skin_element_get(background)) {
     paint_hint(canvas, text_rect, hint, font_get(), hint_color_get(text_color, skin_color_get(background)));
   } else if (!text_rect.is_empty()) {
@@ -168,7 +168,7 @@ void Editbox::paint(Canvas& canvas, const LookState& look) {
 }
 
 void Editbox::covered_region_add(Region& region) {
-  if (!is_shown() || state.has(ControlState::Transparent) || options.has(ControlOption::WindowCoordinates)) return;
+  if (!is_shown() || state_has(ControlState::Transparent) || options_has(ControlOption::WindowCoordinates)) return;
   Rect field = inner_rect_get();
   field.deflate(-border_px());
   region_rect_add(region, field);

@@ -298,7 +298,7 @@ void Editbox::step_buttons_glyphs_refresh() { invalidate(); }
 
 void TextControl::large_set() {
   font_scale = 1.12;
-  font_choice.scale = font_scale;
+  font_choice_edit().scale = font_scale;
   text_style = 'a';
   line_spacing_factor = 0.68;
   paragraph_spacing_factor = 0.75;
@@ -308,7 +308,7 @@ void TextControl::large_set() {
 
 void TextControl::medium_set() {
   font_scale = 1.12;
-  font_choice.scale = font_scale;
+  font_choice_edit().scale = font_scale;
   text_style = 'a';
   line_spacing_factor = 0.8;
   paragraph_spacing_factor = 0.9;

@@ -18,7 +18,7 @@ ButtonControl* Editbox::feature_button_insert(int32_t index, const char* caption
   }
   auto made = feature_button_make(caption, command, balloon_text, options, picture, hotkey_text);
   ButtonControl* button = made.get();
-  if (options.has(FeatureOption::FontStep)) button->font_choice = font_choice;
+  if (options.has(FeatureOption::FontStep)) button->font_choice_edit() = font_choice();
   index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(feature_buttons.size()));
   feature_buttons.insert(feature_buttons.begin() + index, button);
   feature_buttons_owned.push_back(std::move(made));

@@ -330,7 +330,7 @@ void control_spell_texts_collect(Control& control, std::vector<std::pair<String,
                              static_cast<uint8_t>(s.data[1]) == 0xFE);
   };
   if (usable(title)) gathered.append_string(title);
-  const String& balloon = control.balloon.text;
+  const String& balloon = control.balloon().text;
   if (usable(balloon)) {
     if (gathered.length) gathered.append("\r\n", 2);
     gathered.append_string(balloon);

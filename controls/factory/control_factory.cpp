@@ -1,8 +1,10 @@
 // The table of control makers by type code.
 #include "controls/factory/tw_control_factory.h"
 
+#include <cstring>
 #include <iterator>
 #include <new>
+#include <vector>
 
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
@@ -14,36 +16,24 @@
 
 namespace {
 
-template <class T>
-Control* factory_create() {
-  return new (std::nothrow) T();
-}
-
-// The type code chose the class; a template of another class (a type
-// code set by a class that does not derive from it) gives null.
-template <class T>
-Control* factory_clone(const Control& source) {
-  const T* typed = dynamic_cast<const T*>(&source);
-  return typed ? new (std::nothrow) T(*typed) : nullptr;
-}
-
-template <class T>
-constexpr ControlFactory factory_entry(ControlType type, const char* name) {
-  return ControlFactory{static_cast<int32_t>(type), name, &factory_create<T>, &factory_clone<T>};
-}
-
 constexpr ControlFactory kControlFactories[] = {
-    factory_entry<ButtonControl>(ControlType::Button, "ButtonControl"),
-    factory_entry<CheckboxControl>(ControlType::Checkbox, "CheckboxControl"),
-    factory_entry<RadioControl>(ControlType::Radio, "RadioControl"),
-    factory_entry<Editbox>(ControlType::Editbox, "Editbox"),
-    factory_entry<Listbox>(ControlType::Listbox, "Listbox"),
-    factory_entry<Combobox>(ControlType::Combobox, "Combobox"),
-    factory_entry<Scrollbar>(ControlType::Scrollbar, "Scrollbar"),
-    factory_entry<TextControl>(ControlType::Text, "TextControl"),
-    factory_entry<TableControl>(ControlType::Table, "TableControl"),
-    factory_entry<GlyphCombobox>(ControlType::GlyphCombobox, "GlyphCombobox"),
+    control_factory_entry<ButtonControl>(ControlType::Button, "ButtonControl"),
+    control_factory_entry<CheckboxControl>(ControlType::Checkbox, "CheckboxControl"),
+    control_factory_entry<RadioControl>(ControlType::Radio, "RadioControl"),
+    control_factory_entry<Editbox>(ControlType::Editbox, "Editbox"),
+    control_factory_entry<Listbox>(ControlType::Listbox, "Listbox"),
+    control_factory_entry<Combobox>(ControlType::Combobox, "Combobox"),
+    control_factory_entry<Scrollbar>(ControlType::Scrollbar, "Scrollbar"),
+    control_factory_entry<TextControl>(ControlType::Text, "TextControl"),
+    control_factory_entry<TableControl>(ControlType::Table, "TableControl"),
+    control_factory_entry<GlyphCombobox>(ControlType::GlyphCombobox, "GlyphCombobox"),
 };
+
+// The classes of the layers above, registered at start-up.
+std::vector<ControlFactory>& factory_registered() {
+  static std::vector<ControlFactory> registered;
+  return registered;
+}
 
 }  // namespace
 
@@ -61,6 +51,12 @@ Control* create_control_by_type(int32_t type) {
 
 Control* clone_control_by_type(const Control* source) {
   if (!source) return nullptr;
+  // A registered class derives from the class of its type code: its own
+  // copier comes first.
+  for (const ControlFactory& registered : factory_registered()) {
+    if (registered.type != source->type_code()) continue;
+    if (Control* copy = registered.clone(*source)) return copy;
+  }
   const ControlFactory* entry = control_factory_find(source->type_code());
   return entry ? entry->clone(*source) : nullptr;
 }
@@ -68,3 +64,35 @@ Control* clone_control_by_type(const Control* source) {
 const ControlFactory* control_factories_begin() { return kControlFactories; }
 
 const ControlFactory* control_factories_end() { return kControlFactories + std::size(kControlFactories); }
+
+bool control_factory_register(const ControlFactory& entry) {
+  if (!entry.class_name || !entry.create || !entry.clone || control_factory_find_name(entry.class_name)) return false;
+  for (const ControlFactory& built_in : kControlFactories) {
+    if (std::strcmp(built_in.class_name, entry.class_name) == 0) return false;
+  }
+  factory_registered().push_back(entry);
+  return true;
+}
+
+void control_factory_unregister(const char* class_name) {
+  auto& registered = factory_registered();
+  for (auto it = registered.begin(); it != registered.end(); ++it) {
+    if (std::strcmp(it->class_name, class_name) == 0) {
+      registered.erase(it);
+      return;
+    }
+  }
+}
+
+const ControlFactory* control_factory_find_name(const char* class_name) {
+  if (!class_name) return nullptr;
+  for (const ControlFactory& entry : factory_registered()) {
+    if (std::strcmp(entry.class_name, class_name) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+Control* create_control_by_name(const char* class_name) {
+  const ControlFactory* entry = control_factory_find_name(class_name);
+  return entry ? entry->create() : nullptr;
+}

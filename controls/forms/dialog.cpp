@@ -240,7 +240,7 @@ InfoDialog::InfoDialog() {
 
 void InfoDialog::message_set(const char* text) {
   TextControl* t = form.text_add_centred(LayoutFlag::NewRow, text);
-  t->skin.normal_text = 58;
+  t->skin_edit().normal_text = 58;
   t->edit_options.remove(EditOption::SelectionBlocked);
   message = t;
 }

@@ -23,7 +23,7 @@ ToolDialogHook g_tool_dialog_hook = nullptr;
 // A control enabled only while the radio before it is checked.
 template <class C>
 C* discard_dependent(C* control, RadioControl* radio) {
-  control->dependency.kind = kDiscardDependRadio;
+  control->dependency_edit().kind = kDiscardDependRadio;
   control->dependency_master_set(radio);
   return control;
 }

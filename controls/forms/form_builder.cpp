@@ -43,7 +43,7 @@ FormBuilder::~FormBuilder() { clear(); }
 Control* FormBuilder::control_find(const char* name) {
   if (!name || !*name) return nullptr;
   for (Control* c : controls) {
-    if (c->identifier.length > 0 && c->identifier.equals_cstr(name)) return c;
+    if (c->identifier().length > 0 && c->identifier().equals_cstr(name)) return c;
   }
   return nullptr;
 }
@@ -114,8 +114,8 @@ Control* FormBuilder::add(Control* control, FlagWord<LayoutFlag> flags) {
 ButtonControl* FormBuilder::button_add(FlagWord<LayoutFlag> flags, const char* caption) {
   auto* b = new ButtonControl();
   b->text_set(caption ? caption : "");
-  if (large_buttons) b->font_choice.scale = kFormScaleBig;
-  b->balloon.title = form_caption_plain(caption);
+  if (large_buttons) b->font_choice_edit().scale = kFormScaleBig;
+  b->balloon_edit().title = form_caption_plain(caption);
   add(b, flags);
   return b;
 }
@@ -153,14 +153,14 @@ ButtonControl* FormBuilder::exit_button_add(FlagWord<LayoutFlag> flags) {
 ButtonControl* FormBuilder::help_button_add(FlagWord<LayoutFlag> flags, const char* topic) {
   ButtonControl* b = button_add_picture(flags, "Help", &g_picture_help);
   b->button_flags.add(ButtonFlag::HelpButton);
-  b->help.topic = topic ? topic : "";
+  b->help_edit().topic = topic ? topic : "";
   return b;
 }
 
 ButtonControl* FormBuilder::small_button_add(FlagWord<LayoutFlag> flags, const char* caption, Picture* picture) {
   auto* b = new ButtonControl();
   b->text_set(caption ? caption : "");
-  b->font_choice.scale = kFormScaleSmall;
+  b->font_choice_edit().scale = kFormScaleSmall;
   b->transparent_set(true);
   b->picture.set_borrowed(picture);
   add(b, flags);
@@ -425,12 +425,12 @@ Groupbox* FormBuilder::groupbox_add(FlagWord<LayoutFlag> flags, const char* capt
   }
   (void)data;
   if (flags.has(LayoutFlag::FillsRowHeight)) {
-    g->state.add(ControlState::FillsRowHeight);
+    g->state_set(ControlState::FillsRowHeight, true);
   } else {
-    g->state.remove(ControlState::FillsRowHeight);
+    g->state_set(ControlState::FillsRowHeight, false);
   }
   if (flags.has(LayoutFlag::NaturalWidth)) {
-    g->state.add(ControlState::NaturalWidthIsMaximum);
+    g->state_set(ControlState::NaturalWidthIsMaximum, true);
     flags.add(LayoutFlag::FixedWidth);
   }
   add(g, flags);
@@ -488,7 +488,7 @@ ButtonControl* FormBuilder::button_row_add(FlagWord<ButtonRowFlag> flags) {
   if (flags.has(ButtonRowFlag::SpacerBefore) && !in_group) spacer_add(0.7, LayoutFlag::NewRow);
   if (in_group) {
     Groupbox* g = groupbox_add(LayoutFlag::NewRow, nullptr, nullptr, nullptr);
-    g->options.add(ControlOption::NotSaved);
+    g->options_set(ControlOption::NotSaved, true);
     if (flags.has(ButtonRowFlag::SpacerBefore)) g->plain_style_set();
     button_group = g;
   }

@@ -11,6 +11,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/factory/tw_control_factory.h"
 #include "controls/forms/tw_form_builder.h"
 #include "controls/forms/tw_layout_language.h"
 #include "controls/list/tw_listbox.h"
@@ -348,7 +349,14 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
                                            u"cb-start", u"cb-stop", u"group-start", u"group-stop", u"texture"};
   bool known = false;
   for (const char16_t* k : kKnown) known = known || type == k;
+  // A class the layers above registered is made by its class name.
+  const ControlFactory* registered = nullptr;
   if (!known) {
+    std::string name;
+    for (char16_t ch : type) name.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
+    registered = control_factory_find_name(name.c_str());
+  }
+  if (!known && !registered) {
     scan_.pos = type_position;
     fail(kLayoutErrorInvalidType);
     error_ += type;
@@ -446,7 +454,7 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
     if (layout_has(props, u"default")) b->default_set(true);
     if (const LayoutText* topic = layout_prop(props, u"showhelp")) {
       b->button_flags.add(ButtonFlag::HelpButton);
-      b->help.topic = layout_narrow(*topic, kLayoutCodePage);
+      b->help_edit().topic = layout_narrow(*topic, kLayoutCodePage);
       b->picture.set_borrowed(&g_picture_help);
     }
     if (const LayoutText* icon = layout_prop(props, u"icon")) {
@@ -479,6 +487,9 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
     c = form_.drawer_add(LayoutFlag::NewRow);
   } else if (type == u"texture") {
     c = form_.texture_add(flags);
+  } else if (registered) {
+    c = form_.add(registered->create(), flags);
+    if (c && text_prop) c->text_set_wide(text.c_str());
   }
   ++built_;
   if (c) common_apply(c, props, previous);
@@ -517,7 +528,7 @@ Control* LayoutReader::edit_build(FlagWord<LayoutFlag> flags, const LayoutText& 
   if (multiline) {
     int32_t lines = layout_int(*multiline);
     if (lines > 0) {
-      e->state.remove(ControlState::FillsRowHeight);
+      e->state_set(ControlState::FillsRowHeight, false);
       e->height_lines = lines;
     }
   }
@@ -645,29 +656,29 @@ void LayoutReader::common_apply(Control* c, const LayoutProperties& props, Contr
   for (const auto& k : kLinked) {
     const LayoutText* v = layout_prop(props, k.name);
     if (!v || *v == u"0") continue;
-    c->dependency.kind = k.kind;
+    c->dependency_edit().kind = k.kind;
     if (previous && previous->type_code() == k.kind) c->dependency_master_set(previous);
-    if (*v == u"2") c->options.add(ControlOption::InvertedDependency);
+    if (*v == u"2") c->options_set(ControlOption::InvertedDependency, true);
     done = true;
     break;
   }
   if (!done) {
     if (const LayoutText* combo = layout_prop(props, u"depend_combo")) {
       int32_t n = layout_int(*combo);
-      c->dependency.kind = 6;
-      c->dependency.data = n == INT32_MIN ? INT32_MAX : std::abs(n);
-      c->options.set(ControlOption::InvertedDependency, n < 0);
+      c->dependency_edit().kind = 6;
+      c->dependency_edit().data = n == INT32_MIN ? INT32_MAX : std::abs(n);
+      c->options_set(ControlOption::InvertedDependency, n < 0);
       if (previous && previous->type() == ControlType::Combobox) c->dependency_master_set(previous);
     } else if (const LayoutText* name = layout_prop(props, u"depend")) {
       LayoutText target = *name;
       bool inverted = !target.empty() && target[0] == u'~';
       if (inverted) target.erase(0, 1);
-      c->options.set(ControlOption::InvertedDependency, inverted);
+      c->options_set(ControlOption::InvertedDependency, inverted);
       c->dependency_set(layout_narrow(target, kLayoutCodePage).c_str());
-      c->dependency.kind = target.empty() ? 0 : 35;
+      c->dependency_edit().kind = target.empty() ? 0 : 35;
     }
   }
-  if (layout_has(props, u"depend_ignore")) c->options.add(ControlOption::NeverDependencyMaster);
+  if (layout_has(props, u"depend_ignore")) c->options_set(ControlOption::NeverDependencyMaster, true);
 
   uint32_t style = 0;
   if (layout_has(props, u"bold")) style |= 1;
@@ -676,19 +687,19 @@ void LayoutReader::common_apply(Control* c, const LayoutProperties& props, Contr
   if (style) c->font_style_bits_add(style);
 
   if (layout_has(props, u"small")) {
-    c->font_choice.scale = kFormScaleSmall;
+    c->font_choice_edit().scale = kFormScaleSmall;
   } else if (layout_has(props, u"big")) {
-    c->font_choice.scale = kFormScaleBig;
+    c->font_choice_edit().scale = kFormScaleBig;
   } else if (layout_has(props, u"large")) {
-    c->font_choice.scale = kFormScaleLarge;
+    c->font_choice_edit().scale = kFormScaleLarge;
   } else if (layout_has(props, u"huge")) {
-    c->font_choice.scale = kFormScaleHuge;
+    c->font_choice_edit().scale = kFormScaleHuge;
   }
 
   if (layout_has(props, u"focus")) form_.focus_control = c;
   if (const LayoutText* tips = layout_prop(props, u"tips")) {
-    c->balloon.text = layout_marked_wide(*tips);
-    if (const LayoutText* title = layout_prop(props, u"title")) c->balloon.title = layout_marked_wide(*title);
+    c->balloon_edit().text = layout_marked_wide(*tips);
+    if (const LayoutText* title = layout_prop(props, u"title")) c->balloon_edit().title = layout_marked_wide(*title);
   }
   if (const LayoutText* help = layout_prop(props, u"help")) {
     if (*help == u"~*~") {
@@ -699,12 +710,12 @@ void LayoutReader::common_apply(Control* c, const LayoutProperties& props, Contr
       while (a < b && (s[a] == ' ' || s[a] == '\r' || s[a] == '\n' || s[a] == '\t')) ++a;
       while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\r' || s[b - 1] == '\n' || s[b - 1] == '\t')) --b;
       if (b > a && s[b - 1] == ':') --b;
-      c->help.topic.assign(s + a, b - a);
+      c->help_edit().topic.assign(s + a, b - a);
     } else {
-      c->help.topic = layout_narrow(*help, kLayoutCodePage);
+      c->help_edit().topic = layout_narrow(*help, kLayoutCodePage);
     }
   }
-  if (const LayoutText* name = layout_prop(props, u"name")) c->identifier = layout_narrow(*name, kLayoutCodePage);
+  if (const LayoutText* name = layout_prop(props, u"name")) c->identifier_set(layout_narrow(*name, kLayoutCodePage));
 }
 
 // The report: the error text, a blank line, and the text with the marker

@@ -1,7 +1,9 @@
 // The window in which the spell check shows a misspelled word: the word
 // (which the user may edit) with Change and Lookup, the suggestions, and
-// Ignore, Ignore All, Add and Stop. It stands beside the word it shows
-// (while auto-position is on) and keeps its size in the user's settings.
+// Ignore, Ignore All, Add and Stop. While auto-position is on it stands
+// beside the word it shows, at the size the user left it; otherwise it
+// comes back where the user left it. Both the choice and the place are kept
+// in the user's settings.
 #include <algorithm>
 
 #include "controls/button/tw_button.h"
@@ -21,10 +23,17 @@ void tool_dialog_before_wait(Dialog& dialog, int32_t headless_code);
 
 namespace {
 
-// The user's settings of the window: its size in pixels.
+// The user's settings of the window: its size in pixels (used beside the
+// word), whether it goes beside the word, and its position text (used
+// otherwise).
 constexpr char kSpellWindowSection[] = "SpellCheckWindow";
 constexpr char kSpellWindowWidth[] = "Width";
 constexpr char kSpellWindowHeight[] = "Height";
+constexpr char kSpellWindowAutoPosition[] = "AutoPos";
+constexpr char kSpellWindowPosition[] = "Position";
+// A stored size is taken beside the word only above these (pixels).
+constexpr int32_t kSpellWindowWidthLeast = 50;
+constexpr int32_t kSpellWindowHeightLeast = 40;
 // The list's events: a double click changes the word.
 constexpr int32_t kSpellListDoubleClick = 4;
 
@@ -94,6 +103,7 @@ String SpellCheckWindow::word_get() const {
 }
 
 SpellAnswer SpellCheckWindow::ask(WindowBase* owner) {
+  auto_position = global_bool_get(kSpellWindowSection, kSpellWindowAutoPosition, false);
   int32_t code = run(owner, "Spell Check");
   if (code >= spell_code(SpellAnswer::Add) && code <= spell_code(SpellAnswer::Stop))
     return static_cast<SpellAnswer>(code);
@@ -148,26 +158,35 @@ void SpellCheckWindow::size_request_apply() {
   Dialog::size_request_apply();
   Rect frame;
   if (!hwnd || !frame_rect_get(&frame)) return;
+  if (!auto_position || placement.is_empty()) {
+    // Where the user left it; without a stored place, the default.
+    String position;
+    if (global_string_get(kSpellWindowSection, kSpellWindowPosition, &position) && !position.is_empty()) {
+      position_text_apply(position.c_str());
+    }
+    return;
+  }
   int32_t width = global_int_get(kSpellWindowSection, kSpellWindowWidth, 0);
   int32_t height = global_int_get(kSpellWindowSection, kSpellWindowHeight, 0);
-  if (width > 0 && height > 0) {
+  if (width > kSpellWindowWidthLeast && height > kSpellWindowHeightLeast) {
     frame.right = frame.left + width - 1;
     frame.bottom = frame.top + height - 1;
   }
-  if (auto_position && !placement.is_empty()) {
-    Rect bounds = anchor_work_area_get(placement);
-    Rect placed;
-    popup_rect_place(&placed, bounds, placement, Size(frame.width(), frame.height()), 0);
-    frame = placed;
-  }
-  frame_rect_set(frame, 0);
+  Rect bounds = anchor_work_area_get(placement);
+  Rect placed;
+  popup_rect_place(&placed, bounds, placement, Size(frame.width(), frame.height()), 0);
+  frame_rect_set(placed, 0);
 }
 
 void SpellCheckWindow::closing() {
+  global_bool_set(kSpellWindowSection, kSpellWindowAutoPosition, auto_position);
   Rect frame;
   if (hwnd && IsWindowVisible(hwnd) && window_rect_get(&frame)) {
     global_int_set(kSpellWindowSection, kSpellWindowWidth, frame.width());
     global_int_set(kSpellWindowSection, kSpellWindowHeight, frame.height());
+    if (!auto_position) {
+      global_string_set(kSpellWindowSection, kSpellWindowPosition, position_text_or_saved_get().c_str());
+    }
   }
   Dialog::closing();
 }

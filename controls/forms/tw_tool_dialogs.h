@@ -139,9 +139,10 @@ class SpellCheckWindow : public Dialog {
   // the edited word differs from it.
   String found;
   // Where the word shows on the screen: the window is placed beside it
-  // (while auto-position is on) so that it does not cover it.
+  // (while auto-position is on) so that it does not cover it. ask() reads
+  // the user's choice (off until the user turns it on).
   Rect placement{0, 0, -1, -1};
-  bool auto_position = true;
+  bool auto_position = false;
 
   // The word and its suggestions (UTF-16) into the window.
   void word_set(const String& wide_word, const std::vector<String>& wide_suggestions);
@@ -164,9 +165,11 @@ class SpellCheckWindow : public Dialog {
   void command(int id) override;
   // Its context menu offers "Auto-position".
   void control_menu_extend(Control* control, Menu& menu) override;
-  // The default size, or the one the user left it at, beside the word.
+  // With auto-position: beside the word, at the size the user left it
+  // (or the default); otherwise where the user left it.
   void size_request_apply() override;
-  // Keeps the size in the user's settings.
+  // Keeps the auto-position choice, the size and (without auto-position)
+  // the position in the user's settings.
   void closing() override;
   void before_loop() override;
 };

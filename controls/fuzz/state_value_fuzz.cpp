@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   box.name_set("Box");
   if (choice & 0x1) box.text_set_wide(u"");
   if (choice & 0x2) box.edit_options2.add(EditOption2::WideValue);
-  if (choice & 0x4) box.options.add(ControlOption::ValueEscaped);
+  if (choice & 0x4) box.options_set(ControlOption::ValueEscaped, true);
   if (choice & 0x8) box.edit_options.add(EditOption::MultiLine);
   if (choice & 0x10) box.length_limit = 8;
   box.value_exchange(store);

@@ -40,13 +40,13 @@ uint32_t ControlHost::host_clock_now() const { return tick_count_deadline(0); }
 void ControlHost::control_capture_set(Control* control, bool on) {
   if (!control) return;
   if (on) {
-    if (capture_ && capture_ != control) capture_->options.remove(ControlOption::HasCapture);
+    if (capture_ && capture_ != control) capture_->options_set(ControlOption::HasCapture, false);
     capture_ = control;
-    control->options.add(ControlOption::HasCapture);
+    control->options_set(ControlOption::HasCapture, true);
     host_capture_set(true);
     return;
   }
-  control->options.remove(ControlOption::HasCapture);
+  control->options_set(ControlOption::HasCapture, false);
   if (capture_ != control) return;
   capture_ = nullptr;
   host_capture_set(false);

@@ -47,8 +47,8 @@ bool ControlHost::control_unlink(Control* control) {
   if (focused_ == control) focused_ = nullptr;
   capture_forget(control);
   if (unclipped_ == control) unclipped_ = nullptr;
-  control->options.remove(ControlOption::HasCapture);
-  control->state.remove(ControlState::Ticking);
+  control->options_set(ControlOption::HasCapture, false);
+  control->state_set(ControlState::Ticking, false);
   return tick_control_remove(control);
 }
 
@@ -62,7 +62,7 @@ bool ControlHost::control_contains(const Control* control) const {
 Control* ControlHost::control_find_by_identifier(const String& identifier) const {
   if (identifier.is_empty()) return nullptr;
   for (Control* c = first_; c; c = c->next_) {
-    if (c->identifier.equals(identifier)) return c;
+    if (c->identifier().equals(identifier)) return c;
   }
   return nullptr;
 }
@@ -155,7 +155,7 @@ void ControlHost::controls_display_set(bool on) {
     if (!ControlHost::host_is_alive(this)) return;
     Control* c = ref.get();
     if (!c || c->window() != this) continue;
-    if (on && c->options.has(ControlOption::DisplayManual)) continue;
+    if (on && c->options_has(ControlOption::DisplayManual)) continue;
     c->display_set(on);
   }
 }
@@ -192,7 +192,7 @@ void ControlHost::controls_enable_tagged(bool enable, int32_t tag) {
 }
 
 void ControlHost::controls_mark_dirty() {
-  for (Control* c = first_; c; c = c->next_) c->options.add(ControlOption::LayoutPending);
+  for (Control* c = first_; c; c = c->next_) c->options_set(ControlOption::LayoutPending, true);
 }
 
 void ControlHost::controls_attach_notify() {
@@ -262,7 +262,7 @@ int ControlHost::controls_state_exchange(VarStore& store) {
   for (const ControlRef& ref : list_snapshot(first_)) {
     if (!ControlHost::host_is_alive(this)) return 0;
     Control* c = ref.get();
-    if (c && !c->options.has(ControlOption::NotSaved)) c->options_exchange(store);
+    if (c && !c->options_has(ControlOption::NotSaved)) c->options_exchange(store);
   }
   if (store.writing || !ControlHost::host_is_alive(this)) return 0;
   controls_attach_notify();
@@ -277,8 +277,8 @@ namespace {
 // tag, and not a part of another control (a drop-down list, an inner
 // scrollbar), whose value is its owner's.
 bool list_value_saved(const Control* c, int32_t tag) {
-  return !c->name().is_empty() && !c->options.has(ControlOption::NoValueRestore) && c->has_registered_value(tag) &&
-         !c->options2.has(ControlOption2::PartOfOwner) && !c->host_control_get();
+  return !c->name().is_empty() && !c->options_has(ControlOption::NoValueRestore) && c->has_registered_value(tag) &&
+         !c->options2_has(ControlOption2::PartOfOwner) && !c->host_control_get();
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ void focus_default_button_redraw(ControlHost* host) {
 }  // namespace
 
 bool ControlHost::focus_request(Control* control, bool with_notify) {
-  if (!control || !Control::is_alive(control) || control->state.has(ControlState::FocusRequestRunning)) {
+  if (!control || !Control::is_alive(control) || control->state_has(ControlState::FocusRequestRunning)) {
     return false;
   }
   ControlRef ref(control);
-  control->state.add(ControlState::FocusRequestRunning);
+  control->state_set(ControlState::FocusRequestRunning, true);
   bool done = focus_control_set(control, with_notify);
-  if (ref.alive()) control->state.remove(ControlState::FocusRequestRunning);
+  if (ref.alive()) control->state_set(ControlState::FocusRequestRunning, false);
   return done;
 }
 
@@ -58,7 +58,7 @@ bool ControlHost::focus_control_set(Control* control, bool with_notify) {
     focus_default_button_redraw(this);
   }
   Control* owner = control->owner_get();
-  if (owner && !control->options.has(ControlOption::IndependentlyFocusable)) {
+  if (owner && !control->options_has(ControlOption::IndependentlyFocusable)) {
     // A dependent subcontrol: its owner holds the host's focus and the
     // subcontrol an inner focus in it.
     if (owner != focused_) {
@@ -108,7 +108,7 @@ void ControlHost::focus_clear(bool with_notify) {
   focused_ = nullptr;
   if (control->dying_) {
     // A control being destroyed only loses its flag: its class is gone.
-    control->state.remove(ControlState::Focused);
+    control->state_set(ControlState::Focused, false);
     return;
   }
   control->keyboard_focus_set(false, false);
@@ -192,8 +192,8 @@ void ControlHost::controls_focus_hook() {
 bool ControlHost::focus_step(bool forward) {
   std::vector<ControlRef> candidates;
   for (Control* c = first_; c; c = c->next_) {
-    if (!c->can_take_focus() || c->options.has(ControlOption::SkippedByFocusStep)) continue;
-    if (c->owner_get() && !c->options.has(ControlOption::IndependentlyFocusable)) continue;
+    if (!c->can_take_focus() || c->options_has(ControlOption::SkippedByFocusStep)) continue;
+    if (c->owner_get() && !c->options_has(ControlOption::IndependentlyFocusable)) continue;
     candidates.emplace_back(c);
   }
   if (candidates.empty()) return false;

@@ -48,7 +48,7 @@ void Window::control_dependencies_apply() {
     if (!WindowBase::is_alive(this)) return;
     Control* c = ref.get();
     if (!c) continue;
-    const ControlDependency& d = c->dependency;
+    const ControlDependency& d = c->dependency();
     if (d.kind != 0) {
       Control* master = nullptr;
       bool condition = false;
@@ -92,12 +92,12 @@ void Window::control_dependencies_apply() {
       }
       if (known && master) {
         c->dependency_master_set(master);
-        bool inverted = c->options.has(ControlOption::InvertedDependency);
+        bool inverted = c->options_has(ControlOption::InvertedDependency);
         c->enable(condition != inverted);
         if (!ref.alive() || !WindowBase::is_alive(this)) continue;
       }
     }
-    if (c->options.has(ControlOption::NeverDependencyMaster)) continue;
+    if (c->options_has(ControlOption::NeverDependencyMaster)) continue;
     switch (c->type()) {
       case ControlType::Checkbox: last_checkbox = ControlRef(c); break;
       case ControlType::Radio: last_radio = ControlRef(c); break;

@@ -14,7 +14,7 @@
 namespace {
 
 // A control that ignores the mouse (its handlers are skipped).
-bool hover_ignores_mouse(const Control* c) { return c->options.has(ControlOption::MouseSkipsOwnHandlers); }
+bool hover_ignores_mouse(const Control* c) { return c->options_has(ControlOption::MouseSkipsOwnHandlers); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void ControlHost::hover_clear_all() {
 // ---- Hover ----
 
 void Control::hover_flag_set(bool on) {
-  state.set(ControlState::Hovered, on);
+  state_set(ControlState::Hovered, on);
   if (!window_) return;
   if (on) {
     window_->hover_list_add(this);
@@ -67,17 +67,17 @@ bool Control::hover_route(const MouseEvent& event) {
   const Point point = event.point;
   const bool user_move = !event.flags.has(MouseFlag::SyntheticMove);
   bool entered = false;
-  if (!state.has(ControlState::Hovered) && !hover_ignores_mouse(this)) {
+  if (!state_has(ControlState::Hovered) && !hover_ignores_mouse(this)) {
     entered = true;
     hover_flag_set(true);
     // Balloon help becomes pending (the BalloonShown bit marks it).
-    if (user_move || options.has(ControlOption::BalloonWithoutHover)) state.add(ControlState::BalloonShown);
+    if (user_move || options_has(ControlOption::BalloonWithoutHover)) state_set(ControlState::BalloonShown, true);
     host->host_balloon_entered(this);
     if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
-    bool marked = state.has(ControlState::Marked);
+    bool marked = state_has(ControlState::Marked);
     idle_look_set(false);
     if (!self.alive()) return true;
-    if (marked != state.has(ControlState::Marked) || state.has(ControlState::RedrawOnHover)) invalidate();
+    if (marked != state_has(ControlState::Marked) || state_has(ControlState::RedrawOnHover)) invalidate();
     mouse_enter(event);
     if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
   }
@@ -94,12 +94,12 @@ bool Control::hover_route(const MouseEvent& event) {
         sub_took = true;
         if (part->hover_route(event)) sub_handled = true;
       } else {
-        bool was_hovered = part->state.has(ControlState::Hovered);
+        bool was_hovered = part->state_has(ControlState::Hovered);
         part->hover_leave();
         // The pointer came back from an independent subcontrol: this
         // control's balloon help is pending again.
-        if (self.alive() && was_hovered && user_move && part->options.has(ControlOption::IndependentlyFocusable)) {
-          state.add(ControlState::BalloonShown);
+        if (self.alive() && was_hovered && user_move && part->options_has(ControlOption::IndependentlyFocusable)) {
+          state_set(ControlState::BalloonShown, true);
         }
       }
       if (!self.alive() || !ControlHost::host_is_alive(host)) return true;
@@ -117,17 +117,17 @@ bool Control::hover_route(const MouseEvent& event) {
   }
   if (!user_move) return false;
   if (sub_handled) return true;
-  if ((entered || options.has(ControlOption::BalloonWithoutHover)) && state.has(ControlState::BalloonShown)) {
+  if ((entered || options_has(ControlOption::BalloonWithoutHover)) && state_has(ControlState::BalloonShown)) {
     return host->host_balloon_pending(this, point);
   }
   return false;
 }
 
 bool Control::hover_leave() {
-  if (!state.has(ControlState::Hovered)) return false;
+  if (!state_has(ControlState::Hovered)) return false;
   ControlRef self(this);
   hover_flag_set(false);
-  state.remove(ControlState::BalloonShown);
+  state_set(ControlState::BalloonShown, false);
   std::vector<ControlRef> parts;
   for (Control* part : subcontrols_) parts.emplace_back(part);
   for (const ControlRef& ref : parts) {
@@ -136,10 +136,10 @@ bool Control::hover_leave() {
   }
   mouse_leave();
   if (!self.alive()) return true;
-  bool marked = state.has(ControlState::Marked);
-  if (state.has(ControlState::Active)) idle_look_set(true);
+  bool marked = state_has(ControlState::Marked);
+  if (state_has(ControlState::Active)) idle_look_set(true);
   if (!self.alive()) return true;
-  if (marked != state.has(ControlState::Marked) || state.has(ControlState::RedrawOnHover)) invalidate();
+  if (marked != state_has(ControlState::Marked) || state_has(ControlState::RedrawOnHover)) invalidate();
   return true;
 }
 
@@ -166,7 +166,7 @@ bool Control::cursor_inside_screen() {
 bool Control::hwheel_route(const MouseEvent& event, double amount) {
   // Mouse events that skip the control's own handler skip its horizontal
   // turns too.
-  if (!state.has(ControlState::MouseToSubcontrols) && !hover_ignores_mouse(this)) {
+  if (!state_has(ControlState::MouseToSubcontrols) && !hover_ignores_mouse(this)) {
     ControlRef self(this);
     if (hwheel(event, amount)) return true;
     if (!self.alive()) return true;
@@ -184,7 +184,7 @@ bool Control::hwheel_to_scrollbar(const MouseEvent& event, double amount) {
 }
 
 bool Control::vwheel_route(const MouseEvent& event, double amount) {
-  if (options.has(ControlOption::SwallowsWheel) || hover_ignores_mouse(this)) return true;
+  if (options_has(ControlOption::SwallowsWheel) || hover_ignores_mouse(this)) return true;
   ControlRef self(this);
   if (vwheel(event, amount)) return true;
   if (!self.alive()) return true;
@@ -223,6 +223,6 @@ void Control::hot_look_update(Point point) { hot_set(hot_look_allowed(point)); }
 // ---- Small handlers ----
 
 bool Control::balloon_text_default(String& text) {
-  if (text.is_empty()) text = balloon.title;
+  if (text.is_empty()) text = balloon().title;
   return false;
 }

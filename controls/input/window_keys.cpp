@@ -32,11 +32,11 @@ bool Control::key_offer(const KeyEvent& event) {
 bool Control::key_dispatch(const KeyEvent& event) {
   ControlRef self(this);
   Control* inner = inner_focus_get();
-  if (state.has(ControlState::KeysToHostControl) && inner && Control::is_alive(inner)) {
+  if (state_has(ControlState::KeysToHostControl) && inner && Control::is_alive(inner)) {
     if (inner->key_offer(event)) return true;
     if (!self.alive()) return true;
   }
-  if (state.has(ControlState::OwnerSeesKeysFirst) && owner_get()) {
+  if (state_has(ControlState::OwnerSeesKeysFirst) && owner_get()) {
     if (owner_get()->key_offer(event)) return true;
     if (!self.alive()) return true;
   }

@@ -18,7 +18,7 @@ namespace {
 // The point a control gets: canvas coordinates, or unscaled window
 // coordinates for a control that uses them.
 Point mouse_point_for(const Control* c, Point canvas, const Window* w) {
-  if (!c->options.has(ControlOption::WindowCoordinates) || !w->anisotropic) return canvas;
+  if (!c->options_has(ControlOption::WindowCoordinates) || !w->anisotropic) return canvas;
   if (w->scale_x <= 0 || w->scale_y <= 0) return canvas;
   return Point(static_cast<int>(std::lround(canvas.x * w->scale_x)), static_cast<int>(std::lround(canvas.y * w->scale_y)));
 }
@@ -85,14 +85,14 @@ bool Window::mouse_button_route(const MouseEvent& event) {
 }
 
 bool Window::control_button_dispatch(Control* c, const MouseEvent& canvas_event) {
-  if (!c || c->options.has(ControlOption::MouseSkipsOwnHandlers)) return false;
+  if (!c || c->options_has(ControlOption::MouseSkipsOwnHandlers)) return false;
   const MouseEvent event = control_event_for(c, canvas_event, this);
   const Point point = event.point;
   ControlRef self(c);
   auto gone = [&] { return !WindowBase::is_alive(this) || !self.alive(); };
   const bool release = event.flags.has(MouseFlag::Release);
   const bool click = event.flags.has(MouseFlag::Click);
-  const bool double_click = event.flags.has(MouseFlag::DoubleClick) && c->state.has(ControlState::WantsDoubleClicks);
+  const bool double_click = event.flags.has(MouseFlag::DoubleClick) && c->state_has(ControlState::WantsDoubleClicks);
 
   if (event.buttons.has(MouseButton::Right)) {
     if (!release) {
@@ -116,8 +116,8 @@ bool Window::control_button_dispatch(Control* c, const MouseEvent& canvas_event)
     Control* deepest = mouse_deepest_at(c, point);
     Control* s = deepest ? deepest : c;
     ControlRef s_ref(s);
-    if (s->is_enabled() && !s->state.has(ControlState::ClickKeepsFocus)) {
-      Control* focus = s->state.has(ControlState::NotFocusable) && s->owner_get() ? s->owner_get() : s;
+    if (s->is_enabled() && !s->state_has(ControlState::ClickKeepsFocus)) {
+      Control* focus = s->state_has(ControlState::NotFocusable) && s->owner_get() ? s->owner_get() : s;
       focus->focus_request();
       if (gone() || !s_ref.alive()) return true;
     }
@@ -243,7 +243,7 @@ bool Window::mouse_move_route(const MouseEvent& event) {
       if (c->is_shown() && c->hit_rect_contains(at_control.point)) {
         c->hover_route(at_control);
         taken = true;
-      } else if (c->state.has(ControlState::Hovered)) {
+      } else if (c->state_has(ControlState::Hovered)) {
         c->hover_leave();
       }
       if (!WindowBase::is_alive(this)) return true;

@@ -129,11 +129,11 @@ class ArrangeRun {
       if (group >= 0) f.add(LayoutFlag::FixedWidth);
       if (f.has(LayoutFlag::NoHorizontalGap)) sw.no_horizontal_gap = true;
       if (f.has(LayoutFlag::HorizontalGapAgain)) sw.no_horizontal_gap = false;
-      if (c->options2.has(ControlOption2::HiddenWhenDisabled) && c->is_disabled()) {
+      if (c->options2_has(ControlOption2::HiddenWhenDisabled) && c->is_disabled()) {
         if (!measure_) c->hidden_set(true);
         f.add(LayoutFlag::NotAdded);
       }
-      if (f.has(LayoutFlag::NotAdded) || c->options.has(ControlOption::AlwaysHidden)) {
+      if (f.has(LayoutFlag::NotAdded) || c->options_has(ControlOption::AlwaysHidden)) {
         vertical_switches(f, sw);
         continue;
       }
@@ -376,7 +376,7 @@ class ArrangeRun {
       FlagWord<LayoutFlag> f = e.flags;
       if (f.has(LayoutFlag::RowKeepsHeight) && !f.has(LayoutFlag::Stacked)) {
         blocks = true;
-      } else if (f.has(LayoutFlag::FillsRowHeight) || e.control->state.has(ControlState::FillsRowHeight)) {
+      } else if (f.has(LayoutFlag::FillsRowHeight) || e.control->state_has(ControlState::FillsRowHeight)) {
         e.keeps_height = false;
         candidate = true;
       } else if (e.control->type() != ControlType::Text) {
@@ -532,7 +532,7 @@ class ArrangeRun {
           box = Rect(previous.left, top, previous.left + e.width - 1, top + e.height - 1);
         } else {
           int top = rect_.top + y;
-          if (e.flags.has(LayoutFlag::CentreVertically) || c->options.has(ControlOption::LabelText)) {
+          if (e.flags.has(LayoutFlag::CentreVertically) || c->options_has(ControlOption::LabelText)) {
             top += (r.height - column_height(r, e)) / 2;
           }
           x += e.indent;

@@ -41,14 +41,14 @@ ListboxEntry& ListboxEntry::operator=(ListboxEntry&& other) noexcept {
 Listbox::Listbox() {
   type_set(ControlType::Listbox);
   entry_margins.clear();
-  state.add(ControlState::WantsDoubleClicks | ControlState::FillsRowHeight);
-  options.add(ControlOption::BalloonWithoutHover);
-  skin.normal_background = 32;  // ListboxBackground
-  skin.normal_text = 33;        // ListboxText
-  skin.highlight_background = 69;  // Highlight2Background
-  skin.highlight_text = 70;        // Highlight2Text
-  scrollbar.options2.add(ControlOption2::PartOfOwner);
-  scrollbar.options.add(ControlOption::DisplayManual);  // displayed by its list
+  state_set(ControlState::WantsDoubleClicks | ControlState::FillsRowHeight, true);
+  options_set(ControlOption::BalloonWithoutHover, true);
+  skin_edit().normal_background = 32;  // ListboxBackground
+  skin_edit().normal_text = 33;        // ListboxText
+  skin_edit().highlight_background = 69;  // Highlight2Background
+  skin_edit().highlight_text = 70;        // Highlight2Text
+  scrollbar.options2_set(ControlOption2::PartOfOwner, true);
+  scrollbar.options_set(ControlOption::DisplayManual, true);  // displayed by its list
   subcontrols_register();
 }
 
@@ -92,7 +92,7 @@ int Listbox::window_attach_after(ControlHost* host) {
 }
 
 void Listbox::init_check_list() {
-  state.remove(ControlState::WantsDoubleClicks);
+  state_set(ControlState::WantsDoubleClicks, false);
   list_flags.add(ListFlag::MultipleSelection | ListFlag::CheckBoxes | ListFlag::CheckListLook | ListFlag::CheckListClick);
   value_kind = ListValueKind::CheckedEntries;
   entry_margins = Margins{0.1, 0.1, 0.1, 0.1};

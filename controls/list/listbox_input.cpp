@@ -287,7 +287,7 @@ void Listbox::drag_select_end() {
   drag_anchor_ = -1;
   drag_range_anchor_ = -1;
   tick_reasons_remove(kListTickDragSelect);
-  if (options.has(ControlOption::HasCapture)) mouse_capture_end();
+  if (options_has(ControlOption::HasCapture)) mouse_capture_end();
 }
 
 void Listbox::tick(uint32_t now) {

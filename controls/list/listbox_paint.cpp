@@ -59,7 +59,7 @@ void Listbox::paint(Canvas& canvas, const LookState& look) {
   area.deflate(-border_px());
   const int row = row_height_get(canvas);
   if (!look.transparent) {
-    paint_element(canvas, area, look_elements_get(skin, look).background, border_px(), kPaintSunken, look.brightness,
+    paint_element(canvas, area, look_elements_get(skin(), look).background, border_px(), kPaintSunken, look.brightness,
                   Point(0, top_index * row));
   }
   Rect content = entries_rect_get(canvas);
@@ -73,9 +73,9 @@ void Listbox::entries_paint(Canvas& canvas, const LookState& look, const Rect& c
   const int count = static_cast<int>(entries.size());
   if (count > 0) {
     row_look.height = row_height_get(canvas);
-    row_look.text = skin_color_get(look_elements_get(skin, look).text);
+    row_look.text = skin_color_get(look_elements_get(skin(), look).text);
     if (!row_look.text.is_none() && look.brightness != 1.0) row_look.text = row_look.text.lightness_scaled(look.brightness);
-    row_look.highlight_text = skin_color_get(skin.highlight_text);
+    row_look.highlight_text = skin_color_get(skin().highlight_text);
     if (!look.enabled && !row_look.highlight_text.is_none()) {
       row_look.highlight_text = row_look.highlight_text.brightness_adjusted(-0.15);
     }
@@ -97,9 +97,9 @@ void Listbox::entries_paint(Canvas& canvas, const LookState& look, const Rect& c
                   row_look.text);
     }
   } else if (look.enabled && hint.length_wide() > 0) {
-    int background = look_elements_get(skin, look).background;
+    int background = look_elements_get(skin(), look).background;
     if (skin_element_get(background)) {
-      Color text = skin_color_get(look_elements_get(skin, look).text);
+      Color text = skin_color_get(look_elements_get(skin(), look).text);
       paint_hint(canvas, content, hint, font_get(), hint_color_get(text, skin_color_get(background)));
     }
   }
@@ -123,7 +123,7 @@ void Listbox::entry_paint(Canvas& canvas, const LookState& look, int32_t index, 
     canvas.check_box_draw(box, row_look.box_fill, row_look.box_mark,
                           row_look.box_style | (entry.flags.has(ListEntryFlag::Selected) ? Canvas::kDrawChecked : 0));
   } else if (selected) {
-    paint_element_render(canvas, row, skin.highlight_background, 1.0);
+    paint_element_render(canvas, row, skin().highlight_background, 1.0);
     text = row_look.highlight_text;
   }
 

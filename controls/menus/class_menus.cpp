@@ -18,7 +18,7 @@ bool class_menu_button(ButtonControl* button) {
 }
 
 bool class_menu_editbox(Editbox* editbox) {
-  editbox_menu_items_add(editbox->context_menu, editbox_menu_facts_get(*editbox));
+  editbox_menu_items_add(editbox->context_menu_edit(), editbox_menu_facts_get(*editbox));
   return false;
 }
 

@@ -78,7 +78,7 @@ Point context_menu_anchor_point(const Rect& r, MenuAnchor anchor) {
 
 MenuOption* Control::context_menu_item_add(const char* text, int32_t command, Picture* icon, uint32_t flags) {
   if (command < 1 || command > kCommandIdMenuMax) return nullptr;
-  return context_menu.option_add(text, command, icon, flags);
+  return context_menu_edit().option_add(text, command, icon, flags);
 }
 
 MenuOption* Control::context_menu_command_item_add(const char* text, int32_t command, int32_t argument,
@@ -91,11 +91,11 @@ MenuOption* Control::context_menu_command_item_add(const char* text, int32_t com
 MenuOption* Control::context_menu_key_item_add(const char* text, int32_t key, int32_t modifiers, Picture* icon,
                                                uint32_t flags) {
   if (key == 0 || modifiers == -1) return nullptr;
-  return context_menu.key_option_add(text, key, modifiers, icon, flags);
+  return context_menu_edit().key_option_add(text, key, modifiers, icon, flags);
 }
 
 Menu* Control::context_menu_submenu_add(const char* text, Picture* icon, int32_t command) {
-  return context_menu.submenu_add(text, icon, command);
+  return context_menu_edit().submenu_add(text, icon, command);
 }
 
 Menu* Control::context_menu_font_size_add(Menu& menu, Picture* icon) {
@@ -114,7 +114,7 @@ Menu* Control::context_menu_font_size_add(Menu& menu, Picture* icon) {
 bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
   ControlHost* host = window_;
   if (!host) return false;
-  menu_placement.trigger = trigger;
+  menu_placement_edit().trigger = trigger;
   ControlRef self(this);
   if (host->control_menu_take(this, menu, trigger, point)) return false;
   if (!self.alive() || !window_) return false;
@@ -126,17 +126,17 @@ bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
   for (const ControlRef& link : chain) {
     Control* c = link.get();
     if (!c) continue;
-    int kept = c->context_menu.count();
+    int kept = c->context_menu().count();
     if (!c->help_topic_get().is_empty()) help_wanted = true;
     bool complete = c->context_menu_build(this, point.x, point.y);
     if (!self.alive()) return false;
     if (!link.alive()) continue;
     if (complete) {
-      while (c->context_menu.count() > kept) c->context_menu.remove_at(c->context_menu.count() - 1);
+      while (c->context_menu().count() > kept) c->context_menu_edit().remove_at(c->context_menu().count() - 1);
       break;
     }
-    for (int i = 0; i < c->context_menu.count(); ++i) {
-      MenuOption* item = c->context_menu.at(i);
+    for (int i = 0; i < c->context_menu().count(); ++i) {
+      MenuOption* item = c->context_menu().at(i);
       if ((item->flags & kContextItemNeedsEnabled) && !c->is_enabled()) continue;
       if ((item->flags & kContextItemNeedsText) && c->text_is_empty()) continue;
       if (item->kind == kMenuOptionCommand && !context_menu_command_offered(item->command, c->type())) continue;
@@ -146,8 +146,8 @@ bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
         if (copy->submenu->has_no_text()) menu.remove_at(menu.count() - 1);
       }
     }
-    while (c->context_menu.count() > kept) c->context_menu.remove_at(c->context_menu.count() - 1);
-    if (c->state.has(ControlState::NoOwnerMenuItems)) break;
+    while (c->context_menu().count() > kept) c->context_menu_edit().remove_at(c->context_menu().count() - 1);
+    if (c->state_has(ControlState::NoOwnerMenuItems)) break;
   }
   host->control_menu_extend(this, menu);
   if (!self.alive() || !window_) return false;
@@ -155,14 +155,14 @@ bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
   // The framework's items carry their pictures only in a menu that shows
   // pictures or marks already, or has nothing yet.
   bool pictures = menu.has_no_text() || menu.needs_gutter();
-  if (options.has(ControlOption::FontSizeMenu) && !state.has(ControlState::NoFontSizeMenu)) {
+  if (options_has(ControlOption::FontSizeMenu) && !state_has(ControlState::NoFontSizeMenu)) {
     context_menu_font_size_add(menu, pictures ? &g_picture_font : nullptr);
   }
-  if (is_enabled() && options.has(ControlOption::OffersLoadDefault)) {
+  if (is_enabled() && options_has(ControlOption::OffersLoadDefault)) {
     menu.option_add("Load default value", command_value(CommandId::LoadDefault), pictures ? &g_picture_undo : nullptr);
   }
   int32_t capture = command_value(CommandId::CaptureImage);
-  if (!no_capture_item && context_menu_command_offered(capture, type())) {
+  if (!no_capture_item() && context_menu_command_offered(capture, type())) {
     menu.option_add("Capture control image", capture, pictures ? &g_picture_capture : nullptr);
   }
   if (help_wanted) help_item_add(menu);
@@ -182,7 +182,7 @@ bool Control::context_menu_popup(int x, int y, int track_x, int track_y, uint32_
   Point point(x, y);
   bool window_coordinates = false;
   if (x == kUnsetInt || y == kUnsetInt) {
-    point = context_menu_anchor_point(rect_unscaled_get(), menu_placement.anchor);
+    point = context_menu_anchor_point(rect_unscaled_get(), menu_placement().anchor);
     window_coordinates = true;
   }
   Point track = point;
@@ -191,14 +191,14 @@ bool Control::context_menu_popup(int x, int y, int track_x, int track_y, uint32_
     window_coordinates = true;
   }
   Point screen = context_menu_screen_point(this, track, window_coordinates);
-  bool had_capture = options.has(ControlOption::HasCapture);
+  bool had_capture = options_has(ControlOption::HasCapture);
   if (had_capture) host->control_capture_set(this, false);
-  options.add(ControlOption::MenuOpen);
+  options_set(ControlOption::MenuOpen, true);
   uint64_t before = serial();
-  MenuOption* chosen = host->host_menu_popup(&menu, screen, menu_placement.track_flags | popup_flags, this);
+  MenuOption* chosen = host->host_menu_popup(&menu, screen, menu_placement().track_flags | popup_flags, this);
   // A control or window that went away meanwhile carries out nothing.
   if (!self.alive() || serial() != before) return false;
-  options.remove(ControlOption::MenuOpen);
+  options_set(ControlOption::MenuOpen, false);
   if (had_capture && window_) window_->control_capture_set(this, true);
   if (!chosen || !self.alive()) return false;
   menu_item_run(chosen);

@@ -206,7 +206,7 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.writable = !e.is_read_only();
   f.multi_line = e.is_multi_line();
   f.has_text = !e.text_is_empty();
-  f.focusable = !e.state.has(ControlState::NotFocusable);
+  f.focusable = !e.state_has(ControlState::NotFocusable);
   // The selection: a block (made with Alt and the mouse) counts as
   // unlimited characters; without a selection the whole text counts.
   f.block_selection = e.selection_mode == SelectionMode::Block;

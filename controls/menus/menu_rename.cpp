@@ -32,13 +32,37 @@ String menu_rename_ampersands_doubled(const String& text_wide) {
 }  // namespace
 
 bool MenuRenameEditbox::key_down(const KeyEvent& event) {
-  if (event.modifiers == KeyModifier::None && (event.key == kKeyEnter || event.key == kKeyEsc)) {
-    // The rename ends and this editor with it: nothing of it is touched
-    // afterwards.
-    menu_window_->option_rename_finish(event.key == kKeyEsc);
-    return true;
+  if (event.modifiers == KeyModifier::None) {
+    int command = 0;
+    switch (event.key) {
+      case kKeyEnter: command = kCommandMenuRenameAccept; break;
+      case kKeyEsc: command = kCommandMenuRenameCancel; break;
+      case kKeyUp: command = kCommandMenuRenameAcceptUp; break;
+      case kKeyDown: command = kCommandMenuRenameAcceptDown; break;
+    }
+    if (command) {
+      // The rename ends and this editor with it: nothing of it is touched
+      // afterwards.
+      menu_window_->command(command);
+      return true;
+    }
   }
   return Editbox::key_down(event);
+}
+
+bool MenuRenameEditbox::pointer_button(const MouseEvent& event) {
+  if (!event.flags.has(MouseFlag::Release)) return left_press(event);
+  ControlRef self(this);
+  bool taken = left_release(event);
+  if (!self.alive() || !event.flags.has(MouseFlag::Click)) return taken;
+  if (event.flags.has(MouseFlag::DoubleClick)) return left_double_click(event) || taken;
+  return left_click(event) || taken;
+}
+
+bool MenuRenameEditbox::pointer_move(const MouseEvent& event) {
+  bool taken = mouse_moved(event);
+  cursor_for_point(event.point);
+  return taken;
 }
 
 void MenuRenameHost::host_invalidate(const Rect& rect, bool) {
@@ -78,8 +102,10 @@ bool PopupMenuWindow::option_rename_begin(int index) {
   font.size = menu_font_points_get() * font_scale;
   editor->font_spec_apply(font);
   editor->text_set_wide(option->text_wide_get());
-  editor->rect_set(r);
+  // Shown first, so that placing it lays its text out: a click in it finds
+  // its characters.
   editor->display_set(true);
+  editor->rect_set(r);
   editor->focus_request();
   invalidate();
   return true;

@@ -170,7 +170,8 @@ bool PopupMenuWindow::item_under_cursor_select() {
 }
 
 bool PopupMenuWindow::item_select(int index) {
-  if (slide_on || !Menu::is_alive(menu)) return false;
+  // The highlight stays on the option under rename until the rename ends.
+  if (slide_on || rename_editor || !Menu::is_alive(menu)) return false;
   if (!popup_input_selectable(menu, index)) return false;
   if (index == highlighted && submenu_get()) return true;
   highlight_set(index);
@@ -399,8 +400,20 @@ bool PopupMenuWindow::key_down_hook(int32_t key, int32_t flags) {
 
 // ---- Mouse ----
 
+bool PopupMenuWindow::rename_box_takes(Point point, int32_t flags, bool button) {
+  if (!rename_editor || !rename_editor->rect_get().contains_point(point)) return false;
+  MouseEvent event = MouseEvent::from_word(point, flags);
+  if (button) {
+    rename_editor->pointer_button(event);
+  } else {
+    rename_editor->pointer_move(event);
+  }
+  return true;
+}
+
 void PopupMenuWindow::left_down(int x, int y, int32_t flags) {
   Point p(x, y);
+  if (rename_box_takes(p, flags, true)) return;
   int index = item_at_point(p);
   if (slide_on && index != -1) return;
   if (index == kMenuItemTopArrow || index == kMenuItemBottomArrow) {
@@ -424,6 +437,7 @@ void PopupMenuWindow::left_down(int x, int y, int32_t flags) {
 
 void PopupMenuWindow::left_up(int x, int y, int32_t flags) {
   if (slide_on) return;
+  if (rename_box_takes(Point(x, y), flags, true)) return;
   scroll_stop();
   if (submenu_get()) return;
   int index = item_at_point(Point(x, y));
@@ -440,6 +454,11 @@ void PopupMenuWindow::right_down(int x, int y, int32_t flags) {
   }
   if (slide_on) return;
   if (flags & kKeyFlagModifiers) return;
+  if (rename_editor) {
+    // No item menu while an option is being renamed.
+    system_sound_hand_play();
+    return;
+  }
   scroll_stop();
   submenu_close();
   if (!is_alive(this)) return;
@@ -465,6 +484,12 @@ void PopupMenuWindow::right_down(int x, int y, int32_t flags) {
 void PopupMenuWindow::mouse_move(int x, int y, int32_t flags) {
   if (slide_on || !Menu::is_alive(menu) || menu->count() == 0 || is_closing()) return;
   Point p(x, y);
+  if (rename_editor) {
+    // While an option is being renamed the pointer selects nothing: over
+    // the rename box it edits, elsewhere it shows the arrow.
+    if (!rename_box_takes(p, flags, false)) popup_input_cursor(StandardCursor::kArrow);
+    return;
+  }
   Size client = client_size_get();
   bool inside = x >= 0 && y >= 0 && x < client.width && y < client.height;
   if (inside) {
@@ -510,7 +535,7 @@ void PopupMenuWindow::mouse_move(int x, int y, int32_t flags) {
 }
 
 bool PopupMenuWindow::wheel_vertical(int x, int y, double notches) {
-  if (slide_on || !(menu_flags & kMenuScrolls)) return true;
+  if (slide_on || rename_editor || !(menu_flags & kMenuScrolls)) return true;
   int lines = std::max(1, wheel_scroll_lines_get());
   scroll_by(static_cast<int>(notches * lines * std::max(1, item_height)));
   update();
@@ -558,6 +583,13 @@ void PopupMenuWindow::command(int id) {
       return;
     case kCommandMenuItemRename:
       if (!current_option_rename() && is_alive(this)) system_sound_hand_play();
+      return;
+    case kCommandMenuRenameAccept:
+    case kCommandMenuRenameCancel: option_rename_finish(id == kCommandMenuRenameCancel); return;
+    case kCommandMenuRenameAcceptUp:
+    case kCommandMenuRenameAcceptDown:
+      option_rename_finish(false);
+      if (is_alive(this)) item_step(id == kCommandMenuRenameAcceptUp ? -1 : +1);
       return;
   }
   MenuWindow::command(id);

@@ -9,12 +9,25 @@
 #include "controls/host/tw_control_host.h"
 #include "controls/menus/tw_popup_menu_window.h"
 
-// The editbox of a menu rename: Enter ends the rename committed, Escape
-// ends it cancelled; every other key edits the text.
+// The commands the rename box sends its menu window: accept the new name,
+// cancel it, and accept it and move the highlight up or down.
+constexpr int kCommandMenuRenameCancel = 11315;
+constexpr int kCommandMenuRenameAccept = 11317;
+constexpr int kCommandMenuRenameAcceptUp = 11319;
+constexpr int kCommandMenuRenameAcceptDown = 11321;
+
+// The editbox of a menu rename: Enter, Escape, Up and Down (without
+// modifiers) go to the menu window as its rename commands; every other key
+// edits the text.
 class MenuRenameEditbox : public Editbox {
  public:
   explicit MenuRenameEditbox(PopupMenuWindow* menu_window) : menu_window_(menu_window) {}
   bool key_down(const KeyEvent& event) override;
+  // The menu window's left button and moves over the box (its client
+  // points): they place the caret and select, as in any editbox. True when
+  // the box took them.
+  bool pointer_button(const MouseEvent& event);
+  bool pointer_move(const MouseEvent& event);
 
  private:
   PopupMenuWindow* menu_window_;
@@ -25,6 +38,9 @@ class MenuRenameHost : public ControlHost {
  public:
   explicit MenuRenameHost(PopupMenuWindow* menu_window) : menu_window_(menu_window) {}
   WindowBase* host_window() override { return menu_window_; }
+  // The box measures its text on the menu window's canvas (where the caret
+  // goes and what a click hits).
+  Canvas* host_canvas() override { return menu_window_; }
   void host_invalidate(const Rect& rect, bool window_coordinates) override;
 
  private:

@@ -112,6 +112,10 @@ class PopupMenuWindow : public MenuWindow {
 
  private:
   bool key_letter(int32_t key);
+  // A left button event (button) or a move at a client point over the open
+  // rename box goes to the box; false when there is none or the point lies
+  // elsewhere.
+  bool rename_box_takes(Point point, int32_t flags, bool button);
   // Repaints one option's row.
   void item_invalidate(int index);
   // The first or last selectable option, -1 for none.

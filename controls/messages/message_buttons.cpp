@@ -119,7 +119,7 @@ ButtonControl* MessageWindow::button_add_parts(const String& caption, const Stri
   } else {
     button->picture.reset();
   }
-  button->order = static_cast<int32_t>(buttons.size()) - 1;
+  button->order_set(static_cast<int32_t>(buttons.size()) - 1);
   if (flags & kMessageCopyButtons) button->button_flags.add(ButtonFlag::CopyTextItem);
   return button;
 }
@@ -177,7 +177,7 @@ ButtonControl* MessageWindow::help_button_add(int style, const char* topic) {
   // Only style 1 decorates the Help button.
   ButtonControl* button = standard_button_add(StandardButton::Help, style == 1 ? 1 : 0);
   button->button_flags.add(ButtonFlag::HelpButton);
-  if (topic && *topic) button->help.topic = topic;
+  if (topic && *topic) button->help_edit().topic = topic;
   return button;
 }
 
@@ -245,7 +245,7 @@ int MessageWindow::button_row_width() {
 // ---- The icon's control ----
 
 MessageIconControl::MessageIconControl() {
-  state.add(ControlState::NotFocusable | ControlState::Transparent);
+  state_set(ControlState::NotFocusable | ControlState::Transparent, true);
   borderless_set(true);
 }
 

@@ -71,7 +71,7 @@ void MessageWindow::prepare(WindowBase* owner_window, uint32_t display_flags, Pi
     button_group = new Groupbox();
     control_adopt(button_group);
     button_group->transparent_set(false);
-    button_group->state.remove(ControlState::FillsRowHeight);
+    button_group->state_set(ControlState::FillsRowHeight, false);
   }
   prepared_ = true;
 }
@@ -139,7 +139,7 @@ void MessageWindow::display_run() {
     control_adopt(divider);
   }
   for (ButtonControl* b : buttons) {
-    if (!(flags & kMessageButtonsKeepFont)) b->font_choice.scale = kDisplayButtonScale;
+    if (!(flags & kMessageButtonsKeepFont)) b->font_choice_edit().scale = kDisplayButtonScale;
     if (flags & kMessageWideButtonMargins) {
       b->caption_box.margins.left = 1.0;
       b->caption_box.margins.right = 1.0;

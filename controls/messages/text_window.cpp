@@ -54,7 +54,7 @@ TextWindow::TextWindow() {
                 WindowStyle::Sizable | WindowStyle::Modal;
   text_control.edit_options.add(EditOption::MultiLine | EditOption::ReadOnly);
   text_control.edit_options.remove(EditOption::SelectOnFocus);
-  text_control.state.add(ControlState::FillsRowHeight);
+  text_control.state_set(ControlState::FillsRowHeight, true);
   text_control.height_lines = 4;
   text_control.window_set(this);
   layout_flags = FlagWord<ArrangeFlag>(ArrangeFlag::None);

@@ -6,7 +6,7 @@
 bool Control::background_paint(Canvas& canvas, const LookState& look, const Rect& rect, int flags, Point scroll,
                                int border) {
   if (look.transparent) return true;
-  int element = look_elements_get(skin, look).background;
+  int element = look_elements_get(skin(), look).background;
   if (!skin_element_get(element)) return false;
   paint_element(canvas, rect, element, border < 0 ? border_px() : border, flags, look.brightness, scroll);
   return true;

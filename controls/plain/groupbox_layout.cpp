@@ -52,7 +52,7 @@ int Groupbox::inset_bottom() {
 
 void Groupbox::plain_style_set() {
   borderless_set(true);
-  state.remove(ControlState::FillsRowHeight);
+  state_set(ControlState::FillsRowHeight, false);
   inner_factors[0] = 0.7;
   inner_factors[1] = 0.0;
 }

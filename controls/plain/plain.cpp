@@ -8,8 +8,8 @@
 
 PlainControl::PlainControl() {
   type_set(ControlType::Plain);
-  state.add(ControlState::NotFocusable);
-  focus_rank = 0;
+  state_set(ControlState::NotFocusable, true);
+  unread_edit().focus_rank = 0;
 }
 
 // ---- Group box ----
@@ -17,15 +17,15 @@ PlainControl::PlainControl() {
 Groupbox::Groupbox() {
   type_set(ControlType::Groupbox);
   title.assign_wide(u"");
-  inner_bar.state.add(ControlState::Hidden);
-  inner_bar.options2.add(ControlOption2::PartOfOwner);
-  inner_bar.options.add(ControlOption::DisplayManual);
-  state.add(ControlState::Transparent | ControlState::FillsRowHeight);
-  options.add(ControlOption::SwallowsWheel | ControlOption::FontLocked);
-  font_choice.scale = 1.05;
-  keep_2 = true;
-  skin.normal_background = 59;
-  skin.normal_text = 20;  // ControlBox
+  inner_bar.state_set(ControlState::Hidden, true);
+  inner_bar.options2_set(ControlOption2::PartOfOwner, true);
+  inner_bar.options_set(ControlOption::DisplayManual, true);
+  state_set(ControlState::Transparent | ControlState::FillsRowHeight, true);
+  options_set(ControlOption::SwallowsWheel | ControlOption::FontLocked, true);
+  font_choice_edit().scale = 1.05;
+  unread_edit().keep_2 = true;
+  skin_edit().normal_background = 59;
+  skin_edit().normal_text = 20;  // ControlBox
   subcontrols_register();
 }
 
@@ -60,7 +60,7 @@ void Groupbox::control_add(Control* control, FlagWord<LayoutFlag> flags) {
   if (flags.has(LayoutFlag::NotAdded) || !Control::is_alive(control)) return;
   subcontrol_add(control);
   control->window_set(window());
-  control->options.add(ControlOption::FocusLookStaysHere | ControlOption::IndependentlyFocusable);
+  control->options_set(ControlOption::FocusLookStaysHere | ControlOption::IndependentlyFocusable, true);
   if (is_hidden()) control->hidden_set(true);
   items.push_back(GroupboxItem{control, flags});
 }
@@ -108,7 +108,7 @@ Control* Groupbox::member_next_shown() {
 }
 
 void Groupbox::border_update() {
-  if (state.has(ControlState::Borderless)) {
+  if (state_has(ControlState::Borderless)) {
     border_px_set(0);
   } else {
     border_px_set(window() ? window()->host_control_border_width() : 2);
@@ -127,8 +127,8 @@ int Groupbox::window_attach_after(ControlHost* host) {
 DividerControl::DividerControl() {
   type_set(ControlType::Divider);
   margins_default();
-  options.add(ControlOption::FontLocked);
-  skin.normal_background = 19;  // Divider
+  options_set(ControlOption::FontLocked, true);
+  skin_edit().normal_background = 19;  // Divider
 }
 
 SplitterBar::SplitterBar() {
@@ -137,10 +137,10 @@ SplitterBar::SplitterBar() {
   half.set_double(0.5);
   default_value_set(half);
   divider_word = 1;
-  skin.normal_background = 77;  // Splitter
+  skin_edit().normal_background = 77;  // Splitter
   // Its position is saved with its options; the window's restore of values
   // leaves it where the options put it.
-  options.add(ControlOption::NoValueRestore);
+  options_set(ControlOption::NoValueRestore, true);
 }
 
 bool SplitterBar::fraction_set(double value) {
@@ -155,8 +155,8 @@ bool SplitterBar::fraction_set(double value) {
 
 SpacerControl::SpacerControl() {
   type_set(ControlType::Spacer);
-  state.add(ControlState::Transparent);
-  options.add(ControlOption::FontLocked);
+  state_set(ControlState::Transparent, true);
+  options_set(ControlOption::FontLocked, true);
 }
 
 int SpacerControl::natural_height_get(int width) {

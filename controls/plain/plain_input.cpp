@@ -70,7 +70,7 @@ void SplitterBar::tick(uint32_t now) {
 bool Groupbox::hit_test_flags(const MouseEvent& event, int32_t mode) {
   const Point point = event.point;
   if (mode == 1 && event.buttons.has(MouseButton::Right)) return false;
-  if (mode == 1 && options.has(ControlOption::MouseSkipsOwnHandlers) && !caption_rect.is_empty()) {
+  if (mode == 1 && options_has(ControlOption::MouseSkipsOwnHandlers) && !caption_rect.is_empty()) {
     return caption_rect.contains_point(point) && redraw_rect_get().contains_point(point);
   }
   return hit_test(point, mode);

@@ -20,10 +20,10 @@ void Groupbox::paint(Canvas& canvas, const LookState& look) {
   caption_rect = Rect(0, 0, -1, -1);
   if (r.is_empty()) return;
   const int border = std::max(1, border_px());
-  const LookElements elements = look_elements_get(skin, look);
+  const LookElements elements = look_elements_get(skin(), look);
   const Color frame = skin_color_get(elements.text);
   Color caption_color = skin_color_get(kSkinControlBoxText);
-  if (!look.enabled) caption_color = skin_color_get(skin.disabled_text);
+  if (!look.enabled) caption_color = skin_color_get(skin().disabled_text);
 
   // The background inside the frame.
   if (!look.transparent) {
@@ -96,8 +96,8 @@ void Groupbox::paint(Canvas& canvas, const LookState& look) {
   if (fancy_caption) {
     Rect boxed = caption_rect;
     boxed.deflate_x(-gap / 2);
-    canvas.rect_fill(boxed, skin_color_get(skin.highlight_background));
-    draw_at(0, 0, skin_color_get(skin.highlight_text));
+    canvas.rect_fill(boxed, skin_color_get(skin().highlight_background));
+    draw_at(0, 0, skin_color_get(skin().highlight_text));
   } else {
     if (setting_bool_get(kSettingBoxTextShadow)) {
       draw_at(2, 2, Color::blend(0.75, caption_color, Color::from_rgb(0, 0, 0)));
@@ -121,7 +121,7 @@ void DividerControl::paint(Canvas& canvas, const LookState& look) {
   if (!draws_line) return;
   Rect bar = bar_rect_get();
   if (bar.is_empty()) return;
-  const int element = look_elements_get(skin, look).background;
+  const int element = look_elements_get(skin(), look).background;
   Color color = own_color.is_none() ? skin_color_get(element) : own_color;
   const int breadth = vertical ? bar.width() : bar.height();
   // The two halves across the bar.
@@ -176,6 +176,6 @@ void DividerControl::paint(Canvas& canvas, const LookState& look) {
 }
 
 void DividerControl::covered_region_add(Region& region) {
-  if (!is_shown() || state.has(ControlState::Transparent) || options.has(ControlOption::WindowCoordinates)) return;
+  if (!is_shown() || state_has(ControlState::Transparent) || options_has(ControlOption::WindowCoordinates)) return;
   region_rect_add(region, bar_rect_get());
 }

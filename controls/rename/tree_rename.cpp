@@ -94,7 +94,7 @@ void TreeControl::rename_closed() {
   layout_invalidate();
   layout_ensure();
   invalidate();
-  if (state.has(ControlState::BalloonShown) && window()) window()->host_balloon_hide();
+  if (state_has(ControlState::BalloonShown) && window()) window()->host_balloon_hide();
 }
 
 bool TreeControl::rename_commit(bool cancel) {

@@ -5,11 +5,11 @@
 
 Scrollbar::Scrollbar() {
   type_set(ControlType::Scrollbar);
-  state.add(ControlState::NotFocusable | ControlState::FillsRowHeight | ControlState::Borderless);
-  options.add(ControlOption::FontLocked);
-  focus_rank = 2;
-  skin.normal_text = 49;  // ScrollFG
-  skin.hot_text = 49;
+  state_set(ControlState::NotFocusable | ControlState::FillsRowHeight | ControlState::Borderless, true);
+  options_set(ControlOption::FontLocked, true);
+  unread_edit().focus_rank = 2;
+  skin_edit().normal_text = 49;  // ScrollFG
+  skin_edit().hot_text = 49;
 }
 
 Scrollbar::Scrollbar(const Scrollbar& other)

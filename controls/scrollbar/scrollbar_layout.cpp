@@ -65,19 +65,19 @@ void Scrollbar::relayout() {
 }
 
 int32_t Scrollbar::arrow_element() {
-  if (state.has(ControlState::Highlighted)) return skin.highlight_background;
-  if (is_disabled()) return skin.disabled_background;
-  if (focus_look_separate()) return skin.focus_background;
+  if (state_has(ControlState::Highlighted)) return skin().highlight_background;
+  if (is_disabled()) return skin().disabled_background;
+  if (focus_look_separate()) return skin().focus_background;
   return is_horizontal() ? kScrollbarArrowX : kScrollbarArrowY;
 }
 
 int32_t Scrollbar::interior_element() { return is_horizontal() ? kScrollbarInteriorX : kScrollbarInteriorY; }
 
 int32_t Scrollbar::thumb_element() {
-  if (state.has(ControlState::Highlighted) || flags.has(ScrollbarFlag::ThumbHighlighted)) {
-    return skin.highlight_background;
+  if (state_has(ControlState::Highlighted) || flags.has(ScrollbarFlag::ThumbHighlighted)) {
+    return skin().highlight_background;
   }
-  if (is_disabled()) return skin.disabled_background;
-  if (focus_look_separate()) return skin.focus_background;
+  if (is_disabled()) return skin().disabled_background;
+  if (focus_look_separate()) return skin().focus_background;
   return is_horizontal() ? kScrollbarThumbX : kScrollbarThumbY;
 }

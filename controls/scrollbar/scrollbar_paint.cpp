@@ -68,7 +68,7 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
 
   // 4. Brighter while hot.
   const double h = look.hot ? 1.0 + 0.15 * std::clamp(static_cast<double>(hot_fraction), 0.0, 1.0) : 1.0;
-  Color arrow_color = skin_color_get(look_elements_get(skin, look).text);
+  Color arrow_color = skin_color_get(look_elements_get(skin(), look).text);
   if (!arrow_color.is_none() && h != 1.0) arrow_color = arrow_color.lightness_scaled(h);
 
   // 5. Arrows.

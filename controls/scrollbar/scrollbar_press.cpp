@@ -38,7 +38,7 @@ int32_t Scrollbar::page_get() {
 }
 
 bool Scrollbar::is_scrollable() const {
-  if (state.has(ControlState::Disabled) || minimum == maximum) return false;
+  if (state_has(ControlState::Disabled) || minimum == maximum) return false;
   if (page < 0) return true;
   return int64_t{page} < int64_t{maximum} - minimum + 1;
 }

@@ -27,9 +27,9 @@ int32_t scrollbar_round(double value) {
 }  // namespace
 
 void Scrollbar::vertical_set(bool vertical) {
-  if (is_vertical() == vertical && state.has(ControlState::FillsRowHeight) == vertical) return;
+  if (is_vertical() == vertical && state_has(ControlState::FillsRowHeight) == vertical) return;
   flags.set(ScrollbarFlag::Horizontal, !vertical);
-  state.set(ControlState::FillsRowHeight, vertical);
+  state_set(ControlState::FillsRowHeight, vertical);
   invalidate();
 }
 

@@ -82,6 +82,7 @@ class Scrollbar : public Control {
   // the page clamped to 1 .. the range's size, the position to minimum ..
   // maximum - page + 1. False when nothing changed; a change of position
   // sends the changed notice.
+  using Control::state_set;
   bool state_set(int32_t minimum, int32_t maximum, int32_t page, int32_t position);
   // The position clamped (position_clamp); false when unchanged. Otherwise
   // stored, balloon help hidden, redrawn, and with notify the owner and the

@@ -24,20 +24,21 @@ bool table_veto_window_first(TableControl* table, WindowFn&& window_fn, ControlF
 
 TableControl::TableControl() {
   type_set(ControlType::Table);
-  state.add(ControlState::FocusToChild | ControlState::KeysToHostControl | ControlState::WantsDoubleClicks |
-            ControlState::FillsRowHeight);
-  options.add(ControlOption::RectFromOwner | ControlOption::NoFocusBrightness | ControlOption::NoFocusLook);
-  focus_rank = 0;
-  skin.normal_background = 52;  // TableBackground
-  skin.normal_text = 53;        // TableText
+  state_set(ControlState::FocusToChild | ControlState::KeysToHostControl | ControlState::WantsDoubleClicks |
+                ControlState::FillsRowHeight,
+            true);
+  options_set(ControlOption::RectFromOwner | ControlOption::NoFocusBrightness | ControlOption::NoFocusLook, true);
+  unread_edit().focus_rank = 0;
+  skin_edit().normal_background = 52;  // TableBackground
+  skin_edit().normal_text = 53;        // TableText
   vertical_bar.style = 1;
   horizontal_bar.vertical_set(false);
   horizontal_bar.minimum = 0;
   horizontal_bar.maximum = kTableHorizontalRange;
   for (Scrollbar* bar : {&vertical_bar, &horizontal_bar}) {
-    bar->state.add(ControlState::NeverDisabled);
-    bar->options2.add(ControlOption2::PartOfOwner);
-    bar->options.add(ControlOption::DisplayManual);  // displayed by the table
+    bar->state_set(ControlState::NeverDisabled, true);
+    bar->options2_set(ControlOption2::PartOfOwner, true);
+    bar->options_set(ControlOption::DisplayManual, true);  // displayed by the table
   }
   subcontrols_register();
 }
@@ -117,7 +118,7 @@ bool TableControl::cell_button_clicked(int32_t row, int32_t column) {
 }
 
 bool TableControl::cell_value_notice(int32_t row, int32_t column, Control* source) {
-  options.add(ControlOption::Modified);
+  options_set(ControlOption::Modified, true);
   return notice_offer(
       this, [&](Control* o) { return o->notice_cell_value(this, row, column, source); },
       [&](ControlHost* w) { return w->table_cell_value(this, row, column, source); });

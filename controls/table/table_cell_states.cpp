@@ -64,7 +64,7 @@ bool TableControl::cell_check_set(int32_t row, int32_t column, bool checked) {
 bool TableControl::cell_check_change(int32_t row, int32_t column, bool checked) {
   String old_text = cell_display_text_get(row, column);
   if (!cell_check_set(row, column, checked)) return false;
-  options.add(ControlOption::Modified);
+  options_set(ControlOption::Modified, true);
   ControlRef self(this);
   if (ControlHost* w = window()) w->table_cell_changed(this, row, column, old_text, 0);
   return self.alive();
@@ -114,7 +114,7 @@ bool TableControl::cell_mark_set(int32_t row, int32_t column, bool marked, FlagW
   if (!flags.has(CellMarkFlag::NoButtonsRefresh)) feature_buttons_enable();
   if (!self.alive()) return false;
   if (!flags.has(CellMarkFlag::NoRedraw)) cell_redraw(row, column);
-  options.add(ControlOption::Modified);
+  options_set(ControlOption::Modified, true);
   cell_mark_notice(row, column, marked);
   return self.alive();
 }
@@ -270,7 +270,7 @@ bool TableControl::cell_commit(int32_t row, int32_t column, const String& wide_t
     cell->text = text;
   }
   cell->flags.add(CellFlag::Modified);
-  options.add(ControlOption::Modified);
+  options_set(ControlOption::Modified, true);
   cell_redraw(row, column);
   if (flags.has(CellChangeFlag::MarkedRows) && marked_rows_apply(text, row, column)) {
     flags.add(CellChangeFlag::MarkedRowsChanged);

@@ -86,7 +86,7 @@ void TableControl::cell_controls_number() {
   int32_t number = column_count() + 2 + (row_button_ ? 1 : 0);
   for (const auto& row : rows_) {
     for (TableCell& cell : row->cells) {
-      if (Control* c = cell.control_get()) c->order = number;
+      if (Control* c = cell.control_get()) c->order_set(number);
       ++number;
     }
   }
@@ -100,8 +100,8 @@ bool TableControl::cell_of_control(const Control* control, int32_t& row, int32_t
     return cell_valid(row, column);
   }
   const int32_t columns = column_count();
-  if (columns == 0 || control->order == kUnsetInt) return false;
-  const int64_t n = static_cast<int64_t>(control->order) - (columns + 2 + (row_button_ ? 1 : 0));
+  if (columns == 0 || control->order() == kUnsetInt) return false;
+  const int64_t n = static_cast<int64_t>(control->order()) - (columns + 2 + (row_button_ ? 1 : 0));
   if (n < 0) return false;
   row = static_cast<int32_t>(n / columns);
   column = static_cast<int32_t>(n % columns);

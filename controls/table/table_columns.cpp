@@ -88,7 +88,7 @@ void TableControl::column_indexes_remap(const std::function<int32_t(int32_t)>& m
 
 void TableControl::headers_renumber() {
   const int32_t first = row_button_ ? 3 : 2;
-  for (int32_t c = 0; c < column_count(); ++c) columns_[c]->header.order = first + c;
+  for (int32_t c = 0; c < column_count(); ++c) columns_[c]->header.order_set(first + c);
 }
 
 // ---- Creating ----
@@ -110,7 +110,7 @@ void TableControl::column_attach(TableColumn& column, const char* name) {
   h.focusable_set(false);
   h.text_set(name ? name : "");
   h.button_flags.add(ButtonFlag::HeaderCell);
-  h.options2.add(ControlOption2::PartOfOwner);
+  h.options2_set(ControlOption2::PartOfOwner, true);
 }
 
 TableColumn* TableControl::column_insert(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
@@ -252,7 +252,7 @@ bool TableControl::column_move(int32_t from, int32_t to, FlagWord<ColumnMoveFlag
       true);
   headers_renumber();
   cell_controls_number();
-  options.add(ControlOption::Modified);
+  options_set(ControlOption::Modified, true);
   if (!flags.has(ColumnMoveFlag::NoRelayout)) layout_request();
   if (!self.alive()) return true;
   if (!flags.has(ColumnMoveFlag::Quiet)) {
@@ -310,13 +310,13 @@ bool TableControl::is_column_header(const Control* control) const {
 
 const String* TableControl::column_help_topic_get(int32_t column) const {
   TableColumn* col = column_get(column);
-  return col ? &col->header.help.topic : nullptr;
+  return col ? &col->header.help().topic : nullptr;
 }
 
 bool TableControl::column_help_topic_set(int32_t column, const char* topic) {
   TableColumn* col = column_get(column);
   if (!col) return false;
-  col->header.help.topic = topic;
+  col->header.help_edit().topic = topic;
   return true;
 }
 
@@ -337,7 +337,7 @@ bool TableControl::column_name_set(int32_t column, const char* name) {
 bool TableControl::column_balloon_set(int32_t column, const char* text) {
   TableColumn* col = column_get(column);
   if (!col) return false;
-  col->header.balloon.text = text;
+  col->header.balloon_edit().text = text;
   return true;
 }
 

@@ -22,8 +22,8 @@ ButtonControl* TableControl::feature_button_add(const char* caption, int32_t com
   if (options.has(FeatureOption::SmallMargins)) options.add(FeatureOption::NaturalWidth);
   auto made = feature_button_make(caption, command, balloon_text, options, picture, hotkey_text);
   ButtonControl* button = made.get();
-  if (help_topic) button->help.topic = help_topic;
-  if (table_options.has(TableOption::ButtonsKeyFocusable)) button->options.remove(ControlOption::IndependentlyFocusable);
+  if (help_topic) button->help_edit().topic = help_topic;
+  if (table_options.has(TableOption::ButtonsKeyFocusable)) button->options_set(ControlOption::IndependentlyFocusable, false);
   feature_buttons_.push_back(button);
   feature_buttons_owned_.push_back(std::move(made));
   feature_button_attach(*this, *button);
@@ -98,11 +98,12 @@ ButtonControl* TableControl::row_button_create(FlagWord<FeatureOption> options) 
     b.icon_set(kMenuGlyph);
     b.commands.main = kMenuCommand;
     b.feature_options = options;
-    b.options2.add(ControlOption2::PartOfOwner);
-    b.state.add(ControlState::FontFollowsHeight);
-    b.options.add(ControlOption::FocusLookStaysHere);
-    b.options.add(options.has(FeatureOption::NotKeyFocusable) ? ControlOption::IndependentlyFocusable
-                                                              : ControlOption::SkippedByFocusStep);
+    b.options2_set(ControlOption2::PartOfOwner, true);
+    b.state_set(ControlState::FontFollowsHeight, true);
+    b.options_set(ControlOption::FocusLookStaysHere, true);
+    b.options_set(options.has(FeatureOption::NotKeyFocusable) ? ControlOption::IndependentlyFocusable
+                                                              : ControlOption::SkippedByFocusStep,
+                  true);
     b.borderless_set(true);
     b.focusable_set(false);
     subcontrol_add(&b);

@@ -111,7 +111,7 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
   follow(hover_row);
   follow(dragged_row);
   for (auto& column : columns_) follow(column->marked_row);
-  options.add(ControlOption::Modified);
+  options_set(ControlOption::Modified, true);
   if (!flags.has(RowRemoveFlag::NoRefresh)) {
     rows_changed(first, last);
     if (!self.alive()) return true;

@@ -147,7 +147,7 @@ int32_t TableControl::row_insert_quiet(int32_t index) {
   auto_redraw = false;
   for (int32_t c = 0; c < column_count(); ++c) cell_default_set(index, c, true);
   auto_redraw = redraw;
-  options.add(ControlOption::Modified);
+  options_set(ControlOption::Modified, true);
   return index;
 }
 
@@ -180,7 +180,7 @@ bool TableControl::row_move(int32_t from, int32_t to, FlagWord<RowMoveFlag> flag
     cell_controls_number();
     rows_sort();
     if (!self.alive()) return true;
-    options.add(ControlOption::Modified);
+    options_set(ControlOption::Modified, true);
     row_numbers_refresh(from, to);
   }
   if (!flags.has(RowMoveFlag::Quiet)) {

@@ -7,7 +7,7 @@
 
 void TableControl::value_kind_set(TableValueKind kind) {
   value_kind_ = kind;
-  if (kind == TableValueKind::Csv) options.add(ControlOption::ValueEscaped);
+  if (kind == TableValueKind::Csv) options_set(ControlOption::ValueEscaped, true);
 }
 
 void TableControl::value_get(Var& out) const {

@@ -293,7 +293,7 @@ int32_t TableControl::divider_width_get() const {
 }
 
 double TableControl::cell_indent_get(int32_t column) const {
-  return column == 0 && state.has(ControlState::Borderless) ? 2 * cell_indent : cell_indent;
+  return column == 0 && state_has(ControlState::Borderless) ? 2 * cell_indent : cell_indent;
 }
 
 int32_t TableControl::cell_indent_pixels(int32_t column) const {

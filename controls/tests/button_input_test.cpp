@@ -36,7 +36,7 @@ TEST_F(ButtonInputTest, ClickNeedsAShortPressAndDoubleClicksPairUp) {
 
   MouseProbe probe(&w.log, "probe");
   place(&probe, 20);
-  probe.state.add(ControlState::WantsDoubleClicks);
+  probe.state_set(ControlState::WantsDoubleClicks, true);
   Point q = centre_of(probe);
   struct Step {
     uint32_t press, release;

@@ -129,7 +129,7 @@ TEST_F(CommandRoadTest, HelpThatNobodyTakesOpensTheControlsOwnTopicBeforeTheWind
   w.help_file = "framework.kpxc";
   RecordingControl control(nullptr, "control");
   control.window_set(&w);
-  control.help.topic = "Fields";
+  control.help_edit().topic = "Fields";
   control_services_set(&services);
   EXPECT_TRUE(control.command_run(command_value(CommandId::Help), CommandRunFlag::ToWindow, 0));
   control_services_set(nullptr);
@@ -159,7 +159,7 @@ TEST(CommandRegister, OnlyLiveIdsAreTakenAndEveryStubbedIdNamesItsConcern) {
   EXPECT_GT(live, 0);
   // A stubbed root id is not the root's: the road goes on without it.
   RecordingControl control(nullptr, "control");
-  EXPECT_FALSE(control.Control::command_dispatch(command_value(CommandId::CaptureImage)));
+  EXPECT_FALSE(control.root_command_dispatch(command_value(CommandId::CaptureImage)));
   EXPECT_TRUE(command_is_live(command_value(CommandId::LoadDefault), CommandFamily::Root));
   EXPECT_FALSE(command_is_live(command_value(CommandId::Print), CommandFamily::Editbox));
   EXPECT_EQ(command_register_find(command_value(CommandId::Paste), CommandFamily::Button), nullptr);
@@ -174,21 +174,21 @@ TEST(RootCommands, LoadDefaultResetsTheValueAndTheFontSizesActOnlyWithTheMenu) {
   RecordingHost host;
   Valued control(nullptr, "control");
   control.window_set(&host);
-  EXPECT_TRUE(control.Control::command_dispatch(command_value(CommandId::LoadDefault)));
+  EXPECT_TRUE(control.root_command_dispatch(command_value(CommandId::LoadDefault)));
   EXPECT_EQ(control.resets, 1);
 
   // Without the font-size menu the sizes are taken and change nothing.
-  EXPECT_TRUE(control.Control::command_dispatch(command_value(CommandId::FontSizeHuge)));
+  EXPECT_TRUE(control.root_command_dispatch(command_value(CommandId::FontSizeHuge)));
   EXPECT_EQ(control.size_class_get(), 0);
   EXPECT_EQ(host.relayouts, 0);
 
   Valued member(nullptr, "member");
   member.window_set(&host);
   Control::group_link(&control, {&member});
-  EXPECT_TRUE(member.Control::command_dispatch(command_value(CommandId::FontSizeSmall)));
+  EXPECT_TRUE(member.root_command_dispatch(command_value(CommandId::FontSizeSmall)));
   EXPECT_EQ(control.size_class_get(), -1);  // made on the leader
   EXPECT_EQ(member.size_class_get(), -1);   // and passed to the members
-  EXPECT_TRUE(control.options.has(ControlOption::LayoutPending));
+  EXPECT_TRUE(control.options_has(ControlOption::LayoutPending));
   EXPECT_EQ(host.relayouts, 1);
 }
 

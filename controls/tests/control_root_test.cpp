@@ -25,7 +25,7 @@ TEST(ControlLinks, TheOwnerChainAndTheSubtree) {
   EXPECT_FALSE(outer.subcontrol_contains(&outer));
   EXPECT_TRUE(outer.subtree_contains(&outer));
   EXPECT_EQ(inner.focus_root(), &outer);
-  inner.options.add(ControlOption::IndependentlyFocusable);
+  inner.options_set(ControlOption::IndependentlyFocusable, true);
   EXPECT_EQ(inner.focus_root(), &inner);
   middle.owner_unlink();
   EXPECT_EQ(middle.owner_get(), nullptr);
@@ -76,7 +76,7 @@ TEST(ControlLinks, TheInnerFocusChainFollowsItsHolders) {
 TEST(ControlLinks, FocusHelpersNeverMakeAScrollbarFocusable) {
   Scrollbar bar;
   EXPECT_FALSE(bar.focusable_set(true));
-  EXPECT_TRUE(bar.state.has(ControlState::NotFocusable));
+  EXPECT_TRUE(bar.state_has(ControlState::NotFocusable));
   RecordingHost host;
   bar.window_set(&host);
   bar.display_set(true);
@@ -91,9 +91,9 @@ TEST(ControlFonts, TheSettingsFontWithTheControlsChoices) {
   RecordingControl c(nullptr, "c");
   FontDescriptor base;
   c.font_spec_default_get(base);
-  c.font_choice.face = "Courier New";
-  c.font_choice.scale = 2.0;
-  c.font_choice.charset_override = 204;
+  c.font_choice_edit().face = "Courier New";
+  c.font_choice_edit().scale = 2.0;
+  c.font_choice_edit().charset_override = 204;
   c.font_style_bits_add(kFontItalic);
   FontDescriptor spec;
   c.font_spec_get(spec);
@@ -112,7 +112,7 @@ TEST(ControlFonts, TheSettingsFontWithTheControlsChoices) {
   EXPECT_TRUE(plain.charset_is_ansi());
 
   RecordingControl locked(nullptr, "locked");
-  locked.options.add(ControlOption::FontLocked);
+  locked.options_set(ControlOption::FontLocked, true);
   FontDescriptor before = locked.font_get();
   locked.font_spec_apply(spec);
   EXPECT_TRUE(FontDescriptor::equals(locked.font_get(), before));
@@ -139,18 +139,18 @@ TEST(ControlFonts, SizeClassFactorsAndAWideDefaultValue) {
 
 TEST(ControlColours, TheLookChoosesTheSkinPair) {
   RecordingControl c(nullptr, "c");
-  EXPECT_EQ(c.background_element_index(), c.skin.normal_background);
+  EXPECT_EQ(c.background_element_index(), c.skin().normal_background);
   c.hot_set(true);
-  EXPECT_EQ(c.background_element_index(), c.skin.hot_background);
-  c.state.add(ControlState::Disabled);
-  EXPECT_EQ(c.text_element_index(), c.skin.disabled_text);
+  EXPECT_EQ(c.background_element_index(), c.skin().hot_background);
+  c.state_set(ControlState::Disabled, true);
+  EXPECT_EQ(c.text_element_index(), c.skin().disabled_text);
   c.highlighted_set(true, 2);
-  EXPECT_EQ(c.background_element_index(), c.skin.highlight_background);
-  EXPECT_EQ(c.background_color_get(), skin_color_get(c.skin.highlight_background));
+  EXPECT_EQ(c.background_element_index(), c.skin().highlight_background);
+  EXPECT_EQ(c.background_color_get(), skin_color_get(c.skin().highlight_background));
   RecordingControl copy(nullptr, "copy");
-  copy.skin.normal_text = 77;
+  copy.skin_edit().normal_text = 77;
   c.skin_elements_copy(copy);
-  EXPECT_EQ(c.skin.normal_text, 77);
+  EXPECT_EQ(c.skin().normal_text, 77);
 }
 
 TEST(ControlBorders, BorderlessChangesTheBorderOnlyWhenItChanges) {
@@ -183,13 +183,13 @@ TEST(ControlTips, TitleAndTextUnderTheNameOfTheControlOrItsOwner) {
   std::vector<ControlTip> tips;
   c.tips_collect(tips);
   EXPECT_TRUE(tips.empty());
-  c.balloon.title = "Input Folder";
-  c.balloon.text = "The folder to dulm.";
+  c.balloon_edit().title = "Input Folder";
+  c.balloon_edit().text = "The folder to dulm.";
   c.tips_collect(tips);
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_TRUE(tips[0].text.equals_cstr("Input Folder\r\nThe folder to dulm."));
   EXPECT_TRUE(tips[0].key.equals_cstr("Owner"));
-  c.balloon.title = String("\xFF\xFE" "A\0", 4);
+  c.balloon_edit().title = String("\xFF\xFE" "A\0", 4);
   tips.clear();
   c.tips_collect(tips);
   ASSERT_EQ(tips.size(), 1u);
@@ -206,7 +206,7 @@ TEST(ControlHelp, TheHelpItemAndTheTopicLine) {
   Streng stream;
   c.help_topic_write(stream);
   EXPECT_EQ(stream.length(), 0);
-  c.help.topic = "Replicate";
+  c.help_edit().topic = "Replicate";
   c.help_topic_write(stream);
   EXPECT_TRUE(stream.buffer.equals_cstr("Replicate\r\n"));
 }
@@ -227,20 +227,20 @@ TEST(ControlState, TheExchangeSkipsUnsavedControlsAndALoadAsksForARelayout) {
   RecordingHost host;
   Saved kept(nullptr, "kept");
   Saved unsaved(nullptr, "unsaved");
-  unsaved.options.add(ControlOption::NotSaved | ControlOption::NoValueRestore);
+  unsaved.options_set(ControlOption::NotSaved | ControlOption::NoValueRestore, true);
   kept.registered_value_add(5);
   kept.window_set(&host);
   unsaved.window_set(&host);
   store.writing = true;
   EXPECT_EQ(host.controls_state_exchange(store), 0);
   EXPECT_EQ(host.relayouts, 0);
-  EXPECT_FALSE(kept.options.has(ControlOption::LayoutPending));
+  EXPECT_FALSE(kept.options_has(ControlOption::LayoutPending));
   store.writing = false;
   host.controls_state_exchange(store);
   EXPECT_EQ(kept.exchanges, 2);
   EXPECT_EQ(unsaved.exchanges, 0);
   EXPECT_EQ(host.relayouts, 1);
-  EXPECT_TRUE(kept.options.has(ControlOption::LayoutPending));
+  EXPECT_TRUE(kept.options_has(ControlOption::LayoutPending));
   host.controls_restore(store, 5);
   host.controls_restore(store, 6);
   EXPECT_EQ(kept.resets, 1);
@@ -271,7 +271,7 @@ TEST(ControlHighlight, AFlashEndsWithTheHighlightAsItWas) {
   c.display_set(true);
   c.highlight_flash(2, 0, 0);
   EXPECT_EQ(c.looks, (std::vector<bool>{true, false, true, false}));
-  EXPECT_FALSE(c.state.has(ControlState::Highlighted));
+  EXPECT_FALSE(c.state_has(ControlState::Highlighted));
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ class RecordingControl : public Control {
     }
     return Control::command_dispatch(id);
   }
+  // The root's command hook on its own, for the tests of its contract.
+  bool root_command_dispatch(int32_t id) { return Control::command_dispatch(id); }
   void notice_drop_down(Control* source, bool) override { note("drop from " + log_name(source)); }
   void notice_edit_begins(Control* source) override { note("edit begins from " + log_name(source)); }
   void notice_list_event(Control* source, int32_t) override { note("list event from " + log_name(source)); }

@@ -57,7 +57,7 @@ TEST(FormBuilder, ContainersDecideWhereAControlGoes) {
   EXPECT_EQ(entries[3].control, box);
   ASSERT_EQ(group->items.size(), 1u);
   EXPECT_EQ(group->items[0].control, member);
-  EXPECT_FALSE(group->state.has(ControlState::FillsRowHeight));
+  EXPECT_FALSE(group->state_has(ControlState::FillsRowHeight));
   ASSERT_EQ(box->dependents.size(), 1u);
   EXPECT_EQ(box->dependents[0].control, dependant);
   EXPECT_EQ(form.control_index(hidden), 4);
@@ -113,15 +113,15 @@ TEST(FormBuilder, MarkedDividersMakeLargeButtonsAndClearKeepsTheMark) {
   ButtonControl* before = form.button_add(LayoutFlag::None, "A");
   form.divider_add_marked(LayoutFlag::NewRow);
   ButtonControl* after = form.button_add(LayoutFlag::None, "`B");
-  EXPECT_DOUBLE_EQ(before->font_choice.scale, 1.0);
-  EXPECT_DOUBLE_EQ(after->font_choice.scale, kFormScaleBig);
-  EXPECT_STREQ(after->balloon.title.c_str(), "B");
+  EXPECT_DOUBLE_EQ(before->font_choice().scale, 1.0);
+  EXPECT_DOUBLE_EQ(after->font_choice().scale, kFormScaleBig);
+  EXPECT_STREQ(after->balloon().title.c_str(), "B");
   form.clear();
   EXPECT_TRUE(form.controls.empty());
   EXPECT_TRUE(form.arrange.empty());
   EXPECT_TRUE(form.large_buttons);
   ASSERT_TRUE(form.layout_parse("button { text='C'; huge }", nullptr, nullptr));
-  EXPECT_DOUBLE_EQ(form.controls[0]->font_choice.scale, kFormScaleHuge);
+  EXPECT_DOUBLE_EQ(form.controls[0]->font_choice().scale, kFormScaleHuge);
 }
 
 TEST(FormBuilder, IntegersAreReadFromTextsAndPickLists) {

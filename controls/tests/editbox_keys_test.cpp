@@ -110,10 +110,10 @@ TEST_F(EditboxKeysTest, TheFocusShowsAndHidesTheEditboxCaret) {
   place(&a, 20);
   place(&b, 20);
   a.focus_request();
-  EXPECT_TRUE(a.state.has(ControlState::ShowsCaret));
+  EXPECT_TRUE(a.state_has(ControlState::ShowsCaret));
   keys({{kKeyTab, 0}});
-  EXPECT_FALSE(a.state.has(ControlState::ShowsCaret));
-  EXPECT_TRUE(b.state.has(ControlState::ShowsCaret));
+  EXPECT_FALSE(a.state_has(ControlState::ShowsCaret));
+  EXPECT_TRUE(b.state_has(ControlState::ShowsCaret));
 }
 
 TEST_F(EditboxKeysTest, TheSelectionFlashTogglesAfter200MsThenEvery400MsUntilNothingIsMarked) {

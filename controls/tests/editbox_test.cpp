@@ -81,7 +81,7 @@ TEST(EditboxTest, TheTextBoxFollowsTheTextAndChangesAreAnnounced) {
   EXPECT_EQ(box.text_box.text_mode, TextBox::kWide);
   EXPECT_TRUE(box.text_box.text.equals(box.text));
   EXPECT_EQ(log, (Log{"window edit begins box", "window edit ends box"}));
-  EXPECT_TRUE(box.options.has(ControlOption::Modified));
+  EXPECT_TRUE(box.options_has(ControlOption::Modified));
   EXPECT_TRUE(box.undo());
   EXPECT_TRUE(box.text_box.text.equals(box.text));
   EXPECT_EQ(wide_text(box.text), u"a\U0001F600");
@@ -149,7 +149,7 @@ TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
   EXPECT_FALSE(host.clipboard_set);
   EXPECT_STREQ(password.text.c_str(), "s3cret");
   EXPECT_TRUE(password.text_box.password);
-  EXPECT_TRUE(password.value_encrypted);
+  EXPECT_TRUE(password.value_encrypted());
   EXPECT_EQ(password.length_limit, 1024);
   EXPECT_TRUE(password.fixed_pitch_get());
   EXPECT_TRUE(password.edit_options2.has(EditOption2::NoStatistics));

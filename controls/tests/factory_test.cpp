@@ -54,16 +54,16 @@ void expect_root_copy(const Control& copy, const Control& source) {
   EXPECT_TRUE(copy.name().equals(source.name()));
   EXPECT_EQ(copy.default_value().type, source.default_value().type);
   EXPECT_EQ(copy.default_value().integer, source.default_value().integer);
-  EXPECT_EQ(copy.state.word(), source.state.word());
-  EXPECT_EQ(copy.options.word(), source.options.word());
-  EXPECT_EQ(copy.options2.word(), source.options2.word());
+  EXPECT_EQ(copy.state_word().word(), source.state_word().word());
+  EXPECT_EQ(copy.options_word().word(), source.options_word().word());
+  EXPECT_EQ(copy.options2_word().word(), source.options2_word().word());
   EXPECT_EQ(copy.rect_get(), source.rect_get());
-  EXPECT_EQ(copy.skin, source.skin);
+  EXPECT_EQ(copy.skin(), source.skin());
   EXPECT_EQ(copy.cursor_get(), source.cursor_get());
-  EXPECT_EQ(copy.focus_rank, source.focus_rank);
-  EXPECT_EQ(copy.order, source.order);
-  EXPECT_TRUE(copy.balloon.text.equals(source.balloon.text));
-  EXPECT_EQ(copy.context_menu.count(), source.context_menu.count());
+  EXPECT_EQ(copy.unread().focus_rank, source.unread().focus_rank);
+  EXPECT_EQ(copy.order(), source.order());
+  EXPECT_TRUE(copy.balloon().text.equals(source.balloon().text));
+  EXPECT_EQ(copy.context_menu().count(), source.context_menu().count());
   EXPECT_NE(copy.serial(), source.serial());
   EXPECT_EQ(copy.window(), nullptr);
   EXPECT_EQ(copy.next(), nullptr);
@@ -85,14 +85,14 @@ TEST(ControlFactory, EveryTypeCodeMakesItsClassOrNothingAndClonesEqualTheirSourc
     EXPECT_EQ(typeid(made_ref), *c.made);
     EXPECT_EQ(made->type_code(), c.type);
     EXPECT_EQ(made->cursor_get(), c.cursor);
-    EXPECT_EQ(made->skin.normal_background, c.normal_background);
-    EXPECT_EQ(made->skin.normal_text, c.normal_text);
+    EXPECT_EQ(made->skin().normal_background, c.normal_background);
+    EXPECT_EQ(made->skin().normal_text, c.normal_text);
     EXPECT_TRUE(Control::is_alive(made.get()));
     EXPECT_FALSE(made->is_displayed());
 
     made->storage_init("Field", Var());
     made->rect_set(Rect(1, 2, 30, 40));
-    made->balloon.text = "Tip";
+    made->balloon_edit().text = "Tip";
     std::unique_ptr<Control> clone(clone_control_by_type(made.get()));
     ASSERT_NE(clone, nullptr);
     const Control& clone_ref = *clone;
@@ -112,13 +112,13 @@ TEST(ControlFactory, EveryTypeCodeMakesItsClassOrNothingAndClonesEqualTheirSourc
 TEST(ControlFactory, ConstructorDefaultsOfTheClassesTheFactoryDoesNotMake) {
   PlainControl plain;
   EXPECT_EQ(plain.type(), ControlType::Plain);
-  EXPECT_TRUE(plain.state.has(ControlState::NotFocusable));
-  EXPECT_EQ(plain.focus_rank, 0);
+  EXPECT_TRUE(plain.state_has(ControlState::NotFocusable));
+  EXPECT_EQ(plain.unread().focus_rank, 0);
   Groupbox group;
   EXPECT_EQ(group.type(), ControlType::Groupbox);
   EXPECT_TRUE(group.is_transparent());
-  EXPECT_TRUE(group.options.has(ControlOption::FontLocked));
-  EXPECT_DOUBLE_EQ(group.font_choice.scale, 1.05);
+  EXPECT_TRUE(group.options_has(ControlOption::FontLocked));
+  EXPECT_DOUBLE_EQ(group.font_choice().scale, 1.05);
   SplitterBar splitter;
   EXPECT_EQ(splitter.type(), ControlType::Splitter);
   EXPECT_DOUBLE_EQ(splitter.default_value().to_double(), 0.5);
@@ -128,13 +128,13 @@ TEST(ControlFactory, ConstructorDefaultsOfTheClassesTheFactoryDoesNotMake) {
   SpacerControl spacer;
   EXPECT_TRUE(spacer.is_transparent());
   TreeControl tree;
-  EXPECT_EQ(tree.skin.highlight_background, 69);
+  EXPECT_EQ(tree.skin().highlight_background, 69);
   EXPECT_TRUE(tree.horizontal_bar.is_horizontal());
   DividerControl divider;
-  EXPECT_EQ(divider.skin.normal_background, 19);
+  EXPECT_EQ(divider.skin().normal_background, 19);
   Scrollbar bar;
   EXPECT_TRUE(bar.is_vertical());
-  EXPECT_TRUE(bar.state.has(ControlState::Borderless | ControlState::NotFocusable));
+  EXPECT_TRUE(bar.state_has(ControlState::Borderless | ControlState::NotFocusable));
 }
 
 TEST(ControlCopy, AnOwnedPictureIsCopiedABorrowedOneShared) {

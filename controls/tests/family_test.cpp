@@ -132,7 +132,7 @@ TEST(GroupboxMembers, MembersAreSubcontrolsInTheGroupsWindowAndClearLetsThemGo) 
   EXPECT_EQ(a.owner_get(), &group);
   EXPECT_EQ(a.window(), &host);
   EXPECT_TRUE(a.is_hidden());
-  EXPECT_TRUE(a.options.has(ControlOption::FocusLookStaysHere | ControlOption::IndependentlyFocusable));
+  EXPECT_TRUE(a.options_has(ControlOption::FocusLookStaysHere | ControlOption::IndependentlyFocusable));
   EXPECT_EQ(skipped.owner_get(), nullptr);
   EXPECT_EQ(group.member_first(), &a);
   EXPECT_EQ(group.member_next(), &b);

@@ -87,8 +87,8 @@ TEST(FeatureButtons, EditboxButtonsTitlesAndTheResetButtonFollowingTheText) {
   ButtonControl* reset = box.reset_button_add(2);
   ButtonControl* marked =
       box.feature_button_add("`Browse", 11500, "Choose a folder.", FeatureOption::None, nullptr, "Ctrl+B");
-  EXPECT_STREQ(marked->balloon.title.c_str(), "Browse");
-  EXPECT_STREQ(marked->balloon.text.c_str(), "Choose a folder.");
+  EXPECT_STREQ(marked->balloon().title.c_str(), "Browse");
+  EXPECT_STREQ(marked->balloon().text.c_str(), "Choose a folder.");
   EXPECT_EQ(marked->hotkey_char, 'B');
   EXPECT_EQ(reset->icon, 1);
   EXPECT_EQ(box.feature_button_get(1), marked);

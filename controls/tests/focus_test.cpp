@@ -86,7 +86,7 @@ TEST_F(FocusTest, TabAndShiftTabPassOverHiddenDisabledAndScrollbarControls) {
   // The editbox's own scrollbars are parts of it: never focusable either.
   EXPECT_TRUE(edit.focusable_set(false));
   EXPECT_TRUE(edit.focusable_set(true));
-  EXPECT_TRUE(edit.vertical_bar.state.has(ControlState::NotFocusable));
+  EXPECT_TRUE(edit.vertical_bar.state_has(ControlState::NotFocusable));
   ASSERT_TRUE(a.focus_request());
 
   std::vector<std::string> forward;
@@ -214,7 +214,7 @@ TEST_F(FocusTest, DisablingAndForbiddingTakeTheFocusAwayFirst) {
   place(&a);
   place(&part);
   a.subcontrol_add(&part);
-  part.options.add(ControlOption::IndependentlyFocusable);
+  part.options_set(ControlOption::IndependentlyFocusable, true);
   ASSERT_TRUE(a.focus_request());
   a.hot_set(true);
   w.log.clear();
@@ -231,11 +231,11 @@ TEST_F(FocusTest, DisablingAndForbiddingTakeTheFocusAwayFirst) {
   ASSERT_TRUE(a.focus_request());
   EXPECT_TRUE(a.focusable_set(false));
   EXPECT_EQ(w.focused_control(), nullptr);
-  EXPECT_TRUE(part.state.has(ControlState::NotFocusable));
+  EXPECT_TRUE(part.state_has(ControlState::NotFocusable));
   // Forbidding again leaves the subcontrols as they are.
   part.focusable_set(true);
   EXPECT_FALSE(a.focusable_set(false));
-  EXPECT_FALSE(part.state.has(ControlState::NotFocusable));
+  EXPECT_FALSE(part.state_has(ControlState::NotFocusable));
 }
 
 TEST_F(FocusTest, ACheckedBoxPassesTheFocusOnOrKeepsItAway) {

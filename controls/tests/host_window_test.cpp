@@ -74,7 +74,7 @@ TEST(CoveredRegion, ARoundEndedControlCoversItsMiddleAndAClippedOneNothing) {
   round.display_set(true);
   round.border_update();
   int border = round.border_px();
-  round.options.add(ControlOption::RoundEnded);
+  round.options_set(ControlOption::RoundEnded, true);
   Region region;
   round.covered_region_add(region);
   Region expected;
@@ -201,7 +201,7 @@ TEST(ControlList, WalksFindTheirKindAndAttachingTwiceChangesNothing) {
   EXPECT_EQ(host.control_first_usable(), &radio);
   radio.enable(false);
   EXPECT_EQ(host.control_first_usable(), nullptr);
-  radio.identifier = "choice";
+  radio.identifier_set("choice");
   EXPECT_EQ(host.control_find_by_identifier("choice"), &radio);
   EXPECT_EQ(host.control_find_by_identifier(""), nullptr);
   button.window_detach();
@@ -222,7 +222,7 @@ TEST(ControlList, DisplayingAllLeavesManualControlsAndHotkeysNeedTheWindowsModif
   RecordingHost host;
   Hotkeyed a(nullptr, "a");
   RecordingControl manual(nullptr, "manual");
-  manual.options.add(ControlOption::DisplayManual);
+  manual.options_set(ControlOption::DisplayManual, true);
   a.window_set(&host);
   manual.window_set(&host);
   Editbox editbox;
@@ -271,7 +271,7 @@ TEST(ControlList, TheTickListHoldsEachControlOnceAndRunsItsTimerWhileNotEmpty) {
   EXPECT_EQ(host.tick_timer_stops, 0);
   b.display_set(false);
   EXPECT_EQ(host.tick_timer_stops, 1);
-  EXPECT_FALSE(b.state.has(ControlState::Ticking));
+  EXPECT_FALSE(b.state_has(ControlState::Ticking));
 }
 
 TEST_F(HostWindowTest, TheTickTimerTicksTheControlsOnTheTestClock) {

@@ -78,7 +78,7 @@ TEST_F(InputTest, HoverEntersLeavesAndAsksForBalloonHelp) {
   place(&a, 20);
   place(&b, 20);
   pointer_to(centre_of(a));
-  EXPECT_TRUE(a.state.has(ControlState::Hovered));
+  EXPECT_TRUE(a.state_has(ControlState::Hovered));
   EXPECT_EQ(w.log, (Log{"balloon entered a", "a enter", "balloon pending a"}));
   w.log.clear();
   // Moving inside enters nothing again; moving to b leaves a.
@@ -100,12 +100,12 @@ TEST_F(InputTest, HoverEntersLeavesAndAsksForBalloonHelp) {
   // The pointer leaves the window: the hovered control leaves too.
   pointer_to(Point(-50, -50));
   advance(300);
-  EXPECT_FALSE(c.state.has(ControlState::Hovered));
+  EXPECT_FALSE(c.state_has(ControlState::Hovered));
   EXPECT_EQ(w.log, (Log{"c leave", "balloon window left"}));
   // A control that ignores the mouse never becomes hovered.
-  b.options.add(ControlOption::MouseSkipsOwnHandlers);
+  b.options_set(ControlOption::MouseSkipsOwnHandlers, true);
   pointer_to(centre_of(b));
-  EXPECT_FALSE(b.state.has(ControlState::Hovered));
+  EXPECT_FALSE(b.state_has(ControlState::Hovered));
 }
 
 TEST_F(InputTest, OwnersHearClicksFirstAndARightClickFocusesAndOpensTheMenu) {
@@ -185,8 +185,8 @@ TEST_F(InputTest, TheMoveGoesToTheControlUnderThePointer) {
     if (entry.rfind("balloon", 0) != 0) heard.push_back(entry);
   }
   EXPECT_EQ(heard, (Log{"a enter", "a move", "a move", "a leave", "b enter", "b move", "b leave"}));
-  EXPECT_FALSE(a.state.has(ControlState::Hovered));
-  EXPECT_FALSE(b.state.has(ControlState::Hovered));
+  EXPECT_FALSE(a.state_has(ControlState::Hovered));
+  EXPECT_FALSE(b.state_has(ControlState::Hovered));
 }
 
 TEST_F(InputTest, AHoveredControlHiddenOrDisabledLeavesAndLosesItsHotLook) {
@@ -211,14 +211,14 @@ TEST_F(InputTest, AHoveredControlHiddenOrDisabledLeavesAndLosesItsHotLook) {
     place(&button, 20);
     for (Control* under : std::initializer_list<Control*>{&probe, &button}) {
       pointer_to(centre_of(*under));
-      ASSERT_TRUE(under->state.has(ControlState::Hovered));
+      ASSERT_TRUE(under->state_has(ControlState::Hovered));
       ASSERT_TRUE(under->hot_get());
       if (under == &button) {
         ASSERT_TRUE(button.tick_reasons_get() & kButtonTickFocusMarch);
       }
       w.log.clear();
       c.take_away(*under);
-      EXPECT_FALSE(under->state.has(ControlState::Hovered));
+      EXPECT_FALSE(under->state_has(ControlState::Hovered));
       EXPECT_FALSE(under->hot_get());
       EXPECT_FALSE(w.hover_list_contains(under));
       if (under == &probe) {

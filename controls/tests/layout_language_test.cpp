@@ -185,17 +185,17 @@ TEST(LayoutLanguage, EditStatementsSetLinesLimitsLabelsAndPasswords) {
   auto* five = static_cast<Editbox*>(form.controls[0]);
   EXPECT_TRUE(five->is_multi_line());
   EXPECT_EQ(five->height_lines, 5);
-  EXPECT_FALSE(five->state.has(ControlState::FillsRowHeight));
+  EXPECT_FALSE(five->state_has(ControlState::FillsRowHeight));
   auto* any = static_cast<Editbox*>(form.controls[1]);
   EXPECT_TRUE(any->is_multi_line());
-  EXPECT_EQ(any->state.has(ControlState::FillsRowHeight), Editbox().state.has(ControlState::FillsRowHeight));
+  EXPECT_EQ(any->state_has(ControlState::FillsRowHeight), Editbox().state_has(ControlState::FillsRowHeight));
   auto* named = static_cast<Editbox*>(form.controls[2]);
   EXPECT_EQ(named->length_limit, 12);
   EXPECT_EQ(std::u16string(named->label.w_str(), named->label.length_wide()), u"Name:");
   EXPECT_EQ(layout_test_text(named), "Ann");
   EXPECT_TRUE(static_cast<Editbox*>(form.controls[3])->is_password());
   // A password is only ever saved in the settings' encrypted form.
-  EXPECT_TRUE(form.controls[3]->value_encrypted);
+  EXPECT_TRUE(form.controls[3]->value_encrypted());
   auto* numbers = static_cast<Editbox*>(form.controls[4]);
   EXPECT_DOUBLE_EQ(numbers->value_minimum, 1);
   EXPECT_DOUBLE_EQ(numbers->value_maximum, 10);
@@ -227,15 +227,15 @@ TEST(LayoutLanguage, DependenciesLinkToThePreviousControlOfTheirKind) {
     FormBuilder form;
     ASSERT_TRUE(form.layout_parse(c.text, nullptr, nullptr));
     Control* dependent = form.controls[1];
-    EXPECT_EQ(dependent->dependency.kind, c.kind);
+    EXPECT_EQ(dependent->dependency().kind, c.kind);
     EXPECT_EQ(dependent->dependency_master_get() == form.controls[0], c.linked);
-    EXPECT_EQ(dependent->options.has(ControlOption::InvertedDependency), c.inverted);
+    EXPECT_EQ(dependent->options_has(ControlOption::InvertedDependency), c.inverted);
   }
   FormBuilder form;
   ASSERT_TRUE(form.layout_parse("combo; text { depend_combo=-3; depend_ignore }; text { depend='~m' }", nullptr, nullptr));
-  EXPECT_EQ(form.controls[1]->dependency.data, 3);
-  EXPECT_TRUE(form.controls[1]->options.has(ControlOption::NeverDependencyMaster));
-  EXPECT_STREQ(form.controls[2]->dependency.target.c_str(), "m");
+  EXPECT_EQ(form.controls[1]->dependency().data, 3);
+  EXPECT_TRUE(form.controls[1]->options_has(ControlOption::NeverDependencyMaster));
+  EXPECT_STREQ(form.controls[2]->dependency().target.c_str(), "m");
 }
 
 TEST(LayoutLanguage, CommonPropertiesSetFontsTipsHelpAndNames) {
@@ -246,23 +246,23 @@ TEST(LayoutLanguage, CommonPropertiesSetFontsTipsHelpAndNames) {
       "edit { help='Topic \xE9'; small; title='alone' }",
       nullptr, nullptr));
   Control* box = form.controls[0];
-  EXPECT_STREQ(box->help.topic.c_str(), "Name");
-  EXPECT_EQ(box->font_choice.style_bits & 5u, 5u);
-  EXPECT_DOUBLE_EQ(box->font_choice.scale, kFormScaleHuge);
+  EXPECT_STREQ(box->help().topic.c_str(), "Name");
+  EXPECT_EQ(box->font_choice().style_bits & 5u, 5u);
+  EXPECT_DOUBLE_EQ(box->font_choice().scale, kFormScaleHuge);
   EXPECT_EQ(form.control_find("who"), box);
   EXPECT_EQ(form.control_find("Who"), nullptr);
   EXPECT_EQ(form.control_find(""), nullptr);
   Control* button = form.controls[1];
-  EXPECT_EQ(button->font_choice.style_bits & 1u, 0u);  // Bold is not bold
-  EXPECT_DOUBLE_EQ(button->font_choice.scale, kFormScaleBig);
-  std::u16string tip(reinterpret_cast<const char16_t*>(button->balloon.text.c_str()), button->balloon.text.length / 2);
+  EXPECT_EQ(button->font_choice().style_bits & 1u, 0u);  // Bold is not bold
+  EXPECT_DOUBLE_EQ(button->font_choice().scale, kFormScaleBig);
+  std::u16string tip(reinterpret_cast<const char16_t*>(button->balloon().text.c_str()), button->balloon().text.length / 2);
   EXPECT_EQ(tip, u"\uFEFFStarts it.");
-  std::u16string title(reinterpret_cast<const char16_t*>(button->balloon.title.c_str()), button->balloon.title.length / 2);
+  std::u16string title(reinterpret_cast<const char16_t*>(button->balloon().title.c_str()), button->balloon().title.length / 2);
   EXPECT_EQ(title, u"\uFEFFGo");
   Control* edit = form.controls[2];
-  EXPECT_STREQ(edit->help.topic.c_str(), "Topic \xE9");
-  EXPECT_EQ(edit->balloon.title.length, 0);  // a title only goes with tips
-  EXPECT_DOUBLE_EQ(edit->font_choice.scale, kFormScaleSmall);
+  EXPECT_STREQ(edit->help().topic.c_str(), "Topic \xE9");
+  EXPECT_EQ(edit->balloon().title.length, 0);  // a title only goes with tips
+  EXPECT_DOUBLE_EQ(edit->font_choice().scale, kFormScaleSmall);
 }
 
 TEST(LayoutLanguage, CombosListsAndScrollbarsTakeTheirProperties) {

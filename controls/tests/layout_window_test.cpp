@@ -306,16 +306,16 @@ TEST_F(LayoutWindowTest, AFontChangeOnAGroupBoxRearrangesItsMembersAndAsksTheWin
   // The group takes a larger font: its caption band grows and its members
   // move down by as much; the group and its owner are marked for a new
   // arrangement and the window hears one request.
-  group.options.remove(ControlOption::FontLocked);
-  group.font_choice.scale = 2.0;
+  group.options_set(ControlOption::FontLocked, false);
+  group.font_choice_edit().scale = 2.0;
   group.font_refresh();
   int grown = group.caption_band() - band;
   ASSERT_GT(grown, 0);
   EXPECT_EQ(first.rect_get().top, first_top + grown);
   EXPECT_EQ(second.rect_get().top, second_top + grown);
   EXPECT_EQ(w->requests, 1);
-  EXPECT_TRUE(group.options.has(ControlOption::LayoutPending));
-  EXPECT_TRUE(outer.options.has(ControlOption::LayoutPending));
+  EXPECT_TRUE(group.options_has(ControlOption::LayoutPending));
+  EXPECT_TRUE(outer.options_has(ControlOption::LayoutPending));
   w.reset();
 }
 

@@ -1,11 +1,14 @@
 // Renaming a popup menu's option in place: Ctrl+R or the item menu's
 // Rename lays an editbox over a renamable option; Enter commits, Escape
 // cancels, and the owner window may refuse or adjust the rename.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/menus/tw_menu_rename.h"
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/tests/controls_test_support.h"
+#include "platform/tests/user_test_support.h"
 #include "window/tw_keys.h"
 
 namespace {
@@ -34,11 +37,63 @@ class MenuRenameOwner : public PaintLogWindow {
   void menu_option_renamed(MenuWindow*, MenuOption*) override { ++renamed; }
 };
 
+// The popups opened while a test runs: each one runs the next step; one
+// without a step is counted and closed.
+std::function<void(MenuWindow*)> g_menu_rename_step;
+int g_menu_rename_popups = 0;
+
+void menu_rename_test_hook(MenuWindow* window) {
+  ++g_menu_rename_popups;
+  auto step = std::move(g_menu_rename_step);
+  g_menu_rename_step = nullptr;
+  if (step) {
+    step(window);
+  } else {
+    menu_popup_close_current();
+  }
+}
+
+void menu_rename_pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Keys as the user types them, through the window's input; a key held
+// down with the others (Ctrl) comes first.
+void menu_rename_keys(std::initializer_list<int> keys, int held = 0) {
+  if (held) user_input_key(held, true, 0);
+  for (int vk : keys) {
+    char16_t text = (vk >= 'A' && vk <= 'Z' && !held) ? static_cast<char16_t>(vk) : 0;
+    user_input_key(vk, true, text);
+    user_input_key(vk, false, 0);
+  }
+  if (held) user_input_key(held, false, 0);
+  menu_rename_pump();
+}
+
+// The centre of a menu option on the screen.
+Point menu_rename_option_centre(PopupMenuWindow* w, int index) {
+  Rect r;
+  w->item_rect_get(index, &r);
+  w->rect_client_to_screen(r);
+  return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
 class MenuRenameTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
     popup_menu_windows_install();
+    g_menu_rename_step = nullptr;
+    g_menu_rename_popups = 0;
+    menu_popup_test_hook_set(menu_rename_test_hook);
+  }
+  void TearDown() override {
+    menu_popup_test_hook_set(nullptr);
+    WindowTest::TearDown();
   }
 };
 
@@ -138,6 +193,107 @@ TEST_F(MenuRenameTest, OneRenameAtATimeAndClosingTheMenuEndsIt) {
   w->menu_close();
   EXPECT_EQ(menu_rename_test_text(menu.at(1)->text_wide_get()), u"Two");
   menu_window_release(w);
+}
+
+// While an option is renamed the rename box has the keys and the mouse
+// over it: Enter, Escape, Up and Down end the rename (Up and Down move the
+// highlight on), a click in the box places the caret, and elsewhere the
+// pointer selects nothing, the right button opens no item menu and the
+// highlight stays on the option being renamed.
+TEST_F(MenuRenameTest, TheRenameBoxHasTheKeysAndTheMouseUntilItEnds) {
+  MenuRenameOwner owner;
+  ASSERT_TRUE(owner.create(kControlsTestStyle));
+  Menu menu;
+  menu.option_add("One", 17001, nullptr, kMenuOptionRenamable);
+  menu.option_add("Two", 17002, nullptr, kMenuOptionRenamable);
+  menu.option_add("Three", 17003, nullptr, kMenuOptionRenamable);
+  struct Seen {
+    bool renaming = false;
+    int highlight_after_move = -1;
+    bool renaming_after_move = false;
+    int popups_after_right_click = -1;
+    bool renaming_after_right_click = false;
+    bool renaming_after_box_click = false;
+    bool renaming_after_down = true;
+    int highlight_after_down = -1;
+    bool renaming_after_up = true;
+    int highlight_after_up = -1;
+    bool escape_closed_the_box = false;
+    bool menu_open_after_escape = false;
+  } seen;
+  g_menu_rename_step = [&](MenuWindow* m) {
+    auto* w = static_cast<PopupMenuWindow*>(m);
+    w->slide_end(false);
+    w->item_select(1);
+    menu_rename_keys({'R'}, VK_CONTROL);
+    seen.renaming = w->rename_editor != nullptr;
+    if (!seen.renaming) {
+      menu_popup_close_current();
+      return;
+    }
+
+    // The pointer over another option selects nothing.
+    Point three = menu_rename_option_centre(w, 2);
+    user_input_mouse_move(three.x, three.y);
+    menu_rename_pump();
+    seen.highlight_after_move = w->highlighted;
+    seen.renaming_after_move = w->rename_editor != nullptr;
+    // The right button opens no item menu while renaming.
+    int popups = g_menu_rename_popups;
+    user_input_mouse_button(1, true, three.x, three.y);
+    user_input_mouse_button(1, false, three.x, three.y);
+    menu_rename_pump();
+    seen.popups_after_right_click = g_menu_rename_popups - popups;
+    seen.renaming_after_right_click = w->rename_editor != nullptr;
+    // A click in the box past the text puts the caret after it.
+    Rect box = w->rename_editor->rect_get();
+    w->rect_client_to_screen(box);
+    Point end(box.left + box.width() * 3 / 4, (box.top + box.bottom) / 2);
+    user_input_mouse_move(end.x, end.y);
+    user_input_mouse_button(0, true, end.x, end.y);
+    user_input_mouse_button(0, false, end.x, end.y);
+    menu_rename_pump();
+    seen.renaming_after_box_click = w->rename_editor != nullptr;
+    if (!seen.renaming_after_box_click) {
+      menu_popup_close_current();
+      return;
+    }
+    menu_rename_keys({'X'});
+    // Down accepts and moves the highlight on.
+    menu_rename_keys({VK_DOWN});
+    seen.renaming_after_down = w->rename_editor != nullptr;
+    seen.highlight_after_down = w->highlighted;
+    // Up from a rename of the third accepts it and moves back up.
+    menu_rename_keys({'R'}, VK_CONTROL);
+    if (w->rename_editor) w->rename_editor->text_set_wide(u"Drei");
+    menu_rename_keys({VK_UP});
+    seen.renaming_after_up = w->rename_editor != nullptr;
+    seen.highlight_after_up = w->highlighted;
+    // Escape cancels the rename and leaves the menu open.
+    menu_rename_keys({'R'}, VK_CONTROL);
+    if (w->rename_editor) w->rename_editor->text_set_wide(u"Nein");
+    menu_rename_keys({VK_ESCAPE});
+    seen.escape_closed_the_box = w->rename_editor == nullptr;
+    seen.menu_open_after_escape = WindowBase::is_alive(w) && !w->is_closing();
+    menu_popup_close_current();
+  };
+  EXPECT_EQ(owner.menu_popup_at(Point(100, 100), &menu, 0), nullptr);
+  ASSERT_TRUE(seen.renaming);
+  EXPECT_EQ(seen.highlight_after_move, 1);
+  EXPECT_TRUE(seen.renaming_after_move);
+  EXPECT_EQ(seen.popups_after_right_click, 0);
+  EXPECT_TRUE(seen.renaming_after_right_click);
+  EXPECT_TRUE(seen.renaming_after_box_click);
+  EXPECT_FALSE(seen.renaming_after_down);
+  EXPECT_EQ(seen.highlight_after_down, 2);
+  EXPECT_EQ(menu_rename_test_text(menu.at(1)->text_wide_get()), u"TwoX");
+  EXPECT_FALSE(seen.renaming_after_up);
+  EXPECT_EQ(seen.highlight_after_up, 1);
+  EXPECT_EQ(menu_rename_test_text(menu.at(2)->text_wide_get()), u"Drei");
+  EXPECT_TRUE(seen.escape_closed_the_box);
+  EXPECT_TRUE(seen.menu_open_after_escape);
+  EXPECT_EQ(menu_rename_test_text(menu.at(1)->text_wide_get()), u"TwoX");
+  EXPECT_EQ(owner.renamed, 2);
 }
 
 }  // namespace

@@ -384,11 +384,11 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   owner.items = {"Owner's"};
   control.items = {"Mine"};
   // A permanent item shown only while the control is enabled.
-  control.context_menu.option_add("Enabled only", 17120, nullptr, 0x8);
-  control.no_capture_item = true;
+  control.context_menu_edit().option_add("Enabled only", 17120, nullptr, 0x8);
+  control.no_capture_item_set(true);
 
-  control.options.add(ControlOption::FontSizeMenu);
-  control.options.add(ControlOption::OffersLoadDefault);
+  control.options_set(ControlOption::FontSizeMenu, true);
+  control.options_set(ControlOption::OffersLoadDefault, true);
   control.size_class_set(-1, false);
   EXPECT_FALSE(control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0));
   EXPECT_EQ(host.shown, (std::vector<std::string>{"Enabled only", "Mine", "Owner's", "-", "Font size",
@@ -396,7 +396,7 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   ASSERT_EQ(host.submenus.size(), 1u);
   EXPECT_EQ(host.submenus[0], (std::vector<std::string>{"Huge", "Large", "Big", "Normal", "Small", "Tiny"}));
   // The items the build added are gone again; the permanent one stays.
-  EXPECT_EQ(control.context_menu.count(), 1);
+  EXPECT_EQ(control.context_menu().count(), 1);
 
   // Disabled: neither the enabled-only item nor "Load default value".
   control.enable(false);
@@ -405,11 +405,11 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   control.enable(true);
 
   // A control that takes no items from its owners.
-  control.state.add(ControlState::NoOwnerMenuItems);
-  control.options.remove(ControlOption::FontSizeMenu);
+  control.state_set(ControlState::NoOwnerMenuItems, true);
+  control.options_set(ControlOption::FontSizeMenu, false);
   control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
   EXPECT_EQ(host.shown, (std::vector<std::string>{"Enabled only", "Mine", "-", "Load default value"}));
-  control.state.remove(ControlState::NoOwnerMenuItems);
+  control.state_set(ControlState::NoOwnerMenuItems, false);
 
   // A control whose build completes the menu stops the walk: nothing of it
   // or its owners is copied (the separator goes when the menu is laid out).
@@ -421,7 +421,7 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   MenusHost quiet;
   MenusControl empty(nullptr, "empty");
   empty.attach(&quiet);
-  empty.no_capture_item = true;
+  empty.no_capture_item_set(true);
   EXPECT_FALSE(empty.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0));
   EXPECT_TRUE(quiet.shown.empty());
   control.window_set(nullptr);
@@ -433,16 +433,16 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
   MenusHost host(&log);
   MenusControl control(&log, "control");
   control.attach(&host);
-  control.no_capture_item = true;
+  control.no_capture_item_set(true);
   control.handles_id = 17100;
   control.items = {"Do it"};
   host.choose = "Do it";
   EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0));
   EXPECT_EQ(log, (std::vector<std::string>{"window control-command 17100", "control command 17100"}));
-  EXPECT_FALSE(control.options.has(ControlOption::MenuOpen));
+  EXPECT_FALSE(control.options_has(ControlOption::MenuOpen));
 
   // The font size chosen from the submenu reaches the control.
-  control.options.add(ControlOption::FontSizeMenu);
+  control.options_set(ControlOption::FontSizeMenu, true);
   host.choose = "Huge";
   EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0));
   EXPECT_EQ(control.size_class_get(), 3);
@@ -455,7 +455,7 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
   // A control destroyed while its menu is open carries out nothing.
   auto* doomed = new MenusControl(&log, "doomed");
   doomed->attach(&host);
-  doomed->no_capture_item = true;
+  doomed->no_capture_item_set(true);
   doomed->items = {"Do it"};
   host.choose = "Do it";
   host.destroy_during = doomed;
@@ -607,7 +607,7 @@ TEST(EditboxMenus, AnEditboxsSelectionReadOnlyAndPasswordDecideItsItems) {
     editbox.window_set(&host);
     editbox.display_set(true);
     editbox.name_set("editbox");
-    editbox.no_capture_item = true;
+    editbox.no_capture_item_set(true);
     editbox.text_set("Some text");
     c.set(editbox);
     editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0);
@@ -625,7 +625,7 @@ TEST(EditboxMenus, ARealEditboxOffersOnlyWhatItsHandlersCanDo) {
   editbox.window_set(&host);
   editbox.display_set(true);
   editbox.name_set("editbox");
-  editbox.no_capture_item = true;
+  editbox.no_capture_item_set(true);
   editbox.text = "Some text";
   editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0);
   // Items are offered only for commands whose handlers are built; the

@@ -226,11 +226,11 @@ TEST_F(MessagesTest, ButtonTextsGiveCaptionsHotkeysAndTooltips) {
   ButtonControl* plain = w.button_add("Plain", nullptr);
   ButtonControl* described = w.button_add("`Keep", "Keeps it.");
   EXPECT_EQ(u16_of(save->caption), u"`Save");
-  EXPECT_EQ(balloon_u16(save->balloon.title), u"Save");
-  EXPECT_EQ(balloon_u16(save->balloon.text), u"Saves the project.~!~Twice.");
-  EXPECT_TRUE(plain->balloon.text.is_empty());
-  EXPECT_EQ(balloon_u16(described->balloon.text), u"Keeps it.");
-  EXPECT_EQ(balloon_u16(described->balloon.title), u"Keep");
+  EXPECT_EQ(balloon_u16(save->balloon().title), u"Save");
+  EXPECT_EQ(balloon_u16(save->balloon().text), u"Saves the project.~!~Twice.");
+  EXPECT_TRUE(plain->balloon().text.is_empty());
+  EXPECT_EQ(balloon_u16(described->balloon().text), u"Keeps it.");
+  EXPECT_EQ(balloon_u16(described->balloon().title), u"Keep");
   // Results are the indexes in order of adding.
   EXPECT_EQ(w.buttons.size(), 3u);
   EXPECT_EQ(w.buttons[2], described);
@@ -263,10 +263,10 @@ TEST_F(MessagesTest, ButtonSetUpAndTheMessageLook) {
   EXPECT_FALSE(ok.picture.owned);
   EXPECT_NE(ok.picture.get(), cancel.picture.get());
   ok.message_style_apply();
-  EXPECT_EQ(ok.skin.normal_background, 58);
-  EXPECT_EQ(ok.skin.normal_text, 58);
+  EXPECT_EQ(ok.skin().normal_background, 58);
+  EXPECT_EQ(ok.skin().normal_text, 58);
   EXPECT_TRUE(ok.is_transparent());
-  EXPECT_DOUBLE_EQ(ok.font_choice.scale, 0.85);
+  EXPECT_DOUBLE_EQ(ok.font_choice().scale, 0.85);
   ok.caption_margins_default();
   EXPECT_DOUBLE_EQ(ok.caption_box.margins.left, 0.25);
   EXPECT_DOUBLE_EQ(ok.caption_box.margins.top, 0.09);

@@ -47,7 +47,7 @@ TEST_F(MetricsTest, RootScrollbarAndGroupBoxHeights) {
   // 0.09 units are 1 pixel at 10 points; the host's border is 1.
   EXPECT_EQ(root.natural_height_get(100), 16 + 2 * 1 + 2 * 1);
   EXPECT_EQ(root.width_max_get(), INT32_MAX);
-  root.state.add(ControlState::NaturalWidthIsMaximum);
+  root.state_set(ControlState::NaturalWidthIsMaximum, true);
   EXPECT_EQ(root.width_max_get(), root.natural_width_get());
 
   Scrollbar across;
@@ -128,7 +128,7 @@ TEST_F(MetricsTest, ACheckBoxHeadingAGroupMeasuresAndPlacesItsDependants) {
   SizedMember second(30);
   box.dependents_add({{&first, LayoutFlag::None}, {&second, LayoutFlag::NewRow}, {nullptr, LayoutFlag::None}});
   EXPECT_EQ(first.owner_get(), &box);
-  EXPECT_TRUE(first.options.has(ControlOption::IndependentlyFocusable));
+  EXPECT_TRUE(first.options_has(ControlOption::IndependentlyFocusable));
   // The box line: floor(13.33 x 0.25 x 0.62) = 2 at 10 points; the gap is
   // the host's (1).
   int t = box.box_line();
@@ -219,8 +219,8 @@ TEST_F(MetricsTest, DividerLinesButtonIconsAndScrollbarParts) {
   EXPECT_EQ(scroll.interior_element(), 12);
   EXPECT_EQ(scroll.thumb_element(), 45);
   scroll.enable(false);
-  EXPECT_EQ(scroll.arrow_element(), scroll.skin.disabled_background);
-  EXPECT_EQ(scroll.thumb_element(), scroll.skin.disabled_background);
+  EXPECT_EQ(scroll.arrow_element(), scroll.skin().disabled_background);
+  EXPECT_EQ(scroll.thumb_element(), scroll.skin().disabled_background);
   EXPECT_EQ(scroll.interior_element(), 12);
   // The arrows take the bar's thickness at both ends, the track between.
   scroll.rect_set(Rect(0, 0, 99, 9));

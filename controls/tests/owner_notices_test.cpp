@@ -93,7 +93,7 @@ TEST_F(OwnerNoticesTest, EnterAndShiftEnterRunTheEditboxsCommandsWithItsOrdinal)
   Editbox box;
   box.enter_command = 17110;
   box.shift_enter_command = 17111;
-  box.order = 4;
+  box.order_set(4);
   box.window_set(&cw);
   box.rect_set(Rect(2, 2, 200, 20));
   box.display_set(true);
@@ -148,7 +148,7 @@ TEST_F(OwnerNoticesTest, TheKeyboardsMenuOpensAtTheControlsCornerOnAScaledWindow
   mw.extents_set(Size(1, 1), Size(2, 2));
   ASSERT_TRUE(mw.host_is_scaled());
   MenuProbe probe(nullptr, "probe");
-  probe.no_capture_item = true;
+  probe.no_capture_item_set(true);
   probe.window_set(&mw);
   probe.rect_set(Rect(10, 10, 201, 41));
   probe.display_set(true);

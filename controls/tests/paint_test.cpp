@@ -644,7 +644,7 @@ TEST_F(ListboxPaintTest, SelectionHighlightFocusOutlineAndHint) {
   EXPECT_EQ(row_count(multiple, 2, highlight), 0);
   // The focused entry's dotted outline in the text colour reaches the
   // row's right end, where no text is; the list without focus has none.
-  const Color text = skin_element_color_get(multiple->skin.normal_text);
+  const Color text = skin_element_color_get(multiple->skin().normal_text);
   auto right_end_ink = [&](Listbox* l, int row) {
     const Rect inner = rows_of(l);
     const int top = inner.top + row * l->row_look.height;

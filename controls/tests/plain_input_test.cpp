@@ -39,7 +39,7 @@ TEST_F(PlainInputTest, TheSplitterFollowsThePointerWhileHeldAndADoubleClickRunsI
   EXPECT_FALSE(bar.dragging);
   EXPECT_EQ(w.capture_control(), nullptr);
 
-  bar.state.add(ControlState::WantsDoubleClicks);
+  bar.state_set(ControlState::WantsDoubleClicks, true);
   click(centre_of(bar), 10000);
   click(centre_of(bar), 10200);
   EXPECT_EQ(count_of("command 4321 from splitter"), 1u);

@@ -60,7 +60,7 @@ TEST(ControlRedraw, HiddenControlsAndFrozenWindowsAskForNothing) {
 
 TEST(ControlRedraw, AnAlwaysHiddenControlStaysHiddenAndAHiddenFocusedControlLetsGo) {
   Shown s;
-  s.control.options.add(ControlOption::AlwaysHidden);
+  s.control.options_set(ControlOption::AlwaysHidden, true);
   EXPECT_TRUE(s.control.hidden_set(false));  // taken as a request to hide
   EXPECT_TRUE(s.control.is_hidden());
   EXPECT_FALSE(s.control.hidden_set(false));

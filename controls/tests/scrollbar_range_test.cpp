@@ -200,7 +200,7 @@ TEST(ScrollbarRange, PointsAndParts) {
 
   bar.vertical_set(false);
   EXPECT_TRUE(bar.is_horizontal());
-  EXPECT_FALSE(bar.state.has(ControlState::FillsRowHeight));
+  EXPECT_FALSE(bar.state_has(ControlState::FillsRowHeight));
 }
 
 }  // namespace

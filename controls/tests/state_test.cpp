@@ -210,7 +210,7 @@ TEST_F(ControlStateTest, AWindowWithOneControlOfEachClassSavesAndRestores) {
       for (const char* t : {"red", "green", "blue"}) list.entries.push_back(entry_of(t, 0));
       combo.list.entries.push_back(entry_of("first", 1));
       bar.maximum = 100;
-      check.options.add(ControlOption::FontSizeMenu);
+      check.options_set(ControlOption::FontSizeMenu, true);
       split.default_value_set([] {
         Var v;
         v.set_double(0.5);
@@ -266,7 +266,7 @@ TEST_F(ControlStateTest, EscapedValuesAndTheFontSizeStepAreKeptInShape) {
   multi.edit_options.add(EditOption::MultiLine);
   multi.edit_options2.add(EditOption2::CrLfBreaks);
   multi.name_set("Notes");
-  multi.options.add(ControlOption::ValueEscaped);
+  multi.options_set(ControlOption::ValueEscaped, true);
   multi.text_set("a\r\nb\\c");
   IniStore store = store_on(path, true);
   EXPECT_TRUE(multi.value_exchange(store));
@@ -287,7 +287,7 @@ TEST_F(ControlStateTest, EscapedValuesAndTheFontSizeStepAreKeptInShape) {
   // A font-size step typed into the file by hand comes back in range.
   CheckboxControl zoomed;
   zoomed.name_set("Zoom");
-  zoomed.options.add(ControlOption::FontSizeMenu);
+  zoomed.options_set(ControlOption::FontSizeMenu, true);
   struct Case {
     const char* stored;
     int step;
@@ -308,6 +308,19 @@ TEST_F(ControlStateTest, EscapedValuesAndTheFontSizeStepAreKeptInShape) {
   EXPECT_TRUE(nameless.value_exchange_as(store, "Other"));
   EXPECT_TRUE(nameless.name().is_empty());
   EXPECT_NE(file_text(path).find("Other=as\r\n"), std::string::npos);
+  // options_exchange_as does the same for the options: a splitter's
+  // position under a name of the caller's, read back into another one.
+  SplitterBar split;
+  split.fraction_set(0.3);
+  store.writing = true;
+  EXPECT_TRUE(split.options_exchange_as(store, "Splitter"));
+  EXPECT_TRUE(split.name().is_empty());
+  EXPECT_NE(file_text(path).find("Splitter="), std::string::npos);
+  SplitterBar back;
+  store.writing = false;
+  EXPECT_TRUE(back.options_exchange_as(store, "Splitter"));
+  EXPECT_DOUBLE_EQ(back.fraction, 0.3);
+  EXPECT_TRUE(back.name().is_empty());
 }
 
 TEST_F(ControlStateTest, APasswordThatCannotBeReadLeavesTheDefault) {

@@ -63,7 +63,7 @@ TEST_F(TableButtons, MoveButtonsFollowTheFocusedRowAndMoveItWhenClicked) {
   EXPECT_TRUE(table.table_options.has(TableOption::RowsMovable));
   EXPECT_EQ(up->commands.main, 11299);
   EXPECT_EQ(down->commands.main, 11300);
-  EXPECT_EQ(content->help.topic, "table-clear");
+  EXPECT_EQ(content->help().topic, "table-clear");
   EXPECT_EQ(up->owner_get(), &table);
   EXPECT_EQ(up->window(), &w);
   buttons_place();

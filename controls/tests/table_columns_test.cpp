@@ -58,7 +58,7 @@ TEST_F(TableColumns, KeptIndexesFollowAnInsert) {
   EXPECT_EQ(table.header_columns[0], 2);
   EXPECT_EQ(table.header_columns[1], 1) << "the second header index stays";
   // The headers are numbered by their place.
-  EXPECT_EQ(table.column_header_get(3)->order, 5);
+  EXPECT_EQ(table.column_header_get(3)->order(), 5);
 }
 
 TEST_F(TableColumns, AMoveIsAnnouncedStepByStepAndAVetoLeavesTheTableAsItWas) {

@@ -10,6 +10,7 @@
 #include "controls/forms/tw_tool_dialogs.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/tests/controls_test_support.h"
+#include "storage/tw_config.h"
 #include "window/tw_keys.h"
 
 namespace {
@@ -74,8 +75,8 @@ TEST_F(ToolDialogsTest, DiscardParagraphsOffersItsTestsAndLimits) {
   EXPECT_TRUE(d.search_text->is_wide());
   EXPECT_EQ(d.search_text->length_limit, 4096);
   EXPECT_EQ(d.form.focus_control, d.search_text);
-  EXPECT_EQ(d.case_sensitive->balloon.title, String("Case Sensitive"));
-  EXPECT_EQ(d.whole_word->balloon.title, String("Whole Word"));
+  EXPECT_EQ(d.case_sensitive->balloon().title, String("Case Sensitive"));
+  EXPECT_EQ(d.whole_word->balloon().title, String("Whole Word"));
 
   // The length boxes: digits only, six of them, 1 to 999999 by their steps.
   for (Editbox* box : {d.longer_limit, d.shorter_limit}) {
@@ -203,6 +204,71 @@ TEST_F(ToolDialogsTest, TheSpellCheckWindowAnswersWithItsButtons) {
   SpellCheckWindow unanswered;
   dialogs_probe().act = nullptr;
   EXPECT_EQ(unanswered.ask(nullptr), SpellAnswer::Stop);
+}
+
+// The spell-check window comes back where the user left it. With
+// auto-position (its context menu's choice, kept with the place) it stands
+// beside the word instead, at the size the user left it, and the place kept
+// from before is left alone.
+TEST_F(ToolDialogsTest, TheSpellCheckWindowComesBackWhereTheUserLeftIt) {
+  Rect seen, moved;
+  bool auto_seen = true;
+  // Each run notes where the window came up, lets the step move it, notes
+  // where it went and presses Stop.
+  auto stop_after = [&](std::function<void(SpellCheckWindow&)> step) {
+    dialogs_probe().act = [&, step](Dialog& d) {
+      auto& sw = dynamic_cast<SpellCheckWindow&>(d);
+      sw.frame_rect_get(&seen);
+      auto_seen = sw.auto_position;
+      step(sw);
+      sw.frame_rect_get(&moved);
+      dialogs_click(sw, sw.stop);
+    };
+  };
+  auto text_of = [](const Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+
+  // The first time: not beside the word; the user moves it.
+  SpellCheckWindow first;
+  first.word_set(wide_of(u"speling"), {});
+  stop_after([](SpellCheckWindow& sw) { sw.frame_rect_set(Rect(123, 77, 123 + 499, 77 + 299), 0); });
+  EXPECT_EQ(first.ask(nullptr), SpellAnswer::Stop);
+  EXPECT_FALSE(auto_seen);
+  const Rect left_at = moved;
+  EXPECT_EQ(left_at.left, 123);
+  EXPECT_EQ(left_at.top, 77);
+  EXPECT_FALSE(global_bool_get("SpellCheckWindow", "AutoPos", true));
+  String stored;
+  ASSERT_TRUE(global_string_get("SpellCheckWindow", "Position", &stored));
+  EXPECT_EQ(std::string(stored.c_str()), text_of(left_at));
+
+  // The next time it is there again; the user turns auto-position on and
+  // moves it elsewhere: the kept place stays.
+  SpellCheckWindow second;
+  second.word_set(wide_of(u"speling"), {});
+  stop_after([](SpellCheckWindow& sw) {
+    sw.auto_position = true;
+    sw.frame_rect_set(Rect(300, 200, 300 + 449, 200 + 349), 0);
+  });
+  second.ask(nullptr);
+  EXPECT_EQ(seen, left_at) << text_of(seen);
+  const Rect resized = moved;
+  EXPECT_TRUE(global_bool_get("SpellCheckWindow", "AutoPos", false));
+  ASSERT_TRUE(global_string_get("SpellCheckWindow", "Position", &stored));
+  EXPECT_EQ(std::string(stored.c_str()), text_of(left_at));
+
+  // Now it goes beside the word, at the size it was left at.
+  SpellCheckWindow third;
+  third.word_set(wide_of(u"speling"), {});
+  third.placement = Rect(600, 400, 680, 420);
+  stop_after([](SpellCheckWindow&) {});
+  third.ask(nullptr);
+  EXPECT_TRUE(auto_seen);
+  EXPECT_EQ(seen.width(), resized.width());
+  EXPECT_EQ(seen.height(), resized.height());
+  EXPECT_FALSE(seen.overlaps(third.placement)) << text_of(seen);
 }
 
 }  // namespace

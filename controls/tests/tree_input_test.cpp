@@ -42,7 +42,7 @@ class TreeInputTest : public InputTest {
 TEST_F(TreeInputTest, AClickFocusesTheBranchPressedAndReleasedOn) {
   click(label_of("Mail"), now());
   EXPECT_EQ(focus(), "Mail");
-  EXPECT_TRUE(tree.state.has(ControlState::Focused));
+  EXPECT_TRUE(tree.state_has(ControlState::Focused));
 
   // Pressed on one branch, released on another: a click on neither.
   advance(2000);
@@ -205,7 +205,7 @@ TEST_F(TreeInputTest, KeysStepOverFurledAndUnfurledBranches) {
     tree.all_furl_set(true);
     tree.focus_clear();
     tree.focus_request();
-    ASSERT_TRUE(tree.state.has(ControlState::Focused));
+    ASSERT_TRUE(tree.state_has(ControlState::Focused));
     for (const auto& k : c.strokes) w.key_route(k.first, k.second);
     EXPECT_EQ(focus(), c.focused);
     if (*c.lines) {
@@ -231,7 +231,7 @@ TEST_F(TreeInputTest, RefusedKeysChangeNothingAndCommandKeysRunTheirCommands) {
   w.key_route(kKeyEsc, 0);
   EXPECT_FALSE(tree.is_renaming());
   EXPECT_EQ(tree_lines(tree), "Docs,Mail,Zip");
-  EXPECT_TRUE(tree.state.has(ControlState::Focused));
+  EXPECT_TRUE(tree.state_has(ControlState::Focused));
 
   // Alt+Down moves the branch among its siblings. The window's key route
   // keeps Alt combinations for the window, so the tree's map is asked

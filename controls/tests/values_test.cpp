@@ -191,7 +191,7 @@ TEST(ControlValues, SimpleClassesGiveAndTakeTheirValues) {
   button.value_get(v);
   EXPECT_EQ(bytes_of(v), "`Save");
   EXPECT_TRUE(button.value_is_default());
-  EXPECT_STREQ(button.balloon.title.c_str(), "Save");
+  EXPECT_STREQ(button.balloon().title.c_str(), "Save");
   Groupbox group;
   EXPECT_TRUE(group.value_is_default());
   TableControl table;

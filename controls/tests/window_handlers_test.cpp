@@ -31,7 +31,7 @@ class FocusNotingEditbox : public Editbox {
   }
 };
 
-void depend(Control& c, int32_t kind) { c.dependency.kind = kind; }
+void depend(Control& c, int32_t kind) { c.dependency_edit().kind = kind; }
 
 TEST_F(WindowHandlersTest, DependentControlsFollowTheirMasters) {
   PaintLogWindow w;
@@ -47,21 +47,21 @@ TEST_F(WindowHandlersTest, DependentControlsFollowTheirMasters) {
   }
   depend(follows, 2);
   depend(inverted, 2);
-  inverted.options.add(ControlOption::InvertedDependency);
+  inverted.options_set(ControlOption::InvertedDependency, true);
   // A check box that is never a master: the next depend_cb follows the one
   // before it.
-  ignored.options.add(ControlOption::NeverDependencyMaster);
+  ignored.options_set(ControlOption::NeverDependencyMaster, true);
   ignored.checked_set(false);
   depend(after_ignored, 2);
   depend(named, 35);
-  named.dependency.target = "Host";
+  named.dependency_edit().target = "Host";
   for (int i = 0; i < 3; ++i) {
     ListboxEntry e;
     e.text = "entry";
     combo.list.entries.push_back(e);
   }
   depend(on_combo, 6);
-  on_combo.dependency.data = 2;
+  on_combo.dependency_edit().data = 2;
 
   struct Case {
     bool checked;
@@ -206,7 +206,7 @@ bool g_handlers_highlighted = false;
 int handlers_answer_and_destroy(const std::u16string& caption, const std::u16string& text, UINT type) {
   boxes_seen().push_back({caption, text, type});
   if (g_handlers_doomed) {
-    g_handlers_highlighted = g_handlers_doomed->state.has(ControlState::Highlighted);
+    g_handlers_highlighted = g_handlers_doomed->state_has(ControlState::Highlighted);
     delete g_handlers_doomed;
     g_handlers_doomed = nullptr;
   }
@@ -224,7 +224,7 @@ TEST_F(WindowHandlersTest, AnErrorAboutAControlHighlightsItAndSurvivesItsDestruc
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Error");
   EXPECT_EQ(boxes_seen()[0].text, u"The port must be a number.");
-  EXPECT_FALSE(kept.state.has(ControlState::Highlighted));
+  EXPECT_FALSE(kept.state_has(ControlState::Highlighted));
   // The control goes while the report shows: it is not touched afterwards.
   g_handlers_doomed = new Editbox();
   g_handlers_doomed->window_set(&w);

@@ -82,7 +82,7 @@ TEST(ControlHelp, TheControlsOwnDocumentComesBeforeItsWindows) {
   control.window_set(&host);
   control.help_file_get(file);
   EXPECT_STREQ(file.c_str(), "window.kpx");
-  control.help.file = "own.kpx";
+  control.help_edit().file = "own.kpx";
   control.help_file_get(file);
   EXPECT_STREQ(file.c_str(), "own.kpx");
   control.window_set(nullptr);

@@ -93,7 +93,7 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
   EXPECT_GT(lh, 0);
 
   // The screen shows the list's background inside the list window.
-  const Color background = skin_element_color_get(box.list.skin.normal_background);
+  const Color background = skin_element_color_get(box.list.skin().normal_background);
   EXPECT_TRUE(x11_wait_until([&] { return x11_combo_near(x.pixel(lx + lw - 3, ly + lh / 2), background); }, kX11WaitMs,
                              x11_messages_pump))
       << std::hex << x.pixel(lx + lw - 3, ly + lh / 2);

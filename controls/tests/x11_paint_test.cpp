@@ -83,7 +83,7 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
 
   // The frame's colour on the left, right and bottom edges of each group
   // box, at the middle of each edge.
-  const Color frame = skin_element_color_get(options.skin.normal_text);
+  const Color frame = skin_element_color_get(options.skin().normal_text);
   ASSERT_FALSE(x11_paint_near(x11_paint_rgb(skin_element_color_get(kSkinWindowBackground)), frame));
   auto frames_shown = [&] {
     for (Groupbox* g : {&options, &output}) {

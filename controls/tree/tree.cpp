@@ -7,17 +7,17 @@
 
 TreeControl::TreeControl() {
   type_set(ControlType::Tree);
-  state.add(ControlState::WantsDoubleClicks | ControlState::FillsRowHeight);
-  options.add(ControlOption::BalloonWithoutHover | ControlOption::RectFromOwner);
-  skin.normal_background = 36;  // TreeBackground
-  skin.normal_text = 37;        // TreeText
-  skin.highlight_background = 69;
-  skin.highlight_text = 70;
+  state_set(ControlState::WantsDoubleClicks | ControlState::FillsRowHeight, true);
+  options_set(ControlOption::BalloonWithoutHover | ControlOption::RectFromOwner, true);
+  skin_edit().normal_background = 36;  // TreeBackground
+  skin_edit().normal_text = 37;        // TreeText
+  skin_edit().highlight_background = 69;
+  skin_edit().highlight_text = 70;
   caption.kind = CaptionKind::Tree;
   horizontal_bar.vertical_set(false);
   for (Scrollbar* bar : {&horizontal_bar, &vertical_bar}) {
-    bar->options2.add(ControlOption2::PartOfOwner);
-    bar->options.add(ControlOption::DisplayManual);  // displayed by the tree
+    bar->options2_set(ControlOption2::PartOfOwner, true);
+    bar->options_set(ControlOption::DisplayManual, true);  // displayed by the tree
   }
   subcontrols_register();
 }

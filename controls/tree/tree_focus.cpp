@@ -180,7 +180,7 @@ bool TreeControl::focus_branch_help() {
   if (!focus_) return false;
   String topic = focus_->help_text.length > 0 ? focus_->help_text : help_topic_get();
   if (topic.is_empty() || !window()) return false;
-  String file = help.file.is_empty() ? window()->host_help_file_get() : help.file;
+  String file = help().file.is_empty() ? window()->host_help_file_get() : help().file;
   window()->host_help_show(file, topic, this);
   return true;
 }

@@ -39,7 +39,7 @@ void TreeControl::click_focus_take() {
   if (!host) return;
   Control* focused = host->focused_control();
   if (tree_options.has(TreeOption::ClickKeepsFocus) && focused && focused != this) return;
-  if (!state.has(ControlState::Focused)) focus_request();
+  if (!state_has(ControlState::Focused)) focus_request();
 }
 
 bool TreeControl::click_ignored(const MouseEvent& event) const {
@@ -222,7 +222,7 @@ bool TreeControl::key_down(const KeyEvent& event) {
       rename_commit(key == kKeyEsc);
       return true;
     }
-    return rename_editor_->key_down(event);
+    return rename_editor_->key_offer(event);
   }
   const bool none = mods == KeyModifier::None;
   const bool shift_or_ctrl = mods.has(KeyModifier::Shift) || mods.has(KeyModifier::Ctrl);

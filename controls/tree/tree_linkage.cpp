@@ -32,7 +32,7 @@ bool TreeControl::linkage_can_fade() const {
 
 void TreeControl::linkage_mode_set(int32_t hide_mode) {
   hide_mode_ = hide_mode;
-  const bool hovered = state.has(ControlState::Hovered);
+  const bool hovered = state_has(ControlState::Hovered);
   switch (hide_mode) {
     case 0: fade_state_ = 0; break;
     case 2: fade_state_ = hovered || !setting_bool_get(kSettingTreeHideLinkage) ? 1 : 0; break;
@@ -77,7 +77,7 @@ float TreeControl::linkage_fraction_at(uint32_t now) {
 void TreeControl::linkage_tick(uint32_t now) {
   if (tick_reasons_get() & kTreeTickHover) {
     // The pointer went while the lines showed: they fade out.
-    if (!state.has(ControlState::Hovered)) {
+    if (!state_has(ControlState::Hovered)) {
       tick_reasons_remove(kTreeTickHover);
       linkage_fade_out();
     }

@@ -379,7 +379,7 @@ bool TreeControl::furl_toggle(TreeControlBranch* branch) {
   layout_invalidate();
   branch_and_children_reveal(branch);
   if (!self.alive()) return false;
-  if (state.has(ControlState::BalloonShown) && window()) window()->host_balloon_hide();
+  if (state_has(ControlState::BalloonShown) && window()) window()->host_balloon_hide();
   return true;
 }
 

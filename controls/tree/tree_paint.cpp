@@ -48,7 +48,7 @@ void TreeControl::paint(Canvas& canvas, const LookState& look) {
   area.top += caption.height_get(*this);
   area.bottom -= feature_band_height();
   if (!look.transparent) {
-    paint_element(canvas, area, look_elements_get(skin, look).background, border_px(), 0, look.brightness,
+    paint_element(canvas, area, look_elements_get(skin(), look).background, border_px(), 0, look.brightness,
                   Point(h_needed_ ? h_scroll_ : 0, v_scroll_));
   }
   if (caption.height_get(*this) > 0) caption.paint(*this, canvas, caption.rect_get(*this), look.brightness);
@@ -139,16 +139,16 @@ int TreeControl::branch_paint(Canvas& canvas, TreeControlBranch* branch, int par
 
     Color text = branch->text_color.is_none() ? tree_text_color_ : branch->text_color;
     if (branch == focus_) {
-      Color highlight_text = skin_color_get(skin.highlight_text);
+      Color highlight_text = skin_color_get(skin().highlight_text);
       if (!highlight_text.is_none()) text = highlight_text;
       const bool whole = paint_focus_look_ && !hot_;
-      const Surface* surface = skin_element_get(skin.highlight_background);
+      const Surface* surface = skin_element_get(skin().highlight_background);
       if (surface && whole) {
-        paint_element_render(canvas, row, skin.highlight_background, 1.0);
+        paint_element_render(canvas, row, skin().highlight_background, 1.0);
       } else if (surface) {
         canvas.surface_paint_rounded(row, *surface, 1, kTreeHighlightCorner);
       } else {
-        canvas.rect_fill(row, skin_color_get(skin.highlight_background));
+        canvas.rect_fill(row, skin_color_get(skin().highlight_background));
       }
       if (whole) paint_focus_rect(canvas, row, text);
     }

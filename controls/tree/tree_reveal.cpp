@@ -168,6 +168,6 @@ void TreeControl::notice_scrollbar_changed(Scrollbar* bar) {
     return;
   }
   ControlRef self(this);
-  if (state.has(ControlState::BalloonShown) && window()) window()->host_balloon_hide();
+  if (state_has(ControlState::BalloonShown) && window()) window()->host_balloon_hide();
   if (self.alive()) invalidate();
 }

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/tw_chars.h"
 #include "core/tw_cstr.h"
+#include "platform/lazy_libraries.h"
 
 namespace {
 
@@ -106,6 +113,60 @@ TEST(CStr, CaseBlindUtf16Order) {
   EXPECT_EQ(wchars_compare_n_nocase(nullptr, u"a", 1), -1);
   EXPECT_EQ(wstr_compare_case(u"a", u"A", true), 1);
   EXPECT_EQ(wstr_compare(u"a", u"A"), 1);
+}
+
+// Texts of printable ASCII are ordered without the collator, as it orders
+// them: every pair of short texts over a mix of letters in both cases,
+// digits, punctuation and space, against ICU's own answer.
+TEST(CStr, AsciiOrderIsTheCollatorsOrder) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* collator = ucol_open("", &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  ucol_setStrength(collator, UCOL_SECONDARY);
+  std::u16string all;
+  for (char16_t c = 0x20; c < 0x7F; ++c) all += c;
+  // Every printable character against every other, alone and after a
+  // shared start; then random texts of up to six characters.
+  std::vector<std::pair<std::u16string, std::u16string>> pairs;
+  for (char16_t x : all)
+    for (char16_t y : all) {
+      pairs.push_back({std::u16string(1, x), std::u16string(1, y)});
+      pairs.push_back({u"aB" + std::u16string(1, x), u"Ab" + std::u16string(1, y) + u"z"});
+    }
+  std::mt19937 random(63);
+  const std::u16string mix = u"aAbBzZ09-_. ~/";
+  for (int i = 0; i < 20000; ++i) {
+    std::u16string a, b;
+    const std::u16string& pool = i % 2 ? mix : all;
+    for (size_t n = random() % 7; n > 0; --n) a += pool[random() % pool.size()];
+    for (size_t n = random() % 7; n > 0; --n) b += pool[random() % pool.size()];
+    pairs.push_back({a, b});
+  }
+  for (const auto& [a, b] : pairs) {
+    int want = ucol_strcoll(collator, a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
+    ASSERT_EQ(wchars_collate_nocase(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())), want)
+        << std::string(a.begin(), a.end()) << " | " << std::string(b.begin(), b.end());
+  }
+  ucol_close(collator);
+}
+
+// Comparing ASCII names and mapping ASCII case, the commonest work of a run,
+// leave ICU unloaded (run in a fresh process, where nothing has loaded it).
+void ascii_text_work_in_a_fresh_process() {
+  bool ok = !lazy_library_loaded(LazyLibrary::kIcuuc) && !lazy_library_loaded(LazyLibrary::kIcui18n);
+  ok = ok && wstr_compare_nocase(u"/home/Site/index.html", u"/home/site/INDEX.html") == 0;
+  ok = ok && wstr_compare_nocase(u"a-b", u"ab") == -1 && wchar_to_upper('q') == 'Q' && wchar_is_alpha('x');
+  ok = ok && !lazy_library_loaded(LazyLibrary::kIcuuc) && !lazy_library_loaded(LazyLibrary::kIcui18n);
+  // Text outside ASCII still goes to ICU.
+  ok = ok && wstr_compare_nocase(u"\u00e9t\u00e9", u"\u00c9T\u00c9") == 0 && wchar_to_upper(0x436) == 0x416;
+  ok = ok && lazy_library_loaded(LazyLibrary::kIcuuc) && lazy_library_loaded(LazyLibrary::kIcui18n);
+  std::_Exit(ok ? 0 : 1);
+}
+
+TEST(CStrDeathTest, AsciiTextLeavesIcuUnloaded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ascii_text_work_in_a_fresh_process(), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, "fast");
 }
 
 TEST(CStr, Searching) {

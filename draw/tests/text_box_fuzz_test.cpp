@@ -86,12 +86,12 @@ TEST(TextBoxFuzz, MutatedTextsLayOutSoundly) {
   for (const std::string& s : pool) ASSERT_EQ(text_box_run(s), 0) << s;
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int runs = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  // A busy machine shortens the time, never the count below.
+  while (runs < 64 || std::chrono::steady_clock::now() < end) {
     std::string s = text_box_mutate(pool, rng);
     ASSERT_EQ(text_box_run(s), 0) << "input that fails: " << ::testing::PrintToString(s);
     if (runs++ % 32 == 0 && s.size() < 3000) pool.push_back(s);
   }
-  EXPECT_GT(runs, 50);
 }
 
 }  // namespace

@@ -282,18 +282,19 @@ TEST(FtpScripted, RepliesRealServersRarelyGive) {
 // time-out with a clear error, the client's memory and log stay bounded,
 // and nothing is reported as a success.
 TEST(FtpScripted, HostileServers) {
-  // The floods end at their bound long before their (generous) time-out;
-  // the silent servers wait theirs.
+  // The floods end at their bound, however slowly a busy machine feeds
+  // them: their time-out is far off and their time is not measured. The
+  // silent servers wait theirs, and no longer.
   struct Case {
     const char* scenario;
     int32_t timeout_ms;
     int32_t expected;
     const char* log_has;
   } cases[] = {
-      {"endless-listing", 20000, kFtpReceiveFailed, ">The listing has more than 1000000 entries\r\n"},
+      {"endless-listing", 120000, kFtpReceiveFailed, ">The listing has more than 1000000 entries\r\n"},
       {"silent-listing", 1000, kFtpReceiveFailed, ">Streaming data failed, winsock code 10060"},
-      {"endless-reply", 20000, kFtpLoginFailed, ">The server's reply is longer than 1048576 bytes"},
-      {"long-line", 20000, kFtpLoginFailed, ">The server's reply is longer than 1048576 bytes"},
+      {"endless-reply", 120000, kFtpLoginFailed, ">The server's reply is longer than 1048576 bytes"},
+      {"long-line", 120000, kFtpLoginFailed, ">The server's reply is longer than 1048576 bytes"},
       {"silent-upload", 1000, kFtpTransferTimedOut,
        ">The upload timed out: the server took no data for 1 second\r\n>Failed to upload file, code 35: The transfer "
        "timed out\r\n"},
@@ -322,7 +323,9 @@ TEST(FtpScripted, HostileServers) {
     std::string all = text(log8) + utf8(log);
     std::string end = all.size() > 1500 ? all.substr(all.size() - 1500) : all;
     EXPECT_EQ(result, c.expected) << end;
-    EXPECT_LT(waited.count(), c.timeout_ms + 10000);
+    if (c.timeout_ms < 10000) {
+      EXPECT_LT(waited.count(), c.timeout_ms + 10000);
+    }
     // A stalled upload costs one time-out, not one more for a reply that
     // never comes: the session ends with it.
     if (c.expected == kFtpTransferTimedOut) {

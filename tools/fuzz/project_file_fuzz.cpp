@@ -22,7 +22,7 @@ class FuzzProjectWindow : public StoredProjectWindow {
   Editbox password;
   FuzzProjectWindow() {
     key_bind(&host, "FTP_Host");
-    password.value_encrypted = true;
+    password.value_encrypted_set(true);
     key_bind(&password, "FTP_Password");
   }
   ~FuzzProjectWindow() override {

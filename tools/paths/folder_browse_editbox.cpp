@@ -89,10 +89,10 @@ Combobox* FolderBrowseEditbox::clone() const { return new (std::nothrow) FolderB
 void FolderBrowseEditbox::browse_button_setup() {
   browse_button.text_set("Browse");
   browse_button.commands.main = kCommandFolderBrowse;
-  browse_button.balloon.text = "Browse the hard drive for a folder.";
+  browse_button.balloon_edit().text = "Browse the hard drive for a folder.";
   browse_button.picture.set_borrowed(&g_picture_browse);
   browse_button.embedded_style_set();
-  browse_button.options2.add(ControlOption2::PartOfOwner);
+  browse_button.options2_set(ControlOption2::PartOfOwner, true);
   browse_button.button_flags.add(ButtonFlag::FeatureButton);
   feature_buttons.clear();
   feature_buttons.push_back(&browse_button);

@@ -28,7 +28,7 @@ Editbox* project_properties_field(FormBuilder& form, const char* label, const ch
   form.text_add(LayoutFlag::NewRow | layout_width_group(1), label)->text_style = 'b';
   Editbox* box = form.editbox_add_wide(LayoutFlag::None);
   if (balloon_title) box->balloon_help_set_wide(balloon_title, balloon_text, nullptr);
-  box->identifier = name;
+  box->identifier_set(name);
   return box;
 }
 
@@ -111,7 +111,7 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) :
   details = form.editbox_add_wide(LayoutFlag::NewRow);
   details->edit_options.add(EditOption::MultiLine);
   details->edit_options.add(EditOption::ReadOnly);
-  details->state.remove(ControlState::FillsRowHeight);
+  details->state_set(ControlState::FillsRowHeight, false);
   details->height_lines = kProjectPropertiesDetailRows;
   form.container_close();
 
@@ -130,20 +130,20 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) :
   form.text_add(LayoutFlag::NewRow, "Notes")->text_style = 'b';
   notes = form.editbox_add_wide(LayoutFlag::NewRow);
   notes->edit_options.add(EditOption::MultiLine);
-  notes->font_choice.scale = kFormScaleBig;
-  notes->identifier = "ProjectNotes";
+  notes->font_choice_edit().scale = kFormScaleBig;
+  notes->identifier_set("ProjectNotes");
   if (developer_flag_get()) {
     no_upgrade = form.checkbox_add(LayoutFlag::NewRow, "DEBUG: don't allow project to be upgraded");
-    no_upgrade->identifier = "ProjectNoUpgrade";
+    no_upgrade->identifier_set("ProjectNoUpgrade");
   }
   form.spacer_add(0.7, LayoutFlag::NewRow | LayoutFlag::NoVerticalGap);
   ButtonControl* ok = form.button_add(kOkButtonPlace, "OK");
   ok->commands.main = kCommandOk;
-  ok->font_choice.scale = kFormScaleBig;
+  ok->font_choice_edit().scale = kFormScaleBig;
   ok->balloon_help_set_wide(u"OK", u"Save changes and exit.", nullptr);
   ButtonControl* cancel = form.button_add(LayoutFlag::None, "Cancel");
   cancel->commands.main = kCommandCancel;
-  cancel->font_choice.scale = kFormScaleBig;
+  cancel->font_choice_edit().scale = kFormScaleBig;
   cancel->balloon_help_set_wide(u"Cancel", u"Exit without saving changes.", nullptr);
 }
 

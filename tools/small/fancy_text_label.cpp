@@ -12,9 +12,9 @@
 
 FancyTextLabel::FancyTextLabel() {
   transparent_set(true);
-  font_choice.face = "Arial Black";
+  font_choice_edit().face = "Arial Black";
   font_style_bits_add(0x20);
-  font_choice.scale = 1.4;
+  font_choice_edit().scale = 1.4;
 }
 
 int32_t FancyTextLabel::outline_width_for(double pixels_per_point) {

@@ -32,10 +32,10 @@ String result_wide_of(const char* ascii) {
 ResultBox::ResultBox() {
   edit_options.add(EditOption::ReadOnly);
   word_wrap_set(true);
-  state.add(ControlState::NotFocusable);
+  state_set(ControlState::NotFocusable, true);
   text_box.alignment_set(TextBox::kAlignCentre);
   font_style_bits_add(1);
-  font_choice.scale = 1.4;
+  font_choice_edit().scale = 1.4;
   inner_margins = Margins{0.55, 0.55, 0.55, 0.55};
   state_set(kNeutral);
 }

@@ -121,6 +121,7 @@ class ResultBox : public Editbox {
   ResultBox();
   ResultBox(const ResultBox& other) = default;
 
+  using Control::state_set;
   void state_set(int32_t state);
   void state_text_set(int32_t state, const char* text);
   void state_text_set_wide(int32_t state, const char16_t* text);

@@ -48,7 +48,7 @@ class TestProjectWindow : public StoredProjectWindow {
 
   TestProjectWindow() {
     key_bind(&host, "FTP_Host");
-    password.value_encrypted = true;
+    password.value_encrypted_set(true);
     key_bind(&password, "FTP_Password");
   }
   ~TestProjectWindow() override {

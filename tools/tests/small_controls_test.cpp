@@ -130,7 +130,7 @@ TEST(FancyTextLabel, TheTextStandsByItsAlignment) {
   EXPECT_EQ(FancyTextLabel::outline_width_for(1e9), 2000);
   FancyTextLabel label;
   EXPECT_TRUE(label.is_transparent());
-  EXPECT_STREQ(label.font_choice.face.c_str(), "Arial Black");
+  EXPECT_STREQ(label.font_choice().face.c_str(), "Arial Black");
   EXPECT_TRUE(label.text_set("Caf\xE9"));
   EXPECT_EQ(small_test_text(label), "Caf\xE9");
   String narrow;

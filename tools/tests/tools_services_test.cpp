@@ -2,12 +2,16 @@
 // and taken out again; the text and number prompts answered by their test
 // hook (the number prompt's range check refusing first); the speller's
 // download page offered only when the product names one.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/factory/tw_control_factory.h"
+#include "controls/forms/tw_dialog.h"
 #include "controls/services/tw_control_services.h"
 #include "controls/tests/controls_test_support.h"
 #include "tools/about/tw_about.h"
+#include "tools/servers/tw_port_editbox.h"
 #include "tools/tw_tools.h"
 #include "tools/waiting/tw_choice_window.h"
 
@@ -80,6 +84,47 @@ TEST_F(ToolsServices, TheToolWindowsServeTheControls) {
 
   tools_uninstall();
   EXPECT_FALSE(control_services().speller_download_known());
+}
+
+// The port field is made by its class name once the tools are installed:
+// by the factory, in a layout text, and as the copy of a template (a
+// table's cells are copied so); without the tools the layout text names an
+// unknown type.
+TEST_F(ToolsServices, ThePortFieldIsMadeByItsClassName) {
+  EXPECT_EQ(create_control_by_name("PortEditbox"), nullptr);
+  tools_install();
+  std::unique_ptr<Control> made(create_control_by_name("PortEditbox"));
+  EXPECT_NE(dynamic_cast<PortEditbox*>(made.get()), nullptr);
+  EXPECT_EQ(create_control_by_name("portEditbox"), nullptr);
+  // A second registration of a known name is refused.
+  EXPECT_FALSE(control_factory_register(control_factory_entry<PortEditbox>(ControlType::Combobox, "Combobox")));
+
+  PortEditbox original;
+  original.text_set("2121");
+  std::unique_ptr<Control> copy(clone_control_by_type(&original));
+  auto* port_copy = dynamic_cast<PortEditbox*>(copy.get());
+  ASSERT_NE(port_copy, nullptr);
+  EXPECT_EQ(port_copy->port_get(), 2121);
+  Combobox plain;
+  std::unique_ptr<Control> plain_copy(clone_control_by_type(&plain));
+  EXPECT_NE(dynamic_cast<Combobox*>(plain_copy.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<PortEditbox*>(plain_copy.get()), nullptr);
+
+  Dialog d;
+  d.no_state_exchange = true;
+  ASSERT_TRUE(d.layout_parse("text { text='Port:' };PortEditbox { text='990'; name='port'; samerow; bold };", nullptr,
+                             nullptr));
+  auto* port = dynamic_cast<PortEditbox*>(d.form.control_find("port"));
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->port_get(), 990);
+  EXPECT_TRUE(port->validate());
+
+  tools_uninstall();
+  Dialog without;
+  without.no_state_exchange = true;
+  String error;
+  EXPECT_FALSE(without.layout_parse("PortEditbox { text='21' };", nullptr, &error));
+  EXPECT_EQ(std::string(error.c_str()).rfind("Invalid type: PortEditbox", 0), 0u) << error.c_str();
 }
 
 }  // namespace

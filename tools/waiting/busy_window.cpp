@@ -59,7 +59,7 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
   if (flags & kBusyAbortButton) {
     abort_button = std::make_unique<ButtonControl>();
     abort_button->caption.assign_wide(u"Abort");
-    abort_button->balloon.text.assign_wide(u"Abort the operation.");
+    abort_button->balloon_edit().text.assign_wide(u"Abort the operation.");
     abort_button->commands.main = 17000;
   } else {
     abort_button.reset();

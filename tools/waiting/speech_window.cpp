@@ -17,13 +17,13 @@ constexpr uint32_t kSpeechPauseKey = 0x10000000;
 }  // namespace
 
 SpeechWindow::SpeechWindow() {
-  back_button.balloon.text.assign_wide(u"Skip back to the previous sentence.");
+  back_button.balloon_edit().text.assign_wide(u"Skip back to the previous sentence.");
   back_button.commands.main = kCommandSpeechBack;
-  pause_button.balloon.text.assign_wide(u"Pause/unpause the speech.");
+  pause_button.balloon_edit().text.assign_wide(u"Pause/unpause the speech.");
   pause_button.commands.main = kCommandSpeechPause;
-  stop_button.balloon.text.assign_wide(u"Stop speaking.");
+  stop_button.balloon_edit().text.assign_wide(u"Stop speaking.");
   stop_button.commands.main = kCommandSpeechStop;
-  ahead_button.balloon.text.assign_wide(u"Skip ahead to the next sentence.");
+  ahead_button.balloon_edit().text.assign_wide(u"Skip ahead to the next sentence.");
   ahead_button.commands.main = kCommandSpeechAhead;
 }
 

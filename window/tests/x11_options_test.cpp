@@ -67,4 +67,54 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
   w.close(kCloseForced);
 }
 
+// A window with a fade-in fades in when it is first shown after its
+// creation: it is mapped invisible and reaches full opacity; showing it
+// again after hiding it does not fade. A window without a duration, and a
+// child window, never fade.
+TEST_F(X11OptionsTest, AWindowFadesInWhenFirstShownAfterItsCreation) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(xvfb_.display);
+  ASSERT_TRUE(x.connected());
+  ASSERT_TRUE(x.selection_own("_NET_WM_CM_S0"));
+  const char* property = "_NET_WM_WINDOW_OPACITY";
+
+  X11FadingWindow w;
+  w.title_set("Fading");
+  ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  EXPECT_EQ(w.fade_kind, 1);
+  XObserver::Id xid = x.find("Fading", x11_messages_pump);
+  ASSERT_NE(xid, 0u);
+  // Fully opaque removes the property again; on its way there the window
+  // was shown invisible first.
+  long seen_first = x.property_long(xid, property);
+  EXPECT_TRUE(x11_wait_until([&] { return w.fade_kind == 0 && x.property_long(xid, property) == -1; }, kX11WaitMs,
+                             x11_messages_pump))
+      << "fade " << w.fade_kind << ", " << property << " " << x.property_long(xid, property);
+  EXPECT_NE(seen_first, 0x7FFFFFFF) << "the first showing was not under way to full opacity";
+
+  w.show(false);
+  w.show(true);
+  EXPECT_EQ(w.fade_kind, 0) << "showing again after hiding faded in";
+  EXPECT_EQ(x.property_long(xid, property), -1);
+
+  // Created again: the next showing fades in once more.
+  w.close(kCloseForced);
+  ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::Show));
+  EXPECT_EQ(w.fade_kind, 1);
+  w.fade_stop();
+  w.close(kCloseForced);
+
+  WindowBase plain;
+  plain.title_set("Plain");
+  ASSERT_TRUE(plain.create(WindowStyle::Caption | WindowStyle::Show));
+  EXPECT_EQ(plain.fade_kind, 0);
+  X11FadingWindow child;
+  child.owner = &plain;
+  child.parent_handle = plain.hwnd;
+  ASSERT_TRUE(child.create(WindowStyle::Child | WindowStyle::Show));
+  EXPECT_EQ(child.fade_kind, 0) << "a child window faded in";
+  child.close(kCloseForced);
+  plain.close(kCloseForced);
+}
+
 }  // namespace

@@ -44,7 +44,7 @@ class MenuSmokeWindow : public Window {
     menu_bar_set(bar);
     input_folder.name_set("Input Folder");
     input_folder.text = "/home/ann/site";
-    input_folder.options.add(ControlOption::OffersLoadDefault);
+    input_folder.options_set(ControlOption::OffersLoadDefault, true);
   }
 
   void after_create_complete() override {
