@@ -316,7 +316,15 @@ class JourneyDesktopTest : public MainWindowProgramTest {
   }
 
   // Clicks into a field and waits until the focus look shows inside it.
+  // The pointer leaves first and the balloon of the field it rested on is
+  // waited away, so that the click cannot land on that balloon.
   bool field_click(XObserver::Id window, const JourneyRect& box) {
+    pointer_away();
+    for (int waited = 0; waited < kX11WaitMs; waited += 100) {
+      std::vector<uint32_t> pixels = observer_->pixels(0, 0, width_, height_);
+      if (std::count(pixels.begin(), pixels.end(), kJourneyBalloonBackground) == 0) break;
+      settle(100);
+    }
     xdo("mousemove " + std::to_string(box.centre_x()) + " " + std::to_string(box.centre_y()) + " click 1");
     for (int waited = 0; waited < kX11WaitMs; waited += 100) {
       JourneyRect focused = focused_field_now(window);
