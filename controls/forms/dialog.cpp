@@ -94,6 +94,11 @@ void Dialog::display() {
   control_dependencies_apply();
   if (!WindowBase::is_alive(this) || !hwnd) return;
   show(show_mode != 0);
+  // A dialog that comes up takes the activation (and so the keyboard) from
+  // its owner, as the desktop's window manager would give it; on an X
+  // server without one nobody else does.
+  if (show_mode != 0 && WindowBase::is_alive(this) && hwnd && is_top_level()) activate_native();
+  if (!WindowBase::is_alive(this) || !hwnd) return;
   if (Control* focus = form.focus_control) {
     if (Control::is_alive(focus)) focus->focus_request();
   }
