@@ -302,11 +302,6 @@ void Editbox::step_buttons_glyphs_refresh() {
   invalidate();
 }
 
-void Editbox::setting_changed(uint32_t code, int32_t index) {
-  Control::setting_changed(code, index);
-  if (index == kSettingBA_Increment || index == kSettingBA_Decrement) step_buttons_glyphs_refresh();
-}
-
 // ---- The text control's looks ----
 
 void TextControl::large_set() {

@@ -482,8 +482,6 @@ class Editbox : public Control, public EditText {
   // The glyphs of the increment and decrement buttons, read again from
   // their settings.
   void step_buttons_glyphs_refresh();
-  // The increment and decrement glyph settings rebuild the step buttons.
-  void setting_changed(uint32_t code, int32_t index) override;
   // The whole-text filters of the classes (8-bit and UTF-16).
   virtual void text_filter(String& narrow);
   virtual void text_filter_wide(String& wide);
