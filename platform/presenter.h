@@ -147,6 +147,10 @@ void user_input_mouse_wheel(int x, int y, int delta, bool horizontal);
 // A key press or release; text is the character it makes (0: none), which
 // TranslateMessage turns into WM_CHAR.
 void user_input_key(int virtual_key, bool down, char16_t text);
+// The modifier keys the desktop says are held with a keystroke: a Shift,
+// Ctrl or Alt recorded as down that is not is let go (its release went
+// elsewhere, as when the window manager took a shortcut's keys).
+void user_input_modifiers_held(bool shift, bool control, bool alt);
 // A top-level window was moved or sized by the user (or the desktop).
 void user_input_window_moved(HWND window, const RECT& rect);
 // The user asked to close a top-level window (WM_SYSCOMMAND SC_CLOSE).

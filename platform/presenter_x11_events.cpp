@@ -179,6 +179,15 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       char16_t c = n == 1 ? static_cast<char16_t>(static_cast<unsigned char>(text[0])) : 0;
       KeyInput keys[4];
       int count = keysym_key_input(static_cast<uint32_t>(sym), c, e.type == KeyPress, keys);
+      // The modifiers held as the key went down, as the server saw them:
+      // a release taken by the window manager's grab (Alt of Alt+F4) must
+      // not leave Alt held for the keys that follow.
+      if (e.type == KeyPress) {
+        unsigned held = e.xkey.state;
+        out->push_back([held] {
+          user_input_modifiers_held((held & ShiftMask) != 0, (held & ControlMask) != 0, (held & Mod1Mask) != 0);
+        });
+      }
       for (int i = 0; i < count; ++i) {
         KeyInput k = keys[i];
         out->push_back([k] { user_input_key(k.virtual_key, k.down, k.text); });

@@ -404,6 +404,18 @@ void user_input_key(int virtual_key, bool down, char16_t text) {
   queue_changed(q);
 }
 
+void user_input_modifiers_held(bool shift, bool control, bool alt) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  auto let_go = [&](bool held, int left, int right, int both) {
+    if (held) return;
+    for (int key : {left, right, both}) s.keys[key] = static_cast<BYTE>(s.keys[key] & 1);
+  };
+  let_go(shift, VK_LSHIFT, VK_RSHIFT, VK_SHIFT);
+  let_go(control, VK_LCONTROL, VK_RCONTROL, VK_CONTROL);
+  let_go(alt, VK_LMENU, VK_RMENU, VK_MENU);
+}
+
 void user_input_window_moved(HWND window, const RECT& rect) { window_moved_by_desktop(window, rect, nullptr); }
 
 void user_input_window_close(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }

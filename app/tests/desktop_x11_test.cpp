@@ -44,11 +44,10 @@ class DesktopUnderX : public JourneyDesktopTest {
 
 // A named project changed in a field: closing asks "Save changes?", owned by
 // the window and over it; Yes (the default button, Return) saves the
-// change into the project and the program ends.
-// Disabled: the box shows, focused with Yes marked, but Return and Space
-// press nothing, and a click on Yes ends the program without writing the
-// project.
-TEST_F(DesktopUnderX, DISABLED_SaveChangesAnsweredYesSavesTheProjectAndCloses) {
+// change into the project and the program ends. The window manager takes
+// the keys of Alt+F4, Alt's release with them: Return must still arrive as
+// a plain Return.
+TEST_F(DesktopUnderX, SaveChangesAnsweredYesSavesTheProjectAndCloses) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
   ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
   program_ = program_here();

@@ -430,6 +430,20 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
   three.display_wide(u"Keys", u"Press.");
   three.key_route(kKeyEsc, 0);
   EXPECT_EQ(three.exit_code, 2);
+  // Enter and Space press the focused default of a Yes/No/Cancel box (the
+  // "Save changes?" question): Yes.
+  for (int32_t key : {kKeyEnter, int32_t{' '}}) {
+    SCOPED_TRACE(key);
+    MessageWindow box;
+    box.yes_button_add(1);
+    box.no_button_add(1);
+    box.cancel_button_add(1);
+    box.prepare(nullptr, kMessageDefaultFirst, nullptr);
+    box.display_wide(u"Save changes?", u"Save the changes to the project?");
+    box.key_route(key, 0);
+    EXPECT_TRUE(box.hwnd == nullptr || box.is_closing());
+    EXPECT_EQ(box.exit_code, 0);
+  }
 }
 
 TEST_F(MessagesTest, PendingOptionsEnableButtonsAndCloseInTime) {
