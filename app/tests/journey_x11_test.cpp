@@ -17,7 +17,21 @@
 
 namespace {
 
-class JourneyUnderX : public JourneyDesktopTest {};
+class JourneyUnderX : public JourneyDesktopTest {
+ protected:
+  // A first start in a fresh home at the screen's resolution of now: the
+  // main window's menu bar height, the program closed again.
+  int menu_bar_at_first_start(const std::string& home, const std::string& prefix) {
+    home_new(home);
+    shot_prefix_ = prefix;
+    XObserver::Id main = first_start();
+    if (main == 0) return 0;
+    const int bar = menu_bar_height(main);
+    keys("alt+F4");
+    runs_join();
+    return bar;
+  }
+};
 
 TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -165,19 +179,13 @@ TEST_F(JourneyUnderX, OnASmallScreenAt144DpiTheWindowsScaleAndHoldTogether) {
   ASSERT_TRUE(display_start(1280, 800, 96)) << "Xvfb or openbox did not start";
   program_ = program_here();
 
-  home_new("home96");
-  shot_prefix_ = "dpi96-";
-  XObserver::Id main = first_start();
-  ASSERT_NE(main, 0u);
-  const int bar_at_96 = menu_bar_height(main);
-  ASSERT_GT(bar_at_96, 0) << "no menu bar found";
-  keys("alt+F4");
-  runs_join();
+  const int bar_at_96 = menu_bar_at_first_start("home96", "dpi96-");
+  ASSERT_GT(bar_at_96, 0) << "no start or no menu bar found";
 
   ASSERT_TRUE(dpi_set(144));
   home_new("home144");
   shot_prefix_ = "dpi144-";
-  main = first_start();
+  XObserver::Id main = first_start();
   ASSERT_NE(main, 0u);
   const int bar_at_144 = menu_bar_height(main);
   EXPECT_NEAR(bar_at_144, bar_at_96 * 3 / 2, bar_at_96 / 6) << "the menu bar does not follow the resolution";
@@ -196,19 +204,13 @@ TEST_F(JourneyUnderX, At192DpiTheWindowsScaleAndHoldTogether) {
   ASSERT_TRUE(display_start(2560, 1600, 96)) << "Xvfb or openbox did not start";
   program_ = program_here();
 
-  home_new("home96");
-  shot_prefix_ = "large-dpi96-";
-  XObserver::Id main = first_start();
-  ASSERT_NE(main, 0u);
-  const int bar_at_96 = menu_bar_height(main);
-  ASSERT_GT(bar_at_96, 0) << "no menu bar found";
-  keys("alt+F4");
-  runs_join();
+  const int bar_at_96 = menu_bar_at_first_start("home96", "large-dpi96-");
+  ASSERT_GT(bar_at_96, 0) << "no start or no menu bar found";
 
   ASSERT_TRUE(dpi_set(192));
   home_new("home192");
   shot_prefix_ = "dpi192-";
-  main = first_start();
+  XObserver::Id main = first_start();
   ASSERT_NE(main, 0u);
   EXPECT_NEAR(menu_bar_height(main), bar_at_96 * 2, bar_at_96 / 4) << "the menu bar does not follow the resolution";
   EXPECT_EQ(field_boxes(main).size(), 8u) << "the fields do not show whole";
