@@ -32,6 +32,7 @@
 #include "controls/control/tw_command_ids.h"
 #include "controls/control/tw_control_flags.h"
 #include "controls/control/tw_control_live.h"
+#include "controls/control/tw_owner_notices.h"
 #include "controls/control/tw_control_records.h"
 #include "controls/control/tw_input_events.h"
 #include "controls/paint/tw_look_state.h"
@@ -63,7 +64,7 @@ struct ControlTip {
   String key;
 };
 
-class Control {
+class Control : public OwnerNotices {
  public:
   Control();
   // A detached copy of the source's root state (root_copy).
@@ -732,61 +733,6 @@ class Control {
   virtual void tick(uint32_t now) {}
 
  public:
-  // ---- Notices received from subcontrols and from itself ----
-  // Public: the reporting subcontrol calls them on its owners.
-  // The receivers of the reports above and of the classes' reports; all
-  // do nothing and answer false (not taken, no veto) in the root.
-  virtual bool notice_cell_button(TableControl* table, int32_t row, int32_t column) { return false; }
-  virtual bool notice_branch_added(TreeControl* tree, TreeControlBranch* branch) { return false; }
-  virtual bool notice_branch_data(TreeControl* tree, TreeControlBranch* branch) { return false; }
-  // A tree's focus about to move to a branch (true vetoes) and moved (the
-  // branch it left); a branch about to be removed (true vetoes) and
-  // removed (its path).
-  virtual bool veto_tree_focus(TreeControl* tree, TreeControlBranch* branch, int32_t reason) { return false; }
-  virtual void notice_tree_focus(TreeControl* tree, TreeControlBranch* old_branch, int32_t reason) {}
-  virtual bool veto_branch_remove(TreeControl* tree, TreeControlBranch* branch) { return false; }
-  virtual void notice_branch_removed(TreeControl* tree, const String& path) {}
-  virtual bool notice_cell_value(TableControl* table, int32_t row, int32_t column, Control* source) {
-    return false;
-  }
-  virtual bool veto_cell_focus(TableControl* table, int32_t row, int32_t column, bool entering) { return false; }
-  virtual void notice_cell_focus(TableControl* table, int32_t row, int32_t column, bool entering) {}
-  virtual bool notice_table_selection(TableControl* table, int32_t row, int32_t column, int32_t state) {
-    return false;
-  }
-  // A table inside this control: rows about to go (true refuses) and gone;
-  // a column or row move step (true refuses) and done; a column hidden or
-  // shown.
-  virtual bool subcontrol_rows_removing(TableControl* table, int32_t first, int32_t last) { return false; }
-  virtual void subcontrol_rows_removed(TableControl* table, int32_t first, int32_t last) {}
-  virtual bool veto_column_move(TableControl* table, int32_t from, int32_t to) { return false; }
-  virtual void notice_column_move(TableControl* table, int32_t from, int32_t to) {}
-  virtual bool veto_row_move(TableControl* table, int32_t from, int32_t to) { return false; }
-  virtual void notice_row_move(TableControl* table, int32_t from, int32_t to) {}
-  virtual void notice_column_visibility(TableControl* table, int32_t column) {}
-  virtual void notice_drop_down(Control* source, bool opened) {}
-  virtual void notice_edit_begins(Control* source) {}
-  virtual void notice_edit_ends(Control* source) {}
-  virtual void notice_entry_removing(Control* source, int32_t index) {}
-  virtual void notice_entry_removed(Control* source, int32_t index) {}
-  virtual void notice_selection_change_begins(Control* source, int32_t reason) {}
-  virtual void notice_selection_change_ends(Control* source, int32_t reason) {}
-  virtual void notice_list_event(Control* source, int32_t event) {}
-  virtual bool query_list_event(Control* source, int32_t event) { return false; }
-  virtual bool veto_item_event(Control* source, int32_t event, void* item, int32_t flags) { return false; }
-  virtual bool notice_item_event(Control* source, int32_t event, void* item, int32_t flags) { return false; }
-  virtual bool query_scrollbar_action(Scrollbar* scrollbar, int32_t action) { return false; }
-  virtual void notice_scrollbar_changed(Scrollbar* scrollbar) {}
-  virtual void notice_radio_changed(Control* source, bool checked) {}
-  // A button's click offered up its owners (true: taken).
-  virtual bool notice_button_clicked(Control* button) { return false; }
-  // A subcontrol button was clicked with the left or the right mouse
-  // button (the event in the button's coordinates), before its command
-  // runs.
-  virtual void button_left_click(ButtonControl* button, const MouseEvent& event) {}
-  virtual void button_right_click(ButtonControl* button, const MouseEvent& event) {}
-  virtual void notice_drop_down_opened(Control* source) {}
-
   // ======================================================================
   // Metrics, layout, switches and keyboard focus (controls/layout/,
   // control/control_metrics.cpp, control/control_focus.cpp,
