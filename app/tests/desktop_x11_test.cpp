@@ -64,7 +64,9 @@ TEST_F(DesktopUnderX, SaveChangesAnsweredYesSavesTheProjectAndCloses) {
   launch({project});
   main = window_wait("Pravix - " + project);
   ASSERT_NE(main, 0u) << "the project did not open";
-  std::vector<JourneyRect> fields = field_boxes(main);
+  // The reopened window shows its fields once it has painted.
+  std::vector<JourneyRect> fields;
+  x11_wait_until([&] { return (fields = field_boxes(main)).size() >= 2; }, kX11WaitMs);
   ASSERT_GE(fields.size(), 2u) << "no Output Folder field";
   ASSERT_TRUE(field_click(main, fields[1])) << "a click did not focus the Output Folder";
   keys("ctrl+a");
