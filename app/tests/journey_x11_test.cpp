@@ -11,9 +11,9 @@
 //
 // The walk is one test of steps, each a function of the fixture (shared
 // with the other walks in journey_x11_support.h), so that the steps still
-// to come (choosing in the Encryption list by mouse, unchecking a file of
-// the Replicate list) join it where they belong.
+// to come join it where they belong.
 #include "app/tests/journey_x11_support.h"
+#include "app/tests/replicate_test_support.h"
 
 namespace {
 
@@ -40,6 +40,14 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   program_ = program_here();
   const std::string site = path("site"), out = path("out"), project = path("journey.dulm");
   std::filesystem::create_directories(out);
+  // The FTP server that F7 replicates to (step 5).
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  replicate_test::Vsftpd server;
+  ASSERT_NE(server.port, 0) << server.output();
+  const std::string remote = server.root + "/www";
 
   // 1. A first start: the welcome window, closed.
   XObserver::Id main = first_start();
@@ -61,8 +69,8 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
     std::string text;
   };
   const std::vector<Typed> typed = {{0, site},          {1, out},   {2, "127.0.0.1"},
-                                    {3, "2121"},        {5, "anonymous"}, {6, "guest@example.com"},
-                                    {7, "/journey/www"}};
+                                    {3, std::to_string(server.port)}, {5, "anonymous"}, {6, "guest@example.com"},
+                                    {7, remote}};
   constexpr size_t kPasswordBox = 6;
   for (const Typed& t : typed) {
     const JourneyRect& box = boxes[t.box];
@@ -105,6 +113,39 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   keys("Escape");
   EXPECT_TRUE(window_gone(log));
   EXPECT_TRUE(std::filesystem::exists(out + "/index.html"));
+
+  // 5b. F7 replicates the run's files to the server typed in step 3. In the
+  // Replicate list, all checked, Down and Space leave one file out; OK
+  // uploads the others, and the count comes in a box of the same title.
+  std::vector<std::string> written;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(out))
+    if (e.is_regular_file()) written.push_back(std::filesystem::relative(e.path(), out).string());
+  keys("F7");
+  XObserver::Id list = window_wait("Replicate", main);
+  ASSERT_NE(list, 0u) << "no Replicate list";
+  settle();
+  keys("Down space");
+  settle(300);
+  shot("05-replicate-list");
+  expect_painted(list, "the Replicate list");
+  expect_placed_over(list, main, "the Replicate list");
+  keys("Return");
+  EXPECT_TRUE(window_gone(list));
+  XObserver::Id uploaded = window_wait("Replicate", main);
+  ASSERT_NE(uploaded, 0u) << "no count of the files uploaded";
+  settle();
+  shot("05-replicated");
+  keys("Return");
+  EXPECT_TRUE(window_gone(uploaded));
+  size_t on_server = 0;
+  for (const std::string& name : written) on_server += std::filesystem::exists(remote + "/" + name) ? 1 : 0;
+  EXPECT_EQ(on_server + 1, written.size()) << "not exactly one file left out";
+  EXPECT_EQ(server.uploads().size() + 1, written.size());
+  // What was replicated is part of the project: saved from the File menu
+  // (else closing would ask whether to save it).
+  ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
+  keys("s");
+  settle();
 
   // 6. About: painted, over the main window.
   owned_window(main, "alt+h", "a", "About", "05-about");

@@ -136,6 +136,10 @@ TextControl::TextControl() {
                    EditOption::WordWrapOff | EditOption::Tabs | EditOption::LabelStatic | EditOption::SelectionBlocked |
                    EditOption::FixedGlyphs | EditOption::NoFixedPitchChoice | EditOption::LabelText);
   edit_options2.add(EditOption2::NoSearch | EditOption2::LabelWrap);
+  // A label wraps at words (LabelWrap), though it offers no word-wrap
+  // switch of an editbox (WordWrapOff); unwrapped, a long label broke
+  // inside its words.
+  text_box.word_wrap = true;
   text_box.line_spacing_set(1.0);
   text_box.margins.clear();
   text_box.scrolling_enable(false);

@@ -304,7 +304,7 @@ void Editbox::multiline_set(bool on) {
   }
   edit_options.set(EditOption::MultiLine, on);
   // Word wrap exists only in multi-line mode.
-  text_box.word_wrap = on && !edit_options.has(EditOption::WordWrapOff);
+  text_box.word_wrap = on && (!edit_options.has(EditOption::WordWrapOff) || edit_options2.has(EditOption2::LabelWrap));
   text_relayout();
 }
 

@@ -350,6 +350,11 @@ TEST_F(EditboxLayoutTest, LabelsTakeTheirRoomBesideOrAboveAndBlankOnesNone) {
   EXPECT_GT(text.inner_margins.vertical_get(window.get()), 0);
   text.text_options = TextControl::kTextSingleLine;
   EXPECT_EQ(text.natural_height_get(60), one_line);
+  // A label wraps between its words, never inside one.
+  text.text_box.wrap_width_set(text.natural_width_get() / 3);
+  ASSERT_GT(text.text_box.line_count_get(), 2);
+  for (int i = 1; i < text.text_box.line_count_get(); ++i)
+    EXPECT_EQ(text.text_box.char_at(text.text_box.line_start_get(i) - 1), ' ') << "line " << i;
 }
 
 // The caret and the mouse meet the text where the layout put it: past the

@@ -2,7 +2,8 @@
 // routes: a check list whose entry is unchecked by a click and confirmed
 // by a click on OK, its close box answering Cancel, an extra button that
 // runs its command and leaves the window open, OK with nothing checked
-// refused with "Nothing is selected.", and the single choice's double click;
+// refused with "Nothing is selected.", the single choice's double click, and
+// the keys (arrows move, Space checks, Enter is OK in both forms);
 // the option choice's radio buttons and the prompts' editbox (OK only with
 // a value, the number prompt's range check keeping it open).
 #include <functional>
@@ -17,14 +18,16 @@
 #include "tools/waiting/tw_prompt_forms.h"
 #include "tools/waiting/tw_choice_window.h"
 #include "window/tests/x11_window_test_support.h"
+#include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
 #include "window/tw_window_flags.h"
 
 namespace {
 
 // What the test does with the dialog once it waits; each step is a click
-// (entry index, or -1 for OK, -2 for the extra button) or a close request.
-enum class ChoiceStep { ClickEntry, DoubleClickEntry, ClickOk, ClickExtra, CloseBox, ClickCancel };
+// (entry index, or -1 for OK, -2 for the extra button), a key (its code) or
+// a close request.
+enum class ChoiceStep { ClickEntry, DoubleClickEntry, ClickOk, ClickExtra, CloseBox, ClickCancel, Key };
 struct ChoicePlan {
   std::vector<std::pair<ChoiceStep, int32_t>> steps;
   std::vector<std::string> seen;  // the entries the dialog listed, "+" checked
@@ -119,6 +122,9 @@ void choice_steps(Dialog& dialog) {
         break;
       case ChoiceStep::CloseBox:
         SendMessageW(d.hwnd, WM_CLOSE, 0, 0);
+        break;
+      case ChoiceStep::Key:
+        d.key_route(index, 0);
         break;
     }
     x11_messages_pump();
@@ -233,6 +239,24 @@ TEST_F(ChoiceDialogUnderX, ADoubleClickChoosesInTheSingleChoice) {
   int index = 0;
   EXPECT_TRUE(window.choose(&owner, u"Choose", u"Which one?", texts({u"x", u"y", u"z"}), &index, ChoiceFlag::Wide));
   EXPECT_EQ(choice_plan().seen, (std::vector<std::string>{"+x", "y", "z"}));
+  EXPECT_EQ(index, 2);
+}
+
+TEST_F(ChoiceDialogUnderX, ArrowsMoveSpaceChecksAndEnterIsOkInBothForms) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  const auto key = [](int32_t code) { return std::pair<ChoiceStep, int32_t>(ChoiceStep::Key, code); };
+  // The check list: the second entry unchecked by keys, Enter confirms.
+  choice_plan().steps = {key(kKeyDown), key(' '), key(kKeyEnter)};
+  std::vector<String> list = texts({u"a.html", u"b.html", u"c.html"});
+  ChoiceWindow checks(true);
+  EXPECT_TRUE(checks.list_edit(&owner, u"Replicate", u"Files:", &list,
+                               ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked | ChoiceFlag::Wide));
+  EXPECT_EQ(narrow(list), (std::vector<std::string>{"a.html", "c.html"}));
+  // The single choice: Enter chooses the entry the arrows reached.
+  choice_plan().steps = {key(kKeyDown), key(kKeyDown), key(kKeyEnter)};
+  ChoiceWindow single;
+  int index = 0;
+  EXPECT_TRUE(single.choose(&owner, u"Choose", u"Which one?", texts({u"x", u"y", u"z"}), &index, ChoiceFlag::Wide));
   EXPECT_EQ(index, 2);
 }
 

@@ -110,8 +110,11 @@ void ChoiceDialog::selection_change_ends(Control* control, int32_t reason) {
 }
 
 bool ChoiceDialog::list_event_query(Control* control, int32_t event) {
-  // A double click on an entry of the single choice chooses it.
-  if (control != list || event != kChoiceListDoubleClick || model_.check_list) return false;
+  if (control != list) return false;
+  // Enter in the list is OK, in both forms; a double click on an entry of
+  // the single choice chooses it (in the check list it checks).
+  const bool chosen = event == Listbox::kEventEnter || (event == kChoiceListDoubleClick && !model_.check_list);
+  if (!chosen) return false;
   command(kCommandOk);
   return true;
 }
