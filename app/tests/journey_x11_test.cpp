@@ -15,6 +15,9 @@
 #include "app/tests/journey_x11_support.h"
 #include "app/tests/replicate_test_support.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 class JourneyUnderX : public JourneyDesktopTest {
@@ -30,6 +33,65 @@ class JourneyUnderX : public JourneyDesktopTest {
     keys("alt+F4");
     runs_join();
     return bar;
+  }
+
+  // The main window opened in the peer process, which reports where each
+  // check box caption and field label may draw; no glyph of any of them
+  // reaches its box's top, bottom or right edge (a cut descender or a
+  // clipped last letter would). The window is closed again.
+  void expect_labels_whole(const std::string& step) {
+    site_make();
+    ASSERT_EQ(peer("write", path("labels.dulm"), dulm_settings())["saved"], "1");
+    const std::string request = path("labels.request");
+    {
+      std::ofstream out(request, std::ios::trunc);
+      out << "gui\n" << path("labels.dulm") << "\nlabels=1\n";
+    }
+    RunOptions options;
+    options.program = "/usr/bin/timeout";
+    options.environment = {"DISPLAY=" + server_.display, std::string(kMainWindowPeerVariable) + "=" + request};
+    options.home = home_;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    runs_.emplace_back([this, self, options] { last_run_ = run({"90", self, "--gtest_filter=CommandLine.Help"}, options); });
+    std::string answer;
+    for (int i = 0; i < 600 && answer.find("ready=1") == std::string::npos; ++i) {
+      settle(100);
+      answer = get("labels.request.out");
+    }
+    ASSERT_NE(answer.find("ready=1"), std::string::npos) << answer;
+    XObserver::Id main = window_wait("Pravix - .*labels.dulm");
+    ASSERT_NE(main, 0u);
+    pointer_away();
+    settle(1500);
+    shot(step);
+    std::istringstream lines(answer);
+    std::string line;
+    int labels = 0;
+    while (std::getline(lines, line)) {
+      if (line.rfind("label=", 0) != 0) continue;
+      std::istringstream fields(line.substr(6));
+      int left = 0, top = 0, right = 0, bottom = 0;
+      std::string name;
+      fields >> left >> top >> right >> bottom >> name;
+      ++labels;
+      const int width = right - left + 1, height = bottom - top + 1;
+      ASSERT_GT(width, 0) << line;
+      ASSERT_GT(height, 0) << line;
+      const std::vector<uint32_t> box = observer_->pixels(left, top, width, height);
+      ASSERT_EQ(box.size(), static_cast<size_t>(width * height)) << line;
+      // Text is drawn dark on a light face; its edge pixels are greys.
+      auto glyph = [&](int x, int y) {
+        const uint32_t p = box[static_cast<size_t>(y * width + x)];
+        return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128;
+      };
+      int touching = 0;
+      for (int x = 0; x < width; ++x) touching += glyph(x, 0) + glyph(x, height - 1);
+      for (int y = 0; y < height; ++y) touching += glyph(width - 1, y);
+      EXPECT_EQ(touching, 0) << "the glyphs of " << name << " reach the edge of its box " << line;
+    }
+    EXPECT_GE(labels, 13) << "six check boxes and seven field labels: " << answer;
+    keys("alt+F4");
+    runs_join();
   }
 };
 
@@ -214,7 +276,8 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
 // A small screen (1280 x 800) whose desktop asks for 144 dpi: a first start
 // there shows the welcome window whole and centred, the caret and focus
 // look, and About, as at 96 dpi; the menu bar grows with the resolution
-// as the text does (half as tall again as at 96 dpi on the same screen).
+// as the text does (half as tall again as at 96 dpi on the same screen);
+// no label's glyphs reach the edge of its box.
 TEST_F(JourneyUnderX, OnASmallScreenAt144DpiTheWindowsScaleAndHoldTogether) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
   ASSERT_TRUE(display_start(1280, 800, 96)) << "Xvfb or openbox did not start";
@@ -235,11 +298,12 @@ TEST_F(JourneyUnderX, OnASmallScreenAt144DpiTheWindowsScaleAndHoldTogether) {
   keys("alt+F4");
   runs_join();
   EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  expect_labels_whole("labels");
 }
 
 // A large screen (2560 x 1600) whose desktop asks for 192 dpi: the same
-// first start, focus look, caret and About as at 96 dpi, and a menu bar
-// twice as tall as at 96 dpi on the same screen.
+// first start, focus look, caret and About as at 96 dpi, a menu bar twice
+// as tall as at 96 dpi on the same screen, and labels whole.
 TEST_F(JourneyUnderX, At192DpiTheWindowsScaleAndHoldTogether) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
   ASSERT_TRUE(display_start(2560, 1600, 96)) << "Xvfb or openbox did not start";
@@ -260,6 +324,7 @@ TEST_F(JourneyUnderX, At192DpiTheWindowsScaleAndHoldTogether) {
   keys("alt+F4");
   runs_join();
   EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  expect_labels_whole("labels");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "window/tests/window_test_support.h"
 #include "system/tw_message_pump.h"
 #include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
 #include "tools/waiting/tw_choice_dialog.h"
 #include "tools/waiting/tw_choice_window.h"
@@ -196,6 +198,39 @@ class MainWindowPeerWindow : public MainWindow {
   }
 };
 
+// The screen box of a rectangle of a window's canvas, "left top right
+// bottom" (inclusive).
+std::string main_window_peer_screen_box(WindowBase& w, const Rect& r) {
+  Point a(r.left, r.top), b(r.right, r.bottom);
+  w.point_client_to_screen(a);
+  w.point_client_to_screen(b);
+  return std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(b.x) + " " + std::to_string(b.y);
+}
+
+// Where the window's labels may draw: each shown check box from its
+// caption to its right edge, each shown text label, each editbox label
+// beside its field; one "label=" line each, named after the control.
+void main_window_peer_labels(MainWindow& w) {
+  for (Control* c = w.first_control(); c; c = c->next()) {
+    if (!c->is_shown()) continue;
+    const Rect r = c->rect_get();
+    if (c->type() == ControlType::Checkbox) {
+      auto* box = static_cast<CheckboxControl*>(c);
+      if (box->caption_text_rect.is_empty()) continue;
+      Rect caption(box->caption_text_rect.left, r.top, r.right, r.bottom);
+      main_window_peer_line("label=" + main_window_peer_screen_box(w, caption) + " " + c->name().c_str());
+    } else if (c->type() == ControlType::Text) {
+      main_window_peer_line("label=" + main_window_peer_screen_box(w, r) + " " + c->name().c_str());
+    } else if (c->type() == ControlType::Editbox) {
+      auto* edit = static_cast<Editbox*>(c);
+      const int width = edit->label_width();
+      if (width <= 0 || edit->edit_options.has(EditOption::LabelOnTop)) continue;
+      Rect label(r.left, r.top, r.left + width - 1, r.bottom);
+      main_window_peer_line("label=" + main_window_peer_screen_box(w, label) + " " + c->name().c_str());
+    }
+  }
+}
+
 int main_window_peer_run(const std::string& request) {
   std::ifstream in(request);
   std::string mode, project, line;
@@ -223,10 +258,11 @@ int main_window_peer_run(const std::string& request) {
     main_window_peer_report(w);
     w.project_close(kProjectCloseNoHistory);
   } else if (mode == "gui") {
-    bool by_hand = false;
+    bool by_hand = false, labels = false;
     for (const auto& [key, value] : settings) {
       if (key == "uncheck") main_window_peer_uncheck = value;
       if (key == "by_hand") by_hand = value == "1";
+      if (key == "labels") labels = value == "1";
     }
     // By hand the choice window waits for the clicks of the test.
     if (by_hand) {
@@ -243,6 +279,7 @@ int main_window_peer_run(const std::string& request) {
     if (ButtonControl* arrow = w->encryption.drop_button_get(); arrow && arrow->is_shown()) {
       main_window_peer_line("arrow=" + main_window_peer_screen(*w, arrow->rect_get()));
     }
+    if (labels) main_window_peer_labels(*w);
     main_window_peer_line("ready=1");
     w->message_loop_run();
     if (WindowBase::is_alive(w)) {
