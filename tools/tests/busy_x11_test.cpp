@@ -1,12 +1,10 @@
-// The waiting windows under Xvfb: the busy window appears over its owner
-// with the busy dots turning in its middle and disappears when the
-// operation ends; the progress window takes a worker's fractions until
+// The waiting windows under Xvfb: the busy window appears as a small box
+// around its line of text and disappears when the operation ends; the progress window takes a worker's fractions until
 // Abort; a choice answered by its test hook.
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -27,7 +25,6 @@
 #include "platform/tests/xwd_image.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
-#include "tools/waiting/tw_overlay_animation.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tests/x11_window_test_support.h"
 
@@ -35,19 +32,7 @@ namespace {
 
 class BusyUnderX : public X11WindowTest {};
 
-// Whether a screen pixel is near one of the dots' colours.
-bool busy_x11_is_dot(int64_t pixel) {
-  if (pixel < 0) return false;
-  for (uint32_t c : kBusyDotColors) {
-    int dr = static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>((c >> 16) & 0xFF);
-    int dg = static_cast<int>((pixel >> 8) & 0xFF) - static_cast<int>((c >> 8) & 0xFF);
-    int db = static_cast<int>(pixel & 0xFF) - static_cast<int>(c & 0xFF);
-    if (dr * dr + dg * dg + db * db < 40 * 40) return true;
-  }
-  return false;
-}
-
-TEST_F(BusyUnderX, TheBusyWindowShowsItsDotsOverItsOwnerAndGoes) {
+TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
 #ifdef BUSY_X11_HAS_LSAN
@@ -67,8 +52,18 @@ TEST_F(BusyUnderX, TheBusyWindowShowsItsDotsOverItsOwnerAndGoes) {
   ASSERT_NE(busy->hwnd, nullptr);
   EXPECT_TRUE(IsWindowVisible(busy->hwnd));
   EXPECT_EQ(busy->owner, &owner);
-  const Rect dots = busy->dots.rect;
-  ASSERT_FALSE(dots.is_empty());
+  // A small box around its one line, not the window system's default size.
+  const Size size = busy->client_size_get();
+  EXPECT_LT(size.width, 600) << size.width << "x" << size.height;
+  EXPECT_LT(size.height, 200) << size.width << "x" << size.height;
+  // Centred in the work area, as dialogs open.
+  Rect placed;
+  busy->screen_rect_get(&placed);
+  const Rect work = owner.work_area_get();
+  EXPECT_NEAR((placed.left + placed.right) / 2, (work.left + work.right) / 2, 2) << placed.left << "," << placed.top;
+  EXPECT_NEAR((placed.top + placed.bottom) / 2, (work.top + work.bottom) / 2, 2) << placed.left << "," << placed.top;
+  const Rect line = busy->text.rect_get();
+  ASSERT_FALSE(line.is_empty());
 
   const std::string shot = root_ + "/busy.xwd";
   const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
@@ -80,36 +75,42 @@ TEST_F(BusyUnderX, TheBusyWindowShowsItsDotsOverItsOwnerAndGoes) {
     s << in.rdbuf();
     return s.str();
   };
-  auto dot_pixels = [&](const std::string& image, const Rect& r, POINT origin) {
-    std::set<int> colours;
+  // The dark pixels of the text in the line's rectangle.
+  auto text_pixels = [&](const std::string& image, const Rect& r, POINT origin) {
     int found = 0;
-    for (int y = r.top; y <= r.bottom; y += 2)
-      for (int x = r.left; x <= r.right; x += 2)
-        if (busy_x11_is_dot(xwd_pixel(image, origin.x + x, origin.y + y))) ++found;
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x) {
+        const int pixel = xwd_pixel(image, origin.x + x, origin.y + y);
+        if (pixel >= 0 && ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) ++found;
+      }
     return found;
   };
   POINT origin{0, 0};
   ClientToScreen(busy->hwnd, &origin);
-  // The dots turn: wait until they are on the screen (the X server shows
-  // the painting a moment after it was made).
+  // The X server shows the painting a moment after it was made.
   std::string image;
   bool shown = false;
   for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
        !shown && std::chrono::steady_clock::now() < end;) {
     x11_messages_pump();
-    busy->invalidate();
-    x11_messages_pump();
     message_queue_pump_for(50);
     image = screenshot();
-    shown = dot_pixels(image, dots, origin) > 0;
+    shown = text_pixels(image, line, origin) > 20;
   }
-  EXPECT_TRUE(shown) << "no dot in the busy window's middle";
+  EXPECT_TRUE(shown) << "no text in the busy window";
 
   busy_close();
   x11_messages_pump();
   message_queue_pump_for(100);
-  image = screenshot();
-  EXPECT_EQ(dot_pixels(image, dots, origin), 0);
+  owner.invalidate();
+  bool gone = false;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       !gone && std::chrono::steady_clock::now() < end;) {
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    gone = text_pixels(screenshot(), line, origin) == 0;
+  }
+  EXPECT_TRUE(gone) << "the busy window's text stays on the screen";
   owner.close(0);
 }
 

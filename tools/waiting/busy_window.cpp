@@ -31,7 +31,6 @@ BusyWindow::BusyWindow() { created_tick = tick_count_deadline(0); }
 BusyWindow::~BusyWindow() {
   if (g_busy == this) g_busy = nullptr;
   if (wait_cursor_held) wait_cursor_end();
-  dots.unplace();
   if (hwnd) close(0);
 }
 
@@ -79,8 +78,6 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
     WindowBase::show(true);
     if (take_focus) bring_to_front();
   }
-  dots.place(this);
-  timer_set(dots.interval_ms, kTimerBusyDots);
   message_queue_pump_without_input();
 }
 
@@ -117,10 +114,16 @@ void BusyWindow::refit() {
   if (abort_button) height += abort_button->natural_height_get(width) + 2 * gap_get();
   width = std::max(width, caption_min_width_get());
   Size current = client_size_get();
-  // The window grows with its text and never shrinks.
-  if (current.width < width || current.height < height) client_size_set(Size(std::max(current.width, width), std::max(current.height, height)));
+  // The first fit gives the window its text's size; later it grows with its
+  // text and never shrinks.
+  if (!fitted_) {
+    fitted_ = true;
+    client_size_set(Size(width, height));
+    center_current();
+  } else if (current.width < width || current.height < height) {
+    client_size_set(Size(std::max(current.width, width), std::max(current.height, height)));
+  }
   relayout_now();
-  dots.place(this);
   invalidate();
   if (abort_button) {
     message_queue_pump();
@@ -161,16 +164,7 @@ void BusyWindow::timer(uint32_t id) {
     }
     return;
   }
-  if (id == kTimerBusyDots) {
-    dots.tick(tick_count_deadline(0));
-    return;
-  }
   Window::timer(id);
-}
-
-void BusyWindow::paint(Canvas* canvas, const Rect& rect) {
-  Window::paint(canvas, rect);
-  if (dots.registered && canvas) dots.paint(*canvas, tick_count_deadline(0));
 }
 
 // ---- The global busy window ----

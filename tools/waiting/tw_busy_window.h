@@ -14,7 +14,6 @@
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
-#include "tools/waiting/tw_overlay_animation.h"
 
 class Picture;
 
@@ -34,7 +33,6 @@ struct FlagEnumTraits<BusyFlag> {
 
 constexpr uint32_t kBusyDelayMs = 1000;
 constexpr uint32_t kTimerBusyDelay = 1;
-constexpr uint32_t kTimerBusyDots = 2;
 
 class BusyWindow : public Window {
  public:
@@ -48,8 +46,6 @@ class BusyWindow : public Window {
   uint32_t created_tick = 0;
   TextControl text;
   std::unique_ptr<ButtonControl> abort_button;
-  // The busy dots drawn over the window while it shows.
-  BusyDots dots;
 
   BusyWindow();
   ~BusyWindow() override;
@@ -71,10 +67,12 @@ class BusyWindow : public Window {
   void command(int id) override;
   void timer(uint32_t id) override;
   void create_controls() override;
-  void paint(Canvas* canvas, const Rect& rect) override;
 
  private:
   String text_wide_;
+  // Whether the window has been fitted to its text once (it starts at the
+  // window system's default size).
+  bool fitted_ = false;
 };
 
 // The global busy window.
