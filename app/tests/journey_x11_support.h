@@ -315,6 +315,17 @@ class JourneyDesktopTest : public MainWindowProgramTest {
     return boxes;
   }
 
+  // The field boxes once the window shows as many (a loaded machine paints
+  // late); what it shows after 30 s otherwise.
+  std::vector<JourneyRect> field_boxes_when(XObserver::Id window, size_t count) {
+    std::vector<JourneyRect> boxes = field_boxes(window);
+    for (int i = 0; i < 120 && boxes.size() != count; ++i) {
+      settle(250);
+      boxes = field_boxes(window);
+    }
+    return boxes;
+  }
+
   // Clicks into a field and waits until the focus look shows inside it.
   // The pointer leaves first and the balloon of the field it rested on is
   // waited away, so that the click cannot land on that balloon.

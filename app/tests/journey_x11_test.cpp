@@ -124,7 +124,7 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   // the field clicked: each field holds its own text afterwards. The
   // password shows no text, but changes where it is typed.
   pointer_away();
-  std::vector<JourneyRect> boxes = field_boxes(main);
+  std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
   ASSERT_EQ(boxes.size(), 8u) << "the fields: Input, Output, Server, Port, Encryption, User, Password, Remote path";
   struct Typed {
     size_t box;
@@ -318,7 +318,7 @@ TEST_F(JourneyUnderX, At192DpiTheWindowsScaleAndHoldTogether) {
   XObserver::Id main = first_start();
   ASSERT_NE(main, 0u);
   EXPECT_NEAR(menu_bar_height(main), bar_at_96 * 2, bar_at_96 / 4) << "the menu bar does not follow the resolution";
-  EXPECT_EQ(field_boxes(main).size(), 8u) << "the fields do not show whole";
+  EXPECT_EQ(field_boxes_when(main, 8).size(), 8u) << "the fields do not show whole";
   caret_and_focus(main);
   owned_window(main, "alt+h", "a", "About", "05-about");
   keys("alt+F4");
