@@ -129,6 +129,7 @@ bool TableControl::left_click(const MouseEvent& event) {
   int32_t column = -1;
   if (!cell_at_point(event.point, row, column)) return false;
   pressed_row = order_.line_of(row);
+  clicked_line_ = pressed_row;
   const TableColumn* col = column_get(column);
   const bool shift = mods.has(KeyModifier::Shift);
   const bool ctrl = mods.has(KeyModifier::Ctrl);
@@ -246,9 +247,10 @@ bool TableControl::left_double_click(const MouseEvent& event) {
   if (row_locked(row)) return table_click_refused();
   const TableColumn* col = column_get(column);
   if (col->type == TableColumnType::Check && event.modifiers == KeyModifier::None) return left_click(event);
-  if (order_.line_of(row) != pressed_row) {
+  if (order_.line_of(row) != clicked_line_) {
     // The second click landed on another row: a click there.
     pressed_row = -1;
+    clicked_line_ = -1;
     return left_click(event);
   }
   // The editor under the pointer takes the double click itself (the

@@ -879,6 +879,7 @@ class TableControl : public Control {
   bool closing_editor_ = false;
   int32_t focus_mark_row_ = -1;
   int32_t focus_mark_column_ = -1;
+  int32_t clicked_line_ = -1;    // the line of the last click, for the double click
   int32_t press_edit_row_ = -1;  // the cell a press tried to open
   int32_t press_edit_column_ = -1;
   int32_t resize_column_ = -1;
