@@ -4,7 +4,8 @@
 // extend by the selection mode with Shift and Ctrl; check-mark cells
 // toggled; double clicks offered to the window and then run as the table's
 // double-click command; the hot cell, the cursor, the wheel and the right
-// button's focus. A refused click beeps and counts as handled.
+// button's focus; Alt+clicks that mark cells; an embedded control's focus
+// taken to its cell. A refused click beeps and counts as handled.
 #include <algorithm>
 
 #include "controls/host/tw_control_host.h"
@@ -122,8 +123,78 @@ void TableControl::mouse_leave() {
   hot_cell_clear();
 }
 
+void TableControl::cell_marks_clear() {
+  mark_anchor_row_ = -1;
+  mark_anchor_column_ = -1;
+  for (int32_t r = 0; r < row_count(); ++r) {
+    for (int32_t c = 0; c < column_count(); ++c) {
+      if (cell_marked(r, c)) cell_mark_set(r, c, false, CellMarkFlag::None);
+    }
+  }
+}
+
+void TableControl::cell_mark(int32_t row, int32_t column) {
+  ControlRef self(this);
+  if (selection_ == TableSelection::MultipleRows) {
+    row_select(row, false, TableSelectFlag::None);
+    if (!self.alive()) return;
+  }
+  cell_edit_close(false);
+  if (!self.alive()) return;
+  cell_mark_set(row, column, true, CellMarkFlag::None);
+  if (!self.alive()) return;
+  mark_anchor_row_ = row;
+  mark_anchor_column_ = column;
+}
+
+void TableControl::cell_range_mark(int32_t anchor_row, int32_t anchor_column, int32_t row, int32_t column) {
+  const int32_t first_line = std::min(order_.line_of(anchor_row), order_.line_of(row));
+  const int32_t last_line = std::max(order_.line_of(anchor_row), order_.line_of(row));
+  const int32_t first_column = std::min(anchor_column, column);
+  const int32_t last_column = std::max(anchor_column, column);
+  if (first_line < 0) return;
+  ControlRef self(this);
+  for (int32_t line = first_line; line <= last_line; ++line) {
+    for (int32_t c = first_column; c <= last_column; ++c) {
+      const TableColumn* col = column_get(c);
+      if (!col || !col->is_shown() || !table_column_takes_text(*col)) continue;
+      cell_mark_set(order_.row_at(line), c, true, CellMarkFlag::None);
+      if (!self.alive()) return;
+    }
+  }
+}
+
+void TableControl::subcontrol_focus_notice(Control* control, bool gained) {
+  if (!gained || control == cell_editor.get() || control == cell_chooser.get()) return;
+  int32_t row = -1;
+  int32_t column = -1;
+  if (!cell_of_control(control, row, column) || (row == focus_row_ && column == focus_column_)) return;
+  ControlRef self(this);
+  if (cell_focus_veto(row, column, true) || !self.alive()) return;
+  focus_cell_set(row, column);
+  cell_reveal(row, column, 0);
+  if (!self.alive()) return;
+  cell_focus_notify(row, column, true);
+  if (self.alive()) invalidate();
+}
+
 bool TableControl::left_click(const MouseEvent& event) {
   const FlagWord<KeyModifier> mods = event.modifiers;
+  if (mods.has(KeyModifier::Alt) && alt_marks) {
+    int32_t row = -1;
+    int32_t column = -1;
+    const TableColumn* col = cell_at_point(event.point, row, column) ? column_get(column) : nullptr;
+    if (col && table_column_takes_text(*col) && !col->is_read_only()) {
+      if (cell_valid(mark_anchor_row_, mark_anchor_column_)) {
+        cell_range_mark(mark_anchor_row_, mark_anchor_column_, row, column);
+      } else {
+        cell_mark(row, column);
+      }
+    } else {
+      cell_marks_clear();
+    }
+    return true;
+  }
   if (table_point_on_feature_button(*this, event.point) && !mods.has(KeyModifier::Ctrl)) return false;
   int32_t row = -1;
   int32_t column = -1;

@@ -1,7 +1,7 @@
 // Scrolling the table: a row (by index or display position) or a column
 // into view, the horizontal offset, a row up or down, the page of rows, and
 // the scrollbars kept in step. Nothing moves before the layout has
-// measured the lines that fit.
+// measured the lines that fit. The scrollbars move the view in turn.
 #include <algorithm>
 
 #include "controls/table/tw_table.h"
@@ -94,4 +94,20 @@ void TableControl::scrollbars_sync() {
   horizontal_bar.state_set(0, horizontal_max() + width, width, horizontal_scroll);
   horizontal_bar.line_step = std::max(1, width / 8);
   horizontal_bar.page_step = std::max(1, width);
+}
+
+void TableControl::notice_scrollbar_changed(Scrollbar* bar) {
+  // While a drop-down list of the editor is open the view stays: the bars
+  // only come back in step.
+  if (auto* combo = cell_chooser ? cell_chooser.get() : dynamic_cast<Combobox*>(cell_editor.get());
+      combo && combo->drop_is_open()) {
+    scrollbars_sync();
+    return;
+  }
+  ControlRef self(this);
+  if (bar == &vertical_bar) {
+    if (top_row_set(bar->position, TopRowFlag::None) && self.alive()) embedded_place();
+  } else if (bar == &horizontal_bar && !column_resizing()) {
+    horizontal_offset_set(bar->position);
+  }
 }

@@ -790,6 +790,13 @@ class TableControl : public Control {
   // ---- Mouse (table/table_mouse.cpp) ----
   bool column_resizing() const { return resize_column_ >= 0; }
   void column_resize_end();
+  // Alt+click marks cells: one, or the rectangle from the last one marked.
+  void cell_mark(int32_t row, int32_t column);
+  void cell_range_mark(int32_t anchor_row, int32_t anchor_column, int32_t row, int32_t column);
+  void cell_marks_clear();
+  // The scrollbars move the rows and the columns.
+  void notice_scrollbar_changed(Scrollbar* bar) override;
+  bool alt_marks = false;
   int32_t double_click_command = 0;
   int32_t right_click_mode = 1;  // 1 focus the cell, 2 select the row, 3 both
 
@@ -849,6 +856,8 @@ class TableControl : public Control {
   bool vwheel(const MouseEvent& event, double amount) override;
   bool right_press(const MouseEvent& event) override;
   bool right_click(const MouseEvent& event) override;
+  // An embedded cell control that takes the focus focuses its cell.
+  void subcontrol_focus_notice(Control* control, bool gained) override;
 
   // The editor-open routine of cell_edit: cell_edit_open.
   virtual bool cell_editor_open(int32_t row, int32_t column);
@@ -879,6 +888,8 @@ class TableControl : public Control {
   bool closing_editor_ = false;
   int32_t focus_mark_row_ = -1;
   int32_t focus_mark_column_ = -1;
+  int32_t mark_anchor_row_ = -1;
+  int32_t mark_anchor_column_ = -1;
   int32_t clicked_line_ = -1;    // the line of the last click, for the double click
   int32_t press_edit_row_ = -1;  // the cell a press tried to open
   int32_t press_edit_column_ = -1;

@@ -3,7 +3,8 @@
 // double-clicked to fit its column; check marks toggled and a locked row
 // refused; clicks in a table of several selected rows, with and without
 // the option that opens the only selected row; double clicks running the
-// table's command, or counting as a click on another row.
+// table's command, or counting as a click on another row; Alt+clicks
+// marking a cell, then the rectangle from it, and clearing the marks.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -154,6 +155,36 @@ TEST_F(TableMouse, ADoubleClickRunsTheTableCommandOrIsAClickOnAnotherRow) {
   click(cell_point(1, 0), u + 100);
   EXPECT_EQ(count_of("command 11098 from table"), 0u);
   EXPECT_EQ(table.focus_row(), 1);
+}
+
+TEST_F(TableMouse, AltClicksMarkACellThenTheRectangleFromItAndElsewhereClearTheMarks) {
+  table.alt_marks = true;
+  for (const char* name : {"A", "B"}) {
+    table.column_add(name, ColumnFlag::MultiMark, ColumnLayoutFlag::None, 1.0);
+    table.column_width_set(table.column_count() - 1, 40);
+  }
+  table.relayout();
+  auto alt_click = [&](Point p) {
+    user_input_key(VK_MENU, true, 0);
+    click(p, next_time());
+    user_input_key(VK_MENU, false, 0);
+    controls_pump();
+  };
+  auto marks = [&] {
+    std::string out;
+    for (int32_t r = 0; r < table.row_count(); ++r) {
+      for (int32_t c = 3; c <= 4; ++c) out += table.cell_marked(r, c) ? "x" : ".";
+      out += " ";
+    }
+    return out;
+  };
+  alt_click(cell_point(1, 3));
+  EXPECT_EQ(marks(), ".. x. .. .. ");
+  alt_click(cell_point(2, 4));
+  EXPECT_EQ(marks(), ".. xx xx .. ");
+  // On a column that takes no marks: every mark goes.
+  alt_click(cell_point(0, 0));
+  EXPECT_EQ(marks(), ".. .. .. .. ");
 }
 
 }  // namespace
