@@ -336,6 +336,23 @@ class ControlHost {
   // it (the veto, true).
   virtual bool table_drop_take(TableControl* table, int32_t dragged, int32_t target) { return false; }
   virtual bool table_drop_veto(TableControl* table, int32_t dragged, int32_t target) { return false; }
+  // ---- Tables: cell editing, inserted and duplicated rows, cell clicks ----
+  // An editor about to open on a cell (true refuses), opened, and closed
+  // without storing.
+  virtual bool table_edit_veto(TableControl* table, int32_t row, int32_t column, int32_t reason) { return false; }
+  virtual void table_edit_started(TableControl* table, int32_t row, int32_t column, int32_t reason) {}
+  virtual void table_edit_cancelled(TableControl* table, int32_t row, int32_t column) {}
+  // Rows about to be inserted at an index (true refuses) and inserted; a
+  // row about to be duplicated (true refuses) and its copy made.
+  virtual bool table_rows_insert_veto(TableControl* table, int32_t index, int32_t count, int32_t reason) {
+    return false;
+  }
+  virtual void table_rows_inserted(TableControl* table, int32_t index, int32_t count, int32_t reason) {}
+  virtual bool table_row_duplicate_veto(TableControl* table, int32_t source) { return false; }
+  virtual void table_row_duplicated(TableControl* table, int32_t source, int32_t copy) {}
+  // A click or a double click on a cell; true takes it.
+  virtual bool table_cell_click(TableControl* table, int32_t row, int32_t column, Point point) { return false; }
+  virtual bool table_cell_double_click(TableControl* table, int32_t row, int32_t column) { return false; }
   virtual void control_drop_down(Control* control, bool opened) {}
   virtual void control_edit_begins(Control* control) {}
   virtual void control_edit_ends(Control* control) {}
