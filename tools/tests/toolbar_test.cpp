@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "system/tests/fake_ticks.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/table/tw_table.h"
+#include "tools/toolbar/tw_customize_toolbar.h"
 #include "tools/toolbar/tw_toolbar.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_menu.h"
@@ -426,6 +430,111 @@ TEST_F(ToolbarWindowTest, CtrlWheelStepsTheSizeAndTheMenuOffersTheSizes) {
   String report;
   core().diagnostics_append(report);
   EXPECT_NE(std::string(report.c_str()).find("toolbar_order_is_default(): 1\r\n"), std::string::npos);
+}
+
+// ---- The customisation dialog, answered by its hook ----
+
+// What the hook does with the dialog, and what it saw on the live toolbar.
+struct CustomizeScript {
+  std::function<void(CustomizeToolbarDialog&)> act;
+  std::vector<std::string> seen;
+};
+CustomizeScript& customize_script() {
+  static CustomizeScript script;
+  return script;
+}
+void customize_hook(CustomizeToolbarDialog& d) { customize_script().act(d); }
+
+class ToolbarCustomizeTest : public ToolbarWindowTest {
+ protected:
+  CustomizeToolbarHook previous_ = nullptr;
+  void SetUp() override {
+    ToolbarWindowTest::SetUp();
+    previous_ = customize_toolbar_hook_set(customize_hook);
+    customize_script() = CustomizeScript();
+    open(800);
+    core().customises_itself = true;
+    core().glyph_button_add(10, 11021, kToolGroupPlain, "Print the entire document.", "Print All", ToolItemFlag::None);
+    core().glyph_button_add(11, 11467, kToolGroupPlain, "Print a page.", "Print Page", ToolItemFlag::None);
+    core().separator_after_last();
+    core().glyph_button_add(12, 11520, kToolGroupPlain, "Close.", "Exit", ToolItemFlag::None);
+    core().layout();
+  }
+  void TearDown() override {
+    customize_toolbar_hook_set(previous_);
+    ToolbarWindowTest::TearDown();
+  }
+  std::string config() { return core().config_text_get().c_str(); }
+  // Runs the dialog as the toolbar's command does; true when OK ended it.
+  bool customize(std::function<void(CustomizeToolbarDialog&)> act) {
+    customize_script().act = std::move(act);
+    return core().customize();
+  }
+};
+
+TEST_F(ToolbarCustomizeTest, ChangesShowAtOnceAndCancelPutsEverythingBack) {
+  core().config_text_load("11520,0;11021,8;11467,1");
+  core().size_set(5, false);
+  core().layout();
+  const std::string before = config();
+  const bool ok = customize([this](CustomizeToolbarDialog& d) {
+    auto& seen = customize_script().seen;
+    // The table lists the display order; the first row is "Exit".
+    seen.push_back(d.table->cell_int_get(0, CustomizeToolbarDialog::kColumnItem) == 2 ? "order" : "wrong order");
+    d.table->cell_check_change(0, CustomizeToolbarDialog::kColumnVisible, false);
+    seen.push_back(core().item_at(2)->is_hidden() ? "hidden at once" : "still shown");
+    d.row_move_by(0);  // nothing focused: nothing moves
+    // The user's last change makes row 1 the current one.
+    d.table->cell_check_toggle(1, CustomizeToolbarDialog::kColumnVisible);
+    d.table->cell_check_toggle(1, CustomizeToolbarDialog::kColumnVisible);
+    d.command(CustomizeToolbarDialog::kCommandMoveDown);
+    seen.push_back(core().order_get() == std::vector<int32_t>{2, 1, 0} ? "moved" : "not moved");
+    d.size_box->entry_choose(0);
+    d.apply(true);
+    seen.push_back(core().size_get() == 0 ? "sized" : "not sized");
+    d.command(CustomizeToolbarDialog::kCommandReset);
+    seen.push_back(core().order_get() == std::vector<int32_t>{0, 1, 2} && !core().item_at(0)->is_hidden() ? "reset"
+                                                                                                         : "not reset");
+    d.command(kCommandCancel);
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(customize_script().seen,
+            (std::vector<std::string>{"order", "hidden at once", "moved", "sized", "reset"}));
+  EXPECT_EQ(config(), before) << "Cancel restores the configuration of before the dialog";
+  EXPECT_EQ(core().size_get(), 5);
+  EXPECT_FALSE(core().item_at(2)->is_hidden());
+  EXPECT_TRUE(core().item_at(0)->is_hidden());
+}
+
+TEST_F(ToolbarCustomizeTest, OkKeepsTheChangesAndAnOrderMovedBackIsEmpty) {
+  EXPECT_TRUE(customize([](CustomizeToolbarDialog& d) {
+    // The user's last change makes row 1 the current one.
+    d.table->cell_check_toggle(1, CustomizeToolbarDialog::kColumnVisible);
+    d.table->cell_check_toggle(1, CustomizeToolbarDialog::kColumnVisible);
+    d.command(CustomizeToolbarDialog::kCommandMoveUp);
+    d.table->cell_choice_set(0, CustomizeToolbarDialog::kColumnSeparate, 2);
+    d.apply(true);
+    d.command(kCommandOk);
+  }));
+  EXPECT_EQ(core().order_get(), (std::vector<int32_t>{1, 0, 2}));
+  EXPECT_EQ(config(), "11467,2;11021,0;11520,0");
+
+  EXPECT_TRUE(customize([](CustomizeToolbarDialog& d) {
+    // The user's last change makes row 0 the current one.
+    d.table->cell_check_toggle(0, CustomizeToolbarDialog::kColumnVisible);
+    d.table->cell_check_toggle(0, CustomizeToolbarDialog::kColumnVisible);
+    d.command(CustomizeToolbarDialog::kCommandMoveDown);
+    d.table->cell_choice_set(1, CustomizeToolbarDialog::kColumnSeparate, 1);
+    d.apply(true);
+    d.command(kCommandOk);
+  }));
+  EXPECT_TRUE(core().order_get().empty()) << "the natural order is kept as no order";
+  EXPECT_EQ(config(), "");
+
+  // Customisation switched off: no dialog.
+  core().customisation_disabled = true;
+  customize_script().act = [](CustomizeToolbarDialog& d) { ADD_FAILURE() << "the dialog opened"; };
+  EXPECT_FALSE(core().customize());
 }
 
 }  // namespace
