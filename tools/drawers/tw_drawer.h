@@ -81,7 +81,7 @@ class DrawerControl : public Control {
   // Moves a folder to another index and makes it current.
   bool folder_move(int from, int to);
   // The tab layout; false without folders, a window, a rectangle or a font.
-  bool calcs();
+  virtual bool calcs();
 
   void relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
@@ -97,4 +97,42 @@ class DrawerControl : public Control {
   int32_t slant_ = 0;
   int32_t next_id_ = 0;
   void pages_show();
+};
+
+// BarDrawer: the folders as one row of bars that scrolls by whole steps
+// between a left and a right scroll area when the bars do not fit, keeping
+// the current bar in view; a dragged bar lands between two bars.
+class BarDrawer : public DrawerControl {
+ public:
+  BarDrawer();
+
+  bool is_scrollable() const { return scrollable_; }
+  int scroll_offset() const { return scroll_offset_; }
+  int scroll_maximum() const { return scroll_maximum_; }
+  const Rect& left_area() const { return left_area_; }
+  const Rect& right_area() const { return right_area_; }
+  // Scrolls one step back (-1) or forward (+1); false when it cannot move.
+  bool scroll_step(int direction);
+  // Keeps the current bar between the scroll areas.
+  void ensure_visible();
+  // Where a bar dragged to the point would land: the index after a bar
+  // when the point is right of its middle, before it otherwise; left of
+  // the first bar 0, right of the last the folder count.
+  int drop_index_at(Point point) const;
+  // Drops the bar of folder `source` at the insertion index.
+  bool bar_drop(int source, int drop_index);
+
+  bool calcs() override;
+  bool left_press(const MouseEvent& event) override;
+
+ private:
+  bool scrollable_ = false;
+  int32_t scroll_offset_ = 0;
+  int32_t scroll_maximum_ = 0;
+  int32_t area_width_ = 0;
+  Rect left_area_;
+  Rect right_area_;
+  int32_t right_limit_ = 0;
+  // Places the bars by the scroll offset.
+  void bars_place();
 };

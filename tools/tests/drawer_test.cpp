@@ -1,7 +1,8 @@
 // The drawer control: tab rows for few and many folders in a narrow and a
 // wide area with the current folder's row next to the page, selecting a
 // folder in another row, moving folders, clicks and Ctrl+digits through
-// the window's routes, and layout texts with drawer folders building a
+// the window's routes, the bar drawer's scrolling and where a dragged bar
+// lands, and layout texts with drawer folders building a
 // DrawerControl whose folders hold their controls.
 #include <gtest/gtest.h>
 
@@ -156,6 +157,73 @@ TEST_F(DrawerTest, AClickOnATabAndCtrlDigitsSelectThroughTheWindow) {
   window_.control_key_route(KeyEvent::from_word('5', kKeyFlagCtrl));
   EXPECT_EQ(drawer_.current(), 2) << "Ctrl+5 with three folders does nothing";
   box.window_detach();
+}
+
+TEST_F(DrawerTest, ABarDrawerScrollsWhenNarrowAndKeepsTheCurrentBarInView) {
+  BarDrawer bars;
+  bars.window_set(&window_);
+  for (int i = 0; i < 8; ++i) {
+    std::u16string name = u"Section " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    bars.folder_add_wide(name.c_str(), u"", nullptr);
+  }
+  bars.rect_set(Rect(0, 0, 1599, 199));
+  ASSERT_TRUE(bars.calcs());
+  EXPECT_FALSE(bars.is_scrollable()) << "wide enough: no scroll areas";
+  EXPECT_EQ(bars.rows_get(), 1);
+
+  bars.rect_set(Rect(0, 0, 299, 199));
+  ASSERT_TRUE(bars.calcs());
+  ASSERT_TRUE(bars.is_scrollable());
+  EXPECT_EQ(bars.scroll_offset(), 0);
+  auto in_view = [&](int index) {
+    const Rect& t = bars.folder_at(index)->tab_rect;
+    return t.left > bars.left_area().right && t.right < bars.right_area().left;
+  };
+  EXPECT_TRUE(in_view(0));
+  ASSERT_TRUE(bars.select(7, DrawerSelectFlag::None));
+  EXPECT_TRUE(in_view(7)) << "the current bar stays visible";
+  EXPECT_EQ(bars.scroll_offset(), bars.scroll_maximum());
+  EXPECT_FALSE(bars.scroll_step(1)) << "at the end";
+  EXPECT_TRUE(bars.scroll_step(-1));
+  EXPECT_LT(bars.scroll_offset(), bars.scroll_maximum());
+  // A press on the left scroll area through the window scrolls back.
+  bars.display_set(true);
+  const int before = bars.scroll_offset();
+  ASSERT_GT(before, 0);
+  const Rect& area = bars.left_area();
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>((area.top + area.bottom) / 2) << 16) |
+                                      static_cast<uint32_t>((area.left + area.right) / 2));
+  window_.button_message(0, true, MK_LBUTTON, lparam, 2000);
+  window_.button_message(0, false, 0, lparam, 2010);
+  EXPECT_LT(bars.scroll_offset(), before);
+  EXPECT_EQ(bars.current(), 7) << "scrolling selects nothing";
+  bars.window_detach();
+}
+
+TEST_F(DrawerTest, ADraggedBarLandsBetweenBars) {
+  BarDrawer bars;
+  bars.window_set(&window_);
+  for (const char16_t* name : {u"Zero", u"One", u"Two", u"Three", u"Four"}) bars.folder_add_wide(name, u"", nullptr);
+  bars.rect_set(Rect(0, 0, 1599, 199));
+  ASSERT_TRUE(bars.calcs());
+  const Rect three = bars.folder_at(3)->tab_rect;
+  const int y = (three.top + three.bottom) / 2;
+  struct Case {
+    int x;
+    int index;
+  } cases[] = {{three.right - 1, 4}, {three.left + 1, 3}, {-5, 0}, {bars.folder_at(4)->tab_rect.right + 50, 5}};
+  for (const Case& c : cases) EXPECT_EQ(bars.drop_index_at(Point(c.x, y)), c.index) << c.x;
+  // Bar 1 dropped on the right half of bar 3 goes to index 3; back to the
+  // left of bar 0 it is first again.
+  DrawerFolder* one = bars.folder_at(1);
+  ASSERT_TRUE(bars.bar_drop(1, bars.drop_index_at(Point(three.right - 1, y))));
+  EXPECT_EQ(bars.folder_at(3), one);
+  EXPECT_EQ(bars.current(), 3);
+  ASSERT_TRUE(bars.bar_drop(3, bars.drop_index_at(Point(-5, y))));
+  EXPECT_EQ(bars.folder_at(0), one);
+  EXPECT_FALSE(bars.bar_drop(9, 0));
+  EXPECT_FALSE(bars.bar_drop(0, 6));
+  bars.window_detach();
 }
 
 class DrawerFormTest : public WindowTest {
