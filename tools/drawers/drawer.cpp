@@ -203,6 +203,9 @@ void DrawerControl::relayout() {
 void DrawerControl::paint(Canvas& canvas, const LookState& look) {
   const Color background = skin_color_get(kSkinDrawerBackground);
   const Color text = skin_color_get(kSkinDrawerText);
+  // The page, joined to the current tab.
+  const Rect& page = inner_rect_get();
+  if (!page.is_empty()) canvas.rect_fill(page, background);
   if (!canvas.control_font_push()) return;
   canvas.text_color_set(text.word() & 0xFFFFFF);
   for (int i = 0; i < folder_count(); ++i) {

@@ -5,11 +5,12 @@
 // (the middles of the two on the screen); each command that reaches the
 // window prints "command <id>", a toggle also "checked <0|1>". Escape or
 // the time given as its argument (milliseconds) close it, after "done
-// <exit code>".
+// <exit code>". A drawer of seven folders sits below the toolbar.
 #include <cstdio>
 
 #include "controls/host/tw_window.h"
 #include "controls/tests/smoke/smoke_window.h"
+#include "tools/drawers/tw_drawer.h"
 #include "tools/toolbar/tw_toolbar.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
@@ -48,6 +49,7 @@ class ToolbarSmokeWindow : public Window {
  public:
   static constexpr const char* kTitle = "Pravix toolbar test";
   SmokeToolbar toolbar;
+  DrawerControl drawer;  // below the toolbar, for the eye
 
   ToolbarSmokeWindow() {
     background.set_solid_color(Color::from_word(0x00336699));
@@ -66,6 +68,13 @@ class ToolbarSmokeWindow : public Window {
     toolbar.create(this, 0);
     toolbar.show();
     toolbar.fit_to_owner(client_width_get());
+    for (const char16_t* name : {u"General", u"Upload", u"Servers", u"Filters", u"Schedule", u"Reports", u"Advanced"}) {
+      drawer.folder_add_wide(name, u"", nullptr);
+    }
+    drawer.window_set(this);
+    drawer.rect_set(Rect(10, toolbar.core().toolbar_height() + 10, 300, 150));
+    drawer.display_set(true);
+    drawer.select(2, DrawerSelectFlag::None);
     SetTimer(hwnd, kToolbarCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
