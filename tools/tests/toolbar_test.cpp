@@ -277,6 +277,24 @@ TEST_F(ToolbarWindowTest, ANarrowToolbarKeepsItemsOnTheLastRowAndHiddenOnesTakeN
       << "the first row breaks where an item would not fit";
 }
 
+TEST_F(ToolbarWindowTest, AHostedComboboxShowsInItsPlaceOnceLaidOut) {
+  open(800);
+  core().glyph_button_add(10, 101, kToolGroupPlain, "", "", ToolItemFlag::None);
+  Combobox* zoom = core().combobox_add(8, 130, "Zoom", "Zoom", ToolItemFlag::EnterSends);
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_TRUE(zoom->is_hidden()) << "hidden until the first layout";
+  EXPECT_EQ(zoom->enter_command, 130);
+  core().layout();
+  const ToolItem* item = core().item_at(1);
+  ASSERT_TRUE(item->has_place());
+  EXPECT_FALSE(zoom->is_hidden());
+  EXPECT_EQ(zoom->rect_get(), item->rect);
+  EXPECT_GT(item->rect.left, core().item_at(0)->rect.right);
+  core().item_at(1)->flags.add(ToolItemFlag::Hidden);
+  core().layout();
+  EXPECT_TRUE(zoom->is_hidden()) << "a hidden item hides its control";
+}
+
 TEST_F(ToolbarWindowTest, TheFirstPaintOnlyPlacesTheToolbar) {
   ToolbarOwner& o = owner_;
   o.title_set("Toolbar test");

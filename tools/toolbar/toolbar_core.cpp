@@ -406,7 +406,11 @@ void ToolbarCore::layout() {
         x += w;
       }
       item->row = r;
-      if (item->control && item->has_place()) item->control->rect_set(item->rect);
+      if (item->control) {
+        // A hosted control shows once it has its place on the toolbar.
+        if (item->has_place()) item->control->rect_set(item->rect);
+        item->control->hidden_set(!item->has_place());
+      }
       a = false;
       if (vertical) {
         y += g + extra;
