@@ -14,6 +14,7 @@
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
+#include "tools/drawers/tw_drawer.h"
 #include "tools/help/tw_help_viewer.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/prompts/tw_path_prompt.h"
@@ -42,6 +43,15 @@ class ToolsFormMakers : public FormTools {
     label->text_set_wide(wide_text.length ? wide_text.w_str() : u"");
     label->alignment = alignment;
     return label;
+  }
+  // Drawers: a DrawerControl, its folders and the controls of their pages.
+  Control* drawer_create() override { return new DrawerControl(); }
+  int32_t drawer_folder_add(Control* drawer, const String& wide_caption) override {
+    auto* d = dynamic_cast<DrawerControl*>(drawer);
+    return d ? d->folder_add_wide(wide_caption.length ? wide_caption.w_str() : u"", u"", nullptr) : -1;
+  }
+  void drawer_control_add(Control* drawer, int32_t folder, Control* control, FlagWord<LayoutFlag> flags) override {
+    if (auto* d = dynamic_cast<DrawerControl*>(drawer)) d->page_control_add(folder, control, flags);
   }
 };
 
