@@ -122,8 +122,8 @@ FileBrowseEditbox::FileBrowseEditbox(const FileBrowseEditbox& other)
       title_wide(other.title_wide),
       last_folder(other.last_folder),
       last_folder_wide(other.last_folder_wide),
-      filter(other.filter),
-      filter_wide(other.filter_wide),
+      filter_list(other.filter_list),
+      filter_list_wide(other.filter_list_wide),
       extension(other.extension),
       extension_wide(other.extension_wide),
       base_folder(other.base_folder),
@@ -185,8 +185,8 @@ void FileBrowseEditbox::default_extension_set(const char* text_8bit) {
 }
 
 void FileBrowseEditbox::filter_set(const char* list) {
-  filter = list;
-  filter_wide = nullptr;
+  filter_list = list;
+  filter_list_wide = nullptr;
 }
 
 void FileBrowseEditbox::open_setup(const char* list, const char* ext, const char* folder) {
@@ -293,26 +293,7 @@ String FileBrowseEditbox::browse_start() const {
 bool FileBrowseEditbox::browse(uint32_t flags) {
   if ((!is_enabled() && !(flags & kFileBrowseWhenDisabled)) || is_read_only()) return false;
   String path = browse_start();
-  String list;
-  if (filter_wide) {
-    const char16_t* end = filter_wide;
-    while (end[0] || end[1]) ++end;
-    list.assign_wide(filter_wide, static_cast<int>(end - filter_wide) + 2);
-  } else if (filter) {
-    const char* end = filter;
-    while (end[0] || end[1]) ++end;
-    multibyte_to_wide(filter, static_cast<int>(end - filter) + 2, &list, code_page_get());
-  } else if (file_box_has(file_filter, u'|')) {
-    // A layout text's "|"-separated list.
-    list = file_filter;
-    for (int i = 0; i < list.length_wide(); ++i)
-      if (list.wdata()[i] == u'|') list.wdata()[i] = 0;
-    list.append_wchar(0);
-    list.append_wchar(0);
-  } else {
-    static const char16_t kAllFiles[] = u"All Files (*.*)\0*.*\0";
-    list.assign_wide(kAllFiles, static_cast<int>(sizeof kAllFiles / sizeof kAllFiles[0]));
-  }
+  String list = path_box_filter_list(filter_list_wide, filter_list, file_filter, code_page_get());
   WindowBase* owner = report_window();
   ControlRef self(this);
   if (!file_dialog(owner ? owner->hwnd : nullptr, dialog_flags, &path, list.w_str(),

@@ -79,8 +79,8 @@ FileListEditbox::FileListEditbox(const FileListEditbox& other)
       base_folder_wide(other.base_folder_wide),
       count_lines(other.count_lines),
       browse_mode(other.browse_mode),
-      filter(other.filter),
-      filter_wide(other.filter_wide),
+      filter_list(other.filter_list),
+      filter_list_wide(other.filter_list_wide),
       folder_pattern(other.folder_pattern) {
   drop_mode = other.drop_mode;
   browse_button_setup();
@@ -136,19 +136,7 @@ bool FileListEditbox::browse(uint32_t flags) {
     path_folder_w(first, &start);
   }
   if (start.length > 0 && start.w_str()[start.length_wide() - 1] != u'\\') start.append_wchar(u'\\');
-  String list;
-  if (filter_wide) {
-    const char16_t* end = filter_wide;
-    while (end[0] || end[1]) ++end;
-    list.assign_wide(filter_wide, static_cast<int>(end - filter_wide) + 2);
-  } else if (filter) {
-    const char* end = filter;
-    while (end[0] || end[1]) ++end;
-    multibyte_to_wide(filter, static_cast<int>(end - filter) + 2, &list, code_page_get());
-  } else {
-    static const char16_t kAllFiles[] = u"All Files (*.*)\0*.*\0";
-    list.assign_wide(kAllFiles, static_cast<int>(sizeof kAllFiles / sizeof kAllFiles[0]));
-  }
+  String list = path_box_filter_list(filter_list_wide, filter_list, file_filter, code_page_get());
   WindowBase* owner = window()->host_window();
   ControlRef self(this);
   const uint32_t dialog_flags = kFileDialogMultiple | kFileDialogFullPaths | kFileDialogLines | kFileDialogMustExist |

@@ -2,6 +2,7 @@
 #include "tools/paths/tw_path_box_text.h"
 
 #include "controls/editbox/tw_editbox.h"
+#include "core/tw_codepage_convert.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
 
@@ -59,4 +60,34 @@ void path_box_widen(Editbox& box) {
   box.text_replace_whole(std::move(converted), TextWidth::Wide);
   box.caret_to_end();
   box.invalidate();
+}
+
+String path_box_filter_list(const char16_t* wide_list, const char* narrow_list, const String& bar_list,
+                            int code_page) {
+  String list;
+  if (wide_list) {
+    const char16_t* end = wide_list;
+    while (end[0] || end[1]) ++end;
+    list.assign_wide(wide_list, static_cast<int>(end - wide_list) + 2);
+    return list;
+  }
+  if (narrow_list) {
+    const char* end = narrow_list;
+    while (end[0] || end[1]) ++end;
+    multibyte_to_wide(narrow_list, static_cast<int>(end - narrow_list) + 2, &list, code_page);
+    return list;
+  }
+  bool bars = false;
+  for (int i = 0; i < bar_list.length_wide(); ++i) bars = bars || bar_list.w_str()[i] == u'|';
+  if (bars) {
+    list = bar_list;
+    for (int i = 0; i < list.length_wide(); ++i)
+      if (list.wdata()[i] == u'|') list.wdata()[i] = 0;
+    list.append_wchar(0);
+    list.append_wchar(0);
+    return list;
+  }
+  static const char16_t kAllFiles[] = u"All Files (*.*)\0*.*\0";
+  list.assign_wide(kAllFiles, static_cast<int>(sizeof kAllFiles / sizeof kAllFiles[0]));
+  return list;
 }

@@ -94,8 +94,8 @@ class FileBrowseEditbox : public PickerCombobox {
   // ended by a NUL, the list by a second NUL); not owned. The UTF-16 one
   // wins; with neither, a "|"-separated file_filter (as layout texts set
   // it) serves, else "All Files".
-  const char* filter = nullptr;
-  const char16_t* filter_wide = nullptr;
+  const char* filter_list = nullptr;
+  const char16_t* filter_list_wide = nullptr;
   String extension;  // 8-bit default extension, without the dot
   String extension_wide;
   String base_folder;  // 8-bit; relative paths are resolved against it
@@ -181,7 +181,7 @@ class FileBrowseEditbox : public PickerCombobox {
 
  private:
   void browse_button_setup();
-  // The resolved path, the window and the box's window to report in.
+  // The window the box's messages belong to (null without one).
   WindowBase* report_window() const;
   // The text replaced by a UTF-16 path (shown as a person reads it) in the
   // box's width, with one undo step and the caret at the end.

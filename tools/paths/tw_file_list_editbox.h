@@ -57,8 +57,8 @@ class FileListEditbox : public Editbox {
   // 3 the framework's file chooser (which asks the system's dialog until it
   // exists); anything else the system's file dialog.
   int32_t browse_mode = 2;
-  const char* filter = nullptr;  // as FileBrowseEditbox's; not owned
-  const char16_t* filter_wide = nullptr;
+  const char* filter_list = nullptr;  // as FileBrowseEditbox's; not owned
+  const char16_t* filter_list_wide = nullptr;
   String folder_pattern;  // UTF-16: appended to a line that names an existing folder
   ButtonControl* browse_button = nullptr;
 

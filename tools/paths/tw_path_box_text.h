@@ -21,3 +21,9 @@ String path_box_text_expanded(const Editbox& box);
 // Switches the box to UTF-16, converting its text in place (a "|" path is
 // read as UTF-8); a UTF-16 box stays as it is.
 void path_box_widen(Editbox& box);
+// The file dialog's filter list (pairs of a display text and its patterns,
+// each ended by a NUL, the list by a second NUL) from a box's settings: the
+// UTF-16 list when given, else the 8-bit one converted in the code page,
+// else a "|"-separated list (as layout texts set it), else "All Files".
+String path_box_filter_list(const char16_t* wide_list, const char* narrow_list, const String& bar_list,
+                            int code_page);

@@ -30,6 +30,7 @@
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/paths/tw_path_box_text.h"
 #include "tools/tw_tools.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tests/window_test_support.h"
@@ -579,6 +580,28 @@ TEST_F(FileBoxTest, TheLastFolderIsSavedUnderTheBoxsNameAndCopiesKeepTheSettings
   EXPECT_EQ(browse_button_get(*file), &file->browse_button);
   EXPECT_EQ(file->length_limit, 32767);
   EXPECT_EQ(file->entry_limit, 40);
+}
+
+TEST(FileBoxFilter, TheDialogsFilterListComesFromTheBoxsSettings) {
+  auto units = [](const String& list) { return fb_units(list); };
+  String bars = fb_wide(u"Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+  const char16_t wide[] = u"Pages\0*.htm;*.html\0";
+  const char narrow[] = "Logs\0*.log\0";
+  using namespace std::string_literals;
+  struct Case {
+    const char16_t* wide;
+    const char* narrow;
+    String bar_list;
+    std::u16string expected;
+  } cases[] = {
+      {wide, narrow, bars, u"Pages\0*.htm;*.html\0\0"s},
+      {nullptr, narrow, bars, u"Logs\0*.log\0\0"s},
+      {nullptr, nullptr, bars, u"Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0\0"s},
+      {nullptr, nullptr, fb_wide(u"Text Files (*.txt)"), u"All Files (*.*)\0*.*\0\0"s},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(units(path_box_filter_list(c.wide, c.narrow, c.bar_list, 1252)), c.expected);
+  }
 }
 
 class FileLayoutTest : public WindowTest {
