@@ -18,11 +18,10 @@
 #include "tools/paths/tw_file_editor.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "window/tw_error_box.h"
+#include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
 
 namespace {
-
-constexpr uint32_t kActionMessageFlags = 0x800000;
 
 // The extensions the image preview takes.
 constexpr const char16_t* kImageExtensions[] = {u"jpg", u"jpeg", u"gif", u"bmp", u"png",  u"ico", u"tif",
@@ -64,7 +63,7 @@ WindowBase* file_action_window(const Control* control) {
 }
 
 void file_action_message(WindowBase* owner, const char16_t* text, const char16_t* title, Picture* picture) {
-  if (owner) owner->message_box_wide(text, title, kActionMessageFlags, picture);
+  if (owner) owner->message_box_wide(text, title, kMessageIconError, picture);
 }
 
 }  // namespace

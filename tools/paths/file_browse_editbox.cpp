@@ -17,15 +17,13 @@
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/paths/tw_path_box_text.h"
 #include "window/tw_keys.h"
+#include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
 
 namespace {
 
 constexpr int32_t kFileBoxTextLimit = 32767;
 constexpr int32_t kFileBoxHistoryLimit = 40;
-// The message flag of the drop refusals.
-constexpr uint32_t kFileBoxMessageFlags = 0x800000;
-
 String file_box_wide(const char16_t* text) {
   String out;
   out.assign_wide(text ? text : u"");
@@ -335,7 +333,7 @@ bool FileBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, con
   if (wide_paths.empty()) return true;
   WindowBase* owner = report_window();
   auto refuse = [&](const char16_t* text) {
-    if (owner) owner->message_box_wide(text, box_title, kFileBoxMessageFlags, picture);
+    if (owner) owner->message_box_wide(text, box_title, kMessageIconError, picture);
   };
   String result;
   bool appended = false;

@@ -17,11 +17,10 @@
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_path_box_text.h"
 #include "tools/waiting/tw_button_message.h"
+#include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
 
 namespace {
-
-constexpr uint32_t kListMessageFlags = 0x800000;
 
 String flist_wide(const char16_t* text) {
   String out;
@@ -35,7 +34,7 @@ WindowBase* flist_window(const Control* control) {
 }
 
 void flist_message(WindowBase* owner, const String& text, const char16_t* title, Picture* picture) {
-  if (owner) owner->message_box_wide(text.w_str(), title, kListMessageFlags, picture);
+  if (owner) owner->message_box_wide(text.w_str(), title, kMessageIconError, picture);
 }
 
 String flist_size_text(int64_t size) {

@@ -16,6 +16,8 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_combobox.h"
+#include "system/tw_shell.h"
+#include "tools/prompts/tw_file_prompts.h"
 #include "window/tw_window_flags.h"
 
 class Picture;
@@ -84,8 +86,8 @@ inline constexpr char kFileErrorMissing[] = "The file does not exist.";
 class FileBrowseEditbox : public PickerCombobox {
  public:
   FlagWord<FileBoxOption> options;
-  uint32_t dialog_flags = 0x40;  // the file dialog's flags (kFileDialog*)
-  uint32_t wildcard_flags = 2;   // file_match_choose's flags when opening
+  uint32_t dialog_flags = kFileDialogNotRecent;     // the file dialog's flags (kFileDialog*)
+  uint32_t wildcard_flags = kMatchQuestionAsStar;  // file_match_choose's flags when opening
   String title;                  // 8-bit
   String title_wide;
   String last_folder;  // 8-bit; where browsing starts when the box names no folder

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/editbox/tw_editbox.h"
+#include "storage/tw_file_spec_expand.h"
 
 // Commands of the file list box.
 constexpr int32_t kCommandListPreview = 11008;
@@ -48,7 +49,7 @@ inline constexpr char16_t kListNoFiles[] = u"No files have been specified.";
 class FileListEditbox : public Editbox {
  public:
   FlagWord<FileListOption> options;
-  uint32_t list_flags = 0x40080;  // the list builder's flags: comment lines skipped, sorted by name
+  uint32_t list_flags = kSpecSkipCommentLines | kListSortByName;  // the list builder's flags
   String title;                   // 8-bit; empty: "Choose File"
   String title_wide;
   String base_folder;  // 8-bit; where browsing starts, what relative lines are resolved against
