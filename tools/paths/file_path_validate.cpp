@@ -74,9 +74,9 @@ bool FileBrowseEditbox::path_validate(FlagWord<FileCheck> flags, Picture* pictur
     }
     if (flags.has(FileCheck::ExtensionRequired) && !path_extension_is_w(path, extension_wide.w_str())) {
       String message;
-      message.assign_wide(u"\"The filepath must specify the ");
+      message.assign_wide(u"The filepath must specify the \"");
       message.append_string(extension_wide);
-      message.append_wide(u" extension.\"");
+      message.append_wide(u"\" extension.");
       // The window's reports take code page 1252.
       String narrow;
       wide_string_to_multibyte(message, &narrow, 1252, "?", 0);

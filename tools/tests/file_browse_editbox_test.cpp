@@ -329,7 +329,7 @@ TEST_F(FileBoxTest, ValidationReportsTheFirstRuleThatFails) {
   box_.text_set("a.log");
   window_.errors.clear();
   EXPECT_FALSE(box_.path_validate(F::ExtensionRequired, nullptr));
-  EXPECT_EQ(window_.errors, std::vector<std::string>{"\"The filepath must specify the txt extension.\""});
+  EXPECT_EQ(window_.errors, std::vector<std::string>{"The filepath must specify the \"txt\" extension."});
   // A box that is no window's fails without a word.
   FileBrowseEditbox loose;
   loose.text_set("a.txt");
