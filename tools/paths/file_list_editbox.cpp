@@ -199,7 +199,7 @@ bool FileListEditbox::browse_take(const String& lines, uint32_t flags) {
 // ---- Drops ----
 
 bool FileListEditbox::files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) {
-  if (dropping_) return false;
+  if (dropping_ || wide_paths.empty()) return false;
   prepare();
   std::vector<String> taken;
   taken.reserve(wide_paths.size());

@@ -307,6 +307,26 @@ TEST_F(FileListTest, EditFilesStartsTheEditorOnEachFileAndOffersToCreateAMissing
   EXPECT_NE(boxes_seen()[0].text.find(u"gone2.txt"), std::u16string::npos);
 }
 
+TEST_F(FileListTest, CopyFilesCopiesTheListIntoTheFolderAndReportsTheCount) {
+  const std::string target = root_ + "/copies";
+  std::filesystem::create_directories(target);
+  String destination = fl_wide(fl_drive(target));
+  box_.text_set("*.txt\r\nsub/d.txt");
+  EXPECT_TRUE(box_.files_copy(&destination));
+  EXPECT_EQ(fl_read(target + "/a.txt"), "one\ntwo\n");
+  EXPECT_TRUE(std::filesystem::exists(target + "/b.txt"));
+  EXPECT_EQ(fl_read(target + "/d.txt"), "d\n");
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Copy Files");
+  EXPECT_EQ(boxes_seen()[0].text, u"Files copied: 3");
+  // Nothing found: the problems, nothing copied.
+  boxes_seen().clear();
+  box_.text_set("*.none");
+  EXPECT_FALSE(box_.files_copy(&destination));
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_NE(boxes_seen()[0].text.find(u"*.none"), std::u16string::npos);
+}
+
 TEST_F(FileListTest, TheMenuOffersTheListActionsByOptions) {
   using O = FileListOption;
   struct Case {
