@@ -16,6 +16,8 @@
 #include "tools/about/tw_about.h"
 #include "tools/drawers/tw_drawer.h"
 #include "tools/help/tw_help_viewer.h"
+#include "tools/paths/tw_file_browse_editbox.h"
+#include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/prompts/tw_path_prompt.h"
 #include "tools/servers/tw_port_editbox.h"
@@ -31,6 +33,18 @@ class ToolsFormMakers : public FormTools {
   Combobox* folder_field_create(bool wide) override {
     auto* box = new FolderBrowseEditbox();
     if (wide) box->text_width_set(TextWidth::Wide);
+    return box;
+  }
+  // The file path box and the file list box; the form builder gives the
+  // list box its captioned Browse button.
+  Editbox* file_field_create(bool wide) override {
+    auto* box = new FileBrowseEditbox();
+    if (wide) box->text_width_set(TextWidth::Wide);
+    return box;
+  }
+  Editbox* file_list_create() override {
+    auto* box = new FileListEditbox();
+    box->browse_caption_set();
     return box;
   }
   Combobox* charset_combobox_create() override {
