@@ -14,7 +14,9 @@
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
+#include "tools/color/tw_color_control.h"
 #include "tools/help/tw_help_viewer.h"
+#include "tools/image/tw_image_control.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/prompts/tw_path_prompt.h"
 #include "tools/servers/tw_port_editbox.h"
@@ -43,6 +45,14 @@ class ToolsFormMakers : public FormTools {
     label->alignment = alignment;
     return label;
   }
+  // The tool controls of the layout language: the colour swatch (its value
+  // a hexadecimal text there) and the picture.
+  Control* color_create() override {
+    auto* swatch = new ColorControl();
+    swatch->value_format = ColorValueFormat::Hex;
+    return swatch;
+  }
+  Control* image_create() override { return new PictureImageControl(); }
 };
 
 ToolsFormMakers g_tools_form_makers;
