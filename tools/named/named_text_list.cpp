@@ -40,6 +40,8 @@ NamedTextList::NamedTextList(const NamedTextList& other)
       minimum_size(other.minimum_size),
       stacked(other.stacked),
       text_code_page(other.text_code_page),
+      move_buttons(other.move_buttons),
+      move_buttons_style(other.move_buttons_style),
       list(other.list),
       splitter(other.splitter),
       wide_names_(other.wide_names_) {
@@ -60,6 +62,8 @@ void NamedTextList::parts_register() {
   subcontrol_add(&list);
   subcontrol_add(&splitter);
   splitter.context_menu_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
+  // A double click on the bar runs its command, which comes to this control.
+  splitter.drag_command = kCommandSplitterMinimize;
 }
 
 Editbox* NamedTextList::editor() {
@@ -76,6 +80,13 @@ Editbox* NamedTextList::editor() {
 }
 
 int NamedTextList::window_attach_after(ControlHost* host) {
+  // The list's buttons follow its options, once.
+  if (host && list.feature_buttons.empty()) {
+    if (list.list_flags.has(ListFlag::InsertKey)) list.add_button_add(0);
+    if (list.list_flags.has(ListFlag::DeleteKey)) list.delete_button_add(0);
+    if (list.list_flags.has(ListFlag::RenameOnEnter)) list.rename_button_add(0);
+    if (list.list_flags.has(ListFlag::UserMoves) && move_buttons) list.move_buttons_add(move_buttons_style);
+  }
   list.window_set(host);
   splitter.window_set(host);
   editor()->window_set(host);

@@ -19,6 +19,8 @@ class NamedTextList : public Control {
   double minimum_size = 5.0;      // interface units
   bool stacked = false;           // the listbox is laid out above the editor
   int32_t text_code_page = 65001; // a UTF-16 editor's texts are saved in it
+  bool move_buttons = false;      // with the list's UserMoves: Move Up and Move Down buttons
+  int32_t move_buttons_style = 6;
   Listbox list;                   // entry names; each entry's text in its text_data
   SplitterBar splitter;
 

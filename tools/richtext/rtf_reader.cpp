@@ -43,10 +43,12 @@ class RtfReader {
         ++at_;
         if (stack_.size() >= static_cast<size_t>(kRtfMaxDepth)) return fail(error, "groups nested too deeply");
         stack_.push_back(stack_.empty() ? GroupState() : stack_.back());
+        style_touched_ = true;
       } else if (c == '}') {
         ++at_;
         if (stack_.empty()) return fail(error, "a group closed that was never opened");
         group_close();
+        style_touched_ = true;
         if (stack_.empty()) break;  // the document's own group ended
       } else if (c == '\\') {
         if (!control_read(error)) return false;
@@ -144,6 +146,7 @@ class RtfReader {
   }
 
   void control_word(std::string_view w, bool has_parameter, int32_t n) {
+    style_touched_ = true;
     const bool star = star_;
     star_ = false;
     GroupState& s = state();
@@ -302,7 +305,12 @@ class RtfReader {
 
   void emit(char16_t unit) {
     const RtfStyle& style = state().style;
-    if (out_->runs.empty() || out_->runs.back().kind != RtfRun::Kind::Text || !(out_->runs.back().style == style)) {
+    // The styles are compared only after a group or a control word may have
+    // changed them, so that text costs the same whatever its style holds.
+    const bool same = !style_touched_ && !out_->runs.empty() && out_->runs.back().kind == RtfRun::Kind::Text;
+    style_touched_ = false;
+    if (!same && (out_->runs.empty() || out_->runs.back().kind != RtfRun::Kind::Text ||
+                  !(out_->runs.back().style == style))) {
       RtfRun run;
       run.style = style;
       out_->runs.push_back(std::move(run));
@@ -362,6 +370,7 @@ class RtfReader {
   size_t at_ = 0;
   std::vector<GroupState> stack_;
   bool star_ = false;
+  bool style_touched_ = true;
   int skip_ = 0;
   std::map<int32_t, std::u16string> fonts_;
   int32_t font_number_ = 0;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/host/tw_window.h"
 #include "core/tw_var.h"
@@ -125,6 +126,35 @@ TEST_F(NamedTextListTest, WideNamesAndTextsGoThroughUtf8AndTheTextsCodePage) {
   EXPECT_EQ(std::u16string(name.w_str(), name.length_wide()), u"Gr\u00FC\u00DFe");
   String text = loaded.text_at(0);
   EXPECT_EQ(std::u16string(text.w_str(), text.length_wide()), u"caf\u00E9 ?");
+}
+
+class NamedTextButtonsTest : public WindowTest {};
+
+TEST_F(NamedTextButtonsTest, TheListGetsTheButtonsOfItsOptionsAndTheSplitterGivesItTheWidthItsNamesNeed) {
+  auto w = std::make_unique<Window>();
+  ASSERT_TRUE(w->create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  NamedTextList named;
+  named.list.list_flags.add(ListFlag::InsertKey | ListFlag::DeleteKey | ListFlag::RenameOnEnter);
+  named.window_set(w.get());
+  named.rect_set(Rect(0, 0, 599, 199));
+  named.display_set(true);
+  named.layout_apply();
+  std::vector<std::string> captions;
+  for (ButtonControl* b : named.list.feature_buttons) {
+    String caption;
+    b->text_get(caption);
+    captions.push_back(caption.c_str());
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Add", "Delete", "Rename"}));
+  // A double click on the bar runs its command: the list gets what its
+  // widest name needs, at most half.
+  named.entry_add("A short name", "");
+  ASSERT_DOUBLE_EQ(named.splitter.fraction, 0.5);
+  ASSERT_TRUE(named.splitter.command_run(named.splitter.drag_command, CommandRunFlag::None, 0));
+  EXPECT_LT(named.splitter.fraction, 0.5);
+  EXPECT_GT(named.splitter.fraction, 0.05);
+  named.window_set(nullptr);
+  w.reset();
 }
 
 }  // namespace
