@@ -23,6 +23,8 @@ HexView::HexView() {
   skin_edit().normal_background = 54;  // EditboxBackground
   skin_edit().normal_text = 55;        // EditboxText
   transparent_set(false);
+  // The columns of a dump line up only in a fixed-pitch face.
+  fixed_pitch_set(true);
   subcontrols_register();
 }
 
@@ -163,11 +165,12 @@ void HexView::paint(Canvas& canvas, const LookState& look) {
   if (r.is_empty()) return;
   Rect back = r;
   back.right = scrollbar.is_displayed() ? scrollbar.rect_get().left - 1 : r.right;
-  LookColors colors = look_colors_get(skin(), look, 1.0);
-  paint_plain_box(canvas, back, colors, border_px());
+  if (!background_paint(canvas, look, back, kPaintSunken)) return;
   if (data_.length == 0 || bytes_per_line_ <= 0) return;
+  LookColors colors = look_colors_get(skin(), look, 1.0);
   if (!font_select(canvas)) return;
   canvas.text_color_set(colors.text.word());
+  canvas.transparent_set(true);
   const int32_t lines = std::min(visible_lines_, line_count() - top_line_);
   Rect line_rect = text_area_;
   for (int32_t i = 0; i < lines; ++i) {

@@ -221,6 +221,7 @@ void RichTextControl::paint(Canvas& canvas, const LookState& look) {
   Rect back = r;
   if (scrollbar.is_displayed()) back.right = scrollbar.rect_get().left - 1;
   canvas.rect_fill_framed(back, Color::from_rgb(255, 255, 255), text_color_get(), border_px());
+  canvas.transparent_set(true);
   Rect area = text_area();
   Rect clip = area;
   clip.top = r.top + border_px();
