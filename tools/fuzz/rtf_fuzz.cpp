@@ -1,6 +1,5 @@
-// A rich-text document from outside read into runs and laid out by the
-// rich-text control: any bytes give runs or a refusal, in linear time,
-// never worse.
+// A rich-text document from outside read into runs and their plain text:
+// any bytes give runs or a refusal, in linear time, never worse.
 #include <cstddef>
 #include <cstdint>
 #include <string>
