@@ -14,8 +14,10 @@
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
+#include "tools/color/tw_color_control.h"
 #include "tools/drawers/tw_drawer.h"
 #include "tools/help/tw_help_viewer.h"
+#include "tools/image/tw_image_control.h"
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
@@ -67,6 +69,14 @@ class ToolsFormMakers : public FormTools {
   void drawer_control_add(Control* drawer, int32_t folder, Control* control, FlagWord<LayoutFlag> flags) override {
     if (auto* d = dynamic_cast<DrawerControl*>(drawer)) d->page_control_add(folder, control, flags);
   }
+  // The tool controls of the layout language: the colour swatch (its value
+  // a hexadecimal text there) and the picture.
+  Control* color_create() override {
+    auto* swatch = new ColorControl();
+    swatch->value_format = ColorValueFormat::Hex;
+    return swatch;
+  }
+  Control* image_create() override { return new PictureImageControl(); }
 };
 
 ToolsFormMakers g_tools_form_makers;

@@ -118,6 +118,12 @@ class ControlServices {
   virtual ServiceResult quick_text_choose(Control* control, String& wide_text) {
     return ServiceResult::NotAvailable;
   }
+  // The colour picker next to a control (its screen rectangle; the control's
+  // top window owns it), run modally on a colour (0x00BBGGRR); on OK
+  // `accepted` is true and `color` holds the chosen one.
+  virtual ServiceResult color_pick(Control* control, const Rect& screen_rect, uint32_t& color, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
 
   // ---- Waiting, prompts and the web (the editbox and list tools) ----
   // The one busy window ("Working...") over the owner while a long tool
