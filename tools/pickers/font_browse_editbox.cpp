@@ -36,8 +36,9 @@ FontBrowseEditbox::FontBrowseEditbox() {
   feature_button_add("", kCommandFontBrowse, "Browse for a font.", FeatureOption::None, &g_picture_font, nullptr);
 }
 
+// A copied editbox does not copy the buttons it made: the copy makes its own.
 FontBrowseEditbox::FontBrowseEditbox(const FontBrowseEditbox& other) : Combobox(other), list_mode(other.list_mode) {
-  if (feature_buttons.empty()) {
+  if (!browse_button()) {
     feature_button_add("", kCommandFontBrowse, "Browse for a font.", FeatureOption::None, &g_picture_font, nullptr);
   }
 }
@@ -122,6 +123,13 @@ bool FontBrowseEditbox::browse() {
   return true;
 }
 
+ButtonControl* FontBrowseEditbox::browse_button() const {
+  for (ButtonControl* b : feature_buttons) {
+    if (b && b->commands.main == kCommandFontBrowse) return b;
+  }
+  return nullptr;
+}
+
 bool FontBrowseEditbox::command_dispatch(int32_t id) {
   if (id == kCommandFontBrowse) {
     browse();
@@ -140,7 +148,7 @@ bool FontBrowseEditbox::context_menu_build(Control* origin, int x, int y) {
 
 bool FontBrowseEditbox::key_down(const KeyEvent& event) {
   if (event.modifiers == KeyModifier::Ctrl && event.key == 'B') {
-    ButtonControl* button = feature_buttons.empty() ? nullptr : feature_buttons[0];
+    ButtonControl* button = browse_button();
     if (button) {
       button->command_run(button->commands.main, FlagWord<CommandRunFlag>(), 0);
     } else {

@@ -122,6 +122,8 @@ class FontBrowseEditbox : public Combobox {
 
   // Opens the picker on the field's first face and puts the chosen face in.
   bool browse();
+  // The browse button among the feature buttons.
+  ButtonControl* browse_button() const;
   // The first face of the text: cut at the first ",", trimmed, quotes
   // removed.
   static String first_face(const String& text);

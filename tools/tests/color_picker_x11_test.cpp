@@ -2,7 +2,8 @@
 // routes opens the free-standing picker; xdotool clicks a point of its
 // colour map, which becomes the colour; the screen's pixel read for
 // sampling is the one the X server shows; the window is photographed
-// (color_picker_under_x.png in the build tree).
+// (color_picker_under_x.png in the build tree); the font picker is
+// photographed too (font_picker_under_x.png).
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,7 +27,9 @@
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
 #include "system/tw_ticks.h"
+#include "system/tw_message_pump.h"
 #include "tools/pickers/tw_color_picker.h"
+#include "tools/pickers/tw_font_picker.h"
 #include "tools/tw_tools.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_framework_commands.h"
@@ -151,6 +154,49 @@ TEST_F(ColorPickerUnderX, CommandOpensThePickerAndAClickOnTheMapPicksItsColour) 
   const uint32_t shown_ref = static_cast<uint32_t>(((shown >> 16) & 0xFF) | (shown & 0xFF00) | ((shown & 0xFF) << 16));
   EXPECT_EQ(run.screen_pixel, shown_ref);
   owner.close(0);
+}
+
+// The font picker on the screen, photographed for looking at
+// (font_picker_under_x.png): the face row, the styles, the preview.
+TEST_F(ColorPickerUnderX, TheFontPickerShowsItsPreview) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
+#ifdef PICKER_X11_HAS_LSAN
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  static std::string shot_command;
+  static std::string shot_file;
+  static std::string image;
+  static Rect window_rect;
+  static bool preview_shown = false;
+  shot_file = root_ + "/font.xwd";
+  shot_command = "xwd -root -silent -display " + xvfb_.display + " > '" + shot_file + "'";
+  image.clear();
+  font_picker_window_hook_set([](FontPicker& p) {
+    preview_shown = p.preview->is_shown() && !p.preview->rect_get().is_empty();
+    // The picture is for looking at: give the window time to paint.
+    message_queue_pump_for(700);
+    RECT wr;
+    GetWindowRect(p.hwnd, &wr);
+    window_rect = Rect(wr.left, wr.top, wr.right - 1, wr.bottom - 1);
+    if (std::system(shot_command.c_str()) == 0) {
+      std::ifstream in(shot_file, std::ios::binary);
+      std::stringstream data;
+      data << in.rdbuf();
+      image = data.str();
+    }
+    p.command(kCommandCancel);
+  });
+  FontSpec font;
+  font.face = String("DejaVu Serif");
+  font.size = 14;
+  font.style = kFontStyleBold;
+  EXPECT_FALSE(font_picker_run(nullptr, font, FontPickerFlag::None));
+  font_picker_window_hook_set(nullptr);
+  EXPECT_TRUE(preview_shown);
+  ASSERT_FALSE(image.empty());
+  xwd_png_write(image, window_rect.left, window_rect.top, window_rect.right, window_rect.bottom,
+                std::string(PRAVIX_TOOLS_BINARY_DIR) + "/font_picker_under_x.png");
 }
 
 }  // namespace
