@@ -19,6 +19,9 @@
 namespace {
 
 constexpr double kClientWidthUnits = 98.8;
+constexpr double kClientHeightUnits = 20.0;
+constexpr int kClientMinimumWidth = 250;
+constexpr int kClientMinimumHeight = 100;
 constexpr int32_t kCommandUndo = 11222;
 
 ColorPickAnswerHook g_answer_hook = nullptr;
@@ -153,7 +156,7 @@ void ColorPicker::controls_make() {
 
 bool ColorPicker::open(WindowBase* owner_window, FlagWord<ColorPickerFlag> flags) {
   flags_ = flags;
-  client_width_units_ = kClientWidthUnits;
+  size_set(kClientWidthUnits, kClientHeightUnits);
   String text("Color Picker");
   if (!subtitle.is_empty()) text.append_format(" - %s", subtitle.c_str());
   title_set(text.c_str());
@@ -424,10 +427,16 @@ void ColorPicker::window_menu_extend(Menu* menu) {
   menu->option_add_with_data("Sample outside", kCommandColorSampleOutside, &sample_outside_);
 }
 
+// "ClientX" is the client width, measured when storing (not while the
+// window is minimised); a stored width is taken back when the picker opens.
 void ColorPicker::own_settings_exchange(VarStore& store) {
-  int width = static_cast<int>(client_width_units_ * 100);
-  store.int_exchange("ClientX", &width);
+  int width = 0;
+  if (store.writing && hwnd && !IsIconic(hwnd)) width = client_size_get().width;
+  if (!store.writing || width > 0) store.int_exchange("ClientX", &width);
   store.bool_exchange("SampleOutside", &sample_outside_);
+  if (!store.writing && width > 0 && hwnd) {
+    client_size_set(Size(std::max(width, kClientMinimumWidth), std::max(client_size_get().height, kClientMinimumHeight)));
+  }
 }
 
 // ---- Sampling the screen ----

@@ -184,7 +184,6 @@ class ColorPicker : public ToolDialog {
   Color color_ = Color::none();
   Color last_set_ = Color::none();
   uint32_t opened_tick_ = 0;
-  double client_width_units_ = 98.8;
   bool updating_ = false;
   bool dragging_ = false;
   ColorHistory history_;

@@ -307,6 +307,7 @@ TEST_F(ColorPickerTest, SettingsSurviveCloseAndReopenAndAnUnopenedPickerSavesNot
   color_pick(nullptr, colour, ColorPickerFlag::None);
   EXPECT_FALSE(loaded_default);
   EXPECT_EQ(picker_key("SampleOutside"), "1");
+  EXPECT_GE(std::atoi(picker_key("ClientX").c_str()), 250);
   bool reloaded = false;
   picker_act() = [&](ColorPicker& p) {
     reloaded = p.sample_outside_get();
