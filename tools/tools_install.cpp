@@ -21,12 +21,16 @@
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/pickers/tw_color_picker.h"
+#include "tools/pickers/tw_font_picker.h"
 #include "tools/prompts/tw_path_prompt.h"
 #include "tools/servers/tw_port_editbox.h"
 #include "tools/small/tw_small_controls.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
 #include "tools/waiting/tw_speech_window.h"
+#include "window/tw_framework_commands.h"
+#include "window/tw_tool_window_door.h"
 
 namespace {
 
@@ -54,6 +58,7 @@ class ToolsFormMakers : public FormTools {
     box->fill();
     return box;
   }
+  Combobox* font_field_create() override { return new FontBrowseEditbox(); }
   Control* fancy_text_create(const String& wide_text, int32_t alignment) override {
     auto* label = new FancyTextLabel();
     label->text_set_wide(wide_text.length ? wide_text.w_str() : u"");
@@ -123,6 +128,12 @@ class ToolsControlServices : public ControlServices {
   ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) override {
     return ::url_open(owner, url, title, nullptr) ? ServiceResult::Done : ServiceResult::Refused;
   }
+  ServiceResult color_pick(WindowBase* owner, uint32_t& color, bool& accepted) override {
+    Color chosen = Color::from_word(color);
+    accepted = ::color_pick(owner, chosen, ColorPickerFlag::None);
+    if (accepted) color = chosen.word();
+    return ServiceResult::Done;
+  }
 };
 
 ToolsControlServices g_tools_control_services;
@@ -142,11 +153,19 @@ void tools_install() {
   door.path_prompt = path_prompt_ask;
   door.replace_question = path_replace_question;
   file_dialog_door_set(door);
+  // The framework's tool-window commands whose windows the tools have.
+  tool_window_install(kCommandColourPicker, color_picker_tool_open);
+  tool_window_install(kCommandFeedback, [](WindowBase* owner, int) {
+    support_feedback_show(owner);
+    return true;
+  });
 }
 
 void tools_uninstall() {
   form_tools_set(nullptr);
   control_factory_unregister(kPortEditboxFactory.class_name);
   file_dialog_door_set(FileDialogDoor());
+  tool_window_install(kCommandColourPicker, nullptr);
+  tool_window_install(kCommandFeedback, nullptr);
   control_services_set(nullptr);
 }

@@ -125,6 +125,14 @@ class ControlServices {
     return ServiceResult::NotAvailable;
   }
 
+  // ---- The colour picker ----
+  // Asks for a colour over the window, starting at `color` (a 0x00BBGGRR
+  // word; above 0xFFFFFF: none, the picker starts at black). When the user
+  // accepts one, `accepted` is true and `color` holds it.
+  virtual ServiceResult color_pick(WindowBase* owner, uint32_t& color, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
+
   // ---- Waiting, prompts and the web (the editbox and list tools) ----
   // The one busy window ("Working...") over the owner while a long tool
   // runs, and its closing.
