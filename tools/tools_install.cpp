@@ -16,6 +16,7 @@
 #include "tools/about/tw_about.h"
 #include "tools/help/tw_help_viewer.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/prompts/tw_file_prompts.h"
 #include "tools/prompts/tw_path_prompt.h"
 #include "tools/servers/tw_port_editbox.h"
 #include "tools/small/tw_small_controls.h"
@@ -88,6 +89,14 @@ class ToolsControlServices : public ControlServices {
   }
   ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) override {
     return ::url_open(owner, url, title, nullptr) ? ServiceResult::Done : ServiceResult::Refused;
+  }
+  // The report after a table export (the file's name, folder, size and
+  // records, with Open and Explore).
+  ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
+                                     int64_t records) override {
+    return ::export_result_show(owner, wide_path, nullptr, title, &g_picture_export, kExportNoCompression, records, 0)
+               ? ServiceResult::Done
+               : ServiceResult::Refused;
   }
 };
 
