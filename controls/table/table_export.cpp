@@ -110,6 +110,16 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
     if (flags.has(CsvExportFlag::OfferHeader)) {
       header_box = dialog.form.checkbox_add(LayoutFlag::NewRow, "Export column names on first line");
       header_box->checked_set(!flags.has(CsvExportFlag::HeaderUnchecked));
+      // Its row goes under "Export only selected rows", above the encoding.
+      std::vector<ControlPosition>& rows = dialog.form.arrange.entries();
+      const ControlPosition moved = rows.back();
+      rows.pop_back();
+      for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].control == dialog.selected_rows) {
+          rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(i) + 1, moved);
+          break;
+        }
+      }
     }
     dialog.action->text_set("Export");
     if (dialog.run(export_owner(this), kCsvTitle) != TableExportWindow::kCommandExport || !self.alive()) {
