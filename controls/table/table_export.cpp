@@ -60,12 +60,21 @@ std::string number_trimmed(double value, int decimals) {
   return s;
 }
 
-// Where a picker starts: the remembered path, else nothing (the picker's
-// own folder).
-String remembered_path(const char* key) {
-  String path;
+// The save picker of an export, starting at the path remembered under the
+// key (Table section), which then remembers the path chosen. False when
+// there is no window or the user cancelled.
+bool export_path_pick(WindowBase* owner, const char* key, const char16_t* title, const char16_t* filter,
+                      String& path) {
+  if (!owner) return false;
   if (!global_path_get(kExportSection, key, &path)) path.free();
-  return path;
+  String title_wide, filters;
+  title_wide.assign_wide(title);
+  filters.assign_wide(filter);
+  if (control_services().file_save_pick(owner, title_wide, filters, path) != ServiceResult::Done || path.is_empty()) {
+    return false;
+  }
+  global_path_set(kExportSection, key, path);
+  return true;
 }
 
 }  // namespace
@@ -73,17 +82,9 @@ String remembered_path(const char* key) {
 // ---- CSV ----
 
 bool TableControl::csv_export_choose(FlagWord<CsvExportFlag> flags) {
-  WindowBase* owner = export_owner(this);
-  if (!owner) return false;
-  String path = remembered_path(kCsvPathKey);
-  String title, filters;
-  title.assign_wide(kCsvTitleWide);
-  filters.assign_wide(u"CSV Files (*.csv)");
-  if (control_services().file_save_pick(owner, title, filters, path) != ServiceResult::Done || path.is_empty()) {
-    return false;
-  }
-  global_path_set(kExportSection, kCsvPathKey, path);
-  return csv_export(path, flags);
+  String path;
+  return export_path_pick(export_owner(this), kCsvPathKey, kCsvTitleWide, u"CSV Files (*.csv)", path) &&
+         csv_export(path, flags);
 }
 
 bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags) {
@@ -195,17 +196,9 @@ int64_t TableControl::csv_export_write(const String& wide_path, const std::vecto
 // ---- HTML ----
 
 bool TableControl::html_export_choose(FlagWord<HtmlExportFlag> flags) {
-  WindowBase* owner = export_owner(this);
-  if (!owner) return false;
-  String path = remembered_path(kHtmlPathKey);
-  String title, filters;
-  title.assign_wide(kHtmlTitleWide);
-  filters.assign_wide(u"HTML Files (*.htm;*.html)");
-  if (control_services().file_save_pick(owner, title, filters, path) != ServiceResult::Done || path.is_empty()) {
-    return false;
-  }
-  global_path_set(kExportSection, kHtmlPathKey, path);
-  return html_export_file(path, ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr, flags, 2, 2);
+  String path;
+  return export_path_pick(export_owner(this), kHtmlPathKey, kHtmlTitleWide, u"HTML Files (*.htm;*.html)", path) &&
+         html_export_file(path, ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr, flags, 2, 2);
 }
 
 void TableControl::html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,

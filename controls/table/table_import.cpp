@@ -271,11 +271,11 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   cell_edit_finish();
   if (!self.alive()) return false;
   if (flags.has(CsvImportFlag::FocusFirstNew)) remembered_row = row_count();
-  if (flags.has(CsvImportFlag::ReplaceRows)) {
+  if (flags.has(CsvImportFlag::ReplaceRows) && row_count() > 0) {
     rows_remove(0, row_count() - 1, RowRemoveFlag::NoRefresh, kRowsDeletedAll);
     if (!self.alive()) return false;
-    remembered_row = 0;
   }
+  if (flags.has(CsvImportFlag::ReplaceRows)) remembered_row = 0;
   const bool redraw = auto_redraw;
   auto_redraw = false;
   const char separators[2] = {separator, 0};
