@@ -22,6 +22,7 @@
 #include "tools/small/tw_small_controls.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "tools/waiting/tw_speech_window.h"
 
 namespace {
@@ -90,6 +91,13 @@ class ToolsControlServices : public ControlServices {
   ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) override {
     return ::url_open(owner, url, title, nullptr) ? ServiceResult::Done : ServiceResult::Refused;
   }
+  // The global progress window of a long import.
+  ServiceResult progress_show(WindowBase* owner, const char* title, const char* text) override {
+    if (!::progress_open(owner, title, text, nullptr, 0)) return ServiceResult::Refused;
+    return ServiceResult::Done;
+  }
+  bool progress_fraction(double fraction) override { return ::progress_fraction_set(fraction); }
+  void progress_end() override { ::progress_close(); }
   // The report after a table export (the file's name, folder, size and
   // records, with Open and Explore).
   ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,

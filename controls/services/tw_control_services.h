@@ -167,6 +167,14 @@ class ControlServices {
                                              int64_t records) {
     return ServiceResult::NotAvailable;
   }
+  // The progress window of a long import: opened over the owner with a
+  // title and a text; each fraction (0..1) answers true once the user
+  // pressed Abort; closed at the end. Not available: the work runs without.
+  virtual ServiceResult progress_show(WindowBase* owner, const char* title, const char* text) {
+    return ServiceResult::NotAvailable;
+  }
+  virtual bool progress_fraction(double fraction) { return false; }
+  virtual void progress_end() {}
   // The CSV import's column mapping: the file's column names and the
   // table's columns offered (UTF-16); on Done with `accepted`, `mapping`
   // holds for every file column its table column's index (-1: skipped) and

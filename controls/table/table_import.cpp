@@ -276,6 +276,9 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     if (!self.alive()) return false;
   }
   if (flags.has(CsvImportFlag::ReplaceRows)) remembered_row = 0;
+  // The progress window over a long import; Abort keeps the rows read.
+  const bool progress = !quiet && !flags.has(CsvImportFlag::NoProgress) &&
+                        control_services().progress_show(owner, kImportTitle, "Importing...") == ServiceResult::Done;
   const bool redraw = auto_redraw;
   auto_redraw = false;
   const char separators[2] = {separator, 0};
@@ -302,7 +305,12 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
       if (!self.alive()) return false;
     }
     ++imported;
+    if (progress && imported % 256 == 0 && bytes.length > 0 &&
+        control_services().progress_fraction(static_cast<double>(stream.pos) / bytes.length)) {
+      break;
+    }
   }
+  if (progress) control_services().progress_end();
   auto_redraw = redraw;
   rows_loaded();
   if (!self.alive()) return false;

@@ -438,6 +438,29 @@ TEST_F(TableFiles, CsvImportReadsEveryEncodingAndCountsSkippedRecords) {
                             {"kept", "row"}, {"Zoë", "first\r\nsecond"}, {"plain", "a, b"}}));
     t.window_set(nullptr);
   }
+  // Abort in the progress window keeps the rows read so far.
+  struct AbortingProgress : FilesServices {
+    int fractions = 0;
+    ServiceResult progress_show(WindowBase*, const char*, const char*) override { return ServiceResult::Done; }
+    bool progress_fraction(double fraction) override {
+      EXPECT_GT(fraction, 0);
+      EXPECT_LT(fraction, 1);
+      return ++fractions == 1;
+    }
+  } aborting;
+  control_services_set(&aborting);
+  {
+    TableControl t;
+    build(t, {"N", "M"}, {});
+    std::string many = "N,M\r\n";
+    for (int i = 0; i < 600; ++i) many += std::to_string(i) + ",x\r\n";
+    ASSERT_TRUE(t.csv_import_bytes(String(many.c_str()), CsvImportFlag::MapByName | CsvImportFlag::NoCharsetQuestion,
+                                   0, 0, nullptr));
+    EXPECT_EQ(aborting.fractions, 1);
+    EXPECT_EQ(t.row_count(), 256);
+    t.window_set(nullptr);
+  }
+  control_services_set(nullptr);
   // The count of skipped records comes back and is reported.
   TableControl t;
   build(t, {"Name", "Note"}, {});
