@@ -23,11 +23,13 @@
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/pickers/tw_color_picker.h"
 #include "tools/pickers/tw_font_picker.h"
+#include "tools/prompts/tw_file_prompts.h"
 #include "tools/prompts/tw_path_prompt.h"
 #include "tools/servers/tw_port_editbox.h"
 #include "tools/small/tw_small_controls.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "tools/waiting/tw_speech_window.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_tool_window_door.h"
@@ -133,6 +135,21 @@ class ToolsControlServices : public ControlServices {
     accepted = ::color_pick(owner, chosen, ColorPickerFlag::None);
     if (accepted) color = chosen.word();
     return ServiceResult::Done;
+  }
+  // The global progress window of a long import.
+  ServiceResult progress_show(WindowBase* owner, const char* title, const char* text) override {
+    if (!::progress_open(owner, title, text, nullptr, 0)) return ServiceResult::Refused;
+    return ServiceResult::Done;
+  }
+  bool progress_fraction(double fraction) override { return ::progress_fraction_set(fraction); }
+  void progress_end() override { ::progress_close(); }
+  // The report after a table export (the file's name, folder, size and
+  // records, with Open and Explore).
+  ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
+                                     int64_t records) override {
+    return ::export_result_show(owner, wide_path, nullptr, title, &g_picture_export, kExportNoCompression, records, 0)
+               ? ServiceResult::Done
+               : ServiceResult::Refused;
   }
 };
 

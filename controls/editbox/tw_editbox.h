@@ -857,6 +857,17 @@ class Editbox : public Control, public EditText {
   bool text_measure_prepare();
 
  public:
+  // ---- The statistics report (editbox/editbox_statistics.cpp) ----
+  // The report lines (UTF-16): the whole text ("All/"), the caret, the
+  // selection ("Selection/"); empty for an editbox not displayed or empty.
+  void statistics_text(String& wide_out);
+  // Shows a report in the text window; a null title is "Editbox
+  // Statistics". Nothing for an empty report.
+  virtual void statistics_show(const String& wide_text, const char* title);
+  // Ctrl+S and the statistics command.
+  virtual void statistics();
+
+ public:
   int32_t line_count() override;
   int32_t line_of(int32_t position) override;
   int32_t line_start(int32_t line) override;

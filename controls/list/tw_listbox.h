@@ -526,6 +526,14 @@ class Listbox : public Control {
   // focus stays on its entry. Nothing for a list that keeps itself sorted.
   void alphabetize();
 
+  // ---- Reports (list/listbox_statistics.cpp) ----
+  // The entries and their lengths, in a message box; and the texts that
+  // occur more than once, in the text window.
+  void statistics_text(String& out8);
+  virtual void statistics();
+  void duplicates_text(String& wide_out);
+  void duplicates_report();
+
   // ---- Value (list/listbox_values.cpp) ----
   ListTextMode text_mode = ListTextMode::Narrow;
   void value_get(Var& out) const override;

@@ -8,6 +8,8 @@
 
 bool TableControl::command_dispatch(int32_t id) {
   if (!command_is_live(id, CommandFamily::Table)) return Control::command_dispatch(id);
+  // The file commands, the report and the column tools.
+  if (exchange_command(id) || column_tool_command(id)) return true;
   const int32_t column = focus_column();
   switch (static_cast<CommandId>(id)) {
     case CommandId::RowsDelete: current_rows_remove(RowRemoveFlag::None, kRowsRemovedByCommand); break;

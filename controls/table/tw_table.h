@@ -32,6 +32,7 @@
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/table/tw_table_cells.h"
 #include "controls/table/tw_table_columns.h"
+#include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_rows.h"
 #include "core/tw_datetime.h"
 
@@ -799,6 +800,84 @@ class TableControl : public Control {
   bool alt_marks = false;
   int32_t double_click_command = 0;
   int32_t right_click_mode = 1;  // 1 focus the cell, 2 select the row, 3 both
+  // ======== Files, column tools and statistics (table/table_settings.cpp,
+  // table_export.cpp, table_import.cpp, table_column_tools.cpp,
+  // table_column_sums.cpp, table_statistics.cpp) ========
+  // -- The settings keys under the table's name: "Sort", "Widths", "Hide"
+  // (options_exchange).
+  bool hidden_columns_saved = false;  // "Hide" is exchanged
+  bool widths_restored = false;       // the widths came from the settings
+  // -- Exports. Password columns and columns kept from export never leave
+  // the table. The CSV encodings: 0 the control's code page, 1 UTF-8, 2
+  // UTF-16 little-endian, 3 UTF-16 big-endian; a byte-order mark unless
+  // `mark` is false.
+  int32_t csv_export_encoding = 0;  // the last choice, for the next export
+  // "Export to CSV file": the save picker, then csv_export.
+  bool csv_export_choose(FlagWord<CsvExportFlag> flags);
+  // The options window (unless NoDialog), then the file; true when written.
+  bool csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags);
+  // The file itself: the columns given, all rows or only the selected ones;
+  // the rows written, -1 when the file could not be written (reported).
+  int64_t csv_export_write(const String& wide_path, const std::vector<int32_t>& columns, bool selected_only,
+                        int32_t encoding, bool mark, bool header);
+  // "Export to HTML file": the save picker, then html_export_file.
+  bool html_export_choose(FlagWord<HtmlExportFlag> flags);
+  // A column is left out when excluded_a meets its flags or excluded_b (with
+  // the password flag added) its layout flags. A font size of 0 and an
+  // empty family write no style.
+  bool html_export_file(const String& wide_path, FlagWord<ColumnFlag> excluded_a,
+                        FlagWord<ColumnLayoutFlag> excluded_b, double font_size, const char* font_family,
+                        FlagWord<HtmlExportFlag> flags, int32_t cell_padding, int32_t border);
+  // The HTML text of the table (what html_export_file writes).
+  void html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,
+                  double font_size, const char* font_family, FlagWord<HtmlExportFlag> flags, int32_t cell_padding,
+                  int32_t border) const;
+  // -- The CSV import. 2 imports as new columns, 1 asks, else as rows.
+  int32_t csv_import_mode = 0;
+  // "Import from CSV file": the open picker, then csv_import_path.
+  bool csv_import_choose(FlagWord<CsvImportFlag> flags);
+  bool csv_import_path(const String& wide_path, FlagWord<CsvImportFlag> flags);
+  // The import proper over the bytes of a file; code_page 0 is the
+  // control's, delimiter 0 detects it. Records whose field count differs
+  // from the titles' are skipped and counted (skipped_out, may be null) and
+  // reported unless quiet.
+  bool csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag> flags, int32_t code_page, char delimiter,
+                        int32_t* skipped_out);
+  // -- Column tools: the fill ("Set Entire Column"), the trim, reset,
+  // marks, checks, copy, the column list and the sums. Each skips hidden
+  // rows. The count of cells changed.
+  int32_t column_fill(int32_t column, ColumnFillKind kind, const String& wide_input, double number,
+                      ColumnMath math, ColumnFillScope scope);
+  void column_fill_dialog(int32_t column);
+  int32_t column_trim(int32_t column, int64_t& characters, FlagWord<CellTrimFlag> flags);
+  void column_trim_dialog(int32_t column);
+  void column_reset(int32_t column);
+  bool column_marks_set(int32_t column, bool marked);
+  // 0 unchecks, 1 toggles, 2 checks.
+  bool column_checks_set(int32_t column, int32_t mode);
+  bool column_text_lines(int32_t column, String& wide_out, FlagWord<ColumnLinesFlag> flags);
+  void column_copy_to_clipboard(int32_t column);
+  // One entry per column (data: its index); free_text_only leaves out the
+  // columns that are not free text.
+  void column_list_fill(Combobox& list, int32_t selected, bool clear_first, bool free_text_only);
+  // The sums skip hidden rows and the summary row; min and max start at
+  // the extremes and stay there when no cell counts.
+  double column_sum_double(int32_t column, double& min, double& max) const;
+  double column_sum_size(int32_t column, double& min, double& max) const;
+  int64_t column_sum_int(int32_t column, int32_t& min, int32_t& max) const;
+  bool column_date_range(int32_t column, DateTime& earliest, DateTime& latest) const;
+  int32_t summary_row = -1;  // left out of the sums
+  // Runs a column tool's command on the focus column; false for an id
+  // that is not one of them.
+  bool column_tool_command(int32_t id);
+  // The column tools' items, for the table's context menu.
+  void column_tools_menu_add(Menu& menu);
+  // -- The statistics report: lines of a label, a tab, a value and CR LF
+  // (UTF-16), and its window.
+  virtual void statistics_text(String& wide_out);
+  virtual void statistics();
+  // The file commands and the report; false for any other id.
+  bool exchange_command(int32_t id);
 
   // ======== Plain fields ========
   bool auto_redraw = true;

@@ -395,6 +395,23 @@ class TreeControl : public Control {
   // ======== Commands (tree/tree_commands.cpp) ========
   bool command_dispatch(int32_t id) override;
 
+  // ======== The statistics report (tree/tree_statistics.cpp) ========
+  // The counts of the report; the fill and the show are hooks a class may
+  // take over.
+  struct TreeStats {
+    int64_t branches = 0;
+    int64_t roots = 0;
+    int64_t visible = -1;  // -1: the tree keeps no visible count
+    int32_t depth = 0;     // the deepest level + 1; 0 for an empty tree
+    int64_t childless = 0;
+    int64_t focus_children = 0;
+    int64_t focus_descendants = 0;
+  };
+  virtual void statistics_fill(TreeStats& stats);
+  void statistics_text(const TreeStats& stats, String& out8) const;
+  virtual void statistics_show(const String& text8);
+  virtual void statistics();
+
   // ======== Metrics (tree/tree_metrics.cpp) ========
   int natural_width_get() override;
   int natural_height_get(int width) override;
