@@ -14,6 +14,7 @@
 #include "controls/plain/tw_plain.h"
 #include "core/tw_flag_word.h"
 #include "draw/tw_bitmap.h"
+#include "tools/color/tw_color_control.h"  // kCommandColorPaste, shared with the colour control
 #include "tools/frame/tw_tool_window.h"
 #include "tools/pickers/tw_color_model.h"
 
@@ -37,7 +38,6 @@ struct FlagEnumTraits<ColorPickerFlag> {
 // 11022, Undo 11222, Help 11377).
 constexpr int32_t kCommandColorPreviewClick = 11239;
 constexpr int32_t kCommandColorBuildCopy = 11393;  // F6
-constexpr int32_t kCommandColorPaste = 11089;
 constexpr int32_t kCommandColorSampleOutside = 16033;
 constexpr uint32_t kTimerColorSample = 16032;
 constexpr uint32_t kColorSamplePeriodMs = 75;
