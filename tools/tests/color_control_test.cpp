@@ -20,7 +20,7 @@
 
 namespace {
 
-uint32_t rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
+uint32_t swatch_rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
 
 Var color_text_var(const char16_t* text) {
   Var v;
@@ -35,16 +35,16 @@ TEST(ColorControl, ValuesAreReadAndWrittenInTheControlsFormat) {
     bool taken;
     uint32_t color;
   } cases[] = {
-      {ColorValueFormat::Hex, u"FF8000", true, rgb(255, 128, 0)},
-      {ColorValueFormat::Hex, u"ff8000", true, rgb(255, 128, 0)},
-      {ColorValueFormat::Hex, u"f80", true, rgb(255, 136, 0)},  // the short form: each digit times 17
-      {ColorValueFormat::Hex, u"8000", true, rgb(0, 128, 0)},
-      {ColorValueFormat::Hex, u"#0000FF", true, rgb(0, 0, 255)},
+      {ColorValueFormat::Hex, u"FF8000", true, swatch_rgb(255, 128, 0)},
+      {ColorValueFormat::Hex, u"ff8000", true, swatch_rgb(255, 128, 0)},
+      {ColorValueFormat::Hex, u"f80", true, swatch_rgb(255, 136, 0)},  // the short form: each digit times 17
+      {ColorValueFormat::Hex, u"8000", true, swatch_rgb(0, 128, 0)},
+      {ColorValueFormat::Hex, u"#0000FF", true, swatch_rgb(0, 0, 255)},
       {ColorValueFormat::Hex, u"1234567", false, 0},
       {ColorValueFormat::Hex, u"xyz", false, 0},
       {ColorValueFormat::Hex, u"", false, 0},
-      {ColorValueFormat::Decimal, u"1,2,3", true, rgb(1, 2, 3)},
-      {ColorValueFormat::Decimal, u" 255, 0 ,128", true, rgb(255, 0, 128)},
+      {ColorValueFormat::Decimal, u"1,2,3", true, swatch_rgb(1, 2, 3)},
+      {ColorValueFormat::Decimal, u" 255, 0 ,128", true, swatch_rgb(255, 0, 128)},
       {ColorValueFormat::Decimal, u"256,0,0", true, 0},  // a number past 255 gives black
       {ColorValueFormat::Decimal, u"99999999999999,0,0", true, 0},
       {ColorValueFormat::Decimal, u"1,2", false, 0},
@@ -55,15 +55,15 @@ TEST(ColorControl, ValuesAreReadAndWrittenInTheControlsFormat) {
     SCOPED_TRACE(std::u16string(c.text).size());
     ColorControl swatch;
     swatch.value_format = c.format;
-    swatch.color_set(rgb(9, 9, 9), ColorSetFlag::NoUndo);
+    swatch.color_set(swatch_rgb(9, 9, 9), ColorSetFlag::NoUndo);
     EXPECT_EQ(swatch.value_set(color_text_var(c.text)), c.taken);
-    EXPECT_EQ(swatch.color(), c.taken ? c.color : rgb(9, 9, 9));
+    EXPECT_EQ(swatch.color(), c.taken ? c.color : swatch_rgb(9, 9, 9));
     // A value set from outside is no step to undo.
     EXPECT_TRUE(swatch.undo_history().empty());
   }
   // Each form gives the colour back as it takes it.
   ColorControl swatch;
-  swatch.color_set(rgb(0x12, 0xAB, 0x05), ColorSetFlag::None);
+  swatch.color_set(swatch_rgb(0x12, 0xAB, 0x05), ColorSetFlag::None);
   const struct {
     ColorValueFormat format;
     std::string text;
@@ -75,7 +75,7 @@ TEST(ColorControl, ValuesAreReadAndWrittenInTheControlsFormat) {
     EXPECT_EQ(std::string(out.to_string().c_str()), f.text);
     swatch.color_set(0, ColorSetFlag::NoUndo);
     ASSERT_TRUE(swatch.value_set(out));
-    EXPECT_EQ(swatch.color(), rgb(0x12, 0xAB, 0x05));
+    EXPECT_EQ(swatch.color(), swatch_rgb(0x12, 0xAB, 0x05));
   }
   // A no-colour value becomes black.
   swatch.color_set(0x1000000, ColorSetFlag::None);
@@ -84,32 +84,32 @@ TEST(ColorControl, ValuesAreReadAndWrittenInTheControlsFormat) {
 
 TEST(ColorControl, UndoGoesBackTenChangesAndNoFurther) {
   ColorControl swatch;
-  for (int i = 1; i <= 11; ++i) swatch.color_set(rgb(i, 0, 0), ColorSetFlag::None);
+  for (int i = 1; i <= 11; ++i) swatch.color_set(swatch_rgb(i, 0, 0), ColorSetFlag::None);
   // Eleven changes from black: the ten colours before the last are kept.
   ASSERT_EQ(swatch.undo_history().size(), 10u);
-  EXPECT_EQ(swatch.undo_history().front(), rgb(10, 0, 0));
-  EXPECT_EQ(swatch.undo_history().back(), rgb(1, 0, 0));
+  EXPECT_EQ(swatch.undo_history().front(), swatch_rgb(10, 0, 0));
+  EXPECT_EQ(swatch.undo_history().back(), swatch_rgb(1, 0, 0));
   for (int i = 10; i >= 1; --i) {
     ASSERT_TRUE(swatch.undo());
-    EXPECT_EQ(swatch.color(), rgb(i, 0, 0));
+    EXPECT_EQ(swatch.color(), swatch_rgb(i, 0, 0));
   }
   EXPECT_FALSE(swatch.undo());
-  EXPECT_EQ(swatch.color(), rgb(1, 0, 0));
+  EXPECT_EQ(swatch.color(), swatch_rgb(1, 0, 0));
   // The same colour set again keeps one entry for it.
-  swatch.color_set(rgb(5, 5, 5), ColorSetFlag::None);
-  swatch.color_set(rgb(5, 5, 5), ColorSetFlag::None);
-  swatch.color_set(rgb(5, 5, 5), ColorSetFlag::None);
-  EXPECT_EQ(swatch.undo_history(), (std::vector<uint32_t>{rgb(5, 5, 5), rgb(1, 0, 0)}));
+  swatch.color_set(swatch_rgb(5, 5, 5), ColorSetFlag::None);
+  swatch.color_set(swatch_rgb(5, 5, 5), ColorSetFlag::None);
+  swatch.color_set(swatch_rgb(5, 5, 5), ColorSetFlag::None);
+  EXPECT_EQ(swatch.undo_history(), (std::vector<uint32_t>{swatch_rgb(5, 5, 5), swatch_rgb(1, 0, 0)}));
   // Swapping gives each control an undo step of its own.
   ColorControl other;
-  other.color_set(rgb(0, 0, 7), ColorSetFlag::NoUndo);
+  other.color_set(swatch_rgb(0, 0, 7), ColorSetFlag::NoUndo);
   swatch.swap(other);
-  EXPECT_EQ(swatch.color(), rgb(0, 0, 7));
-  EXPECT_EQ(other.color(), rgb(5, 5, 5));
+  EXPECT_EQ(swatch.color(), swatch_rgb(0, 0, 7));
+  EXPECT_EQ(other.color(), swatch_rgb(5, 5, 5));
   EXPECT_TRUE(swatch.undo());
   EXPECT_TRUE(other.undo());
-  EXPECT_EQ(swatch.color(), rgb(5, 5, 5));
-  EXPECT_EQ(other.color(), rgb(0, 0, 7));
+  EXPECT_EQ(swatch.color(), swatch_rgb(5, 5, 5));
+  EXPECT_EQ(other.color(), swatch_rgb(0, 0, 7));
 }
 
 // A window that counts the changes its colour controls report.
@@ -150,8 +150,8 @@ class ColorWindowTest : public WindowTest {
 TEST_F(ColorWindowTest, CtrlCCopiesAColourThatCtrlVPastesIntoAnotherAndCtrlZTakesBack) {
   ColorControl& from = swatches[0];
   ColorControl& to = swatches[1];
-  from.color_set(rgb(0x11, 0x22, 0x33), ColorSetFlag::NoUndo);
-  to.color_set(rgb(1, 1, 1), ColorSetFlag::NoUndo);
+  from.color_set(swatch_rgb(0x11, 0x22, 0x33), ColorSetFlag::NoUndo);
+  to.color_set(swatch_rgb(1, 1, 1), ColorSetFlag::NoUndo);
   to.command = 12345;
   ASSERT_TRUE(from.focus_request());
   w.key_route('C', kKeyFlagCtrl);
@@ -161,18 +161,18 @@ TEST_F(ColorWindowTest, CtrlCCopiesAColourThatCtrlVPastesIntoAnotherAndCtrlZTake
   ASSERT_TRUE(to.focus_request());
   w.changes = 0;
   w.key_route('V', kKeyFlagCtrl);
-  EXPECT_EQ(to.color(), rgb(0x11, 0x22, 0x33));
+  EXPECT_EQ(to.color(), swatch_rgb(0x11, 0x22, 0x33));
   EXPECT_EQ(w.changes, 1);
   EXPECT_EQ(w.commands, std::vector<int32_t>{12345});
   // Ctrl+Z with Shift is no undo; Ctrl+Z is.
   w.key_route('Z', kKeyFlagCtrl | kKeyFlagShift);
-  EXPECT_EQ(to.color(), rgb(0x11, 0x22, 0x33));
+  EXPECT_EQ(to.color(), swatch_rgb(0x11, 0x22, 0x33));
   w.key_route('Z', kKeyFlagCtrl);
-  EXPECT_EQ(to.color(), rgb(1, 1, 1));
+  EXPECT_EQ(to.color(), swatch_rgb(1, 1, 1));
   // Something else on the clipboard under the colour's type is not pasted.
   ASSERT_TRUE(w.host_clipboard_data_set(kColorClipboardFormat, String("#12345")));
   w.key_route('V', kKeyFlagCtrl);
-  EXPECT_EQ(to.color(), rgb(1, 1, 1));
+  EXPECT_EQ(to.color(), swatch_rgb(1, 1, 1));
   // Space asks for the picker, which this build does not have yet.
   boxes_seen().clear();
   w.key_route(' ', 0);
@@ -199,7 +199,7 @@ TEST_F(ColorWindowTest, TheMenuOffersUndoOnlyWithHistoryAndNothingWhenDisabled) 
   EXPECT_TRUE(has(items, "Copy color\tCtrl+C"));
   EXPECT_TRUE(has(items, "Paste color\tCtrl+V"));
   EXPECT_FALSE(has(items, "Undo\tCtrl+Z"));
-  swatch.color_set(rgb(3, 3, 3), ColorSetFlag::None);
+  swatch.color_set(swatch_rgb(3, 3, 3), ColorSetFlag::None);
   EXPECT_TRUE(has(labels(), "Undo\tCtrl+Z"));
   swatch.enable(false);
   items = labels();
@@ -210,19 +210,19 @@ TEST_F(ColorWindowTest, TheMenuOffersUndoOnlyWithHistoryAndNothingWhenDisabled) 
 TEST(ColorControl, LoadingTheSavedStateClearsTheHistory) {
   ColorControl swatch;
   swatch.name_set("Back");
-  swatch.color_set(rgb(200, 100, 50), ColorSetFlag::None);
+  swatch.color_set(swatch_rgb(200, 100, 50), ColorSetFlag::None);
   NameValueList store;
   store.writing = true;
   ASSERT_TRUE(swatch.value_exchange(store));
   int saved = 0;
   ASSERT_TRUE(store.get_int("Back", &saved));
-  EXPECT_EQ(saved, static_cast<int>(rgb(200, 100, 50)));
+  EXPECT_EQ(saved, static_cast<int>(swatch_rgb(200, 100, 50)));
   ColorControl loaded;
   loaded.name_set("Back");
-  loaded.color_set(rgb(1, 2, 3), ColorSetFlag::None);
+  loaded.color_set(swatch_rgb(1, 2, 3), ColorSetFlag::None);
   store.writing = false;
   ASSERT_TRUE(loaded.value_exchange(store));
-  EXPECT_EQ(loaded.color(), rgb(200, 100, 50));
+  EXPECT_EQ(loaded.color(), swatch_rgb(200, 100, 50));
   EXPECT_TRUE(loaded.undo_history().empty());
 }
 
@@ -235,7 +235,7 @@ TEST_F(ColorLayoutTest, ALayoutTextBuildsTheColourControlOnceTheToolsAreInstalle
   auto* swatch = dynamic_cast<ColorControl*>(form.controls[0]);
   ASSERT_NE(swatch, nullptr);
   EXPECT_EQ(swatch->type(), ControlType::Color);
-  EXPECT_EQ(swatch->color(), rgb(255, 128, 0));
+  EXPECT_EQ(swatch->color(), swatch_rgb(255, 128, 0));
   tools_uninstall();
   FormBuilder plain;
   ASSERT_TRUE(plain.layout_parse("color { color='ff8000' }", nullptr, nullptr));
