@@ -136,6 +136,11 @@ class ToolsControlServices : public ControlServices {
     if (accepted) color = chosen.word();
     return ServiceResult::Done;
   }
+  // A colour control's picker: the same picker over the control's window.
+  ServiceResult color_pick(Control* control, const Rect& screen_rect, uint32_t& color, bool& accepted) override {
+    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    return color_pick(owner, color, accepted);
+  }
   // The global progress window of a long import.
   ServiceResult progress_show(WindowBase* owner, const char* title, const char* text) override {
     if (!::progress_open(owner, title, text, nullptr, 0)) return ServiceResult::Refused;
