@@ -773,6 +773,15 @@ class TableControl : public Control {
   // for anything that is no permutation.
   bool rows_reorder(const std::vector<int32_t>& order, bool order_gives_places);
   int32_t duplicate_placement = 1;  // 0 the top, 1 the end, 2 after the source
+  // The next row (after the focused one, wrapping once) whose cell in the
+  // column starts with the letter, compared without case: focused in a
+  // single-row table, else its cell edited. False when none.
+  bool row_type_ahead(char letter, int32_t column);
+  // Empties the table: the editor closed (storing), every row gone
+  // without vetoes or notices, the view back at the top. reset also lets
+  // every column go (before a table is filled anew).
+  void clear() override;
+  void reset();
 
   // ---- Rows on the clipboard (table/table_clipboard_rows.cpp) ----
   // The selected rows (the focused row) as comma-separated text, headed by
