@@ -261,8 +261,6 @@ void TableControl::clear() {
   ControlRef self(this);
   cell_edit_finish();
   if (!self.alive()) return;
-  if (cell_editor_is_open()) editor_destroy();
-  if (!self.alive()) return;
   rows_delete_all(RowRemoveFlag::NoWindowNotices | RowRemoveFlag::NoOwnerNotices | RowRemoveFlag::NoRefresh);
   if (!self.alive()) return;
   first_line_ = 0;

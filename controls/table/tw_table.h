@@ -870,8 +870,8 @@ class TableControl : public Control {
 
   // The editor-open routine of cell_edit: cell_edit_open.
   virtual bool cell_editor_open(int32_t row, int32_t column);
-  // Commits and closes an open editor (cell_edit_close); the focused cell
-  // stays, and so does an editor whose commit the window refused.
+  // Commits and closes an open editor before the rows or columns change;
+  // the focused cell stays. Refused by the window, the editor still goes.
   virtual void cell_edit_finish();
   // Lays an embedded control's number (its place among the cells).
   void cell_controls_number();
