@@ -283,7 +283,13 @@ void TableControl::editor_destroy() {
 // editors built here.
 bool TableControl::cell_editor_open(int32_t row, int32_t column) { return cell_edit_open(row, column); }
 
-void TableControl::cell_edit_finish() { cell_edit_close(false); }
+void TableControl::cell_edit_finish() {
+  // The rows or columns are about to change under the editor: its text is
+  // offered once, and the editor goes whether the window took it or not.
+  ControlRef self(this);
+  cell_edit_close(false);
+  if (self.alive() && cell_editor_is_open()) editor_destroy();
+}
 
 void TableControl::focus_changed(bool gained) {
   if (gained) {

@@ -95,11 +95,10 @@ void TableControl::displayed_before(bool on) {
 
 void TableControl::teardown() {
   ControlRef self(this);
+  // The table is going: the editor's text is offered, and a refused
+  // commit cannot keep the editor.
   if (cell_editor_is_open()) {
-    cell_edit_close(false);
-    if (!self.alive()) return;
-    // The table is going: a refused commit cannot keep the editor.
-    if (cell_editor_is_open()) editor_destroy();
+    cell_edit_finish();
     if (!self.alive()) return;
   }
   rows_delete_all(RowRemoveFlag::NoWindowNotices | RowRemoveFlag::NoOwnerNotices | RowRemoveFlag::NoRefresh);

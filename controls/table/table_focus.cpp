@@ -58,7 +58,7 @@ void TableControl::cell_editor_close(FlagWord<EditorCloseFlag> flags) {
   const int32_t column = focus_column_;
   ControlRef self(this);
   if (cell_focus_veto(row, column, false) || !self.alive()) return;
-  cell_edit_finish();
+  cell_edit_close(false);
   // A refused commit keeps the editor, and the cell with it.
   if (!self.alive() || cell_editor_is_open()) return;
   cell_redraw(row, column);
@@ -98,7 +98,7 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
       return true;
     }
     if (cell_editor_is_open()) {
-      cell_edit_finish();
+      cell_edit_close(false);
       if (!self.alive() || cell_editor_is_open()) return false;
       invalidate();
     }

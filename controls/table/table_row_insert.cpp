@@ -2,8 +2,9 @@
 // refuse), added and edited, duplicated (one row, or every selected row by
 // the table's duplicate placement), and the whole store put in a new
 // order: a permutation, or a shuffle drawn so that every order is equally
-// likely.
+// likely; the type-ahead over a column; the table emptied.
 #include <algorithm>
+#include <cctype>
 
 #include "controls/host/tw_control_host.h"
 #include "controls/table/tw_table.h"
@@ -229,4 +230,56 @@ bool TableControl::rows_shuffle() {
   // equally likely.
   for (int32_t i = n - 1; i > 0; --i) std::swap(order[static_cast<size_t>(i)], order[random_index(i + 1)]);
   return rows_reorder(order, false);
+}
+
+bool TableControl::row_type_ahead(char letter, int32_t column) {
+  const int32_t n = row_count();
+  if (!column_get(column) || n == 0) return false;
+  const char16_t wanted = static_cast<char16_t>(std::toupper(static_cast<unsigned char>(letter)));
+  const int32_t start = row_get(focus_row_) ? order_.line_of(focus_row_) : -1;
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t row = order_.row_at(((start + k) % n + n) % n);
+    if (row_hidden(row)) continue;
+    const String text = cell_display_text_get(row, column);
+    if (text.length_wide() == 0) continue;
+    const char16_t first = text.w_str()[0];
+    const char16_t upper = first < 0x80 ? static_cast<char16_t>(std::toupper(first)) : first;
+    if (upper != wanted) continue;
+    ControlRef self(this);
+    if (selection_ == TableSelection::SingleRow) {
+      cell_edit(row, column_get(focus_column_) ? focus_column_ : column, CellEditFlag::FocusOnly);
+    } else {
+      cell_edit(row, column, CellEditFlag::None);
+    }
+    if (self.alive()) row_reveal(row, 0);
+    return true;
+  }
+  return false;
+}
+
+void TableControl::clear() {
+  ControlRef self(this);
+  cell_edit_finish();
+  if (!self.alive()) return;
+  rows_delete_all(RowRemoveFlag::NoWindowNotices | RowRemoveFlag::NoOwnerNotices | RowRemoveFlag::NoRefresh);
+  if (!self.alive()) return;
+  first_line_ = 0;
+  horizontal_scroll = 0;
+  vertical_bar.state_set(0, 10000, 1, 0);
+  if (!self.alive()) return;
+  if (is_displayed()) relayout();
+  if (self.alive()) invalidate();
+}
+
+void TableControl::reset() {
+  ControlRef self(this);
+  clear();
+  if (!self.alive()) return;
+  focus_cell_set(-1, -1);
+  columns_.clear();
+  // The kept column indexes named columns that went.
+  row_switch_column = row_number_column = row_lock_column = -1;
+  for (int32_t& c : sort_columns) c = -1;
+  headers_renumber();
+  invalidate();
 }

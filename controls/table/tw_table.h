@@ -774,6 +774,15 @@ class TableControl : public Control {
   // for anything that is no permutation.
   bool rows_reorder(const std::vector<int32_t>& order, bool order_gives_places);
   int32_t duplicate_placement = 1;  // 0 the top, 1 the end, 2 after the source
+  // The next row (after the focused one, wrapping once) whose cell in the
+  // column starts with the letter, compared without case: focused in a
+  // single-row table, else its cell edited. False when none.
+  bool row_type_ahead(char letter, int32_t column);
+  // Empties the table: the editor closed (storing), every row gone
+  // without vetoes or notices, the view back at the top. reset also lets
+  // every column go (before a table is filled anew).
+  void clear() override;
+  void reset();
 
   // ---- Rows on the clipboard (table/table_clipboard_rows.cpp) ----
   // The selected rows (the focused row) as comma-separated text, headed by
@@ -940,8 +949,8 @@ class TableControl : public Control {
 
   // The editor-open routine of cell_edit: cell_edit_open.
   virtual bool cell_editor_open(int32_t row, int32_t column);
-  // Commits and closes an open editor (cell_edit_close); the focused cell
-  // stays, and so does an editor whose commit the window refused.
+  // Commits and closes an open editor before the rows or columns change;
+  // the focused cell stays. Refused by the window, the editor still goes.
   virtual void cell_edit_finish();
   // Lays an embedded control's number (its place among the cells).
   void cell_controls_number();

@@ -3,7 +3,8 @@
 // Enter, Escape, Tab, a click on another cell or on another control end
 // it, with and without the window refusing the commit (the editor then
 // stays with the typed text); the order of the window's reports; what
-// cannot be edited; the teardown's commit; the geometry of cells, headings
+// cannot be edited; rows removed under a refused editor; the teardown's
+// commit; the geometry of cells, headings
 // and embedded controls the editor is placed by.
 #include <memory>
 #include <string>
@@ -220,6 +221,26 @@ TEST_F(TableEditing, WhatCannotBeEditedOpensNothingAndAnOpenEditorIsNotMadeAgain
   type_to_window("42");
   keys_to_window({{kKeyEnter, 0}});
   EXPECT_EQ(table.cell_int_get(2, 1), 42);
+}
+
+TEST_F(TableEditing, RowsChangingUnderARefusedEditorTakeItAway) {
+  click_at(cell_point(1, 0));
+  type_to_window("Q");
+  ew.refuse_commit = true;
+  keys_to_window({{kKeyEnter, 0}});
+  ASSERT_TRUE(table.cell_edit_is_open(1, 0));
+  // The edited row goes: the editor is offered once more, then goes too.
+  ew.events.clear();
+  EXPECT_TRUE(table.rows_remove(1, 1, RowRemoveFlag::None, kRowsRemovedByCommand));
+  EXPECT_FALSE(table.cell_editor_is_open());
+  EXPECT_EQ(ew.events, (std::vector<std::string>{"change veto 1,0"}));
+  EXPECT_EQ(table.row_count(), 2);
+  // The table keeps working: another cell opens and stores.
+  ew.refuse_commit = false;
+  click_at(cell_point(1, 0));
+  type_to_window("!");
+  keys_to_window({{kKeyEnter, 0}});
+  EXPECT_EQ(name(1), "Gamma!");
 }
 
 TEST_F(TableEditing, TeardownStoresTheOpenEditorsText) {

@@ -220,4 +220,37 @@ TEST_F(TableRowInsert, EveryOrderOfAShuffleIsEquallyLikely) {
   t.window_set(nullptr);
 }
 
+TEST_F(TableRowInsert, TypeAheadFindsTheNextRowByItsFirstLetterAndWrapsOnce) {
+  TableControl t;
+  table_setup(t, host, {"Name"}, {{"apple"}, {"Berry"}, {"avocado"}, {"cherry"}});
+  t.selection_mode_set(TableSelection::SingleRow);
+  struct Step {
+    char letter;
+    bool found;
+    int32_t focus;
+  };
+  for (const Step& s : std::vector<Step>{{'a', true, 0}, {'A', true, 2}, {'a', true, 0}, {'b', true, 1},
+                                         {'C', true, 3}, {'z', false, 3}}) {
+    SCOPED_TRACE(std::string(1, s.letter));
+    EXPECT_EQ(t.row_type_ahead(s.letter, 0), s.found);
+    EXPECT_EQ(t.focus_row(), s.focus);
+  }
+  EXPECT_FALSE(t.row_type_ahead('a', 3));
+  t.window_set(nullptr);
+}
+
+TEST_F(TableRowInsert, ClearEmptiesTheRowsQuietlyAndResetTheColumnsToo) {
+  table.cell_edit(2, 0, CellEditFlag::FocusOnly);
+  log.clear();
+  table.clear();
+  EXPECT_EQ(table.row_count(), 0);
+  EXPECT_EQ(table.column_count(), 1);
+  EXPECT_EQ(log, Log{});
+  table.row_number_column = 0;
+  table.reset();
+  EXPECT_EQ(table.column_count(), 0);
+  EXPECT_EQ(table.row_number_column, -1);
+  EXPECT_EQ(table.row_add(), 0);
+}
+
 }  // namespace
