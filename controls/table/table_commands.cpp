@@ -6,6 +6,8 @@
 
 bool TableControl::command_dispatch(int32_t id) {
   if (!command_is_live(id, CommandFamily::Table)) return Control::command_dispatch(id);
+  // The menus' commands first: a column menu's item acts on its column.
+  if (menu_command_run(id)) return true;
   const int32_t column = focus_column();
   switch (static_cast<CommandId>(id)) {
     case CommandId::RowsDelete: current_rows_remove(RowRemoveFlag::None, kRowsRemovedByCommand); break;

@@ -2,8 +2,10 @@
 // gives and takes the whole table as that text (table_csv.cpp) and saves it
 // under its name, escaped; any other table has no value (reading leaves the
 // Var alone, setting is accepted, it is at its default while it has no
-// rows) and saves nothing. The layout keys come with the table's settings.
+// rows) and saves nothing. Every named table saves its sort ("Sort",
+// "Sort2"); the layout keys come with the table's settings.
 #include "controls/table/tw_table.h"
+#include "core/tw_varstore.h"
 
 void TableControl::value_kind_set(TableValueKind kind) {
   value_kind_ = kind;
@@ -41,7 +43,15 @@ bool TableControl::value_set(const Var& value) {
   return true;
 }
 
-bool TableControl::options_exchange(VarStore& store) { return !name().is_empty(); }
+bool TableControl::options_exchange(VarStore& store) {
+  if (name().is_empty()) return false;
+  // The sort: "Sort" and "Sort2" in their saved forms.
+  int sort_state = sort_state_get(), sort2_state = sort2_state_get();
+  store.int_exchange(name().concat_cstr("Sort").c_str(), &sort_state);
+  store.int_exchange(name().concat_cstr("Sort2").c_str(), &sort2_state);
+  if (!store.writing) sort_state_set(sort_state, sort2_state);
+  return true;
+}
 
 bool TableControl::value_exchange(VarStore& store) {
   if (value_kind_ == TableValueKind::Csv) return Control::value_exchange(store);
