@@ -231,6 +231,8 @@ class ControlHost {
   virtual uint32_t host_clock_now() const;
   // The argument of the command that is running.
   virtual void host_command_argument_set(int32_t argument) {}
+  // The argument of the command being carried out (a menu item's).
+  virtual int32_t host_command_argument_get() const { return 0; }
   // Runs a window command; false when there is no window to take it.
   virtual bool host_command_send(int32_t id, int32_t argument) { return false; }
   // The host's help document and default topic.
@@ -353,6 +355,8 @@ class ControlHost {
   // A click or a double click on a cell; true takes it.
   virtual bool table_cell_click(TableControl* table, int32_t row, int32_t column, Point point) { return false; }
   virtual bool table_cell_double_click(TableControl* table, int32_t row, int32_t column) { return false; }
+  // The table's sort changed (column, direction, or cleared).
+  virtual void table_sort_changed(TableControl* table) {}
   virtual void control_drop_down(Control* control, bool opened) {}
   virtual void control_edit_begins(Control* control) {}
   virtual void control_edit_ends(Control* control) {}

@@ -137,6 +137,7 @@ class Window : public WindowBase, public ControlHost {
   void host_primary_text_set(const String& wide_text) override;
   bool host_primary_text_get(String* wide_text) override;
   void host_command_argument_set(int32_t argument) override { command_argument = argument; }
+  int32_t host_command_argument_get() const override { return command_argument; }
   bool host_command_send(int32_t id, int32_t argument) override;
   String host_help_file_get() const override { return help_file; }
   String host_help_topic_get() const override { return help_topic; }

@@ -8,6 +8,8 @@
 
 bool TableControl::command_dispatch(int32_t id) {
   if (!command_is_live(id, CommandFamily::Table)) return Control::command_dispatch(id);
+  // The menus' commands first: a column menu's item acts on its column.
+  if (menu_command_run(id)) return true;
   // The file commands, the report and the column tools.
   if (exchange_command(id) || column_tool_command(id)) return true;
   const int32_t column = focus_column();

@@ -1,8 +1,11 @@
 // The table's saved options, each under the table's name followed by its
-// key: "Sort" (the sort column + 1, negative for descending, 0 none),
+// key: "Sort" and "Sort2" (the sort columns + 1, negative for descending,
+// 0 none),
 // "Widths" (the column widths, comma-separated) and, when the table keeps
 // them, "Hide" (1 for each hidden column, else 0). A value that cannot be
 // read leaves the table as it is.
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "controls/table/tw_table.h"
@@ -17,21 +20,14 @@ String settings_key(const String& name, const char* suffix) { return name.concat
 bool TableControl::options_exchange(VarStore& store) {
   if (!Control::options_exchange(store)) return false;
   const String& table_name = name();
-  // The sort: column index + 1, negative when descending.
-  int sort = 0;
-  if (store.writing) {
-    if (sort_columns[0] >= 0) sort = (sort_columns[0] + 1) * (sort_ascending ? 1 : -1);
-    store.int_exchange(settings_key(table_name, "Sort").c_str(), &sort);
-  } else if (store.int_exchange(settings_key(table_name, "Sort").c_str(), &sort)) {
-    const int32_t column = (sort < 0 ? -sort : sort) - 1;
-    if (sort == 0) {
-      sort_columns[0] = -1;
-    } else if (column < column_count()) {
-      sort_columns[0] = column;
-      sort_ascending = sort > 0;
-      rows_sort();
-    }
-  }
+  // The sort: "Sort" and "Sort2" in their saved forms (column index + 1,
+  // negative when descending, 0 none).
+  int sort = sort_state_get(), sort2 = sort2_state_get();
+  const bool read = store.int_exchange(settings_key(table_name, "Sort").c_str(), &sort);
+  store.int_exchange(settings_key(table_name, "Sort2").c_str(), &sort2);
+  // A column the table does not have leaves the sort as it is.
+  const bool known = sort == 0 || (sort != INT_MIN && std::abs(sort) <= column_count());
+  if (!store.writing && read && known) sort_state_set(sort, sort2);
   // The widths, only for a table with columns.
   if (column_count() > 0) {
     String widths;

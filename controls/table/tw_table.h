@@ -34,6 +34,7 @@
 #include "controls/table/tw_table_columns.h"
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_rows.h"
+#include "controls/table/tw_table_view_flags.h"
 #include "core/tw_datetime.h"
 
 class OutputStream;
@@ -485,8 +486,8 @@ class TableControl : public Control {
   void focus_column_highlight_set(bool on);
   void focus_column_highlight_update();
   void header_height_update();
-  // The sort hook: the rows in their order again. Sorting by columns
-  // comes with the table's sorting; until then the order is the store's.
+  // The sort hook: the display order by the sort columns again
+  // (table_sort.cpp).
   virtual void rows_sort();
 
   // ======== Column widths (table/table_widths.cpp) ========
@@ -887,6 +888,94 @@ class TableControl : public Control {
   virtual void statistics();
   // The file commands and the report; false for any other id.
   bool exchange_command(int32_t id);
+  // ======== Painting, sorting, keys and menus (table_paint.cpp, table_sort.cpp, table_keys.cpp,
+  // table_menus.cpp) ========
+  // -- Painting --
+  void paint(Canvas& canvas, const LookState& look) override;
+  // The vertical dividers right of the columns (their rectangles kept in
+  // the columns for hit tests).
+  void column_dividers_paint(Canvas& canvas);
+  // The top of the rows (under the header) and of a display line.
+  int32_t rows_top_get() const;
+  int32_t line_top_get(int32_t line) const;
+  // The modes: 0 off, 1 as the setting says, 2 on.
+  bool alternating_rows_get() const;
+  bool row_dividers_get() const;
+  bool column_dividers_get() const;
+  int32_t alternating_rows_mode = 1;
+  int32_t row_dividers_mode = 1;
+  int32_t lines_per_row = 1;
+  FlagWord<TablePaintOption> paint_options{TablePaintOption::HeaderFiller | TablePaintOption::FocusRect};
+  String hint;  // UTF-16; shown in an empty table
+  // While a column is dragged over the table: where it would land (-1 none).
+  int32_t column_drop_target = -1;
+  // -- Sorting --
+  // False for a missing or unsortable column; true at once when column and
+  // direction are as they are; otherwise stored, the header glyphs set and,
+  // when asked, the rows sorted and the window told.
+  bool sort_set(int32_t column, bool ascending, bool sort_now);
+  void sort_clear(FlagWord<SortClearFlag> flags);
+  // Sorts now; false for a table without rows.
+  bool sort();
+  void sort_header_update();
+  // A click on a column's heading: ascending, then descending, then (dual
+  // sorting: the secondary takes its place) unsorted; another column
+  // becomes the ascending primary, the old one its secondary.
+  bool sort_header_click(int32_t column);
+  // The saved forms: column + 1 ascending, -(column + 1) descending, 0
+  // unsorted.
+  int32_t sort_state_get() const;
+  int32_t sort2_state_get() const;
+  // Takes the saved forms back (a form naming no sortable column clears).
+  void sort_state_set(int32_t state, int32_t state2);
+  // Direction of the secondary column relative to the primary: it runs
+  // ascending when this differs from sort_ascending.
+  bool sort_secondary_flag = false;
+  bool dual_sort = false;
+  int32_t last_row = -1;  // shown after the other rows, before the trailing ones
+  // A heading's click sorts by its column.
+  bool notice_button_clicked(Control* button) override;
+  // -- Keys --
+  bool key_down(const KeyEvent& event) override;
+  // The column whose first letters a typed letter searches (-1 none).
+  int32_t type_search_column = -1;
+  bool tab_through_cells = false;  // Tab and Shift+Tab step through the cells
+  bool duplicate_rows = false;             // Ctrl+Shift+I duplicates the focused row
+  // -- Menus --
+  bool context_menu_build(Control* origin, int x, int y) override;
+  void context_menu_keyboard() override;
+  // The table's tools: bookmarks, jump, column widths, statistics, delete
+  // all, import and export.
+  void context_items_add(Menu& menu);
+  // "Hide columns", "Alternating rows", "Row dividers", "Tab through
+  // cells", "Dual column sorting".
+  void options_menu_add(Menu& menu);
+  // The menu of a column (also the heading's own).
+  void column_menu_add(Menu& menu, int32_t column);
+  // "Alignment" and "Sort method" of a heading's menu.
+  void header_menu_add(Menu& menu, int32_t column, bool alignment, bool sorting);
+  // The six sort types as value items (their command also their value).
+  void sort_types_menu_add(Menu& menu, int32_t column);
+  // The bookmark: the focus cell kept, and the way back to it.
+  bool bookmark_return();
+  bool bookmark_set();
+  // The x of the last pixel of column n from the first column's left
+  // (shown columns and their dividers); -1 past the last column.
+  int32_t column_x_get(int32_t n) const;
+  int32_t visible_columns_count() const;
+  // The focused cell's text on the clipboard; false without one.
+  bool focused_cell_copy();
+  // The commands of the menus (sorting, bookmarks, the options, the
+  // column's checks); false for an id they do not carry out.
+  bool menu_command_run(int32_t id);
+  FlagWord<TableMenuOption> menu_options;
+  int32_t tools_placement = 0;  // 0 a "Table tools" submenu, 1 flat in an otherwise empty menu, 2 always flat
+  int32_t bookmark_row = -1;
+  int32_t bookmark_column = -1;
+  // The cell editor's side of the key map: the editor (once cell editing
+  // builds it) hands Enter and Escape here. Escape closes without storing,
+  // Enter closes and stores; false while the table has no editor to close.
+  virtual bool cell_editor_key_close(bool store);
 
   // ======== Plain fields ========
   bool auto_redraw = true;
@@ -955,6 +1044,21 @@ class TableControl : public Control {
   // Lays an embedded control's number (its place among the cells).
   void cell_controls_number();
 
+  // A column menu's own items, after the table's.
+  virtual void column_menu_extra(Menu& menu, int32_t column) {}
+  // -- Painting hooks --
+  // An owner-drawn column's cell: true when the hook drew it.
+  virtual bool cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column);
+  virtual bool check_cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, Color mark,
+                                     Color fill);
+  // The look of a cell: its text colour, a background element (-1 none)
+  // and its alignment code. The table's own: the selection's highlight.
+  virtual void cell_style(Color& text, int& background, int32_t row, int32_t column, const TableCell& cell,
+                          TableColumnType type, char& alignment);
+  // The text's padding in a column (INT_MAX: at the right edge).
+  virtual int32_t cell_padding(int32_t column);
+
+
  private:
   std::vector<std::unique_ptr<TableColumn>> columns_;
   std::vector<std::unique_ptr<TableRow>> rows_;
@@ -988,6 +1092,21 @@ class TableControl : public Control {
   int32_t drag_select_row_ = -1;
   void editor_destroy();
 
+  // -- Painting, sorting --
+  struct PaintState {
+    Color text;
+    int background = 0;
+    int32_t check_size = 0;
+    bool show_selection = false;
+    bool enabled = true;
+  };
+  PaintState paint_state_;
+  // The rows' pitch and the visible lines while no layout wrote them.
+  void paint_metrics_update(Canvas& canvas);
+  void cell_paint(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, int32_t extra_right);
+  // The display order by the sort columns (no refresh).
+  void sort_order_compute();
+  void sort_changed_tell();
   void model_copy(const TableControl& other);
   void column_attach(TableColumn& column, const char* name);
   void headers_renumber();

@@ -550,7 +550,7 @@ TEST_F(TableFiles, SortAndWidthsAreSavedUnderTheTableName) {
   store.writing = true;
   ASSERT_TRUE(table.options_exchange(store));
   EXPECT_EQ(store.values, (std::vector<std::pair<std::string, std::string>>{
-                              {"TSort", "-3"}, {"TWidths", "80,120,60"}, {"THide", "0,1,0"}}));
+                              {"TSort", "-3"}, {"TSort2", "0"}, {"TWidths", "80,120,60"}, {"THide", "0,1,0"}}));
   TableControl copy;
   build(copy, {"A", "B", "C"}, {});
   copy.name_set("T");
