@@ -24,7 +24,7 @@ int DrawerControl::folder_add_wide(const char16_t* name, const char16_t* tip, Co
   folder->name.assign_wide(name ? name : u"");
   folder->tip.assign_wide(tip ? tip : u"");
   folder->remembered_focus = control;
-  folder->page.inner_margins = Margins(1.0, 1.0, 1.0, 1.0);
+  folder->page.inner_margins = Margins{1.0, 1.0, 1.0, 1.0};
   if (window()) folder->page.window_set(window());
   folder->page.hidden_set(true);
   subcontrol_add(&folder->page);
