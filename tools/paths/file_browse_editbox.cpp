@@ -137,15 +137,7 @@ FileBrowseEditbox::FileBrowseEditbox(const FileBrowseEditbox& other)
 Combobox* FileBrowseEditbox::clone() const { return new (std::nothrow) FileBrowseEditbox(*this); }
 
 void FileBrowseEditbox::browse_button_setup() {
-  browse_button.text_set("Browse");
-  browse_button.commands.main = kCommandFileBrowse;
-  browse_button.balloon_edit().text = "Choose a file from the hard drive.";
-  browse_button.picture.set_borrowed(&g_picture_browse);
-  browse_button.embedded_style_set();
-  browse_button.options2_set(ControlOption2::PartOfOwner, true);
-  browse_button.button_flags.add(ButtonFlag::FeatureButton);
-  feature_buttons.clear();
-  feature_buttons.push_back(&browse_button);
+  path_box_browse_button_setup(*this, browse_button, kCommandFileBrowse, "Choose a file from the hard drive.");
 }
 
 int FileBrowseEditbox::window_attach_after(ControlHost* host) {

@@ -52,15 +52,7 @@ FolderBrowseEditbox::FolderBrowseEditbox(const FolderBrowseEditbox& other)
 Combobox* FolderBrowseEditbox::clone() const { return new (std::nothrow) FolderBrowseEditbox(*this); }
 
 void FolderBrowseEditbox::browse_button_setup() {
-  browse_button.text_set("Browse");
-  browse_button.commands.main = kCommandFolderBrowse;
-  browse_button.balloon_edit().text = "Browse the hard drive for a folder.";
-  browse_button.picture.set_borrowed(&g_picture_browse);
-  browse_button.embedded_style_set();
-  browse_button.options2_set(ControlOption2::PartOfOwner, true);
-  browse_button.button_flags.add(ButtonFlag::FeatureButton);
-  feature_buttons.clear();
-  feature_buttons.push_back(&browse_button);
+  path_box_browse_button_setup(*this, browse_button, kCommandFolderBrowse, "Browse the hard drive for a folder.");
 }
 
 int FolderBrowseEditbox::window_attach_after(ControlHost* host) {

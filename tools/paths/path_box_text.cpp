@@ -2,6 +2,7 @@
 #include "tools/paths/tw_path_box_text.h"
 
 #include "controls/editbox/tw_editbox.h"
+#include "draw/tw_picture_globals.h"
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
@@ -90,4 +91,16 @@ String path_box_filter_list(const char16_t* wide_list, const char* narrow_list, 
   static const char16_t kAllFiles[] = u"All Files (*.*)\0*.*\0";
   list.assign_wide(kAllFiles, static_cast<int>(sizeof kAllFiles / sizeof kAllFiles[0]));
   return list;
+}
+
+void path_box_browse_button_setup(Editbox& box, ButtonControl& button, int32_t command, const char* balloon) {
+  button.text_set("Browse");
+  button.commands.main = command;
+  button.balloon_edit().text = balloon;
+  button.picture.set_borrowed(&g_picture_browse);
+  button.embedded_style_set();
+  button.options2_set(ControlOption2::PartOfOwner, true);
+  button.button_flags.add(ButtonFlag::FeatureButton);
+  box.feature_buttons.clear();
+  box.feature_buttons.push_back(&button);
 }

@@ -3,8 +3,11 @@
 // expansion, and the switch of a box to UTF-16.
 #pragma once
 
+#include <cstdint>
+
 #include "core/tw_string.h"
 
+class ButtonControl;
 class Editbox;
 
 // A blank of a path box's text: space, CR, LF or tab.
@@ -27,3 +30,7 @@ void path_box_widen(Editbox& box);
 // else a "|"-separated list (as layout texts set it), else "All Files".
 String path_box_filter_list(const char16_t* wide_list, const char* narrow_list, const String& bar_list,
                             int code_page);
+// Makes the button the box's Browse feature button (its only one): the
+// caption "Browse", the command, the balloon text, the browse picture,
+// drawn as part of the box.
+void path_box_browse_button_setup(Editbox& box, ButtonControl& button, int32_t command, const char* balloon);

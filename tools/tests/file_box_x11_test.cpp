@@ -55,7 +55,7 @@ TEST_F(FileBoxUnderX, CtrlBBrowsesThroughThePromptIntoTheBoxRelativeToTheBase) {
           // the file's path below it is typed after the folder.
           run("sleep 0.3 type --delay 60 notes");
           run("key ctrl+b");
-          run("search --sync --name '^Choose File$' windowfocus --sync");
+          run("search --sync --onlyvisible --name '^Choose File$' windowfocus --sync");
           run("sleep 1 key End");
           run("sleep 0.3 type --delay 60 sub/b.txt");
           run("sleep 0.3 key Return");
