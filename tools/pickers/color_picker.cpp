@@ -423,6 +423,15 @@ void ColorPicker::command(int id) {
   ToolDialog::command(id);
 }
 
+// The HTML field's Paste button: its command comes to the window first.
+bool ColorPicker::control_command(Control* source, int32_t id) {
+  if (id == kCommandColorPaste) {
+    html_paste();
+    return true;
+  }
+  return ToolDialog::control_command(source, id);
+}
+
 void ColorPicker::window_menu_extend(Menu* menu) {
   menu->option_add_with_data("Sample outside", kCommandColorSampleOutside, &sample_outside_);
 }

@@ -160,6 +160,7 @@ class ColorPicker : public ToolDialog {
 
   void own_settings_exchange(VarStore& store) override;
   void command(int id) override;
+  bool control_command(Control* source, int32_t id) override;
   void control_edit_ends(Control* control) override;
   void selection_change_ends(Control* control, int32_t reason) override;
   void scrollbar_changed(Scrollbar* scrollbar) override;
