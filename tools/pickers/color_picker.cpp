@@ -182,7 +182,6 @@ void ColorPicker::after_create_complete() {
 }
 
 bool ColorPicker::run() {
-  accepted_ = false;
   int32_t code = modal_loop();
   bool accepted = code == kExitOk && !is_tool();
   if (answer_check) accepted = answer_check(accepted);

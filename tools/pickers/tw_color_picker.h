@@ -179,7 +179,6 @@ class ColorPicker : public ToolDialog {
   ColorHsl fields_hsl_read();
   void history_undo();
   void html_paste();
-  bool accepted_ = false;
 
   FlagWord<ColorPickerFlag> flags_;
   Color color_ = Color::none();
