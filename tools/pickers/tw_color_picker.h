@@ -86,8 +86,8 @@ class ColorPreview : public PlainControl {
   double size = 2.0;  // interface units
 
   ColorPreview();
-  const String& text_get_wide() const { return text_; }
-  void text_set_wide_value(const String& wide_text) { text_ = wide_text; }
+  const String& caption_get() const { return text_; }
+  void caption_set(const String& wide_text) { text_ = wide_text; }
   void color_set(Color value);
 
   int natural_height_get(int width) override;
