@@ -53,11 +53,6 @@ bool tool_window_installed(int command) {
   return entry && entry->open;
 }
 
-const char* tool_window_unavailable_what(int command) {
-  ToolWindowEntry* entry = tool_window_entry(command);
-  return entry ? entry->what : "";
-}
-
 bool tool_window_command_run(WindowBase* window, int command) {
   ToolWindowEntry* entry = tool_window_entry(command);
   if (!entry) return false;

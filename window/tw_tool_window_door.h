@@ -24,5 +24,3 @@ bool tool_window_installed(int command);
 // of Pravix."). True for every tool-window command (it counts as handled),
 // false for any other command.
 bool tool_window_command_run(WindowBase* window, int command);
-// What the unavailable command says, as the message box shows it.
-const char* tool_window_unavailable_what(int command);

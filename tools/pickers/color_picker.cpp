@@ -182,7 +182,6 @@ void ColorPicker::after_create_complete() {
 }
 
 bool ColorPicker::run() {
-  accepted_ = false;
   int32_t code = modal_loop();
   bool accepted = code == kExitOk && !is_tool();
   if (answer_check) accepted = answer_check(accepted);
@@ -421,6 +420,15 @@ void ColorPicker::command(int id) {
       break;
   }
   ToolDialog::command(id);
+}
+
+// The HTML field's Paste button: its command comes to the window first.
+bool ColorPicker::control_command(Control* source, int32_t id) {
+  if (id == kCommandColorPaste) {
+    html_paste();
+    return true;
+  }
+  return ToolDialog::control_command(source, id);
 }
 
 void ColorPicker::window_menu_extend(Menu* menu) {

@@ -86,8 +86,8 @@ class ColorPreview : public PlainControl {
   double size = 2.0;  // interface units
 
   ColorPreview();
-  const String& text_get_wide() const { return text_; }
-  void text_set_wide_value(const String& wide_text) { text_ = wide_text; }
+  const String& caption_get() const { return text_; }
+  void caption_set(const String& wide_text) { text_ = wide_text; }
   void color_set(Color value);
 
   int natural_height_get(int width) override;
@@ -160,6 +160,7 @@ class ColorPicker : public ToolDialog {
 
   void own_settings_exchange(VarStore& store) override;
   void command(int id) override;
+  bool control_command(Control* source, int32_t id) override;
   void control_edit_ends(Control* control) override;
   void selection_change_ends(Control* control, int32_t reason) override;
   void scrollbar_changed(Scrollbar* scrollbar) override;
@@ -178,7 +179,6 @@ class ColorPicker : public ToolDialog {
   ColorHsl fields_hsl_read();
   void history_undo();
   void html_paste();
-  bool accepted_ = false;
 
   FlagWord<ColorPickerFlag> flags_;
   Color color_ = Color::none();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/button/tw_button.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/services/tw_control_services.h"
@@ -237,7 +238,7 @@ TEST_F(ColorPickerTest, ColourSetRefusesNoColourAndTheSameColourAndFillsTheField
 
 TEST_F(ColorPickerTest, FieldsTypedThroughTheWindowChangeTheColour) {
   Color start = rgb(0, 0, 0);
-  Color seen_html, seen_red, seen_lum, after_undo, clip_text_colour;
+  Color seen_html, seen_red, seen_lum, after_undo, pasted;
   std::string copied;
   bool accept_enabled = false;
   picker_act() = [&](ColorPicker& p) {
@@ -251,6 +252,12 @@ TEST_F(ColorPickerTest, FieldsTypedThroughTheWindowChangeTheColour) {
     // Undo goes back through what the history holds.
     p.command(11222);
     after_undo = p.color_get();
+    // The HTML field's Paste button takes a colour from the clipboard.
+    clipboard_text_set(String("#102030"), 0, 0);
+    for (ButtonControl* b : p.html->feature_buttons) {
+      if (b->commands.main == kCommandColorPaste) b->command_run(b->commands.main, FlagWord<CommandRunFlag>(), 0);
+    }
+    pasted = p.color_get();
     // F6 copies the colour's build text.
     p.color_set(rgb(1, 2, 3), false);
     p.key_route(kKeyF6, 0);
@@ -266,6 +273,7 @@ TEST_F(ColorPickerTest, FieldsTypedThroughTheWindowChangeTheColour) {
   EXPECT_EQ(color_hsl_of(seen_lum).luminosity, 64);
   EXPECT_EQ(color_hsl_of(seen_lum).hue, color_hsl_of(seen_red).hue);
   EXPECT_EQ(after_undo, rgb(0, 0, 0));  // the start colour: the fields' edits made no history
+  EXPECT_EQ(pasted, rgb(0x10, 0x20, 0x30));
   EXPECT_EQ(copied, "RGB32_BUILD(1,2,3)");
   EXPECT_EQ(start, rgb(1, 2, 3));
 }
