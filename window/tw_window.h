@@ -504,6 +504,14 @@ class WindowBase : public Canvas {
   virtual bool drag_allowed() { return true; }
   // A drag starts: the press point (canvas), its button and what was armed.
   virtual void drag_begin(Point press, int32_t button, Control* control) {}
+  // ---- Small services (window/tw_window_services.cpp) ----
+  // Repaints the window 100 times and reports the time and frame rate in
+  // the message box "Render Speed".
+  void render_speed_test();
+  // Opens a new e-mail to the address (blank: the support address) through
+  // the desktop's opener; false when the address is refused or nothing
+  // could be started.
+  bool feedback_mail(const String& address);
   // A drag inside the program is about to run: a window whose drop target
   // depends on what it holds registers it now.
   virtual void drop_target_refresh() {}
