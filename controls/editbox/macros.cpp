@@ -90,25 +90,25 @@ bool macro_quick_exists() {
   return macro_text_get(0, text, nullptr) && text.length > 0;
 }
 
-String macro_play_shortcut(int n) {
-  if (n == 0) return String("Ctrl+Shift+P");
+namespace {
+
+// The quick macro's shortcut for 0, the prefix and the last digit for 1 to
+// 10, else empty.
+String macro_shortcut(int n, const char* quick, const char* prefix) {
+  if (n == 0) return String(quick);
   String out;
   if (n >= 1 && n <= 10) {
-    out.append("Alt+");
+    out.append(prefix);
     out.append_string(last_digit(n));
   }
   return out;
 }
 
-String macro_record_shortcut(int n) {
-  if (n == 0) return String("Ctrl+Shift+R");
-  String out;
-  if (n >= 1 && n <= 10) {
-    out.append("Shift+Alt+");
-    out.append_string(last_digit(n));
-  }
-  return out;
-}
+}  // namespace
+
+String macro_play_shortcut(int n) { return macro_shortcut(n, "Ctrl+Shift+P", "Alt+"); }
+
+String macro_record_shortcut(int n) { return macro_shortcut(n, "Ctrl+Shift+R", "Shift+Alt+"); }
 
 bool macro_recording() { return recorder().recording; }
 
