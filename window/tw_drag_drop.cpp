@@ -136,10 +136,10 @@ bool drag_run(DragData& data, Control* source) {
       !state.enabled || data.parts.empty()) {
     return false;
   }
-  const std::vector<WindowBase*> windows = top_level_windows();
-  for (WindowBase* w : windows) windows_visit(w, [](WindowBase* each) { each->drop_target_refresh(); });
   data.AddRef();
   state.running = true;
+  const std::vector<WindowBase*> windows = top_level_windows();
+  for (WindowBase* w : windows) windows_visit(w, [](WindowBase* each) { each->drop_target_refresh(); });
   state.source = source;
   data.performed = DROPEFFECT_NONE;
   DragImageWindow* image = nullptr;

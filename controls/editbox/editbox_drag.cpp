@@ -25,7 +25,10 @@ constexpr int kTextDragMove = 2;
 }  // namespace
 
 bool Editbox::accepts_drop() const {
-  return Control::accepts_drop() || files_accepted() || !is_read_only();
+  // Text is taken from drags inside the program; its window becomes a drop
+  // target for them when one starts (so a window with a drop target of its
+  // own keeps it).
+  return Control::accepts_drop() || files_accepted() || (!is_read_only() && drag_is_running());
 }
 
 bool Editbox::drag_over(DropEvent& event) {

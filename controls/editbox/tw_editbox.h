@@ -568,7 +568,8 @@ class Editbox : public Control, public EditText {
   void macro_keystrokes_play(const std::vector<Keystroke>& keystrokes);
 
   // ---- Drag and drop of text (controls/editbox/editbox_drag.cpp) ----
-  // Takes drops unless read-only (text; files when it accepts them).
+  // Takes files when it accepts them, and text dragged inside the program
+  // unless read-only.
   bool accepts_drop() const override;
   bool drag_over(DropEvent& event) override;
   void drag_left() override;
