@@ -275,6 +275,17 @@ class TreeControl : public Control {
   bool drop_target_allowed(TreeControlBranch* target) const;
   String drag_path;  // UTF-16; the dragged branch's path (leading 1)
 
+  // ======== Drag and drop of branches (tree/tree_drag.cpp) ========
+  // With a drag mode, a branch pressed on is dragged out in the tree's
+  // clipboard form (moved unless the mode copies); the tree takes such a
+  // branch under the branch under the pointer where that one may take it.
+  uint32_t drag_format() const;
+  bool accepts_drop() const override;
+  bool drag_over(DropEvent& event) override;
+  void drag_left() override;
+  bool drag_start(Point press, int32_t button) override;
+  bool drop(DropEvent& event) override;
+
   // ======== Branch streams and the clipboard (tree/tree_stream.cpp) ========
   // One branch record (flags, text, data, children) and a list of them.
   // False when texts are to be enciphered and the user's key cannot be had
@@ -462,6 +473,7 @@ class TreeControl : public Control {
   // The mouse's branches: under the last press, of the last click, and the
   // one a second slow click would rename (tree/tree_input.cpp).
   TreeControlBranch* pressed_ = nullptr;
+  bool dragging_ = false;  // a branch of this tree is being dragged
   TreeControlBranch* clicked_ = nullptr;
   TreeControlBranch* rename_candidate_ = nullptr;
   Point rename_point_;
