@@ -252,6 +252,8 @@ bool brush_source_set(cairo_t* cr, const Dc* dc, const Brush* brush) {
   return true;
 }
 
+COLORREF (*g_screen_pixel_provider)(int x, int y) = nullptr;
+
 }  // namespace gdi
 
 using gdi::Bitmap;
@@ -378,6 +380,8 @@ void gdi_screen_dpi_set(int dpi) {
 }
 
 void gdi_window_dc_provider_set(HDC (*provider)(HWND)) { g_window_dc_provider = provider; }
+
+void gdi_screen_pixel_provider_set(COLORREF (*provider)(int x, int y)) { gdi::g_screen_pixel_provider = provider; }
 
 // ---- The state stack ----
 

@@ -495,6 +495,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
   if (!dc) return CLR_INVALID;
   Xform t = dc_xform(dc);
   int dx = round_half_up(t.x(x)), dy = round_half_up(t.y(y));
+  if (dc->kind == gdi::DcKind::screen && gdi::g_screen_pixel_provider) return gdi::g_screen_pixel_provider(dx, dy);
   Target target;
   if (!target_acquire(dc, &target)) return CLR_INVALID;
   PixRegion where = dc_paint_region(dc, target, RECT{dx, dy, dx + 1, dy + 1});

@@ -361,6 +361,9 @@ Font* stock_font(int index);
 void screen_size_get(int* width, int* height);
 // The screen's resolution (gdi_screen_dpi_set).
 int screen_dpi_get();
+// The screen's pixels as the window manager reads them
+// (gdi_screen_pixel_provider_set).
+extern COLORREF (*g_screen_pixel_provider)(int x, int y);
 
 }  // namespace gdi
 

@@ -33,6 +33,9 @@ void gdi_screen_dpi_set(int dpi);
 
 // GetDC of a window asks this provider (none: GetDC of a window fails).
 void gdi_window_dc_provider_set(HDC (*provider)(HWND window));
+// GetPixel of the screen DC asks this provider for the screen's pixel at a
+// point (none: the screen DC's own surface).
+void gdi_screen_pixel_provider_set(COLORREF (*provider)(int x, int y));
 
 // The number of live GDI objects (handles that were made and not deleted),
 // stock objects not counted: tests check that drawing code gives back what it

@@ -84,6 +84,9 @@ class Presenter {
   // The screen's resolution in dots per inch (LOGPIXELSX and LOGPIXELSY of
   // display DCs): the X resources' Xft.dpi under X11, 96 headless.
   virtual int dpi() { return 96; }
+  // The colour (0x00BBGGRR) of the screen's pixel at a point (the colour
+  // picker's sampling); false when this presenter cannot read the screen.
+  virtual bool screen_pixel(int x, int y, uint32_t* color) { return false; }
 };
 
 // The resolution an X resource string sets with "Xft.dpi" (rounded); 96

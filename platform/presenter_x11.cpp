@@ -104,6 +104,32 @@ X11Presenter::~X11Presenter() {
   XCloseDisplay(display_);
 }
 
+// One pixel of the root window: a 1 x 1 image, read with the visual's
+// masks.
+bool X11Presenter::screen_pixel(int x, int y, uint32_t* color) {
+  XLockDisplay(display_);
+  bool ok = false;
+  if (x >= 0 && y >= 0 && x < DisplayWidth(display_, screen_) && y < DisplayHeight(display_, screen_)) {
+    if (XImage* image = XGetImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap)) {
+      unsigned long pixel = XGetPixel(image, 0, 0);
+      auto channel = [pixel](unsigned long mask) -> uint32_t {
+        if (!mask) return 0;
+        unsigned long v = pixel & mask;
+        while (!(mask & 1)) {
+          mask >>= 1;
+          v >>= 1;
+        }
+        return static_cast<uint32_t>(mask == 0xFF ? v : v * 255 / mask);
+      };
+      *color = channel(image->red_mask) | (channel(image->green_mask) << 8) | (channel(image->blue_mask) << 16);
+      XDestroyImage(image);
+      ok = true;
+    }
+  }
+  XUnlockDisplay(display_);
+  return ok;
+}
+
 std::vector<PresenterMonitor> X11Presenter::monitors() {
   XLockDisplay(display_);
   int width = DisplayWidth(display_, screen_), height = DisplayHeight(display_, screen_);

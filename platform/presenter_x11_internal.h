@@ -53,6 +53,7 @@ class X11Presenter : public Presenter {
 
   const char* name() const override { return "x11"; }
   int dpi() override { return dpi_; }
+  bool screen_pixel(int x, int y, uint32_t* color) override;
 
   std::vector<PresenterMonitor> monitors() override;
 

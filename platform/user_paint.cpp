@@ -264,7 +264,25 @@ void dirty_all_locked(Window* root) {
   thread_changed(root->thread);
 }
 
-void paint_provider_install() { gdi_window_dc_provider_set(window_dc_provider); }
+// The screen's pixel: what the presenter reads of the screen, or else the
+// pixel of our own window there.
+static COLORREF screen_pixel_provider(int x, int y) {
+  uint32_t color = 0;
+  if (user_presenter()->screen_pixel(x, y, &color)) return color;
+  POINT p{x, y};
+  HWND window = WindowFromPoint(p);
+  if (!window || !ScreenToClient(window, &p)) return CLR_INVALID;
+  HDC dc = GetDC(window);
+  if (!dc) return CLR_INVALID;
+  COLORREF pixel = GetPixel(dc, p.x, p.y);
+  ReleaseDC(window, dc);
+  return pixel;
+}
+
+void paint_provider_install() {
+  gdi_window_dc_provider_set(window_dc_provider);
+  gdi_screen_pixel_provider_set(screen_pixel_provider);
+}
 
 void flush_dirty(DWORD thread) {
   State& s = state();

@@ -153,6 +153,10 @@ Window* child_at_locked(Window* w, POINT screen, bool skip_disabled) {
 Window* window_at_locked(POINT screen, bool skip_disabled) {
   for (Window* t : state().top) {
     if (t->message_only || !(t->style & WS_VISIBLE) || t->minimized) continue;
+    // A layered window that lets the pointer through (a drag image) is
+    // never the window under a point.
+    constexpr DWORD kClickThrough = WS_EX_LAYERED | WS_EX_TRANSPARENT;
+    if ((t->ex_style & kClickThrough) == kClickThrough) continue;
     RECT r = window_rect_screen(t);
     if (!PtInRect(&r, screen)) continue;
     return child_at_locked(t, screen, skip_disabled);

@@ -13,3 +13,11 @@
 // collected when it ends. False (with the last error set) when it could not
 // be started.
 bool program_spawn(const std::vector<String>& arguments, const String* folder);
+
+// ---- Programs found on PATH, and files that would run as programs ----
+// program_spawn with a bare program name (no separator) looked for on PATH,
+// as a shell finds it.
+bool program_spawn_searched(const std::vector<String>& arguments, const String* folder);
+// The file (UTF-16, the program's form) is a regular file that this user
+// may execute: opening it through the shell would run it.
+bool file_is_program_w(const String& path);

@@ -20,6 +20,8 @@ uint32_t tick_count_difference(uint32_t a, uint32_t b) {
 
 uint32_t tick_count_elapsed(uint32_t start) { return tick_count_difference(start, GetTickCount()); }
 
+uint32_t tick_count_now() { return GetTickCount(); }
+
 String duration_text(int64_t ms) {
   if (ms < 1000) return format_text("%" PRId64 " millisecond%s", ms, ms == 1 ? "" : "s");
   if (ms < 100000) return format_text("%.1f seconds", static_cast<double>(ms) / 1000.0);

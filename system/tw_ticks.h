@@ -13,6 +13,8 @@ uint32_t tick_count_deadline(uint32_t ms);
 bool tick_count_deadline_passed(uint32_t deadline);
 uint32_t tick_count_difference(uint32_t a, uint32_t b);
 uint32_t tick_count_elapsed(uint32_t start);
+// The tick count now.
+uint32_t tick_count_now();
 
 // "999 milliseconds", "1.5 seconds", "1 minute, 40 seconds",
 // "1 hour, 0 minutes", "1 day, 1 hours".

@@ -14,14 +14,25 @@
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
+#include "tools/color/tw_color_control.h"
+#include "tools/drawers/tw_drawer.h"
 #include "tools/help/tw_help_viewer.h"
+#include "tools/image/tw_image_control.h"
+#include "tools/paths/tw_file_browse_editbox.h"
+#include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/pickers/tw_color_picker.h"
+#include "tools/pickers/tw_font_picker.h"
+#include "tools/prompts/tw_file_prompts.h"
 #include "tools/prompts/tw_path_prompt.h"
 #include "tools/servers/tw_port_editbox.h"
 #include "tools/small/tw_small_controls.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "tools/waiting/tw_speech_window.h"
+#include "window/tw_framework_commands.h"
+#include "window/tw_tool_window_door.h"
 
 namespace {
 
@@ -32,17 +43,47 @@ class ToolsFormMakers : public FormTools {
     if (wide) box->text_width_set(TextWidth::Wide);
     return box;
   }
+  // The file path box and the file list box; the form builder gives the
+  // list box its captioned Browse button.
+  Editbox* file_field_create(bool wide) override {
+    auto* box = new FileBrowseEditbox();
+    if (wide) box->text_width_set(TextWidth::Wide);
+    return box;
+  }
+  Editbox* file_list_create() override {
+    auto* box = new FileListEditbox();
+    box->browse_caption_set();
+    return box;
+  }
   Combobox* charset_combobox_create() override {
     auto* box = new CharsetCombobox();
     box->fill();
     return box;
   }
+  Combobox* font_field_create() override { return new FontBrowseEditbox(); }
   Control* fancy_text_create(const String& wide_text, int32_t alignment) override {
     auto* label = new FancyTextLabel();
     label->text_set_wide(wide_text.length ? wide_text.w_str() : u"");
     label->alignment = alignment;
     return label;
   }
+  // Drawers: a DrawerControl, its folders and the controls of their pages.
+  Control* drawer_create() override { return new DrawerControl(); }
+  int32_t drawer_folder_add(Control* drawer, const String& wide_caption) override {
+    auto* d = dynamic_cast<DrawerControl*>(drawer);
+    return d ? d->folder_add_wide(wide_caption.length ? wide_caption.w_str() : u"", u"", nullptr) : -1;
+  }
+  void drawer_control_add(Control* drawer, int32_t folder, Control* control, FlagWord<LayoutFlag> flags) override {
+    if (auto* d = dynamic_cast<DrawerControl*>(drawer)) d->page_control_add(folder, control, flags);
+  }
+  // The tool controls of the layout language: the colour swatch (its value
+  // a hexadecimal text there) and the picture.
+  Control* color_create() override {
+    auto* swatch = new ColorControl();
+    swatch->value_format = ColorValueFormat::Hex;
+    return swatch;
+  }
+  Control* image_create() override { return new PictureImageControl(); }
 };
 
 ToolsFormMakers g_tools_form_makers;
@@ -89,6 +130,32 @@ class ToolsControlServices : public ControlServices {
   ServiceResult url_open(WindowBase* owner, const char* url, const char16_t* title) override {
     return ::url_open(owner, url, title, nullptr) ? ServiceResult::Done : ServiceResult::Refused;
   }
+  ServiceResult color_pick(WindowBase* owner, uint32_t& color, bool& accepted) override {
+    Color chosen = Color::from_word(color);
+    accepted = ::color_pick(owner, chosen, ColorPickerFlag::None);
+    if (accepted) color = chosen.word();
+    return ServiceResult::Done;
+  }
+  // A colour control's picker: the same picker over the control's window.
+  ServiceResult color_pick(Control* control, const Rect& screen_rect, uint32_t& color, bool& accepted) override {
+    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    return color_pick(owner, color, accepted);
+  }
+  // The global progress window of a long import.
+  ServiceResult progress_show(WindowBase* owner, const char* title, const char* text) override {
+    if (!::progress_open(owner, title, text, nullptr, 0)) return ServiceResult::Refused;
+    return ServiceResult::Done;
+  }
+  bool progress_fraction(double fraction) override { return ::progress_fraction_set(fraction); }
+  void progress_end() override { ::progress_close(); }
+  // The report after a table export (the file's name, folder, size and
+  // records, with Open and Explore).
+  ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
+                                     int64_t records) override {
+    return ::export_result_show(owner, wide_path, nullptr, title, &g_picture_export, kExportNoCompression, records, 0)
+               ? ServiceResult::Done
+               : ServiceResult::Refused;
+  }
 };
 
 ToolsControlServices g_tools_control_services;
@@ -108,11 +175,19 @@ void tools_install() {
   door.path_prompt = path_prompt_ask;
   door.replace_question = path_replace_question;
   file_dialog_door_set(door);
+  // The framework's tool-window commands whose windows the tools have.
+  tool_window_install(kCommandColourPicker, color_picker_tool_open);
+  tool_window_install(kCommandFeedback, [](WindowBase* owner, int) {
+    support_feedback_show(owner);
+    return true;
+  });
 }
 
 void tools_uninstall() {
   form_tools_set(nullptr);
   control_factory_unregister(kPortEditboxFactory.class_name);
   file_dialog_door_set(FileDialogDoor());
+  tool_window_install(kCommandColourPicker, nullptr);
+  tool_window_install(kCommandFeedback, nullptr);
   control_services_set(nullptr);
 }

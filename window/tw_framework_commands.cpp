@@ -16,6 +16,7 @@
 #include "storage/tw_skin_file.h"
 #include "system/tw_message_pump.h"
 #include "window/tw_menu.h"
+#include "window/tw_tool_window_door.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -71,6 +72,10 @@ bool framework_command_handler(WindowBase* window, int command) {
     setting_toggle(command - kCommandSettingToggleFirst);
     return true;
   }
+  // The interface editor, the tool windows, the feedback form and the
+  // framework's help: the window installed for the command opens, or the
+  // user is told that this build does not have it.
+  if (tool_window_command_is(command)) return tool_window_command_run(window, command);
   switch (command) {
     case kCommandSkinNext:
     case kCommandSkinPrevious:
@@ -84,22 +89,6 @@ bool framework_command_handler(WindowBase* window, int command) {
       return true;
     case kCommandRegexHelp:
       url_open(window, kRegexSyntaxAddress, "Regex Help");
-      return true;
-    // The interface editor, the tool windows, the feedback form and the
-    // framework's help are not part of this program yet: the commands are
-    // the framework's, so they count as handled.
-    case kCommandInterfaceEditor:
-    case kCommandCalculator:
-    case kCommandCalendar:
-    case kCommandCharacterMap:
-    case kCommandUnicodeCharacterMap:
-    case kCommandInterfaceHelp:
-    case kCommandColourPicker:
-    case kCommandFeedback:
-    case kCommandSkinBrowser:
-    case kCommandSystemTools:
-    case kCommandClipboardInspector:
-    case kCommandRegexTester:
       return true;
   }
   return false;

@@ -124,6 +124,8 @@ void WindowBase::mouse_move_dispatch(Point point, int32_t flags) {
     if (!is_alive(this) || !hwnd) return;
   }
   point_scale(point);
+  if (drag_pending_button >= 0 && drag_start_check(point, last_mouse_move_time_get())) return;
+  if (!is_alive(this)) return;
   mouse_move(point.x, point.y, flags);
 }
 

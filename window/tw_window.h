@@ -34,6 +34,7 @@
 #include "window/tw_window_flags.h"
 
 class Control;
+class DropEvent;
 class MenuWindow;
 class Picture;
 
@@ -483,11 +484,44 @@ class WindowBase : public Canvas {
   // (vertical) or to the right (horizontal). True when taken.
   virtual bool wheel_vertical(int x, int y, double notches) { return false; }
   virtual bool wheel_horizontal(Point point, double notches, int32_t flags) { return false; }
-  // Remembers a drag that may start from a press (button 0 left, 1 right)
-  // inside the rectangle (canvas coordinates) of a control; an empty
-  // rectangle forgets it. Drag and drop is not in this build yet: nothing
-  // is remembered and no drag starts.
-  void drag_arm(int32_t button, const Rect& rect, Control* control) {}
+
+  // ---- Drag and drop (window/tw_drag_drop.cpp; the loop and its data in
+  // window/tw_drag_drop.h) ----
+  int32_t drag_pending_button = -1;  // 0 primary, 1 secondary, 2 middle; -1 none
+  Rect drag_pending_rect;
+  Control* drag_pending_control = nullptr;  // may be null (the window's own drag)
+  int32_t drag_started_button = -1;         // the button of the drag that started last
+  // Remembers a drag that may start from a press of the button inside the
+  // rectangle (canvas coordinates) of a control; an empty rectangle forgets
+  // it.
+  void drag_arm(int32_t button, const Rect& rect, Control* control);
+  void drag_disarm();
+  // A move to a canvas point at a time: once the pointer left the rectangle
+  // with the button still held and at least 200 ms after its press, the
+  // drag begins (drag_begin); true then. A released button forgets it.
+  bool drag_start_check(Point point, uint32_t now);
+  // Whether a drag may start from the window now.
+  virtual bool drag_allowed() { return true; }
+  // A drag starts: the press point (canvas), its button and what was armed.
+  virtual void drag_begin(Point press, int32_t button, Control* control) {}
+  // ---- Small services (window/tw_window_services.cpp) ----
+  // Repaints the window 100 times and reports the time and frame rate in
+  // the message box "Render Speed".
+  void render_speed_test();
+  // Opens a new e-mail to the address (blank: the support address) through
+  // the desktop's opener; false when the address is refused or nothing
+  // could be started.
+  bool feedback_mail(const String& address);
+  // A drag inside the program is about to run: a window whose drop target
+  // depends on what it holds registers it now.
+  virtual void drop_target_refresh() {}
+  // The drop menu ("&Copy here", "&Move here", "Create &shortcut" when
+  // allowed, "Cancel\tEsc") at a canvas point: the chosen effect replaces
+  // the effect bits of the word; true when the drop was cancelled (the word
+  // is then unchanged unless an option other than the three was chosen).
+  bool drop_menu_run(Point point, DWORD* effect, bool shortcut_allowed);
+  // The same at the event's (screen) point, writing the effect back.
+  bool drop_menu_run_event(DropEvent& event, bool shortcut_allowed);
 
   // ---- Painting ----
   // Erased under the client painting. A surface without a colour (as it

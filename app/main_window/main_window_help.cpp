@@ -8,6 +8,7 @@
 #include "core/tw_product.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
+#include "window/tw_framework_commands.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void MainWindow::help_open() { main_window_unavailable(this, "The help viewer");
 
 void MainWindow::interface_menu_fill(Menu* menu) {
   // The interface editor's commands come with it; until then the menu holds
-  // one item that cannot be chosen.
-  MenuOption* none = menu->option_add("(not available in this build)", 11000);
-  if (none) menu->enable(11000, false);
+  // its entry, which the framework answers with "not available in this
+  // build" (a menu of disabled items would not even open).
+  menu->option_add("Interface editor", kCommandInterfaceEditor);
 }

@@ -18,6 +18,7 @@
 #include "dulm/tw_page_dulmer.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
 #include "window/tests/window_test_support.h"
 
@@ -71,9 +72,16 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   EXPECT_TRUE(boxes().empty());
   w.command(kCommandRevisionHistory);
   w.command(kCommandRemoteFolderBrowse);
+  // The Interface menu's one entry says what is missing.
+  Menu* interface_menu = w.menu_bar_menu_get(3);
+  ASSERT_NE(interface_menu, nullptr);
+  ASSERT_EQ(interface_menu->count(), 1);
+  EXPECT_FALSE(interface_menu->is_unselectable(0));
+  w.command(kCommandInterfaceEditor);
   EXPECT_EQ(boxes(), (std::vector<std::string>{
                          "Pravix|The revision history is not available in this build of Pravix.",
-                         "Pravix|Browsing the remote folders is not available in this build of Pravix."}));
+                         "Pravix|Browsing the remote folders is not available in this build of Pravix.",
+                         "Pravix|The interface editor is not available in this build of Pravix."}));
 
   // While an operation runs, neither Replicate nor Dulm starts (Dulm would
   // first check the blank folders).

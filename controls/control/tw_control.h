@@ -43,6 +43,8 @@
 #include "system/tw_gdi_font.h"
 #include "window/tw_menu.h"
 
+class DragData;
+class DropEvent;
 class Bitmap;
 class ButtonControl;
 class Canvas;
@@ -724,9 +726,31 @@ class Control : public OwnerNotices {
   String caption_hotkey_parse(const char* text);
   String caption_hotkey_parse_wide(const char16_t* text);
 
+ public:
+  // ---- Drag and drop (control/control_drag.cpp; the window's side in
+  // host/window_drop.cpp, the loop in window/tw_drag_drop.h) ----
+  // Whether the control may take drops at all: its window is a drop target
+  // while one of its controls does. The root: when it accepts files.
+  virtual bool accepts_drop() const { return state_.has(ControlState::AcceptsFiles); }
+  // Whether the data may be dropped at the event's point; sets the effect
+  // and the drop feedback. The root: a usable control that accepts files,
+  // for data that offer files.
+  virtual bool drag_over(DropEvent& event);
+  // The drag the window began from a press on the control (canvas point,
+  // button 0 primary, 1 secondary): true when the control took it.
+  virtual bool drag_start(Point press, int32_t button) { return false; }
+  // The source's clean-up after its data was dropped on another place.
+  virtual void drag_finished(const DragData& data) {}
+  // Data of the control's own formats dropped on it; true when taken.
+  virtual bool drop(DropEvent& event) { return false; }
+  // Files (UTF-16 paths, checked as a clipboard's file list) or text
+  // (8-bit and UTF-16) dropped on it; true when taken.
+  virtual bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) { return false; }
+  virtual bool text_drop(DropEvent& event, const String& text, const String& wide) { return false; }
+  // A drag over the control left it (drop feedback goes).
+  virtual void drag_left() {}
+
  protected:
-  // ---- Drag ----
-  virtual bool drag_over(Point point, int32_t flags) { return false; }
 
   // ---- Timers ----
   // The host's tick while a tick reason is set; now in milliseconds.

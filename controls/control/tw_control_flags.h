@@ -123,6 +123,13 @@ enum class ControlType : int32_t {
   FolderTabs = 28,     // a folder control with a row of header buttons (steps like a drawer)
   Divider = 36,
   Spacer = 40,
+  // The tool controls (tools/): named texts, the colour swatch, the image,
+  // the rich text and the hex dump.
+  NamedTextList = 18,
+  Color = 19,
+  Image = 26,
+  RichText = 37,
+  HexView = 38,
 };
 
 // The redraw-pending marker: what a control asked its window to repaint

@@ -91,6 +91,7 @@ bool Editbox::text_equals_nocase(const char* other) const {
 bool Editbox::command_dispatch(int32_t id) {
   // The ids of the concerns still to come go on to the root (not handled).
   if (command_text_model(id)) return true;
+  if (command_macros(id)) return true;
   if (command_is_live(id, CommandFamily::Editbox) &&
       (command_text_tools(id) || command_speller(id) || command_search(id))) {
     return true;

@@ -55,6 +55,9 @@ bool Editbox::command_text_model(int32_t id) {
     case CommandId::SelectAll:
       select_all(false);
       return true;
+    case CommandId::Statistics:
+      statistics();
+      return true;
     case CommandId::Paste:
       if (!writable || edit_options.has(EditOption::PastingBlocked)) return commands_refused();
       paste();

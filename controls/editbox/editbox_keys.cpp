@@ -5,6 +5,7 @@
 // A password field takes no macros and refuses statistics, copying and
 // speech from the keyboard as from its menu.
 // Tests: controls/tests/editbox_keys_test.cpp
+#include "controls/editbox/macros.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
 #include "controls/input/tw_control_input.h"
@@ -97,14 +98,23 @@ bool Editbox::key_down(const KeyEvent& event) {
   const bool alt = modifiers.has(KeyModifier::Alt);
   const bool password = is_password();
 
-  // 1. Keystroke macros (none in a password field); the macro store comes
-  // with its own concern, so playing and recording are taken and do nothing
-  // yet beyond their commands.
+  // 1. Keystroke macros (none in a password field): Ctrl+Shift+R and P
+  // the quick macro, Shift+Alt+digit and Alt+digit macros 1 to 10 (0 for
+  // 10); any other key is recorded while a recording runs.
   if (!password) {
     if (modifiers == (KeyModifier::Ctrl | KeyModifier::Shift) && (key == 'R' || key == 'P')) {
       return edit_key_command(*this, key == 'R' ? CommandId::MacroRecord : CommandId::MacroPlay);
     }
-    if (alt && !ctrl && key >= '0' && key <= '9') return true;
+    if (alt && !ctrl && key >= '0' && key <= '9') {
+      const int n = key == '0' ? 10 : key - '0';
+      if (shift) {
+        macro_record(n);
+      } else {
+        macro_play(n);
+      }
+      return true;
+    }
+    if (macro_recording()) macro_keystroke_add(key, static_cast<int>(modifiers.word()));
   }
 
   // 2. Alt combinations.

@@ -41,6 +41,9 @@ enum class ComboKind : int32_t {
 
 class Combobox : public Editbox {
  public:
+  // The statistics report, with its drop-down list closed first
+  // (editbox/editbox_statistics.cpp).
+  void statistics() override;
   Listbox list;  // the drop-down list
   String separator;  // between the texts of several selected entries
   String texts[2];

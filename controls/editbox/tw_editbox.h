@@ -19,6 +19,7 @@
 #include "controls/editbox/tw_edit_search.h"
 #include "controls/editbox/tw_edit_text.h"
 #include "controls/editbox/tw_text_tools.h"
+#include "controls/input/tw_keystroke.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "draw/tw_margins.h"
 #include "draw/tw_surface_objects.h"
@@ -554,6 +555,36 @@ class Editbox : public Control, public EditText {
   // the question was cancelled.
   bool files_drop(const std::vector<String>& wide_paths, const char16_t* title, const char16_t* intro,
                   Picture* picture, FlagWord<DropFlag> flags);
+  // ---- Keystroke macros (controls/editbox/editbox_macros.cpp) ----
+  // Starts recording macro n (the status bar says how to stop), or stops
+  // the running recording and saves it (as n, or the recorded macro for
+  // 0); nothing for a negative n or without a window.
+  void macro_record(int n);
+  // Plays macro n into the focused control (ending a running recording
+  // first, without the closing message).
+  void macro_play(int n);
+  // Each keystroke through the window's key routing (command 11223), one
+  // undo step for all of them.
+  void macro_keystrokes_play(const std::vector<Keystroke>& keystrokes);
+
+  // ---- Drag and drop of text (controls/editbox/editbox_drag.cpp) ----
+  // Takes files when it accepts them, and text dragged inside the program
+  // unless read-only.
+  bool accepts_drop() const override;
+  bool drag_over(DropEvent& event) override;
+  void drag_left() override;
+  // Drags the selected text out (as a copy, or a move by the setting
+  // "EditboxTextDragable"; never from a password field); a move dropped
+  // elsewhere deletes the selection afterwards.
+  bool drag_start(Point press, int32_t button) override;
+  // The drag image: the selection's first line in the highlight colours,
+  // else the default image.
+  virtual void drag_image_make(DragData& data);
+  bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
+  // Text dropped at the event's point: refused strictly inside the range
+  // being dragged from here, a copy at its edges, a move within the
+  // editbox done here in one step.
+  bool text_drop(DropEvent& event, const String& text, const String& wide) override;
   // A class's own handling of dropped files, asked first; true ends the drop.
   virtual bool files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) { return false; }
   // The files on the clipboard, pasted: the question titled "Paste Files".
@@ -857,6 +888,17 @@ class Editbox : public Control, public EditText {
   bool text_measure_prepare();
 
  public:
+  // ---- The statistics report (editbox/editbox_statistics.cpp) ----
+  // The report lines (UTF-16): the whole text ("All/"), the caret, the
+  // selection ("Selection/"); empty for an editbox not displayed or empty.
+  void statistics_text(String& wide_out);
+  // Shows a report in the text window; a null title is "Editbox
+  // Statistics". Nothing for an empty report.
+  virtual void statistics_show(const String& wide_text, const char* title);
+  // Ctrl+S and the statistics command.
+  virtual void statistics();
+
+ public:
   int32_t line_count() override;
   int32_t line_of(int32_t position) override;
   int32_t line_start(int32_t line) override;
@@ -871,6 +913,8 @@ class Editbox : public Control, public EditText {
   // and the view following.
   void text_relayout();
   bool command_text_model(int32_t id);
+  // Record Macro and Play Macro (the quick macro).
+  bool command_macros(int32_t id);
   bool command_text_tools(int32_t id);
   bool command_speller(int32_t id);
   bool command_search(int32_t id);
@@ -911,6 +955,12 @@ class Editbox : public Control, public EditText {
   int32_t bookmark_scroll_ = 0;
   int32_t bookmark_line_ = 0;
   int32_t drag_scroll_delay_ = 0;
+  // The text drag from here: the dragged range and whether it runs; a drop
+  // (its menu) being processed.
+  int32_t drag_range_low_ = 0;
+  int32_t drag_range_high_ = 0;
+  bool dragging_text_ = false;
+  bool drop_running_ = false;
   bool drag_had_capture_ = false;
   Point drag_point_;
 };

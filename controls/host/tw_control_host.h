@@ -231,6 +231,8 @@ class ControlHost {
   virtual uint32_t host_clock_now() const;
   // The argument of the command that is running.
   virtual void host_command_argument_set(int32_t argument) {}
+  // The argument of the command being carried out (a menu item's).
+  virtual int32_t host_command_argument_get() const { return 0; }
   // Runs a window command; false when there is no window to take it.
   virtual bool host_command_send(int32_t id, int32_t argument) { return false; }
   // The host's help document and default topic.
@@ -336,6 +338,25 @@ class ControlHost {
   // it (the veto, true).
   virtual bool table_drop_take(TableControl* table, int32_t dragged, int32_t target) { return false; }
   virtual bool table_drop_veto(TableControl* table, int32_t dragged, int32_t target) { return false; }
+  // ---- Tables: cell editing, inserted and duplicated rows, cell clicks ----
+  // An editor about to open on a cell (true refuses), opened, and closed
+  // without storing.
+  virtual bool table_edit_veto(TableControl* table, int32_t row, int32_t column, int32_t reason) { return false; }
+  virtual void table_edit_started(TableControl* table, int32_t row, int32_t column, int32_t reason) {}
+  virtual void table_edit_cancelled(TableControl* table, int32_t row, int32_t column) {}
+  // Rows about to be inserted at an index (true refuses) and inserted; a
+  // row about to be duplicated (true refuses) and its copy made.
+  virtual bool table_rows_insert_veto(TableControl* table, int32_t index, int32_t count, int32_t reason) {
+    return false;
+  }
+  virtual void table_rows_inserted(TableControl* table, int32_t index, int32_t count, int32_t reason) {}
+  virtual bool table_row_duplicate_veto(TableControl* table, int32_t source) { return false; }
+  virtual void table_row_duplicated(TableControl* table, int32_t source, int32_t copy) {}
+  // A click or a double click on a cell; true takes it.
+  virtual bool table_cell_click(TableControl* table, int32_t row, int32_t column, Point point) { return false; }
+  virtual bool table_cell_double_click(TableControl* table, int32_t row, int32_t column) { return false; }
+  // The table's sort changed (column, direction, or cleared).
+  virtual void table_sort_changed(TableControl* table) {}
   virtual void control_drop_down(Control* control, bool opened) {}
   virtual void control_edit_begins(Control* control) {}
   virtual void control_edit_ends(Control* control) {}

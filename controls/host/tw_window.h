@@ -22,6 +22,7 @@
 #include "controls/host/tw_control_host.h"
 #include "controls/layout/tw_arrange.h"
 #include "draw/tw_margins.h"
+#include "system/tw_drag.h"
 #include "window/tw_window.h"
 
 // The timer that ticks the controls of the tick list, and its period.
@@ -29,6 +30,10 @@ constexpr uint32_t kTimerControlTicks = 11114;
 constexpr uint32_t kControlTickPeriodMs = 75;
 
 class Editbox;
+
+// What a drop walk over the controls offers: a drag over them, or a drop of
+// data of their own formats, of files or of text.
+enum class DropStage : int32_t { Over = 0, Data = 1, Files = 2, Text = 3 };
 
 class Window : public WindowBase, public ControlHost {
  public:
@@ -137,6 +142,7 @@ class Window : public WindowBase, public ControlHost {
   void host_primary_text_set(const String& wide_text) override;
   bool host_primary_text_get(String* wide_text) override;
   void host_command_argument_set(int32_t argument) override { command_argument = argument; }
+  int32_t host_command_argument_get() const override { return command_argument; }
   bool host_command_send(int32_t id, int32_t argument) override;
   String host_help_file_get() const override { return help_file; }
   String host_help_topic_get() const override { return help_topic; }
@@ -321,10 +327,34 @@ class Window : public WindowBase, public ControlHost {
   // Files dropped at a canvas point; false when no editbox there took them.
   bool files_dropped_at(Point point, const std::vector<String>& wide_paths);
   void before_unlink() override;
+  // The walk of a drag over the controls at the event's point: the hook
+  // before, then the control's drag_over; true when one took it (nothing
+  // while the window is disabled).
+  bool control_drag_over(DropEvent& event);
+  void control_drag_left();
+  // The walk of a drop (data, files or text) over the controls at the
+  // event's point: the hook before, the control's operation, the hook
+  // after; the first that takes it ends the walk. Files are not offered to
+  // the control the running drag started from.
+  bool control_drop_route(DropEvent& event, DropStage stage, const std::vector<String>* paths, const String* text,
+                          const String* wide);
+  // Hooks of the walks: before a control is offered the drag or the drop,
+  // and after it did not take a drop (the dropped paths, or the UTF-16
+  // text); true takes it.
+  virtual bool control_drop_before(Control* control, DropEvent& event, DropStage stage) { return false; }
+  virtual bool control_drop_after(Control* control, DropEvent& event, DropStage stage,
+                                  const std::vector<String>* paths, const String* wide) {
+    return false;
+  }
+  void drag_begin(Point press, int32_t button, Control* control) override;
+  void drop_target_refresh() override { host_files_drop_want(); }
 
  private:
+  Point drop_point(const DropEvent& event) const;
+  bool control_takes_drop_at(Control* c, Point point) const;
+  ControlRef drag_over_control_;
   class ControlDropTarget;
-  std::unique_ptr<ControlDropTarget> control_drop_;
+  std::unique_ptr<DropTarget> control_drop_;  // a ControlDropTarget
   HWND control_drop_hwnd_ = nullptr;  // where it is registered
   void files_drop_revoke();
 

@@ -6,6 +6,7 @@
 
 #include "controls/balloon/tw_balloon_help.h"
 #include "controls/host/tw_unclipped_window.h"
+#include "controls/host/window_drop_target.h"
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/messages/tw_message_window.h"
 #include "controls/services/tw_control_services.h"

@@ -1,6 +1,9 @@
 // The text form of keystrokes: the key name table and the list text.
 #include "controls/input/tw_keystroke.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "window/tw_keys.h"
 
 namespace {
@@ -24,6 +27,18 @@ constexpr KeystrokeNameRow kKeystrokeNames[] = {
 };
 
 bool keystroke_printable(int32_t key) { return key >= 33 && key <= 255; }
+
+// The text at p (n bytes left) starts with the word, case-insensitively.
+bool starts_with_word(const char* p, int n, const char* word) {
+  const int length = static_cast<int>(std::strlen(word));
+  if (n < length) return false;
+  for (int i = 0; i < length; ++i) {
+    if (std::tolower(static_cast<unsigned char>(p[i])) != std::tolower(static_cast<unsigned char>(word[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -51,6 +66,54 @@ void Keystroke::list_text(const std::vector<Keystroke>& keystrokes, String& out)
     } else {
       // Neither a name nor a character: the keystroke is left out.
       out.set_length(mark);
+    }
+  }
+}
+
+void Keystroke::list_parse(std::vector<Keystroke>& keystrokes, const String& text) {
+  static const struct {
+    const char* prefix;
+    int32_t flag;
+  } kModifiers[] = {{"Shift+", kKeyFlagShift}, {"Ctrl+", kKeyFlagCtrl}, {"Alt+", kKeyFlagAlt}};
+  const char* p = text.c_str();
+  int n = text.length;
+  while (n > 0) {
+    while (n > 0 && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) {
+      ++p;
+      --n;
+    }
+    Keystroke k;
+    for (bool found = true; found;) {
+      found = false;
+      for (const auto& m : kModifiers) {
+        if (starts_with_word(p, n, m.prefix)) {
+          k.flags |= m.flag;
+          const int length = static_cast<int>(std::strlen(m.prefix));
+          p += length;
+          n -= length;
+          found = true;
+        }
+      }
+    }
+    if (n <= 0) return;
+    int taken = 0;
+    for (const KeystrokeNameRow& row : kKeystrokeNames) {
+      if (starts_with_word(p, n, row.name)) {
+        k.key = row.code;
+        taken = static_cast<int>(std::strlen(row.name));
+        break;
+      }
+    }
+    if (taken == 0) {
+      k.key = static_cast<unsigned char>(*p);
+      taken = 1;
+    }
+    p += taken;
+    n -= taken;
+    keystrokes.push_back(k);
+    if (n > 0 && *p == ',') {
+      ++p;
+      --n;
     }
   }
 }

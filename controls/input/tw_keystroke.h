@@ -16,6 +16,12 @@ struct Keystroke {
   // character), then the key's name or its character. A keystroke that has
   // neither (a code above 255 without a name) is left out with its comma.
   static void list_text(const std::vector<Keystroke>& keystrokes, String& out);
+  // Appends the keystrokes the text names: each is any number of "Shift+",
+  // "Ctrl+" and "Alt+" (any order and case), then a key name (the table's
+  // order, case-insensitive, so "F10" is never "F1" and "0") or a single
+  // character; keystrokes are separated by ",", blanks before each are
+  // skipped. Text that names no key adds nothing.
+  static void list_parse(std::vector<Keystroke>& keystrokes, const String& text);
   // The name of a key in the key name table; null when it has none.
   static const char* key_name(int32_t key);
 };

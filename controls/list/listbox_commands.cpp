@@ -20,6 +20,12 @@ bool Listbox::command_dispatch(int32_t id) {
     case CommandId::Search:
       search(false);
       return true;
+    case CommandId::Statistics:
+      statistics();
+      return true;
+    case CommandId::DuplicatesReport:
+      duplicates_report();
+      return true;
     case CommandId::SearchContinue:
       search(true);
       return true;

@@ -511,6 +511,8 @@ class Listbox : public Control {
   // How entries are dragged; kNoDrag: they cannot be.
   static constexpr int32_t kNoDrag = -0x8000;
   int32_t drag_mode = kNoDrag;
+  // The effects a drag of entries allows (1 copy, 2 move).
+  uint32_t drag_effect = 1;
   // False: the mouse neither selects nor focuses entries (a list that only
   // shows).
   bool mouse_selects = true;
@@ -518,6 +520,21 @@ class Listbox : public Control {
   bool hover_tracking = false;
   // A drag selection runs: the pointer extends the selection.
   bool drag_selecting() const { return drag_anchor_ >= 0; }
+
+  // ---- Drag and drop (list/listbox_drag.cpp) ----
+  // With a drag format, the selected entries are dragged out (a press on
+  // an entry that is not selected in a multiple-selection list starts a
+  // drag selection instead); a move takes them away afterwards. CF_TEXT
+  // gives one text a line (UTF-16 in wide text mode), CF_HDROP the texts as
+  // a list of names.
+  bool accepts_drop() const override;
+  bool drag_over(DropEvent& event) override;
+  bool drag_start(Point press, int32_t button) override;
+  void drag_finished(const DragData& data) override;
+  // The selected entries' texts in the drag format; false when none.
+  virtual bool drag_text_get(DragData& data);
+  // True refuses the drag of the data.
+  virtual bool drag_veto(const DragData& data) { return false; }
   // Ctrl+V: the clipboard's lines become entries (empty lines left out) in
   // a list that allows pasting; otherwise, or with nothing to paste, the
   // refusal beep. True (the key is handled either way).
@@ -525,6 +542,14 @@ class Listbox : public Control {
   // Puts the entries in alphabetical order (the list's own comparison); the
   // focus stays on its entry. Nothing for a list that keeps itself sorted.
   void alphabetize();
+
+  // ---- Reports (list/listbox_statistics.cpp) ----
+  // The entries and their lengths, in a message box; and the texts that
+  // occur more than once, in the text window.
+  void statistics_text(String& out8);
+  virtual void statistics();
+  void duplicates_text(String& wide_out);
+  void duplicates_report();
 
   // ---- Value (list/listbox_values.cpp) ----
   ListTextMode text_mode = ListTextMode::Narrow;

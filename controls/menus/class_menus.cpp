@@ -5,7 +5,9 @@
 #include "controls/control/tw_command_ids.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/list/tw_listbox.h"
 #include "controls/menus/tw_class_menus.h"
+#include "controls/tree/tw_tree.h"
 
 namespace {
 
@@ -76,6 +78,12 @@ bool class_menu_build(Control* control, Control* origin, int x, int y) {
     case ControlType::Combobox:
     case ControlType::GlyphCombobox:
       if (auto* combobox = dynamic_cast<Combobox*>(control)) return class_menu_combobox(combobox);
+      break;
+    case ControlType::Listbox:
+      if (auto* list = dynamic_cast<Listbox*>(control)) return listbox_menu_build(*list);
+      break;
+    case ControlType::Tree:
+      if (auto* tree = dynamic_cast<TreeControl*>(control)) return tree_menu_build(*tree);
       break;
     default: break;
   }

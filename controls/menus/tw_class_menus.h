@@ -15,7 +15,9 @@
 
 class Control;
 class Editbox;
+class Listbox;
 class Menu;
+class TreeControl;
 
 // What decides the items of an editbox's menu.
 struct EditboxMenuFacts {
@@ -85,6 +87,11 @@ struct EditboxMenuFacts {
 EditboxMenuFacts editbox_menu_facts_get(const Editbox& editbox);
 // Adds the editbox family's items to the menu, in their order.
 void editbox_menu_items_add(Menu& menu, const EditboxMenuFacts& facts);
+
+// The listbox's and the tree's items (list_tree_menus.cpp); false: the
+// menu goes on to the owners.
+bool listbox_menu_build(Listbox& list);
+bool tree_menu_build(TreeControl& tree);
 
 // The class items of a control for its own context menu (the root's
 // context_menu_build); true when the menu is complete.

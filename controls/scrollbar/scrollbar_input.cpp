@@ -165,17 +165,24 @@ bool Scrollbar::vwheel(const MouseEvent& event, double amount) {
 }
 
 bool Scrollbar::key_down(const KeyEvent& event) {
-  if (event.modifiers != KeyModifier::None) return false;
+  // Alt leaves every key alone; Shift or Ctrl (either or both) make the
+  // moves bigger: arrows by a page, Page Up and Page Down to the ends.
+  if (event.modifiers.has(KeyModifier::Alt)) return false;
   if (!is_enabled()) return false;
+  const bool big = event.modifiers.has(KeyModifier::Shift) || event.modifiers.has(KeyModifier::Ctrl);
   switch (event.key) {
     case kKeyUp:
-    case kKeyLeft: line_up(); return true;
+    case kKeyLeft: big ? page_up() : line_up(); return true;
     case kKeyDown:
-    case kKeyRight: line_down(); return true;
-    case kKeyPageUp: page_up(); return true;
-    case kKeyPageDown: page_down(); return true;
-    case kKeyHome: position_set(minimum, true); return true;
-    case kKeyEnd: position_set(thumb_last(), true); return true;
+    case kKeyRight: big ? page_down() : line_down(); return true;
+    case kKeyPageUp: big ? position_set(minimum, true) : page_up(); return true;
+    case kKeyPageDown: big ? position_set(thumb_last(), true) : page_down(); return true;
+    case kKeyHome:
+      if (!big) position_set(minimum, true);
+      return true;
+    case kKeyEnd:
+      if (!big) position_set(thumb_last(), true);
+      return true;
     default: return false;
   }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/tw_datetime.h"
 #include "core/tw_geometry.h"
@@ -118,6 +119,20 @@ class ControlServices {
   virtual ServiceResult quick_text_choose(Control* control, String& wide_text) {
     return ServiceResult::NotAvailable;
   }
+  // The colour picker next to a control (its screen rectangle; the control's
+  // top window owns it), run modally on a colour (0x00BBGGRR); on OK
+  // `accepted` is true and `color` holds the chosen one.
+  virtual ServiceResult color_pick(Control* control, const Rect& screen_rect, uint32_t& color, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
+
+  // ---- The colour picker ----
+  // Asks for a colour over the window, starting at `color` (a 0x00BBGGRR
+  // word; above 0xFFFFFF: none, the picker starts at black). When the user
+  // accepts one, `accepted` is true and `color` holds it.
+  virtual ServiceResult color_pick(WindowBase* owner, uint32_t& color, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
 
   // ---- Waiting, prompts and the web (the editbox and list tools) ----
   // The one busy window ("Working...") over the owner while a long tool
@@ -158,6 +173,32 @@ class ControlServices {
   }
   // Whether the window above exists in this build.
   virtual bool search_replace_offered() { return false; }
+
+  // ---- Table files (exports and the CSV import) ----
+  // The report after an export: the file written (UTF-16 path), the window
+  // title and the number of records written.
+  virtual ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
+                                             int64_t records) {
+    return ServiceResult::NotAvailable;
+  }
+  // The progress window of a long import: opened over the owner with a
+  // title and a text; each fraction (0..1) answers true once the user
+  // pressed Abort; closed at the end. Not available: the work runs without.
+  virtual ServiceResult progress_show(WindowBase* owner, const char* title, const char* text) {
+    return ServiceResult::NotAvailable;
+  }
+  virtual bool progress_fraction(double fraction) { return false; }
+  virtual void progress_end() {}
+  // The CSV import's column mapping: the file's column names and the
+  // table's columns offered (UTF-16); on Done with `accepted`, `mapping`
+  // holds for every file column its table column's index (-1: skipped) and
+  // `replace` whether the existing rows go first. Not available: the import
+  // maps by names.
+  virtual ServiceResult csv_import_map(WindowBase* owner, const std::vector<String>& file_columns,
+                                       const std::vector<String>& table_columns, bool replace_offered,
+                                       std::vector<int32_t>& mapping, bool& replace, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
 };
 
 // The services in force: the ones installed, or the empty service.

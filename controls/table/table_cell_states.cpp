@@ -260,7 +260,10 @@ bool TableControl::cell_commit(int32_t row, int32_t column, const String& wide_t
     flags.add(CellChangeFlag::MarkedRows);
   }
   ControlRef self(this);
-  if (ControlHost* w = window(); w && w->table_cell_change_veto(this, row, column, text, flags.word())) return false;
+  if (ControlHost* w = window(); w && w->table_cell_change_veto(this, row, column, text, flags.word())) {
+    if (self.alive()) commit_refused_ = true;
+    return false;
+  }
   if (!self.alive() || unchanged) return false;
   cell = cell_get(row, column);
   if (!cell) return false;

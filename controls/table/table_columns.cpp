@@ -411,12 +411,6 @@ bool TableControl::column_sort_method_change(int32_t column, int32_t method) {
   return true;
 }
 
-void TableControl::rows_sort() {
-  // The rows' order is the store's until sorting by columns comes.
-  order_.reset_identity();
-  invalidate();
-}
-
 // ---- Queries ----
 
 bool TableControl::column_is_check(int32_t column) const {

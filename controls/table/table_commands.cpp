@@ -1,11 +1,17 @@
-// The table's commands whose operations the table has: removing rows,
+// The table's commands whose operations the table has: adding,
+// duplicating, copying, pasting and shuffling rows, removing rows,
 // "Jump to row", moving rows, selecting or deselecting every row, the
 // column widths, the focus column's alignment and sort method. The rest of
 // the table's ids stay with the register until their concerns come.
 #include "controls/table/tw_table.h"
+#include "system/tw_sound.h"
 
 bool TableControl::command_dispatch(int32_t id) {
   if (!command_is_live(id, CommandFamily::Table)) return Control::command_dispatch(id);
+  // The menus' commands first: a column menu's item acts on its column.
+  if (menu_command_run(id)) return true;
+  // The file commands, the report and the column tools.
+  if (exchange_command(id) || column_tool_command(id)) return true;
   const int32_t column = focus_column();
   switch (static_cast<CommandId>(id)) {
     case CommandId::RowsDelete: current_rows_remove(RowRemoveFlag::None, kRowsRemovedByCommand); break;
@@ -34,6 +40,22 @@ bool TableControl::command_dispatch(int32_t id) {
     case CommandId::SortMethodMemory:
       column_sort_method_change(column, id - command_value(CommandId::SortMethodText));
       break;
+    case CommandId::RowAdd: row_add_and_edit(); break;
+    case CommandId::RowDuplicate:
+      if (selection_mode_get() == TableSelection::MultipleRows) {
+        selected_rows_duplicate();
+      } else {
+        focus_row_duplicate();
+      }
+      break;
+    case CommandId::RowsCopy: rows_copy(); break;
+    case CommandId::RowsPaste:
+      if (!rows_paste()) system_sound_hand_play();
+      break;
+    case CommandId::RowsPasteNew:
+      if (!column_rows_paste(column)) system_sound_hand_play();
+      break;
+    case CommandId::RowsShuffle: rows_shuffle(); break;
     default: break;
   }
   return true;

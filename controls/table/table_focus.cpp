@@ -1,8 +1,7 @@
 // The focused cell: its queries, leaving it (with the owners' and the
 // window's veto and notice), focusing a cell for editing, the row and
 // position forms of that, and the hot cell under the mouse. The in-place
-// editors themselves come with cell editing: until then a focused cell
-// opens no editor.
+// editors themselves are table_editing.cpp's.
 #include <algorithm>
 
 #include "controls/host/tw_control_host.h"
@@ -49,12 +48,6 @@ void TableControl::focus_row_clear() {
   if (self.alive()) invalidate();
 }
 
-void TableControl::cell_edit_finish() {
-  // No editor is ever open before cell editing comes; one that is goes.
-  cell_editor.reset();
-  cell_chooser.reset();
-}
-
 void TableControl::cell_editor_close(FlagWord<EditorCloseFlag> flags) {
   if (!is_displayed()) return;
   if (!cell_focus_valid()) {
@@ -65,8 +58,9 @@ void TableControl::cell_editor_close(FlagWord<EditorCloseFlag> flags) {
   const int32_t column = focus_column_;
   ControlRef self(this);
   if (cell_focus_veto(row, column, false) || !self.alive()) return;
-  cell_edit_finish();
-  if (!self.alive()) return;
+  cell_edit_close(false);
+  // A refused commit keeps the editor, and the cell with it.
+  if (!self.alive() || cell_editor_is_open()) return;
   cell_redraw(row, column);
   focus_cell_set(-1, -1);
   inner_focus_release(false);
@@ -78,25 +72,6 @@ void TableControl::cell_editor_close(FlagWord<EditorCloseFlag> flags) {
     if (!self.alive()) return;
   }
   cell_focus_notify(row, column, false);
-}
-
-bool TableControl::cell_editor_open(int32_t row, int32_t column) {
-  if (!cell_editable(row, column)) return false;
-  ControlRef self(this);
-  // The new cell is asked first: a refused move keeps the focus where it
-  // was.
-  if (cell_focus_veto(row, column, true) || !self.alive()) return false;
-  if (row != focus_row_ || column != focus_column_) {
-    cell_editor_close(EditorCloseFlag::NoButtonsRefresh);
-    if (!self.alive() || cell_focus_valid()) return false;
-  }
-  focus_cell_set(row, column);
-  focus_column_highlight_update();
-  feature_buttons_enable();
-  if (!self.alive()) return true;
-  invalidate();
-  cell_focus_notify(row, column, true);
-  return true;
 }
 
 bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag> flags) {
@@ -123,8 +98,8 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
       return true;
     }
     if (cell_editor_is_open()) {
-      cell_edit_finish();
-      if (!self.alive()) return false;
+      cell_edit_close(false);
+      if (!self.alive() || cell_editor_is_open()) return false;
       invalidate();
     }
     if (!focus_only) return cell_editor_open(row, column);

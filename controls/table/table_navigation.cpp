@@ -105,8 +105,7 @@ bool TableControl::navigate(NavDirection direction, NavExtent extent, FlagWord<N
                                      "sorting?",
                                      0, nav_owner(this), up ? &g_picture_arrow_up : &g_picture_arrow_down)) {
         if (!self.alive()) return false;
-        for (int32_t& c : sort_columns) c = -1;
-        rows_sort();
+        sort_clear(SortClearFlag::None);
         if (self.alive()) row_reveal(focus_row_, 1);
       }
       return false;

@@ -2,7 +2,8 @@
 // gives and takes the whole table as that text (table_csv.cpp) and saves it
 // under its name, escaped; any other table has no value (reading leaves the
 // Var alone, setting is accepted, it is at its default while it has no
-// rows) and saves nothing. The layout keys come with the table's settings.
+// rows) and saves nothing.
+// The layout keys are in table_settings.cpp.
 #include "controls/table/tw_table.h"
 
 void TableControl::value_kind_set(TableValueKind kind) {
@@ -40,8 +41,6 @@ bool TableControl::value_set(const Var& value) {
   if (self.alive()) invalidate();
   return true;
 }
-
-bool TableControl::options_exchange(VarStore& store) { return !name().is_empty(); }
 
 bool TableControl::value_exchange(VarStore& store) {
   if (value_kind_ == TableValueKind::Csv) return Control::value_exchange(store);

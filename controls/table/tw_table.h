@@ -7,9 +7,13 @@
 // (table_focus.cpp, table_navigation.cpp), the selection
 // (table_selection.cpp), the value as comma-separated text (table_csv.cpp,
 // table_values.cpp), the feature buttons (table_feature_buttons.cpp) and
-// the commands (table_commands.cpp). Editing cells in place, the table's
-// layout, painting, mouse, keys, menus and sorting come with the table
-// concerns that follow (controls/README.md).
+// the commands (table_commands.cpp), the layout and geometry
+// (table_layout.cpp, table_reveal.cpp), editing cells in place
+// (table_editing.cpp), the headings and embedded controls
+// (table_embedded.cpp), inserted, duplicated and pasted rows
+// (table_row_insert.cpp, table_clipboard_rows.cpp) and the mouse
+// (table_mouse.cpp). Painting, keys, menus and sorting come with the
+// table concerns that follow (controls/README.md).
 //
 // Indexes of rows and columns are 0-based; -1 stands for none. A row has an
 // index (its place in the row store) and a display position, its line; the
@@ -28,7 +32,9 @@
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/table/tw_table_cells.h"
 #include "controls/table/tw_table_columns.h"
+#include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_rows.h"
+#include "controls/table/tw_table_view_flags.h"
 #include "core/tw_datetime.h"
 
 class OutputStream;
@@ -59,6 +65,11 @@ enum class TableOption : uint32_t {
   RemovalReselects = 0x10000,      // removing the focused row selects the row that takes its place
   SingleRowMode = 0x40000,
   ButtonsKeyFocusable = 0x100000,  // the feature buttons may take the focus from the keyboard
+  // Cell editing and the mouse.
+  RowsDraggable = 0x4,             // rows may be dragged whatever the drag format
+  ClickOpensSelectedRow = 0x100,   // a click on the only selected row opens the cell
+  ClickSelectsRow = 0x80000,       // a check-mark click also selects its row
+  EnterEscapeCloseEditor = 0x40000000,  // Enter closes the cell editor storing, Escape without
 };
 template <>
 struct FlagEnumTraits<TableOption> {
@@ -237,6 +248,50 @@ struct FlagEnumTraits<CellTrimFlag> {
 // The table's value: none, or the whole table as comma-separated text.
 enum class TableValueKind : int32_t { None = 0, Csv = 1 };
 
+// Cell editing, row insertion and the mouse.
+enum class RowAtPointFlag : uint32_t {
+  None = 0,
+  ClampToLast = 0x1,  // an index beyond the last row becomes the last row
+  ClampToEnd = 0x2,   // ... becomes the row count
+  Outside = 0x4,      // points above or below the rows give the row before or after the visible ones
+};
+template <>
+struct FlagEnumTraits<RowAtPointFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class RowInsertFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,        // no vetoes, no notices
+  NoRenumber = 0x2,   // the row numbers stay until a later refresh
+  EditNew = 0x200,    // the new row's cell opens for editing
+};
+template <>
+struct FlagEnumTraits<RowInsertFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class RowDuplicateFlag : uint32_t {
+  None = 0,
+  NoRenumber = 0x2,
+  NoMessage = 0x8,
+  NoEdit = 0x10,
+};
+template <>
+struct FlagEnumTraits<RowDuplicateFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The flags of row_reveal and position_reveal.
+constexpr int32_t kRevealUnclamped = 0x8;
+constexpr int32_t kRevealCentre = 0x80;
+constexpr int32_t kRevealCentreKeepVisible = 0x100;
+
+// Why rows were added (passed on to the window).
+constexpr int32_t kRowsAddedByInsert = 1;
+constexpr int32_t kRowsAddedByDuplicate = 2;
+constexpr int32_t kRowsAddedByPaste = 3;
+
 // The drag format that means rows are not dragged.
 constexpr int32_t kTableNoDrag = -0x8000;
 // The registered clipboard format of a row move within the program.
@@ -297,9 +352,6 @@ class TableControl : public Control {
   bool cell_control_set(int32_t row, int32_t column, std::unique_ptr<Control> control);
   // The cell an embedded control belongs to (by its number).
   bool cell_of_control(const Control* control, int32_t& row, int32_t& column) const;
-  // The cell's rectangle on screen: nothing is laid out until the table's
-  // layout comes, so every cell answers the empty rectangle.
-  Rect cell_rect_get(int32_t row, int32_t column) const { return rect_nowhere(); }
   // Redraws one cell (the whole table while cells have no rectangle).
   void cell_redraw(int32_t row, int32_t column);
   void row_redraw(int32_t row);
@@ -434,8 +486,8 @@ class TableControl : public Control {
   void focus_column_highlight_set(bool on);
   void focus_column_highlight_update();
   void header_height_update();
-  // The sort hook: the rows in their order again. Sorting by columns
-  // comes with the table's sorting; until then the order is the store's.
+  // The sort hook: the display order by the sort columns again
+  // (table_sort.cpp).
   virtual void rows_sort();
 
   // ======== Column widths (table/table_widths.cpp) ========
@@ -594,13 +646,6 @@ class TableControl : public Control {
   // ======== Commands (table/table_commands.cpp) ========
   bool command_dispatch(int32_t id) override;
 
-  // ---- Scrolling into view ----
-  // Until the table lays out its rows there is nothing to reveal: these
-  // answer false and leave the view alone.
-  bool column_reveal(int32_t column, int32_t how) { return false; }
-  bool row_reveal(int32_t row, int32_t flags) { return false; }
-  bool position_reveal(int32_t position, int32_t flags) { return false; }
-
   // ======== Metrics (table/table_metrics.cpp) ========
   // 80 without a window; the rows' heights come with the table's layout.
   int natural_height_get(int width) override;
@@ -630,6 +675,307 @@ class TableControl : public Control {
   // count differs from the header's refuses it all (false, the table as
   // it was).
   bool csv_read(const String& bytes);
+
+  // ======== Cell editing, layout and placement, row operations and the
+  // mouse (table/table_layout.cpp, table/table_reveal.cpp,
+  // table/table_editing.cpp, table/table_embedded.cpp,
+  // table/table_row_insert.cpp, table/table_clipboard_rows.cpp,
+  // table/table_mouse.cpp) ========
+  // ---- Layout and geometry (table/table_layout.cpp) ----
+  // The rows area below the headings becomes the inner rectangle; the row
+  // height, the lines that fit and the embedded controls follow.
+  void relayout() override;
+  // The row pitch from the font, the padding setting and the row dividers
+  // (1 without a font height).
+  int32_t row_height_update();
+  int32_t row_divider_height() const;
+  // The top of the first visible row: rect top + border + header height.
+  int32_t rows_top() const;
+  // The screen line of a row counted from the top row among the shown rows;
+  // -1 for a hidden row or one above the top row.
+  int32_t row_screen_line(int32_t row) const;
+  // The cell's rectangle; rect_nowhere() when the cell is not on screen.
+  Rect cell_rect_get(int32_t row, int32_t column) const;
+  // The whole row across the rows area (less the row divider); false when
+  // the row is not on screen.
+  bool row_rect_get(int32_t row, Rect& out) const;
+  // Hit tests (canvas points): the cell, the row (see RowAtPointFlag), the
+  // column at an x, the heading under a point, the boundary a dragged
+  // column lands on, and the heading divider that resizes a column
+  // (-1 each for none).
+  bool cell_at_point(Point point, int32_t& row, int32_t& column) const;
+  int32_t row_at_point(Point point, FlagWord<RowAtPointFlag> flags) const;
+  int32_t column_at_x(int32_t x) const;
+  int32_t heading_at_point(Point point) const;
+  int32_t heading_boundary_at_point(Point point) const;
+  int32_t heading_divider_at_point(Point point) const;
+
+  // ---- Scrolling into view (table/table_reveal.cpp) ----
+  bool column_reveal(int32_t column, int32_t how);
+  // Flags: the kReveal bits.
+  bool row_reveal(int32_t row, int32_t flags);
+  bool position_reveal(int32_t position, int32_t flags);
+  bool cell_reveal(int32_t row, int32_t column, int32_t how);
+  bool focus_row_reveal(int32_t how);
+  bool horizontal_offset_set(int32_t offset);
+  int32_t horizontal_max() const;
+  int32_t page_rows() const;
+  bool row_up();
+  bool row_down();
+  void scrollbars_sync();
+
+  // ---- Cell editing (table/table_editing.cpp) ----
+  bool cell_edit_allowed(int32_t row, int32_t column) const;
+  bool cell_edit_is_open(int32_t row, int32_t column) const;
+  // Opens the in-place editor on a cell of a text, glyph or integer
+  // column: an open editor commits first (a refused commit keeps it and
+  // answers false), the focused cell moves with the window's vetoes.
+  bool cell_edit_open(int32_t row, int32_t column);
+  bool focus_cell_edit_open();
+  void cell_editor_place();
+  // The open editor's text to the focused cell; false when nothing
+  // changed, nothing is open or the window refused.
+  bool cell_edit_commit();
+  // Closes the open editor: committing (cancel false) or not. A commit the
+  // window refuses keeps the editor open with its text: false then, and
+  // false when no editor is open.
+  bool cell_edit_close(bool cancel);
+  void focus_mark_release();
+  // A key reaching an editor of the table: the table hears it first (its
+  // subcontrol_key); true when the table took it.
+  bool editor_key_offer(Control* editor, const KeyEvent& event) { return subcontrol_key(editor, event); }
+  // Whether the last commit was refused by the window.
+  bool cell_commit_refused() const { return commit_refused_; }
+  // The cell editor of a column: a file path box for a browse column, a
+  // copy of the column's editor prototype, else a plain editbox.
+  virtual std::unique_ptr<Editbox> cell_editor_create(int32_t column);
+  // The editor was made and filled, before it is shown.
+  virtual void cell_editor_created(int32_t row, int32_t column, Editbox* editor) {}
+
+  // ---- Headings, embedded controls and teardown (table/table_embedded.cpp) ----
+  void embedded_display_set(bool on);
+  void embedded_place();
+  // Teardown commits an open editor first, then lets the rows, the columns
+  // with their headings and the row button go; the destructor runs it.
+  void teardown() override;
+  ~TableControl() override;
+
+  // ---- Row insertion, duplication, shuffle (table/table_row_insert.cpp) ----
+  // n rows at an index (clamped; beyond the end appends), the owners and
+  // the window asked first; the first new row, -1 when refused.
+  int32_t rows_insert(int32_t index, int32_t n, FlagWord<RowInsertFlag> flags, int32_t reason);
+  int32_t row_add_and_edit();
+  int32_t row_duplicate(int32_t source, int32_t target, FlagWord<RowDuplicateFlag> flags);
+  int32_t focus_row_duplicate();
+  int32_t selected_rows_duplicate();
+  // A random order drawn without bias; the rows take it.
+  bool rows_shuffle();
+  // Applies a permutation of the rows (order_gives_places: old row i goes
+  // to place order[i]; otherwise place i takes old row order[i]); false
+  // for anything that is no permutation.
+  bool rows_reorder(const std::vector<int32_t>& order, bool order_gives_places);
+  int32_t duplicate_placement = 1;  // 0 the top, 1 the end, 2 after the source
+  // The next row (after the focused one, wrapping once) whose cell in the
+  // column starts with the letter, compared without case: focused in a
+  // single-row table, else its cell edited. False when none.
+  bool row_type_ahead(char letter, int32_t column);
+  // Empties the table: the editor closed (storing), every row gone
+  // without vetoes or notices, the view back at the top. reset also lets
+  // every column go (before a table is filled anew).
+  void clear() override;
+  void reset();
+
+  // ---- Rows on the clipboard (table/table_clipboard_rows.cpp) ----
+  // The selected rows (the focused row) as comma-separated text, headed by
+  // the titles of the columns that may leave the table.
+  bool rows_copy_text(String& wide_out);
+  bool rows_copy();
+  // Rows from such a text, fields mapped to columns by the header's
+  // titles; false (nothing changes) when the text cannot be read whole.
+  bool rows_paste_text(const String& wide_text);
+  bool rows_paste();
+  // One new row per non-blank line of the clipboard, in one column.
+  bool column_rows_paste(int32_t column);
+  bool column_rows_paste_text(int32_t column, const String& wide_text);
+
+  // ---- Mouse (table/table_mouse.cpp) ----
+  bool column_resizing() const { return resize_column_ >= 0; }
+  void column_resize_end();
+  // Alt+click marks cells: one, or the rectangle from the last one marked.
+  void cell_mark(int32_t row, int32_t column);
+  void cell_range_mark(int32_t anchor_row, int32_t anchor_column, int32_t row, int32_t column);
+  void cell_marks_clear();
+  // The scrollbars move the rows and the columns.
+  void notice_scrollbar_changed(Scrollbar* bar) override;
+  bool alt_marks = false;
+  int32_t double_click_command = 0;
+  int32_t right_click_mode = 1;  // 1 focus the cell, 2 select the row, 3 both
+  // ======== Files, column tools and statistics (table/table_settings.cpp,
+  // table_export.cpp, table_import.cpp, table_column_tools.cpp,
+  // table_column_sums.cpp, table_statistics.cpp) ========
+  // -- The settings keys under the table's name: "Sort", "Widths", "Hide"
+  // (options_exchange).
+  bool hidden_columns_saved = false;  // "Hide" is exchanged
+  bool widths_restored = false;       // the widths came from the settings
+  // -- Exports. Password columns and columns kept from export never leave
+  // the table. The CSV encodings: 0 the control's code page, 1 UTF-8, 2
+  // UTF-16 little-endian, 3 UTF-16 big-endian; a byte-order mark unless
+  // `mark` is false.
+  int32_t csv_export_encoding = 0;  // the last choice, for the next export
+  // "Export to CSV file": the save picker, then csv_export.
+  bool csv_export_choose(FlagWord<CsvExportFlag> flags);
+  // The options window (unless NoDialog), then the file; true when written.
+  bool csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags);
+  // The file itself: the columns given, all rows or only the selected ones;
+  // the rows written, -1 when the file could not be written (reported).
+  int64_t csv_export_write(const String& wide_path, const std::vector<int32_t>& columns, bool selected_only,
+                        int32_t encoding, bool mark, bool header);
+  // "Export to HTML file": the save picker, then html_export_file.
+  bool html_export_choose(FlagWord<HtmlExportFlag> flags);
+  // A column is left out when excluded_a meets its flags or excluded_b (with
+  // the password flag added) its layout flags. A font size of 0 and an
+  // empty family write no style.
+  bool html_export_file(const String& wide_path, FlagWord<ColumnFlag> excluded_a,
+                        FlagWord<ColumnLayoutFlag> excluded_b, double font_size, const char* font_family,
+                        FlagWord<HtmlExportFlag> flags, int32_t cell_padding, int32_t border);
+  // The HTML text of the table (what html_export_file writes).
+  void html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,
+                  double font_size, const char* font_family, FlagWord<HtmlExportFlag> flags, int32_t cell_padding,
+                  int32_t border) const;
+  // -- The CSV import. 2 imports as new columns, 1 asks, else as rows.
+  int32_t csv_import_mode = 0;
+  // "Import from CSV file": the open picker, then csv_import_path.
+  bool csv_import_choose(FlagWord<CsvImportFlag> flags);
+  bool csv_import_path(const String& wide_path, FlagWord<CsvImportFlag> flags);
+  // The import proper over the bytes of a file; code_page 0 is the
+  // control's, delimiter 0 detects it. Records whose field count differs
+  // from the titles' are skipped and counted (skipped_out, may be null) and
+  // reported unless quiet.
+  bool csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag> flags, int32_t code_page, char delimiter,
+                        int32_t* skipped_out);
+  // -- Column tools: the fill ("Set Entire Column"), the trim, reset,
+  // marks, checks, copy, the column list and the sums. Each skips hidden
+  // rows. The count of cells changed.
+  int32_t column_fill(int32_t column, ColumnFillKind kind, const String& wide_input, double number,
+                      ColumnMath math, ColumnFillScope scope);
+  void column_fill_dialog(int32_t column);
+  int32_t column_trim(int32_t column, int64_t& characters, FlagWord<CellTrimFlag> flags);
+  void column_trim_dialog(int32_t column);
+  void column_reset(int32_t column);
+  bool column_marks_set(int32_t column, bool marked);
+  // 0 unchecks, 1 toggles, 2 checks.
+  bool column_checks_set(int32_t column, int32_t mode);
+  bool column_text_lines(int32_t column, String& wide_out, FlagWord<ColumnLinesFlag> flags);
+  void column_copy_to_clipboard(int32_t column);
+  // One entry per column (data: its index); free_text_only leaves out the
+  // columns that are not free text.
+  void column_list_fill(Combobox& list, int32_t selected, bool clear_first, bool free_text_only);
+  // The sums skip hidden rows and the summary row; min and max start at
+  // the extremes and stay there when no cell counts.
+  double column_sum_double(int32_t column, double& min, double& max) const;
+  double column_sum_size(int32_t column, double& min, double& max) const;
+  int64_t column_sum_int(int32_t column, int32_t& min, int32_t& max) const;
+  bool column_date_range(int32_t column, DateTime& earliest, DateTime& latest) const;
+  int32_t summary_row = -1;  // left out of the sums
+  // Runs a column tool's command on the focus column; false for an id
+  // that is not one of them.
+  bool column_tool_command(int32_t id);
+  // The column tools' items, for the table's context menu.
+  void column_tools_menu_add(Menu& menu);
+  // -- The statistics report: lines of a label, a tab, a value and CR LF
+  // (UTF-16), and its window.
+  virtual void statistics_text(String& wide_out);
+  virtual void statistics();
+  // The file commands and the report; false for any other id.
+  bool exchange_command(int32_t id);
+  // ======== Painting, sorting, keys and menus (table_paint.cpp, table_sort.cpp, table_keys.cpp,
+  // table_menus.cpp) ========
+  // -- Painting --
+  void paint(Canvas& canvas, const LookState& look) override;
+  // The vertical dividers right of the columns (their rectangles kept in
+  // the columns for hit tests).
+  void column_dividers_paint(Canvas& canvas);
+  // The top of the rows (under the header) and of a display line.
+  int32_t rows_top_get() const;
+  int32_t line_top_get(int32_t line) const;
+  // The modes: 0 off, 1 as the setting says, 2 on.
+  bool alternating_rows_get() const;
+  bool row_dividers_get() const;
+  bool column_dividers_get() const;
+  int32_t alternating_rows_mode = 1;
+  int32_t row_dividers_mode = 1;
+  int32_t lines_per_row = 1;
+  FlagWord<TablePaintOption> paint_options{TablePaintOption::HeaderFiller | TablePaintOption::FocusRect};
+  String hint;  // UTF-16; shown in an empty table
+  // While a column is dragged over the table: where it would land (-1 none).
+  int32_t column_drop_target = -1;
+  // -- Sorting --
+  // False for a missing or unsortable column; true at once when column and
+  // direction are as they are; otherwise stored, the header glyphs set and,
+  // when asked, the rows sorted and the window told.
+  bool sort_set(int32_t column, bool ascending, bool sort_now);
+  void sort_clear(FlagWord<SortClearFlag> flags);
+  // Sorts now; false for a table without rows.
+  bool sort();
+  void sort_header_update();
+  // A click on a column's heading: ascending, then descending, then (dual
+  // sorting: the secondary takes its place) unsorted; another column
+  // becomes the ascending primary, the old one its secondary.
+  bool sort_header_click(int32_t column);
+  // The saved forms: column + 1 ascending, -(column + 1) descending, 0
+  // unsorted.
+  int32_t sort_state_get() const;
+  int32_t sort2_state_get() const;
+  // Takes the saved forms back (a form naming no sortable column clears).
+  void sort_state_set(int32_t state, int32_t state2);
+  // Direction of the secondary column relative to the primary: it runs
+  // ascending when this differs from sort_ascending.
+  bool sort_secondary_flag = false;
+  bool dual_sort = false;
+  int32_t last_row = -1;  // shown after the other rows, before the trailing ones
+  // A heading's click sorts by its column.
+  bool notice_button_clicked(Control* button) override;
+  // -- Keys --
+  bool key_down(const KeyEvent& event) override;
+  // The column whose first letters a typed letter searches (-1 none).
+  int32_t type_search_column = -1;
+  bool tab_through_cells = false;  // Tab and Shift+Tab step through the cells
+  bool duplicate_rows = false;             // Ctrl+Shift+I duplicates the focused row
+  // -- Menus --
+  bool context_menu_build(Control* origin, int x, int y) override;
+  void context_menu_keyboard() override;
+  // The table's tools: bookmarks, jump, column widths, statistics, delete
+  // all, import and export.
+  void context_items_add(Menu& menu);
+  // "Hide columns", "Alternating rows", "Row dividers", "Tab through
+  // cells", "Dual column sorting".
+  void options_menu_add(Menu& menu);
+  // The menu of a column (also the heading's own).
+  void column_menu_add(Menu& menu, int32_t column);
+  // "Alignment" and "Sort method" of a heading's menu.
+  void header_menu_add(Menu& menu, int32_t column, bool alignment, bool sorting);
+  // The six sort types as value items (their command also their value).
+  void sort_types_menu_add(Menu& menu, int32_t column);
+  // The bookmark: the focus cell kept, and the way back to it.
+  bool bookmark_return();
+  bool bookmark_set();
+  // The x of the last pixel of column n from the first column's left
+  // (shown columns and their dividers); -1 past the last column.
+  int32_t column_x_get(int32_t n) const;
+  int32_t visible_columns_count() const;
+  // The focused cell's text on the clipboard; false without one.
+  bool focused_cell_copy();
+  // The commands of the menus (sorting, bookmarks, the options, the
+  // column's checks); false for an id they do not carry out.
+  bool menu_command_run(int32_t id);
+  FlagWord<TableMenuOption> menu_options;
+  int32_t tools_placement = 0;  // 0 a "Table tools" submenu, 1 flat in an otherwise empty menu, 2 always flat
+  int32_t bookmark_row = -1;
+  int32_t bookmark_column = -1;
+  // The cell editor's side of the key map: the editor (once cell editing
+  // builds it) hands Enter and Escape here. Escape closes without storing,
+  // Enter closes and stores; false while the table has no editor to close.
+  virtual bool cell_editor_key_close(bool store);
 
   // ======== Plain fields ========
   bool auto_redraw = true;
@@ -667,13 +1013,51 @@ class TableControl : public Control {
   std::unique_ptr<Combobox> cell_chooser;
 
  protected:
-  // The editor-open routine: the focused cell moves to the cell with the
-  // veto and the notice. Cell editing adds the editor itself.
+  // ---- The hooks of cell editing and the mouse (table/table_editing.cpp,
+  // table/table_embedded.cpp, table/table_mouse.cpp) ----
+  // Losing the focus stores an open editor's text; gaining it passes it on
+  // to the editor.
+  void focus_changed(bool gained) override;
+  // Enter and Escape aimed at the editor, with the table's option.
+  bool subcontrol_key(Control* sub, const KeyEvent& event) override;
+  // Before the table stops being displayed the focused cell is left (an
+  // open editor commits).
+  void displayed_before(bool on) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  void mouse_leave() override;
+  bool cursor_for_point(Point point) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  bool right_press(const MouseEvent& event) override;
+  bool right_click(const MouseEvent& event) override;
+  // An embedded cell control that takes the focus focuses its cell.
+  void subcontrol_focus_notice(Control* control, bool gained) override;
+
+  // The editor-open routine of cell_edit: cell_edit_open.
   virtual bool cell_editor_open(int32_t row, int32_t column);
-  // Commits and closes an open editor; the focused cell stays.
+  // Commits and closes an open editor before the rows or columns change;
+  // the focused cell stays. Refused by the window, the editor still goes.
   virtual void cell_edit_finish();
   // Lays an embedded control's number (its place among the cells).
   void cell_controls_number();
+
+  // A column menu's own items, after the table's.
+  virtual void column_menu_extra(Menu& menu, int32_t column) {}
+  // -- Painting hooks --
+  // An owner-drawn column's cell: true when the hook drew it.
+  virtual bool cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column);
+  virtual bool check_cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, Color mark,
+                                     Color fill);
+  // The look of a cell: its text colour, a background element (-1 none)
+  // and its alignment code. The table's own: the selection's highlight.
+  virtual void cell_style(Color& text, int& background, int32_t row, int32_t column, const TableCell& cell,
+                          TableColumnType type, char& alignment);
+  // The text's padding in a column (INT_MAX: at the right edge).
+  virtual int32_t cell_padding(int32_t column);
+
 
  private:
   std::vector<std::unique_ptr<TableColumn>> columns_;
@@ -691,7 +1075,38 @@ class TableControl : public Control {
   std::vector<ButtonControl*> feature_buttons_;
   std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned_;
   std::unique_ptr<ButtonControl> row_button_;
+  // Cell editing and the mouse.
+  bool commit_refused_ = false;
+  bool closing_editor_ = false;
+  int32_t focus_mark_row_ = -1;
+  int32_t focus_mark_column_ = -1;
+  int32_t mark_anchor_row_ = -1;
+  int32_t mark_anchor_column_ = -1;
+  int32_t clicked_line_ = -1;    // the line of the last click, for the double click
+  int32_t press_edit_row_ = -1;  // the cell a press tried to open
+  int32_t press_edit_column_ = -1;
+  int32_t resize_column_ = -1;
+  int32_t resize_x_ = 0;
+  ControlCursor resize_cursor_ = ControlCursor::None;
+  int32_t drag_anchor_row_ = -1;
+  int32_t drag_select_row_ = -1;
+  void editor_destroy();
 
+  // -- Painting, sorting --
+  struct PaintState {
+    Color text;
+    int background = 0;
+    int32_t check_size = 0;
+    bool show_selection = false;
+    bool enabled = true;
+  };
+  PaintState paint_state_;
+  // The rows' pitch and the visible lines while no layout wrote them.
+  void paint_metrics_update(Canvas& canvas);
+  void cell_paint(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, int32_t extra_right);
+  // The display order by the sort columns (no refresh).
+  void sort_order_compute();
+  void sort_changed_tell();
   void model_copy(const TableControl& other);
   void column_attach(TableColumn& column, const char* name);
   void headers_renumber();

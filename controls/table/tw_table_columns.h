@@ -36,6 +36,7 @@ enum class ColumnFlag : uint32_t {
   ReadOnly = 0x100,         // no cell is edited; at creation also: no choices combobox
   MultiLine = 0x200,        // cell text keeps its line breaks
   NotExported = 0x800,      // left out of the table's CSV forms
+  OwnerDrawn = 0x2000,      // the table's cell_owner_draw hook is offered each cell first
   CellButtons = 0x4000,     // the cells carry buttons
   NoChoices = 0x10000,      // at creation: no choices combobox
   SortNumeric = 0x20000,    // at creation: sort method 1
@@ -57,6 +58,7 @@ enum class ColumnLayoutFlag : uint32_t {
   NotSortable = 0x10,
   DigitsGrouped = 0x20,   // an integer column shows digit grouping
   FixedWidth = 0x80,      // keeps its default width when widths are fitted or distributed
+  ReadOnlyTextHidden = 0x800,  // a read-only (disabled) text cell shows no text
   Password = 0x400,       // not sortable, its editor a password field, its cells never leave the table in clear
 };
 template <>
@@ -90,6 +92,7 @@ class TableColumn {
   bool hidden = false;
   int32_t code_page = 1200;  // for the 8-bit form of UTF-16 text; 1200 keeps UTF-16
   int32_t reset_kind = 0;    // "Reset entire column": 0 nothing, 1 the default, 2 empty
+  Rect divider_rect = rect_nowhere();  // the divider right of it, as last painted (for hit tests)
 
   TableColumn();
   // A copy owns a copy of the choices (the template follows when it was

@@ -20,6 +20,7 @@ struct TableRow {
   int32_t first_value = 0;
   bool marked = false;  // selected (multiple-row selection)
   bool hidden = false;  // filtered out: skipped by every walk over shown rows
+  bool trailing = false;  // a sort always shows it after the other rows
 };
 
 class TableRowOrder {

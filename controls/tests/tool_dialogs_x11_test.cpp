@@ -36,14 +36,17 @@ TEST_F(ToolDialogsUnderX, EachDialogShowsItselfAndAnswersTheButtonClicked) {
     const char* kind;
     int answer;
   };
-  for (Case c : {Case{"spell", 12914}, Case{"discard", -3}, Case{"export", 11349}}) {
+  const std::string csv = root_ + "/table.csv";
+  for (Case c : {Case{"spell", 12914}, Case{"discard", -3}, Case{"export", 11349}, Case{"table", 11349}}) {
     SCOPED_TRACE(c.kind);
     int l = 0, t = 0, r = 0, b = 0;
     size_t colours = 0;
     bool clicked = false;
     ProgramLines result = program_lines_run(
         PRAVIX_CONTROLS_TOOL_DIALOGS_SMOKE, std::string(c.kind) + ":20000",
-        {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+        {{"DISPLAY", driver.server.display.c_str()},
+         {"XDG_RUNTIME_DIR", root_.c_str()},
+         {"PRAVIX_SMOKE_CSV", csv.c_str()}},
         [&](const std::string& line) {
           if (std::sscanf(line.c_str(), "ready %d %d %d %d", &l, &t, &r, &b) == 4) return;
           int x, y;
@@ -77,6 +80,11 @@ TEST_F(ToolDialogsUnderX, EachDialogShowsItselfAndAnswersTheButtonClicked) {
     EXPECT_EQ(result.exit_code, 0) << all;
     EXPECT_NE(all.find("answer " + std::to_string(c.answer) + "\n"), std::string::npos) << all;
     EXPECT_GE(colours, 8u) << all;
+    // The table's export wrote its file with the titles line (the box is
+    // checked at first) in the encoding it remembers (8-bit at first).
+    if (std::string(c.kind) == "table") {
+      EXPECT_NE(all.find("csv Name,Size|\"a, b\",1|\n"), std::string::npos) << all;
+    }
   }
 }
 

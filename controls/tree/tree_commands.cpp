@@ -12,6 +12,7 @@ bool TreeControl::command_dispatch(int32_t id) {
   TreeControlBranch* branch = focus_;
   switch (static_cast<CommandId>(id)) {
     case CommandId::RenameFinish: rename_commit(false); return true;
+    case CommandId::TreeStatistics: statistics(); return true;
     case CommandId::ParentBranch: focus_move(TreeStep::Parent, TreeFocusFlag::None, kTreeReasonKey); return true;
     case CommandId::BranchDelete: focus_branch_delete_ask(); return true;
     case CommandId::ChildInsert: child_insert_new(); return true;

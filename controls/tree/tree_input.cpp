@@ -13,6 +13,7 @@
 #include "controls/host/tw_control_host.h"
 #include "controls/input/tw_control_input.h"
 #include "controls/tree/tw_tree.h"
+#include "window/tw_window.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ bool TreeControl::left_press(const MouseEvent& event) {
   rename_candidate_ = nullptr;
   if (!is_enabled()) return false;
   pressed_ = branch_hit(event.point, nullptr);
+  // A press on a branch may become a drag of it.
+  if (pressed_ && drag_mode != 0 && window())
+    if (WindowBase* w = window()->host_window()) w->drag_arm(0, branch_line_rect_get(pressed_), this);
   return true;
 }
 

@@ -275,6 +275,17 @@ class TreeControl : public Control {
   bool drop_target_allowed(TreeControlBranch* target) const;
   String drag_path;  // UTF-16; the dragged branch's path (leading 1)
 
+  // ======== Drag and drop of branches (tree/tree_drag.cpp) ========
+  // With a drag mode, a branch pressed on is dragged out in the tree's
+  // clipboard form (moved unless the mode copies); the tree takes such a
+  // branch under the branch under the pointer where that one may take it.
+  uint32_t drag_format() const;
+  bool accepts_drop() const override;
+  bool drag_over(DropEvent& event) override;
+  void drag_left() override;
+  bool drag_start(Point press, int32_t button) override;
+  bool drop(DropEvent& event) override;
+
   // ======== Branch streams and the clipboard (tree/tree_stream.cpp) ========
   // One branch record (flags, text, data, children) and a list of them.
   // False when texts are to be enciphered and the user's key cannot be had
@@ -395,6 +406,23 @@ class TreeControl : public Control {
   // ======== Commands (tree/tree_commands.cpp) ========
   bool command_dispatch(int32_t id) override;
 
+  // ======== The statistics report (tree/tree_statistics.cpp) ========
+  // The counts of the report; the fill and the show are hooks a class may
+  // take over.
+  struct TreeStats {
+    int64_t branches = 0;
+    int64_t roots = 0;
+    int64_t visible = -1;  // -1: the tree keeps no visible count
+    int32_t depth = 0;     // the deepest level + 1; 0 for an empty tree
+    int64_t childless = 0;
+    int64_t focus_children = 0;
+    int64_t focus_descendants = 0;
+  };
+  virtual void statistics_fill(TreeStats& stats);
+  void statistics_text(const TreeStats& stats, String& out8) const;
+  virtual void statistics_show(const String& text8);
+  virtual void statistics();
+
   // ======== Metrics (tree/tree_metrics.cpp) ========
   int natural_width_get() override;
   int natural_height_get(int width) override;
@@ -445,6 +473,7 @@ class TreeControl : public Control {
   // The mouse's branches: under the last press, of the last click, and the
   // one a second slow click would rename (tree/tree_input.cpp).
   TreeControlBranch* pressed_ = nullptr;
+  bool dragging_ = false;  // a branch of this tree is being dragged
   TreeControlBranch* clicked_ = nullptr;
   TreeControlBranch* rename_candidate_ = nullptr;
   Point rename_point_;

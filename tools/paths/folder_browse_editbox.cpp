@@ -14,48 +14,13 @@
 #include "system/tw_cmdline.h"
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
+#include "tools/paths/tw_path_box_text.h"
 #include "window/tw_keys.h"
 
 namespace {
 
 constexpr int32_t kFolderBoxTextLimit = 32767;
 constexpr int32_t kFolderBoxHistoryLimit = 25;
-
-bool folder_box_blank(char16_t c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; }
-
-// UTF-16 text trimmed of blanks at both ends.
-String folder_box_trim_wide(const String& wide) {
-  const char16_t* p = wide.w_str();
-  int a = 0, b = wide.length_wide();
-  while (a < b && folder_box_blank(p[a])) ++a;
-  while (b > a && folder_box_blank(p[b - 1])) --b;
-  String out;
-  if (b > a) out.assign_wide(p + a, b - a);
-  return out;
-}
-
-String folder_box_trim_narrow(const String& narrow) {
-  const char* p = narrow.c_str();
-  int a = 0, b = narrow.length;
-  while (a < b && folder_box_blank(static_cast<unsigned char>(p[a]))) ++a;
-  while (b > a && folder_box_blank(static_cast<unsigned char>(p[b - 1]))) --b;
-  String out;
-  if (b > a) out.assign(p + a, b - a);
-  return out;
-}
-
-// An 8-bit path (code page, or "|" and UTF-8) as UTF-16, and back.
-String folder_box_widened(const char* path, int code_page) {
-  String wide(path ? path : "");
-  if (!path_widen(&wide, code_page)) wide.free();
-  return wide;
-}
-
-String folder_box_narrowed(const String& wide, int code_page) {
-  String narrow = wide;
-  path_narrow(&narrow, code_page);
-  return narrow;
-}
 
 Window* folder_box_window(Control* c) {
   ControlHost* host = c->window();
@@ -87,15 +52,7 @@ FolderBrowseEditbox::FolderBrowseEditbox(const FolderBrowseEditbox& other)
 Combobox* FolderBrowseEditbox::clone() const { return new (std::nothrow) FolderBrowseEditbox(*this); }
 
 void FolderBrowseEditbox::browse_button_setup() {
-  browse_button.text_set("Browse");
-  browse_button.commands.main = kCommandFolderBrowse;
-  browse_button.balloon_edit().text = "Browse the hard drive for a folder.";
-  browse_button.picture.set_borrowed(&g_picture_browse);
-  browse_button.embedded_style_set();
-  browse_button.options2_set(ControlOption2::PartOfOwner, true);
-  browse_button.button_flags.add(ButtonFlag::FeatureButton);
-  feature_buttons.clear();
-  feature_buttons.push_back(&browse_button);
+  path_box_browse_button_setup(*this, browse_button, kCommandFolderBrowse, "Browse the hard drive for a folder.");
 }
 
 int FolderBrowseEditbox::window_attach_after(ControlHost* host) {
@@ -112,23 +69,12 @@ int FolderBrowseEditbox::window_attach_after(ControlHost* host) {
 String* FolderBrowseEditbox::path_get(String* out) const {
   String wide;
   path_get_wide(&wide);
-  *out = folder_box_narrowed(wide, code_page_get());
+  *out = path_box_narrowed(wide, code_page_get());
   return out;
 }
 
 String* FolderBrowseEditbox::path_get_wide(String* out) const {
-  String wide;
-  if (is_wide()) {
-    wide = folder_box_trim_wide(text);
-    String expanded = wide;
-    if (environment_expand_w(expanded)) wide = expanded;
-  } else {
-    String narrow = folder_box_trim_narrow(text);
-    String expanded = narrow;
-    if (environment_expand(expanded)) narrow = expanded;
-    wide = folder_box_widened(narrow.c_str(), code_page_get());
-  }
-  *out = path_from_person(wide);
+  *out = path_from_person(path_box_text_expanded(*this));
   return out;
 }
 
@@ -137,8 +83,8 @@ void FolderBrowseEditbox::path_set(const char* path) {
   undo_record();
   selection_cancel();
   text_replace_whole(String(), TextWidth::Narrow);
-  String shown = path_for_person(folder_box_widened(path, code_page_get()));
-  text_set(folder_box_narrowed(shown, code_page_get()).c_str());
+  String shown = path_for_person(path_box_widened(path, code_page_get()));
+  text_set(path_box_narrowed(shown, code_page_get()).c_str());
   caret_to_end();
   change_end();
 }
@@ -164,7 +110,7 @@ void folder_box_value_convert(Var& value, int code_page, String (*convert)(const
     String converted = convert(value.text);
     value.set_wide(converted.length ? converted.w_str() : u"", converted.length_wide());
   } else if (value.type == kVarString) {
-    value.set_string(folder_box_narrowed(convert(folder_box_widened(value.text.c_str(), code_page)), code_page));
+    value.set_string(path_box_narrowed(convert(path_box_widened(value.text.c_str(), code_page)), code_page));
   }
 }
 
@@ -200,13 +146,7 @@ void FolderBrowseEditbox::title_set(const char* text_8bit) {
 }
 
 void FolderBrowseEditbox::text_width_set(TextWidth width) {
-  if (width != TextWidth::Wide || is_wide()) return;
-  selection_cancel();
-  String converted = text;
-  if (!path_widen(&converted, code_page_get())) converted.free();
-  text_replace_whole(std::move(converted), TextWidth::Wide);
-  caret_to_end();
-  invalidate();
+  if (width == TextWidth::Wide) path_box_widen(*this);
 }
 
 // ---- Browse and explore ----

@@ -100,6 +100,8 @@ ProjectPropertiesHook project_properties_hook_set(ProjectPropertiesHook hook) {
 }
 
 ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) : project(owner_project) {
+  settings_section = "ProjectProps";
+  settings_parts = ToolSettingsPart::Position;
   size_set(kProjectPropertiesWidth, kProjectPropertiesHeight);
   // Escape asks before changes are lost.
   hotkey_add(kKeyEsc, 0, kCommandExit);

@@ -1,15 +1,16 @@
 // The Project Properties dialog: the project's path and file facts, and the
 // information texts the user keeps with a project (title, description,
-// author, manager, notes), which the program itself never reads.
+// author, manager, notes), which the program itself never reads. Its
+// position is kept in "globals.ini" under "ProjectProps".
 #pragma once
 
-#include "controls/forms/tw_dialog.h"
+#include "tools/frame/tw_tool_window.h"
 
 class CheckboxControl;
 class Editbox;
 class ProjectWindow;
 
-class ProjectPropertiesDialog : public Dialog {
+class ProjectPropertiesDialog : public ToolDialog {
  public:
   explicit ProjectPropertiesDialog(ProjectWindow* project);
 

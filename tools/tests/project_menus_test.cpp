@@ -358,6 +358,30 @@ TEST_F(ProjectMenusTest, EscapeClosesAtOnceWithoutChangesAndAsksWithThem) {
   }
 }
 
+// The dialog's place is kept in "globals.ini" under "ProjectProps": moved
+// and closed, it comes back where it was left.
+TEST_F(ProjectMenusTest, ThePropertiesDialogComesBackWhereItWasLeft) {
+  project_file_make("site", u"ftp.example.com");
+  auto w = std::make_unique<MenusProjectWindow>();
+  ASSERT_EQ(w->project_open_path(menus_wide(path("site.dulm")), 0), kProjectOpened);
+  project_properties_hook_set(menus_properties_hook);
+  g_menus_properties_script = [&](ProjectPropertiesDialog& d) {
+    SetWindowPos(d.hwnd, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    d.command(kCommandCancel);
+  };
+  w->command(kCommandProjectProperties);
+  RECT seen{0, 0, 0, 0};
+  g_menus_properties_script = [&](ProjectPropertiesDialog& d) {
+    GetWindowRect(d.hwnd, &seen);
+    d.command(kCommandCancel);
+  };
+  w->command(kCommandProjectProperties);
+  g_menus_properties_script = nullptr;
+  project_properties_hook_set(nullptr);
+  EXPECT_EQ(seen.left, 123);
+  EXPECT_EQ(seen.top, 77);
+}
+
 TEST_F(ProjectMenusTest, EscapeIsTheDialogsHotKeyAndPropertiesNeedAProject) {
   MenusProjectWindow w;
   ProjectPropertiesDialog dialog(&w);

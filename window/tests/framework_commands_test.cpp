@@ -11,6 +11,7 @@
 #include "storage/tw_settings_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_framework_commands.h"
+#include "window/tw_tool_window_door.h"
 #include "window/tw_window_commands.h"
 
 namespace {
@@ -147,13 +148,61 @@ TEST_F(FrameworkCommands, RegexHelpOpensThePageThroughTheOpenerOrReportsTheFailu
   EXPECT_EQ(utf8(boxes_seen()[0].text), "Failed to open URL in the system default browser.");
 }
 
-TEST_F(FrameworkCommands, ToolWindowCommandsAreHandledAndOthersAreNot) {
-  for (int command : {11126, 11155, 11156, 11162, 11163, 11191, 11302, 11348, 11390, 11460, 11537, 11551}) {
-    EXPECT_TRUE(framework_command_handler(&window_, command)) << command;
+TEST_F(FrameworkCommands, ToolWindowCommandsWithoutTheirWindowSaySoAndOthersAreNotHandled) {
+  struct Case {
+    int command;
+    const char* text;
+  };
+  const Case cases[] = {
+      {11302, "The colour picker is not available in this build of Pravix."},
+      {11155, "The calculator is not available in this build of Pravix."},
+      {11156, "The calendar is not available in this build of Pravix."},
+      {11162, "The character map is not available in this build of Pravix."},
+      {11163, "The Unicode character map is not available in this build of Pravix."},
+      {11537, "The clipboard inspector is not available in this build of Pravix."},
+      {11551, "The regex tester is not available in this build of Pravix."},
+      {11348, "The support feedback is not available in this build of Pravix."},
+      {11126, "The interface editor is not available in this build of Pravix."},
+      {11390, "The skin browser is not available in this build of Pravix."},
+      {11460, "The System Tools window is not available in this build of Pravix."},
+      {11191, "The interface help is not available in this build of Pravix."},
+  };
+  for (const Case& c : cases) {
+    boxes_seen().clear();
+    EXPECT_TRUE(tool_window_command_is(c.command)) << c.command;
+    EXPECT_FALSE(tool_window_installed(c.command)) << c.command;
+    EXPECT_TRUE(framework_command_handler(&window_, c.command)) << c.command;
+    ASSERT_EQ(boxes_seen().size(), 1u) << c.command;
+    EXPECT_EQ(utf8(boxes_seen()[0].caption), "Pravix");
+    EXPECT_EQ(utf8(boxes_seen()[0].text), c.text);
   }
+  boxes_seen().clear();
   for (int command : {11000, 11097, 11100, 12999, 14129, 0}) {
     EXPECT_FALSE(framework_command_handler(&window_, command)) << command;
+    EXPECT_FALSE(tool_window_install(command, [](WindowBase*, int) { return true; })) << command;
   }
+  EXPECT_TRUE(boxes_seen().empty());
+}
+
+// An installed window opens in place of the message, over the window that
+// got the command; taking it out brings the message back.
+TEST_F(FrameworkCommands, AnInstalledToolWindowOpensOverTheCommandsWindow) {
+  static WindowBase* opened_over = nullptr;
+  static int opened_for = 0;
+  ASSERT_TRUE(tool_window_install(11155, [](WindowBase* window, int command) {
+    opened_over = window;
+    opened_for = command;
+    return true;
+  }));
+  EXPECT_TRUE(tool_window_installed(11155));
+  window_.command_send(11155, 0);
+  EXPECT_EQ(opened_over, &window_);
+  EXPECT_EQ(opened_for, 11155);
+  EXPECT_TRUE(boxes_seen().empty());
+  ASSERT_TRUE(tool_window_install(11155, nullptr));
+  window_.command_send(11155, 0);
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(utf8(boxes_seen()[0].text), "The calculator is not available in this build of Pravix.");
 }
 
 TEST_F(FrameworkCommands, SkinsAndInterfaceMenusAreFilledFromTheFolderAndTheSettings) {

@@ -1,5 +1,6 @@
 // A framework program for the tool dialogs' test under X: it shows one of
-// them ("spell", "discard" or "export", the argument before a colon) and,
+// them ("spell", "discard", "export" or "table", a table's own CSV export,
+// the argument before a colon) and,
 // once it
 // waits for the user, reports "ready left top right bottom presenter" (the
 // window's rectangle on the screen) and "button x y" (the centre of the
@@ -10,7 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
@@ -18,6 +23,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_tool_dialogs.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/table/tw_table.h"
 #include "window/tw_framework.h"
 
 namespace {
@@ -74,6 +80,42 @@ void smoke_ready(Dialog& d) {
   d.timer_set(kSmokeReportMs, kSmokeReportTimer);
 }
 
+// A table's own export window: its action button is the one pressed; the
+// rectangles are reported at once (the test waits for the drawing), and an
+// alarm ends the program should the click never come.
+void smoke_table_ready(Dialog& d) {
+  if (auto* t = dynamic_cast<TableExportWindow*>(&d)) g_smoke_button = t->action;
+  alarm(static_cast<unsigned>(g_smoke_hold_ms / 1000 + 5));
+  smoke_report(d);
+}
+
+// "table": a table of two columns exported to the file the environment
+// names (PRAVIX_SMOKE_CSV), the options window offering the titles line;
+// the file's bytes are printed after "csv " with each line end as '|'.
+int32_t smoke_table_export() {
+  TableControl table;
+  table.column_add("Name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  table.column_add("Size", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  table.cell_text_set(table.row_add(), 0, "a, b");
+  table.cell_text_set(0, 1, "1");
+  const char* file = std::getenv("PRAVIX_SMOKE_CSV");
+  std::string program_path = std::string("C:") + (file ? file : "/tmp/pravix-smoke.csv");
+  for (char& c : program_path) c = c == '/' ? '\\' : c;
+  String path;
+  path.assign_wide(u"");
+  for (char c : program_path) path.append_wchar(static_cast<char16_t>(c));
+  tool_dialog_test_hook_set(smoke_table_ready);
+  const bool done = table.csv_export(path, CsvExportFlag::OfferHeader | CsvExportFlag::NoReport);
+  alarm(0);
+  std::ifstream in(file ? file : "/tmp/pravix-smoke.csv", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string text = bytes.str();
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.replace(at, 2, "|");
+  std::printf("csv %s\n", text.c_str());
+  return done ? TableExportWindow::kCommandExport : Dialog::kExitCancel;
+}
+
 int smoke_main(const char* kind) {
   if (!framework_startup(0)) return 2;
   tool_dialog_test_hook_set(smoke_ready);
@@ -93,6 +135,8 @@ int smoke_main(const char* kind) {
       if (c->type() == ControlType::Button && static_cast<ButtonControl*>(c)->commands.main == 11022) g_smoke_button = c;
     }
     answer = d.run(nullptr, "Discard Paragraphs Containing");
+  } else if (std::strcmp(kind, "table") == 0) {
+    answer = smoke_table_export();
   } else {
     SmokeDialog<TableExportWindow> t;
     t.columns_set({smoke_wide(u"Name"), smoke_wide(u"Size"), smoke_wide(u"Date")});

@@ -1,0 +1,93 @@
+// Editbox: recording and playing keystroke macros (the shortcuts are in
+// the key map, controls/editbox/editbox_keys.cpp; the recorder and the
+// store in controls/editbox/macros.h). Playback sends each keystroke
+// through the window's own key routing as one command 11223 and is undone
+// in one step.
+// Tests: controls/tests/macros_test.cpp
+#include "controls/control/tw_control_live.h"
+#include "controls/editbox/macros.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_window.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+// The window's status bar, when the editbox's window has one.
+Window* status_window(Editbox& e) {
+  ControlHost* host = e.window();
+  auto* w = host ? dynamic_cast<Window*>(host) : nullptr;
+  return w && w->status_text_control() ? w : nullptr;
+}
+
+}  // namespace
+
+bool Editbox::command_macros(int32_t id) {
+  if (id == command_value(CommandId::MacroRecord)) {
+    macro_record(0);
+    return true;
+  }
+  if (id == command_value(CommandId::MacroPlay)) {
+    macro_play(0);
+    return true;
+  }
+  return false;
+}
+
+void Editbox::macro_record(int n) {
+  if (n < 0 || !window()) return;
+  if (Window* w = status_window(*this)) {
+    String text;
+    if (macro_recording()) {
+      const int recorded = n == 0 ? macro_recording_index() : n;
+      text.append("Macro recorded.");
+      String shortcut = macro_play_shortcut(recorded);
+      if (shortcut.length > 0) {
+        text.append("  Press ");
+        text.append_string(shortcut);
+        text.append(" to play the macro.");
+      }
+    } else {
+      text.append("Macro recording started.  Press Ctrl+Shift+R to stop recording.");
+    }
+    w->status_text_set(text);
+  }
+  macro_record_toggle(n);
+}
+
+void Editbox::macro_play(int n) {
+  const bool was_recording = macro_recording();
+  ControlRef self(this);
+  if (was_recording) {
+    macro_record(n == 0 ? macro_recording_index() : n);
+    if (!self.alive()) return;
+  }
+  KeystrokeList keystrokes;
+  if (!macro_load(n, keystrokes, nullptr)) return;
+  macro_keystrokes_play(keystrokes);
+  if (!self.alive() || was_recording || keystrokes.empty()) return;
+  if (Window* w = status_window(*this)) {
+    String text("Macro ");
+    if (n != 0) {
+      text.append_int(n);
+      text.append(" ");
+    }
+    text.append("played.");
+    w->status_text_set(text);
+  }
+}
+
+void Editbox::macro_keystrokes_play(const KeystrokeList& keystrokes) {
+  ControlHost* host = window();
+  if (keystrokes.empty() || !host) return;
+  // A password field neither records nor plays.
+  if (is_password()) return;
+  ControlRef self(this);
+  undo_snapshot();
+  undo_suppress();
+  for (const Keystroke& k : keystrokes) {
+    const uint32_t argument = (static_cast<uint32_t>(k.flags) << 29) | (static_cast<uint32_t>(k.key) & 0x1FFFFFFF);
+    ControlHost* now = self.alive() ? window() : nullptr;
+    if (!now || !now->host_command_send(kCommandKeyRun, static_cast<int32_t>(argument))) break;
+  }
+  if (self.alive() && undo_suppression > 0) undo_resume();
+}

@@ -1,0 +1,400 @@
+// The table's menus: its context menu (the column menu when raised on a
+// heading, the row items, "Table options" and "Table tools"), the heading's
+// alignment and sort method, the keyboard's context menu at the focused
+// cell, the bookmark, the column measures the menus use, and the commands
+// of these menus. The assembly offers only the commands whose handlers are
+// built (the register says), so an item whose concern is still to come is
+// left out by it.
+#include <algorithm>
+
+#include "controls/control/tw_command_ids.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/table/tw_table.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+
+namespace {
+
+constexpr int kTableGlyphSortAscending = 49;
+constexpr int kTableGlyphSortDescending = 45;
+
+int32_t table_menu_id(CommandId id) { return command_value(id); }
+
+// The argument a chosen item carried: a mode value, or a column + 1 (0:
+// the command came from elsewhere and means the focus column).
+int32_t table_menu_argument(const TableControl& table) {
+  return table.window() ? table.window()->host_command_argument_get() : 0;
+}
+
+MenuOption* table_menu_item(Menu& menu, const char* text, CommandId id, int32_t argument = 0, bool checked = false) {
+  MenuOption* item = menu.option_add(text, command_value(id));
+  if (!item) return nullptr;
+  item->command_extra = argument;
+  if (checked) {
+    item->flags |= kMenuOptionCheckItem;
+    item->checked_set(true);
+  }
+  return item;
+}
+
+}  // namespace
+
+// ---- Measures ----
+
+int32_t TableControl::column_x_get(int32_t n) const {
+  if (n < 0 || n >= column_count()) return -1;
+  int32_t x = 0;
+  for (int32_t c = 0; c <= n; ++c) {
+    const TableColumn* col = column_get(c);
+    if (!col->is_shown()) continue;
+    x += col->width;
+    if (c < n) x += divider_width_get();
+  }
+  return x - 1;
+}
+
+int32_t TableControl::visible_columns_count() const {
+  int32_t count = 0;
+  for (int32_t c = 0; c < column_count(); ++c) count += column_get(c)->is_shown() ? 1 : 0;
+  return count;
+}
+
+// ---- Bookmark and clipboard ----
+
+bool TableControl::bookmark_set() {
+  if (!cell_focus_valid()) return false;
+  bookmark_row = focus_row();
+  bookmark_column = focus_column();
+  return true;
+}
+
+bool TableControl::bookmark_return() {
+  if (!cell_valid(bookmark_row, bookmark_column)) return false;
+  if (focus_row() == bookmark_row && focus_column() == bookmark_column) {
+    ControlRef self(this);
+    focus_request();
+    return self.alive() && has_focus();
+  }
+  return cell_edit(bookmark_row, bookmark_column, CellEditFlag::None);
+}
+
+bool TableControl::focused_cell_copy() {
+  if (!cell_focus_valid() || !window()) return false;
+  return window()->host_clipboard_text_set(cell_display_text_get(focus_row(), focus_column()));
+}
+
+// ---- The menus ----
+
+void TableControl::context_items_add(Menu& menu) {
+  const bool enabled = is_enabled();
+  if (cell_valid(bookmark_row, bookmark_column)) table_menu_item(menu, "Bookmark-return", CommandId::CellBookmarkReturn);
+  if (cell_focus_valid()) table_menu_item(menu, "Bookmark-set", CommandId::CellBookmarkSet);
+  if (enabled && !table_options.has(TableOption::NoJumpToRow) && shown_row_count() > 1) {
+    table_menu_item(menu, "Jump to row", CommandId::RowJump);
+  }
+  table_menu_item(menu, "Column widths: default", CommandId::ColumnWidthsDefault);
+  table_menu_item(menu, "Column widths: maximize", CommandId::ColumnWidthsMaximize);
+  table_menu_item(menu, "Column widths: minimize", CommandId::ColumnWidthsMinimize);
+  if (row_count() > 0) table_menu_item(menu, "Statistics", CommandId::TableStatistics);
+  if (!enabled) return;
+  if (menu_options.has(TableMenuOption::DeleteAllRows) && row_count() > 1) {
+    table_menu_item(menu, "Delete all rows", CommandId::RowsDeleteAll);
+  }
+  if (menu_options.has(TableMenuOption::CsvImport)) table_menu_item(menu, "Import from CSV file", CommandId::CsvImport);
+  if (row_count() > 0) {
+    if (!menu_options.has(TableMenuOption::NoCsvExport)) table_menu_item(menu, "Export to CSV file", CommandId::CsvExport);
+    if (!menu_options.has(TableMenuOption::NoHtmlExport)) {
+      table_menu_item(menu, "Export to HTML file", CommandId::HtmlExport);
+    }
+  }
+}
+
+void TableControl::options_menu_add(Menu& menu) {
+  if (menu_options.has(TableMenuOption::HideColumnsMenu)) {
+    Menu* hide = menu.submenu_add("Hide columns", nullptr, 0);
+    for (int32_t c = 0; c < column_count(); ++c) {
+      const TableColumn* col = column_get(c);
+      if (col->flags.has(ColumnFlag::NeverShown)) continue;
+      MenuOption* item = table_menu_item(*hide, column_name_get(c).c_str(), CommandId::ColumnHide, c + 1);
+      if (!item) continue;
+      item->flags |= kMenuOptionCheckItem;
+      item->checked_set(col->hidden);
+    }
+  }
+  auto modes = [&](const char* title, CommandId id, int32_t current, bool by_setting, const char* on,
+                   const char* off) {
+    Menu* sub = menu.submenu_add(title, nullptr, command_value(id));
+    const std::string first = std::string("Default (") + (by_setting ? on : off) + ")";
+    const struct {
+      std::string label;
+      int32_t value;
+    } entries[] = {{first, 1}, {on, 2}, {off, 0}};
+    for (const auto& e : entries) {
+      MenuOption* item = table_menu_item(*sub, e.label.c_str(), id, e.value);
+      if (!item) continue;
+      item->flags |= kMenuOptionCheckItem;
+      item->checked_set(current == e.value || (e.value == 2 && current != 0 && current != 1));
+    }
+  };
+  modes("Alternating rows", CommandId::AlternatingRows, alternating_rows_mode,
+        setting_bool_get(kSettingAlternatingRows), "Enabled", "Disabled");
+  modes("Row dividers", CommandId::RowDividers, row_dividers_mode, setting_bool_get(kSettingRowDividers), "Visible",
+        "Hidden");
+  if (!menu_options.has(TableMenuOption::NoTabThroughItem)) {
+    menu.option_add_with_data("Tab through cells", 11000, &tab_through_cells, kMenuOptionCheckItem);
+  }
+  if (menu_options.has(TableMenuOption::DualSortingItem)) {
+    table_menu_item(menu, "Dual column sorting", CommandId::DualSorting, 0, dual_sort);
+  }
+}
+
+void TableControl::sort_types_menu_add(Menu& menu, int32_t column) {
+  const int32_t current = column_sort_method_get(column);
+  for (int32_t i = 0;; ++i) {
+    int32_t command = 0;
+    SortType type = SortType::TextCaseless;
+    const char* label = table_sort_type_get(i, &command, &type);
+    if (!label) break;
+    MenuOption* item = menu.value_item_add(label, command, 0, kMenuOptionValueIsCommand);
+    item->command_extra = column + 1;
+    item->checked_set(static_cast<int32_t>(type) == current);
+  }
+}
+
+void TableControl::header_menu_add(Menu& menu, int32_t column, bool alignment, bool sorting) {
+  const TableColumn* col = column_get(column);
+  if (!col) return;
+  if (alignment) {
+    Menu* align = menu.submenu_add("Alignment", nullptr, 0);
+    const char current = col->alignment_get();
+    table_menu_item(*align, "Left", CommandId::AlignLeft, column + 1, current == kColumnAlignLeft);
+    table_menu_item(*align, "Center", CommandId::AlignCenter, column + 1, current == kColumnAlignCentre);
+    table_menu_item(*align, "Right", CommandId::AlignRight, column + 1, current == kColumnAlignRight);
+  }
+  if (sorting) sort_types_menu_add(*menu.submenu_add("Sort method", nullptr, 0), column);
+}
+
+void TableControl::column_menu_add(Menu& menu, int32_t column) {
+  const TableColumn* col = column_get(column);
+  if (!col) return;
+  const bool rows = row_count() > 0;
+  const bool enabled = is_enabled();
+  const bool text = col->type == TableColumnType::Text || col->type == TableColumnType::Plain;
+  const bool number = col->type == TableColumnType::Integer;
+  menu.separator_add();
+  if (rows && column_sortable(column)) {
+    menu.item_add("Sort ascending", table_menu_id(CommandId::SortAscending), kTableGlyphSortAscending)->command_extra =
+        column + 1;
+    menu.item_add("Sort descending", table_menu_id(CommandId::SortDescending), kTableGlyphSortDescending)
+        ->command_extra = column + 1;
+  }
+  if (rows && (column == sort_columns[0] || column == sort_columns[1])) {
+    table_menu_item(menu, "Don't sort rows", CommandId::ColumnUnsorted, column + 1);
+  }
+  if (col->width_maximizable()) table_menu_item(menu, "Column width: maximize", CommandId::ColumnWidthMaximize, column + 1);
+  table_menu_item(menu, "Column width: minimize", CommandId::ColumnWidthMinimize, column + 1);
+  if (rows && !menu_options.has(TableMenuOption::NoColumnCopy) && (text || number)) {
+    table_menu_item(menu, "Copy entire column to clipboard", CommandId::ColumnCopy, column + 1);
+  }
+  if (enabled) {
+    if (col->is_check() && rows) {
+      table_menu_item(menu, "Check all", CommandId::ColumnCheckAll, column + 1);
+      table_menu_item(menu, "Uncheck all", CommandId::ColumnUncheckAll, column + 1);
+      table_menu_item(menu, "Toggle all", CommandId::ColumnToggle, column + 1);
+    }
+    const bool editable_text = (text && col->editable()) || number;
+    if (editable_text && row_count() > 1) {
+      if (!menu_options.has(TableMenuOption::NoColumnFill)) {
+        table_menu_item(menu, "Set entire column", CommandId::ColumnFill, column + 1);
+      }
+      if (text) table_menu_item(menu, "Trim column whitespace", CommandId::ColumnTrim, column + 1);
+    }
+    if (text && !col->choices && (col->editable() || selection_mode_get() == TableSelection::MultipleRows) &&
+        row_count() > 1) {
+      table_menu_item(menu, "Search column\tCtrl+Shift+N", CommandId::ColumnSearch, column + 1);
+    }
+    if (col->reset_kind != 0 && row_count() > 1) table_menu_item(menu, "Reset entire column", CommandId::ColumnReset, column + 1);
+  }
+  column_menu_extra(menu, column);
+  if (menu_options.has(TableMenuOption::FlatColumnOptions)) {
+    header_menu_add(menu, column, true, true);
+  } else {
+    header_menu_add(*menu.submenu_add("Column options", nullptr, 0), column, true, true);
+  }
+}
+
+bool TableControl::context_menu_build(Control* origin, int x, int y) {
+  if (!is_displayed()) return false;
+  Menu& menu = context_menu_edit();
+  const bool empty_before = menu.has_no_text();
+  menu.separator_add();
+  const int32_t selected = selected_count(nullptr);
+  const bool target = selected > 0 || focus_row_valid();
+  const bool sorted = column_get(sort_columns[0]) != nullptr;
+  const bool multiple = selection_mode_get() == TableSelection::MultipleRows;
+
+  // What lies under the point: a cell, or a heading (none from the keyboard).
+  int32_t cell_row = -1, cell_column = -1, heading = -1;
+  for (int32_t c = 0; c < column_count(); ++c) {
+    if (origin && origin == column_header_get(c)) heading = c;
+  }
+  if (heading < 0 && x != kUnsetInt && y != kUnsetInt) {
+    const Rect& inner = inner_rect_get();
+    int32_t left = inner.left - horizontal_scroll;
+    int32_t column = -1;
+    for (int32_t c = 0; c < column_count(); ++c) {
+      const TableColumn* col = column_get(c);
+      if (!col->is_shown()) continue;
+      if (x >= left && x < left + col->width) column = c;
+      left += col->width + divider_width_get();
+    }
+    if (column >= 0 && y >= inner.top && y < rows_top_get()) {
+      heading = column;
+    } else if (column >= 0 && y >= rows_top_get() && row_height > 0) {
+      const int32_t line = top_row_get() + (y - rows_top_get()) / row_height;
+      const int32_t row = row_at_line(line);
+      if (row >= 0 && !row_hidden(row)) {
+        cell_row = row;
+        cell_column = column;
+      }
+    }
+  }
+  const bool flat = tools_placement == 2 || (tools_placement == 1 && empty_before && heading < 0);
+
+  if (heading >= 0) {
+    column_menu_add(menu, heading);
+    menu.separator_add();
+  }
+  if (cell_row >= 0 && menu_options.has(TableMenuOption::CellCopy) && column_is_text_like(cell_column)) {
+    table_menu_item(menu, "Copy cell text", CommandId::CellCopyText, cell_column + 1);
+  }
+  if (is_enabled()) {
+    if (menu_options.has(TableMenuOption::RowClipboard)) {
+      if (row_count() > 0) table_menu_item(menu, multiple ? "Copy rows" : "Copy row", CommandId::RowsCopy);
+      table_menu_item(menu, multiple ? "Paste rows" : "Paste row", CommandId::RowsPaste);
+    }
+    if (menu_options.has(TableMenuOption::RowsAddable)) table_menu_item(menu, "Add row", CommandId::RowAdd);
+    if (menu_options.has(TableMenuOption::RowsDeletable) && target) {
+      table_menu_item(menu, selected > 1 ? "Delete rows" : "Delete row", CommandId::RowsDelete);
+    }
+    if (heading < 0 && sorted) table_menu_item(menu, "Don't sort rows", CommandId::RowsUnsorted);
+    if (!menu_options.has(TableMenuOption::NoDuplicate)) {
+      if (!multiple && cell_focus_valid()) {
+        table_menu_item(menu, "Duplicate row\tCtrl+Shift+I", CommandId::RowDuplicate);
+      } else if (multiple && target) {
+        const std::string label = std::string("Duplicate ") + (selected > 0 ? "selected " : "") + "row" +
+                                  (selected > 1 ? "s" : "") + "\tCtrl+Shift+I";
+        table_menu_item(menu, label.c_str(), CommandId::RowDuplicate);
+      }
+    }
+    if (table_options.has(TableOption::RowsMovable) && !sorted && cell_focus_valid()) {
+      table_menu_item(menu, "Move row up\tAlt+Up", CommandId::RowMoveUp);
+      table_menu_item(menu, "Move row down\tAlt+Down", CommandId::RowMoveDown);
+    }
+    if (row_count() > 1 && multiple) {
+      if (selected > 0 && !menu_options.has(TableMenuOption::NoDeselect)) {
+        table_menu_item(menu, "Deselect all rows", CommandId::RowsDeselectAll);
+      }
+      if (selected < row_count()) table_menu_item(menu, "Select all rows\tCtrl+Shift+A", CommandId::RowsSelectAll);
+    }
+    if (flat) {
+      context_items_add(menu);
+      menu.sort_after_last_separator();
+    }
+  }
+  options_menu_add(*menu.submenu_add("Table options", nullptr, 0));
+  if (!flat) {
+    Menu* tools = menu.submenu_add("Table tools", nullptr, 0);
+    context_items_add(*tools);
+    tools->sort();
+  }
+  return false;
+}
+
+void TableControl::context_menu_keyboard() {
+  if (cell_focus_valid() && !cell_editor_is_open()) {
+    const int32_t line = row_line(focus_row());
+    const int32_t left = inner_rect_get().left - horizontal_scroll + column_offset(focus_column());
+    const int32_t x = left + column_width_get(focus_column()) / 2;
+    const int32_t y = line_top_get(line) + row_height / 2;
+    context_menu_popup(x, y, kUnsetInt, kUnsetInt, 0);
+    return;
+  }
+  Control::context_menu_keyboard();
+}
+
+// ---- The menus' commands ----
+
+bool TableControl::menu_command_run(int32_t id) {
+  const int32_t argument = table_menu_argument(*this);
+  const bool from_column = argument > 0 && column_get(argument - 1) != nullptr;
+  const int32_t column = from_column ? argument - 1 : focus_column();
+  ControlRef self(this);
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::CellBookmarkReturn: bookmark_return(); return true;
+    case CommandId::CellBookmarkSet: bookmark_set(); return true;
+    case CommandId::CellCopyText: focused_cell_copy(); return true;
+    case CommandId::SortAscending:
+    case CommandId::SortDescending:
+      sort_set(column, id == table_menu_id(CommandId::SortAscending), true);
+      return true;
+    case CommandId::RowsUnsorted:
+    case CommandId::ColumnUnsorted: sort_clear(SortClearFlag::None); return true;
+    case CommandId::DualSorting:
+      dual_sort = !dual_sort;
+      if (!dual_sort) sort_clear(SortClearFlag::KeepPrimary);
+      if (self.alive()) sort_header_update();
+      return true;
+    case CommandId::ColumnHide:
+      if (from_column) column_hidden_toggle(column);
+      return true;
+    case CommandId::AlternatingRows:
+      alternating_rows_mode = argument;
+      invalidate();
+      return true;
+    case CommandId::RowDividers:
+      row_dividers_mode = argument;
+      invalidate();
+      return true;
+    case CommandId::ColumnCheckAll:
+    case CommandId::ColumnUncheckAll:
+    case CommandId::ColumnToggle: {
+      if (!column_is_check(column)) return true;
+      for (int32_t r = 0; r < row_count() && self.alive(); ++r) {
+        if (row_hidden(r)) continue;
+        const bool on = id == table_menu_id(CommandId::ColumnCheckAll) ||
+                        (id == table_menu_id(CommandId::ColumnToggle) && !cell_checked(r, column));
+        cell_check_change(r, column, on);
+      }
+      if (self.alive()) invalidate();
+      return true;
+    }
+    // A column menu's items act on their column rather than the focus column.
+    case CommandId::ColumnWidthMaximize:
+      if (!from_column) return false;
+      column_fit(column, ColumnWidthFlag::None);
+      return true;
+    case CommandId::ColumnWidthMinimize:
+      if (!from_column) return false;
+      column_width_minimize(column, ColumnWidthFlag::None);
+      return true;
+    case CommandId::AlignLeft:
+    case CommandId::AlignCenter:
+    case CommandId::AlignRight:
+      if (!from_column) return false;
+      column_alignment_set(column, id == table_menu_id(CommandId::AlignLeft)     ? kColumnAlignLeft
+                                   : id == table_menu_id(CommandId::AlignCenter) ? kColumnAlignCentre
+                                                                                 : kColumnAlignRight);
+      return true;
+    case CommandId::SortMethodText:
+    case CommandId::SortMethodNumeric:
+    case CommandId::SortMethodDate:
+    case CommandId::SortMethodNumericBlanksLow:
+    case CommandId::SortMethodTextCase:
+    case CommandId::SortMethodMemory:
+      if (!from_column) return false;
+      column_sort_method_change(column, id - table_menu_id(CommandId::SortMethodText));
+      return true;
+    default: return false;
+  }
+}

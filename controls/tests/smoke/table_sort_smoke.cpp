@@ -1,0 +1,95 @@
+// A framework program for the table test under X: a window with a table of
+// two columns, "name" and "size" (numeric), four rows. The headings stand
+// where the table's layout puts them: side by side over their columns, as
+// high as the header. Once painted it reports "ready x y width height
+// presenter" and "heading x y" (the middle of the "size" heading on the
+// screen). Every sort change prints "sort <saved form> <names in display
+// order>"; Escape (which the table leaves to the window) or the time given
+// as its argument, in milliseconds, close it, after "done <exit code>".
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "controls/host/tw_window.h"
+#include "controls/table/tw_table.h"
+#include "controls/tests/smoke/smoke_window.h"
+#include "window/tw_framework.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+constexpr uint32_t kTableCloseTimer = 1;
+
+class TableSmokeWindow : public Window {
+ public:
+  static constexpr const char* kTitle = "Pravix table test";
+  TableControl table;
+  bool reported = false;
+
+  TableSmokeWindow() {
+    background.set_solid_color(Color::from_word(0x00336699));
+    table.name_set("Files");
+    table.column_add("name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    table.column_add("size", ColumnFlag::SortNumeric, ColumnLayoutFlag::None, 1.0);
+    const char* rows[][2] = {{"b.txt", "20"}, {"a.txt", "3"}, {"d.txt", "100"}, {"c.txt", "3"}};
+    for (const auto& r : rows) {
+      const int32_t row = table.row_add();
+      table.cell_text_set(row, 0, r[0]);
+      table.cell_text_set(row, 1, r[1]);
+    }
+  }
+
+  void after_create_complete() override {
+    Window::after_create_complete();
+    table.window_set(this);
+    table.rect_set(Rect(20, 20, 300, 200));
+    table.display_set(true);
+    for (int32_t c = 0; c < table.column_count(); ++c) table.column_width_set(c, 120);
+    table.relayout();
+    table.focus_request();
+  }
+
+  void paint(Canvas* canvas, const Rect& rect) override {
+    Window::paint(canvas, rect);
+    if (reported) return;
+    reported = true;
+    Rect client;
+    client_rect_get(&client);
+    Point origin = client_origin_screen_get();
+    const char* display = std::getenv("DISPLAY");
+    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
+                display && *display ? "x11" : "headless");
+    const Rect on_screen = table.column_header_get(1)->rect_screen_get();
+    std::printf("heading %d %d\n", (on_screen.left + on_screen.right) / 2, (on_screen.top + on_screen.bottom) / 2);
+    std::fflush(stdout);
+    SetTimer(hwnd, kTableCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+  }
+
+  void table_sort_changed(TableControl* changed) override {
+    std::string names;
+    for (int32_t line = 0; line < changed->row_count(); ++line) {
+      if (!names.empty()) names += ",";
+      names += changed->cell_text_get(changed->row_at_line(line), 0).c_str();
+    }
+    std::printf("sort %d %s\n", changed->sort_state_get(), names.c_str());
+    std::fflush(stdout);
+  }
+
+  bool window_key(const KeyEvent& event) override {
+    if (event.key != kKeyEsc) return false;
+    close(0);
+    return true;
+  }
+
+  void timer(uint32_t id) override {
+    if (id == kTableCloseTimer) {
+      close(0);
+      return;
+    }
+    Window::timer(id);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return smoke_window_program<TableSmokeWindow>(argc, argv); }

@@ -1,0 +1,96 @@
+// Tree: a branch dragged out in the tree's clipboard form (a move deletes
+// it afterwards by its path), and such a branch dropped under the branch
+// under the pointer, where that branch may take it.
+// Tests: controls/tests/drag_controls_test.cpp
+#include "controls/control/tw_control_live.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/tree/tw_tree.h"
+#include "core/tw_stream.h"
+#include "system/tw_clipboard.h"
+#include "window/tw_drag_drop.h"
+#include "window/tw_window.h"
+
+namespace {
+
+constexpr int32_t kTreeDragMove = 1;
+constexpr int32_t kTreeDragCopy = 2;
+
+Point tree_drop_point(const TreeControl& tree, const DropEvent& event) {
+  Point point(event.x, event.y);
+  if (ControlHost* host = tree.window())
+    if (WindowBase* w = host->host_window()) w->point_from_screen(point);
+  return point;
+}
+
+}  // namespace
+
+uint32_t TreeControl::drag_format() const { return clipboard_format_register(clipboard_format.c_str()); }
+
+bool TreeControl::accepts_drop() const { return Control::accepts_drop() || drag_mode != 0; }
+
+bool TreeControl::drag_over(DropEvent& event) {
+  if (!is_usable()) return false;
+  if (event.offers_format(drag_format())) {
+    TreeControlBranch* target = branch_at_point(tree_drop_point(*this, event), nullptr);
+    if (!target || (dragging_ && !drop_target_allowed(target))) return false;
+    hot_branch_set(target);
+    const bool move = dragging_ && drag_mode == kTreeDragMove;
+    event.effect_set(move ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+    return true;
+  }
+  return Control::drag_over(event);
+}
+
+void TreeControl::drag_left() { hot_branch_set(nullptr); }
+
+bool TreeControl::drag_start(Point press, int32_t button) {
+  ControlHost* host = window();
+  if (drag_mode == 0 || !host) return false;
+  TreeControlBranch* branch = branch_hit(press, nullptr);
+  if (!branch) return false;
+  ControlRef self(this);
+  if (!focus_branch_set(branch, TreeFocusFlag::Click, kTreeReasonClick) || !self.alive()) return true;
+  if (focus_ != branch) return true;
+  hot_branch_set(nullptr);
+  Streng stream;
+  if (!branch_stream_write(stream, *branch)) return true;
+  DragData data;
+  data.part_add(drag_format(), stream.buffer);
+  data.allowed = drag_mode == kTreeDragCopy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+  data.default_image_set(line_height_ensure());
+  const String path = branch_path_build(branch, 1);
+  drag_path = path;
+  dragging_ = true;
+  const bool dropped = drag_run(data, this);
+  if (!self.alive()) return true;
+  dragging_ = false;
+  drag_path.free();
+  if (dropped && data.performed == DROPEFFECT_MOVE) path_delete(path.w_str());
+  return true;
+}
+
+bool TreeControl::drop(DropEvent& event) {
+  const uint32_t format = drag_format();
+  if (!is_usable() || !event.offers_format(format)) return false;
+  Streng stream;
+  if (!event.data_get(format, &stream.buffer)) return false;
+  TreeControlBranch* target = branch_at_point(tree_drop_point(*this, event), nullptr);
+  if (!target || (dragging_ && !drop_target_allowed(target))) return false;
+  if (event.effect && (*event.effect & DROPEFFECT_LINK)) event.effect_set(DROPEFFECT_COPY);
+  ControlRef self(this);
+  if (event.button == 1) {
+    ControlHost* host = window();
+    WindowBase* w = host ? host->host_window() : nullptr;
+    if (w && w->drop_menu_run_event(event, false)) {
+      if (self.alive()) event.effect_set(DROPEFFECT_NONE);
+      return true;
+    }
+    if (!self.alive()) return true;
+  }
+  TreeControlBranch* landed = nullptr;
+  if (!branch_read(target, stream, kPasteFocus, &landed)) {
+    if (self.alive()) event.effect_set(DROPEFFECT_NONE);
+    return true;
+  }
+  return true;
+}

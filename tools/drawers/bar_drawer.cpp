@@ -1,0 +1,100 @@
+// BarDrawer: one row of bars, scrolling between two scroll areas, and the
+// drawer side of reordering bars by dragging (where a bar lands, the move).
+#include <algorithm>
+
+#include "controls/layout/tw_interface_units.h"
+#include "controls/host/tw_control_host.h"
+#include "draw/tw_canvas_units.h"
+#include "tools/drawers/tw_drawer.h"
+
+BarDrawer::BarDrawer() {
+  tab_height_factor = 1.5;
+  drawer_flags = DrawerFlag::SingleRow | DrawerFlag::HotTracking | DrawerFlag::NeverShrink;
+}
+
+bool BarDrawer::calcs() {
+  if (!DrawerControl::calcs()) return false;
+  const Rect& r = rect_get();
+  right_limit_ = r.right;
+  const DrawerFolder* last = folder_at(folder_count() - 1);
+  const DrawerFolder* first = folder_at(0);
+  // The bars as laid out from the left edge, before any scrolling.
+  const int bars_width = last->tab_rect.right - first->tab_rect.left + 1;
+  scrollable_ = r.left + bars_width - 1 > right_limit_;
+  if (!scrollable_) {
+    scroll_offset_ = 0;
+    scroll_maximum_ = 0;
+    left_area_ = right_area_ = Rect(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    return true;
+  }
+  const int height = first->tab_rect.height();
+  area_width_ = std::max(1, static_cast<int>(height * 0.85));
+  left_area_ = Rect(r.left, first->tab_rect.top, r.left + area_width_ - 1, first->tab_rect.bottom);
+  right_area_ = Rect(right_limit_ - area_width_ + 1, first->tab_rect.top, right_limit_, first->tab_rect.bottom);
+  scroll_maximum_ = std::max(0, bars_width + 2 * area_width_ - (right_limit_ - r.left + 1));
+  scroll_offset_ = std::clamp(scroll_offset_, 0, scroll_maximum_);
+  bars_place();
+  ensure_visible();
+  return true;
+}
+
+void BarDrawer::bars_place() {
+  int x = rect_get().left + (scrollable_ ? area_width_ : 0) - scroll_offset_;
+  for (int i = 0; i < folder_count(); ++i) {
+    DrawerFolder* f = folder_at(i);
+    const int w = f->tab_rect.width();
+    f->tab_rect.left = x;
+    f->tab_rect.right = x + w - 1;
+    x += w;
+  }
+}
+
+void BarDrawer::ensure_visible() {
+  const DrawerFolder* f = folder_at(current());
+  if (!scrollable_ || !f) return;
+  const int view_left = left_area_.right + 1;
+  const int view_right = right_area_.left - 1;
+  int offset = scroll_offset_;
+  if (f->tab_rect.left < view_left) offset -= view_left - f->tab_rect.left;
+  if (f->tab_rect.right > view_right) offset += f->tab_rect.right - view_right;
+  offset = std::clamp(offset, 0, scroll_maximum_);
+  if (offset == scroll_offset_) return;
+  scroll_offset_ = offset;
+  bars_place();
+  invalidate();
+}
+
+bool BarDrawer::scroll_step(int direction) {
+  if (!scrollable_ || !window()) return false;
+  const int step = std::max(1, font_units_to_pixels(1.7, window()->host_canvas()));
+  const int offset = std::clamp(scroll_offset_ + (direction < 0 ? -step : step), 0, scroll_maximum_);
+  if (offset == scroll_offset_) return false;
+  scroll_offset_ = offset;
+  bars_place();
+  invalidate();
+  return true;
+}
+
+int BarDrawer::drop_index_at(Point point) const {
+  const int n = folder_count();
+  if (n == 0) return 0;
+  if (point.x < folder_at(0)->tab_rect.left) return 0;
+  for (int i = 0; i < n; ++i) {
+    const Rect& t = folder_at(i)->tab_rect;
+    if (point.x >= t.left && point.x <= t.right) return point.x > (t.left + t.right) / 2 ? i + 1 : i;
+  }
+  return n;
+}
+
+bool BarDrawer::bar_drop(int source, int drop_index) {
+  if (!folder_at(source) || drop_index < 0 || drop_index > folder_count()) return false;
+  // Moving rightwards, the bar leaves its own place before the insertion point.
+  const int to = drop_index > source ? drop_index - 1 : drop_index;
+  return folder_move(source, to);
+}
+
+bool BarDrawer::left_press(const MouseEvent& event) {
+  if (scrollable_ && left_area_.contains_point(event.point)) return scroll_step(-1) || true;
+  if (scrollable_ && right_area_.contains_point(event.point)) return scroll_step(1) || true;
+  return DrawerControl::left_press(event);
+}

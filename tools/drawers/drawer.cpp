@@ -1,0 +1,246 @@
+// DrawerControl: folders, selection, moving, the tab layout into rows,
+// painting and the mouse and keys.
+#include <algorithm>
+#include <cmath>
+
+#include "controls/host/tw_control_host.h"
+#include "controls/layout/tw_interface_units.h"
+#include "controls/paint/tw_skin_colors.h"
+#include "draw/tw_canvas.h"
+#include "draw/tw_canvas_units.h"
+#include "storage/tw_skin_elements.h"
+#include "tools/drawers/tw_drawer.h"
+#include "window/tw_keys.h"
+#include "window/tw_window_flags.h"
+
+DrawerControl::DrawerControl() { type_set(ControlType::Drawer); }
+
+DrawerControl::~DrawerControl() {
+  for (auto& folder : folders_) folder->page.owner_unlink();
+}
+
+int DrawerControl::folder_add_wide(const char16_t* name, const char16_t* tip, Control* control) {
+  auto folder = std::make_unique<DrawerFolder>();
+  folder->name.assign_wide(name ? name : u"");
+  folder->tip.assign_wide(tip ? tip : u"");
+  folder->remembered_focus = control;
+  folder->page.inner_margins = Margins{1.0, 1.0, 1.0, 1.0};
+  if (window()) folder->page.window_set(window());
+  folder->page.hidden_set(true);
+  subcontrol_add(&folder->page);
+  folders_.push_back(std::move(folder));
+  if (folders_.size() == 1) current_ = 0;
+  arrangement_flag_set(true);
+  return folder_count() - 1;
+}
+
+int DrawerControl::folder_add(const char* name, const char* tip, Control* control) {
+  String wide_name, wide_tip;
+  wide_name.assign_widened_cstr(name ? name : "");
+  wide_tip.assign_widened_cstr(tip ? tip : "");
+  return folder_add_wide(wide_name.w_str(), wide_tip.w_str(), control);
+}
+
+DrawerFolder* DrawerControl::folder_at(int index) const {
+  return index >= 0 && index < folder_count() ? folders_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool DrawerControl::page_control_add(int folder, Control* control, FlagWord<LayoutFlag> flags) {
+  DrawerFolder* f = folder_at(folder);
+  if (!f || !control) return false;
+  if (f->page.items.empty()) flags.remove(LayoutFlag::NewRow);
+  if (window()) control->window_set(window());
+  f->page.control_add(control, flags);
+  control->hidden_set(folder != current_);
+  return true;
+}
+
+void DrawerControl::pages_show() {
+  for (int i = 0; i < folder_count(); ++i) folders_[static_cast<size_t>(i)]->page.hidden_set(i != current_);
+}
+
+bool DrawerControl::select(int index, FlagWord<DrawerSelectFlag> flags) {
+  if (index == current_ && folder_at(index)) return true;
+  DrawerFolder* next = folder_at(index);
+  if (!next || !window() || window()->host_is_closing()) return false;
+  DrawerFolder* old = folder_at(current_);
+  if (old) {
+    Control* focused = window()->focused_control();
+    if (focused && old->page.subtree_contains(focused)) old->remembered_focus = focused;
+  }
+  current_ = index;
+  pages_show();
+  next->sequence = ++next_id_;
+  calcs();
+  if (!flags.has(DrawerSelectFlag::KeepFocus) && next->remembered_focus && Control::is_alive(next->remembered_focus)) {
+    next->remembered_focus->focus_request();
+  }
+  invalidate();
+  return true;
+}
+
+bool DrawerControl::select_step(int delta) {
+  const int n = folder_count();
+  if (n == 0) return false;
+  return select(((current_ + delta) % n + n) % n, DrawerSelectFlag::None);
+}
+
+int DrawerControl::tab_at(Point point) const {
+  for (int i = 0; i < folder_count(); ++i) {
+    if (folders_[static_cast<size_t>(i)]->tab_rect.contains_point(point)) return i;
+  }
+  return -1;
+}
+
+bool DrawerControl::select_at(Point point) {
+  const int index = tab_at(point);
+  return index >= 0 && select(index, DrawerSelectFlag::None);
+}
+
+bool DrawerControl::folder_move(int from, int to) {
+  if (from == to) return true;
+  if (!folder_at(from) || !folder_at(to)) return false;
+  if (!select(from, DrawerSelectFlag::None)) return false;
+  std::unique_ptr<DrawerFolder> moving = std::move(folders_[static_cast<size_t>(from)]);
+  folders_.erase(folders_.begin() + from);
+  folders_.insert(folders_.begin() + to, std::move(moving));
+  current_ = to;
+  calcs();
+  invalidate();
+  return true;
+}
+
+// ---- The tab layout ----
+
+bool DrawerControl::calcs() {
+  const Rect& r = rect_get();
+  if (folders_.empty() || !window() || r.is_empty()) return false;
+  Canvas* canvas = window()->host_canvas();
+  if (!canvas || !canvas->control_font_push()) return false;
+  const int width = r.right - r.left + 1;
+  const int border = std::max(1, border_px());
+  slant_ = border + static_cast<int>(std::lround(canvas->control_font_height_get() * 0.25));
+  const int padding = font_units_to_pixels(0.6, canvas);
+  tab_row_height_ = font_units_to_pixels(tab_height_factor, canvas) + 2 * border;
+  int total = 0;
+  for (auto& f : folders_) {
+    const int text = canvas->text_width_wide(f->name.w_str(), f->name.length_wide());
+    f->tab_width = std::clamp(text + padding + 4 * slant_, 1, width);
+    total += f->tab_width;
+  }
+  canvas->font_pop();
+
+  // Rows: filled in order, each up to its share of the width.
+  int rows = drawer_flags.has(DrawerFlag::SingleRow) ? 1 : std::max(1, (total + width - 1) / width);
+  const int n = folder_count();
+  if (rows == 1 && total > width && !drawer_flags.has(DrawerFlag::NeverShrink)) {
+    // One row too narrow: every tab gives up its share of the overflow.
+    int overflow = total - width;
+    for (int i = 0; i < n; ++i) {
+      DrawerFolder& f = *folders_[static_cast<size_t>(i)];
+      const int share = overflow / (n - i);
+      f.tab_width = std::max(1, f.tab_width - share);
+      overflow -= share;
+    }
+  }
+  int row = 0, used = 0, left_total = total;
+  int target = width - (rows * width - total) / rows;
+  for (int i = 0; i < n; ++i) {
+    DrawerFolder& f = *folders_[static_cast<size_t>(i)];
+    if (used > 0 && !drawer_flags.has(DrawerFlag::SingleRow) && (used >= target || used + f.tab_width > width)) {
+      ++row;
+      used = 0;
+      const int rows_left = std::max(1, rows - row);
+      target = width - std::max(0, rows_left * width - left_total) / rows_left;
+    }
+    f.row = row;
+    f.position = used;
+    used += f.tab_width;
+    left_total -= f.tab_width;
+  }
+  rows_ = row + 1;
+  current_row_ = folder_at(current_) ? folder_at(current_)->row : 0;
+
+  // The current row is drawn last, next to the page; every row spreads its
+  // leftover width over its tabs.
+  for (int rr = 0; rr < rows_; ++rr) {
+    const int place = (current_row_ + rows_ - rr - 1) % rows_;
+    const int top = r.top + place * tab_row_height_;
+    const int inset = place == rows_ - 1 ? 0 : border;
+    int row_width = 0, count = 0;
+    for (auto& f : folders_) {
+      if (f->row == rr) {
+        row_width += f->tab_width;
+        ++count;
+      }
+    }
+    int leftover = rows_ > 1 ? std::max(0, width - 2 * inset - row_width) : 0;
+    int x = r.left + inset;
+    for (auto& f : folders_) {
+      if (f->row != rr) continue;
+      const int share = count > 0 ? leftover / count : 0;
+      leftover -= share;
+      --count;
+      const int w = f->tab_width + share;
+      f->tab_rect = Rect(x, top, x + w - 1, top + tab_row_height_ - 1);
+      x += w;
+    }
+  }
+  const Rect page(r.left, r.top + tab_row_height_ * rows_, r.right, r.bottom);
+  for (auto& f : folders_) f->page.rect_set(page);
+  inner_rect_set(page);
+  return true;
+}
+
+void DrawerControl::relayout() {
+  Control::relayout();
+  calcs();
+  pages_show();
+}
+
+// ---- Painting ----
+
+void DrawerControl::paint(Canvas& canvas, const LookState& look) {
+  const Color background = skin_color_get(kSkinDrawerBackground);
+  const Color text = skin_color_get(kSkinDrawerText);
+  // The page, joined to the current tab.
+  const Rect& page = inner_rect_get();
+  if (!page.is_empty()) canvas.rect_fill(page, background);
+  if (!canvas.control_font_push()) return;
+  canvas.text_color_set(text.word() & 0xFFFFFF);
+  for (int i = 0; i < folder_count(); ++i) {
+    const DrawerFolder& f = *folders_[static_cast<size_t>(i)];
+    const Rect& t = f.tab_rect;
+    if (t.is_empty()) continue;
+    const bool is_current = i == current_;
+    canvas.rect_fill(t, is_current ? background : background.brightness_adjusted(-0.07));
+    // The slanted sides over the slant width: light on the left, dark on the right.
+    canvas.line_color_draw(t.left, t.bottom, t.left + slant_, t.top, background.brightness_adjusted(0.15));
+    canvas.line_color_draw(t.left + slant_, t.top, t.right - slant_, t.top, background.brightness_adjusted(0.15));
+    canvas.line_color_draw(t.right - slant_, t.top, t.right, t.bottom, background.brightness_adjusted(-0.15));
+    if (!is_current) canvas.line_color_draw(t.left, t.bottom, t.right, t.bottom, background.brightness_adjusted(0.15));
+    canvas.text_draw_wide(t, f.name.w_str(), Canvas::kTextCenterH | Canvas::kTextCenterV, f.name.length_wide(), nullptr);
+  }
+  canvas.font_pop();
+}
+
+// ---- Mouse and keys ----
+
+bool DrawerControl::left_press(const MouseEvent& event) {
+  const int index = tab_at(event.point);
+  if (index >= 0 && index != current_ && !(event.modifiers.word() & kKeyModifierBits) && is_enabled()) {
+    ControlRef self(this);
+    if (select(index, DrawerSelectFlag::None) && self.alive()) window_command_send(kCommandContentChanged, 0);
+    return true;
+  }
+  return false;
+}
+
+bool DrawerControl::key_down(const KeyEvent& event) {
+  // Ctrl+1 .. Ctrl+9: the first nine folders.
+  if (event.modifiers == KeyModifier::Ctrl && event.key >= '1' && event.key <= '9') {
+    const int index = event.key - '1';
+    return index < folder_count() && select(index, DrawerSelectFlag::None);
+  }
+  return false;
+}

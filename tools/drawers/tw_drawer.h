@@ -1,0 +1,138 @@
+// DrawerControl: folders shown as tabs above the current folder's page, in
+// as many rows as the tabs need, the current folder's row next to the page.
+// Each folder's page is a group box of its controls; exactly one folder is
+// current. The layout language's drawer statements build one (the form
+// builder's door, filled by tools_install).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "controls/control/tw_control.h"
+#include "controls/plain/tw_plain.h"
+
+struct DrawerFolder {
+  String name;  // UTF-16: the text on the tab
+  String tip;   // UTF-16
+  int32_t row = 0;
+  int32_t position = 0;  // in its row
+  int32_t tab_width = 0;
+  Rect tab_rect;
+  Control* remembered_focus = nullptr;
+  uint32_t flags = 0;
+  Groupbox page;
+  int32_t sequence = 0;
+};
+
+enum class DrawerSelectFlag : uint32_t {
+  None = 0,
+  KeepFocus = 0x1,  // the focus does not move into the page
+  Quiet = 0x4,      // no veto and no notices
+};
+template <>
+struct FlagEnumTraits<DrawerSelectFlag> {
+  static constexpr bool enabled = true;
+};
+
+enum class DrawerFlag : uint32_t {
+  None = 0,
+  ErrorSound = 0x1,
+  SingleRow = 0x2,
+  HotTracking = 0x4,
+  NoInnerMargin = 0x8,
+  NeverShrink = 0x10,
+  Draggable = 0x20,
+};
+template <>
+struct FlagEnumTraits<DrawerFlag> {
+  static constexpr bool enabled = true;
+};
+
+class DrawerControl : public Control {
+ public:
+  DrawerControl();
+  ~DrawerControl() override;
+
+  FlagWord<DrawerFlag> drawer_flags;
+  double tab_height_factor = 1.12;
+
+  // Appends a folder (the control, when given, takes the focus the first
+  // time the folder is made current); answers its index.
+  int folder_add_wide(const char16_t* name, const char16_t* tip, Control* control);
+  int folder_add(const char* name, const char* tip, Control* control);
+  int folder_count() const { return static_cast<int>(folders_.size()); }
+  DrawerFolder* folder_at(int index) const;
+  int current() const { return current_; }
+  int rows_get() const { return rows_; }
+  int tab_row_height() const { return tab_row_height_; }
+  // Adds the control to the folder's page; false for a null control or a
+  // folder that does not exist.
+  bool page_control_add(int folder, Control* control, FlagWord<LayoutFlag> flags);
+  // Makes the folder current; true at once for the current one, false for
+  // an index outside the folders or without a window.
+  bool select(int index, FlagWord<DrawerSelectFlag> flags);
+  bool select_first() { return select(0, DrawerSelectFlag::None); }
+  bool select_last() { return select(folder_count() - 1, DrawerSelectFlag::None); }
+  bool select_step(int delta);
+  bool select_at(Point point);
+  // The folder whose tab holds the point; -1 none.
+  int tab_at(Point point) const;
+  // Moves a folder to another index and makes it current.
+  bool folder_move(int from, int to);
+  // The tab layout; false without folders, a window, a rectangle or a font.
+  virtual bool calcs();
+
+  void relayout() override;
+  void paint(Canvas& canvas, const LookState& look) override;
+  bool left_press(const MouseEvent& event) override;
+  bool key_down(const KeyEvent& event) override;
+
+ private:
+  std::vector<std::unique_ptr<DrawerFolder>> folders_;
+  int32_t current_ = 0;
+  int32_t rows_ = 1;
+  int32_t current_row_ = 0;
+  int32_t tab_row_height_ = 0;
+  int32_t slant_ = 0;
+  int32_t next_id_ = 0;
+  void pages_show();
+};
+
+// BarDrawer: the folders as one row of bars that scrolls by whole steps
+// between a left and a right scroll area when the bars do not fit, keeping
+// the current bar in view; a dragged bar lands between two bars.
+class BarDrawer : public DrawerControl {
+ public:
+  BarDrawer();
+
+  bool is_scrollable() const { return scrollable_; }
+  int scroll_offset() const { return scroll_offset_; }
+  int scroll_maximum() const { return scroll_maximum_; }
+  const Rect& left_area() const { return left_area_; }
+  const Rect& right_area() const { return right_area_; }
+  // Scrolls one step back (-1) or forward (+1); false when it cannot move.
+  bool scroll_step(int direction);
+  // Keeps the current bar between the scroll areas.
+  void ensure_visible();
+  // Where a bar dragged to the point would land: the index after a bar
+  // when the point is right of its middle, before it otherwise; left of
+  // the first bar 0, right of the last the folder count.
+  int drop_index_at(Point point) const;
+  // Drops the bar of folder `source` at the insertion index.
+  bool bar_drop(int source, int drop_index);
+
+  bool calcs() override;
+  bool left_press(const MouseEvent& event) override;
+
+ private:
+  bool scrollable_ = false;
+  int32_t scroll_offset_ = 0;
+  int32_t scroll_maximum_ = 0;
+  int32_t area_width_ = 0;
+  Rect left_area_;
+  Rect right_area_;
+  int32_t right_limit_ = 0;
+  // Places the bars by the scroll offset.
+  void bars_place();
+};

@@ -1,0 +1,85 @@
+// RichTextControl: shows a rich-text (RTF) document. The document is read
+// by the program's own RTF reader (tools/richtext/tw_rtf_reader.h) and laid
+// out into words drawn with their fonts and colours, wrapped to the width,
+// with a vertical scrollbar. Links (link fields, and web and mail addresses
+// in the text) open on a click, only as the controls' "Visit" allows. A
+// read-only control's menu has "Copy", "Print" and "Save as".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "controls/control/tw_control.h"
+#include "controls/scrollbar/tw_scrollbar.h"
+#include "core/tw_string.h"
+#include "tools/richtext/tw_rtf_reader.h"
+
+constexpr int32_t kCommandRichCopy = 14900;
+constexpr int32_t kCommandRichPrint = 14901;
+constexpr int32_t kCommandRichSaveAs = 14902;
+
+class RichTextControl : public Control {
+ public:
+  // One laid-out piece: a word (with the blanks after it) of one run.
+  struct Piece {
+    int32_t run = 0;
+    std::u16string text;
+    std::u16string link;  // empty: no link
+    Rect rect;            // in document coordinates (top 0 is the first line)
+  };
+
+  bool read_only = true;
+  double preferred_height = 4.5;  // interface units
+  double left_margin = 0.3;
+  double right_margin = 0.3;
+  Scrollbar scrollbar;
+
+  RichTextControl();
+  RichTextControl(const RichTextControl& other);
+
+  // Replaces the document; false (and an empty document) when the text is
+  // not RTF the reader takes.
+  bool rtf_set(const char* rtf);
+  const RtfDocument& document() const { return document_; }
+  const std::string& rtf() const { return source_; }
+  const std::vector<Piece>& pieces() const { return pieces_; }
+  int32_t scroll_top() const { return scroll_top_; }
+  void scroll_top_set(int32_t pixels);
+
+  // The three menu actions.
+  bool copy();
+  bool print();
+  void save_as();
+  // Writes the document's RTF to the path; reports a failure.
+  bool save_to(const String& wide_path);
+  // The link under a point of the window, empty for none.
+  std::u16string link_at(Point point) const;
+
+  bool text_set(const char* text) override { return rtf_set(text); }
+  void value_text_get(String& out) const override;
+  bool command_dispatch(int32_t id) override;
+
+ protected:
+  void subcontrols_register() override;
+  int window_attach_after(ControlHost* host) override;
+  void relayout() override;
+  int natural_height_get(int width) override;
+  void paint(Canvas& canvas, const LookState& look) override;
+  bool left_click(const MouseEvent& event) override;
+  bool cursor_for_point(Point point) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  void notice_scrollbar_changed(Scrollbar* bar) override;
+  bool context_menu_build(Control* origin, int x, int y) override;
+
+ private:
+  void layout(Canvas& canvas);
+  Rect text_area() const;
+
+  std::string source_;
+  RtfDocument document_;
+  std::vector<Piece> pieces_;
+  int32_t content_height_ = 0;
+  int32_t scroll_top_ = 0;
+  int32_t laid_width_ = -1;
+};

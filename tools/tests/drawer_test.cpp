@@ -1,0 +1,262 @@
+// The drawer control: tab rows for few and many folders in a narrow and a
+// wide area with the current folder's row next to the page, selecting a
+// folder in another row, moving folders, clicks and Ctrl+digits through
+// the window's routes, the bar drawer's scrolling and where a dragged bar
+// lands, and layout texts with drawer folders building a
+// DrawerControl whose folders hold their controls.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "controls/button/tw_checkbox.h"
+#include "controls/forms/tw_dialog.h"
+#include "controls/host/tw_window.h"
+#include "tools/drawers/tw_drawer.h"
+#include "tools/tw_tools.h"
+#include "window/tests/window_test_support.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+class DrawerTest : public WindowTest {
+ protected:
+  Window window_;
+  DrawerControl drawer_;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    window_.title_set("Drawers");
+    ASSERT_TRUE(window_.create(WindowStyle::Caption | WindowStyle::Show));
+    window_.client_size_set(Size(1700, 400));
+    drawer_.window_set(&window_);
+  }
+  void TearDown() override {
+    drawer_.window_detach();
+    window_.close(kCloseForced);
+    WindowTest::TearDown();
+  }
+  void folders_add(int count) {
+    for (int i = 0; i < count; ++i) {
+      std::u16string name = u"Folder " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+      drawer_.folder_add_wide(name.c_str(), u"", nullptr);
+    }
+  }
+  void place(int width) {
+    drawer_.rect_set(Rect(10, 10, 10 + width - 1, 309));
+    ASSERT_TRUE(drawer_.calcs());
+  }
+  // The tabs of each row lie side by side inside the control, the rows one
+  // tab row apart, and the current folder's row sits on the page.
+  void rows_check() {
+    const Rect& r = drawer_.rect_get();
+    const int page_top = r.top + drawer_.tab_row_height() * drawer_.rows_get();
+    std::set<int> tops;
+    for (int i = 0; i < drawer_.folder_count(); ++i) {
+      const DrawerFolder* f = drawer_.folder_at(i);
+      SCOPED_TRACE(i);
+      EXPECT_GE(f->tab_rect.left, r.left);
+      EXPECT_LE(f->tab_rect.right, r.right);
+      EXPECT_EQ(f->tab_rect.height(), drawer_.tab_row_height());
+      tops.insert(f->tab_rect.top);
+      if (i > 0 && drawer_.folder_at(i - 1)->row == f->row) {
+        EXPECT_EQ(f->tab_rect.left, drawer_.folder_at(i - 1)->tab_rect.right + 1);
+      }
+    }
+    EXPECT_EQ(static_cast<int>(tops.size()), drawer_.rows_get());
+    const DrawerFolder* current = drawer_.folder_at(drawer_.current());
+    EXPECT_EQ(current->tab_rect.bottom, page_top - 1) << "the current row is next to the page";
+    EXPECT_EQ(current->page.rect_get().top, page_top);
+  }
+};
+
+TEST_F(DrawerTest, TabsWrapIntoRowsWithTheCurrentRowNextToThePage) {
+  struct Case {
+    int folders;
+    int width;
+    int min_rows, max_rows;
+  } cases[] = {{3, 1600, 1, 1}, {7, 1600, 1, 1}, {12, 1600, 1, 1},
+               {3, 260, 1, 2},  {7, 260, 2, 4},  {12, 260, 3, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.folders) + " folders in " + std::to_string(c.width));
+    DrawerControl fresh;
+    drawer_.window_detach();
+    fresh.window_set(&window_);
+    for (int i = 0; i < c.folders; ++i) {
+      std::u16string name = u"Folder " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+      fresh.folder_add_wide(name.c_str(), u"", nullptr);
+    }
+    fresh.rect_set(Rect(10, 10, 10 + c.width - 1, 309));
+    ASSERT_TRUE(fresh.calcs());
+    EXPECT_GE(fresh.rows_get(), c.min_rows);
+    EXPECT_LE(fresh.rows_get(), c.max_rows);
+    for (int i = 0; i < fresh.folder_count(); ++i) {
+      EXPECT_LE(fresh.folder_at(i)->tab_rect.right, 10 + c.width - 1) << i;
+    }
+    const int page_top = 10 + fresh.tab_row_height() * fresh.rows_get();
+    EXPECT_EQ(fresh.folder_at(fresh.current())->tab_rect.bottom, page_top - 1);
+    fresh.window_detach();
+  }
+}
+
+TEST_F(DrawerTest, SelectingAFolderInAnotherRowBringsItsRowToThePage) {
+  folders_add(12);
+  place(260);
+  ASSERT_GE(drawer_.rows_get(), 3);
+  rows_check();
+  const int last = drawer_.folder_count() - 1;
+  const int first_row_top = drawer_.folder_at(last)->tab_rect.top;
+  ASSERT_TRUE(drawer_.select(last, DrawerSelectFlag::None));
+  EXPECT_EQ(drawer_.current(), last);
+  rows_check();
+  EXPECT_NE(drawer_.folder_at(last)->tab_rect.top, first_row_top) << "its row moved";
+  EXPECT_TRUE(drawer_.select(last, DrawerSelectFlag::None)) << "the current one again";
+  EXPECT_FALSE(drawer_.select(99, DrawerSelectFlag::None));
+  EXPECT_FALSE(drawer_.select(-1, DrawerSelectFlag::None));
+  // Steps wrap.
+  EXPECT_TRUE(drawer_.select_step(1));
+  EXPECT_EQ(drawer_.current(), 0);
+  EXPECT_TRUE(drawer_.select_step(-1));
+  EXPECT_EQ(drawer_.current(), last);
+}
+
+TEST_F(DrawerTest, AMovedFolderTakesItsPlaceAndStaysCurrent) {
+  folders_add(5);
+  place(1600);
+  DrawerFolder* second = drawer_.folder_at(1);
+  EXPECT_TRUE(drawer_.folder_move(1, 3));
+  EXPECT_EQ(drawer_.folder_at(3), second);
+  EXPECT_EQ(drawer_.current(), 3);
+  EXPECT_LT(drawer_.folder_at(2)->tab_rect.left, second->tab_rect.left);
+  EXPECT_FALSE(drawer_.folder_move(3, 9));
+  EXPECT_TRUE(drawer_.folder_move(2, 2));
+}
+
+TEST_F(DrawerTest, AClickOnATabAndCtrlDigitsSelectThroughTheWindow) {
+  CheckboxControl box;
+  box.text_set("On page two");
+  folders_add(3);
+  ASSERT_TRUE(drawer_.page_control_add(1, &box, LayoutFlag::NewRow));
+  EXPECT_FALSE(drawer_.page_control_add(7, &box, LayoutFlag::None));
+  EXPECT_FALSE(drawer_.page_control_add(0, nullptr, LayoutFlag::None));
+  drawer_.display_set(true);
+  place(900);
+  EXPECT_TRUE(box.is_hidden());
+  const Rect& tab = drawer_.folder_at(1)->tab_rect;
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>((tab.top + tab.bottom) / 2) << 16) |
+                                      static_cast<uint32_t>((tab.left + tab.right) / 2));
+  window_.button_message(0, true, MK_LBUTTON, lparam, 1000);
+  window_.button_message(0, false, 0, lparam, 1010);
+  EXPECT_EQ(drawer_.current(), 1);
+  EXPECT_FALSE(box.is_hidden()) << "the page's control shows with its folder";
+  drawer_.focus_request();
+  EXPECT_TRUE(window_.control_key_route(KeyEvent::from_word('3', kKeyFlagCtrl)));
+  EXPECT_EQ(drawer_.current(), 2);
+  EXPECT_TRUE(box.is_hidden());
+  window_.control_key_route(KeyEvent::from_word('5', kKeyFlagCtrl));
+  EXPECT_EQ(drawer_.current(), 2) << "Ctrl+5 with three folders does nothing";
+  box.window_detach();
+}
+
+TEST_F(DrawerTest, ABarDrawerScrollsWhenNarrowAndKeepsTheCurrentBarInView) {
+  BarDrawer bars;
+  bars.window_set(&window_);
+  for (int i = 0; i < 8; ++i) {
+    std::u16string name = u"Section " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    bars.folder_add_wide(name.c_str(), u"", nullptr);
+  }
+  bars.rect_set(Rect(0, 0, 1599, 199));
+  ASSERT_TRUE(bars.calcs());
+  EXPECT_FALSE(bars.is_scrollable()) << "wide enough: no scroll areas";
+  EXPECT_EQ(bars.rows_get(), 1);
+
+  bars.rect_set(Rect(0, 0, 299, 199));
+  ASSERT_TRUE(bars.calcs());
+  ASSERT_TRUE(bars.is_scrollable());
+  EXPECT_EQ(bars.scroll_offset(), 0);
+  auto in_view = [&](int index) {
+    const Rect& t = bars.folder_at(index)->tab_rect;
+    return t.left > bars.left_area().right && t.right < bars.right_area().left;
+  };
+  EXPECT_TRUE(in_view(0));
+  ASSERT_TRUE(bars.select(7, DrawerSelectFlag::None));
+  EXPECT_TRUE(in_view(7)) << "the current bar stays visible";
+  EXPECT_EQ(bars.scroll_offset(), bars.scroll_maximum());
+  EXPECT_FALSE(bars.scroll_step(1)) << "at the end";
+  EXPECT_TRUE(bars.scroll_step(-1));
+  EXPECT_LT(bars.scroll_offset(), bars.scroll_maximum());
+  // A press on the left scroll area through the window scrolls back.
+  bars.display_set(true);
+  const int before = bars.scroll_offset();
+  ASSERT_GT(before, 0);
+  const Rect& area = bars.left_area();
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>((area.top + area.bottom) / 2) << 16) |
+                                      static_cast<uint32_t>((area.left + area.right) / 2));
+  window_.button_message(0, true, MK_LBUTTON, lparam, 2000);
+  window_.button_message(0, false, 0, lparam, 2010);
+  EXPECT_LT(bars.scroll_offset(), before);
+  EXPECT_EQ(bars.current(), 7) << "scrolling selects nothing";
+  bars.window_detach();
+}
+
+TEST_F(DrawerTest, ADraggedBarLandsBetweenBars) {
+  BarDrawer bars;
+  bars.window_set(&window_);
+  for (const char16_t* name : {u"Zero", u"One", u"Two", u"Three", u"Four"}) bars.folder_add_wide(name, u"", nullptr);
+  bars.rect_set(Rect(0, 0, 1599, 199));
+  ASSERT_TRUE(bars.calcs());
+  const Rect three = bars.folder_at(3)->tab_rect;
+  const int y = (three.top + three.bottom) / 2;
+  struct Case {
+    int x;
+    int index;
+  } cases[] = {{three.right - 1, 4}, {three.left + 1, 3}, {-5, 0}, {bars.folder_at(4)->tab_rect.right + 50, 5}};
+  for (const Case& c : cases) EXPECT_EQ(bars.drop_index_at(Point(c.x, y)), c.index) << c.x;
+  // Bar 1 dropped on the right half of bar 3 goes to index 3; back to the
+  // left of bar 0 it is first again.
+  DrawerFolder* one = bars.folder_at(1);
+  ASSERT_TRUE(bars.bar_drop(1, bars.drop_index_at(Point(three.right - 1, y))));
+  EXPECT_EQ(bars.folder_at(3), one);
+  EXPECT_EQ(bars.current(), 3);
+  ASSERT_TRUE(bars.bar_drop(3, bars.drop_index_at(Point(-5, y))));
+  EXPECT_EQ(bars.folder_at(0), one);
+  EXPECT_FALSE(bars.bar_drop(9, 0));
+  EXPECT_FALSE(bars.bar_drop(0, 6));
+  bars.window_detach();
+}
+
+class DrawerFormTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    tools_install();
+  }
+  void TearDown() override {
+    tools_uninstall();
+    WindowTest::TearDown();
+  }
+};
+
+TEST_F(DrawerFormTest, ALayoutTextWithTwoFoldersBuildsADrawerHoldingTheirControls) {
+  FormBuilder form;
+  ASSERT_TRUE(form.layout_parse(
+      "bar-start;folder-start { text='General' };edit { name='site' };checkbox { name='minify'; text='Minify' };"
+      "folder-start { text='Upload' };edit { name='host' };bar-stop;text { text='After' }",
+      nullptr, nullptr));
+  DrawerControl* drawer = nullptr;
+  for (Control* c : form.controls) {
+    if (auto* d = dynamic_cast<DrawerControl*>(c)) drawer = d;
+  }
+  ASSERT_NE(drawer, nullptr);
+  ASSERT_EQ(drawer->folder_count(), 2);
+  EXPECT_EQ(std::u16string(drawer->folder_at(0)->name.w_str(), drawer->folder_at(0)->name.length_wide()), u"General");
+  EXPECT_EQ(std::u16string(drawer->folder_at(1)->name.w_str(), drawer->folder_at(1)->name.length_wide()), u"Upload");
+  ASSERT_EQ(drawer->folder_at(0)->page.items.size(), 2u);
+  ASSERT_EQ(drawer->folder_at(1)->page.items.size(), 1u);
+  EXPECT_EQ(drawer->folder_at(0)->page.items[0].control, form.control_find("site"));
+  EXPECT_EQ(drawer->folder_at(0)->page.items[1].control, form.control_find("minify"));
+  EXPECT_EQ(drawer->folder_at(1)->page.items[0].control, form.control_find("host"));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The image control: its menu only with an image, the sizes it asks for,
+// the aspect-preserving image rectangle, and "Save image as" writing the
+// file or reporting the failure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "controls/forms/tw_form_builder.h"
+#include "controls/host/tw_window.h"
+#include "system/tw_person_paths.h"
+#include "tools/image/tw_image_control.h"
+#include "tools/tw_tools.h"
+#include "tools/waiting/tw_button_message.h"
+#include "window/tests/window_test_support.h"
+#include "window/tw_menu.h"
+
+namespace {
+
+std::unique_ptr<Picture> image_test_picture(int width, int height) {
+  auto picture = std::make_unique<Picture>();
+  EXPECT_TRUE(picture->pixels.create(width, height, 24));
+  return picture;
+}
+
+// The program's form of a Linux path.
+String image_test_wide(const std::string& s) {
+  String out;
+  std::u16string wide(s.begin(), s.end());
+  out.assign_wide(path_from_person(wide).c_str());
+  return out;
+}
+
+class ImageControlTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+    image.window_set(&w);
+    image.rect_set(Rect(0, 0, 299, 299));
+    image.display_set(true);
+    folder_ = std::filesystem::temp_directory_path() / ("pravix-image-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    image.window_set(nullptr);
+    window_.reset();
+    std::filesystem::remove_all(folder_);
+    WindowTest::TearDown();
+  }
+  std::vector<std::string> menu_labels() {
+    Menu menu;
+    image.context_menu_build_all(menu, 1, Point(10, 10));
+    std::vector<std::string> out;
+    for (int i = 0; i < menu.count(); ++i) {
+      if (menu.at(i)->text.length) out.push_back(menu.at(i)->text.c_str());
+    }
+    return out;
+  }
+  std::unique_ptr<Window> window_ = std::make_unique<Window>();
+  Window& w = *window_;
+  PictureImageControl image;
+  std::filesystem::path folder_;
+};
+
+TEST_F(ImageControlTest, SaveImageAsIsOfferedOnlyForAnImageThatMayBeExported) {
+  auto has_save = [&]() {
+    auto items = menu_labels();
+    return std::find(items.begin(), items.end(), "Save image as") != items.end();
+  };
+  EXPECT_TRUE(image.is_empty());
+  EXPECT_FALSE(has_save());
+  image.picture_set(image_test_picture(100, 50));
+  EXPECT_FALSE(image.is_empty());
+  EXPECT_TRUE(has_save());
+  image.no_export = true;
+  EXPECT_FALSE(has_save());
+  // Attached to a window, an image control has no border.
+  EXPECT_EQ(image.border_px(), 0);
+}
+
+TEST_F(ImageControlTest, TheImageKeepsItsAspectInTheRectangleAndInTheHeightAsked) {
+  image.picture_set(image_test_picture(100, 50));
+  EXPECT_EQ(image.image_size().width, 100);
+  EXPECT_EQ(image.image_size().height, 50);
+  // A 20-pixel-high rectangle takes a 40-pixel-wide image, centred.
+  image.rect_set(Rect(0, 0, 99, 19));
+  Rect r = image.image_rect();
+  EXPECT_EQ(r.width(), 40);
+  EXPECT_EQ(r.left, 30);
+  image.keep_rect = true;
+  EXPECT_EQ(image.image_rect().width(), 100);
+  // The height for a width: the image's proportion, at most the fixed height.
+  image.fixed_height = 1000;
+  EXPECT_EQ(static_cast<Control&>(image).natural_height_get(300), 150);
+  image.fixed_height = 40;
+  EXPECT_EQ(static_cast<Control&>(image).natural_height_get(300), 40);
+  image.height_set(30);
+  EXPECT_EQ(image.fixed_width, 60);
+}
+
+TEST_F(ImageControlTest, ExportingWritesTheFileOrReportsTheFailure) {
+  image.picture_set(image_test_picture(8, 4));
+  const std::string good = (folder_ / "shot.png").string();
+  static std::u16string reported;
+  reported.clear();
+  ButtonMessageHook previous = button_message_hook_set([](const ButtonMessage& m) {
+    reported = std::u16string(m.text.w_str(), m.text.length_wide());
+    return 0;
+  });
+  EXPECT_TRUE(image.export_to(image_test_wide(good)));
+  button_message_hook_set(previous);
+  EXPECT_TRUE(std::filesystem::exists(good));
+  EXPECT_EQ(reported.rfind(u"The image was exported successfully.", 0), 0u);
+  // An extension no image format answers to.
+  const std::string bad = (folder_ / "shot.xyz").string();
+  boxes_seen().clear();
+  EXPECT_FALSE(image.export_to(image_test_wide(bad)));
+  EXPECT_FALSE(std::filesystem::exists(bad));
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Save Image As");
+  EXPECT_EQ(boxes_seen()[0].text, u"Failed to save image file.\r\n\r\nFile:  " + std::u16string(bad.begin(), bad.end()));
+}
+
+TEST_F(ImageControlTest, TheFormBuilderMakesAPictureImageControlOnceTheToolsAreInstalled) {
+  tools_install();
+  FormBuilder form;
+  EXPECT_NE(dynamic_cast<PictureImageControl*>(form.image_add(LayoutFlag::NewRow)), nullptr);
+  tools_uninstall();
+  FormBuilder plain;
+  EXPECT_EQ(dynamic_cast<ImageControl*>(plain.image_add(LayoutFlag::NewRow)), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The rich-text control and the hex view on a real window under Xvfb: the
+// document's words drawn with their styles and the dump's lines, looked at
+// in a screenshot; a click on a link through the window's mouse route opens
+// a web address with the desktop's opener and never a script address.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "controls/host/tw_window.h"
+#include "platform/tests/program_lines.h"
+#include "platform/tests/x11_desktop.h"
+#include "platform/tests/xwd_image.h"
+#include "tools/hex/tw_hex_view.h"
+#include "tools/richtext/tw_rich_text_control.h"
+#include "window/tests/x11_window_test_support.h"
+
+// The leak checker runs with AddressSanitizer only.
+#if defined(__SANITIZE_ADDRESS__)
+#define RICH_X11_HAS_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RICH_X11_HAS_LSAN 1
+#endif
+#endif
+#ifdef RICH_X11_HAS_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+class RichTextUnderX : public X11WindowTest {
+ protected:
+  void TearDown() override {
+    if (!old_path_.empty()) setenv("PATH", old_path_.c_str(), 1);
+    X11WindowTest::TearDown();
+  }
+  // A stand-in for the desktop's opener first on PATH: it writes its
+  // arguments, one a line.
+  std::string fake_opener() {
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    std::string bin = root_ + "/bin";
+    std::filesystem::create_directories(bin);
+    std::string out = root_ + "/opened.txt";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } >> '"
+                                     << out << "'\n";
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    setenv("PATH", (bin + ":" + old_path_).c_str(), 1);
+    return out;
+  }
+  std::string old_path_;
+};
+
+std::string rich_x11_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void rich_x11_click(Window& w, Point p, uint32_t time) {
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>(p.y) << 16) | static_cast<uint32_t>(p.x));
+  w.button_message(0, true, MK_LBUTTON, lparam, time);
+  w.button_message(0, false, 0, lparam, time + 10);
+}
+
+TEST_F(RichTextUnderX, ADocumentAndADumpAreDrawnAndALinkOpensOnlyAsAWebAddress) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
+#ifdef RICH_X11_HAS_LSAN
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  const std::string opened = fake_opener();
+  Window w;
+  w.title_set("Rich text");
+  ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  w.client_size_set(Size(640, 420));
+  x11_messages_pump();
+
+  RichTextControl rich;
+  rich.window_set(&w);
+  rich.rect_set(Rect(10, 10, 449, 209));
+  rich.display_set(true);
+  ASSERT_TRUE(rich.rtf_set(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 DejaVu Sans Mono;}}"
+      "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green128\\blue0;}"
+      "\\f0\\fs32\\b Release notes\\b0\\fs20\\par "
+      "Plain, \\b bold\\b0 , \\i italic\\i0 , \\ul underlined\\ulnone , \\cf1 red\\cf0  and \\cf2 green\\cf0  words "
+      "that wrap when the line is full of them.\\par "
+      "\\f1 mono\\tab after a tab\\f0\\par "
+      "Visit {\\field{\\*\\fldinst{HYPERLINK \"https://example.com/docs\"}}{\\fldrslt the manual}} "
+      "or {\\field{\\*\\fldinst{HYPERLINK \"javascript:alert(1)\"}}{\\fldrslt this}}.\\par}"));
+  rich.layout_apply();
+
+  HexView hex;
+  hex.window_set(&w);
+  hex.rect_set(Rect(10, 220, 629, 409));
+  hex.display_set(true);
+  std::string bytes = "Pravix\n";
+  for (int i = 0; i < 40; ++i) bytes.push_back(static_cast<char>(i * 7));
+  String data;
+  data.assign(bytes.data(), static_cast<int>(bytes.size()));
+  hex.data_set(data);
+  hex.layout_apply();
+  ASSERT_GT(hex.bytes_per_line(), 0);
+  EXPECT_TRUE(hex.show_offsets());
+  EXPECT_EQ(hex.line_count(), (hex.bytes_per_line() + 47) / hex.bytes_per_line());
+  // The scroll position stays within the lines there are.
+  hex.top_line_set(1000);
+  EXPECT_EQ(hex.top_line(), std::max(0, hex.line_count() - hex.visible_lines()));
+  hex.top_line_set(0);
+
+  // The screenshot: the page's words and the dump, as the user sees them.
+  const std::string shot = root_ + "/rich.xwd";
+  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
+  std::string image;
+  POINT origin{0, 0};
+  ClientToScreen(w.hwnd, &origin);
+  bool drawn = false;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       !drawn && std::chrono::steady_clock::now() < end;) {
+    w.invalidate();
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    if (std::system(xwd.c_str()) != 0) continue;
+    std::ifstream in(shot, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    image = s.str();
+    // Red ink of the coloured word somewhere in the document.
+    for (const auto& piece : rich.pieces()) {
+      if (piece.text.rfind(u"red", 0) != 0) continue;
+      for (int y = piece.rect.top; y <= piece.rect.bottom && !drawn; ++y) {
+        for (int x = piece.rect.left; x <= piece.rect.right && !drawn; ++x) {
+          int64_t p = xwd_pixel(image, origin.x + x, origin.y + 10 + 1 + y);
+          drawn = p >= 0 && ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(drawn) << "the red word is not on the screen";
+  if (const char* keep = std::getenv("PRAVIX_TEST_SHOTS")) {
+    xwd_png_write(image, origin.x, origin.y, origin.x + 639, origin.y + 419, std::string(keep) + "/rich_text.png");
+  }
+
+  // The click on a link goes through the window's mouse route.
+  const RichTextControl::Piece* web = nullptr;
+  const RichTextControl::Piece* script = nullptr;
+  for (const auto& piece : rich.pieces()) {
+    if (piece.link == u"https://example.com/docs" && !web) web = &piece;
+    if (piece.link == u"javascript:alert(1)" && !script) script = &piece;
+  }
+  ASSERT_NE(web, nullptr);
+  ASSERT_NE(script, nullptr);
+  const int top = rich.rect_get().top + rich.border_px();
+  auto middle = [&](const RichTextControl::Piece* p) {
+    return Point((p->rect.left + p->rect.right) / 2, top + (p->rect.top + p->rect.bottom) / 2);
+  };
+  rich_x11_click(w, middle(script), 1000);
+  rich_x11_click(w, middle(web), 2000);
+  std::string seen;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       seen.empty() && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seen = rich_x11_text(opened);
+  }
+  // One opening, of the web address alone, as one argument.
+  EXPECT_EQ(seen, "1\nhttps://example.com/docs\n");
+  hex.window_set(nullptr);
+  rich.window_set(nullptr);
+  w.close(0);
+}
+
+}  // namespace
