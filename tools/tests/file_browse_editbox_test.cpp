@@ -27,6 +27,7 @@
 #include "draw/tw_picture_globals.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_person_paths.h"
+#include "tools/tests/path_box_test_support.h"
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
@@ -38,42 +39,16 @@
 
 namespace {
 
-String fb_wide(const std::u16string& s) {
-  String out;
-  out.assign_wide(s.data(), static_cast<int>(s.size()));
-  return out;
-}
-
-std::u16string fb_units(const String& wide) {
-  return std::u16string(wide.w_str() ? wide.w_str() : u"", wide.length_wide());
-}
-
-std::u16string fb_u16(const std::string& s) {
-  String wide;
-  multibyte_to_wide(s.c_str(), static_cast<int>(s.size()), &wide, 65001);
-  return fb_units(wide);
-}
-
-// The program's form of a Linux path.
-std::u16string fb_drive(const std::string& linux_path) { return fb_units(path_from_person(fb_wide(fb_u16(linux_path)))); }
-
-std::string fb_read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // What a detached program wrote, once it has written it (generous limit:
 // the machine may be loaded).
 std::string fb_wait_for(const std::string& path) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string text = fb_read(path);
+    std::string text = pb_read(path);
     if (!text.empty() && text.back() == '\n') return text;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return fb_read(path);
+  return pb_read(path);
 }
 
 // Saved options in memory.
@@ -124,11 +99,11 @@ class FileBoxTest : public WindowTest {
     std::filesystem::create_directories(folder_ + "/sub");
     std::ofstream(folder_ + "/a.txt") << "alpha\n";
     std::ofstream(folder_ + "/sub/b.txt") << "beta\n";
-    box_.base_folder_set_wide(fb_drive(folder_).c_str());
+    box_.base_folder_set_wide(pb_drive(folder_).c_str());
     box_.window_set(&window_);
     fb_messages() = FileBoxMessages();
     button_message_hook_set([](const ButtonMessage& m) {
-      fb_messages().texts.push_back(fb_units(m.text));
+      fb_messages().texts.push_back(pb_units(m.text));
       return fb_messages().answer;
     });
     for (const char* name : {"VISUAL", "EDITOR", "PATH"}) {
@@ -163,7 +138,7 @@ class FileBoxTest : public WindowTest {
   std::u16string text_now() {
     String t;
     box_.text_get_wide(t);
-    return fb_units(t);
+    return pb_units(t);
   }
 
   // The boxes shown, as UTF-8 for a failure's message.
@@ -171,7 +146,7 @@ class FileBoxTest : public WindowTest {
     std::u16string all;
     for (const BoxSeen& b : boxes_seen()) all += b.caption + u"|" + b.text + u"\n";
     String narrow;
-    wide_string_to_multibyte(fb_wide(all), &narrow, 65001, "?", 0);
+    wide_string_to_multibyte(pb_wide(all), &narrow, 65001, "?", 0);
     return narrow.c_str();
   }
 
@@ -184,7 +159,7 @@ class FileBoxTest : public WindowTest {
 TEST_F(FileBoxTest, PathsResolveAgainstTheBaseFolderWithTheDefaultExtension) {
   setenv("PRAVIX_FILEBOX_TEST", "sub", 1);
   box_.default_extension_set("jpg");
-  const std::u16string base = fb_drive(folder_);
+  const std::u16string base = pb_drive(folder_);
   struct Case {
     const char* text;
     std::u16string expected;
@@ -194,7 +169,7 @@ TEST_F(FileBoxTest, PathsResolveAgainstTheBaseFolderWithTheDefaultExtension) {
       {"  sub\\photo \r\n", base + u"\\sub\\photo.jpg"},
       {"sub.d/photo", base + u"\\sub.d\\photo.jpg"},  // a dot in a folder is no extension
       {"%PRAVIX_FILEBOX_TEST%\\x", base + u"\\sub\\x.jpg"},
-      {"../up.txt", fb_drive(root_) + u"\\up.txt"},
+      {"../up.txt", pb_drive(root_) + u"\\up.txt"},
       {"/srv/site/photo", u"C:\\srv\\site\\photo.jpg"},
       {"C:\\srv\\", u"C:\\srv\\"},  // a folder takes no extension
       {"   ", u""},
@@ -203,23 +178,23 @@ TEST_F(FileBoxTest, PathsResolveAgainstTheBaseFolderWithTheDefaultExtension) {
     SCOPED_TRACE(c.text);
     box_.text_set(c.text);
     String resolved;
-    EXPECT_EQ(fb_units(*box_.path_get_wide(&resolved)), c.expected);
+    EXPECT_EQ(pb_units(*box_.path_get_wide(&resolved)), c.expected);
     String narrow;
     box_.path_get(&narrow);
     String back;
     path_to_wide(narrow, &back);
-    EXPECT_EQ(fb_units(back), c.expected);
+    EXPECT_EQ(pb_units(back), c.expected);
   }
   // A leading dot of the setting is not doubled; a UTF-16 box resolves the same.
   box_.default_extension_set(".png");
   box_.text_width_set(TextWidth::Wide);
   box_.text_set_wide(u"shot");
   String resolved;
-  EXPECT_EQ(fb_units(*box_.path_get_wide(&resolved)), base + u"\\shot.png");
+  EXPECT_EQ(pb_units(*box_.path_get_wide(&resolved)), base + u"\\shot.png");
 }
 
 TEST_F(FileBoxTest, BrowsingStartsInTheBoxsFolderElseTheLastElseTheBase) {
-  const std::u16string base = fb_drive(folder_);
+  const std::u16string base = pb_drive(folder_);
   struct Case {
     const char* text;
     const char* last_folder;
@@ -238,7 +213,7 @@ TEST_F(FileBoxTest, BrowsingStartsInTheBoxsFolderElseTheLastElseTheBase) {
     SCOPED_TRACE(c.text);
     box_.folder_set(c.last_folder);
     box_.text_set(c.text);
-    EXPECT_EQ(fb_units(box_.browse_start()), c.expected);
+    EXPECT_EQ(pb_units(box_.browse_start()), c.expected);
   }
   // Nobody can answer the system's dialog here: browsing changes nothing.
   box_.text_set("keep");
@@ -251,7 +226,7 @@ TEST_F(FileBoxTest, BrowsingStartsInTheBoxsFolderElseTheLastElseTheBase) {
 }
 
 TEST_F(FileBoxTest, AChosenFileIsEnteredRelativeOrWithoutItsExtensionAsSet) {
-  const std::u16string base = fb_drive(folder_);
+  const std::u16string base = pb_drive(folder_);
   ASSERT_TRUE(window_.create(WindowStyle::Caption | WindowStyle::SystemMenu));
   box_.default_extension_set("jpg");
   box_.command_after_browse = 11500;
@@ -269,15 +244,15 @@ TEST_F(FileBoxTest, AChosenFileIsEnteredRelativeOrWithoutItsExtensionAsSet) {
       {false, false, u"C:\\p\\photo.jpg", u"/p/photo.jpg", u"C:\\p"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(fb_wide(c.chosen).length);
+    SCOPED_TRACE(pb_wide(c.chosen).length);
     box_.make_relative = c.relative;
     box_.strip_extension = c.strip;
     box_.text_set("before");
     window_.commands.clear();
-    box_.browse_take(fb_wide(c.chosen));
+    box_.browse_take(pb_wide(c.chosen));
     EXPECT_EQ(text_now(), c.shown);
     // The chosen file's folder is where the next browse starts.
-    EXPECT_EQ(fb_units(box_.last_folder_wide), c.last_folder);
+    EXPECT_EQ(pb_units(box_.last_folder_wide), c.last_folder);
     EXPECT_EQ(window_.commands, std::vector<int32_t>{11500});
     // One undo step gives the text before.
     box_.undo();
@@ -354,17 +329,17 @@ TEST_F(FileBoxTest, DropsJoinSeveralFilesByTheCaretOrTakeOne) {
       {true, u"a.txt", -1, {u"C:\\srv\\x.txt"}, u"a.txt;/srv/x.txt", nullptr},
       {false, u"a.txt", -1, {u"b.txt", u"c.txt"}, u"a.txt", kFileOnlyOne},
       {false, u"a.txt", -1, {u"C:\\srv\\x.txt"}, u"/srv/x.txt", nullptr},
-      {false, u"a.txt", -1, {fb_drive(folder_ + "/dir")}, u"a.txt", kFileNotFolder},
+      {false, u"a.txt", -1, {pb_drive(folder_ + "/dir")}, u"a.txt", kFileNotFolder},
       {false, u"a.txt", -1, {}, u"a.txt", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(fb_wide(c.expected).length);
+    SCOPED_TRACE(pb_wide(c.expected).length);
     box_.options = c.several ? FileBoxOption::SeveralFiles : FileBoxOption::None;
     box_.text_set_wide(c.text.c_str());
     box_.caret_set(c.caret < 0 ? box_.text_units() : c.caret, false);
     boxes_seen().clear();
     std::vector<String> paths;
-    for (const std::u16string& p : c.dropped) paths.push_back(fb_wide(p));
+    for (const std::u16string& p : c.dropped) paths.push_back(pb_wide(p));
     EXPECT_TRUE(box_.files_dropped_hook(paths, DropFlag::None));
     EXPECT_EQ(text_now(), c.expected);
     if (c.message) {
@@ -377,8 +352,8 @@ TEST_F(FileBoxTest, DropsJoinSeveralFilesByTheCaretOrTakeOne) {
   }
   // With folders allowed a folder is taken as the path.
   box_.options = FileBoxOption::FolderAllowed;
-  box_.files_dropped_hook({fb_wide(fb_drive(folder_ + "/dir"))}, DropFlag::Pasted);
-  EXPECT_EQ(text_now(), fb_u16(folder_ + "/dir"));
+  box_.files_dropped_hook({pb_wide(pb_drive(folder_ + "/dir"))}, DropFlag::Pasted);
+  EXPECT_EQ(text_now(), pb_u16(folder_ + "/dir"));
 }
 
 TEST_F(FileBoxTest, TheMenuOffersTheActionsItsOptionsName) {
@@ -399,7 +374,7 @@ TEST_F(FileBoxTest, TheMenuOffersTheActionsItsOptionsName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     box_.options = c.options;
-    box_.base_folder_set_wide(c.base ? fb_drive(folder_).c_str() : u"");
+    box_.base_folder_set_wide(c.base ? pb_drive(folder_).c_str() : u"");
     box_.text_set(c.text);
     Menu menu;
     box_.context_menu_build_all(menu, 0, Point());
@@ -446,7 +421,7 @@ TEST_F(FileBoxTest, EditAndOpenStartTheEditorWithThePathAndNeverRunAProgram) {
     ASSERT_EQ(boxes_seen().size(), 1u);
     EXPECT_EQ(boxes_seen()[0].caption, command == kCommandFileEdit ? u"Edit File" : u"Open File");
     EXPECT_NE(boxes_seen()[0].text.find(u"The file is a program."), std::u16string::npos);
-    EXPECT_NE(boxes_seen()[0].text.find(fb_u16(tool)), std::u16string::npos);
+    EXPECT_NE(boxes_seen()[0].text.find(pb_u16(tool)), std::u16string::npos);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(std::filesystem::exists(tool_ran));
@@ -458,7 +433,7 @@ TEST_F(FileBoxTest, EditAndOpenStartTheEditorWithThePathAndNeverRunAProgram) {
   boxes_seen().clear();
   EXPECT_FALSE(box_.file_edit());
   ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_EQ(boxes_seen()[0].text.rfind(u"Unable to edit file:\r\n" + fb_u16(folder_ + "/a.txt"), 0), 0u);
+  EXPECT_EQ(boxes_seen()[0].text.rfind(u"Unable to edit file:\r\n" + pb_u16(folder_ + "/a.txt"), 0), 0u);
 }
 
 TEST_F(FileBoxTest, WithoutAnEditorOnlyTextFilesGoToTheDesktopsOpener) {
@@ -539,7 +514,7 @@ TEST_F(FileBoxTest, CopyPutsTheExistingFileOnTheClipboard) {
   ASSERT_EQ(files.count, 1);
   String first;
   files.copy_to(&first);
-  EXPECT_EQ(fb_units(first), fb_drive(folder_ + "/sub/b.txt"));
+  EXPECT_EQ(pb_units(first), pb_drive(folder_ + "/sub/b.txt"));
   // A missing file is reported by the window and leaves the clipboard alone.
   box_.text_set("gone.txt");
   window_.errors.clear();
@@ -562,7 +537,7 @@ TEST_F(FileBoxTest, TheLastFolderIsSavedUnderTheBoxsNameAndCopiesKeepTheSettings
   other.options = FileBoxOption::FolderRemembered;
   store.writing = false;
   other.options_exchange(store);
-  EXPECT_EQ(fb_units(other.last_folder_wide), u"C:\\pictures");
+  EXPECT_EQ(pb_units(other.last_folder_wide), u"C:\\pictures");
   // Without the option nothing is exchanged for the folder.
   FileBrowseEditbox plain;
   plain.name_set("Image");
@@ -574,17 +549,17 @@ TEST_F(FileBoxTest, TheLastFolderIsSavedUnderTheBoxsNameAndCopiesKeepTheSettings
   std::unique_ptr<Combobox> copy(box_.clone());
   auto* file = dynamic_cast<FileBrowseEditbox*>(copy.get());
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(fb_units(file->extension_wide), u"png");
+  EXPECT_EQ(pb_units(file->extension_wide), u"png");
   EXPECT_TRUE(file->make_relative);
-  EXPECT_EQ(fb_units(file->base_folder_wide), fb_drive(folder_));
+  EXPECT_EQ(pb_units(file->base_folder_wide), pb_drive(folder_));
   EXPECT_EQ(browse_button_get(*file), &file->browse_button);
   EXPECT_EQ(file->length_limit, 32767);
   EXPECT_EQ(file->entry_limit, 40);
 }
 
 TEST(FileBoxFilter, TheDialogsFilterListComesFromTheBoxsSettings) {
-  auto units = [](const String& list) { return fb_units(list); };
-  String bars = fb_wide(u"Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+  auto units = [](const String& list) { return pb_units(list); };
+  String bars = pb_wide(u"Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
   const char16_t wide[] = u"Pages\0*.htm;*.html\0";
   const char narrow[] = "Logs\0*.log\0";
   using namespace std::string_literals;
@@ -597,7 +572,7 @@ TEST(FileBoxFilter, TheDialogsFilterListComesFromTheBoxsSettings) {
       {wide, narrow, bars, u"Pages\0*.htm;*.html\0\0"s},
       {nullptr, narrow, bars, u"Logs\0*.log\0\0"s},
       {nullptr, nullptr, bars, u"Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0\0"s},
-      {nullptr, nullptr, fb_wide(u"Text Files (*.txt)"), u"All Files (*.*)\0*.*\0\0"s},
+      {nullptr, nullptr, pb_wide(u"Text Files (*.txt)"), u"All Files (*.*)\0*.*\0\0"s},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(units(path_box_filter_list(c.wide, c.narrow, c.bar_list, 1252)), c.expected);

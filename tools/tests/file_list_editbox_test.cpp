@@ -19,6 +19,7 @@
 #include "core/tw_codepage_convert.h"
 #include "core/tw_format.h"
 #include "system/tw_person_paths.h"
+#include "tools/tests/path_box_test_support.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tests/window_test_support.h"
@@ -26,37 +27,12 @@
 
 namespace {
 
-String fl_wide(const std::u16string& s) {
-  String out;
-  out.assign_wide(s.data(), static_cast<int>(s.size()));
-  return out;
-}
-
-std::u16string fl_units(const String& wide) {
-  return std::u16string(wide.w_str() ? wide.w_str() : u"", wide.length_wide());
-}
-
-std::u16string fl_u16(const std::string& s) {
-  String wide;
-  multibyte_to_wide(s.c_str(), static_cast<int>(s.size()), &wide, 65001);
-  return fl_units(wide);
-}
-
-std::u16string fl_drive(const std::string& linux_path) { return fl_units(path_from_person(fl_wide(fl_u16(linux_path)))); }
-
-std::string fl_read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The lines a detached program wrote, once there are `lines` of them.
 std::string fl_wait_for_lines(const std::string& path, size_t lines) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string text;
   while (std::chrono::steady_clock::now() < deadline) {
-    text = fl_read(path);
+    text = pb_read(path);
     if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) return text;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -90,12 +66,12 @@ class FileListTest : public WindowTest {
     std::ofstream(folder_ + "/b.txt") << std::string(1024, 'x');
     std::ofstream(folder_ + "/c.log") << std::string(3000, 'y') << "\n";
     std::ofstream(folder_ + "/sub/d.txt") << "d\n";
-    box_.base_folder_set_wide(fl_drive(folder_).c_str());
+    box_.base_folder_set_wide(pb_drive(folder_).c_str());
     box_.window_set(&window_);
     fl_answer = 0;
     fl_questions.clear();
     button_message_hook_set([](const ButtonMessage& m) {
-      fl_questions.push_back(fl_units(m.text));
+      fl_questions.push_back(pb_units(m.text));
       return fl_answer;
     });
     const char* editor = std::getenv("EDITOR");
@@ -123,14 +99,14 @@ class FileListTest : public WindowTest {
     String seen;
     box_.list_build(list, nullptr, problems ? problems : &seen, 0, 0);
     std::vector<std::u16string> out;
-    for (const String& p : list) out.push_back(fl_units(p));
+    for (const String& p : list) out.push_back(pb_units(p));
     return out;
   }
 
   std::u16string text_now() {
     String t;
     box_.text_get_wide(t);
-    return fl_units(t);
+    return pb_units(t);
   }
 
   std::string folder_;
@@ -141,7 +117,7 @@ class FileListTest : public WindowTest {
 };
 
 TEST_F(FileListTest, LinesOfFilesPatternsAndFoldersBuildTheList) {
-  const std::u16string base = fl_drive(folder_);
+  const std::u16string base = pb_drive(folder_);
   box_.folder_pattern.assign_wide(u"*.txt");
   struct Case {
     std::string text;
@@ -167,27 +143,27 @@ TEST_F(FileListTest, LinesOfFilesPatternsAndFoldersBuildTheList) {
     std::vector<std::u16string> expected = c.files;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(problems.length > 0, c.problems) << fl_units(problems).size();
+    EXPECT_EQ(problems.length > 0, c.problems) << pb_units(problems).size();
   }
 }
 
 TEST_F(FileListTest, ThePreviewReportsSizesLinesAndTotals) {
   const std::string a = folder_ + "/a.txt", b = folder_ + "/b.txt", c = folder_ + "/c.log";
-  std::vector<String> one{fl_wide(fl_drive(b))};
+  std::vector<String> one{pb_wide(pb_drive(b))};
   // One file of exactly 1024 bytes: the count with its separator, no size
   // text, no largest, smallest or average.
   // Counts are grouped by the system's thousands separator.
-  auto grouped = [](int64_t n) { return fl_units(int64_to_string_grouped_wide(n)); };
-  EXPECT_EQ(fl_units(box_.list_report(one, String())),
-            u"FILES:\r\n" + fl_u16(b) + u" (" + grouped(1024) + u" bytes)\r\n\r\nTotal files: 1\r\nTotal size: 1 KB");
+  auto grouped = [](int64_t n) { return pb_units(int64_to_string_grouped_wide(n)); };
+  EXPECT_EQ(pb_units(box_.list_report(one, String())),
+            u"FILES:\r\n" + pb_u16(b) + u" (" + grouped(1024) + u" bytes)\r\n\r\nTotal files: 1\r\nTotal size: 1 KB");
   box_.count_lines = true;
-  std::vector<String> three{fl_wide(fl_drive(a)), fl_wide(fl_drive(b)), fl_wide(fl_drive(c))};
+  std::vector<String> three{pb_wide(pb_drive(a)), pb_wide(pb_drive(b)), pb_wide(pb_drive(c))};
   String problems;
   problems.assign_wide(u"The file \"gone.txt\" does not exist.");
-  std::u16string report = fl_units(box_.list_report(three, problems));
-  EXPECT_EQ(report, u"WARNINGS:\r\nThe file \"gone.txt\" does not exist.\r\nFILES:\r\n" + fl_u16(a) +
-                        u" (8 bytes, 2 lines)\r\n" + fl_u16(b) + u" (" + grouped(1024) + u" bytes, 1 lines)\r\n" +
-                        fl_u16(c) + u" (" + grouped(3001) +
+  std::u16string report = pb_units(box_.list_report(three, problems));
+  EXPECT_EQ(report, u"WARNINGS:\r\nThe file \"gone.txt\" does not exist.\r\nFILES:\r\n" + pb_u16(a) +
+                        u" (8 bytes, 2 lines)\r\n" + pb_u16(b) + u" (" + grouped(1024) + u" bytes, 1 lines)\r\n" +
+                        pb_u16(c) + u" (" + grouped(3001) +
                         u" bytes, 2.93 KB, 1 lines)\r\n\r\nTotal files: 3\r\nTotal size: 3.94 KB"
                         u"\r\nTotal lines: 4\r\nLargest size: 2.93 KB  [c.log]\r\nSmallest size: 8 bytes  [a.txt]"
                         u"\r\nAverage size: 1.31 KB\r\nAverage lines: 1");
@@ -207,7 +183,7 @@ TEST_F(FileListTest, ThePreviewReportsSizesLinesAndTotals) {
 }
 
 TEST_F(FileListTest, ChosenFilesAreAddedAsLinesOrReplaceTheSelection) {
-  const std::u16string base = fl_drive(folder_);
+  const std::u16string base = pb_drive(folder_);
   const std::u16string chosen = u"C:\\x\\1.txt\r\nC:\\x\\2.txt\r\nC:\\x\\3.txt";
   struct Case {
     std::u16string text;
@@ -224,7 +200,7 @@ TEST_F(FileListTest, ChosenFilesAreAddedAsLinesOrReplaceTheSelection) {
       {u"", false, 0, true, base + u"\\src\\x.c\r\nC:\\other\\y.c", u"src/x.c\r\n/other/y.c\r\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(fl_wide(c.expected).length);
+    SCOPED_TRACE(pb_wide(c.expected).length);
     box_.options = c.relative ? FileListOption::RelativeToBase : FileListOption::None;
     std::u16string text = c.text;
     int32_t from = -1, to = -1;
@@ -236,7 +212,7 @@ TEST_F(FileListTest, ChosenFilesAreAddedAsLinesOrReplaceTheSelection) {
     }
     box_.text_set_wide(text.c_str());
     if (c.select_middle) box_.selection_set(from, to);
-    EXPECT_TRUE(box_.browse_take(fl_wide(c.chosen), c.flags));
+    EXPECT_TRUE(box_.browse_take(pb_wide(c.chosen), c.flags));
     EXPECT_EQ(text_now(), c.expected);
   }
   // Nobody answers the system's dialog here: browsing adds nothing.
@@ -246,15 +222,15 @@ TEST_F(FileListTest, ChosenFilesAreAddedAsLinesOrReplaceTheSelection) {
 }
 
 TEST_F(FileListTest, DropsGoAtTheEndOneALineAndRelativeToTheBaseWhenAsked) {
-  const std::u16string base = fl_drive(folder_);
+  const std::u16string base = pb_drive(folder_);
   for (bool relative : {false, true}) {
     SCOPED_TRACE(relative);
     box_.options = relative ? FileListOption::RelativeToBase : FileListOption::None;
     box_.text_set_wide(u"first.txt");
     box_.caret_set(0, false);
-    EXPECT_TRUE(box_.files_drop({fl_wide(base + u"\\a.txt"), fl_wide(base + u"\\sub\\d.txt")}, nullptr, nullptr,
+    EXPECT_TRUE(box_.files_drop({pb_wide(base + u"\\a.txt"), pb_wide(base + u"\\sub\\d.txt")}, nullptr, nullptr,
                                 nullptr, DropFlag::None));
-    std::u16string shown_base = relative ? u"" : fl_u16(folder_) + u"/";
+    std::u16string shown_base = relative ? u"" : pb_u16(folder_) + u"/";
     EXPECT_EQ(fl_lines(text_now()), u"first.txt\n" + shown_base + u"a.txt\n" + shown_base + u"sub/d.txt\n");
   }
 }
@@ -285,7 +261,7 @@ TEST_F(FileListTest, EditFilesStartsTheEditorOnEachFileAndOffersToCreateAMissing
   EXPECT_EQ(fl_wait_for_lines(record, 1), folder_ + "/a.txt\n");
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Edit Files");
-  EXPECT_NE(boxes_seen()[0].text.find(fl_u16(tool) + u"\r\nThe file is a program."), std::u16string::npos);
+  EXPECT_NE(boxes_seen()[0].text.find(pb_u16(tool) + u"\r\nThe file is a program."), std::u16string::npos);
 
   // One missing file: the offer to create it; Create makes it empty and
   // opens it.
@@ -294,7 +270,7 @@ TEST_F(FileListTest, EditFilesStartsTheEditorOnEachFileAndOffersToCreateAMissing
   fl_answer = 1;
   EXPECT_TRUE(box_.files_edit());
   ASSERT_EQ(fl_questions.size(), 1u);
-  EXPECT_EQ(fl_questions[0], u"The file \"" + fl_u16(folder_ + "/new.txt") + u"\" does not exist.");
+  EXPECT_EQ(fl_questions[0], u"The file \"" + pb_u16(folder_ + "/new.txt") + u"\" does not exist.");
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/new.txt"));
   EXPECT_EQ(fl_wait_for_lines(record, 1), folder_ + "/new.txt\n");
   // Two missing files: the problems, no offer.
@@ -310,12 +286,12 @@ TEST_F(FileListTest, EditFilesStartsTheEditorOnEachFileAndOffersToCreateAMissing
 TEST_F(FileListTest, CopyFilesCopiesTheListIntoTheFolderAndReportsTheCount) {
   const std::string target = root_ + "/copies";
   std::filesystem::create_directories(target);
-  String destination = fl_wide(fl_drive(target));
+  String destination = pb_wide(pb_drive(target));
   box_.text_set("*.txt\r\nsub/d.txt");
   EXPECT_TRUE(box_.files_copy(&destination));
-  EXPECT_EQ(fl_read(target + "/a.txt"), "one\ntwo\n");
+  EXPECT_EQ(pb_read(target + "/a.txt"), "one\ntwo\n");
   EXPECT_TRUE(std::filesystem::exists(target + "/b.txt"));
-  EXPECT_EQ(fl_read(target + "/d.txt"), "d\n");
+  EXPECT_EQ(pb_read(target + "/d.txt"), "d\n");
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Copy Files");
   EXPECT_EQ(boxes_seen()[0].text, u"Files copied: 3");
