@@ -183,7 +183,14 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(out))
     if (e.is_regular_file()) written.push_back(std::filesystem::relative(e.path(), out).string());
   keys("F7");
-  XObserver::Id list = window_wait("Replicate", main);
+  // The run's busy and progress windows and its last box share the list's
+  // title: the list is the wide one.
+  XObserver::Id list = 0;
+  for (int i = 0; i < 600 && list == 0; ++i) {
+    for (XObserver::Id id : windows_named("Replicate"))
+      if (rect_of(id).width > 450) list = id;
+    if (list == 0) settle(100);
+  }
   ASSERT_NE(list, 0u) << "no Replicate list";
   settle();
   keys("Down space");
@@ -193,6 +200,10 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   expect_placed_over(list, main, "the Replicate list");
   keys("Return");
   EXPECT_TRUE(window_gone(list));
+  // The count comes once the uploads are done and the progress window has
+  // gone.
+  for (int i = 0; i < 600 && server.uploads().size() + 1 < written.size(); ++i) settle(100);
+  settle(1000);
   XObserver::Id uploaded = window_wait("Replicate", main);
   ASSERT_NE(uploaded, 0u) << "no count of the files uploaded";
   settle();

@@ -46,8 +46,14 @@ std::string tools_grouped(const std::string& number) {
   const size_t start = (!number.empty() && number[0] == '-') ? 1 : 0;
   size_t point = number.find('.');
   if (point == std::string::npos) point = number.size();
-  std::string out = number;
-  for (size_t i = point; i > start + 3; i -= 3) out.insert(i - 3, ",");
+  // Built forwards by appending: the digits before the point, a comma
+  // wherever a multiple of three digits remains, then the rest.
+  std::string out(number, 0, start);
+  for (size_t i = start; i < point; ++i) {
+    if (i > start && (point - i) % 3 == 0) out += ',';
+    out += number[i];
+  }
+  out.append(number, point, std::string::npos);
   return out;
 }
 
