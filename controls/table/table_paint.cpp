@@ -95,7 +95,7 @@ String table_paint_one_line_wide(const char16_t* text, int length) {
 
 // ---- Layout values the paint reads ----
 
-int32_t TableControl::rows_top_get() const { return inner_rect_get().top + header_height; }
+int32_t TableControl::rows_top_get() const { return rows_top(); }
 
 int32_t TableControl::line_top_get(int32_t line) const {
   return rows_top_get() + row_height * (line - top_row_get());
@@ -163,8 +163,11 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
   paint_state_.background = pair.background;
 
   // 1. The background, its image moving with the scrolled rows.
+  // The inner rectangle is the rows' area; the background reaches up over
+  // the headings' band too, so that right of the last heading it shows.
   Rect area = inner;
   area.deflate(-border_px());
+  area.top = rect_get().top;
   if (!paint_element(canvas, area, pair.background, border_px(), kPaintSunken, 1.0,
                      Point(horizontal_scroll, top_row_get() * row_height))) {
     canvas.font_pop();
@@ -196,7 +199,7 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
     }
     // 2b. The header strip right of the last column.
     if (paint_options.has(TablePaintOption::HeaderFiller) && header_height > 0 && columns_right < inner.right) {
-      paint_element_render(canvas, Rect(columns_right + 1, inner.top, inner.right, rows_top - 1),
+      paint_element_render(canvas, Rect(columns_right + 1, rect_get().top + border_px(), inner.right, rows_top - 1),
                            kSkinWindowBackground, 1.0);
     }
 
