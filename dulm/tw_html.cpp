@@ -83,7 +83,7 @@ int quoted_value_end(const char* p, int n, int q) {
 
 }  // namespace
 
-int tag_close_find(const char* p, int n, int lt) {
+int tag_close_find(const char* p, int n, int lt, bool* unclosed) {
   // A ">" inside a quoted attribute value belongs to the value, so the tag
   // goes on; a value whose closing quote never comes does not count as
   // quoted, and the first ">" then ends the tag.
@@ -103,6 +103,7 @@ int tag_close_find(const char* p, int n, int lt) {
       if (j < n && (p[j] == '"' || p[j] == '\'')) {
         int close = quoted_value_end(p, n, j);
         if (close < 0) {
+          if (unclosed) *unclosed = true;
           int end = find_char(p, n, j + 1, '>');
           return end < 0 ? n : end;
         }
@@ -125,6 +126,7 @@ bool tag_opens_at(const char* p, int n, int lt) {
 
 void scan(const char* p, int n, int pos, TagSpan* s) {
   s->text_begin = pos;
+  s->unclosed_quote = false;
   int i = pos;
   for (;;) {
     int lt = find_char(p, n, i, '<');
@@ -163,7 +165,7 @@ void scan(const char* p, int n, int pos, TagSpan* s) {
       s->inner_end = close < 0 ? n : close + 2;
       s->next = close < 0 ? n : close + 3;
     } else {
-      int gt = tag_close_find(p, n, lt);
+      int gt = tag_close_find(p, n, lt, &s->unclosed_quote);
       s->inner_end = gt;
       s->next = gt < n ? gt + 1 : n;
     }

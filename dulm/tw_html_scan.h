@@ -39,11 +39,16 @@ struct TagSpan {
   int tag_start = -1;
   int inner_begin = 0, inner_end = 0;
   int next = 0;
+  // The tag held a quoted value whose closing quote never came (the first
+  // ">" ended it).
+  bool unclosed_quote = false;
 };
 // pos must lie in [0, n).
 void scan(const char* p, int n, int pos, TagSpan* span);
-// The position of the ">" that closes the tag whose "<" is at lt, or n.
-int tag_close_find(const char* p, int n, int lt);
+// The position of the ">" that closes the tag whose "<" is at lt, or n;
+// unclosed (when given) is set when a quoted value's closing quote never
+// came.
+int tag_close_find(const char* p, int n, int lt, bool* unclosed = nullptr);
 
 bool value_needs_quotes(const char* v, int n);
 

@@ -261,6 +261,10 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     html_scan::scan(p, n, pos, &span);
     if (span.tag_start < 0) break;
     pos = span.next;
+    // A quote the tag left open may be closed by one the pass writes later
+    // (a value it quotes), and the minifier then reads the tags apart from
+    // this pass: such a page takes the two passes.
+    if (tokens && span.unclosed_quote) embeds_.unusual = true;
     // Most tags matter to no step: only their name is read.
     if (!tag_may_matter(p + span.inner_begin, span.inner_end - span.inner_begin, style_attributes, tokens)) continue;
     tag.parse(p + span.inner_begin, span.inner_end - span.inner_begin);

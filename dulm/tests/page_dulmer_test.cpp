@@ -287,6 +287,9 @@ TEST_F(PageDulmerTest, OnePassMakesWhatTwoPassesMake) {
       "<head>\x01\x02<link rel=stylesheet href=ws.css></head><img src=a.png>",
       "<head>" + all_markers + "<link rel=stylesheet href=ws.css></head><img src=a.png> <script src=j.js></script>",
       "<div> <link rel=stylesheet href=ws.css> </div> <link rel=stylesheet href=ws.css>",
+      // A quote left open in a tag, which the quotes written later close.
+      "<x a=\"><img src=a.png>",
+      std::string("<s \0=\"><img src=a.png", 21),
   };
   const int32_t words[] = {kDulmForce, kDulmForce | kDulmNoHtml, kDulmForce | kDulmNoCss, kDulmForce | kNoMinify,
                            kDulmForce | kDulmTestMode};
