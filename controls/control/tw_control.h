@@ -46,25 +46,13 @@
 class DragData;
 class DropEvent;
 class Bitmap;
-class ButtonControl;
 class Canvas;
 class ControlHost;
 class OutputStream;
 class FontData;
 class Picture;
 class Region;
-class Scrollbar;
-class TableControl;
-class TreeControl;
 class VarStore;
-struct TreeControlBranch;
-
-// One tip of a window's tips list: the text (title, CR LF, description) and
-// the name of the control it belongs to.
-struct ControlTip {
-  String text;
-  String key;
-};
 
 class Control : public OwnerNotices {
  public:
@@ -1010,7 +998,3 @@ class Control : public OwnerNotices {
   void subcontrol_forget(Control* control);
 };
 
-// The unbounded rectangle: as a clip it removes the key's clip.
-inline Rect rect_unbounded() { return Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX); }
-// The empty rectangle of the visibility queries.
-inline Rect rect_nowhere() { return Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN); }

@@ -2,6 +2,7 @@
 // dependency on another control, where the context menu opens, help, the
 // font choice, the font-size group and the ten skin element numbers. Each
 // record is plain data; the operations that act on it are the control's.
+// Also a window's tip record and the rectangles of the visibility queries.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,19 @@
 
 class Control;
 class Picture;
+
+// The unbounded rectangle: as a clip it removes the key's clip.
+inline Rect rect_unbounded() { return Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX); }
+// The empty rectangle of the visibility queries.
+inline Rect rect_nowhere() { return Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN); }
+
+// One tip of a window's tips list: the text (title, CR LF, description) and
+// the name of the control it belongs to.
+struct ControlTip {
+  String text;
+  String key;
+};
+
 
 // What balloon help shows for a control.
 struct BalloonHelp {

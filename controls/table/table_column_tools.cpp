@@ -175,7 +175,7 @@ void TableControl::column_list_fill(Combobox& list, int32_t selected, bool clear
   for (int32_t c = 0; c < column_count(); ++c) {
     if (free_text_only && !column_is_free_text(c)) continue;
     const String& caption = column_get(c)->header.caption;
-    list.entry_add_wide(caption.length ? caption.w_str() : u"", c, nullptr, 0x4000);
+    list.entry_add_wide(caption.length ? caption.w_str() : u"", c, nullptr, 0);
     if (c == selected) list.entry_select(static_cast<int32_t>(list.list.entries.size()) - 1);
   }
 }
