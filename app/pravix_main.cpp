@@ -242,7 +242,11 @@ int project_dulm_batch(PravixCommandLine& c) {
   progress_console_set(&progress);
   auto window = std::make_unique<MainWindow>();
   window->project_options |= kProjectWindowBatch;
-  window->window_show(c.minimised);
+  // Without a display nobody could see the window: the project is opened
+  // and dulmed through its controls, which exist with the object, and the
+  // run loads no window, drawing or font library.
+  window->batch_console_set(&progress);
+  if (!window_system_is_headless()) window->window_show(c.minimised);
   // The open reports its own errors.
   if (window->project_open_path(path, kProjectCloseFirst | kProjectNoHistory) != kProjectOpened) {
     progress_console_set(nullptr);

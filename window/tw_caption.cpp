@@ -343,7 +343,37 @@ void WindowBase::title_set_with_note(const char16_t* name, const char16_t* note)
   title_set_wide(copy.length ? copy.w_str() : u"");
 }
 
+namespace {
+
+// A picture given to a window before it is made on screen is decoded only
+// when the window first needs it (icon_send, when it is made): a window
+// object that is never shown, like /mp's main window without a display,
+// never decodes it. Until then it waits in icon_picture with a kind other
+// than 3; once loaded it becomes the window's icon, unless it turns out
+// empty, which leaves the icon as it was.
+bool icon_picture_pending(const WindowBase* window) {
+  return window->icon_picture && window->icon_kind != 3;
+}
+
+void icon_picture_settle(WindowBase* window) {
+  if (!icon_picture_pending(window)) return;
+  if (window->icon_picture->is_empty()) {
+    window->icon_picture = nullptr;
+  } else {
+    window->icon_kind = 3;
+  }
+}
+
+}  // namespace
+
 void WindowBase::icon_set(Picture* picture) {
+  if (picture && !hwnd && picture->source_id >= 0 && picture->pixels.width <= 0) {
+    // Still to load: decided when the window is made. A picture shown
+    // before goes now, as it would for an empty one.
+    if (icon_kind == 3) icon_kind = 0;
+    icon_picture = picture;
+    return;
+  }
   if (picture && picture->is_empty()) picture = nullptr;
   if (picture) {
     icon_picture = picture;
@@ -358,12 +388,14 @@ void WindowBase::icon_set(Picture* picture) {
 
 bool WindowBase::icon_send() {
   if (!hwnd) return false;
+  icon_picture_settle(this);
   // A window without a picture of its own shows the program's, the main
   // window's, to the desktop (task bars, window lists, Alt+Tab); menus and
   // tooltips, which the desktop does not list, get none.
   Picture* picture = icon_kind == 3 ? icon_picture : nullptr;
   if (!picture && icon_kind != 0 && !frameless && !(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
     WindowBase* main = main_window_get();
+    if (is_alive(main)) icon_picture_settle(main);
     if (is_alive(main) && main->icon_kind == 3) picture = main->icon_picture;
   }
   if (!picture) return false;

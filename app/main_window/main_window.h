@@ -158,6 +158,10 @@ class MainWindow : public StoredProjectWindow, public StoredPasswordCheck {
   // Set while a quiet run (/mp with /q) checks its folders: the reports
   // of the checks are not shown.
   bool reports_quiet = false;
+  // A batch run's display on the terminal (null: none). Without a display
+  // the run reports to it straight, in place of a progress window nobody
+  // could see.
+  void batch_console_set(DulmProgress* console) { batch_console_ = console; }
 
   // The word with its five feature bits taken from the check boxes (a bit
   // set for a box that is clear); the other bits stay.
@@ -167,6 +171,8 @@ class MainWindow : public StoredProjectWindow, public StoredPasswordCheck {
   void controls_build();
   void menus_build();
   void hotkeys_build();
+
+  DulmProgress* batch_console_ = nullptr;
 };
 
 // The one main window of the process (null when none).

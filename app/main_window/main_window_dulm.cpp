@@ -2,12 +2,18 @@
 // boxes and the check boxes, the folder checks, "dulm.log", and the log in
 // its text window.
 #include "app/main_window/main_window.h"
+
+#include <climits>
+#include <cstdio>
+
 #include "controls/messages/tw_text_window.h"
+#include "core/tw_codepage_convert.h"
 #include "draw/tw_picture_globals.h"
 #include "dulm/tw_page_dulmer.h"
 #include "storage/tw_file_query.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "tools/waiting/tw_progress_window.h"
+#include "window/tw_framework.h"
 
 namespace {
 
@@ -31,6 +37,32 @@ class MainWindowDulmProgress : public DulmProgress {
  private:
   ProgressWindow* window_;
   mutable bool cancelled_ = false;
+};
+
+// The run's face on a batch run's terminal display when there is no
+// display to show the progress window on: the line the progress window
+// gives it headless (its heading, then the file at hand), the share done,
+// and the terminal's cancel (Ctrl+C) as the run's Cancel.
+class MainWindowConsoleProgress : public DulmProgress {
+ public:
+  explicit MainWindowConsoleProgress(DulmProgress* console) : console_(console) { text_set(String()); }
+  ~MainWindowConsoleProgress() override { console_->text_set(String()); }
+  MainWindowConsoleProgress(const MainWindowConsoleProgress&) = delete;
+  MainWindowConsoleProgress& operator=(const MainWindowConsoleProgress&) = delete;
+  void text_set(const String& text) override {
+    String line;
+    line.assign_wide(u"Dulming...");
+    if (!text.is_empty()) {
+      line.append_wide(u": ");
+      line.append_string(text);
+    }
+    console_->text_set(line);
+  }
+  bool fraction_set(double fraction) override { return console_->fraction_set(fraction); }
+  bool cancelled() const override { return console_->cancelled(); }
+
+ private:
+  DulmProgress* console_;
 };
 
 String main_window_dulm_path(const FolderBrowseEditbox& box) {
@@ -72,8 +104,12 @@ int MainWindow::folders_dulm(int32_t word, const String& input, const String& ou
   ProgressWindow* window = nullptr;
   // A run with every feature off writes its two lines and touches nothing:
   // no progress window for it.
-  if (!(word & kDulmNoProgress) && (word & kDulmAllFeaturesOff) != kDulmAllFeaturesOff)
-    window = progress_open(this, "Dulm", "Dulming...", &g_picture_dulm, 0x90);
+  const bool shown = !(word & kDulmNoProgress) && (word & kDulmAllFeaturesOff) != kDulmAllFeaturesOff;
+  if (shown && batch_console_ && window_system_is_headless()) {
+    MainWindowConsoleProgress console(batch_console_);
+    return dulm_folders(word, input, output, files, log, &console, failed);
+  }
+  if (shown) window = progress_open(this, "Dulm", "Dulming...", &g_picture_dulm, 0x90);
   MainWindowDulmProgress progress(window);
   int result = dulm_folders(word, input, output, files, log, window ? &progress : nullptr, failed);
   if (window) progress_close();
@@ -128,6 +164,15 @@ void MainWindow::dulm_log_show(const String& text) {
   if (count <= 0) return;
   String body;
   body.assign_wide(wide, count);
+  if (batch_console_ && window_system_is_headless()) {
+    // The log window's headless form, without making the window: the log
+    // on standard output.
+    String utf8;
+    wide_to_multibyte(body.w_str(), INT_MAX, &utf8, CP_UTF8, nullptr, 0);
+    std::fprintf(stdout, "%s\n", utf8.c_str());
+    std::fflush(stdout);
+    return;
+  }
   text_window_show(this, "Dulm", body.w_str(), &g_picture_dulm, kTextWindowWide);
 }
 

@@ -75,6 +75,36 @@ TEST_F(MainWindowProgramTest, ProjectDulmHeadless) {
   EXPECT_EQ(log_text.find("index.html"), std::string::npos) << log_text;
 }
 
+// /mp without a display: nobody could see the main window, so the project
+// is opened and dulmed through the window's controls without making it on
+// screen, and the run loads no window, drawing, font or image library (the
+// window's icon is decoded only once it is given to the desktop), quiet or
+// not, with the same output.
+TEST_F(MainWindowProgramTest, ProjectDulmHeadlessLoadsNoDrawingLibrary) {
+  site_make();
+  ASSERT_EQ(peer("write", path("p.dulm"), dulm_settings())["saved"], "1");
+  std::filesystem::create_directories(path("ld"));
+  RunOptions options;
+  options.program = program_here();
+  options.environment = {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + path("ld") + "/ld"};
+  std::vector<std::string> names = kProgramWindowLibraries;
+  names.push_back("libfreeimage.");
+  for (const char* quiet : {"", "/q"}) {
+    SCOPED_TRACE(quiet);
+    std::filesystem::remove_all(path("out"));
+    std::filesystem::create_directories(path("out"));
+    std::vector<std::string> arguments = {"/mp", "p.dulm"};
+    if (*quiet) arguments.push_back(quiet);
+    Outcome o = run(arguments, options);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(program_lazy_libraries_started(path("ld"), names), std::vector<std::string>()) << o.err;
+    std::string page = get("out/index.html");
+    EXPECT_NE(page.find("data:image/gif;base64,"), std::string::npos) << page;
+    EXPECT_NE(page.find("<style>"), std::string::npos) << page;
+    EXPECT_NE(get("home/state/pravix/dulm.log").size(), 0u);
+  }
+}
+
 // What ends /mp before or instead of a run: the command line, the project,
 // and the folders it names. A run that could not start fails (1); a run
 // with every feature off is done (0) and touches nothing.
