@@ -272,6 +272,45 @@ TEST_F(CaptionTest, InjectedMouseHoversAndClicksTheCaptionButtons) {
   EXPECT_EQ(w.hwnd, nullptr);
 }
 
+// A picture still to load, given to a window before it is made, is decoded
+// only when the window is made: then it is the window's icon (the desktop
+// gets it); one that cannot be decoded leaves the class icon, as an empty
+// picture does.
+TEST_F(CaptionTest, AnIconPictureGivenBeforeTheWindowIsMadeIsDecodedWhenItIsMade) {
+  struct Case {
+    const char* name;
+    int32_t source_id;
+    int32_t kind;  // after the window is made
+  } cases[] = {{"a picture of the program", 2158, 3}, {"no such resource", 999999, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture picture;
+    picture.source_id = c.source_id;
+    picture.source_kind = kPictureSourceImage2;
+    FramedWindow w;
+    w.icon_set(&picture);
+    EXPECT_EQ(picture.source_id, c.source_id) << "decoded before the window was made";
+    EXPECT_EQ(picture.pixels.width, 0);
+    ASSERT_TRUE(w.create(kFramedStyle));
+    EXPECT_EQ(picture.source_id, -1);
+    EXPECT_EQ(w.icon_kind, c.kind);
+    EXPECT_EQ(w.icon_picture, c.kind == 3 ? &picture : nullptr);
+    EXPECT_EQ(SendMessageW(w.hwnd, WM_GETICON, ICON_SMALL, 0) != 0, c.kind == 3);
+    w.close(0);
+    messages_dispatch();
+  }
+  // Taken back before the window is made: nothing is decoded.
+  Picture picture;
+  picture.source_id = 2158;
+  picture.source_kind = kPictureSourceImage2;
+  FramedWindow w;
+  w.icon_set(&picture);
+  w.icon_set(nullptr);
+  ASSERT_TRUE(w.create(kFramedStyle));
+  EXPECT_EQ(picture.source_id, 2158);
+  EXPECT_EQ(w.icon_picture, nullptr);
+}
+
 TEST_F(CaptionTest, ButtonsOfferedFollowTheWindowsFlagsAndTitleAndIconAreKept) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
