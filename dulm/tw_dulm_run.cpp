@@ -508,7 +508,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
         line = page_result_write(log, result, error, word, counts, c);
         if (result == kFileSuccess || result == kPageCopiedByMeta) written.push_back(static_cast<size_t>(i));
       } else {
-        auto existing = outputs.exact.find(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())));
+        auto existing = outputs.exact.find(std::u16string_view(relative.w_str(), static_cast<size_t>(relative.length_wide())));
         int updated = c.updated;
         line = file_update(log, file, existing == outputs.exact.end() ? nullptr : existing->second, target, c);
         if (c.updated != updated) written.push_back(static_cast<size_t>(i));
@@ -529,7 +529,7 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   for (size_t k : written) {
     FileInfo& file = files.items[k];
     if (!relative_get(file.name, root, &relative)) continue;
-    if (outputs.exact.count(std::u16string(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;
+    if (outputs.exact.count(std::u16string_view(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;
     // The input's entry is not needed any more: it becomes the output's.
     FileInfo made = std::move(file);
     path_join_w(&made.name, output.w_str(), relative.w_str());

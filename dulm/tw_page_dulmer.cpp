@@ -180,7 +180,7 @@ void DulmIndex::build(const std::vector<FileInfo>& files, const String& root, bo
     if (n <= skip) continue;
     const char16_t* rest = file.name.w_str() + skip;
     size_t rn = static_cast<size_t>(n - skip);
-    exact.emplace(std::u16string(rest, rn), &file);
+    exact.emplace(std::u16string_view(rest, rn), &file);
     if (fold) folded.emplace(page_dulmer_folded(rest, rn), &file);
   }
 }
@@ -189,8 +189,8 @@ const FileInfo* DulmIndex::find(const std::u16string& relative) const {
   auto at = exact.find(relative);
   if (at != exact.end()) return at->second;
   if (folded.empty()) return nullptr;
-  at = folded.find(page_dulmer_folded(relative.data(), relative.size()));
-  return at == folded.end() ? nullptr : at->second;
+  auto folded_at = folded.find(page_dulmer_folded(relative.data(), relative.size()));
+  return folded_at == folded.end() ? nullptr : folded_at->second;
 }
 
 bool dulm_times_copy(const FileInfo& source, const char16_t* target) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -73,9 +74,12 @@ constexpr uint32_t kDulmEntryErrorMask = 0xFFFFu;
 
 // The files of one listing by their path below the listed folder: exactly
 // as named, and with every letter folded (the first of the names that fold
-// alike), for references written in another case.
+// alike), for references written in another case. The exact keys are
+// views of the listing's own names (no copy per file): the listing must
+// outlive the index, and its names stay as they are while the index is
+// used (moving an entry keeps its name's text where it is).
 struct DulmIndex {
-  std::unordered_map<std::u16string, const FileInfo*> exact;
+  std::unordered_map<std::u16string_view, const FileInfo*> exact;
   std::unordered_map<std::u16string, const FileInfo*> folded;
   // Fills both from a listing whose names are full paths below root.
   void build(const std::vector<FileInfo>& files, const String& root, bool fold);
