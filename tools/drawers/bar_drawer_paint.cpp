@@ -25,10 +25,10 @@ namespace {
 constexpr unsigned kGlyphScrollBack = 73;
 constexpr unsigned kGlyphScrollForward = 69;
 
-void bar_surface_fill(Canvas& canvas, const Rect& rect, int element) {
+void bar_surface_fill(Canvas& canvas, const Rect& rect, int element, int border) {
   if (rect.is_empty()) return;
   const Surface* surface = skin_element_get(element);
-  if (!surface || !canvas.surface_paint(rect, *surface, 0, 0, 1.0)) canvas.rect_fill(rect, skin_color_get(element));
+  if (!surface || !canvas.surface_paint(rect, *surface, border, 0, 1.0)) canvas.rect_fill(rect, skin_color_get(element));
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void BarDrawer::paint(Canvas& canvas, const LookState& look) {
   const Rect& r = rect_get();
   const int top = first->tab_rect.top, bottom = first->tab_rect.bottom;
   const int height = bottom - top + 1;
-  bar_surface_fill(canvas, Rect(r.left, top, r.right, bottom), kSkinDrawerBarBG);
+  bar_surface_fill(canvas, Rect(r.left, top, r.right, bottom), kSkinDrawerBarBG, 0);
   const Color background = skin_color_get(kSkinDrawerBarBG);
   const Color foreground = skin_color_get(kSkinDrawerBarFG);
 
@@ -58,8 +58,9 @@ void BarDrawer::paint(Canvas& canvas, const LookState& look) {
       Color text = foreground;
       if (i == current()) {
         const int inset = static_cast<int>(height * 0.08);
+        // Framed, as the skin's highlight may lie close to the strip's colour.
         bar_surface_fill(canvas, Rect(t.left + inset, t.top + inset, t.right - inset, t.bottom - inset),
-                         kSkinHighlight2Background);
+                         kSkinHighlight2Background, std::max(1, border_px()));
         text = skin_color_get(kSkinHighlight2Text);
       } else if (i == hot_folder()) {
         canvas.rect_fill(Rect(t.left + 1, t.top + 1, t.right - 1, t.bottom - 1), background.brightness_adjusted(0.08));

@@ -14,7 +14,11 @@
 #include "window/tw_keys.h"
 #include "window/tw_window_flags.h"
 
-DrawerControl::DrawerControl() { type_set(ControlType::Drawer); }
+DrawerControl::DrawerControl() {
+  type_set(ControlType::Drawer);
+  // The window's background shows around the slanted tabs.
+  transparent_set(true);
+}
 
 DrawerControl::~DrawerControl() {
   for (auto& folder : folders_) folder->page.owner_unlink();

@@ -191,7 +191,8 @@ void TreePageControl::page_show(TreeControlBranch* branch, bool refill) {
   if (!refill) return;
   page_area.text_set_wide(page ? page->title.w_str() : u"");
   if (is_displayed()) {
-    page_area.items_relayout();
+    // The caption band may have come or gone: the whole group lays out.
+    page_area.layout_apply();
     page_area.invalidate();
   }
 }
@@ -340,8 +341,6 @@ void TreePageControl::relayout() {
   parts.entry_add(&page_area, page_flags.with(row_break));
   arrange_controls(window(), ArrangeFlag::NoHorizontalGaps | ArrangeFlag::NoVerticalGaps | ArrangeFlag::NoLastGap,
                    parts.block_get(), r);
-  left.items_relayout();
-  page_area.items_relayout();
 }
 
 int TreePageControl::natural_width_get() {
