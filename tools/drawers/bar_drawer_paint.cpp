@@ -4,18 +4,14 @@
 // scroll areas with their arrows (highlighted while pressed or hovered)
 // and the drop mark where a dragged bar would land.
 #include <algorithm>
-#include <cmath>
 
 #include "controls/host/tw_control_host.h"
-#include "controls/layout/tw_interface_units.h"
 #include "controls/paint/tw_skin_colors.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
 #include "draw/tw_glyph.h"
 #include "draw/tw_skin_table.h"
 #include "draw/tw_surface_objects.h"
-#include "storage/tw_settings.h"
-#include "storage/tw_settings_index.h"
 #include "storage/tw_skin_elements.h"
 #include "tools/drawers/tw_drawer.h"
 

@@ -6,13 +6,9 @@
 
 #include "controls/host/tw_control_host.h"
 #include "controls/layout/tw_interface_units.h"
-#include "controls/paint/tw_skin_colors.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
-#include "storage/tw_skin_elements.h"
 #include "tools/drawers/tw_drawer.h"
-#include "window/tw_keys.h"
-#include "window/tw_window_flags.h"
 
 DrawerControl::DrawerControl() {
   type_set(ControlType::Drawer);

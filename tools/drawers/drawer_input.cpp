@@ -83,14 +83,19 @@ void DrawerControl::tab_tip_show(int index) {
 
 bool DrawerControl::mouse_moved(const MouseEvent& event) {
   const int index = tab_at(event.point);
-  const bool changed = index != hot_;
   hot_set_folder(index);
   cursor_set(index >= 0 && index != current_ ? ControlCursor::Hand : ControlCursor::Arrow);
-  if (changed && index >= 0) tab_tip_show(index);
+  if (index != tip_folder_) {
+    tip_folder_ = index;
+    tab_tip_show(index);
+  }
   return false;
 }
 
-void DrawerControl::mouse_leave() { hot_set_folder(-1); }
+void DrawerControl::mouse_leave() {
+  hot_set_folder(-1);
+  tip_folder_ = -1;
+}
 
 bool DrawerControl::drag_over(DropEvent& event) {
   if (!is_usable() || !window() || event.x == INT_MIN) return false;

@@ -136,6 +136,7 @@ class DrawerControl : public Control {
   int32_t slant_ = 0;
   int32_t next_id_ = 0;
   int32_t hot_ = -1;
+  int32_t tip_folder_ = -1;  // the folder whose tip shows
   void pages_show();
   void tab_tip_show(int index);
 };
