@@ -15,6 +15,7 @@
 #include <string>
 
 #include "system/tests/fake_ticks.h"
+#include "tools/tests/clock_test_support.h"
 #include "system/tw_drag.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/forms/tw_dialog.h"
@@ -407,17 +408,7 @@ class BarDrawerClockTest : public DrawerTest {
     tick_count_source_set(nullptr);
     DrawerTest::TearDown();
   }
-  void run_until(uint32_t when) {
-    while (g_tick < when) {
-      g_tick += 10;
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-  }
+  void run_until(uint32_t when) { clock_run_until(when); }
 };
 
 TEST_F(BarDrawerClockTest, AHeldScrollAreaRepeatsAfterAPauseAndStopsOnRelease) {

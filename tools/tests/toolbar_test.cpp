@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "system/tests/fake_ticks.h"
+#include "tools/tests/clock_test_support.h"
 #include "core/tw_var.h"
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_ini.h"
@@ -364,18 +365,7 @@ class ToolbarClockTest : public ToolbarWindowTest {
     tick_count_source_set(nullptr);
     ToolbarWindowTest::TearDown();
   }
-  // Moves the clock on in steps of 10 ms, letting the timers run.
-  void run_until(uint32_t when) {
-    while (g_tick < when) {
-      g_tick += 10;
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-  }
+  void run_until(uint32_t when) { clock_run_until(when); }
 };
 
 TEST_F(ToolbarClockTest, AHeldButtonRepeatsAfterItsDelayAtItsRate) {

@@ -17,6 +17,7 @@
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "system/tests/fake_ticks.h"
+#include "tools/tests/clock_test_support.h"
 #include "tools/treepage/tw_tree_page.h"
 #include "window/tests/window_test_support.h"
 
@@ -77,18 +78,7 @@ class TreePageTest : public WindowTest {
     window_.button_message(0, true, MK_LBUTTON, at, g_tick);
     window_.button_message(0, false, 0, at, g_tick + 10);
   }
-  // Moves the clock on in steps of 10 ms, letting the timers run.
-  void run_until(uint32_t when) {
-    while (g_tick < when) {
-      g_tick += 10;
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-  }
+  void run_until(uint32_t when) { clock_run_until(when); }
   void slide_setting(bool on) {
     Var value;
     value.set_bool(on);
