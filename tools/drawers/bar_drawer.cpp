@@ -1,5 +1,8 @@
-// BarDrawer: one row of bars, scrolling between two scroll areas, and the
-// drawer side of reordering bars by dragging (where a bar lands, the move).
+// BarDrawer: one row of bars, scrolling between two scroll areas, the
+// header icon buttons at the right end, and the drawer side of reordering
+// bars by dragging (where a bar lands, the move). Painting is in
+// bar_drawer_paint.cpp, the scroll areas' mouse and the wheel in
+// bar_drawer_input.cpp.
 #include <algorithm>
 
 #include "controls/layout/tw_interface_units.h"
@@ -12,10 +15,57 @@ BarDrawer::BarDrawer() {
   drawer_flags = DrawerFlag::SingleRow | DrawerFlag::HotTracking | DrawerFlag::NeverShrink;
 }
 
+BarDrawer::~BarDrawer() {
+  for (BarDrawerIcon& icon : icons_) icon.button->window_detach();
+}
+
+ButtonControl* BarDrawer::icon_add(int32_t command, int32_t glyph, const char* tip) {
+  BarDrawerIcon icon;
+  icon.command = command;
+  icon.button = std::make_unique<ButtonControl>();
+  ButtonControl* button = icon.button.get();
+  button->setup("", nullptr, command, tip);
+  button->icon_set(glyph);
+  button->options2_set(ControlOption2::PartOfOwner, true);
+  subcontrol_add(button);
+  if (window()) button->window_set(window());
+  icons_.push_back(std::move(icon));
+  arrangement_flag_set(true);
+  return button;
+}
+
+int BarDrawer::window_attach_after(ControlHost* host) {
+  const int result = DrawerControl::window_attach_after(host);
+  for (BarDrawerIcon& icon : icons_) icon.button->window_set(host);
+  return result;
+}
+
+void BarDrawer::displayed_after(bool on) {
+  DrawerControl::displayed_after(on);
+  for (BarDrawerIcon& icon : icons_) icon.button->display_set(on);
+}
+
+int BarDrawer::icons_place() {
+  const Rect& r = rect_get();
+  const DrawerFolder* first = folder_at(0);
+  int x = r.right;
+  if (icons_.empty() || !first || !window()) return x;
+  const int gap = font_units_to_pixels(0.15, window()->host_canvas());
+  for (BarDrawerIcon& icon : icons_) {
+    ButtonControl& b = *icon.button;
+    const int w = std::max(1, b.natural_width_get());
+    b.rect_set(Rect(x - w + 1, first->tab_rect.top, x, first->tab_rect.bottom));
+    b.display_set(is_displayed());
+    x -= w + gap;
+  }
+  return x;
+}
+
 bool BarDrawer::calcs() {
   if (!DrawerControl::calcs()) return false;
   const Rect& r = rect_get();
-  right_limit_ = r.right;
+  drop_mark_width_ = std::max(1, font_units_to_pixels(0.2, window()->host_canvas()));
+  right_limit_ = icons_place();
   const DrawerFolder* last = folder_at(folder_count() - 1);
   const DrawerFolder* first = folder_at(0);
   // The bars as laid out from the left edge, before any scrolling.
@@ -25,6 +75,7 @@ bool BarDrawer::calcs() {
     scroll_offset_ = 0;
     scroll_maximum_ = 0;
     left_area_ = right_area_ = Rect(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    bars_place();
     return true;
   }
   const int height = first->tab_rect.height();
@@ -45,6 +96,10 @@ void BarDrawer::bars_place() {
     const int w = f->tab_rect.width();
     f->tab_rect.left = x;
     f->tab_rect.right = x + w - 1;
+    // A bar's outline is its rectangle.
+    const Rect& t = f->tab_rect;
+    f->shape = {Point(t.left, t.bottom + 1), Point(t.left, t.top), Point(t.right + 1, t.top),
+                Point(t.right + 1, t.bottom + 1)};
     x += w;
   }
 }
@@ -91,10 +146,4 @@ bool BarDrawer::bar_drop(int source, int drop_index) {
   // Moving rightwards, the bar leaves its own place before the insertion point.
   const int to = drop_index > source ? drop_index - 1 : drop_index;
   return folder_move(source, to);
-}
-
-bool BarDrawer::left_press(const MouseEvent& event) {
-  if (scrollable_ && left_area_.contains_point(event.point)) return scroll_step(-1) || true;
-  if (scrollable_ && right_area_.contains_point(event.point)) return scroll_step(1) || true;
-  return DrawerControl::left_press(event);
 }

@@ -1,19 +1,20 @@
-// DrawerControl: folders, selection, moving, the tab layout into rows,
-// painting and the mouse and keys.
+// DrawerControl: folders, selection (with the window's and the owners'
+// vetoes and notices), moving, and the tab layout into rows with each
+// tab's outline. Painting is in drawer_paint.cpp, input in drawer_input.cpp.
 #include <algorithm>
 #include <cmath>
 
 #include "controls/host/tw_control_host.h"
 #include "controls/layout/tw_interface_units.h"
-#include "controls/paint/tw_skin_colors.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
-#include "storage/tw_skin_elements.h"
 #include "tools/drawers/tw_drawer.h"
-#include "window/tw_keys.h"
-#include "window/tw_window_flags.h"
 
-DrawerControl::DrawerControl() { type_set(ControlType::Drawer); }
+DrawerControl::DrawerControl() {
+  type_set(ControlType::Drawer);
+  // The window's background shows around the slanted tabs.
+  transparent_set(true);
+}
 
 DrawerControl::~DrawerControl() {
   for (auto& folder : folders_) folder->page.owner_unlink();
@@ -63,6 +64,14 @@ bool DrawerControl::select(int index, FlagWord<DrawerSelectFlag> flags) {
   if (index == current_ && folder_at(index)) return true;
   DrawerFolder* next = folder_at(index);
   if (!next || !window() || window()->host_is_closing()) return false;
+  ControlRef self(this);
+  const bool quiet = flags.has(DrawerSelectFlag::Quiet);
+  // The window, this control and its owner may refuse the change.
+  if (!quiet && (!item_event_query(kDrawerEventFolderChanging, next, index) || !self.alive())) return false;
+  if (!self.alive() || !folder_at(index)) return false;
+  next = folder_at(index);
+  window()->host_balloon_hide();
+  const int old_index = current_;
   DrawerFolder* old = folder_at(current_);
   if (old) {
     Control* focused = window()->focused_control();
@@ -74,8 +83,10 @@ bool DrawerControl::select(int index, FlagWord<DrawerSelectFlag> flags) {
   calcs();
   if (!flags.has(DrawerSelectFlag::KeepFocus) && next->remembered_focus && Control::is_alive(next->remembered_focus)) {
     next->remembered_focus->focus_request();
+    if (!self.alive()) return true;
   }
   invalidate();
+  if (!quiet) item_event_notice(kDrawerEventFolderChanged, next, old_index);
   return true;
 }
 
@@ -87,9 +98,21 @@ bool DrawerControl::select_step(int delta) {
 
 int DrawerControl::tab_at(Point point) const {
   for (int i = 0; i < folder_count(); ++i) {
-    if (folders_[static_cast<size_t>(i)]->tab_rect.contains_point(point)) return i;
+    if (shape_contains(folders_[static_cast<size_t>(i)]->shape, point)) return i;
   }
   return -1;
+}
+
+bool DrawerControl::shape_contains(const std::array<Point, 4>& shape, Point point) {
+  // Even-odd crossings of a ray to the right, on pixel centres, as a path
+  // fill covers them.
+  const double px = point.x + 0.5, py = point.y + 0.5;
+  bool inside = false;
+  for (size_t i = 0, j = shape.size() - 1; i < shape.size(); j = i++) {
+    const double xi = shape[i].x, yi = shape[i].y, xj = shape[j].x, yj = shape[j].y;
+    if ((yi > py) != (yj > py) && px < xj + (py - yj) * (xi - xj) / (yi - yj)) inside = !inside;
+  }
+  return inside;
 }
 
 bool DrawerControl::select_at(Point point) {
@@ -107,6 +130,7 @@ bool DrawerControl::folder_move(int from, int to) {
   current_ = to;
   calcs();
   invalidate();
+  item_event_notice(kDrawerEventFolderMoved, folders_[static_cast<size_t>(to)].get(), from);
   return true;
 }
 
@@ -183,6 +207,11 @@ bool DrawerControl::calcs() {
       --count;
       const int w = f->tab_width + share;
       f->tab_rect = Rect(x, top, x + w - 1, top + tab_row_height_ - 1);
+      // The sides rise over the slant width; the outline takes in the
+      // bottom row of pixels and the right column.
+      const int slant = std::min(slant_, std::max(0, (w - 1) / 2));
+      f->shape = {Point(x, top + tab_row_height_), Point(x + slant, top), Point(x + w - slant, top),
+                  Point(x + w, top + tab_row_height_)};
       x += w;
     }
   }
@@ -196,51 +225,4 @@ void DrawerControl::relayout() {
   Control::relayout();
   calcs();
   pages_show();
-}
-
-// ---- Painting ----
-
-void DrawerControl::paint(Canvas& canvas, const LookState& look) {
-  const Color background = skin_color_get(kSkinDrawerBackground);
-  const Color text = skin_color_get(kSkinDrawerText);
-  // The page, joined to the current tab.
-  const Rect& page = inner_rect_get();
-  if (!page.is_empty()) canvas.rect_fill(page, background);
-  if (!canvas.control_font_push()) return;
-  canvas.text_color_set(text.word() & 0xFFFFFF);
-  for (int i = 0; i < folder_count(); ++i) {
-    const DrawerFolder& f = *folders_[static_cast<size_t>(i)];
-    const Rect& t = f.tab_rect;
-    if (t.is_empty()) continue;
-    const bool is_current = i == current_;
-    canvas.rect_fill(t, is_current ? background : background.brightness_adjusted(-0.07));
-    // The slanted sides over the slant width: light on the left, dark on the right.
-    canvas.line_color_draw(t.left, t.bottom, t.left + slant_, t.top, background.brightness_adjusted(0.15));
-    canvas.line_color_draw(t.left + slant_, t.top, t.right - slant_, t.top, background.brightness_adjusted(0.15));
-    canvas.line_color_draw(t.right - slant_, t.top, t.right, t.bottom, background.brightness_adjusted(-0.15));
-    if (!is_current) canvas.line_color_draw(t.left, t.bottom, t.right, t.bottom, background.brightness_adjusted(0.15));
-    canvas.text_draw_wide(t, f.name.w_str(), Canvas::kTextCenterH | Canvas::kTextCenterV, f.name.length_wide(), nullptr);
-  }
-  canvas.font_pop();
-}
-
-// ---- Mouse and keys ----
-
-bool DrawerControl::left_press(const MouseEvent& event) {
-  const int index = tab_at(event.point);
-  if (index >= 0 && index != current_ && !(event.modifiers.word() & kKeyModifierBits) && is_enabled()) {
-    ControlRef self(this);
-    if (select(index, DrawerSelectFlag::None) && self.alive()) window_command_send(kCommandContentChanged, 0);
-    return true;
-  }
-  return false;
-}
-
-bool DrawerControl::key_down(const KeyEvent& event) {
-  // Ctrl+1 .. Ctrl+9: the first nine folders.
-  if (event.modifiers == KeyModifier::Ctrl && event.key >= '1' && event.key <= '9') {
-    const int index = event.key - '1';
-    return index < folder_count() && select(index, DrawerSelectFlag::None);
-  }
-  return false;
 }

@@ -5,10 +5,12 @@
 // builder's door, filled by tools_install).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
 #include "controls/plain/tw_plain.h"
 
@@ -19,6 +21,9 @@ struct DrawerFolder {
   int32_t position = 0;  // in its row
   int32_t tab_width = 0;
   Rect tab_rect;
+  // The tab's outline (bottom left, top left, top right, bottom right):
+  // painted as a path and hit-tested as the same path.
+  std::array<Point, 4> shape{};
   Control* remembered_focus = nullptr;
   uint32_t flags = 0;
   Groupbox page;
@@ -34,6 +39,14 @@ template <>
 struct FlagEnumTraits<DrawerSelectFlag> {
   static constexpr bool enabled = true;
 };
+
+// The drawer's item events (Control::item_event_query / item_event_notice,
+// the folder as the item): a change of folder about to happen (a veto
+// refuses it; flags: the new index), done (flags: the old index), and a
+// folder moved (flags: its old index).
+constexpr int32_t kDrawerEventFolderChanging = 1;
+constexpr int32_t kDrawerEventFolderChanged = 2;
+constexpr int32_t kDrawerEventFolderMoved = 3;
 
 enum class DrawerFlag : uint32_t {
   None = 0,
@@ -76,8 +89,13 @@ class DrawerControl : public Control {
   bool select_last() { return select(folder_count() - 1, DrawerSelectFlag::None); }
   bool select_step(int delta);
   bool select_at(Point point);
-  // The folder whose tab holds the point; -1 none.
+  // The folder whose tab outline holds the point; -1 none.
   int tab_at(Point point) const;
+  // Whether the outline holds the point (the path the tab is painted as).
+  static bool shape_contains(const std::array<Point, 4>& shape, Point point);
+  // The folder under the pointer with hot tracking; -1 none.
+  int hot_folder() const { return hot_; }
+  int slant_width() const { return slant_; }
   // Moves a folder to another index and makes it current.
   bool folder_move(int from, int to);
   // The tab layout; false without folders, a window, a rectangle or a font.
@@ -87,6 +105,27 @@ class DrawerControl : public Control {
   void paint(Canvas& canvas, const LookState& look) override;
   bool left_press(const MouseEvent& event) override;
   bool key_down(const KeyEvent& event) override;
+  // Ctrl+Tab and Ctrl+Shift+Tab in the window step the folders.
+  bool page_select_step(int step) override { return select_step(step); }
+  // A control on a folder's page is focused after its folder is selected.
+  bool focus_routes() const override { return true; }
+  bool focus_pass(Control* control) override;
+  // The tip texts, one a line.
+  void text_write(OutputStream& stream) override;
+
+ protected:
+  bool mouse_moved(const MouseEvent& event) override;
+  void mouse_leave() override;
+  // Something dragged over a tab opens its folder; the drag itself is not
+  // taken here.
+  bool accepts_drop() const override { return true; }
+  bool drag_over(DropEvent& event) override;
+  // Sets the hot folder (-1 none), repainting both tabs and showing the
+  // folder's tip.
+  void hot_set_folder(int index);
+  // The painting of the tabs for a derived class that paints its own.
+  void tabs_paint(Canvas& canvas);
+  int32_t current_row() const { return current_row_; }
 
  private:
   std::vector<std::unique_ptr<DrawerFolder>> folders_;
@@ -96,15 +135,50 @@ class DrawerControl : public Control {
   int32_t tab_row_height_ = 0;
   int32_t slant_ = 0;
   int32_t next_id_ = 0;
+  int32_t hot_ = -1;
+  int32_t tip_folder_ = -1;  // the folder whose tip shows
   void pages_show();
+  void tab_tip_show(int index);
 };
 
 // BarDrawer: the folders as one row of bars that scrolls by whole steps
 // between a left and a right scroll area when the bars do not fit, keeping
 // the current bar in view; a dragged bar lands between two bars.
+// A header icon button of a bar drawer and the command it runs.
+struct BarDrawerIcon {
+  int32_t command = 0;
+  std::unique_ptr<ButtonControl> button;
+};
+
+// The scroll areas' state.
+enum class BarScrollState : int32_t {
+  None = 0,
+  BackPressed = 2,
+  ForwardPressed = 3,
+  BackHovered = 10,
+  ForwardHovered = 11,
+};
+
 class BarDrawer : public DrawerControl {
  public:
+  // A held scroll area repeats every 70 ms after a first pause of 260 ms.
+  static constexpr uint32_t kRepeatMilliseconds = 70;
+  static constexpr uint32_t kFirstRepeatExtra = 190;
+  static constexpr uint32_t kTickRepeat = 0x1;
+
   BarDrawer();
+  ~BarDrawer() override;
+
+  // Adds a header icon button at the right end (a stock glyph, its tip)
+  // that runs the command; the button.
+  ButtonControl* icon_add(int32_t command, int32_t glyph, const char* tip);
+  const std::vector<BarDrawerIcon>& icons() const { return icons_; }
+  BarScrollState scroll_state() const { return scroll_state_; }
+  // Where the drop mark shows (an insertion index; -1 none).
+  void drop_mark_set(int index);
+  int drop_mark() const { return drop_mark_; }
+  int drop_mark_width() const { return drop_mark_width_; }
+  int bars_right_limit() const { return right_limit_; }
 
   bool is_scrollable() const { return scrollable_; }
   int scroll_offset() const { return scroll_offset_; }
@@ -124,8 +198,24 @@ class BarDrawer : public DrawerControl {
 
   bool calcs() override;
   bool left_press(const MouseEvent& event) override;
+  void paint(Canvas& canvas, const LookState& look) override;
+
+ protected:
+  bool left_release(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  void mouse_leave() override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  void tick(uint32_t now) override;
+  int window_attach_after(ControlHost* host) override;
+  void displayed_after(bool on) override;
 
  private:
+  std::vector<BarDrawerIcon> icons_;
+  BarScrollState scroll_state_ = BarScrollState::None;
+  uint32_t next_repeat_ = 0;
+  int32_t drop_mark_ = -1;
+  int32_t drop_mark_width_ = 2;
+  Point last_point_;
   bool scrollable_ = false;
   int32_t scroll_offset_ = 0;
   int32_t scroll_maximum_ = 0;
@@ -135,4 +225,10 @@ class BarDrawer : public DrawerControl {
   int32_t right_limit_ = 0;
   // Places the bars by the scroll offset.
   void bars_place();
+  // Places the icon buttons from the right end; answers the bars' right
+  // limit.
+  int icons_place();
+  // The scroll area under the point: -1 back, 1 forward, 0 none.
+  int scroll_area_at(Point point) const;
+  void scroll_state_set(BarScrollState state);
 };

@@ -3,13 +3,20 @@
 // folder in another row, moving folders, clicks and Ctrl+digits through
 // the window's routes, the bar drawer's scrolling and where a dragged bar
 // lands, and layout texts with drawer folders building a
-// DrawerControl whose folders hold their controls.
+// DrawerControl whose folders hold their controls; the tabs' outline as
+// the hit test, the window's veto and notices, the folder keys and
+// Ctrl+Tab, hot tracking, a drag opening a folder, the focus into another
+// page, and the bar drawer's icons, wheel and held scroll areas on the
+// test clock.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 #include <string>
 
+#include "system/tests/fake_ticks.h"
+#include "tools/tests/clock_test_support.h"
+#include "system/tw_drag.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/host/tw_window.h"
@@ -20,9 +27,31 @@
 
 namespace {
 
+// A window that records the drawer's folder events and may refuse a change.
+class FolderWindow : public Window {
+ public:
+  bool refuse = false;
+  std::vector<std::string> events;
+
+  bool item_event_veto(Control* control, int32_t event, void* item, int32_t flags) override {
+    if (event != kDrawerEventFolderChanging) return false;
+    events.push_back("changing " + std::to_string(flags));
+    return refuse;
+  }
+  bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) override {
+    if (event == kDrawerEventFolderChanged) events.push_back("changed from " + std::to_string(flags));
+    if (event == kDrawerEventFolderMoved) events.push_back("moved from " + std::to_string(flags));
+    return false;
+  }
+};
+
+LPARAM point_param(Point p) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(p.y) << 16) | static_cast<uint32_t>(p.x));
+}
+
 class DrawerTest : public WindowTest {
  protected:
-  Window window_;
+  FolderWindow window_;
   DrawerControl drawer_;
 
   void SetUp() override {
@@ -223,6 +252,197 @@ TEST_F(DrawerTest, ADraggedBarLandsBetweenBars) {
   EXPECT_EQ(bars.folder_at(0), one);
   EXPECT_FALSE(bars.bar_drop(9, 0));
   EXPECT_FALSE(bars.bar_drop(0, 6));
+  bars.window_detach();
+}
+
+TEST_F(DrawerTest, TheTabsOutlineIsTheHitTestAtTheSlantedSides) {
+  folders_add(3);
+  place(900);
+  const DrawerFolder* middle = drawer_.folder_at(1);
+  const Rect t = middle->tab_rect;
+  const int slant = drawer_.slant_width();
+  ASSERT_GT(slant, 2);
+  struct Case {
+    Point point;
+    int index;
+  } cases[] = {
+      {Point((t.left + t.right) / 2, (t.top + t.bottom) / 2), 1},
+      {Point(t.left + slant + 1, t.top), 1},    // just inside the rising side at the top
+      {Point(t.left + 1, t.top + 1), -1},        // the corner the slant leaves out
+      {Point(t.right - 1, t.top + 1), -1},       // the same on the right
+      {Point(t.left + 1, t.bottom), 1},          // the foot of the side belongs to the tab
+      {Point(t.right, t.bottom), 1},
+      {Point(t.left - 1, t.bottom), 0},          // the neighbour's foot
+      {Point((t.left + t.right) / 2, t.bottom + 1), -1},  // the page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.point.x - t.left) + "," + std::to_string(c.point.y - t.top));
+    EXPECT_EQ(drawer_.tab_at(c.point), c.index);
+    EXPECT_EQ(DrawerControl::shape_contains(middle->shape, c.point), c.index == 1);
+  }
+  // A click in the left-out corner selects nothing.
+  drawer_.display_set(true);
+  window_.button_message(0, true, MK_LBUTTON, point_param(Point(t.left + 1, t.top + 1)), 1000);
+  window_.button_message(0, false, 0, point_param(Point(t.left + 1, t.top + 1)), 1010);
+  EXPECT_EQ(drawer_.current(), 0);
+}
+
+TEST_F(DrawerTest, TheWindowMayRefuseAChangeAndHearsEveryChange) {
+  folders_add(4);
+  place(900);
+  window_.refuse = true;
+  EXPECT_FALSE(drawer_.select(2, DrawerSelectFlag::None));
+  EXPECT_EQ(drawer_.current(), 0);
+  EXPECT_FALSE(drawer_.folder_at(0)->page.is_hidden()) << "the old page stays";
+  EXPECT_TRUE(drawer_.folder_at(2)->page.is_hidden());
+  EXPECT_EQ(window_.events, (std::vector<std::string>{"changing 2"}));
+
+  window_.events.clear();
+  EXPECT_TRUE(drawer_.select(3, DrawerSelectFlag::Quiet)) << "no veto and no notices";
+  EXPECT_TRUE(window_.events.empty());
+
+  window_.refuse = false;
+  EXPECT_TRUE(drawer_.select(1, DrawerSelectFlag::None));
+  EXPECT_TRUE(drawer_.select(1, DrawerSelectFlag::None)) << "the current one: true, unheard";
+  EXPECT_TRUE(drawer_.folder_move(1, 2));
+  EXPECT_EQ(window_.events, (std::vector<std::string>{"changing 1", "changed from 3", "moved from 1"}));
+}
+
+TEST_F(DrawerTest, FolderKeysAndCtrlTabStepTheFoldersWrapping) {
+  folders_add(4);
+  drawer_.display_set(true);
+  place(900);
+  struct Case {
+    int32_t key;
+    int32_t flags;
+    int from, to;
+  } cases[] = {
+      {kKeyEnd, 0, 0, 3},   {kKeyHome, 0, 3, 0},  {kKeyLeft, 0, 0, 3}, {kKeyUp, 0, 1, 0},
+      {kKeyRight, 0, 3, 0}, {kKeyDown, 0, 2, 3},  {kKeyTab, kKeyFlagCtrl, 3, 0},
+      {kKeyTab, kKeyFlagCtrl | kKeyFlagShift, 0, 3}, {kKeyTab, kKeyFlagCtrl, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " " + std::to_string(c.flags) + " from " + std::to_string(c.from));
+    ASSERT_TRUE(drawer_.select(c.from, DrawerSelectFlag::KeepFocus));
+    // The folder keys go to the focused drawer; Ctrl+Tab works from anywhere.
+    if (c.key == kKeyTab) {
+      window_.focus_clear(false);
+    } else {
+      drawer_.focus_request();
+    }
+    EXPECT_TRUE(window_.control_key_route(KeyEvent::from_word(c.key, c.flags)));
+    EXPECT_EQ(drawer_.current(), c.to);
+  }
+}
+
+TEST_F(DrawerTest, HotTrackingADragOverATabAndTheFocusIntoAnotherPage) {
+  CheckboxControl box;
+  box.text_set("On page three");
+  folders_add(3);
+  drawer_.drawer_flags.add(DrawerFlag::HotTracking);
+  ASSERT_TRUE(drawer_.page_control_add(2, &box, LayoutFlag::NewRow));
+  drawer_.display_set(true);
+  place(900);
+  const Rect second = drawer_.folder_at(1)->tab_rect;
+  const Point middle((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+  window_.mouse_move(middle.x, middle.y, 0);
+  EXPECT_EQ(drawer_.hot_folder(), 1);
+  EXPECT_EQ(drawer_.cursor_get(), ControlCursor::Hand) << "the hand over a tab that is not current";
+  window_.mouse_move(middle.x, second.bottom + 40, 0);
+  EXPECT_EQ(drawer_.hot_folder(), -1);
+
+  // Something dragged over the second tab opens its folder, and is not taken.
+  Point screen = middle;
+  window_.point_client_to_screen(screen);
+  DropEvent drag;
+  drag.x = screen.x;
+  drag.y = screen.y;
+  EXPECT_FALSE(window_.control_drag_over(drag));
+  EXPECT_EQ(drawer_.current(), 1);
+
+  // A control on the third page focused through the drawer opens its page.
+  EXPECT_TRUE(drawer_.focus_into(&box));
+  EXPECT_EQ(drawer_.current(), 2);
+  EXPECT_EQ(window_.focused_control(), &box);
+  box.window_detach();
+}
+
+TEST_F(DrawerTest, BarDrawerIconsSitRightOfTheBarsAndTheWheelScrolls) {
+  BarDrawer bars;
+  bars.window_set(&window_);
+  for (int i = 0; i < 8; ++i) {
+    std::u16string name = u"Section " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    bars.folder_add_wide(name.c_str(), u"", nullptr);
+  }
+  ButtonControl* help = bars.icon_add(11001, 41, "Help on these sections.");
+  ButtonControl* close = bars.icon_add(11002, 69, "Close the sections.");
+  bars.display_set(true);
+  bars.rect_set(Rect(0, 0, 399, 199));
+  ASSERT_TRUE(bars.calcs());
+  ASSERT_TRUE(bars.is_scrollable());
+  EXPECT_EQ(help->rect_get().right, 399) << "the first icon at the right end";
+  EXPECT_LT(close->rect_get().right, help->rect_get().left);
+  EXPECT_LT(bars.right_area().right, close->rect_get().left) << "the bars stop left of the icons";
+  EXPECT_TRUE(help->is_shown());
+
+  const Rect bar = bars.folder_at(0)->tab_rect;
+  Point over((bars.right_area().left + bars.left_area().right) / 2, (bar.top + bar.bottom) / 2);
+  window_.point_client_to_screen(over);
+  EXPECT_TRUE(window_.wheel_vertical(over.x, over.y, 2.0));
+  const int after_two = bars.scroll_offset();
+  EXPECT_GT(after_two, 0);
+  EXPECT_TRUE(window_.wheel_vertical(over.x, over.y, -1.0));
+  EXPECT_LT(bars.scroll_offset(), after_two);
+  EXPECT_GT(bars.scroll_offset(), 0) << "two notches forward, one back";
+  bars.window_detach();
+}
+
+class BarDrawerClockTest : public DrawerTest {
+ protected:
+  void SetUp() override {
+    DrawerTest::SetUp();
+    g_tick = 10000;
+    tick_count_source_set(fake_tick);
+  }
+  void TearDown() override {
+    tick_count_source_set(nullptr);
+    DrawerTest::TearDown();
+  }
+  void run_until(uint32_t when) { clock_run_until(when); }
+};
+
+TEST_F(BarDrawerClockTest, AHeldScrollAreaRepeatsAfterAPauseAndStopsOnRelease) {
+  BarDrawer bars;
+  bars.window_set(&window_);
+  for (int i = 0; i < 30; ++i) {
+    std::u16string name = u"Part " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    bars.folder_add_wide(name.c_str(), u"", nullptr);
+  }
+  bars.display_set(true);
+  bars.rect_set(Rect(0, 0, 299, 199));
+  ASSERT_TRUE(bars.is_scrollable());
+  ASSERT_EQ(bars.scroll_offset(), 0);
+  const Rect area = bars.right_area();
+  const LPARAM at = point_param(Point((area.left + area.right) / 2, (area.top + area.bottom) / 2));
+  window_.button_message(0, true, MK_LBUTTON, at, g_tick);
+  const int one = bars.scroll_offset();
+  ASSERT_GT(one, 0) << "a step at once";
+  EXPECT_EQ(bars.scroll_state(), BarScrollState::ForwardPressed);
+  const uint32_t pressed = g_tick;
+  run_until(pressed + 250);
+  EXPECT_EQ(bars.scroll_offset(), one) << "nothing before 260 ms";
+  run_until(pressed + 1000);
+  // One at 260 ms, then one every 70 ms as far as the window's timer ticks
+  // (every 75 ms): between 9 and 11 repeats in the 740 ms after the pause.
+  const int steps = bars.scroll_offset() / one;
+  EXPECT_GE(steps, 1 + 9);
+  EXPECT_LE(steps, 1 + 11);
+  ASSERT_LT(bars.scroll_offset(), bars.scroll_maximum());
+  window_.button_message(0, false, 0, at, g_tick);
+  EXPECT_EQ(bars.scroll_state(), BarScrollState::ForwardHovered);
+  const int released = bars.scroll_offset();
+  run_until(g_tick + 500);
+  EXPECT_EQ(bars.scroll_offset(), released) << "released: no more";
   bars.window_detach();
 }
 

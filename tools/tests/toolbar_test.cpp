@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "system/tests/fake_ticks.h"
+#include "tools/tests/clock_test_support.h"
+#include "core/tw_var.h"
+#include "draw/tw_picture_globals.h"
+#include "storage/tw_ini.h"
+#include "controls/button/tw_button.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/table/tw_table.h"
 #include "tools/toolbar/tw_customize_toolbar.h"
@@ -360,18 +365,7 @@ class ToolbarClockTest : public ToolbarWindowTest {
     tick_count_source_set(nullptr);
     ToolbarWindowTest::TearDown();
   }
-  // Moves the clock on in steps of 10 ms, letting the timers run.
-  void run_until(uint32_t when) {
-    while (g_tick < when) {
-      g_tick += 10;
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-  }
+  void run_until(uint32_t when) { clock_run_until(when); }
 };
 
 TEST_F(ToolbarClockTest, AHeldButtonRepeatsAfterItsDelayAtItsRate) {
@@ -553,6 +547,48 @@ TEST_F(ToolbarCustomizeTest, OkKeepsTheChangesAndAnOrderMovedBackIsEmpty) {
   core().customisation_disabled = true;
   customize_script().act = [](CustomizeToolbarDialog& d) { ADD_FAILURE() << "the dialog opened"; };
   EXPECT_FALSE(core().customize());
+}
+
+TEST_F(ToolbarCustomizeTest, TheRowsStepWithinTheirRangeAndTheDialogKeepsItsSection) {
+  core().maximum_rows = 3;
+  core().rows = 1;
+  EXPECT_FALSE(customize([this](CustomizeToolbarDialog& d) {
+    auto& seen = customize_script().seen;
+    ASSERT_NE(d.rows_box, nullptr);
+    seen.push_back(d.rows_box->feature_buttons.size() == 2 ? "two step buttons" : "no step buttons");
+    // Each step (what the step buttons do) shows on the toolbar at once and
+    // stays within 1 .. 3.
+    for (double step : {1.0, 1.0, 1.0, -1.0}) {
+      d.rows_box->value_step_apply(step);
+      seen.push_back(std::to_string(core().rows));
+    }
+    d.command(kCommandCancel);
+  }));
+  EXPECT_EQ(customize_script().seen, (std::vector<std::string>{"two step buttons", "2", "3", "3", "2"}));
+  EXPECT_EQ(core().rows, 1) << "Cancel puts the rows back";
+
+  EXPECT_TRUE(customize([](CustomizeToolbarDialog& d) {
+    // The dialog's picture, the scale of OK and Cancel.
+    EXPECT_EQ(d.icon_picture, &g_picture_customize);
+    int scaled = 0;
+    for (Control* c : d.form.controls) {
+      auto* b = dynamic_cast<ButtonControl*>(c);
+      if (b && (b->commands.main == kCommandOk || b->commands.main == kCommandCancel)) {
+        EXPECT_DOUBLE_EQ(b->font_choice().scale, CustomizeToolbarDialog::kButtonScale);
+        ++scaled;
+      }
+    }
+    EXPECT_EQ(scaled, 2);
+    d.rows_box->value_step_apply(1.0);
+    d.command(kCommandOk);
+  }));
+  EXPECT_EQ(core().rows, 2) << "OK keeps them";
+  // Its settings went into its own section of globals.ini.
+  IniStore store;
+  store.init_globals();
+  ASSERT_TRUE(store.section_set("CustomizeToolbar"));
+  Var above_all;
+  EXPECT_TRUE(store.exchange("AboveAll", above_all));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/table/tw_table.h"
+#include "draw/tw_picture_globals.h"
 #include "tools/toolbar/tw_customize_toolbar.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_window_flags.h"
 
 namespace {
@@ -38,7 +40,10 @@ bool ToolbarCore::customize() {
 }
 
 CustomizeToolbarDialog::CustomizeToolbarDialog(ToolbarCore& core) : core_(core) {
-  size_set(80.0, 24.0);
+  size_fraction_set(0.8);
+  icon_set(&g_picture_customize);
+  settings_section = "CustomizeToolbar";
+  settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
   state_flags2 |= kState2EscCloses;
   table = form.table_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
   table->column_add("Command", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 4);
@@ -90,8 +95,15 @@ CustomizeToolbarDialog::CustomizeToolbarDialog(ToolbarCore& core) : core_(core) 
   if (core_.maximum_rows > 1) {
     form.text_add(LayoutFlag::NaturalWidth, "Rows: ");
     rows_box = form.editbox_add(LayoutFlag::NaturalWidth);
+    rows_box->numeric_with_buttons_set(1, core_.maximum_rows);
   }
   button_row_add(ButtonRowFlag::None);
+  for (Control* c : form.controls) {
+    auto* button = dynamic_cast<ButtonControl*>(c);
+    if (button && (button->commands.main == kCommandOk || button->commands.main == kCommandCancel)) {
+      button->font_choice_edit().scale = kButtonScale;
+    }
+  }
 }
 
 bool CustomizeToolbarDialog::run_over(WindowBase* owner) {
@@ -208,7 +220,7 @@ void CustomizeToolbarDialog::command(int id) {
     case kCommandMoveUp: row_move_by(-1); return;
     case kCommandMoveDown: row_move_by(1); return;
     case kCommandReset: reset(); return;
-    default: Dialog::command(id);
+    default: ToolDialog::command(id);
   }
 }
 
@@ -227,7 +239,14 @@ void CustomizeToolbarDialog::table_cell_focus(TableControl* focused, int32_t row
   if (focused == table && entering) current_row_ = row;
 }
 
+void CustomizeToolbarDialog::control_edit_ends(Control* control) {
+  ToolDialog::control_edit_ends(control);
+  if (!filling_ && control && control == rows_box) apply(true);
+}
+
+void CustomizeToolbarDialog::own_settings_exchange(VarStore& store) { table->options_exchange_as(store, "Table"); }
+
 void CustomizeToolbarDialog::selection_change_ends(Control* control, int32_t reason) {
-  Dialog::selection_change_ends(control, reason);
+  ToolDialog::selection_change_ends(control, reason);
   if (!filling_ && control && (control == size_box || control == appearance_box)) apply(true);
 }

@@ -2,20 +2,22 @@
 // display order (command, visible, separator, description, hotkey) with
 // Move Up, Move Down and Reset, and the appearance, size and rows. Every
 // change is applied to the live toolbar at once; Cancel puts back exactly
-// what the toolbar had when the dialog opened, OK keeps it.
+// what the toolbar had when the dialog opened, OK keeps it. The dialog
+// keeps its place and its table's settings in its own section
+// "CustomizeToolbar" of "globals.ini".
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "controls/forms/tw_dialog.h"
+#include "tools/frame/tw_tool_window.h"
 #include "tools/toolbar/tw_toolbar_core.h"
 
 class Combobox;
 class Editbox;
 class TableControl;
 
-class CustomizeToolbarDialog : public Dialog {
+class CustomizeToolbarDialog : public ToolDialog {
  public:
   // The table's columns; kColumnItem (never shown) holds each row's item index.
   static constexpr int32_t kColumnCommand = 0;
@@ -27,13 +29,15 @@ class CustomizeToolbarDialog : public Dialog {
   static constexpr int32_t kCommandMoveUp = 11299;
   static constexpr int32_t kCommandMoveDown = 11300;
   static constexpr int32_t kCommandReset = 11075;
+  // The OK and Cancel buttons' font scale.
+  static constexpr double kButtonScale = 1.175;
 
   explicit CustomizeToolbarDialog(ToolbarCore& core);
 
   TableControl* table = nullptr;
   Combobox* appearance_box = nullptr;  // null unless the appearance is selectable
   Combobox* size_box = nullptr;
-  Editbox* rows_box = nullptr;  // null unless more than one row is offered
+  Editbox* rows_box = nullptr;  // null unless more than one row is offered; steps 1 .. maximum rows
 
   // Runs the dialog over the owner; true when it closed with OK.
   bool run_over(WindowBase* owner);
@@ -52,6 +56,10 @@ class CustomizeToolbarDialog : public Dialog {
   void table_cell_changed(TableControl* changed, int32_t row, int32_t column, const String& old_text,
                           uint32_t flags) override;
   void selection_change_ends(Control* control, int32_t reason) override;
+  // A change of the rows (typed or stepped) is applied at once.
+  void control_edit_ends(Control* control) override;
+  // The items table's settings, under "Table".
+  void own_settings_exchange(VarStore& store) override;
   void table_cell_focus(TableControl* focused, int32_t row, int32_t column, bool entering) override;
 
  private:
