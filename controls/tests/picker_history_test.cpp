@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "controls/editbox/tw_combobox.h"
@@ -16,30 +15,11 @@
 
 namespace {
 
-class PickerStore : public VarStore {
- public:
-  std::vector<std::pair<std::string, Var>> values;
-  bool exchange(const char* name, Var& value) override {
-    for (auto& [key, held] : values) {
-      if (key != name) continue;
-      if (writing) {
-        held = value;
-      } else {
-        value = held;
-      }
-      return true;
-    }
-    if (!writing) return false;
-    values.emplace_back(name, value);
-    return true;
-  }
-  bool has(const std::string& key) const {
-    for (const auto& [name, value] : values) {
-      if (name == key) return true;
-    }
-    return false;
-  }
-};
+// Whether the store holds a value under the key.
+bool picker_saved(const NameValueList& store, const char* key) {
+  String text;
+  return store.get_string(key, &text);
+}
 
 std::vector<std::string> picker_texts(const Combobox& box) {
   std::vector<std::string> out;
@@ -162,12 +142,12 @@ TEST_F(PickerHistoryTest, BothChoicesAreSavedWithTheListAndReadBack) {
     box.no_history = c.forget;
     if (c.forget) box.list.clear();
     box.text_set("");
-    PickerStore store;
+    NameValueList store;
     store.writing = true;
     EXPECT_TRUE(box.options_exchange(store));
-    EXPECT_TRUE(store.has("ServerDisabled"));
-    EXPECT_TRUE(store.has("ServerSorted"));
-    EXPECT_EQ(store.has("ServerList"), !c.forget);
+    EXPECT_TRUE(picker_saved(store, "ServerDisabled"));
+    EXPECT_TRUE(picker_saved(store, "ServerSorted"));
+    EXPECT_EQ(picker_saved(store, "ServerList"), !c.forget);
 
     PickerCombobox loaded;
     loaded.name_set("Server");
@@ -186,11 +166,11 @@ TEST_F(PickerHistoryTest, AFixedOrderOffersNoSortingAndSavesNone) {
   EXPECT_EQ(item_of(menu, CommandId::SortList), nullptr);
   Menu again;
   EXPECT_NE(item_of(again, CommandId::DontRemember), nullptr);
-  PickerStore store;
+  NameValueList store;
   store.writing = true;
   box_.options_exchange(store);
-  EXPECT_FALSE(store.has("ServerSorted"));
-  EXPECT_TRUE(store.has("ServerDisabled"));
+  EXPECT_FALSE(picker_saved(store, "ServerSorted"));
+  EXPECT_TRUE(picker_saved(store, "ServerDisabled"));
 }
 
 }  // namespace
