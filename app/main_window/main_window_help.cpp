@@ -1,13 +1,20 @@
 // MainWindow's Help-menu commands and the greeting windows, and the commands
 // whose windows this build does not have yet: each of those says so in a
-// message box over the window. The remote folder picker, the revision
-// history, the help viewer and the Interface menu replace their bodies when
-// they arrive.
+// message box over the window; the remote folder picker (command 118) over
+// the window's FTP client. The revision history, the help viewer and the
+// Interface menu replace their bodies when they arrive.
+#include <cstring>
+
 #include "app/identity/identity.h"
 #include "app/main_window/main_window.h"
+#include "app/replicate/replicate_project.h"
+#include "app/replicate/replicate_windows.h"
+#include "core/tw_codepage_convert.h"
 #include "core/tw_product.h"
 #include "draw/tw_picture_globals.h"
+#include "system/tw_message_pump.h"
 #include "tools/about/tw_about.h"
+#include "tools/remote/tw_remote_folder_picker.h"
 #include "window/tw_framework_commands.h"
 
 namespace {
@@ -19,7 +26,31 @@ void main_window_unavailable(MainWindow* window, const char* what) {
 
 }  // namespace
 
-void MainWindow::remote_folder_browse() { main_window_unavailable(this, "Browsing the remote folders"); }
+void MainWindow::remote_folder_browse() {
+  // The picker lists over the window's connection: not while a replication
+  // or another operation uses it.
+  if (current_operation != kCommandNone) return;
+  ReplicateSettings settings;
+  replicate_settings_read(*this, &settings);
+  FtpAccountField field;
+  if (const char* problem = ftp_account_problem(settings.account, &field)) {
+    String text;
+    multibyte_to_wide(problem, static_cast<int>(strlen(problem)), &text, 1252);
+    ReplicateWindowReport(this, this).setting_error(field, "Browse For Remote Folder", text);
+    return;
+  }
+  ftp_account_apply(settings.account, &ftp);
+  RemoteFolderPicker picker(ftp);
+  picker.prompt_set(u"Choose the website's root folder, where the files will be uploaded to.");
+  String initial;
+  remote_path.text_get_wide(initial);
+  if (!picker.run(this, initial) || !WindowBase::is_alive(this)) return;
+  String chosen;
+  picker.selected_path_get(chosen);
+  remote_path.text_set_wide(chosen.length_wide() ? chosen.w_str() : u"");
+  message_queue_pump_without_input();
+  if (WindowBase::is_alive(this)) remote_path.focus_request();
+}
 
 void MainWindow::tutorial_show() { ::tutorial_show(*this); }
 

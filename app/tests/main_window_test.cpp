@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, TheOptionWordFollowsTheCheckBoxes) {
 }
 
 // Shift+F7 (111) does nothing; the windows of later builds say they are
-// missing; Replicate runs only while the window runs no other operation
+// missing; Browse of the Remote path first checks the account at its field; Replicate runs only while the window runs no other operation
 // (here it stops at the first fault of the empty account).
 TEST_F(MainWindowTest, CommandsOfTheWindow) {
   MainWindow w;
@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   w.command(kCommandInterfaceEditor);
   EXPECT_EQ(boxes(), (std::vector<std::string>{
                          "Pravix|The revision history is not available in this build of Pravix.",
-                         "Pravix|Browsing the remote folders is not available in this build of Pravix.",
+                         "Browse For Remote Folder|The FTP server must be specified.",
                          "Pravix|The interface editor is not available in this build of Pravix."}));
 
   // While an operation runs, neither Replicate nor Dulm starts (Dulm would

@@ -42,6 +42,7 @@ Combobox::Combobox(const Combobox& other)
       match_kind(other.match_kind),
       history_limit(other.history_limit),
       no_history(other.no_history),
+      no_history_offered(other.no_history_offered),
       history_sorted(other.history_sorted),
       history_sorted_fixed(other.history_sorted_fixed),
       keep_duplicates(other.keep_duplicates) {
@@ -106,11 +107,21 @@ PickerCombobox::PickerCombobox() {
   list.list_flags.add(ListFlag::PickerEntries | ListFlag::PickerOrder |
                       ListFlag::PickerRemember | ListFlag::Sorted);
   list.list_word = 0;
+  history_sorted = true;
 }
 
 bool PickerCombobox::command_dispatch(int32_t id) {
-  if (command_is_live(id, CommandFamily::PickerCombobox)) return true;
-  return Combobox::command_dispatch(id);
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::DontRemember:
+      if (no_history) list_clear();
+      return true;
+    case CommandId::SortList:
+      list.sorted_set(history_sorted && !history_sorted_fixed);
+      list.invalidate();
+      return true;
+    default:
+      return Combobox::command_dispatch(id);
+  }
 }
 
 // ---- History ----
@@ -129,7 +140,7 @@ bool combo_text_is_blank(const String& text, bool wide) {
 }  // namespace
 
 void Combobox::history_add() {
-  if (!remembers || is_multi_line()) return;
+  if (!remembers || no_history || is_multi_line()) return;
   bool wide = text_width == TextWidth::Wide;
   if (combo_text_is_blank(text, wide)) return;
   int found = list.entry_find_text(text, wide);

@@ -408,6 +408,23 @@ bool Combobox::list_state_save_restore(VarStore& store) {
   return done;
 }
 
+bool Combobox::options_exchange(VarStore& store) {
+  if (name().is_empty()) return false;
+  if (remembers && !is_multi_line()) {
+    if (no_history_offered) {
+      String key = name().concat_cstr("Disabled");
+      store.bool_exchange(key.c_str(), &no_history);
+    }
+    if (!history_sorted_fixed) {
+      String key = name().concat_cstr("Sorted");
+      store.bool_exchange(key.c_str(), &history_sorted);
+    }
+    if (!store.writing) list.sorted_set(history_sorted && !history_sorted_fixed);
+    list_state_save_restore(store);
+  }
+  return Editbox::options_exchange(store);
+}
+
 bool Combobox::list_state_exchange(VarStore& store, const char* name) {
   if (is_multi_line()) return true;
   const ListValueKind kind_before = list.value_kind;

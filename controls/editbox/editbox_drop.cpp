@@ -179,6 +179,11 @@ void Editbox::drop_caret_apply() {
   caret_set(line_break_snap(at), true);
 }
 
+bool Editbox::paste_available() const {
+  ControlHost* host = window();
+  return host && host->host_clipboard_has_text();
+}
+
 bool Editbox::files_pasted() {
   ControlHost* host = window();
   std::vector<String> paths;

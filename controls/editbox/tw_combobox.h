@@ -111,6 +111,9 @@ class Combobox : public Editbox {
   // "Sorted" unless fixed), duplicates kept when loading.
   int32_t history_limit = INT32_MAX;
   bool no_history = false;
+  // Whether the "Don't remember" choice (no_history, saved as "Disabled")
+  // is offered and saved.
+  bool no_history_offered = true;
   bool history_sorted = false;
   bool history_sorted_fixed = false;
   bool keep_duplicates = false;
@@ -242,6 +245,10 @@ class Combobox : public Editbox {
   bool value_set(const Var& value) override;
   bool value_exchange(VarStore& store) override;
   using Control::value_exchange;
+  // A remembering combobox saves "Disabled" (when offered) and "Sorted"
+  // (unless the order is fixed), applies the sorting after loading, then
+  // its remembered list; then the editbox's options.
+  bool options_exchange(VarStore& store) override;
   // Focuses and selects the entry at the index (-1: none) and shows its
   // text in the edit part; false for an index outside the list.
   bool entry_choose(int32_t index);
@@ -270,5 +277,8 @@ class PickerCombobox : public Combobox {
 
   PickerCombobox();
   PickerCombobox(const PickerCombobox& other) = default;
+  // "Don't remember" (the option now on clears the remembered entries) and
+  // "Sort list" (the list follows the option); the menu's check items flip
+  // the options before these run.
   bool command_dispatch(int32_t id) override;
 };

@@ -704,6 +704,9 @@ class Editbox : public Control, public EditText {
   virtual void paste_adjust(String& narrow) {}
   virtual void paste_adjust_wide(String& wide) {}
   virtual bool paste_veto(const String& text) { return false; }
+  // Whether the clipboard holds something this editbox can paste (the
+  // menu's "Paste"): text; a class that takes pasted files says so too.
+  virtual bool paste_available() const;
   virtual void after_save(const char16_t* path) {}
 
   // ---- Values and saved state (controls/editbox/editbox_values.cpp) ----

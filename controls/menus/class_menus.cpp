@@ -24,6 +24,34 @@ bool class_menu_editbox(Editbox* editbox) {
   return false;
 }
 
+// The remembered list's options as check items bound to them (the menu
+// flips the option, then the command applies it), and "Clear list".
+void class_menu_history(Combobox* combobox) {
+  if (!combobox->remembers || combobox->is_multi_line()) return;
+  const bool offer_forget = combobox->no_history_offered;
+  const bool offer_sort = !combobox->history_sorted_fixed;
+  if (offer_forget || offer_sort) combobox->context_menu_separator_add();
+  if (offer_forget) {
+    MenuOption* item =
+        combobox->context_menu_item_add("Don't remember", command_value(CommandId::DontRemember), nullptr, 0);
+    if (item) {
+      item->flags |= kMenuOptionCheckItem;
+      item->bound_flag = &combobox->no_history;
+    }
+  }
+  if (offer_sort) {
+    MenuOption* item = combobox->context_menu_item_add("Sort list", command_value(CommandId::SortList), nullptr, 0);
+    if (item) {
+      item->flags |= kMenuOptionCheckItem;
+      item->bound_flag = &combobox->history_sorted;
+    }
+  }
+  if (!combobox->list.entries.empty()) {
+    combobox->context_menu_separator_add();
+    combobox->context_menu_item_add("Clear list", command_value(CommandId::ListClear), nullptr, 0);
+  }
+}
+
 bool class_menu_combobox(Combobox* combobox) {
   // While its list is open the list's own menu applies.
   if (combobox->list.is_shown()) return false;
@@ -31,6 +59,7 @@ bool class_menu_combobox(Combobox* combobox) {
   if (combobox->is_enabled() && combobox->is_pick_only() && !combobox->text_is_empty()) {
     combobox->context_menu_item_add("Clear selection\tDel", command_value(CommandId::SelectionClear), nullptr, 0);
   }
+  class_menu_history(combobox);
   return false;
 }
 

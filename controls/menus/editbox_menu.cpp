@@ -221,7 +221,7 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.can_redo = e.redo_possible();
   f.copy_forbidden = e.is_password();
   f.paste_allowed = !e.edit_options.has(EditOption::ReadOnly) && !e.edit_options.has(EditOption::PastingBlocked);
-  f.clipboard_has_text = e.window() && e.window()->host_clipboard_has_text();
+  f.clipboard_has_text = e.paste_available();
   f.selection_blocked = e.edit_options.has(EditOption::SelectionBlocked);
   f.search_items = !e.edit_options2.has(EditOption2::NoSearch);
   f.fixed_pitch_choice = !e.edit_options.has(EditOption::NoFixedPitchChoice);

@@ -12,6 +12,7 @@
 #include "draw/tw_canvas_units.h"
 #include "draw/tw_image.h"
 #include "draw/tw_picture_globals.h"
+#include "draw/tw_surface.h"
 #include "storage/tw_config.h"
 #include "storage/tw_path.h"
 #include "storage/tw_settings.h"
@@ -28,6 +29,20 @@ namespace {
 Canvas* image_canvas(const Control& c) { return c.window() ? c.window()->host_canvas() : nullptr; }
 
 WindowBase* image_owner(const Control& c) { return c.window() ? c.window()->host_window() : nullptr; }
+
+// A 32-bit bitmap resampled to the rectangle's size in an offscreen surface
+// made for this one paint, then blended by its alpha over what is painted
+// below; false when a step fails (the surface goes either way).
+bool image_alpha_blend(Canvas& canvas, Bitmap& bitmap, const Rect& r) {
+  if (!canvas.hdc || r.is_empty()) return false;
+  Bitmap scaled;
+  if (!bitmap.resample_32(r.width(), r.height(), 1.0, &scaled, true)) return false;
+  OffscreenSurface surface;
+  if (!surface.create(Size(scaled.width, scaled.height), 32, scaled.pixels())) return false;
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  return GdiAlphaBlend(canvas.hdc, r.left, r.top, r.width(), r.height(), surface.canvas.hdc, 0, 0, surface.width,
+                       std::abs(surface.height), blend) != 0;
+}
 
 }  // namespace
 
@@ -123,7 +138,7 @@ void ImageControl::paint(Canvas& canvas, const LookState& look) {
   margins.deflate(r, &canvas);
   if (Picture* picture = picture_source()) {
     if (!picture->is_empty()) {
-      canvas.picture_draw(*picture, r, static_cast<int>(draw_flags.word()), 2, draw_scale);
+      canvas.picture_draw(*picture, r, static_cast<int>(draw_flags.word()), quality_mode(), draw_scale);
       return;
     }
   }
@@ -153,13 +168,17 @@ void ImageControl::paint(Canvas& canvas, const LookState& look) {
       Rect own(r.left, r.top, r.left + bitmap->width - 1, r.top + std::abs(bitmap->height) - 1);
       canvas.bitmap_draw(*bitmap, own, 0);
     } else if (bitmap->bits == 32) {
-      canvas.bitmap_draw_scaled(*bitmap, r, 0, 1.0);
+      if (!image_alpha_blend(canvas, *bitmap, r)) canvas.bitmap_draw_scaled(*bitmap, r, 0, 1.0);
     } else {
       canvas.bitmap_draw(*bitmap, r, 0);
     }
     return;
   }
   if (Control* drawing = drawing_source()) drawing->paint(canvas, look);
+}
+
+int ImageControl::quality_mode() const {
+  return quality == kImageQualityFromSetting ? setting_int_get(kSettingControlIconQuality) : quality;
 }
 
 bool ImageControl::context_menu_build(Control* origin, int x, int y) {

@@ -17,6 +17,7 @@
 
 constexpr int32_t kCommandImageCopy = 11100;
 constexpr int32_t kCommandImageSaveAs = 11101;
+constexpr int32_t kImageQualityFromSetting = 4;
 
 inline constexpr char16_t kImageExportTitle[] = u"Save Image As";
 inline constexpr char16_t kImageExportDone[] = u"The image was exported successfully.";
@@ -45,7 +46,7 @@ class ImageControl : public PlainControl {
   bool scaled = false;
   int32_t minimum_size = 0;
   int32_t maximum_size = INT_MAX;
-  int32_t quality = 4;            // 4: the ControlIconQuality setting
+  int32_t quality = 4;            // the picture drawing mode (0 normal, 1 rendition, 2 high); 4: the setting's
   uint32_t background = 0xFFFFFFFFu;  // below 0x1000000: the colour of the area the image leaves
   Margins margins;
 
@@ -70,6 +71,9 @@ class ImageControl : public PlainControl {
   bool export_to(const String& wide_path);
 
   bool command_dispatch(int32_t id) override;
+  // The picture drawing mode painting uses: the quality, or for
+  // kImageQualityFromSetting the ControlIconQuality setting.
+  int quality_mode() const;
 
  protected:
   int natural_height_get(int width) override;

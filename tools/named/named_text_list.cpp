@@ -9,9 +9,13 @@
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
 #include "draw/tw_canvas_units.h"
+#include "storage/tw_settings.h"
 #include "tools/named/tw_named_text_list.h"
 
 namespace {
+
+// The flags of a setting whose change moves the controls about.
+constexpr uint32_t kSettingFlagsRelayout = 0xC000;
 
 String named_wide(const char16_t* text) {
   String out;
@@ -59,6 +63,9 @@ NamedTextList::~NamedTextList() {
 void NamedTextList::parts_register() {
   list.options2_set(ControlOption2::PartOfOwner, true);
   splitter.options2_set(ControlOption2::PartOfOwner, true);
+  // The list and the editor take the focus themselves: the control holding
+  // them takes none.
+  list.options_set(ControlOption::FocusLookStaysHere | ControlOption::IndependentlyFocusable, true);
   subcontrol_add(&list);
   subcontrol_add(&splitter);
   splitter.context_menu_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
@@ -73,6 +80,7 @@ Editbox* NamedTextList::editor() {
   editor_->word_wrap_set(true);
   editor_->focusable_set(true);
   editor_->options2_set(ControlOption2::PartOfOwner, true);
+  editor_->options_set(ControlOption::FocusLookStaysHere | ControlOption::IndependentlyFocusable, true);
   subcontrol_add(editor_.get());
   if (window()) editor_->window_set(window());
   enabling_apply();
@@ -330,4 +338,48 @@ bool NamedTextList::entries_exchange(VarStore& store) {
   if (entry_count() > 0) select(0);
   enabling_apply();
   return count > 0;
+}
+
+bool NamedTextList::value_exchange(VarStore& store) {
+  if (name().is_empty()) return false;
+  if (!store.enter(name().c_str())) {
+    // Nothing saved: the list is empty.
+    if (!store.writing) {
+      list.clear();
+      editor_clear();
+      enabling_apply();
+    }
+    return false;
+  }
+  entries_exchange(store);
+  store.close();
+  return true;
+}
+
+bool NamedTextList::options_exchange(VarStore& store) {
+  if (name().is_empty()) return false;
+  Control::options_exchange(store);
+  String key = name().concat_cstr(".edit");
+  editor()->options_exchange_as(store, key.c_str());
+  return true;
+}
+
+void NamedTextList::parts_exchange(VarStore& store, const char* editor_name, const char* splitter_name) {
+  if (editor_) editor_->options_exchange_as(store, editor_name);
+  splitter.options_exchange_as(store, splitter_name);
+  if (!store.writing) layout_request();
+}
+
+void NamedTextList::setting_changed(uint32_t code, int32_t index) {
+  Control::setting_changed(code, index);
+  if (code == kBroadcastSettingChanged && (setting_flags_get(index) & kSettingFlagsRelayout) != 0) splitter_minimize();
+}
+
+void NamedTextList::subcontrol_focus_notice(Control* control, bool gained) {
+  if (gained && editor_ && control == editor_.get() && list.is_renaming()) list.rename_finish(false, 0);
+}
+
+void NamedTextList::displayed_after(bool on) {
+  Control::displayed_after(on);
+  if (!on && list.is_renaming()) list.rename_finish(true, 0);
 }

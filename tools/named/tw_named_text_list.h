@@ -56,6 +56,16 @@ class NamedTextList : public Control {
   // editor's in the text code page, "?" for what it cannot hold). Saving
   // commits first; loading replaces every entry and selects the first.
   bool entries_exchange(VarStore& store);
+  // The entries in the section named after the control (nothing for an
+  // unnamed control; loading empties the list first).
+  bool value_exchange(VarStore& store) override;
+  using Control::value_exchange;
+  // The control's options, then the editor's under the name + ".edit".
+  bool options_exchange(VarStore& store) override;
+  // The editor's options (when it exists) under editor_name and the
+  // splitter's under splitter_name; after loading the parts are laid out
+  // again. A window that keeps the two in a section of its own runs it.
+  void parts_exchange(VarStore& store, const char* editor_name, const char* splitter_name);
 
   void clear() override;
   bool command_dispatch(int32_t id) override;
@@ -68,6 +78,16 @@ class NamedTextList : public Control {
   void notice_list_event(Control* source, int32_t event) override;
   bool query_list_event(Control* source, int32_t event) override;
   void notice_entry_removed(Control* source, int32_t index) override;
+  // A setting that moves things about gives the list its share again.
+  void setting_changed(uint32_t code, int32_t index) override;
+  // The editor taking the focus accepts a name being typed in the list.
+  void subcontrol_focus_notice(Control* control, bool gained) override;
+
+ public:
+  // Hidden, a name being typed in the list is cancelled.
+  void displayed_after(bool on) override;
+
+ protected:
 
  private:
   void enabling_apply();

@@ -12,9 +12,11 @@
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
+#include "system/tw_cmdline.h"
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/paths/tw_path_box_hooks.h"
 #include "tools/paths/tw_path_box_text.h"
 #include "window/tw_keys.h"
 #include "window/tw_message_box_hook.h"
@@ -205,7 +207,13 @@ void FileBrowseEditbox::text_width_set(TextWidth width) {
 // ---- The path ----
 
 String* FileBrowseEditbox::path_resolve(String* out, const String& base) const {
-  String path = path_from_person(path_box_text_expanded(*this));
+  // The hooks are told which box asks; they may change the path, not the box.
+  auto* self = const_cast<FileBrowseEditbox*>(this);
+  String typed = path_box_text_trimmed(*this);
+  if (PathBoxWindowHooks* hooks = path_box_window_hooks(*this)) hooks->control_path_adjust(self, typed);
+  String path = typed;
+  if (!environment_expand_w(path)) path = typed;
+  path = path_from_person(path);
   // The default extension goes on a name that has none.
   const char16_t* p = path.w_str();
   int n = path.length_wide();
@@ -219,6 +227,7 @@ String* FileBrowseEditbox::path_resolve(String* out, const String& base) const {
       path.append_string(extension_wide);
     }
   }
+  path_box_owners_path_adjust(*self, path);
   if (path.length > 0) path_make_absolute_w(&path, base, kPathRelativeBaseOk);
   *out = path;
   return out;
@@ -286,11 +295,13 @@ bool FileBrowseEditbox::browse(uint32_t flags) {
   String list = path_box_filter_list(filter_list_wide, filter_list, file_filter, code_page_get());
   WindowBase* owner = report_window();
   ControlRef self(this);
+  if (path_box_browse_before(*this, path) || !self.alive()) return false;
   if (!file_dialog(owner ? owner->hwnd : nullptr, dialog_flags, &path, list.w_str(),
                    extension_wide.length ? extension_wide.w_str() : nullptr, title_wide.w_str()) ||
       !self.alive()) {
     return false;
   }
+  if (path_box_browse_after(*this, path) || !self.alive()) return false;
   browse_take(path);
   return true;
 }
@@ -375,6 +386,11 @@ bool FileBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, con
   }
   change_end();
   return true;
+}
+
+bool FileBrowseEditbox::paste_available() const {
+  ControlHost* host = window();
+  return host && (host->host_clipboard_has_text() || host->host_clipboard_has_files());
 }
 
 bool FileBrowseEditbox::paste_text_hook(String& wide) {

@@ -13,6 +13,7 @@
 #include "storage/tw_path.h"
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
+#include "tools/paths/tw_path_box_hooks.h"
 #include "tools/paths/tw_path_box_text.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
@@ -117,6 +118,10 @@ String FileListEditbox::relative_to_base(const String& path) {
   return out;
 }
 
+void FileListEditbox::prepare() {
+  if (PathBoxWindowHooks* hooks = path_box_window_hooks(*this)) hooks->file_list_before(this);
+}
+
 // ---- Browse ----
 
 bool FileListEditbox::browse(uint32_t flags) {
@@ -139,9 +144,15 @@ bool FileListEditbox::browse(uint32_t flags) {
   String list = path_box_filter_list(filter_list_wide, filter_list, file_filter, code_page_get());
   WindowBase* owner = window()->host_window();
   ControlRef self(this);
+  String extension;
+  if (PathBoxWindowHooks* hooks = path_box_window_hooks(*this)) {
+    if (hooks->control_file_dialog_before(this, start, list, extension) || !self.alive()) return false;
+    if (list.length == 0) list = path_box_filter_list(nullptr, nullptr, String(), code_page_get());
+  }
   const uint32_t dialog_flags = kFileDialogMultiple | kFileDialogFullPaths | kFileDialogLines | kFileDialogMustExist |
                                 kFileDialogNotRecent;
-  if (!file_dialog(owner ? owner->hwnd : nullptr, dialog_flags, &start, list.w_str(), nullptr,
+  if (!file_dialog(owner ? owner->hwnd : nullptr, dialog_flags, &start, list.w_str(),
+                   extension.length ? extension.w_str() : nullptr,
                    title_wide.length ? title_wide.w_str() : u"Choose File") ||
       !self.alive()) {
     return false;

@@ -53,6 +53,11 @@ String path_box_text_expanded(const Editbox& box) {
   return path_box_widened(narrow.c_str(), box.code_page_get());
 }
 
+String path_box_text_trimmed(const Editbox& box) {
+  if (box.is_wide()) return path_box_trim_wide(box.text);
+  return path_box_widened(path_box_trim_narrow(box.text).c_str(), box.code_page_get());
+}
+
 void path_box_widen(Editbox& box) {
   if (box.is_wide()) return;
   box.selection_cancel();

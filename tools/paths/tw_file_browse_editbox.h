@@ -161,6 +161,8 @@ class FileBrowseEditbox : public PickerCombobox {
   bool files_dropped(const std::vector<String>& wide_paths, const char16_t* title, Picture* picture);
   bool files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) override;
   bool paste_text_hook(String& wide) override;
+  // Files on the clipboard paste as paths, so they count as well as text.
+  bool paste_available() const override;
   bool value_leading_bar_drop() const override { return true; }
   void default_value_set(const Var& value) override;
   bool options_exchange(VarStore& store) override;

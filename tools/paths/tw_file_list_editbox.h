@@ -101,7 +101,8 @@ class FileListEditbox : public Editbox {
   virtual bool browse_after(String& chosen) { return false; }
   virtual bool copy_before() { return false; }
   virtual bool copy_list(std::vector<String>& list) { return false; }
-  virtual void prepare() {}
+  // Lets the window set the box up (PathBoxWindowHooks::file_list_before).
+  virtual void prepare();
   virtual bool edit_before() { return false; }
   virtual bool edit_list(std::vector<String>& list) { return false; }
   virtual void list_flags_adjust(uint32_t& flags) { prepare(); }

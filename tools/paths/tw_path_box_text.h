@@ -21,6 +21,8 @@ String path_box_narrowed(const String& wide, int code_page);
 // A box's text as UTF-16, trimmed and with %NAME% references expanded from
 // the environment (an 8-bit text is expanded before it is widened).
 String path_box_text_expanded(const Editbox& box);
+// The box's text trimmed, in UTF-16, %NAME% left as typed.
+String path_box_text_trimmed(const Editbox& box);
 // Switches the box to UTF-16, converting its text in place (a "|" path is
 // read as UTF-8); a UTF-16 box stays as it is.
 void path_box_widen(Editbox& box);

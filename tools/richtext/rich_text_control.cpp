@@ -26,6 +26,7 @@ String& rich_save_path() {
 }
 
 constexpr uint32_t kRichLinkColor = 0xCC0000;  // 0x00BBGGRR: a web link's blue
+const Color kRichSelectionColor = Color::from_rgb(0xB4, 0xD5, 0xFE);  // behind selected words
 
 // A web or mail address written in the text, as the reader of a document
 // would take it: the word without the punctuation that ends a sentence.
@@ -89,6 +90,8 @@ bool RichTextControl::rtf_set(const char* rtf) {
   bool read = rtf_read(source_, &document_, &error);
   if (!read) source_.clear();
   pieces_.clear();
+  anchor_ = caret_ = -1;
+  dragging_ = drag_moved_ = false;
   laid_width_ = -1;
   scroll_top_ = 0;
   relayout();
@@ -226,10 +229,18 @@ void RichTextControl::paint(Canvas& canvas, const LookState& look) {
   Rect clip = area;
   clip.top = r.top + border_px();
   clip.bottom = r.bottom - border_px();
-  for (const Piece& piece : pieces_) {
+  const int32_t selected_first = selection_first();
+  const int32_t selected_last = selection_last();
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
     const int top = area.top + piece.rect.top - scroll_top_;
     const int bottom = area.top + piece.rect.bottom - scroll_top_;
     if (bottom < clip.top || top > clip.bottom) continue;
+    const auto index = static_cast<int32_t>(i);
+    if (index >= selected_first && index <= selected_last && selected_first >= 0) {
+      Rect mark(piece.rect.left, std::max(top, clip.top), piece.rect.right, std::min(bottom, clip.bottom));
+      canvas.rect_fill(mark, kRichSelectionColor);
+    }
     const RtfRun& run = document_.runs[piece.run];
     FontData* font = canvas.font_push_spec(rich_face(run.style, *this).c_str(), run.style.half_points / 2.0,
                                            rich_font_style(run.style, !piece.link.empty()), false);
@@ -293,6 +304,12 @@ bool RichTextControl::command_dispatch(int32_t id) {
 bool RichTextControl::copy() {
   if (!window()) return false;
   String text;
+  if (has_selection()) {
+    // The selected words as text.
+    const std::u16string selected = selected_text();
+    if (!selected.empty()) text.assign_wide(selected.data(), static_cast<int>(selected.size()));
+    return window()->host_clipboard_text_set(text);
+  }
   value_text_get(text);
   bool done = window()->host_clipboard_text_set(text);
   if (!source_.empty()) {

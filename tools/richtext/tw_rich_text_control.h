@@ -56,6 +56,22 @@ class RichTextControl : public Control {
   // The link under a point of the window, empty for none.
   std::u16string link_at(Point point) const;
 
+  // ---- Selection by whole words (tools/richtext/rich_text_selection.cpp) ----
+  // A press and a drag select the words between, Shift with the arrows,
+  // Home and End extends, Ctrl+A selects all; Copy (and Ctrl+C) copies
+  // the selected words as text, the breaks and tabs between them
+  // included, or the whole document without a selection.
+  bool has_selection() const { return selection_first() >= 0; }
+  // The first and last selected pieces (-1 without a selection).
+  int32_t selection_first() const;
+  int32_t selection_last() const;
+  void select(int32_t anchor, int32_t caret);
+  void selection_clear();
+  std::u16string selected_text() const;
+  // The piece at the point, else the last one before it in reading order
+  // (-1 above the first).
+  int32_t piece_at_or_before(Point point) const;
+
   bool text_set(const char* text) override { return rtf_set(text); }
   void value_text_get(String& out) const override;
   bool command_dispatch(int32_t id) override;
@@ -67,6 +83,10 @@ class RichTextControl : public Control {
   int natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
   bool left_click(const MouseEvent& event) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  bool key_down(const KeyEvent& event) override;
   bool cursor_for_point(Point point) override;
   bool vwheel(const MouseEvent& event, double amount) override;
   void notice_scrollbar_changed(Scrollbar* bar) override;
@@ -82,4 +102,8 @@ class RichTextControl : public Control {
   int32_t content_height_ = 0;
   int32_t scroll_top_ = 0;
   int32_t laid_width_ = -1;
+  int32_t anchor_ = -1;  // the selection's pieces, from the anchor to the caret
+  int32_t caret_ = -1;
+  bool dragging_ = false;
+  bool drag_moved_ = false;
 };

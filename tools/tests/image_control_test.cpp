@@ -1,6 +1,6 @@
 // The image control: its menu only with an image, the sizes it asks for,
-// the aspect-preserving image rectangle, and "Save image as" writing the
-// file or reporting the failure.
+// the aspect-preserving image rectangle, "Save image as" writing the file or
+// reporting the failure, and a 32-bit image blended over the background.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "controls/forms/tw_form_builder.h"
 #include "controls/host/tw_window.h"
+#include "draw/tw_surface.h"
 #include "system/tw_person_paths.h"
 #include "tools/image/tw_image_control.h"
 #include "tools/tw_tools.h"
@@ -132,6 +133,52 @@ TEST_F(ImageControlTest, TheFormBuilderMakesAPictureImageControlOnceTheToolsAreI
   tools_uninstall();
   FormBuilder plain;
   EXPECT_EQ(dynamic_cast<ImageControl*>(plain.image_add(LayoutFlag::NewRow)), nullptr);
+}
+
+// An image control that shows a bitmap of its own.
+class BitmapImage : public ImageControl {
+ public:
+  Bitmap bitmap;
+  Bitmap* bitmap_source() override { return &bitmap; }
+};
+
+// A 32-bit image filling its rectangle is blended by its alpha over what is
+// painted below it, here a known grey: the opaque third is its own colour,
+// the half-transparent blue third lies halfway between blue and the grey,
+// the transparent third shows the grey.
+TEST_F(ImageControlTest, AThirtyTwoBitImageIsBlendedOverTheBackgroundByItsAlpha) {
+  BitmapImage blended;
+  ASSERT_TRUE(blended.bitmap.create(6, 6, 32));
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      uint32_t argb = x < 2 ? 0xFF00C000u : x < 4 ? 0x80FF0000u : 0x00000000u;
+      blended.bitmap.pixel_set(x, y, argb);
+    }
+  }
+  blended.draw_flags = ImageDrawFlag::Fill;
+  blended.window_set(&w);
+  blended.rect_set(Rect(20, 20, 139, 79));
+  blended.display_set(true);
+  OffscreenSurface surface;
+  ASSERT_TRUE(surface.create(Size(200, 120), 32, nullptr));
+  const int grey = 0x60;
+  surface.canvas.rect_fill(Rect(0, 0, 199, 119), Color::from_rgb(grey, grey, grey));
+  static_cast<Control&>(blended).paint(surface.canvas, LookState());
+  // Probes in the middle of each third of the image, away from the
+  // resampled edges. Raw 32-bit values are 0xAABBGGRR.
+  const Rect r = blended.image_rect();
+  ASSERT_GT(r.width(), 30);
+  const int y = (r.top + r.bottom) / 2;
+  const COLORREF opaque = GetPixel(surface.canvas.hdc, r.left + r.width() / 6, y);
+  const COLORREF half = GetPixel(surface.canvas.hdc, r.left + r.width() / 2, y);
+  const COLORREF clear = GetPixel(surface.canvas.hdc, r.left + r.width() * 5 / 6, y);
+  EXPECT_EQ(opaque, RGB(0, 0xC0, 0));
+  EXPECT_EQ(clear, RGB(grey, grey, grey));
+  auto near = [](int got, int wanted) { return std::abs(got - wanted) <= 3; };
+  EXPECT_TRUE(near(GetBValue(half), 0x80 + grey * 127 / 255)) << std::hex << half;
+  EXPECT_TRUE(near(GetGValue(half), grey * 127 / 255)) << std::hex << half;
+  EXPECT_TRUE(near(GetRValue(half), grey * 127 / 255)) << std::hex << half;
+  blended.window_set(nullptr);
 }
 
 }  // namespace

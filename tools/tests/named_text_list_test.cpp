@@ -1,6 +1,8 @@
 // The named text list: the editor kept in step with the selected entry, the
 // saved entries (count, names, texts) and their loading, UTF-16 names and
-// texts with characters the code page cannot hold.
+// texts with characters the code page cannot hold; the window's saved state,
+// the settings broadcast and the list's rename ended by the editor's focus
+// or by hiding.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +12,10 @@
 #include "controls/host/tw_window.h"
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
+#include "storage/tw_ini.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+#include "tools/tests/path_box_test_support.h"
 #include "tools/named/tw_named_text_list.h"
 #include "window/tests/window_test_support.h"
 
@@ -126,6 +132,91 @@ TEST_F(NamedTextListTest, WideNamesAndTextsGoThroughUtf8AndTheTextsCodePage) {
   EXPECT_EQ(std::u16string(name.w_str(), name.length_wide()), u"Gr\u00FC\u00DFe");
   String text = loaded.text_at(0);
   EXPECT_EQ(std::u16string(text.w_str(), text.length_wide()), u"caf\u00E9 ?");
+}
+
+// The window's saved state: the entries in the control's own section of
+// the values, the editor's options under the name + ".edit"; read back into
+// a fresh window's control. A window that keeps the parts in a section of
+// its own exchanges them under its names.
+TEST_F(NamedTextListTest, TheWindowsStateKeepsTheEntriesInTheControlsSectionAndTheEditorsOptions) {
+  const std::string ini = root_ + "/named.ini";
+  named.name_set("Snippets");
+  named.entry_add("a", "one");
+  named.entry_add("b", "two");
+  named.editor()->fixed_pitch_set(true);
+  IniStore store;
+  store.file_set_w(pb_wide(pb_u16(ini)).w_str());
+  store.section_set("Quick");
+  store.writing = true;
+  w.state_exchange(store, Window::kStateSkipOwn | Window::kStateSkipPosition | Window::kStateValues);
+  const std::string text = pb_read(ini);
+  for (const char* wanted : {"[Quick\\States\\Snippets]", "NumEntries=2", "N1=b", "V1=two", "Snippets.editFixedPitch="}) {
+    EXPECT_NE(text.find(wanted), std::string::npos) << wanted << " in\n" << text;
+  }
+
+  Window other;
+  ASSERT_TRUE(other.create(WindowStyle::Caption | WindowStyle::SystemMenu));
+  NamedTextList loaded;
+  loaded.name_set("Snippets");
+  loaded.window_set(&other);
+  store.section_set("Quick");
+  store.writing = false;
+  other.state_exchange(store, Window::kStateSkipOwn | Window::kStateSkipPosition | Window::kStateValues);
+  ASSERT_EQ(loaded.entry_count(), 2);
+  EXPECT_STREQ(loaded.text_at(1).c_str(), "two");
+  EXPECT_TRUE(loaded.editor()->fixed_pitch_get());
+  // Another section without the entries: the list is empty.
+  store.section_set("Elsewhere");
+  other.state_exchange(store, Window::kStateSkipOwn | Window::kStateSkipPosition | Window::kStateValues);
+  EXPECT_EQ(loaded.entry_count(), 0);
+
+  // The parts under the names a window gives them.
+  loaded.splitter.fraction = 0.3;
+  store.section_set("QuickText");
+  store.writing = true;
+  loaded.parts_exchange(store, "Text", "Splitter");
+  loaded.splitter.fraction = 0.5;
+  loaded.editor()->fixed_pitch_set(false);
+  store.writing = false;
+  loaded.parts_exchange(store, "Text", "Splitter");
+  EXPECT_DOUBLE_EQ(loaded.splitter.fraction, 0.3);
+  EXPECT_TRUE(loaded.editor()->fixed_pitch_get());
+  loaded.window_set(nullptr);
+  other.close(kCloseForced);
+}
+
+// A setting that moves controls about, broadcast to the window, gives the
+// list the share its names need; a name typed in the list is accepted
+// when the editor takes the focus and cancelled when the control hides.
+TEST_F(NamedTextListTest, ASettingBroadcastResizesTheListAndTheEditorsFocusEndsARename) {
+  named.entry_add("A short name", "text");
+  named.splitter.fraction = 0.9;
+  w.controls_setting_changed(kBroadcastSettingChanged, kSettingScrollbarSize);
+  EXPECT_LE(named.splitter.fraction, 0.5);
+  // A setting that moves nothing leaves it alone.
+  named.splitter.fraction = 0.9;
+  w.controls_setting_changed(kBroadcastSettingChanged, kSettingSC_Language);
+  EXPECT_DOUBLE_EQ(named.splitter.fraction, 0.9);
+
+  struct Case {
+    bool hide;
+    const char* name_after;
+  } cases[] = {{false, "Renamed"}, {true, "Renamed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hide);
+    named.display_set(true);
+    ASSERT_TRUE(named.select(0));
+    ASSERT_TRUE(named.list.rename_begin(0, 0, 0));
+    ASSERT_TRUE(named.list.is_renaming());
+    static_cast<Editbox*>(named.list.rename_editor.get())->text_set(c.hide ? "Dropped" : "Renamed");
+    if (c.hide) {
+      named.display_set(false);
+    } else {
+      ASSERT_TRUE(named.editor()->focus_request());
+    }
+    EXPECT_FALSE(named.list.is_renaming());
+    EXPECT_STREQ(named.name_at(0).c_str(), c.name_after);
+  }
 }
 
 class NamedTextButtonsTest : public WindowTest {};

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/tw_codepage_convert.h"
 #include "core/tw_string.h"
 #include "system/tw_person_paths.h"
 

@@ -1,7 +1,9 @@
 // The rich-text control and the hex view on a real window under Xvfb: the
 // document's words drawn with their styles and the dump's lines, looked at
 // in a screenshot; a click on a link through the window's mouse route opens
-// a web address with the desktop's opener and never a script address.
+// a web address with the desktop's opener and never a script address; a
+// selection dragged by xdotool, drawn and copied by Ctrl+C, moved by the
+// keys.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "tools/hex/tw_hex_view.h"
 #include "tools/richtext/tw_rich_text_control.h"
 #include "window/tests/x11_window_test_support.h"
+#include "window/tw_keys.h"
 
 // The leak checker runs with AddressSanitizer only.
 #if defined(__SANITIZE_ADDRESS__)
@@ -172,6 +175,110 @@ TEST_F(RichTextUnderX, ADocumentAndADumpAreDrawnAndALinkOpensOnlyAsAWebAddress) 
   // One opening, of the web address alone, as one argument.
   EXPECT_EQ(seen, "1\nhttps://example.com/docs\n");
   hex.window_set(nullptr);
+  rich.window_set(nullptr);
+  w.close(0);
+}
+
+// xdotool drags across two paragraphs and presses Ctrl+C: the words between
+// the press and the release are selected (drawn on the selection's colour,
+// photographed into rich_text_selection_under_x.png) and copied as text
+// with the paragraph break between them.
+TEST_F(RichTextUnderX, ADraggedSelectionIsDrawnAndCtrlCCopiesItsWords) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xwd") || !program_on_path("xdotool")) GTEST_SKIP() << "xwd or xdotool is not installed";
+#ifdef RICH_X11_HAS_LSAN
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  Window w;
+  w.title_set("Rich selection");
+  ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  w.client_size_set(Size(480, 220));
+  x11_messages_pump();
+  RichTextControl rich;
+  rich.window_set(&w);
+  rich.rect_set(Rect(10, 10, 469, 209));
+  rich.display_set(true);
+  ASSERT_TRUE(rich.rtf_set("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs28 Alpha beta gamma\\par "
+                           "delta\\tab epsilon zeta\\par}"));
+  rich.layout_apply();
+  x11_messages_pump();
+  auto piece_of = [&](const char16_t* text) -> const RichTextControl::Piece* {
+    for (const auto& piece : rich.pieces()) {
+      if (piece.text.rfind(text, 0) == 0) return &piece;
+    }
+    return nullptr;
+  };
+  const RichTextControl::Piece* from = piece_of(u"beta");
+  const RichTextControl::Piece* to = piece_of(u"epsilon");
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  POINT origin{0, 0};
+  ClientToScreen(w.hwnd, &origin);
+  const int top = rich.rect_get().top + rich.border_px();
+  auto screen = [&](const RichTextControl::Piece* p) {
+    return std::to_string(origin.x + (p->rect.left + p->rect.right) / 2) + " " +
+           std::to_string(origin.y + top + (p->rect.top + p->rect.bottom) / 2);
+  };
+  const std::string drag = "DISPLAY=" + xvfb_.display + " timeout 60 xdotool mousemove --sync " + screen(from) +
+                           " mousedown 1 sleep 0.2 mousemove --sync " + screen(to) + " sleep 0.2 mouseup 1";
+  ASSERT_EQ(std::system(drag.c_str()), 0);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       rich.selected_text() != u"beta gamma\r\ndelta\tepsilon" && std::chrono::steady_clock::now() < end;) {
+    x11_messages_pump();
+    message_queue_pump_for(20);
+  }
+  EXPECT_EQ(rich.selected_text(), u"beta gamma\r\ndelta\tepsilon");
+  const std::string copy = "DISPLAY=" + xvfb_.display + " timeout 60 xdotool key ctrl+c";
+  ASSERT_EQ(std::system(copy.c_str()), 0);
+  String copied;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       std::chrono::steady_clock::now() < end;) {
+    x11_messages_pump();
+    message_queue_pump_for(20);
+    copied.free();
+    if (w.host_clipboard_text_get(copied) && copied.length_wide() > 0) break;
+  }
+  EXPECT_EQ(std::u16string(copied.w_str() ? copied.w_str() : u"", copied.length_wide()), u"beta gamma\r\ndelta\tepsilon");
+
+  // The keys through the window's key route move the selection's end from
+  // where the drag started (at "beta").
+  struct KeyCase {
+    int32_t key;
+    int32_t flags;
+    const char16_t* selected;
+  } keys[] = {
+      {kKeyHome, kKeyFlagShift, u"Alpha beta"},
+      {kKeyRight, kKeyFlagShift, u"beta"},
+      {kKeyRight, kKeyFlagShift, u"beta gamma"},
+      {kKeyEnd, kKeyFlagShift, u"beta gamma\r\ndelta\tepsilon zeta"},
+      {'A', kKeyFlagCtrl, u"Alpha beta gamma\r\ndelta\tepsilon zeta"},
+  };
+  for (const KeyCase& k : keys) {
+    w.key_route(k.key, k.flags);
+    EXPECT_EQ(rich.selected_text(), k.selected);
+  }
+  rich.select(1, 1);
+
+  // The selection on the screen: the colour behind the first selected word.
+  const std::string shot = root_ + "/selection.xwd";
+  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
+  std::string image;
+  bool marked = false;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       !marked && std::chrono::steady_clock::now() < end;) {
+    w.invalidate();
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    if (std::system(xwd.c_str()) != 0) continue;
+    image = rich_x11_text(shot);
+    const int64_t p = xwd_pixel(image, origin.x + from->rect.right - 1, origin.y + top + from->rect.top + 1);
+    marked = p == 0xB4D5FE;
+  }
+  EXPECT_TRUE(marked) << "the selection is not drawn";
+  if (!image.empty()) {
+    xwd_png_write(image, origin.x, origin.y, origin.x + 479, origin.y + 219,
+                  std::string(PRAVIX_TOOLS_BINARY_DIR) + "/rich_text_selection_under_x.png");
+  }
   rich.window_set(nullptr);
   w.close(0);
 }
