@@ -120,6 +120,9 @@ void FilePicker::request_set(String* result, FlagWord<FilePickerFlag> flags,
 
 void FilePicker::controls_make() {
   const bool multiple = flags_.has(FilePickerFlag::Multiple);
+  path_bar = new FolderPathBar(*this);
+  path_bar->name_set("PathBar");
+  form.add(path_bar, LayoutFlag::NewRow);
   tree = new FolderTree();
   tree->name_set("Tree");
   form.add(tree, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight | LayoutFlag::RowAlwaysGrows);
@@ -211,8 +214,74 @@ void FilePicker::path_field_update() {
   states_refresh();
 }
 
+// ---- The path bar ----
+
+namespace {
+
+// The subfolders of a folder (program form), in name order.
+std::vector<String> picker_subfolders(const String& folder) {
+  std::vector<String> names;
+  String pattern = folder;
+  path_append_w(&pattern, u"*.*");
+  FileFinder finder;
+  FileInfo info;
+  for (bool found = finder.find_first_w(pattern, &info); found; found = finder.find_next_w(&info)) {
+    std::u16string name = picker_wide(info.name);
+    if (info.is_folder() && name != u"." && name != u".." && !name.empty()) names.push_back(info.name);
+  }
+  std::sort(names.begin(), names.end(), [](const String& a, const String& b) { return picker_wide(a) < picker_wide(b); });
+  return names;
+}
+
+// The drive of a program-form path ("C:"), "C:" when it has none.
+String picker_drive(const std::u16string& path) {
+  String drive;
+  drive.assign_wide(path.size() >= 2 && path[1] == u':' ? path.substr(0, 2).c_str() : u"C:");
+  return drive;
+}
+
+}  // namespace
+
+void FolderPathBar::folder_show(const String& wide_folder) {
+  std::u16string folder = picker_wide(wide_folder);
+  // "C:\tmp\x" shows as the names below the drive's root.
+  String below;
+  if (folder.size() >= 2 && folder[1] == u':') below.assign_wide(folder.substr(2).c_str());
+  path_show(below);
+  if (folder.empty()) return;
+  const String drive = picker_drive(folder);
+  for (int layer = 0; layer <= layer_count(); ++layer) {
+    String parent = drive;
+    if (layer == 0) {
+      parent.append_wchar(u'\\');
+    } else {
+      parent.append_string(path_to(layer - 1));
+    }
+    choices.push_back(picker_subfolders(parent));
+  }
+  // The last arrow offers the folder's own subfolders.
+  arrow_add();
+}
+
+void FolderPathBar::path_set(const String& wide_path) {
+  PathBarControl::path_set(wide_path);
+  picker_.path_bar_folder_open(wide_path);
+}
+
+void FilePicker::path_bar_folder_open(const String& wide_path) {
+  String target = picker_drive(picker_wide(tree->path_get()));
+  target.append_string(wide_path);
+  path_bar_target_ = target;
+  if (hwnd) {
+    PostMessageW(hwnd, WM_COMMAND, kCommandPathBarFolder, 0);
+  } else {
+    tree->path_open(path_bar_target_);
+  }
+}
+
 void FilePicker::table_refresh() {
   if (!table) return;
+  if (path_bar) path_bar->folder_show(tree->path_get());
   if (table->row_count() > 0) {
     table->rows_remove(0, table->row_count() - 1, RowRemoveFlag::NoWindowNotices | RowRemoveFlag::NoOwnerNotices, 0);
   }

@@ -169,6 +169,9 @@ void FilePicker::command(int id) {
   switch (id) {
     case kCommandOk: accept(); return;
     case kCommandFileTableFill: table_fill(); return;
+    case kCommandPathBarFolder:
+      if (!path_bar_target_.is_empty()) tree->path_open(path_bar_target_);
+      return;
     case kCommandFileListCopy: file_list_copy(); return;
     case kCommandFilesSelectAll:
     case kCommandFilesDeselectAll:

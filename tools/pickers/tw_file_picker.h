@@ -18,6 +18,7 @@
 #include "tools/frame/tw_tool_window.h"
 #include "system/tw_shell.h"
 #include "tools/pickers/tw_folder_tree.h"
+#include "tools/pickers/tw_path_bar.h"
 
 class ButtonControl;
 class Editbox;
@@ -48,6 +49,8 @@ constexpr int32_t kCommandFileListCopy = 11216;
 constexpr int32_t kCommandFilesSelectAll = 11212;
 constexpr int32_t kCommandFilesDeselectAll = 11152;
 constexpr int32_t kCommandUniversalTime = 11443;
+// The path bar chose a folder (posted: the bar is rebuilt after it).
+constexpr int32_t kCommandPathBarFolder = 11333;
 
 // The table's columns.
 constexpr int32_t kFileColumnName = 0;
@@ -63,6 +66,22 @@ bool file_patterns_match(const std::vector<std::u16string>& patterns, const std:
 // The patterns of a filter list's first entry (name, zero, patterns
 // separated by ";", zero ...); empty for none or "*.*".
 std::vector<std::u16string> file_filter_patterns(const char16_t* filter);
+
+class FilePicker;
+
+// The file picker's path bar: the focused folder's names from the root,
+// each arrow offering the subfolders of the folder before it; a choice
+// opens that folder in the tree.
+class FolderPathBar : public PathBarControl {
+ public:
+  explicit FolderPathBar(FilePicker& picker) : picker_(picker) {}
+  // Shows the folder (the program's form) with the choices of every arrow.
+  void folder_show(const String& wide_folder);
+  void path_set(const String& wide_path) override;
+
+ private:
+  FilePicker& picker_;
+};
 
 class FilePicker : public ToolDialog {
  public:
@@ -91,6 +110,11 @@ class FilePicker : public ToolDialog {
   // Opens the tree at the caller's path and remembers the file's name.
   void start_path_open();
 
+  // Opens a folder chosen on the path bar ("\" and the names below the
+  // drive's root), once the bar's click has ended.
+  void path_bar_folder_open(const String& wide_path);
+
+  FolderPathBar* path_bar = nullptr;
   FolderTree* tree = nullptr;
   SplitterBar* splitter = nullptr;
   TableControl* table = nullptr;
@@ -124,6 +148,7 @@ class FilePicker : public ToolDialog {
   bool universal_time_ = false;
   String pending_name_;   // UTF-16: selected after the next fill
   String proposed_name_;  // UTF-16: a save's name in the path field while no row is chosen
+  String path_bar_target_;  // UTF-16: the folder the path bar chose
   std::vector<FileInfo> files_;
   bool updating_ = false;
 };

@@ -18,6 +18,7 @@
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/tests/controls_test_support.h"
+#include "core/tw_codepage_convert.h"
 #include "storage/tw_file_query.h"
 #include "system/tw_shell.h"
 #include "tools/pickers/tw_directory_picker.h"
