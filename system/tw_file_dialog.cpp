@@ -1,7 +1,7 @@
 // The system's open, save and folder dialogs: the desktop's file chooser
 // (platform/file_chooser.h) over Windows-form paths, modal to the owner's
-// window while it runs; where the desktop has none, the typed-path prompt
-// the tools install.
+// window while it runs; where the desktop has none, the framework's own
+// pickers (or the typed-path prompt) the tools install.
 #include <cstring>
 #include <string>
 
@@ -117,24 +117,29 @@ bool folder_browse(FolderBrowseRequest& request) {
       start = joined + start;
     }
   }
-  if (dialog_nobody_can_answer()) {
+  const bool headless = dialog_nobody_can_answer();
+  if (headless && !g_file_dialog_door.picker) {
     SetLastError(ERROR_CANCELLED);
     return false;
   }
-  FileChooserRequest chooser;
-  chooser.kind = FileChooserKind::Folder;
-  chooser.owner = request.owner;
-  chooser.title = platform_text::to_utf8(title);
-  chooser.folder = dialog_nearest_folder(start);
-  FileChooserResult result = dialog_chooser_run(chooser);
+  FileChooserResult result;
+  if (!headless) {
+    FileChooserRequest chooser;
+    chooser.kind = FileChooserKind::Folder;
+    chooser.owner = request.owner;
+    chooser.title = platform_text::to_utf8(title);
+    chooser.folder = dialog_nearest_folder(start);
+    result = dialog_chooser_run(chooser);
+  }
   std::u16string chosen;
   if (result.answer == FileChooserAnswer::Chosen) {
     chosen = linux_path_to_windows(result.paths.front());
   } else if (result.answer == FileChooserAnswer::Unavailable) {
-    if (!g_file_dialog_door.path_prompt) return dialog_no_chooser_told(request.owner);
+    auto ask = g_file_dialog_door.picker ? g_file_dialog_door.picker : g_file_dialog_door.path_prompt;
+    if (!ask) return dialog_no_chooser_told(request.owner);
     String typed = dialog_string_of(start);
     PathPromptRequest prompt{request.owner, kPathPromptFolder, title, nullptr};
-    if (!g_file_dialog_door.path_prompt(prompt, &typed)) {
+    if (!ask(prompt, &typed)) {
       SetLastError(ERROR_CANCELLED);
       return false;
     }
@@ -183,7 +188,8 @@ bool file_dialog(HWND owner, uint32_t flags, String* path, const char16_t* filte
     start.push_back(u'\\');
     *path = dialog_string_of(start);
   }
-  if (dialog_nobody_can_answer()) {
+  const bool headless = dialog_nobody_can_answer();
+  if (headless && !g_file_dialog_door.picker) {
     SetLastError(ERROR_CANCELLED);
     return false;
   }
@@ -210,21 +216,36 @@ bool file_dialog(HWND owner, uint32_t flags, String* path, const char16_t* filte
   std::vector<std::u16string> chosen;
   std::u16string typed_start = start;
   for (int question = 0; question < kDialogOverwriteQuestions && chosen.empty(); ++question) {
-    FileChooserResult result = dialog_chooser_run(chooser);
+    FileChooserResult result;
+    if (!headless) result = dialog_chooser_run(chooser);
     if (result.answer == FileChooserAnswer::Cancelled) {
       SetLastError(ERROR_CANCELLED);
       return false;
     }
     if (result.answer == FileChooserAnswer::Unavailable) {
-      if (!g_file_dialog_door.path_prompt) return dialog_no_chooser_told(owner);
+      auto ask = g_file_dialog_door.picker ? g_file_dialog_door.picker : g_file_dialog_door.path_prompt;
+      if (!ask) return dialog_no_chooser_told(owner);
       String typed = dialog_string_of(typed_start);
       PathPromptRequest prompt{owner, save ? kPathPromptSave : kPathPromptOpen, shown_title, filter};
       if (flags & kFileDialogMustExist) prompt.kind |= kPathPromptMustExist;
-      if (!g_file_dialog_door.path_prompt(prompt, &typed)) {
+      if (chooser.multiple && g_file_dialog_door.picker) prompt.kind |= kPathPromptMultiple;
+      if (!ask(prompt, &typed)) {
         SetLastError(ERROR_CANCELLED);
         return false;
       }
-      chosen.push_back(dialog_wide_of(typed));
+      // The framework's picker answers several files one per line.
+      std::u16string answer = dialog_wide_of(typed);
+      size_t from = 0;
+      while (from <= answer.size()) {
+        size_t end = answer.find(u"\r\n", from);
+        if (end == std::u16string::npos) end = answer.size();
+        if (end > from) chosen.push_back(answer.substr(from, end - from));
+        from = end + 2;
+      }
+      if (chosen.empty()) {
+        SetLastError(ERROR_CANCELLED);
+        return false;
+      }
     } else {
       for (const std::string& p : result.paths) chosen.push_back(linux_path_to_windows(p));
     }

@@ -4,10 +4,12 @@
 //
 // The pickers are the desktop's file chooser (platform/file_chooser.h:
 // the desktop portal, zenity or kdialog), modal over the owner's window;
-// where the desktop has none, the typed-path prompt installed by the tools
-// asks instead. Without a window system nobody could answer: the pickers
-// then answer as a cancelled dialog (false, ERROR_CANCELLED) and leave the
-// caller's texts alone. Nothing is ever run with raised privileges: a
+// where the desktop has none, the framework's own file and directory
+// pickers installed by the tools ask instead (else the typed-path prompt).
+// Without a window system nobody could answer: the framework's pickers
+// then answer through their test hooks, and without them the dialogs
+// answer as cancelled (false, ERROR_CANCELLED) and leave the caller's texts
+// alone. Nothing is ever run with raised privileges: a
 // launch that is refused is not retried as administrator.
 #pragma once
 
@@ -60,6 +62,7 @@ constexpr uint32_t kPathPromptOpen = 0x1;
 constexpr uint32_t kPathPromptSave = 0x2;
 constexpr uint32_t kPathPromptFolder = 0x4;
 constexpr uint32_t kPathPromptMustExist = 0x8;
+constexpr uint32_t kPathPromptMultiple = 0x10;  // the framework's file picker: several files, one per line
 struct PathPromptRequest {
   HWND owner;
   uint32_t kind;
@@ -73,6 +76,10 @@ struct PathPromptRequest {
 // desktop without a chooser is only reported.
 struct FileDialogDoor {
   bool (*path_prompt)(const PathPromptRequest& request, String* path) = nullptr;
+  // The framework's own file and directory pickers, asked in the typed-path
+  // prompt's place, and headless too (they answer through their test hooks
+  // there, or as cancelled).
+  bool (*picker)(const PathPromptRequest& request, String* path) = nullptr;
   bool (*replace_question)(HWND owner, const std::u16string& path, const std::u16string& title) = nullptr;
 };
 void file_dialog_door_set(const FileDialogDoor& door);

@@ -22,6 +22,7 @@
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/pickers/tw_color_picker.h"
+#include "tools/pickers/tw_file_picker.h"
 #include "tools/pickers/tw_font_picker.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "tools/prompts/tw_path_prompt.h"
@@ -136,6 +137,27 @@ class ToolsControlServices : public ControlServices {
     if (accepted) color = chosen.word();
     return ServiceResult::Done;
   }
+  // The editboxes' and tables' open and save dialogs: the system's (the
+  // desktop's chooser, else the framework's file picker).
+  ServiceResult file_save_pick(WindowBase* window, const String& title, const String& filters, String& path) override {
+    return file_pick(window, kFileDialogSave, title, filters, path);
+  }
+  ServiceResult file_open_pick(WindowBase* window, const String& title, const String& filters, String& path) override {
+    return file_pick(window, kFileDialogMustExist, title, filters, path);
+  }
+  static ServiceResult file_pick(WindowBase* window, uint32_t flags, const String& title, const String& filters,
+                                 String& path) {
+    // The filter list keeps its zero characters: the String's length
+    // holds them all.
+    std::u16string list = filters.length ? std::u16string(filters.w_str(), static_cast<size_t>(filters.length_wide()))
+                                         : std::u16string();
+    list.append(2, u'\0');
+    if (!file_dialog(window ? window->hwnd : nullptr, flags, &path, list.c_str(), nullptr,
+                     title.length ? title.w_str() : nullptr)) {
+      path.free();
+    }
+    return ServiceResult::Done;
+  }
   // A colour control's picker: the same picker over the control's window.
   ServiceResult color_pick(Control* control, const Rect& screen_rect, uint32_t& color, bool& accepted) override {
     WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
@@ -174,6 +196,7 @@ void tools_install() {
   FileDialogDoor door;
   door.path_prompt = path_prompt_ask;
   door.replace_question = path_replace_question;
+  door.picker = framework_picker_ask;
   file_dialog_door_set(door);
   // The framework's tool-window commands whose windows the tools have.
   tool_window_install(kCommandColourPicker, color_picker_tool_open);

@@ -405,7 +405,7 @@ class JourneyDesktopTest : public MainWindowProgramTest {
   }
 
   // File, "Save project as": the chooser the desktop has saves the
-  // project; zenity here, or the typed-path prompt where there is none.
+  // project; zenity here, or the framework's file picker where there is none.
   void save_as(XObserver::Id main, const std::string& project, bool zenity, const std::string& step) {
     ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
     keys("a");
@@ -416,9 +416,9 @@ class JourneyDesktopTest : public MainWindowProgramTest {
     if (zenity) {
       keys("ctrl+a");
     } else {
-      expect_painted(chooser, "the typed-path prompt");
-      expect_placed_over(chooser, main, "the typed-path prompt");
-      // The prompt offers the project's place as a Linux path.
+      expect_painted(chooser, "the file picker");
+      expect_placed_over(chooser, main, "the file picker");
+      // Its path field offers the project's place as a Linux path.
       EXPECT_EQ(field_text().rfind("/", 0), 0u);
     }
     type(project);

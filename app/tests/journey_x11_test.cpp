@@ -6,7 +6,7 @@
 // mostly black, a caret that blinks in the focused field, a focused field
 // that looks unlike an unfocused one, owned windows over their owner where
 // their size request places them (centred in the work area), paths shown as
-// Linux paths, the desktop's own file chooser and the typed-path prompt
+// Linux paths, the desktop's own file chooser and the framework's file picker
 // where there is none.
 //
 // The walk is one test of steps, each a function of the fixture (shared
@@ -272,7 +272,7 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   EXPECT_EQ(field_text(), out);
   pointer_away();
 
-  // 9. Without a chooser on the desktop, the typed-path prompt.
+  // 9. Without a chooser on the desktop, the framework's file picker.
   keys("alt+F4");
   runs_join();
   launch({}, "/nonexistent");

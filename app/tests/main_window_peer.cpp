@@ -21,6 +21,8 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/tw_tools.h"
 #include "tools/waiting/tw_choice_dialog.h"
 #include "tools/waiting/tw_choice_window.h"
 #include "window/tw_framework.h"
@@ -189,6 +191,13 @@ class MainWindowPeerWindow : public MainWindow {
     entry.offset(-encryption.list.rect_get().left, -encryption.list.rect_get().top);
     main_window_peer_line("certified=" + main_window_peer_screen(*list_window, entry));
   }
+  // The Input Folder each time it takes the focus (a browse gives it back).
+  void control_focus_changed(Control* control, bool gaining) override {
+    MainWindow::control_focus_changed(control, gaining);
+    if (control != &input_folder || !gaining) return;
+    String folder;
+    main_window_peer_line("focused SourcePath=" + replicate_test::utf8(*input_folder.path_get_wide(&folder)));
+  }
   void selection_change_ends(Control* control, int32_t reason) override {
     MainWindow::selection_change_ends(control, reason);
     if (control != &encryption) return;
@@ -263,6 +272,8 @@ int main_window_peer_run(const std::string& request) {
       if (key == "uncheck") main_window_peer_uncheck = value;
       if (key == "by_hand") by_hand = value == "1";
       if (key == "labels") labels = value == "1";
+      // The tools as the program installs them (the framework's pickers).
+      if (key == "tools" && value == "1") tools_install();
     }
     // By hand the choice window waits for the clicks of the test.
     if (by_hand) {
@@ -278,6 +289,9 @@ int main_window_peer_run(const std::string& request) {
     message_queue_pump_without_input();
     if (ButtonControl* arrow = w->encryption.drop_button_get(); arrow && arrow->is_shown()) {
       main_window_peer_line("arrow=" + main_window_peer_screen(*w, arrow->rect_get()));
+    }
+    if (ButtonControl* browse = browse_button_get(w->input_folder); browse && browse->is_shown()) {
+      main_window_peer_line("browse=" + main_window_peer_screen(*w, browse->rect_get()));
     }
     if (labels) main_window_peer_labels(*w);
     main_window_peer_line("ready=1");

@@ -3,7 +3,9 @@
 // window, a second plain start only brings the first to the front; F7
 // replicates through the Replicate list, a check list in which a click
 // leaves one file out before OK. Screenshots land beside the program of the
-// build (main-window.xwd, main-window-log.xwd, replicate-list.xwd).
+// build (main-window.xwd, main-window-log.xwd, replicate-list.xwd,
+// directory-picker.xwd); without a desktop chooser, Browse beside the Input
+// Folder opens the directory picker.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -231,6 +233,51 @@ TEST_F(MainWindowUnderX, TheEncryptionListChoosesByMouseAndByKeys) {
   size_t choices = 0;
   for (size_t at = answer.find("encryption="); at != std::string::npos; at = answer.find("encryption=", at + 1)) ++choices;
   EXPECT_EQ(choices, 2u) << answer;
+}
+
+// Without a desktop chooser (no zenity or kdialog on PATH, no session bus)
+// Browse beside the Input Folder opens the framework's directory picker;
+// the keys pick the folder below the current one and Return takes it into
+// the box. Screenshot: directory-picker.xwd.
+TEST_F(MainWindowUnderX, BrowseOpensTheDirectoryPickerWhoseFolderTheBoxTakes) {
+  if (std::string why = driver_.start(main_window_x11_shot("main-window.xwd")); !why.empty()) GTEST_SKIP() << why;
+  site_make();
+  ASSERT_EQ(peer("write", path("p.dulm"), dulm_settings())["saved"], "1");
+  std::filesystem::create_directories(path("no-programs"));
+  std::string request = path("peer.request");
+  {
+    std::ofstream out(request, std::ios::trunc);
+    out << "gui\n" << path("p.dulm") << "\ntools=1\n";
+  }
+  std::filesystem::remove(request + ".out");
+  RunOptions options = on_display();
+  options.environment.push_back("PATH=" + path("no-programs"));
+  options.environment.push_back(std::string(kMainWindowPeerVariable) + "=" + request);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  Outcome peer_run;
+  std::thread window([&] { peer_run = run({"90", self, "--gtest_filter=CommandLine.Help"}, options); });
+  bool ready = file_holds("peer.request.out", "ready=1");
+  EXPECT_TRUE(ready) << get("peer.request.out");
+  const std::string browse = peer_value("browse");
+  EXPECT_FALSE(browse.empty()) << "the Input Folder shows no Browse button";
+  if (ready && !browse.empty()) {
+    EXPECT_TRUE(xdo("search --sync --name 'Pravix - '")) << get("peer.request.out");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(xdo("mousemove " + browse + " click 1"));
+    EXPECT_TRUE(xdo("search --sync --onlyvisible --name '^Choose Directory$' windowfocus --sync"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    screenshot("directory-picker.xwd");
+    // The tree opened at the Input Folder ("site"); Right goes to its
+    // first subfolder ("docs"), Return presses OK.
+    EXPECT_TRUE(xdo("key --delay 300 Right Return"));
+    EXPECT_TRUE(window_gone("^Choose Directory$"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  EXPECT_TRUE(xdo("key alt+F4"));
+  EXPECT_TRUE(file_holds("peer.request.out", "done=1")) << get("peer.request.out");
+  window.join();
+  EXPECT_NE(get("peer.request.out").find("focused SourcePath=" + stored("site/docs") + "\n"), std::string::npos)
+      << get("peer.request.out");
 }
 
 }  // namespace

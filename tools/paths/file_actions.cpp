@@ -16,8 +16,10 @@
 #include "system/tw_sound.h"
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/paths/tw_file_editor.h"
+#include "tools/pickers/tw_image_preview.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "window/tw_error_box.h"
+#include "window/tw_framework.h"
 #include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
 
@@ -179,12 +181,11 @@ void FileBrowseEditbox::file_preview() {
   path_extension_w(path, &ext);
   for (const char16_t* image : kImageExtensions) {
     if (ext.length > 0 && path_extension_is_w(path, image)) {
-      // The framework has no image preview window yet.
-      error_box_show_wide(owner, &g_picture_preview,
-                          file_action_with_path(u"Failed to preview image \"", path,
-                                           u"\".\r\n\r\nImages cannot be previewed in this build.")
-                              .w_str(),
-                          u"Error");
+      // The image preview; a file the image door cannot read is reported.
+      if (!image_preview_show(owner, path, nullptr) && !window_system_is_headless()) {
+        error_box_show_wide(owner, &g_picture_preview,
+                            file_action_with_path(u"Failed to preview image \"", path, u"\".").w_str(), u"Error");
+      }
       return;
     }
   }

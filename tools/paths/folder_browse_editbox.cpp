@@ -15,6 +15,7 @@
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
 #include "tools/paths/tw_path_box_text.h"
+#include "tools/pickers/tw_directory_picker.h"
 #include "window/tw_keys.h"
 
 namespace {
@@ -152,23 +153,29 @@ void FolderBrowseEditbox::text_width_set(TextWidth width) {
 // ---- Browse and explore ----
 
 void FolderBrowseEditbox::browse() {
-  // The framework's own directory picker comes later; both modes ask the
-  // system's folder dialog meanwhile.
+  // Mode 3 opens the framework's directory picker; mode 2 asks the
+  // system's folder dialog (which reaches the picker where the desktop has
+  // no chooser).
   String start;
   path_get_wide(&start);
   if (start.length == 0) start = default_folder;
   FolderBrowseRequest request;
   WindowBase* owner = window() ? window()->host_window() : nullptr;
-  request.owner = owner ? owner->hwnd : nullptr;
-  if (title_wide.length > 0) {
-    request.title = title_wide;
-  } else {
-    multibyte_to_wide(kFolderDefaultTitle, INT_MAX, &request.title, 1252);
-  }
-  request.flags = browse_flags;
-  request.folder = start;
   ControlRef self(this);
-  if (!folder_browse(request) || !self.alive()) return;
+  if (browse_mode == 3) {
+    if (!directory_pick(owner, &start, title_wide.length ? title_wide.w_str() : nullptr) || !self.alive()) return;
+    request.result = start;
+  } else {
+    request.owner = owner ? owner->hwnd : nullptr;
+    if (title_wide.length > 0) {
+      request.title = title_wide;
+    } else {
+      multibyte_to_wide(kFolderDefaultTitle, INT_MAX, &request.title, 1252);
+    }
+    request.flags = browse_flags;
+    request.folder = start;
+    if (!folder_browse(request) || !self.alive()) return;
+  }
   if (is_wide()) {
     path_set_wide(request.result.w_str());
   } else {

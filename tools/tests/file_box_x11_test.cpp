@@ -1,8 +1,8 @@
 // The file path box under an X server (Xvfb started here, driven by
 // xdotool): a name typed into the box, Ctrl+B, and, where the desktop has no
-// file chooser, the typed-path prompt that starts in the box's base folder;
-// the file typed there comes back into the box relative to the base, and
-// the window is photographed.
+// file chooser, the framework's file picker that starts in the box's base
+// folder; the file typed into its path field comes back into the box
+// relative to the base, and the window is photographed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,7 +21,7 @@ namespace {
 
 class FileBoxUnderX : public SettingsHome {};
 
-TEST_F(FileBoxUnderX, CtrlBBrowsesThroughThePromptIntoTheBoxRelativeToTheBase) {
+TEST_F(FileBoxUnderX, CtrlBBrowsesThroughThePickerIntoTheBoxRelativeToTheBase) {
   std::string shot = root_ + "/screen.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
@@ -29,13 +29,13 @@ TEST_F(FileBoxUnderX, CtrlBBrowsesThroughThePromptIntoTheBoxRelativeToTheBase) {
   std::filesystem::create_directories(folder + "/sub");
   std::ofstream(folder + "/sub/b.txt") << "b\n";
   // No chooser on the program's PATH and no session bus: the system's
-  // file dialog asks through the typed-path prompt.
+  // file dialog asks through the framework's file picker.
   const std::string no_programs = root_ + "/no-programs";
   std::filesystem::create_directories(no_programs);
   bool driven = true;
   bool photographed = false;
   auto run = [&](const std::string& args) {
-    // Each step ends within a minute, the wait for the prompt included.
+    // Each step ends within a minute, the wait for the picker included.
     std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
     driven = driven && std::system(command.c_str()) == 0;
   };
@@ -50,9 +50,10 @@ TEST_F(FileBoxUnderX, CtrlBBrowsesThroughThePromptIntoTheBoxRelativeToTheBase) {
       [&](const std::string& line) {
         if (std::sscanf(line.c_str(), "ready %d %d %d %d", &l, &t, &width, &height) == 4) return;
         if (std::sscanf(line.c_str(), "file %d %d", &x, &y) == 2) {
-          // A bare name typed, then Ctrl+B: the prompt opens in the base
-          // folder (the name has no folder of its own), shown selected;
-          // the file's path below it is typed after the folder.
+          // A bare name typed, then Ctrl+B: the picker opens in the base
+          // folder (the name has no folder of its own), its path field
+          // focused with the folder selected; the file's path below it is
+          // typed after the folder.
           run("sleep 0.3 type --delay 60 notes");
           run("key ctrl+b");
           run("search --sync --onlyvisible --name '^Choose File$' windowfocus --sync");
