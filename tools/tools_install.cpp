@@ -14,6 +14,8 @@
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
+#include "tools/calculator/tw_calculator.h"
+#include "tools/calendar/tw_calendar.h"
 #include "tools/color/tw_color_control.h"
 #include "tools/drawers/tw_drawer.h"
 #include "tools/help/tw_help_viewer.h"
@@ -148,6 +150,25 @@ class ToolsControlServices : public ControlServices {
   }
   bool progress_fraction(double fraction) override { return ::progress_fraction_set(fraction); }
   void progress_end() override { ::progress_close(); }
+  // The calculator and the calendar over an editbox: owned by the
+  // control's window; the value or date comes back when the user stored it.
+  ServiceResult calculator_open(Control* control, const Rect& screen_rect, double start, bool editable,
+                                double& result, bool& accepted) override {
+    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    result = calculator_run(owner, editable ? CalculatorOption::Storing : CalculatorOption::None, start, &accepted);
+    return ServiceResult::Done;
+  }
+  ServiceResult calendar_open(Control* control, const Rect& screen_rect, const DateTime& start, bool read_only,
+                              String& date_text, bool& accepted) override {
+    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    Calendar calendar;
+    accepted = false;
+    if (!calendar.open(owner, CalendarOption::None, start)) return ServiceResult::Refused;
+    calendar.run();
+    accepted = calendar.stored();
+    if (accepted) date_text = calendar.date_text_get();
+    return ServiceResult::Done;
+  }
   // The report after a table export (the file's name, folder, size and
   // records, with Open and Explore).
   ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
@@ -181,6 +202,8 @@ void tools_install() {
     support_feedback_show(owner);
     return true;
   });
+  tool_window_install(kCommandCalculator, calculator_tool_open);
+  tool_window_install(kCommandCalendar, calendar_tool_open);
 }
 
 void tools_uninstall() {
@@ -189,5 +212,7 @@ void tools_uninstall() {
   file_dialog_door_set(FileDialogDoor());
   tool_window_install(kCommandColourPicker, nullptr);
   tool_window_install(kCommandFeedback, nullptr);
+  tool_window_install(kCommandCalculator, nullptr);
+  tool_window_install(kCommandCalendar, nullptr);
   control_services_set(nullptr);
 }
