@@ -10,10 +10,13 @@
 #include "tools/calculator/tw_unit_tables.h"
 #include "window/tw_framework.h"
 #include "window/tw_window_commands.h"
+#include "window/tw_window_flags.h"
 
 namespace {
 
 UnitConverterHook g_converter_hook = nullptr;
+// The lists show this many units; the longer tables scroll.
+constexpr int kConverterRows = 12;
 
 int32_t converter_selected_index(const Listbox* list) {
   if (!list) return -1;
@@ -29,9 +32,10 @@ UnitConverterDialog::UnitConverterDialog(int32_t measurement_data) {
   form.text_add(LayoutFlag::NewRow | layout_width_group(1), "Measurement");
   form.text_add(layout_width_group(1), "From");
   form.text_add(layout_width_group(1), "To");
-  measurement = form.listbox_add(LayoutFlag::NewRow | layout_width_group(1) | LayoutFlag::FillsRowHeight);
-  from = form.listbox_add(layout_width_group(1) | LayoutFlag::FillsRowHeight);
-  to = form.listbox_add(layout_width_group(1) | LayoutFlag::FillsRowHeight);
+  measurement = form.listbox_add(LayoutFlag::NewRow | layout_width_group(1));
+  from = form.listbox_add(layout_width_group(1));
+  to = form.listbox_add(layout_width_group(1));
+  for (Listbox* list : {measurement, from, to}) list->rows_visible = kConverterRows;
   size_t count = 0;
   const UnitTable* tables = unit_tables(&count);
   for (size_t i = 0; i < count; ++i) measurement->entry_add(tables[i].measurement, tables[i].data, nullptr, 0);
@@ -101,6 +105,10 @@ void Calculator::units_convert() {
     return;
   }
   UnitConverterDialog dialog(measurement_get());
-  if (dialog.run(this, "Convert Units") != Dialog::kExitOk) return;
+  // Owned by the calculator itself (not the calculator's owner), so that
+  // closing it gives the calculator back the front.
+  dialog.owner = this;
+  if (!dialog.create(dialog.style_flags.with(WindowStyle::KeepSize))) return;
+  if (dialog.modal_loop() != Dialog::kExitOk) return;
   conversion_apply(dialog.measurement_chosen(), dialog.ratio_chosen());
 }
