@@ -16,6 +16,7 @@
 #include "tools/about/tw_about.h"
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calendar/tw_calendar.h"
+#include "tools/regex/tw_regex_tester.h"
 #include "tools/color/tw_color_control.h"
 #include "tools/drawers/tw_drawer.h"
 #include "tools/help/tw_help_viewer.h"
@@ -204,6 +205,7 @@ void tools_install() {
   });
   tool_window_install(kCommandCalculator, calculator_tool_open);
   tool_window_install(kCommandCalendar, calendar_tool_open);
+  tool_window_install(kCommandRegexTester, regex_tester_tool_open);
 }
 
 void tools_uninstall() {
@@ -214,5 +216,6 @@ void tools_uninstall() {
   tool_window_install(kCommandFeedback, nullptr);
   tool_window_install(kCommandCalculator, nullptr);
   tool_window_install(kCommandCalendar, nullptr);
+  tool_window_install(kCommandRegexTester, nullptr);
   control_services_set(nullptr);
 }

@@ -4,8 +4,10 @@
 // once the editbox has the focus. Each tool window it opens reports its
 // frame (left top right bottom) and the screen point of a button: the
 // calculator "calculator ... <Store>", its converter "converter ...
-// <Cancel>", the calendar "calendar ... <Store>". After each tool closed it
-// reports "text <editbox text>"; after the calendar it closes, as it does
+// <Cancel>", the calendar "calendar ... <Store>", then the regex tester
+// (opened by its command after the calendar, on an evaluated example)
+// "regex ... <Exit>". After each tool closed it
+// reports "text <editbox text>"; after the regex tester it closes, as it does
 // after the time given as its argument, in milliseconds. "done <exit
 // code>" comes last.
 #include <cstdio>
@@ -18,7 +20,9 @@
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calculator/tw_unit_converter.h"
 #include "tools/calendar/tw_calendar.h"
+#include "tools/regex/tw_regex_tester.h"
 #include "tools/tw_tools.h"
+#include "window/tw_framework_commands.h"
 #include "window/tw_framework.h"
 
 namespace {
@@ -78,7 +82,10 @@ class ToolSmokeWindow : public Window {
     field.text_get(text);
     std::printf("text %s\n", text.c_str());
     std::fflush(stdout);
-    if (++tools_closed == 2) close(0);
+    if (++tools_closed < 2) return;
+    // Then the regex tester from its framework command.
+    command_send(kCommandRegexTester, 0);
+    close(0);
   }
 
   bool control_key_route(const KeyEvent& event) override {
@@ -116,6 +123,16 @@ int tool_smoke_main() {
     frame_report("converter", d, cancel);
   });
   calendar_window_hook_set([](Calendar& c) { frame_report("calendar", c, c.steps[2]); });
+  regex_tester_hook_set([](RegexTesterWindow& w) {
+    w.expression->text_set_wide(u"(\\w+)@(\\w+)");
+    w.subject->text_set_wide(u"mail x@example or zz@host");
+    w.command(kCommandRegexEvaluate);
+    Control* exit_button = w.help_button;
+    for (Control* control : w.form.controls) {
+      if (auto* b = dynamic_cast<ButtonControl*>(control); b && b->commands.main == 11022) exit_button = b;
+    }
+    frame_report("regex", w, exit_button);
+  });
   ToolSmokeWindow window;
   window.exit_code = 5;
   window.title_set(ToolSmokeWindow::kTitle);
