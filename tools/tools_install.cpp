@@ -10,10 +10,16 @@
 
 
 #include "controls/factory/tw_control_factory.h"
+#include "controls/editbox/tw_edit_search.h"
+#include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_form_builder.h"
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
+#include "tools/calculator/tw_calculator.h"
+#include "tools/calendar/tw_calendar.h"
+#include "tools/regex/tw_regex_tester.h"
+#include "tools/search/tw_search_window.h"
 #include "tools/color/tw_color_control.h"
 #include "tools/drawers/tw_drawer.h"
 #include "tools/help/tw_help_viewer.h"
@@ -170,6 +176,58 @@ class ToolsControlServices : public ControlServices {
   }
   bool progress_fraction(double fraction) override { return ::progress_fraction_set(fraction); }
   void progress_end() override { ::progress_close(); }
+  // The calculator and the calendar over an editbox: owned by the
+  // control's window; the value or date comes back when the user stored it.
+  ServiceResult calculator_open(Control* control, const Rect& screen_rect, double start, bool editable,
+                                double& result, bool& accepted) override {
+    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    result = calculator_run(owner, editable ? CalculatorOption::Storing : CalculatorOption::None, start, &accepted);
+    return ServiceResult::Done;
+  }
+  ServiceResult calendar_open(Control* control, const Rect& screen_rect, const DateTime& start, bool read_only,
+                              String& date_text, bool& accepted) override {
+    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    Calendar calendar;
+    accepted = false;
+    if (!calendar.open(owner, CalendarOption::None, start)) return ServiceResult::Refused;
+    calendar.run();
+    accepted = calendar.stored();
+    if (accepted) date_text = calendar.date_text_get();
+    return ServiceResult::Done;
+  }
+  // Search and Replace over an editbox: the window edits the shared
+  // settings, then the search or the replacement runs on the editbox here;
+  // the editbox's own search state follows for searching again.
+  ServiceResult search_replace_run(Control* control, SearchState& state, int32_t mode, bool single_lf,
+                                   const String& initial, bool& search) override {
+    search = false;
+    auto* editbox = dynamic_cast<Editbox*>(control);
+    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    FlagWord<SearchWindowFlag> flags = SearchWindowFlag::None;
+    if ((mode & 0x7F) == 2) flags.add(SearchWindowFlag::NoReplace);
+    if ((mode & 0x7F) == 1) flags.add(SearchWindowFlag::Replace);
+    if (mode & 0x80) flags.add(SearchWindowFlag::Wide);
+    SearchSettings& settings = search_settings_global();
+    const int n = initial.length_wide();
+    SearchReplaceWindow window;
+    if (!window.setup(owner, settings, flags, nullptr,
+                      n > 0 ? std::u16string(initial.w_str(), static_cast<size_t>(n)) : std::u16string())) {
+      return ServiceResult::Refused;
+    }
+    if (!window.run_modal()) return ServiceResult::Done;
+    state.text.assign_wide(settings.search_text.c_str(), static_cast<int>(settings.search_text.size()));
+    state.options.set(SearchOption::MatchCase, settings.case_sensitive);
+    state.options.set(SearchOption::WholeWord, settings.whole_word);
+    state.mode = settings.is_regex()        ? SearchMode::RegularExpression
+                 : settings.uses_asterisk() ? SearchMode::Wildcards
+                                            : SearchMode::Plain;
+    if (editbox) {
+      ControlSearchRun run;
+      search_in_control(settings, *editbox, run, false);
+    }
+    return ServiceResult::Done;
+  }
+  bool search_replace_offered() override { return true; }
   // The report after a table export (the file's name, folder, size and
   // records, with Open and Explore).
   ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
@@ -204,6 +262,9 @@ void tools_install() {
     support_feedback_show(owner);
     return true;
   });
+  tool_window_install(kCommandCalculator, calculator_tool_open);
+  tool_window_install(kCommandCalendar, calendar_tool_open);
+  tool_window_install(kCommandRegexTester, regex_tester_tool_open);
 }
 
 void tools_uninstall() {
@@ -212,5 +273,8 @@ void tools_uninstall() {
   file_dialog_door_set(FileDialogDoor());
   tool_window_install(kCommandColourPicker, nullptr);
   tool_window_install(kCommandFeedback, nullptr);
+  tool_window_install(kCommandCalculator, nullptr);
+  tool_window_install(kCommandCalendar, nullptr);
+  tool_window_install(kCommandRegexTester, nullptr);
   control_services_set(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "storage/tw_path.h"
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
+#include "tools/copy/tw_copy_files_dialog.h"
 #include "tools/paths/tw_file_editor.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_path_box_text.h"
@@ -70,36 +71,8 @@ bool FileListEditbox::files_copy(const String* destination) {
   String problems;
   list_build(list, nullptr, &problems, 0, 0);
   if (copy_list(list)) return true;
-  if (list.empty()) {
-    flist_message(owner, problems.length ? problems : flist_wide(kListNoFiles), u"Copy Files", &g_picture_copy);
-    return false;
-  }
-  String folder;
-  if (destination) {
-    folder = *destination;
-  } else if (!folder_browse_simple(owner->hwnd, &folder, u"Copy the files to this folder:", 0)) {
-    return false;
-  }
-  if (problems.length > 0) {
-    String question = flist_wide(u"The following problems occurred in the file specification.\r\n\r\n");
-    question.append_string(problems);
-    question.append_wide(u"\r\n\r\n  Continue anyway?");
-    if (!owner->confirm(question.w_str(), u"Copy Files", 0, &g_picture_copy)) return false;
-  }
-  String failures;
-  VectorSink<String> sink{&list, static_cast<int>(list.size())};
-  bool all = file_list_copy_w(collection_sink<String>(sink), folder, 0, &failures);
-  int failed = 0;
-  for (int i = 0; i < failures.length_wide(); ++i) failed += failures.w_str()[i] == u'\n';
-  if (!all && failed == 0) failed = 1;
-  String report;
-  report.format_wide(u"Files copied: %d", static_cast<int>(list.size()) - failed);
-  if (!all) {
-    report.append_wide(u"\r\n\r\n");
-    report.append_string(failures);
-  }
-  flist_message(owner, report, u"Copy Files", &g_picture_copy);
-  return all;
+  // The problems, the Copy Files dialog, the progress and the report.
+  return ::files_copy(owner, list, problems.length ? &problems : nullptr, &g_picture_copy, destination) > 0;
 }
 
 // ---- Edit ----

@@ -20,6 +20,10 @@
 #include "core/tw_format.h"
 #include "system/tw_person_paths.h"
 #include "tools/tests/path_box_test_support.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_combobox.h"
+#include "tools/copy/tw_copy_files_dialog.h"
+#include "window/tw_window_commands.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tests/window_test_support.h"
@@ -283,23 +287,33 @@ TEST_F(FileListTest, EditFilesStartsTheEditorOnEachFileAndOffersToCreateAMissing
   EXPECT_NE(boxes_seen()[0].text.find(u"gone2.txt"), std::u16string::npos);
 }
 
-TEST_F(FileListTest, CopyFilesCopiesTheListIntoTheFolderAndReportsTheCount) {
+TEST_F(FileListTest, CopyFilesCopiesTheListIntoTheFolderThroughTheCopyFilesDialog) {
   const std::string target = root_ + "/copies";
   std::filesystem::create_directories(target);
   String destination = pb_wide(pb_drive(target));
   box_.text_set("*.txt\r\nsub/d.txt");
+  // The dialog proposes the destination; OK copies flat, replacing.
+  static std::u16string proposed;
+  copy_files_dialog_hook_set([](CopyFilesDialog& d) {
+    String text;
+    d.destination->text_get_wide(text);
+    proposed = pb_units(text);
+    d.keep_structure->checked_set(false);
+    d.mode->entry_choose(d.mode->list.index_of_data(2));
+    d.command(kCommandOk);
+  });
   EXPECT_TRUE(box_.files_copy(&destination));
+  copy_files_dialog_hook_set(nullptr);
+  EXPECT_EQ(proposed, pb_drive(target));
   EXPECT_EQ(pb_read(target + "/a.txt"), "one\ntwo\n");
   EXPECT_TRUE(std::filesystem::exists(target + "/b.txt"));
   EXPECT_EQ(pb_read(target + "/d.txt"), "d\n");
-  ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_EQ(boxes_seen()[0].caption, u"Copy Files");
-  EXPECT_EQ(boxes_seen()[0].text, u"Files copied: 3");
-  // Nothing found: the problems, nothing copied.
+  // Nothing found: the problems, nothing copied, no dialog.
   boxes_seen().clear();
   box_.text_set("*.none");
   EXPECT_FALSE(box_.files_copy(&destination));
   ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Copy Files");
   EXPECT_NE(boxes_seen()[0].text.find(u"*.none"), std::u16string::npos);
 }
 

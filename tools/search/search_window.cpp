@@ -1,0 +1,238 @@
+// The search and replace window: its controls, the checks of Begin, the
+// settings it edits.
+#include "tools/search/tw_search_window.h"
+
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_combobox.h"
+#include "core/tw_codepage_convert.h"
+#include "core/tw_regex.h"
+#include "draw/tw_picture_globals.h"
+#include "window/tw_framework.h"
+#include "window/tw_keys.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+SearchWindowHook g_search_window_hook = nullptr;
+
+constexpr int32_t kSearchTextLimit = 4096;
+
+std::u16string box_wide(Editbox* box) {
+  String text;
+  box->text_get_wide(text);
+  const int n = text.length_wide();
+  return n > 0 ? std::u16string(text.w_str(), static_cast<size_t>(n)) : std::u16string();
+}
+
+void box_wide_set(Editbox* box, const std::u16string& text) { box->text_set_wide(text.c_str()); }
+
+int32_t chosen_data(Combobox* box) {
+  const int32_t index = box->entry_focused();
+  if (index < 0 || index >= static_cast<int32_t>(box->list.entries.size())) return -1;
+  return box->list.entries[static_cast<size_t>(index)].data;
+}
+
+void choose_data(Combobox* box, int32_t data) {
+  const int32_t index = box->list.index_of_data(data);
+  box->entry_choose(index < 0 ? 0 : index);
+}
+
+}  // namespace
+
+SearchReplaceWindow::SearchReplaceWindow() {
+  title_set("Search and Replace");
+  settings_section = "Search";
+  settings_parts = ToolSettingsPart::Position;
+  help_file = "tarnwick.kpxc";
+  help_topic = "search and replace";
+  icon_set(&g_picture_search);
+  size_set(85, 19);
+  hotkey_add(kKeyEnter, kKeyFlagCtrl, kCommandOk);
+  help_hotkey_add();
+  controls_make();
+}
+
+SearchReplaceWindow::~SearchReplaceWindow() { dialog_clear(); }
+
+void SearchReplaceWindow::controls_make() {
+  form.groupbox_add(LayoutFlag::NewRow, "Search", nullptr, nullptr);
+  form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Search text:");
+  search_box = form.combobox_add_wide(LayoutFlag::None);
+  search_box->length_limit = kSearchTextLimit;
+  search_box->balloon_help_set("Search Text", "The string to search for.", nullptr);
+  case_sensitive = form.checkbox_add(LayoutFlag::NewRow, "Case sensitive");
+  case_sensitive->balloon_help_set("", "If checked, upper and lower case letters are treated as different characters.",
+                                   nullptr);
+  whole_word = form.checkbox_add(LayoutFlag::None, "Whole word");
+  whole_word->balloon_help_set(
+      "",
+      "If checked, matches within a word are ignored.  In other words, a match is ignored if it occurs before or "
+      "after a letter, number, or underscore.",
+      nullptr);
+  advanced = form.checkbox_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Advanced mode:");
+  advanced->balloon_help_set("", "If checked, you may choose an advanced method for searching.", nullptr);
+  advanced_mode = form.drop_list_add(LayoutFlag::None);
+  advanced_mode->balloon_help_set("",
+                                  "An advanced method for searching.  A question mark (?) matches any one character.  "
+                                  "An asterisk (*) matches any zero or more characters.",
+                                  nullptr);
+  advanced_mode->list.entry_add("Question Mark", 1, nullptr, 0);
+  advanced_mode->list.entry_add("Asterisk", 2, nullptr, 0);
+  advanced_mode->list.entry_add("Question Mark + Asterisk", 3, nullptr, 0);
+  advanced_mode->list.entry_add("Regular Expressions", 4, nullptr, 0);
+  form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Direction: ");
+  direction = form.drop_list_add(LayoutFlag::None);
+  direction->balloon_help_set("", "Determines where the search starts and which direction it goes.", nullptr);
+  direction->list.entry_add("Forward from here", 0, nullptr, 0);
+  direction->list.entry_add("Forward from beginning", 2, nullptr, 0);
+  direction->list.entry_add("Backward from here", 1, nullptr, 0);
+  direction->list.entry_add("Backward from end", 3, nullptr, 0);
+  form.container_close();
+
+  form.groupbox_add(LayoutFlag::NewRow, "Replace", nullptr, nullptr);
+  replace = form.checkbox_add(LayoutFlag::NewRow, "Replace occurrences with:");
+  replace->balloon_help_set(
+      "", "If checked, this will be a search and replace operation instead of just a search operation.", nullptr);
+  replace_box = form.combobox_add_wide(LayoutFlag::NewRow);
+  replace_box->length_limit = kSearchTextLimit;
+  replace_box->balloon_help_set("Replace Text", "The string to replace the search string with.", nullptr);
+  prompt = form.checkbox_add(LayoutFlag::NewRow, "Prompt on replace");
+  prompt->balloon_help_set(
+      "", "If checked, the user is prompted before replacing each occurrence of the search string.", nullptr);
+  replace_all = form.checkbox_add(LayoutFlag::None, "Replace all");
+  replace_all->balloon_help_set("",
+                                "If checked, all occurrences of the search string are replaced.  If unchecked, only "
+                                "the first occurrence is replaced.",
+                                nullptr);
+  form.container_close();
+
+  begin = form.button_add_picture(LayoutFlag::NewRow | LayoutFlag::CentreRow, "Begin", &g_picture_ok);
+  begin->commands.main = kCommandOk;
+  begin->balloon_help_set("Begin", "Begin the search.", "Enter");
+  ButtonControl* cancel = form.button_add_picture(LayoutFlag::None, "Cancel", &g_picture_cancel);
+  cancel->commands.main = kCommandCancel;
+  cancel->balloon_help_set("Cancel", "Abort without searching.", nullptr);
+  ButtonControl* help = form.button_add_picture(LayoutFlag::None, "Help", &g_picture_help);
+  help->commands.main = kCommandHelp;
+  help->balloon_help_set("Help", "Display the help file.", nullptr);
+  focus_default_set(begin);
+  form.focus_control = search_box;
+}
+
+bool SearchReplaceWindow::setup(WindowBase* owner_window, SearchSettings& settings, FlagWord<SearchWindowFlag> flags,
+                                const char16_t* title, const std::u16string& initial) {
+  settings_ = &settings;
+  flags_ = flags;
+  if (!flags_.has(SearchWindowFlag::NoSettings)) settings.load_save(false);
+  settings.replace = flags_.has(SearchWindowFlag::Replace) && !flags_.has(SearchWindowFlag::NoReplace);
+  if (flags_.has(SearchWindowFlag::DirectionReset)) settings.direction = SearchDirection::ForwardFromHere;
+  if (!initial.empty() && initial.find(u'\n') == std::u16string::npos && initial.find(u'\r') == std::u16string::npos) {
+    settings.search_text = initial;
+  }
+  if (settings.replace) icon_set(&g_picture_replace);
+  if (title) title_set_wide(title);
+  controls_fill();
+  owner = owner_window ? owner_window->root_owner() : nullptr;
+  return hwnd || create(style_flags.with(WindowStyle::KeepSize));
+}
+
+void SearchReplaceWindow::controls_fill() {
+  const SearchSettings& s = *settings_;
+  box_wide_set(search_box, s.search_text);
+  box_wide_set(replace_box, s.replacement);
+  case_sensitive->checked_set(s.case_sensitive);
+  whole_word->checked_set(s.whole_word);
+  advanced->checked_set(s.advanced_mode != SearchAdvancedMode::None);
+  choose_data(advanced_mode, s.advanced_mode == SearchAdvancedMode::None ? 1 : static_cast<int32_t>(s.advanced_mode));
+  choose_data(direction, static_cast<int32_t>(s.direction));
+  if (flags_.has(SearchWindowFlag::NoDirection)) direction->enable(false);
+  replace->checked_set(s.replace);
+  prompt->checked_set(s.prompt_on_replace);
+  replace_all->checked_set(s.replace_all);
+}
+
+bool SearchReplaceWindow::run_modal() { return modal_loop() == kExitOk; }
+
+void SearchReplaceWindow::control_dependencies_apply() {
+  ToolDialog::control_dependencies_apply();
+  if (!begin) return;
+  const bool replacing = replace->checked_get() && !flags_.has(SearchWindowFlag::NoReplace);
+  replace->enable(!flags_.has(SearchWindowFlag::NoReplace));
+  replace_box->enable(replacing);
+  prompt->enable(replacing);
+  replace_all->enable(replacing);
+  advanced_mode->enable(advanced->checked_get());
+  begin->enable(!box_wide(search_box).empty());
+}
+
+// Begin: the checks, in order, each refusing at its control; then the
+// controls go into the settings (saved unless NoSettings).
+bool SearchReplaceWindow::ok_veto() {
+  const std::u16string text = box_wide(search_box);
+  const int32_t mode = advanced->checked_get() ? chosen_data(advanced_mode) : 0;
+  const int32_t way = flags_.has(SearchWindowFlag::NoDirection) ? 0 : chosen_data(direction);
+  const bool backward = way == 1 || way == 3;
+  if (mode == 2 || mode == 3) {
+    if (backward) {
+      control_error_show(nullptr, direction, "The asterisk wildcard can only be used in the forward direction.", 0);
+      return true;
+    }
+    const bool bad_start = text.size() >= 1 && text[0] == u'*' && !(text.size() >= 2 && text[1] == u'*');
+    const bool bad_end = text.size() >= 1 && text.back() == u'*' && !(text.size() >= 2 && text[text.size() - 2] == u'*');
+    if (bad_start || bad_end) {
+      control_error_show(nullptr, search_box, "The search string cannot begin or end with an asterisk wildcard.", 0);
+      return true;
+    }
+  }
+  if (mode == 4) {
+    if (backward) {
+      control_error_show(nullptr, direction, "Regular expressions are only supported in the forward direction.", 0);
+      return true;
+    }
+    Regex regex;
+    if (!regex.compile_wide(text.c_str(), 0)) {
+      String message("The regular expression is not legal syntax.\n\n");
+      String detail;
+      wide_string_to_multibyte(regex.error_text(), &detail, 65001, "?", 0);
+      message.append_string(detail);
+      error_show(message.c_str(), "Error");
+      search_box->focus_request();
+      return true;
+    }
+  }
+  settings_take();
+  return false;
+}
+
+void SearchReplaceWindow::settings_take() {
+  SearchSettings& s = *settings_;
+  s.search_text = box_wide(search_box);
+  s.replacement = box_wide(replace_box);
+  s.replace = replace->checked_get() && !flags_.has(SearchWindowFlag::NoReplace);
+  s.prompt_on_replace = prompt->checked_get();
+  s.case_sensitive = case_sensitive->checked_get();
+  s.whole_word = whole_word->checked_get();
+  const int32_t mode = advanced->checked_get() ? chosen_data(advanced_mode) : 0;
+  s.advanced_mode = mode >= 0 && mode <= 4 ? static_cast<SearchAdvancedMode>(mode) : SearchAdvancedMode::None;
+  s.replace_all = replace_all->checked_get();
+  const int32_t way = flags_.has(SearchWindowFlag::NoDirection) ? 0 : chosen_data(direction);
+  s.direction = way >= 0 && way <= 3 ? static_cast<SearchDirection>(way) : SearchDirection::ForwardFromHere;
+  if (!flags_.has(SearchWindowFlag::NoSettings)) s.load_save(true);
+}
+
+void SearchReplaceWindow::before_loop() {
+  if (g_search_window_hook) g_search_window_hook(*this);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+}
+
+SearchSettings& search_settings_global() {
+  static SearchSettings settings;
+  return settings;
+}
+
+SearchWindowHook search_window_hook_set(SearchWindowHook hook) {
+  SearchWindowHook previous = g_search_window_hook;
+  g_search_window_hook = hook;
+  return previous;
+}

@@ -1,0 +1,87 @@
+// The "Search and Replace" window that edits the search settings, and the
+// driver that carries a search or a replacement out on an editbox: one
+// search from the selection (wrapping once), or replacing the first or
+// every occurrence, with or without a question before each one; replacing
+// every occurrence without questions is one undo step. A password field is
+// never searched or replaced into.
+#pragma once
+
+#include <cstdint>
+
+#include "core/tw_flag_word.h"
+#include "tools/frame/tw_tool_window.h"
+#include "tools/search/tw_search_settings.h"
+
+class ButtonControl;
+class CheckboxControl;
+class Combobox;
+class Editbox;
+
+enum class SearchWindowFlag : uint32_t {
+  None = 0,
+  Replace = 0x1,        // opened for replacing
+  NoReplace = 0x2,      // the target cannot change
+  NoDirection = 0x20,   // no direction choice (forward from here)
+  Wide = 0x80,
+  NoSettings = 0x200,   // the settings are neither loaded nor saved
+  DirectionReset = 0x400,
+};
+template <>
+struct FlagEnumTraits<SearchWindowFlag> {
+  static constexpr bool enabled = true;
+};
+
+class SearchReplaceWindow : public ToolDialog {
+ public:
+  SearchReplaceWindow();
+  ~SearchReplaceWindow() override;
+
+  // Loads the settings (unless NoSettings), takes a one-line initial text
+  // and creates the window over the owner.
+  bool setup(WindowBase* owner, SearchSettings& settings, FlagWord<SearchWindowFlag> flags, const char16_t* title,
+             const std::u16string& initial);
+  // Runs it: true when it closed with Begin (the settings then hold the
+  // window's choices).
+  bool run_modal();
+
+  Combobox* search_box = nullptr;
+  CheckboxControl* case_sensitive = nullptr;
+  CheckboxControl* whole_word = nullptr;
+  CheckboxControl* advanced = nullptr;
+  Combobox* advanced_mode = nullptr;
+  Combobox* direction = nullptr;
+  CheckboxControl* replace = nullptr;
+  Combobox* replace_box = nullptr;
+  CheckboxControl* prompt = nullptr;
+  CheckboxControl* replace_all = nullptr;
+  ButtonControl* begin = nullptr;
+
+  bool ok_veto() override;
+  void control_dependencies_apply() override;
+  void before_loop() override;
+
+ private:
+  void controls_make();
+  void controls_fill();
+  void settings_take();
+
+  SearchSettings* settings_ = nullptr;
+  FlagWord<SearchWindowFlag> flags_;
+};
+
+// One run on an editbox with the settings (the caller's search or replace
+// after the window, and search-again). Messages go over the editbox's
+// window; `replacements` and `ignored` count what happened.
+struct ControlSearchRun {
+  int32_t replacements = 0;
+  int32_t ignored = 0;
+};
+SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, ControlSearchRun& run, bool reverse);
+
+// The settings every editbox shares.
+SearchSettings& search_settings_global();
+
+// Test hook: runs with the window open, before it waits (a window it leaves
+// open is cancelled when headless). Returns the previous hook.
+using SearchWindowHook = void (*)(SearchReplaceWindow& window);
+SearchWindowHook search_window_hook_set(SearchWindowHook hook);

@@ -1,0 +1,153 @@
+// A framework program for the calculator and the calendar under X: a window
+// with one editbox holding the focus, with the tools installed. Once
+// painted it reports "ready x y width height presenter", then "field x y"
+// once the editbox has the focus. Each tool window it opens reports its
+// frame (left top right bottom) and the screen point of a button: the
+// calculator "calculator ... <Store>", its converter "converter ...
+// <Cancel>", the calendar "calendar ... <Store>", then the regex tester
+// (opened by its command after the calendar, on an evaluated example)
+// "regex ... <Exit>". After each tool closed it
+// reports "text <editbox text>"; after the regex tester it closes, as it does
+// after the time given as its argument, in milliseconds. "done <exit
+// code>" comes last.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "controls/button/tw_button.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_window.h"
+#include "tools/calculator/tw_calculator.h"
+#include "tools/calculator/tw_unit_converter.h"
+#include "tools/calendar/tw_calendar.h"
+#include "tools/regex/tw_regex_tester.h"
+#include "tools/tw_tools.h"
+#include "window/tw_framework_commands.h"
+#include "window/tw_framework.h"
+
+namespace {
+
+constexpr uint32_t kToolSmokeCloseTimer = 1;
+constexpr uint32_t kToolSmokeFocusTimer = 2;
+
+int g_hold_ms = 10000;
+
+void frame_report(const char* what, WindowBase& window, Control* button) {
+  RECT r;
+  GetWindowRect(window.hwnd, &r);
+  const Rect b = button->rect_screen_get();
+  std::printf("%s %d %d %d %d %d %d\n", what, static_cast<int>(r.left), static_cast<int>(r.top),
+              static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1), (b.left + b.right) / 2,
+              (b.top + b.bottom) / 2);
+  std::fflush(stdout);
+}
+
+class ToolSmokeWindow : public Window {
+ public:
+  static constexpr const char* kTitle = "Pravix tool windows test";
+  Editbox field;
+  bool reported = false;
+  int tools_closed = 0;
+
+  ToolSmokeWindow() {
+    background.set_solid_color(Color::from_word(0x00336699));
+    field.edit_options2.add(EditOption2::Calendar);
+  }
+
+  void after_create_complete() override {
+    Window::after_create_complete();
+    field.window_set(this);
+    field.rect_set(Rect(20, 20, 420, 48));
+    field.display_set(true);
+  }
+
+  void paint(Canvas* canvas, const Rect& rect) override {
+    Window::paint(canvas, rect);
+    if (reported) return;
+    reported = true;
+    Rect client;
+    client_rect_get(&client);
+    Point origin = client_origin_screen_get();
+    const char* display = std::getenv("DISPLAY");
+    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
+                display && *display ? "x11" : "headless");
+    std::fflush(stdout);
+    SetTimer(hwnd, kToolSmokeFocusTimer, 10, nullptr);
+    SetTimer(hwnd, kToolSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+  }
+
+  // The editbox's command ran a tool that has closed again.
+  void tool_closed() {
+    String text;
+    field.text_get(text);
+    std::printf("text %s\n", text.c_str());
+    std::fflush(stdout);
+    if (++tools_closed < 2) return;
+    // Then the regex tester from its framework command.
+    command_send(kCommandRegexTester, 0);
+    close(0);
+  }
+
+  bool control_key_route(const KeyEvent& event) override {
+    const bool ran = Window::control_key_route(event);
+    if (ran && event.modifiers.has(KeyModifier::Ctrl) && (event.key == 'L' || event.key == 'D')) tool_closed();
+    return ran;
+  }
+
+  void timer(uint32_t id) override {
+    if (id == kToolSmokeFocusTimer) {
+      KillTimer(hwnd, kToolSmokeFocusTimer);
+      field.focus_request();
+      Rect r = field.rect_screen_get();
+      std::printf("field %d %d\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      std::fflush(stdout);
+      return;
+    }
+    if (id == kToolSmokeCloseTimer) {
+      close(0);
+      return;
+    }
+    Window::timer(id);
+  }
+};
+
+int tool_smoke_main() {
+  if (!framework_startup(0)) return 2;
+  tools_install();
+  calculator_window_hook_set([](Calculator& c) { frame_report("calculator", c, c.buttons[0]); });
+  unit_converter_hook_set([](UnitConverterDialog& d) {
+    Control* cancel = d.ok;
+    for (Control* control : d.form.controls) {
+      if (auto* b = dynamic_cast<ButtonControl*>(control); b && b->commands.main == 11022) cancel = b;
+    }
+    frame_report("converter", d, cancel);
+  });
+  calendar_window_hook_set([](Calendar& c) { frame_report("calendar", c, c.steps[2]); });
+  regex_tester_hook_set([](RegexTesterWindow& w) {
+    w.expression->text_set_wide(u"(\\w+)@(\\w+)");
+    w.subject->text_set_wide(u"mail x@example or zz@host");
+    w.command(kCommandRegexEvaluate);
+    Control* exit_button = w.help_button;
+    for (Control* control : w.form.controls) {
+      if (auto* b = dynamic_cast<ButtonControl*>(control); b && b->commands.main == 11022) exit_button = b;
+    }
+    frame_report("regex", w, exit_button);
+  });
+  ToolSmokeWindow window;
+  window.exit_code = 5;
+  window.title_set(ToolSmokeWindow::kTitle);
+  if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
+  window.invalidate();
+  int code = window.message_loop_run();
+  tools_uninstall();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) g_hold_ms = std::atoi(argv[1]);
+  int code = framework_program_run(tool_smoke_main, SW_SHOWNORMAL);
+  std::printf("done %d\n", code);
+  return code == 5 ? 0 : 1;
+}
