@@ -13,6 +13,7 @@
 
 class ButtonControl;
 class Control;
+class Menu;
 class Scrollbar;
 class TableControl;
 class TreeControl;
@@ -72,4 +73,7 @@ class OwnerNotices {
   virtual void button_left_click(ButtonControl* button, const MouseEvent& event) {}
   virtual void button_right_click(ButtonControl* button, const MouseEvent& event) {}
   virtual void notice_drop_down_opened(Control* source) {}
+  // A tree's context menu on its focused branch: the tree itself, then each
+  // owner, may add branch items.
+  virtual void branch_menu_add(TreeControl* tree, TreeControlBranch* branch, Menu& menu) {}
 };

@@ -142,4 +142,22 @@ SearchResult edit_search_find(const EditText& text, const SearchState& state, in
   return hit.result;
 }
 
+SearchResult text_search_find_wide(const char16_t* text, int32_t n, const SearchState& state, int32_t from,
+                                   int32_t* start, int32_t* length) {
+  if (state.text.length == 0 || n <= 0 || from > n) return SearchResult::NotFound;
+  Regex regex;
+  regex.match_limit = kSearchMatchLimit;
+  if (state.mode == SearchMode::RegularExpression) {
+    uint32_t options = PCRE2_MULTILINE;
+    if (!state.options.has(SearchOption::MatchCase)) options |= PCRE2_CASELESS;
+    if (!regex.compile_wide(state.text.w_str(), options)) return SearchResult::BadPattern;
+  }
+  const SearchHit hit = search_pass(text, n, state.text, state, std::max(from, 0), false, &regex);
+  if (hit.result == SearchResult::Found) {
+    if (start) *start = hit.start;
+    if (length) *length = hit.length;
+  }
+  return hit.result;
+}
+
 #undef PCRE2_CODE_UNIT_WIDTH

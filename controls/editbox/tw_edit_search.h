@@ -60,3 +60,9 @@ constexpr uint32_t kSearchMatchLimit = 1000000;
 // nothing backwards).
 SearchResult edit_search_find(const EditText& text, const SearchState& state, int32_t from, bool reverse,
                               int32_t* start, int32_t* length);
+
+// One forward pass over UTF-16 text from a position to its end (no
+// wrapping), for searches that walk texts of their own, such as the cells
+// of a table column.
+SearchResult text_search_find_wide(const char16_t* text, int32_t n, const SearchState& state, int32_t from,
+                                   int32_t* start, int32_t* length);

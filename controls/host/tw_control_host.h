@@ -20,6 +20,7 @@
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_records.h"
 #include "controls/control/tw_input_events.h"
+#include "controls/table/tw_table_exchange.h"
 #include "controls/tree/tw_tree_flags.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
@@ -330,6 +331,30 @@ class ControlHost {
   // A cell of a column that asks for it changed: the window brings itself
   // up to date.
   virtual void table_update(TableControl* table) {}
+  // An embedded cell control changed (its cell given).
+  virtual void table_cell_control_changed(TableControl* table, Control* control, int32_t row, int32_t column) {}
+  // The CSV import of a table. Each "before" hook answers true to refuse
+  // (the import ends without a message); table_import_choose true: the
+  // window chose the file itself. table_import_file may change the code
+  // page (0 the control's), the flags and the delimiter (0 detects it).
+  virtual bool table_import_choose(TableControl* table) { return false; }
+  virtual bool table_import_file(TableControl* table, const String& wide_path, int64_t size, int32_t& code_page,
+                                 FlagWord<CsvImportFlag>& flags, char& delimiter) {
+    return false;
+  }
+  virtual bool table_import_new_columns(TableControl* table, const std::vector<String>& wide_names) { return false; }
+  virtual bool table_import_rows(TableControl* table, FlagWord<CsvImportFlag> flags) { return false; }
+  virtual bool table_import_begin(TableControl* table) { return false; }
+  // After the records (the row count before; the source: 3 a file, 0
+  // bytes handed over), after the redraw, and at the end by the kind.
+  virtual void table_import_read(TableControl* table, int32_t rows_before, int32_t source) {}
+  virtual void table_import_done(TableControl* table) {}
+  virtual void table_import_columns_added(TableControl* table, const std::vector<String>& wide_names) {}
+  virtual void table_import_rows_added(TableControl* table, FlagWord<CsvImportFlag> flags, int32_t imported) {}
+  // A tree's context menu: the window may build the whole of it (true),
+  // and adds its own items for the focused branch after the controls'.
+  virtual bool tree_menu_begin(TreeControl* tree) { return false; }
+  virtual void branch_menu_add(TreeControl* tree, TreeControlBranch* branch, Menu& menu) {}
   // Every column's width is about to change and has changed (the command
   // id says how: 11064 default, 11145 minimize, 11456 fit).
   virtual void table_widths_changing(TableControl* table, int32_t command) {}

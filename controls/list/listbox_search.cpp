@@ -55,3 +55,5 @@ bool Listbox::search(bool again) {
   error_box_show_wide(owner, &g_picture_search, message.w_str(), nullptr);
   return false;
 }
+
+bool Listbox::search_text_exists() { return list_search_text().length > 0; }

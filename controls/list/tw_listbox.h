@@ -88,6 +88,18 @@ struct FlagEnumTraits<ListFlag> {
   static constexpr bool enabled = true;
 };
 
+// What the list's context menu offers beyond its keys.
+enum class ListMenuOption : uint32_t {
+  None = 0,
+  Alphabetize = 0x1,  // "Alphabetize list" (for a list that does not keep itself sorted)
+  DeleteAll = 0x2,    // "Delete all"
+  NoDeselect = 0x4,   // no "Clear selection" and no "Deselect all"
+};
+template <>
+struct FlagEnumTraits<ListMenuOption> {
+  static constexpr bool enabled = true;
+};
+
 // The value a list gives (the entry texts joined, the checked entries...).
 enum class ListValueKind : int32_t {
   FocusedIndex = 0,   // the focused entry's index (-1 none)
@@ -120,6 +132,7 @@ class Listbox : public Control {
   int32_t focus_index = -1;
   int32_t anchor_index = -1;
   FlagWord<ListFlag> list_flags;
+  FlagWord<ListMenuOption> menu_options;
   ListValueKind value_kind = ListValueKind::JoinedTexts;
   int32_t value_length_limit = INT32_MAX;
   int32_t list_command = 11000;
@@ -158,6 +171,8 @@ class Listbox : public Control {
   // anew, or with no text kept yet, a prompt ("Search List") asks for the
   // text first; nothing found says so. False when nothing was focused.
   bool search(bool again);
+  // Whether a list search text was kept (the menu then offers to go on).
+  static bool search_text_exists();
   // Selects the first entry whose 8-bit text is the text (ignoring case
   // unless ListFlag::CompareExact): the focused one of a single-selection
   // list, a selected one of a multiple-selection list. False when no entry

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/control/tw_command_ids.h"
+#include "controls/host/tw_control_host.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/menus/tw_class_menus.h"
 #include "controls/tree/tw_tree.h"
@@ -37,16 +38,22 @@ bool listbox_menu_build(Listbox& list) {
   const bool focused = list.focus_index >= 0 && list.focus_index < count;
   const bool multiple = list.list_flags.has(ListFlag::MultipleSelection);
   const bool check_list = list.list_flags.has(ListFlag::CheckBoxes);
+  const bool deselect = !list.menu_options.has(ListMenuOption::NoDeselect);
   menu.separator_add();
+  if (list.menu_options.has(ListMenuOption::Alphabetize) && count >= 2 && !list.list_flags.has(ListFlag::Sorted)) {
+    list_tree_item(menu, "Alphabetize list", CommandId::AlphabetizeList);
+  }
   if (focused && list.list_flags.has(ListFlag::RenameOnEnter | ListFlag::DoubleClickRenames)) {
     list_tree_item(menu, "Rename entry\tEnter", CommandId::EntryRename);
   }
   if (list.list_flags.has(ListFlag::InsertKey)) list_tree_item(menu, "Create entry\tIns", CommandId::EntryCreate);
+  if (focused && !multiple && deselect) list_tree_item(menu, "Clear selection", CommandId::UncheckAll);
   if (focused && list.list_flags.has(ListFlag::DeleteKey)) {
     const std::string label =
         std::string("Delete selection") + (multiple && list_selected_count(list) > 1 ? "s" : "") + "\tDel";
     list_tree_item(menu, label.c_str(), CommandId::DeleteSelection);
   }
+  if (list.menu_options.has(ListMenuOption::DeleteAll)) list_tree_item(menu, "Delete all", CommandId::DeleteAllEntries);
   if (focused && list.list_flags.has(ListFlag::UserMoves)) {
     list.context_menu_key_item_add("Move selection up\tAlt+Up", kKeyUp, kKeyFlagAlt, nullptr, 0);
     list.context_menu_key_item_add("Move selection down\tAlt+Down", kKeyDown, kKeyFlagAlt, nullptr, 0);
@@ -54,7 +61,7 @@ bool listbox_menu_build(Listbox& list) {
   if (multiple && count > 0) {
     const std::string all = std::string(check_list ? "Check all" : "Select all") + "\tCtrl+A";
     list_tree_item(menu, all.c_str(), CommandId::CheckAll);
-    if (focused || check_list) {
+    if (deselect && (focused || check_list)) {
       const std::string none = std::string(check_list ? "Uncheck all" : "Deselect all") + "\tCtrl+D";
       list_tree_item(menu, none.c_str(), CommandId::UncheckAll);
     }
@@ -67,10 +74,11 @@ bool listbox_menu_build(Listbox& list) {
     Menu* tools = menu.submenu_add("Listbox tools", nullptr, 0);
     if (focused) list_tree_item(*tools, "Copy entry text", CommandId::CopyText);
     list_tree_item(*tools, "Copy entire list", CommandId::CopyList);
-    if (list.list_flags.has(ListFlag::PasteAllowed)) {
+    if (list.list_flags.has(ListFlag::PasteAllowed) && list.window() && list.window()->host_clipboard_has_text()) {
       tools->key_option_add("Paste clipboard into list\tCtrl+V", 'V', kKeyFlagCtrl, nullptr, 0);
     }
     list_tree_item(*tools, "Search list\tCtrl+F", CommandId::Search);
+    if (Listbox::search_text_exists()) list_tree_item(*tools, "Search/continue\tF3", CommandId::SearchContinue);
     list_tree_item(*tools, "Statistics", CommandId::Statistics);
   }
   list.hover_index = -32768;
@@ -79,6 +87,9 @@ bool listbox_menu_build(Listbox& list) {
 
 bool tree_menu_build(TreeControl& tree) {
   if (!tree.is_enabled() || tree.is_renaming() || !tree.window()) return false;
+  ControlRef self(&tree);
+  if (tree.window()->tree_menu_begin(&tree)) return true;
+  if (!self.alive() || !tree.window()) return false;
   Menu& menu = tree.context_menu_edit();
   const FlagWord<TreeOption> options = tree.tree_options;
   // The tree keeps its statistics in its tools, with their shortcut.
@@ -105,6 +116,12 @@ bool tree_menu_build(TreeControl& tree) {
     if (options.has(main ? TreeOption::RenameMain : TreeOption::RenameOther)) {
       list_tree_item(menu, "Rename branch\tCtrl+R", CommandId::BranchRename);
     }
+    // The tree and its owners, then the window, add their branch items;
+    // any of them may take the tree away.
+    for (Control* c = &tree; c && self.alive(); c = c->owner_get()) c->branch_menu_add(&tree, branch, menu);
+    if (!self.alive()) return false;
+    if (ControlHost* w = tree.window()) w->branch_menu_add(&tree, branch, menu);
+    if (!self.alive() || tree.focus_get() != branch) return false;
     if (!options.has(TreeOption::NoBranchOptions) && branch->child_count() > 1) {
       Menu* branch_options = menu.submenu_add("Branch options", nullptr, 0);
       const bool key = tree.has_focus() && !options.has(TreeOption::AlphabetizeNoKey);

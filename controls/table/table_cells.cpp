@@ -11,7 +11,8 @@ TableCell::TableCell(const TableCell& other)
       text(other.text),
       slot(other.slot),
       fraction(other.fraction),
-      picture(other.picture) {}
+      picture(other.picture),
+      color(other.color) {}
 
 uint32_t TableCell::number_set(int32_t value) {
   const uint32_t old = flags.without(CellFlag::Number).word();

@@ -29,7 +29,8 @@ TableColumn::TableColumn(const TableColumn& other)
       width_factor(other.width_factor),
       hidden(other.hidden),
       code_page(other.code_page),
-      reset_kind(other.reset_kind) {
+      reset_kind(other.reset_kind),
+      id(other.id) {
   if (other.choices) {
     choices.reset(other.choices->clone());
     if (other.template_control == other.choices.get()) template_control = choices.get();

@@ -3,6 +3,7 @@
 // "Jump to row", moving rows, selecting or deselecting every row, the
 // column widths, the focus column's alignment and sort method. The rest of
 // the table's ids stay with the register until their concerns come.
+#include "controls/host/tw_control_host.h"
 #include "controls/table/tw_table.h"
 #include "system/tw_sound.h"
 
@@ -11,7 +12,7 @@ bool TableControl::command_dispatch(int32_t id) {
   // The menus' commands first: a column menu's item acts on its column.
   if (menu_command_run(id)) return true;
   // The file commands, the report and the column tools.
-  if (exchange_command(id) || column_tool_command(id)) return true;
+  if (exchange_command(id) || column_tool_command(id) || column_search_command(id)) return true;
   const int32_t column = focus_column();
   switch (static_cast<CommandId>(id)) {
     case CommandId::RowsDelete: current_rows_remove(RowRemoveFlag::None, kRowsRemovedByCommand); break;
@@ -52,9 +53,12 @@ bool TableControl::command_dispatch(int32_t id) {
     case CommandId::RowsPaste:
       if (!rows_paste()) system_sound_hand_play();
       break;
-    case CommandId::RowsPasteNew:
-      if (!column_rows_paste(column)) system_sound_hand_play();
+    case CommandId::RowsPasteNew: {
+      // The column menu's item carries its column.
+      const int32_t argument = window() ? window()->host_command_argument_get() : 0;
+      if (!column_rows_paste(argument > 0 && column_get(argument - 1) ? argument - 1 : column)) system_sound_hand_play();
       break;
+    }
     case CommandId::RowsShuffle: rows_shuffle(); break;
     default: break;
   }

@@ -13,6 +13,8 @@
 #include "controls/table/tw_table.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "system/tw_shell.h"
+#include "window/tw_window.h"
 #include "window/tw_keys.h"
 
 namespace {
@@ -28,6 +30,23 @@ class TableCellEditor : public Base {
     auto* table = dynamic_cast<TableControl*>(this->owner_get());
     if (table && table->editor_key_offer(this, event)) return true;
     return Base::key_down(event);
+  }
+};
+
+// A file cell's editor: its "Browse" button asks the desktop's file
+// chooser for a file, starting at the path typed, and takes the path given.
+class TableFileCellEditor : public TableCellEditor<Editbox> {
+ public:
+  bool command_dispatch(int32_t id) override {
+    if (id != kTableFileBrowseCommand) return TableCellEditor<Editbox>::command_dispatch(id);
+    String path;
+    text_get_wide(path);
+    WindowBase* top = window() ? window()->host_window() : nullptr;
+    ControlRef self(this);
+    if (!file_dialog(top ? top->hwnd : nullptr, kFileDialogMustExist, &path, nullptr, nullptr, nullptr)) return true;
+    if (!self.alive()) return true;
+    text_set_wide(std::u16string(path.length_wide() > 0 ? path.w_str() : u"", path.length_wide()).c_str());
+    return true;
   }
 };
 
@@ -67,6 +86,7 @@ std::unique_ptr<Editbox> TableControl::cell_editor_create(int32_t column) {
     editor->password_set();
     return editor;
   }
+  if (col->layout_flags.has(ColumnLayoutFlag::FileBrowse)) return std::make_unique<TableFileCellEditor>();
   if (const auto* choices = dynamic_cast<const Combobox*>(col->template_control)) {
     return std::make_unique<TableCellEditor<Combobox>>(*choices);
   }
@@ -134,6 +154,9 @@ bool TableControl::cell_edit_open(int32_t row, int32_t column) {
       editor->window_set(window());
       if (!table_options.has(TableOption::EditorSelectsAll)) editor->edit_options.remove(EditOption::SelectOnFocus);
       if (col->multiline_cells()) editor->multiline_set(true);
+      if (col->layout_flags.has(ColumnLayoutFlag::FileBrowse) && editor->feature_buttons_owned.empty()) {
+        editor->feature_button_add("Browse", kTableFileBrowseCommand, nullptr, FeatureOption::None, nullptr, nullptr);
+      }
       if (col->type == TableColumnType::Integer) {
         editor->text_set(table_integer_text(c).c_str());
         editor->input_kind_set(InputKind::DigitsMinus);

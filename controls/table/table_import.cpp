@@ -28,6 +28,7 @@ namespace {
 
 constexpr char kImportTitle[] = "Import From CSV File";
 constexpr char16_t kImportTitleWide[] = u"Import From CSV File";
+constexpr int32_t kImportAnsiCodePage = 1252;
 
 WindowBase* import_owner(const Control* control) {
   return control->window() ? control->window()->host_window() : nullptr;
@@ -81,11 +82,27 @@ void import_cell_store(TableControl& table, int32_t row, int32_t column, const S
   table.cell_from_text(row, column, wide);
 }
 
+// A new column of the import's column type.
+void import_column_add(TableControl& table, const char* name, TableColumnType type) {
+  switch (type) {
+    case TableColumnType::Check: table.column_add_check(name, ColumnFlag::None, ColumnLayoutFlag::None, 1.0); return;
+    case TableColumnType::Integer:
+      table.column_add_int(name, ColumnFlag::None, ColumnLayoutFlag::None, 1.0, 0);
+      return;
+    case TableColumnType::Plain: table.column_add_plain(name, ColumnFlag::None, ColumnLayoutFlag::None, 1.0); return;
+    default: break;
+  }
+  TableColumn* col = table.column_add(name, ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  if (col && (type == TableColumnType::Glyph || type == TableColumnType::Colour)) col->type = type;
+}
+
 }  // namespace
 
 bool TableControl::csv_import_choose(FlagWord<CsvImportFlag> flags) {
   WindowBase* owner = import_owner(this);
   if (!owner) return false;
+  ControlRef self(this);
+  if (window()->table_import_choose(this) || !self.alive()) return false;
   String path;
   if (!global_path_get("Table", "ExportFP", &path)) path.free();
   String title, filters;
@@ -111,7 +128,19 @@ bool TableControl::csv_import_path(const String& wide_path, FlagWord<CsvImportFl
     }
     return false;
   }
-  return csv_import_bytes(bytes, flags, 0, 0, nullptr);
+  // The window may change how the file is read, or refuse it.
+  int32_t code_page = 0;
+  char delimiter = 0;
+  ControlRef self(this);
+  if (ControlHost* w = window();
+      w && w->table_import_file(this, wide_path, bytes.length, code_page, flags, delimiter)) {
+    return false;
+  }
+  if (!self.alive()) return false;
+  import_source_ = kImportSourceFile;
+  const bool imported = csv_import_bytes(bytes, flags, code_page, delimiter, nullptr);
+  if (self.alive()) import_source_ = kImportSourceBytes;
+  return imported;
 }
 
 bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag> flags, int32_t code_page,
@@ -206,8 +235,16 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   }
   std::vector<int32_t> mapping(names.size(), -1);
   if (as_columns) {
+    if (window()->table_import_new_columns(this, names) || !self.alive()) return false;
     for (size_t i = 0; i < names.size(); ++i) {
-      column_add_wide_name(names[i].length ? names[i].w_str() : u"", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+      if (csv_import_column_type < 0) {
+        column_add_wide_name(names[i].length ? names[i].w_str() : u"", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+      } else {
+        // The import's column type, its name in the ANSI code page.
+        String name8;
+        wide_string_to_multibyte(names[i], &name8, kImportAnsiCodePage, "?", 0);
+        import_column_add(*this, name8.c_str(), static_cast<TableColumnType>(csv_import_column_type));
+      }
       mapping[i] = column_count() - 1;
     }
     if (!self.alive()) return false;
@@ -265,7 +302,10 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     }
   }
 
+  if (!as_columns && (window()->table_import_rows(this, flags) || !self.alive())) return false;
+
   // The records.
+  const int32_t rows_before = row_count();
   int32_t remembered_row = focus_row();
   const int32_t remembered_column = focus_column();
   cell_edit_finish();
@@ -279,6 +319,10 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   // The progress window over a long import; Abort keeps the rows read.
   const bool progress = !quiet && !flags.has(CsvImportFlag::NoProgress) &&
                         control_services().progress_show(owner, kImportTitle, "Importing...") == ServiceResult::Done;
+  if (window()->table_import_begin(this) || !self.alive()) {
+    if (progress) control_services().progress_end();
+    return false;
+  }
   const bool redraw = auto_redraw;
   auto_redraw = false;
   const char separators[2] = {separator, 0};
@@ -311,10 +355,16 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     }
   }
   if (progress) control_services().progress_end();
+  if (ControlHost* w = window()) w->table_import_read(this, rows_before, import_source_);
+  if (!self.alive()) return false;
+  // Locked rows keep their cells read-only.
+  rows_lock_apply();
   auto_redraw = redraw;
   rows_loaded();
   if (!self.alive()) return false;
   invalidate();
+  if (ControlHost* w = window()) w->table_import_done(this);
+  if (!self.alive()) return false;
   if (flags.has(CsvImportFlag::EditAfter) && cell_valid(remembered_row, remembered_column)) {
     cell_edit(remembered_row, remembered_column, CellEditFlag::None);
   } else if (flags.has(CsvImportFlag::FocusFirstNew) && imported > 0) {
@@ -327,6 +377,27 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     String message = skipped == 1 ? String("1 record was skipped.")
                                   : String::init_format("%d records were skipped.", skipped);
     error_box_show(owner, nullptr, message.c_str(), kImportTitle);
+    if (!self.alive()) return false;
+  }
+  if (ControlHost* w = window()) {
+    if (as_columns) {
+      w->table_import_columns_added(this, names);
+    } else {
+      w->table_import_rows_added(this, flags, imported);
+    }
   }
   return true;
+}
+
+void TableControl::rows_lock_apply() {
+  if (!column_get(row_lock_column)) return;
+  const bool redraw = auto_redraw;
+  auto_redraw = false;
+  for (int32_t r = 0; r < row_count(); ++r) {
+    if (!row_locked(r)) continue;
+    for (int32_t c = 0; c < column_count(); ++c) {
+      if (c != row_lock_column) cell_enable(r, c, false);
+    }
+  }
+  auto_redraw = redraw;
 }

@@ -60,7 +60,8 @@ void TableControl::relayout() {
 }
 
 int32_t TableControl::row_divider_height() const {
-  if (!setting_bool_get(kSettingRowDividers)) return 0;
+  // The table's own choice: off, as the setting says, or on.
+  if (!row_dividers_get()) return 0;
   const int32_t h = window() ? line_height_get() : 0;
   return std::max(1, static_cast<int32_t>(std::lround(h * 0.0375)));
 }

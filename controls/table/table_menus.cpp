@@ -203,6 +203,11 @@ void TableControl::column_menu_add(Menu& menu, int32_t column) {
       table_menu_item(menu, "Toggle all", CommandId::ColumnToggle, column + 1);
     }
     const bool editable_text = (text && col->editable()) || number;
+    // New rows from the clipboard's lines, only while it holds text.
+    if (editable_text && menu_options.has(TableMenuOption::RowsAddable) && window() &&
+        window()->host_clipboard_has_text()) {
+      table_menu_item(menu, "Paste new rows", CommandId::RowsPasteNew, column + 1);
+    }
     if (editable_text && row_count() > 1) {
       if (!menu_options.has(TableMenuOption::NoColumnFill)) {
         table_menu_item(menu, "Set entire column", CommandId::ColumnFill, column + 1);
@@ -212,6 +217,9 @@ void TableControl::column_menu_add(Menu& menu, int32_t column) {
     if (text && !col->choices && (col->editable() || selection_mode_get() == TableSelection::MultipleRows) &&
         row_count() > 1) {
       table_menu_item(menu, "Search column\tCtrl+Shift+N", CommandId::ColumnSearch, column + 1);
+      if (column_search_text_exists()) {
+        table_menu_item(menu, "Search column/continue\tCtrl+N", CommandId::ColumnSearchContinue, column + 1);
+      }
     }
     if (col->reset_kind != 0 && row_count() > 1) table_menu_item(menu, "Reset entire column", CommandId::ColumnReset, column + 1);
   }
@@ -353,8 +361,7 @@ bool TableControl::menu_command_run(int32_t id) {
       invalidate();
       return true;
     case CommandId::RowDividers:
-      row_dividers_mode = argument;
-      invalidate();
+      dividers_set(argument);
       return true;
     case CommandId::ColumnCheckAll:
     case CommandId::ColumnUncheckAll:

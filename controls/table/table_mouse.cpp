@@ -216,7 +216,7 @@ bool TableControl::left_click(const MouseEvent& event) {
 
   if (col->type == TableColumnType::Check || col->type == TableColumnType::Colour) {
     if (mods != KeyModifier::None) return false;
-    if (col->type == TableColumnType::Colour) return false;
+    if (col->type == TableColumnType::Colour) return color_cell_pick(row, column);
     // The check mark: a cell button on its right, else the check toggles.
     if (col->cell_buttons() && event.point.x > cell_rect_get(row, column).right - row_height) {
       cell_button_clicked(row, column);

@@ -10,6 +10,7 @@
 #include "controls/paint/tw_control_paint.h"
 #include "controls/paint/tw_skin_colors.h"
 #include "controls/table/tw_table.h"
+#include "draw/tw_border.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_glyph.h"
 #include "draw/tw_picture.h"
@@ -17,6 +18,7 @@
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "storage/tw_skin_elements.h"
+#include "system/tw_gdi_font.h"
 
 namespace {
 
@@ -91,6 +93,23 @@ String table_paint_one_line_wide(const char16_t* text, int length) {
   return wide;
 }
 
+// A column divider in its style: a plain fill, or a fill under bevelled
+// bands that meet in the middle (raised, sunken, domed or bowled).
+void divider_paint(Canvas& canvas, const Rect& line, Color color, TableDividerStyle style) {
+  canvas.rect_fill(line, color);
+  int type = kBorderSolid;
+  switch (style) {
+    case TableDividerStyle::Outset: type = kBorderOutset; break;
+    case TableDividerStyle::Inset: type = kBorderInset; break;
+    case TableDividerStyle::Dome: type = kBorderDome; break;
+    case TableDividerStyle::Bowl: type = kBorderBowl; break;
+    default: return;
+  }
+  const int width = line.right - line.left + 1;
+  if (width < 2) return;
+  canvas.border_draw(line, type, color, (width + 1) / 2, 0);
+}
+
 }  // namespace
 
 // ---- Layout values the paint reads ----
@@ -133,7 +152,15 @@ void TableControl::cell_style(Color& text, int& background, int32_t row, int32_t
                               TableColumnType type, char& alignment) {
   // The selection shows as the highlight pair: a selected row in the row
   // modes, the focused or a marked cell in the cell mode.
-  if (!paint_state_.show_selection || type == TableColumnType::Colour) return;
+  if (type == TableColumnType::Colour) return;
+  const bool focused = row == focus_row() && column == focus_column();
+  const auto state_colours = [&] {
+    cell_colors_get(text, background, row, column,
+                    !focused ? CellDrawState::Normal
+                             : (cell_editor_is_open() ? CellDrawState::FocusedEditing : CellDrawState::Focused),
+                    cell_color_flags);
+  };
+  if (!paint_state_.show_selection) return state_colours();
   bool highlighted = false;
   switch (selection_mode_get()) {
     case TableSelection::SingleRow: highlighted = row == focus_row(); break;
@@ -142,7 +169,7 @@ void TableControl::cell_style(Color& text, int& background, int32_t row, int32_t
       highlighted = (row == focus_row() && column == focus_column()) || cell.flags.has(CellFlag::Marked);
       break;
   }
-  if (!highlighted) return;
+  if (!highlighted) return state_colours();
   background = skin().highlight_background;
   const Color highlight_text = skin_color_get(skin().highlight_text);
   if (!highlight_text.is_none()) text = highlight_text;
@@ -283,7 +310,7 @@ void TableControl::cell_paint(Canvas& canvas, const Rect& rect, int32_t row, int
   const TableColumn* col = column_get(column);
   const TableCell* cell = cell_get(row, column);
   if (!col || !cell) return;
-  Color text = paint_state_.text;
+  Color text = cell->color.is_none() ? paint_state_.text : cell->color;
   if (col->flags.has(ColumnFlag::OwnerDrawn) && col->type != TableColumnType::Check &&
       cell_owner_draw(canvas, rect, row, column)) {
     return;
@@ -383,6 +410,22 @@ void TableControl::cell_paint(Canvas& canvas, const Rect& rect, int32_t row, int
     text_rect.left += cell_padding(column);
   }
   canvas.text_color_set(text.word());
+  // A bold cell takes the bold face unless the table's font is bold.
+  const bool bold = cell->flags.has(CellFlag::Bold) && !(font_get().style & kFontBold);
+  if (bold) {
+    FontDescriptor face = font_get();
+    face.style |= kFontBold;
+    if (!canvas.font_push(face, true)) return;
+  }
+  cell_text_paint(canvas, text_rect, *cell, *col, flags);
+  if (bold) canvas.font_pop();
+}
+
+void TableControl::cell_text_paint(Canvas& canvas, Rect text_rect, const TableCell& shown, const TableColumn& of,
+                                   int flags) {
+  const TableCell* cell = &shown;
+  const TableColumn* col = &of;
+  const bool integer = col->type == TableColumnType::Integer;
   const bool multi_line = lines_per_row > 1;
   if (multi_line) flags &= ~Canvas::kTextCenterV;
 
@@ -424,6 +467,7 @@ void TableControl::column_dividers_paint(Canvas& canvas) {
   const Color focus = skin_element_color_get(kSkinTableDividerFocusY);
   const Rect& inner = inner_rect_get();
   const bool full = column_dividers_get();
+  const TableDividerStyle style = static_cast<TableDividerStyle>(setting_int_get(kSettingTableDividerStyle));
   const bool focus_allowed = !table_flags.has(TableFlag::NoFocusHighlight) && is_enabled() &&
                              !paint_options.has(TablePaintOption::NoFocusColumnDividers);
   int32_t x = inner.left - horizontal_scroll;
@@ -439,6 +483,6 @@ void TableControl::column_dividers_paint(Canvas& canvas) {
     col->divider_rect = line;
     if (line.left > inner.right || line.right < inner.left) continue;
     const bool at_focus = focus_allowed && (c == focus_column() || (next < column_count() && next == focus_column()));
-    canvas.rect_fill(line, at_focus ? focus : normal);
+    divider_paint(canvas, line, at_focus ? focus : normal, style);
   }
 }

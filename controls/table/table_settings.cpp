@@ -1,9 +1,10 @@
 // The table's saved options, each under the table's name followed by its
 // key: "Sort" and "Sort2" (the sort columns + 1, negative for descending,
 // 0 none),
-// "Widths" (the column widths, comma-separated) and, when the table keeps
-// them, "Hide" (1 for each hidden column, else 0). A value that cannot be
-// read leaves the table as it is.
+// "Widths" (the column widths, comma-separated), when the table keeps
+// them, "Hide" (1 for each hidden column, else 0), and "AltRows", "Grid",
+// "TabThru" and "DualSort". A value that cannot be read leaves the table as
+// it is.
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -65,5 +66,39 @@ bool TableControl::options_exchange(VarStore& store) {
       }
     }
   }
+  // The looks and the keys: "AltRows" and "Grid" (0 off, 1 as the
+  // settings say, 2 on), "TabThru" unless the table keeps Tab to itself,
+  // "DualSort" when the table offers dual sorting.
+  int alternating = alternating_rows_mode;
+  if (store.int_exchange(settings_key(table_name, "AltRows").c_str(), &alternating) && !store.writing) {
+    if (alternating != alternating_rows_mode) {
+      alternating_rows_mode = alternating;
+      invalidate();
+    }
+  }
+  int grid = row_dividers_mode;
+  if (store.int_exchange(settings_key(table_name, "Grid").c_str(), &grid) && !store.writing) dividers_set(grid);
+  if (!menu_options.has(TableMenuOption::NoTabThroughItem)) {
+    store.bool_exchange(settings_key(table_name, "TabThru").c_str(), &tab_through_cells);
+  }
+  if (menu_options.has(TableMenuOption::DualSortingItem)) {
+    bool dual = dual_sort;
+    if (store.bool_exchange(settings_key(table_name, "DualSort").c_str(), &dual) && !store.writing && dual != dual_sort) {
+      dual_sort = dual;
+      if (!dual_sort) sort_clear(SortClearFlag::KeepPrimary);
+    }
+  }
   return true;
+}
+
+void TableControl::dividers_set(int32_t mode) {
+  if (mode == row_dividers_mode) return;
+  row_dividers_mode = mode;
+  if (!is_displayed()) return;
+  ControlRef self(this);
+  relayout();
+  if (!self.alive()) return;
+  focus_row_reveal(0);
+  if (!self.alive()) return;
+  invalidate();
 }

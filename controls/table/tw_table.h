@@ -562,6 +562,11 @@ class TableControl : public Control {
   // table_column_sums.cpp, table_statistics.cpp) ========
   // -- The settings keys under the table's name: "Sort", "Widths", "Hide"
   // (options_exchange).
+  // -- "AltRows", "Grid", "TabThru" (unless NoTabThroughItem) and
+  // "DualSort" (with DualSortingItem) are exchanged too.
+  // The row dividers' mode (0 off, 1 as the setting says, 2 on): the rows
+  // laid out again and the focus row kept in view; nothing when unchanged.
+  void dividers_set(int32_t mode);
   bool hidden_columns_saved = false;  // "Hide" is exchanged
   bool widths_restored = false;       // the widths came from the settings
   // -- Exports. Password columns and columns kept from export never leave
@@ -591,6 +596,14 @@ class TableControl : public Control {
                   int32_t border) const;
   // -- The CSV import. 2 imports as new columns, 1 asks, else as rows.
   int32_t csv_import_mode = 0;
+  // The type of the columns an import adds (a TableColumnType); -1 text
+  // columns named in UTF-16.
+  int32_t csv_import_column_type = -1;
+  // The cells of every locked row made read-only (after an import).
+  void rows_lock_apply();
+  // Where an import's bytes came from, for the window's hook.
+  static constexpr int32_t kImportSourceBytes = 0;
+  static constexpr int32_t kImportSourceFile = 3;
   // "Import from CSV file": the open picker, then csv_import_path.
   bool csv_import_choose(FlagWord<CsvImportFlag> flags);
   bool csv_import_path(const String& wide_path, FlagWord<CsvImportFlag> flags);
@@ -724,6 +737,70 @@ class TableControl : public Control {
   // Enter closes and stores; false while the table has no editor to close.
   virtual bool cell_editor_key_close(bool store);
 
+  // ======== Cell looks (table/table_cell_looks.cpp) ========
+  // A cell's own text colour (Color::none(): the table's) and bold face;
+  // false without the cell. The cell is redrawn.
+  bool cell_color_set(int32_t row, int32_t column, Color color);
+  Color cell_color_get(int32_t row, int32_t column) const;
+  bool cell_bold_set(int32_t row, int32_t column, bool bold);
+  bool cell_bold(int32_t row, int32_t column) const;
+  // A colour read from text ("r,g,b", or hexadecimal digits with an
+  // optional "#"; blanks ignored); Color::none() when the text holds none.
+  Color cell_color_from_text(const String& text) const;
+  Color cell_color_from_text_wide(const String& wide_text) const;
+  // The text colour and background element of a cell by its state: the
+  // hot row, a selected row, a disabled table or locked row, the focused
+  // cell (with FocusCellColours), a highlighted column, the hot cell; a
+  // cell that matches none keeps what was passed in.
+  virtual void cell_colors_get(Color& text, int& brush, int32_t row, int32_t column, CellDrawState state,
+                               FlagWord<CellColorFlag> flags);
+  // A click on a colour cell of an editable column: the colour picker at
+  // the cell, on its colour; a colour accepted is stored and reported
+  // (cell_value_notice). False for a cell that takes no colour.
+  bool color_cell_pick(int32_t row, int32_t column);
+  // What the painter passes to cell_colors_get.
+  FlagWord<CellColorFlag> cell_color_flags;
+
+  // ======== Column search (table/table_column_search.cpp) ========
+  // Searches a column for the program's column search text, asked for
+  // first unless continuing: from the focused row (the next one in a
+  // read-only column) downwards, wrapping to the top after a question; a
+  // match opens its cell with the match selected (1). 0 when nothing was
+  // found (said), -1 for a column that cannot be searched, -2 when the
+  // question for the text was cancelled.
+  int32_t column_search(int32_t column, bool again);
+  bool column_search_text_exists() const;
+  // The search commands: the column menu's column, else the focus column
+  // (the searched column when continuing); false for other ids.
+  bool column_search_command(int32_t id);
+
+  // ======== Row count, changes and refresh (table/table_row_count.cpp) ========
+  // The rows made exactly count: fewer are removed, new ones take their
+  // columns' defaults. Unless Quiet and with a reason, the window may veto
+  // (true then) and hears the old count. False when the count is as it is.
+  bool row_count_set(int32_t count, FlagWord<RowCountFlag> flags, int32_t reason);
+  // n rows appended without vetoes; the first new row, -1 for n <= 0.
+  int32_t rows_add(int32_t n, FlagWord<RowCountFlag> flags);
+  // Rows added until there are count; true when rows were added.
+  bool row_count_at_least(int32_t count, FlagWord<RowCountFlag> flags);
+  // Rows from a row on were changed: the row numbers, the sort, the
+  // modified mark, a refresh, and the window told.
+  virtual void rows_changed_from(int32_t row);
+  // After a change: the layout, the scroll state, the hot cell from the
+  // pointer and a redraw, each unless its flag leaves it out.
+  virtual void refresh(FlagWord<TableRefreshFlag> flags);
+  // An embedded cell control changed: its row kept as its column's last
+  // changed row, the table marked modified, the window told.
+  virtual void cell_control_changed(Control* sub);
+  int32_t cell_control_changed_row(int32_t column) const;
+  // An embedded check box or radio of a cell reports here.
+  void check_changed_notice(Control* source, bool checked) override;
+  // Every row's cells enabled or disabled by its row switch (see
+  // SwitchEnablesWhenChecked), then one redraw; nothing without a switch.
+  void checks_from_row_switch();
+  // Whether a column carries the id; false for 0.
+  bool column_id_used(int32_t id) const;
+
   // ======== Plain fields ========
   bool auto_redraw = true;
   double cell_indent = 0.1;  // interface units
@@ -836,6 +913,12 @@ class TableControl : public Control {
   int32_t resize_x_ = 0;
   ControlCursor resize_cursor_ = ControlCursor::None;
   int32_t drag_anchor_row_ = -1;
+  // The column search: the column, and the line and offset to go on from.
+  int32_t import_source_ = kImportSourceBytes;
+  int32_t column_search_column_ = -1;
+  int32_t column_search_line_ = -1;
+  int32_t column_search_offset_ = 0;
+  bool column_search_ask(int32_t column);
   int32_t drag_select_row_ = -1;
   void editor_destroy();
 
@@ -851,6 +934,8 @@ class TableControl : public Control {
   // The rows' pitch and the visible lines while no layout wrote them.
   void paint_metrics_update(Canvas& canvas);
   void cell_paint(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, int32_t extra_right);
+  // The text of a text or integer cell, in the face already chosen.
+  void cell_text_paint(Canvas& canvas, Rect text_rect, const TableCell& cell, const TableColumn& column, int flags);
   // The display order by the sort columns (no refresh).
   void sort_order_compute();
   void sort_changed_tell();

@@ -13,6 +13,7 @@
 #include "controls/control/tw_control.h"
 #include "core/tw_flag_word.h"
 #include "core/tw_string.h"
+#include "draw/tw_color.h"
 
 class Picture;
 
@@ -28,6 +29,7 @@ enum class CellFlag : uint32_t {
   Control = 0x80,  // the cell owns an embedded control
   Picture = 0x100, // a picture is shown before the text; excludes Number
   Modified = 0x200,
+  Bold = 0x400,    // the text is drawn in the bold face of the table's font
 };
 template <>
 struct FlagEnumTraits<CellFlag> {
@@ -40,6 +42,7 @@ struct TableCell {
   int32_t slot = 0;
   double fraction = 0.0;
   Picture* picture = nullptr;        // borrowed
+  Color color = Color::none();       // the text's own colour; none: the table's
   std::unique_ptr<Control> control;  // the embedded control (CellFlag::Control)
 
   TableCell() = default;
@@ -64,7 +67,30 @@ struct TableCell {
   double fraction_get() const { return flags.has(CellFlag::Fraction) ? fraction : 0.0; }
   void fraction_set(double value);
   Control* control_get() const { return flags.has(CellFlag::Control) ? control.get() : nullptr; }
+
+  // ---- The embedded control, kept by the cell. The table's
+  // cell_control_set also registers it as a subcontrol; these are the
+  // cell's own part. ----
+  // Marks the cell as holding the control (null: holding none).
+  void control_set(std::unique_ptr<Control> value);
+  // Deletes the held control; the cell holds none after.
+  void control_release();
+  // The held control's number among the table's controls; nothing
+  // without one.
+  void control_order_set(int32_t n);
+  // The value to the held control, which is redrawn; false without one.
+  bool control_redraw(const Var& value);
+  // A held check box or radio answers its check; a cell without a
+  // control its own; any other held control false.
+  bool check_get() const;
+  // A held check box or radio is checked (its own notices); a cell without
+  // a control takes the check flag. Answers the cell's old flags; any other
+  // held control is left alone.
+  uint32_t check_set(bool on);
 };
+
+// Deletes a control through its destructor; nothing for null.
+void delete_control(Control* control);
 
 // The number an integer cell takes from 8-bit text: the C library's
 // reading of a leading decimal integer (white space, a sign, digits; what

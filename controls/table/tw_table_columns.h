@@ -57,14 +57,19 @@ enum class ColumnLayoutFlag : uint32_t {
   NoSortMarkSpace = 0x8,  // the minimum width keeps no room for the sort mark
   NotSortable = 0x10,
   DigitsGrouped = 0x20,   // an integer column shows digit grouping
+  Highlighted = 0x40,     // the column's cells take the static pair (TableStaticFG/BG)
   FixedWidth = 0x80,      // keeps its default width when widths are fitted or distributed
   ReadOnlyTextHidden = 0x800,  // a read-only (disabled) text cell shows no text
   Password = 0x400,       // not sortable, its editor a password field, its cells never leave the table in clear
+  FileBrowse = 0x10000,   // its cells hold file paths: the editor has a "Browse" button for the file chooser
 };
 template <>
 struct FlagEnumTraits<ColumnLayoutFlag> {
   static constexpr bool enabled = true;
 };
+
+// The command of a file cell editor's "Browse" button.
+constexpr int32_t kTableFileBrowseCommand = 11350;
 
 // The text alignment codes of a column (the text box's codes).
 constexpr char kColumnAlignLeft = '`';
@@ -92,6 +97,8 @@ class TableColumn {
   bool hidden = false;
   int32_t code_page = 1200;  // for the 8-bit form of UTF-16 text; 1200 keeps UTF-16
   int32_t reset_kind = 0;    // "Reset entire column": 0 nothing, 1 the default, 2 empty
+  int32_t id = 0;            // the caller's own number for the column; 0 none
+  int32_t changed_row = -1;  // the row whose embedded control changed last
   Rect divider_rect = rect_nowhere();  // the divider right of it, as last painted (for hit tests)
 
   TableColumn();

@@ -74,3 +74,56 @@ enum class SortType : int32_t {
 // The label of the sort-type menu's entry at the index (0-5) with its
 // command and type; null outside 0-5.
 const char* table_sort_type_get(int32_t index, int32_t* command, SortType* type);
+
+// ---- Cell looks and the table's refresh ----
+
+// How a cell is drawn, for the colour pair it takes (cell_colors_get).
+enum class CellDrawState : int32_t {
+  Normal = 0,
+  Focused = 3,         // the focused cell
+  FocusedEditing = 4,  // the focused cell with its editor open
+};
+
+// Choices of cell_colors_get.
+enum class CellColorFlag : uint32_t {
+  None = 0,
+  FocusCellColours = 0x1,  // the focused cell takes the focus pair
+  DisabledLook = 0x2,      // the cell looks disabled whatever its row
+};
+template <>
+struct FlagEnumTraits<CellColorFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How the row count changes.
+enum class RowCountFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,       // no window veto, no window notice
+  NoRenumber = 0x2,  // the row numbers stay until a later refresh
+};
+template <>
+struct FlagEnumTraits<RowCountFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The steps refresh leaves out.
+enum class TableRefreshFlag : uint32_t {
+  None = 0,
+  NoRedraw = 0x1,
+  NoScrollState = 0x2,
+  NoRelayout = 0x4,
+  NoHotCell = 0x40,
+};
+template <>
+struct FlagEnumTraits<TableRefreshFlag> {
+  static constexpr bool enabled = true;
+};
+
+// The styles of the column dividers (the setting TableDividerStyle).
+enum class TableDividerStyle : int32_t {
+  Solid = 1,
+  Outset = 2,
+  Inset = 3,
+  Dome = 4,
+  Bowl = 5,
+};

@@ -27,6 +27,20 @@ class MenuCaptureHost : public RecordingHost {
   Texts shown;
   std::map<std::string, Texts> submenus;
   std::string choose;
+  std::u16string clipboard;  // the text the clipboard holds; empty: none
+  bool host_clipboard_text_get(String& wide_text) override {
+    if (clipboard.empty()) return false;
+    wide_text = wide_of(clipboard);
+    return true;
+  }
+  // What the window adds to a branch's menu, and whether it builds the tree's
+  // whole menu.
+  bool build_tree_menu = false;
+  bool branch_item = false;
+  bool tree_menu_begin(TreeControl*) override { return build_tree_menu; }
+  void branch_menu_add(TreeControl*, TreeControlBranch*, Menu& menu) override {
+    if (branch_item) menu.option_add("Window branch item", 30001);
+  }
   MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
     shown = list_tree_texts(*menu);
     submenus.clear();
@@ -83,9 +97,68 @@ TEST(ListTreeMenus, TheListboxOffersWhatItsFocusAndSelectionAllow) {
   one.display_set(true);
   one.entries_add_args({"only"}, 0);
   one.focus_index = 0;
-  EXPECT_EQ(menu_of(one, host), (Texts{"-", "Listbox tools", "-"}));
+  EXPECT_EQ(menu_of(one, host), (Texts{"-", "Clear selection", "Listbox tools", "-"}));
   one.enable(false);
   EXPECT_EQ(menu_of(one, host), Texts{});
+}
+
+TEST(ListTreeMenus, TheListsOwnItemsFollowItsMenuOptionsAndTheClipboardAndRunTheirCommands) {
+  MenuCaptureHost host;
+  Listbox list;
+  list.no_capture_item_set(true);
+  list.window_set(&host);
+  list.display_set(true);
+  list.list_flags = ListFlag::PasteAllowed;
+  struct Case {
+    const char* what;
+    FlagWord<ListMenuOption> options;
+    bool sorted;
+    std::u16string clipboard;
+    Texts main;
+    Texts tools;
+  };
+  const Texts plain_tools = {"Copy entry text", "Copy entire list", "Search list\tCtrl+F", "Statistics"};
+  const Texts paste_tools = {"Copy entry text", "Copy entire list", "Paste clipboard into list\tCtrl+V",
+                             "Search list\tCtrl+F", "Statistics"};
+  const Case cases[] = {
+      {"nothing asked", ListMenuOption::None, false, u"", {"-", "Clear selection", "Top of list\tHome", "Listbox tools", "-"},
+       plain_tools},
+      {"alphabetize and delete all", ListMenuOption::Alphabetize | ListMenuOption::DeleteAll, false, u"",
+       {"-", "Alphabetize list", "Clear selection", "Delete all", "Top of list\tHome", "Listbox tools", "-"}, plain_tools},
+      {"kept sorted, no deselecting", ListMenuOption::Alphabetize | ListMenuOption::NoDeselect, true, u"",
+       {"-", "Top of list\tHome", "Listbox tools", "-"}, plain_tools},
+      {"text to paste", ListMenuOption::None, false, u"x", {"-", "Clear selection", "Top of list\tHome", "Listbox tools", "-"},
+       paste_tools},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.entries_remove_all();
+    list.entries_add_args({"gamma", "alpha", "beta"}, 0);
+    list.focus_index = 2;
+    list.menu_options = c.options;
+    list.list_flags.set(ListFlag::Sorted, c.sorted);
+    host.clipboard = c.clipboard;
+    EXPECT_EQ(menu_of(list, host), c.main);
+    EXPECT_EQ(host.submenus["Listbox tools"], c.tools);
+  }
+  // The items carried out.
+  list.list_flags.remove(ListFlag::Sorted);
+  list.menu_options = ListMenuOption::Alphabetize | ListMenuOption::DeleteAll;
+  host.clipboard.clear();
+  host.choose = "Alphabetize list";
+  menu_of(list, host);
+  ASSERT_EQ(list.entries.size(), 3u);
+  EXPECT_STREQ(list.entries[0].text.c_str(), "alpha");
+  EXPECT_STREQ(list.entries[2].text.c_str(), "gamma");
+  host.choose = "Clear selection";
+  list.focus_index = 1;
+  list.entries[1].flags.add(ListEntryFlag::Selected);
+  menu_of(list, host);
+  EXPECT_FALSE(list.entries[1].flags.has(ListEntryFlag::Selected));
+  host.choose = "Delete all";
+  menu_of(list, host);
+  EXPECT_TRUE(list.entries.empty());
+  host.choose.clear();
 }
 
 TEST(ListTreeMenus, TheTreeOffersWhatItsFocusBranchAllows) {
@@ -114,6 +187,16 @@ TEST(ListTreeMenus, TheTreeOffersWhatItsFocusBranchAllows) {
   const Texts child = menu_of(tree, host);
   EXPECT_NE(std::find(child.begin(), child.end(), "Delete branch\tAlt+Del"), child.end());
   EXPECT_EQ(host.submenus["Branch tools"], (Texts{"Copy branch name", "Go to parent branch"}));
+  // The window's branch item follows the tree's own; a window that builds
+  // the whole menu leaves the tree's out.
+  host.branch_item = true;
+  const Texts with_window = menu_of(tree, host);
+  const auto rename = std::find(with_window.begin(), with_window.end(), "Rename branch\tCtrl+R");
+  ASSERT_NE(rename, with_window.end());
+  EXPECT_EQ(*(rename + 1), "Window branch item");
+  host.build_tree_menu = true;
+  EXPECT_EQ(menu_of(tree, host), Texts{});
+  host.build_tree_menu = false;
   tree.enable(false);
   EXPECT_EQ(menu_of(tree, host), Texts{});
 }

@@ -5,6 +5,8 @@
 // cell slot, the row lock and embedded controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -381,6 +383,77 @@ TEST_F(TableCells, EmbeddedCheckBoxesAnswerForTheirCellsAndAreFoundByTheirNumber
   ASSERT_TRUE(table.cell_of_control(third, row, column));
   EXPECT_EQ(row, 1);
   EXPECT_FALSE(table.cell_of_control(&table, row, column));
+}
+
+TEST_F(TableCells, ACellAnswersItsCheckWhateverHoldsItAndKeepsItsControl) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<Control>()> make;
+    bool takes_check;
+    bool own_flag;  // the cell's own check flag follows
+  };
+  const Case cases[] = {
+      {"no control", [] { return std::unique_ptr<Control>(); }, true, true},
+      {"check box", [] { return std::unique_ptr<Control>(std::make_unique<CheckboxControl>()); }, true, false},
+      {"radio", [] { return std::unique_ptr<Control>(std::make_unique<RadioControl>()); }, true, false},
+      {"button", [] { return std::unique_ptr<Control>(std::make_unique<ButtonControl>()); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableCell cell;
+    cell.control_set(c.make());
+    EXPECT_EQ(cell.control_get() != nullptr, std::string(c.what) != "no control");
+    const uint32_t old = cell.check_set(true);
+    EXPECT_EQ(old & static_cast<uint32_t>(CellFlag::Checked), 0u);
+    EXPECT_EQ(cell.check_get(), c.takes_check);
+    EXPECT_EQ(cell.flags.has(CellFlag::Checked), c.own_flag);
+    cell.check_set(false);
+    EXPECT_FALSE(cell.check_get());
+    // The number and a value reach a held control only.
+    cell.control_order_set(42);
+    Var value;
+    value.set_int(1);
+    EXPECT_EQ(cell.control_redraw(value), cell.control_get() != nullptr);
+    if (Control* held = cell.control_get()) {
+      EXPECT_EQ(held->order(), 42);
+      cell.control_release();
+      EXPECT_EQ(cell.control_get(), nullptr);
+      EXPECT_FALSE(cell.flags.has(CellFlag::Control));
+    }
+  }
+  delete_control(nullptr);
+}
+
+TEST_F(TableCells, AnEmbeddedControlsChangeIsKeptAndToldAndTheRowSwitchAppliesToEveryRow) {
+  table_setup(table, host, {"Name"}, {{"a"}, {"b"}, {"c"}});
+  TableColumn* boxes = table.column_add_plain("On", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  boxes->type = TableColumnType::Control;
+  boxes->control_type = 2;
+  boxes->id = 7;
+  EXPECT_TRUE(table.column_id_used(7));
+  EXPECT_FALSE(table.column_id_used(0));
+  EXPECT_FALSE(table.column_id_used(8));
+  for (int32_t r = 0; r < 3; ++r) ASSERT_TRUE(table.cell_control_set(r, 1, std::make_unique<CheckboxControl>()));
+  table.options_set(ControlOption::Modified, false);
+  log.clear();
+  // The box checked by itself reports through the table to the window.
+  auto* box = static_cast<CheckboxControl*>(table.cell_control_get(2, 1));
+  box->display_set(true);  // a box reports only while it shows
+  ASSERT_TRUE(box->check_set(true, 0));
+  EXPECT_NE(std::find(log.begin(), log.end(), "control changed 2,1"), log.end());
+  EXPECT_EQ(table.cell_control_changed_row(1), 2);
+  EXPECT_TRUE(table.options_has(ControlOption::Modified));
+  // The switch's checks set without enabling, then applied at once.
+  table.row_switch_column = 1;
+  table.table_options.set(TableOption::SwitchEnablesWhenChecked, true);
+  table.checks_from_row_switch();
+  EXPECT_TRUE(table.cell_editable(2, 0));
+  EXPECT_FALSE(table.cell_editable(0, 0));
+  EXPECT_FALSE(table.cell_editable(1, 0));
+  table.table_options.set(TableOption::SwitchEnablesWhenChecked, false);
+  table.checks_from_row_switch();
+  EXPECT_FALSE(table.cell_editable(2, 0));
+  EXPECT_TRUE(table.cell_editable(0, 0));
 }
 
 TEST_F(TableCells, TextFormsConvertCopySwapAndTrim) {

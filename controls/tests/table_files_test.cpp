@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "controls/services/tw_control_services.h"
 #include "controls/tests/input_test_support.h"
 #include "controls/tests/table_test_support.h"
+#include "window/tw_keys.h"
 #include "core/tw_varstore.h"
 
 namespace {
@@ -550,7 +552,8 @@ TEST_F(TableFiles, SortAndWidthsAreSavedUnderTheTableName) {
   store.writing = true;
   ASSERT_TRUE(table.options_exchange(store));
   EXPECT_EQ(store.values, (std::vector<std::pair<std::string, std::string>>{
-                              {"TSort", "-3"}, {"TSort2", "0"}, {"TWidths", "80,120,60"}, {"THide", "0,1,0"}}));
+                              {"TSort", "-3"}, {"TSort2", "0"}, {"TWidths", "80,120,60"}, {"THide", "0,1,0"},
+                              {"TAltRows", "1"}, {"TGrid", "1"}, {"TTabThru", "0"}}));
   TableControl copy;
   build(copy, {"A", "B", "C"}, {});
   copy.name_set("T");
@@ -571,6 +574,174 @@ TEST_F(TableFiles, SortAndWidthsAreSavedUnderTheTableName) {
   EXPECT_EQ(copy.column_width_get(1), 120);
   EXPECT_EQ(copy.sort_columns[0], 1);
   copy.window_set(nullptr);
+}
+
+// A window that notes the import's hooks and refuses the one asked.
+class ImportHost : public TableHost {
+ public:
+  using TableHost::TableHost;
+  int32_t code_page = 0;  // given by the file's hook; 0 leaves it
+  char delimiter = 0;
+  bool table_import_file(TableControl*, const String&, int64_t size, int32_t& page, FlagWord<CsvImportFlag>&,
+                         char& separator) override {
+    if (code_page) page = code_page;
+    if (delimiter) separator = delimiter;
+    return heard("import file " + std::to_string(size));
+  }
+  bool table_import_new_columns(TableControl*, const std::vector<String>& names) override {
+    return heard("new columns " + std::to_string(names.size()));
+  }
+  bool table_import_rows(TableControl*, FlagWord<CsvImportFlag>) override { return heard("import rows"); }
+  bool table_import_begin(TableControl*) override { return heard("import begin"); }
+  void table_import_read(TableControl*, int32_t rows_before, int32_t source) override {
+    heard("import read " + std::to_string(rows_before) + " from " + std::to_string(source));
+  }
+  void table_import_done(TableControl*) override { heard("import done"); }
+  void table_import_columns_added(TableControl*, const std::vector<String>& names) override {
+    heard("columns added " + std::to_string(names.size()));
+  }
+  void table_import_rows_added(TableControl*, FlagWord<CsvImportFlag>, int32_t imported) override {
+    heard("rows added " + std::to_string(imported));
+  }
+};
+
+TEST_F(TableFiles, TheImportAsksAndTellsTheWindowAndEachRefusalEndsIt) {
+  write("semi.csv", "Name;Lock\r\nann;1\r\nbob;0\r\n");
+  const Log all = {"import file 25", "import rows", "import begin", "import read 1 from 3", "import done",
+                   "rows added 2"};
+  struct Case {
+    const char* refuse;
+    Log heard;
+    int32_t rows;
+  };
+  const Case cases[] = {
+      {"", all, 3},
+      {"import file", {"import file 25"}, 1},
+      {"import rows", {"import file 25", "import rows"}, 1},
+      {"import begin", {"import file 25", "import rows", "import begin"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refuse);
+    Log heard;
+    ImportHost host2(&heard);
+    host2.refuse = c.refuse;
+    host2.delimiter = ';';
+    TableControl t;
+    t.name_set("table");
+    t.window_set(&host2);
+    t.rect_set(Rect(0, 0, 399, 299));
+    t.display_set(true);
+    t.column_add_plain("Name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    t.column_add_check("Lock", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    t.row_lock_column = 1;
+    t.cell_text_set(t.row_add(), 0, "first");
+    heard.clear();
+    EXPECT_EQ(t.csv_import_path(wide_path("semi.csv"),
+                                CsvImportFlag::MapByName | CsvImportFlag::NoProgress | CsvImportFlag::NoCharsetQuestion),
+              c.refuse[0] == 0);
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(t.row_count(), c.rows);
+    if (t.row_count() == 3) {
+      // The delimiter the window gave; the locked row's cells read-only.
+      EXPECT_EQ(std::string(t.cell_text_get(1, 0).c_str()), "ann");
+      EXPECT_TRUE(t.cell_get(1, 0)->flags.has(CellFlag::Disabled));
+      EXPECT_FALSE(t.cell_get(2, 0)->flags.has(CellFlag::Disabled));
+    }
+    t.window_set(nullptr);
+  }
+}
+
+TEST_F(TableFiles, NewColumnsOfAnImportTakeTheImportColumnType) {
+  write("cols.csv", "N\xC3\xA4me,Count\r\n1,2\r\n");
+  struct Case {
+    int32_t type;
+    TableColumnType made;
+  };
+  for (const Case& c : {Case{-1, TableColumnType::Text}, Case{5, TableColumnType::Integer},
+                        Case{3, TableColumnType::Check}}) {
+    SCOPED_TRACE(c.type);
+    Log heard;
+    ImportHost host2(&heard);
+    TableControl t;
+    t.name_set("table");
+    t.window_set(&host2);
+    t.rect_set(Rect(0, 0, 399, 299));
+    t.display_set(true);
+    t.csv_import_mode = 2;
+    t.csv_import_column_type = c.type;
+    host2.code_page = 65001;
+    ASSERT_TRUE(t.csv_import_path(wide_path("cols.csv"), CsvImportFlag::NoProgress | CsvImportFlag::NoCharsetQuestion));
+    ASSERT_EQ(t.column_count(), 2);
+    EXPECT_EQ(t.column_get(1)->type, c.made);
+    // The name in UTF-16, or in the ANSI code page.
+    EXPECT_EQ(files_utf8(t.column_get(0)->header.caption), "N\xC3\xA4me");
+    EXPECT_EQ(heard.front(), "import file 18");
+    EXPECT_EQ(heard.back(), "columns added 2");
+    t.window_set(nullptr);
+  }
+}
+
+TEST_F(TableFiles, TheLookAndKeyOptionsAreSavedAndTakeEffect) {
+  // A table in the window, so that its keys and layout are the real ones.
+  const auto make = [&](TableControl& t, FlagWord<TableMenuOption> options) {
+    t.name_set("T");
+    t.window_set(&w);
+    t.rect_set(Rect(2, 2, 380, 300));
+    t.menu_options = options;
+    t.column_add("A", ColumnFlag::NoChoices, ColumnLayoutFlag::None, 1.0);
+    t.column_add("B", ColumnFlag::NoChoices, ColumnLayoutFlag::None, 1.0);
+    for (const char* text : {"b", "a", "a"}) t.cell_text_set(t.row_add(), 0, text);
+    t.display_set(true);
+    t.relayout();
+  };
+  struct Case {
+    const char* what;
+    FlagWord<TableMenuOption> options;
+    std::vector<std::pair<std::string, std::string>> values;
+    std::function<bool(TableControl&)> effect;
+  };
+  const Case cases[] = {
+      {"shaded rows", TableMenuOption::None, {{"TAltRows", "2"}},
+       [](TableControl& t) { return t.alternating_rows_get(); }},
+      {"no shade", TableMenuOption::None, {{"TAltRows", "0"}}, [](TableControl& t) { return !t.alternating_rows_get(); }},
+      {"grid lines", TableMenuOption::None, {{"TGrid", "2"}},
+       [](TableControl& t) { return t.row_dividers_get() && t.row_divider_height() > 0; }},
+      {"no grid", TableMenuOption::None, {{"TGrid", "0"}}, [](TableControl& t) { return t.row_divider_height() == 0; }},
+      {"Tab through the cells", TableMenuOption::None, {{"TTabThru", "1"}},
+       [&](TableControl& t) {
+         t.cell_edit(0, 0, CellEditFlag::FocusOnly);
+         t.cell_edit_close(true);
+         t.focus_request();
+         w.key_route(kKeyTab, 0);
+         controls_pump();
+         return t.tab_through_cells && t.focus_row() == 0 && t.focus_column() == 1;
+       }},
+      {"Tab kept to itself: not read", TableMenuOption::NoTabThroughItem, {{"TTabThru", "1"}},
+       [](TableControl& t) { return !t.tab_through_cells; }},
+      {"a second sort key", TableMenuOption::DualSortingItem, {{"TDualSort", "1"}, {"TSort", "1"}, {"TSort2", "-2"}},
+       [](TableControl& t) { return t.dual_sort && t.sort_columns[1] == 1; }},
+      {"dual sorting not offered: not read", TableMenuOption::None, {{"TDualSort", "1"}},
+       [](TableControl& t) { return !t.dual_sort; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableControl t;
+    make(t, c.options);
+    FilesStore store;
+    store.values = c.values;
+    ASSERT_TRUE(t.options_exchange(store));
+    EXPECT_TRUE(c.effect(t));
+    // Written back as read.
+    FilesStore out;
+    out.writing = true;
+    ASSERT_TRUE(t.options_exchange(out));
+    for (const auto& [key, value] : c.values) {
+      if (key == "TSort" || key == "TSort2") continue;
+      const bool written = std::find(out.values.begin(), out.values.end(), std::make_pair(key, value)) != out.values.end();
+      EXPECT_EQ(written, std::string(c.what).find("not read") == std::string::npos) << key;
+    }
+    t.window_set(nullptr);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/services/tw_control_services.h"
 #include "controls/table/tw_table.h"
 #include "controls/tests/input_test_support.h"
 
@@ -111,6 +112,96 @@ TEST_F(TableMouse, CheckMarksToggleByClickAndALockedRowRefusesTheClick) {
   click(cell_point(3, 1), next_time());
   EXPECT_FALSE(table.cell_checked(3, 1));
   EXPECT_EQ(table.focus_row(), 1);
+}
+
+// The colour picker's answer, and where it was asked to open.
+class PickerServices : public ControlServices {
+ public:
+  ServiceResult result = ServiceResult::Done;
+  bool accept = true;
+  uint32_t chosen = 0;
+  int asked = 0;
+  uint32_t started_at = 0;
+  Rect at;
+  ServiceResult color_pick(Control*, const Rect& screen_rect, uint32_t& color, bool& accepted) override {
+    ++asked;
+    started_at = color;
+    at = screen_rect;
+    accepted = accept;
+    if (accept) color = chosen;
+    return result;
+  }
+};
+
+TEST_F(TableMouse, AClickOnAColourCellOpensThePickerAtTheCellAndKeepsAnAcceptedColour) {
+  TableColumn* colours = table.column_add_plain("Colour", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  colours->type = TableColumnType::Colour;
+  table.column_width_set(3, 50);
+  table.relayout();
+  const uint32_t red = 0x0000FF;
+  const uint32_t blue = 0xFF0000;
+  struct Case {
+    const char* what;
+    ServiceResult result;
+    bool accept;
+    bool read_only;
+    int asked;
+    uint32_t stored;
+  };
+  const Case cases[] = {
+      {"accepted", ServiceResult::Done, true, false, 1, blue},
+      {"cancelled", ServiceResult::Done, false, false, 1, red},
+      {"no picker", ServiceResult::NotAvailable, true, false, 1, red},
+      {"read-only column", ServiceResult::Done, true, true, 0, red},
+  };
+  PickerServices services;
+  control_services_set(&services);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.cell_get(2, 3)->slot = static_cast<int32_t>(red);
+    ASSERT_EQ(static_cast<uint32_t>(table.cell_get(2, 3)->slot), red);
+    colours->flags.set(ColumnFlag::ReadOnly, c.read_only);
+    services = PickerServices{};
+    services.result = c.result;
+    services.accept = c.accept;
+    services.chosen = blue;
+    table.options_set(ControlOption::Modified, false);
+    click(cell_point(2, 3), next_time());
+    EXPECT_EQ(services.asked, c.asked);
+    EXPECT_EQ(static_cast<uint32_t>(table.cell_get(2, 3)->slot), c.stored);
+    EXPECT_EQ(table.options_has(ControlOption::Modified), c.stored != red);
+    if (c.asked) {
+      EXPECT_EQ(services.started_at, red);
+      // At the cell, on the screen.
+      const Rect cell = table.cell_rect_get(2, 3);
+      EXPECT_EQ(services.at.width(), cell.width());
+      EXPECT_EQ(services.at.height(), cell.height());
+    }
+  }
+  control_services_set(nullptr);
+}
+
+TEST_F(TableMouse, AFileColumnsEditorCarriesABrowseButton) {
+  table.column_add("File", ColumnFlag::NoChoices, ColumnLayoutFlag::FileBrowse, 1.0);
+  table.column_add("Note", ColumnFlag::NoChoices, ColumnLayoutFlag::None, 1.0);
+  table.column_width_set(3, 150);
+  table.column_width_set(4, 50);
+  table.relayout();
+  ASSERT_TRUE(table.cell_text_set(1, 3, "/tmp/a.txt"));
+  ASSERT_TRUE(table.cell_edit_open(1, 3));
+  ASSERT_TRUE(table.cell_editor);
+  ButtonControl* browse = table.cell_editor->feature_button_get(0);
+  ASSERT_NE(browse, nullptr);
+  EXPECT_EQ(std::u16string(browse->caption.w_str(), browse->caption.length_wide()), u"Browse");
+  // Nobody can answer a chooser here: the path stays as typed.
+  EXPECT_TRUE(table.cell_editor->command_dispatch(kTableFileBrowseCommand));
+  String text;
+  table.cell_editor->text_get(text);
+  EXPECT_EQ(std::string(text.c_str()), "/tmp/a.txt");
+  // A plain column's editor has none.
+  table.cell_edit_close(true);
+  ASSERT_TRUE(table.cell_edit_open(1, 4));
+  EXPECT_EQ(table.cell_editor->feature_button_get(0), nullptr);
 }
 
 TEST_F(TableMouse, ClicksInATableOfSelectedRowsFollowTheModifiersAndTheOption) {

@@ -8,7 +8,9 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdlib>
+#include <map>
 #include <functional>
 
 #include "controls/button/tw_button.h"
@@ -189,6 +191,100 @@ TEST_F(TablePaintTest, OddRowsAreShadedByDisplayPositionAndTheDropMarkerShows) {
   repaint();
   EXPECT_GT(count_in(around, marker), before);
   table.drop_row = -1;
+}
+
+TEST_F(TablePaintTest, CellsShowTheirOwnColourAndBoldFace) {
+  const Color red = Color::from_rgb(220, 0, 0);
+  table.cell_text_set(2, kStars, "******");
+  table.cell_text_set(3, kStars, "******");
+  repaint();
+  const auto plain_ink = ink_of(cell_of(2, kStars)).size();
+  // The ink of red text: red well above green and blue (smoothed edges
+  // included).
+  const auto reddish = [](COLORREF c) { return GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60; };
+  ASSERT_GT(plain_ink, 0u);
+  struct Case {
+    const char* what;
+    int32_t line;
+    Color colour;
+    bool bold;
+  };
+  const Case cases[] = {
+      {"coloured", 0, red, false},
+      {"bold", 3, Color::none(), true},
+      {"coloured and bold", 1, red, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(table.cell_color_set(c.line, kStars, c.colour));
+    ASSERT_TRUE(table.cell_bold_set(c.line, kStars, c.bold));
+  }
+  repaint();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect cell = cell_of(c.line, kStars);
+    EXPECT_EQ(count_in(cell, reddish) > 0, !c.colour.is_none());
+    // The same six stars take more ink in the bold face.
+    const auto ink = ink_of(cell).size();
+    if (c.bold) {
+      EXPECT_GT(ink, plain_ink);
+    } else {
+      EXPECT_EQ(ink, plain_ink);
+    }
+  }
+  // The plain cell keeps the table's colour; the colour leaves with none.
+  EXPECT_EQ(count_in(cell_of(2, kStars), reddish), 0);
+  ASSERT_TRUE(table.cell_color_set(0, kStars, Color::none()));
+  repaint();
+  EXPECT_EQ(count_in(cell_of(0, kStars), reddish), 0);
+  EXPECT_EQ(table.cell_color_from_text(String("220, 0, 0")).word(), red.word());
+  EXPECT_EQ(table.cell_color_from_text(String("#DC0000")).word(), red.word());
+  EXPECT_TRUE(table.cell_color_from_text(String("none")).is_none());
+}
+
+TEST_F(TablePaintTest, ColumnDividersTakeTheDividerStyle) {
+  Var width;
+  width.set_double(setting_double_get(kSettingTableDividerWidth));
+  const int32_t old_style = setting_int_get(kSettingTableDividerStyle);
+  // The widest dividers, so that each style shows across them.
+  Var wide;
+  wide.set_double(1.0);
+  setting_store(kSettingTableDividerWidth, wide, 0);
+  table.column_divider_mode = 2;
+  table.relayout();
+  ASSERT_GE(table.divider_width_get(), 6);
+  // Per style, the brightness at the divider's left edge, middle and right
+  // edge halfway down the second row.
+  const auto light = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+  std::map<TableDividerStyle, std::array<int, 3>> seen;
+  for (TableDividerStyle style : {TableDividerStyle::Solid, TableDividerStyle::Outset, TableDividerStyle::Inset,
+                                  TableDividerStyle::Dome, TableDividerStyle::Bowl}) {
+    Var value;
+    value.set_int(static_cast<int>(style));
+    setting_store(kSettingTableDividerStyle, value, 0);
+    repaint();
+    const Rect line = table.column_get(kName)->divider_rect;
+    const int y = table.line_top_get(1) + 2;
+    seen[style] = {light(pixel(line.left, y)), light(pixel((line.left + line.right) / 2, y)),
+                   light(pixel(line.right, y))};
+  }
+  Var back;
+  back.set_int(old_style);
+  setting_store(kSettingTableDividerStyle, back, 0);
+  setting_store(kSettingTableDividerWidth, width, 0);
+  const auto& solid = seen[TableDividerStyle::Solid];
+  EXPECT_TRUE(solid[0] == solid[1] && solid[1] == solid[2]);
+  // Raised and sunken: one side lit, the other shaded, the other way round.
+  const auto& outset = seen[TableDividerStyle::Outset];
+  const auto& inset = seen[TableDividerStyle::Inset];
+  EXPECT_GT(outset[0], outset[2]);
+  EXPECT_LT(inset[0], inset[2]);
+  // Domed and bowled: the middle differs from the edges, each the other way.
+  const auto& dome = seen[TableDividerStyle::Dome];
+  const auto& bowl = seen[TableDividerStyle::Bowl];
+  EXPECT_EQ(dome[0], dome[2]);
+  EXPECT_NE(dome[1], dome[0]);
+  EXPECT_EQ(dome[1] > dome[0], bowl[1] < bowl[0]);
+  EXPECT_NE(bowl[1], bowl[0]);
 }
 
 TEST_F(TablePaintTest, APictureOfTheTable) {

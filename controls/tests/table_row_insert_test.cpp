@@ -67,6 +67,69 @@ TEST_F(TableRowInsert, InsertionIsAskedToldAndClampedAndARefusalChangesNothing) 
   EXPECT_EQ(table.rows_insert(0, 0, RowInsertFlag::None, kRowsAddedByInsert), -1);
 }
 
+TEST_F(TableRowInsert, TheRowCountIsSetAskedAndToldOrGrownQuietly) {
+  struct Case {
+    const char* what;
+    int32_t count;
+    FlagWord<RowCountFlag> flags;
+    int32_t reason;
+    std::string refuse;
+    bool answer;
+    int32_t rows;
+    Log heard;
+  };
+  const Case cases[] = {
+      {"the same count", 5, RowCountFlag::None, 3, "", false, 5, {}},
+      {"more, told", 7, RowCountFlag::None, 3, "", true, 7, {"count changing 5 reason 3", "count changed 5 reason 3"}},
+      {"fewer, told", 2, RowCountFlag::None, 3, "", true, 2, {"count changing 5 reason 3", "count changed 5 reason 3"}},
+      {"refused", 9, RowCountFlag::None, 3, "count changing", true, 5, {"count changing 5 reason 3"}},
+      {"no reason: quiet", 6, RowCountFlag::None, 0, "count changing", true, 6, {}},
+      {"quiet", 1, RowCountFlag::Quiet, 3, "count changing", true, 1, {}},
+      {"none left", 0, RowCountFlag::None, 3, "", true, 0, {"count changing 5 reason 3", "count changed 5 reason 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableControl t;
+    table_setup(t, host, {"Name"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}});
+    host.refuse = c.refuse;
+    log.clear();
+    EXPECT_EQ(t.row_count_set(c.count, c.flags, c.reason), c.answer);
+    EXPECT_EQ(t.row_count(), c.rows);
+    EXPECT_EQ(log, c.heard);
+    // The rows kept keep their texts; new ones are empty.
+    const std::vector<std::string> all = {"a", "b", "c", "d", "e"};
+    for (int32_t r = 0; r < t.row_count(); ++r) {
+      EXPECT_EQ(std::string(t.cell_text_get(r, 0).c_str()), r < 5 ? all[r] : "");
+    }
+  }
+  host.refuse.clear();
+  log.clear();
+  // Appending and growing never ask.
+  EXPECT_EQ(table.rows_add(0, RowCountFlag::None), -1);
+  EXPECT_EQ(table.rows_add(2, RowCountFlag::None), 5);
+  EXPECT_EQ(table.row_count(), 7);
+  EXPECT_FALSE(table.row_count_at_least(7, RowCountFlag::None));
+  EXPECT_TRUE(table.row_count_at_least(10, RowCountFlag::None));
+  EXPECT_EQ(table.row_count(), 10);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TableRowInsert, RowsChangedFromARowRenumberSortMarkAndTellTheWindow) {
+  table.column_add_int("No", ColumnFlag::None, ColumnLayoutFlag::None, 1.0, 0);
+  table.row_number_column = 1;
+  ASSERT_TRUE(table.sort_set(0, false, true));
+  table.options_set(ControlOption::Modified, false);
+  log.clear();
+  table.cell_text_set(0, 0, "z");  // quietly: the order is stale
+  table.rows_changed_from(0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"z", "e", "d", "c", "b"}));
+  std::vector<int32_t> numbers;
+  for (int32_t line = 0; line < table.row_count(); ++line) numbers.push_back(table.cell_int_get(table.row_at_line(line), 1));
+  EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(table.options_has(ControlOption::Modified));
+  EXPECT_EQ(log, (Log{"update"}));
+}
+
 TEST_F(TableRowInsert, SelectedRowsAreDuplicatedByEachPlacement) {
   struct Case {
     int32_t placement;

@@ -76,6 +76,9 @@ class TableHost : public RecordingHost {
     heard("mark " + std::to_string(row) + "," + std::to_string(column) + (marked ? " on" : " off"));
   }
   void table_update(TableControl*) override { heard("update"); }
+  void table_cell_control_changed(TableControl*, Control*, int32_t row, int32_t column) override {
+    heard("control changed " + std::to_string(row) + "," + std::to_string(column));
+  }
   void table_widths_changing(TableControl*, int32_t command) override {
     heard("widths changing " + std::to_string(command));
   }

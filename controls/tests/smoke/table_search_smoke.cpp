@@ -1,0 +1,109 @@
+// A framework program for the column search under X: a window with a table
+// of fruit names (one cell red, one bold) whose prompt for the search text
+// answers "mma" by itself (this program has no tool windows). Once painted
+// it reports "ready x y width height presenter" and "cell x y" (the middle
+// of the first row's name cell on the screen). F12 or the time given as its
+// argument, in milliseconds, close it, after "found <focused row>
+// <selection start> <selection end>" (-1 -1 -1 without an open editor) and
+// "done <exit code>".
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "controls/host/tw_window.h"
+#include "controls/services/tw_control_services.h"
+#include "controls/table/tw_table.h"
+#include "controls/tests/smoke/smoke_window.h"
+#include "window/tw_framework.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+constexpr uint32_t kSearchCloseTimer = 1;
+
+class AnsweringServices : public ControlServices {
+ public:
+  ServiceResult text_prompt(WindowBase*, const char16_t*, const char16_t*, String& value, int,
+                            bool& accepted) override {
+    value.assign_wide(u"mma");
+    accepted = true;
+    return ServiceResult::Done;
+  }
+};
+
+class TableSearchSmokeWindow : public Window {
+ public:
+  static constexpr const char* kTitle = "Pravix table search test";
+  TableControl table;
+  AnsweringServices services;
+  bool reported = false;
+
+  TableSearchSmokeWindow() {
+    background.set_solid_color(Color::from_word(0x00336699));
+    table.name_set("Fruit");
+    table.table_options.add(TableOption::EnterEscapeCloseEditor);
+    control_services_set(&services);
+  }
+  ~TableSearchSmokeWindow() override { control_services_set(nullptr); }
+
+  void after_create_complete() override {
+    Window::after_create_complete();
+    table.window_set(this);
+    table.rect_set(Rect(20, 20, 320, 220));
+    table.column_add("Name", ColumnFlag::NoChoices, ColumnLayoutFlag::None, 1.0);
+    table.column_width_set(0, 200);
+    for (const char* name : {"Apple", "Banana", "Gamma ray", "Cherry"}) table.cell_text_set(table.row_add(), 0, name);
+    table.cell_color_set(1, 0, Color::from_rgb(220, 0, 0));
+    table.cell_bold_set(3, 0, true);
+    table.display_set(true);
+    table.relayout();
+  }
+
+  void paint(Canvas* canvas, const Rect& rect) override {
+    Window::paint(canvas, rect);
+    if (reported) return;
+    reported = true;
+    Rect client;
+    client_rect_get(&client);
+    Point origin = client_origin_screen_get();
+    const char* display = std::getenv("DISPLAY");
+    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
+                display && *display ? "x11" : "headless");
+    const Rect screen = table.rect_screen_get();
+    const Rect& own = table.rect_get();
+    const Rect cell = table.cell_rect_get(0, 0);
+    std::printf("cell %d %d\n", screen.left + (cell.left + cell.right) / 2 - own.left,
+                screen.top + (cell.top + cell.bottom) / 2 - own.top);
+    std::fflush(stdout);
+    SetTimer(hwnd, kSearchCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+  }
+
+  bool window_key(const KeyEvent& event) override {
+    if (event.key != kKeyF12) return false;
+    finish();
+    return true;
+  }
+
+  void timer(uint32_t id) override {
+    if (id == kSearchCloseTimer) {
+      finish();
+      return;
+    }
+    Window::timer(id);
+  }
+
+  void finish() {
+    if (table.cell_editor) {
+      std::printf("found %d %d %d\n", table.focus_row(), table.cell_editor->selection_start(),
+                  table.cell_editor->selection_end());
+    } else {
+      std::printf("found -1 -1 -1\n");
+    }
+    std::fflush(stdout);
+    close(0);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return smoke_window_program<TableSearchSmokeWindow>(argc, argv); }
