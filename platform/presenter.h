@@ -87,6 +87,20 @@ class Presenter {
   // The colour (0x00BBGGRR) of the screen's pixel at a point (the colour
   // picker's sampling); false when this presenter cannot read the screen.
   virtual bool screen_pixel(int x, int y, uint32_t* color) { return false; }
+  // The desktop's notification area (the system tray): an icon of the
+  // window under an id, whose pointer moves and clicks the window hears as
+  // the message (wParam the id, lParam WM_MOUSEMOVE, WM_LBUTTONDOWN,
+  // WM_LBUTTONUP, WM_RBUTTONDOWN or WM_RBUTTONUP). icon (null: none) is
+  // copied. False where no tray runs, and for an id already there (add) or
+  // not there (change, remove). change keeps what is given as null.
+  virtual bool tray_icon_add(HWND window, unsigned id, unsigned message, cairo_surface_t* icon,
+                             const std::u16string& tip) {
+    return false;
+  }
+  virtual bool tray_icon_change(HWND window, unsigned id, cairo_surface_t* icon, const std::u16string* tip) {
+    return false;
+  }
+  virtual bool tray_icon_remove(HWND window, unsigned id) { return false; }
 };
 
 // The resolution an X resource string sets with "Xft.dpi" (rounded); 96
@@ -154,6 +168,9 @@ void user_input_key(int virtual_key, bool down, char16_t text);
 // Ctrl or Alt recorded as down that is not is let go (its release went
 // elsewhere, as when the window manager took a shortcut's keys).
 void user_input_modifiers_held(bool shift, bool control, bool alt);
+// The pointer is at the point on the screen, over something that is not one
+// of our windows (a tray icon): GetCursorPos answers it, no window hears it.
+void user_input_pointer_at(int x, int y);
 // A top-level window was moved or sized by the user (or the desktop).
 void user_input_window_moved(HWND window, const RECT& rect);
 // The user asked to close a top-level window (WM_SYSCOMMAND SC_CLOSE).

@@ -82,11 +82,14 @@ X11Presenter::X11Presenter(Display* display) : display_(display) {
   reader_ = std::thread([this] { read_events(); });
   // The clipboard and drops from other programs.
   services_ = X11Services::start(DisplayString(display_));
+  // Icons in the desktop's system tray.
+  tray_ = X11Tray::start(DisplayString(display_));
 }
 
 X11Presenter::~X11Presenter() {
   (void)!write(stop_[1], "x", 1);
   reader_.join();
+  delete tray_;
   delete services_;
   close(stop_[0]);
   close(stop_[1]);
@@ -747,3 +750,14 @@ Presenter* presenter_x11_create() {
   if (!display) return nullptr;
   return new X11Presenter(display);
 }
+
+bool X11Presenter::tray_icon_add(HWND window, unsigned id, unsigned message, cairo_surface_t* icon,
+                                 const std::u16string& tip) {
+  return tray_ && tray_->add(window, id, message, icon, tip);
+}
+
+bool X11Presenter::tray_icon_change(HWND window, unsigned id, cairo_surface_t* icon, const std::u16string* tip) {
+  return tray_ && tray_->change(window, id, icon, tip);
+}
+
+bool X11Presenter::tray_icon_remove(HWND window, unsigned id) { return tray_ && tray_->remove(window, id); }

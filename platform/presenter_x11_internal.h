@@ -16,6 +16,7 @@
 
 #include "platform/presenter.h"
 #include "platform/presenter_x11_services.h"
+#include "platform/presenter_x11_tray.h"
 #include "platform/user_private.h"
 
 struct XWindowRecord {
@@ -97,6 +98,12 @@ class X11Presenter : public Presenter {
   void cursor_shape_set(int cursor) override;
 
   int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override;
+
+  // The system tray (platform/presenter_x11_tray.cpp).
+  bool tray_icon_add(HWND window, unsigned id, unsigned message, cairo_surface_t* icon,
+                     const std::u16string& tip) override;
+  bool tray_icon_change(HWND window, unsigned id, cairo_surface_t* icon, const std::u16string* tip) override;
+  bool tray_icon_remove(HWND window, unsigned id) override;
 
  private:
   void with_window(HWND window, const std::function<void(XWindowRecord&)>& work);
@@ -189,4 +196,5 @@ class X11Presenter : public Presenter {
   } caret_;
   std::thread reader_;
   X11Services* services_ = nullptr;
+  X11Tray* tray_ = nullptr;
 };

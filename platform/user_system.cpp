@@ -416,6 +416,11 @@ void user_input_modifiers_held(bool shift, bool control, bool alt) {
   let_go(alt, VK_LMENU, VK_RMENU, VK_MENU);
 }
 
+void user_input_pointer_at(int x, int y) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  state().cursor_pos = POINT{x, y};
+}
+
 void user_input_window_moved(HWND window, const RECT& rect) { window_moved_by_desktop(window, rect, nullptr); }
 
 void user_input_window_close(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }

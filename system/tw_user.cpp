@@ -4,6 +4,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "platform/kernel.h"
+#include "platform/shell_tray.h"
 #include "platform/module.h"
 #include "system/tw_gdi.h"
 #include "system/tw_thread.h"
@@ -396,14 +397,40 @@ void edit_margins_set(HWND edit, int left, int right) {
   SendMessageA(edit, EM_SETMARGINS, which, MAKELPARAM(left != INT_MIN ? left : 0, right != INT_MIN ? right : 0));
 }
 
-bool tray_icon_delete(HWND, uint32_t) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return false;
+bool tray_icon_add(HWND window, uint32_t id, uint32_t message, HICON icon, const char16_t* tip) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = window;
+  data.uID = id;
+  data.uFlags = NIF_MESSAGE;
+  data.uCallbackMessage = message;
+  if (icon) {
+    data.uFlags |= NIF_ICON;
+    data.hIcon = icon;
+  }
+  if (tip && tip[0]) {
+    data.uFlags |= NIF_TIP;
+    for (int i = 0; i < 127 && tip[i]; ++i) data.szTip[i] = tip[i];
+  }
+  return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
-bool tray_icon_icon_set(HWND, uint32_t, HICON) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return false;
+bool tray_icon_delete(HWND window, uint32_t id) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = window;
+  data.uID = id;
+  return Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+}
+
+bool tray_icon_icon_set(HWND window, uint32_t id, HICON icon) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = window;
+  data.uID = id;
+  data.uFlags = icon ? NIF_ICON : 0;
+  data.hIcon = icon;
+  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
 // ---- Menus and icons ----

@@ -118,8 +118,11 @@ bool window_close_enable(HWND window, bool enable);
 bool window_nc_rendering_set(HWND window, bool enabled);
 // EM_SETMARGINS; INT_MIN keeps that margin.
 void edit_margins_set(HWND edit, int left, int right);
-// There is no notification area to put icons in on this system: both
-// answer false with ERROR_CALL_NOT_IMPLEMENTED.
+// Icons in the desktop's notification area (Shell_NotifyIconW): add puts
+// the window's icon under the id there (icon null: an empty one; the tip
+// cut to 127 characters; clicks come back as the message); false where no
+// tray runs. delete takes it out; icon_set changes its icon.
+bool tray_icon_add(HWND window, uint32_t id, uint32_t message, HICON icon, const char16_t* tip);
 bool tray_icon_delete(HWND window, uint32_t id);
 bool tray_icon_icon_set(HWND window, uint32_t id, HICON icon);
 

@@ -76,6 +76,9 @@ void WindowBase::button_message(int button, bool pressed, WPARAM mk_flags, LPARA
   } else {
     flags |= tracker.release(point, time, tolerance);
   }
+  // A click on an animation that carries a command sends it.
+  if (button == 0 && !pressed && (flags & kMouseFlagClick) && !animations.empty() && animation_click(point)) return;
+  if (!is_alive(this)) return;
   if (mouse_button_hook(point.x, point.y, flags) || !is_alive(this)) return;
   int x = point.x, y = point.y;
   struct Calls {

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +36,8 @@
 
 class Control;
 class DropEvent;
+struct IconAnimation;
+class WindowAnimation;
 class MenuWindow;
 class Picture;
 
@@ -202,7 +205,8 @@ class WindowBase : public Canvas {
   virtual void after_close() {}
   virtual bool device_change(WPARAM wparam, LPARAM lparam) { return true; }
   virtual void settings_changed();
-  virtual void paint(Canvas* canvas, const Rect& rect) {}
+  // The default paints the window's animations.
+  virtual void paint(Canvas* canvas, const Rect& rect) { animations_paint(*canvas); }
   virtual void enable_changed(bool enabled) {}
   // With a duration of 0 they answer true (no animation); otherwise the
   // fade starts and they answer false.
@@ -225,14 +229,14 @@ class WindowBase : public Canvas {
   virtual void system_colours_changed() {}
   virtual bool query_end_session();
   virtual void end_session();
-  virtual void taskbar_created() {}
+  virtual void taskbar_created();
   virtual void taskbar_button_created() {}
   virtual void timer(uint32_t id) {}
   virtual void tray_left_down(int id) {}
-  virtual void tray_left_up(int id) {}
+  virtual void tray_left_up(int id);
   virtual void tray_mouse_move(int id) {}
   virtual void tray_right_down(int id) {}
-  virtual void tray_right_up(int id) {}
+  virtual void tray_right_up(int id);
   virtual bool message_hook(uint32_t message, WPARAM wparam, LPARAM lparam) { return false; }
   virtual int32_t message_loop() { return message_loop_run(); }
   virtual bool focus_change_query(bool gained, HWND other);
@@ -345,7 +349,7 @@ class WindowBase : public Canvas {
   int32_t native_restore_count = 0;
   Size min_size{0, 0};
   bool position_restored = false;
-  void* tray_icon_data = nullptr;  // what the tray shows for the window; none yet
+  Picture* tray_icon_data = nullptr;  // the window's own static tray icon (not owned), or null
   SizeSpec size_request = SizeSpec::half_work_area();
   Rect fixed_rect{0, 0, -1, -1};
 
@@ -372,6 +376,57 @@ class WindowBase : public Canvas {
   bool maximize_toggle(int mode);
   bool minimize(bool on, int flags);
   bool minimize_to_tray_guarded(int flags);
+  // The tray minimize: the window (the top of its modal chain) is hidden
+  // with its tray icon shown; where no tray takes the icon it minimizes
+  // normally and answers false.
+  bool minimize_to_tray_run(int flags);
+  bool minimize_tray_fallback = false;  // the normal minimize runs for a refused tray minimize
+
+  // ---- Tray icon (window/tw_tray_icon.cpp) ----
+  // The window's own icon is the static tray icon (id -1) when one is set,
+  // else the animation (id -2); other ids are extra icons. Icons and
+  // animations are not owned. The tip is UTF-16.
+  IconAnimation* tray_animation = nullptr;
+  String tray_tip;
+  std::vector<std::pair<int, IconAnimation*>> tray_animated;  // every animated icon in the tray
+  // False without a native window or when no tray takes the icon (asked
+  // twice, 500 ms apart).
+  bool tray_icon_add(int id, HICON icon, const String& tip);
+  // False without a native window, an animation or frames, or when no tray
+  // takes the icon; otherwise timer 11326 runs at the smallest frame delay
+  // of all animated icons, at most 1000 ms.
+  bool tray_icon_add_animated(int id, IconAnimation* animation, const String& tip);
+  bool tray_icon_remove(int id);
+  bool tray_icon_remove_animated(int id);
+  bool tray_icon_change(int id, HICON icon);
+  bool tray_show();
+  void tray_hide();
+  void tray_icon_set(Picture* icon);
+  // Timer 11326: the due animated icons move to their next frame.
+  void tray_animation_step();
+  // The window closes: its own and its extra icons leave the tray.
+  void tray_icons_drop();
+
+  // ---- Animations (window/tw_window_animation.cpp) ----
+  // The registry: animations by id (not owned), the next id, and how many
+  // of them step (timer 11521 runs while any does).
+  std::map<int, WindowAnimation*> animations;
+  int32_t animation_next_id = 1;
+  int32_t animations_stepping = 0;
+  // The id given; timer 11521 starts at min(interval, 50) ms with the first
+  // stepping animation and stops with the last.
+  int animation_register(WindowAnimation* animation);
+  void animation_unregister(int id);
+  WindowAnimation* animation_get(int id) const;
+  // The animation whose rectangle holds the point, or null.
+  WindowAnimation* animation_at(Point point) const;
+  // Timer 11521: every animation ticks with the message time.
+  void animations_tick();
+  void animations_paint(Canvas& canvas);
+  // A primary click on an animation with a command sends it; true then.
+  bool animation_click(Point point);
+  // The window object ends: its animations are no longer registered.
+  void animations_release();
   Rect maximized_rect_get(int mode);
   void maximized_rect_apply(int mode);
   void scale_by(double fraction);

@@ -99,6 +99,7 @@ WindowBase::~WindowBase() {
   }
   window_detail::top_level_remove(this);
   if (g_main_window == this) g_main_window = nullptr;
+  animations_release();
   live_cookie = 0;
   live_windows().erase(this);
 }
@@ -156,7 +157,7 @@ bool close_steps(WindowBase* w, uint32_t flags) {
       EnableWindow(w->parent_handle, TRUE);
     }
   }
-  w->tray_icon_state = 0;
+  w->tray_icons_drop();
   w->before_unlink();
   if (g_exception_dialog_owner == w->hwnd) g_exception_dialog_owner = w->parent_handle;
   if (owner) {

@@ -20,6 +20,7 @@
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window_private.h"
+#include "window/tw_window_services.h"
 
 namespace {
 
@@ -66,14 +67,6 @@ bool screen_point_in_client(const WindowBase* w, int x, int y) {
   ClientToScreen(w->hwnd, &origin);
   return x >= origin.x + client.left && x < origin.x + client.right && y >= origin.y + client.top &&
          y < origin.y + client.bottom;
-}
-
-// Opens the program's folder in the file manager; the error sound when that fails.
-void program_folder_open(WindowBase* w) {
-  String folder;
-  program_folder_get_w(&folder);
-  HINSTANCE result = ShellExecuteW(w->hwnd, nullptr, folder.w_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  if (reinterpret_cast<intptr_t>(result) <= 32) system_sound_hand_play();
 }
 
 void above_all_apply(WindowBase* w) {
@@ -326,7 +319,7 @@ void window_command_run(WindowBase* w, int id) {
       w->keep_in_work_area();
       return;
     case kCommandProgramFolder:
-      program_folder_open(w);
+      program_folder_open();
       return;
     case kCommandModesCancel:
       w->modes_cancel();

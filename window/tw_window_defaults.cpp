@@ -70,6 +70,8 @@ void WindowBase::size_changed(int width, int height) {
 
 bool WindowBase::show_changed(bool shown, int reason) {
   if (shown) {
+    // Shown again: out of the tray.
+    if (tray_icon_state != 0) tray_hide();
     // Shown while minimized: the desktop restored it, so the framework
     // restores its owner chain as well.
     if (is_minimized()) root_owner()->command_send(kCommandRestoreSilently, 0);

@@ -11,6 +11,7 @@
 #include "storage/tw_settings_access.h"
 #include "system/tw_sound.h"
 #include "system/tw_user.h"
+#include "window/tw_menu_window.h"
 #include "window/tw_window.h"
 
 // ---- Pure parts ----
@@ -372,12 +373,14 @@ bool WindowBase::minimize(bool on, int flags) {
   MinMaxGuard guard(this, kGuardMinimize);
   if (on) {
     if (is_fixed()) return false;
+    // A window that may go to the tray goes there; where no tray takes its
+    // icon it minimizes normally below, and the answer says so.
+    if (minimize_to_tray && tray_minimize_allowed() && !minimize_tray_fallback) return minimize_to_tray_run(flags);
     WindowBase* root = this;
     while (is_alive(root->owner) && root->owner != root && root->owner->hwnd) root = root->owner;
     if (root->is_fixed()) return false;
-    // There is no tray yet: a window that would go to the tray minimizes
-    // normally, and the answer says it did not reach the tray.
-    bool tray_wanted = minimize_to_tray && tray_minimize_allowed();
+    bool tray_wanted = minimize_tray_fallback;
+    if (tray_icon_state != 0) tray_hide();
     EnableWindow(root->hwnd, TRUE);
     ShowWindow(root->hwnd, SW_MINIMIZE);
     if (!is_alive(this)) return true;
@@ -399,6 +402,7 @@ bool WindowBase::minimize(bool on, int flags) {
   }
   if (IsIconic(hwnd)) placement_keep_on_monitor();
   caption_refresh();
+  if (tray_icon_state != 0) tray_hide();
   ++native_restore_count;
   ShowWindow(hwnd, SW_RESTORE);
   if (!is_alive(this)) return true;
@@ -426,11 +430,40 @@ bool WindowBase::minimize(bool on, int flags) {
 }
 
 bool WindowBase::minimize_to_tray_guarded(int flags) {
-  // Without a tray the window minimizes normally and the answer says the
-  // tray was not used.
   if (!hwnd || min_max_guard) return false;
-  minimize(true, flags);
-  return false;
+  MinMaxGuard guard(this, kGuardMinimize);
+  return minimize_to_tray_run(flags);
+}
+
+bool WindowBase::minimize_to_tray_run(int flags) {
+  WindowBase* w = this;
+  while ((w->state_flags & kStateModalToOwner) && is_alive(w->owner) && w->owner != w) w = w->owner;
+  if (!w->hwnd || w->is_fixed() || (w->minimized_flag_get() && w->tray_icon_state != 0)) return false;
+  menu_popup_close_current();
+  if (!is_alive(w) || !w->hwnd) return false;
+  if (!w->tray_show()) {
+    // No tray took the icon: a normal minimize, answered as not in the tray.
+    if (!is_alive(w) || !w->hwnd) return false;
+    w->minimize_tray_fallback = true;
+    int guard = w->min_max_guard;
+    w->min_max_guard = 0;
+    w->minimize(true, flags);
+    if (!is_alive(w)) return false;
+    w->min_max_guard = guard;
+    w->minimize_tray_fallback = false;
+    return false;
+  }
+  for (WindowBase* c = w; is_alive(c) && c->hwnd; c = c->modal_child) {
+    ShowWindow(c->hwnd, SW_HIDE);
+    if (c->modal_child == c) break;
+  }
+  if (!is_alive(w)) return true;
+  minimized_chain_set(w, true, flags);
+  if (!is_alive(w)) return true;
+  sound_unless_silent(flags, "Minimize");
+  if (w->state_flags & kStateHoverTracking) w->nc_mouse_leave();
+  if (is_alive(w)) w->timer_kill(kTimerHover);
+  return true;
 }
 
 // ---- Scaling, centring, limits ----

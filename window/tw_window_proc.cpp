@@ -18,6 +18,8 @@
 #include "window/tw_menu_window.h"
 #include "window/tw_mouse_input.h"
 #include "window/tw_paint.h"
+#include "window/tw_tray_icon.h"
+#include "window/tw_window_animation.h"
 #include "window/tw_window.h"
 #include "window/tw_window_geometry.h"
 #include "window/tw_window_private.h"
@@ -371,6 +373,8 @@ void message_table_fill() {
   if (uint32_t m = RegisterWindowMessageA("TaskbarCreated")) message_handler_set(m, on_taskbar_created);
   if (uint32_t m = RegisterWindowMessageA("TaskbarButtonCreated")) message_handler_set(m, on_taskbar_button_created);
   timer_handler_set(kTimerFade, timer_fade);
+  timer_handler_set(kTimerTrayAnimation, [](WindowBase* w) { w->tray_animation_step(); });
+  timer_handler_set(kTimerWindowAnimations, [](WindowBase* w) { w->animations_tick(); });
   // Caption and frame
   message_handler_set(WM_NCPAINT, caption_on_ncpaint);
   message_handler_set(WM_NCACTIVATE, caption_on_ncactivate);

@@ -1,4 +1,5 @@
-// Small window services: the render-speed test and the feedback e-mail.
+// Small window services: the render-speed test, the feedback e-mail, the
+// dictionary lookup and opening the program's folder.
 // Tests: window/tests/window_services_test.cpp
 #include "window/tw_window_services.h"
 
@@ -6,11 +7,18 @@
 
 #include "core/tw_codec.h"
 #include "system/tw_os_version.h"
+#include "storage/tw_path.h"
 #include "system/tw_shell.h"
+#include "system/tw_sound.h"
 #include "system/tw_ticks.h"
 #include "window/tw_window.h"
 
 namespace {
+
+String& dictionary_host() {
+  static String host("https://www.dictionary.com");
+  return host;
+}
 
 String& support_address() {
   static String address;
@@ -78,4 +86,38 @@ void WindowBase::render_speed_test() {
   if (!is_alive(this)) return;
   const String text = render_speed_text(tick_count_elapsed(start));
   message_box(text.c_str(), "Render Speed", 0x1000000);
+}
+
+void dictionary_host_set(const String& address) { dictionary_host() = address; }
+const String& dictionary_host_get() { return dictionary_host(); }
+
+String dictionary_lookup_address(const String& wide_word) {
+  String address = dictionary_host();
+  while (address.length > 0 && address.c_str()[address.length - 1] == '/') address.set_length(address.length - 1);
+  address.append("/browse/");
+  String encoded = wide_word;
+  url_encode_component_wide(&encoded, 0);
+  address.append_string(encoded);
+  return address;
+}
+
+bool dictionary_lookup(const String& wide_word, WindowBase* window) {
+  String address = dictionary_lookup_address(wide_word);
+  // The browser gets the address as its one argument.
+  if (shell_open(address.c_str(), nullptr, 1)) return true;
+  if (window && WindowBase::is_alive(window)) {
+    String text("The browser could not be started for:\r\n\r\n");
+    text.append_string(address);
+    window->message_box(text.c_str(), "Dictionary Lookup");
+  }
+  return false;
+}
+
+bool program_folder_open() {
+  String folder;
+  program_folder_get_w(&folder);
+  // The file manager gets the folder as its one argument.
+  if (shell_open_w(folder.w_str(), nullptr, 1)) return true;
+  system_sound_hand_play();
+  return false;
 }

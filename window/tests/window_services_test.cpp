@@ -11,6 +11,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/threads.h"
 #include "system/tw_ticks.h"
@@ -57,6 +60,14 @@ class WindowServicesTest : public WindowTest {
   }
   std::string bin_, saved_path_;
 };
+
+// The argument lines the opener wrote: the count first.
+std::vector<std::string> opened_lines(const std::string& got) {
+  std::vector<std::string> lines;
+  std::stringstream in(got);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 TEST_F(WindowServicesTest, TheFeedbackMailOpensOneEncodedLinkAndRefusesAddedFields) {
   feedback_support_address_set(String("help@example.org"));
@@ -115,6 +126,52 @@ TEST_F(WindowServicesTest, TheRenderSpeedReportShowsAFiniteRateForARunTooFastToM
   std::string text(boxes_seen()[0].text.begin(), boxes_seen()[0].text.end());
   EXPECT_NE(text.find("Frame rate: 100000.0"), std::string::npos) << text;
   EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  w.close(kCloseForced);
+}
+
+TEST_F(WindowServicesTest, TheDictionaryLookupOpensTheWordsPageAsOneEncodedArgument) {
+  struct Case {
+    const char16_t* word;
+    const char* address;
+  };
+  const Case cases[] = {
+      {u"tree", "https://www.dictionary.com/browse/tree"},
+      {u"a b&c=d?", "https://www.dictionary.com/browse/a%20b%26c%3Dd%3F"},
+      {u"caf\u00e9", "https://www.dictionary.com/browse/caf%C3%A9"},
+      {u"; rm -rf ~", "https://www.dictionary.com/browse/%3B%20rm%20-rf%20%7E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    String word;
+    word.assign_wide(c.word);
+    EXPECT_EQ(std::string(dictionary_lookup_address(word).c_str()), c.address);
+  }
+  // Another host, with or without its closing slash.
+  dictionary_host_set(String("https://dict.example.org/"));
+  String word;
+  word.assign_wide(u"x y");
+  EXPECT_EQ(std::string(dictionary_lookup_address(word).c_str()), "https://dict.example.org/browse/x%20y");
+  ASSERT_TRUE(dictionary_lookup(word, nullptr));
+  EXPECT_EQ(opened_lines(opened()), (std::vector<std::string>{"1", "https://dict.example.org/browse/x%20y"}));
+  dictionary_host_set(String("https://www.dictionary.com"));
+}
+
+TEST_F(WindowServicesTest, TheProgramFolderCommandOpensTheFolderAsOneArgument) {
+  // A window that does not take the command itself: the framework's
+  // command handler opens the folder.
+  WindowBase w;
+  ASSERT_TRUE(w.create(kServicesPlain));
+  w.command_send(11276, 0);
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string folder(exe, static_cast<size_t>(n));
+  folder.erase(folder.rfind('/'));
+  std::vector<std::string> lines = opened_lines(opened());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "1");
+  // The folder as the desktop names it (a path, or its file: address).
+  EXPECT_NE(lines[1].find(folder), std::string::npos) << lines[1];
   w.close(kCloseForced);
 }
 

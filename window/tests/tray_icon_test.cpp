@@ -1,0 +1,236 @@
+// The tray icon: the timer period of animated icons, the window's own icon
+// going to a tray under Xvfb (a second X client that owns the tray
+// selection and embeds the icons), clicks on it through the X server
+// (xdotool), the tray's restart, and the normal minimize where no tray runs.
+#include "window/tests/caption_test_support.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "draw/tests/draw_test_support.h"
+#include "draw/tw_picture.h"
+#include "platform/tests/x11_desktop.h"
+#include "platform/tests/x11_test_tray.h"
+#include "window/tests/x11_window_test_support.h"
+#include "window/tw_icon_picture.h"
+#include "window/tw_menu_window.h"
+#include "window/tw_tray_icon.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+TEST(TrayAnimation, TheTimerRunsAtTheSmallestFrameDelayUpToASecond) {
+  auto animation = [](std::vector<int32_t> delays, int32_t default_delay) {
+    IconAnimation a;
+    a.default_delay = default_delay;
+    for (int32_t d : delays) a.frames.push_back(IconAnimationFrame{nullptr, d, nullptr});
+    return a;
+  };
+  IconAnimation a300 = animation({300, 400}, 100000), a120 = animation({-1, 120}, 500),
+                defaults = animation({-1, -1}, 2000), slow = animation({2000, 2000}, 2000);
+  struct Case {
+    std::vector<std::pair<int, IconAnimation*>> animated;
+    int interval;
+  } cases[] = {
+      {{{1, &a300}, {2, &a120}, {3, &defaults}}, 120},
+      {{{1, &slow}}, 1000},
+      {{{1, &defaults}, {2, &a300}}, 300},
+      {{}, 1000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tray_animation_interval(c.animated), c.interval);
+  // A frame is due once its own delay (or the default) has passed; never
+  // while paused.
+  IconAnimation b = animation({-1, 50}, 200);
+  b.last_change = 1000;
+  EXPECT_FALSE(b.due(1199));
+  EXPECT_TRUE(b.due(1200));
+  b.frame = 1;
+  EXPECT_TRUE(b.due(1050));
+  b.paused = true;
+  EXPECT_FALSE(b.due(5000));
+}
+
+// A framed window whose tray icon is a red square; it records the clicks
+// on its extra icons.
+class TrayWindow : public FramedWindow {
+ public:
+  std::vector<int> extra_clicks;
+  std::vector<Point> menus;  // where the window menu opened
+  bool window_menu_popup(Menu* menu, int x, int y) override {
+    menus.push_back(Point{x, y});
+    return true;
+  }
+  void tray_left_up(int id) override {
+    if (id > 0) {
+      extra_clicks.push_back(id);
+      return;
+    }
+    WindowBase::tray_left_up(id);
+  }
+};
+
+Picture square_picture(uint32_t abgr) {
+  Picture p;
+  p.pixels = bitmap_made(16, 16, 32, [abgr](int, int) { return abgr; });
+  return p;
+}
+
+class TrayIconTest : public X11WindowTest {
+ protected:
+  void display_clients_stop() override { tray_.reset(); }
+  bool xdotool(const std::string& arguments) {
+    return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  bool click_icon(int index, int button) {
+    int x = 0, y = 0;
+    if (!tray_->icon_centre(index, &x, &y)) return false;
+    return xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+  }
+  bool wait(const std::function<bool()>& done) { return x11_wait_until(done, kX11WaitMs, x11_messages_pump); }
+  void shot(const char* name, XObserver& x) {
+    if (const char* folder = std::getenv("PRAVIX_TEST_SHOTS"))
+      x.png_write(std::string(folder) + "/" + name + ".png", 0, 0, 800, 600);
+  }
+  std::unique_ptr<XTestTray> tray_;
+};
+
+TEST_F(TrayIconTest, TheWindowGoesToTheTrayAndComesBackByAClick) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  tray_ = std::make_unique<XTestTray>(xvfb_.display);
+  ASSERT_TRUE(tray_->start());
+  XObserver x(xvfb_.display);
+  Picture red = square_picture(0xFF0000FF);
+  TrayWindow w;
+  w.title_set("Tray owner");
+  ASSERT_TRUE(w.create(kFramedStyle));
+  w.tray_icon_data = &red;
+  w.minimize_to_tray = true;
+  // A tip past 127 characters shows its first 127.
+  std::u16string long_tip(200, u'x');
+  long_tip[0] = u'T';
+  w.tray_tip.assign_wide(long_tip.c_str());
+  x11_messages_pump();
+
+  // The minimize command goes to the tray: the window is hidden and the
+  // icon docks.
+  w.command_send(kCommandMinimize, 0);
+  ASSERT_TRUE(wait([&] { return tray_->docked() == 1; })) << "the icon did not dock";
+  EXPECT_EQ(w.tray_icon_state, kTrayIconOwnStatic);
+  EXPECT_TRUE(w.minimized_flag_get());
+  EXPECT_FALSE(IsWindowVisible(w.hwnd));
+  std::string tip = tray_->icon_name(0);
+  EXPECT_EQ(tip.size(), 127u);
+  EXPECT_EQ(tip.substr(0, 2), "Tx");
+  // The icon is painted: its middle is the picture's red.
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(tray_->icon_centre(0, &cx, &cy));
+  EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0xFF0000u; })) << std::hex << x.pixel(cx, cy);
+  shot("tray_docked", x);
+
+  // A right click opens the window menu at the pointer.
+  ASSERT_TRUE(click_icon(0, 3));
+  EXPECT_TRUE(wait([&] { return !w.menus.empty(); })) << "no window menu";
+  if (!w.menus.empty()) {
+    EXPECT_EQ(w.menus[0].x, cx);
+    EXPECT_EQ(w.menus[0].y, cy);
+  }
+
+  // A left click restores the window and takes the icon out.
+  ASSERT_TRUE(click_icon(0, 1));
+  EXPECT_TRUE(wait([&] { return tray_->docked() == 0 && IsWindowVisible(w.hwnd); })) << "not restored";
+  EXPECT_EQ(w.tray_icon_state, 0);
+  EXPECT_FALSE(w.minimized_flag_get());
+  w.close(0);
+}
+
+TEST_F(TrayIconTest, AfterTheTrayRestartsTheIconComesBack) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  tray_ = std::make_unique<XTestTray>(xvfb_.display);
+  ASSERT_TRUE(tray_->start());
+  Picture red = square_picture(0xFF0000FF), green = square_picture(0xFF00FF00);
+  TrayWindow in_tray, not_in_tray;
+  in_tray.title_set("In the tray");
+  not_in_tray.title_set("Not in the tray");
+  ASSERT_TRUE(in_tray.create(kFramedStyle));
+  ASSERT_TRUE(not_in_tray.create(kFramedStyle));
+  in_tray.tray_icon_data = &red;
+  in_tray.minimize_to_tray = true;
+  not_in_tray.tray_icon_data = &green;
+  ASSERT_TRUE(in_tray.minimize_to_tray_guarded(0));
+  ASSERT_TRUE(wait([&] { return tray_->docked() == 1; })) << tray_->docked() << " state " << in_tray.tray_icon_state;
+
+  tray_->stop();
+  ASSERT_TRUE(tray_->start());
+  // Only the window that was in the tray puts its icon back.
+  EXPECT_TRUE(wait([&] { return tray_->docked() == 1; })) << "the icon did not come back";
+  x11_wait_until([] { return false; }, 300, x11_messages_pump);
+  EXPECT_EQ(tray_->docked(), 1);
+  EXPECT_EQ(in_tray.tray_icon_state, kTrayIconOwnStatic);
+  EXPECT_EQ(not_in_tray.tray_icon_state, 0);
+
+  // A new static icon while in the tray replaces the one shown at once.
+  int cx = 0, cy = 0;
+  XObserver x(xvfb_.display);
+  in_tray.tray_icon_set(&green);
+  EXPECT_TRUE(wait([&] { return tray_->icon_centre(0, &cx, &cy) && x.pixel(cx, cy) == 0x00FF00u; }));
+
+  // An extra icon reports its clicks with its id; closing the window takes
+  // all its icons out.
+  HICON extra = picture_icon_get(red, in_tray, Size{16, 16}, 1.0);
+  String tip;
+  tip.assign_wide(u"extra");
+  ASSERT_TRUE(in_tray.tray_icon_add(7, extra, tip));
+  ASSERT_TRUE(wait([&] { return tray_->docked() == 2; }));
+  ASSERT_TRUE(click_icon(1, 1));
+  EXPECT_TRUE(wait([&] { return !in_tray.extra_clicks.empty(); }));
+  EXPECT_EQ(in_tray.extra_clicks, std::vector<int>{7});
+  in_tray.close(0);
+  EXPECT_TRUE(wait([&] { return tray_->docked() == 0; }));
+  not_in_tray.close(0);
+}
+
+TEST_F(TrayIconTest, AnAnimatedIconStepsItsFramesOnTheTimer) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  tray_ = std::make_unique<XTestTray>(xvfb_.display);
+  ASSERT_TRUE(tray_->start());
+  XObserver x(xvfb_.display);
+  Picture red = square_picture(0xFF0000FF), green = square_picture(0xFF00FF00);
+  TrayWindow w;
+  w.title_set("Animated");
+  ASSERT_TRUE(w.create(kFramedStyle));
+  IconAnimation a;
+  a.default_delay = 100;
+  a.frames.push_back(IconAnimationFrame{picture_icon_get(red, w, Size{16, 16}, 1.0), -1, &red});
+  a.frames.push_back(IconAnimationFrame{picture_icon_get(green, w, Size{16, 16}, 1.0), -1, &green});
+  ASSERT_TRUE(w.tray_icon_add_animated(3, &a, String()));
+  ASSERT_TRUE(wait([&] { return tray_->docked() == 1; }));
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(tray_->icon_centre(0, &cx, &cy));
+  // The frames follow each other: red, green, red again; the window's
+  // icon is the frame's picture.
+  EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0x00FF00u; }));
+  EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0xFF0000u; }));
+  EXPECT_TRUE(w.icon_picture == &red || w.icon_picture == &green);
+  // The last animated icon out: the timer stops.
+  EXPECT_TRUE(w.tray_icon_remove_animated(3));
+  EXPECT_TRUE(wait([&] { return tray_->docked() == 0; }));
+  EXPECT_TRUE(w.tray_animated.empty());
+  w.close(0);
+}
+
+TEST_F(TrayIconTest, WithoutATrayTheWindowMinimizesNormally) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  Picture red = square_picture(0xFF0000FF);
+  TrayWindow w;
+  w.title_set("No tray");
+  ASSERT_TRUE(w.create(kFramedStyle));
+  w.tray_icon_data = &red;
+  w.minimize_to_tray = true;
+  EXPECT_FALSE(w.minimize_to_tray_guarded(0));
+  EXPECT_EQ(w.tray_icon_state, 0);
+  EXPECT_TRUE(w.minimized_flag_get());
+  EXPECT_TRUE(IsIconic(w.hwnd));
+  w.close(0);
+}
+
+}  // namespace
