@@ -7,7 +7,7 @@
 // the hit test, the window's veto and notices, the folder keys and
 // Ctrl+Tab, hot tracking, a drag opening a folder, the focus into another
 // page, and the bar drawer's icons, wheel and held scroll areas on the
-// test clock.
+// test clock; the tips as balloon help and in the text dump.
 #include <gtest/gtest.h>
 
 #include <functional>
