@@ -7,7 +7,7 @@
 // the hit test, the window's veto and notices, the folder keys and
 // Ctrl+Tab, hot tracking, a drag opening a folder, the focus into another
 // page, and the bar drawer's icons, wheel and held scroll areas on the
-// test clock.
+// test clock; the tips as balloon help and in the text dump.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +17,8 @@
 #include "system/tests/fake_ticks.h"
 #include "tools/tests/clock_test_support.h"
 #include "system/tw_drag.h"
+#include "controls/balloon/tw_balloon_help.h"
+#include "core/tw_stream.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/host/tw_window.h"
@@ -335,10 +337,12 @@ TEST_F(DrawerTest, FolderKeysAndCtrlTabStepTheFoldersWrapping) {
   }
 }
 
-TEST_F(DrawerTest, HotTrackingADragOverATabAndTheFocusIntoAnotherPage) {
+TEST_F(DrawerTest, HotTrackingATipADragOverATabAndTheFocusIntoAnotherPage) {
   CheckboxControl box;
   box.text_set("On page three");
-  folders_add(3);
+  drawer_.folder_add_wide(u"Folder A", u"", nullptr);
+  drawer_.folder_add_wide(u"Folder B", u"The second folder's settings.", nullptr);
+  drawer_.folder_add_wide(u"Folder C", u"", nullptr);
   drawer_.drawer_flags.add(DrawerFlag::HotTracking);
   ASSERT_TRUE(drawer_.page_control_add(2, &box, LayoutFlag::NewRow));
   drawer_.display_set(true);
@@ -348,6 +352,12 @@ TEST_F(DrawerTest, HotTrackingADragOverATabAndTheFocusIntoAnotherPage) {
   window_.mouse_move(middle.x, middle.y, 0);
   EXPECT_EQ(drawer_.hot_folder(), 1);
   EXPECT_EQ(drawer_.cursor_get(), ControlCursor::Hand) << "the hand over a tab that is not current";
+  EXPECT_EQ(balloon_control_get(), &drawer_) << "the folder's tip is asked for";
+  EXPECT_EQ(balloon_requester_get(), &window_);
+  // The text dump lists the tips, one a line.
+  Streng dump;
+  drawer_.text_write(dump);
+  EXPECT_EQ(std::string(dump.buffer.c_str(), static_cast<size_t>(dump.buffer.length)), "\r\nThe second folder's settings.\r\n\r\n");
   window_.mouse_move(middle.x, second.bottom + 40, 0);
   EXPECT_EQ(drawer_.hot_folder(), -1);
 
