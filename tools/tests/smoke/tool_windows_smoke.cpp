@@ -6,21 +6,26 @@
 // calculator "calculator ... <Store>", its converter "converter ...
 // <Cancel>", the calendar "calendar ... <Store>", then the regex tester
 // (opened by its command after the calendar, on an evaluated example)
-// "regex ... <Exit>". After each tool closed it
-// reports "text <editbox text>"; after the regex tester it closes, as it does
+// "regex ... <Exit>", Search and Replace "search ... <Cancel>" and the Copy
+// Files dialog "copy ... <Cancel>". After each tool closed it
+// reports "text <editbox text>"; after the Copy Files dialog it closes, as it does
 // after the time given as its argument, in milliseconds. "done <exit
 // code>" comes last.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "controls/button/tw_button.h"
+#include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calculator/tw_unit_converter.h"
 #include "tools/calendar/tw_calendar.h"
+#include "tools/copy/tw_copy_files_dialog.h"
 #include "tools/regex/tw_regex_tester.h"
+#include "tools/search/tw_search_window.h"
 #include "tools/tw_tools.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_framework.h"
@@ -46,6 +51,7 @@ class ToolSmokeWindow : public Window {
  public:
   static constexpr const char* kTitle = "Pravix tool windows test";
   Editbox field;
+  String field_file;  // a file for Copy Files (the program's path)
   bool reported = false;
   int tools_closed = 0;
 
@@ -83,8 +89,12 @@ class ToolSmokeWindow : public Window {
     std::printf("text %s\n", text.c_str());
     std::fflush(stdout);
     if (++tools_closed < 2) return;
-    // Then the regex tester from its framework command.
+    // Then the regex tester from its framework command, the editbox's
+    // Search and Replace, and Copy Files on one file.
     command_send(kCommandRegexTester, 0);
+    field.search_open_with_selection(true);
+    std::vector<String> files = {field_file};
+    files_copy(this, files, nullptr, nullptr, nullptr);
     close(0);
   }
 
@@ -133,7 +143,20 @@ int tool_smoke_main() {
     }
     frame_report("regex", w, exit_button);
   });
+  auto cancel_of = [](Dialog& d) -> Control* {
+    for (Control* control : d.form.controls) {
+      if (auto* b = dynamic_cast<ButtonControl*>(control); b && b->commands.main == 11022) return b;
+    }
+    return nullptr;
+  };
+  static Control* (*cancel_find)(Dialog&) = cancel_of;
+  search_window_hook_set([](SearchReplaceWindow& w) {
+    w.search_box->text_set_wide(u"cat");
+    frame_report("search", w, cancel_find(w));
+  });
+  copy_files_dialog_hook_set([](CopyFilesDialog& d) { frame_report("copy", d, cancel_find(d)); });
   ToolSmokeWindow window;
+  window.field_file.assign_wide(u"C:\\etc\\hostname");
   window.exit_code = 5;
   window.title_set(ToolSmokeWindow::kTitle);
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
