@@ -36,6 +36,7 @@ class Region;
 class Scrollbar;
 class TableControl;
 class TreeControl;
+class TableExportWindow;
 class VarStore;
 class WindowBase;
 struct TreeControlBranch;
@@ -333,6 +334,15 @@ class ControlHost {
   virtual void table_update(TableControl* table) {}
   // An embedded cell control changed (its cell given).
   virtual void table_cell_control_changed(TableControl* table, Control* control, int32_t row, int32_t column) {}
+  // The CSV export of a table: the options window before it runs and after
+  // it closed (accepted or not), and the export itself, which the window
+  // may carry out (true: done).
+  virtual void table_export_dialog_prepare(TableControl* table, TableExportWindow& dialog) {}
+  virtual void table_export_dialog_done(TableControl* table, TableExportWindow& dialog, bool accepted) {}
+  virtual bool table_export_csv(TableControl* table, FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark,
+                                const String& wide_path) {
+    return false;
+  }
   // The CSV import of a table. Each "before" hook answers true to refuse
   // (the import ends without a message); table_import_choose true: the
   // window chose the file itself. table_import_file may change the code

@@ -4,6 +4,7 @@
 // assembly leaves out every command whose handler is still to come (the
 // register says), so an item here costs nothing until its concern arrives.
 #include <string>
+#include <vector>
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/host/tw_control_host.h"
@@ -118,7 +119,12 @@ bool tree_menu_build(TreeControl& tree) {
     }
     // The tree and its owners, then the window, add their branch items;
     // any of them may take the tree away.
-    for (Control* c = &tree; c && self.alive(); c = c->owner_get()) c->branch_menu_add(&tree, branch, menu);
+    std::vector<ControlRef> askers;
+    for (Control* c = &tree; c; c = c->owner_get()) askers.emplace_back(c);
+    for (const ControlRef& asker : askers) {
+      if (!self.alive()) return false;
+      if (Control* c = asker.get()) c->branch_menu_add(&tree, branch, menu);
+    }
     if (!self.alive()) return false;
     if (ControlHost* w = tree.window()) w->branch_menu_add(&tree, branch, menu);
     if (!self.alive() || tree.focus_get() != branch) return false;

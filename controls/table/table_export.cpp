@@ -3,6 +3,7 @@
 // HTML export writes every column its caller does not exclude. Password
 // columns and columns kept from export never leave the table: the options
 // window does not list them and the HTML writer always excludes them.
+#include <algorithm>
 #include <cstdio>
 
 #include "controls/control/tw_command_ids.h"
@@ -122,10 +123,17 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
         }
       }
     }
+    // The question above the columns.
+    dialog.form.text_add(LayoutFlag::NewRow, "Choose which columns will be exported.");
+    std::vector<ControlPosition>& entries = dialog.form.arrange.entries();
+    std::rotate(entries.begin(), entries.end() - 1, entries.end());
     dialog.action->text_set("Export");
-    if (dialog.run(export_owner(this), kCsvTitle) != TableExportWindow::kCommandExport || !self.alive()) {
-      return false;
-    }
+    if (ControlHost* w = window()) w->table_export_dialog_prepare(this, dialog);
+    if (!self.alive()) return false;
+    const bool accepted = dialog.run(export_owner(this), kCsvTitle) == TableExportWindow::kCommandExport;
+    if (!self.alive()) return false;
+    if (ControlHost* w = window()) w->table_export_dialog_done(this, dialog, accepted);
+    if (!self.alive() || !accepted) return false;
     columns.clear();
     for (int32_t i : dialog.columns_checked()) columns.push_back(offered[i]);
     selected_only = dialog.selected_rows->is_enabled() && dialog.selected_rows->checked_get();
@@ -134,6 +142,13 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
     csv_export_encoding = encoding;
     if (header_box) header = header_box->checked_get();
   }
+  // The window, then the table's class, may write the file themselves.
+  FlagWord<CsvExportFlag> chosen = flags;
+  chosen.set(CsvExportFlag::NoHeader, !header);
+  if (ControlHost* w = window(); w && w->table_export_csv(this, chosen, encoding, mark, wide_path)) return true;
+  if (!self.alive()) return false;
+  if (csv_export_take(chosen, encoding, mark, wide_path)) return true;
+  if (!self.alive()) return false;
   const int64_t rows = csv_export_write(wide_path, columns, selected_only, encoding, mark, header);
   if (rows < 0) return false;
   if (!flags.has(CsvExportFlag::NoReport) && self.alive()) {

@@ -576,8 +576,13 @@ class TableControl : public Control {
   int32_t csv_export_encoding = 0;  // the last choice, for the next export
   // "Export to CSV file": the save picker, then csv_export.
   bool csv_export_choose(FlagWord<CsvExportFlag> flags);
-  // The options window (unless NoDialog), then the file; true when written.
+  // The options window (unless NoDialog; the window hears before and after
+  // it), then the file: the window, then the class's csv_export_take, may
+  // write it instead. True when written.
   bool csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags);
+  virtual bool csv_export_take(FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark, const String& wide_path) {
+    return false;
+  }
   // The file itself: the columns given, all rows or only the selected ones;
   // the rows written, -1 when the file could not be written (reported).
   int64_t csv_export_write(const String& wide_path, const std::vector<int32_t>& columns, bool selected_only,

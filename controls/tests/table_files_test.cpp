@@ -605,6 +605,69 @@ class ImportHost : public TableHost {
   }
 };
 
+// A window that notes the export's hooks, and may write the file itself.
+class ExportHost : public TableHost {
+ public:
+  using TableHost::TableHost;
+  bool takes = false;
+  std::string intro;  // the text the options window lays out first
+  void table_export_dialog_prepare(TableControl*, TableExportWindow& dialog) override {
+    const std::vector<ControlPosition>& rows = dialog.form.arrange.entries();
+    if (auto* text = rows.empty() ? nullptr : dynamic_cast<TextControl*>(rows.front().control)) {
+      String out;
+      text->text_get(out);
+      intro = out.c_str();
+    }
+    heard("prepare");
+  }
+  void table_export_dialog_done(TableControl*, TableExportWindow&, bool accepted) override {
+    heard(accepted ? "done ok" : "done cancelled");
+  }
+  bool table_export_csv(TableControl*, FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark,
+                        const String&) override {
+    heard("export " + std::to_string(encoding) + (mark ? " mark" : "") +
+          (flags.has(CsvExportFlag::NoHeader) ? " no titles" : ""));
+    return takes;
+  }
+};
+
+TEST_F(TableFiles, TheExportWindowAsksAboutColumnsAndTheWindowHearsAndMayTakeTheExport) {
+  struct Case {
+    const char* what;
+    bool press_export;
+    bool takes;
+    Log heard;
+    bool written;
+  };
+  const Case cases[] = {
+      {"written by the table", true, false, {"prepare", "done ok", "export 1 mark"}, true},
+      {"taken by the window", true, true, {"prepare", "done ok", "export 1 mark"}, false},
+      {"cancelled", false, false, {"prepare", "done cancelled"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Log heard;
+    ExportHost host2(&heard);
+    host2.takes = c.takes;
+    TableControl t;
+    build(t, {"Name"}, {{"ann"}});
+    t.window_set(&host2);
+    unlink(path_of("hooked.csv").c_str());
+    files_dialog_act() = [&c](Dialog& d) {
+      auto& w = dynamic_cast<TableExportWindow&>(d);
+      w.encoding->entry_select(1);  // UTF-8
+      // Not pressed, the window ends as nobody answered it: cancelled.
+      if (c.press_export) files_click(w, w.action);
+    };
+    EXPECT_EQ(t.csv_export(wide_path("hooked.csv"), CsvExportFlag::NoReport), c.press_export);
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(host2.intro, "Choose which columns will be exported.");
+    EXPECT_EQ(!read("hooked.csv").empty(), c.written);
+    files_dialog_act() = nullptr;
+    t.window_set(nullptr);
+  }
+}
+
 TEST_F(TableFiles, TheImportAsksAndTellsTheWindowAndEachRefusalEndsIt) {
   write("semi.csv", "Name;Lock\r\nann;1\r\nbob;0\r\n");
   const Log all = {"import file 25", "import rows", "import begin", "import read 1 from 3", "import done",
