@@ -138,7 +138,7 @@ class ToolsControlServices : public ControlServices {
   }
   // A colour control's picker: the same picker over the control's window.
   ServiceResult color_pick(Control* control, const Rect& screen_rect, uint32_t& color, bool& accepted) override {
-    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
     return color_pick(owner, color, accepted);
   }
   // The global progress window of a long import.

@@ -17,7 +17,7 @@ constexpr uint32_t kButtonClickPause = 100;
 // The keyboard's click shows its pressed look for a moment on a real
 // window; a host that is no window has nothing to show.
 void button_press_pause(ControlHost* host) {
-  if (host && host->host_window()) thread_sleep(kButtonClickPause);
+  if (host && host->host_is_window()) thread_sleep(kButtonClickPause);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class MenuRenameEditbox : public Editbox {
 class MenuRenameHost : public ControlHost {
  public:
   explicit MenuRenameHost(PopupMenuWindow* menu_window) : menu_window_(menu_window) {}
-  WindowBase* host_window() override { return menu_window_; }
+  WindowBase* dialog_owner() override { return menu_window_; }
   // The box measures its text on the menu window's canvas (where the caret
   // goes and what a click hits).
   Canvas* host_canvas() override { return menu_window_; }

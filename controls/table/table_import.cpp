@@ -30,7 +30,7 @@ constexpr char kImportTitle[] = "Import From CSV File";
 constexpr char16_t kImportTitleWide[] = u"Import From CSV File";
 
 WindowBase* import_owner(const Control* control) {
-  return control->window() ? control->window()->host_window() : nullptr;
+  return control->window() ? control->window()->dialog_owner() : nullptr;
 }
 
 // The character-set question of a file without a byte-order mark.

@@ -42,7 +42,7 @@ class RedrawHold {
 bool g_editor_focus_running = false;
 
 WindowBase* owner_window(TableControl* table) {
-  return table->window() ? table->window()->host_window() : nullptr;
+  return table->window() ? table->window()->dialog_owner() : nullptr;
 }
 
 }  // namespace

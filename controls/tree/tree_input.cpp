@@ -53,7 +53,7 @@ bool TreeControl::left_press(const MouseEvent& event) {
   pressed_ = branch_hit(event.point, nullptr);
   // A press on a branch may become a drag of it.
   if (pressed_ && drag_mode != 0 && window())
-    if (WindowBase* w = window()->host_window()) w->drag_arm(0, branch_line_rect_get(pressed_), this);
+    window()->host_drag_arm(0, branch_line_rect_get(pressed_), this);
   return true;
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 Canvas* image_canvas(const Control& c) { return c.window() ? c.window()->host_canvas() : nullptr; }
 
-WindowBase* image_owner(const Control& c) { return c.window() ? c.window()->host_window() : nullptr; }
+WindowBase* image_owner(const Control& c) { return c.window() ? c.window()->dialog_owner() : nullptr; }
 
 }  // namespace
 

@@ -6,7 +6,8 @@
 #include <new>
 
 #include "controls/host/tw_control_host.h"
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
+#include "window/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_file_query.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr int32_t kFolderBoxTextLimit = 32767;
 constexpr int32_t kFolderBoxHistoryLimit = 25;
-
-Window* folder_box_window(Control* c) {
-  ControlHost* host = c->window();
-  return host ? dynamic_cast<Window*>(host) : nullptr;
-}
 
 }  // namespace
 
@@ -158,7 +154,7 @@ void FolderBrowseEditbox::browse() {
   path_get_wide(&start);
   if (start.length == 0) start = default_folder;
   FolderBrowseRequest request;
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   request.owner = owner ? owner->hwnd : nullptr;
   if (title_wide.length > 0) {
     request.title = title_wide;
@@ -183,7 +179,7 @@ bool FolderBrowseEditbox::explore() {
   String wide;
   path_get_wide(&wide);
   if (shell_folder_show_w(wide.length ? wide.w_str() : u"", 0)) return true;
-  if (Window* w = folder_box_window(this)) w->control_error_show(nullptr, this, kFolderErrorMissing, 0);
+  if (ControlHost* host = window()) host->control_error_show(nullptr, this, kFolderErrorMissing, 0);
   return false;
 }
 
@@ -191,7 +187,7 @@ bool FolderBrowseEditbox::explore() {
 
 bool FolderBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, uint32_t flags) {
   if (wide_paths.size() != 1) {
-    if (Window* w = folder_box_window(this)) {
+    if (WindowBase* w = window() ? window()->dialog_owner() : nullptr) {
       w->error_show((flags & 2) ? "Only a single folder can be pasted." : "Only a single folder can be dropped.",
                     "Error");
     }
