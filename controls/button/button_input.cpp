@@ -62,7 +62,7 @@ bool ButtonControl::left_click(const MouseEvent& event) {
   if (!is_enabled() || (ignored_modifiers & modifiers) != 0) return false;
   ControlRef self(this);
   if (Control* owner = owner_get()) {
-    owner->button_left_click(this, event);
+    owner->owner_notices().button_left_click(this, event);
     if (!self.alive() || !is_enabled()) return true;
   }
   if (button_flags.has(ButtonFlag::FocusOnClick)) {
@@ -85,7 +85,7 @@ bool ButtonControl::left_double_click(const MouseEvent& event) {
 bool ButtonControl::right_press(const MouseEvent& event) { return false; }
 
 bool ButtonControl::right_click(const MouseEvent& event) {
-  if (Control* owner = owner_get()) owner->button_right_click(this, event);
+  if (Control* owner = owner_get()) owner->owner_notices().button_right_click(this, event);
   return false;
 }
 

@@ -94,7 +94,7 @@ void ButtonControl::fire(int32_t modifiers) {
   NoticeWalk walk(this);
   bool taken = false;
   walk.owners_until([&](Control* o) {
-    taken = o->notice_button_clicked(this);
+    taken = o->owner_notices().notice_button_clicked(this);
     return taken;
   });
   if (taken || !walk.source_alive()) return;

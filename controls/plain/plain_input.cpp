@@ -79,7 +79,7 @@ bool Groupbox::hit_test_flags(const MouseEvent& event, int32_t mode) {
 
 bool Groupbox::vwheel(const MouseEvent& event, double amount) {
   if (scroll_mode == ScrollMode::Never || !inner_bar.is_shown()) return false;
-  return inner_bar.vwheel(event, amount);
+  return inner_bar.vwheel_offer(event, amount);
 }
 
 void Groupbox::subcontrol_focus_notice(Control* control, bool gained) {

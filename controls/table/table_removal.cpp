@@ -74,7 +74,7 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
   }
   if (!flags.has(RowRemoveFlag::NoOwnerNotices)) {
     NoticeWalk walk(this);
-    if (walk.owners_until([&](Control* o) { return o->subcontrol_rows_removing(this, first, last); })) return false;
+    if (walk.owners_until([&](Control* o) { return o->owner_notices().subcontrol_rows_removing(this, first, last); })) return false;
     if (!self.alive()) return false;
   }
   // A notice may have changed the rows meanwhile.
@@ -127,7 +127,7 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
   if (!flags.has(RowRemoveFlag::NoOwnerNotices)) {
     NoticeWalk walk(this);
     walk.owners_until([&](Control* o) {
-      o->subcontrol_rows_removed(this, first, last);
+      o->owner_notices().subcontrol_rows_removed(this, first, last);
       return false;
     });
     if (!self.alive()) return true;

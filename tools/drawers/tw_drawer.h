@@ -85,8 +85,6 @@ class DrawerControl : public Control {
 
   void relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
-  bool left_press(const MouseEvent& event) override;
-  bool key_down(const KeyEvent& event) override;
 
  private:
   std::vector<std::unique_ptr<DrawerFolder>> folders_;
@@ -97,6 +95,11 @@ class DrawerControl : public Control {
   int32_t slant_ = 0;
   int32_t next_id_ = 0;
   void pages_show();
+
+ protected:
+  // Control's hooks this class answers.
+  bool left_press(const MouseEvent& event) override;
+  bool key_down(const KeyEvent& event) override;
 };
 
 // BarDrawer: the folders as one row of bars that scrolls by whole steps
@@ -123,7 +126,6 @@ class BarDrawer : public DrawerControl {
   bool bar_drop(int source, int drop_index);
 
   bool calcs() override;
-  bool left_press(const MouseEvent& event) override;
 
  private:
   bool scrollable_ = false;
@@ -135,4 +137,8 @@ class BarDrawer : public DrawerControl {
   int32_t right_limit_ = 0;
   // Places the bars by the scroll offset.
   void bars_place();
+
+ protected:
+  // Control's hooks this class answers.
+  bool left_press(const MouseEvent& event) override;
 };

@@ -69,8 +69,6 @@ class ImageControl : public PlainControl {
   // reports the outcome; false when it could not be saved.
   bool export_to(const String& wide_path);
 
-  bool command_dispatch(int32_t id) override;
-
  protected:
   int natural_height_get(int width) override;
   int natural_width_get() override;
@@ -80,6 +78,10 @@ class ImageControl : public PlainControl {
   void covered_region_add(Region& region) override;
   void paint(Canvas& canvas, const LookState& look) override;
   bool context_menu_build(Control* origin, int x, int y) override;
+
+ protected:
+  // Control's hooks this class answers.
+  bool command_dispatch(int32_t id) override;
 };
 
 class PictureImageControl : public ImageControl {

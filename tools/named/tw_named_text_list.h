@@ -58,7 +58,6 @@ class NamedTextList : public Control {
   bool entries_exchange(VarStore& store);
 
   void clear() override;
-  bool command_dispatch(int32_t id) override;
 
  protected:
   int window_attach_after(ControlHost* host) override;
@@ -76,4 +75,8 @@ class NamedTextList : public Control {
 
   bool wide_names_ = false;
   std::unique_ptr<Editbox> editor_;
+
+ protected:
+  // Control's hooks this class answers.
+  bool command_dispatch(int32_t id) override;
 };

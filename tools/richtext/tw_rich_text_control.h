@@ -58,7 +58,6 @@ class RichTextControl : public Control {
 
   bool text_set(const char* text) override { return rtf_set(text); }
   void value_text_get(String& out) const override;
-  bool command_dispatch(int32_t id) override;
 
  protected:
   void subcontrols_register() override;
@@ -82,4 +81,8 @@ class RichTextControl : public Control {
   int32_t content_height_ = 0;
   int32_t scroll_top_ = 0;
   int32_t laid_width_ = -1;
+
+ protected:
+  // Control's hooks this class answers.
+  bool command_dispatch(int32_t id) override;
 };
