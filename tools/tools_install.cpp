@@ -104,7 +104,7 @@ class ToolsControlServices : public ControlServices {
   void busy_close() override { ::busy_close(); }
   ServiceResult text_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, String& value, int limit,
                             bool& accepted) override {
-    accepted = prompt_ask(owner, title, prompt, &value, limit, kPromptWide, &g_picture_search);
+    accepted = prompt_ask(owner, title, prompt, &value, limit, PromptFlag::Wide, &g_picture_search);
     return ServiceResult::Done;
   }
   ServiceResult number_prompt(WindowBase* owner, const NumberPromptRequest& request, int64_t& value,
@@ -115,7 +115,7 @@ class ToolsControlServices : public ControlServices {
     dialog.range_error = request.range_error;
     int number = static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
     accepted = dialog.ask_number(owner, request.title.w_str(), request.prompt.w_str(), &number, request.digits,
-                                 kPromptKeepClose);
+                                 PromptFlag::KeepClose);
     if (accepted) value = number;
     return ServiceResult::Done;
   }
