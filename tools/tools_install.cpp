@@ -111,7 +111,7 @@ class ToolsControlServices : public ControlServices {
   void busy_close() override { ::busy_close(); }
   ServiceResult text_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, String& value, int limit,
                             bool& accepted) override {
-    accepted = prompt_ask(owner, title, prompt, &value, limit, kPromptWide, &g_picture_search);
+    accepted = prompt_ask(owner, title, prompt, &value, limit, PromptFlag::Wide, &g_picture_search);
     return ServiceResult::Done;
   }
   ServiceResult number_prompt(WindowBase* owner, const NumberPromptRequest& request, int64_t& value,
@@ -122,7 +122,7 @@ class ToolsControlServices : public ControlServices {
     dialog.range_error = request.range_error;
     int number = static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
     accepted = dialog.ask_number(owner, request.title.w_str(), request.prompt.w_str(), &number, request.digits,
-                                 kPromptKeepClose);
+                                 PromptFlag::KeepClose);
     if (accepted) value = number;
     return ServiceResult::Done;
   }
@@ -166,7 +166,7 @@ class ToolsControlServices : public ControlServices {
   }
   // A colour control's picker: the same picker over the control's window.
   ServiceResult color_pick(Control* control, const Rect& screen_rect, uint32_t& color, bool& accepted) override {
-    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
     return color_pick(owner, color, accepted);
   }
   // The global progress window of a long import.

@@ -184,7 +184,7 @@ class MainWindowPeerWindow : public MainWindow {
   void control_drop_down_opened(Control* control) override {
     MainWindow::control_drop_down_opened(control);
     if (control != &encryption || !encryption.drop_window) return;
-    WindowBase* list_window = encryption.drop_window->host_window();
+    WindowBase* list_window = encryption.drop_window->dialog_owner();
     if (!list_window) return;
     // The list paints at its own coordinates inside its window.
     Rect entry = encryption.list.entry_rect(encryption.list.index_of_text("Certified"));

@@ -3,7 +3,7 @@
 // while held, the hot look with its fade, and the keys that press it.
 // Tests: controls/tests/button_input_test.cpp
 #include "controls/button/tw_button.h"
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
 #include "controls/input/tw_control_input.h"
 #include "window/tw_keys.h"
 
@@ -25,9 +25,6 @@ bool button_is_toggle(const ButtonControl& b) {
   return b.button_flags.has(ButtonFlag::Toggle) || b.button_flags.has(ButtonFlag::Latched);
 }
 
-// The concrete window behind the button's host; null for another host.
-Window* button_window(ButtonControl& b) { return b.window() ? dynamic_cast<Window*>(b.window()) : nullptr; }
-
 // The modifier bits of an event, as the button keeps them (Shift 1, Ctrl 2,
 // Alt 4).
 int32_t button_modifiers_of(const FlagWord<KeyModifier>& modifiers) { return static_cast<int32_t>(modifiers.word()); }
@@ -46,7 +43,7 @@ bool ButtonControl::left_press(const MouseEvent& event) {
   ControlRef self(this);
   pressed_set(pressed, modifiers);
   if (!self.alive()) return true;
-  if (Window* w = button_window(*this)) w->button_pressed_notice(this);
+  if (ControlHost* host = window()) host->button_pressed_notice(this);
   return true;
 }
 
@@ -54,7 +51,7 @@ bool ButtonControl::left_release(const MouseEvent& event) {
   if (!is_enabled()) return false;
   if (button_is_toggle(*this)) return true;
   ControlRef self(this);
-  if (Window* w = button_window(*this)) w->button_released_notice(this);
+  if (ControlHost* host = window()) host->button_released_notice(this);
   if (!self.alive()) return true;
   pressed_set(false, 0);
   return true;
@@ -65,7 +62,7 @@ bool ButtonControl::left_click(const MouseEvent& event) {
   if (!is_enabled() || (ignored_modifiers & modifiers) != 0) return false;
   ControlRef self(this);
   if (Control* owner = owner_get()) {
-    owner->button_left_click(this, event);
+    owner->owner_notices().button_left_click(this, event);
     if (!self.alive() || !is_enabled()) return true;
   }
   if (button_flags.has(ButtonFlag::FocusOnClick)) {
@@ -88,7 +85,7 @@ bool ButtonControl::left_double_click(const MouseEvent& event) {
 bool ButtonControl::right_press(const MouseEvent& event) { return false; }
 
 bool ButtonControl::right_click(const MouseEvent& event) {
-  if (Control* owner = owner_get()) owner->button_right_click(this, event);
+  if (Control* owner = owner_get()) owner->owner_notices().button_right_click(this, event);
   return false;
 }
 

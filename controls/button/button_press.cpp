@@ -17,7 +17,7 @@ constexpr uint32_t kButtonClickPause = 100;
 // The keyboard's click shows its pressed look for a moment on a real
 // window; a host that is no window has nothing to show.
 void button_press_pause(ControlHost* host) {
-  if (host && host->host_window()) thread_sleep(kButtonClickPause);
+  if (host && host->host_is_window()) thread_sleep(kButtonClickPause);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void ButtonControl::fire(int32_t modifiers) {
   NoticeWalk walk(this);
   bool taken = false;
   walk.owners_until([&](Control* o) {
-    taken = o->notice_button_clicked(this);
+    taken = o->owner_notices().notice_button_clicked(this);
     return taken;
   });
   if (taken || !walk.source_alive()) return;

@@ -49,7 +49,7 @@ bool CheckboxControl::check_set(bool on, int32_t flags) {
     check_changed_notice(this, on);
     if (!walk.source_alive()) return;
     walk.owners_until([&](Control* o) {
-      o->check_changed_notice(this, on);
+      o->owner_notices().check_changed_notice(this, on);
       return false;
     });
     if (ControlHost* host = walk.window()) host->checkbox_changed(this, on);
@@ -80,7 +80,7 @@ bool RadioControl::check_set(bool on, int32_t flags) {
   checkbox_change_finish(this, on, flags, is_transparent(), [&] {
     NoticeWalk walk(this);
     walk.owners_until([&](Control* o) {
-      o->notice_radio_changed(this, on);
+      o->owner_notices().notice_radio_changed(this, on);
       return false;
     });
     if (ControlHost* host = walk.window()) host->radio_changed(this, on);

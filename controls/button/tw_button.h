@@ -119,7 +119,6 @@ class ButtonControl : public Control {
   void default_set(bool on) { button_flags.set(ButtonFlag::Default, on); }
 
   void value_text_get(String& out) const override { out = caption; }
-  bool command_dispatch(int32_t id) override;
 
   // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
   // The caption from 8-bit text (the control's code page) or UTF-16; the
@@ -231,21 +230,6 @@ class ButtonControl : public Control {
   bool pressed_by_key = false;  // pressed by Space or Enter, not by the mouse
   bool hover_look = false;      // the marching hover outline while the pointer is on it
   bool no_hot_animation = false;  // the hot look switches without fading
-  bool left_press(const MouseEvent& event) override;
-  bool left_release(const MouseEvent& event) override;
-  bool left_click(const MouseEvent& event) override;
-  bool left_double_click(const MouseEvent& event) override;
-  bool right_press(const MouseEvent& event) override;
-  // Tells the owner (button_right_click) and leaves the click to the
-  // window (the menu).
-  bool right_click(const MouseEvent& event) override;
-  void mouse_enter(const MouseEvent& event) override;
-  void mouse_leave() override;
-  bool mouse_moved(const MouseEvent& event) override;
-  bool key_down(const KeyEvent& event) override;
-  void tick(uint32_t now) override;
-  void enabled_changed(bool enabled) override;
-  void focus_changed(bool gained) override;
   // The hot look: fades in over 200 ms and out over 400 ms (at once without
   // the animation).
   bool hot_get() const override { return glow != Glow::None; }
@@ -262,4 +246,23 @@ class ButtonControl : public Control {
 
  private:
   void members_copy(const ButtonControl& other);
+
+ protected:
+  // Control's hooks this class answers.
+  bool command_dispatch(int32_t id) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool right_press(const MouseEvent& event) override;
+  // Tells the owner (button_right_click) and leaves the click to the
+  // window (the menu).
+  bool right_click(const MouseEvent& event) override;
+  void mouse_enter(const MouseEvent& event) override;
+  void mouse_leave() override;
+  bool mouse_moved(const MouseEvent& event) override;
+  bool key_down(const KeyEvent& event) override;
+  void tick(uint32_t now) override;
+  void enabled_changed(bool enabled) override;
+  void focus_changed(bool gained) override;
 };

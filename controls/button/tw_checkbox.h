@@ -195,16 +195,19 @@ class CheckboxControl : public Control {
   void relayout() override;
   void font_apply(bool from_fit) override;
 
-  // ======== Input (button/checkbox_input.cpp) ========
-  bool left_click(const MouseEvent& event) override;
   bool hit_test(Point point, int32_t mode) override;
-  bool key_down(const KeyEvent& event) override;
-  void focus_changed(bool gained) override;
   // The point lies on the caption (with the caption-hit option).
   bool caption_hit_test(Point point) const;
 
  private:
   void members_copy(const CheckboxControl& other);
+
+ protected:
+  // Control's hooks this class answers.
+  // ======== Input (button/checkbox_input.cpp) ========
+  bool left_click(const MouseEvent& event) override;
+  bool key_down(const KeyEvent& event) override;
+  void focus_changed(bool gained) override;
 };
 
 class RadioControl : public CheckboxControl {
@@ -236,6 +239,8 @@ class RadioControl : public CheckboxControl {
   Color box_fill_get(const LookState& look) const override;
   Color box_mark_get(const LookState& look) const override;
 
+ protected:
+  // Control's hooks this class answers.
   // ======== Input (button/checkbox_input.cpp) ========
   // Arrows step through the group.
   bool key_down(const KeyEvent& event) override;

@@ -106,7 +106,7 @@ bool Control::url_visit() {
 bool Control::url_visit_text(const std::u16string& text) {
   std::u16string address;
   UrlTarget target = url_visit_target(text, &address);
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   switch (target) {
     case UrlTarget::Web:
     case UrlTarget::Mail:

@@ -14,19 +14,16 @@ bool Control::image_capture(Bitmap& bitmap, uint32_t flags, double scale) {
   ControlRef self(this);
   message_queue_pump_for(10);
   if (!self.alive() || !window_) return false;
-  WindowBase* window = window_->host_window();
-  Rect frame;
-  if (!window || !window->hwnd || !window->screen_rect_get(&frame)) return false;
+  ControlHost* host = window_;
+  if (!host->host_is_window()) return false;
   relayout();
   Rect r = rect_screen_get();
   if (r.is_empty()) return false;
   BitmapCanvas canvas;
   if (!canvas.bitmap_create_dib(Size(r.width(), r.height()), 24, nullptr)) return false;
   capture_prepare();
-  if (!self.alive() || !window_ || !WindowBase::is_alive(window) || !window->hwnd) return false;
-  // Flag 4: print quality, every text smoothed.
-  uint32_t render_flags = (flags & 4) ? 0x4 : 0;
-  if (!window->render(&canvas, frame.left - r.left, frame.top - r.top, render_flags)) return false;
+  if (!self.alive() || !window_ || !ControlHost::host_is_alive(host)) return false;
+  if (!host->host_render_screen_rect(&canvas, r, flags)) return false;
   if (!bitmap.from_hbitmap(canvas.bitmap, canvas.hdc_get(), 24)) return false;
   capture_paint(bitmap);
   if (!self.alive()) return false;

@@ -5,13 +5,13 @@
 void Control::drop_notice(bool opened) {
   notice_window_first(
       this, [&](ControlHost* w) { w->control_drop_down(this, opened); },
-      [&](Control* c) { c->notice_drop_down(this, opened); });
+      [&](Control* c) { c->owner_notices().notice_drop_down(this, opened); });
 }
 
 void Control::list_event_notice(int32_t event) {
   if (event == 0) return;
   notice_chain(
-      this, [&](Control* c) { c->notice_list_event(this, event); },
+      this, [&](Control* c) { c->owner_notices().notice_list_event(this, event); },
       [&](ControlHost* w) { w->list_event_notice(this, event); });
 }
 
@@ -20,22 +20,22 @@ bool Control::list_event_query(int32_t event) {
   NoticeWalk walk(this);
   if (query_list_event(this, event)) return true;
   if (!walk.source_alive()) return false;
-  if (walk.owners_until([&](Control* o) { return o->query_list_event(this, event); })) return true;
+  if (walk.owners_until([&](Control* o) { return o->owner_notices().query_list_event(this, event); })) return true;
   ControlHost* window = walk.window();
   return window ? window->list_event_query(this, event) : false;
 }
 
 bool Control::item_event_query(int32_t event, void* item, int32_t flags) {
   return notice_query(
-      this, [&](Control* c) { return c->veto_item_event(this, event, item, flags); },
-      [&](Control* o) { return o->veto_item_event(this, event, item, flags); },
+      this, [&](Control* c) { return c->owner_notices().veto_item_event(this, event, item, flags); },
+      [&](Control* o) { return o->owner_notices().veto_item_event(this, event, item, flags); },
       [&](ControlHost* w) { return w->item_event_veto(this, event, item, flags); });
 }
 
 bool Control::item_event_notice(int32_t event, void* item, int32_t flags) {
   NoticeWalk walk(this);
   if (notice_item_event(this, event, item, flags)) return true;
-  if (walk.direct_owner([&](Control* o) { return o->notice_item_event(this, event, item, flags); })) return true;
+  if (walk.direct_owner([&](Control* o) { return o->owner_notices().notice_item_event(this, event, item, flags); })) return true;
   ControlHost* window = walk.window();
   return window ? window->item_event_notice(this, event, item, flags) : false;
 }

@@ -54,8 +54,13 @@ class Picture;
 class Region;
 class VarStore;
 
-class Control : public OwnerNotices {
+class Control : protected OwnerNotices {
  public:
+  // What this control hears from its subcontrols as their owner: a
+  // reporting subcontrol calls owner->owner_notices().notice_...; the
+  // receivers themselves are the control's protected hooks.
+  OwnerNotices& owner_notices() { return *this; }
+
   Control();
   // A detached copy of the source's root state (root_copy).
   Control(const Control& other);
@@ -611,9 +616,11 @@ class Control : public OwnerNotices {
   // The control's focus changed (after the flags).
   virtual void focus_changed(bool gained) {}
 
- public:
+ protected:
   // A checkbox's focus move gave this control the focus.
   virtual void focus_given_by_checkbox() {}
+
+ public:
   // True when the control passes the focus to the subcontrol it is given.
   virtual bool focus_routes() const { return false; }
   virtual bool focus_pass(Control* control);
@@ -685,7 +692,6 @@ class Control : public OwnerNotices {
   // false at once for a control without a name.
   virtual bool options_exchange(VarStore& store);
   virtual bool value_exchange(VarStore& store);
-  virtual void check_changed_notice(Control* source, bool checked) {}
   // Empties the control's content (the root has none).
   virtual void clear() {}
   // A control that remembers what was typed puts its current text into
@@ -831,6 +837,9 @@ class Control : public OwnerNotices {
   bool key_dispatch(const KeyEvent& event);
   // The class's key_down, then F1 (Help).
   bool key_offer(const KeyEvent& event);
+  // A wheel turn an owner hands on to a part of it (a tree's or a group
+  // box's scrollbar): the class's vwheel. True when taken.
+  bool vwheel_offer(const MouseEvent& event, double amount);
 
  protected:
   // The class's own key map; true when handled (a refused key beeps and
@@ -928,13 +937,14 @@ class Control : public OwnerNotices {
   // ---- Timers and small handlers ----
   // An empty balloon text takes the control's title; false (the caller
   // goes on).
-  virtual bool balloon_text_default(String& text);
+  bool balloon_text_default(String& text);
 
  protected:
   void type_set(ControlType type) { type_ = type; }
   void border_px_set(int pixels) { border_px_ = pixels; }
 
  private:
+  friend class CheckboxControl;  // its focus move: focus_given_by_checkbox
   friend class ControlHost;
   friend class Window;
 

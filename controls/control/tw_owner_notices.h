@@ -1,9 +1,11 @@
 // OwnerNotices: what a control hears from its subcontrols (and from
 // itself) as their owner: a table's cells, rows and columns, a tree's
 // branches and focus, a list's entries and events, a scrollbar, a radio
-// button, a button's clicks. The reporting subcontrol calls them on its
-// owners, so they are public; every receiver does nothing and answers
-// false (not taken, no veto) until a control class overrides it.
+// button, a check box, a button's clicks. Control inherits them protected:
+// the reporting subcontrol reaches them through its owner's public
+// interface object (owner->owner_notices().notice_...), and a control class
+// overrides them among its protected hooks. Every receiver does nothing and
+// answers false (not taken, no veto) until a control class overrides it.
 #pragma once
 
 #include <cstdint>
@@ -76,4 +78,6 @@ class OwnerNotices {
   // A tree's context menu on its focused branch: the tree itself, then each
   // owner, may add branch items.
   virtual void branch_menu_add(TreeControl* tree, TreeControlBranch* branch, Menu& menu) {}
+  // A check box or a radio button inside this control changed its check.
+  virtual void check_changed_notice(Control* source, bool checked) {}
 };

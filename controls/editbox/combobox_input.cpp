@@ -162,7 +162,7 @@ bool Combobox::query_list_event(Control* source, int32_t event) {
   if (!self.alive() || !list.is_displayed()) return true;
   // The chosen entry shows for a moment before the list closes.
   list.invalidate();
-  if (drop_window && drop_window->host_window()) {
+  if (drop_window && drop_window->host_is_window()) {
     drop_window->host_update();
     thread_sleep(kComboChoicePause);
   }

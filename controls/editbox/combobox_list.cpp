@@ -138,7 +138,7 @@ void Combobox::drop_open() {
   if (!walk.source_alive()) return;
   notice_drop_down_opened(this);
   walk.owners_until([&](Control* o) {
-    o->notice_drop_down_opened(this);
+    o->owner_notices().notice_drop_down_opened(this);
     return false;
   });
 }

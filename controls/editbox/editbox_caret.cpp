@@ -334,7 +334,7 @@ bool Editbox::jump_prompt(bool to_line) {
   int64_t value = to_line ? caret_line() + 1 : caret + 1;
   bool accepted = false;
   ControlRef self(this);
-  ServiceResult result = control_services().number_prompt(window()->host_window(), request, value, accepted);
+  ServiceResult result = control_services().number_prompt(window()->dialog_owner(), request, value, accepted);
   if (!self.alive()) return true;
   if (result != ServiceResult::Done) return false;
   if (!accepted || value < 1 || value > count) return true;

@@ -41,7 +41,7 @@ bool Editbox::drag_over(DropEvent& event) {
   }
   if (ControlHost* host = window()) {
     Point point(event.x, event.y);
-    if (WindowBase* w = host->host_window()) w->point_from_screen(point);
+    host->host_point_from_screen(point);
     int32_t at = position_at_point(point, nullptr, true);
     if (selection_exists() && !selection_empty()) {
       drop_caret = at;
@@ -134,8 +134,7 @@ void Editbox::drag_image_make(DragData& data) {
 bool Editbox::files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) {
   if (!files_accepted() || is_read_only()) return false;
   Point point(event.x, event.y);
-  if (ControlHost* host = window())
-    if (WindowBase* w = host->host_window()) w->point_from_screen(point);
+  if (ControlHost* host = window()) host->host_point_from_screen(point);
   ControlRef self(this);
   drop_caret = position_at_point(point, nullptr, true);
   String intro;
@@ -152,8 +151,7 @@ bool Editbox::text_drop(DropEvent& event, const String& text, const String& wide
   if (event.effect && (*event.effect & DROPEFFECT_LINK)) event.effect_set(DROPEFFECT_COPY);
   Point point(event.x, event.y);
   ControlHost* host = window();
-  WindowBase* owner = host ? host->host_window() : nullptr;
-  if (owner) owner->point_from_screen(point);
+  if (host) host->host_point_from_screen(point);
   drop_caret = -1;
   int32_t at = position_at_point(point, nullptr, true);
   if (at < 0) return false;
@@ -167,9 +165,9 @@ bool Editbox::text_drop(DropEvent& event, const String& text, const String& wide
   }
   ControlRef self(this);
   // A drag with the secondary button asks what to do.
-  if (event.button == 1 && !block && !at_edge && owner) {
+  if (event.button == 1 && !block && !at_edge && host && host->dialog_owner()) {
     drop_running_ = true;
-    const bool cancelled = owner->drop_menu_run_event(event, false);
+    const bool cancelled = host->host_drop_menu_run(event);
     if (!self.alive()) return true;
     drop_running_ = false;
     if (cancelled) {

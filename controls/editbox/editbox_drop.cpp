@@ -214,7 +214,7 @@ bool Editbox::files_drop(const std::vector<String>& wide_paths, const char16_t* 
       remembered = 0;
     }
     question.mode = static_cast<DropMode>(remembered);
-    WindowBase* owner = window() ? window()->host_window() : nullptr;
+    WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
     bool accepted = drop_files_ask(owner, question);
     if (!self.alive() || !accepted) return true;
     mode = question.mode;

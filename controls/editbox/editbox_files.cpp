@@ -26,7 +26,7 @@ constexpr int32_t kFilesSelectionOnly = 0x1;
 constexpr int32_t kFilesQuiet = 0x2;
 constexpr int32_t kFilesPasswordLimit = 1024;
 
-WindowBase* files_owner(Control* control) { return control->window() ? control->window()->host_window() : nullptr; }
+WindowBase* files_owner(Control* control) { return control->window() ? control->window()->dialog_owner() : nullptr; }
 
 // Every line break (CR, LF, CR LF, LF CR) as CR LF.
 void files_crlf(String& units, bool wide) { wide ? units.normalize_crlf_wide() : units.normalize_crlf(); }

@@ -56,7 +56,7 @@ bool Editbox::lines_sort(bool descending) {
   ControlRef self(this);
   bool busy = false;
   if (text.length > kLinesSortBusyBytes) {
-    WindowBase* owner = window() ? window()->host_window() : nullptr;
+    WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
     busy = control_services().busy_open(owner, "Alphabetize Paragraphs", "Working...") == ServiceResult::Done;
   }
   EditTool sort = [descending](String& s, bool& wide) -> int32_t {

@@ -7,7 +7,7 @@
 // Tests: controls/tests/editbox_keys_test.cpp
 #include "controls/editbox/macros.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
 #include "controls/input/tw_control_input.h"
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_settings.h"
@@ -369,9 +369,7 @@ bool TextControl::key_down(const KeyEvent& event) {
   }
   if (modifiers.has(KeyModifier::Alt)) return false;
   if (modifiers == KeyModifier::None && key == ' ') {
-    if (ControlHost* host = window()) {
-      if (auto* w = dynamic_cast<Window*>(host)) w->control_clicked(this, Point(-1, -1));
-    }
+    if (ControlHost* host = window()) host->control_clicked(this, Point(-1, -1));
     return true;
   }
   if (modifiers == KeyModifier::None && key == kKeyEnter && enter_command > 0 && (text_options & 0x4)) {

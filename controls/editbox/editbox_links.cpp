@@ -223,7 +223,7 @@ bool Editbox::hyperlink_open_at_caret(bool quiet) {
 
 void Editbox::hyperlink_message(bool quiet, const char16_t* format, const std::u16string& link) {
   if (quiet || !window()) return;
-  WindowBase* owner = window()->host_window();
+  WindowBase* owner = window()->dialog_owner();
   if (!WindowBase::is_alive(owner)) return;
   String text;
   text.format_wide(format, link.c_str());

@@ -7,19 +7,8 @@
 #include "controls/control/tw_control_live.h"
 #include "controls/editbox/macros.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
 #include "window/tw_window_commands.h"
-
-namespace {
-
-// The window's status bar, when the editbox's window has one.
-Window* status_window(Editbox& e) {
-  ControlHost* host = e.window();
-  auto* w = host ? dynamic_cast<Window*>(host) : nullptr;
-  return w && w->status_text_control() ? w : nullptr;
-}
-
-}  // namespace
 
 bool Editbox::command_macros(int32_t id) {
   if (id == command_value(CommandId::MacroRecord)) {
@@ -35,7 +24,7 @@ bool Editbox::command_macros(int32_t id) {
 
 void Editbox::macro_record(int n) {
   if (n < 0 || !window()) return;
-  if (Window* w = status_window(*this)) {
+  if (ControlHost* host = window()) {
     String text;
     if (macro_recording()) {
       const int recorded = n == 0 ? macro_recording_index() : n;
@@ -49,7 +38,7 @@ void Editbox::macro_record(int n) {
     } else {
       text.append("Macro recording started.  Press Ctrl+Shift+R to stop recording.");
     }
-    w->status_text_set(text);
+    host->host_status_text_show(text);
   }
   macro_record_toggle(n);
 }
@@ -65,14 +54,14 @@ void Editbox::macro_play(int n) {
   if (!macro_load(n, keystrokes, nullptr)) return;
   macro_keystrokes_play(keystrokes);
   if (!self.alive() || was_recording || keystrokes.empty()) return;
-  if (Window* w = status_window(*this)) {
+  if (ControlHost* host = window()) {
     String text("Macro ");
     if (n != 0) {
       text.append_int(n);
       text.append(" ");
     }
     text.append("played.");
-    w->status_text_set(text);
+    host->host_status_text_show(text);
   }
 }
 

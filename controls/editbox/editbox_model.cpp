@@ -277,7 +277,7 @@ void Editbox::dictation_run() {
   if (!Control::is_alive(this) || !is_usable()) return;
   EditboxDictation recogniser(this);
   if (!recogniser.start()) {
-    WindowBase* owner = window() ? window()->host_window() : nullptr;
+    WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
     error_box_show(owner, nullptr, "Failed to start the speech-to-text engine.", nullptr);
     return;
   }
@@ -287,8 +287,8 @@ void Editbox::dictation_run() {
   focus_request();
   while (self.alive() && g_editbox_dictation_state == 1 && is_usable() && has_focus() &&
          recogniser.state_get() != 0) {
-    WindowBase* owner = window() ? window()->host_window() : nullptr;
-    if (!owner || !WindowBase::is_alive(owner) || owner->is_closing()) break;
+    ControlHost* host = window();
+    if (!host || !host->dialog_owner() || host->host_is_closing()) break;
     message_queue_pump_for(10);
   }
   g_editbox_dictation_state = 0;

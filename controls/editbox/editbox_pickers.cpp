@@ -26,7 +26,7 @@ std::string pickers_number_text(double value) {
 
 void pickers_not_available(Editbox& editbox, const char* title) {
   if (ControlHost* host = editbox.window()) {
-    if (WindowBase* w = host->host_window()) w->error_show(kServiceNotAvailableText, title);
+    if (WindowBase* w = host->dialog_owner()) w->error_show(kServiceNotAvailableText, title);
   }
 }
 

@@ -19,9 +19,9 @@ bool Editbox::right_press(const MouseEvent& event) {
   }
   Rect selected;
   if (!selection_rect_get(selected) || !selected.contains_point(event.point)) return false;
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
-  if (!owner) return false;
-  owner->drag_arm(1, selected, this);
+  ControlHost* host = window();
+  if (!host || !host->dialog_owner()) return false;
+  host->host_drag_arm(1, selected, this);
   return true;
 }
 

@@ -21,7 +21,7 @@ constexpr int32_t kSearchFindOnly = 2;
 constexpr int32_t kSearchWideText = 0x80;
 constexpr int32_t kSearchPromptLimit = 1024;
 
-WindowBase* search_owner(Control* control) { return control->window() ? control->window()->host_window() : nullptr; }
+WindowBase* search_owner(Control* control) { return control->window() ? control->window()->dialog_owner() : nullptr; }
 
 void search_error(Control* control, const char16_t* text) {
   error_box_show_wide(search_owner(control), &g_picture_search, text, u"Search");

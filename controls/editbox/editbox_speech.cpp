@@ -33,7 +33,7 @@ bool Editbox::speech_start() {
 }
 
 bool Editbox::speak() {
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (!owner || text_units() == 0 || edit_options2.has(EditOption2::NoSpeech) || is_password()) return false;
   // The selection, or the text from the caret (from the start when the
   // caret is at the end).

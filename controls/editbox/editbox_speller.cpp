@@ -25,7 +25,7 @@ constexpr int32_t kSpellKeepCounts = 0x8;
 
 int32_t spell_code(SpellAnswer answer) { return static_cast<int32_t>(answer); }
 
-WindowBase* spell_owner(Control* control) { return control->window() ? control->window()->host_window() : nullptr; }
+WindowBase* spell_owner(Control* control) { return control->window() ? control->window()->dialog_owner() : nullptr; }
 
 // "%d misspelled word%s fixed." and the like: " was" for one, "s were" else.
 void spell_line(String& report, int count, const char* what, const char* after) {
@@ -135,8 +135,7 @@ int32_t Editbox::spell_check_run(int32_t run_flags) {
       window.word_set(word, suggestions);
       Rect shown;
       if (selection_rect_screen_get(shown)) {
-        WindowBase* owner = spell_owner(this);
-        int grow = owner ? owner->border_thickness_get() : 1;
+        int grow = Control::window() ? Control::window()->host_border_thickness() : 1;
         window.placement = Rect(shown.left - grow, shown.top - grow, shown.right + grow, shown.bottom + grow);
       }
       answer = window.ask(spell_owner(this));

@@ -115,7 +115,7 @@ void Editbox::statistics_text(String& wide_out) {
 
 void Editbox::statistics_show(const String& wide_text, const char* title) {
   if (wide_text.length == 0) return;
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   text_window_show(owner, title ? title : "Editbox Statistics", wide_text.w_str(), &g_picture_statistics,
                    kTextWindowWide | kTextWindowNoCaret);
 }

@@ -46,11 +46,11 @@ void Editbox::feature_button_pressed_set(bool on, int32_t index) {
 }
 
 void Editbox::button_left_click(ButtonControl* button, const MouseEvent& event) {
-  if (Control* owner = owner_get()) owner->button_left_click(button, event);
+  if (Control* owner = owner_get()) owner->owner_notices().button_left_click(button, event);
 }
 
 void Editbox::button_right_click(ButtonControl* button, const MouseEvent& event) {
-  if (Control* owner = owner_get()) owner->button_right_click(button, event);
+  if (Control* owner = owner_get()) owner->owner_notices().button_right_click(button, event);
 }
 
 bool Editbox::hit_test(Point point, int32_t mode) {

@@ -42,7 +42,7 @@ String& paragraph_search_text() {
 }
 
 WindowBase* paragraph_owner(Control* control) {
-  return control->window() ? control->window()->host_window() : nullptr;
+  return control->window() ? control->window()->dialog_owner() : nullptr;
 }
 
 // " was" for one, "s were" for any other count.

@@ -291,7 +291,7 @@ bool Editbox::lines_shuffle() {
 
 bool Editbox::paragraphs_alphabetize() {
   ControlRef self(this);
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   bool busy = control_services().busy_open(owner, "Alphabetize Paragraphs", "Working...") == ServiceResult::Done;
   bool changed = text_tool_apply(tools_lines(text_tool_sort_lines, text_tool_sort_lines_wide),
                                  ToolRun::NeedsMultiLine | ToolRun::StartsOnNewLine);
@@ -325,7 +325,7 @@ bool Editbox::trailing_spaces_trim() {
   } else {
     message.assign_cstr("No changes were made.");
   }
-  if (WindowBase* owner = window() ? window()->host_window() : nullptr) owner->message_box(message.c_str(), kTrimTitle);
+  if (WindowBase* owner = window() ? window()->dialog_owner() : nullptr) owner->message_box(message.c_str(), kTrimTitle);
   return true;
 }
 

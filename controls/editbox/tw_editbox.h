@@ -191,8 +191,6 @@ class Editbox : public Control, public EditText {
   bool text_equals(const char* other) const override;
   bool text_equals_nocase(const char* other) const override;
   void subcontrols_register() override;
-  int window_attach_after(ControlHost* host) override;
-  bool command_dispatch(int32_t id) override;
 
   // A programmatic edit begins (with_undo: first an undo record of the
   // text) or ends: this editbox and its owners hear it, then the window.
@@ -363,17 +361,9 @@ class Editbox : public Control, public EditText {
   // line break.
   bool char_type(int32_t character);
 
-  // ---- Keys (editbox/editbox_keys.cpp) ----
-  // The editbox's key map: macros, Alt keys, the caret and the selection,
-  // the command keys, editing and typing. A refused key beeps and counts
-  // as handled.
-  bool key_down(const KeyEvent& event) override;
   // Enter in a multi-line editbox inserts a line break; false (not
   // handled) in a single-line one or when the break is refused.
   virtual bool enter_key();
-  // Gaining the focus shows the caret (while displayed); losing it hides
-  // the caret.
-  void focus_changed(bool gained) override;
   // The command ids of Enter and Shift+Enter (0 or less: none).
   int32_t enter_command = 0;
   int32_t shift_enter_command = 0;
@@ -384,15 +374,9 @@ class Editbox : public Control, public EditText {
   bool command_run_first();
   bool command_run_second();
 
-  // ---- Mouse (editbox/editbox_mouse.cpp) ----
-  // A middle click in a writable editbox pastes the primary selection (the
-  // text selected last, here or in another program) where it is clicked.
-  bool middle_click(const MouseEvent& event) override;
-
   // The selection's flash (tick reason 2): the phase toggles 200 ms after
   // the marking began, then every 400 ms; it stops once nothing is marked.
   uint32_t selection_pulse_toggled = 0;  // when the phase last toggled; 0 not yet
-  void tick(uint32_t now) override;
   // Starts dictation into this editbox, or stops the one that runs.
   void dictation_run();
   static int32_t dictation_state_get();
@@ -409,13 +393,6 @@ class Editbox : public Control, public EditText {
   void drag_select_to(Point point);
   bool drag_selecting() const { return edit_options.has(EditOption::DragSelect); }
 
-  // ---- The right button, cursor, mnemonic and notices (controls/editbox/editbox_pointer.cpp) ----
-  // A right press on the selection arms a drag of the selected text (when
-  // the setting lets text be dragged; never from a password field).
-  bool right_press(const MouseEvent& event) override;
-  // With RightClickMovesCaret, a plain right click without a selection
-  // puts the caret there; the context menu opens either way.
-  bool right_click(const MouseEvent& event) override;
   // The I-beam (the no-entry cursor while disabled) over the text only.
   bool cursor_for_point(Point point) override;
   // The mnemonic (an upper-case letter or digit; 0 none): its key focuses
@@ -426,8 +403,6 @@ class Editbox : public Control, public EditText {
   // Selects the editable text, caret at its start, when the editbox is
   // reached through its mnemonic (nothing when something is selected).
   void activate_select();
-  // The tab distance follows its settings; the step buttons their glyphs.
-  void setting_changed(uint32_t code, int32_t index) override;
 
   // ---- Selection geometry (controls/editbox/editbox_selection.cpp) ----
   bool selection_rect_get(Rect& out);
@@ -761,7 +736,6 @@ class Editbox : public Control, public EditText {
   int32_t horizontal_offset_get() const { return text_box.horizontal_scroll; }
   // Through the horizontal scrollbar (with its notice); the view follows.
   void horizontal_offset_set(int32_t offset);
-  void notice_scrollbar_changed(Scrollbar* scrollbar) override;
 
   // ======== Layout and metrics (editbox/editbox_layout.cpp) ========
   // Where the feature buttons stand.
@@ -798,9 +772,6 @@ class Editbox : public Control, public EditText {
                                        FlagWord<FeatureOption> options, Picture* picture, const char* hotkey_text);
   ButtonControl* feature_button_get(int32_t index) const;
   void feature_button_pressed_set(bool on, int32_t index);
-  // A click on one of its buttons is its owner's to hear too.
-  void button_left_click(ButtonControl* button, const MouseEvent& event) override;
-  void button_right_click(ButtonControl* button, const MouseEvent& event) override;
   // Each button's enabled state from its options (nothing while the
   // editbox itself is disabled).
   void feature_buttons_enable();
@@ -857,7 +828,6 @@ class Editbox : public Control, public EditText {
   int natural_height_get(int width) override;
   void relayout() override;
   void font_apply(bool from_fit) override;
-  void displayed_after(bool on) override;
 
  protected:
   // ---- Mouse hooks (controls/editbox/editbox_mouse.cpp) ----
@@ -966,6 +936,38 @@ class Editbox : public Control, public EditText {
   bool drop_running_ = false;
   bool drag_had_capture_ = false;
   Point drag_point_;
+
+ protected:
+  // Control's hooks this class answers.
+  int window_attach_after(ControlHost* host) override;
+  bool command_dispatch(int32_t id) override;
+  // ---- Keys (editbox/editbox_keys.cpp) ----
+  // The editbox's key map: macros, Alt keys, the caret and the selection,
+  // the command keys, editing and typing. A refused key beeps and counts
+  // as handled.
+  bool key_down(const KeyEvent& event) override;
+  // Gaining the focus shows the caret (while displayed); losing it hides
+  // the caret.
+  void focus_changed(bool gained) override;
+  // ---- Mouse (editbox/editbox_mouse.cpp) ----
+  // A middle click in a writable editbox pastes the primary selection (the
+  // text selected last, here or in another program) where it is clicked.
+  bool middle_click(const MouseEvent& event) override;
+  void tick(uint32_t now) override;
+  // ---- The right button, cursor, mnemonic and notices (controls/editbox/editbox_pointer.cpp) ----
+  // A right press on the selection arms a drag of the selected text (when
+  // the setting lets text be dragged; never from a password field).
+  bool right_press(const MouseEvent& event) override;
+  // With RightClickMovesCaret, a plain right click without a selection
+  // puts the caret there; the context menu opens either way.
+  bool right_click(const MouseEvent& event) override;
+  // The tab distance follows its settings; the step buttons their glyphs.
+  void setting_changed(uint32_t code, int32_t index) override;
+  void notice_scrollbar_changed(Scrollbar* scrollbar) override;
+  // A click on one of its buttons is its owner's to hear too.
+  void button_left_click(ButtonControl* button, const MouseEvent& event) override;
+  void button_right_click(ButtonControl* button, const MouseEvent& event) override;
+  void displayed_after(bool on) override;
 };
 
 class TextControl : public Editbox {
@@ -981,10 +983,6 @@ class TextControl : public Editbox {
   int natural_width_get() override;
   int natural_height_get(int width) override;
 
-  // ---- Keys (editbox/editbox_keys.cpp) ----
-  // A read-only text takes navigation, copy, search and its click keys.
-  bool key_down(const KeyEvent& event) override;
-
   // ======== Looks and value (controls/editbox/editbox_text.cpp) ========
   double font_scale = 1.0;
   char text_style = 'a';  // 'a' normal, 'b' the alternative style
@@ -995,4 +993,10 @@ class TextControl : public Editbox {
   // The alternative text style, then the text.
   void text_alt_set(const char* text);
   bool value_is_default() const override { return true; }
+
+ protected:
+  // Control's hooks this class answers.
+  // ---- Keys (editbox/editbox_keys.cpp) ----
+  // A read-only text takes navigation, copy, search and its click keys.
+  bool key_down(const KeyEvent& event) override;
 };

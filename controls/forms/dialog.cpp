@@ -234,7 +234,7 @@ void Dialog::arrange_before_sizing() {
 
 InfoDialog::InfoDialog() {
   state_flags2 |= kState2EscCloses;
-  hotkey_modifier_mode = 0;
+  hotkey_modifiers_set(KeyModifier::None);
   size_set(93.6, 19.0);
 }
 

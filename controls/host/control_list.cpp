@@ -214,7 +214,7 @@ void ControlHost::histories_add() {
 }
 
 bool ControlHost::control_hotkey(const KeyEvent& event) {
-  if (static_cast<int32_t>(event.modifiers.word()) != hotkey_modifier_mode) return false;
+  if (event.modifiers != hotkey_modifiers_) return false;
   int32_t key = event.key;
   if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
   for (const ControlRef& ref : list_snapshot(first_)) {

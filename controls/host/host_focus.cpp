@@ -148,7 +148,7 @@ void ControlHost::focus_restore() {
 }
 
 bool ControlHost::activation_focus(bool active) {
-  if (focus_suppression != 0) return false;
+  if (focus_suppression_ != 0) return false;
   if (!active) {
     controls_unhot();
     Control* focused = focused_;

@@ -20,7 +20,7 @@
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_records.h"
 #include "controls/control/tw_input_events.h"
-#include "controls/table/tw_table_exchange.h"
+#include "controls/host/tw_host_notices.h"
 #include "controls/tree/tw_tree_flags.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
@@ -30,18 +30,18 @@ class ButtonControl;
 class Canvas;
 class Control;
 class Editbox;
+class DropEvent;
 class Menu;
 class MenuOption;
 class Region;
 class Scrollbar;
 class TableControl;
 class TreeControl;
-class TableExportWindow;
 class VarStore;
 class WindowBase;
 struct TreeControlBranch;
 
-class ControlHost {
+class ControlHost : public HostNotices {
  public:
   ControlHost();
   // Detaches every control still attached (the controls are not deleted).
@@ -56,12 +56,6 @@ class ControlHost {
   // Controls attach through Control::window_set; these keep the links.
   Control* first_control() const { return first_; }
   Control* last_control() const { return last_; }
-  // Appends the control at the end of the list.
-  void control_append(Control* control);
-  // Takes the control out of the list: its focus is dropped first, the
-  // host's pointers to it are cleared and it leaves the tick list. True
-  // when it was in the tick list.
-  bool control_unlink(Control* control);
   bool control_contains(const Control* control) const;
   // The first control whose identifier equals the text; null for an empty
   // text or none.
@@ -104,8 +98,6 @@ class ControlHost {
   void controls_enable_tagged(bool enable, int32_t tag);
   // Marks every control for re-layout.
   void controls_mark_dirty();
-  // Tells the host of every control (control_attached).
-  void controls_attach_notify();
   void controls_unhot();
   // Every control that remembers what was typed adds its current text to
   // its history.
@@ -129,9 +121,10 @@ class ControlHost {
   // controls are their owners' business); a load resets them first.
   void controls_restore(VarStore& store, int32_t tag);
 
-  // The modifier bits a hotkey needs (Ctrl by default; 0: keys typed
+  // The modifier keys a hotkey needs (Ctrl by default; none: keys typed
   // without a modifier).
-  int32_t hotkey_modifier_mode = kKeyFlagCtrl;
+  FlagWord<KeyModifier> hotkey_modifiers() const { return hotkey_modifiers_; }
+  void hotkey_modifiers_set(FlagWord<KeyModifier> modifiers) { hotkey_modifiers_ = modifiers; }
 
   // ======== The controls the host keeps ========
   Control* focused_control() const { return focused_; }
@@ -144,7 +137,6 @@ class ControlHost {
   // control's canvas, for a helper in which the control paints at its own
   // coordinates (a drop-down list's popup): mouse points are moved by it.
   virtual Point root_offset_get() const { return Point(); }
-  void unclipped_control_set(Control* control) { unclipped_ = control; }
   // The focus requests and releases of the controls: see "Keyboard focus"
   // below.
   bool focus_request(Control* control, bool with_notify = true);
@@ -161,21 +153,44 @@ class ControlHost {
   // captures again.
   void capture_push(Control* control);
   void capture_pop(Control* control);
-  void capture_forget(Control* control);
   size_t capture_stack_size() const { return capture_stack_.size(); }
 
   // ======== The tick list ========
   // While it is not empty the host's tick timer runs and every member is
   // ticked (Control::tick).
-  void tick_control_add(Control* control);
-  bool tick_control_remove(Control* control);
   const std::vector<Control*>& tick_controls() const { return ticking_; }
   // Ticks every member once with the clock's time.
   void tick_all();
 
   // ======== Services ========
-  // The window behind the host; null for a host that is no window.
-  virtual WindowBase* host_window() { return nullptr; }
+  // The window that owns what a control opens over it: message boxes,
+  // questions, error reports, the system's file choosers and the tool
+  // windows of the control services. Null for a host that is no window
+  // (nothing is shown then). A control uses it only as that owner; what
+  // else it needs of the window is a service of the host below.
+  virtual WindowBase* dialog_owner() { return nullptr; }
+  // Whether the host shows on the screen (a window with its native
+  // window): a look held for a moment is only worth the wait there, and
+  // only there is there a picture to capture.
+  virtual bool host_is_window() const { return false; }
+  // A screen point made a point of the host's canvas (unchanged for a host
+  // that is no window).
+  virtual void host_point_from_screen(Point& point) const {}
+  // The client area's width in pixels; -1 when there is none.
+  virtual int host_client_width() const { return -1; }
+  // Arms a drag from the control: it begins when the pointer leaves the
+  // rectangle with the button held (0: the left one).
+  virtual void host_drag_arm(int32_t button, const Rect& rect, Control* control) {}
+  // The menu of a drop made with the right button (move, copy, cancel)
+  // over the event: true when the drop was cancelled there.
+  virtual bool host_drop_menu_run(DropEvent& event) { return false; }
+  // The host's picture rendered into the canvas with the corner of the
+  // screen rectangle at the canvas origin (flag 4: print quality); false
+  // without a native window.
+  virtual bool host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, uint32_t flags) { return false; }
+  // The text shown in the window's status line; false when the window
+  // has none.
+  virtual bool host_status_text_show(const String& bytes) { return false; }
   // A canvas for measuring; null when there is none.
   virtual Canvas* host_canvas() { return nullptr; }
   // While frozen the host collects no invalidation.
@@ -247,189 +262,6 @@ class ControlHost {
   virtual void host_unclipped_place(Control* control, ControlHost* helper) {}
   virtual void host_unclipped_close(Control* control, ControlHost* helper) {}
 
-  // ======== What the window hears of its controls ========
-  // Every receiver does nothing and answers false (no veto, not taken) in
-  // the base; a concrete window overrides the ones it cares about. Any of
-  // them may destroy the control or the window: the callers ask is_alive
-  // afterwards.
-
-  // ---- Links and commands ----
-  // A control's command before the control sees it; true takes it.
-  virtual bool control_command(Control* source, int32_t id) { return false; }
-  virtual void control_added(Control* control) {}
-  virtual void control_attached(Control* control) {}
-  virtual void control_focus_changing(Control* control, bool gaining) {}
-  virtual void control_focus_changed(Control* control, bool gaining) {}
-  // Enables and disables controls by their dependencies.
-  virtual void control_dependencies_apply() {}
-  // A button among the host's controls was pressed and neither its command
-  // nor its owners took it; true when handled.
-  virtual bool button_pressed(ButtonControl* button) { return false; }
-
-  // ---- Context menus ----
-  // Before a control's menu is assembled: true takes the popup over (no
-  // menu is shown).
-  virtual bool control_menu_take(Control* control, Menu& menu, int32_t trigger, Point point) { return false; }
-  // After the control and its owners added their items.
-  virtual void control_menu_extend(Control* control, Menu& menu) {}
-  // A key item chosen in a control's menu, offered to the window first;
-  // true when taken.
-  virtual bool control_key(Control* control, const KeyEvent& event) { return false; }
-
-  // ---- Notices of the controls ----
-  virtual bool table_cell_button_clicked(TableControl* table, int32_t row, int32_t column) { return false; }
-  virtual bool tree_branch_added(TreeControl* tree, TreeControlBranch* branch) { return false; }
-  virtual bool tree_branch_data(TreeControl* tree, TreeControlBranch* branch) { return false; }
-  // Trees: a focus change about to be made (false refuses; the flags may be
-  // changed), asked (true refuses) and made (the branch it left); a branch
-  // about to be removed (true refuses) and removed (its path, leading
-  // separator); a rename started, its new name (true refuses) and the name
-  // it had; a paste about to be read under a branch (true refuses) and read
-  // (the path of the pasted branch); a middle click (the branch under it or
-  // null; true when taken).
-  virtual bool tree_focus_setting(TreeControl* tree, TreeControlBranch* branch, TreeFocusFlags& flags) { return true; }
-  virtual bool tree_focus_veto(TreeControl* tree, TreeControlBranch* branch, int32_t reason) { return false; }
-  virtual void tree_focus_changed(TreeControl* tree, TreeControlBranch* old_branch, int32_t reason) {}
-  virtual bool tree_branch_removing(TreeControl* tree, TreeControlBranch* branch) { return false; }
-  virtual void tree_branch_removed(TreeControl* tree, const String& path) {}
-  virtual void tree_rename_started(TreeControl* tree, TreeControlBranch* branch) {}
-  virtual bool tree_rename_veto(TreeControl* tree, TreeControlBranch* branch, const String& name_wide) {
-    return false;
-  }
-  virtual void tree_branch_renamed(TreeControl* tree, TreeControlBranch* branch, const String& old_name_wide) {}
-  virtual bool tree_paste_veto(TreeControl* tree, TreeControlBranch* parent) { return false; }
-  virtual void tree_pasted(TreeControl* tree, TreeControlBranch* parent, const String& path_wide, int32_t flags) {}
-  virtual bool tree_middle_click(TreeControl* tree, Point point, int32_t flags, TreeControlBranch* branch) {
-    return false;
-  }
-  virtual bool table_cell_value(TableControl* table, int32_t row, int32_t column, Control* source) { return false; }
-  virtual bool table_cell_focus_veto(TableControl* table, int32_t row, int32_t column, bool entering) {
-    return false;
-  }
-  virtual void table_cell_focus(TableControl* table, int32_t row, int32_t column, bool entering) {}
-  virtual bool table_selection(TableControl* table, int32_t row, int32_t column, int32_t state) { return false; }
-  // Rows of a table: each veto answers true to refuse. The count notices
-  // come with a reason (1 removed by the command, 4 all deleted, 5 moved
-  // out by a drag).
-  virtual bool table_rows_removing(TableControl* table, int32_t first, int32_t last) { return false; }
-  virtual bool table_rows_count_changing(TableControl* table, int32_t old_count, int32_t reason) { return false; }
-  virtual void table_rows_removed(TableControl* table, int32_t first, int32_t last) {}
-  virtual void table_rows_count_changed(TableControl* table, int32_t old_count, int32_t reason) {}
-  // One step of a column or row move (to = from +- 1).
-  virtual bool table_column_move_veto(TableControl* table, int32_t from, int32_t to) { return false; }
-  virtual void table_column_moved(TableControl* table, int32_t from, int32_t to) {}
-  virtual bool table_row_move_veto(TableControl* table, int32_t from, int32_t to) { return false; }
-  virtual void table_row_moved(TableControl* table, int32_t from, int32_t to) {}
-  // A cell's committed change: the new text (UTF-16) may be refused; the
-  // old text follows the change. Flags: CellChangeFlag's bits.
-  virtual bool table_cell_change_veto(TableControl* table, int32_t row, int32_t column, const String& text,
-                                      uint32_t flags) {
-    return false;
-  }
-  virtual void table_cell_changed(TableControl* table, int32_t row, int32_t column, const String& old_text,
-                                  uint32_t flags) {}
-  virtual void table_cell_mark_changed(TableControl* table, int32_t row, int32_t column, bool marked) {}
-  // A cell of a column that asks for it changed: the window brings itself
-  // up to date.
-  virtual void table_update(TableControl* table) {}
-  // An embedded cell control changed (its cell given).
-  virtual void table_cell_control_changed(TableControl* table, Control* control, int32_t row, int32_t column) {}
-  // The CSV export of a table: the options window before it runs and after
-  // it closed (accepted or not), and the export itself, which the window
-  // may carry out (true: done).
-  virtual void table_export_dialog_prepare(TableControl* table, TableExportWindow& dialog) {}
-  virtual void table_export_dialog_done(TableControl* table, TableExportWindow& dialog, bool accepted) {}
-  virtual bool table_export_csv(TableControl* table, FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark,
-                                const String& wide_path) {
-    return false;
-  }
-  // The CSV import of a table. Each "before" hook answers true to refuse
-  // (the import ends without a message); table_import_choose true: the
-  // window chose the file itself. table_import_file may change the code
-  // page (0 the control's), the flags and the delimiter (0 detects it).
-  virtual bool table_import_choose(TableControl* table) { return false; }
-  virtual bool table_import_file(TableControl* table, const String& wide_path, int64_t size, int32_t& code_page,
-                                 FlagWord<CsvImportFlag>& flags, char& delimiter) {
-    return false;
-  }
-  virtual bool table_import_new_columns(TableControl* table, const std::vector<String>& wide_names) { return false; }
-  virtual bool table_import_rows(TableControl* table, FlagWord<CsvImportFlag> flags) { return false; }
-  virtual bool table_import_begin(TableControl* table) { return false; }
-  // After the records (the row count before; the source: 3 a file, 0
-  // bytes handed over), after the redraw, and at the end by the kind.
-  virtual void table_import_read(TableControl* table, int32_t rows_before, int32_t source) {}
-  virtual void table_import_done(TableControl* table) {}
-  virtual void table_import_columns_added(TableControl* table, const std::vector<String>& wide_names) {}
-  virtual void table_import_rows_added(TableControl* table, FlagWord<CsvImportFlag> flags, int32_t imported) {}
-  // A tree's context menu: the window may build the whole of it (true),
-  // and adds its own items for the focused branch after the controls'.
-  virtual bool tree_menu_begin(TreeControl* tree) { return false; }
-  virtual void branch_menu_add(TreeControl* tree, TreeControlBranch* branch, Menu& menu) {}
-  // Every column's width is about to change and has changed (the command
-  // id says how: 11064 default, 11145 minimize, 11456 fit).
-  virtual void table_widths_changing(TableControl* table, int32_t command) {}
-  virtual void table_widths_changed(TableControl* table, int32_t command) {}
-  // A row-move drop: the window may take it over itself (true), or refuse
-  // it (the veto, true).
-  virtual bool table_drop_take(TableControl* table, int32_t dragged, int32_t target) { return false; }
-  virtual bool table_drop_veto(TableControl* table, int32_t dragged, int32_t target) { return false; }
-  // ---- Tables: cell editing, inserted and duplicated rows, cell clicks ----
-  // An editor about to open on a cell (true refuses), opened, and closed
-  // without storing.
-  virtual bool table_edit_veto(TableControl* table, int32_t row, int32_t column, int32_t reason) { return false; }
-  virtual void table_edit_started(TableControl* table, int32_t row, int32_t column, int32_t reason) {}
-  virtual void table_edit_cancelled(TableControl* table, int32_t row, int32_t column) {}
-  // Rows about to be inserted at an index (true refuses) and inserted; a
-  // row about to be duplicated (true refuses) and its copy made.
-  virtual bool table_rows_insert_veto(TableControl* table, int32_t index, int32_t count, int32_t reason) {
-    return false;
-  }
-  virtual void table_rows_inserted(TableControl* table, int32_t index, int32_t count, int32_t reason) {}
-  virtual bool table_row_duplicate_veto(TableControl* table, int32_t source) { return false; }
-  virtual void table_row_duplicated(TableControl* table, int32_t source, int32_t copy) {}
-  // A click or a double click on a cell; true takes it.
-  virtual bool table_cell_click(TableControl* table, int32_t row, int32_t column, Point point) { return false; }
-  virtual bool table_cell_double_click(TableControl* table, int32_t row, int32_t column) { return false; }
-  // The table's sort changed (column, direction, or cleared).
-  virtual void table_sort_changed(TableControl* table) {}
-  virtual void control_drop_down(Control* control, bool opened) {}
-  virtual void control_edit_begins(Control* control) {}
-  virtual void control_edit_ends(Control* control) {}
-  // True keeps the entry.
-  virtual bool list_entry_removing(Control* list, int32_t index) { return false; }
-  virtual bool list_entry_removed(Control* list, int32_t index) { return false; }
-  virtual void selection_change_begins(Control* control, int32_t reason) {}
-  virtual void selection_change_ends(Control* control, int32_t reason) {}
-  virtual void list_event_notice(Control* control, int32_t event) {}
-  virtual bool list_event_query(Control* control, int32_t event) { return false; }
-  // True refuses the item event.
-  virtual bool item_event_veto(Control* control, int32_t event, void* item, int32_t flags) { return false; }
-  virtual bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) { return false; }
-  virtual void control_selection_changed(Control* control) {}
-  virtual void scrollbar_changed(Scrollbar* scrollbar) {}
-  // Lists: an entry was inserted; true refuses a new entry for editing or
-  // a move of an entry by key; an entry was moved; the list scrolled.
-  virtual void list_entry_inserted(Control* list, int32_t index) {}
-  virtual bool list_entry_create_veto(Control* list, int32_t index) { return false; }
-  virtual bool list_entry_move_veto(Control* list, int32_t from, int32_t to) { return false; }
-  virtual void list_entry_moved(Control* list, int32_t from, int32_t to) {}
-  virtual void list_scrolled(Control* list) {}
-  // In-place rename of a list entry (controls/rename/): true refuses the
-  // start; the rename started; at its end the text (UTF-16 when wide) may
-  // be changed or cancel set, and true refuses the end (the editor stays
-  // open); the rename ended, cancelled or not.
-  virtual bool listbox_rename_starting(Control* list, int32_t index) { return false; }
-  virtual void listbox_rename_started(Control* list, int32_t index) {}
-  virtual bool listbox_rename_ending(Control* list, int32_t index, String& text, bool wide, bool& cancel) {
-    return false;
-  }
-  virtual void listbox_rename_ended(Control* list, int32_t index, bool cancel) {}
-  // Buttons: a check box or a radio changed (a button's click ends at
-  // button_pressed above).
-  virtual void checkbox_changed(Control* control, bool checked) {}
-  virtual void radio_changed(Control* control, bool checked) {}
-  // Comboboxes: the drop-down list opened.
-  virtual void control_drop_down_opened(Control* control) {}
   // The work area of the monitor that holds a screen rectangle (screen
   // coordinates); false when the host knows of none.
   virtual bool host_work_area_get(const Rect& screen_rect, Rect& out) { return false; }
@@ -483,8 +315,6 @@ class ControlHost {
   // The control that gets the focus when nothing was remembered.
   void focus_default_set(Control* control) { default_focus_ = ControlRef(control); }
   Control* focus_default_get() const { return default_focus_.get(); }
-  // While positive, activation changes leave the control focus alone.
-  int32_t focus_suppression = 0;
   // Remembers the focused control and clears the focus.
   void focus_save();
   // Gives the focus back to the remembered control, else (when nothing is
@@ -522,17 +352,7 @@ class ControlHost {
   // Leaves the menu bar's keyboard mode.
   virtual void host_menu_bar_mode_leave() {}
 
-  // ---- Editboxes and the clipboard (the editbox text model) ----
-  // A caret is about to move (true vetoes; the position may be changed
-  // instead), it moved, the first shown line changed.
-  virtual bool editbox_caret_moving(Editbox* editbox, int32_t& position) { return false; }
-  virtual void editbox_caret_moved(Editbox* editbox) {}
-  virtual void editbox_scrolled(Editbox* editbox) {}
-  // An editbox's text is about to change its width (undo, the Unicode
-  // switch, a paste): true refuses.
-  virtual bool editbox_width_veto(Editbox* editbox, int32_t width) { return false; }
-  // A control's font changed (fixed pitch switched).
-  virtual void control_font_changed(Control* control) {}
+  // ---- The clipboard ----
   // The clipboard's Unicode text; false when there is none.
   virtual bool host_clipboard_text_get(String& wide_text) { return false; }
   virtual bool host_clipboard_has_files() { return false; }
@@ -558,9 +378,7 @@ class ControlHost {
   // ======================================================================
 
   // ---- Hover ----
-  // The controls marked hovered (Control::hover_flag_set keeps the list).
-  void hover_list_add(Control* control);
-  void hover_list_remove(Control* control);
+  // Whether the control is marked hovered.
   bool hover_list_contains(const Control* control) const;
   // Leave processing for every control of the list (the list is empty
   // afterwards).
@@ -589,8 +407,32 @@ class ControlHost {
   // that describes it goes.
   virtual void host_balloon_control_gone(Control* control) {}
 
+ protected:
+  // What Control's own operations do to the host, on the way from the
+  // control (Control is their route and a friend): attaching and
+  // detaching, the unclipped control, the tick list and the hover list.
+  friend class Control;
+  // Appends the control at the end of the list.
+  void control_append(Control* control);
+  // Takes the control out of the list: its focus is dropped first, the
+  // host's pointers to it are cleared and it leaves the tick list. True
+  // when it was in the tick list.
+  bool control_unlink(Control* control);
+  // Tells the host of every control (control_attached).
+  void controls_attach_notify();
+  void unclipped_control_set(Control* control) { unclipped_ = control; }
+  void capture_forget(Control* control);
+  void tick_control_add(Control* control);
+  bool tick_control_remove(Control* control);
+  // The controls marked hovered (Control::hover_flag_set keeps the list).
+  void hover_list_add(Control* control);
+  void hover_list_remove(Control* control);
+
  private:
   std::vector<ControlRef> hovered_;
+  FlagWord<KeyModifier> hotkey_modifiers_ = KeyModifier::Ctrl;
+  // While positive, activation changes leave the control focus alone.
+  int32_t focus_suppression_ = 0;
 
   ControlRef remembered_;
   ControlRef default_focus_;

@@ -67,14 +67,6 @@ class Window : public WindowBase, public ControlHost {
   bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) override;
 
   // ---- Reports about a control's value (controls/host/window_reports.cpp) ----
-  // The window's error report about a control's value and the setting it
-  // belongs to (empty: none); a window that reports such errors overrides
-  // it (the default shows nothing). The formatted variant builds the
-  // message first; control_message_show reports without a setting.
-  virtual void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags);
-  void control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...)
-      __attribute__((format(printf, 5, 6)));
-  virtual void control_message_show(Control* control, const char* message);
   // An error about a control (messages/control_error_report.cpp): the
   // control takes the focus and the highlight while a report titled
   // "Error" shows the text (and the detail under it); the window is
@@ -112,7 +104,16 @@ class Window : public WindowBase, public ControlHost {
   void after_create_complete() override;
 
   // ---- The services of ControlHost ----
-  WindowBase* host_window() override { return this; }
+  WindowBase* dialog_owner() override { return this; }
+  bool host_is_window() const override { return hwnd != nullptr; }
+  void host_point_from_screen(Point& point) const override { point_from_screen(point); }
+  int host_client_width() const override { return client_width_get(); }
+  void host_drag_arm(int32_t button, const Rect& rect, Control* control) override {
+    drag_arm(button, rect, control);
+  }
+  bool host_drop_menu_run(DropEvent& event) override { return drop_menu_run_event(event, false); }
+  bool host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, uint32_t flags) override;
+  bool host_status_text_show(const String& bytes) override;
   Canvas* host_canvas() override { return this; }
   bool host_is_frozen() const override { return freeze_count > 0; }
   void host_redraw_hold(bool on) override { freeze_count += on ? 1 : (freeze_count > 0 ? -1 : 0); }
@@ -299,13 +300,6 @@ class Window : public WindowBase, public ControlHost {
   virtual bool right_click_hook(Control* control, const MouseEvent& event) { return false; }
   virtual bool right_double_click_hook(Control* control, const MouseEvent& event) { return false; }
   virtual bool disabled_click_hook(Control* control) { return false; }
-  // Notices of the buttons and the splitter.
-  virtual void button_pressed_notice(Control* button) {}
-  virtual void button_released_notice(Control* button) {}
-  virtual bool splitter_double_click_hook(Control* splitter, const MouseEvent& event) { return false; }
-  // A click reported on a control from the keyboard (Space on a clickable
-  // text); the point is (-1, -1).
-  virtual void control_clicked(Control* control, Point point) {}
   // WindowBase operations the routing takes.
   bool key(int32_t key, int32_t flags) override;
   bool focused_control_claims_key(int virtual_key) override;

@@ -182,3 +182,11 @@ void Window::host_unclipped_close(Control* control, ControlHost* helper) {
   window->root_forget();
   delete window;
 }
+
+bool Window::host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, uint32_t flags) {
+  Rect frame;
+  if (!hwnd || !screen_rect_get(&frame)) return false;
+  // Flag 4: print quality, every text smoothed.
+  const uint32_t render_flags = (flags & 4) ? 0x4 : 0;
+  return render(canvas, frame.left - screen_rect.left, frame.top - screen_rect.top, render_flags);
+}

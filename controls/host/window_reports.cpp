@@ -7,9 +7,7 @@
 #include "controls/host/tw_window.h"
 #include "draw/tw_canvas_units.h"
 
-void Window::control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) {}
-
-void Window::control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...) {
+void HostNotices::control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...) {
   char text[2048];
   va_list args;
   va_start(args, format);
@@ -17,8 +15,6 @@ void Window::control_error_format(const char* setting, Control* control, uint32_
   va_end(args);
   control_error_show(setting, control, text, flags);
 }
-
-void Window::control_message_show(Control* control, const char* message) {}
 
 bool Window::control_in_list(const std::vector<Control*>& list, const Control* control) {
   for (const Control* c : list) {

@@ -32,3 +32,9 @@ int Window::status_text_height() {
   if (!status_text_) return 0;
   return status_text_->line_height_ensure() + gap_get() / 2;
 }
+
+bool Window::host_status_text_show(const String& bytes) {
+  if (!status_text_) return false;
+  status_text_set(bytes);
+  return true;
+}

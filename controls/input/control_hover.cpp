@@ -183,6 +183,8 @@ bool Control::hwheel_to_scrollbar(const MouseEvent& event, double amount) {
   return false;
 }
 
+bool Control::vwheel_offer(const MouseEvent& event, double amount) { return vwheel(event, amount); }
+
 bool Control::vwheel_route(const MouseEvent& event, double amount) {
   if (options_has(ControlOption::SwallowsWheel) || hover_ignores_mouse(this)) return true;
   ControlRef self(this);

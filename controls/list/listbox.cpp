@@ -115,7 +115,7 @@ bool Listbox::entry_remove_query(int32_t index) {
   notice_entry_removing(this, index);
   if (!walk.source_alive()) return false;
   walk.owners_until([&](Control* o) {
-    o->notice_entry_removing(this, index);
+    o->owner_notices().notice_entry_removing(this, index);
     return false;
   });
   ControlHost* window = walk.window();
@@ -127,7 +127,7 @@ bool Listbox::entry_removed_notice(int32_t index) {
   notice_entry_removed(this, index);
   if (!walk.source_alive()) return false;
   walk.owners_until([&](Control* o) {
-    o->notice_entry_removed(this, index);
+    o->owner_notices().notice_entry_removed(this, index);
     return false;
   });
   ControlHost* window = walk.window();

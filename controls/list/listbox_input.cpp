@@ -31,7 +31,7 @@ uint32_t list_clock(const Control& list) { return list.window() ? list.window()-
 
 void list_drag_arm(Listbox& list, int32_t button, const Rect& rect) {
   ControlHost* host = list.window();
-  if (WindowBase* w = host ? host->host_window() : nullptr) w->drag_arm(button, rect, &list);
+  if (host) host->host_drag_arm(button, rect, &list);
 }
 
 }  // namespace

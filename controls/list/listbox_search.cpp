@@ -24,7 +24,7 @@ String& list_search_text() {
 
 bool Listbox::search(bool again) {
   ControlRef self(this);
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   String& kept = list_search_text();
   if (!again || kept.length == 0) {
     String value = kept;

@@ -44,7 +44,7 @@ void Listbox::statistics() {
   if (!is_displayed()) return;
   String text;
   statistics_text(text);
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (owner) owner->message_box(text.c_str(), "Listbox Statistics", kMessageIconInformation, &g_picture_statistics);
 }
 
@@ -69,6 +69,6 @@ void Listbox::duplicates_text(String& wide_out) {
 void Listbox::duplicates_report() {
   String text;
   duplicates_text(text);
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   text_window_show(owner, "Duplicates", text.w_str(), &g_picture_statistics, kTextWindowWide | kTextWindowNoCaret);
 }

@@ -162,8 +162,6 @@ class Listbox : public Control {
 
   // The 8-bit text of the focused entry (empty with none), as UTF-16.
   void value_text_get(String& out) const override;
-  // Search (11182) asks for a text, continue (11173) searches again.
-  bool command_dispatch(int32_t id) override;
 
   // ======== Search (list/listbox_search.cpp) ========
   // Focuses the next entry after the focused one (going round the list
@@ -182,7 +180,6 @@ class Listbox : public Control {
   // when wide); -1 when none.
   int entry_find_text(const String& text, bool wide) const;
   void subcontrols_register() override;
-  int window_attach_after(ControlHost* host) override;
 
   // An entry is about to be removed: this list and its owners hear it,
   // then the window answers (true keeps the entry).
@@ -232,8 +229,6 @@ class Listbox : public Control {
   // The scrollbar in step: range 0 .. entries - 1, page the rows shown,
   // position the first shown entry.
   void scrollbar_sync();
-  // The view follows the scrollbar.
-  void notice_scrollbar_changed(Scrollbar* bar) override;
 
   // ======== Measures (list/listbox_measures.cpp) ========
   // The height of one entry: the line height and the entry margins (0
@@ -266,9 +261,6 @@ class Listbox : public Control {
   // window canvas).
   int widest_entry();
   int natural_height_get(int width) override;
-  // The root switches the scrollbars on with the control; they stay off
-  // until the control's own layout shows them.
-  void displayed_after(bool on) override;
 
   // ======== Entries (list/list_entries.cpp) ========
   // Flags of entry_add and the bulk adds.
@@ -624,4 +616,15 @@ class Listbox : public Control {
   // Removes the entry at the index with its notices; false when vetoed.
   bool entry_remove_one(int32_t index, bool quiet);
   ListboxEntry* entry_insert_at(int32_t index, ListboxEntry&& entry);
+
+ protected:
+  // Control's hooks this class answers.
+  // Search (11182) asks for a text, continue (11173) searches again.
+  bool command_dispatch(int32_t id) override;
+  int window_attach_after(ControlHost* host) override;
+  // The view follows the scrollbar.
+  void notice_scrollbar_changed(Scrollbar* bar) override;
+  // The root switches the scrollbars on with the control; they stay off
+  // until the control's own layout shows them.
+  void displayed_after(bool on) override;
 };

@@ -22,7 +22,6 @@ constexpr int kCommandMenuRenameAcceptDown = 11321;
 class MenuRenameEditbox : public Editbox {
  public:
   explicit MenuRenameEditbox(PopupMenuWindow* menu_window) : menu_window_(menu_window) {}
-  bool key_down(const KeyEvent& event) override;
   // The menu window's left button and moves over the box (its client
   // points): they place the caret and select, as in any editbox. True when
   // the box took them.
@@ -31,13 +30,17 @@ class MenuRenameEditbox : public Editbox {
 
  private:
   PopupMenuWindow* menu_window_;
+
+ protected:
+  // Control's hooks this class answers.
+  bool key_down(const KeyEvent& event) override;
 };
 
 // What the rename editor is attached to: it answers for the menu window.
 class MenuRenameHost : public ControlHost {
  public:
   explicit MenuRenameHost(PopupMenuWindow* menu_window) : menu_window_(menu_window) {}
-  WindowBase* host_window() override { return menu_window_; }
+  WindowBase* dialog_owner() override { return menu_window_; }
   // The box measures its text on the menu window's canvas (where the caret
   // goes and what a click hits).
   Canvas* host_canvas() override { return menu_window_; }

@@ -4,7 +4,8 @@
 // Tests: controls/tests/plain_input_test.cpp
 #include <cmath>
 
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
+#include "window/tw_window_flags.h"
 #include "controls/input/tw_control_input.h"
 #include "controls/plain/tw_plain.h"
 
@@ -35,8 +36,8 @@ bool SplitterBar::left_press(const MouseEvent& event) {
 
 bool SplitterBar::left_double_click(const MouseEvent& event) {
   ControlRef self(this);
-  if (auto* w = window() ? dynamic_cast<Window*>(window()) : nullptr) {
-    if (w->splitter_double_click_hook(this, event) || !self.alive()) return true;
+  if (ControlHost* host = window()) {
+    if (host->splitter_double_click_hook(this, event) || !self.alive()) return true;
   }
   if (drag_command != kCommandNone) command_run(drag_command, CommandRunFlag::ToWindow, 0);
   return true;
@@ -78,7 +79,7 @@ bool Groupbox::hit_test_flags(const MouseEvent& event, int32_t mode) {
 
 bool Groupbox::vwheel(const MouseEvent& event, double amount) {
   if (scroll_mode == ScrollMode::Never || !inner_bar.is_shown()) return false;
-  return inner_bar.vwheel(event, amount);
+  return inner_bar.vwheel_offer(event, amount);
 }
 
 void Groupbox::subcontrol_focus_notice(Control* control, bool gained) {

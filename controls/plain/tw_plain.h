@@ -22,6 +22,8 @@ class PlainControl : public Control {
   // ---- Value (plain/plain_values.cpp) ----
   bool value_is_default() const override { return true; }
 
+ protected:
+  // Control's hooks this class answers.
   // ---- Input (plain/plain_input.cpp) ----
   // plain_word is the click command (kUnsetInt: none).
   bool left_click(const MouseEvent& event) override;
@@ -72,7 +74,6 @@ class Groupbox : public PlainControl {
 
   void border_update() override;
   void subcontrols_register() override;
-  int window_attach_after(ControlHost* host) override;
 
   // ======== Metrics and layout (plain/groupbox_layout.cpp) ========
   // How the members are arranged, as the natural width counts them.
@@ -125,7 +126,6 @@ class Groupbox : public PlainControl {
   int natural_height_get(int width) override;
   void relayout() override;
   void font_apply(bool from_fit) override;
-  void displayed_after(bool on) override;
 
   // ---- Text (plain/plain_values.cpp) ----
   // The caption, from code page 1252 or UTF-16; a caption that appears
@@ -157,16 +157,13 @@ class Groupbox : public PlainControl {
   // How far the members are scrolled up (pixels); they follow the
   // scrollbar.
   int32_t members_offset_get() const { return scroll_offset_; }
-  void notice_scrollbar_changed(Scrollbar* scrollbar) override;
 
   // ---- Input (plain/plain_input.cpp) ----
   // A right click never hits; one that ignores mouse buttons is hit only on
   // its caption band. A scrolling group passes wheel turns to its bar.
   bool hit_test_flags(const MouseEvent& event, int32_t mode) override;
-  bool vwheel(const MouseEvent& event, double amount) override;
   // A member that gains the focus is scrolled into view (auto-reveal).
   bool auto_reveal = true;
-  void subcontrol_focus_notice(Control* control, bool gained) override;
 
  private:
   void members_move(int dx, int dy);
@@ -178,6 +175,14 @@ class Groupbox : public PlainControl {
   // Shows the scrollbar at the right edge when the members need it (and
   // the group may scroll), narrowing the inner rectangle; hides it else.
   void scrollbar_place(const Rect& inner);
+
+ protected:
+  // Control's hooks this class answers.
+  int window_attach_after(ControlHost* host) override;
+  void displayed_after(bool on) override;
+  void notice_scrollbar_changed(Scrollbar* scrollbar) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  void subcontrol_focus_notice(Control* control, bool gained) override;
 };
 
 class DividerControl : public PlainControl {
@@ -250,6 +255,9 @@ class SplitterBar : public DividerControl {
   Point press_screen_point;   // where the drag began, on the screen
   double press_fraction = 0.0;  // the position when it began
   bool dragging = false;
+
+ protected:
+  // Control's hooks this class answers.
   bool left_press(const MouseEvent& event) override;
   bool left_double_click(const MouseEvent& event) override;
   void tick(uint32_t now) override;

@@ -17,10 +17,13 @@
 class ListboxRenameEditbox : public Editbox {
  public:
   explicit ListboxRenameEditbox(Listbox* list) : list_(list) {}
-  bool key_down(const KeyEvent& event) override;
 
  private:
   ControlRef list_;
+
+ protected:
+  // Control's hooks this class answers.
+  bool key_down(const KeyEvent& event) override;
 };
 
 // The editbox of a branch rename: Enter commits the name (the tree checks
@@ -29,10 +32,13 @@ class ListboxRenameEditbox : public Editbox {
 class TreeRenameEditbox : public Editbox {
  public:
   explicit TreeRenameEditbox(TreeControl* tree) : tree_(tree) {}
-  bool key_down(const KeyEvent& event) override;
 
  private:
   ControlRef tree_;
+
+ protected:
+  // Control's hooks this class answers.
+  bool key_down(const KeyEvent& event) override;
 };
 
 // A name the rename box accepts (UTF-16): not empty and free of control

@@ -34,13 +34,13 @@ Scrollbar::Scrollbar(const Scrollbar& other)
 
 bool Scrollbar::action_query(int32_t action) {
   NoticeWalk walk(this);
-  return walk.direct_owner([&](Control* o) { return o->query_scrollbar_action(this, action); });
+  return walk.direct_owner([&](Control* o) { return o->owner_notices().query_scrollbar_action(this, action); });
 }
 
 void Scrollbar::changed_notice() {
   NoticeWalk walk(this);
   walk.direct_owner([&](Control* o) {
-    o->notice_scrollbar_changed(this);
+    o->owner_notices().notice_scrollbar_changed(this);
     return false;
   });
   if (ControlHost* window = walk.window()) window->scrollbar_changed(this);

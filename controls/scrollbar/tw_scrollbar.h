@@ -201,15 +201,7 @@ class Scrollbar : public Control {
   bool act_on_release = false;  // the held part acts when released at its press point
   // Ends a press: the tick, the held part and the capture; redrawn.
   void press_end();
-  bool left_press(const MouseEvent& event) override;
-  bool left_release(const MouseEvent& event) override;
-  bool mouse_moved(const MouseEvent& event) override;
   bool cursor_for_point(Point point) override;
-  bool hwheel(const MouseEvent& event, double amount) override;
-  bool vwheel(const MouseEvent& event, double amount) override;
-  bool key_down(const KeyEvent& event) override;
-  void tick(uint32_t now) override;
-  void focus_changed(bool gained) override;
   // The hot look: 0 off, 1 fully hot, 2 fading in (180 ms), 3 fading out
   // (250 ms) since hot_start; it follows the SeparateHot setting.
   int32_t hot_state = 0;
@@ -238,4 +230,15 @@ class Scrollbar : public Control {
   virtual int32_t arrow_element();
   virtual int32_t interior_element();
   virtual int32_t thumb_element();
+
+ protected:
+  // Control's hooks this class answers.
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  bool hwheel(const MouseEvent& event, double amount) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  bool key_down(const KeyEvent& event) override;
+  void tick(uint32_t now) override;
+  void focus_changed(bool gained) override;
 };

@@ -113,66 +113,66 @@ int TableControl::window_attach_after(ControlHost* host) {
 
 bool TableControl::cell_button_clicked(int32_t row, int32_t column) {
   return notice_offer(
-      this, [&](Control* o) { return o->notice_cell_button(this, row, column); },
+      this, [&](Control* o) { return o->owner_notices().notice_cell_button(this, row, column); },
       [&](ControlHost* w) { return w->table_cell_button_clicked(this, row, column); });
 }
 
 bool TableControl::cell_value_notice(int32_t row, int32_t column, Control* source) {
   options_set(ControlOption::Modified, true);
   return notice_offer(
-      this, [&](Control* o) { return o->notice_cell_value(this, row, column, source); },
+      this, [&](Control* o) { return o->owner_notices().notice_cell_value(this, row, column, source); },
       [&](ControlHost* w) { return w->table_cell_value(this, row, column, source); });
 }
 
 bool TableControl::cell_focus_veto(int32_t row, int32_t column, bool entering) {
   if (row < 0 || column < 0) return true;  // an invalid cell counts as vetoed
   return notice_veto(
-      this, false, [&](Control* o) { return o->veto_cell_focus(this, row, column, entering); },
+      this, false, [&](Control* o) { return o->owner_notices().veto_cell_focus(this, row, column, entering); },
       [&](ControlHost* w) { return w->table_cell_focus_veto(this, row, column, entering); });
 }
 
 void TableControl::cell_focus_notify(int32_t row, int32_t column, bool entering) {
   if (row < 0 || column < 0) return;
   notice_owners_first(
-      this, [&](Control* o) { o->notice_cell_focus(this, row, column, entering); },
+      this, [&](Control* o) { o->owner_notices().notice_cell_focus(this, row, column, entering); },
       [&](ControlHost* w) { w->table_cell_focus(this, row, column, entering); });
 }
 
 bool TableControl::selection_notice(int32_t row, int32_t column, int32_t state) {
   return notice_offer(
-      this, [&](Control* o) { return o->notice_table_selection(this, row, column, state); },
+      this, [&](Control* o) { return o->owner_notices().notice_table_selection(this, row, column, state); },
       [&](ControlHost* w) { return w->table_selection(this, row, column, state); });
 }
 
 bool TableControl::column_move_veto(int32_t from, int32_t to) {
   return table_veto_window_first(
       this, [&](ControlHost* w) { return w->table_column_move_veto(this, from, to); },
-      [&](Control* c) { return c->veto_column_move(this, from, to); });
+      [&](Control* c) { return c->owner_notices().veto_column_move(this, from, to); });
 }
 
 void TableControl::column_move_notice(int32_t from, int32_t to) {
   notice_window_first(
       this, [&](ControlHost* w) { w->table_column_moved(this, from, to); },
-      [&](Control* c) { c->notice_column_move(this, from, to); });
+      [&](Control* c) { c->owner_notices().notice_column_move(this, from, to); });
 }
 
 bool TableControl::row_move_veto(int32_t from, int32_t to) {
   return table_veto_window_first(
       this, [&](ControlHost* w) { return w->table_row_move_veto(this, from, to); },
-      [&](Control* c) { return c->veto_row_move(this, from, to); });
+      [&](Control* c) { return c->owner_notices().veto_row_move(this, from, to); });
 }
 
 void TableControl::row_move_notice(int32_t from, int32_t to) {
   notice_window_first(
       this, [&](ControlHost* w) { w->table_row_moved(this, from, to); },
-      [&](Control* c) { c->notice_row_move(this, from, to); });
+      [&](Control* c) { c->owner_notices().notice_row_move(this, from, to); });
 }
 
 void TableControl::column_visibility_notice(int32_t column) {
   NoticeWalk walk(this);
   notice_column_visibility(this, column);
   walk.owners_until([&](Control* o) {
-    o->notice_column_visibility(this, column);
+    o->owner_notices().notice_column_visibility(this, column);
     return false;
   });
 }

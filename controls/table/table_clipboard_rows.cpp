@@ -65,7 +65,7 @@ bool TableControl::rows_copy() {
   String text;
   if (!rows_copy_text(text)) {
     if (Control::is_alive(this)) {
-      error_box_show(window() ? window()->host_window() : nullptr, nullptr, "Please select a row in the table.",
+      error_box_show(window() ? window()->dialog_owner() : nullptr, nullptr, "Please select a row in the table.",
                      "Error");
     }
     return false;

@@ -31,7 +31,7 @@ constexpr char kTrimTitle[] = "Trim Whitespace";
 constexpr char kTrimReportTitle[] = "Trim Column Whitespace";
 
 WindowBase* tools_owner(const Control* control) {
-  return control->window() ? control->window()->host_window() : nullptr;
+  return control->window() ? control->window()->dialog_owner() : nullptr;
 }
 
 String tools_wide_of(const char* ascii) {

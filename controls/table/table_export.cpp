@@ -38,7 +38,7 @@ constexpr int kEncodingEntry[] = {0, 1, 3, 5};
 constexpr int kFlushThreshold = 25000;
 
 WindowBase* export_owner(const Control* control) {
-  return control->window() ? control->window()->host_window() : nullptr;
+  return control->window() ? control->window()->dialog_owner() : nullptr;
 }
 
 // A UTF-16 text as a field of the encoding.

@@ -31,7 +31,7 @@ constexpr char16_t kImportTitleWide[] = u"Import From CSV File";
 constexpr int32_t kImportAnsiCodePage = 1252;
 
 WindowBase* import_owner(const Control* control) {
-  return control->window() ? control->window()->host_window() : nullptr;
+  return control->window() ? control->window()->dialog_owner() : nullptr;
 }
 
 // The character-set question of a file without a byte-order mark.

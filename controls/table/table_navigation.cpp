@@ -20,7 +20,7 @@ constexpr int32_t kColumnStepToEnd = 1073741823;
 constexpr int32_t kColumnStepPage = 4;
 
 WindowBase* nav_owner(TableControl* table) {
-  return table->window() ? table->window()->host_window() : nullptr;
+  return table->window() ? table->window()->dialog_owner() : nullptr;
 }
 
 int32_t decimal_digits(int32_t n) {

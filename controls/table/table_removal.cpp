@@ -42,7 +42,7 @@ class RedrawHold {
 bool g_editor_focus_running = false;
 
 WindowBase* owner_window(TableControl* table) {
-  return table->window() ? table->window()->host_window() : nullptr;
+  return table->window() ? table->window()->dialog_owner() : nullptr;
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
   }
   if (!flags.has(RowRemoveFlag::NoOwnerNotices)) {
     NoticeWalk walk(this);
-    if (walk.owners_until([&](Control* o) { return o->subcontrol_rows_removing(this, first, last); })) return false;
+    if (walk.owners_until([&](Control* o) { return o->owner_notices().subcontrol_rows_removing(this, first, last); })) return false;
     if (!self.alive()) return false;
   }
   // A notice may have changed the rows meanwhile.
@@ -127,7 +127,7 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
   if (!flags.has(RowRemoveFlag::NoOwnerNotices)) {
     NoticeWalk walk(this);
     walk.owners_until([&](Control* o) {
-      o->subcontrol_rows_removed(this, first, last);
+      o->owner_notices().subcontrol_rows_removed(this, first, last);
       return false;
     });
     if (!self.alive()) return true;

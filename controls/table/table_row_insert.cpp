@@ -14,7 +14,7 @@
 namespace {
 
 WindowBase* row_insert_owner_window(TableControl* table) {
-  return table->window() ? table->window()->host_window() : nullptr;
+  return table->window() ? table->window()->dialog_owner() : nullptr;
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ void TableControl::statistics() {
   String text;
   statistics_text(text);
   if (!self.alive() || text.length == 0) return;
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   text_window_show(owner, "Table Statistics", text.w_str(), &g_picture_statistics, kTextWindowWide | kTextWindowNoCaret);
 }
 

@@ -57,7 +57,7 @@ int32_t TableControl::column_default_width(int32_t column) {
   if (!col) return kColumnWidthMinimum;
   const double wanted = column_min_width(column, ColumnWidthFlag::None) * col->width_factor;
   int32_t half = screen_width_get() / 2;
-  if (WindowBase* w = window() ? window()->host_window() : nullptr) half = w->client_width_get() / 2;
+  if (ControlHost* host = window(); host && host->host_client_width() >= 0) half = host->host_client_width() / 2;
   const int32_t width = static_cast<int32_t>(std::min(wanted, static_cast<double>(half)));
   return std::max(kColumnWidthMinimum, width);
 }

@@ -56,7 +56,6 @@ class TableControl : public Control {
   TableControl(const TableControl& other);
 
   void subcontrols_register() override;
-  int window_attach_after(ControlHost* host) override;
 
   // ======== Reports (table/table.cpp) ========
   // A cell button of a column with cell buttons was clicked: offered to
@@ -390,15 +389,9 @@ class TableControl : public Control {
   ButtonControl* row_button_get() const { return row_button_.get(); }
   const std::vector<ButtonControl*>& feature_buttons_get() const { return feature_buttons_; }
 
-  // ======== Commands (table/table_commands.cpp) ========
-  bool command_dispatch(int32_t id) override;
-
   // ======== Metrics (table/table_metrics.cpp) ========
   // 80 without a window; the rows' heights come with the table's layout.
   int natural_height_get(int width) override;
-  // The root switches the scrollbars on with the control; they stay off
-  // until the control's own layout shows them.
-  void displayed_after(bool on) override;
 
   // ======== Value and saved state (table/table_values.cpp, table/table_csv.cpp) ========
   TableValueKind value_kind_get() const { return value_kind_; }
@@ -552,8 +545,6 @@ class TableControl : public Control {
   void cell_mark(int32_t row, int32_t column);
   void cell_range_mark(int32_t anchor_row, int32_t anchor_column, int32_t row, int32_t column);
   void cell_marks_clear();
-  // The scrollbars move the rows and the columns.
-  void notice_scrollbar_changed(Scrollbar* bar) override;
   bool alt_marks = false;
   int32_t double_click_command = 0;
   int32_t right_click_mode = 1;  // 1 focus the cell, 2 select the row, 3 both
@@ -698,16 +689,10 @@ class TableControl : public Control {
   bool sort_secondary_flag = false;
   bool dual_sort = false;
   int32_t last_row = -1;  // shown after the other rows, before the trailing ones
-  // A heading's click sorts by its column.
-  bool notice_button_clicked(Control* button) override;
-  // -- Keys --
-  bool key_down(const KeyEvent& event) override;
   // The column whose first letters a typed letter searches (-1 none).
   int32_t type_search_column = -1;
   bool tab_through_cells = false;  // Tab and Shift+Tab step through the cells
   bool duplicate_rows = false;             // Ctrl+Shift+I duplicates the focused row
-  // -- Menus --
-  bool context_menu_build(Control* origin, int x, int y) override;
   void context_menu_keyboard() override;
   // The table's tools: bookmarks, jump, column widths, statistics, delete
   // all, import and export.
@@ -887,7 +872,6 @@ class TableControl : public Control {
   // The text's padding in a column (INT_MAX: at the right edge).
   virtual int32_t cell_padding(int32_t column);
 
-
  private:
   std::vector<std::unique_ptr<TableColumn>> columns_;
   std::vector<std::unique_ptr<TableRow>> rows_;
@@ -955,4 +939,21 @@ class TableControl : public Control {
     focus_row_ = row;
     focus_column_ = column;
   }
+
+ protected:
+  // Control's hooks this class answers.
+  int window_attach_after(ControlHost* host) override;
+  // ======== Commands (table/table_commands.cpp) ========
+  bool command_dispatch(int32_t id) override;
+  // The root switches the scrollbars on with the control; they stay off
+  // until the control's own layout shows them.
+  void displayed_after(bool on) override;
+  // The scrollbars move the rows and the columns.
+  void notice_scrollbar_changed(Scrollbar* bar) override;
+  // A heading's click sorts by its column.
+  bool notice_button_clicked(Control* button) override;
+  // -- Keys --
+  bool key_down(const KeyEvent& event) override;
+  // -- Menus --
+  bool context_menu_build(Control* origin, int x, int y) override;
 };

@@ -77,9 +77,18 @@ TEST(ButtonFire, TheCommandFollowsTheModifierAndTheRoadEndsAtTheWindow) {
   alone.fire(0);  // no window: nothing, no crash
 }
 
+// The tick a window's timer gives the controls of its tick list, called
+// here at chosen times of the host's clock.
+struct TickedButton : ButtonControl {
+  using ButtonControl::tick;
+};
+struct TickedScrollbar : Scrollbar {
+  using Scrollbar::tick;
+};
+
 TEST(ButtonRepeat, FiresOnPressThenAfterTheDelayAndEveryIntervalOnTheHostsClock) {
   PressHost host;
-  ButtonControl button;
+  TickedButton button;
   button.window_set(&host);
   press_show(button);
   button.commands.main = 11101;
@@ -274,7 +283,7 @@ TEST(ScrollbarPage, ThumbAtTheEndFromTheLargestPositionAndNoneForAReversedRange)
 
 TEST(ScrollbarPress, AHeldArrowStepsOnTheTickAndReleaseTellsTheWindow) {
   PressHost host;
-  Scrollbar bar;
+  TickedScrollbar bar;
   bar.window_set(&host);
   bar.vertical_set(true);
   bar.rect_set(Rect(0, 0, 15, 200));

@@ -44,7 +44,7 @@ class ComboboxInputTest : public InputTest {
   void entry_click(Combobox& box, int32_t index, uint32_t time) {
     ASSERT_TRUE(box.drop_is_open());
     ASSERT_NE(box.drop_window, nullptr);
-    WindowBase* popup = box.drop_window->host_window();
+    WindowBase* popup = box.drop_window->dialog_owner();
     ASSERT_NE(popup, nullptr);
     const Rect entry = box.list.entry_rect(index);
     const Rect& list = box.list.rect_get();
@@ -138,8 +138,8 @@ TEST_F(ComboboxInputTest, TheDropButtonOpensTheListAndAClickOnAnEntryChoosesIt) 
   ASSERT_TRUE(box.drop_is_open());
   w.key_route(kKeyUp, 0);
   EXPECT_EQ(box.entry_focused(), 1);
-  popup_button(box.drop_window->host_window(), true, Point(-50, -50), 21000);
-  popup_button(box.drop_window->host_window(), false, Point(-50, -50), 21050);
+  popup_button(box.drop_window->dialog_owner(), true, Point(-50, -50), 21000);
+  popup_button(box.drop_window->dialog_owner(), false, Point(-50, -50), 21050);
   EXPECT_FALSE(box.drop_is_open());
   EXPECT_EQ(box.entry_focused(), 2);
   EXPECT_EQ(text_of(box), "ftp.three.example");

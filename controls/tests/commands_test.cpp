@@ -196,9 +196,9 @@ TEST(ButtonCommands, CopyTextIsTheButtonsOwnAndOtherIdsGoToTheRoot) {
   RecordingHost host;
   ButtonControl button;
   button.window_set(&host);
-  EXPECT_TRUE(button.command_dispatch(command_value(CommandId::CopyText)));
-  EXPECT_FALSE(button.command_dispatch(command_value(CommandId::Paste)));
-  EXPECT_TRUE(button.command_dispatch(command_value(CommandId::LoadDefault)));
+  EXPECT_TRUE(button.command_run(command_value(CommandId::CopyText), CommandRunFlag::None, 0));
+  EXPECT_FALSE(button.command_run(command_value(CommandId::Paste), CommandRunFlag::None, 0));
+  EXPECT_TRUE(button.command_run(command_value(CommandId::LoadDefault), CommandRunFlag::None, 0));
 }
 
 }  // namespace

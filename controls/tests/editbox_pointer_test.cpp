@@ -123,11 +123,11 @@ TEST_F(EditboxPointerTest, CommandSwitchesTheDoubleClicksWordBetweenLettersAndBl
   click(p, 10000);
   click(p, 10200);
   EXPECT_EQ(selected_of(e), "org");
-  EXPECT_TRUE(e.command_dispatch(command_value(CommandId::WordSelectOption)));
+  EXPECT_TRUE(e.command_run(command_value(CommandId::WordSelectOption), CommandRunFlag::None, 0));
   click(p, 20000);
   click(p, 20200);
   EXPECT_EQ(selected_of(e), "a.org/x-y");
-  EXPECT_TRUE(e.command_dispatch(command_value(CommandId::WordSelectOption)));
+  EXPECT_TRUE(e.command_run(command_value(CommandId::WordSelectOption), CommandRunFlag::None, 0));
   click(p, 30000);
   click(p, 30200);
   EXPECT_EQ(selected_of(e), "org");

@@ -97,32 +97,32 @@ TEST(EditboxTest, CommandsActOnTheText) {
   box.numeric_set(0, 10);
   box.value_step = 0.5;
   box.text_set("9.00");
-  EXPECT_TRUE(box.command_dispatch(command_value(CommandId::StepUp)));
+  EXPECT_TRUE(box.command_run(command_value(CommandId::StepUp), CommandRunFlag::None, 0));
   EXPECT_STREQ(box.text.c_str(), "9.50");
-  box.command_dispatch(command_value(CommandId::StepUp));
-  box.command_dispatch(command_value(CommandId::StepUp));
+  box.command_run(command_value(CommandId::StepUp), CommandRunFlag::None, 0);
+  box.command_run(command_value(CommandId::StepUp), CommandRunFlag::None, 0);
   EXPECT_STREQ(box.text.c_str(), "10.00");  // held at the maximum
-  EXPECT_TRUE(box.command_dispatch(command_value(CommandId::Undo)));
+  EXPECT_TRUE(box.command_run(command_value(CommandId::Undo), CommandRunFlag::None, 0));
   EXPECT_STREQ(box.text.c_str(), "10.00");  // the step at the maximum changed nothing visible
-  box.command_dispatch(command_value(CommandId::Undo));
+  box.command_run(command_value(CommandId::Undo), CommandRunFlag::None, 0);
   EXPECT_STREQ(box.text.c_str(), "9.50");
-  EXPECT_TRUE(box.command_dispatch(command_value(CommandId::Redo)));
+  EXPECT_TRUE(box.command_run(command_value(CommandId::Redo), CommandRunFlag::None, 0));
   EXPECT_STREQ(box.text.c_str(), "10.00");
 
   Editbox words;
   words.window_set(&host);
   words.text_set("count 41 items");
   words.caret_set(7);
-  EXPECT_TRUE(words.command_dispatch(command_value(CommandId::IntegerIncrement)));
+  EXPECT_TRUE(words.command_run(command_value(CommandId::IntegerIncrement), CommandRunFlag::None, 0));
   EXPECT_STREQ(words.text.c_str(), "count 42 items");
-  EXPECT_TRUE(words.command_dispatch(command_value(CommandId::SelectAll)));
+  EXPECT_TRUE(words.command_run(command_value(CommandId::SelectAll), CommandRunFlag::None, 0));
   EXPECT_TRUE(words.selection_is_whole_text());
-  EXPECT_TRUE(words.command_dispatch(command_value(CommandId::CopyText)));
+  EXPECT_TRUE(words.command_run(command_value(CommandId::CopyText), CommandRunFlag::None, 0));
   EXPECT_EQ(wide_text(host.clipboard), u"count 42 items");
-  EXPECT_TRUE(words.command_dispatch(command_value(CommandId::Cut)));
+  EXPECT_TRUE(words.command_run(command_value(CommandId::Cut), CommandRunFlag::None, 0));
   EXPECT_EQ(words.text.length, 0);
   // Ids of the concerns still to come go on to the root.
-  EXPECT_FALSE(words.command_dispatch(command_value(CommandId::MacroManager)));
+  EXPECT_FALSE(words.command_run(command_value(CommandId::MacroManager), CommandRunFlag::None, 0));
 }
 
 TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
@@ -138,7 +138,7 @@ TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
     SCOPED_TRACE(command_value(id));
     // Taken (and refused) by the field itself, through the dispatch and
     // through the command road.
-    EXPECT_TRUE(password.command_dispatch(command_value(id)));
+    EXPECT_TRUE(password.command_run(command_value(id), CommandRunFlag::None, 0));
     EXPECT_TRUE(password.command_run(command_value(id), CommandRunFlag::None, 0));
   }
   EXPECT_FALSE(password.copy_to_clipboard());
@@ -158,16 +158,22 @@ TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
 // What a person selects in a focused editbox becomes the primary
 // selection (never a password's), and a middle click in a writable
 // editbox pastes it there, leaving the clipboard alone.
+// The middle click a window's route gives the editbox, on a host that is
+// no window.
+struct MiddleClickEditbox : Editbox {
+  using Editbox::middle_click;
+};
+
 TEST(EditboxTest, ASelectionIsThePrimarySelectionThatAMiddleClickPastes) {
   EditHost host;
-  Editbox source, password, target, read_only;
+  MiddleClickEditbox source, password, target, read_only;
   for (Editbox* box : {&source, &password, &target, &read_only}) {
     box->window_set(&host);
     box->display_set(true);
   }
   source.text_set_wide(u"/home/ann/site");
   ASSERT_TRUE(source.focus_request());
-  EXPECT_TRUE(source.command_dispatch(command_value(CommandId::SelectAll)));
+  EXPECT_TRUE(source.command_run(command_value(CommandId::SelectAll), CommandRunFlag::None, 0));
   EXPECT_EQ(wide_text(host.primary), u"/home/ann/site");
 
   password.password_set();
@@ -218,7 +224,7 @@ TEST(EditboxTest, PastingFiltersTheClipboardText) {
     if (c.wide) box.text_set_wide(u"");
     if (c.trimmed) box.edit_options2.add(EditOption2::PasteTrimmed);
     host.clipboard = wide_of(c.clipboard);
-    box.command_dispatch(command_value(CommandId::Paste));
+    box.command_run(command_value(CommandId::Paste), CommandRunFlag::None, 0);
     String wide;
     box.text_get_wide(wide);
     EXPECT_EQ(wide_text(wide), c.after);
@@ -238,7 +244,7 @@ TEST(EditboxTest, PastingFiltersTheClipboardText) {
   read_only.window_set(&host);
   read_only.edit_options.add(EditOption::ReadOnly);
   host.clipboard = wide_of(u"no");
-  read_only.command_dispatch(command_value(CommandId::Paste));
+  read_only.command_run(command_value(CommandId::Paste), CommandRunFlag::None, 0);
   EXPECT_EQ(read_only.text.length, 0);
 
   Editbox replacing;
@@ -336,7 +342,7 @@ TEST_F(EditboxWindowTest, OpenFromFileAsksUnlessBlankOrWhollySelected) {
       e.caret_set(c.caret);
     }
     size_t before = boxes_seen().size();
-    EXPECT_TRUE(e.command_dispatch(command_value(CommandId::OpenFromFile))) << c.name;
+    EXPECT_TRUE(e.command_run(command_value(CommandId::OpenFromFile), CommandRunFlag::None, 0)) << c.name;
     EXPECT_EQ(boxes_seen().size() > before, c.asked) << c.name;
     if (c.asked && boxes_seen().size() > before) {
       EXPECT_EQ(boxes_seen().back().caption, u"Open From File") << c.name;
@@ -355,7 +361,7 @@ TEST_F(EditboxWindowTest, OpenFromFileAsksUnlessBlankOrWhollySelected) {
   e.rect_set(Rect(2, 2, 200, 60));
   e.display_set(true);
   size_t before = boxes_seen().size();
-  e.command_dispatch(command_value(CommandId::OpenFromFile));
+  e.command_run(command_value(CommandId::OpenFromFile), CommandRunFlag::None, 0);
   ASSERT_GT(boxes_seen().size(), before);
   EXPECT_EQ(boxes_seen().back().text.rfind(u"Failed to open file \"", 0), 0u);
   EXPECT_EQ(e.text.length, 0);
@@ -412,7 +418,7 @@ TEST_F(EditboxWindowTest, NormalizeSpacesReportsItsCount) {
   box.window_set(&w);
   box.edit_options.add(EditOption::MultiLine);
   box.text_set("x   y");
-  EXPECT_TRUE(box.command_dispatch(command_value(CommandId::NormalizeSpaces)));
+  EXPECT_TRUE(box.command_run(command_value(CommandId::NormalizeSpaces), CommandRunFlag::None, 0));
   EXPECT_STREQ(box.text.c_str(), "x y");
   ASSERT_FALSE(boxes_seen().empty());
   EXPECT_EQ(boxes_seen().back().text, u"2 changes were made.");

@@ -246,7 +246,12 @@ TEST(ControlList, TheTickListHoldsEachControlOnceAndRunsItsTimerWhileNotEmpty) {
     std::vector<uint32_t> ticks;
     void tick(uint32_t now) override { ticks.push_back(now); }
   };
-  RecordingHost host;
+  // The list's own doors, which controls reach through their tick reasons.
+  struct TickHost : RecordingHost {
+    using ControlHost::tick_control_add;
+    using ControlHost::tick_control_remove;
+  };
+  TickHost host;
   Ticking a(nullptr, "a");
   Ticking b(nullptr, "b");
   a.window_set(&host);

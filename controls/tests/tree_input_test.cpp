@@ -234,13 +234,13 @@ TEST_F(TreeInputTest, RefusedKeysChangeNothingAndCommandKeysRunTheirCommands) {
   EXPECT_TRUE(tree.state_has(ControlState::Focused));
 
   // Alt+Down moves the branch among its siblings. The window's key route
-  // keeps Alt combinations for the window, so the tree's map is asked
-  // directly.
-  EXPECT_TRUE(tree.key_down(KeyEvent::from_word(kKeyDown, kKeyFlagAlt)));
+  // keeps Alt combinations for the window, so the key is offered to the
+  // tree as its owner would hand it on.
+  EXPECT_TRUE(tree.key_offer(KeyEvent::from_word(kKeyDown, kKeyFlagAlt)));
   EXPECT_EQ(tree_order(tree.main_branches()), "Mail,Docs,Zip");
   EXPECT_EQ(focus(), "Docs");
-  EXPECT_TRUE(tree.key_down(KeyEvent::from_word(kKeyDown, kKeyFlagAlt)));
-  EXPECT_TRUE(tree.key_down(KeyEvent::from_word(kKeyDown, kKeyFlagAlt)));  // the last: refused
+  EXPECT_TRUE(tree.key_offer(KeyEvent::from_word(kKeyDown, kKeyFlagAlt)));
+  EXPECT_TRUE(tree.key_offer(KeyEvent::from_word(kKeyDown, kKeyFlagAlt)));  // the last: refused
   EXPECT_EQ(tree_order(tree.main_branches()), "Mail,Zip,Docs");
 
   // Insert makes a child named in place; Escape takes it away again.

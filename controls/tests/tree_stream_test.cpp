@@ -260,7 +260,7 @@ TEST_F(TreeStreamTest, TheClipboardCarriesBranchesUnderTheTreesFormat) {
   ASSERT_TRUE(w.host_clipboard_data_get(kTreeClipboardFormat, bytes));
   // Without the clipboard option the commands are not the tree's.
   tree.tree_options.remove(TreeOption::Clipboard);
-  EXPECT_FALSE(tree.command_dispatch(command_value(CommandId::BranchCopy)));
+  EXPECT_FALSE(tree.command_run(command_value(CommandId::BranchCopy), CommandRunFlag::None, 0));
 }
 
 TEST_F(TreeStreamTest, EncipheredTextsAreNeverWrittenInTheClear) {

@@ -87,12 +87,12 @@ int TreeControl::window_attach_after(ControlHost* host) {
 
 bool TreeControl::branch_added_notice(TreeControlBranch* branch) {
   return notice_offer(
-      this, [&](Control* o) { return o->notice_branch_added(this, branch); },
+      this, [&](Control* o) { return o->owner_notices().notice_branch_added(this, branch); },
       [&](ControlHost* w) { return w->tree_branch_added(this, branch); });
 }
 
 bool TreeControl::branch_data_notice(TreeControlBranch* branch) {
   return notice_offer(
-      this, [&](Control* o) { return o->notice_branch_data(this, branch); },
+      this, [&](Control* o) { return o->owner_notices().notice_branch_data(this, branch); },
       [&](ControlHost* w) { return w->tree_branch_data(this, branch); });
 }

@@ -17,8 +17,7 @@ constexpr int32_t kTreeDragCopy = 2;
 
 Point tree_drop_point(const TreeControl& tree, const DropEvent& event) {
   Point point(event.x, event.y);
-  if (ControlHost* host = tree.window())
-    if (WindowBase* w = host->host_window()) w->point_from_screen(point);
+  if (ControlHost* host = tree.window()) host->host_point_from_screen(point);
   return point;
 }
 
@@ -80,8 +79,7 @@ bool TreeControl::drop(DropEvent& event) {
   ControlRef self(this);
   if (event.button == 1) {
     ControlHost* host = window();
-    WindowBase* w = host ? host->host_window() : nullptr;
-    if (w && w->drop_menu_run_event(event, false)) {
+    if (host && host->host_drop_menu_run(event)) {
       if (self.alive()) event.effect_set(DROPEFFECT_NONE);
       return true;
     }

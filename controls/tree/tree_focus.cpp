@@ -39,7 +39,7 @@ void TreeControl::focus_changed_notices(int32_t reason, TreeControlBranch* old_b
   focus_changed_hook(reason, old_branch, flags);
   if (!self.alive()) return;
   notice_owners_first(
-      this, [&](Control* o) { o->notice_tree_focus(this, old_branch, reason); },
+      this, [&](Control* o) { o->owner_notices().notice_tree_focus(this, old_branch, reason); },
       [&](ControlHost* w) { w->tree_focus_changed(this, old_branch, reason); });
   if (self.alive()) feature_buttons_enable();
 }
@@ -71,7 +71,7 @@ bool TreeControl::focus_branch_set(TreeControlBranch* branch, TreeFocusFlags fla
   if (!flags.has(TreeFocusFlag::Quiet)) {
     bool allowed = notice_query(
         this, [&](Control*) { return !focus_may_change(reason, branch, flags); },
-        [&](Control* o) { return o->veto_tree_focus(this, branch, reason); },
+        [&](Control* o) { return o->owner_notices().veto_tree_focus(this, branch, reason); },
         [&](ControlHost* w) { return w->tree_focus_veto(this, branch, reason); });
     if (!allowed || !self.alive()) return done(false);
   }
@@ -135,7 +135,7 @@ bool TreeControl::focus_clear() {
   ControlRef self(this);
   bool allowed = notice_query(
       this, [&](Control*) { return !focus_may_change(kTreeReasonCleared, nullptr, TreeFocusFlag::None); },
-      [&](Control* o) { return o->veto_tree_focus(this, nullptr, kTreeReasonCleared); },
+      [&](Control* o) { return o->owner_notices().veto_tree_focus(this, nullptr, kTreeReasonCleared); },
       [&](ControlHost* w) { return w->tree_focus_veto(this, nullptr, kTreeReasonCleared); });
   if (!allowed || !self.alive()) return false;
   TreeControlBranch* old_branch = focus_;

@@ -53,7 +53,7 @@ bool TreeControl::left_press(const MouseEvent& event) {
   pressed_ = branch_hit(event.point, nullptr);
   // A press on a branch may become a drag of it.
   if (pressed_ && drag_mode != 0 && window())
-    if (WindowBase* w = window()->host_window()) w->drag_arm(0, branch_line_rect_get(pressed_), this);
+    window()->host_drag_arm(0, branch_line_rect_get(pressed_), this);
   return true;
 }
 
@@ -193,7 +193,7 @@ bool TreeControl::cursor_for_point(Point point) {
 bool TreeControl::vwheel(const MouseEvent& event, double amount) {
   if (rename_editor_) return false;
   if (h_needed_ && horizontal_bar.is_shown() && horizontal_bar.rect_get().contains_point(event.point)) {
-    return horizontal_bar.vwheel(event.at(event.point), amount);
+    return horizontal_bar.vwheel_offer(event.at(event.point), amount);
   }
   if (!layout_ensure()) return false;
   const long lines = std::lround(wheel_factor * amount * input_wheel_lines());

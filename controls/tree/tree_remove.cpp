@@ -34,7 +34,7 @@ bool TreeControl::branch_remove(TreeControlBranch* branch) {
   if (notice_veto(
           this, true,
           [&](Control* c) {
-            return c == this ? branch_remove_veto(branch) : c->veto_branch_remove(this, branch);
+            return c == this ? branch_remove_veto(branch) : c->owner_notices().veto_branch_remove(this, branch);
           },
           [&](ControlHost*) { return false; }) ||
       gone()) {
@@ -80,7 +80,7 @@ bool TreeControl::branch_remove(TreeControlBranch* branch) {
   branch_removed_hook(path);
   if (!self.alive()) return true;
   notice_owners_first(
-      this, [&](Control* o) { o->notice_branch_removed(this, path); }, [](ControlHost*) {});
+      this, [&](Control* o) { o->owner_notices().notice_branch_removed(this, path); }, [](ControlHost*) {});
   if (self.alive()) feature_buttons_enable();
   return true;
 }

@@ -64,7 +64,7 @@ void TreeControl::statistics_text(const TreeStats& stats, String& out8) const {
 }
 
 void TreeControl::statistics_show(const String& text8) {
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (owner) owner->message_box(text8.c_str(), "Tree Statistics", kMessageIconInformation, &g_picture_statistics);
 }
 

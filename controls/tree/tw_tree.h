@@ -109,7 +109,6 @@ class TreeControl : public Control {
   ~TreeControl() override;
 
   void subcontrols_register() override;
-  int window_attach_after(ControlHost* host) override;
 
   // A branch was added with the notify flag, or a branch was read from a
   // record: offered to the owners, then the window.
@@ -353,7 +352,6 @@ class TreeControl : public Control {
   void scroll_right_end();
   void scrollbars_sync();
   bool offsets_reset();
-  void notice_scrollbar_changed(Scrollbar* bar) override;
 
   // ======== Linkage lines and their fade (tree/tree_linkage.cpp) ========
   bool linkage_drawn() const;
@@ -366,7 +364,6 @@ class TreeControl : public Control {
   uint32_t linkage_fade_start() const { return fade_start_; }
   // The fraction of the linkage colour now (0 background .. 1 text).
   float linkage_fraction_at(uint32_t now);
-  void tick(uint32_t now) override;
 
   // ======== Painting (tree/tree_paint.cpp) ========
   Color furler_fill = Color::none();  // what the furl boxes are blended toward
@@ -387,24 +384,10 @@ class TreeControl : public Control {
   ButtonControl* menu_button_add();
   const std::vector<ButtonControl*>& feature_buttons() const { return feature_buttons_; }
 
-  // ======== Mouse and keys (tree/tree_input.cpp) ========
-  bool left_press(const MouseEvent& event) override;
-  bool left_click(const MouseEvent& event) override;
-  bool left_double_click(const MouseEvent& event) override;
-  bool middle_click(const MouseEvent& event) override;
-  bool right_press(const MouseEvent& event) override;
-  bool right_click(const MouseEvent& event) override;
-  bool mouse_moved(const MouseEvent& event) override;
-  void mouse_leave() override;
   bool cursor_for_point(Point point) override;
-  bool vwheel(const MouseEvent& event, double amount) override;
-  bool key_down(const KeyEvent& event) override;
   // The branch whose line holds the point right of its indentation, and
   // whether the point is on its furl box.
   TreeControlBranch* branch_hit(Point point, bool* on_furl_box);
-
-  // ======== Commands (tree/tree_commands.cpp) ========
-  bool command_dispatch(int32_t id) override;
 
   // ======== The statistics report (tree/tree_statistics.cpp) ========
   // The counts of the report; the fill and the show are hooks a class may
@@ -426,9 +409,6 @@ class TreeControl : public Control {
   // ======== Metrics (tree/tree_metrics.cpp) ========
   int natural_width_get() override;
   int natural_height_get(int width) override;
-  void displayed_after(bool on) override;
-  void focus_changed(bool gained) override;
-  void enabled_changed(bool enabled) override;
 
   // ======== Value and saved state (tree/tree_values.cpp) ========
   // The saved record: magic, flags (0x80000 alphabetized), header length
@@ -546,4 +526,26 @@ class TreeControl : public Control {
   bool paint_printing_ = false;
   bool paint_focus_look_ = false;
   bool paint_pressed_ = false;
+
+ protected:
+  // Control's hooks this class answers.
+  int window_attach_after(ControlHost* host) override;
+  void notice_scrollbar_changed(Scrollbar* bar) override;
+  void tick(uint32_t now) override;
+  // ======== Mouse and keys (tree/tree_input.cpp) ========
+  bool left_press(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool middle_click(const MouseEvent& event) override;
+  bool right_press(const MouseEvent& event) override;
+  bool right_click(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  void mouse_leave() override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  bool key_down(const KeyEvent& event) override;
+  // ======== Commands (tree/tree_commands.cpp) ========
+  bool command_dispatch(int32_t id) override;
+  void displayed_after(bool on) override;
+  void focus_changed(bool gained) override;
+  void enabled_changed(bool enabled) override;
 };

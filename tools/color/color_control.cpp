@@ -118,7 +118,7 @@ bool ColorControl::choose() {
   if (!self.alive()) return true;
   picker_running_ = false;
   if (shown == ServiceResult::NotAvailable) {
-    if (WindowBase* w = window() ? window()->host_window() : nullptr) w->error_show(kServiceNotAvailableText, "Color");
+    if (WindowBase* w = window() ? window()->dialog_owner() : nullptr) w->error_show(kServiceNotAvailableText, "Color");
     return true;
   }
   if (shown == ServiceResult::Done && accepted) color_set(chosen, ColorSetFlag::None);

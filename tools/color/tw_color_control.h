@@ -76,7 +76,6 @@ class ColorControl : public Control {
   bool value_set(const Var& value) override;
   void value_text_get(String& out) const override;
   bool value_exchange(VarStore& store) override;
-  bool command_dispatch(int32_t id) override;
 
  protected:
   void subcontrols_register() override;
@@ -96,4 +95,8 @@ class ColorControl : public Control {
   Rect swatch_;
   std::vector<uint32_t> history_;
   bool picker_running_ = false;
+
+ protected:
+  // Control's hooks this class answers.
+  bool command_dispatch(int32_t id) override;
 };

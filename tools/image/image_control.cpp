@@ -28,7 +28,7 @@ namespace {
 
 Canvas* image_canvas(const Control& c) { return c.window() ? c.window()->host_canvas() : nullptr; }
 
-WindowBase* image_owner(const Control& c) { return c.window() ? c.window()->host_window() : nullptr; }
+WindowBase* image_owner(const Control& c) { return c.window() ? c.window()->dialog_owner() : nullptr; }
 
 // A 32-bit bitmap resampled to the rectangle's size in an offscreen surface
 // made for this one paint, then blended by its alpha over what is painted

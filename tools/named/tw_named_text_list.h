@@ -68,7 +68,6 @@ class NamedTextList : public Control {
   void parts_exchange(VarStore& store, const char* editor_name, const char* splitter_name);
 
   void clear() override;
-  bool command_dispatch(int32_t id) override;
 
  protected:
   int window_attach_after(ControlHost* host) override;
@@ -96,4 +95,8 @@ class NamedTextList : public Control {
 
   bool wide_names_ = false;
   std::unique_ptr<Editbox> editor_;
+
+ protected:
+  // Control's hooks this class answers.
+  bool command_dispatch(int32_t id) override;
 };

@@ -61,7 +61,7 @@ String file_action_with_path(const char16_t* before, const String& path, const c
 
 WindowBase* file_action_window(const Control* control) {
   ControlHost* host = control->window();
-  return host ? host->host_window() : nullptr;
+  return host ? host->dialog_owner() : nullptr;
 }
 
 void file_action_message(WindowBase* owner, const char16_t* text, const char16_t* title, Picture* picture) {

@@ -151,7 +151,7 @@ int FileBrowseEditbox::window_attach_after(ControlHost* host) {
 
 WindowBase* FileBrowseEditbox::report_window() const {
   ControlHost* host = window();
-  return host ? host->host_window() : nullptr;
+  return host ? host->dialog_owner() : nullptr;
 }
 
 // ---- Settings ----

@@ -31,7 +31,7 @@ String flist_wide(const char16_t* text) {
 
 WindowBase* flist_window(const Control* control) {
   ControlHost* host = control->window();
-  return host ? host->host_window() : nullptr;
+  return host ? host->dialog_owner() : nullptr;
 }
 
 void flist_message(WindowBase* owner, const String& text, const char16_t* title, Picture* picture) {

@@ -142,7 +142,7 @@ bool FileListEditbox::browse(uint32_t flags) {
   }
   if (start.length > 0 && start.w_str()[start.length_wide() - 1] != u'\\') start.append_wchar(u'\\');
   String list = path_box_filter_list(filter_list_wide, filter_list, file_filter, code_page_get());
-  WindowBase* owner = window()->host_window();
+  WindowBase* owner = window()->dialog_owner();
   ControlRef self(this);
   String extension;
   if (PathBoxWindowHooks* hooks = path_box_window_hooks(*this)) {

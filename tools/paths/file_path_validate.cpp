@@ -2,7 +2,7 @@
 // window uses it.
 #include <vector>
 
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_file_query.h"
 #include "core/tw_list.h"
@@ -18,7 +18,7 @@ bool file_validate_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >=
 
 void file_validate_report(FileBrowseEditbox* box, const char* message) {
   ControlHost* host = box->window();
-  if (Window* w = host ? dynamic_cast<Window*>(host) : nullptr) w->control_error_show(nullptr, box, message, 0);
+  if (host) host->control_error_show(nullptr, box, message, 0);
 }
 
 // A pattern matches at least one file.

@@ -1,5 +1,5 @@
 // Checking a folder box's text as a folder path before the window uses it.
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "system/tw_person_paths.h"
@@ -15,7 +15,7 @@ String folder_validate_drive_form(const String& wide) { return path_from_person(
 
 void folder_validate_report(FolderBrowseEditbox* box, const char* message) {
   ControlHost* host = box->window();
-  if (Window* w = host ? dynamic_cast<Window*>(host) : nullptr) w->control_error_show(nullptr, box, message, 0);
+  if (host) host->control_error_show(nullptr, box, message, 0);
 }
 
 }  // namespace

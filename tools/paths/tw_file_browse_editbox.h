@@ -177,12 +177,6 @@ class FileBrowseEditbox : public PickerCombobox {
   virtual void file_menu_begin();
   virtual void file_menu_end() {}
 
-  // ---- Control operations ----
-  bool context_menu_build(Control* origin, int x, int y) override;
-  bool command_dispatch(int32_t id) override;
-  bool key_down(const KeyEvent& event) override;
-  int window_attach_after(ControlHost* host) override;
-
  private:
   void browse_button_setup();
   // The window the box's messages belong to (null without one).
@@ -190,6 +184,14 @@ class FileBrowseEditbox : public PickerCombobox {
   // The text replaced by a UTF-16 path (shown as a person reads it) in the
   // box's width, with one undo step and the caret at the end.
   void text_take(const String& wide_path, bool with_undo);
+
+ protected:
+  // Control's hooks this class answers.
+  // ---- Control operations ----
+  bool context_menu_build(Control* origin, int x, int y) override;
+  bool command_dispatch(int32_t id) override;
+  bool key_down(const KeyEvent& event) override;
+  int window_attach_after(ControlHost* host) override;
 };
 
 class FilepathEditbox : public Editbox {
@@ -197,6 +199,9 @@ class FilepathEditbox : public Editbox {
   FilepathEditbox();
   // Opens the folder of the path shown in the file manager.
   bool folder_explore();
+
+ protected:
+  // Control's hooks this class answers.
   bool context_menu_build(Control* origin, int x, int y) override;
   bool command_dispatch(int32_t id) override;
 };

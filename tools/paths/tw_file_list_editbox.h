@@ -90,9 +90,6 @@ class FileListEditbox : public Editbox {
   // The preview's report (UTF-16) on a built list.
   String list_report(const std::vector<String>& files, const String& problems) const;
 
-  bool context_menu_build(Control* origin, int x, int y) override;
-  bool command_dispatch(int32_t id) override;
-  bool key_down(const KeyEvent& event) override;
   bool files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) override;
 
  protected:
@@ -116,4 +113,10 @@ class FileListEditbox : public Editbox {
   // The path with the base folder cut off when it lies inside it.
   String relative_to_base(const String& path);
   bool dropping_ = false;
+
+ protected:
+  // Control's hooks this class answers.
+  bool context_menu_build(Control* origin, int x, int y) override;
+  bool command_dispatch(int32_t id) override;
+  bool key_down(const KeyEvent& event) override;
 };

@@ -91,14 +91,16 @@ class FolderBrowseEditbox : public PickerCombobox {
   void value_get(Var& out) const override;
   bool value_set(const Var& value) override;
 
+ private:
+  void browse_button_setup();
+
+ protected:
+  // Control's hooks this class answers.
   // ---- Control operations ----
   bool context_menu_build(Control* origin, int x, int y) override;
   bool command_dispatch(int32_t id) override;
   bool key_down(const KeyEvent& event) override;
   int window_attach_after(ControlHost* host) override;
-
- private:
-  void browse_button_setup();
 };
 
 // The Browse feature button of a path box: the button with the browse

@@ -107,7 +107,7 @@ bool FontBrowseEditbox::browse() {
   text_get(text);
   FontSpec font;
   font.face = first_face(text);
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (!font_picker_run(owner, font, FontPickerFlag::FaceOnly)) return false;
   int32_t start = 0, end = 0;
   String result = text_with_face(text, font.face, list_mode, &start, &end);

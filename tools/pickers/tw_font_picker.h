@@ -130,12 +130,14 @@ class FontBrowseEditbox : public Combobox {
   // The text after a face was chosen, and where the face stands in it.
   static String text_with_face(const String& text, const String& face, bool list_mode, int32_t* start, int32_t* end);
 
+ private:
+  bool filled_ = false;
+
+ protected:
+  // Control's hooks this class answers.
   bool command_dispatch(int32_t id) override;
   bool context_menu_build(Control* origin, int x, int y) override;
   bool key_down(const KeyEvent& event) override;
   void focus_changed(bool gained) override;
   int window_attach_after(ControlHost* host) override;
-
- private:
-  bool filled_ = false;
 };

@@ -149,7 +149,7 @@ bool backup_restore_window(WindowBase* owner, const String& folder, const String
     question.append_string(row.date);
     question.append_wide(u" ?  Click 'Browse' to extract the backup to a different file.");
     PromptDialog target;
-    if (!target.ask(owner, u"Restore", question.w_str(), 0, kPromptWide, row.source)) return false;
+    if (!target.ask(owner, u"Restore", question.w_str(), 0, PromptFlag::Wide, row.source)) return false;
     if (window.restore(target.value)) {
       if (out) *out = target.value;
       return true;

@@ -321,13 +321,13 @@ bool RichTextControl::copy() {
 }
 
 bool RichTextControl::print() {
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (owner) owner->error_show(kServiceNotAvailableText, "Print");
   return false;
 }
 
 void RichTextControl::save_as() {
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (!owner || source_.empty()) return;
   static const char16_t kFilter[] = u"Rich-text documents (*.rtf)\0*.rtf\0All Files (*.*)\0*.*\0";
   String path = rich_save_path();
@@ -343,7 +343,7 @@ bool RichTextControl::save_to(const String& wide_path) {
   String bytes;
   bytes.assign(source_.data(), static_cast<int>(source_.size()));
   if (file_save_string_w(wide_path.w_str(), bytes) == kFileSuccess) return true;
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (WindowBase::is_alive(owner)) {
     String narrow;
     wide_string_to_multibyte(path_for_person(wide_path), &narrow, 65001, "?", 0);

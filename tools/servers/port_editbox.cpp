@@ -1,6 +1,6 @@
 #include <new>
 
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
 #include "tools/servers/tw_port_editbox.h"
 
 PortEditbox::PortEditbox() {
@@ -30,6 +30,6 @@ int PortEditbox::port_get() const {
 bool PortEditbox::validate() {
   int port = port_get();
   if (port >= 1 && port <= kPortEditboxMaximum) return true;
-  if (Window* w = dynamic_cast<Window*>(window())) w->control_message_show(this, "The port is not valid.");
+  if (ControlHost* host = window()) host->control_message_show(this, "The port is not valid.");
   return false;
 }

@@ -51,7 +51,7 @@ int32_t CharsetCombobox::value() const {
 bool CharsetCombobox::command_dispatch(int32_t id) {
   if (id == kCommandCharsetShow) {
     // The character map is a tool window still to come.
-    WindowBase* w = window() ? window()->host_window() : nullptr;
+    WindowBase* w = window() ? window()->dialog_owner() : nullptr;
     if (w) w->error_show(kServiceNotAvailableText, "Character Map");
     return true;
   }

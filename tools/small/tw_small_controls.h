@@ -53,6 +53,9 @@ class CharsetCombobox : public Combobox {
   void fill();
   // The selected entry's set, 1 with nothing selected.
   int32_t value() const;
+
+ protected:
+  // Control's hooks this class answers.
   // The show-the-characters command opens the character map (a tool window
   // still to come: until then the window says the function is missing).
   bool command_dispatch(int32_t id) override;
@@ -80,6 +83,9 @@ class CaptionStrip : public PlainControl {
 
   int natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
+
+ protected:
+  // Control's hooks this class answers.
   bool left_click(const MouseEvent& event) override;
 };
 
@@ -104,8 +110,11 @@ class FancyTextLabel : public PlainControl {
   int natural_width_get() override;
   int natural_height_get(int width) override;
   int width_max_get() override { return INT32_MAX; }
-  int window_attach_after(ControlHost* host) override;
   void paint(Canvas& canvas, const LookState& look) override;
+
+ protected:
+  // Control's hooks this class answers.
+  int window_attach_after(ControlHost* host) override;
 };
 
 // ---- ResultBox ----
@@ -133,5 +142,8 @@ class ResultBox : public Editbox {
   Color background_color_get() const override;
   Color text_color_get() const override;
   bool background_paint(Canvas& canvas, const LookState& look) override;
+
+ protected:
+  // Control's hooks this class answers.
   bool left_click(const MouseEvent& event) override;
 };

@@ -278,7 +278,7 @@ TEST_F(ChoiceDialogUnderX, TheOptionChoiceAnswersTheRadioClicked) {
   EXPECT_TRUE(window.choose(&owner, u"Import From CSV File", u"Import as?",
                             texts({u"Import as new rows", u"Import as new columns~!~Each line a column.",
                                    u"Neither~~D"}),
-                            &index, kPromptKeepClose));
+                            &index, PromptFlag::KeepClose));
   EXPECT_EQ(enabled, (std::vector<bool>{true, true, false}));
   EXPECT_EQ(index, 1);
 }
@@ -309,7 +309,7 @@ TEST_F(ChoiceDialogUnderX, APromptTakesTheTypedValueAndTheNumberPromptKeepsItsRa
   jump.minimum = 1;
   jump.maximum = 10;
   int line = 3;
-  EXPECT_TRUE(jump.ask_number(&owner, u"Jump To Line", u"Line:", &line, 10, kPromptKeepClose));
+  EXPECT_TRUE(jump.ask_number(&owner, u"Jump To Line", u"Line:", &line, 10, PromptFlag::KeepClose));
   EXPECT_EQ(ok_states, (std::vector<bool>{false, true, true}));
   EXPECT_EQ(line, 1);
   ASSERT_EQ(boxes_seen().size(), 1u);
@@ -319,7 +319,7 @@ TEST_F(ChoiceDialogUnderX, APromptTakesTheTypedValueAndTheNumberPromptKeepsItsRa
   form_act() = [](Dialog& dialog) { dialog.command(kCommandCancel); };
   String text;
   text.assign_wide(u"keep");
-  EXPECT_FALSE(prompt_ask(&owner, u"New Folder", u"Name:", &text, 100, kPromptWide, nullptr));
+  EXPECT_FALSE(prompt_ask(&owner, u"New Folder", u"Name:", &text, 100, PromptFlag::Wide, nullptr));
   EXPECT_EQ(choice_utf8(text), "keep");
 }
 

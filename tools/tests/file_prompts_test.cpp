@@ -333,7 +333,9 @@ TEST_F(FilePrompts, HeadlessAChoiceAnswersOkAndPrintsItsPromptAndListUnlessQuiet
   OptionChoiceWindow options;
   int index = 1;
   std::vector<String> texts = {prompts_wide(u"Import as new rows~!~Rows."), prompts_wide(u"Import as new columns~~D")};
-  EXPECT_TRUE(options.choose(nullptr, u"Import From CSV File", u"Rows or columns?", texts, &index, 0xF000000));
+  EXPECT_TRUE(options.choose(nullptr, u"Import From CSV File", u"Rows or columns?", texts, &index,
+                              PromptFlag::HeadingLarge | PromptFlag::HeadingStyleA | PromptFlag::HeadingSpaced |
+                                  PromptFlag::KeepClose));
   EXPECT_EQ(index, 1);
   EXPECT_EQ(prompts_u16(options.captions[0]), u"Import as new rows");
   EXPECT_EQ(prompts_u16(options.tooltips[0]), u"Rows.");
@@ -342,11 +344,11 @@ TEST_F(FilePrompts, HeadlessAChoiceAnswersOkAndPrintsItsPromptAndListUnlessQuiet
 
 TEST_F(FilePrompts, PromptsTakeTheFirstLineAndTheNumberFormChecksItsRange) {
   String text("first\r\nsecond");
-  EXPECT_TRUE(prompt_ask(nullptr, u"Name", u"Enter the name:", &text, 100, 0, nullptr));
+  EXPECT_TRUE(prompt_ask(nullptr, u"Name", u"Enter the name:", &text, 100, PromptFlag::None, nullptr));
   EXPECT_EQ(std::string(text.c_str()), "first");
   // An empty value keeps OK disabled: nobody can answer it.
   String empty;
-  EXPECT_FALSE(prompt_ask(nullptr, u"Name", u"Enter the name:", &empty, 100, 0, nullptr));
+  EXPECT_FALSE(prompt_ask(nullptr, u"Name", u"Enter the name:", &empty, 100, PromptFlag::None, nullptr));
 
   struct Case {
     int64_t value;
@@ -370,7 +372,9 @@ TEST_F(FilePrompts, PromptsTakeTheFirstLineAndTheNumberFormChecksItsRange) {
   jump.minimum = 1;
   jump.maximum = 10;
   int line = 3;
-  EXPECT_TRUE(jump.ask_number(nullptr, u"Jump To Line", u"Line:", &line, 10, 0xF000000));
+  EXPECT_TRUE(jump.ask_number(nullptr, u"Jump To Line", u"Line:", &line, 10,
+                              PromptFlag::HeadingLarge | PromptFlag::HeadingStyleA | PromptFlag::HeadingSpaced |
+                                  PromptFlag::KeepClose));
   EXPECT_EQ(line, 7);
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"The value must be at least 1.");

@@ -169,7 +169,7 @@ void ChoiceWindow::checkbox_set(const char16_t* caption) { checkbox_caption = ch
 // ---- OptionChoiceWindow ----
 
 bool OptionChoiceWindow::choose(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,
-                                const std::vector<String>& options, int* index, uint32_t choose_flags) {
+                                const std::vector<String>& options, int* index, FlagWord<PromptFlag> choose_flags) {
   owner = window;
   flags = choose_flags;
   title = choice_wide(title_text);
@@ -228,14 +228,14 @@ bool PromptDialog::ok_press() {
 }
 
 bool PromptDialog::ask(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text, int maximum,
-                       uint32_t ask_flags, const String& initial) {
+                       FlagWord<PromptFlag> ask_flags, const String& initial) {
   owner = WindowBase::is_alive(window) ? window->root_owner() : window;
   title = choice_wide(title_text);
   prompt = choice_wide(prompt_text);
   if (maximum_length == 0) maximum_length = maximum;
   flags = ask_flags;
   String wide;
-  if (flags & kPromptWide) {
+  if (flags.has(PromptFlag::Wide)) {
     wide = initial;
   } else {
     path_to_wide(initial, &wide);
@@ -255,10 +255,10 @@ bool PromptDialog::ask(WindowBase* window, const char16_t* title_text, const cha
 }
 
 bool NumberPromptDialog::ask_number(WindowBase* window, const char16_t* title_text, const char16_t* prompt_text,
-                                    int* number, int maximum, uint32_t ask_flags) {
+                                    int* number, int maximum, FlagWord<PromptFlag> ask_flags) {
   String initial;
   if (*number != 0) initial.append_int(*number);
-  if (!ask(window, title_text, prompt_text, maximum, ask_flags & ~kPromptWide, initial)) return false;
+  if (!ask(window, title_text, prompt_text, maximum, ask_flags.without(PromptFlag::Wide), initial)) return false;
   *number = static_cast<int>(choice_integer_of(value));
   return true;
 }
@@ -272,10 +272,10 @@ bool NumberPromptDialog::validate() {
 }
 
 bool prompt_ask(WindowBase* owner, const char16_t* title, const char16_t* prompt, String* text, int maximum_length,
-                uint32_t flags, Picture* icon) {
+                FlagWord<PromptFlag> flags, Picture* icon) {
   PromptDialog dialog;
   if (!dialog.ask(owner, title, prompt, maximum_length, flags, *text)) return false;
-  if (flags & kPromptWide) {
+  if (flags.has(PromptFlag::Wide)) {
     *text = dialog.value;
   } else {
     path_from_wide(dialog.value, text);

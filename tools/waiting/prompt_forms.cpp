@@ -10,9 +10,9 @@ void choice_dialog_hook_run(Dialog& dialog);
 
 namespace {
 
-ButtonControl* prompt_forms_buttons(Dialog& dialog, uint32_t flags, uint32_t keep_close) {
-  return dialog.button_row_add((flags & keep_close) ? FlagWord<ButtonRowFlag>(ButtonRowFlag::Closable)
-                                                    : FlagWord<ButtonRowFlag>(ButtonRowFlag::None));
+ButtonControl* prompt_forms_buttons(Dialog& dialog, FlagWord<PromptFlag> flags) {
+  return dialog.button_row_add(flags.has(PromptFlag::KeepClose) ? FlagWord<ButtonRowFlag>(ButtonRowFlag::Closable)
+                                                                : FlagWord<ButtonRowFlag>(ButtonRowFlag::None));
 }
 
 // The radio group of the options.
@@ -42,7 +42,7 @@ OptionForm::OptionForm(OptionChoiceWindow& model) : model_(model) {
   if (model.checked >= 0 && model.checked < static_cast<int>(options.size())) {
     form.focus_control = options[static_cast<size_t>(model.checked)];
   }
-  ok = prompt_forms_buttons(*this, model.flags, kPromptKeepClose);
+  ok = prompt_forms_buttons(*this, model.flags);
 }
 
 bool OptionForm::ok_veto() {
@@ -69,7 +69,7 @@ PromptForm::PromptForm(PromptDialog& model) : model_(model) {
   if (model.maximum_length > 0) value->length_limit = model.maximum_length;
   value->text_set_wide(model.value.length ? model.value.w_str() : u"");
   form.focus_control = value;
-  ok = prompt_forms_buttons(*this, model.flags, kPromptKeepClose);
+  ok = prompt_forms_buttons(*this, model.flags);
 }
 
 bool PromptForm::ok_veto() {

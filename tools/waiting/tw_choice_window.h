@@ -44,12 +44,20 @@ struct FlagEnumTraits<ChoiceFlag> {
   static constexpr bool enabled = true;
 };
 
-// ---- Flags of the prompt dialog ----
-constexpr uint32_t kPromptWide = 0x80;
-constexpr uint32_t kPromptLarge = 0x1000000;
-constexpr uint32_t kPromptStyleA = 0x2000000;
-constexpr uint32_t kPromptSpaced = 0x4000000;
-constexpr uint32_t kPromptKeepClose = 0x8000000;
+// The options of the prompt dialog and of the option choice (the choice
+// takes the heading and closing bits only).
+enum class PromptFlag : uint32_t {
+  None = 0,
+  Wide = 0x80,  // the initial value and the answer are UTF-16
+  HeadingLarge = 0x1000000,
+  HeadingStyleA = 0x2000000,
+  HeadingSpaced = 0x4000000,
+  KeepClose = 0x8000000,  // the button row keeps the frame's close button
+};
+template <>
+struct FlagEnumTraits<PromptFlag> {
+  static constexpr bool enabled = true;
+};
 
 // The batch modes' quiet switch: headless choices print nothing.
 void waiting_quiet_set(bool quiet);
@@ -116,7 +124,7 @@ class OptionChoiceWindow {
   WindowBase* owner = nullptr;
   String title;
   String prompt;
-  uint32_t flags = 0;
+  FlagWord<PromptFlag> flags;
   // The option captions (UTF-16), their tooltips and whether each is
   // enabled ("~!~" and "~~D" taken off).
   std::vector<String> captions;
@@ -126,7 +134,7 @@ class OptionChoiceWindow {
 
   // True on OK with the index of the checked option (-1 when none).
   bool choose(WindowBase* owner, const char16_t* title, const char16_t* prompt, const std::vector<String>& options,
-              int* index, uint32_t flags);
+              int* index, FlagWord<PromptFlag> flags);
 };
 
 class PromptDialog {
@@ -138,14 +146,14 @@ class PromptDialog {
   String prompt;  // UTF-16
   String value;   // UTF-16: the editbox's text
   int maximum_length = 0;
-  uint32_t flags = 0;
+  FlagWord<PromptFlag> flags;
   // The message of the last refused OK.
   String error;
 
   // Set-up, modal run; true when closed with OK (value holds the answer).
-  // The initial value is 8-bit (ANSI) text, or UTF-16 with kPromptWide.
-  bool ask(WindowBase* owner, const char16_t* title, const char16_t* prompt, int maximum_length, uint32_t flags,
-           const String& initial);
+  // The initial value is 8-bit (ANSI) text, or UTF-16 with PromptFlag::Wide.
+  bool ask(WindowBase* owner, const char16_t* title, const char16_t* prompt, int maximum_length,
+           FlagWord<PromptFlag> flags, const String& initial);
   // The initial value, cut at its first line break.
   void value_set_wide(const String& text);
   // OK is enabled only while the value is not empty.
@@ -167,13 +175,13 @@ class NumberPromptDialog : public PromptDialog {
   // The integer as text is the initial value (none for 0); on OK it is
   // read back.
   bool ask_number(WindowBase* owner, const char16_t* title, const char16_t* prompt, int* number, int maximum_length,
-                  uint32_t flags);
+                  FlagWord<PromptFlag> flags);
   bool validate() override;
 };
 
 // A prompt with the icon; on OK the value (UTF-16) replaces the text.
 bool prompt_ask(WindowBase* owner, const char16_t* title, const char16_t* prompt, String* text, int maximum_length,
-                uint32_t flags, Picture* icon);
+                FlagWord<PromptFlag> flags, Picture* icon);
 
 // ---- Test hooks (null: the policy above) ----
 // Each answers the window in place of a user: it may change the checks,
