@@ -180,13 +180,13 @@ class ToolsControlServices : public ControlServices {
   // control's window; the value or date comes back when the user stored it.
   ServiceResult calculator_open(Control* control, const Rect& screen_rect, double start, bool editable,
                                 double& result, bool& accepted) override {
-    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
     result = calculator_run(owner, editable ? CalculatorOption::Storing : CalculatorOption::None, start, &accepted);
     return ServiceResult::Done;
   }
   ServiceResult calendar_open(Control* control, const Rect& screen_rect, const DateTime& start, bool read_only,
                               String& date_text, bool& accepted) override {
-    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
     Calendar calendar;
     accepted = false;
     if (!calendar.open(owner, CalendarOption::None, start)) return ServiceResult::Refused;
@@ -202,7 +202,7 @@ class ToolsControlServices : public ControlServices {
                                    const String& initial, bool& search) override {
     search = false;
     auto* editbox = dynamic_cast<Editbox*>(control);
-    WindowBase* owner = control && control->window() ? control->window()->host_window() : nullptr;
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
     FlagWord<SearchWindowFlag> flags = SearchWindowFlag::None;
     if ((mode & 0x7F) == 2) flags.add(SearchWindowFlag::NoReplace);
     if ((mode & 0x7F) == 1) flags.add(SearchWindowFlag::Replace);

@@ -69,8 +69,6 @@ class Combobox : public Editbox {
   // remembered, a known one moves up instead of appearing twice.
   void history_add() override;
   void subcontrols_register() override;
-  int window_attach_after(ControlHost* host) override;
-  bool command_dispatch(int32_t id) override;
 
   // A selection change by the user begins or ends (reason 0: nothing is
   // sent): the owners, then the window; after the end the list command
@@ -141,10 +139,6 @@ class Combobox : public Editbox {
   // Clears the choice (text and focused entry) with the selection-change
   // reports; false when there was none.
   bool choice_clear();
-  void setting_changed(uint32_t code, int32_t index) override;
-  void displayed_after(bool on) override;
-  // Losing the focus closes an open list, cancelled.
-  void focus_changed(bool gained) override;
 
  protected:
   // A pick-only combobox opens its list on a press (a disabled one beeps);
@@ -254,6 +248,15 @@ class Combobox : public Editbox {
   bool entry_choose(int32_t index);
   // The focused entry of the list, or -1.
   int32_t entry_focused() const;
+
+ protected:
+  // Control's hooks this class answers.
+  int window_attach_after(ControlHost* host) override;
+  bool command_dispatch(int32_t id) override;
+  void setting_changed(uint32_t code, int32_t index) override;
+  void displayed_after(bool on) override;
+  // Losing the focus closes an open list, cancelled.
+  void focus_changed(bool gained) override;
 };
 
 // Makes a history combobox: the edit part's text limit, the history's entry
@@ -277,6 +280,9 @@ class PickerCombobox : public Combobox {
 
   PickerCombobox();
   PickerCombobox(const PickerCombobox& other) = default;
+
+ protected:
+  // Control's hooks this class answers.
   // "Don't remember" (the option now on clears the remembered entries) and
   // "Sort list" (the list follows the option); the menu's check items flip
   // the options before these run.

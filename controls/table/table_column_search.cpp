@@ -19,7 +19,7 @@ constexpr int kColumnSearchPromptLimit = 1024;
 constexpr char16_t kColumnSearchTitle[] = u"Search Column";
 
 WindowBase* column_search_owner(Control* control) {
-  return control->window() ? control->window()->host_window() : nullptr;
+  return control->window() ? control->window()->dialog_owner() : nullptr;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class TableFileCellEditor : public TableCellEditor<Editbox> {
     if (id != kTableFileBrowseCommand) return TableCellEditor<Editbox>::command_dispatch(id);
     String path;
     text_get_wide(path);
-    WindowBase* top = window() ? window()->host_window() : nullptr;
+    WindowBase* top = window() ? window()->dialog_owner() : nullptr;
     ControlRef self(this);
     if (!file_dialog(top ? top->hwnd : nullptr, kFileDialogMustExist, &path, nullptr, nullptr, nullptr)) return true;
     if (!self.alive()) return true;

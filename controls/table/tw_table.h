@@ -783,8 +783,6 @@ class TableControl : public Control {
   // changed row, the table marked modified, the window told.
   virtual void cell_control_changed(Control* sub);
   int32_t cell_control_changed_row(int32_t column) const;
-  // An embedded check box or radio of a cell reports here.
-  void check_changed_notice(Control* source, bool checked) override;
   // Every row's cells enabled or disabled by its row switch (see
   // SwitchEnablesWhenChecked), then one redraw; nothing without a switch.
   void checks_from_row_switch();
@@ -956,4 +954,9 @@ class TableControl : public Control {
   bool key_down(const KeyEvent& event) override;
   // -- Menus --
   bool context_menu_build(Control* origin, int x, int y) override;
+
+ protected:
+  // Control's hooks this class answers.
+  // An embedded check box or radio of a cell reports here.
+  void check_changed_notice(Control* source, bool checked) override;
 };

@@ -68,7 +68,7 @@ void DrawerControl::hot_set_folder(int index) {
 
 void DrawerControl::tab_tip_show(int index) {
   const DrawerFolder* f = folder_at(index);
-  WindowBase* host = window() ? window()->host_window() : nullptr;
+  WindowBase* host = window() ? window()->dialog_owner() : nullptr;
   if (!f || !host || f->tip.length_wide() == 0) return;
   BalloonRequest request;
   request.window = host;

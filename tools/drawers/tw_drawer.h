@@ -103,8 +103,6 @@ class DrawerControl : public Control {
 
   void relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
-  bool left_press(const MouseEvent& event) override;
-  bool key_down(const KeyEvent& event) override;
   // Ctrl+Tab and Ctrl+Shift+Tab in the window step the folders.
   bool page_select_step(int step) override { return select_step(step); }
   // A control on a folder's page is focused after its folder is selected.
@@ -139,6 +137,11 @@ class DrawerControl : public Control {
   int32_t tip_folder_ = -1;  // the folder whose tip shows
   void pages_show();
   void tab_tip_show(int index);
+
+ protected:
+  // Control's hooks this class answers.
+  bool left_press(const MouseEvent& event) override;
+  bool key_down(const KeyEvent& event) override;
 };
 
 // BarDrawer: the folders as one row of bars that scrolls by whole steps
@@ -197,7 +200,6 @@ class BarDrawer : public DrawerControl {
   bool bar_drop(int source, int drop_index);
 
   bool calcs() override;
-  bool left_press(const MouseEvent& event) override;
   void paint(Canvas& canvas, const LookState& look) override;
 
  protected:
@@ -231,4 +233,8 @@ class BarDrawer : public DrawerControl {
   // The scroll area under the point: -1 back, 1 forward, 0 none.
   int scroll_area_at(Point point) const;
   void scroll_state_set(BarScrollState state);
+
+ protected:
+  // Control's hooks this class answers.
+  bool left_press(const MouseEvent& event) override;
 };

@@ -70,7 +70,6 @@ class ImageControl : public PlainControl {
   // reports the outcome; false when it could not be saved.
   bool export_to(const String& wide_path);
 
-  bool command_dispatch(int32_t id) override;
   // The picture drawing mode painting uses: the quality, or for
   // kImageQualityFromSetting the ControlIconQuality setting.
   int quality_mode() const;
@@ -84,6 +83,10 @@ class ImageControl : public PlainControl {
   void covered_region_add(Region& region) override;
   void paint(Canvas& canvas, const LookState& look) override;
   bool context_menu_build(Control* origin, int x, int y) override;
+
+ protected:
+  // Control's hooks this class answers.
+  bool command_dispatch(int32_t id) override;
 };
 
 class PictureImageControl : public ImageControl {

@@ -83,8 +83,6 @@ class NamedTextList : public Control {
   void subcontrol_focus_notice(Control* control, bool gained) override;
 
  public:
-  // Hidden, a name being typed in the list is cancelled.
-  void displayed_after(bool on) override;
 
  protected:
 
@@ -99,4 +97,9 @@ class NamedTextList : public Control {
  protected:
   // Control's hooks this class answers.
   bool command_dispatch(int32_t id) override;
+
+ protected:
+  // Control's hooks this class answers.
+  // Hidden, a name being typed in the list is cancelled.
+  void displayed_after(bool on) override;
 };

@@ -160,7 +160,7 @@ void FolderBrowseEditbox::browse() {
   path_get_wide(&start);
   if (start.length == 0) start = default_folder;
   FolderBrowseRequest request;
-  WindowBase* owner = window() ? window()->host_window() : nullptr;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   ControlRef self(this);
   if (browse_mode == 3) {
     if (!directory_pick(owner, &start, title_wide.length ? title_wide.w_str() : nullptr) || !self.alive()) return;

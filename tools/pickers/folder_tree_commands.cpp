@@ -44,7 +44,7 @@ bool FolderTree::folder_create_ask(WindowBase* owner) {
   }
   String name;
   ControlRef self(this);
-  if (!prompt_ask(owner, u"Create Folder", u"Please enter the name of the new folder:", &name, 32767, kPromptWide,
+  if (!prompt_ask(owner, u"Create Folder", u"Please enter the name of the new folder:", &name, 32767, PromptFlag::Wide,
                   &g_picture_folder_new) ||
       !self.alive() || name.is_empty()) {
     return false;

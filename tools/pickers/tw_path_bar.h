@@ -71,10 +71,6 @@ class PathBarControl : public Control {
   int natural_height_get(int width) override;
   int natural_width_get() override;
   void relayout() override;
-  int window_attach_after(ControlHost* host) override;
-  bool notice_button_clicked(Control* button) override;
-  void enabled_changed(bool enabled) override;
-  void focus_changed(bool gained) override;
 
  private:
   ButtonControl* item_add();
@@ -83,4 +79,11 @@ class PathBarControl : public Control {
   int open_layer_ = -1;
   int open_selected_ = -1;
   bool in_transition_ = false;
+
+ protected:
+  // Control's hooks this class answers.
+  int window_attach_after(ControlHost* host) override;
+  bool notice_button_clicked(Control* button) override;
+  void enabled_changed(bool enabled) override;
+  void focus_changed(bool gained) override;
 };

@@ -89,7 +89,7 @@ void RemoteFolderTree::ftp_error_report(int32_t code, const String& log) {
   body.assign_wide(u"An FTP error occurred.\r\n\r\n");
   body.append_string(detail);
   ControlHost* host = window();
-  WindowBase* owner = host ? host->host_window() : nullptr;
+  WindowBase* owner = host ? host->dialog_owner() : nullptr;
   String title;
   title.assign_wide(u"Error");
   report_box_show(owner, body, title, nullptr);

@@ -74,7 +74,6 @@ class RichTextControl : public Control {
 
   bool text_set(const char* text) override { return rtf_set(text); }
   void value_text_get(String& out) const override;
-  bool command_dispatch(int32_t id) override;
 
  protected:
   void subcontrols_register() override;
@@ -106,4 +105,8 @@ class RichTextControl : public Control {
   int32_t caret_ = -1;
   bool dragging_ = false;
   bool drag_moved_ = false;
+
+ protected:
+  // Control's hooks this class answers.
+  bool command_dispatch(int32_t id) override;
 };

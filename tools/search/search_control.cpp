@@ -14,7 +14,7 @@
 namespace {
 
 WindowBase* control_owner(Control& control) {
-  return control.window() ? control.window()->host_window() : nullptr;
+  return control.window() ? control.window()->dialog_owner() : nullptr;
 }
 
 std::u16string editbox_text(Editbox& editbox) {

@@ -93,7 +93,7 @@ TEST(PathBarTest, ArrowsOfferTheirChoicesAndAChoiceBuildsThePath) {
   bar.dropdown_open(1);
   EXPECT_EQ(bar.open_arrow(), -1);
   // Pressing a layer chooses the path up to it.
-  bar.notice_button_clicked(bar.item_get(3));
+  bar.owner_notices().notice_button_clicked(bar.item_get(3));
   linked.text_get_wide(text);
   EXPECT_EQ(pb_units(text), u"\\home\\ann");
   // Reset empties everything.
