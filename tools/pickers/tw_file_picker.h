@@ -36,6 +36,7 @@ enum class FilePickerFlag : uint32_t {
   OwnFilesOnly = 0x40,  // with FolderAllowed: the folder's own files, not its subfolders'
   FolderItself = 0x80,  // with FolderAllowed: the answer is the folder's path
   Save = 0x100,         // a file to write: a name typed into the path field is the answer
+  MustExist = 0x200,    // a typed file must exist (an open)
 };
 template <>
 struct FlagEnumTraits<FilePickerFlag> {

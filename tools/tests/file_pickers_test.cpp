@@ -303,11 +303,15 @@ TEST_F(FilePickersTest, TypedFolderOpensInTheTreeAndATypedNameIsTheAnswer) {
     EXPECT_EQ(pb_units(p.tree->path_get()), drive(tree_ + "/files/sub"));
     controls_pump();
     EXPECT_EQ(p.files_get().size(), 1u);
+    // A file that must exist and does not is refused.
+    p.path_field->text_set_wide(u"missing.txt");
+    p.command(kCommandOk);
+    EXPECT_FALSE(p.is_closing());
     p.path_field->text_set_wide(u"deep.txt");
     p.command(kCommandOk);
   };
   String path = pb_wide(drive(tree_ + "/files") + u"\\");
-  ASSERT_TRUE(file_picker_run_wide(nullptr, &path, nullptr, FilePickerFlag::Wide));
+  ASSERT_TRUE(file_picker_run_wide(nullptr, &path, nullptr, FilePickerFlag::Wide | FilePickerFlag::MustExist));
   EXPECT_EQ(pb_units(path), drive(tree_ + "/files/sub/deep.txt"));
 }
 
