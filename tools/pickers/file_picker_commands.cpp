@@ -187,7 +187,7 @@ void FilePicker::command(int id) {
     case kCommandUniversalTime:
       if (!flags_.has(FilePickerFlag::AlwaysUtc)) universal_time_toggle();
       return;
-    case kCommandSplitterMinimizeTree: splitter_minimize(); return;
+    case kCommandSplitterMinimize: splitter_minimize(); return;
     case kCommandNetworkSearch:
       if (flags_.has(FilePickerFlag::NoNetwork)) return;
       tree->network_search(true);
