@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -99,18 +100,14 @@ constexpr size_t kTypeFileLimit = 1 << 20;
 
 std::vector<std::string> mount_points_parse(std::string_view table) {
   std::vector<std::string> points;
-  size_t start = 0;
-  while (start < table.size()) {
-    size_t end = table.find('\n', start);
-    if (end == std::string_view::npos) end = table.size();
-    std::string_view line = table.substr(start, end - start);
-    start = end + 1;
+  std::set<std::string> seen;
+  for (std::string_view line : places_fields(table, '\n', SIZE_MAX)) {
     std::vector<std::string_view> fields = places_fields(line, ' ', 4);
     if (fields.size() < 3 || places_pseudo_type(fields[2])) continue;
     std::string point = places_unescape(fields[1]);
     if (point.empty() || point[0] != '/' || point == "/") continue;
     if (places_below(point, "/proc") || places_below(point, "/sys") || places_below(point, "/dev")) continue;
-    if (std::find(points.begin(), points.end(), point) == points.end()) points.push_back(point);
+    if (seen.insert(point).second) points.push_back(point);
   }
   return points;
 }
@@ -127,12 +124,7 @@ std::vector<std::string> file_system_roots() {
 
 std::vector<MimeGlob> mime_globs_parse(std::string_view table) {
   std::vector<MimeGlob> globs;
-  size_t start = 0;
-  while (start < table.size()) {
-    size_t end = table.find('\n', start);
-    if (end == std::string_view::npos) end = table.size();
-    std::string_view line = table.substr(start, end - start);
-    start = end + 1;
+  for (std::string_view line : places_fields(table, '\n', SIZE_MAX)) {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string_view> fields = places_fields(line, ':', 4);
     if (fields.size() < 3 || fields[0].empty() || fields[0].size() > 3 || fields[1].empty() || fields[2].empty())

@@ -134,8 +134,8 @@ void FilePicker::controls_make() {
   splitter->vertical_set(true);
   splitter->name_set("Splitter");
   splitter->fraction = 0.4;
-  splitter->context_menu_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimizeTree, nullptr);
-  splitter->drag_command = kCommandSplitterMinimizeTree;
+  splitter->context_menu_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
+  splitter->drag_command = kCommandSplitterMinimize;
   form.add(splitter, LayoutFlag::FillsRowHeight | LayoutFlag::NoBreak);
   table = form.table_add(LayoutFlag::FillsRowHeight | LayoutFlag::NoBreak);
   table->name_set("FileTable");
@@ -323,7 +323,6 @@ void FilePicker::table_fill() {
   }
   // The type texts go by extension: one look-up per extension.
   std::vector<std::pair<std::u16string, String>> types;
-  int64_t total = 0;
   for (const FileInfo& info : files_) {
     const int32_t row = table->row_insert_quiet(-1);
     std::u16string name = picker_wide(info.name);
@@ -338,7 +337,6 @@ void FilePicker::table_fill() {
     table->cell_text_set_wide(row, kFileColumnType, known->second);
     table->cell_text_set_wide(row, kFileColumnSize, picker_string(file_table_size_text(info.size)));
     table->cell_text_set(row, kFileColumnDate, file_date_text(info.modified).c_str());
-    total += info.size;
   }
   table->rows_loaded();
   table->sort();

@@ -121,6 +121,10 @@ void FilePicker::accept() {
       if (!tree->path_open(wide)) system_sound_hand_play();
       return;
     }
+    if (flags_.has(FilePickerFlag::MustExist) && !file_exists_w(wide.w_str())) {
+      system_sound_hand_play();
+      return;
+    }
   }
   *result_ = answer;
   ToolDialog::command(kCommandOk);
@@ -183,7 +187,7 @@ void FilePicker::command(int id) {
     case kCommandUniversalTime:
       if (!flags_.has(FilePickerFlag::AlwaysUtc)) universal_time_toggle();
       return;
-    case kCommandSplitterMinimizeTree: splitter_minimize(); return;
+    case kCommandSplitterMinimize: splitter_minimize(); return;
     case kCommandNetworkSearch:
       if (flags_.has(FilePickerFlag::NoNetwork)) return;
       tree->network_search(true);
@@ -294,6 +298,7 @@ bool framework_picker_ask(const PathPromptRequest& request, String* path) {
   FlagWord<FilePickerFlag> flags = FilePickerFlag::Wide;
   if (request.kind & kPathPromptMultiple) flags.add(FilePickerFlag::Multiple);
   if (request.kind & kPathPromptSave) flags.add(FilePickerFlag::Save);
+  if (request.kind & kPathPromptMustExist) flags.add(FilePickerFlag::MustExist);
   return file_picker_run_wide(owner, path, request.title.empty() ? nullptr : request.title.c_str(), flags,
                               file_filter_patterns(request.filter));
 }

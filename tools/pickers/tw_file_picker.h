@@ -18,6 +18,7 @@
 #include "tools/frame/tw_tool_window.h"
 #include "system/tw_shell.h"
 #include "tools/pickers/tw_folder_tree.h"
+#include "tools/named/tw_named_text_list.h"  // kCommandSplitterMinimize, shared by the splitters
 #include "tools/pickers/tw_path_bar.h"
 
 class ButtonControl;
@@ -36,6 +37,7 @@ enum class FilePickerFlag : uint32_t {
   OwnFilesOnly = 0x40,  // with FolderAllowed: the folder's own files, not its subfolders'
   FolderItself = 0x80,  // with FolderAllowed: the answer is the folder's path
   Save = 0x100,         // a file to write: a name typed into the path field is the answer
+  MustExist = 0x200,    // a typed file must exist (an open)
 };
 template <>
 struct FlagEnumTraits<FilePickerFlag> {
@@ -44,7 +46,6 @@ struct FlagEnumTraits<FilePickerFlag> {
 
 // The picker's commands besides OK, Cancel and Help.
 constexpr int32_t kCommandFileTableFill = 11332;
-constexpr int32_t kCommandSplitterMinimizeTree = 11508;
 constexpr int32_t kCommandFileListCopy = 11216;
 constexpr int32_t kCommandFilesSelectAll = 11212;
 constexpr int32_t kCommandFilesDeselectAll = 11152;

@@ -17,6 +17,7 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/services/tw_control_services.h"
 #include "controls/tests/controls_test_support.h"
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_file_query.h"
@@ -303,11 +304,15 @@ TEST_F(FilePickersTest, TypedFolderOpensInTheTreeAndATypedNameIsTheAnswer) {
     EXPECT_EQ(pb_units(p.tree->path_get()), drive(tree_ + "/files/sub"));
     controls_pump();
     EXPECT_EQ(p.files_get().size(), 1u);
+    // A file that must exist and does not is refused.
+    p.path_field->text_set_wide(u"missing.txt");
+    p.command(kCommandOk);
+    EXPECT_FALSE(p.is_closing());
     p.path_field->text_set_wide(u"deep.txt");
     p.command(kCommandOk);
   };
   String path = pb_wide(drive(tree_ + "/files") + u"\\");
-  ASSERT_TRUE(file_picker_run_wide(nullptr, &path, nullptr, FilePickerFlag::Wide));
+  ASSERT_TRUE(file_picker_run_wide(nullptr, &path, nullptr, FilePickerFlag::Wide | FilePickerFlag::MustExist));
   EXPECT_EQ(pb_units(path), drive(tree_ + "/files/sub/deep.txt"));
 }
 
@@ -365,9 +370,26 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
   path = pb_wide(drive(tree_ + "/files") + u"\\");
   ASSERT_TRUE(file_dialog(nullptr, kFileDialogSave, &path, filter, u"dulm", u"Save Project"));
   EXPECT_EQ(pb_units(path), drive(tree_ + "/files/new name.dulm"));
-  // Cancelled pickers cancel the dialogs.
+  // The controls' open service goes through the same dialog.
+  listed.clear();
+  file_act() = [&](FilePicker& p) {
+    controls_pump();
+    for (const FileInfo& f : p.files_get()) listed.push_back(pb_units(f.name));
+    p.path_field->text_set_wide(u"b.dulm");
+    p.command(kCommandOk);
+  };
+  String service_path = pb_wide(drive(tree_ + "/files") + u"\\");
+  String service_filters = pb_wide(std::u16string(filter, sizeof filter / sizeof filter[0] - 1));
+  EXPECT_EQ(control_services().file_open_pick(nullptr, pb_wide(u"Import"), service_filters, service_path),
+            ServiceResult::Done);
+  EXPECT_EQ(pb_units(service_path), drive(tree_ + "/files/b.dulm"));
+  EXPECT_EQ(listed.size(), 2u);
+  // Cancelled pickers cancel the dialogs; the service answers an empty path.
   file_act() = [](FilePicker& p) { p.command(kCommandCancel); };
   EXPECT_FALSE(file_dialog(nullptr, kFileDialogMustExist, &path, filter, u"dulm", u"Open Project"));
+  EXPECT_EQ(control_services().file_save_pick(nullptr, pb_wide(u"Export"), service_filters, service_path),
+            ServiceResult::Done);
+  EXPECT_TRUE(service_path.is_empty());
 }
 
 }  // namespace
