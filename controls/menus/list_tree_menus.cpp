@@ -123,7 +123,7 @@ bool tree_menu_build(TreeControl& tree) {
     for (Control* c = &tree; c; c = c->owner_get()) askers.emplace_back(c);
     for (const ControlRef& asker : askers) {
       if (!self.alive()) return false;
-      if (Control* c = asker.get()) c->branch_menu_add(&tree, branch, menu);
+      if (Control* c = asker.get()) c->owner_notices().branch_menu_add(&tree, branch, menu);
     }
     if (!self.alive()) return false;
     if (ControlHost* w = tree.window()) w->branch_menu_add(&tree, branch, menu);

@@ -194,7 +194,7 @@ TEST_F(TableMouse, AFileColumnsEditorCarriesABrowseButton) {
   ASSERT_NE(browse, nullptr);
   EXPECT_EQ(std::u16string(browse->caption.w_str(), browse->caption.length_wide()), u"Browse");
   // Nobody can answer a chooser here: the path stays as typed.
-  EXPECT_TRUE(table.cell_editor->command_dispatch(kTableFileBrowseCommand));
+  EXPECT_TRUE(table.cell_editor->command_run(kTableFileBrowseCommand, CommandRunFlag::None, 0));
   String text;
   table.cell_editor->text_get(text);
   EXPECT_EQ(std::string(text.c_str()), "/tmp/a.txt");

@@ -145,7 +145,7 @@ TEST_F(ImagePreviewTest, TheFileBoxPreviewOpensTheImage) {
   FileBrowseEditbox box;
   box.window_set(&window);
   box.text_set_wide(pb_u16(gif).c_str());
-  box.command_dispatch(kCommandFilePreview);
+  box.command_run(kCommandFilePreview, CommandRunFlag::None, 0);
   box.window_set(nullptr);
   EXPECT_EQ(shown, u"yes");
 }
