@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/kernel.h"
 #include "platform/presenter.h"
 #include "platform/shell_tray.h"
 #include "platform/user.h"
