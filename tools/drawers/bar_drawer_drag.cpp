@@ -38,6 +38,8 @@ bool BarDrawer::drag_start(Point press, int32_t button) {
   DragData data;
   data.part_add(bar_drag_format(), String::init_format("%d", source));
   data.allowed = DROPEFFECT_MOVE;
+  data.cursor_taken = IDC_SIZEWE;
+  data.cursor_refused = IDC_NO;
   drag_source_ = source;
   drag_run(data, this);
   // The loop is modal: the drawer may be gone now.

@@ -198,8 +198,6 @@ class BarDrawer : public DrawerControl {
   int drop_index_at(Point point) const;
   // Drops the bar of folder `source` at the insertion index.
   bool bar_drop(int source, int drop_index);
-  // The folder whose bar a press armed for dragging (-1 none).
-  int drag_source() const { return drag_source_; }
   // While a drag rests on a scroll area, the bars scroll this far
   // (in font units) at most this often.
   static constexpr double kDragScrollUnits = 1.1;

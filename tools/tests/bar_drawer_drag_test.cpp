@@ -1,7 +1,8 @@
 // A bar drawer's bars reordered by dragging them with the platform's
 // pointer and button, as a user would: the press on a bar, the move out of
-// it that starts the drag, the drop mark while the bar is over the others,
-// the order after the drop; a drag resting on a scroll area scrolls the
+// it that starts the drag, the drop mark and the horizontal-resize cursor
+// while the bar is over the others, the order after the drop, the "not
+// allowed" cursor where it cannot land; a drag resting on a scroll area scrolls the
 // bars; a drag of a drawer that is not draggable does not start.
 #include <atomic>
 #include <chrono>
@@ -119,9 +120,13 @@ TEST_F(BarDrawerDragTest, ADraggedBarShowsWhereItLandsAndMovesThere) {
     // Out of the pressed bar, down over the page.
     const Point out(press.x, onto.bottom + 40);
     int seen_mark = -2;
-    ASSERT_TRUE(drag(press, out, drop, [&] { return bars.drop_mark() == c.mark; },
-                     [&] { seen_mark = bars.drop_mark(); }));
+    bool resize_cursor = false;
+    ASSERT_TRUE(drag(press, out, drop, [&] { return bars.drop_mark() == c.mark; }, [&] {
+      seen_mark = bars.drop_mark();
+      resize_cursor = wait_until([] { return GetCursor() == LoadCursorW(nullptr, IDC_SIZEWE); });
+    }));
     EXPECT_EQ(seen_mark, c.mark);
+    EXPECT_TRUE(resize_cursor);
     EXPECT_EQ(bars.drop_mark(), -1) << "the mark goes with the drop";
     EXPECT_FALSE(drag_is_running());
     EXPECT_EQ(order(), c.order);
@@ -132,8 +137,11 @@ TEST_F(BarDrawerDragTest, ADraggedBarShowsWhereItLandsAndMovesThere) {
 TEST_F(BarDrawerDragTest, OverThePageTheBarIsNotTakenAndNothingMoves) {
   const Point press = middle_of(1);
   const Point page(press.x, 150);
-  EXPECT_TRUE(drag(press, Point(press.x, 120), page, [&] { return true; },
-                   [&] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }));
+  bool refused_cursor = false;
+  EXPECT_TRUE(drag(press, Point(press.x, 120), page, [&] { return true; }, [&] {
+    refused_cursor = wait_until([] { return GetCursor() == LoadCursorW(nullptr, IDC_NO); });
+  }));
+  EXPECT_TRUE(refused_cursor);
   EXPECT_EQ(bars.drop_mark(), -1);
   EXPECT_EQ(order(), "Zero,One,Two,Three");
 }
