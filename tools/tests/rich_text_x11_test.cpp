@@ -381,6 +381,23 @@ TEST_F(RichTextUnderX, KeysEditTheDocumentAtTheCaret) {
   rich.caret_position_set(0);
   rich_x11_click(w, Point(at_t.left, (at_t.top + at_t.bottom) / 2), 5000);
   EXPECT_EQ(rich.caret_position(), 8u);
+  // Save writes the edited document: it reads back with its edit and its
+  // font.
+  rich.caret_position_set(5);
+  w.key_route('!', 0);
+  const std::string saved = root_ + "/edited.rtf";
+  const std::u16string wide_saved = wpath(u"edited.rtf");
+  String wide_path;
+  wide_path.assign_wide(wide_saved.data(), static_cast<int>(wide_saved.size()));
+  ASSERT_TRUE(rich.save_to(wide_path));
+  RtfDocument read_back;
+  ASSERT_TRUE(rtf_read(rich_x11_text(saved), &read_back, nullptr));
+  EXPECT_EQ(read_back.plain_text(), u"Alpha! beta\r\ngamma");
+  ASSERT_FALSE(read_back.runs.empty());
+  EXPECT_EQ(read_back.runs[0].style.font, u"DejaVu Sans");
+  EXPECT_EQ(read_back.runs[0].style.half_points, 28);
+  ASSERT_TRUE(rich.rtf_set(doc));
+
   // A read-only control takes no typing.
   rich.read_only = true;
   w.key_route('q', 0);
