@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,6 +58,27 @@ class RichTextUnderX : public X11WindowTest {
     chmod((bin + "/xdg-open").c_str(), 0755);
     setenv("PATH", (bin + ":" + old_path_).c_str(), 1);
     return out;
+  }
+  // Photographs the screen until `seen` finds what it looks for in the
+  // picture (the window repainted before each), or the wait ends; answers
+  // the last picture (empty when none could be taken).
+  std::string screen_until(Window& w, const std::function<bool(const std::string&)>& seen) {
+    const std::string shot = root_ + "/screen.xwd";
+    const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
+    std::string image;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+         std::chrono::steady_clock::now() < end;) {
+      w.invalidate();
+      x11_messages_pump();
+      message_queue_pump_for(50);
+      if (std::system(xwd.c_str()) != 0) continue;
+      std::ifstream in(shot, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      image = bytes.str();
+      if (seen(image)) break;
+    }
+    return image;
   }
   std::string old_path_;
 };
@@ -262,20 +284,11 @@ TEST_F(RichTextUnderX, ADraggedSelectionIsDrawnAndCtrlCCopiesItsWords) {
   rich.select(1, 1);
 
   // The selection on the screen: the colour behind the first selected word.
-  const std::string shot = root_ + "/selection.xwd";
-  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
-  std::string image;
   bool marked = false;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       !marked && std::chrono::steady_clock::now() < end;) {
-    w.invalidate();
-    x11_messages_pump();
-    message_queue_pump_for(50);
-    if (std::system(xwd.c_str()) != 0) continue;
-    image = rich_x11_text(shot);
-    const int64_t p = xwd_pixel(image, origin.x + from->rect.right - 1, origin.y + top + from->rect.top + 1);
-    marked = p == 0xB4D5FE;
-  }
+  const std::string image = screen_until(w, [&](const std::string& picture) {
+    marked = xwd_pixel(picture, origin.x + from->rect.right - 1, origin.y + top + from->rect.top + 1) == 0xB4D5FE;
+    return marked;
+  });
   EXPECT_TRUE(marked) << "the selection is not drawn";
   if (!image.empty()) {
     xwd_png_write(image, origin.x, origin.y, origin.x + 479, origin.y + 219,
@@ -463,20 +476,11 @@ TEST_F(RichTextUnderX, TypedTextAndTheCaretAreDrawn) {
   // The caret on the screen: black at its place after "world".
   const Rect caret = rich.caret_rect();
   ASSERT_FALSE(caret.is_empty());
-  const std::string shot = root_ + "/typing.xwd";
-  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
-  std::string image;
   bool drawn = false;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       !drawn && std::chrono::steady_clock::now() < end;) {
-    w.invalidate();
-    x11_messages_pump();
-    message_queue_pump_for(50);
-    if (std::system(xwd.c_str()) != 0) continue;
-    image = rich_x11_text(shot);
-    const int64_t p = xwd_pixel(image, origin.x + caret.left, origin.y + (caret.top + caret.bottom) / 2);
-    drawn = p == 0;
-  }
+  const std::string image = screen_until(w, [&](const std::string& picture) {
+    drawn = xwd_pixel(picture, origin.x + caret.left, origin.y + (caret.top + caret.bottom) / 2) == 0;
+    return drawn;
+  });
   EXPECT_TRUE(drawn) << "the caret is not drawn";
   if (!image.empty()) {
     xwd_png_write(image, origin.x, origin.y, origin.x + 479, origin.y + 159,
