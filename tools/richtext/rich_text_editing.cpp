@@ -1,7 +1,8 @@
 // The rich-text control's editable mode: the caret as a document position,
 // placed and drawn by the laid-out words (measured inside a word), typing,
-// deleting, Enter and Tab, the movement keys, and undo. The selection stays
-// whole words: typing or deleting over it replaces the selected words.
+// deleting, Enter and Tab, the movement keys, cut and paste of text, and
+// undo. The selection stays whole words: typing, deleting or pasting over
+// it replaces the selected words.
 #include <algorithm>
 #include <cstdlib>
 
@@ -199,6 +200,36 @@ bool RichTextControl::edit_key(const KeyEvent& event) {
   const size_t length = rtf_length(document_);
   if (ctrl && key == 'Z') {
     undo();
+    return true;
+  }
+  // Cut the selected words; paste text, its line ends as paragraph breaks.
+  if (ctrl && key == 'X') {
+    if (!has_selection() || !copy()) return true;
+    edit_begin(false);
+    selection_erase();
+    edited(edit_caret_);
+    return true;
+  }
+  if (ctrl && key == 'V') {
+    String pasted;
+    if (!window() || !window()->host_clipboard_text_get(pasted) || pasted.length_wide() <= 0) return true;
+    const std::u16string text(pasted.w_str(), static_cast<size_t>(pasted.length_wide()));
+    edit_begin(false);
+    selection_erase();
+    size_t at = edit_caret_;
+    size_t from = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      const bool end = i == text.size();
+      if (!end && text[i] != u'\r' && text[i] != u'\n' && text[i] != u'\t') continue;
+      rtf_text_insert(document_, at, std::u16string_view(text).substr(from, i - from));
+      at += i - from;
+      from = i + 1;
+      if (end) break;
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i, ++from;
+      rtf_break_insert(document_, at, text[i] == u'\t' ? RtfRun::Kind::Tab : RtfRun::Kind::Paragraph);
+      ++at;
+    }
+    edited(at);
     return true;
   }
   // Breaks, tabs and deleting.

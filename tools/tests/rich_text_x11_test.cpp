@@ -358,6 +358,12 @@ TEST_F(RichTextUnderX, KeysEditTheDocumentAtTheCaret) {
       {"typing replaces the selected words", 3, {{'A', kKeyFlagCtrl}, {'z', 0}}, u"z", 1},
       {"Delete removes the selected word", 3, {{kKeyRight, kKeyFlagShift}, {kKeyDelete, 0}},
        u"beta\r\ngamma", 0},
+      {"Ctrl+X cuts the selected word, Ctrl+V pastes it back elsewhere", 3,
+       {{kKeyRight, kKeyFlagShift}, {'X', kKeyFlagCtrl}, {kKeyEnd, kKeyFlagCtrl}, {'V', kKeyFlagCtrl}},
+       u"beta\r\ngammaAlpha", 15},
+      {"a pasted line end becomes a paragraph break", 0,
+       {{'A', kKeyFlagCtrl}, {'C', kKeyFlagCtrl}, {kKeyEnd, kKeyFlagCtrl}, {'V', kKeyFlagCtrl}},
+       u"Alpha beta\r\ngammaAlpha beta\r\ngamma", 32},
   };
   ASSERT_TRUE(rich.rtf_set(doc));
   rich.layout_apply();
