@@ -59,6 +59,17 @@ class RichTextUnderX : public X11WindowTest {
     setenv("PATH", (bin + ":" + old_path_).c_str(), 1);
     return out;
   }
+  // A window of the client size with a rich-text control 10 pixels in
+  // from its edges.
+  void rich_open(Window& w, RichTextControl& rich, const char* title, int width, int height) {
+    w.title_set(title);
+    ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+    w.client_size_set(Size(width, height));
+    x11_messages_pump();
+    rich.window_set(&w);
+    rich.rect_set(Rect(10, 10, width - 11, height - 11));
+    rich.display_set(true);
+  }
   // Photographs the screen until `seen` finds what it looks for in the
   // picture (the window repainted before each), or the wait ends; answers
   // the last picture (empty when none could be taken).
@@ -214,14 +225,8 @@ TEST_F(RichTextUnderX, ADraggedSelectionIsDrawnAndCtrlCCopiesItsWords) {
   __lsan::ScopedDisabler cairo_display_cache;
 #endif
   Window w;
-  w.title_set("Rich selection");
-  ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  w.client_size_set(Size(480, 220));
-  x11_messages_pump();
   RichTextControl rich;
-  rich.window_set(&w);
-  rich.rect_set(Rect(10, 10, 469, 209));
-  rich.display_set(true);
+  ASSERT_NO_FATAL_FAILURE(rich_open(w, rich, "Rich selection", 480, 220));
   ASSERT_TRUE(rich.rtf_set("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs28 Alpha beta gamma\\par "
                            "delta\\tab epsilon zeta\\par}"));
   rich.layout_apply();
@@ -307,15 +312,9 @@ TEST_F(RichTextUnderX, KeysEditTheDocumentAtTheCaret) {
   __lsan::ScopedDisabler cairo_display_cache;
 #endif
   Window w;
-  w.title_set("Rich editing");
-  ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  w.client_size_set(Size(480, 220));
-  x11_messages_pump();
   RichTextControl rich;
   EXPECT_FALSE(rich.read_only);  // editable unless asked
-  rich.window_set(&w);
-  rich.rect_set(Rect(10, 10, 469, 209));
-  rich.display_set(true);
+  ASSERT_NO_FATAL_FAILURE(rich_open(w, rich, "Rich editing", 480, 220));
   const char* doc = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs28 Alpha beta\\par gamma}";
   // "Alpha beta" 0-9, the paragraph break 10, "gamma" 11-15, the end 16.
   struct Key {
@@ -438,14 +437,8 @@ TEST_F(RichTextUnderX, TypedTextAndTheCaretAreDrawn) {
   __lsan::ScopedDisabler cairo_display_cache;
 #endif
   Window w;
-  w.title_set("Rich typing");
-  ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  w.client_size_set(Size(480, 160));
-  x11_messages_pump();
   RichTextControl rich;
-  rich.window_set(&w);
-  rich.rect_set(Rect(10, 10, 469, 149));
-  rich.display_set(true);
+  ASSERT_NO_FATAL_FAILURE(rich_open(w, rich, "Rich typing", 480, 160));
   ASSERT_TRUE(rich.rtf_set("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs32 Hello\\par}"));
   rich.layout_apply();
   x11_messages_pump();
