@@ -70,18 +70,26 @@ class DragImageWindow : public WindowBase {
   Point hot_spot_;
 };
 
-// The drop source of the loop: moves the image with the pointer.
+// The drop source of the loop: moves the image with the pointer and shows
+// the drag's own cursors when it has them.
 class ImageDropSource : public DropSource {
  public:
-  explicit ImageDropSource(DragImageWindow* image) : image_(image) {}
+  ImageDropSource(DragImageWindow* image, const DragData& data) : image_(image), data_(data) {
+    custom_cursor = data.cursor_taken != nullptr;
+  }
   HRESULT GiveFeedback(DWORD effect) override {
     POINT p{};
     if (WindowBase::is_alive(image_) && image_->hwnd && GetCursorPos(&p)) image_->follow(Point(p.x, p.y));
+    if (custom_cursor) {
+      LPCWSTR shape = effect != DROPEFFECT_NONE || !data_.cursor_refused ? data_.cursor_taken : data_.cursor_refused;
+      SetCursor(LoadCursorW(nullptr, shape));
+    }
     return DropSource::GiveFeedback(effect);
   }
 
  private:
   DragImageWindow* image_;
+  const DragData& data_;
 };
 
 // Every window of the program (owned ones after their owners).
@@ -153,7 +161,7 @@ bool drag_run(DragData& data, Control* source) {
       state.image_window = image;
     }
   }
-  ImageDropSource drop_source(image);
+  ImageDropSource drop_source(image, data);
   DWORD effect = DROPEFFECT_NONE;
   HRESULT result = DRAGDROP_S_CANCEL;
   try {

@@ -54,6 +54,10 @@ class DragData : public DataObject {
   Point offset{INT_MIN, INT_MIN};
   float fraction_x = 0.5f;
   float fraction_y = 0.5f;
+  // The system cursors the drag shows where a target takes it and where
+  // none does (IDC_ names); without them the platform's own.
+  LPCWSTR cursor_taken = nullptr;
+  LPCWSTR cursor_refused = nullptr;
 
   bool has_image() const { return image.width > 0 || (picture && picture_size.width > 0 && picture_size.height > 0); }
   Size image_size() const;

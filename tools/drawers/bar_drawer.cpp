@@ -119,9 +119,11 @@ void BarDrawer::ensure_visible() {
   invalidate();
 }
 
-bool BarDrawer::scroll_step(int direction) {
+bool BarDrawer::scroll_step(int direction) { return scroll_units(direction, 1.7); }
+
+bool BarDrawer::scroll_units(int direction, double units) {
   if (!scrollable_ || !window()) return false;
-  const int step = std::max(1, font_units_to_pixels(1.7, window()->host_canvas()));
+  const int step = std::max(1, font_units_to_pixels(units, window()->host_canvas()));
   const int offset = std::clamp(scroll_offset_ + (direction < 0 ? -step : step), 0, scroll_maximum_);
   if (offset == scroll_offset_) return false;
   scroll_offset_ = offset;

@@ -24,7 +24,11 @@ void BarDrawer::scroll_state_set(BarScrollState state) {
 bool BarDrawer::left_press(const MouseEvent& event) {
   last_point_ = event.point;
   const int area = scroll_area_at(event.point);
-  if (area == 0) return DrawerControl::left_press(event);
+  if (area == 0) {
+    const bool armed = drawer_flags.has(DrawerFlag::Draggable) && folder_count() > 1 && tab_at(event.point) >= 0;
+    if (armed) drag_arm_at(event.point);
+    return DrawerControl::left_press(event) || armed;
+  }
   scroll_state_set(area < 0 ? BarScrollState::BackPressed : BarScrollState::ForwardPressed);
   scroll_step(area);
   next_repeat_ = (window() ? window()->host_clock_now() : 0) + kRepeatMilliseconds + kFirstRepeatExtra;
@@ -45,6 +49,7 @@ bool BarDrawer::left_release(const MouseEvent& event) {
 }
 
 void BarDrawer::tick(uint32_t now) {
+  drag_scroll_tick(now);
   const bool back = scroll_state_ == BarScrollState::BackPressed;
   if (!back && scroll_state_ != BarScrollState::ForwardPressed) {
     tick_reasons_remove(kTickRepeat);

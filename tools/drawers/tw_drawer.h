@@ -198,6 +198,11 @@ class BarDrawer : public DrawerControl {
   int drop_index_at(Point point) const;
   // Drops the bar of folder `source` at the insertion index.
   bool bar_drop(int source, int drop_index);
+  // While a drag rests on a scroll area, the bars scroll this far
+  // (in font units) at most this often.
+  static constexpr double kDragScrollUnits = 1.1;
+  static constexpr uint32_t kDragScrollMilliseconds = 111;
+  static constexpr uint32_t kTickDragScroll = 0x2;
 
   bool calcs() override;
   void paint(Canvas& canvas, const LookState& look) override;
@@ -209,6 +214,13 @@ class BarDrawer : public DrawerControl {
   bool vwheel(const MouseEvent& event, double amount) override;
   void tick(uint32_t now) override;
   int window_attach_after(ControlHost* host) override;
+  // Reordering by drag (bar_drawer_drag.cpp): the drag of the pressed bar,
+  // the drop mark while it is over the bars, the move; any drag scrolls
+  // the bars from a scroll area.
+  bool drag_start(Point press, int32_t button) override;
+  bool drag_over(DropEvent& event) override;
+  void drag_left() override;
+  bool drop(DropEvent& event) override;
   void displayed_after(bool on) override;
 
  private:
@@ -225,6 +237,15 @@ class BarDrawer : public DrawerControl {
   Rect left_area_;
   Rect right_area_;
   int32_t right_limit_ = 0;
+  int32_t drag_source_ = -1;
+  uint32_t next_drag_scroll_ = 0;
+  // Scrolls by the font units (at least a pixel) back (-1) or forward.
+  bool scroll_units(int direction, double units);
+  // Arms a drag of the pressed bar; a drag scroll step on the timer.
+  void drag_arm_at(Point point);
+  void drag_scroll_tick(uint32_t now);
+  // This drawer's own bar drag is running over it.
+  bool own_drag(const DropEvent& event) const;
   // Places the bars by the scroll offset.
   void bars_place();
   // Places the icon buttons from the right end; answers the bars' right

@@ -15,6 +15,7 @@
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
 #include "tools/richtext/tw_rich_text_control.h"
+#include "tools/richtext/tw_rtf_edit.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -73,7 +74,8 @@ RichTextControl::RichTextControl(const RichTextControl& other)
       right_margin(other.right_margin),
       scrollbar(other.scrollbar),
       source_(other.source_),
-      document_(other.document_) {
+      document_(other.document_),
+      modified_(other.modified_) {
   subcontrols_register();
 }
 
@@ -90,13 +92,23 @@ bool RichTextControl::rtf_set(const char* rtf) {
   bool read = rtf_read(source_, &document_, &error);
   if (!read) source_.clear();
   pieces_.clear();
+  lines_.clear();
   anchor_ = caret_ = -1;
   dragging_ = drag_moved_ = false;
+  edit_caret_ = 0;
+  caret_x_wanted_ = -1;
+  modified_ = typing_ = false;
+  undo_steps_.clear();
   laid_width_ = -1;
   scroll_top_ = 0;
   relayout();
   invalidate();
   return read;
+}
+
+std::string RichTextControl::rtf() const {
+  if (!modified_) return source_;
+  return rtf_write(document_);
 }
 
 void RichTextControl::value_text_get(String& out) const {
@@ -106,6 +118,11 @@ void RichTextControl::value_text_get(String& out) const {
 }
 
 // ---- Layout ----
+
+FontData* RichTextControl::run_font_push(Canvas& canvas, const RtfRun& run, bool link, bool measure) const {
+  return canvas.font_push_spec(rich_face(run.style, *this).c_str(), run.style.half_points / 2.0,
+                               rich_font_style(run.style, link), measure);
+}
 
 Rect RichTextControl::text_area() const {
   Rect r = rect_get();
@@ -131,9 +148,14 @@ void RichTextControl::layout(Canvas& canvas) {
   Rect area = text_area();
   const int width = std::max(1, area.width());
   pieces_.clear();
+  lines_.clear();
   int x = 0, line_top = 0, line_height = 0;
   size_t line_first = 0;
-  auto line_end = [&](int fallback_height) {
+  size_t position = 0;  // the document position of the run being laid
+  Line line;
+  line.marks.emplace_back(0, area.left);
+  // Ends the line; the next one starts at `next_start`.
+  auto line_end = [&](int fallback_height, size_t end, bool broken, size_t next_start) {
     int height = line_height > 0 ? line_height : fallback_height;
     // Words of a line stand on its bottom.
     for (size_t i = line_first; i < pieces_.size(); ++i) {
@@ -141,6 +163,14 @@ void RichTextControl::layout(Canvas& canvas) {
       pieces_[i].rect.top = line_top + height - h;
       pieces_[i].rect.bottom = pieces_[i].rect.top + h - 1;
     }
+    line.top = line_top;
+    line.height = height;
+    line.end = end;
+    line.broken = broken;
+    lines_.push_back(std::move(line));
+    line = Line();
+    line.start = next_start;
+    line.marks.emplace_back(next_start, area.left);
     line_top += height;
     line_height = 0;
     x = 0;
@@ -150,16 +180,22 @@ void RichTextControl::layout(Canvas& canvas) {
   int last_height = font_units_to_pixels(1.0, &canvas);
   for (size_t ri = 0; ri < document_.runs.size(); ++ri) {
     const RtfRun& run = document_.runs[ri];
-    FontData* font = canvas.font_push_spec(rich_face(run.style, *this).c_str(), run.style.half_points / 2.0,
-                                           rich_font_style(run.style, !run.style.link.empty()), true);
+    FontData* font = run_font_push(canvas, run, !run.style.link.empty(), true);
     const int height = font ? std::max(1, static_cast<int>(font->height)) : last_height;
     last_height = height;
     if (run.kind == RtfRun::Kind::Paragraph || run.kind == RtfRun::Kind::LineBreak) {
-      line_end(height);
+      line_end(height, position, true, position + 1);
+      position += 1;
     } else if (run.kind == RtfRun::Kind::Tab) {
+      line.marks.emplace_back(position, area.left + x);
       x = (x / tab + 1) * tab;
-      if (x >= width) line_end(height);
       line_height = std::max(line_height, height);
+      if (x >= width) {
+        line_end(height, position + 1, false, position + 1);
+      } else {
+        line.marks.emplace_back(position + 1, area.left + x);
+      }
+      position += 1;
     } else {
       // Words with the blanks that follow them.
       size_t at = 0;
@@ -172,18 +208,21 @@ void RichTextControl::layout(Canvas& canvas) {
         piece.run = static_cast<int32_t>(ri);
         piece.text = t.substr(at, end - at);
         piece.link = run.style.link.empty() ? rich_address_in(piece.text) : run.style.link;
+        piece.start = position + at;
         int w = font ? canvas.text_width_wide(piece.text.data(), static_cast<int>(piece.text.size())) : 0;
-        if (x > 0 && x + w > width) line_end(height);
+        if (x > 0 && x + w > width) line_end(height, piece.start, false, piece.start);
         piece.rect = Rect(area.left + x, 0, area.left + x + std::max(w, 1) - 1, height - 1);
         pieces_.push_back(std::move(piece));
         x += w;
         line_height = std::max(line_height, height);
         at = end;
       }
+      position += t.size();
     }
     if (font) canvas.font_pop();
   }
-  if (x > 0 || line_height > 0) line_end(last_height);
+  // The last line, empty or not, holds the document's end.
+  line_end(last_height, position, false, position);
   content_height_ = line_top;
   laid_width_ = width;
   const int visible = std::max(1, area.height());
@@ -242,8 +281,7 @@ void RichTextControl::paint(Canvas& canvas, const LookState& look) {
       canvas.rect_fill(mark, kRichSelectionColor);
     }
     const RtfRun& run = document_.runs[piece.run];
-    FontData* font = canvas.font_push_spec(rich_face(run.style, *this).c_str(), run.style.half_points / 2.0,
-                                           rich_font_style(run.style, !piece.link.empty()), false);
+    FontData* font = run_font_push(canvas, run, !piece.link.empty(), false);
     if (!font) continue;
     uint32_t color = run.style.color <= 0xFFFFFF ? run.style.color : 0;
     if (!piece.link.empty() && run.style.color > 0xFFFFFF) color = kRichLinkColor;
@@ -251,6 +289,13 @@ void RichTextControl::paint(Canvas& canvas, const LookState& look) {
     canvas.text_out_clipped_wide(piece.rect.left, top, piece.text.data(), clip, 0,
                                  static_cast<int>(piece.text.size()), nullptr);
     canvas.font_pop();
+  }
+  // The caret of an editable control with the focus.
+  const Rect caret = caret_rect();
+  if (!caret.is_empty() && has_focus()) {
+    Rect shown = caret;
+    shown.intersect(clip);
+    if (!shown.is_empty()) canvas.rect_fill(shown, Color::from_rgb(0, 0, 0));
   }
 }
 
@@ -312,10 +357,11 @@ bool RichTextControl::copy() {
   }
   value_text_get(text);
   bool done = window()->host_clipboard_text_set(text);
-  if (!source_.empty()) {
-    String rtf;
-    rtf.assign(source_.data(), static_cast<int>(source_.size()));
-    window()->host_clipboard_data_set("text/rtf", rtf);
+  const std::string current = rtf();
+  if (!current.empty()) {
+    String bytes;
+    bytes.assign(current.data(), static_cast<int>(current.size()));
+    window()->host_clipboard_data_set("text/rtf", bytes);
   }
   return done;
 }
@@ -328,7 +374,8 @@ bool RichTextControl::print() {
 
 void RichTextControl::save_as() {
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
-  if (!owner || source_.empty()) return;
+  // An empty document is not saved.
+  if (!owner || (modified_ ? document_.runs.empty() : source_.empty())) return;
   static const char16_t kFilter[] = u"Rich-text documents (*.rtf)\0*.rtf\0All Files (*.*)\0*.*\0";
   String path = rich_save_path();
   uint32_t flags = kFileDialogSave | (path.is_empty() ? kFileDialogDocuments : 0);
@@ -340,8 +387,9 @@ void RichTextControl::save_as() {
 }
 
 bool RichTextControl::save_to(const String& wide_path) {
+  const std::string current = rtf();
   String bytes;
-  bytes.assign(source_.data(), static_cast<int>(source_.size()));
+  bytes.assign(current.data(), static_cast<int>(current.size()));
   if (file_save_string_w(wide_path.w_str(), bytes) == kFileSuccess) return true;
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (WindowBase::is_alive(owner)) {

@@ -69,6 +69,8 @@ bool RichTextControl::left_press(const MouseEvent& event) {
   // A press on a link is the link's click.
   if (!link_at(event.point).empty()) return false;
   if (!focus_within()) focus_request();
+  // An editable control's caret goes to the nearest position.
+  if (!read_only) caret_position_set(position_at(event.point));
   const int32_t at = piece_at_or_before(event.point);
   drag_moved_ = false;
   if (at < 0) {
@@ -116,6 +118,7 @@ bool RichTextControl::key_down(const KeyEvent& event) {
     }
     return true;
   }
+  if (!read_only && edit_key(event)) return true;
   if (event.modifiers != KeyModifier::Shift || last < 0) return Control::key_down(event);
   const int32_t from = caret_ >= 0 ? caret_ : 0;
   int32_t to = from;

@@ -3,11 +3,15 @@
 // out into words drawn with their fonts and colours, wrapped to the width,
 // with a vertical scrollbar. Links (link fields, and web and mail addresses
 // in the text) open on a click, only as the controls' "Visit" allows. A
-// read-only control's menu has "Copy", "Print" and "Save as".
+// read-only control's menu has "Copy", "Print" and "Save as"; an editable
+// one takes typing, deleting, Enter and Tab at its caret, moves the caret
+// by the keys and the mouse, and undoes with Ctrl+Z.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "controls/control/tw_control.h"
@@ -27,9 +31,22 @@ class RichTextControl : public Control {
     std::u16string text;
     std::u16string link;  // empty: no link
     Rect rect;            // in document coordinates (top 0 is the first line)
+    size_t start = 0;     // the document position of its first unit
+  };
+  // One laid-out line: its document positions from `start` up to `end`
+  // (the break that ends it, or the first position of the next line).
+  struct Line {
+    int32_t top = 0;
+    int32_t height = 0;
+    size_t start = 0;
+    size_t end = 0;
+    bool broken = false;  // ended by a break run (else wrapped or the last)
+    // Positions (offset, x) the words do not give: the line's start and
+    // the two sides of each tab.
+    std::vector<std::pair<size_t, int32_t>> marks;
   };
 
-  bool read_only = true;
+  bool read_only = false;
   double preferred_height = 4.5;  // interface units
   double left_margin = 0.3;
   double right_margin = 0.3;
@@ -42,8 +59,10 @@ class RichTextControl : public Control {
   // not RTF the reader takes.
   bool rtf_set(const char* rtf);
   const RtfDocument& document() const { return document_; }
-  const std::string& rtf() const { return source_; }
+  // The document as RTF: as it was set, or written anew after an edit.
+  std::string rtf() const;
   const std::vector<Piece>& pieces() const { return pieces_; }
+  const std::vector<Line>& lines() const { return lines_; }
   int32_t scroll_top() const { return scroll_top_; }
   void scroll_top_set(int32_t pixels);
 
@@ -72,6 +91,19 @@ class RichTextControl : public Control {
   // (-1 above the first).
   int32_t piece_at_or_before(Point point) const;
 
+  // ---- Editing (tools/richtext/rich_text_editing.cpp) ----
+  // The caret's document position, and where it is drawn in the window
+  // (empty while read-only or not laid out).
+  size_t caret_position() const { return edit_caret_; }
+  void caret_position_set(size_t position);
+  Rect caret_rect() const;
+  // The document position nearest a point of the window.
+  size_t position_at(Point point) const;
+  // Types text at the caret (over the selected words); false read-only.
+  bool text_type(std::u16string_view text);
+  bool undo();
+  bool modified() const { return modified_; }
+
   bool text_set(const char* text) override { return rtf_set(text); }
   void value_text_get(String& out) const override;
 
@@ -87,6 +119,7 @@ class RichTextControl : public Control {
   bool mouse_moved(const MouseEvent& event) override;
   bool key_down(const KeyEvent& event) override;
   bool cursor_for_point(Point point) override;
+  void focus_changed(bool gained) override;
   bool vwheel(const MouseEvent& event, double amount) override;
   void notice_scrollbar_changed(Scrollbar* bar) override;
   bool context_menu_build(Control* origin, int x, int y) override;
@@ -94,6 +127,19 @@ class RichTextControl : public Control {
  private:
   void layout(Canvas& canvas);
   Rect text_area() const;
+  // Pushes a run's font on the canvas (underlined for a link); null when
+  // the canvas has none.
+  FontData* run_font_push(Canvas& canvas, const RtfRun& run, bool link, bool measure) const;
+  // Editing.
+  bool edit_key(const KeyEvent& event);
+  void edit_begin(bool typing);
+  void edited(size_t caret);
+  void caret_reveal();
+  bool selection_erase();
+  size_t line_of(size_t position) const;
+  int32_t x_of(size_t position) const;
+  size_t position_on_line(size_t line, int32_t x) const;
+  size_t line_last(size_t line) const;
 
   std::string source_;
   RtfDocument document_;
@@ -105,6 +151,16 @@ class RichTextControl : public Control {
   int32_t caret_ = -1;
   bool dragging_ = false;
   bool drag_moved_ = false;
+  std::vector<Line> lines_;
+  size_t edit_caret_ = 0;
+  int32_t caret_x_wanted_ = -1;  // Up and Down keep the caret's column
+  bool modified_ = false;
+  bool typing_ = false;  // the last edit was typing: more typing joins its undo step
+  struct UndoStep {
+    RtfDocument document;
+    size_t caret = 0;
+  };
+  std::vector<UndoStep> undo_steps_;
 
  protected:
   // Control's hooks this class answers.

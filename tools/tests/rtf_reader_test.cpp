@@ -1,11 +1,14 @@
 // The rich-text reader: small documents and the runs they give (text, font,
 // size, bold, italic, underline, colour, links, breaks), and the documents
-// it refuses (not RTF, nesting, long words and numbers) without harm.
+// it refuses (not RTF, nesting, long words and numbers) without harm; the
+// runs edited (typing, breaks, deleting) and written back as RTF that reads
+// as the same runs.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tools/richtext/tw_rtf_edit.h"
 #include "tools/richtext/tw_rtf_reader.h"
 
 namespace {
@@ -44,13 +47,17 @@ std::string rtf_describe(const RtfRun& run) {
   return out;
 }
 
+std::vector<std::string> rtf_described(const RtfDocument& document) {
+  std::vector<std::string> out;
+  for (const RtfRun& run : document.runs) out.push_back(rtf_describe(run));
+  return out;
+}
+
 std::vector<std::string> rtf_runs(const std::string& rtf) {
   RtfDocument document;
   std::string error;
   EXPECT_TRUE(rtf_read(rtf, &document, &error)) << error;
-  std::vector<std::string> out;
-  for (const RtfRun& run : document.runs) out.push_back(rtf_describe(run));
-  return out;
+  return rtf_described(document);
 }
 
 TEST(RtfReader, DocumentsGiveRunsWithTheirStyles) {
@@ -89,6 +96,10 @@ TEST(RtfReader, DocumentsGiveRunsWithTheirStyles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(rtf_runs(c.rtf), c.runs);
+    // Written back, the runs read the same.
+    RtfDocument document;
+    ASSERT_TRUE(rtf_read(c.rtf, &document, nullptr));
+    EXPECT_EQ(rtf_runs(rtf_write(document)), c.runs) << rtf_write(document);
   }
 }
 
@@ -132,6 +143,79 @@ TEST(RtfReader, DocumentsPastTheBoundsAreRefusedWhole) {
   ASSERT_TRUE(rtf_read("{\\rtf1 \\fs9999999999 x}", &sized, nullptr));
   EXPECT_EQ(sized.runs.at(0).style.half_points, 3276);
   EXPECT_EQ(sized.plain_text(), u"x");
+}
+
+// Edits on a small document: the runs after the edit, and the same runs
+// after writing the edited document and reading it again.
+TEST(RtfEdit, EditsKeepStylesAndWriteBackAsTheyRead) {
+  const std::string doc =
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+      "\\f0 one \\b two\\b0\\par \\cf1 red\\cf0\\tab{\\field{\\*\\fldinst HYPERLINK \"https://e.com/\"}"
+      "{\\fldrslt site}}}";
+  // Positions: "one " 0-3, "two" 4-6, <par> 7, "red" 8-10, <tab> 11, "site" 12-15.
+  enum class Op { Type, Paragraph, Line, Erase };
+  struct Case {
+    const char* name;
+    Op op;
+    size_t at;
+    size_t to;  // Erase: the end
+    std::u16string text;
+    std::vector<std::string> runs;
+  } cases[] = {
+      {"typing at the start takes the first text's style", Op::Type, 0, 0, u">",
+       {">one  font=Arial", "two font=Arial b", "<par>", "red font=Arial cf=0000FF", "<tab>",
+        "site font=Arial link=https://e.com/"}},
+      {"typing after bold text is bold", Op::Type, 7, 0, u"!",
+       {"one  font=Arial", "two! font=Arial b", "<par>", "red font=Arial cf=0000FF", "<tab>",
+        "site font=Arial link=https://e.com/"}},
+      {"typing at a paragraph's start takes the text after it", Op::Type, 8, 0, u"dark ",
+       {"one  font=Arial", "two font=Arial b", "<par>", "dark red font=Arial cf=0000FF", "<tab>",
+        "site font=Arial link=https://e.com/"}},
+      {"typing outside 7-bit ASCII", Op::Type, 16, 0, u"\u20ac\u00e9",
+       {"one  font=Arial", "two font=Arial b", "<par>", "red font=Arial cf=0000FF", "<tab>",
+        "site<20AC><00E9> font=Arial link=https://e.com/"}},
+      {"typing braces and a backslash", Op::Type, 3, 0, u"{\\}",
+       {"one{\\}  font=Arial", "two font=Arial b", "<par>", "red font=Arial cf=0000FF", "<tab>",
+        "site font=Arial link=https://e.com/"}},
+      {"a paragraph break inside a word splits it", Op::Paragraph, 1, 0, u"",
+       {"o font=Arial", "<par>", "ne  font=Arial", "two font=Arial b", "<par>", "red font=Arial cf=0000FF", "<tab>",
+        "site font=Arial link=https://e.com/"}},
+      {"a line break at the end", Op::Line, 16, 0, u"",
+       {"one  font=Arial", "two font=Arial b", "<par>", "red font=Arial cf=0000FF", "<tab>",
+        "site font=Arial link=https://e.com/", "<line>"}},
+      {"deleting a paragraph break joins the lines", Op::Erase, 7, 8, u"",
+       {"one  font=Arial", "two font=Arial b", "red font=Arial cf=0000FF", "<tab>",
+        "site font=Arial link=https://e.com/"}},
+      {"deleting across styles keeps the ends", Op::Erase, 2, 10, u"",
+       {"on font=Arial", "d font=Arial cf=0000FF", "<tab>", "site font=Arial link=https://e.com/"}},
+      {"deleting a run whole merges its neighbours of one style", Op::Erase, 4, 7, u"",
+       {"one  font=Arial", "<par>", "red font=Arial cf=0000FF", "<tab>", "site font=Arial link=https://e.com/"}},
+      {"deleting everything", Op::Erase, 0, 16, u"", {}},
+      {"deleting past the end stops at the end", Op::Erase, 15, 99, u"",
+       {"one  font=Arial", "two font=Arial b", "<par>", "red font=Arial cf=0000FF", "<tab>",
+        "sit font=Arial link=https://e.com/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RtfDocument document;
+    ASSERT_TRUE(rtf_read(doc, &document, nullptr));
+    ASSERT_EQ(rtf_length(document), 16u);
+    switch (c.op) {
+      case Op::Type: rtf_text_insert(document, c.at, c.text); break;
+      case Op::Paragraph: rtf_break_insert(document, c.at, RtfRun::Kind::Paragraph); break;
+      case Op::Line: rtf_break_insert(document, c.at, RtfRun::Kind::LineBreak); break;
+      case Op::Erase: rtf_erase(document, c.at, c.to); break;
+    }
+    EXPECT_EQ(rtf_described(document), c.runs);
+    const std::string written = rtf_write(document);
+    EXPECT_EQ(rtf_runs(written), c.runs) << written;
+  }
+  // Typing into an empty document.
+  RtfDocument empty;
+  rtf_text_insert(empty, 5, u"new");
+  rtf_break_insert(empty, 0, RtfRun::Kind::Paragraph);
+  EXPECT_EQ(rtf_described(empty), (std::vector<std::string>{"<par>", "new"}));
+  EXPECT_EQ(rtf_runs(rtf_write(empty)), (std::vector<std::string>{"<par>", "new"}));
 }
 
 }  // namespace

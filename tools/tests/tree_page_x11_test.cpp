@@ -2,7 +2,9 @@
 // under Xvfb, driven by xdotool: a click on a branch shows its page, a
 // click on a tab in the row farthest from the page makes its folder
 // current; the window is photographed (tree_page_under_x.png in the build
-// tree) to be looked at.
+// tree) to be looked at. The current bar of the bar drawer dragged onto a
+// bar left of it moves there; the window is photographed while the drag
+// is over that bar (bar_drag_under_x.png), showing the drop mark.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +72,51 @@ TEST_F(TreePageUnderX, ClicksOnABranchAndATabShowTheirPages) {
   EXPECT_NE(all.find("page General settings\n"), std::string::npos) << all;
   EXPECT_NE(all.find("page Upload settings\n"), std::string::npos) << all;
   EXPECT_NE(all.find("folder "), std::string::npos) << all;
+}
+
+TEST_F(TreePageUnderX, ABarDraggedOntoAnotherShowsTheDropMarkAndMovesThere) {
+  std::string shot = root_ + "/bar_drag.xwd";
+  XDriver driver;
+  if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
+  bool driven = true;
+  bool photographed = false;
+  auto run = [&](const std::string& args) {
+    std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
+    driven = driven && std::system(command.c_str()) == 0;
+  };
+  int l = 0, t = 0, width = 0, height = 0, from_x = 0, y = 0, to_x = 0, onto = -1;
+  ProgramLines result = program_lines_run(
+      PRAVIX_TOOLS_TREE_PAGE_SMOKE, "60000",
+      {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+      [&](const std::string& line) {
+        if (std::sscanf(line.c_str(), "ready %d %d %d %d", &l, &t, &width, &height) == 4) return;
+        if (std::sscanf(line.c_str(), "bars %d %d %d %d", &from_x, &y, &to_x, &onto) == 4) {
+          // Pressed on the current bar, out of it downwards after a pause,
+          // then onto the left edge of the other bar.
+          run("mousemove " + std::to_string(from_x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.4 " +
+              "mousemove " + std::to_string(from_x) + " " + std::to_string(y + 60) + " sleep 0.5 mousemove " +
+              std::to_string(to_x) + " " + std::to_string(y) + " sleep 1");
+          photographed = std::system(driver.xwd.c_str()) == 0;
+          if (photographed) {
+            std::ifstream in(shot, std::ios::binary);
+            std::stringstream data;
+            data << in.rdbuf();
+            xwd_png_write(data.str(), l, t, l + width - 1, t + height - 1,
+                          std::string(PRAVIX_TOOLS_BINARY_DIR) + "/bar_drag_under_x.png");
+          }
+          run("mouseup 1");
+          return;
+        }
+        if (line.rfind("bar moved to ", 0) == 0) run("sleep 0.3 key Escape");
+      });
+  std::string all;
+  for (const std::string& line : result.lines) all += line + "\n";
+  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driven) << all;
+  EXPECT_TRUE(photographed) << all;
+  EXPECT_EQ(result.exit_code, 0) << all;
+  ASSERT_GE(onto, 0) << all;
+  EXPECT_NE(all.find("bar moved to " + std::to_string(onto) + "\n"), std::string::npos) << all;
 }
 
 }  // namespace

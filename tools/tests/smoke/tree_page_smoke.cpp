@@ -3,9 +3,10 @@
 // controls), a drawer of nine folders in rows and a bar drawer of ten bars
 // with a header icon. Once drawn it reports "ready l t w h" (the client
 // area on the screen), "branch x y" (the middle of the "Upload" branch)
-// and "tab x y" (the middle of a tab in a row away from the page), on the
-// screen. A page shown prints "page <title>", a folder made current
-// "folder <index>". Escape or the time given as its argument
+// "tab x y" (the middle of a tab in a row away from the page) and "bars
+// x1 y x2 i" (the middle of the current bar, and the left edge of bar i to
+// drag it onto), on the screen. A page shown prints "page <title>", a
+// folder made current "folder <index>", a bar moved "bar moved to <index>". Escape or the time given as its argument
 // (milliseconds) close it, after "done <exit code>".
 #include <cstdio>
 #include <string>
@@ -89,6 +90,7 @@ class TreePageSmokeWindow : public Window {
     }
     bars.icon_add(11001, 41, "Help on the character sets.");
     bars.folder_at(4)->flags = 1;  // drawn dimmed
+    bars.drawer_flags.add(DrawerFlag::Draggable);
     bars.window_set(this);
     bars.display_set(true);
     bars.rect_set(Rect(380, 240, 749, 449));
@@ -118,10 +120,24 @@ class TreePageSmokeWindow : public Window {
     Point tab((far->tab_rect.left + far->tab_rect.right) / 2, (far->tab_rect.top + far->tab_rect.bottom) / 2);
     point_client_to_screen(tab);
     smoke_say("tab " + std::to_string(tab.x) + " " + std::to_string(tab.y));
+    // The current bar and the first bar left of it in full view.
+    const Rect& current = bars.folder_at(bars.current())->tab_rect;
+    int onto = -1;
+    for (int i = bars.current() - 1; i >= 0 && onto < 0; --i) {
+      if (bars.folder_at(i)->tab_rect.left > bars.left_area().right) onto = i;
+    }
+    if (onto < 0) return;
+    Point from((current.left + current.right) / 2, (current.top + current.bottom) / 2);
+    Point to(bars.folder_at(onto)->tab_rect.left + 3, from.y);
+    point_client_to_screen(from);
+    point_client_to_screen(to);
+    smoke_say("bars " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(to.x) + " " +
+              std::to_string(onto));
   }
 
   bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) override {
     if (control == &drawer && event == kDrawerEventFolderChanged) smoke_say("folder " + std::to_string(drawer.current()));
+    if (control == &bars && event == kDrawerEventFolderMoved) smoke_say("bar moved to " + std::to_string(bars.current()));
     return Window::item_event_notice(control, event, item, flags);
   }
 
