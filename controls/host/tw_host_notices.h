@@ -130,11 +130,13 @@ class HostNotices {
   virtual void table_cell_control_changed(TableControl* table, Control* control, int32_t row, int32_t column) {}
   // The CSV export of a table: the options window before it runs and after
   // it closed (accepted or not), and the export itself, which the window
-  // may carry out (true: done).
+  // may carry out (true: done). The field separator and the line end (UTF-16
+  // text, written in the file's encoding) may be changed for the table's
+  // own writing.
   virtual void table_export_dialog_prepare(TableControl* table, TableExportWindow& dialog) {}
   virtual void table_export_dialog_done(TableControl* table, TableExportWindow& dialog, bool accepted) {}
   virtual bool table_export_csv(TableControl* table, FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark,
-                                const String& wide_path) {
+                                char& separator, String& line_end, const String& wide_path) {
     return false;
   }
   // The CSV import of a table. Each "before" hook answers true to refuse

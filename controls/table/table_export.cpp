@@ -145,11 +145,17 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
   // The window, then the table's class, may write the file themselves.
   FlagWord<CsvExportFlag> chosen = flags;
   chosen.set(CsvExportFlag::NoHeader, !header);
-  if (ControlHost* w = window(); w && w->table_export_csv(this, chosen, encoding, mark, wide_path)) return true;
+  char separator = ',';
+  String line_end;
+  line_end.assign_wide(u"\r\n");
+  if (ControlHost* w = window();
+      w && w->table_export_csv(this, chosen, encoding, mark, separator, line_end, wide_path)) {
+    return true;
+  }
   if (!self.alive()) return false;
-  if (csv_export_take(chosen, encoding, mark, wide_path)) return true;
+  if (csv_export_take(chosen, encoding, mark, separator, line_end, wide_path)) return true;
   if (!self.alive()) return false;
-  const int64_t rows = csv_export_write(wide_path, columns, selected_only, encoding, mark, header);
+  const int64_t rows = csv_export_write(wide_path, columns, selected_only, encoding, mark, header, separator, line_end);
   if (rows < 0) return false;
   if (!flags.has(CsvExportFlag::NoReport) && self.alive()) {
     control_services().export_result_report(export_owner(this), wide_path, kCsvTitleWide, rows);
@@ -158,7 +164,8 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
 }
 
 int64_t TableControl::csv_export_write(const String& wide_path, const std::vector<int32_t>& columns, bool selected_only,
-                                    int32_t encoding, bool mark, bool header) {
+                                       int32_t encoding, bool mark, bool header, char separator,
+                                       const String& line_end) {
   message_queue_pump_without_input();
   wait_cursor_begin();
   File file;
@@ -179,13 +186,20 @@ int64_t TableControl::csv_export_write(const String& wide_path, const std::vecto
     if (encoding == kCsvEncodingUtf16Be) memory.write("\xFE\xFF", 2);
   }
   const bool wide = csv_encoding_is_wide(encoding);
-  const void* line_end = wide ? static_cast<const void*>(u"\r\n") : "\r\n";
   const int32_t code_page = code_page_get();
+  // The line end in the file's encoding, ended by a NUL as the writer reads it.
+  const String line_end_encoded = field_encode(line_end, encoding, code_page);
+  std::u16string line_end_wide;
+  std::string line_end_narrow;
+  if (line_end_encoded.length > 0 && wide)
+    line_end_wide.assign(line_end_encoded.wdata(), line_end_encoded.length_wide());
+  if (line_end_encoded.length > 0 && !wide) line_end_narrow.assign(line_end_encoded.data, line_end_encoded.length);
+  const void* line_text = wide ? static_cast<const void*>(line_end_wide.c_str()) : line_end_narrow.c_str();
   bool written = true;
   PointerVector<String> fields;
   if (header) {
     for (int32_t c : columns) fields.add(field_encode(column_get(c)->header.caption, encoding, code_page));
-    written = csv_record_write(&memory, encoding, 0, fields, ',', line_end);
+    written = csv_record_write(&memory, encoding, 0, fields, separator, line_text);
   }
   int64_t rows = 0;
   for (int32_t line = 0; line < row_count() && written; ++line) {
@@ -193,7 +207,7 @@ int64_t TableControl::csv_export_write(const String& wide_path, const std::vecto
     if (row_hidden(row) || (selected_only && !row_selected(row))) continue;
     fields.clear();
     for (int32_t c : columns) fields.add(field_encode(cell_display_text_get(row, c), encoding, code_page));
-    written = csv_record_write(&memory, encoding, 0, fields, ',', line_end) &&
+    written = csv_record_write(&memory, encoding, 0, fields, separator, line_text) &&
               file.write_buffer_when_full(memory, kFlushThreshold);
     ++rows;
   }

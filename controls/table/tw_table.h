@@ -569,15 +569,19 @@ class TableControl : public Control {
   bool csv_export_choose(FlagWord<CsvExportFlag> flags);
   // The options window (unless NoDialog; the window hears before and after
   // it), then the file: the window, then the class's csv_export_take, may
-  // write it instead. True when written.
+  // write it instead, or change the separator (',') and the line end (UTF-16
+  // "\r\n") the table then writes with. True when written.
   bool csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags);
-  virtual bool csv_export_take(FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark, const String& wide_path) {
+  virtual bool csv_export_take(FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark, char& separator,
+                               String& line_end, const String& wide_path) {
     return false;
   }
-  // The file itself: the columns given, all rows or only the selected ones;
-  // the rows written, -1 when the file could not be written (reported).
+  // The file itself: the columns given, all rows or only the selected ones,
+  // fields parted by the separator, each record ended by the line end
+  // (UTF-16, written in the encoding); the rows written, -1 when the file
+  // could not be written (reported).
   int64_t csv_export_write(const String& wide_path, const std::vector<int32_t>& columns, bool selected_only,
-                        int32_t encoding, bool mark, bool header);
+                           int32_t encoding, bool mark, bool header, char separator, const String& line_end);
   // "Export to HTML file": the save picker, then html_export_file.
   bool html_export_choose(FlagWord<HtmlExportFlag> flags);
   // A column is left out when excluded_a meets its flags or excluded_b (with

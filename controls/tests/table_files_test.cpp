@@ -623,7 +623,7 @@ class ExportHost : public TableHost {
   void table_export_dialog_done(TableControl*, TableExportWindow&, bool accepted) override {
     heard(accepted ? "done ok" : "done cancelled");
   }
-  bool table_export_csv(TableControl*, FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark,
+  bool table_export_csv(TableControl*, FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark, char&, String&,
                         const String&) override {
     heard("export " + std::to_string(encoding) + (mark ? " mark" : "") +
           (flags.has(CsvExportFlag::NoHeader) ? " no titles" : ""));
@@ -663,6 +663,84 @@ TEST_F(TableFiles, TheExportWindowAsksAboutColumnsAndTheWindowHearsAndMayTakeThe
     EXPECT_EQ(heard, c.heard);
     EXPECT_EQ(host2.intro, "Choose which columns will be exported.");
     EXPECT_EQ(!read("hooked.csv").empty(), c.written);
+    files_dialog_act() = nullptr;
+    t.window_set(nullptr);
+  }
+}
+
+// A window that gives the table's CSV writer its own separator and line
+// end, or writes the file itself; it notes what the table offered.
+class SeparatorWindow : public InputWindow {
+ public:
+  char separator = ',';
+  const char16_t* line_end = u"\r\n";
+  bool takes = false;
+  std::string offered;
+  bool table_export_csv(TableControl*, FlagWord<CsvExportFlag>, int32_t, bool, char& sep, String& end,
+                        const String&) override {
+    offered = std::string(1, sep) + files_utf8(end);
+    sep = separator;
+    end.assign_wide(line_end);
+    return takes;
+  }
+};
+
+// The export clicked on a table of a window that changes the separator and
+// the line end: the table writes with them, in the chosen encoding.
+TEST_F(TableFiles, TheWindowGivesTheSeparatorAndLineEndTheExportWritesWith) {
+  struct Case {
+    const char* what;
+    char separator;
+    const char16_t* line_end;
+    bool takes;
+    int entry;  // the encoding entry of the options window
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"as offered", ',', u"\r\n", false, 2, "Name,Note\r\n\"a;b\",x\r\nc,\"y\"\"z\"\r\n"},
+      {"semicolons and LF", ';', u"\n", false, 2, "Name;Note\n\"a;b\";x\nc;\"y\"\"z\"\n"},
+      {"tabs, 8-bit", '\t', u"\n", false, 0, "Name\tNote\n\"a;b\"\tx\nc\t\"y\"\"z\"\n"},
+      {"tabs in UTF-16 big endian", '\t', u"\r\n", false, 5,
+       "\xFE\xFF" + files_iconv("Name\tNote\r\n\"a;b\"\tx\r\nc\t\"y\"\"z\"\r\n", "UTF-16BE")},
+      {"UTF-8 with a mark, no line end", '|', u"", false, 1, "\xEF\xBB\xBFName|Note\"a;b\"|xc|\"y\"\"z\""},
+      {"written by the window", ';', u"\n", true, 2, ""},
+  };
+  FilesServices services;
+  control_services_set(&services);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeparatorWindow sw;
+    ASSERT_TRUE(sw.create(kControlsTestStyle));
+    sw.frame_rect_set(Rect(100, 100, 499, 399), 1);
+    sw.separator = c.separator;
+    sw.line_end = c.line_end;
+    sw.takes = c.takes;
+    TableControl t;
+    t.name_set("table");
+    t.window_set(&sw);
+    t.rect_set(Rect(2, 2, 300, 200));
+    t.display_set(true);
+    t.column_add("Name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    t.column_add("Note", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    for (const auto& [name, note] : {std::pair{"a;b", "x"}, std::pair{"c", "y\"z"}}) {
+      const int32_t row = t.row_add();
+      t.cell_text_set(row, 0, name);
+      t.cell_text_set(row, 1, note);
+    }
+    ButtonControl* csv = t.feature_button_add("CSV", command_value(CommandId::CsvExport), nullptr, nullptr,
+                                              FeatureOption::None, nullptr, nullptr);
+    csv->rect_set(Rect(2, 210, 71, 229));
+    csv->display_set(true);
+    unlink(path_of("sep.csv").c_str());
+    services.path = wide_path("sep.csv");
+    files_dialog_act() = [&c](Dialog& d) {
+      auto& x = dynamic_cast<TableExportWindow&>(d);
+      x.encoding->entry_select(c.entry);
+      files_click(x, x.action);
+    };
+    files_click(sw, csv);
+    EXPECT_EQ(sw.offered, ",\r\n");
+    EXPECT_EQ(read("sep.csv"), c.bytes);
     files_dialog_act() = nullptr;
     t.window_set(nullptr);
   }

@@ -408,6 +408,35 @@ TEST_F(ImageFiles, IconGivesItsBestImage) {
   EXPECT_EQ(type, kImageTypeNone);
 }
 
+// A 32-bit pixel value holds alpha, blue, green, red from the high byte
+// down: 0xFF3070C0 is the colour C07030. A PNG made byte by byte loads in
+// that order, and the picture keeps its channels through every format it
+// is saved in; a BMP file holds the pixel as blue, green, red.
+TEST_F(ImageFiles, PixelChannelsKeepTheirPlaceThroughFiles) {
+  const Color colour = rgb(0xC0, 0x70, 0x30);
+  Bitmap loaded;
+  ASSERT_TRUE(
+      bitmap_load_string(string_of(fixtures::rgba_png(1, 1, 0xC0, 0x70, 0x30, 0xFF)), &loaded, 0, 0, 0, nullptr));
+  EXPECT_EQ(loaded.pixel_get(0, 0), 0xFF3070C0u);
+  EXPECT_EQ(loaded.pixel_color_get(0, 0), colour);
+
+  Bitmap picture = fixtures::bitmap_filled(2, 2, 32, [](int, int) { return 0xFF3070C0u; });
+  EXPECT_EQ(picture.pixel_color_get(1, 1), colour);
+  for (const char* name : {"pixel.png", "pixel.bmp", "pixel.tif", "pixel.gif"}) {
+    SCOPED_TRACE(name);
+    const std::u16string file = linux_path_to_windows(path(name));
+    ASSERT_TRUE(picture_save_file(file.c_str(), picture, 100, 0));
+    Bitmap back;
+    ASSERT_TRUE(bitmap_load_file(file.c_str(), &back, 0, 0, 0));
+    EXPECT_TRUE(near(back.pixel_color_get(1, 1), colour)) << back.pixel_color_get(1, 1).word();
+  }
+  const Bytes bmp = read("pixel.bmp");
+  ASSERT_GT(bmp.size(), 14u);
+  const size_t offset = static_cast<uint8_t>(bmp[10]) | static_cast<uint8_t>(bmp[11]) << 8;
+  ASSERT_GT(bmp.size(), offset + 2);
+  EXPECT_EQ(bmp.substr(offset, 3), Bytes("\x30\x70\xC0", 3));
+}
+
 TEST_F(ImageFiles, NamesLinuxAllowsLoadAndSave) {
   Bitmap b = fixtures::bitmap_filled(3, 2, 24, [](int x, int) { return 0x102030u * (x + 1); });
   const std::string names[] = {"odd: name?.bmp", "tab\tand \"quote\".bmp", "caf\xC3\xA9 *.bmp", "bad \xFF byte.bmp"};

@@ -86,10 +86,11 @@ Color preview_average_color(const Bitmap& picture) {
   uint64_t sum[3] = {0, 0, 0};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const uint32_t argb = picture.pixel_argb_get(x, y);
-      sum[0] += (argb >> 16) & 0xFF;
-      sum[1] += (argb >> 8) & 0xFF;
-      sum[2] += argb & 0xFF;
+      // Alpha, blue, green, red from the high byte down.
+      const uint32_t value = picture.pixel_argb_get(x, y);
+      sum[0] += value & 0xFF;
+      sum[1] += (value >> 8) & 0xFF;
+      sum[2] += (value >> 16) & 0xFF;
     }
   }
   const uint64_t n = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
