@@ -169,12 +169,9 @@ bool FileBrowseEditbox::file_open(const char16_t* open_title, Picture* picture) 
 }
 
 void FileBrowseEditbox::file_preview() {
+  WindowBase* owner = file_action_window(this);
   String path;
   path_get_wide(&path);
-  file_preview_show(file_action_window(this), path);
-}
-
-void file_preview_show(WindowBase* owner, const String& path) {
   if (!file_exists_w(path.w_str()) || folder_exists_w(path.w_str())) {
     error_box_show_wide(owner, &g_picture_preview, file_action_with_path(u"The file \"", path, u"\" does not exist.").w_str(),
                         u"Error");

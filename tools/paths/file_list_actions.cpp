@@ -1,6 +1,5 @@
 // The file list box's actions on its built list: copying the files into a
 // folder, opening them in a text editor, and the "Preview list" report.
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
 #include "tools/copy/tw_copy_files_dialog.h"
-#include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/paths/tw_file_editor.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_path_box_text.h"
@@ -236,42 +234,5 @@ bool FileListEditbox::list_preview() {
   report_adjust(report);
   text_window_show(owner, "Preview List", report.w_str(), &g_picture_list,
                    kTextWindowNoCaret | kTextWindowNoWrap | kTextWindowWide);
-  return true;
-}
-
-// ---- The file of the caret's line ----
-
-String FileListEditbox::caret_file() {
-  const int32_t line = caret_line();
-  const int32_t start = std::max(0, line_start(line));
-  const int32_t end = line + 1 < line_count() ? line_start(line + 1) : text_units();
-  const int unit = is_wide() ? 2 : 1;
-  String piece;
-  piece.assign(text.data + start * unit, std::max(0, end - start) * unit);
-  String wide;
-  if (is_wide()) {
-    wide = piece;
-  } else {
-    path_list_widen_text(piece, &wide, code_page_get());
-  }
-  // The first piece of the line, without its line break and blanks.
-  const char16_t* p = wide.length > 0 ? wide.w_str() : u"";
-  int n = 0;
-  while (n < wide.length_wide() && p[n] != u';' && p[n] != u'\r' && p[n] != u'\n') ++n;
-  String first;
-  first.assign_wide(p, n);
-  first = path_box_trim_wide(first);
-  if (first.length == 0) return first;
-  String path = path_from_person(first);
-  // An absolute path stays as it is (the call answers false for it).
-  path_make_absolute_w(&path, base_folder_wide, kPathRelativeBaseOk);
-  return path;
-}
-
-bool FileListEditbox::file_preview() {
-  prepare();
-  String path = caret_file();
-  if (path.length == 0) return false;
-  file_preview_show(flist_window(this), path);
   return true;
 }

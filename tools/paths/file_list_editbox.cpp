@@ -297,12 +297,8 @@ bool FileListEditbox::context_menu_build(Control* origin, int x, int y) {
       if (!options.has(FileListOption::NoCopy)) context_menu_item_add("Copy files", kCommandListCopy, &g_picture_copy, 0);
       if (options.has(FileListOption::EditOffered))
         context_menu_item_add("Edit files", kCommandListEdit, &g_picture_edit_list, 0);
-      if (options.has(FileListOption::PreviewOffered)) {
+      if (options.has(FileListOption::PreviewOffered))
         context_menu_item_add("Preview list", kCommandListPreview, &g_picture_list, 0);
-        if (caret_file().length > 0) {
-          context_menu_item_add("Preview file", kCommandListFilePreview, &g_picture_preview, 0);
-        }
-      }
     }
   }
   return Editbox::context_menu_build(origin, x, y);
@@ -311,7 +307,6 @@ bool FileListEditbox::context_menu_build(Control* origin, int x, int y) {
 bool FileListEditbox::command_dispatch(int32_t id) {
   switch (id) {
     case kCommandListPreview: list_preview(); return true;
-    case kCommandListFilePreview: file_preview(); return true;
     case kCommandListEdit: files_edit(); return true;
     case kCommandListCopy: files_copy(nullptr); return true;
     case kCommandListBrowse: browse(0); return true;

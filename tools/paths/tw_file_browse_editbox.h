@@ -194,11 +194,6 @@ class FileBrowseEditbox : public PickerCombobox {
   int window_attach_after(ControlHost* host) override;
 };
 
-// Shows a file (UTF-16, the program's form): an image in the image
-// preview, any other file as text; a missing or unreadable file is
-// reported in an error box over the owner.
-void file_preview_show(WindowBase* owner, const String& path);
-
 class FilepathEditbox : public Editbox {
  public:
   FilepathEditbox();

@@ -21,7 +21,6 @@ constexpr int32_t kCommandListPreview = 11008;
 constexpr int32_t kCommandListEdit = 11263;
 constexpr int32_t kCommandListCopy = 11329;
 constexpr int32_t kCommandListBrowse = 11350;
-constexpr int32_t kCommandListFilePreview = 11383;  // the file of the caret's line
 
 enum class FileListOption : uint32_t {
   None = 0,
@@ -88,13 +87,6 @@ class FileListEditbox : public Editbox {
   bool files_copy(const String* destination);
   bool files_edit();
   bool list_preview();
-  // The file the caret's line names (its first ";"-separated piece), made
-  // absolute against the base folder: UTF-16, the program's form; empty
-  // when the line is blank or a comment.
-  String caret_file();
-  // "Preview file": the caret line's file in the image preview (an image)
-  // or as text, as the file path box previews its file.
-  bool file_preview();
   // The preview's report (UTF-16) on a built list.
   String list_report(const std::vector<String>& files, const String& problems) const;
 

@@ -1,8 +1,8 @@
 // The image preview headless: a PNG with transparent pixels on the
 // checkerboard (no frame controls), an animated GIF of five frames stepped
 // through with wrapping and a typed frame number, the zoom's limits through
-// the buttons, the scale field and the wheel, the file path box's Preview
-// opening it, and the file list box's "Preview file" on the caret's line.
+// the buttons, the scale field and the wheel, and the file path box's
+// Preview opening it.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +14,6 @@
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_image.h"
 #include "tools/paths/tw_file_browse_editbox.h"
-#include "tools/paths/tw_file_list_editbox.h"
 #include "tools/pickers/tw_image_preview.h"
 #include "tools/tests/path_box_test_support.h"
 #include "window/tw_menu.h"
@@ -175,60 +174,6 @@ TEST_F(ImagePreviewTest, TheFileBoxPreviewOpensTheImage) {
   box.command_run(kCommandFilePreview, CommandRunFlag::None, 0);
   box.window_set(nullptr);
   EXPECT_EQ(shown, u"yes");
-}
-
-// "Preview file" of the file list box takes the caret's line (its first
-// piece, relative to the base folder) to the same preview: an image in the
-// image preview, a missing file reported, a blank or comment line offers
-// nothing.
-TEST_F(ImagePreviewTest, TheFileListBoxPreviewsTheFileOfTheCaretsLine) {
-  Bitmap source;
-  ASSERT_TRUE(source.create(8, 4, 32));
-  ASSERT_TRUE(picture_save_file(pb_drive(folder_ + "/pic.png").c_str(), source, 100, 0));
-  const std::string gif = folder_ + "/one.gif";
-  std::ofstream(gif, std::ios::binary) << gif_frames(1);
-  static int shown_width;
-  image_preview_window_hook_set([](ImagePreview& p) { shown_width = p.picture_get().width; });
-  Window window;
-  FileListEditbox box;
-  box.window_set(&window);
-  box.base_folder_set_wide(pb_drive(folder_).c_str());
-  box.options = FileListOption::PreviewOffered;
-  box.text_set_wide((u"pic.png\r\n; a comment\r\n" + pb_u16(gif) + u" ; pic.png\r\n\r\n  missing.png  ").c_str());
-  struct Case {
-    int32_t line;
-    bool offered;  // "Preview file" in the menu
-    int width;     // of the picture previewed, 0 none
-    const char16_t* error;
-  };
-  const Case cases[] = {
-      {0, true, 8, nullptr},
-      {1, false, 0, nullptr},
-      {2, true, 1, nullptr},
-      {3, false, 0, nullptr},
-      {4, true, 0, u"missing.png\" does not exist."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    box.caret_set_on_line(c.line, 0, false);
-    ASSERT_EQ(box.caret_line(), c.line);
-    Menu menu;
-    box.context_menu_build_all(menu, 0, Point());
-    bool offered = false;
-    for (int i = 0; i < menu.count(); ++i) offered = offered || menu.at(i)->command == kCommandListFilePreview;
-    EXPECT_EQ(offered, c.offered);
-    shown_width = 0;
-    boxes_seen().clear();
-    box.command_run(kCommandListFilePreview, CommandRunFlag::None, 0);
-    EXPECT_EQ(shown_width, c.width);
-    if (c.error) {
-      ASSERT_EQ(boxes_seen().size(), 1u);
-      EXPECT_NE(boxes_seen()[0].text.find(c.error), std::u16string::npos);
-    } else {
-      EXPECT_TRUE(boxes_seen().empty());
-    }
-  }
-  box.window_set(nullptr);
 }
 
 }  // namespace
