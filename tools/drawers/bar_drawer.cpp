@@ -1,4 +1,5 @@
-// BarDrawer: one row of bars, scrolling between two scroll areas, the
+// BarDrawer: its strip's metrics, one row of bars in the strip less the
+// inner margin, scrolling between two scroll areas, the
 // header icon buttons at the right end, and the drawer side of reordering
 // bars by dragging (where a bar lands, the move). Painting is in
 // bar_drawer_paint.cpp, the scroll areas' mouse and the wheel in
@@ -45,16 +46,20 @@ void BarDrawer::displayed_after(bool on) {
   for (BarDrawerIcon& icon : icons_) icon.button->display_set(on);
 }
 
+int BarDrawer::tab_row_height_measure(Canvas& canvas, double font_points, int border) const {
+  return 2 * inner_margin_px() + static_cast<int>(tab_height_factor * font_points * canvas.dpi_y_get() / 72.0);
+}
+
+int BarDrawer::slant_measure(Canvas& canvas, int border) const { return font_units_to_pixels(0.25, &canvas); }
+
 int BarDrawer::icons_place() {
-  const Rect& r = rect_get();
-  const DrawerFolder* first = folder_at(0);
-  int x = r.right;
-  if (icons_.empty() || !first || !window()) return x;
+  int x = bar_area_.right;
+  if (icons_.empty() || bar_area_.is_empty() || !window()) return x;
   const int gap = font_units_to_pixels(0.15, window()->host_canvas());
   for (BarDrawerIcon& icon : icons_) {
     ButtonControl& b = *icon.button;
     const int w = std::max(1, b.natural_width_get());
-    b.rect_set(Rect(x - w + 1, first->tab_rect.top, x, first->tab_rect.bottom));
+    b.rect_set(Rect(x - w + 1, bar_area_.top, x, bar_area_.bottom));
     b.display_set(is_displayed());
     x -= w + gap;
   }
@@ -65,12 +70,20 @@ bool BarDrawer::calcs() {
   if (!DrawerControl::calcs()) return false;
   const Rect& r = rect_get();
   drop_mark_width_ = std::max(1, font_units_to_pixels(0.2, window()->host_canvas()));
+  // The bars lie in the tab area less the inner margin on every side.
+  const int margin = std::clamp(inner_margin_px(), 0, std::max(0, (tab_row_height() - 1) / 2));
+  bar_area_ = Rect(r.left + margin, r.top + margin, r.right - margin, r.top + tab_row_height() - 1 - margin);
+  for (int i = 0; i < folder_count(); ++i) {
+    DrawerFolder* f = folder_at(i);
+    f->tab_rect.top = bar_area_.top;
+    f->tab_rect.bottom = bar_area_.bottom;
+  }
   right_limit_ = icons_place();
   const DrawerFolder* last = folder_at(folder_count() - 1);
   const DrawerFolder* first = folder_at(0);
   // The bars as laid out from the left edge, before any scrolling.
   const int bars_width = last->tab_rect.right - first->tab_rect.left + 1;
-  scrollable_ = r.left + bars_width - 1 > right_limit_;
+  scrollable_ = bar_area_.left + bars_width - 1 > right_limit_;
   if (!scrollable_) {
     scroll_offset_ = 0;
     scroll_maximum_ = 0;
@@ -78,11 +91,11 @@ bool BarDrawer::calcs() {
     bars_place();
     return true;
   }
-  const int height = first->tab_rect.height();
+  const int height = bar_area_.height();
   area_width_ = std::max(1, static_cast<int>(height * 0.85));
-  left_area_ = Rect(r.left, first->tab_rect.top, r.left + area_width_ - 1, first->tab_rect.bottom);
-  right_area_ = Rect(right_limit_ - area_width_ + 1, first->tab_rect.top, right_limit_, first->tab_rect.bottom);
-  scroll_maximum_ = std::max(0, bars_width + 2 * area_width_ - (right_limit_ - r.left + 1));
+  left_area_ = Rect(bar_area_.left, bar_area_.top, bar_area_.left + area_width_ - 1, bar_area_.bottom);
+  right_area_ = Rect(right_limit_ - area_width_ + 1, bar_area_.top, right_limit_, bar_area_.bottom);
+  scroll_maximum_ = std::max(0, bars_width + 2 * area_width_ - (right_limit_ - bar_area_.left + 1));
   scroll_offset_ = std::clamp(scroll_offset_, 0, scroll_maximum_);
   bars_place();
   ensure_visible();
@@ -90,7 +103,7 @@ bool BarDrawer::calcs() {
 }
 
 void BarDrawer::bars_place() {
-  int x = rect_get().left + (scrollable_ ? area_width_ : 0) - scroll_offset_;
+  int x = bar_area_.left + (scrollable_ ? area_width_ : 0) - scroll_offset_;
   for (int i = 0; i < folder_count(); ++i) {
     DrawerFolder* f = folder_at(i);
     const int w = f->tab_rect.width();
@@ -148,4 +161,10 @@ bool BarDrawer::bar_drop(int source, int drop_index) {
   // Moving rightwards, the bar leaves its own place before the insertion point.
   const int to = drop_index > source ? drop_index - 1 : drop_index;
   return folder_move(source, to);
+}
+
+void BarDrawer::covered_region_add(Region& region) {
+  if (!is_shown() || !folder_at(0)) return;
+  region_rect_add(region, rect_get());
+  page_covered_add(region);
 }

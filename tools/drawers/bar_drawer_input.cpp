@@ -50,6 +50,7 @@ bool BarDrawer::left_release(const MouseEvent& event) {
 
 void BarDrawer::tick(uint32_t now) {
   drag_scroll_tick(now);
+  DrawerControl::tick(now);
   const bool back = scroll_state_ == BarScrollState::BackPressed;
   if (!back && scroll_state_ != BarScrollState::ForwardPressed) {
     tick_reasons_remove(kTickRepeat);

@@ -1,4 +1,5 @@
-// BarDrawer painting: the bar strip on its surface, each bar's caption
+// BarDrawer painting: the bar strip on its surface (with the black edge
+// by the setting), each bar's caption
 // centred (the current bar on the highlight surface with a dotted focus
 // outline, dimmed bars faded), two-line dividers between the bars, the
 // scroll areas with their arrows (highlighted while pressed or hovered)
@@ -6,6 +7,7 @@
 #include <algorithm>
 
 #include "controls/host/tw_control_host.h"
+#include "controls/paint/tw_control_paint.h"
 #include "controls/paint/tw_skin_colors.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
@@ -37,7 +39,12 @@ void BarDrawer::paint(Canvas& canvas, const LookState& look) {
   const Rect& r = rect_get();
   const int top = first->tab_rect.top, bottom = first->tab_rect.bottom;
   const int height = bottom - top + 1;
-  bar_surface_fill(canvas, Rect(r.left, top, r.right, bottom), kSkinDrawerBarBG, 0);
+  // The strip across the tab area, its border with the black edge when the
+  // setting BlackControlEdge is on.
+  const Rect strip(r.left, r.top, r.right, r.top + tab_row_height() - 1);
+  if (!paint_element(canvas, strip, kSkinDrawerBarBG, border_px(), 0, 1.0)) {
+    canvas.rect_fill(strip, skin_color_get(kSkinDrawerBarBG));
+  }
   const Color background = skin_color_get(kSkinDrawerBarBG);
   const Color foreground = skin_color_get(kSkinDrawerBarFG);
 

@@ -1,12 +1,14 @@
 // DrawerControl: folders, selection (with the window's and the owners'
 // vetoes and notices), moving, and the tab layout into rows with each
-// tab's outline. Painting is in drawer_paint.cpp, input in drawer_input.cpp.
+// tab's outline, the pages' options and margins, and what the tabs and the
+// page cover. Painting is in drawer_paint.cpp, input in drawer_input.cpp.
 #include <algorithm>
 #include <cmath>
 
 #include "controls/host/tw_control_host.h"
 #include "controls/layout/tw_interface_units.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_canvas_fonts.h"
 #include "draw/tw_canvas_units.h"
 #include "tools/drawers/tw_drawer.h"
 
@@ -14,9 +16,11 @@ DrawerControl::DrawerControl() {
   type_set(ControlType::Drawer);
   // The window's background shows around the slanted tabs.
   transparent_set(true);
+  page_margins_default();
 }
 
 DrawerControl::~DrawerControl() {
+  slide_end();
   for (auto& folder : folders_) folder->page.owner_unlink();
 }
 
@@ -25,7 +29,7 @@ int DrawerControl::folder_add_wide(const char16_t* name, const char16_t* tip, Co
   folder->name.assign_wide(name ? name : u"");
   folder->tip.assign_wide(tip ? tip : u"");
   folder->remembered_focus = control;
-  folder->page.inner_margins = Margins{1.0, 1.0, 1.0, 1.0};
+  folder->page.inner_margins = page_margins_;
   if (window()) folder->page.window_set(window());
   folder->page.hidden_set(true);
   subcontrol_add(&folder->page);
@@ -45,6 +49,14 @@ int DrawerControl::folder_add(const char* name, const char* tip, Control* contro
 DrawerFolder* DrawerControl::folder_at(int index) const {
   return index >= 0 && index < folder_count() ? folders_[static_cast<size_t>(index)].get() : nullptr;
 }
+
+DrawerFolder* DrawerControl::page_options_set(int index, FlagWord<ArrangeFlag> options) {
+  DrawerFolder* f = folder_at(index);
+  if (f) f->page.arrangement = options;
+  return f;
+}
+
+void DrawerControl::page_margins_default() { page_margins_ = Margins{1.0, 1.0, 1.0, 1.0}; }
 
 bool DrawerControl::page_control_add(int folder, Control* control, FlagWord<LayoutFlag> flags) {
   DrawerFolder* f = folder_at(folder);
@@ -71,16 +83,20 @@ bool DrawerControl::select(int index, FlagWord<DrawerSelectFlag> flags) {
   if (!self.alive() || !folder_at(index)) return false;
   next = folder_at(index);
   window()->host_balloon_hide();
+  slide_end();
   const int old_index = current_;
   DrawerFolder* old = folder_at(current_);
+  const bool slides = old && !flags.has(DrawerSelectFlag::NoSlide) && is_displayed() && slide_mode_allows(slide_mode);
   if (old) {
     Control* focused = window()->focused_control();
     if (focused && old->page.subtree_contains(focused)) old->remembered_focus = focused;
   }
   current_ = index;
+  if (rows_ > 1) tab_region_.release();
   pages_show();
   next->sequence = ++next_id_;
   calcs();
+  if (slides) slide_begin(old_index, index > old_index ? DrawerSlideDirection::FromRight : DrawerSlideDirection::FromLeft);
   if (!flags.has(DrawerSelectFlag::KeepFocus) && next->remembered_focus && Control::is_alive(next->remembered_focus)) {
     next->remembered_focus->focus_request();
     if (!self.alive()) return true;
@@ -124,6 +140,7 @@ bool DrawerControl::folder_move(int from, int to) {
   if (from == to) return true;
   if (!folder_at(from) || !folder_at(to)) return false;
   if (!select(from, DrawerSelectFlag::None)) return false;
+  slide_end();
   std::unique_ptr<DrawerFolder> moving = std::move(folders_[static_cast<size_t>(from)]);
   folders_.erase(folders_.begin() + from);
   folders_.insert(folders_.begin() + to, std::move(moving));
@@ -140,12 +157,13 @@ bool DrawerControl::calcs() {
   const Rect& r = rect_get();
   if (folders_.empty() || !window() || r.is_empty()) return false;
   Canvas* canvas = window()->host_canvas();
-  if (!canvas || !canvas->control_font_push()) return false;
+  FontData* font = canvas ? canvas->control_font_push() : nullptr;
+  if (!font) return false;
   const int width = r.right - r.left + 1;
   const int border = std::max(1, border_px());
-  slant_ = border + static_cast<int>(std::lround(canvas->control_font_height_get() * 0.25));
+  slant_ = slant_measure(*canvas, border);
   const int padding = font_units_to_pixels(0.6, canvas);
-  tab_row_height_ = font_units_to_pixels(tab_height_factor, canvas) + 2 * border;
+  tab_row_height_ = std::max(1, tab_row_height_measure(*canvas, font->descriptor.size, border));
   int total = 0;
   for (auto& f : folders_) {
     const int text = canvas->text_width_wide(f->name.w_str(), f->name.length_wide());
@@ -215,14 +233,58 @@ bool DrawerControl::calcs() {
       x += w;
     }
   }
+  tab_region_.release();
   const Rect page(r.left, r.top + tab_row_height_ * rows_, r.right, r.bottom);
   for (auto& f : folders_) f->page.rect_set(page);
   inner_rect_set(page);
   return true;
 }
 
+int DrawerControl::inner_margin_px() const {
+  if (drawer_flags.has(DrawerFlag::NoInnerMargin) || !window()) return 0;
+  return std::max(0, window()->host_control_margin());
+}
+
+int DrawerControl::tab_row_height_measure(Canvas& canvas, double font_points, int border) const {
+  return font_units_to_pixels(tab_height_factor, &canvas) + 2 * border;
+}
+
+int DrawerControl::slant_measure(Canvas& canvas, int border) const {
+  return border + static_cast<int>(std::lround(canvas.control_font_height_get() * 0.25));
+}
+
 void DrawerControl::relayout() {
+  slide_end();
   Control::relayout();
   calcs();
   pages_show();
+}
+
+// ---- What the drawer covers ----
+
+void DrawerControl::covered_region_add(Region& region) {
+  if (!is_shown() || folders_.empty()) return;
+  if (!tab_region_.get()) {
+    // The outlines in window coordinates, built once after each layout.
+    Rect origin(0, 0, 0, 0);
+    rect_to_window(origin);
+    tab_region_.ensure();
+    for (auto& f : folders_) {
+      if (f->tab_rect.is_empty()) continue;
+      POINT outline[4];
+      for (size_t k = 0; k < 4; ++k) outline[k] = POINT{f->shape[k].x + origin.left, f->shape[k].y + origin.top};
+      tab_region_.add_polygon(outline, 4, false);
+    }
+  }
+  region.add_region(tab_region_.get());
+  region_rect_add(region, inner_rect_get());
+  page_covered_add(region);
+}
+
+void DrawerControl::page_covered_add(Region& region) {
+  if (DrawerFolder* f = folder_at(current_)) {
+    for (GroupboxItem& item : f->page.items) {
+      if (Control::is_alive(item.control) && item.control->is_shown()) item.control->covered_region_add(region);
+    }
+  }
 }

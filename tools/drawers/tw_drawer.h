@@ -13,6 +13,8 @@
 #include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
 #include "controls/plain/tw_plain.h"
+#include "draw/tw_surface_objects.h"
+#include "tools/tw_slide_mode.h"
 
 struct DrawerFolder {
   String name;  // UTF-16: the text on the tab
@@ -33,6 +35,7 @@ struct DrawerFolder {
 enum class DrawerSelectFlag : uint32_t {
   None = 0,
   KeepFocus = 0x1,  // the focus does not move into the page
+  NoSlide = 0x2,    // the new page shows at once
   Quiet = 0x4,      // no veto and no notices
 };
 template <>
@@ -62,13 +65,24 @@ struct FlagEnumTraits<DrawerFlag> {
   static constexpr bool enabled = true;
 };
 
+// The ways a new page slides in: from the left (the old page leaves to
+// the right) or from the right.
+enum class DrawerSlideDirection : int32_t { None = 0, FromLeft = 2, FromRight = 4 };
+
 class DrawerControl : public Control {
  public:
+  // The slide takes this long.
+  static constexpr uint32_t kSlideMilliseconds = 100;
+  // The tick reason of the slide.
+  static constexpr uint32_t kTickSlide = 0x2;
+
   DrawerControl();
   ~DrawerControl() override;
 
   FlagWord<DrawerFlag> drawer_flags;
   double tab_height_factor = 1.12;
+  // Whether a change of folder slides the pages.
+  SlideMode slide_mode = SlideMode::BySetting;
 
   // Appends a folder (the control, when given, takes the focus the first
   // time the folder is made current); answers its index.
@@ -76,6 +90,13 @@ class DrawerControl : public Control {
   int folder_add(const char* name, const char* tip, Control* control);
   int folder_count() const { return static_cast<int>(folders_.size()); }
   DrawerFolder* folder_at(int index) const;
+  // The folder's page arranges its controls with the options; null, with
+  // nothing changed, for a folder that does not exist.
+  DrawerFolder* page_options_set(int index, FlagWord<ArrangeFlag> options);
+  // The page margins become 1.0 on all four sides: folders added after
+  // take them, folders added before keep theirs.
+  void page_margins_default();
+  const Margins& page_margins_get() const { return page_margins_; }
   int current() const { return current_; }
   int rows_get() const { return rows_; }
   int tab_row_height() const { return tab_row_height_; }
@@ -100,6 +121,9 @@ class DrawerControl : public Control {
   bool folder_move(int from, int to);
   // The tab layout; false without folders, a window, a rectangle or a font.
   virtual bool calcs();
+  // ---- The slide ----
+  DrawerSlideDirection slide_direction() const { return slide_direction_; }
+  bool slide_running() const { return slide_direction_ != DrawerSlideDirection::None; }
 
   void relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
@@ -110,6 +134,9 @@ class DrawerControl : public Control {
   bool focus_pass(Control* control) override;
   // The tip texts, one a line.
   void text_write(OutputStream& stream) override;
+  // The tabs' outline (kept until the tabs are laid out again), the page,
+  // and what the current page's shown controls cover.
+  void covered_region_add(Region& region) override;
 
  protected:
   bool mouse_moved(const MouseEvent& event) override;
@@ -124,6 +151,15 @@ class DrawerControl : public Control {
   // The painting of the tabs for a derived class that paints its own.
   void tabs_paint(Canvas& canvas);
   int32_t current_row() const { return current_row_; }
+  // Adds what the current page's shown controls cover.
+  void page_covered_add(Region& region);
+  // The margin around the tab area's contents: the window's control
+  // margin, none with DrawerFlag::NoInnerMargin.
+  int inner_margin_px() const;
+  // The height of a row of tabs and the slant of a tab's sides, with the
+  // control font (its size in points) pushed on the canvas.
+  virtual int tab_row_height_measure(Canvas& canvas, double font_points, int border) const;
+  virtual int slant_measure(Canvas& canvas, int border) const;
 
  private:
   std::vector<std::unique_ptr<DrawerFolder>> folders_;
@@ -135,13 +171,25 @@ class DrawerControl : public Control {
   int32_t next_id_ = 0;
   int32_t hot_ = -1;
   int32_t tip_folder_ = -1;  // the folder whose tip shows
+  Margins page_margins_;      // a new folder's page copies them
+  Region tab_region_;         // the tabs' outline in window coordinates; none: not built
+  DrawerSlideDirection slide_direction_ = DrawerSlideDirection::None;
+  uint32_t slide_start_ = 0;
+  int32_t slide_from_ = -1;  // the folder whose page slides out
+  int32_t slide_at_ = 0;     // how far the new page's controls are moved now (pixels)
   void pages_show();
+  void slide_begin(int from, DrawerSlideDirection direction);
+  void slide_move_to(int offset);
+  int slide_start_offset() const;
   void tab_tip_show(int index);
 
  protected:
   // Control's hooks this class answers.
   bool left_press(const MouseEvent& event) override;
   bool key_down(const KeyEvent& event) override;
+  void tick(uint32_t now) override;
+  // Ends a running slide: both pages at rest, the old one hidden.
+  void slide_end();
 };
 
 // BarDrawer: the folders as one row of bars that scrolls by whole steps
@@ -182,6 +230,9 @@ class BarDrawer : public DrawerControl {
   int drop_mark() const { return drop_mark_; }
   int drop_mark_width() const { return drop_mark_width_; }
   int bars_right_limit() const { return right_limit_; }
+  // Where the bars, the scroll areas and the icons lie: the tab area less
+  // the inner margin.
+  const Rect& bar_area() const { return bar_area_; }
 
   bool is_scrollable() const { return scrollable_; }
   int scroll_offset() const { return scroll_offset_; }
@@ -206,8 +257,15 @@ class BarDrawer : public DrawerControl {
 
   bool calcs() override;
   void paint(Canvas& canvas, const LookState& look) override;
+  // The strip of bars is painted across the whole width: the drawer covers
+  // its rectangle (and its page's controls theirs).
+  void covered_region_add(Region& region) override;
 
  protected:
+  // Twice the inner margin and the font's height at the screen's
+  // resolution, times the height factor; the slant a quarter unit.
+  int tab_row_height_measure(Canvas& canvas, double font_points, int border) const override;
+  int slant_measure(Canvas& canvas, int border) const override;
   bool left_release(const MouseEvent& event) override;
   bool mouse_moved(const MouseEvent& event) override;
   void mouse_leave() override;
@@ -246,6 +304,7 @@ class BarDrawer : public DrawerControl {
   void drag_scroll_tick(uint32_t now);
   // This drawer's own bar drag is running over it.
   bool own_drag(const DropEvent& event) const;
+  Rect bar_area_;  // the tab area less the inner margin
   // Places the bars by the scroll offset.
   void bars_place();
   // Places the icon buttons from the right end; answers the bars' right

@@ -7,7 +7,10 @@
 // the hit test, the window's veto and notices, the folder keys and
 // Ctrl+Tab, hot tracking, a drag opening a folder, the focus into another
 // page, and the bar drawer's icons, wheel and held scroll areas on the
-// test clock; the tips as balloon help and in the text dump.
+// test clock; the tips as balloon help and in the text dump; the pages
+// sliding on a change of folder by the mode and the setting, on the test
+// clock; the pages' options and margins; what the tabs and the page cover
+// of the window; the bars inside the strip less the inner margin.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +22,11 @@
 #include "system/tw_drag.h"
 #include "controls/balloon/tw_balloon_help.h"
 #include "core/tw_stream.h"
+#include "core/tw_var.h"
+#include "draw/tw_canvas.h"
+#include "draw/tw_canvas_fonts.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/host/tw_window.h"
@@ -62,6 +70,8 @@ class DrawerTest : public WindowTest {
     ASSERT_TRUE(window_.create(WindowStyle::Caption | WindowStyle::Show));
     window_.client_size_set(Size(1700, 400));
     drawer_.window_set(&window_);
+    // The pages show at once unless a test asks for the slide.
+    drawer_.slide_mode = SlideMode::Never;
   }
   void TearDown() override {
     drawer_.window_detach();
@@ -390,7 +400,7 @@ TEST_F(DrawerTest, BarDrawerIconsSitRightOfTheBarsAndTheWheelScrolls) {
   bars.rect_set(Rect(0, 0, 399, 199));
   ASSERT_TRUE(bars.calcs());
   ASSERT_TRUE(bars.is_scrollable());
-  EXPECT_EQ(help->rect_get().right, 399) << "the first icon at the right end";
+  EXPECT_EQ(help->rect_get().right, bars.bar_area().right) << "the first icon at the right end";
   EXPECT_LT(close->rect_get().right, help->rect_get().left);
   EXPECT_LT(bars.right_area().right, close->rect_get().left) << "the bars stop left of the icons";
   EXPECT_TRUE(help->is_shown());
@@ -454,6 +464,199 @@ TEST_F(BarDrawerClockTest, AHeldScrollAreaRepeatsAfterAPauseAndStopsOnRelease) {
   run_until(g_tick + 500);
   EXPECT_EQ(bars.scroll_offset(), released) << "released: no more";
   bars.window_detach();
+}
+
+class DrawerSlideTest : public BarDrawerClockTest {
+ protected:
+  void slide_setting(bool on) {
+    Var value;
+    value.set_bool(on);
+    setting_store(kSettingSlideAnimation, value, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+  }
+  void tab_click(int folder) {
+    const Rect& tab = drawer_.folder_at(folder)->tab_rect;
+    const LPARAM at = point_param(Point((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+    window_.button_message(0, true, MK_LBUTTON, at, g_tick);
+    window_.button_message(0, false, 0, at, g_tick);
+  }
+};
+
+TEST_F(DrawerSlideTest, TheOldPageSlidesOutAndTheNewOneInByTheModeAndComesToRest) {
+  CheckboxControl boxes[3];
+  folders_add(3);
+  for (int i = 0; i < 3; ++i) {
+    boxes[i].text_set("On this page");
+    ASSERT_TRUE(drawer_.page_control_add(i, &boxes[i], LayoutFlag::NewRow));
+  }
+  drawer_.display_set(true);
+  place(900);
+  Rect resting[3];
+  for (int i = 2; i >= 0; --i) {
+    tab_click(i);
+    resting[i] = boxes[i].rect_get();
+  }
+  ASSERT_EQ(drawer_.current(), 0);
+  struct Case {
+    SlideMode mode;
+    bool setting;
+    int to;
+    bool slides;
+  } cases[] = {{SlideMode::Never, true, 2, false},   {SlideMode::BySetting, false, 0, false},
+               {SlideMode::BySetting, true, 2, true}, {SlideMode::Always, false, 1, true},
+               {SlideMode::Always, false, 0, true},   {SlideMode::Always, false, 2, true}};
+  for (const Case& c : cases) {
+    const int from = drawer_.current();
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " " + std::to_string(c.setting) + " to " +
+                 std::to_string(c.to));
+    drawer_.slide_mode = c.mode;
+    slide_setting(c.setting);
+    tab_click(c.to);
+    ASSERT_EQ(drawer_.current(), c.to);
+    EXPECT_EQ(drawer_.slide_running(), c.slides);
+    if (c.slides) {
+      // A larger index comes in from the right and pushes the old page out
+      // to the left; a smaller one the other way.
+      const bool from_right = c.to > from;
+      EXPECT_EQ(drawer_.slide_direction(),
+                from_right ? DrawerSlideDirection::FromRight : DrawerSlideDirection::FromLeft);
+      // At the start the new page is a whole width away, the old in place;
+      // on the way (the window's timer steps it) both are off to one side.
+      const int sign = from_right ? 1 : -1;
+      EXPECT_GE(sign * (boxes[c.to].rect_get().left - resting[c.to].left), drawer_.inner_rect_get().width() / 2);
+      EXPECT_EQ(boxes[from].rect_get(), resting[from]);
+      bool seen_on_the_way = false;
+      const uint32_t started = g_tick;
+      while (drawer_.slide_running() && g_tick < started + 1000) {
+        run_until(g_tick + 10);
+        if (!drawer_.slide_running()) break;
+        EXPECT_FALSE(boxes[from].is_hidden()) << "the old page shows while it leaves";
+        const int old_moved = sign * (boxes[from].rect_get().left - resting[from].left);
+        const int new_moved = sign * (boxes[c.to].rect_get().left - resting[c.to].left);
+        if (old_moved < 0 && new_moved > 0) seen_on_the_way = true;
+      }
+      EXPECT_TRUE(seen_on_the_way);
+      EXPECT_LE(g_tick - started, DrawerControl::kSlideMilliseconds + 80) << "over in about 100 ms";
+      run_until(g_tick + DrawerControl::kSlideMilliseconds + 60);
+    }
+    EXPECT_FALSE(drawer_.slide_running());
+    EXPECT_TRUE(boxes[from].is_hidden());
+    EXPECT_FALSE(boxes[c.to].is_hidden());
+    EXPECT_EQ(boxes[c.to].rect_get(), resting[c.to]) << "at rest in its place";
+    EXPECT_EQ(boxes[from].rect_get(), resting[from]) << "the old page back in its place, hidden";
+  }
+  // A change asked for without the slide, and a new change during a slide.
+  drawer_.slide_mode = SlideMode::Always;
+  ASSERT_TRUE(drawer_.select(2, DrawerSelectFlag::NoSlide));
+  EXPECT_FALSE(drawer_.slide_running());
+  tab_click(1);
+  ASSERT_TRUE(drawer_.slide_running());
+  tab_click(0);
+  run_until(g_tick + 200);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(boxes[i].rect_get(), resting[i]);
+    EXPECT_EQ(boxes[i].is_hidden(), i != 0);
+  }
+  for (CheckboxControl& box : boxes) box.window_detach();
+}
+
+TEST_F(DrawerTest, TheWindowKnowsWhatTheTabsAndThePageCover) {
+  folders_add(12);
+  drawer_.display_set(true);
+  place(300);
+  ASSERT_GT(drawer_.rows_get(), 1);
+  auto covered = [&](Point p) {
+    Region region;
+    window_.covered_region_build(region);
+    return region.get() && PtInRegion(region.get(), p.x, p.y);
+  };
+  const DrawerFolder* first = drawer_.folder_at(0);
+  const Rect t = first->tab_rect;
+  const Point middle((t.left + t.right) / 2, (t.top + t.bottom) / 2);
+  const Rect& page = drawer_.inner_rect_get();
+  struct Case {
+    const char* what;
+    Point point;
+    bool covered;
+  } cases[] = {{"a tab's middle", middle, true},
+               {"above a tab's slanted side", Point(t.left + 1, t.top + 1), false},
+               {"the page", Point((page.left + page.right) / 2, (page.top + page.bottom) / 2), true},
+               {"outside the drawer", Point(drawer_.rect_get().right + 5, middle.y), false}};
+  for (const Case& c : cases) EXPECT_EQ(covered(c.point), c.covered) << c.what;
+  // Another row brought to the page: the outline follows the tabs.
+  const int far = drawer_.folder_count() - 1;
+  ASSERT_NE(drawer_.folder_at(far)->row, first->row);
+  ASSERT_TRUE(drawer_.select(far, DrawerSelectFlag::None));
+  const Rect moved = drawer_.folder_at(0)->tab_rect;
+  ASSERT_NE(moved.top, t.top);
+  EXPECT_TRUE(covered(Point((moved.left + moved.right) / 2, (moved.top + moved.bottom) / 2)));
+  drawer_.hidden_set(true);
+  EXPECT_FALSE(covered(middle)) << "a hidden drawer covers nothing";
+}
+
+TEST_F(DrawerTest, BarsLieInTheStripLessTheInnerMarginAtTheFontsHeight) {
+  Canvas* canvas = window_.host_canvas();
+  ASSERT_NE(canvas, nullptr);
+  FontData* font = canvas->control_font_push();
+  ASSERT_NE(font, nullptr);
+  const int font_height = static_cast<int>(1.5 * font->descriptor.size * canvas->dpi_y_get() / 72.0);
+  canvas->font_pop();
+  const int window_margin = window_.host_control_margin();
+  ASSERT_GT(window_margin, 0);
+  struct Case {
+    FlagWord<DrawerFlag> flags;
+    int margin;
+    int folders;  // many folders scroll
+  } cases[] = {{DrawerFlag::None, window_margin, 3},
+               {DrawerFlag::NoInnerMargin, 0, 3},
+               {DrawerFlag::None, window_margin, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flags.word()) + " " + std::to_string(c.folders));
+    BarDrawer bars;
+    bars.drawer_flags.set(DrawerFlag::NoInnerMargin, c.flags.has(DrawerFlag::NoInnerMargin));
+    bars.window_set(&window_);
+    for (int i = 0; i < c.folders; ++i) bars.folder_add("Part", "", nullptr);
+    bars.icon_add(11001, 1, "Close");
+    bars.display_set(true);
+    bars.rect_set(Rect(20, 30, 419, 229));
+    EXPECT_EQ(bars.tab_row_height(), 2 * c.margin + font_height);
+    const Rect area = bars.bar_area();
+    EXPECT_EQ(area, Rect(20 + c.margin, 30 + c.margin, 419 - c.margin, 30 + bars.tab_row_height() - 1 - c.margin));
+    EXPECT_EQ(bars.inner_rect_get().top, 30 + bars.tab_row_height()) << "the page below the strip";
+    EXPECT_EQ(bars.folder_at(0)->tab_rect.top, area.top);
+    EXPECT_EQ(bars.folder_at(0)->tab_rect.bottom, area.bottom);
+    EXPECT_EQ(bars.icons()[0].button->rect_get().right, area.right) << "the icon at the area's right end";
+    EXPECT_EQ(bars.is_scrollable(), c.folders > 3);
+    if (bars.is_scrollable()) {
+      EXPECT_EQ(bars.left_area().left, area.left);
+      EXPECT_EQ(bars.left_area().top, area.top);
+      EXPECT_EQ(bars.right_area().right, bars.bars_right_limit());
+    } else {
+      EXPECT_EQ(bars.folder_at(0)->tab_rect.left, area.left);
+    }
+    bars.window_detach();
+  }
+}
+
+TEST_F(DrawerTest, PagesTakeTheirOptionsAndTheMarginsOfTheirTime) {
+  auto sides = [](const Margins& m) { return std::vector<double>{m.left, m.top, m.right, m.bottom}; };
+  const std::vector<double> ones{1.0, 1.0, 1.0, 1.0};
+  drawer_.folder_add("Contents", "", nullptr);
+  EXPECT_EQ(sides(drawer_.folder_at(0)->page.inner_margins), ones);
+  const FlagWord<ArrangeFlag> packed = ArrangeFlag::NoHorizontalGaps | ArrangeFlag::NoVerticalGaps;
+  EXPECT_TRUE(drawer_.folder_at(0)->page.arrangement == FlagWord<ArrangeFlag>(ArrangeFlag::NoLastGap))
+      << "the options by default";
+  EXPECT_EQ(drawer_.page_options_set(0, packed), drawer_.folder_at(0));
+  EXPECT_TRUE(drawer_.folder_at(0)->page.arrangement == packed);
+  for (int outside : {-1, 1, 50}) EXPECT_EQ(drawer_.page_options_set(outside, ArrangeFlag::None), nullptr);
+  EXPECT_TRUE(drawer_.folder_at(0)->page.arrangement == packed) << "nothing changed from outside the folders";
+  // A folder added after the defaults are set again takes them; one added
+  // before keeps its own.
+  drawer_.folder_at(0)->page.inner_margins = Margins{2.0, 2.0, 2.0, 2.0};
+  drawer_.page_margins_default();
+  drawer_.folder_add("Index", "", nullptr);
+  EXPECT_EQ(sides(drawer_.folder_at(1)->page.inner_margins), ones);
+  EXPECT_EQ(sides(drawer_.folder_at(0)->page.inner_margins), (std::vector<double>{2.0, 2.0, 2.0, 2.0}));
 }
 
 class DrawerFormTest : public WindowTest {

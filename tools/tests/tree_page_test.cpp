@@ -4,11 +4,14 @@
 // (or does not slide, by the mode and the setting), a control on another
 // page is focused by selecting its branch without sliding, paths walk and
 // add branches, a removed branch takes its page along, and "Minimize
-// splitter" gives the tree the width it needs.
+// splitter" gives the tree the width it needs; a second tree under the
+// first carries pages and takes the selection from it, and the left side
+// is arranged in four steps a derived class may add to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
@@ -68,11 +71,12 @@ class TreePageTest : public WindowTest {
     WindowTest::TearDown();
   }
   // A press and a release in the middle of the branch's line.
-  void click_branch(TreeControlBranch* branch) {
-    ASSERT_TRUE(pages_.tree.layout_ensure());
-    const Rect line = pages_.tree.branch_line_rect_get(branch);
+  void click_branch(TreeControlBranch* branch, TreeControl* in = nullptr) {
+    TreeControl& tree = in ? *in : pages_.tree;
+    ASSERT_TRUE(tree.layout_ensure());
+    const Rect line = tree.branch_line_rect_get(branch);
     ASSERT_FALSE(line.is_empty());
-    const int x = std::min(line.right, pages_.tree.rect_get().right) - 4;
+    const int x = std::min(line.right, tree.rect_get().right) - 4;
     const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((line.top + line.bottom) / 2) << 16) |
                                           static_cast<uint32_t>(x));
     window_.button_message(0, true, MK_LBUTTON, at, g_tick);
@@ -238,6 +242,87 @@ TEST_F(TreePageTest, MinimizeSplitterGivesTheTreeWhatItNeedsAndNothingWhenNarrow
   pages_.rect_set(Rect(10, 10, 809, 409));
   pages_.splitter_minimize();
   EXPECT_DOUBLE_EQ(pages_.splitter.fraction, 0.9) << "no splitter: nothing";
+}
+
+TEST_F(TreePageTest, ASecondTreeCarriesPagesAndTakesTheSelectionFromTheFirst) {
+  pages_.slide_mode = TreePageSlideMode::Never;
+  auto* second = new TreeControl;
+  pages_.second_tree_set(second, true);
+  String name;
+  name.assign_wide(u"Remote");
+  TreeControlBranch* remote = second->branch_create(name, nullptr, BranchAddFlag::None, nullptr);
+  ASSERT_NE(remote, nullptr);
+  CheckboxControl passive;
+  passive.text_set("Passive mode");
+  ASSERT_TRUE(pages_.page_control_add(remote, &passive, LayoutFlag::NewRow));
+  const Rect first = pages_.tree.rect_get();
+  const Rect below = second->rect_get();
+  EXPECT_GT(below.top, first.bottom) << "the second tree under the first";
+  EXPECT_EQ(below.left, first.left);
+
+  click_branch(general_);
+  EXPECT_FALSE(minify_.is_hidden());
+  click_branch(remote, second);
+  EXPECT_EQ(pages_.current_branch(), remote);
+  EXPECT_EQ(pages_.shown_branch(), remote);
+  EXPECT_EQ(pages_.tree.focus_get(), nullptr) << "the first tree lets its selection go";
+  EXPECT_FALSE(passive.is_hidden());
+  EXPECT_TRUE(minify_.is_hidden());
+  click_branch(upload_);
+  EXPECT_EQ(second->focus_get(), nullptr);
+  EXPECT_EQ(pages_.shown_branch(), upload_);
+  EXPECT_TRUE(passive.is_hidden());
+  // A control on the second tree's page is focused through its branch.
+  EXPECT_TRUE(pages_.focus_control(&passive));
+  EXPECT_EQ(second->focus_get(), remote);
+  EXPECT_FALSE(passive.is_hidden());
+  EXPECT_TRUE(keep_.is_hidden());
+  // Its branch removed, the page goes with it.
+  ASSERT_TRUE(second->branch_remove(remote));
+  EXPECT_EQ(pages_.page_get(remote), nullptr);
+  EXPECT_TRUE(passive.is_hidden());
+  passive.window_detach();
+}
+
+// Records the left side's steps and adds a label before the second tree.
+class HookedTreePage : public TreePageControl {
+ public:
+  std::vector<std::string> steps;
+  CheckboxControl label;
+
+ protected:
+  void left_top_before() override { steps.push_back("top"); }
+  void left_tree_before() override { steps.push_back("tree"); }
+  void left_second_tree_before() override {
+    steps.push_back("second");
+    left.control_add(&label, LayoutFlag::NewRow);
+  }
+  void left_more_before() override { steps.push_back("more"); }
+};
+
+TEST_F(TreePageTest, TheLeftSideIsArrangedInFourStepsADerivedClassMayAddTo) {
+  HookedTreePage hooked;
+  TreeControl second;
+  CheckboxControl above, more;
+  above.text_set("Filter");
+  more.text_set("Show all");
+  hooked.window_set(&window_);
+  hooked.left_top_set(&above);
+  hooked.second_tree_set(&second, false);
+  hooked.left_control_add(&more);
+  hooked.branch_add(nullptr, "One", "One", BranchAddFlag::None, nullptr);
+  hooked.display_set(true);
+  hooked.rect_set(Rect(10, 420, 809, 490));
+  ASSERT_GE(hooked.steps.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(hooked.steps.begin(), hooked.steps.begin() + 4),
+            (std::vector<std::string>{"top", "tree", "second", "more"}));
+  std::vector<Control*> members;
+  for (const GroupboxItem& item : hooked.left.items) members.push_back(item.control);
+  EXPECT_EQ(members, (std::vector<Control*>{&above, &hooked.tree, &hooked.label, &second, &more}));
+  for (Control* c : {static_cast<Control*>(&above), static_cast<Control*>(&more), static_cast<Control*>(&second)}) {
+    c->window_detach();
+  }
+  hooked.window_detach();
 }
 
 }  // namespace

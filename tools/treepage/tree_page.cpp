@@ -1,6 +1,6 @@
 // TreePageControl: the branches and their pages, the page shown for the
 // selected branch, the focus of a control on another page, the layout of
-// the three parts and "Minimize splitter". The slide is in
+// the three parts, the second tree and "Minimize splitter". The slide is in
 // tree_page_slide.cpp.
 #include <algorithm>
 #include <unordered_set>
@@ -68,6 +68,7 @@ int TreePageControl::window_attach_after(ControlHost* host) {
   splitter.window_set(host);
   page_area.window_set(host);
   if (left_top_) left_top_->window_set(host);
+  if (second_tree_) second_tree_->window_set(host);
   for (Control* c : left_more_) c->window_set(host);
   for (auto& [branch, page] : pages_) {
     for (TreePageEntry& e : page.controls) {
@@ -197,7 +198,22 @@ void TreePageControl::page_show(TreeControlBranch* branch, bool refill) {
   }
 }
 
-void TreePageControl::current_page_show(bool refill) { page_show(tree.focus_get(), refill); }
+TreeControlBranch* TreePageControl::current_branch() const {
+  if (second_tree_ && second_tree_->focus_get()) return second_tree_->focus_get();
+  return tree.focus_get();
+}
+
+void TreePageControl::current_page_show(bool refill) { page_show(current_branch(), refill); }
+
+TreeControl* TreePageControl::tree_holding(const TreeControlBranch* branch) {
+  for (TreeControl* t : {&tree, second_tree_}) {
+    if (!t) continue;
+    for (TreeControlBranch* b = t->branch_next_any(nullptr); b; b = t->branch_next_any(b)) {
+      if (b == branch) return t;
+    }
+  }
+  return nullptr;
+}
 
 bool TreePageControl::focus_control(Control* control) {
   if (!Control::is_alive(control) || !tree.is_usable()) return false;
@@ -211,12 +227,14 @@ bool TreePageControl::focus_control(Control* control) {
   if (!holder) return false;
   ControlRef self(this);
   ControlRef target(control);
-  if (tree.focus_get() != holder) {
+  TreeControl* owner = tree_holding(holder);
+  if (!owner) return false;
+  if (current_branch() != holder) {
     slide_suppressed_ = true;
-    tree.focus_branch_set(holder, TreeFocusFlag::None, kTreeReasonClick);
+    owner->focus_branch_set(holder, TreeFocusFlag::None, kTreeReasonClick);
     if (!self.alive()) return false;
     slide_suppressed_ = false;
-    if (tree.focus_get() != holder) return false;
+    if (owner->focus_get() != holder) return false;
   }
   return target.alive() && control->focus_request();
 }
@@ -224,9 +242,18 @@ bool TreePageControl::focus_control(Control* control) {
 // ---- The selection ----
 
 void TreePageControl::notice_tree_focus(TreeControl* source, TreeControlBranch* old_branch, int32_t reason) {
-  if (source != &tree) return;
+  if ((source != &tree && source != second_tree_) || !source || trees_syncing_) return;
   ControlRef self(this);
-  TreeControlBranch* now = tree.focus_get();
+  TreeControlBranch* now = source->focus_get();
+  // A branch selected in one tree leaves the other without a selection.
+  TreeControl* other = source == &tree ? second_tree_ : &tree;
+  if (now && other && other->focus_get()) {
+    trees_syncing_ = true;
+    other->focus_clear();
+    if (!self.alive()) return;
+    trees_syncing_ = false;
+  }
+  if (!now) now = current_branch();
   if (now == shown_) return;
   if (window()) window()->host_balloon_hide();
   // The old page's controls hide, the new page fills the area.
@@ -239,8 +266,12 @@ void TreePageControl::notice_tree_focus(TreeControl* source, TreeControlBranch* 
   if (!self.alive()) return;
   if (before && now && !slide_suppressed_ && is_displayed() && slide_allowed()) {
     // Towards the top of the tree the page comes down, else up.
-    slide_begin(tree.branch_order_compare(now, before) < 0 ? TreePageSlideDirection::Down
-                                                           : TreePageSlideDirection::Up);
+    // The second tree's branches come after the first tree's.
+    TreeControl* now_tree = tree_holding(now);
+    TreeControl* before_tree = tree_holding(before);
+    const bool earlier = now_tree == before_tree ? now_tree && now_tree->branch_order_compare(now, before) < 0
+                                                 : now_tree == &tree;
+    slide_begin(earlier ? TreePageSlideDirection::Down : TreePageSlideDirection::Up);
   }
   // The control named when the branch was added takes the focus the first
   // time its page shows.
@@ -252,10 +283,13 @@ void TreePageControl::notice_tree_focus(TreeControl* source, TreeControlBranch* 
 }
 
 void TreePageControl::notice_branch_removed(TreeControl* source, const String& path) {
-  if (source != &tree) return;
+  if (source != &tree && source != second_tree_) return;
   // The pages of branches that are gone go with them (their controls hide).
   std::unordered_set<const TreeControlBranch*> alive;
-  for (TreeControlBranch* b = tree.branch_next_any(nullptr); b; b = tree.branch_next_any(b)) alive.insert(b);
+  for (TreeControl* t : {&tree, second_tree_}) {
+    if (!t) continue;
+    for (TreeControlBranch* b = t->branch_next_any(nullptr); b; b = t->branch_next_any(b)) alive.insert(b);
+  }
   for (auto it = pages_.begin(); it != pages_.end();) {
     if (alive.count(it->first)) {
       ++it;
@@ -290,7 +324,7 @@ void TreePageControl::hidden_after(bool hidden) {
     page_show(shown_, false);
     return;
   }
-  if (tree.focus_get()) {
+  if (current_branch()) {
     current_page_show(true);
   } else if (tree.has_branches()) {
     tree.focus_move(TreeStep::First, TreeFocusFlag::None, kTreeReasonClick);
@@ -312,12 +346,40 @@ void TreePageControl::left_control_add(Control* control) {
   if (window()) control->window_set(window());
 }
 
+void TreePageControl::second_tree_set(TreeControl* second, bool owned) {
+  if (second == second_tree_ || second == &tree) return;
+  if (second_tree_) {
+    second_tree_->owner_unlink();
+    second_tree_->hidden_set(true);
+  }
+  second_tree_owned_.reset(owned ? second : nullptr);
+  second_tree_ = second;
+  left_built_ = false;
+  if (second && window()) second->window_set(window());
+  if (is_displayed()) relayout();
+}
+
 void TreePageControl::left_arrange() {
   if (!window()) return;
+  ControlRef self(this);
   left.clear();
   left.window_set(window());
+  // The control above sits above the tree; the second tree and the further
+  // controls follow below it.
+  left_top_before();
+  if (!self.alive()) return;
   if (left_top_) left.control_add(left_top_, LayoutFlag::NewRow);
+  left_tree_before();
+  if (!self.alive()) return;
   left.control_add(&tree, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
+  left_second_tree_before();
+  if (!self.alive()) return;
+  if (second_tree_) {
+    second_tree_->hidden_set(false);
+    left.control_add(second_tree_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
+  }
+  left_more_before();
+  if (!self.alive()) return;
   for (Control* c : left_more_) left.control_add(c, LayoutFlag::NewRow);
   left_built_ = true;
   left.items_relayout();

@@ -5,18 +5,9 @@
 
 #include "controls/control/tw_scroll_reveal.h"
 #include "controls/host/tw_control_host.h"
-#include "storage/tw_settings.h"
-#include "storage/tw_settings_index.h"
 #include "tools/treepage/tw_tree_page.h"
 
-bool TreePageControl::slide_allowed() const {
-  switch (slide_mode) {
-    case TreePageSlideMode::Always: return true;
-    case TreePageSlideMode::BySetting: return setting_bool_get(kSettingSlideAnimation);
-    case TreePageSlideMode::Never: break;
-  }
-  return false;
-}
+bool TreePageControl::slide_allowed() const { return slide_mode_allows(slide_mode); }
 
 void TreePageControl::slide_begin(TreePageSlideDirection direction) {
   const int height = page_area.rect_get().height();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "controls/plain/tw_plain.h"
 #include "controls/tree/tw_tree.h"
 #include "draw/tw_margins.h"
+#include "tools/tw_slide_mode.h"
 
 // One control of a branch's page with its layout flags.
 struct TreePageEntry {
@@ -31,11 +33,7 @@ struct TreePage {
 };
 
 // When the page area slides to a newly selected page.
-enum class TreePageSlideMode : int32_t {
-  Never = 0,
-  BySetting = 1,  // while the setting SlideAnimation is on
-  Always = 2,
-};
+using TreePageSlideMode = SlideMode;
 
 // The ways a page slides in: moving up (from below) or down (from above).
 enum class TreePageSlideDirection : int32_t { None = 0, Up = 1, Down = 3 };
@@ -111,6 +109,14 @@ class TreePageControl : public Control {
   // A control above the tree and more controls below it (not owned).
   void left_top_set(Control* control);
   void left_control_add(Control* control);
+  // A second tree under the first; its branches carry pages too, and a
+  // branch selected in one tree leaves the other without a selection.
+  // Owned: it goes with this control.
+  void second_tree_set(TreeControl* second, bool owned);
+  TreeControl* second_tree() const { return second_tree_; }
+  // The branch whose page is current: the second tree's selection when it
+  // has one, else the tree's.
+  TreeControlBranch* current_branch() const;
 
   // ---- The slide ----
   bool slide_running() const { return slide_direction_ != TreePageSlideDirection::None; }
@@ -137,11 +143,21 @@ class TreePageControl : public Control {
   void notice_branch_removed(TreeControl* source, const String& path) override;
   // A derived class may show a page its own way (true: done).
   virtual bool page_show_hook(TreeControlBranch* branch, bool refill) { return false; }
+  // The left side is arranged in four steps (the control above the tree,
+  // the tree, the second tree, the further controls); a derived class may
+  // add to the left group before each.
+  virtual void left_top_before() {}
+  virtual void left_tree_before() {}
+  virtual void left_second_tree_before() {}
+  virtual void left_more_before() {}
 
  private:
   std::unordered_map<const TreeControlBranch*, TreePage> pages_;
   TreeControlBranch* shown_ = nullptr;
   Control* left_top_ = nullptr;
+  TreeControl* second_tree_ = nullptr;
+  std::unique_ptr<TreeControl> second_tree_owned_;
+  bool trees_syncing_ = false;  // one tree's selection clears the other's
   std::vector<Control*> left_more_;
   bool left_built_ = false;
   bool slide_suppressed_ = false;  // the next change of page does not slide
@@ -150,6 +166,8 @@ class TreePageControl : public Control {
   int32_t slide_at_ = 0;  // how far the page's controls are moved now (pixels)
 
   TreePage& page_for(const TreeControlBranch* branch);
+  // The tree (of the two) that holds the branch; null for none.
+  TreeControl* tree_holding(const TreeControlBranch* branch);
   void parts_register();
   void left_arrange();
   void page_controls_release();

@@ -1,6 +1,7 @@
 // A framework program for the tree page and drawer test under X: a window
 // with a tree page control (three branches, each with a page of
-// controls), a drawer of nine folders in rows and a bar drawer of ten bars
+// controls, and a second tree with a page), a drawer of nine folders in
+// rows (each page holding a control, sliding) and a bar drawer of ten bars
 // with a header icon. Once drawn it reports "ready l t w h" (the client
 // area on the screen), "branch x y" (the middle of the "Upload" branch)
 // "tab x y" (the middle of a tab in a row away from the page) and "bars
@@ -45,7 +46,7 @@ class TreePageSmokeWindow : public Window {
  public:
   static constexpr const char* kTitle = "Pravix tree page test";
   SmokeTreePage pages;
-  CheckboxControl minify, keep, passive;
+  CheckboxControl minify, keep, passive, mirror, folder_note[9];
   Editbox host, port;
   DrawerControl drawer;
   BarDrawer bars;
@@ -71,14 +72,26 @@ class TreePageSmokeWindow : public Window {
     pages.page_control_add(upload, &passive, LayoutFlag::NewRow);
     pages.page_control_add(server, &host, LayoutFlag::NewRow);
     pages.page_control_add(server, &port, LayoutFlag::NewRow);
+    // A second tree under the first, with a page of its own.
+    auto* remote_tree = new TreeControl;
+    pages.second_tree_set(remote_tree, true);
+    String remote_name;
+    remote_name.assign_wide(u"Mirrors");
+    pages.page_control_add(remote_tree->branch_create(remote_name, nullptr, BranchAddFlag::None, nullptr), &mirror,
+                           LayoutFlag::NewRow);
+    mirror.text_set("Mirror the site");
     pages.display_set(true);
     pages.rect_set(Rect(10, 10, 749, 230));
     pages.path_select(u"General", TreePathFlag::None, kTreeReasonClick);
 
     for (const char16_t* name : {u"General", u"Upload", u"Servers", u"Filters", u"Schedule", u"Reports", u"Advanced",
                                  u"Logging", u"Proxy"}) {
-      drawer.folder_add_wide(name, u"", nullptr);
+      const int index = drawer.folder_add_wide(name, u"", nullptr);
+      // Every page holds a control, so that a change of folder slides.
+      folder_note[index].text_set_wide(name);
+      drawer.page_control_add(index, &folder_note[index], LayoutFlag::NewRow);
     }
+    drawer.slide_mode = SlideMode::Always;
     drawer.window_set(this);
     drawer.display_set(true);
     drawer.rect_set(Rect(10, 240, 369, 449));
