@@ -6,6 +6,7 @@
 #include "controls/host/tw_control_host.h"
 #include "controls/input/tw_control_input.h"
 #include "window/tw_keys.h"
+#include "window/tw_window_flags.h"
 
 namespace {
 
