@@ -219,6 +219,7 @@ class ToolsControlServices : public ControlServices {
     for (;;) {
       SearchReplaceWindow window;
       if (!window.setup(owner, settings, flags, nullptr, first_text)) return ServiceResult::Refused;
+      window.target_attach(editbox);
       if (!window.run_modal() || (control && !self.alive())) return ServiceResult::Done;
       search_state_take(settings, state);
       if (!editbox) break;

@@ -2,6 +2,8 @@
 // settings it edits.
 #include "tools/search/tw_search_window.h"
 
+#include <algorithm>
+
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
@@ -179,6 +181,69 @@ void SearchReplaceWindow::multiline_set(bool wrap) {
   begin->balloon_help_set("Begin", "Begin the search.", "Ctrl+Enter");
 }
 
+void SearchReplaceWindow::target_attach(Editbox* target) {
+  target_ = ControlRef(target);
+  incremental_key_.clear();
+  if (!target) return;
+  target_anchor_ = target->selection_start();
+  target_caret_ = target->selection_end();
+}
+
+// Searches the target once with the window's current choices, from the
+// selection it had when the window opened; nothing is said when nothing is
+// found.
+void SearchReplaceWindow::incremental_search() {
+  auto* target = static_cast<Editbox*>(target_.get());
+  if (!target || target->is_password()) return;
+  SearchSettings now;
+  now.search_text = box_wide(search_box);
+  now.case_sensitive = case_sensitive->checked_get();
+  now.whole_word = whole_word->checked_get();
+  const int32_t mode = advanced->checked_get() ? chosen_data(advanced_mode) : 0;
+  now.advanced_mode = mode >= 0 && mode <= 4 ? static_cast<SearchAdvancedMode>(mode) : SearchAdvancedMode::None;
+  const int32_t way = flags_.has(SearchWindowFlag::NoDirection) ? 0 : chosen_data(direction);
+  now.direction = way >= 0 && way <= 3 ? static_cast<SearchDirection>(way) : SearchDirection::ForwardFromHere;
+  // What the search depends on; an unchanged key searches nothing again.
+  std::u16string key = now.search_text;
+  key += static_cast<char16_t>(u'0' + (now.case_sensitive ? 1 : 0) + (now.whole_word ? 2 : 0));
+  key += static_cast<char16_t>(u'0' + static_cast<int32_t>(now.advanced_mode));
+  key += static_cast<char16_t>(u'0' + static_cast<int32_t>(now.direction));
+  if (key == incremental_key_) return;
+  incremental_key_ = key;
+  target->selection_set(target_anchor_, target_caret_);
+  if (now.search_text.empty() || (now.is_backward() && (now.is_regex() || now.uses_asterisk()))) return;
+  String text;
+  target->text_get_wide(text);
+  const int n = text.length_wide();
+  std::u16string subject = n > 0 ? std::u16string(text.w_str(), static_cast<size_t>(n)) : std::u16string();
+  const int32_t size = static_cast<int32_t>(subject.size());
+  int32_t from = now.is_backward() ? std::min(target_anchor_, target_caret_) : std::max(target_anchor_, target_caret_);
+  if (now.direction == SearchDirection::ForwardFromBeginning) from = 0;
+  if (now.direction == SearchDirection::BackwardFromEnd) from = size;
+  TextSearchRun found;
+  found.position = from;
+  SearchRunResult result = search_in_text_wide(now, subject, found);
+  if (result == SearchRunResult::NotFound) {
+    // Once round from the other end, up to where it began.
+    found = TextSearchRun();
+    found.position = now.is_backward() ? size : 0;
+    result = search_in_text_wide(now, subject, found);
+    if (result == SearchRunResult::Done &&
+        (now.is_backward() ? found.position < from : found.position + found.match_length > from)) {
+      result = SearchRunResult::NotFound;
+    }
+  }
+  if (result != SearchRunResult::Done) return;
+  target->selection_set(found.position, found.position + found.match_length);
+  target->caret_reveal();
+}
+
+void SearchReplaceWindow::closing() {
+  if (auto* target = static_cast<Editbox*>(target_.get())) target->selection_set(target_anchor_, target_caret_);
+  target_ = ControlRef();
+  ToolDialog::closing();
+}
+
 void SearchReplaceWindow::option_captions_set(const char* first, const char* second) {
   if (first) option1->text_set(first);
   if (second) option2->text_set(second);
@@ -203,6 +268,7 @@ void SearchReplaceWindow::control_dependencies_apply() {
   option2->hidden_set(!flags_.has(SearchWindowFlag::Option2));
   advanced_mode->enable(advanced->checked_get());
   begin->enable(!box_wide(search_box).empty());
+  incremental_search();
 }
 
 // Begin: the checks, in order, each refusing at its control; then the

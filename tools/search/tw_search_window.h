@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "controls/control/tw_control.h"
 #include "controls/editbox/tw_edit_search.h"
 #include "core/tw_flag_word.h"
 #include "tools/frame/tw_tool_window.h"
@@ -52,6 +53,11 @@ class SearchReplaceWindow : public ToolDialog {
   // The captions of the two option check boxes (before setup; shown only
   // with the flags Option1 and Option2).
   void option_captions_set(const char* first, const char* second);
+  // Remembers the editbox and its selection for searching as the user
+  // types: every change of the text or an option searches once from that
+  // selection (no replacing, wrapping once); closing puts the selection
+  // back as it was.
+  void target_attach(Editbox* target);
   // Both boxes multi-line (over a multi-line target), wrapping or not;
   // Ctrl+Enter then begins.
   void multiline_set(bool wrap);
@@ -74,11 +80,20 @@ class SearchReplaceWindow : public ToolDialog {
   void control_dependencies_apply() override;
   void before_loop() override;
   void own_settings_exchange(VarStore& store) override;
+  void closing() override;
 
  private:
   void controls_make();
   void controls_fill();
   void settings_take();
+  void incremental_search();
+
+  // The incremental search's target, its selection when attached and what
+  // was last searched for.
+  ControlRef target_;
+  int32_t target_anchor_ = 0;
+  int32_t target_caret_ = 0;
+  std::u16string incremental_key_;
 
   SearchSettings* settings_ = nullptr;
   FlagWord<SearchWindowFlag> flags_;

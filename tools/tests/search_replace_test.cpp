@@ -433,6 +433,52 @@ TEST_F(SearchWindowTest, ASearchThatFindsNothingMayBeRevisedInTheWindow) {
   EXPECT_EQ(field.selection_end(), 7);
 }
 
+TEST_F(SearchWindowTest, TheEditboxIsSearchedAsTheTextIsTyped) {
+  Editbox field;
+  field.name_set("field");
+  field.text_width_set(TextWidth::Wide);
+  place(&field, 20);
+  field.text_set("alpha beta gamma Beta");
+  ASSERT_TRUE(field.focus_request());
+  field.caret_set(7, true);
+  auto selection = [&] {
+    return std::to_string(field.selection_start()) + "-" + std::to_string(field.selection_end());
+  };
+  struct Step {
+    const char* typed;  // into the search box; "case" checks "Case sensitive", "back" is Backspace
+    std::string selected;
+  };
+  const Step steps[] = {
+      {"b", "17-18"},      // from the caret on: the next "b" (case folded)
+      {"e", "17-19"},
+      {"case", "7-7"},     // "be" with case: only the one the caret stands in, which counts as none
+      {"back", "6-7"},     // "b" with case: found after wrapping, ending where the search began
+      {"x", "7-7"},        // found nowhere: the selection as it was
+  };
+  std::vector<std::string> seen;
+  window_act() = [&](SearchReplaceWindow& w) {
+    w.search_box->focus_request();
+    for (const Step& s : steps) {
+      if (std::string(s.typed) == "case") {
+        w.case_sensitive->checked_set(true);
+        w.control_dependencies_apply();
+      } else if (std::string(s.typed) == "back") {
+        w.key_route(kKeyBackspace, 0);
+      } else {
+        w.key_route(static_cast<uint8_t>(s.typed[0]), 0);
+      }
+      seen.push_back(selection());
+    }
+    w.command(kCommandCancel);
+  };
+  keys({{'F', kKeyFlagCtrl}});
+  std::vector<std::string> expected;
+  for (const Step& s : steps) expected.push_back(s.selected);
+  EXPECT_EQ(seen, expected);
+  // Cancelled: the selection as it was before the window.
+  EXPECT_EQ(selection(), "7-7");
+}
+
 TEST_F(SearchWindowTest, TheOptionBoxesAndThePromptFollowTheWindowsFlags) {
   using F = SearchWindowFlag;
   struct Case {
