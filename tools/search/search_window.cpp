@@ -196,13 +196,7 @@ void SearchReplaceWindow::incremental_search() {
   auto* target = static_cast<Editbox*>(target_.get());
   if (!target || target->is_password()) return;
   SearchSettings now;
-  now.search_text = box_wide(search_box);
-  now.case_sensitive = case_sensitive->checked_get();
-  now.whole_word = whole_word->checked_get();
-  const int32_t mode = advanced->checked_get() ? chosen_data(advanced_mode) : 0;
-  now.advanced_mode = mode >= 0 && mode <= 4 ? static_cast<SearchAdvancedMode>(mode) : SearchAdvancedMode::None;
-  const int32_t way = flags_.has(SearchWindowFlag::NoDirection) ? 0 : chosen_data(direction);
-  now.direction = way >= 0 && way <= 3 ? static_cast<SearchDirection>(way) : SearchDirection::ForwardFromHere;
+  search_choices_read(now);
   // What the search depends on; an unchanged key searches nothing again.
   std::u16string key = now.search_text;
   key += static_cast<char16_t>(u'0' + (now.case_sensitive ? 1 : 0) + (now.whole_word ? 2 : 0));
@@ -324,23 +318,27 @@ void SearchReplaceWindow::own_settings_exchange(VarStore& store) {
   if (ini) ini->escaped = escaped_before;
 }
 
+void SearchReplaceWindow::search_choices_read(SearchSettings& s) const {
+  s.search_text = box_wide(search_box);
+  s.case_sensitive = case_sensitive->checked_get();
+  s.whole_word = whole_word->checked_get();
+  const int32_t mode = advanced->checked_get() ? chosen_data(advanced_mode) : 0;
+  s.advanced_mode = mode >= 0 && mode <= 4 ? static_cast<SearchAdvancedMode>(mode) : SearchAdvancedMode::None;
+  const int32_t way = flags_.has(SearchWindowFlag::NoDirection) ? 0 : chosen_data(direction);
+  s.direction = way >= 0 && way <= 3 ? static_cast<SearchDirection>(way) : SearchDirection::ForwardFromHere;
+}
+
 void SearchReplaceWindow::settings_take() {
   SearchSettings& s = *settings_;
-  s.search_text = box_wide(search_box);
+  search_choices_read(s);
   s.replacement = box_wide(replace_box);
   s.replace = replace->checked_get() && !flags_.has(SearchWindowFlag::NoReplace);
   history_remember(search_box);
   if (s.replace) history_remember(replace_box);
   s.prompt_on_replace = prompt->checked_get();
-  s.case_sensitive = case_sensitive->checked_get();
-  s.whole_word = whole_word->checked_get();
-  const int32_t mode = advanced->checked_get() ? chosen_data(advanced_mode) : 0;
-  s.advanced_mode = mode >= 0 && mode <= 4 ? static_cast<SearchAdvancedMode>(mode) : SearchAdvancedMode::None;
   s.replace_all = replace_all->checked_get();
   s.option1 = option1->checked_get();
   s.option2 = option2->checked_get();
-  const int32_t way = flags_.has(SearchWindowFlag::NoDirection) ? 0 : chosen_data(direction);
-  s.direction = way >= 0 && way <= 3 ? static_cast<SearchDirection>(way) : SearchDirection::ForwardFromHere;
   if (!flags_.has(SearchWindowFlag::NoSettings)) s.load_save(true);
 }
 

@@ -85,6 +85,8 @@ class SearchReplaceWindow : public ToolDialog {
  private:
   void controls_make();
   void controls_fill();
+  // The search text and the choices of the search group.
+  void search_choices_read(SearchSettings& settings) const;
   void settings_take();
   void incremental_search();
 
