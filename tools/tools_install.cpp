@@ -20,6 +20,8 @@
 #include "tools/calendar/tw_calendar.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
+#include "tools/search/tw_search_table.h"
+#include "controls/table/tw_table.h"
 #include "tools/color/tw_color_control.h"
 #include "tools/drawers/tw_drawer.h"
 #include "tools/help/tw_help_viewer.h"
@@ -204,26 +206,40 @@ class ToolsControlServices : public ControlServices {
     auto* editbox = dynamic_cast<Editbox*>(control);
     WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
     FlagWord<SearchWindowFlag> flags = SearchWindowFlag::None;
-    if ((mode & 0x7F) == 2) flags.add(SearchWindowFlag::NoReplace);
-    if ((mode & 0x7F) == 1) flags.add(SearchWindowFlag::Replace);
+    if (mode & 0x2) flags.add(SearchWindowFlag::NoReplace);
+    if (mode & 0x1) flags.add(SearchWindowFlag::Replace);
+    if (mode & 0x20) flags.add(SearchWindowFlag::NoDirection);
     if (mode & 0x80) flags.add(SearchWindowFlag::Wide);
     SearchSettings& settings = search_settings_global();
     const int n = initial.length_wide();
-    SearchReplaceWindow window;
-    if (!window.setup(owner, settings, flags, nullptr,
-                      n > 0 ? std::u16string(initial.w_str(), static_cast<size_t>(n)) : std::u16string())) {
-      return ServiceResult::Refused;
-    }
-    if (!window.run_modal()) return ServiceResult::Done;
-    state.text.assign_wide(settings.search_text.c_str(), static_cast<int>(settings.search_text.size()));
-    state.options.set(SearchOption::MatchCase, settings.case_sensitive);
-    state.options.set(SearchOption::WholeWord, settings.whole_word);
-    state.mode = settings.is_regex()        ? SearchMode::RegularExpression
-                 : settings.uses_asterisk() ? SearchMode::Wildcards
-                                            : SearchMode::Plain;
-    if (editbox) {
+    std::u16string first_text = n > 0 ? std::u16string(initial.w_str(), static_cast<size_t>(n)) : std::u16string();
+    ControlRef self(control);
+    // An editbox's search that found nothing may be revised: the window
+    // opens again with the choices just made.
+    for (;;) {
+      SearchReplaceWindow window;
+      if (!window.setup(owner, settings, flags, nullptr, first_text)) return ServiceResult::Refused;
+      window.target_attach(editbox);
+      if (!window.run_modal() || (control && !self.alive())) return ServiceResult::Done;
+      search_state_take(settings, state);
+      if (!editbox) break;
       ControlSearchRun run;
-      search_in_control(settings, *editbox, run, false);
+      settings.offer_revise = true;
+      const SearchRunResult result = search_in_control(settings, *editbox, run, false);
+      settings.offer_revise = false;
+      if (result != SearchRunResult::Revise || !self.alive()) return ServiceResult::Done;
+      first_text.clear();
+      flags.set(SearchWindowFlag::Replace, settings.replace);
+    }
+    if (auto* table = dynamic_cast<TableControl*>(control)) {
+      // A table's column: replacing runs here cell by cell; a search is
+      // the table's own walk down the column with the state above.
+      if (settings.replace) {
+        ControlSearchRun run;
+        search_in_table_column(settings, *table, table->column_search_column(), run);
+      } else {
+        search = true;
+      }
     }
     return ServiceResult::Done;
   }

@@ -764,6 +764,8 @@ class TableControl : public Control {
   // question for the text was cancelled.
   int32_t column_search(int32_t column, bool again);
   bool column_search_text_exists() const;
+  // The column the last column search walked (-1 before any).
+  int32_t column_search_column() const { return column_search_column_; }
   // The search commands: the column menu's column, else the focus column
   // (the searched column when continuing); false for other ids.
   bool column_search_command(int32_t id);

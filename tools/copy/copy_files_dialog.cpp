@@ -1,6 +1,9 @@
 // The Copy Files dialog and the operation around the copy.
 #include "tools/copy/tw_copy_files_dialog.h"
 
+#include <algorithm>
+
+#include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/messages/tw_text_window.h"
@@ -8,11 +11,13 @@
 #include "core/tw_varstore.h"
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_file_ops.h"
+#include "storage/tw_ini.h"
 #include "storage/tw_file_query.h"
 #include "system/tw_error_text.h"
 #include "system/tw_person_paths.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/paths/tw_path_box_text.h"
+#include "tools/waiting/tw_choice_window.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tw_framework.h"
 #include "window/tw_window_commands.h"
@@ -37,8 +42,12 @@ String wide_of_utf8(const std::string& text) {
 
 }  // namespace
 
-CopyFilesDialog::CopyFilesDialog() {
+CopyFilesDialog::CopyFilesDialog(const char* help_document, const char* help_topic_name) {
   title_set("Copy Files");
+  if (help_document) {
+    help_file = help_document;
+    help_topic = help_topic_name ? help_topic_name : "";
+  }
   settings_section = "FileCopy";
   settings_parts = ToolSettingsPart::Position;
   size_set(85, 19);
@@ -46,6 +55,7 @@ CopyFilesDialog::CopyFilesDialog() {
   form.text_add(LayoutFlag::NewRow, "Destination folder:");
   destination = form.folder_field_add_wide(LayoutFlag::NewRow);
   destination->balloon_help_set("Destination Folder", "The folder where the files should be copied to.", nullptr);
+  destination->remembers = true;
   if (auto* box = dynamic_cast<FolderBrowseEditbox*>(destination)) {
     box->title = String("Please choose the folder where the files should be copied to.");
   }
@@ -65,8 +75,12 @@ CopyFilesDialog::CopyFilesDialog() {
                                    "are copied into the target folder without regard to subfolders.",
                                    nullptr);
   keep_structure->checked_set(true);
+  edit_list = form.button_add_picture(LayoutFlag::NewRow, "Edit File List", &g_picture_edit_list);
+  edit_list->balloon_help_set("", "Edit which files will be copied.", nullptr);
   form.spacer_add(0.7, LayoutFlag::NewRow);
-  button_row_add(ButtonRowFlag::Closable | ButtonRowFlag::SpacerBefore);
+  FlagWord<ButtonRowFlag> row = ButtonRowFlag::Closable | ButtonRowFlag::SpacerBefore;
+  if (help_document) row.add(ButtonRowFlag::HelpButton);
+  button_row_add(row);
   form.focus_control = destination;
 }
 
@@ -86,12 +100,25 @@ CopyReplaceMode CopyFilesDialog::mode_get() const {
   return data == 0 ? CopyReplaceMode::Never : data == 2 ? CopyReplaceMode::Always : CopyReplaceMode::IfNewer;
 }
 
+int32_t CopyFilesDialog::edit_list_exit() const { return form.control_index(edit_list) + 1; }
+
+bool CopyFilesDialog::ok_veto() {
+  destination->history_add();
+  return false;
+}
+
 void CopyFilesDialog::own_settings_exchange(VarStore& store) {
   String folder;
   int replacement = static_cast<int>(mode_get());
   bool keep = keep_structure->checked_get();
   if (store.writing) folder = destination_get();
   store.wide_string_exchange("CopyFilesTo", &folder);
+  // The remembered folders as one value, escaped onto one line.
+  auto* ini = dynamic_cast<IniStore*>(&store);
+  const bool escaped_before = ini && ini->escaped;
+  if (ini) ini->escaped = true;
+  destination->list_state_exchange(store, "History");
+  if (ini) ini->escaped = escaped_before;
   store.int_exchange("ReplacementMode", &replacement);
   store.bool_exchange("KeepStructure", &keep);
   if (store.writing) return;
@@ -113,7 +140,7 @@ CopyFilesDialogHook copy_files_dialog_hook_set(CopyFilesDialogHook hook) {
 }
 
 int files_copy(WindowBase* owner, std::vector<String>& files, const String* problems, Picture* icon,
-               const String* destination) {
+               const String* destination, const char* help_document, const char* help_topic) {
   if (!icon) icon = &g_picture_copy;
   if (problems && problems->length_wide() > 0) {
     String text;
@@ -131,17 +158,52 @@ int files_copy(WindowBase* owner, std::vector<String>& files, const String* prob
     if (owner) owner->message_box_wide(u"No files have been specified.", u"Copy Files", 0, icon);
     return -1;
   }
+  std::sort(files.begin(), files.end(),
+            [](const String& a, const String& b) { return a.compare_wide(b.w_str()) < 0; });
   std::vector<std::string> sources;
-  for (const String& file : files) sources.push_back(linux_path_of(file));
-  const std::string root = files_common_root(sources);
+  std::string root;
+  auto sources_make = [&] {
+    sources.clear();
+    for (const String& file : files) sources.push_back(linux_path_of(file));
+    root = files_common_root(sources);
+  };
+  sources_make();
 
-  CopyFilesDialog dialog;
+  CopyFilesDialog dialog(help_document, help_topic);
   dialog.icon_set(icon);
   dialog.keep_structure->enable(!root.empty());
   if (destination && destination->length_wide() > 0) dialog.destination->text_set_wide(destination->w_str());
   String folder;
   for (;;) {
-    if (dialog.run(owner, "Copy Files") != Dialog::kExitOk) return -1;
+    const int32_t exit = dialog.run(owner, "Copy Files");
+    if (exit == dialog.edit_list_exit()) {
+      // The files as the person reads them, all checked; the unchecked
+      // ones leave the list.
+      std::vector<String> shown;
+      for (const String& file : files) shown.push_back(path_for_person(file));
+      std::vector<String> kept = shown;
+      ChoiceWindow choice(true);
+      if (choice.list_edit(&dialog, u"Edit File List", u"Only files with a checkmark will be copied.", &kept,
+                           ChoiceFlag::AllChecked | ChoiceFlag::RemoveUnchecked | ChoiceFlag::Wide)) {
+        std::vector<String> remaining;
+        size_t k = 0;
+        for (size_t i = 0; i < files.size(); ++i) {
+          if (k < kept.size() && kept[k].compare_wide(shown[i].w_str()) == 0) {
+            remaining.push_back(files[i]);
+            ++k;
+          }
+        }
+        files = std::move(remaining);
+        if (files.empty()) {
+          dialog.message_box_wide(u"No files have been specified.", u"Copy Files", 0, icon);
+          return -1;
+        }
+        sources_make();
+        dialog.keep_structure->enable(!root.empty());
+      }
+      continue;
+    }
+    if (exit != Dialog::kExitOk) return -1;
     folder = dialog.destination_get();
     if (folder.length_wide() == 0) {
       dialog.error_show("You must specify the destination folder.", "Error");

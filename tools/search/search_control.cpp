@@ -47,9 +47,19 @@ SearchRunResult next_match(const SearchSettings& settings, const std::u16string&
   return result;
 }
 
-void not_found_report(Editbox& editbox, bool found_before) {
-  search_notice(editbox, found_before ? "No more occurrences have been found." : "No occurrences have been found.",
-                "Search");
+// The end of a run that found nothing (more); true when the user chose
+// Revise, offered only when nothing was found at all.
+bool not_found_report(const SearchSettings& settings, Editbox& editbox, bool found_before) {
+  if (!settings.offer_revise || found_before) {
+    search_notice(editbox, found_before ? "No more occurrences have been found." : "No occurrences have been found.",
+                  "Search");
+    return false;
+  }
+  ControlRef self(&editbox);
+  const std::vector<String> buttons = {String("OK"), String("&Revise")};
+  const int answer = message_box_buttons_show("No occurrences have been found.", "Search", buttons,
+                                              kMessageDefaultFirst, control_owner(editbox), &g_picture_search);
+  return self.alive() && answer == 1;
 }
 
 }  // namespace
@@ -90,7 +100,7 @@ SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, Co
       editbox.caret_reveal();
       editbox.focus_request();
     } else if (result == SearchRunResult::NotFound) {
-      not_found_report(editbox, false);
+      if (not_found_report(active, editbox, false)) return SearchRunResult::Revise;
     } else if (result == SearchRunResult::TooMuchWork) {
       search_notice(editbox, "The search was stopped: the pattern needs too much work on this text.", "Search");
     }
@@ -104,9 +114,10 @@ SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, Co
     TextSearchRun pass;
     pass.position = from;
     SearchRunResult result = search_in_text_wide(active, changed, pass);
-    if (active.replace_all && from > 0 && result != SearchRunResult::MissingSubpattern &&
+    if ((active.replace_all || pass.replacements == 0) && from > 0 && result != SearchRunResult::MissingSubpattern &&
         result != SearchRunResult::TooMuchWork) {
-      // Then once from the start up to where the run began.
+      // Then once from the start up to where the run began (replacing the
+      // first only: when nothing was found after it).
       std::u16string head = changed.substr(0, static_cast<size_t>(from));
       TextSearchRun wrap;
       const SearchRunResult head_result = search_in_text_wide(active, head, wrap);
@@ -129,7 +140,7 @@ SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, Co
       return result;
     }
     if (pass.replacements == 0) {
-      not_found_report(editbox, false);
+      if (not_found_report(active, editbox, false)) return SearchRunResult::Revise;
       return SearchRunResult::NothingReplaced;
     }
     editbox.text_set_undoable_wide(changed.c_str(), true);
@@ -146,12 +157,25 @@ SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, Co
   const std::u16string original = text;
   int32_t position = from;
   bool found_any = false;
+  // After wrapping to the start the run ends where it began; `limit`
+  // follows that place as replacements before it change the text's length.
+  bool wrapped = false;
+  int32_t limit = 0;
   for (;;) {
     TextSearchRun found;
-    const SearchRunResult result = next_match(active, text, position, false, position, found);
+    SearchRunResult result = next_match(active, text, position, false, position, found);
     if (result == SearchRunResult::TooMuchWork) return result;
+    if (result == SearchRunResult::Done && wrapped && found.position + found.match_length > limit) {
+      result = SearchRunResult::NotFound;
+    }
+    if (result == SearchRunResult::NotFound && !wrapped && from > 0) {
+      wrapped = true;
+      limit = from;
+      position = 0;
+      continue;
+    }
     if (result != SearchRunResult::Done) {
-      not_found_report(editbox, found_any);
+      if (not_found_report(active, editbox, found_any)) return SearchRunResult::Revise;
       return run.replacements > 0 ? SearchRunResult::Done : SearchRunResult::NothingReplaced;
     }
     found_any = true;
@@ -197,6 +221,7 @@ SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, Co
     piece.assign_wide(part.c_str(), static_cast<int>(part.size()));
     editbox.text_insert(std::move(piece), InsertFlag::Wide, InsertSelect::CaretAfter);
     text = editbox_text(editbox);
+    if (wrapped) limit += inserted - found.match_length;
     ++run.replacements;
     position = found.position + inserted + (found.match_length == 0 ? 1 : 0);
     if (!active.replace_all) return SearchRunResult::Done;

@@ -2,12 +2,15 @@
 // settings it edits.
 #include "tools/search/tw_search_window.h"
 
+#include <algorithm>
+
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_regex.h"
 #include "draw/tw_picture_globals.h"
+#include "storage/tw_ini.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
@@ -17,6 +20,7 @@ namespace {
 SearchWindowHook g_search_window_hook = nullptr;
 
 constexpr int32_t kSearchTextLimit = 4096;
+constexpr int32_t kSearchHistoryLimit = 25;
 
 std::u16string box_wide(Editbox* box) {
   String text;
@@ -31,6 +35,16 @@ int32_t chosen_data(Combobox* box) {
   const int32_t index = box->entry_focused();
   if (index < 0 || index >= static_cast<int32_t>(box->list.entries.size())) return -1;
   return box->list.entries[static_cast<size_t>(index)].data;
+}
+
+// The box's text at the top of its remembered texts, the oldest beyond
+// the limit dropped.
+void history_remember(Combobox* box) {
+  box->history_add();
+  auto& entries = box->list.entries;
+  if (static_cast<int32_t>(entries.size()) > box->history_limit) {
+    entries.erase(entries.begin() + box->history_limit, entries.end());
+  }
 }
 
 void choose_data(Combobox* box, int32_t data) {
@@ -59,7 +73,8 @@ void SearchReplaceWindow::controls_make() {
   form.groupbox_add(LayoutFlag::NewRow, "Search", nullptr, nullptr);
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Search text:");
   search_box = form.combobox_add_wide(LayoutFlag::None);
-  search_box->length_limit = kSearchTextLimit;
+  combobox_limits_set(*search_box, kSearchTextLimit, kSearchHistoryLimit);
+  search_box->remembers = true;
   search_box->balloon_help_set("Search Text", "The string to search for.", nullptr);
   case_sensitive = form.checkbox_add(LayoutFlag::NewRow, "Case sensitive");
   case_sensitive->balloon_help_set("", "If checked, upper and lower case letters are treated as different characters.",
@@ -95,7 +110,8 @@ void SearchReplaceWindow::controls_make() {
   replace->balloon_help_set(
       "", "If checked, this will be a search and replace operation instead of just a search operation.", nullptr);
   replace_box = form.combobox_add_wide(LayoutFlag::NewRow);
-  replace_box->length_limit = kSearchTextLimit;
+  combobox_limits_set(*replace_box, kSearchTextLimit, kSearchHistoryLimit);
+  replace_box->remembers = true;
   replace_box->balloon_help_set("Replace Text", "The string to replace the search string with.", nullptr);
   prompt = form.checkbox_add(LayoutFlag::NewRow, "Prompt on replace");
   prompt->balloon_help_set(
@@ -106,6 +122,9 @@ void SearchReplaceWindow::controls_make() {
                                 "the first occurrence is replaced.",
                                 nullptr);
   form.container_close();
+
+  option1 = form.checkbox_add(LayoutFlag::NewRow, "Option 1");
+  option2 = form.checkbox_add(LayoutFlag::None, "Option 2");
 
   begin = form.button_add_picture(LayoutFlag::NewRow | LayoutFlag::CentreRow, "Begin", &g_picture_ok);
   begin->commands.main = kCommandOk;
@@ -150,6 +169,78 @@ void SearchReplaceWindow::controls_fill() {
   replace->checked_set(s.replace);
   prompt->checked_set(s.prompt_on_replace);
   replace_all->checked_set(s.replace_all);
+  option1->checked_set(s.option1);
+  option2->checked_set(s.option2);
+}
+
+void SearchReplaceWindow::multiline_set(bool wrap) {
+  for (Combobox* box : {search_box, replace_box}) {
+    box->multiline_set(true);
+    box->word_wrap_set(wrap);
+  }
+  begin->balloon_help_set("Begin", "Begin the search.", "Ctrl+Enter");
+}
+
+void SearchReplaceWindow::target_attach(Editbox* target) {
+  target_ = ControlRef(target);
+  incremental_key_.clear();
+  if (!target) return;
+  target_anchor_ = target->selection_start();
+  target_caret_ = target->selection_end();
+}
+
+// Searches the target once with the window's current choices, from the
+// selection it had when the window opened; nothing is said when nothing is
+// found.
+void SearchReplaceWindow::incremental_search() {
+  auto* target = static_cast<Editbox*>(target_.get());
+  if (!target || target->is_password()) return;
+  SearchSettings now;
+  search_choices_read(now);
+  // What the search depends on; an unchanged key searches nothing again.
+  std::u16string key = now.search_text;
+  key += static_cast<char16_t>(u'0' + (now.case_sensitive ? 1 : 0) + (now.whole_word ? 2 : 0));
+  key += static_cast<char16_t>(u'0' + static_cast<int32_t>(now.advanced_mode));
+  key += static_cast<char16_t>(u'0' + static_cast<int32_t>(now.direction));
+  if (key == incremental_key_) return;
+  incremental_key_ = key;
+  target->selection_set(target_anchor_, target_caret_);
+  if (now.search_text.empty() || (now.is_backward() && (now.is_regex() || now.uses_asterisk()))) return;
+  String text;
+  target->text_get_wide(text);
+  const int n = text.length_wide();
+  std::u16string subject = n > 0 ? std::u16string(text.w_str(), static_cast<size_t>(n)) : std::u16string();
+  const int32_t size = static_cast<int32_t>(subject.size());
+  int32_t from = now.is_backward() ? std::min(target_anchor_, target_caret_) : std::max(target_anchor_, target_caret_);
+  if (now.direction == SearchDirection::ForwardFromBeginning) from = 0;
+  if (now.direction == SearchDirection::BackwardFromEnd) from = size;
+  TextSearchRun found;
+  found.position = from;
+  SearchRunResult result = search_in_text_wide(now, subject, found);
+  if (result == SearchRunResult::NotFound) {
+    // Once round from the other end, up to where it began.
+    found = TextSearchRun();
+    found.position = now.is_backward() ? size : 0;
+    result = search_in_text_wide(now, subject, found);
+    if (result == SearchRunResult::Done &&
+        (now.is_backward() ? found.position < from : found.position + found.match_length > from)) {
+      result = SearchRunResult::NotFound;
+    }
+  }
+  if (result != SearchRunResult::Done) return;
+  target->selection_set(found.position, found.position + found.match_length);
+  target->caret_reveal();
+}
+
+void SearchReplaceWindow::closing() {
+  if (auto* target = static_cast<Editbox*>(target_.get())) target->selection_set(target_anchor_, target_caret_);
+  target_ = ControlRef();
+  ToolDialog::closing();
+}
+
+void SearchReplaceWindow::option_captions_set(const char* first, const char* second) {
+  if (first) option1->text_set(first);
+  if (second) option2->text_set(second);
 }
 
 bool SearchReplaceWindow::run_modal() { return modal_loop() == kExitOk; }
@@ -160,10 +251,18 @@ void SearchReplaceWindow::control_dependencies_apply() {
   const bool replacing = replace->checked_get() && !flags_.has(SearchWindowFlag::NoReplace);
   replace->enable(!flags_.has(SearchWindowFlag::NoReplace));
   replace_box->enable(replacing);
-  prompt->enable(replacing);
+  prompt->enable(replacing && !flags_.has(SearchWindowFlag::PromptDisabled));
   replace_all->enable(replacing);
+  const bool options_on = !(flags_.has(SearchWindowFlag::OptionsWhileSearching) && replacing) &&
+                          !(flags_.has(SearchWindowFlag::OptionsWhileReplacing) && !replacing);
+  option1->enable(options_on);
+  option2->enable(options_on);
+  // The caller's option boxes only where asked for.
+  option1->hidden_set(!flags_.has(SearchWindowFlag::Option1));
+  option2->hidden_set(!flags_.has(SearchWindowFlag::Option2));
   advanced_mode->enable(advanced->checked_get());
   begin->enable(!box_wide(search_box).empty());
+  incremental_search();
 }
 
 // Begin: the checks, in order, each refusing at its control; then the
@@ -205,25 +304,65 @@ bool SearchReplaceWindow::ok_veto() {
   return false;
 }
 
-void SearchReplaceWindow::settings_take() {
-  SearchSettings& s = *settings_;
+// The remembered texts of the two boxes, read when the controls exist and
+// written when the window closes; UTF-16 texts keep lists of their own.
+void SearchReplaceWindow::own_settings_exchange(VarStore& store) {
+  const bool wide = flags_.has(SearchWindowFlag::Wide);
+  // A list is one value with its texts on lines of their own: escaped, so
+  // that it stays one line of the file.
+  auto* ini = dynamic_cast<IniStore*>(&store);
+  const bool escaped_before = ini && ini->escaped;
+  if (ini) ini->escaped = true;
+  search_box->list_state_exchange(store, wide ? "Search2" : "Search");
+  replace_box->list_state_exchange(store, wide ? "Replace2" : "Replace");
+  if (ini) ini->escaped = escaped_before;
+}
+
+void SearchReplaceWindow::search_choices_read(SearchSettings& s) const {
   s.search_text = box_wide(search_box);
-  s.replacement = box_wide(replace_box);
-  s.replace = replace->checked_get() && !flags_.has(SearchWindowFlag::NoReplace);
-  s.prompt_on_replace = prompt->checked_get();
   s.case_sensitive = case_sensitive->checked_get();
   s.whole_word = whole_word->checked_get();
   const int32_t mode = advanced->checked_get() ? chosen_data(advanced_mode) : 0;
   s.advanced_mode = mode >= 0 && mode <= 4 ? static_cast<SearchAdvancedMode>(mode) : SearchAdvancedMode::None;
-  s.replace_all = replace_all->checked_get();
   const int32_t way = flags_.has(SearchWindowFlag::NoDirection) ? 0 : chosen_data(direction);
   s.direction = way >= 0 && way <= 3 ? static_cast<SearchDirection>(way) : SearchDirection::ForwardFromHere;
+}
+
+void SearchReplaceWindow::settings_take() {
+  SearchSettings& s = *settings_;
+  search_choices_read(s);
+  s.replacement = box_wide(replace_box);
+  s.replace = replace->checked_get() && !flags_.has(SearchWindowFlag::NoReplace);
+  history_remember(search_box);
+  if (s.replace) history_remember(replace_box);
+  s.prompt_on_replace = prompt->checked_get();
+  s.replace_all = replace_all->checked_get();
+  s.option1 = option1->checked_get();
+  s.option2 = option2->checked_get();
   if (!flags_.has(SearchWindowFlag::NoSettings)) s.load_save(true);
 }
 
 void SearchReplaceWindow::before_loop() {
   if (g_search_window_hook) g_search_window_hook(*this);
   if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+}
+
+void search_state_take(const SearchSettings& settings, SearchState& state) {
+  state.options.set(SearchOption::MatchCase, settings.case_sensitive);
+  std::u16string text = settings.search_text;
+  if (settings.is_regex()) {
+    state.mode = SearchMode::RegularExpression;
+    state.options.set(SearchOption::WholeWord, settings.whole_word);
+  } else if (settings.uses_question_mark() || settings.uses_asterisk()) {
+    // The pattern bounds whole words itself.
+    text = search_pattern_build(settings, nullptr);
+    state.mode = SearchMode::RegularExpression;
+    state.options.remove(SearchOption::WholeWord);
+  } else {
+    state.mode = SearchMode::Plain;
+    state.options.set(SearchOption::WholeWord, settings.whole_word);
+  }
+  state.text.assign_wide(text.c_str(), static_cast<int>(text.size()));
 }
 
 SearchSettings& search_settings_global() {

@@ -39,6 +39,9 @@ struct SearchSettings {
   bool option1 = false;
   bool option2 = false;
   SearchDirection direction = SearchDirection::ForwardFromHere;
+  // Not kept: the not-found box offers "Revise" (the run then ends with
+  // SearchRunResult::Revise and the caller opens the window again).
+  bool offer_revise = false;
 
   void reset() { *this = SearchSettings(); }
   // The keys in order ("ReplaceString2", "SearchString2", "CaseSensitive",
@@ -73,6 +76,7 @@ enum class SearchRunResult : int32_t {
   StoppedAfterReplacing = 4,
   StoppedWithNone = 5,
   AllUndone = 6,
+  Revise = 7,             // the user chose to change the search
   MissingSubpattern = 8,  // the replacement refers to a subpattern the pattern does not have
   TooMuchWork = 9,        // the match limit stopped the search
 };

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "controls/control/tw_control.h"
+#include "controls/editbox/tw_edit_search.h"
 #include "core/tw_flag_word.h"
 #include "tools/frame/tw_tool_window.h"
 #include "tools/search/tw_search_settings.h"
@@ -21,8 +23,13 @@ enum class SearchWindowFlag : uint32_t {
   None = 0,
   Replace = 0x1,        // opened for replacing
   NoReplace = 0x2,      // the target cannot change
+  Option1 = 0x4,        // the caller's first option check box is shown
+  Option2 = 0x8,        // the caller's second option check box is shown
+  OptionsWhileSearching = 0x10,  // the option boxes are enabled only while replacing is off
   NoDirection = 0x20,   // no direction choice (forward from here)
+  PromptDisabled = 0x40,  // "Prompt on replace" stays disabled
   Wide = 0x80,
+  OptionsWhileReplacing = 0x100,  // the option boxes are enabled only while replacing is on
   NoSettings = 0x200,   // the settings are neither loaded nor saved
   DirectionReset = 0x400,
 };
@@ -43,6 +50,17 @@ class SearchReplaceWindow : public ToolDialog {
   // Runs it: true when it closed with Begin (the settings then hold the
   // window's choices).
   bool run_modal();
+  // The captions of the two option check boxes (before setup; shown only
+  // with the flags Option1 and Option2).
+  void option_captions_set(const char* first, const char* second);
+  // Remembers the editbox and its selection for searching as the user
+  // types: every change of the text or an option searches once from that
+  // selection (no replacing, wrapping once); closing puts the selection
+  // back as it was.
+  void target_attach(Editbox* target);
+  // Both boxes multi-line (over a multi-line target), wrapping or not;
+  // Ctrl+Enter then begins.
+  void multiline_set(bool wrap);
 
   Combobox* search_box = nullptr;
   CheckboxControl* case_sensitive = nullptr;
@@ -54,16 +72,30 @@ class SearchReplaceWindow : public ToolDialog {
   Combobox* replace_box = nullptr;
   CheckboxControl* prompt = nullptr;
   CheckboxControl* replace_all = nullptr;
+  CheckboxControl* option1 = nullptr;
+  CheckboxControl* option2 = nullptr;
   ButtonControl* begin = nullptr;
 
   bool ok_veto() override;
   void control_dependencies_apply() override;
   void before_loop() override;
+  void own_settings_exchange(VarStore& store) override;
+  void closing() override;
 
  private:
   void controls_make();
   void controls_fill();
+  // The search text and the choices of the search group.
+  void search_choices_read(SearchSettings& settings) const;
   void settings_take();
+  void incremental_search();
+
+  // The incremental search's target, its selection when attached and what
+  // was last searched for.
+  ControlRef target_;
+  int32_t target_anchor_ = 0;
+  int32_t target_caret_ = 0;
+  std::u16string incremental_key_;
 
   SearchSettings* settings_ = nullptr;
   FlagWord<SearchWindowFlag> flags_;
@@ -77,6 +109,11 @@ struct ControlSearchRun {
   int32_t ignored = 0;
 };
 SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, ControlSearchRun& run, bool reverse);
+
+// The settings as the controls' own search state, for searching again
+// (F3, a table's Ctrl+N): a wildcard search continues as the regular
+// expression it stands for, so "?", "*" and "**" keep their meaning.
+void search_state_take(const SearchSettings& settings, SearchState& state);
 
 // The settings every editbox shares.
 SearchSettings& search_settings_global();

@@ -5,12 +5,14 @@
 // the settings kept, and the window over an editbox through its routes
 // (Ctrl+R): replacing all as one undo step, Undo back to the start, the
 // Begin checks, a password field never searched.
+#include <deque>
 #include <functional>
 #include <string>
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/messages/tw_message_window.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/input_test_support.h"
 #include "storage/tests/settings_test_support.h"
@@ -26,6 +28,12 @@ std::string n8(const std::u16string& text) {
   std::string out;
   for (char16_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
   return out;
+}
+
+std::string entry_text(const ListboxEntry& entry) {
+  const int n = entry.text_wide.length_wide();
+  if (n > 0) return n8(std::u16string(entry.text_wide.w_str(), static_cast<size_t>(n)));
+  return entry.text.c_str();
 }
 
 SearchSettings settings_of(const char* search, const char* replacement, SearchAdvancedMode mode, bool all = true) {
@@ -237,6 +245,277 @@ TEST_F(SearchWindowTest, BeginChecksAndASearchSelectsTheMatch) {
   EXPECT_EQ(refused, (std::vector<bool>{true, true}));
   EXPECT_EQ(field.selection_start(), 6);
   EXPECT_EQ(field.selection_end(), 10);
+}
+
+TEST_F(SearchWindowTest, TheBoxesRememberTheLast25TextsAcrossWindows) {
+  Editbox field;
+  field.name_set("field");
+  field.text_width_set(TextWidth::Wide);
+  place(&field, 20);
+  field.text_set_wide(u"nothing to find here");
+  ASSERT_TRUE(field.focus_request());
+  // 27 searches, every other one replacing too: each text goes to the top.
+  for (int i = 0; i < 27; ++i) {
+    window_act() = [i](SearchReplaceWindow& w) {
+      const std::u16string search = w16("s" + std::to_string(i));
+      const std::u16string replacement = w16("r" + std::to_string(i));
+      fill(w, search.c_str(), i % 2 == 0 ? replacement.c_str() : nullptr, false, false);
+      w.command(kCommandOk);
+    };
+    keys({{'F', kKeyFlagCtrl}});
+  }
+  // "s3" once more moves up instead of appearing twice; a cancelled window
+  // remembers nothing new.
+  window_act() = [](SearchReplaceWindow& w) {
+    fill(w, u"s3", nullptr, false, false);
+    w.command(kCommandOk);
+  };
+  keys({{'F', kKeyFlagCtrl}});
+  window_act() = [](SearchReplaceWindow& w) {
+    fill(w, u"never begun", nullptr, false, false);
+    w.command(kCommandCancel);
+  };
+  keys({{'F', kKeyFlagCtrl}});
+  std::vector<std::string> searches;
+  std::vector<std::string> replacements;
+  window_act() = [&](SearchReplaceWindow& w) {
+    for (const auto& e : w.search_box->list.entries) searches.push_back(entry_text(e));
+    for (const auto& e : w.replace_box->list.entries) replacements.push_back(entry_text(e));
+    w.command(kCommandCancel);
+  };
+  keys({{'F', kKeyFlagCtrl}});
+  ASSERT_EQ(searches.size(), 25u);
+  EXPECT_EQ(searches.front(), "s3");
+  EXPECT_EQ(searches[1], "s26");
+  EXPECT_EQ(searches.back(), "s2");
+  ASSERT_EQ(replacements.size(), 14u);
+  EXPECT_EQ(replacements.front(), "r26");
+  EXPECT_EQ(replacements.back(), "r0");
+}
+
+TEST_F(SearchWindowTest, F3GoesOnWithTheWildcardsOfTheWindowsSearch) {
+  struct Case {
+    const char* what;
+    SearchAdvancedMode mode;
+    const char16_t* search;
+    const char16_t* text;
+    std::vector<std::string> found;  // the selection after Begin, then after each F3
+  };
+  const Case cases[] = {
+      {"question mark", SearchAdvancedMode::QuestionMark, u"c?t", u"cat c?t cut cart",
+       {"0-3", "4-7", "8-11", "0-3"}},
+      {"asterisk", SearchAdvancedMode::Asterisk, u"c*t", u"cat cart cut", {"0-3", "4-8", "9-12"}},
+      {"two asterisks are one", SearchAdvancedMode::Asterisk, u"a**b", u"a*b axb a*b", {"0-3", "8-11", "0-3"}},
+      {"both, case folded", SearchAdvancedMode::QuestionMarkAsterisk, u"?A*E", u"xapple BAKE", {"0-6", "7-11"}},
+      {"plain text keeps its question mark", SearchAdvancedMode::None, u"c?t", u"cat c?t c?t", {"4-7", "8-11"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Editbox field;
+    field.name_set("field");
+    field.text_width_set(TextWidth::Wide);
+    place(&field, 20);
+    field.text_set_wide(c.text);
+    ASSERT_TRUE(field.focus_request());
+    field.caret_set(0, true);
+    window_act() = [&](SearchReplaceWindow& w) {
+      fill(w, c.search, nullptr, false, false);
+      w.advanced->checked_set(c.mode != SearchAdvancedMode::None);
+      w.advanced_mode->entry_choose(w.advanced_mode->list.index_of_data(static_cast<int32_t>(c.mode)));
+      w.command(kCommandOk);
+    };
+    keys({{'F', kKeyFlagCtrl}});
+    std::vector<std::string> found;
+    for (size_t i = 0; i < c.found.size(); ++i) {
+      if (i > 0) keys({{kKeyF1 + 2, 0}});
+      found.push_back(std::to_string(field.selection_start()) + "-" + std::to_string(field.selection_end()));
+    }
+    EXPECT_EQ(found, c.found);
+  }
+}
+
+// The buttons pressed at "Replace this occurrence?", in turn; the texts of
+// every box shown.
+std::deque<int>& prompt_answers() {
+  static std::deque<int> answers;
+  return answers;
+}
+std::vector<std::u16string>& prompt_boxes() {
+  static std::vector<std::u16string> boxes;
+  return boxes;
+}
+int prompt_answer(const std::u16string&, const std::u16string& text, UINT) {
+  prompt_boxes().push_back(text);
+  if (text != u"Replace this occurrence?") return IDOK;
+  if (prompt_answers().empty()) return -1;
+  const int button = prompt_answers().front();
+  prompt_answers().pop_front();
+  return kMessageAnswerButton + button;
+}
+
+TEST_F(SearchWindowTest, ReplacingAsksBeforeEachOccurrenceAndWrapsOnceToWhereItBegan) {
+  constexpr int kYes = 0, kNo = 1, kStop = 2, kUndoAll = 3;
+  const char* start = "cat one cat two cat";
+  struct Case {
+    const char* what;
+    int32_t caret;
+    bool all;
+    bool prompt;
+    std::vector<int> answers;
+    const char* after;
+    std::u16string last_box;
+  };
+  const Case cases[] = {
+      {"every one, wrapping to the start", 8, true, true, {kYes, kYes, kYes}, "dog one dog two dog",
+       u"No more occurrences have been found."},
+      {"undo all after wrapping", 8, true, true, {kYes, kNo, kUndoAll}, start, u"Replace this occurrence?"},
+      {"stopped at once", 8, true, true, {kStop}, start, u"Replace this occurrence?"},
+      {"the first, found after wrapping", 19, false, true, {kYes}, "dog one cat two cat",
+       u"Replace this occurrence?"},
+      {"the first without asking, after wrapping", 19, false, false, {}, "dog one cat two cat",
+       u"1 replacement was made."},
+      {"the first without asking, after the caret", 4, false, false, {}, "cat one dog two cat",
+       u"1 replacement was made."},
+  };
+  user_test_message_box_answer_set(prompt_answer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Editbox field;
+    field.name_set("field");
+    field.text_width_set(TextWidth::Wide);
+    place(&field, 20);
+    field.text_set(start);
+    ASSERT_TRUE(field.focus_request());
+    field.caret_set(c.caret, true);
+    prompt_answers().assign(c.answers.begin(), c.answers.end());
+    prompt_boxes().clear();
+    window_act() = [&](SearchReplaceWindow& w) {
+      fill(w, u"cat", u"dog", c.all, c.prompt);
+      w.command(kCommandOk);
+    };
+    keys({{'R', kKeyFlagCtrl}});
+    EXPECT_EQ(text_of(field), c.after);
+    EXPECT_TRUE(prompt_answers().empty());
+    ASSERT_FALSE(prompt_boxes().empty());
+    EXPECT_EQ(prompt_boxes().back(), c.last_box);
+  }
+  user_test_message_box_answer_set(box_answer_record);
+}
+
+TEST_F(SearchWindowTest, ASearchThatFindsNothingMayBeRevisedInTheWindow) {
+  Editbox field;
+  field.name_set("field");
+  field.text_width_set(TextWidth::Wide);
+  place(&field, 20);
+  field.text_set("one cat");
+  ASSERT_TRUE(field.focus_request());
+  field.caret_set(0, true);
+  // "Revise" is the second button of the not-found box.
+  user_test_message_box_answer_set([](const std::u16string&, const std::u16string& text, UINT) {
+    prompt_boxes().push_back(text);
+    return text == u"No occurrences have been found." ? kMessageAnswerButton + 1 : IDOK;
+  });
+  prompt_boxes().clear();
+  std::vector<std::u16string> opened_with;
+  window_act() = [&](SearchReplaceWindow& w) {
+    String text;
+    w.search_box->text_get_wide(text);
+    opened_with.push_back(std::u16string(text.w_str(), static_cast<size_t>(text.length_wide())));
+    fill(w, opened_with.size() == 1 ? u"dog" : u"cat", nullptr, false, false);
+    w.command(kCommandOk);
+  };
+  keys({{'F', kKeyFlagCtrl}});
+  user_test_message_box_answer_set(box_answer_record);
+  // The window came back with the text that was not found.
+  EXPECT_EQ(opened_with, (std::vector<std::u16string>{u"", u"dog"}));
+  EXPECT_EQ(prompt_boxes(), (std::vector<std::u16string>{u"No occurrences have been found."}));
+  EXPECT_EQ(field.selection_start(), 4);
+  EXPECT_EQ(field.selection_end(), 7);
+}
+
+TEST_F(SearchWindowTest, TheEditboxIsSearchedAsTheTextIsTyped) {
+  Editbox field;
+  field.name_set("field");
+  field.text_width_set(TextWidth::Wide);
+  place(&field, 20);
+  field.text_set("alpha beta gamma Beta");
+  ASSERT_TRUE(field.focus_request());
+  field.caret_set(7, true);
+  auto selection = [&] {
+    return std::to_string(field.selection_start()) + "-" + std::to_string(field.selection_end());
+  };
+  struct Step {
+    const char* typed;  // into the search box; "case" checks "Case sensitive", "back" is Backspace
+    std::string selected;
+  };
+  const Step steps[] = {
+      {"b", "17-18"},      // from the caret on: the next "b" (case folded)
+      {"e", "17-19"},
+      {"case", "7-7"},     // "be" with case: only the one the caret stands in, which counts as none
+      {"back", "6-7"},     // "b" with case: found after wrapping, ending where the search began
+      {"x", "7-7"},        // found nowhere: the selection as it was
+  };
+  std::vector<std::string> seen;
+  window_act() = [&](SearchReplaceWindow& w) {
+    w.search_box->focus_request();
+    for (const Step& s : steps) {
+      if (std::string(s.typed) == "case") {
+        w.case_sensitive->checked_set(true);
+        w.control_dependencies_apply();
+      } else if (std::string(s.typed) == "back") {
+        w.key_route(kKeyBackspace, 0);
+      } else {
+        w.key_route(static_cast<uint8_t>(s.typed[0]), 0);
+      }
+      seen.push_back(selection());
+    }
+    w.command(kCommandCancel);
+  };
+  keys({{'F', kKeyFlagCtrl}});
+  std::vector<std::string> expected;
+  for (const Step& s : steps) expected.push_back(s.selected);
+  EXPECT_EQ(seen, expected);
+  // Cancelled: the selection as it was before the window.
+  EXPECT_EQ(selection(), "7-7");
+}
+
+TEST_F(SearchWindowTest, TheOptionBoxesAndThePromptFollowTheWindowsFlags) {
+  using F = SearchWindowFlag;
+  struct Case {
+    FlagWord<SearchWindowFlag> flags;
+    bool replacing;
+    bool options_shown;
+    bool options_enabled;
+    bool prompt_enabled;
+  };
+  const Case cases[] = {
+      {F::Replace, true, false, true, true},
+      {F::Option1 | F::Option2, false, true, true, false},
+      {F::Option1 | F::Option2 | F::OptionsWhileSearching, false, true, true, false},
+      {F::Replace | F::Option1 | F::Option2 | F::OptionsWhileSearching, true, true, false, true},
+      {F::Option1 | F::Option2 | F::OptionsWhileReplacing, false, true, false, false},
+      {F::Replace | F::Option1 | F::Option2 | F::OptionsWhileReplacing | F::PromptDisabled, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags.word());
+    SearchSettings settings;
+    settings.search_text = u"needle";
+    std::vector<bool> seen;
+    window_act() = [&](SearchReplaceWindow& window) {
+      seen = {window.replace->checked_get(), window.option1->is_shown(), window.option2->is_shown(),
+              window.option1->is_enabled(), window.option2->is_enabled(), window.prompt->is_enabled()};
+      window.option1->checked_set(true);
+      window.command(kCommandOk);
+    };
+    SearchReplaceWindow window;
+    window.option_captions_set("Match in titles", "Match in notes");
+    ASSERT_TRUE(window.setup(&w, settings, c.flags.with(SearchWindowFlag::NoSettings), nullptr, u""));
+    EXPECT_TRUE(window.run_modal());
+    EXPECT_EQ(seen, (std::vector<bool>{c.replacing, c.options_shown, c.options_shown, c.options_enabled,
+                                       c.options_enabled, c.prompt_enabled}));
+    EXPECT_TRUE(settings.option1);
+    EXPECT_FALSE(settings.option2);
+  }
 }
 
 TEST_F(SearchWindowTest, APasswordFieldIsNeverSearchedOrReplacedInto) {

@@ -1,0 +1,113 @@
+// The Copy Files dialog headless: "Edit File List" leaves the unchecked
+// files out and the dialog comes back, the destination's remembered
+// folders are kept across runs, and Help is offered only with a help
+// document.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/tests/input_test_support.h"
+#include "tools/copy/tw_copy_files_dialog.h"
+#include "tools/tests/path_box_test_support.h"
+#include "tools/waiting/tw_choice_window.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CopyDialogScript {
+  int runs = 0;
+  std::u16string target;
+  std::vector<std::u16string> remembered;  // the destination's list at the last run
+  std::vector<std::u16string> listed;   // what "Edit File List" showed
+};
+CopyDialogScript& script() {
+  static CopyDialogScript s;
+  return s;
+}
+
+class CopyFilesDialogTest : public InputTest {
+ protected:
+  std::string root_;
+  std::vector<String> files_;
+  void SetUp() override {
+    InputTest::SetUp();
+    root_ = std::string(std::getenv("HOME")) + "/copy";
+    for (const char* name : {"a.txt", "sub/b.txt", "sub/c.txt"}) {
+      fs::create_directories(fs::path(root_ + "/src/" + name).parent_path());
+      std::ofstream(root_ + "/src/" + name) << name;
+      files_.push_back(pb_wide(pb_drive(root_ + "/src/" + name)));
+    }
+    fs::create_directories(root_ + "/out");
+    script() = CopyDialogScript();
+    script().target = pb_drive(root_ + "/out");
+  }
+  void TearDown() override {
+    copy_files_dialog_hook_set(nullptr);
+    choice_answer_hook_set(nullptr);
+    InputTest::TearDown();
+  }
+};
+
+TEST_F(CopyFilesDialogTest, EditFileListLeavesUncheckedFilesOutAndTheDestinationIsRemembered) {
+  // First run: "Edit File List", where "sub/b.txt" is unchecked; second
+  // run: OK into the destination.
+  copy_files_dialog_hook_set([](CopyFilesDialog& d) {
+    ++script().runs;
+    if (script().runs == 1) {
+      d.button_pressed(d.edit_list);
+      return;
+    }
+    d.destination->text_set_wide(script().target.c_str());
+    d.keep_structure->checked_set(true);
+    d.command(kCommandOk);
+  });
+  choice_answer_hook_set([](ChoiceWindow& choice) {
+    for (const auto& entry : choice.entries) script().listed.push_back(pb_units(entry.text));
+    for (size_t i = 0; i < choice.entries.size(); ++i) choice.check_set(static_cast<int>(i), i != 1);
+    return true;
+  });
+  std::vector<String> files = files_;
+  EXPECT_EQ(files_copy(&w, files, nullptr, nullptr, nullptr), 2);
+  EXPECT_EQ(script().runs, 2);
+  EXPECT_EQ(script().listed.size(), 3u);
+  EXPECT_EQ(files.size(), 2u);
+  EXPECT_TRUE(fs::exists(root_ + "/out/a.txt"));
+  EXPECT_FALSE(fs::exists(root_ + "/out/sub/b.txt"));
+  EXPECT_TRUE(fs::exists(root_ + "/out/sub/c.txt"));
+
+  // The next run offers the destination among the remembered folders.
+  copy_files_dialog_hook_set([](CopyFilesDialog& d) {
+    for (const auto& entry : d.destination->list.entries) {
+      script().remembered.push_back(entry.text_wide.length_wide() > 0 ? pb_units(entry.text_wide)
+                                                                     : pb_u16(entry.text.c_str()));
+    }
+    d.command(kCommandCancel);
+  });
+  files = files_;
+  EXPECT_EQ(files_copy(&w, files, nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(script().remembered, std::vector<std::u16string>{script().target});
+}
+
+TEST_F(CopyFilesDialogTest, HelpIsOfferedOnlyWithAHelpDocument) {
+  for (const bool with_help : {false, true}) {
+    SCOPED_TRACE(with_help);
+    CopyFilesDialog dialog(with_help ? "pravix.kpxc" : nullptr, with_help ? "copy files" : nullptr);
+    bool help_button = false;
+    for (int32_t i = 0; Control* c = dialog.form.control_at(i); ++i) {
+      String caption;
+      c->text_get(caption);
+      if (dynamic_cast<ButtonControl*>(c) && std::string(caption.c_str()) == "Help") help_button = true;
+    }
+    EXPECT_EQ(help_button, with_help);
+    EXPECT_EQ(std::string(dialog.help_topic.c_str()), with_help ? "copy files" : "");
+  }
+}
+
+}  // namespace
