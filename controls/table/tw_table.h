@@ -310,6 +310,27 @@ class TableControl : public Control {
   // away.
   void row_drag_end(bool move_effect);
   void cell_editor_focus();
+  // ---- Dragging rows (table/table_drag.cpp) ----
+  // Whether rows may be dragged (a drag format is set), and a press on a
+  // row (in the drag column when one is set) arming the window's drag
+  // start with the button (0 primary, 1 secondary).
+  bool rows_draggable() const { return drag_format != kTableNoDrag; }
+  void row_drag_arm(int32_t row, int32_t column, int32_t button);
+  // The selection dragged out from a row that was not selected: the
+  // anchor, the range following the pointer's row, the end.
+  void drag_select_begin(int32_t anchor, int32_t row);
+  void drag_select_to(int32_t row);
+  void drag_select_end();
+  bool drag_select_running() const { return drag_select_row_ >= 0; }
+  // The selected rows' texts (one a line, or a list of names) in the drag
+  // format; false when none was gathered.
+  bool drag_text_get(DragData& data) const;
+  bool accepts_drop() const override;
+  bool drag_start(Point press, int32_t button) override;
+  bool drag_over(DropEvent& event) override;
+  bool drop(DropEvent& event) override;
+  void drag_finished(const DragData& data) override;
+  void drag_left() override;
 
   // ======== The focused cell (table/table_focus.cpp) ========
   bool cell_focus_valid() const;
@@ -913,6 +934,7 @@ class TableControl : public Control {
   int32_t column_search_offset_ = 0;
   bool column_search_ask(int32_t column);
   int32_t drag_select_row_ = -1;
+  int32_t drag_armed_row_ = -1;  // the row a press armed a drag from
   void editor_destroy();
 
   // -- Painting, sorting --
@@ -965,4 +987,10 @@ class TableControl : public Control {
   // Control's hooks this class answers.
   // An embedded check box or radio of a cell reports here.
   void check_changed_notice(Control* source, bool checked) override;
+  // ---- Dragging rows (table/table_drag.cpp) ----
+  // A row drag may be refused by a class before it runs.
+  virtual bool drag_veto(const DragData& data) { return false; }
+  // While a drop target or a drag selection is shown: the rows scroll when
+  // the pointer is near the top or the bottom of the rows.
+  void tick(uint32_t now) override;
 };

@@ -8,15 +8,10 @@
 #include "tools/project/tw_backup_restore_window.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "tools/waiting/tw_button_message.h"
-#include "tools/waiting/tw_choice_window.h"
 #include "window/tw_error_box.h"
 #include "window/tw_framework.h"
 
 namespace {
-
-// The window stays open after a failed restore; a hook that keeps
-// answering the same way ends after this many rounds.
-constexpr int kRestoreRoundsMax = 8;
 
 String restore_wide(const char16_t* text) {
   String out;
@@ -133,27 +128,12 @@ bool backup_restore_window(WindowBase* owner, const String& folder, const String
     return false;
   }
   // Restoring replaces a file: a window nobody can answer restores nothing.
-  if (window_system_is_headless() && !choice_answer_hook_active()) return false;
-  for (int round = 0; round < kRestoreRoundsMax; ++round) {
-    std::vector<const BackupRestoreWindow::Row*> shown = window.visible();
-    std::vector<String> texts;
-    for (const BackupRestoreWindow::Row* r : shown) texts.push_back(BackupRestoreWindow::row_text(*r));
-    ChoiceWindow choice;
-    int index = 0;
-    if (!choice.choose(owner, u"Restore Backup", nullptr, texts, &index, ChoiceFlag::Wide) || shown.empty())
-      return false;
-    window.selected = index;
-    const BackupRestoreWindow::Row& row = *shown[static_cast<size_t>(index)];
-    String question = restore_wide(u"Are you sure the file specified below should be deleted and replaced by the "
-                                   u"backup dated ");
-    question.append_string(row.date);
-    question.append_wide(u" ?  Click 'Browse' to extract the backup to a different file.");
-    PromptDialog target;
-    if (!target.ask(owner, u"Restore", question.w_str(), 0, PromptFlag::Wide, row.source)) return false;
-    if (window.restore(target.value)) {
-      if (out) *out = target.value;
-      return true;
-    }
-  }
-  return false;
+  BackupRestoreHook hook = backup_restore_hook_set(nullptr);
+  backup_restore_hook_set(hook);
+  if (window_system_is_headless() && !hook) return false;
+  BackupRestoreDialog dialog(window);
+  dialog.rows_fill();
+  if (dialog.run(owner, "Restore Backup") != Dialog::kExitOk || dialog.restored.is_empty()) return false;
+  if (out) *out = dialog.restored;
+  return true;
 }

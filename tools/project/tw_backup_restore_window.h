@@ -2,17 +2,20 @@
 // only those of files with one extension, or of one file), from which one
 // is restored over its file (or another target) or deleted.
 //
-// Until the framework's table control and dialogs exist, the list is
-// offered through the choice window (one row per backup: file name, date,
-// folder and size, tab-separated) and the target through the prompt
-// dialog; headless, nobody can choose, and nothing is restored.
+// The window (BackupRestoreDialog) lists the backups in a table (file
+// name, date, folder, size) with Restore, Delete and Close; the target is
+// asked for in the prompt dialog. Headless, nobody can choose, and nothing
+// is restored.
 #pragma once
 
 #include <vector>
 
 #include "core/tw_string.h"
 #include "storage/tw_backup.h"
+#include "tools/frame/tw_tool_window.h"
 
+class CheckboxControl;
+class TableControl;
 class WindowBase;
 
 constexpr int kCommandBackupRestore = 11464;
@@ -58,3 +61,46 @@ class BackupRestoreWindow {
 // backup was restored; out receives the path it was restored to.
 bool backup_restore_window(WindowBase* owner, const String& folder, const String& extension, String* out,
                            const String* source);
+
+// The window over a BackupRestoreWindow: the shown rows in a table, "Show
+// only" for the one file, Restore (Enter, a double click), Delete (the
+// Delete key) and Close. It
+// keeps its place and the table's widths in section "Backup".
+class BackupRestoreDialog : public ToolDialog {
+ public:
+  static constexpr int32_t kColumnFilename = 0;
+  static constexpr int32_t kColumnDate = 1;
+  static constexpr int32_t kColumnPath = 2;
+  static constexpr int32_t kColumnSize = 3;
+
+  explicit BackupRestoreDialog(BackupRestoreWindow& model);
+
+  TableControl* table = nullptr;
+  CheckboxControl* show_only_box = nullptr;  // null without a source
+  String restored;                           // UTF-16: where a backup was restored to
+
+  // The shown rows into the table (the row index is the index among the
+  // shown rows).
+  void rows_fill();
+  // Restore: the focused row's backup over the target the user confirms;
+  // the window ends on success.
+  bool restore_chosen();
+  // Delete: the focused row's backup and its row.
+  bool delete_chosen();
+
+  void command(int id) override;
+  bool key_down_hook(int32_t key, int32_t flags) override;
+  void checkbox_changed(Control* control, bool checked) override;
+  void before_loop() override;
+  void own_settings_exchange(VarStore& store) override;
+
+ private:
+  BackupRestoreWindow& model_;
+  // The table row focused (or selected): the model's selection.
+  void selection_take();
+};
+
+// Runs in place of the window's wait when set: a test drives the window
+// through its routes and ends it. Answers the previous hook.
+using BackupRestoreHook = void (*)(BackupRestoreDialog& dialog);
+BackupRestoreHook backup_restore_hook_set(BackupRestoreHook hook);

@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/table/tw_table.h"
 #include "controls/tests/controls_test_support.h"
 #include "system/tw_person_paths.h"
 #include "tools/project/tw_backup_restore_window.h"
@@ -429,6 +431,7 @@ class RestoreBackup : public ProjectDocument {
  protected:
   void TearDown() override {
     choice_answer_hook_set(nullptr);
+    backup_restore_hook_set(nullptr);
     prompt_answer_hook_set(nullptr);
     button_message_hook_set(nullptr);
     ProjectDocument::TearDown();
@@ -449,15 +452,15 @@ TEST_F(RestoreBackup, TheChosenBackupReplacesTheProjectAndTheRestoreCanBeUndone)
 
   static std::vector<std::u16string> rows;
   rows.clear();
-  choice_answer_hook_set([](ChoiceWindow& w) {
-    for (const ChoiceWindow::Entry& e : w.entries)
-      rows.emplace_back(e.text.w_str(), static_cast<size_t>(e.text.length_wide()));
-    // The oldest of the project's backups: bk2.
-    for (size_t i = 0; i < w.entries.size(); ++i) {
-      std::u16string text(w.entries[i].text.w_str(), static_cast<size_t>(w.entries[i].text.length_wide()));
-      if (text.find(u"site.dulm") == 0 && text.size() > 0) w.check_set(static_cast<int>(i), true);
+  backup_restore_hook_set([](BackupRestoreDialog& d) {
+    for (int32_t r = 0; r < d.table->row_count(); ++r) {
+      const String name = d.table->cell_display_text_get(r, BackupRestoreDialog::kColumnFilename);
+      rows.emplace_back(name.w_str(), static_cast<size_t>(name.length_wide()));
     }
-    return true;
+    // The second row, restored.
+    d.table->row_select(1, true, TableSelectFlag::None);
+    d.command(kCommandBackupRestore);
+    if (d.restored.is_empty()) d.command(kCommandCancel);
   });
   prompt_answer_hook_set([](PromptDialog& d) { return true; });  // the target as offered
   button_message_hook_set([](const ButtonMessage&) { return 0; });
@@ -467,7 +470,7 @@ TEST_F(RestoreBackup, TheChosenBackupReplacesTheProjectAndTheRestoreCanBeUndone)
   extension.assign_wide(u"dulm");
   ASSERT_TRUE(backup_restore_window(nullptr, project_test_wide(backups_), extension, &restored, nullptr));
   EXPECT_EQ(rows.size(), 3u);
-  for (const std::u16string& r : rows) EXPECT_EQ(r.rfind(u"site.dulm\t", 0), 0u);
+  for (const std::u16string& r : rows) EXPECT_EQ(r, u"site.dulm");
   EXPECT_EQ(std::u16string(restored.w_str()), linux_path_to_windows(project));
   std::string now = file_text(project);
   EXPECT_NE(now, "current");
@@ -478,6 +481,90 @@ TEST_F(RestoreBackup, TheChosenBackupReplacesTheProjectAndTheRestoreCanBeUndone)
   EXPECT_TRUE(current_kept);
   // The restored file keeps the permissions the file had.
   EXPECT_EQ(file_mode(project), 0644);
+}
+
+TEST_F(RestoreBackup, TheWindowShowsOnlyTheOneFileDeletesAndRestoresToAnotherTarget) {
+  const std::string project = path("site.dulm");
+  for (const char* text : {"first version", "second version"}) {
+    file_write(project, text);
+    ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  }
+  file_write(path("other.txt"), "other");
+  ASSERT_TRUE(backup_make(project_test_wide(path("other.txt")).w_str(), project_test_wide(backups_).w_str()));
+  file_write(project, "current");
+
+  struct Seen {
+    std::vector<size_t> row_counts;  // shown rows after each step
+    std::vector<std::u16string> messages;
+    std::u16string prompt_value;
+  };
+  static Seen seen;
+  seen = Seen();
+  static std::u16string other_target;
+  other_target = linux_path_to_windows(path("copy.dulm"));
+  button_message_hook_set([](const ButtonMessage& m) {
+    seen.messages.emplace_back(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));
+    return 0;
+  });
+  prompt_answer_hook_set([](PromptDialog& d) {
+    seen.prompt_value.assign(d.value.w_str(), static_cast<size_t>(d.value.length_wide()));
+    d.value.assign_wide(other_target.c_str());
+    return true;
+  });
+  backup_restore_hook_set([](BackupRestoreDialog& d) {
+    auto count = [&] { seen.row_counts.push_back(static_cast<size_t>(d.table->row_count())); };
+    // "Show only" the project: its two backups; unchecked: all three.
+    count();
+    ASSERT_NE(d.show_only_box, nullptr);
+    d.show_only_box->checked_set(false);
+    d.checkbox_changed(d.show_only_box, false);
+    count();
+    d.show_only_box->checked_set(true);
+    d.checkbox_changed(d.show_only_box, true);
+    count();
+    // Delete takes the focused backup away.
+    d.table->row_select(1, true, TableSelectFlag::None);
+    d.command(kCommandBackupDelete);
+    count();
+    // Restore to another file through the target prompt.
+    d.table->row_select(0, true, TableSelectFlag::None);
+    d.command(kCommandBackupRestore);
+    if (d.restored.is_empty()) d.command(kCommandCancel);
+  });
+  String restored;
+  String source = project_test_wide(project);
+  ASSERT_TRUE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &restored, &source));
+  EXPECT_EQ(seen.row_counts, (std::vector<size_t>{2, 3, 2, 1}));
+  EXPECT_EQ(seen.prompt_value, linux_path_to_windows(project));
+  EXPECT_EQ(std::u16string(restored.w_str()), other_target);
+  EXPECT_EQ(file_text(project), "current");
+  EXPECT_NE(file_text(path("copy.dulm")).find("version"), std::string::npos);
+  ASSERT_FALSE(seen.messages.empty());
+  EXPECT_EQ(seen.messages.back(), u"The backup file was successfully restored.");
+  EXPECT_EQ(backup_files().size(), 2u);  // one of three deleted
+}
+
+TEST_F(RestoreBackup, ClosingTheWindowOrRestoringWithoutARowRestoresNothing) {
+  const std::string project = path("site.dulm");
+  file_write(project, "old");
+  ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  file_write(project, "new");
+  static std::vector<std::u16string> messages;
+  messages.clear();
+  button_message_hook_set([](const ButtonMessage& m) {
+    messages.emplace_back(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));
+    return 0;
+  });
+  backup_restore_hook_set([](BackupRestoreDialog& d) {
+    d.table->rows_delete_all(RowRemoveFlag::None);
+    d.command(kCommandBackupRestore);
+    d.command(kCommandCancel);
+  });
+  String out;
+  EXPECT_FALSE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &out, nullptr));
+  EXPECT_EQ(file_text(project), "new");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], u"Please select a backup first.");
 }
 
 TEST_F(RestoreBackup, NoBackupsNoWindowAndHeadlessNothingIsRestored) {

@@ -1,0 +1,248 @@
+// Rows dragged by the mouse: a press on a row (in the drag column when one
+// is set) arms the window's drag start; once the pointer leaves the row the
+// drag begins. In a multiple-row table a drag from a row that is not
+// selected selects the rows the pointer passes instead. A row-move drag
+// shows the drop target row and moves the row there (a copy with Ctrl, or
+// as the secondary button's drop menu chooses); text and name-list drags
+// carry the selected rows' texts and a move takes the rows away. The rows
+// scroll while the pointer is near the top or the bottom edge.
+// Tests: controls/tests/table_drag_test.cpp
+#include <algorithm>
+
+#include "controls/control/tw_control_live.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/table/tw_table.h"
+#include "window/tw_drag_drop.h"
+#include "system/tw_ticks.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+// The tick reasons: the drag selection follows the pointer; a drop target
+// is shown.
+constexpr uint32_t kTableTickDragSelect = 0x2;
+constexpr uint32_t kTableTickDropTarget = 0x4;
+// How long a drop target stays before the rows start scrolling under it.
+constexpr uint32_t kAutoScrollDelayMs = 300;
+
+Point table_drop_point(const TableControl& table, const DropEvent& event) {
+  Point point(event.x, event.y);
+  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
+  return point;
+}
+
+bool effect_is_move(const DWORD* effect) { return effect && (*effect & 7) == DROPEFFECT_MOVE; }
+
+}  // namespace
+
+// ---- The press ----
+
+void TableControl::row_drag_arm(int32_t row, int32_t column, int32_t button) {
+  ControlHost* host = window();
+  if (!host || !rows_draggable() || !row_get(row)) return;
+  if (drag_column >= 0 && column != drag_column) return;
+  Rect rect;
+  if (!row_rect_get(row, rect)) return;
+  drag_armed_row_ = row;
+  host->host_drag_arm(button, rect, this);
+}
+
+// ---- The drag selection ----
+
+void TableControl::drag_select_begin(int32_t anchor, int32_t row) {
+  if (!row_get(anchor)) return;
+  ControlRef self(this);
+  drag_anchor_row_ = anchor;
+  drag_select_row_ = anchor;
+  select_all(false, TableSelectFlag::None);
+  if (!self.alive()) return;
+  row_select(anchor, true, TableSelectFlag::None);
+  if (!self.alive()) return;
+  tick_reasons_add(kTableTickDragSelect);
+  mouse_capture_begin();
+  if (self.alive() && row_get(row)) drag_select_to(row);
+}
+
+void TableControl::drag_select_to(int32_t row) {
+  if (!drag_select_running() || !row_get(row) || row == drag_select_row_) return;
+  const int32_t anchor = row_line(drag_anchor_row_);
+  const int32_t old_end = row_line(drag_select_row_);
+  const int32_t end = row_line(row);
+  ControlRef self(this);
+  // The rows of the old range that the new one leaves go first.
+  const int32_t old_first = std::min(anchor, old_end), old_last = std::max(anchor, old_end);
+  const int32_t first = std::min(anchor, end), last = std::max(anchor, end);
+  for (int32_t line = old_first; line <= old_last && self.alive(); ++line) {
+    if (line < first || line > last) row_select(row_at_line(line), false, TableSelectFlag::None);
+  }
+  for (int32_t line = first; line <= last && self.alive(); ++line) {
+    if (!row_selected(row_at_line(line))) row_select(row_at_line(line), true, TableSelectFlag::None);
+  }
+  if (!self.alive()) return;
+  drag_select_row_ = row;
+  focus_cell_set(row, focus_column_);
+  invalidate();
+}
+
+void TableControl::drag_select_end() {
+  if (!drag_select_running()) return;
+  drag_select_row_ = -1;
+  drag_anchor_row_ = -1;
+  tick_reasons_remove(kTableTickDragSelect);
+  mouse_capture_end();
+}
+
+// ---- The drag ----
+
+bool TableControl::drag_text_get(DragData& data) const {
+  std::vector<int32_t> rows;
+  for (int32_t line = 0; line < row_count(); ++line) {
+    const int32_t row = row_at_line(line);
+    if (selection_ == TableSelection::MultipleRows ? row_selected(row) : row == focus_row_) rows.push_back(row);
+  }
+  if (rows.empty() && row_get(dragged_row)) rows.push_back(dragged_row);
+  if (rows.empty()) return false;
+  const bool names = static_cast<uint32_t>(drag_format) == kDragFormatFiles;
+  String wide;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0 && !names) wide.append_wide(u"\r\n", 2);
+    bool first = true;
+    for (int32_t c = 0; c < column_count(); ++c) {
+      const TableColumn* col = column_get(c);
+      if (!col || !col->is_shown() || col->is_password()) continue;
+      if (!first) wide.append_wchar(u'\t');
+      first = false;
+      wide.append_string(cell_display_text_get(rows[i], c));
+    }
+    if (names) wide.append_wchar(0);
+  }
+  if (names) {
+    wide.append_wchar(0);
+    data.part_add(kDragFormatFiles, wide, true);
+  } else {
+    // UTF-16 always: the receiving side makes 8-bit text of it when it
+    // wants that.
+    data.part_add(kDragFormatUnicodeText, wide, true);
+  }
+  return true;
+}
+
+bool TableControl::drag_start(Point press, int32_t button) {
+  const int32_t row = drag_armed_row_;
+  drag_armed_row_ = -1;
+  int32_t at_row = -1, at_column = -1;
+  if (!rows_draggable() || !cell_at_point(press, at_row, at_column) || at_row != row) return false;
+  if (drag_column >= 0 && at_column != drag_column) return false;
+  ControlRef self(this);
+  if (button == 0 && selection_ == TableSelection::MultipleRows && !row_selected(row)) {
+    // Not a drag of rows: the selection follows the pointer instead.
+    MouseEvent pointer;
+    if (!window() || !window()->host_cursor_get(&pointer)) return false;
+    drag_select_begin(row, row_at_point(pointer.point, RowAtPointFlag::ClampToLast));
+    return true;
+  }
+  DragData data;
+  dragged_row = row;
+  if (drag_is_row_move()) {
+    data.part_add(row_move_format(), String());
+  } else if (!drag_text_get(data)) {
+    dragged_row = -1;
+    return true;
+  }
+  if (drag_veto(data) || !self.alive()) {
+    if (self.alive()) dragged_row = -1;
+    return true;
+  }
+  hover_row_set(-1);
+  data.allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  data.default_image_set(row_height);
+  const bool dropped = drag_run(data, this);
+  if (!self.alive()) return true;
+  drop_row_clear();
+  if (dropped) drag_finished(data);
+  if (self.alive()) dragged_row = -1;
+  return true;
+}
+
+void TableControl::drag_finished(const DragData& data) { row_drag_end(data.performed == DROPEFFECT_MOVE); }
+
+bool TableControl::accepts_drop() const { return Control::accepts_drop() || rows_draggable(); }
+
+bool TableControl::drag_over(DropEvent& event) {
+  if (!is_usable()) return false;
+  if (event.offers_format(row_move_format())) {
+    // A row move carries no rows: only the table it started from takes it.
+    if (drag_source_get() != this) {
+      drop_row_clear();
+      return false;
+    }
+    const int32_t row = row_at_point(table_drop_point(*this, event), RowAtPointFlag::None);
+    if (!row_drag_over(row)) return false;
+    event.effect_set((key_flags_now() & kKeyFlagCtrl) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
+    return true;
+  }
+  return Control::drag_over(event);
+}
+
+void TableControl::drag_left() { drop_row_clear(); }
+
+bool TableControl::drop(DropEvent& event) {
+  if (!is_usable() || !event.offers_format(row_move_format()) || drag_source_get() != this) return false;
+  // The target row under the drop point.
+  const int32_t row = row_at_point(table_drop_point(*this, event), RowAtPointFlag::None);
+  if (!row_drag_over(row)) {
+    drop_row_clear();
+    event.effect_set(DROPEFFECT_NONE);
+    return true;
+  }
+  ControlRef self(this);
+  if (event.button == 1) {
+    ControlHost* host = window();
+    if (host && host->host_drop_menu_run(event)) {
+      if (self.alive()) {
+        drop_row_clear();
+        event.effect_set(DROPEFFECT_NONE);
+      }
+      return true;
+    }
+    if (!self.alive()) return true;
+  } else {
+    event.effect_set((key_flags_now() & kKeyFlagCtrl) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
+  }
+  const bool move = effect_is_move(event.effect);
+  const bool done = row_drop(move);
+  if (!self.alive()) return true;
+  drop_row_clear();
+  // The rows moved here: nothing for the source to take away afterwards.
+  if (!done) event.effect_set(DROPEFFECT_NONE);
+  return true;
+}
+
+// ---- Scrolling under the pointer ----
+
+void TableControl::tick(uint32_t now) {
+  if (!(tick_reasons_get() & (kTableTickDragSelect | kTableTickDropTarget))) return;
+  MouseEvent pointer;
+  ControlHost* host = window();
+  if (!host || !host->host_cursor_get(&pointer)) return;
+  ControlRef self(this);
+  if (drag_select_running()) {
+    if (!pointer.buttons.has(MouseButton::Left)) {
+      drag_select_end();
+      return;
+    }
+    drag_select_to(row_at_point(pointer.point, RowAtPointFlag::ClampToLast | RowAtPointFlag::Outside));
+    if (!self.alive()) return;
+  } else if (drop_row < 0 || tick_count_difference(now, drop_time) < kAutoScrollDelayMs) {
+    return;
+  }
+  const Rect inner = rect_get();
+  const int32_t top = rows_top_get();
+  const int32_t edge = std::max(row_height / 2, 4);
+  if (pointer.point.x < inner.left || pointer.point.x >= inner.right) return;
+  if (pointer.point.y < top + edge) {
+    row_up();
+  } else if (pointer.point.y >= inner.bottom - edge) {
+    row_down();
+  }
+}

@@ -1,0 +1,281 @@
+// Rows of tables dragged in a real (headless) window, driven by the
+// platform's pointer and buttons as a user would: a row moved (or copied
+// with Ctrl) within its table, the selection dragged out from a row that
+// was not selected, a row move refused by another table, and the selected
+// rows dragged as text onto another table (taken by the window's drop
+// hook) and taken away from the first.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/table/tw_table.h"
+#include "controls/tests/input_test_support.h"
+#include "window/tw_drag_drop.h"
+
+namespace {
+
+std::string ascii_of(const String& wide) {
+  std::string out;
+  for (int i = 0; i < wide.length_wide(); ++i) out += static_cast<char>(wide.w_str()[i]);
+  return out;
+}
+
+// A window whose drop hook puts dropped lines into one table as rows.
+class RowsDropWindow : public PaintLogWindow {
+ public:
+  TableControl* takes_lines = nullptr;
+  TableControl* watched = nullptr;
+  std::vector<std::string> log;
+  bool control_drop_before(Control* c, DropEvent& event, DropStage stage) override {
+    if (stage != DropStage::Over) return false;
+    log.push_back(c == takes_lines ? "over lines" : c == watched ? "over watched" : "over other");
+    if (c != takes_lines) return false;
+    event.effect_set(DROPEFFECT_MOVE);
+    return true;
+  }
+  bool control_drop_after(Control* c, DropEvent& event, DropStage stage, const std::vector<String>*,
+                          const String* wide) override {
+    if (c != takes_lines || stage != DropStage::Text || !wide) return false;
+    const std::string text = ascii_of(*wide);
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      // A line holds the row's shown cells, tab-separated: the first is the name.
+      const std::string line = text.substr(start, end - start);
+      if (end > start) takes_lines->cell_text_set(takes_lines->row_add(), 0, line.substr(0, line.find('\t')).c_str());
+      start = end + 2;
+    }
+    event.effect_set(DROPEFFECT_MOVE);
+    return true;
+  }
+};
+
+bool wait_until(const std::function<bool()>& done) {
+  for (int i = 0; i < 4000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+class TableDragTest : public WindowTest {
+ protected:
+  std::unique_ptr<RowsDropWindow> window = std::make_unique<RowsDropWindow>();
+  RowsDropWindow& w = *window;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    input_test_now() = 1000000;
+    user_clock_set(input_test_clock);
+    tick_count_source_set(input_test_clock);
+    ASSERT_TRUE(w.create(kControlsTestStyle));
+    w.frame_rect_set(Rect(100, 100, 699, 599), 1);
+    w.activate_window();
+    controls_pump();
+  }
+  void TearDown() override {
+    user_input_mouse_button(0, false, 0, 0);
+    user_input_mouse_button(1, false, 0, 0);
+    user_input_key(VK_CONTROL, false, 0);
+    controls_pump();
+    window.reset();
+    WindowTest::TearDown();
+    user_clock_set(nullptr);
+    tick_count_source_set(nullptr);
+  }
+  // A table of one read-only name column (a press there arms a drag) and
+  // one editable text column, holding the names.
+  void table_fill(TableControl& table, const Rect& rect, const std::vector<const char*>& names) {
+    table.window_set(&w);
+    table.rect_set(rect);
+    table.display_set(true);
+    table.column_add("Name", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+    table.column_add("Note", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    table.column_width_set(0, 100);
+    table.column_width_set(1, 100);
+    for (const char* name : names) table.cell_text_set(table.row_add(), 0, name);
+    table.relayout();
+    controls_pump();
+  }
+  Point screen_of(Point canvas) const {
+    w.point_client_to_screen(canvas);
+    return canvas;
+  }
+  static Point middle_of(const Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+  static std::vector<std::string> names_of(const TableControl& table) {
+    std::vector<std::string> out;
+    for (int32_t line = 0; line < table.row_count(); ++line)
+      out.push_back(ascii_of(table.cell_display_text_get(table.row_at_line(line), 0)));
+    return out;
+  }
+  // A press of the button at a canvas point, then, 300 ms later, a move to
+  // `out` (outside the pressed row: the drag starts and runs its loop)
+  // while a user (holding Ctrl once the drag runs, when asked) moves on to
+  // `to`, waits for `arrived` and lets go there.
+  void drag(int button, Point from, Point out, Point to, const std::function<bool()>& arrived, bool ctrl = false) {
+    const Point s = screen_of(from);
+    user_input_mouse_move(s.x, s.y);
+    user_input_mouse_button(button, true, s.x, s.y);
+    controls_pump();
+    input_test_now() += 300;
+    const Point target = screen_of(to);
+    std::atomic<bool> returned{false};
+    std::thread user([&] {
+      wait_until([&] { return drag_is_running() || returned; });
+      if (returned) return;
+      if (ctrl) user_input_key(VK_CONTROL, true, 0);
+      user_input_mouse_move(target.x, target.y);
+      wait_until(arrived);
+      user_input_mouse_button(button, false, target.x, target.y);
+    });
+    const Point o = screen_of(out);
+    user_input_mouse_move(o.x, o.y);
+    controls_pump();
+    returned = true;
+    user.join();
+    user_input_mouse_button(button, false, o.x, o.y);
+    controls_pump();
+  }
+};
+
+TEST_F(TableDragTest, ARowDroppedOnAnotherRowTakesItsPlaceOrIsCopiedThereWithCtrl) {
+  struct Case {
+    const char* what;
+    int32_t from, onto;
+    bool ctrl;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"down", 1, 3, false, {"r0", "r2", "r3", "r1", "r4"}},
+      {"up to the first row", 1, 0, false, {"r1", "r0", "r2", "r3", "r4"}},
+      {"the last row up", 4, 2, false, {"r0", "r1", "r4", "r2", "r3"}},
+      {"with Ctrl: a copy after the row dropped on", 1, 3, true, {"r0", "r1", "r2", "r3", "r1", "r4"}},
+      {"with Ctrl upwards: a copy before it", 3, 1, true, {"r0", "r3", "r1", "r2", "r3", "r4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableControl table;
+    table_fill(table, Rect(10, 10, 400, 300), {"r0", "r1", "r2", "r3", "r4"});
+    table.drag_format = static_cast<int32_t>(row_move_format());
+    const Point press = middle_of(table.cell_rect_get(c.from, 0));
+    const Point onto = middle_of(table.cell_rect_get(c.onto, 0));
+    // Out of the pressed row downwards or upwards, then over the target.
+    const Point out(press.x, press.y + (c.onto > c.from ? table.row_height : -table.row_height));
+    const int32_t expected_target = c.onto >= c.from ? c.onto + 1 : c.onto;
+    drag(0, press, out, onto, [&] { return table.drop_row == expected_target; }, c.ctrl);
+    if (c.ctrl) user_input_key(VK_CONTROL, false, 0);
+    EXPECT_EQ(names_of(table), c.after);
+    EXPECT_EQ(table.drop_row, -1) << "the drop target stays shown";
+    EXPECT_FALSE(drag_is_running());
+    table.window_set(nullptr);
+  }
+}
+
+TEST_F(TableDragTest, OnlyPressesThatDoNotOpenAnEditorArmADrag) {
+  struct Case {
+    const char* what;
+    int32_t column;
+    int32_t drag_column;
+    bool row_move;
+    bool armed;
+  };
+  const Case cases[] = {
+      {"a read-only cell", 0, -1, true, true},
+      {"an editable text cell opens its editor instead", 1, -1, true, false},
+      {"outside the drag column", 0, 1, true, false},
+      {"rows not draggable", 0, -1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableControl table;
+    table_fill(table, Rect(10, 10, 400, 300), {"r0", "r1", "r2"});
+    if (c.row_move) table.drag_format = static_cast<int32_t>(row_move_format());
+    table.drag_column = c.drag_column;
+    w.drag_disarm();
+    const Point s = screen_of(middle_of(table.cell_rect_get(1, c.column)));
+    user_input_mouse_move(s.x, s.y);
+    user_input_mouse_button(0, true, s.x, s.y);
+    controls_pump();
+    EXPECT_EQ(w.drag_pending_button == 0, c.armed);
+    EXPECT_EQ(table.cell_editor != nullptr, c.column == 1);
+    user_input_mouse_button(0, false, s.x, s.y);
+    controls_pump();
+    input_test_now() += 1000;
+    table.window_set(nullptr);
+  }
+}
+
+TEST_F(TableDragTest, DraggingFromARowNotSelectedSelectsTheRowsThePointerPasses) {
+  TableControl table;
+  table_fill(table, Rect(10, 10, 400, 300), {"r0", "r1", "r2", "r3", "r4"});
+  table.drag_format = static_cast<int32_t>(row_move_format());
+  table.selection_mode_set(TableSelection::MultipleRows);
+  table.row_select(4, true, TableSelectFlag::None);
+  auto selected = [&] {
+    std::vector<int32_t> rows;
+    for (int32_t r = 0; r < table.row_count(); ++r)
+      if (table.row_selected(r)) rows.push_back(r);
+    return rows;
+  };
+  const Point press = screen_of(middle_of(table.cell_rect_get(1, 0)));
+  user_input_mouse_move(press.x, press.y);
+  user_input_mouse_button(0, true, press.x, press.y);
+  controls_pump();
+  input_test_now() += 300;
+  for (const auto& [row, expected] : std::vector<std::pair<int32_t, std::vector<int32_t>>>{
+           {3, {1, 2, 3}}, {2, {1, 2}}, {0, {0, 1}}}) {
+    SCOPED_TRACE(row);
+    const Point at = screen_of(middle_of(table.cell_rect_get(row, 0)));
+    user_input_mouse_move(at.x, at.y);
+    controls_pump();
+    EXPECT_FALSE(drag_is_running());
+    EXPECT_EQ(selected(), expected);
+  }
+  const Point last = screen_of(middle_of(table.cell_rect_get(0, 0)));
+  user_input_mouse_button(0, false, last.x, last.y);
+  controls_pump();
+  EXPECT_FALSE(table.drag_select_running());
+  EXPECT_EQ(selected(), (std::vector<int32_t>{0, 1}));
+  table.window_set(nullptr);
+}
+
+TEST_F(TableDragTest, BetweenTwoTablesARowMoveIsRefusedAndSelectedRowsGoAsText) {
+  TableControl from, to;
+  table_fill(from, Rect(10, 10, 250, 300), {"one", "two", "three", "four"});
+  table_fill(to, Rect(300, 10, 540, 300), {"x"});
+  from.selection_mode_set(TableSelection::MultipleRows);
+  from.row_select(0, true, TableSelectFlag::None);
+  from.row_select(2, true, TableSelectFlag::None);
+  to.drag_format = static_cast<int32_t>(row_move_format());
+
+  // A row move carries no rows: the other table does not take it.
+  from.drag_format = static_cast<int32_t>(row_move_format());
+  const Point press = middle_of(from.cell_rect_get(0, 0));
+  const Point onto = middle_of(to.cell_rect_get(0, 0));
+  w.watched = &to;
+  drag(0, press, Point(press.x, press.y + from.row_height), onto,
+       [&] { return std::count(w.log.begin(), w.log.end(), "over watched") >= 1; });
+  EXPECT_EQ(names_of(from), (std::vector<std::string>{"one", "two", "three", "four"}));
+  EXPECT_EQ(names_of(to), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(to.drop_row, -1);
+
+  // The selected rows as text, moved: they land in the other table and
+  // leave the first.
+  input_test_now() += 1000;
+  from.drag_format = static_cast<int32_t>(kDragFormatText);
+  w.takes_lines = &to;
+  drag(0, press, Point(press.x, press.y + from.row_height), onto,
+       [&] { return std::count(w.log.begin(), w.log.end(), "over lines") >= 1; });
+  EXPECT_EQ(names_of(to), (std::vector<std::string>{"x", "one", "three"}));
+  EXPECT_EQ(names_of(from), (std::vector<std::string>{"two", "four"}));
+  EXPECT_FALSE(drag_is_running());
+  from.window_set(nullptr);
+  to.window_set(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The Restore Backup window on a table: the backups shown, "Show only" for
+// the one file, Restore with its target prompt, Delete, Close.
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/table/tw_table.h"
+#include "tools/project/tw_backup_restore_window.h"
+#include "tools/waiting/tw_choice_window.h"
+#include "storage/tw_file_query.h"
+#include "storage/tw_path.h"
+#include "window/tw_keys.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+BackupRestoreHook g_restore_hook = nullptr;
+
+}  // namespace
+
+BackupRestoreHook backup_restore_hook_set(BackupRestoreHook hook) {
+  BackupRestoreHook previous = g_restore_hook;
+  g_restore_hook = hook;
+  return previous;
+}
+
+BackupRestoreDialog::BackupRestoreDialog(BackupRestoreWindow& model) : model_(model) {
+  // Its messages are owned by this window.
+  model_.owner = this;
+  size_fraction_set(0.8);
+  settings_section = "Backup";
+  settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
+  state_flags2 |= kState2EscCloses;
+  table = form.table_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
+  table->column_add("Filename", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 2.5);
+  table->column_add("Date", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 2.2);
+  table->column_add("Path", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 5.5);
+  table->column_add("Size", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.7);
+  table->double_click_command = kCommandBackupRestore;
+  // One backup at a time: the focused row is the selection.
+  table->selection_mode_set(TableSelection::SingleRow);
+  form.focus_control = table;
+  if (!model_.only_source.is_empty()) {
+    String folder, name;
+    path_split_w(model_.only_source, &folder, &name);
+    String caption;
+    caption.assign_wide(u"Show only ");
+    caption.append_string(name);
+    show_only_box = form.checkbox_add(LayoutFlag::NewRow | LayoutFlag::NaturalWidth, "Show only");
+    show_only_box->text_set_wide(caption.w_str());
+    String tip;
+    tip.assign_wide(u"If checked, this will only display the backup files for ");
+    tip.append_string(model_.only_source);
+    show_only_box->balloon_help_set_wide(nullptr, tip.w_str(), nullptr);
+    show_only_box->checked_set(model_.show_only);
+  }
+  const struct {
+    int32_t command;
+    const char* caption;
+    const char* tip;
+  } buttons[] = {{kCommandBackupRestore, "Restore", "Overwrite the original file with the selected backup."},
+                 {kCommandBackupDelete, "Delete", "Delete the selected backup."}};
+  bool first = true;
+  for (const auto& b : buttons) {
+    ButtonControl* button =
+        form.button_add(first ? FlagWord<LayoutFlag>(LayoutFlag::NewRow | LayoutFlag::NaturalWidth)
+                              : FlagWord<LayoutFlag>(LayoutFlag::NaturalWidth),
+                        b.caption);
+    button->commands.main = b.command;
+    button->balloon_help_set(nullptr, b.tip, nullptr);
+    if (first) button->default_set(true);
+    first = false;
+  }
+  form.exit_button_add(LayoutFlag::NaturalWidth);
+}
+
+void BackupRestoreDialog::rows_fill() {
+  table->rows_delete_all(RowRemoveFlag::None);
+  for (const BackupRestoreWindow::Row* r : model_.visible()) {
+    const int32_t row = table->row_add();
+    table->cell_text_set_wide(row, kColumnFilename, r->name);
+    table->cell_text_set_wide(row, kColumnDate, r->date);
+    table->cell_text_set_wide(row, kColumnPath, r->folder);
+    table->cell_text_set_wide(row, kColumnSize, r->size);
+  }
+  if (table->row_count() > 0) table->row_select(0, true, TableSelectFlag::None);
+}
+
+void BackupRestoreDialog::selection_take() {
+  const int32_t row = table->focus_row();
+  model_.selected = row >= 0 && row < table->row_count() ? row : -1;
+}
+
+bool BackupRestoreDialog::restore_chosen() {
+  selection_take();
+  std::vector<const BackupRestoreWindow::Row*> shown = model_.visible();
+  if (model_.selected < 0 || model_.selected >= static_cast<int>(shown.size())) return model_.restore(String());
+  const BackupRestoreWindow::Row& row = *shown[static_cast<size_t>(model_.selected)];
+  if (!file_exists_w(row.backup.w_str())) return model_.restore(String());
+  String question;
+  question.assign_wide(u"Are you sure the file specified below should be deleted and replaced by the backup dated ");
+  question.append_string(row.date);
+  question.append_wide(u" ?  Click 'Browse' to extract the backup to a different file.");
+  PromptDialog target;
+  if (!target.ask(this, u"Restore", question.w_str(), 0, PromptFlag::Wide, row.source)) return false;
+  if (!model_.restore(target.value)) return false;
+  restored = target.value;
+  return true;
+}
+
+bool BackupRestoreDialog::delete_chosen() {
+  selection_take();
+  if (!model_.delete_selected()) return false;
+  rows_fill();
+  return true;
+}
+
+void BackupRestoreDialog::command(int id) {
+  switch (id) {
+    case kCommandBackupRestore:
+      // Restored: the window ends as with OK.
+      if (restore_chosen() && is_alive(this)) ToolDialog::command(kCommandOk);
+      return;
+    case kCommandBackupDelete: delete_chosen(); return;
+    case kCommandBackupsExplore: model_.explore(); return;
+    default: ToolDialog::command(id);
+  }
+}
+
+bool BackupRestoreDialog::key_down_hook(int32_t key, int32_t flags) {
+  if ((flags & (kKeyFlagShift | kKeyFlagCtrl | kKeyFlagAlt)) == 0) {
+    if (key == VK_RETURN) {
+      command(kCommandBackupRestore);
+      return true;
+    }
+    if (key == VK_DELETE) {
+      command(kCommandBackupDelete);
+      return true;
+    }
+  }
+  return ToolDialog::key_down_hook(key, flags);
+}
+
+void BackupRestoreDialog::checkbox_changed(Control* control, bool checked) {
+  ToolDialog::checkbox_changed(control, checked);
+  if (control != show_only_box || !show_only_box) return;
+  model_.show_only = checked;
+  rows_fill();
+}
+
+void BackupRestoreDialog::before_loop() {
+  if (g_restore_hook) g_restore_hook(*this);
+}
+
+void BackupRestoreDialog::own_settings_exchange(VarStore& store) { table->options_exchange_as(store, "Table"); }
