@@ -52,7 +52,7 @@ MainWindow::MainWindow() {
   if (!g_main_window_instance) g_main_window_instance = this;
   class_name = kMainWindowClass;
   icon_set(&g_picture_dulm);
-  help_file = kMainWindowHelpFile;
+  help_file_set(kMainWindowHelpFile);
   file_filter.assign_wide(u"Pravix Project Files (*.dulm)");
   file_extension.assign_wide(u"dulm");
   caption_base.assign_wide(u"Pravix");
@@ -63,7 +63,7 @@ MainWindow::MainWindow() {
   path_append_w(&backups_folder, u"Project Backups");
   path_append_w(&backups_folder, kProductNumberW);
   size_fraction_set(0.65);
-  margins = Margins{0.4, 0.4, 0.4, 0.4};
+  margins_set(Margins{0.4, 0.4, 0.4, 0.4});
   // The controls exist with the object, so the batch modes load and save
   // projects through them before (or without) a shown window.
   controls_build();
@@ -238,12 +238,12 @@ void MainWindow::controls_build() {
                           {&replicate_button, LayoutFlag::NewRow | LayoutFlag::ButtonRow},
                           {nullptr, LayoutFlag::None}});
 
-  layout.clear();
-  layout.entries_add({{&dulm_group, LayoutFlag::NewRow},
+  layout_edit().clear();
+  layout_edit().entries_add({{&dulm_group, LayoutFlag::NewRow},
                       {&groups_spacer, LayoutFlag::NewRow},
                       {&ftp_group, LayoutFlag::NewRow},
                       {nullptr, LayoutFlag::None}});
-  layout_flags = ArrangeFlag::WindowGrows | ArrangeFlag::NoHorizontalGaps | ArrangeFlag::NoVerticalGaps;
+  layout_flags_set(ArrangeFlag::WindowGrows | ArrangeFlag::NoHorizontalGaps | ArrangeFlag::NoVerticalGaps);
 }
 
 void MainWindow::create_controls() {

@@ -29,7 +29,7 @@ void main_window_unavailable(MainWindow* window, const char* what) {
 void MainWindow::remote_folder_browse() {
   // The picker lists over the window's connection: not while a replication
   // or another operation uses it.
-  if (current_operation != kCommandNone) return;
+  if (current_operation() != kCommandNone) return;
   ReplicateSettings settings;
   replicate_settings_read(*this, &settings);
   FtpAccountField field;

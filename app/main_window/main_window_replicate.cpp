@@ -41,7 +41,7 @@ class MainWindowDiagnosticsDisplay : public SelfDiagnosticsDisplay {
 }  // namespace
 
 bool MainWindow::replicate_command() {
-  if (current_operation != kCommandNone) return false;
+  if (current_operation() != kCommandNone) return false;
   return replicate_guarded();
 }
 

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   w.command(kCommandDulm);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"Replicate|The FTP server must be specified.",
                                                "Error|The path cannot be left blank."}));
-  EXPECT_EQ(w.current_operation, kCommandNone);
+  EXPECT_EQ(w.current_operation(), kCommandNone);
   w.project_close(kProjectCloseNoHistory);
 }
 

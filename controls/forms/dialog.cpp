@@ -53,7 +53,7 @@ void Dialog::dialog_clear() {
   }
   focus_default_set(nullptr);
   form.clear();
-  layout.clear();
+  layout_edit().clear();
   ending_ = false;
 }
 

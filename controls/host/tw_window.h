@@ -37,15 +37,17 @@ enum class DropStage : int32_t { Over = 0, Data = 1, Files = 2, Text = 3 };
 
 class Window : public WindowBase, public ControlHost {
  public:
-  // The long operation the window runs (kCommandNone: none).
-  int32_t current_operation = kCommandNone;
-  int32_t operation_flags = 0;
-  // The window's help document and default topic.
-  String help_file;
-  String help_topic;
-
   Window();
   ~Window() override;
+
+  // The long operation the window runs (kCommandNone: none).
+  int32_t current_operation() const { return current_operation_; }
+  // The window's help document and default topic (help_set also makes F1
+  // the window's help key).
+  const String& help_file() const { return help_file_; }
+  const String& help_topic() const { return help_topic_; }
+  void help_file_set(const String& file) { help_file_ = file; }
+  void help_topic_set(const String& topic) { help_topic_ = topic; }
 
   // Starts an operation only while none runs; flag 1 keeps the system
   // awake meanwhile.
@@ -57,14 +59,6 @@ class Window : public WindowBase, public ControlHost {
   // Attaches the control and takes it over: the window deletes it.
   Control* control_adopt(Control* control);
 
-  // The window-level commands of the controls; false for an id that is
-  // not one of them (or whose handler is still to come).
-  virtual bool common_command(int32_t id);
-  // Command 11533: a control asks the window to close.
-  virtual bool close_request() { return close(0); }
-  // A popup that a control opened: its chosen option, when the popup runs
-  // its choice, is carried out by the control.
-  bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) override;
 
   // ---- Reports about a control's value (controls/host/window_reports.cpp) ----
   // An error about a control (messages/control_error_report.cpp): the
@@ -83,25 +77,7 @@ class Window : public WindowBase, public ControlHost {
   // Enables or disables every control that follows another (a check box,
   // radio button, editbox, combobox entry or named control before it).
   void control_dependencies_apply() override;
-  // The mouse was pressed on a disabled control: the first enabled master
-  // up its dependency chain beeps, takes the focus and flashes. True when
-  // one did.
-  virtual bool disabled_control_clicked(Control* control);
 
-  // ---- WindowBase operations the controls take part in ----
-  void command(int id) override;
-  void paint(Canvas* canvas, const Rect& rect) override;
-  void erase_region_adjust(HRGN region) override;
-  void timer(uint32_t id) override;
-  bool mouse_button_hook(int x, int y, int32_t flags) override;
-  void mouse_move(int x, int y, int32_t flags) override;
-  bool key_down_hook(int32_t key, int32_t flags) override;
-  void focus_changed(bool gained) override;
-  void modes_cancel() override;
-  int controls_exchange(VarStore& store) override;
-  void help_show() override;
-  // The tick timer starts when controls waited for it before creation.
-  void after_create_complete() override;
 
   // ---- The services of ControlHost ----
   WindowBase* dialog_owner() override { return this; }
@@ -145,8 +121,8 @@ class Window : public WindowBase, public ControlHost {
   void host_command_argument_set(int32_t argument) override { command_argument = argument; }
   int32_t host_command_argument_get() const override { return command_argument; }
   bool host_command_send(int32_t id, int32_t argument) override;
-  String host_help_file_get() const override { return help_file; }
-  String host_help_topic_get() const override { return help_topic; }
+  String host_help_file_get() const override { return help_file_; }
+  String host_help_topic_get() const override { return help_topic_; }
   bool host_help_show(const String& file, const String& topic, Control* control) override;
   ControlHost* host_unclipped_open(Control* control) override;
   void host_unclipped_place(Control* control, ControlHost* helper) override;
@@ -180,10 +156,13 @@ class Window : public WindowBase, public ControlHost {
   // needs more height; rows that may grow share what is left. A window
   // that keeps exactly its content's height takes ArrangeFlag::WindowFits
   // with ArrangeFlag::NoRowGrows.
-  ArrangeList layout;
-  FlagWord<ArrangeFlag> layout_flags = ArrangeFlag::WindowGrows;
+  const ArrangeList& layout() const { return layout_; }
+  ArrangeList& layout_edit() { return layout_; }
+  FlagWord<ArrangeFlag> layout_flags() const { return layout_flags_; }
+  void layout_flags_set(FlagWord<ArrangeFlag> flags) { layout_flags_ = flags; }
   // The margins around the arranged controls, in interface units.
-  Margins margins;
+  const Margins& margins() const { return margins_; }
+  void margins_set(const Margins& margins) { margins_ = margins; }
 
   // The engine on the list in the rectangle (canvas coordinates).
   int controls_arrange(FlagWord<ArrangeFlag> flags, const ArrangeList& list, const Rect& rect);
@@ -198,11 +177,6 @@ class Window : public WindowBase, public ControlHost {
   Rect client_area_inner_get();
   // Makes the inner client area `height` pixels high.
   void client_area_height_set(int height);
-  void arrange_before_sizing() override;
-  // A setting or the skin changed: the controls take the new borders and
-  // fonts (re-measuring themselves) before the window lays itself out in
-  // the new size.
-  void broadcast(uint32_t code, int32_t argument) override;
 
   bool host_layout_ready() const override { return hwnd != nullptr && !is_closing(); }
   int host_gap_get() override { return gap_get(); }
@@ -225,9 +199,6 @@ class Window : public WindowBase, public ControlHost {
   void help_set(const char* file, const char* topic);
 
   // ---- Keyboard focus ----
-  // The activation change takes the control focus with it (saved on
-  // deactivation, given back on activation).
-  void activate(bool active) override;
   bool host_modal_open() const override { return WindowBase::is_alive(modal_child); }
   bool host_focus_possible() const override;
   bool host_has_system_focus() const override { return has_focus(); }
@@ -266,8 +237,6 @@ class Window : public WindowBase, public ControlHost {
   // and the controls' hotkeys; then Tab, Ctrl+Tab, Enter (the default
   // button) and Ctrl+Alt+G. True when taken.
   virtual bool control_key_route(const KeyEvent& event);
-  // The window's own key handler (step after the controls); false here.
-  virtual bool window_key(const KeyEvent& event) { return false; }
   // Presses the default button (shown pressed, released, then its
   // command); false when there is none that is usable.
   bool default_button_press();
@@ -286,6 +255,71 @@ class Window : public WindowBase, public ControlHost {
   // Wheel turns at a canvas point.
   virtual bool hwheel_route(const MouseEvent& event, double amount);
   virtual bool vwheel_route(const MouseEvent& event, double amount);
+  bool host_cursor_get(MouseEvent* pointer) const override;
+  bool host_cursor_screen_get(Point* screen_point) const override;
+  int host_dpi_x() const override;
+
+  // ---- Files dropped from other programs (controls/host/window_drop.cpp) ----
+  // Once it has its native window and one of its editboxes takes files,
+  // the window is a drop target: files dropped on such an editbox go in
+  // there (at the point they were dropped).
+  void host_files_drop_want() override;
+  // The editbox taking files at a canvas point; null when none does.
+  Editbox* files_drop_editbox_at(Point point);
+  // Files dropped at a canvas point; false when no editbox there took them.
+  bool files_dropped_at(Point point, const std::vector<String>& wide_paths);
+  // The walk of a drag over the controls at the event's point: the hook
+  // before, then the control's drag_over; true when one took it (nothing
+  // while the window is disabled).
+  bool control_drag_over(DropEvent& event);
+  void control_drag_left();
+  // The walk of a drop (data, files or text) over the controls at the
+  // event's point: the hook before, the control's operation, the hook
+  // after; the first that takes it ends the walk. Files are not offered to
+  // the control the running drag started from.
+  bool control_drop_route(DropEvent& event, DropStage stage, const std::vector<String>* paths, const String* text,
+                          const String* wide);
+
+ protected:
+  // ======== Hooks: the window's own, for the windows built on it, and the
+  // WindowBase hooks it takes part in (reached through the native window's
+  // messages and the routes button_message, key_route, timer_dispatch) ========
+  // The window-level commands of the controls; false for an id that is
+  // not one of them (or whose handler is still to come).
+  virtual bool common_command(int32_t id);
+  // Command 11533: a control asks the window to close.
+  virtual bool close_request() { return close(0); }
+  // A popup that a control opened: its chosen option, when the popup runs
+  // its choice, is carried out by the control.
+  bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) override;
+  // The mouse was pressed on a disabled control: the first enabled master
+  // up its dependency chain beeps, takes the focus and flashes. True when
+  // one did.
+  virtual bool disabled_control_clicked(Control* control);
+  // ---- WindowBase operations the controls take part in ----
+  void command(int id) override;
+  void paint(Canvas* canvas, const Rect& rect) override;
+  void erase_region_adjust(HRGN region) override;
+  void timer(uint32_t id) override;
+  bool mouse_button_hook(int x, int y, int32_t flags) override;
+  void mouse_move(int x, int y, int32_t flags) override;
+  bool key_down_hook(int32_t key, int32_t flags) override;
+  void focus_changed(bool gained) override;
+  void modes_cancel() override;
+  int controls_exchange(VarStore& store) override;
+  void help_show() override;
+  // The tick timer starts when controls waited for it before creation.
+  void after_create_complete() override;
+  void arrange_before_sizing() override;
+  // A setting or the skin changed: the controls take the new borders and
+  // fonts (re-measuring themselves) before the window lays itself out in
+  // the new size.
+  void broadcast(uint32_t code, int32_t argument) override;
+  // The activation change takes the control focus with it (saved on
+  // deactivation, given back on activation).
+  void activate(bool active) override;
+  // The window's own key handler (step after the controls); false here.
+  virtual bool window_key(const KeyEvent& event) { return false; }
   // The window's hooks, asked before the control; false here.
   virtual bool left_press_hook(Control* control, const MouseEvent& event) { return false; }
   virtual bool left_release_hook(Control* control, const MouseEvent& event) { return false; }
@@ -307,31 +341,7 @@ class Window : public WindowBase, public ControlHost {
   bool wheel_horizontal(Point point, double notches, int32_t flags) override;
   void nc_mouse_leave() override;
   int set_cursor(int x, int y) override;
-  bool host_cursor_get(MouseEvent* pointer) const override;
-  bool host_cursor_screen_get(Point* screen_point) const override;
-  int host_dpi_x() const override;
-
-  // ---- Files dropped from other programs (controls/host/window_drop.cpp) ----
-  // Once it has its native window and one of its editboxes takes files,
-  // the window is a drop target: files dropped on such an editbox go in
-  // there (at the point they were dropped).
-  void host_files_drop_want() override;
-  // The editbox taking files at a canvas point; null when none does.
-  Editbox* files_drop_editbox_at(Point point);
-  // Files dropped at a canvas point; false when no editbox there took them.
-  bool files_dropped_at(Point point, const std::vector<String>& wide_paths);
   void before_unlink() override;
-  // The walk of a drag over the controls at the event's point: the hook
-  // before, then the control's drag_over; true when one took it (nothing
-  // while the window is disabled).
-  bool control_drag_over(DropEvent& event);
-  void control_drag_left();
-  // The walk of a drop (data, files or text) over the controls at the
-  // event's point: the hook before, the control's operation, the hook
-  // after; the first that takes it ends the walk. Files are not offered to
-  // the control the running drag started from.
-  bool control_drop_route(DropEvent& event, DropStage stage, const std::vector<String>* paths, const String* text,
-                          const String* wide);
   // Hooks of the walks: before a control is offered the drag or the drop,
   // and after it did not take a drop (the dropped paths, or the UTF-16
   // text); true takes it.
@@ -344,6 +354,14 @@ class Window : public WindowBase, public ControlHost {
   void drop_target_refresh() override { host_files_drop_want(); }
 
  private:
+  int32_t current_operation_ = kCommandNone;
+  int32_t operation_flags_ = 0;
+  String help_file_;
+  String help_topic_;
+  ArrangeList layout_;
+  FlagWord<ArrangeFlag> layout_flags_ = ArrangeFlag::WindowGrows;
+  Margins margins_;
+
   Point drop_point(const DropEvent& event) const;
   bool control_takes_drop_at(Control* c, Point point) const;
   ControlRef drag_over_control_;

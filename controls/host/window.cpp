@@ -49,18 +49,18 @@ Control* Window::control_adopt(Control* control) {
 }
 
 bool Window::operation_begin(int32_t operation, int32_t flags) {
-  if (current_operation != kCommandNone) return false;
-  current_operation = operation;
-  operation_flags = flags;
+  if (current_operation_ != kCommandNone) return false;
+  current_operation_ = operation;
+  operation_flags_ = flags;
   return true;
 }
 
 int32_t Window::operation_end(int32_t operation) {
-  if (operation != current_operation) return 0;
-  int32_t flags = operation_flags;
+  if (operation != current_operation_) return 0;
+  int32_t flags = operation_flags_;
   if (!(flags & 2)) user_input_discard();
-  current_operation = kCommandNone;
-  operation_flags = 0;
+  current_operation_ = kCommandNone;
+  operation_flags_ = 0;
   return flags;
 }
 
@@ -148,7 +148,7 @@ bool Window::host_help_show(const String& file, const String& topic, Control* co
   return control_services().help_show(this, file, topic) == ServiceResult::Done;
 }
 
-void Window::help_show() { host_help_show(help_file, help_topic, nullptr); }
+void Window::help_show() { host_help_show(help_file_, help_topic_, nullptr); }
 
 // ---- Unclipped helper windows ----
 

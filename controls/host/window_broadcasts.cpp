@@ -78,13 +78,13 @@ void Window::text_write(OutputStream& stream) {
 }
 
 bool Window::help_with_texts() {
-  if (help_file.is_empty()) return false;
+  if (help_file_.is_empty()) return false;
   Streng texts;
   text_write(texts);
   String path;
   if (!temp_file_with_extension(&path, texts.buffer, "txt")) return false;
   temp_file_register(path);
-  String file = help_file;
+  String file = help_file_;
   // A relative document lies in the program's folder (a path from the root,
   // "\\x" or "/x", is the drive's).
   bool rooted = file.c_str()[0] == '\\' || file.c_str()[0] == '/';
@@ -100,7 +100,7 @@ bool Window::help_with_texts() {
 }
 
 void Window::help_set(const char* file, const char* topic) {
-  help_file = file ? file : "";
-  help_topic = topic ? topic : "";
-  if (!help_file.is_empty()) help_hotkey_add();
+  help_file_ = file ? file : "";
+  help_topic_ = topic ? topic : "";
+  if (!help_file_.is_empty()) help_hotkey_add();
 }

@@ -35,7 +35,7 @@ int Window::controls_arrange_fit(FlagWord<ArrangeFlag> flags, std::span<const Co
   int gap = gap_get();
   if (!flags.has(ArrangeFlag::NoHorizontalGaps)) area.deflate_x(gap);
   if (!flags.has(ArrangeFlag::NoVerticalGaps)) area.top += gap;
-  Rect margin = margins.pixels_get(this);
+  Rect margin = margins_.pixels_get(this);
   area.left += margin.left;
   area.top += margin.top;
   area.right -= margin.right;
@@ -104,8 +104,8 @@ void Window::broadcast(uint32_t code, int32_t argument) {
 }
 
 void Window::arrange_before_sizing() {
-  if (layout.empty()) return;
-  controls_arrange_fit(layout_flags, layout.block_get());
+  if (layout_.empty()) return;
+  controls_arrange_fit(layout_flags_, layout_.block_get());
 }
 
 int window_controls_arrange_list(Window* window, FlagWord<ArrangeFlag> flags, const ArrangeList& list) {

@@ -85,10 +85,10 @@ MessageWindow::MessageWindow() {
   // The text keeps its side margins; the rows above and below give it room.
   message.inner_margins = Margins{0.6, 0.0, 0.6, 0.0};
   heading.heavy_font_set();
-  margins = Margins{0.6, 0.5, 0.0, 0.5};
+  margins_set(Margins{0.6, 0.5, 0.0, 0.5});
   heading.window_set(this);
   message.window_set(this);
-  layout_flags = ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows;
+  layout_flags_set(ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows);
   message_boxes_install();
 }
 

@@ -105,7 +105,7 @@ int MessageWindow::width_compute() {
   if (!(flags & kMessageUnwrapped)) {
     int content = std::max(message.natural_width_get(), heading.natural_width_get());
     if (!(flags & kMessageCheckboxRow)) content += icon_column;
-    Rect m = margins.pixels_get(this);
+    Rect m = margins().pixels_get(this);
     int bound = content + frame + 2 * g + m.left + m.right;
     // The button row must fit in the arranged area (a gap on each side).
     if (!(flags & kMessageWideButtonMargins)) {

@@ -104,9 +104,9 @@ int MessageWindow::controls_arrange() {
     }
   }
   arrange_hook_end(list);
-  layout.clear();
-  for (const ControlPosition& p : list.block_get()) layout.entry_add(p.control, p.flags);
-  int height = controls_arrange_fit(layout_flags, layout.block_get());
+  layout_edit().clear();
+  for (const ControlPosition& p : list.block_get()) layout_edit().entry_add(p.control, p.flags);
+  int height = controls_arrange_fit(layout_flags(), layout_edit().block_get());
   if (!WindowBase::is_alive(this)) return height;
   // The tab distance of the text.
   if (tab_fixed >= 1) {

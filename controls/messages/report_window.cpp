@@ -41,7 +41,7 @@ void ReportWindow::report_set_wide(const char16_t* text) {
   if (text) wide.assign_wide(text);
   report.text_set_wide(wide.length ? wide.w_str() : u"");
   report_width = wide.length_wide() > kReportWideLength ? 1024 : 512;
-  layout_flags = FlagWord<ArrangeFlag>(report_is_blank(wide) ? ArrangeFlag::WindowFits : ArrangeFlag::WindowGrows);
+  layout_flags_set(FlagWord<ArrangeFlag>(report_is_blank(wide) ? ArrangeFlag::WindowFits : ArrangeFlag::WindowGrows));
 }
 
 void ReportWindow::report_set(const char* text) {

@@ -57,7 +57,7 @@ TextWindow::TextWindow() {
   text_control.state_set(ControlState::FillsRowHeight, true);
   text_control.height_lines = 4;
   text_control.window_set(this);
-  layout_flags = FlagWord<ArrangeFlag>(ArrangeFlag::None);
+  layout_flags_set(FlagWord<ArrangeFlag>(ArrangeFlag::None));
 }
 
 ButtonControl* TextWindow::button_add(const char* caption, int32_t command) {
@@ -215,8 +215,8 @@ void TextWindow::arrange_before_sizing() {
       list.entry_add(buttons[i], first_of_row ? kTextButtonFirst : LayoutFlag::FixedWidth);
     }
   }
-  layout.clear();
-  for (const ControlPosition& p : list.block_get()) layout.entry_add(p.control, p.flags);
+  layout_edit().clear();
+  for (const ControlPosition& p : list.block_get()) layout_edit().entry_add(p.control, p.flags);
   Window::arrange_before_sizing();
 }
 

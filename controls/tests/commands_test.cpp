@@ -126,7 +126,7 @@ TEST_F(CommandRoadTest, HelpThatNobodyTakesOpensTheControlsOwnTopicBeforeTheWind
   } services;
   CommandWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
-  w.help_file = "framework.kpxc";
+  w.help_file_set("framework.kpxc");
   RecordingControl control(nullptr, "control");
   control.window_set(&w);
   control.help_edit().topic = "Fields";

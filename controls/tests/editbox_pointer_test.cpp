@@ -32,7 +32,7 @@ class EditboxPointerTest : public InputTest {
   }
   // The cursor the window shows with the pointer at a canvas point.
   HCURSOR cursor_at(Point p) {
-    w.set_cursor(p.x, p.y);
+    static_cast<WindowBase&>(w).set_cursor(p.x, p.y);
     return GetCursor();
   }
 };

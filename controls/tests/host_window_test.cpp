@@ -351,9 +351,9 @@ TEST_F(HostWindowTest, OneOperationAtATimeAndItsEndDropsTheInputThatWaited) {
   PostMessageW(w.hwnd, WM_LBUTTONDOWN, 0, 0);
   PostMessageW(w.hwnd, WM_COMMAND, 1, 0);
   EXPECT_EQ(w.operation_end(100), 0);  // not the running one: nothing changes
-  EXPECT_EQ(w.current_operation, 108);
+  EXPECT_EQ(w.current_operation(), 108);
   w.operation_end(108);
-  EXPECT_EQ(w.current_operation, kCommandNone);
+  EXPECT_EQ(w.current_operation(), kCommandNone);
   w.commands.clear();
   controls_pump();
   EXPECT_EQ(w.commands, std::vector<int>{1});  // only the command was left

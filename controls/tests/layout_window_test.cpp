@@ -72,8 +72,8 @@ struct FolderWindow {
                           {&minify_css, LayoutFlag::NewRow},
                           {&dulm_images, LayoutFlag::NewRow},
                           {nullptr, LayoutFlag::None}});
-    w.layout.entries_add({{&folders, LayoutFlag::None}, {&options, LayoutFlag::NewRow}, {nullptr, LayoutFlag::None}});
-    w.layout_flags = ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows;
+    w.layout_edit().entries_add({{&folders, LayoutFlag::None}, {&options, LayoutFlag::NewRow}, {nullptr, LayoutFlag::None}});
+    w.layout_flags_set(ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows);
     w.relayout_now();
     return true;
   }
@@ -237,12 +237,12 @@ TEST_F(LayoutWindowTest, LabelsCaptionsAndTitlesShowTheirGlyphsWholeAtEveryFontS
     title.large_set();
     title_free.large_set();
     box.text_set(kText);
-    w->layout.entries_add({{&title, LayoutFlag::None},
+    w->layout_edit().entries_add({{&title, LayoutFlag::None},
                            {&label, LayoutFlag::NewRow},
                            {&field, LayoutFlag::None},
                            {&box, LayoutFlag::NewRow},
                            {nullptr, LayoutFlag::None}});
-    w->layout_flags = ArrangeFlag::NoRowGrows;
+    w->layout_flags_set(ArrangeFlag::NoRowGrows);
     w->relayout_now();
     // The same texts with room to spare, below the laid-out ones.
     const int room = 4 * label.line_height_get();

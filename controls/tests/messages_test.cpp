@@ -377,8 +377,8 @@ TEST_F(MessagesTest, TitleLinesCheckboxRowsAndReports) {
   ReportWindow blank, full;
   blank.report_set(" \r\n\t");
   full.report_set("Line one.");
-  EXPECT_TRUE(blank.layout_flags.has(ArrangeFlag::WindowFits));
-  EXPECT_TRUE(full.layout_flags.has(ArrangeFlag::WindowGrows));
+  EXPECT_TRUE(blank.layout_flags().has(ArrangeFlag::WindowFits));
+  EXPECT_TRUE(full.layout_flags().has(ArrangeFlag::WindowGrows));
 }
 
 // ---- Behaviour ----

@@ -174,8 +174,8 @@ TEST_F(OwnerNoticesTest, AWrappingLabelIsArrangedWithItsMargins) {
   label.text_set("A label long enough to wrap over a few lines of a narrow window, and then some more words.");
   label.inner_margins = Margins{0.5, 0.6, 0.5, 0.8};
   label.window_set(&w);
-  w.layout.entries_add({{&label, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
-  w.layout_flags = ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows;
+  w.layout_edit().entries_add({{&label, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
+  w.layout_flags_set(ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows);
   w.relayout_now();
   controls_pump();
   const Rect r = label.rect_get();
@@ -190,7 +190,7 @@ TEST_F(OwnerNoticesTest, AWrappingLabelIsArrangedWithItsMargins) {
 TEST_F(OwnerNoticesTest, ANewLabelLaysItsEditboxOutAgain) {
   Editbox box;
   box.window_set(&w);
-  w.layout.entries_add({{&box, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
+  w.layout_edit().entries_add({{&box, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
   w.relayout_now();
   controls_pump();
   const int text_left = box.text_rect.left;
@@ -209,8 +209,8 @@ TEST_F(OwnerNoticesTest, ANewLabelLaysItsEditboxOutAgain) {
 TEST_F(OwnerNoticesTest, TheStatusTextHasItsRoomUnderTheContent) {
   Editbox box;
   box.window_set(&w);
-  w.layout.entries_add({{&box, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
-  w.layout_flags = ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows;
+  w.layout_edit().entries_add({{&box, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
+  w.layout_flags_set(ArrangeFlag::WindowFits | ArrangeFlag::NoRowGrows);
   w.relayout_now();
   controls_pump();
   const int without = w.client_area_inner_get().height();

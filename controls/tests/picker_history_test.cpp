@@ -66,7 +66,7 @@ class PickerHistoryTest : public WindowTest {
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->is_check_item());
     item->checked_set(!item->checked_get());
-    window_.menu_choice(&menu, item, WindowBase::kPopupRunChoice, &box_);
+    static_cast<WindowBase&>(window_).menu_choice(&menu, item, WindowBase::kPopupRunChoice, &box_);
   }
 
   Window window_;

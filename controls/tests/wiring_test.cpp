@@ -189,7 +189,7 @@ TEST_F(WiringWindowTest, TheWindowsTextsLeaveOutPasswordsAndHiddenControls) {
   control_services_set(&services);
   EXPECT_FALSE(w.help_with_texts());  // no help document
   w.help_set("/opt/pravix/help.kpx", "Start");
-  EXPECT_STREQ(w.help_topic.c_str(), "Start");
+  EXPECT_STREQ(w.help_topic().c_str(), "Start");
   EXPECT_EQ(w.hotkey_lookup(kKeyF1, 0), kCommandHelp);
   EXPECT_TRUE(w.help_with_texts());
   EXPECT_STREQ(services.file.c_str(), "/opt/pravix/help.kpx");

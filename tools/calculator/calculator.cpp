@@ -76,8 +76,8 @@ Calculator::Calculator() {
   title_set("Calculator");
   settings_section = "Calculator";
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
-  help_file = "tarnwick.kpxc";
-  help_topic = "calculator";
+  help_file_set("tarnwick.kpxc");
+  help_topic_set("calculator");
   icon_set(&g_picture_calculator);
   help_hotkey_add();
   controls_make();

@@ -41,8 +41,8 @@ Calendar::Calendar() : date_(DateTime::none()) {
   title_set("Calendar");
   settings_section = "Calendar";
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
-  help_file = "tarnwick.kpxc";
-  help_topic = "calendar";
+  help_file_set("tarnwick.kpxc");
+  help_topic_set("calendar");
   icon_set(&g_picture_calendar);
   help_hotkey_add();
   controls_make();

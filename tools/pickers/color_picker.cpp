@@ -80,8 +80,8 @@ ColorPicker::ColorPicker() {
   title_set("Color Picker");
   settings_section = "ColorPicker";
   settings_parts = ToolSettingsPart::Options | ToolSettingsPart::ControlStates;
-  help_file = "tarnwick.kpxc";
-  help_topic = "color picker";
+  help_file_set("tarnwick.kpxc");
+  help_topic_set("color picker");
   icon_set(&g_picture_color_picker);
   state_flags2 |= kState2EscCloses;
   hotkey_add(kKeyF6, 0, kCommandColorBuildCopy);

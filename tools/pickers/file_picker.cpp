@@ -96,8 +96,8 @@ FilePicker::FilePicker() {
   icon_set(&g_picture_picker);
   settings_section = "FilePicker";
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options | ToolSettingsPart::ControlStates;
-  help_topic = "file picker";
-  help_file = "tarnwick.kpxc";
+  help_topic_set("file picker");
+  help_file_set("tarnwick.kpxc");
   help_hotkey_add();
   state_flags2 |= kState2EscCloses;
   arrange_flags = ArrangeFlag::None;

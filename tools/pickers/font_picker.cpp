@@ -69,8 +69,8 @@ FontPicker::FontPicker(FlagWord<FontPickerFlag> flags) : flags_(flags) {
   icon_set(&g_picture_font);
   settings_section = "FontPicker";
   settings_parts = ToolSettingsPart::None;
-  help_topic = "font picker";
-  help_file = "tarnwick.kpxc";
+  help_topic_set("font picker");
+  help_file_set("tarnwick.kpxc");
   help_hotkey_add();
   state_flags2 |= kState2EscCloses;
 
@@ -150,7 +150,7 @@ void FontPicker::description_set(const char16_t* text) {
     description = form.text_add_wide(LayoutFlag::NotAdded, text);
     description->font_choice_edit().scale = kFormScaleBig;
     // The description goes first, above the face row.
-    layout.entries().insert(layout.entries().begin(), ControlPosition(description, LayoutFlag::NewRow));
+    layout_edit().entries().insert(layout_edit().entries().begin(), ControlPosition(description, LayoutFlag::NewRow));
   } else {
     description->text_set_wide(text);
   }

@@ -58,8 +58,8 @@ SearchReplaceWindow::SearchReplaceWindow() {
   title_set("Search and Replace");
   settings_section = "Search";
   settings_parts = ToolSettingsPart::Position;
-  help_file = "tarnwick.kpxc";
-  help_topic = "search and replace";
+  help_file_set("tarnwick.kpxc");
+  help_topic_set("search and replace");
   icon_set(&g_picture_search);
   size_set(85, 19);
   hotkey_add(kKeyEnter, kKeyFlagCtrl, kCommandOk);

@@ -63,8 +63,8 @@ TextWindow* server_report_window_open(const ServerTestReport& report) {
   auto* window = new (std::nothrow) ServerReportWindow();
   if (!window) return nullptr;
   if (report.icon) window->icon_set(report.icon);
-  window->help_file = report.help_file;
-  window->help_topic = report.help_topic;
+  window->help_file_set(report.help_file);
+  window->help_topic_set(report.help_topic);
   window->status.kind = report.kind;
   window->status.text_set(report.status.c_str());
   const char* log = report.log.is_empty() ? nullptr : reinterpret_cast<const char*>(report.log.w_str());

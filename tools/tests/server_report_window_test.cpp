@@ -56,7 +56,7 @@ TEST_F(ServerReportWindowTest, TheLogShowsWithTheStatusLineUnderItInItsKindsColo
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->hwnd, nullptr);
     EXPECT_STREQ(w->title.c_str(), "Test Server");
-    EXPECT_STREQ(w->help_topic.c_str(), "ftp");
+    EXPECT_STREQ(w->help_topic().c_str(), "ftp");
     String log;
     w->text_control.text_get_wide(log);
     EXPECT_EQ(report_utf8_of(log), "Test FTP Server\r\n\r\nServer: h\r\nPort: 21\r\nUser: u\r\nResult: OK");

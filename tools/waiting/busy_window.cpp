@@ -84,9 +84,9 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
 void BusyWindow::create_controls() {
   text.window_set(this);
   if (abort_button) abort_button->window_set(this);
-  layout.entries_add({{&text, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
+  layout_edit().entries_add({{&text, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
   if (abort_button)
-    layout.entries_add({{abort_button.get(), LayoutFlag::NewRow | LayoutFlag::CentreRow |
+    layout_edit().entries_add({{abort_button.get(), LayoutFlag::NewRow | LayoutFlag::CentreRow |
                                                  LayoutFlag::NaturalWidth},
                         {nullptr, LayoutFlag::None}});
 }

@@ -125,7 +125,7 @@ void ProgressWindow::create_controls() {
   for (Control* c : std::initializer_list<Control*>{&heading, &bar, &elapsed_line, &remaining_line, &text_line,
                                                      &spacer, &abort_button})
     c->window_set(this);
-  layout.entries_add({{&heading, LayoutFlag::None},
+  layout_edit().entries_add({{&heading, LayoutFlag::None},
                       {&bar, LayoutFlag::NewRow},
                       {&elapsed_line, LayoutFlag::NewRow},
                       {&remaining_line, LayoutFlag::NewRow},

@@ -32,7 +32,7 @@ SpeechWindow::~SpeechWindow() { speech_stop(); }
 void SpeechWindow::create_controls() {
   BusyWindow::create_controls();
   for (ButtonControl* b : {&back_button, &pause_button, &stop_button, &ahead_button}) b->window_set(this);
-  layout.entries_add({{&back_button, LayoutFlag::NewRow | LayoutFlag::CentreRow | LayoutFlag::NaturalWidth},
+  layout_edit().entries_add({{&back_button, LayoutFlag::NewRow | LayoutFlag::CentreRow | LayoutFlag::NaturalWidth},
                       {&pause_button, LayoutFlag::NaturalWidth},
                       {&stop_button, LayoutFlag::NaturalWidth},
                       {&ahead_button, LayoutFlag::NaturalWidth},
