@@ -45,8 +45,8 @@ String wide_of_utf8(const std::string& text) {
 CopyFilesDialog::CopyFilesDialog(const char* help_document, const char* help_topic_name) {
   title_set("Copy Files");
   if (help_document) {
-    help_file = help_document;
-    help_topic = help_topic_name ? help_topic_name : "";
+    help_file_set(help_document);
+    help_topic_set(help_topic_name ? help_topic_name : "");
   }
   settings_section = "FileCopy";
   settings_parts = ToolSettingsPart::Position;

@@ -106,7 +106,7 @@ TEST_F(CopyFilesDialogTest, HelpIsOfferedOnlyWithAHelpDocument) {
       if (dynamic_cast<ButtonControl*>(c) && std::string(caption.c_str()) == "Help") help_button = true;
     }
     EXPECT_EQ(help_button, with_help);
-    EXPECT_EQ(std::string(dialog.help_topic.c_str()), with_help ? "copy files" : "");
+    EXPECT_EQ(std::string(dialog.help_topic().c_str()), with_help ? "copy files" : "");
   }
 }
 
