@@ -253,7 +253,7 @@ class BarDrawer : public DrawerControl {
   // (in font units) at most this often.
   static constexpr double kDragScrollUnits = 1.1;
   static constexpr uint32_t kDragScrollMilliseconds = 111;
-  static constexpr uint32_t kTickDragScroll = 0x2;
+  static constexpr uint32_t kTickDragScroll = 0x4;
 
   bool calcs() override;
   void paint(Canvas& canvas, const LookState& look) override;
