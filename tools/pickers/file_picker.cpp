@@ -59,11 +59,17 @@ bool picker_wildcard(const std::u16string& pattern, const std::u16string& name) 
 }  // namespace
 
 std::u16string file_table_size_text(int64_t size) {
-  std::string digits = std::to_string(size < 0 ? 0 : size);
-  if (digits.size() > 4) {
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+  // Built by appending, a comma wherever a multiple of three digits remains
+  // (sizes of four digits stay ungrouped).
+  const std::string digits = std::to_string(size < 0 ? 0 : size);
+  const size_t n = digits.size();
+  std::u16string out;
+  out.reserve(n + n / 3);
+  for (size_t i = 0; i < n; ++i) {
+    if (n > 4 && i > 0 && (n - i) % 3 == 0) out.push_back(u',');
+    out.push_back(static_cast<char16_t>(digits[i]));
   }
-  return std::u16string(digits.begin(), digits.end());
+  return out;
 }
 
 bool file_patterns_match(const std::vector<std::u16string>& patterns, const std::u16string& name) {
