@@ -22,6 +22,7 @@
 #include "system/tw_process.h"
 #include "system/tw_person_paths.h"
 #include "system/tw_single_instance.h"
+#include "skin_editor/tw_skin_editor.h"
 #include "tools/servers/tw_server_waiting_windows.h"
 #include "tools/tw_tools.h"
 #include "tools/waiting/tw_progress_window.h"
@@ -420,6 +421,8 @@ void pravix_start() {
   // and the typed-path prompt of the file dialogs where the desktop has no
   // chooser.
   tools_install();
+  // The interface editor's windows and the Interface menu.
+  skin_editor_install();
 }
 
 int pravix_main() {

@@ -70,3 +70,15 @@ bool tool_window_command_run(WindowBase* window, int command) {
   message_box_request_run(request);
   return true;
 }
+
+namespace {
+InterfaceMenuFill g_interface_menu_fill = nullptr;
+}  // namespace
+
+void interface_menu_install(InterfaceMenuFill fill) { g_interface_menu_fill = fill; }
+
+bool interface_menu_door_fill(WindowBase* window, Menu* menu) {
+  if (!g_interface_menu_fill || !menu) return false;
+  g_interface_menu_fill(window, menu);
+  return true;
+}

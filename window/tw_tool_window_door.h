@@ -24,3 +24,16 @@ bool tool_window_installed(int command);
 // of Pravix."). True for every tool-window command (it counts as handled),
 // false for any other command.
 bool tool_window_command_run(WindowBase* window, int command);
+
+class Menu;
+
+// The Interface menu of the program's windows (the interface editor, skins,
+// zoom, the interface settings): the interface editor assembles it, and the
+// program installs its filler at start-up, so that the main window and the
+// help window, which cannot include the editor, offer the same menu.
+using InterfaceMenuFill = void (*)(WindowBase* window, Menu* menu);
+// Installs the filler (null takes it out again).
+void interface_menu_install(InterfaceMenuFill fill);
+// Fills the menu through the installed filler; false (the menu untouched)
+// when none is installed.
+bool interface_menu_door_fill(WindowBase* window, Menu* menu);

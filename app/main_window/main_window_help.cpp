@@ -16,6 +16,7 @@
 #include "tools/about/tw_about.h"
 #include "tools/remote/tw_remote_folder_picker.h"
 #include "window/tw_framework_commands.h"
+#include "window/tw_tool_window_door.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ void MainWindow::website_show() {
 void MainWindow::help_open() { main_window_unavailable(this, "The help viewer"); }
 
 void MainWindow::interface_menu_fill(Menu* menu) {
-  // The interface editor's commands come with it; until then the menu holds
-  // its entry, which the framework answers with "not available in this
-  // build" (a menu of disabled items would not even open).
+  if (interface_menu_door_fill(this, menu)) return;
+  // Without the interface editor installed the menu holds its entry, which
+  // the framework answers with "not available in this build" (a menu of
+  // disabled items would not even open).
   menu->option_add("Interface editor", kCommandInterfaceEditor);
 }
