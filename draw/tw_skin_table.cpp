@@ -24,14 +24,17 @@ Surface* skin_table_surface(int index) {
   return index >= 0 && index < kSkinElementCount ? &skin_table_surfaces()[index] : nullptr;
 }
 
-// Loads the image a surface names: a picture file (relative names in the
-// global folder, beside the skins). Stock textures came from a library
-// that is not loaded here, so a surface naming one keeps only its colours,
-// as does one whose file cannot be read.
+SkinStockTextureSource g_stock_texture_source = nullptr;
+
+// Loads the image a surface names: a stock texture (from the source the
+// interface editor installs) or a picture file (relative names in the
+// global folder, beside the skins). A surface whose image cannot be had
+// keeps only its colours.
 void skin_table_image_load(Surface& s) {
   s.image_release();
   if (s.itype == kSurfaceImageNone) return;
   bool loaded = false;
+  if (s.stock >= 0) loaded = skin_stock_picture_load(&s);
   if (s.stock < 0 && !s.imagefile.is_empty()) {
     String path;
     if (path_is_relative(s.imagefile.c_str())) {
@@ -106,6 +109,18 @@ void skin_color_set(int index, Color color) {
   if (!s) return;
   s->clear();
   s->set_solid_color(color);
+}
+
+void skin_stock_texture_source_set(SkinStockTextureSource source) { g_stock_texture_source = source; }
+
+bool skin_stock_picture_load(Surface* surface) {
+  surface->image_release();
+  String bytes;
+  if (surface->stock < 0 || !g_stock_texture_source || !g_stock_texture_source(surface->stock, &bytes)) return false;
+  Picture* picture = surface->image_create();
+  if (bitmap_load_string(bytes, &picture->pixels, 0, 0, 0, nullptr) && picture->pixels.width > 0) return true;
+  surface->image_release();
+  return false;
 }
 
 void skin_table_install() {

@@ -7,6 +7,7 @@
 #include "draw/tw_color.h"
 #include "storage/tw_skin_elements.h"
 
+class String;
 class Surface;
 
 // The element's surface; null outside 0..90.
@@ -19,6 +20,16 @@ Color skin_element_color_get(int index);
 // Makes the element a plain surface of the colour; nothing outside the
 // table.
 void skin_color_set(int index, Color color);
+
+// Where the live skin finds a stock texture's image bytes (the interface
+// editor installs its library at start-up); null: no stock textures, and a
+// surface naming one keeps only its colours.
+using SkinStockTextureSource = bool (*)(int index, String* bytes);
+void skin_stock_texture_source_set(SkinStockTextureSource source);
+// Gives the surface the picture of its stock texture (its `stock` index)
+// from that source; false, without a picture, when there is none or its
+// bytes do not decode.
+bool skin_stock_picture_load(Surface* surface);
 
 // Installs the surfaces as the store the skin files read into and write
 // from (framework start-up, and tests that read skins).

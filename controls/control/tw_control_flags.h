@@ -130,6 +130,8 @@ enum class ControlType : int32_t {
   Image = 26,
   RichText = 37,
   HexView = 38,
+  // The interface editor's controls (skin_editor/): the stock texture.
+  Texture = 34,
 };
 
 // The redraw-pending marker: what a control asked its window to repaint
