@@ -3,6 +3,7 @@
 
 #include "controls/forms/tw_form_builder.h"
 #include "draw/tw_skin_table.h"
+#include "storage/tw_skin_elements.h"
 #include "skin_editor/textures/tw_stock_textures.h"
 #include "skin_editor/textures/tw_texture_control.h"
 
@@ -43,6 +44,9 @@ void skin_editor_install() {
   // pictures, and the texture control of the form builder.
   stock_texture_library().load();
   skin_stock_texture_source_set(stock_texture_bytes_get);
+  // The skin was read at start-up before the textures were there: the
+  // elements naming one read again (the others are left as they are).
+  skin_colors_reload();
   if (&form_tools() != &g_skin_editor_form_makers) {
     g_skin_editor_form_makers.below = &form_tools();
     form_tools_set(&g_skin_editor_form_makers);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@
 #include "skin_editor/textures/tw_texture_browser.h"
 #include "skin_editor/tw_skin_editor.h"
 #include "storage/tw_ini.h"
+#include "platform/file_names.h"
+#include "storage/tw_config.h"
+#include "storage/tw_path.h"
+#include "storage/tw_skin_elements.h"
 #include "window/tests/window_test_support.h"
 
 namespace {
@@ -148,6 +154,33 @@ TEST_F(StockTexturesTest, SkinSurfacesNamingATextureGetItsPictureAndTheUsageRepo
   // An index the library does not have reports nothing.
   texture_usage_report(nullptr, 99);
   EXPECT_EQ(boxes_seen().size(), 2u);
+}
+
+TEST_F(StockTexturesTest, ASkinReadBeforeTheEditorIsInstalledGetsItsTexturesAtInstallation) {
+  skin_editor_uninstall();
+  {
+    // The settings file's window background names texture 2.
+    String wide;
+    path_to_wide(settings_ini_path_get(), &wide);
+    std::string path;
+    ASSERT_TRUE(windows_path_to_linux(wide.w_str(), &path));
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("\nWindowBackground=");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find_first_of("\r\n", at + 1);
+    text.replace(at + 1, end - at - 1, "WindowBackground=200,210,220;itype=3;stock=2");
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ASSERT_TRUE(skin_colors_reload());
+  // No textures yet: the colours only.
+  EXPECT_EQ(skin_element_get(kSkinWindowBackground)->itype, kSurfaceImageNone);
+  skin_editor_install();
+  const Surface* background = skin_element_get(kSkinWindowBackground);
+  EXPECT_EQ(background->itype, kSurfaceImageTile);
+  EXPECT_EQ(background->stock, 2);
+  ASSERT_NE(background->image.get(), nullptr);
+  EXPECT_EQ(background->image->pixels.width, 64);
 }
 
 }  // namespace
