@@ -14,6 +14,8 @@
 #include "skin_editor/textures/tw_stock_textures.h"
 #include "skin_editor/textures/tw_texture_browser.h"
 #include "skin_editor/tw_skin_editor.h"
+#include "storage/tw_config.h"
+#include "storage/tw_ini.h"
 #include "window/tw_menu.h"
 #include "window/tw_window_commands.h"
 
@@ -156,6 +158,9 @@ TEST_F(TextureBrowserTest, CancelAndAnUncheckedOkChooseNothing) {
     EXPECT_EQ(texture_browser_run(&w, k.selected, k.subtitle), k.expected);
     EXPECT_EQ(seen().title, k.title);
   }
+  // Closing stored the window's position under the browser's name.
+  String position;
+  EXPECT_TRUE(ini_string_get(&position, "StockTexturePicker", "WindowPosition", globals_ini_path_get()));
   // Without a hook, headless, the browser ends cancelled.
   texture_browser_test_hook_set(nullptr);
   EXPECT_EQ(texture_browser_run(&w, 3, nullptr), -1);
