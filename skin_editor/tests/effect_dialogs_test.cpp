@@ -159,6 +159,11 @@ TEST_F(EffectDialogsTest, AdjustColorsScalesWhatIsChecked) {
     auto& a = dynamic_cast<ColorsAdjustDialog&>(d);
     script().titles.push_back(std::string(d.title.c_str()));
     script().box_texts.push_back({box_text(a.luminosity_box()), box_text(a.saturation_box())});
+    // The step buttons move by 0.05, two decimals, and stop at 9.9.
+    a.saturation_box()->value_step_apply(a.saturation_box()->value_step);
+    a.luminosity_box()->text_set("9.88");
+    a.luminosity_box()->value_step_apply(a.luminosity_box()->value_step);
+    script().box_texts.push_back({box_text(a.luminosity_box()), box_text(a.saturation_box())});
     a.luminosity_check()->checked_set(true);
     a.luminosity_box()->text_set("0.5");
     a.saturation_box()->text_set("0.1");  // not checked: not applied
@@ -172,6 +177,7 @@ TEST_F(EffectDialogsTest, AdjustColorsScalesWhatIsChecked) {
   ASSERT_TRUE(colors_adjust_run(&w, &s));
   EXPECT_EQ(script().titles, std::vector<std::string>{"Adjust Colors"});
   EXPECT_EQ(script().box_texts[0], (std::vector<std::string>{"1.0", "1.0"}));
+  EXPECT_EQ(script().box_texts[1], (std::vector<std::string>{"9.90", "1.05"}));
   EXPECT_EQ(s.color1, before.color1.lightness_scaled(0.5));
   EXPECT_EQ(s.color2, before.color2.lightness_scaled(0.5));
 }
