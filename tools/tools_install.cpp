@@ -18,6 +18,7 @@
 #include "tools/about/tw_about.h"
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calendar/tw_calendar.h"
+#include "tools/clipboard/tw_clipboard_inspector.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/search/tw_search_table.h"
@@ -300,6 +301,7 @@ void tools_install() {
   tool_window_install(kCommandCalculator, calculator_tool_open);
   tool_window_install(kCommandCalendar, calendar_tool_open);
   tool_window_install(kCommandRegexTester, regex_tester_tool_open);
+  tool_window_install(kCommandClipboardInspector, clipboard_inspector_open);
 }
 
 void tools_uninstall() {
@@ -311,5 +313,6 @@ void tools_uninstall() {
   tool_window_install(kCommandCalculator, nullptr);
   tool_window_install(kCommandCalendar, nullptr);
   tool_window_install(kCommandRegexTester, nullptr);
+  tool_window_install(kCommandClipboardInspector, nullptr);
   control_services_set(nullptr);
 }
