@@ -7,6 +7,7 @@
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_path.h"
 #include "system/tw_shell.h"
+#include "tools/update/tw_update_check.h"
 #include "window/tw_error_box.h"
 #include "window/tw_window.h"
 
@@ -100,6 +101,10 @@ int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, c
 }
 
 void update_check_show(WindowBase* owner) {
+  if (!product_identity().update_address.is_empty()) {
+    update_check_run(owner);
+    return;
+  }
   String text = String::init_concat("The update check is not available in this build of ",
                                     product_identity().product_name.c_str(), ".");
   if (owner && WindowBase::is_alive(owner)) owner->message_box(text.c_str(), "Check for Update");

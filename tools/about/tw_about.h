@@ -29,6 +29,7 @@ struct ProductIdentity {
   String edition;  // empty
   String maker_name{"Vostrelin"};
   String maker_company;  // the maker's company name, for the framework's about texts
+  String support_address;  // the support e-mail address (8-bit); empty: none
   String support_text{
       "If you need assistance or have a suggestion, please let us know!  We offer free email support."};
   // Web addresses (8-bit). Empty: not offered.
@@ -66,7 +67,8 @@ bool speller_download_open(WindowBase* owner);
 // Answers the dialog's exit code.
 int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, const char* help_topic);
 
-// The update check and the support feedback, which this build does not
-// have: each says so plainly.
+// The update check (while the identity names no update address, it says
+// plainly that it is not available) and the support feedback, which this
+// build does not have.
 void update_check_show(WindowBase* owner);
 void support_feedback_show(WindowBase* owner);
