@@ -7,6 +7,7 @@
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_path.h"
 #include "system/tw_shell.h"
+#include "tools/feedback/tw_feedback.h"
 #include "tools/update/tw_update_check.h"
 #include "window/tw_error_box.h"
 #include "window/tw_window.h"
@@ -111,6 +112,10 @@ void update_check_show(WindowBase* owner) {
 }
 
 void support_feedback_show(WindowBase* owner) {
+  if (!product_identity().feedback_address.is_empty()) {
+    feedback_dialog_run(owner, String(), FeedbackFlag::None);
+    return;
+  }
   String text = String::init_concat("Contacting ", product_identity().maker_name.c_str(),
                                     " from the program is not available in this build of ",
                                     product_identity().product_name.c_str(), ".");
