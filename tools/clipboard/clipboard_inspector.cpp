@@ -197,9 +197,11 @@ int ClipboardPanes::natural_height_get(int width) {
   return font_units_to_pixels(20.0, canvas);
 }
 
-void ClipboardPanes::notice_selection_change_ends(Control* source, int32_t reason) {
-  if (source != &list) return;
+bool ClipboardPanes::query_list_event(Control* source, int32_t event) {
+  // The list's focus moved (by a key, a click or a choice in code).
+  if (source != &list) return false;
   if (auto* inspector = dynamic_cast<ClipboardInspector*>(window())) inspector->format_show();
+  return false;
 }
 
 // ---- The window ----
@@ -231,8 +233,9 @@ uint32_t ClipboardInspector::format_selected() const {
 bool ClipboardInspector::format_select(uint32_t format) {
   const int32_t index = panes->list.index_of_data(static_cast<int32_t>(format));
   if (index < 0) return false;
-  panes->list.focus_set(index, Listbox::kReasonSelectAll, 0);
-  format_show();
+  // A move of the list's focus shows the format; the one already focused
+  // is shown again.
+  if (!panes->list.focus_set(index, Listbox::kReasonSelectAll, 0)) format_show();
   return true;
 }
 

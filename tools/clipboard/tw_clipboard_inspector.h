@@ -100,7 +100,7 @@ class ClipboardPanes : public Control {
   int window_attach_after(ControlHost* host) override;
   void relayout() override;
   int natural_height_get(int width) override;
-  void notice_selection_change_ends(Control* source, int32_t reason) override;
+  bool query_list_event(Control* source, int32_t event) override;
 
  private:
   ClipboardView view_ = ClipboardView::Text;

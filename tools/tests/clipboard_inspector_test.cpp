@@ -124,6 +124,14 @@ TEST_F(ClipboardInspectorTest, TextPngAndAFormatOfOurOwnAreListedAndShown) {
     // Back to the text: no note.
     ASSERT_TRUE(i.format_select(kClipUnicodeText));
     EXPECT_EQ(note(i), "");
+
+    // The arrow keys in the list show the format they reach.
+    ASSERT_TRUE(i.panes->list.focus_request());
+    const int32_t at = i.panes->list.focus_get();
+    i.key_route(at + 1 < static_cast<int32_t>(listed.size()) ? kKeyDown : kKeyUp, 0);
+    EXPECT_NE(i.format_selected(), kClipUnicodeText);
+    EXPECT_EQ(i.panes->view(), clipboard_view_for(i.format_selected(),
+                                                   clipboard_format_display_name(i.format_selected())));
   });
 }
 
