@@ -195,6 +195,7 @@ FeedbackOutcome feedback_send(WindowBase* owner, const String& wide_message, con
     return FeedbackOutcome::NotSent;
   }
   const bool reply_expected = !user_address.is_empty();
+  int32_t post_status = kHttpBadUrl;
   if (!id.feedback_address.is_empty() && url_is_openable(id.feedback_address.c_str())) {
     HttpRequest request;
     request.address = id.feedback_address;
@@ -204,6 +205,7 @@ FeedbackOutcome feedback_send(WindowBase* owner, const String& wide_message, con
     title.assign_wide(u"Contact Us");
     heading.assign_wide(u"Sending Feedback...");
     HttpResult result = http_request_with_progress(owner, request, title, heading, &g_picture_mail);
+    post_status = result.status;
     if (result.status == 200) {
       if (owner && WindowBase::is_alive(owner)) {
         owner->message_box(confirmation(reply_expected).c_str(), "Contact Us", 0, &g_picture_mail);
@@ -216,7 +218,15 @@ FeedbackOutcome feedback_send(WindowBase* owner, const String& wide_message, con
     }
   }
   std::unique_ptr<EmailMessage> message(feedback_mail_make(user_address, text));
-  if (!message) return FeedbackOutcome::NotSent;
+  if (!message) {
+    // Nothing else to send it with: the failure is said, not swallowed.
+    if (owner && WindowBase::is_alive(owner)) {
+      String failure("Failed to send the message.\r\n\r\n");
+      failure.append(http_status_text(post_status));
+      owner->message_box(failure.c_str(), "Contact Us", 0, &g_picture_mail);
+    }
+    return FeedbackOutcome::NotSent;
+  }
   EmailSendUi ui;
   ui.owner = owner;
   ui.icon = &g_picture_mail;

@@ -226,9 +226,12 @@ TEST_F(FeedbackTest, TheFormIsPostedOverTlsAndAFailedPostIsMailedThroughTheAccou
   EXPECT_EQ(boxes(), std::vector<std::string>{"Your message was successfully delivered to Vostrelin Software.  We will "
                                               "respond soon.  Thank you!"});
 
-  // The post fails and no account is named: nothing is sent.
+  // The post fails and no account is named: nothing is sent, and it says so.
   id.feedback_address = String((site + "/broken").c_str());
+  boxes_seen().clear();
   EXPECT_EQ(feedback_send(&owner, wide_of(u"Hello"), String("ann@example.com"), again), FeedbackOutcome::NotSent);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].rfind("Failed to send the message.\r\n\r\n", 0), 0u) << boxes()[0];
 
   // The post fails: the mail goes through the account.
   FeedbackSmtp smtp;
