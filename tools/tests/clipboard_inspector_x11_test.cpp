@@ -12,6 +12,7 @@
 #include "controls/host/tw_window.h"
 #include "draw/tw_bitmap.h"
 #include "platform/tests/program_lines.h"
+#include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
 #include "system/tw_clipboard.h"
 #include "tools/clipboard/tw_clipboard_inspector.h"
