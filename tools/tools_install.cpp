@@ -18,6 +18,7 @@
 #include "tools/about/tw_about.h"
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calendar/tw_calendar.h"
+#include "tools/clipboard/tw_clipboard_inspector.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/search/tw_search_table.h"
@@ -32,6 +33,8 @@
 #include "tools/pickers/tw_color_picker.h"
 #include "tools/pickers/tw_file_picker.h"
 #include "tools/pickers/tw_font_picker.h"
+#include "tools/quicktext/tw_date_time_format.h"
+#include "tools/quicktext/tw_quick_text.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "tools/prompts/tw_path_prompt.h"
 #include "tools/servers/tw_port_editbox.h"
@@ -244,6 +247,23 @@ class ToolsControlServices : public ControlServices {
     return ServiceResult::Done;
   }
   bool search_replace_offered() override { return true; }
+  // An editbox's Quick Text and Insert Date/Time: the text or the format
+  // chosen, empty when none was.
+  ServiceResult quick_text_choose(Control* control, String& wide_text) override {
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
+    QuickTextEntry chosen;
+    wide_text.free();
+    if (::quick_text_choose(owner, chosen)) wide_text = chosen.text;
+    return ServiceResult::Done;
+  }
+  ServiceResult date_time_format_choose(Control* control, String& format) override {
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
+    format.free();
+    if (!::date_time_format_choose(owner, format, DateTime(), nullptr, nullptr, DateTimeChooseOption::None)) {
+      format.free();
+    }
+    return ServiceResult::Done;
+  }
   // The report after a table export (the file's name, folder, size and
   // records, with Open and Explore).
   ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
@@ -281,6 +301,7 @@ void tools_install() {
   tool_window_install(kCommandCalculator, calculator_tool_open);
   tool_window_install(kCommandCalendar, calendar_tool_open);
   tool_window_install(kCommandRegexTester, regex_tester_tool_open);
+  tool_window_install(kCommandClipboardInspector, clipboard_inspector_open);
 }
 
 void tools_uninstall() {
@@ -292,5 +313,6 @@ void tools_uninstall() {
   tool_window_install(kCommandCalculator, nullptr);
   tool_window_install(kCommandCalendar, nullptr);
   tool_window_install(kCommandRegexTester, nullptr);
+  tool_window_install(kCommandClipboardInspector, nullptr);
   control_services_set(nullptr);
 }

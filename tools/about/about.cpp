@@ -7,6 +7,8 @@
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_path.h"
 #include "system/tw_shell.h"
+#include "tools/feedback/tw_feedback.h"
+#include "tools/update/tw_update_check.h"
 #include "window/tw_error_box.h"
 #include "window/tw_window.h"
 
@@ -100,12 +102,20 @@ int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, c
 }
 
 void update_check_show(WindowBase* owner) {
+  if (!product_identity().update_address.is_empty()) {
+    update_check_run(owner);
+    return;
+  }
   String text = String::init_concat("The update check is not available in this build of ",
                                     product_identity().product_name.c_str(), ".");
   if (owner && WindowBase::is_alive(owner)) owner->message_box(text.c_str(), "Check for Update");
 }
 
 void support_feedback_show(WindowBase* owner) {
+  if (!product_identity().feedback_address.is_empty()) {
+    feedback_dialog_run(owner, String(), FeedbackFlag::None);
+    return;
+  }
   String text = String::init_concat("Contacting ", product_identity().maker_name.c_str(),
                                     " from the program is not available in this build of ",
                                     product_identity().product_name.c_str(), ".");

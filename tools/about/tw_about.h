@@ -29,6 +29,7 @@ struct ProductIdentity {
   String edition;  // empty
   String maker_name{"Vostrelin"};
   String maker_company;  // the maker's company name, for the framework's about texts
+  String support_address;  // the support e-mail address (8-bit); empty: none
   String support_text{
       "If you need assistance or have a suggestion, please let us know!  We offer free email support."};
   // Web addresses (8-bit). Empty: not offered.
@@ -39,6 +40,15 @@ struct ProductIdentity {
   String feedback_address;  // the support feedback form
   String speller_download;
   String regex_page;
+  // The product's own mail account the support feedback falls back on when
+  // its form post fails (build settings; empty: no fallback): the server,
+  // its port (TLS from the start on 465, else STARTTLS, always required),
+  // the login and the account's address.
+  String feedback_mail_host;
+  int feedback_mail_port = 587;
+  String feedback_mail_user;
+  String feedback_mail_password;
+  String feedback_mail_address;
 };
 
 ProductIdentity& product_identity();
@@ -66,7 +76,7 @@ bool speller_download_open(WindowBase* owner);
 // Answers the dialog's exit code.
 int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, const char* help_topic);
 
-// The update check and the support feedback, which this build does not
-// have: each says so plainly.
+// The update check and the support feedback: while the identity names no
+// address for them, each says plainly that it is not available.
 void update_check_show(WindowBase* owner);
 void support_feedback_show(WindowBase* owner);

@@ -1,0 +1,217 @@
+// The clipboard inspector headless over the process's own clipboard: the
+// formats listed by name with the preferred one chosen, text (with the
+// clipboard's locale), a PNG and a DIB as pictures, CSV as a table, a
+// format of the program's own in the hex view (bounded, with its note),
+// the locale report, and a burst of changes giving one refresh; command
+// 11537 opens it.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/tests/controls_test_support.h"
+#include "controls/tests/input_test_support.h"
+#include "core/tw_codepage_convert.h"
+#include "draw/tw_bitmap.h"
+#include "draw/tw_image.h"
+#include "system/tw_clipboard.h"
+#include "tools/clipboard/tw_clipboard_inspector.h"
+#include "tools/tw_tools.h"
+#include "window/tw_framework_commands.h"
+#include "window/tw_keys.h"
+#include "window/tw_tool_window_door.h"
+
+namespace {
+
+std::u16string ci_units_of(const String& wide) { return std::u16string(wide.w_str(), wide.length_wide()); }
+
+std::function<void(ClipboardInspector&)>& inspector_act() {
+  static std::function<void(ClipboardInspector&)> act;
+  return act;
+}
+
+class ClipboardInspectorTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    tools_install();
+    clipboard_empty();
+    inspector_act() = nullptr;
+    clipboard_inspector_hook_set([](ClipboardInspector& i) {
+      if (inspector_act()) inspector_act()(i);
+    });
+  }
+  void TearDown() override {
+    clipboard_inspector_hook_set(nullptr);
+    inspector_act() = nullptr;
+    clipboard_empty();
+    tools_uninstall();
+    InputTest::TearDown();
+  }
+  static std::vector<std::string> names(ClipboardInspector& i) {
+    std::vector<std::string> out;
+    for (const ListboxEntry& e : i.panes->list.entries) out.push_back(e.text.c_str());
+    return out;
+  }
+  static std::u16string text_view(ClipboardInspector& i) {
+    String wide;
+    i.panes->text.text_get_wide(wide);
+    return ci_units_of(wide);
+  }
+  static std::string note(ClipboardInspector& i) {
+    String text;
+    i.panes->note.text_get(text);
+    return i.panes->note.is_displayed() ? std::string(text.c_str(), text.length) : std::string();
+  }
+  // Runs the inspector by its command through the owner's route.
+  void run(std::function<void(ClipboardInspector&)> act) {
+    bool ran = false;
+    inspector_act() = [&](ClipboardInspector& i) {
+      ran = true;
+      act(i);
+    };
+    ASSERT_TRUE(tool_window_command_run(&w, kCommandClipboardInspector));
+    EXPECT_TRUE(ran);
+  }
+};
+
+String ci_png_of(int width, int height, uint32_t rgb) {
+  Bitmap bitmap;
+  EXPECT_TRUE(bitmap.create(width, height, 24));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) bitmap.pixel_set(x, y, rgb);
+  }
+  String png;
+  EXPECT_TRUE(picture_encode(&png, bitmap, "png", 0, 0));
+  return png;
+}
+
+TEST_F(ClipboardInspectorTest, TextPngAndAFormatOfOurOwnAreListedAndShown) {
+  const uint32_t own = clipboard_format_register("Pravix Remote Paths");
+  const uint32_t png_format = clipboard_format_register("image/png");
+  String wide = wide_of(u"Grüße from the clipboard");
+  ASSERT_TRUE(clipboard_unicode_text_set(wide, 0));
+  ASSERT_TRUE(clipboard_data_set(ci_png_of(6, 4, 0x3366CC), png_format, kClipboardKeep));
+  String own_bytes;
+  for (int i = 0; i < 100000; ++i) own_bytes.append_char(static_cast<char>(i & 0xFF));
+  ASSERT_TRUE(clipboard_data_set(own_bytes, own, kClipboardKeep));
+
+  run([&](ClipboardInspector& i) {
+    const std::vector<std::string> listed = names(i);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "CF_UNICODETEXT"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "image/png"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Pravix Remote Paths"), listed.end());
+    // The text is preferred over the others listed here.
+    EXPECT_EQ(i.format_selected(), kClipUnicodeText);
+    EXPECT_EQ(i.panes->view(), ClipboardView::Text);
+    EXPECT_EQ(text_view(i), u"Grüße from the clipboard");
+
+    ASSERT_TRUE(i.format_select(png_format));
+    EXPECT_EQ(i.panes->view(), ClipboardView::Picture);
+    EXPECT_EQ(i.panes->picture.picture.width, 6);
+    EXPECT_EQ(std::abs(i.panes->picture.picture.height), 4);
+    EXPECT_EQ(i.panes->picture.average.word() & 0xFFFFFF, 0x3366CCu);
+    EXPECT_DOUBLE_EQ(i.panes->picture.zoom, 1.0);
+
+    // Our own format: the hex view, bounded, with its note.
+    ASSERT_TRUE(i.format_select(own));
+    EXPECT_EQ(i.panes->view(), ClipboardView::Hex);
+    EXPECT_EQ(i.panes->hex.data().length, kClipboardHexLimit);
+    EXPECT_EQ(note(i), "Only the first 65,536 of 100,000 bytes are shown.");
+    EXPECT_EQ(static_cast<uint8_t>(i.panes->hex.data().data[300]), 300 & 0xFF);
+
+    // Back to the text: no note.
+    ASSERT_TRUE(i.format_select(kClipUnicodeText));
+    EXPECT_EQ(note(i), "");
+
+    // The arrow keys in the list show the format they reach.
+    ASSERT_TRUE(i.panes->list.focus_request());
+    const int32_t at = i.panes->list.focus_get();
+    i.key_route(at + 1 < static_cast<int32_t>(listed.size()) ? kKeyDown : kKeyUp, 0);
+    EXPECT_NE(i.format_selected(), kClipUnicodeText);
+    EXPECT_EQ(i.panes->view(), clipboard_view_for(i.format_selected(),
+                                                   clipboard_format_display_name(i.format_selected())));
+  });
+}
+
+TEST_F(ClipboardInspectorTest, TheClipboardsLocaleConvertsItsTextAndIsReported) {
+  // The 8-bit text read in the code page of the clipboard's locale.
+  ASSERT_TRUE(clipboard_text_set(String("caf\xE9"), 0, 0x0409));
+  run([&](ClipboardInspector& i) {
+    ASSERT_TRUE(i.format_select(kClipText));
+    EXPECT_EQ(text_view(i), u"café");
+    ASSERT_TRUE(i.format_select(kClipLocale));
+    const std::u16string report = text_view(i);
+    EXPECT_EQ(report.rfind(u"Locale ID: 0x00000409\r\nCode page: 1252\r\nLanguage: 1033 - ", 0), 0u) << 
+        std::string(report.begin(), report.end());
+    EXPECT_NE(report.find(u"Sort ID: 0\r\nSort version: 0\r\n"), std::u16string::npos);
+  });
+  String short_locale("\x09\x04", 2);
+  String error = clipboard_locale_report(short_locale);
+  EXPECT_STREQ(error.c_str(), "Error");
+}
+
+TEST_F(ClipboardInspectorTest, FormatsFindTheirViews) {
+  struct Case {
+    uint32_t format;
+    const char* name;
+    ClipboardView view;
+  };
+  const Case cases[] = {
+      {kClipText, "", ClipboardView::Text},
+      {kClipHdrop, "", ClipboardView::Text},
+      {kClipDib, "", ClipboardView::Picture},
+      {kClipSylk, "", ClipboardView::Table},
+      {0xC001, "Csv", ClipboardView::Table},
+      {0xC002, "text/csv", ClipboardView::Table},
+      {0xC003, "Rich Text Format", ClipboardView::RichText},
+      {0xC004, "text/html", ClipboardView::Text},
+      {0xC005, "text/plain;charset=utf-16", ClipboardView::Text},
+      {0xC006, "image/png", ClipboardView::Picture},
+      {0xC007, "Pravix Remote Paths", ClipboardView::Hex},
+      {0xC008, "application/x-kde-cutselection", ClipboardView::Hex},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(clipboard_view_for(c.format, String(c.name)), c.view) << c.name << " " << c.format;
+  }
+  EXPECT_STREQ(clipboard_format_display_name(kClipUnicodeText).c_str(), "CF_UNICODETEXT");
+  EXPECT_STREQ(clipboard_format_display_name(kClipDibV5).c_str(), "CF_DIBV5");
+  // Text targets: UTF-8, or UTF-16 after its mark; trailing NULs dropped.
+  EXPECT_EQ(ci_units_of(clipboard_target_text("<b>\xC3\xBC</b>\0", 11)), u"<b>ü</b>");
+  EXPECT_EQ(ci_units_of(clipboard_target_text("\xFF\xFEh\0i\0\0\0", 8)), u"hi");
+}
+
+TEST_F(ClipboardInspectorTest, CsvBecomesATableAndABurstOfChangesRefreshesOnce) {
+  const uint32_t csv = clipboard_format_csv_get();
+  ASSERT_TRUE(clipboard_data_set(String("Name,Size\r\nindex.html,120\r\nlogo.png,4096\r\n"), csv, 0));
+  run([&](ClipboardInspector& i) {
+    EXPECT_EQ(i.format_selected(), csv);
+    EXPECT_EQ(i.panes->view(), ClipboardView::Table);
+    EXPECT_EQ(i.panes->table.column_count(), 2);
+    EXPECT_EQ(i.panes->table.row_count(), 2);
+
+    // Five changes within a second: one refresh a second after the last.
+    const int32_t before = i.refresh_count();
+    for (int k = 0; k < 5; ++k) {
+      String text("change ");
+      text.append_int(k);
+      ASSERT_TRUE(clipboard_text_set(text, 0, 0));
+      advance(100);
+    }
+    EXPECT_EQ(i.refresh_count(), before);
+    advance(1100);
+    EXPECT_EQ(i.refresh_count(), before + 1);
+    // The text as UTF-16 is preferred to its 8-bit form.
+    EXPECT_EQ(i.format_selected(), kClipUnicodeText);
+    EXPECT_EQ(text_view(i), u"change 4");
+    advance(3000);
+    EXPECT_EQ(i.refresh_count(), before + 1);
+
+    // F5 refreshes at once.
+    i.key_route(kKeyF5, 0);
+    EXPECT_EQ(i.refresh_count(), before + 2);
+  });
+}
+
+}  // namespace
