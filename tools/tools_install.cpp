@@ -101,10 +101,12 @@ ToolsFormMakers g_tools_form_makers;
 // the base's "not available".
 class ToolsControlServices : public ControlServices {
  public:
-  // The help viewer, started as the program itself; the document and topic
-  // are 8-bit texts, as a window keeps them (Window::help_set).
+  // The help viewer, started as the program itself (a web address as the
+  // topic opens the browser); the document and topic are 8-bit texts, as a
+  // window keeps them (Window::help_set).
   ServiceResult help_show(WindowBase* window, const String& file, const String& topic) override {
-    return help_viewer_run(file.c_str(), topic.c_str()) ? ServiceResult::Done : ServiceResult::Refused;
+    return help_file_open(window, file.c_str(), topic.c_str(), nullptr) ? ServiceResult::Done
+                                                                         : ServiceResult::Refused;
   }
   ServiceResult busy_open(WindowBase* owner, const char* title, const char* text) override {
     ::busy_open(owner, title, text, BusyFlag::Delayed, nullptr);

@@ -1,0 +1,130 @@
+// The help viewer's frame and its topic view.
+#include <memory>
+
+#include "core/tw_codepage_convert.h"
+#include "draw/tw_canvas.h"
+#include "help/viewer/tw_help_window.h"
+#include "window/tw_framework.h"
+#include "window/tw_keys.h"
+
+// The navigation with the view as its screen.
+class HelpViewer::Screen : public HelpNavigator {
+ public:
+  explicit Screen(HelpViewer* view) : view_(view) {}
+  int y = 0;
+
+ protected:
+  int view_y() const override { return y; }
+  void view_scroll_to(int to) override {
+    y = to < 0 ? 0 : to;
+    view_->invalidate();
+  }
+  void topic_shown() override {
+    view_->invalidate();
+    if (view_->frame_) view_->frame_->topic_changed();
+  }
+  void message(const String& text, const char* title) override {
+    String wide_title;
+    multibyte_to_wide(title, -1, &wide_title, 1252);
+    if (view_->frame_ && view_->frame_->hwnd) view_->frame_->message_box_wide(text.w_str(), wide_title.w_str());
+  }
+  void beep() override { MessageBeep(0); }
+  // Web and mail addresses through the desktop's opener; nothing else.
+  bool external_open(const String& target) override {
+    String wide;
+    multibyte_to_wide(target.c_str(), target.length, &wide, 1252);
+    return view_->url_visit_text(std::u16string(wide.w_str(), static_cast<size_t>(wide.length_wide())));
+  }
+
+ private:
+  HelpViewer* view_;
+};
+
+HelpViewer::HelpViewer(HelpWindow* frame) : frame_(frame), navigator_(std::make_unique<Screen>(this)) {}
+
+HelpNavigator& HelpViewer::navigator() { return *navigator_; }
+
+bool HelpViewer::viewer_command(int id) {
+  HelpNavigator& n = *navigator_;
+  switch (id) {
+    case kHelpCommandForward: n.history_forward(); return true;
+    case kHelpCommandBack: n.history_back(); return true;
+    case kHelpCommandPrevious: n.topic_step(-1); return true;
+    case kHelpCommandNext: n.topic_step(1); return true;
+    default: return false;
+  }
+}
+
+void HelpViewer::paint(Canvas& canvas, const LookState& look) {
+  const Rect& r = rect_get();
+  if (r.is_empty()) return;
+  const KPXTopic* topic = navigator_->document.topic(navigator_->current_topic());
+  int background = topic && topic->bgcolor >= 0 ? topic->bgcolor : kKPXTopicDefaultBackground;
+  canvas.rect_fill(r, Color::from_word(static_cast<uint32_t>(background)));
+  if (!topic) return;
+  canvas.clip_push_rect(r);
+  DrawingPlayer player;
+  player.canvas = &canvas;
+  player.origin = Point(r.left, r.top - static_cast<Screen&>(*navigator_).y);
+  drawing_list_play(topic->rendition, player);
+  canvas.clip_pop();
+}
+
+bool HelpViewer::left_click(const MouseEvent& event) {
+  const Rect& r = rect_get();
+  Point at(event.point.x - r.left, event.point.y - r.top + static_cast<Screen&>(*navigator_).y);
+  const KPXLink* link = navigator_->document.link_at(navigator_->current_topic(), at);
+  if (!link) return false;
+  if (navigator_->follow_hyperlink(link_key(*link), HelpGo::Report)) invalidate();
+  return true;
+}
+
+HelpWindow::HelpWindow() : viewer_(this) {
+  class_name = kHelpWindowClass;
+  size_fraction_set(0.8);
+}
+
+HelpWindow::~HelpWindow() { viewer_.window_detach(); }
+
+bool HelpWindow::window_open(const String& caption) {
+  framework_window_class_register_wide(kHelpWindowClass, nullptr, -1);
+  title_set(caption.c_str());
+  FlagWord<WindowStyle> style = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                WindowStyle::MinimizeBox | WindowStyle::Sizable | WindowStyle::Show |
+                                WindowStyle::ShowFront;
+  return create(style);
+}
+
+void HelpWindow::create_controls() {
+  viewer_.window_set(this);
+  hotkey_add(kKeyLeft, kKeyFlagAlt, kHelpCommandBack);
+  hotkey_add(kKeyRight, kKeyFlagAlt, kHelpCommandForward);
+  hotkey_add(kKeyUp, kKeyFlagAlt, kHelpCommandPrevious);
+  hotkey_add(kKeyDown, kKeyFlagAlt, kHelpCommandNext);
+  hotkey_add('B', kKeyFlagCtrl, kHelpCommandBack);
+  hotkey_add('F', kKeyFlagCtrl, kHelpCommandForward);
+  hotkey_add('P', kKeyFlagCtrl, kHelpCommandPrevious);
+  hotkey_add('N', kKeyFlagCtrl, kHelpCommandNext);
+}
+
+void HelpWindow::arrange_before_sizing() { viewer_.rect_set(client_area_inner_get()); }
+
+void HelpWindow::command(int id) {
+  if (viewer_.viewer_command(id)) return;
+  Window::command(id);
+}
+
+LRESULT HelpWindow::string_message_wide(WPARAM id, const String& text) {
+  if (id != static_cast<WPARAM>(kHelpStringKeyword)) return Window::string_message_wide(id, text);
+  String keyword;
+  wide_string_to_multibyte(text, &keyword, 1252, "?", 0);
+  bool blank = true;
+  for (int i = 0; i < keyword.length; ++i)
+    if (keyword.c_str()[i] != ' ' && keyword.c_str()[i] != '\t') blank = false;
+  if (blank) return 0;
+  bool found = viewer_.navigator().keyword_show(keyword, HelpGo::None);
+  restore_and_activate();
+  return found ? 1 : 0;
+}
+
+void HelpWindow::topic_changed() {}
