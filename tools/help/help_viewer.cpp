@@ -11,6 +11,7 @@
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
 #include "system/tw_cmdline.h"
+#include "system/tw_error_text.h"
 #include "system/tw_program_spawn.h"
 #include "tools/about/tw_about.h"
 #include "window/tw_window.h"
@@ -111,29 +112,49 @@ bool help_file_open(WindowBase* window, const char* file, const char* topic, con
     return false;
   }
   if (!path_extension_is(path, "kpxc")) return false;
-  return help_viewer_run(file, topic, title);
+  std::vector<String> arguments;
+  if (!help_viewer_arguments(file, topic, &arguments, title)) return false;
+  String folder = arguments[0];
+  path_file_name_remove_w(&folder);
+  if (program_spawn(arguments, &folder)) return true;
+  if (window) {
+    // The arguments as they were passed, one after another, for the reader.
+    String text;
+    text.assign_wide(u"Unable to create process:\r\n");
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      if (i) text.append_wide(u" ");
+      text.append_string(arguments[i]);
+    }
+    text.append_wide(u"\r\n\r\n");
+    text.append_string(last_error_text_w());
+    window->message_box_wide(text.w_str(), u"Error");
+  }
+  return false;
+}
+
+bool keyword_test_file_run(const String& document, const String& list) {
+  String program;
+  if (!program_path_get_w(&program)) return false;
+  String folder = program;
+  path_file_name_remove_w(&folder);
+  String full = document;
+  if (!path_is_absolute_w(full.w_str())) {
+    full = folder;
+    path_append_w(&full, document.w_str());
+  }
+  String test;
+  test.assign_wide(u"/t\"");
+  test.append_string(list);
+  test.append_wide(u"\"");
+  std::vector<String> arguments = {program, help_viewer_ascii_wide("/help"), full, test};
+  return program_spawn(arguments, &folder);
 }
 
 bool keyword_test_start(const String& document, const String& keywords) {
   String path;
   if (!temp_file_name_w(&path, nullptr, kKeywordTestExtension, 0)) return false;
-  bool started = false;
-  String program;
-  if (file_save_w(path.w_str(), keywords.data, keywords.length) == kFileSuccess && program_path_get_w(&program)) {
-    String folder = program;
-    path_file_name_remove_w(&folder);
-    String full = document;
-    if (!path_is_absolute_w(full.w_str())) {
-      full = folder;
-      path_append_w(&full, document.w_str());
-    }
-    String test;
-    test.assign_wide(u"/t\"");
-    test.append_string(path);
-    test.append_wide(u"\"");
-    std::vector<String> arguments = {program, help_viewer_ascii_wide("/help"), full, test};
-    started = program_spawn(arguments, &folder);
-  }
+  bool started = file_save_w(path.w_str(), keywords.data, keywords.length) == kFileSuccess &&
+                 keyword_test_file_run(document, path);
   if (!started) file_delete_w(path.w_str(), 0);
   return started;
 }

@@ -34,8 +34,9 @@ bool help_viewer_run(const char* file, const char* topic, const char* title = nu
 // Opens help for the window: a topic that is a web address ("http://",
 // "https://", "ftp://", "mailto:", "file:///") in the browser; a ".kpxc"
 // document in the viewer; a ".hlp" document answers "Failed to open the help
-// file." in a box over the window. False for an empty document, another
-// kind of file, or when nothing could be opened.
+// file." in a box over the window, a viewer that cannot start "Unable to
+// create process:" with the arguments and the system's reason. False for an
+// empty document, another kind of file, or when nothing could be opened.
 bool help_file_open(WindowBase* window, const char* file, const char* topic, const char* title);
 
 // The extension of the keyword lists of the viewer's keyword test.
@@ -47,3 +48,6 @@ inline constexpr char16_t kKeywordTestExtension[] = u"kpxkeys";
 // made here. False when the file could not be written or the viewer not
 // started (the file is deleted again then).
 bool keyword_test_start(const String& document, const String& keywords);
+// Starts the viewer's keyword test of the document (UTF-16; relative: in the
+// program's folder) with a list file (UTF-16) the caller keeps.
+bool keyword_test_file_run(const String& document, const String& list);
