@@ -91,7 +91,9 @@ int help_main(const String& line) {
       window.reset();
       main_fatal(u"The document \"", switches.document, u"\" cannot be opened:  it is corrupt.", String());
     }
+    navigator.settings_load();
     navigator.topic_show(1, HelpGo::NoHistory);
+    window->topic_changed();
   }
 
   // Keywords from later starts arrive over the user's socket.
@@ -110,6 +112,9 @@ int help_main(const String& line) {
     }
   } else if (!main_blank(switches.keyword)) {
     navigator.keyword_show(switches.keyword, HelpGo::None);
+  } else if (!has_document) {
+    // The Open prompt is the first thing the user sees.
+    window->command_send(kHelpCommandOpen, 0);
   }
   message_queue_pump_without_input();
   if (!WindowBase::is_alive(window.get())) return 0;

@@ -109,11 +109,24 @@ bool HelpNavigator::document_take(const String& path, const String& bytes) {
   path_from_wide(folder, &document.folder);
   if (!ok) {
     document_path_.free();
+    companion_path_.free();
     return false;
   }
   document_path_ = path;
+  companion_path_ = help_companion_path(path);
   panes_fill();
   return true;
+}
+
+void HelpNavigator::settings_load() {
+  settings = HelpViewerSettings();
+  help_settings_load(companion_path_, &settings, settings_parts);
+  favourites_ = settings.favourites;
+}
+
+bool HelpNavigator::settings_save() {
+  settings.favourites = favourites_;
+  return help_settings_save(companion_path_, settings, settings_parts);
 }
 
 bool HelpNavigator::open_document(const String& given) {
@@ -145,6 +158,7 @@ void HelpNavigator::document_close() {
   document.reset();
   document.canvas = canvas;
   document_path_.free();
+  companion_path_.free();
   panes_clear();
   buttons_refresh();
 }

@@ -4,7 +4,14 @@
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
 #include "help/viewer/tw_help_window.h"
+#include "controls/services/tw_control_services.h"
+#include "core/tw_product.h"
+#include "storage/tw_path.h"
 #include "window/tw_framework.h"
+#include "window/tw_framework_commands.h"
+#include "window/tw_menu.h"
+#include "window/tw_tool_window_door.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_keys.h"
 
 // The navigation with the view as its screen.
@@ -19,8 +26,8 @@ class HelpViewer::Screen : public HelpNavigator {
     y = to < 0 ? 0 : to;
     view_->invalidate();
   }
-  void topic_shown() override {
-    view_->invalidate();
+  void topic_shown() override { view_->invalidate(); }
+  void buttons_refresh() override {
     if (view_->frame_) view_->frame_->topic_changed();
   }
   void message(const String& text, const char* title) override {
@@ -97,6 +104,7 @@ bool HelpWindow::window_open(const String& caption) {
 
 void HelpWindow::create_controls() {
   viewer_.window_set(this);
+  menus_build();
   hotkey_add(kKeyLeft, kKeyFlagAlt, kHelpCommandBack);
   hotkey_add(kKeyRight, kKeyFlagAlt, kHelpCommandForward);
   hotkey_add(kKeyUp, kKeyFlagAlt, kHelpCommandPrevious);
@@ -105,11 +113,65 @@ void HelpWindow::create_controls() {
   hotkey_add('F', kKeyFlagCtrl, kHelpCommandForward);
   hotkey_add('P', kKeyFlagCtrl, kHelpCommandPrevious);
   hotkey_add('N', kKeyFlagCtrl, kHelpCommandNext);
+  hotkey_add('O', kKeyFlagCtrl, kHelpCommandOpen);
+  hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
 }
 
 void HelpWindow::arrange_before_sizing() { viewer_.rect_set(client_area_inner_get()); }
 
+void HelpWindow::menus_build() {
+  auto* bar = new MenuBar();
+  Menu* file = bar->menu_add("&File");
+  file->option_add("&Open\tCtrl+O", kHelpCommandOpen);
+  file->option_add("E&xit\tCtrl+F4", kCommandExit);
+  Menu* history = bar->menu_add("&History");
+  history->option_add("&Back\tAlt+Left", kHelpCommandBack);
+  history->option_add("&Forward\tAlt+Right", kHelpCommandForward);
+  Menu* topic = bar->menu_add("&Topic");
+  topic->option_add("Add to favorites", kHelpCommandAddFavourite);
+  topic->option_add("&Previous topic\tAlt+Up", kHelpCommandPrevious);
+  topic->option_add("&Next topic\tAlt+Down", kHelpCommandNext);
+  Menu* options = bar->menu_add("&Options");
+  interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
+  bar->window_menu_add();
+  Menu* help = bar->menu_add("&Help");
+  String website = String::init_concat(kProductMakerShortName, " website");
+  help->option_add(website.c_str(), kCommandWebsite);
+  help->option_add("Contact us", kCommandFeedback);
+  menu_bar_set(bar);
+  topic_changed();
+}
+
+void HelpWindow::document_open_prompt() {
+  HelpNavigator& n = viewer_.navigator();
+  String path = n.settings.open_filepath;
+  if (path.length_wide() == 0 && n.companion_path().length_wide() > 0) {
+    path = n.companion_path();
+    path_file_name_remove_w(&path);
+  }
+  String title;
+  title.assign_wide(u"Open Document");
+  String filters;
+  filters.assign_wide(u"KPX Documents (*.kpx;*.kpxc)");
+  if (control_services().file_open_pick(this, title, filters, path) != ServiceResult::Done) return;
+  if (path.length_wide() == 0 || !WindowBase::is_alive(this)) return;
+  n.settings.open_filepath = path;
+  n.history_push();
+  n.settings_save();
+  n.favourites().clear();
+  if (n.open_document(path)) n.settings_load();
+  topic_changed();
+}
+
 void HelpWindow::command(int id) {
+  if (id == kHelpCommandOpen) {
+    document_open_prompt();
+    return;
+  }
+  if (id == kHelpCommandAddFavourite) {
+    viewer_.navigator().favourite_add(nullptr);
+    return;
+  }
   if (viewer_.viewer_command(id)) return;
   Window::command(id);
 }
@@ -127,4 +189,17 @@ LRESULT HelpWindow::string_message_wide(WPARAM id, const String& text) {
   return found ? 1 : 0;
 }
 
-void HelpWindow::topic_changed() {}
+void HelpWindow::topic_changed() {
+  HelpNavigator& n = viewer_.navigator();
+  int count = n.document.topics.count;
+  menu_command_enable(kHelpCommandBack, n.can_go_back());
+  menu_command_enable(kHelpCommandForward, n.can_go_forward());
+  menu_command_enable(kHelpCommandNext, n.current_topic() >= 0 && n.current_topic() < count - 1);
+  menu_command_enable(kHelpCommandPrevious, n.current_topic() > 0);
+  menu_command_enable(kHelpCommandAddFavourite, n.current_topic() >= 0);
+}
+
+void HelpWindow::close_hook() {
+  viewer_.navigator().settings_save();
+  Window::close_hook();
+}

@@ -12,6 +12,7 @@
 #include "core/tw_string.h"
 #include "help/model/tw_kpx_document.h"
 #include "help/viewer/tw_help_history.h"
+#include "help/viewer/tw_help_settings.h"
 
 // Flags of the navigation services.
 enum class HelpGo : uint32_t {
@@ -51,6 +52,15 @@ class HelpNavigator {
   // Forgets the document: topic, history, favourites, tables, paths.
   void document_close();
   const String& document_path() const { return document_path_; }
+  // The document's companion settings file (UTF-16; empty: none).
+  const String& companion_path() const { return companion_path_; }
+  // Reads the document's settings (its favourites among them), and writes
+  // them back (false when there is no companion file or it cannot be
+  // written).
+  void settings_load();
+  bool settings_save();
+  HelpViewerSettings settings;
+  HelpSettingsParts settings_parts = HelpSettingsParts::All;
   bool ready() const { return !document.not_ready; }
 
   // ---- Topics and places ----
@@ -114,6 +124,7 @@ class HelpNavigator {
   bool lookup_fail(HelpGo flags, const char* format, const String& text);
 
   String document_path_;  // UTF-16; empty without a document
+  String companion_path_;
   int current_ = -1;
   HelpHistory history_;
   std::vector<String> favourites_;

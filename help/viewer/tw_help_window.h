@@ -18,6 +18,10 @@ inline constexpr int kHelpCommandBack = 11172;
 inline constexpr int kHelpCommandPrevious = 11179;
 inline constexpr int kHelpCommandNext = 11180;
 inline constexpr int kHelpCommandOpen = 11374;
+inline constexpr int kHelpCommandAddFavourite = 11252;
+inline constexpr int kHelpCommandLocateContents = 11218;
+inline constexpr int kHelpCommandSpeak = 11407;
+inline constexpr int kHelpCommandPageDown = 11558;
 // The string command that carries a keyword to a running viewer.
 inline constexpr int kHelpStringKeyword = 11198;
 
@@ -54,14 +58,20 @@ class HelpWindow : public Window {
   bool window_open(const String& caption);
   HelpViewer& viewer() { return viewer_; }
 
-  // The topic shown changed (the caption's tests read it).
+  // After the topic or the history changed: the menus' states.
   void topic_changed();
+  // The Open command: the open prompt, then the chosen document with its
+  // settings (the current document's settings written first).
+  void document_open_prompt();
 
  protected:
   void create_controls() override;
+  void menus_build();
   void arrange_before_sizing() override;
   void command(int id) override;
   LRESULT string_message_wide(WPARAM id, const String& text) override;
+  // Closing writes the document's settings.
+  void close_hook() override;
 
  private:
   HelpViewer viewer_;
