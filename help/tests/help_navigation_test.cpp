@@ -200,6 +200,20 @@ TEST_F(HelpNavigation, IncludedPartsAreFoundBesideTheDocument) {
   EXPECT_TRUE(n.messages.empty()) << n.messages[0];
 }
 
+// Speaking takes the selection, else the topic's text; blanks say nothing.
+TEST_F(HelpNavigation, TheTextToSpeak) {
+  write("guide.kpx", "\\topic\"\" \\toc\"Words\" Read me.\r\n\\topic\"\" \\toc\"Blank\"   \r\n");
+  LoggedNavigator n;
+  ASSERT_TRUE(n.open_document(wide("guide.kpx")));
+  String text;
+  ASSERT_TRUE(n.speech_text(String(), &text));
+  EXPECT_NE(bytes_of(text).find("Read me."), std::string::npos) << bytes_of(text);
+  ASSERT_TRUE(n.speech_text(String("chosen"), &text));
+  EXPECT_EQ(bytes_of(text), "chosen");
+  ASSERT_TRUE(n.topic_show(2, HelpGo::None));
+  EXPECT_FALSE(n.speech_text(String(), &text));
+}
+
 TEST_F(HelpNavigation, FavouritesAreSortedAndNotAddedTwice) {
   write("guide.kpx", kGuide);
   LoggedNavigator n;

@@ -323,3 +323,8 @@ String HelpNavigator::topic_plain_text() const {
   if (current_ < 0) return String();
   return document.topic_text(current_);
 }
+
+bool HelpNavigator::speech_text(const String& selected, String* out) const {
+  *out = selected.is_empty() ? topic_plain_text() : selected;
+  return !nav_blank(*out);
+}

@@ -7,6 +7,7 @@
 #include "controls/services/tw_control_services.h"
 #include "core/tw_product.h"
 #include "storage/tw_path.h"
+#include "tools/waiting/tw_speech_window.h"
 #include "window/tw_framework.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_menu.h"
@@ -114,6 +115,7 @@ void HelpWindow::create_controls() {
   hotkey_add('P', kKeyFlagCtrl, kHelpCommandPrevious);
   hotkey_add('N', kKeyFlagCtrl, kHelpCommandNext);
   hotkey_add('O', kKeyFlagCtrl, kHelpCommandOpen);
+  hotkey_add('S', kKeyFlagAlt | kKeyFlagShift, kHelpCommandSpeak);
   hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
 }
 
@@ -131,6 +133,7 @@ void HelpWindow::menus_build() {
   topic->option_add("Add to favorites", kHelpCommandAddFavourite);
   topic->option_add("&Previous topic\tAlt+Up", kHelpCommandPrevious);
   topic->option_add("&Next topic\tAlt+Down", kHelpCommandNext);
+  topic->option_add("&Speak\tAlt+Shift+S", kHelpCommandSpeak);
   Menu* options = bar->menu_add("&Options");
   interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
   bar->window_menu_add();
@@ -166,6 +169,11 @@ void HelpWindow::document_open_prompt() {
 void HelpWindow::command(int id) {
   if (id == kHelpCommandOpen) {
     document_open_prompt();
+    return;
+  }
+  if (id == kHelpCommandSpeak) {
+    String text;
+    if (viewer_.navigator().speech_text(String(), &text)) text_speak_ansi(this, text.c_str());
     return;
   }
   if (id == kHelpCommandAddFavourite) {

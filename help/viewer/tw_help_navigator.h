@@ -93,6 +93,9 @@ class HelpNavigator {
 
   // The plain text of the topic shown (for speaking); empty without one.
   String topic_plain_text() const;
+  // The text to speak: the selected text when there is one, else the
+  // topic's plain text; false when that is blank (nothing is spoken).
+  bool speech_text(const String& selected, String* out) const;
 
   KPXDocument document;
 
