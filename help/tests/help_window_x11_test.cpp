@@ -27,7 +27,7 @@ TEST_F(HelpWindowUnderX, KeysOnTheDisplayMoveThroughTopicsAndHistory) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   std::string doc = std::string(folder) + "/guide.kpx";
   std::ofstream(doc, std::ios::binary) << "\\topic\"\" \\toc\"One\" 1.\r\n\\topic\"\" \\toc\"Two\" 2.\r\n"
-                                          "\\topic\"\" \\toc\"Three\" 3.\r\n";
+                                          "\\topic\"\" \\toc\"Guide\\Three\" 3.\r\n";
   HelpWindow w;
   HelpNavigator& n = w.viewer().navigator();
   n.document.canvas = &w;
@@ -60,6 +60,10 @@ TEST_F(HelpWindowUnderX, KeysOnTheDisplayMoveThroughTopicsAndHistory) {
   EXPECT_TRUE(typed.load());
   EXPECT_TRUE(arrived) << "topic " << n.current_topic();
   EXPECT_EQ(std::string(n.current_title().c_str()), "Two");
+  // The contents follow the topic shown; choosing a branch shows its topic.
+  EXPECT_EQ(std::string(w.contents().branch_path_get_narrow(w.contents().focus_get(), 0).c_str()), "Two");
+  ASSERT_TRUE(w.contents().path_select_narrow("Guide\\Three", TreePathFlag::None, 0));
+  EXPECT_EQ(std::string(n.current_title().c_str()), "Guide\\Three");
   w.close(kCloseForced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);

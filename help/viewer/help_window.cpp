@@ -37,6 +37,15 @@ class HelpViewer::Screen : public HelpNavigator {
     if (view_->frame_ && view_->frame_->hwnd) view_->frame_->message_box_wide(text.w_str(), wide_title.w_str());
   }
   void beep() override { MessageBeep(0); }
+  void panes_fill() override {
+    if (view_->frame_) view_->frame_->contents().contents_fill();
+  }
+  void panes_clear() override {
+    if (view_->frame_) view_->frame_->contents().clear();
+  }
+  void contents_locate() override {
+    if (view_->frame_) view_->frame_->contents().topic_locate();
+  }
   // Web and mail addresses through the desktop's opener; nothing else.
   bool external_open(const String& target) override {
     String wide;
@@ -87,12 +96,15 @@ bool HelpViewer::left_click(const MouseEvent& event) {
   return true;
 }
 
-HelpWindow::HelpWindow() : viewer_(this) {
+HelpWindow::HelpWindow() : viewer_(this), contents_(&viewer_.navigator()) {
   class_name = kHelpWindowClass;
   size_fraction_set(0.8);
 }
 
-HelpWindow::~HelpWindow() { viewer_.window_detach(); }
+HelpWindow::~HelpWindow() {
+  contents_.window_detach();
+  viewer_.window_detach();
+}
 
 bool HelpWindow::window_open(const String& caption) {
   framework_window_class_register_wide(kHelpWindowClass, nullptr, -1);
@@ -104,7 +116,10 @@ bool HelpWindow::window_open(const String& caption) {
 }
 
 void HelpWindow::create_controls() {
+  contents_.window_set(this);
   viewer_.window_set(this);
+  contents_.display_set(true);
+  viewer_.display_set(true);
   menus_build();
   hotkey_add(kKeyLeft, kKeyFlagAlt, kHelpCommandBack);
   hotkey_add(kKeyRight, kKeyFlagAlt, kHelpCommandForward);
@@ -115,11 +130,21 @@ void HelpWindow::create_controls() {
   hotkey_add('P', kKeyFlagCtrl, kHelpCommandPrevious);
   hotkey_add('N', kKeyFlagCtrl, kHelpCommandNext);
   hotkey_add('O', kKeyFlagCtrl, kHelpCommandOpen);
+  hotkey_add('L', kKeyFlagCtrl, kHelpCommandLocateContents);
   hotkey_add('S', kKeyFlagAlt | kKeyFlagShift, kHelpCommandSpeak);
   hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
 }
 
-void HelpWindow::arrange_before_sizing() { viewer_.rect_set(client_area_inner_get()); }
+// The contents on the left, three tenths of the width; the topic beside it.
+void HelpWindow::arrange_before_sizing() {
+  Rect all = client_area_inner_get();
+  Rect left = all;
+  left.right = all.left + (all.right - all.left) * 3 / 10;
+  Rect right = all;
+  right.left = left.right + 1;
+  contents_.rect_set(left);
+  viewer_.rect_set(right);
+}
 
 void HelpWindow::menus_build() {
   auto* bar = new MenuBar();
@@ -131,6 +156,7 @@ void HelpWindow::menus_build() {
   history->option_add("&Forward\tAlt+Right", kHelpCommandForward);
   Menu* topic = bar->menu_add("&Topic");
   topic->option_add("Add to favorites", kHelpCommandAddFavourite);
+  topic->option_add("&Locate in Table Of Contents\tCtrl+L", kHelpCommandLocateContents);
   topic->option_add("&Previous topic\tAlt+Up", kHelpCommandPrevious);
   topic->option_add("&Next topic\tAlt+Down", kHelpCommandNext);
   topic->option_add("&Speak\tAlt+Shift+S", kHelpCommandSpeak);
@@ -176,11 +202,18 @@ void HelpWindow::command(int id) {
     if (viewer_.navigator().speech_text(String(), &text)) text_speak_ansi(this, text.c_str());
     return;
   }
+  if (id == kHelpCommandLocateContents) {
+    if (!contents_.topic_locate()) MessageBeep(0);
+    return;
+  }
   if (id == kHelpCommandAddFavourite) {
     viewer_.navigator().favourite_add(nullptr);
     return;
   }
-  if (viewer_.viewer_command(id)) return;
+  if (viewer_.viewer_command(id)) {
+    if (id == kHelpCommandPrevious || id == kHelpCommandNext) contents_.topic_locate();
+    return;
+  }
   Window::command(id);
 }
 
@@ -205,6 +238,7 @@ void HelpWindow::topic_changed() {
   menu_command_enable(kHelpCommandNext, n.current_topic() >= 0 && n.current_topic() < count - 1);
   menu_command_enable(kHelpCommandPrevious, n.current_topic() > 0);
   menu_command_enable(kHelpCommandAddFavourite, n.current_topic() >= 0);
+  menu_command_enable(kHelpCommandLocateContents, n.current_topic() >= 0);
 }
 
 void HelpWindow::close_hook() {

@@ -6,6 +6,7 @@
 
 #include "controls/control/tw_control.h"
 #include "controls/host/tw_window.h"
+#include "help/viewer/tw_help_contents.h"
 #include "help/viewer/tw_help_navigator.h"
 
 // The window class of the viewer, by which a running viewer is found.
@@ -57,6 +58,7 @@ class HelpWindow : public Window {
   // native window could not be made.
   bool window_open(const String& caption);
   HelpViewer& viewer() { return viewer_; }
+  HelpContentsTree& contents() { return contents_; }
 
   // After the topic or the history changed: the menus' states.
   void topic_changed();
@@ -75,4 +77,5 @@ class HelpWindow : public Window {
 
  private:
   HelpViewer viewer_;
+  HelpContentsTree contents_;
 };
