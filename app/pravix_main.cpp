@@ -15,6 +15,7 @@
 #include "core/tw_product.h"
 #include "dulm/tw_dulm_run.h"
 #include "dulm/tw_page_dulmer.h"
+#include "help/launch/tw_help_main.h"
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
@@ -297,14 +298,6 @@ int main_window_run(const PravixCommandLine& c) {
   return 0;
 }
 
-// The modes that need what this program does not have yet.
-int mode_unavailable(const PravixCommandLine& c, const char* what) {
-  String text = String::init_concat(what, " is not available in this build of ", kProductName,
-                                    ".  Dulm two folders with:\r\n  pravix /ms <Input Folder> <Output Folder> [/q]");
-  report(c, text.c_str());
-  return -1;
-}
-
 }  // namespace
 
 int batch_run_exit_code(int run_result, int failed_files) {
@@ -429,10 +422,8 @@ int pravix_main() {
   pravix_start();
 
   String line = command_line_arguments_get_w();
-  if (command_line_help_asked(line)) {
-    PravixCommandLine none;
-    return mode_unavailable(none, "The help viewer");
-  }
+  // The help viewer runs in this program, before anything of the product.
+  if (command_line_help_asked(line)) return help_main(line);
   PravixCommandLine c;
   if (!command_line_parse(line, &c)) command_switch_invalid(c.invalid_switch.w_str());
 

@@ -105,6 +105,8 @@ class DrawingList {
   DrawingRecord* disc_add(Point center, int radius);
   DrawingRecord* fill_add(const Rect& rect, uint32_t color);
   DrawingRecord* bullet_add(const Rect& rect, uint32_t color);
+  // A drawing record of any positioned kind (an ellipse in its rectangle).
+  DrawingRecord* shape_add(int kind, const Rect& rect) { return add_drawing(kind, rect); }
 
   // ---- Text ----
   // The text of the runs inside the rectangle (the output is emptied
@@ -121,6 +123,21 @@ class DrawingList {
  private:
   DrawingRecord* add(int kind);
   DrawingRecord* add_drawing(int kind, const Rect& rect);
+};
+
+// A laid-out document topic is recorded as a drawing list: its rendition,
+// whose records are its artifacts.
+using Rendition = DrawingList;
+using Artifact = DrawingRecord;
+
+// A marked stretch of one text artifact (a search hit): the artifact's
+// index, the first and the end character offsets, and the rectangle they
+// cover in the rendition's coordinates.
+struct RenditionHilite {
+  int artifact = 0;
+  int start = 0;
+  int end = 0;
+  Rect rect;
 };
 
 // What a replay starts from and where it draws.

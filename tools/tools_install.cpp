@@ -15,6 +15,7 @@
 #include "controls/forms/tw_form_builder.h"
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
+#include "storage/tw_path.h"
 #include "tools/about/tw_about.h"
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calendar/tw_calendar.h"
@@ -104,10 +105,20 @@ ToolsFormMakers g_tools_form_makers;
 // the base's "not available".
 class ToolsControlServices : public ControlServices {
  public:
-  // The help viewer, started as the program itself; the document and topic
-  // are 8-bit texts, as a window keeps them (Window::help_set).
+  // The help viewer, started as the program itself (a web address as the
+  // topic opens the browser); the document and topic are 8-bit texts, as a
+  // window keeps them (Window::help_set).
   ServiceResult help_show(WindowBase* window, const String& file, const String& topic) override {
-    return help_viewer_run(file.c_str(), topic.c_str()) ? ServiceResult::Done : ServiceResult::Refused;
+    return help_file_open(window, file.c_str(), topic.c_str(), nullptr) ? ServiceResult::Done
+                                                                         : ServiceResult::Refused;
+  }
+  // The window's texts checked against the document's keyword index (the
+  // viewer's keyword test); the texts' file stays the window's.
+  ServiceResult help_with_texts_show(WindowBase* window, const String& file, const String& texts_path) override {
+    String document;
+    String list;
+    if (!path_to_wide(file, &document, 0) || !path_to_wide(texts_path, &list, 0)) return ServiceResult::Refused;
+    return keyword_test_file_run(document, list) ? ServiceResult::Done : ServiceResult::Refused;
   }
   ServiceResult busy_open(WindowBase* owner, const char* title, const char* text) override {
     ::busy_open(owner, title, text, BusyFlag::Delayed, nullptr);
@@ -302,6 +313,10 @@ void tools_install() {
   tool_window_install(kCommandCalendar, calendar_tool_open);
   tool_window_install(kCommandRegexTester, regex_tester_tool_open);
   tool_window_install(kCommandClipboardInspector, clipboard_inspector_open);
+  // The framework's help at its Interface menu topic.
+  tool_window_install(kCommandInterfaceHelp, [](WindowBase* owner, int) {
+    return help_file_open(owner, kFrameworkHelpFile, "interface menu", nullptr);
+  });
 }
 
 void tools_uninstall() {
@@ -314,5 +329,6 @@ void tools_uninstall() {
   tool_window_install(kCommandCalendar, nullptr);
   tool_window_install(kCommandRegexTester, nullptr);
   tool_window_install(kCommandClipboardInspector, nullptr);
+  tool_window_install(kCommandInterfaceHelp, nullptr);
   control_services_set(nullptr);
 }

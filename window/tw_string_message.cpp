@@ -134,13 +134,3 @@ uint32_t string_message_number(bool wide) { return number_of(wide); }
 bool window_string_post(HWND window, WPARAM id, const String& text) { return post_here(window, id, text, false); }
 
 bool window_string_post_wide(HWND window, WPARAM id, const String& text) { return post_here(window, id, text, true); }
-
-bool window_string_post_other_process(const char16_t* class_name, const char16_t* title, WPARAM id, const String& text,
-                                      bool wide) {
-  string_messages_register();
-  std::u16string name = atom_name_make(text, wide);
-  if (name.empty()) return false;
-  if (ipc_window_atom_post(class_name, title, string_message_number(wide), id, name)) return true;
-  atom_name_drop(name);
-  return false;
-}

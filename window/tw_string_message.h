@@ -1,10 +1,12 @@
-// String messages: a text handed to a framework window, of this process or
-// of another one, as a registered message whose lParam is an atom. Texts of
-// up to 253 characters travel in the atom's name ("!" + text); longer ones
-// in a temporary file whose path the atom names (":" + path). The receiver
-// deletes the atom and the file, and gives the text to the window's
-// string_message (8-bit, "Tarnwick String Message") or string_message_wide
-// (UTF-16, "Tarnwick String Message W") with the command id in wParam.
+// String messages: a text handed to a framework window of this process as a
+// registered message whose lParam is an atom. (Other processes of the user
+// reach a program's window over the per-user socket instead, with the text
+// inline: system/tw_single_instance.h.) Texts of up to 253 characters
+// travel in the atom's name ("!" + text); longer ones in a temporary file
+// whose path the atom names (":" + path). The receiver deletes the atom and
+// the file, and gives the text to the window's string_message (8-bit,
+// "Tarnwick String Message") or string_message_wide (UTF-16, "Tarnwick
+// String Message W") with the command id in wParam.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,3 @@ uint32_t string_message_number(bool wide);
 // gone again.
 bool window_string_post(HWND window, WPARAM id, const String& text);
 bool window_string_post_wide(HWND window, WPARAM id, const String& text);
-// The same to the top-level window of the class (and the title, when not
-// null) in another running process of this user.
-bool window_string_post_other_process(const char16_t* class_name, const char16_t* title, WPARAM id, const String& text,
-                                      bool wide);

@@ -8,6 +8,7 @@
 #include "core/tw_product.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
+#include "tools/help/tw_help_viewer.h"
 #include "tools/project/tw_project_window.h"
 #include "window/tw_window_commands.h"
 
@@ -78,11 +79,7 @@ bool welcome_show_at_start(ProjectWindow& owner) {
   return true;
 }
 
-void tutorial_show(Window& owner) {
-  String text = String::init_concat("The tutorial in the help is not available in this build of ",
-                                    product_identity().product_name.c_str(), ".");
-  owner.message_box(text.c_str(), "Tutorial");
-}
+void tutorial_show(Window& owner) { owner.host_help_show(String(kProductHelpFile), String("tutorial"), nullptr); }
 
 int about_show(Window& owner) {
   IdentityDialog<InfoDialog> dialog;

@@ -1,8 +1,8 @@
 // MainWindow's Help-menu commands and the greeting windows, and the commands
 // whose windows this build does not have yet: each of those says so in a
 // message box over the window; the remote folder picker (command 118) over
-// the window's FTP client. The revision history, the help viewer and the
-// Interface menu replace their bodies when they arrive.
+// the window's FTP client; help, the tutorial and the revision history in
+// the help viewer.
 #include <cstring>
 
 #include "app/identity/identity.h"
@@ -14,6 +14,7 @@
 #include "draw/tw_picture_globals.h"
 #include "system/tw_message_pump.h"
 #include "tools/about/tw_about.h"
+#include "tools/help/tw_help_viewer.h"
 #include "tools/remote/tw_remote_folder_picker.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_tool_window_door.h"
@@ -64,7 +65,11 @@ void MainWindow::about_show() { ::about_show(*this); }
 
 void MainWindow::update_check() { update_check_show(this); }
 
-void MainWindow::revision_history_show() { main_window_unavailable(this, "The revision history"); }
+// The framework's help document at its revision history (the item is
+// labelled so; it never opens the program's folder).
+void MainWindow::revision_history_show() {
+  host_help_show(String(kFrameworkHelpFile), String("revision history"), nullptr);
+}
 
 void MainWindow::contact_show() { support_feedback_show(this); }
 
@@ -78,7 +83,13 @@ void MainWindow::website_show() {
   website_open(this);
 }
 
-void MainWindow::help_open() { main_window_unavailable(this, "The help viewer"); }
+// F1: the help of the focused control (its own topic, else its owners' or
+// the window's), or the window's topic when no control has the focus.
+void MainWindow::help_open() {
+  Control* focused = focused_control();
+  if (focused && focused->help_show_own()) return;
+  if (!focused) help_show();
+}
 
 void MainWindow::interface_menu_fill(Menu* menu) {
   if (interface_menu_door_fill(this, menu)) return;

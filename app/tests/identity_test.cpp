@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/identity/identity.h"
+#include "controls/services/tw_control_services.h"
 #include "controls/button/tw_button.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/tests/controls_test_support.h"
@@ -55,27 +56,41 @@ ButtonControl* identity_button(Dialog& dialog, int command) {
 
 class IdentityProjectWindow : public StoredProjectWindow {};
 
+// The help the windows ask for: "document|topic" lines.
+struct IdentityHelpSeen : ControlServices {
+  std::string asked;
+  ServiceResult help_show(WindowBase* window, const String& document, const String& topic) override {
+    asked += std::string(document.c_str()) + "|" + topic.c_str() + "\n";
+    return ServiceResult::Done;
+  }
+};
+
 class IdentityTest : public WindowTest {
  protected:
   PaintLogWindow owner_;
+  IdentityHelpSeen help_;
 
   void SetUp() override {
     WindowTest::SetUp();
     g_identity_dialogs = 0;
     g_identity_script = nullptr;
     identity_dialog_hook_set(identity_hook);
+    control_services_set(&help_);
     ASSERT_TRUE(owner_.create(kControlsTestStyle));
   }
   void TearDown() override {
+    control_services_set(nullptr);
     identity_dialog_hook_set(nullptr);
     g_identity_script = nullptr;
     owner_.close(kCloseForced);
     WindowTest::TearDown();
   }
 
-  int tutorial_notices() const {
+  // The tutorial topics opened since the last call.
+  int tutorial_notices() {
     int n = 0;
-    for (const BoxSeen& b : boxes_seen()) n += b.caption == u"Tutorial";
+    for (size_t at = 0; (at = help_.asked.find("help52904.kpxc|tutorial\n", at)) != std::string::npos; ++at) ++n;
+    help_.asked.clear();
     return n;
   }
 };
@@ -172,10 +187,10 @@ TEST_F(IdentityTest, TheAboutBoxShowsTheProductAndClosesWithEscape) {
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "Contact Us"), texts.end());
 }
 
-TEST_F(IdentityTest, TheTutorialSaysItIsNotInThisBuild) {
+TEST_F(IdentityTest, TheTutorialOpensItsTopicOfTheProductsHelp) {
   tutorial_show(owner_);
-  ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_EQ(boxes_seen()[0].text, u"The tutorial in the help is not available in this build of Pravix.");
+  EXPECT_EQ(help_.asked, "help52904.kpxc|tutorial\n");
+  EXPECT_TRUE(boxes_seen().empty());
 }
 
 // Under an X server: the About box opens over its owner, and Escape typed

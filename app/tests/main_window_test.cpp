@@ -70,7 +70,6 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   ASSERT_TRUE(w.project_new());
   w.command(kCommandReplicateShift);
   EXPECT_TRUE(boxes().empty());
-  w.command(kCommandRevisionHistory);
   w.command(kCommandRemoteFolderBrowse);
   // The Interface menu's one entry says what is missing.
   Menu* interface_menu = w.menu_bar_menu_get(3);
@@ -79,7 +78,6 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   EXPECT_FALSE(interface_menu->is_unselectable(0));
   w.command(kCommandInterfaceEditor);
   EXPECT_EQ(boxes(), (std::vector<std::string>{
-                         "Pravix|The revision history is not available in this build of Pravix.",
                          "Browse For Remote Folder|The FTP server must be specified.",
                          "Pravix|The interface editor is not available in this build of Pravix."}));
 
@@ -174,6 +172,30 @@ TEST_F(MainWindowTest, AControlsHelpAsksForTheWindowsDocument) {
   control_services_set(nullptr);
   EXPECT_EQ(seen.asked, 1);
   EXPECT_EQ(seen.file, "help52904.kpxc");
+}
+
+// F1 opens the focused control's topic, and the window's own without a
+// focused control; "View revision history" opens the framework's help at
+// that topic (never the program's folder).
+TEST_F(MainWindowTest, HelpTheRevisionHistoryAndF1OpenTheirTopics) {
+  struct HelpSeen : ControlServices {
+    std::vector<std::string> asked;
+    ServiceResult help_show(WindowBase* window, const String& document, const String& topic) override {
+      asked.push_back(std::string(document.c_str()) + "|" + topic.c_str());
+      return ServiceResult::Done;
+    }
+  } seen;
+  control_services_set(&seen);
+  MainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  w.command(kCommandRevisionHistory);
+  ASSERT_TRUE(w.input_folder.focus_request());
+  w.command(kCommandHelp);
+  control_services_set(nullptr);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(seen.asked,
+            (std::vector<std::string>{"tarnwick.kpxc|revision history", "help52904.kpxc|input folder"}));
+  w.close(kCloseForced);
 }
 
 // Every member of the Dulm and FTP groups (labels, fields, check boxes, the

@@ -161,7 +161,7 @@ TEST_F(ProgramTest, CommandLineErrors) {
 TEST_F(ProgramTest, ModesOfTheWindow) {
   // Without a display the main window cannot be used: a plain start and a
   // start with a project say so; /mp runs without one (a missing project
-  // is the project window's open error); the help viewer is not there yet.
+  // is the project window's open error); the help viewer needs one too.
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -169,7 +169,7 @@ TEST_F(ProgramTest, ModesOfTheWindow) {
       {{}, "The main window needs a display (DISPLAY is not set)."},
       {{"x.dulm"}, "The main window needs a display (DISPLAY is not set)."},
       {{"/mp", "x.dulm"}, "Unable to open project file:"},
-      {{"/help"}, "is not available in this build of Pravix"},
+      {{"/help"}, "The help viewer needs a display (DISPLAY is not set)."},
       // A missing project named by its Linux path is a project, even where
       // its first letter is a switch's (/h).
       {{"/rp", path("home/none.dulm")}, "Unable to open project file:\r\n" + path("home/none.dulm")},

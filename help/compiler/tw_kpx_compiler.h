@@ -63,3 +63,6 @@ bool command_write(KPXDocument* document, const KPXCommand& command);
 // the bytecode: embedded and packed kinds are decoded, picture files loaded
 // and encoded as PNG (kind 6).
 void bitmap_convert(KPXDocument* document, KPXCommand* command);
+// Inflates a zlib stream in place; false (text unchanged) for a damaged or
+// truncated stream or one that would pass 64 MB.
+bool kpx_picture_inflate(String* s);

@@ -36,42 +36,6 @@ constexpr int kPictureShrinkWidth = 422;
 constexpr int kPictureShrinkBase = 420;
 constexpr int kPicturePngQuality = 100;
 
-// Inflates a zlib stream in place; false (text unchanged) for a damaged or
-// truncated stream or one that would pass the limit.
-bool picture_inflate(String* s) {
-  if (s->length == 0) return false;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  String out;
-  constexpr int kStep = 1 << 16;
-  z.next_in = reinterpret_cast<Bytef*>(s->data);
-  z.avail_in = static_cast<uInt>(s->length);
-  int r = Z_OK;
-  while (r == Z_OK) {
-    if (out.length > kPictureInflateLimit - kStep) {
-      r = Z_MEM_ERROR;
-      break;
-    }
-    int before = out.length;
-    char* p = out.extend_nothrow(kStep);
-    if (!p) {
-      r = Z_MEM_ERROR;
-      break;
-    }
-    z.next_out = reinterpret_cast<Bytef*>(p);
-    z.avail_out = kStep;
-    r = inflate(&z, Z_NO_FLUSH);
-    out.set_length(before + (kStep - static_cast<int>(z.avail_out)));
-    // Input used up before the stream's end: a truncated stream.
-    if (r == Z_OK && z.avail_in == 0 && z.avail_out != 0) r = Z_DATA_ERROR;
-    if (r == Z_BUF_ERROR) r = Z_DATA_ERROR;
-  }
-  inflateEnd(&z);
-  if (r != Z_STREAM_END) return false;
-  s->take(out);
-  return true;
-}
-
 // The file of a picture name: the name as given when absolute; otherwise
 // the first of the folders of the constant "path" (";"-separated, relative
 // ones taken from the program's folder) and then the program's folder that
@@ -145,6 +109,42 @@ void picture_set(KPXCommand* c, int kind, String& data) {
 
 }  // namespace
 
+// Inflates a zlib stream in place; false (text unchanged) for a damaged or
+// truncated stream or one that would pass the limit.
+bool kpx_picture_inflate(String* s) {
+  if (s->length == 0) return false;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  String out;
+  constexpr int kStep = 1 << 16;
+  z.next_in = reinterpret_cast<Bytef*>(s->data);
+  z.avail_in = static_cast<uInt>(s->length);
+  int r = Z_OK;
+  while (r == Z_OK) {
+    if (out.length > kPictureInflateLimit - kStep) {
+      r = Z_MEM_ERROR;
+      break;
+    }
+    int before = out.length;
+    char* p = out.extend_nothrow(kStep);
+    if (!p) {
+      r = Z_MEM_ERROR;
+      break;
+    }
+    z.next_out = reinterpret_cast<Bytef*>(p);
+    z.avail_out = kStep;
+    r = inflate(&z, Z_NO_FLUSH);
+    out.set_length(before + (kStep - static_cast<int>(z.avail_out)));
+    // Input used up before the stream's end: a truncated stream.
+    if (r == Z_OK && z.avail_in == 0 && z.avail_out != 0) r = Z_DATA_ERROR;
+    if (r == Z_BUF_ERROR) r = Z_DATA_ERROR;
+  }
+  inflateEnd(&z);
+  if (r != Z_STREAM_END) return false;
+  s->take(out);
+  return true;
+}
+
 void bitmap_convert(KPXDocument* d, KPXCommand* c) {
   const KPXParameter* kind_param = c->at(2);
   const KPXParameter* data_param = c->at(3);
@@ -160,14 +160,14 @@ void bitmap_convert(KPXDocument* d, KPXCommand* c) {
       return;
     case kPictureZlibDib:
       // Data that does not inflate stays as it is (and draws nothing).
-      if (picture_inflate(&data)) picture_set(c, kPictureRawDib, data);
+      if (kpx_picture_inflate(&data)) picture_set(c, kPictureRawDib, data);
       return;
     case kPictureBase64ZlibDib: {
       base64_decode(&data);
       Bitmap bitmap;
       Image image;
       String png;
-      if (picture_inflate(&data) && bitmap.from_string(data) && image_load_picture_data(&image, bitmap) &&
+      if (kpx_picture_inflate(&data) && bitmap.from_string(data) && image_load_picture_data(&image, bitmap) &&
           image_encode(image, &png, kImageFormatPng, kPicturePngQuality, 0)) {
         picture_set(c, kPictureEncoded, png);
       } else {

@@ -93,6 +93,25 @@ class KPXDocument {
   // The value of each built-in variable (builtins_reset); null until then.
   Var* builtin[kKPXBuiltinCount] = {};
   String last_render_error;
+  // The line being laid out (help/render): extra left indent of the open
+  // lists; the first artifact of the line; the first artifact after its
+  // last break opportunity (-1 none); while a wrap ends the line, where the
+  // next line begins (-1 otherwise); whether a wrap ended it; whether it
+  // got its indent; whether its start draws a list bullet.
+  int list_indent = 0;
+  int line_first = 0;
+  int reflow_start = -1;
+  int reflow_limit = -1;
+  bool wrapped = false;
+  bool line_begun = false;
+  bool bullet_pending = false;
+  // What the rendition was last given; the font is unset (empty face) at
+  // the start of a topic.
+  FontDescriptor last_font;
+  int last_text_color = 0;
+  int last_back_color = -1;
+  // parse commands running inside one another now.
+  int parse_depth = 0;
 
   KPXDocument();
   KPXDocument(const KPXDocument&) = delete;

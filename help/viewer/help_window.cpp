@@ -1,0 +1,247 @@
+// The help viewer's frame and its topic view.
+#include <memory>
+
+#include "core/tw_codepage_convert.h"
+#include "draw/tw_canvas.h"
+#include "help/viewer/tw_help_window.h"
+#include "controls/services/tw_control_services.h"
+#include "core/tw_product.h"
+#include "storage/tw_path.h"
+#include "tools/waiting/tw_speech_window.h"
+#include "window/tw_framework.h"
+#include "window/tw_framework_commands.h"
+#include "window/tw_menu.h"
+#include "window/tw_tool_window_door.h"
+#include "window/tw_window_commands.h"
+#include "window/tw_keys.h"
+
+// The navigation with the view as its screen.
+class HelpViewer::Screen : public HelpNavigator {
+ public:
+  explicit Screen(HelpViewer* view) : view_(view) {}
+  int y = 0;
+
+ protected:
+  int view_y() const override { return y; }
+  void view_scroll_to(int to) override {
+    y = to < 0 ? 0 : to;
+    view_->invalidate();
+  }
+  void topic_shown() override { view_->invalidate(); }
+  void buttons_refresh() override {
+    if (view_->frame_) view_->frame_->topic_changed();
+  }
+  void message(const String& text, const char* title) override {
+    String wide_title;
+    multibyte_to_wide(title, -1, &wide_title, 1252);
+    if (view_->frame_ && view_->frame_->hwnd) view_->frame_->message_box_wide(text.w_str(), wide_title.w_str());
+  }
+  void beep() override { MessageBeep(0); }
+  void panes_fill() override {
+    if (view_->frame_) view_->frame_->contents().contents_fill();
+  }
+  void panes_clear() override {
+    if (view_->frame_) view_->frame_->contents().clear();
+  }
+  void contents_locate() override {
+    if (view_->frame_) view_->frame_->contents().topic_locate();
+  }
+  // Web and mail addresses through the desktop's opener; nothing else.
+  bool external_open(const String& target) override {
+    String wide;
+    multibyte_to_wide(target.c_str(), target.length, &wide, 1252);
+    return view_->url_visit_text(std::u16string(wide.w_str(), static_cast<size_t>(wide.length_wide())));
+  }
+
+ private:
+  HelpViewer* view_;
+};
+
+HelpViewer::HelpViewer(HelpWindow* frame) : frame_(frame), navigator_(std::make_unique<Screen>(this)) {}
+
+HelpNavigator& HelpViewer::navigator() { return *navigator_; }
+
+bool HelpViewer::viewer_command(int id) {
+  HelpNavigator& n = *navigator_;
+  switch (id) {
+    case kHelpCommandForward: n.history_forward(); return true;
+    case kHelpCommandBack: n.history_back(); return true;
+    case kHelpCommandPrevious: n.topic_step(-1); return true;
+    case kHelpCommandNext: n.topic_step(1); return true;
+    default: return false;
+  }
+}
+
+void HelpViewer::paint(Canvas& canvas, const LookState& look) {
+  const Rect& r = rect_get();
+  if (r.is_empty()) return;
+  const KPXTopic* topic = navigator_->document.topic(navigator_->current_topic());
+  int background = topic && topic->bgcolor >= 0 ? topic->bgcolor : kKPXTopicDefaultBackground;
+  canvas.rect_fill(r, Color::from_word(static_cast<uint32_t>(background)));
+  if (!topic) return;
+  canvas.clip_push_rect(r);
+  DrawingPlayer player;
+  player.canvas = &canvas;
+  player.origin = Point(r.left, r.top - static_cast<Screen&>(*navigator_).y);
+  drawing_list_play(topic->rendition, player);
+  canvas.clip_pop();
+}
+
+bool HelpViewer::left_click(const MouseEvent& event) {
+  const Rect& r = rect_get();
+  Point at(event.point.x - r.left, event.point.y - r.top + static_cast<Screen&>(*navigator_).y);
+  const KPXLink* link = navigator_->document.link_at(navigator_->current_topic(), at);
+  if (!link) return false;
+  if (navigator_->follow_hyperlink(link_key(*link), HelpGo::Report)) invalidate();
+  return true;
+}
+
+HelpWindow::HelpWindow() : viewer_(this), contents_(&viewer_.navigator()) {
+  class_name = kHelpWindowClass;
+  size_fraction_set(0.8);
+}
+
+HelpWindow::~HelpWindow() {
+  contents_.window_detach();
+  viewer_.window_detach();
+}
+
+bool HelpWindow::window_open(const String& caption) {
+  framework_window_class_register_wide(kHelpWindowClass, nullptr, -1);
+  title_set(caption.c_str());
+  FlagWord<WindowStyle> style = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                WindowStyle::MinimizeBox | WindowStyle::Sizable | WindowStyle::Show |
+                                WindowStyle::ShowFront;
+  return create(style);
+}
+
+void HelpWindow::create_controls() {
+  contents_.window_set(this);
+  viewer_.window_set(this);
+  contents_.display_set(true);
+  viewer_.display_set(true);
+  menus_build();
+  hotkey_add(kKeyLeft, kKeyFlagAlt, kHelpCommandBack);
+  hotkey_add(kKeyRight, kKeyFlagAlt, kHelpCommandForward);
+  hotkey_add(kKeyUp, kKeyFlagAlt, kHelpCommandPrevious);
+  hotkey_add(kKeyDown, kKeyFlagAlt, kHelpCommandNext);
+  hotkey_add('B', kKeyFlagCtrl, kHelpCommandBack);
+  hotkey_add('F', kKeyFlagCtrl, kHelpCommandForward);
+  hotkey_add('P', kKeyFlagCtrl, kHelpCommandPrevious);
+  hotkey_add('N', kKeyFlagCtrl, kHelpCommandNext);
+  hotkey_add('O', kKeyFlagCtrl, kHelpCommandOpen);
+  hotkey_add('L', kKeyFlagCtrl, kHelpCommandLocateContents);
+  hotkey_add('S', kKeyFlagAlt | kKeyFlagShift, kHelpCommandSpeak);
+  hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
+}
+
+// The contents on the left, three tenths of the width; the topic beside it.
+void HelpWindow::arrange_before_sizing() {
+  Rect all = client_area_inner_get();
+  Rect left = all;
+  left.right = all.left + (all.right - all.left) * 3 / 10;
+  Rect right = all;
+  right.left = left.right + 1;
+  contents_.rect_set(left);
+  viewer_.rect_set(right);
+}
+
+void HelpWindow::menus_build() {
+  auto* bar = new MenuBar();
+  Menu* file = bar->menu_add("&File");
+  file->option_add("&Open\tCtrl+O", kHelpCommandOpen);
+  file->option_add("E&xit\tCtrl+F4", kCommandExit);
+  Menu* history = bar->menu_add("&History");
+  history->option_add("&Back\tAlt+Left", kHelpCommandBack);
+  history->option_add("&Forward\tAlt+Right", kHelpCommandForward);
+  Menu* topic = bar->menu_add("&Topic");
+  topic->option_add("Add to favorites", kHelpCommandAddFavourite);
+  topic->option_add("&Locate in Table Of Contents\tCtrl+L", kHelpCommandLocateContents);
+  topic->option_add("&Previous topic\tAlt+Up", kHelpCommandPrevious);
+  topic->option_add("&Next topic\tAlt+Down", kHelpCommandNext);
+  topic->option_add("&Speak\tAlt+Shift+S", kHelpCommandSpeak);
+  Menu* options = bar->menu_add("&Options");
+  interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
+  bar->window_menu_add();
+  Menu* help = bar->menu_add("&Help");
+  String website = String::init_concat(kProductMakerShortName, " website");
+  help->option_add(website.c_str(), kCommandWebsite);
+  help->option_add("Contact us", kCommandFeedback);
+  menu_bar_set(bar);
+  topic_changed();
+}
+
+void HelpWindow::document_open_prompt() {
+  HelpNavigator& n = viewer_.navigator();
+  String path = n.settings.open_filepath;
+  if (path.length_wide() == 0 && n.companion_path().length_wide() > 0) {
+    path = n.companion_path();
+    path_file_name_remove_w(&path);
+  }
+  String title;
+  title.assign_wide(u"Open Document");
+  String filters;
+  filters.assign_wide(u"KPX Documents (*.kpx;*.kpxc)");
+  if (control_services().file_open_pick(this, title, filters, path) != ServiceResult::Done) return;
+  if (path.length_wide() == 0 || !WindowBase::is_alive(this)) return;
+  n.settings.open_filepath = path;
+  n.history_push();
+  n.settings_save();
+  n.favourites().clear();
+  if (n.open_document(path)) n.settings_load();
+  topic_changed();
+}
+
+void HelpWindow::command(int id) {
+  if (id == kHelpCommandOpen) {
+    document_open_prompt();
+    return;
+  }
+  if (id == kHelpCommandSpeak) {
+    String text;
+    if (viewer_.navigator().speech_text(String(), &text)) text_speak_ansi(this, text.c_str());
+    return;
+  }
+  if (id == kHelpCommandLocateContents) {
+    if (!contents_.topic_locate()) MessageBeep(0);
+    return;
+  }
+  if (id == kHelpCommandAddFavourite) {
+    viewer_.navigator().favourite_add(nullptr);
+    return;
+  }
+  if (viewer_.viewer_command(id)) {
+    if (id == kHelpCommandPrevious || id == kHelpCommandNext) contents_.topic_locate();
+    return;
+  }
+  Window::command(id);
+}
+
+LRESULT HelpWindow::string_message_wide(WPARAM id, const String& text) {
+  if (id != static_cast<WPARAM>(kHelpStringKeyword)) return Window::string_message_wide(id, text);
+  String keyword;
+  wide_string_to_multibyte(text, &keyword, 1252, "?", 0);
+  bool blank = true;
+  for (int i = 0; i < keyword.length; ++i)
+    if (keyword.c_str()[i] != ' ' && keyword.c_str()[i] != '\t') blank = false;
+  if (blank) return 0;
+  bool found = viewer_.navigator().keyword_show(keyword, HelpGo::None);
+  restore_and_activate();
+  return found ? 1 : 0;
+}
+
+void HelpWindow::topic_changed() {
+  HelpNavigator& n = viewer_.navigator();
+  int count = n.document.topics.count;
+  menu_command_enable(kHelpCommandBack, n.can_go_back());
+  menu_command_enable(kHelpCommandForward, n.can_go_forward());
+  menu_command_enable(kHelpCommandNext, n.current_topic() >= 0 && n.current_topic() < count - 1);
+  menu_command_enable(kHelpCommandPrevious, n.current_topic() > 0);
+  menu_command_enable(kHelpCommandAddFavourite, n.current_topic() >= 0);
+  menu_command_enable(kHelpCommandLocateContents, n.current_topic() >= 0);
+}
+
+void HelpWindow::close_hook() {
+  viewer_.navigator().settings_save();
+  Window::close_hook();
+}
