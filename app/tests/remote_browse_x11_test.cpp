@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main_window/main_window.h"
+#include "core/tw_codepage_convert.h"
 #include "net/tests/ftp_servers.h"
 #include "platform/tests/xwd_image.h"
 #include "system/tw_message_pump.h"
