@@ -2,14 +2,18 @@
 #include "skin_editor/tw_skin_editor.h"
 
 #include "skin_editor/menu/tw_interface_menu.h"
+#include "skin_editor/skins/tw_skin_browser.h"
+#include "window/tw_framework_commands.h"
 #include "window/tw_tool_window_door.h"
 
 void skin_editor_install() {
   // The Interface menu, the skin browser, the debug window, System Tools.
   interface_menu_install(interface_menu_fill);
+  tool_window_install(kCommandSkinBrowser, skin_browser_tool_open);
 }
 
 void skin_editor_uninstall() {
   // The Interface menu, the skin browser, the debug window, System Tools.
   interface_menu_install(nullptr);
+  tool_window_install(kCommandSkinBrowser, nullptr);
 }
