@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+std::string files_ascii(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 class SkinFilesTest : public WindowTest {
  protected:
@@ -136,7 +136,7 @@ TEST_F(SkinFilesTest, SaveSkinAsksBeforeOverwriting) {
   int_set(kSettingMenuBorderType, 2);
   EXPECT_TRUE(skin_save(&owner_));
   ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_EQ(narrow(boxes_seen()[0].text), "Overwrite the \"Ocean\" skin with the current settings?");
+  EXPECT_EQ(files_ascii(boxes_seen()[0].text), "Overwrite the \"Ocean\" skin with the current settings?");
   EXPECT_EQ(line_of(global_file("Ocean.skin"), "MenuBorderType"), "MenuBorderType=2");
 
   boxes_seen().clear();
@@ -165,7 +165,7 @@ TEST_F(SkinFilesTest, ImportListsTheChangesAndAppliesOnlyWhenConfirmed) {
   // that listed them.
   EXPECT_TRUE(import_confirmed(&owner_, path_string(path), "Import Tarnwick Settings"));
   ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_NE(narrow(boxes_seen()[0].text).find("Importing the file changes 2 values:"), std::string::npos);
+  EXPECT_NE(files_ascii(boxes_seen()[0].text).find("Importing the file changes 2 values:"), std::string::npos);
   EXPECT_EQ(setting_double_get(kSettingControlFontSize), 13);
 }
 
@@ -188,7 +188,7 @@ TEST_F(SkinFilesTest, ImportRefusesAClearPasswordAndAnUnreadableFile) {
     if (c.content) file_write(file(c.name), c.content);
     EXPECT_FALSE(import_confirmed(&owner_, path_string(file(c.name)), "Import Tarnwick Settings"));
     ASSERT_EQ(boxes_seen().size(), 1u);
-    EXPECT_EQ(narrow(boxes_seen()[0].text), c.box);
+    EXPECT_EQ(files_ascii(boxes_seen()[0].text), c.box);
     EXPECT_EQ(setting_double_get(kSettingControlFontSize), 10);
     String password;
     setting_string_get(kSettingSMTP_Password, &password);
