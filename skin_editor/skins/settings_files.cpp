@@ -109,20 +109,26 @@ void skin_file_save(const String& path) {
   skin_file_version_bump(path);
 }
 
-ImportPreview import_preview(const String& path) {
+namespace {
+
+// What the file read into memory would change.
+ImportPreview preview_of(const IniFile& file) {
   ImportPreview preview;
-  IniFile file;
-  if (!skin_file_read(path, &file)) return preview;
   preview.readable = true;
   for (int i = 0; i < settings_count(); ++i) {
     const Tarnwick_Setting* s = setting_find(i);
     String text;
     if (!*s->key || !file.value_get(kSettingsSection, s->key, &text)) continue;
     if (is_password(s)) {
-      if (password_in_clear(text)) {
-        preview.refusal.append_format("The file holds the setting \"%s\" as a password in clear text: it is not "
-                                      "imported.",
-                                      s->display_name);
+      // Only the stored form this user's key reads: a password in clear, or
+      // one that would not decrypt (and so be lost), refuses the file.
+      String plain = text;
+      const char* problem = password_in_clear(text)        ? "as a password in clear text"
+                            : !password_decrypt(&plain, 0) ? "as a password this user's key cannot read"
+                                                           : nullptr;
+      if (problem) {
+        preview.refusal.append_format("The file holds the setting \"%s\" %s: it is not imported.", s->display_name,
+                                      problem);
         preview.changes.clear();
         return preview;
       }
@@ -146,6 +152,14 @@ ImportPreview import_preview(const String& path) {
   return preview;
 }
 
+}  // namespace
+
+ImportPreview import_preview(const String& path) {
+  IniFile file;
+  if (!skin_file_read(path, &file)) return ImportPreview();
+  return preview_of(file);
+}
+
 // A box over the owner (null: none) through the window system's door.
 static int box_run(WindowBase* owner, MessageBoxKind kind, const char* title, const String& text) {
   MessageBoxRequest request;
@@ -160,11 +174,11 @@ static int box_run(WindowBase* owner, MessageBoxKind kind, const char* title, co
 bool import_confirmed(WindowBase* owner, const String& path, const char* title) {
   // Read once: what is shown is what is applied.
   IniFile file;
-  ImportPreview preview = import_preview(path);
-  if (!preview.readable || !skin_file_read(path, &file)) {
+  if (!skin_file_read(path, &file)) {
     box_run(owner, MessageBoxKind::Error, title, String("Import failed."));
     return false;
   }
+  ImportPreview preview = preview_of(file);
   if (!preview.refusal.is_empty()) {
     box_run(owner, MessageBoxKind::Error, title, preview.refusal);
     return false;

@@ -43,7 +43,8 @@ bool file_readable(const String& path) {
 void browser_run(WindowBase* owner, const char* title, const char* introduction) {
   SkinBrowserWindow window(introduction);
   if (window.skins().empty()) return;
-  window.run(owner, title);
+  // Anything but OK (Cancel, Escape, the close box) undoes the choices.
+  if (window.run(owner, title) != Dialog::kExitOk) window.restore();
 }
 
 }  // namespace
@@ -129,9 +130,6 @@ void SkinBrowserWindow::command(int id) {
     case kCommandZoomOut:
       framework_command_handler(this, id);
       return;
-    case kCommandCancel:
-      restore();
-      break;
   }
   ToolDialog::command(id);
 }

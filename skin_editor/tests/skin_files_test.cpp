@@ -179,6 +179,9 @@ TEST_F(SkinFilesTest, ImportRefusesAClearPasswordAndAnUnreadableFile) {
   } cases[] = {
       {"clear.tws", "[Tarnwick]\r\nControlFontSize=15\r\nSMTP_Password=plain-text\r\n",
        "The file holds the setting \"SMTP Password\" as a password in clear text: it is not imported."},
+      {"foreign.tws", "[Tarnwick]\r\nControlFontSize=15\r\nSMTP_Password=\xff" "0ABCDEF0123\r\n",
+       "The file holds the setting \"SMTP Password\" as a password this user's key cannot read: it is not "
+       "imported."},
       {"missing.tws", nullptr, "Import failed."},
       {"empty.tws", "", "Import failed."},
   };
@@ -194,6 +197,17 @@ TEST_F(SkinFilesTest, ImportRefusesAClearPasswordAndAnUnreadableFile) {
     setting_string_get(kSettingSMTP_Password, &password);
     EXPECT_STREQ(password.c_str(), "old");
   }
+  // The stored form under this user's key is taken (listed without its value).
+  String stored("new");
+  ASSERT_TRUE(password_encrypt(&stored, 0));
+  file_write(file("own.tws"), std::string("[Tarnwick]\r\nSMTP_Password=") + stored.c_str() + "\r\n");
+  boxes_seen().clear();
+  EXPECT_TRUE(import_confirmed(&owner_, path_string(file("own.tws")), "Import Tarnwick Settings"));
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_NE(files_ascii(boxes_seen()[0].text).find("SMTP Password: (password)"), std::string::npos);
+  String password;
+  setting_string_get(kSettingSMTP_Password, &password);
+  EXPECT_STREQ(password.c_str(), "new");
 }
 
 }  // namespace
