@@ -23,6 +23,7 @@
 #include "system/tw_process.h"
 #include "system/tw_person_paths.h"
 #include "system/tw_single_instance.h"
+#include "skin_editor/skins/tw_skin_browser.h"
 #include "skin_editor/tw_skin_editor.h"
 #include "tools/servers/tw_server_waiting_windows.h"
 #include "tools/tw_tools.h"
@@ -285,6 +286,8 @@ int main_window_run(const PravixCommandLine& c) {
   }
   auto window = std::make_unique<MainWindow>();
   if (!window->window_show(c.minimised)) return -1;
+  // A new user first chooses a skin and a font (interactive starts only).
+  first_run_prompt(window.get());
   if (c.parameters.size() == 1) {
     // A project that cannot be opened leaves the window as it is.
     window->project_open_path(project_parameter_resolve(c.parameters[0]), 0);

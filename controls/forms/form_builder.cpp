@@ -36,6 +36,12 @@ String form_caption_plain(const char* caption) {
 FormTools& form_tools() { return g_form_tools ? *g_form_tools : g_form_tools_empty; }
 void form_tools_set(FormTools* tools) { g_form_tools = tools; }
 
+namespace {
+FormTextureMaker g_form_texture_maker = nullptr;
+}  // namespace
+
+void form_texture_maker_set(FormTextureMaker maker) { g_form_texture_maker = maker; }
+
 FormBuilder::FormBuilder() = default;
 
 FormBuilder::~FormBuilder() { clear(); }
@@ -367,7 +373,7 @@ Control* FormBuilder::color_add(FlagWord<LayoutFlag> flags) {
 }
 
 Control* FormBuilder::texture_add(FlagWord<LayoutFlag> flags) {
-  Control* c = form_tools().texture_create();
+  Control* c = g_form_texture_maker ? g_form_texture_maker() : nullptr;
   if (!c) c = new PlainControl();
   add(c, flags);
   return c;

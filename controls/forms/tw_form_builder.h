@@ -97,7 +97,6 @@ class FormTools {
   // 'b' right, anything else left.
   virtual Control* fancy_text_create(const String& wide_text, int32_t alignment) { return nullptr; }
   virtual Control* color_create() { return nullptr; }
-  virtual Control* texture_create() { return nullptr; }
   virtual Control* image_create() { return nullptr; }
   // A drawer bar with tabbed folders: the bar, a folder added to it (its
   // index, -1 when refused) and a control put into a folder.
@@ -110,6 +109,10 @@ class FormTools {
 FormTools& form_tools();
 // Installs the makers (null: the empty door again). Not owned.
 void form_tools_set(FormTools* tools);
+// The texture control's maker: the interface editor, a level above the tools
+// that install the other makers, installs it (null: a stand-in is built).
+using FormTextureMaker = Control* (*)();
+void form_texture_maker_set(FormTextureMaker maker);
 
 class FormBuilder {
  public:

@@ -9,6 +9,7 @@
 #include "controls/button/tw_button.h"
 #include "controls/host/tw_window.h"
 #include "controls/input/tw_control_input.h"
+#include "controls/input/tw_debug_window_door.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
 
@@ -58,6 +59,16 @@ bool Window::key(int32_t key, int32_t flags) {
   return WindowBase::key(key, flags);
 }
 
+namespace {
+DebugWindowOpen g_debug_window_open = nullptr;
+}  // namespace
+
+DebugWindowOpen debug_window_door_set(DebugWindowOpen open) {
+  DebugWindowOpen previous = g_debug_window_open;
+  g_debug_window_open = open;
+  return previous;
+}
+
 bool Window::control_key_route(const KeyEvent& event) {
   Control* p = capture_control();
   if (!p) p = focused_control();
@@ -88,7 +99,8 @@ bool Window::control_key_route(const KeyEvent& event) {
   }
   if (key == kKeyEnter && modifiers == KeyModifier::None) return default_button_press();
   if ((key == 'G' || key == 'g') && modifiers == (KeyModifier::Ctrl | KeyModifier::Alt)) {
-    // The interface editor's debug window opens here once it exists.
+    // The debug window of this window (a dialog's own, in a dialog).
+    if (g_debug_window_open) g_debug_window_open(*this);
     return true;
   }
   return false;
