@@ -5,6 +5,7 @@
 #include "controls/input/tw_debug_window_door.h"
 #include "draw/tw_skin_table.h"
 #include "skin_editor/debug/tw_debug_window.h"
+#include "skin_editor/editor/tw_interface_editor.h"
 #include "skin_editor/menu/tw_interface_menu.h"
 #include "skin_editor/skins/tw_skin_browser.h"
 #include "skin_editor/systools/tw_system_tools.h"
@@ -29,7 +30,9 @@ void skin_editor_install() {
   // elements naming one read again (the others are left as they are).
   skin_colors_reload();
   form_texture_maker_set(texture_control_make);
-  // The Interface menu, the skin browser, the debug window, System Tools.
+  // The interface editor's window, the Interface menu, the skin browser,
+  // the debug window, System Tools.
+  tool_window_install(kCommandInterfaceEditor, interface_editor_tool_open);
   interface_menu_install(interface_menu_fill);
   tool_window_install(kCommandSkinBrowser, skin_browser_tool_open);
   debug_window_door_set(debug_window_open);
@@ -40,6 +43,7 @@ void skin_editor_uninstall() {
   form_texture_maker_set(nullptr);
   skin_stock_texture_source_set(nullptr);
   stock_texture_library().unload();
+  tool_window_install(kCommandInterfaceEditor, nullptr);
   interface_menu_install(nullptr);
   tool_window_install(kCommandSkinBrowser, nullptr);
   debug_window_door_set(nullptr);

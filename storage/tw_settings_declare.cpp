@@ -144,7 +144,7 @@ void settings_declare() {
   setting_declare(kSettingShowSizeButtons, "ShowSizeButtons", "Show Enlarge/Shrink Buttons",
                   setting_default_bool(false), "Windows\\Caption\\Buttons",
                   "checkbox { text='Show Enlarge/Shrink Buttons'; help='~*~'; tips='Show the buttons that enlarge and "
-                  "shrink a window's interface.' }",
+                  "shrink a window''s interface.' }",
                   0x2080);
   setting_declare(kSettingSeparateHot, "SeparateHot", "Separate Hot Elements", setting_default_bool(false),
                   "Skin\\Options",

@@ -244,9 +244,31 @@ std::vector<LayoutText> layout_split(const LayoutText& text) {
   return out;
 }
 
+// An entry's id: the number in brackets at its end ("Borderless[1]", the
+// brackets taken off its text), else the one after the entry before.
+int32_t layout_entry_id_split(LayoutText& piece, int32_t next) {
+  const size_t open = piece.rfind(u'[');
+  if (piece.size() < 3 || piece.back() != u']' || open == LayoutText::npos || open + 2 > piece.size() - 1) return next;
+  size_t i = open + 1;
+  const bool negative = piece[i] == u'-';
+  if (negative) ++i;
+  if (i == piece.size() - 1) return next;
+  int64_t number = 0;
+  for (; i < piece.size() - 1; ++i) {
+    if (piece[i] < u'0' || piece[i] > u'9') return next;
+    number = std::min<int64_t>(number * 10 + (piece[i] - u'0'), INT32_MAX);
+  }
+  piece.resize(open);
+  while (!piece.empty() && piece.back() == u' ') piece.pop_back();
+  return static_cast<int32_t>(negative ? -number : number);
+}
+
 void layout_entries_add(Listbox& list, const LayoutText& value, bool sorted) {
-  for (const LayoutText& piece : layout_split(value)) {
+  int32_t next = static_cast<int32_t>(list.entries.size());
+  for (LayoutText piece : layout_split(value)) {
     ListboxEntry entry;
+    entry.data = layout_entry_id_split(piece, next);
+    next = entry.data == INT32_MAX ? entry.data : entry.data + 1;
     entry.text_wide = layout_wide(piece);
     entry.text = layout_narrow(piece, kLayoutCodePage);
     list.entries.push_back(std::move(entry));

@@ -298,6 +298,32 @@ TEST(LayoutLanguage, CombosListsAndScrollbarsTakeTheirProperties) {
   EXPECT_EQ(bar->position, 11);  // the thumb of 10 ends at the maximum
 }
 
+// Entries carry their ids in brackets at their ends ("Borderless[1]");
+// an entry without one takes the id after the entry before it. A list
+// storing ids shows and answers them.
+TEST(LayoutLanguage, EntriesTakeTheirIdsFromBrackets) {
+  FormBuilder form;
+  ASSERT_TRUE(form.layout_parse("combo { storage='id'; entries='Bordered[0],Plain,Odd[ 7],Far[-3],Wide [9]' }",
+                                nullptr, nullptr));
+  auto* combo = static_cast<Combobox*>(form.controls[0]);
+  struct Entry {
+    const char* text;
+    int32_t id;
+  };
+  const Entry expected[] = {{"Bordered", 0}, {"Plain", 1}, {"Odd[ 7]", 2}, {"Far", -3}, {"Wide", 9}};
+  ASSERT_EQ(combo->list.entries.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_STREQ(combo->list.entries[i].text.c_str(), expected[i].text) << i;
+    EXPECT_EQ(combo->list.entries[i].data, expected[i].id) << i;
+  }
+  Var id;
+  id.set_int(9);
+  EXPECT_TRUE(combo->value_set(id));
+  Var back;
+  combo->value_get(back);
+  EXPECT_EQ(back.to_int(), 9);
+}
+
 TEST(LayoutLanguage, ListButtonsStepButtonsAndLeapingScrollbarsComeFromTheirProperties) {
   FormBuilder form;
   int32_t at = -1;

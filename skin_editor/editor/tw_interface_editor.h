@@ -1,0 +1,189 @@
+// The interface editor, "Tarnwick Configuration": a settings tree on the
+// left whose branches show the setting pages (built from the settings'
+// editor forms, skin_editor/pages/), every edit applied to the live
+// settings at once. The window remembers the settings and the skin's
+// surfaces as they were when it opened, so that leaving can save, discard
+// or keep the changes, and "Undo all changes" can bring everything back.
+//
+// One editor per user: a process holds it through the per-user socket of
+// the single-instance service; a request from another process of the user
+// brings that editor to the front instead of opening a second one.
+//
+// Its state lives in section "ConfigEditor" of "globals.ini": the position
+// ("TWConfigEditorPosition"), the splitter positions, ExportFilepath,
+// ExportSkinFilepath and SelectedBranch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/tw_var.h"
+#include "tools/frame/tw_tool_window.h"
+
+class Combobox;
+class Scrollbar;
+class FormBuilder;
+class Menu;
+class TreeControlBranch;
+class TreePageControl;
+
+// The editor's window class and title (its instance name on the per-user
+// socket follows from the class).
+inline constexpr char kInterfaceEditorClass[] = "Tarnwick Configuration";
+inline constexpr char16_t kInterfaceEditorClassW[] = u"Tarnwick Configuration";
+inline constexpr char kInterfaceEditorTitle[] = "Tarnwick Configuration";
+// The string command another process sends to bring the editor forward.
+constexpr uint32_t kStringInterfaceEditorRaise = 11126;
+
+// The commands of the editor's own menus.
+enum InterfaceEditorCommand : int32_t {
+  kEditorCommandExportSkin = 1001,
+  kEditorCommandSkinSave = 1920,
+  kEditorCommandSkinImport = 1921,
+  kEditorCommandSkinSaveAs = 1922,
+  kEditorCommandExploreUser = 1923,
+  kEditorCommandExploreGlobal = 1930,
+  kEditorCommandFontStepUp = 1914,
+  kEditorCommandFontStepDown = 1915,
+  kEditorCommandSettingsExport = 11381,
+  kEditorCommandSettingsImport = 11382,
+  kEditorCommandAbout = 11378,
+  kEditorCommandUndoAll = 11454,
+};
+
+// One page of the tree: the controls of the settings of one category path,
+// built into a form of its own (which owns them), in insertion order.
+struct SettingPage {
+  String path;  // "Controls\\Font"
+  std::unique_ptr<FormBuilder> form;
+};
+
+class InterfaceEditorWindow : public ToolDialog {
+ public:
+  InterfaceEditorWindow();
+  ~InterfaceEditorWindow() override;
+
+  // Creates, shows and runs the window over the owner until it closes;
+  // afterwards focuses the control of the setting (unless -1).
+  void run(WindowBase* owner, int setting_index);
+
+  // ---- Change tracking ----
+  // A setting differs from its value at launch, a skin element's surface
+  // from its text at launch, or the spell checker's window position from
+  // "speller.ini".
+  bool changes_pending() const;
+  bool skin_changed() const;
+  // Writes the changed skin to "settings.ini" (and tells every window) and
+  // the spell checker's window position to "speller.ini"; the settings
+  // were stored as they were edited.
+  void changes_save();
+  // Every setting, every element surface, SkinName and SkinVersion back to
+  // their values at launch; every window is told.
+  void changes_discard();
+  // "Undo all changes": asks, then discards.
+  void undo_all();
+  // The title, the control states and the window after a change made
+  // outside a single control.
+  void refresh();
+  void title_update();
+  void about_show();
+
+  // ---- The setting pages (skin_editor/pages/setting_pages.cpp) ----
+  // Builds the controls of one setting on the page of its category.
+  void setting_page_add(int index);
+  // The control that edits the setting; null outside the table and for a
+  // setting without one.
+  Control* setting_control_get(int index) const;
+  // Loads every control from the settings, and the window position choice
+  // from "speller.ini".
+  void setting_controls_load();
+  // False when the index has no setting.
+  bool setting_control_load(int index);
+  // A user edit of a control: the setting it edits is stored.
+  void setting_value_changed(Control* control);
+  // Stores one control's value into its setting (live: "settings.ini" and
+  // the broadcast to every window).
+  void setting_value_store(Control* control, int index);
+  // Puts a text into a setting's control and stores it.
+  void setting_text_set(int index, const char* text);
+
+  // The pages in insertion order, and the page of a path (null: none).
+  const std::vector<SettingPage>& pages() const { return pages_; }
+  const SettingPage* page_get(const char* path) const;
+  TreePageControl* tree_pages() const { return tree_; }
+  Combobox* window_position_combobox() const { return window_position_; }
+  // The tree's current branch as a path ("Controls\\Font"); empty: none.
+  std::u16string current_branch_path() const;
+  const std::u16string& selected_branch() const { return selected_branch_; }
+  // How many requests from other processes brought the window forward.
+  int raise_requests() const { return raise_requests_; }
+
+  // ---- Window operations ----
+  void command(int id) override;
+  bool may_close(uint32_t flags) override;
+  void broadcast(uint32_t code, int32_t argument) override;
+  LRESULT string_message_wide(WPARAM id, const String& text) override;
+  void own_settings_exchange(VarStore& store) override;
+  void before_loop() override;
+  void checkbox_changed(Control* control, bool checked) override;
+  void selection_change_ends(Control* control, int32_t reason) override;
+  void control_edit_ends(Control* control) override;
+  void scrollbar_changed(Scrollbar* scrollbar) override;
+
+ protected:
+  void create_controls() override;
+
+ private:
+  String export_settings_path_;
+  String export_skin_path_;
+  std::vector<Control*> setting_controls_;
+  std::vector<SettingPage> pages_;
+  std::vector<Var> settings_snapshot_;
+  std::vector<String> element_snapshot_;
+  String skin_name_at_launch_;
+  int skin_version_at_launch_ = 0;
+  std::u16string selected_branch_ = u"Skin";
+  bool loading_ = false;
+  int focus_setting_ = -1;
+  int raise_requests_ = 0;
+  bool built_ = false;
+  TreePageControl* tree_ = nullptr;
+  Combobox* window_position_ = nullptr;
+  Control* skin_note_ = nullptr;
+
+  void snapshot_take();
+  void menus_build();
+  void pages_build();
+  void pages_attach();
+  void spell_checker_page_complete();
+  void special_controls_prepare();
+  SettingPage& page_for(const char* path);
+  TreeControlBranch* branch_for(const char* path);
+  void font_size_step(double delta);
+  int setting_of_control(const Control* control) const;
+  void skin_elements_restore();
+};
+
+// Opens the editor modally over the owner (index: the setting whose
+// control takes the focus, -1 none). Returns 0. Does nothing while an
+// editor is open in this process or without an owner; says so when the
+// user folder is missing; brings another process's editor forward
+// instead of opening a second one.
+int interface_editor_launch(WindowBase* owner, int setting_index);
+// The spell checker's window position choice as its window reads it
+// (true: beside the misspelled word), and its storing.
+bool interface_editor_window_position_stored();
+void interface_editor_window_position_store(bool beside_word);
+
+// The editor open in this process (null: none).
+InterfaceEditorWindow* interface_editor_open_get();
+// The tool of command 11126.
+bool interface_editor_tool_open(WindowBase* owner, int command);
+
+// Test hook: runs with the window open, before it waits (a window it
+// leaves open is closed without asking when headless). Returns the
+// previous hook.
+using InterfaceEditorHook = void (*)(InterfaceEditorWindow& window);
+InterfaceEditorHook interface_editor_hook_set(InterfaceEditorHook hook);
