@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,9 +13,7 @@
 #include "skin_editor/textures/tw_texture_browser.h"
 #include "skin_editor/tw_skin_editor.h"
 #include "storage/tw_ini.h"
-#include "platform/file_names.h"
 #include "storage/tw_config.h"
-#include "storage/tw_path.h"
 #include "storage/tw_skin_elements.h"
 #include "window/tests/window_test_support.h"
 
@@ -158,20 +154,8 @@ TEST_F(StockTexturesTest, SkinSurfacesNamingATextureGetItsPictureAndTheUsageRepo
 
 TEST_F(StockTexturesTest, ASkinReadBeforeTheEditorIsInstalledGetsItsTexturesAtInstallation) {
   skin_editor_uninstall();
-  {
-    // The settings file's window background names texture 2.
-    String wide;
-    path_to_wide(settings_ini_path_get(), &wide);
-    std::string path;
-    ASSERT_TRUE(windows_path_to_linux(wide.w_str(), &path));
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = text.find("\nWindowBackground=");
-    ASSERT_NE(at, std::string::npos);
-    const size_t end = text.find_first_of("\r\n", at + 1);
-    text.replace(at + 1, end - at - 1, "WindowBackground=200,210,220;itype=3;stock=2");
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  // The settings file's window background names texture 2.
+  ASSERT_TRUE(ini_string_set("Colors", "WindowBackground", "200,210,220;itype=3;stock=2", settings_ini_path_get()));
   ASSERT_TRUE(skin_colors_reload());
   // No textures yet: the colours only.
   EXPECT_EQ(skin_element_get(kSkinWindowBackground)->itype, kSurfaceImageNone);

@@ -101,7 +101,7 @@ TEST_F(TextureControlTest, TheFocusMarkIsLightOverADarkTextureAndDarkOverALightO
   EXPECT_EQ(texture.browse_button.rect_get().right, texture.rect_get().right);
 }
 
-TEST_F(TextureControlTest, KeysAPressAndTheMenuBrowseAndAChoiceSendsTheCommand) {
+TEST_F(TextureControlTest, KeysAPressTheMenuAndTheButtonBrowseAndAChoiceSendsTheCommand) {
   texture.command = 4321;
   texture.texture_set(2);
   w.commands.clear();
@@ -127,10 +127,17 @@ TEST_F(TextureControlTest, KeysAPressAndTheMenuBrowseAndAChoiceSendsTheCommand) 
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Browse\tSpacebar"), labels.end());
   texture.command_run(kCommandTextureBrowse, CommandRunFlag::None, 0);
   EXPECT_EQ(texture.texture_get(), 9);
-  EXPECT_EQ(browsing().runs, 4);
+  // A click on the Browse button.
+  browsing().choose = 0;
+  const Rect& b = texture.browse_button.rect_get();
+  const LPARAM on_button = static_cast<LPARAM>((((b.top + b.bottom) / 2) << 16) | ((b.left + b.right) / 2));
+  w.button_message(0, true, MK_LBUTTON, on_button, 8000);
+  w.button_message(0, false, 0, on_button, 8050);
+  EXPECT_EQ(texture.texture_get(), 0);
+  EXPECT_EQ(browsing().runs, 5);
   // Each browser opened on the value of the moment.
-  EXPECT_EQ(browsing().opened_with, (std::vector<int32_t>{2, 6, 6, 1}));
-  EXPECT_EQ(w.commands, (std::vector<int32_t>{4321, 4321, 4321}));
+  EXPECT_EQ(browsing().opened_with, (std::vector<int32_t>{2, 6, 6, 1, 9}));
+  EXPECT_EQ(w.commands, (std::vector<int32_t>{4321, 4321, 4321, 4321}));
   EXPECT_TRUE(texture.has_focus());
 }
 

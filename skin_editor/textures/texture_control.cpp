@@ -139,6 +139,8 @@ bool TextureControl::key_down(const KeyEvent& event) {
 }
 
 bool TextureControl::left_press(const MouseEvent& event) {
+  // A press on the Browse button is the button's: its command browses once.
+  if (browse_button.is_shown() && browse_button.rect_get().contains_point(event.point)) return false;
   browse();
   return true;
 }
