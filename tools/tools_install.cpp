@@ -18,6 +18,8 @@
 #include "tools/about/tw_about.h"
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calendar/tw_calendar.h"
+#include "tools/charmap/tw_character_map.h"
+#include "tools/charmap/tw_unicode_character_map.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/search/tw_search_table.h"
@@ -252,6 +254,10 @@ class ToolsControlServices : public ControlServices {
                ? ServiceResult::Done
                : ServiceResult::Refused;
   }
+  // The character maps of an editbox (they insert into it themselves).
+  ServiceResult character_map_open(Control* control, const CharacterMapRequest& request, String& chosen) override {
+    return character_map_for_control(control, request, chosen) ? ServiceResult::Done : ServiceResult::Refused;
+  }
 };
 
 ToolsControlServices g_tools_control_services;
@@ -281,6 +287,8 @@ void tools_install() {
   tool_window_install(kCommandCalculator, calculator_tool_open);
   tool_window_install(kCommandCalendar, calendar_tool_open);
   tool_window_install(kCommandRegexTester, regex_tester_tool_open);
+  tool_window_install(kCommandCharacterMap, character_map_tool_open);
+  tool_window_install(kCommandUnicodeCharacterMap, unicode_character_map_tool_open);
 }
 
 void tools_uninstall() {
@@ -292,5 +300,7 @@ void tools_uninstall() {
   tool_window_install(kCommandCalculator, nullptr);
   tool_window_install(kCommandCalendar, nullptr);
   tool_window_install(kCommandRegexTester, nullptr);
+  tool_window_install(kCommandCharacterMap, nullptr);
+  tool_window_install(kCommandUnicodeCharacterMap, nullptr);
   control_services_set(nullptr);
 }

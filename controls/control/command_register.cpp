@@ -104,7 +104,7 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::MacroPlay), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::Calculator), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::Calendar), CommandFamily::Editbox, CommandState::Live, ""},
-    {command_value(CommandId::CharacterMap), CommandFamily::Editbox, CommandState::Stubbed, "tool windows"},
+    {command_value(CommandId::CharacterMap), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::QuickText), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::ListAppend), CommandFamily::Combobox, CommandState::Live, ""},
     {command_value(CommandId::ListClear), CommandFamily::Combobox, CommandState::Live, ""},
