@@ -20,6 +20,7 @@
 #include "tools/calendar/tw_calendar.h"
 #include "tools/charmap/tw_character_map.h"
 #include "tools/charmap/tw_unicode_character_map.h"
+#include "tools/tablewin/tw_table_window.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/search/tw_search_table.h"
@@ -257,6 +258,13 @@ class ToolsControlServices : public ControlServices {
   // The character maps of an editbox (they insert into it themselves).
   ServiceResult character_map_open(Control* control, const CharacterMapRequest& request, String& chosen) override {
     return character_map_for_control(control, request, chosen) ? ServiceResult::Done : ServiceResult::Refused;
+  }
+  // The CSV import's column mapping window.
+  ServiceResult csv_import_map(WindowBase* owner, const std::vector<String>& file_columns,
+                               const std::vector<String>& table_columns, bool replace_offered,
+                               std::vector<int32_t>& mapping, bool& replace, bool& accepted) override {
+    accepted = csv_import_map_ask(owner, file_columns, table_columns, replace_offered, mapping, replace);
+    return ServiceResult::Done;
   }
 };
 
