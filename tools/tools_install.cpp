@@ -21,6 +21,7 @@
 #include "tools/charmap/tw_character_map.h"
 #include "tools/charmap/tw_unicode_character_map.h"
 #include "tools/tablewin/tw_table_window.h"
+#include "tools/macros/tw_macro_manager.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/search/tw_search_table.h"
@@ -264,6 +265,12 @@ class ToolsControlServices : public ControlServices {
                                const std::vector<String>& table_columns, bool replace_offered,
                                std::vector<int32_t>& mapping, bool& replace, bool& accepted) override {
     accepted = csv_import_map_ask(owner, file_columns, table_columns, replace_offered, mapping, replace);
+    return ServiceResult::Done;
+  }
+  // The editboxes' macro manager.
+  ServiceResult macro_manager_run(Control* control, int32_t& result) override {
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
+    result = ::macro_manager_run(owner);
     return ServiceResult::Done;
   }
 };

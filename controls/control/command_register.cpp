@@ -99,7 +99,7 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::SpellCheck), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::Speak), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::Dictate), CommandFamily::Editbox, CommandState::Live, ""},
-    {command_value(CommandId::MacroManager), CommandFamily::Editbox, CommandState::Stubbed, "keystroke macros"},
+    {command_value(CommandId::MacroManager), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::MacroRecord), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::MacroPlay), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::Calculator), CommandFamily::Editbox, CommandState::Live, ""},

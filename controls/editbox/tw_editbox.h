@@ -418,6 +418,10 @@ class Editbox : public Control, public EditText {
   // Plays macro n into the focused control (ending a running recording
   // first, without the closing message).
   void macro_play(int n);
+  // "Macro manager": the window over the editbox; afterwards the slot it
+  // asked for is played or recorded into. False when the editbox has the
+  // manager switched off.
+  bool macro_manager_command();
   // Each keystroke through the window's key routing (command 11223), one
   // undo step for all of them.
   void macro_keystrokes_play(const std::vector<Keystroke>& keystrokes);
