@@ -28,6 +28,7 @@ const Color kHoverFill = Color::from_rgb(0xC8, 0xC8, 0xFF);
 CharacterGrid::CharacterGrid() {
   transparent_set(false);
   focusable_set(true);
+  state_set(ControlState::WantsDoubleClicks, true);
   font_choice_edit().scale = kGridTextScale;
   subcontrols_register();
 }
