@@ -164,9 +164,13 @@ void CharacterGrid::relayout() {
     if (FontData* font = font_select(*canvas)) {
       const double size = font->descriptor.size / kGridTextScale * 2;
       canvas->font_pop();
+      // The codes take a line each of the grid's own font under the
+      // character.
+      code_height_ = std::max<int32_t>(1, font->height);
       if (FontData* big = canvas->font_push_spec(font_face.c_str(), size, 0, true)) {
-        cell_height_ = std::max<int32_t>(1, big->height + big->height / 4);
-        cell_width_ = std::max<int32_t>(cell_height_, static_cast<int32_t>(big->average_width * 3));
+        const int32_t lines = (show_hex ? 1 : 0) + (show_decimal ? 1 : 0);
+        cell_height_ = std::max<int32_t>(1, big->height + big->height / 4 + lines * code_height_);
+        cell_width_ = std::max<int32_t>(big->height + big->height / 4, static_cast<int32_t>(big->average_width * 3));
         canvas->font_pop();
       }
     }
@@ -237,8 +241,9 @@ void CharacterGrid::paint(Canvas& canvas, const LookState& look) {
     canvas.font_pop();
     return;
   }
-  const bool codes = show_hex || show_decimal;
-  const double scale = codes ? 0.65 : 0.8;
+  const int32_t lines = (show_hex ? 1 : 0) + (show_decimal ? 1 : 0);
+  // The character takes 0.65 of the cell with codes under it, else 0.8.
+  const double scale = lines ? 0.65 : 0.8;
   FontData* big = canvas.font_push_spec(font_face.c_str(), size * scale / 0.8, 0, true);
   const int32_t first = top_row_ * columns_;
   const int32_t last = std::min<int32_t>(static_cast<int32_t>(visible_.size()), first + (visible_rows_ + 1) * columns_);
@@ -250,24 +255,26 @@ void CharacterGrid::paint(Canvas& canvas, const LookState& look) {
     const uint32_t code = all_[static_cast<size_t>(visible_[static_cast<size_t>(i)])];
     const std::u16string text = unicode_cell_text(code);
     Rect glyph = cell;
-    if (codes) glyph.bottom = cell.top + cell.height() * 65 / 100;
+    glyph.bottom -= lines * code_height_;
     if (big) canvas.text_draw_wide(glyph, text.c_str(), Canvas::kTextCenterH | Canvas::kTextCenterV,
                                    static_cast<int>(text.size()), nullptr);
   }
   if (big) canvas.font_pop();
-  if (codes) {
-    for (int32_t i = first; i < last; ++i) {
-      Rect cell = cell_rect(i);
-      if (cell.top > r.bottom) break;
-      const uint32_t code = all_[static_cast<size_t>(visible_[static_cast<size_t>(i)])];
-      char label[32] = {0};
-      if (show_hex && show_decimal) std::snprintf(label, sizeof label, "%04X %u", code, code);
-      else if (show_hex) std::snprintf(label, sizeof label, "%04X", code);
-      else std::snprintf(label, sizeof label, "%u", code);
-      Rect under = cell;
-      under.top = cell.top + cell.height() * 65 / 100;
-      canvas.text_draw(under, label, Canvas::kTextCenterH | Canvas::kTextCenterV, static_cast<int>(strlen(label)),
+  // The codes, "%04X" and "%d", one under the other.
+  for (int32_t i = first; i < last && lines; ++i) {
+    Rect cell = cell_rect(i);
+    if (cell.top > r.bottom) break;
+    const uint32_t code = all_[static_cast<size_t>(visible_[static_cast<size_t>(i)])];
+    Rect line = cell;
+    line.top = cell.bottom + 1 - lines * code_height_;
+    for (int k = 0; k < 2; ++k) {
+      if ((k == 0 && !show_hex) || (k == 1 && !show_decimal)) continue;
+      char label[16];
+      std::snprintf(label, sizeof label, k == 0 ? "%04X" : "%u", code);
+      line.bottom = line.top + code_height_ - 1;
+      canvas.text_draw(line, label, Canvas::kTextCenterH | Canvas::kTextCenterV, static_cast<int>(strlen(label)),
                        nullptr);
+      line.top += code_height_;
     }
   }
   canvas.font_pop();

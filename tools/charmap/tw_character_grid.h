@@ -28,6 +28,7 @@ class CharacterGrid : public Control {
   // the blocks shown, entry i being block i.
   Listbox* filter = nullptr;
   String font_face;  // 8-bit
+  // The codes under each character (set them, then lay the grid out).
   bool show_hex = true;
   bool show_decimal = true;
   // The Characters and Emoji grids' list is built by this: the whole list,
@@ -110,6 +111,7 @@ class CharacterGrid : public Control {
   int32_t rows_ = 0;
   int32_t cell_width_ = 0;
   int32_t cell_height_ = 0;
+  int32_t code_height_ = 0;
   int32_t visible_rows_ = 1;
   int32_t top_row_ = 0;
   Rect area_;

@@ -280,7 +280,7 @@ void UnicodeCharacterMap::checkbox_changed(Control* control, bool checked) {
   if (control == show_hex || control == show_decimal) {
     for (CharacterGrid* grid : grids) {
       (control == show_hex ? grid->show_hex : grid->show_decimal) = checked;
-      grid->invalidate();
+      grid->layout_request();  // the cells grow or shrink by a code line
     }
   } else if (control == show_present) {
     characters->show_present_set(checked);
