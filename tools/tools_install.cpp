@@ -20,6 +20,10 @@
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calendar/tw_calendar.h"
 #include "tools/clipboard/tw_clipboard_inspector.h"
+#include "tools/charmap/tw_character_map.h"
+#include "tools/charmap/tw_unicode_character_map.h"
+#include "tools/tablewin/tw_table_window.h"
+#include "tools/macros/tw_macro_manager.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/search/tw_search_table.h"
@@ -283,6 +287,23 @@ class ToolsControlServices : public ControlServices {
                ? ServiceResult::Done
                : ServiceResult::Refused;
   }
+  // The character maps of an editbox (they insert into it themselves).
+  ServiceResult character_map_open(Control* control, const CharacterMapRequest& request, String& chosen) override {
+    return character_map_for_control(control, request, chosen) ? ServiceResult::Done : ServiceResult::Refused;
+  }
+  // The CSV import's column mapping window.
+  ServiceResult csv_import_map(WindowBase* owner, const std::vector<String>& file_columns,
+                               const std::vector<String>& table_columns, bool replace_offered,
+                               std::vector<int32_t>& mapping, bool& replace, bool& accepted) override {
+    accepted = csv_import_map_ask(owner, file_columns, table_columns, replace_offered, mapping, replace);
+    return ServiceResult::Done;
+  }
+  // The editboxes' macro manager.
+  ServiceResult macro_manager_run(Control* control, int32_t& result) override {
+    WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
+    result = ::macro_manager_run(owner);
+    return ServiceResult::Done;
+  }
 };
 
 ToolsControlServices g_tools_control_services;
@@ -317,6 +338,8 @@ void tools_install() {
   tool_window_install(kCommandInterfaceHelp, [](WindowBase* owner, int) {
     return help_file_open(owner, kFrameworkHelpFile, "interface menu", nullptr);
   });
+  tool_window_install(kCommandCharacterMap, character_map_tool_open);
+  tool_window_install(kCommandUnicodeCharacterMap, unicode_character_map_tool_open);
 }
 
 void tools_uninstall() {
@@ -330,5 +353,7 @@ void tools_uninstall() {
   tool_window_install(kCommandRegexTester, nullptr);
   tool_window_install(kCommandClipboardInspector, nullptr);
   tool_window_install(kCommandInterfaceHelp, nullptr);
+  tool_window_install(kCommandCharacterMap, nullptr);
+  tool_window_install(kCommandUnicodeCharacterMap, nullptr);
   control_services_set(nullptr);
 }

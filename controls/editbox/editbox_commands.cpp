@@ -98,6 +98,9 @@ bool Editbox::command_text_model(int32_t id) {
     case CommandId::Calendar:
       if (!calendar_command()) commands_refused();
       return true;
+    case CommandId::CharacterMap:
+      if (!character_map_command()) commands_refused();
+      return true;
     case CommandId::InsertDateTime:
       date_time_insert();
       return true;

@@ -8,6 +8,9 @@
 #include "controls/editbox/macros.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
+#include "controls/services/tw_control_services.h"
+#include "system/tw_sound.h"
+#include "window/tw_window.h"
 #include "window/tw_window_commands.h"
 
 bool Editbox::command_macros(int32_t id) {
@@ -19,7 +22,29 @@ bool Editbox::command_macros(int32_t id) {
     macro_play(0);
     return true;
   }
+  if (id == command_value(CommandId::MacroManager) && command_is_live(id, CommandFamily::Editbox)) {
+    if (!macro_manager_command()) system_sound_hand_play();
+    return true;
+  }
   return false;
+}
+
+bool Editbox::macro_manager_command() {
+  if (macro_manager_disabled()) return false;
+  int32_t result = 0;
+  ControlRef self(this);
+  const ServiceResult shown = control_services().macro_manager_run(this, result);
+  if (!self.alive()) return true;
+  if (shown == ServiceResult::NotAvailable) {
+    if (ControlHost* host = window()) {
+      if (WindowBase* w = host->dialog_owner()) w->error_show(kServiceNotAvailableText, "Macro Manager");
+    }
+    return true;
+  }
+  // Slot + 1 plays that slot; -(slot + 1) records into it.
+  if (result > 0) macro_play(result - 1);
+  if (result < 0) macro_record(-(result + 1));
+  return true;
 }
 
 void Editbox::macro_record(int n) {

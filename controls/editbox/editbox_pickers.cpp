@@ -79,3 +79,32 @@ bool Editbox::calendar_command() {
   text_insert(std::move(chosen), InsertFlag::Wide, InsertSelect::CaretAfter);
   return true;
 }
+
+bool Editbox::character_map_command() {
+  if (!is_usable() || !edit_rules().writable || edit_options.has(EditOption::NoCharacterMap)) return false;
+  CharacterMapRequest request;
+  request.unicode = is_wide();
+  request.charset = charset_get();
+  request.screen_rect = rect_screen_get();
+  const int32_t before = char_previous(caret);
+  if (before < caret) {
+    int32_t code = unit_at(before);
+    // A surrogate pair before the caret is one character.
+    if (is_wide() && caret - before == 2 && code >= 0xD800 && code <= 0xDBFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (unit_at(before + 1) - 0xDC00);
+    }
+    request.start = code;
+  }
+  String chosen;
+  ControlRef self(this);
+  ServiceResult shown = control_services().character_map_open(this, request, chosen);
+  if (!self.alive()) return true;
+  if (shown == ServiceResult::NotAvailable) {
+    pickers_not_available(*this, "Character Map");
+    return true;
+  }
+  if (shown == ServiceResult::Done && chosen.length_wide() > 0 && !is_read_only()) {
+    text_insert(std::move(chosen), InsertFlag::Wide, InsertSelect::CaretAfter);
+  }
+  return true;
+}

@@ -160,6 +160,12 @@ class Editbox : public Control, public EditText {
   // (today when none); the chosen date goes in at the caret. False for an
   // unusable editbox.
   bool calendar_command();
+  // "Character map": the Unicode map for UTF-16 text, else the 8-bit map
+  // in the code page of the editbox's font, both starting at the character
+  // before the caret; they insert into the editbox themselves, and what
+  // they hand back goes in at the caret. False for an unusable or
+  // read-only editbox or one without the map.
+  bool character_map_command();
 
   // ---- Input filter (controls/editbox/editbox_filter.cpp) ----
   // Gives the editbox a fixed-layout filter (a copy), or the filter a
@@ -412,6 +418,10 @@ class Editbox : public Control, public EditText {
   // Plays macro n into the focused control (ending a running recording
   // first, without the closing message).
   void macro_play(int n);
+  // "Macro manager": the window over the editbox; afterwards the slot it
+  // asked for is played or recorded into. False when the editbox has the
+  // manager switched off.
+  bool macro_manager_command();
   // Each keystroke through the window's key routing (command 11223), one
   // undo step for all of them.
   void macro_keystrokes_play(const std::vector<Keystroke>& keystrokes);

@@ -115,6 +115,10 @@ class ControlServices {
   virtual ServiceResult date_time_format_choose(Control* control, String& format) {
     return ServiceResult::NotAvailable;
   }
+  // The macro manager over a control, run until it closes: `result` 0 when
+  // nothing more is to be done, slot + 1 to play that slot, -(slot + 1) to
+  // record into it.
+  virtual ServiceResult macro_manager_run(Control* control, int32_t& result) { return ServiceResult::NotAvailable; }
   // The quick-text chooser: the chosen text (UTF-16), empty when cancelled.
   virtual ServiceResult quick_text_choose(Control* control, String& wide_text) {
     return ServiceResult::NotAvailable;

@@ -253,7 +253,10 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     bool by_name = flags.has(CsvImportFlag::MapByName) || quiet;
     if (!by_name) {
       std::vector<String> table_columns;
-      for (int32_t c = 0; c < column_count(); ++c) table_columns.push_back(column_get(c)->header.caption);
+      // A hidden column is offered as an empty name, which the mapping leaves out.
+      for (int32_t c = 0; c < column_count(); ++c) {
+        table_columns.push_back(column_hidden(c) ? String() : column_get(c)->header.caption);
+      }
       for (;;) {
         bool replace = false, accepted = false;
         const ServiceResult asked =

@@ -122,7 +122,7 @@ TEST(EditboxTest, CommandsActOnTheText) {
   EXPECT_TRUE(words.command_run(command_value(CommandId::Cut), CommandRunFlag::None, 0));
   EXPECT_EQ(words.text.length, 0);
   // Ids of the concerns still to come go on to the root.
-  EXPECT_FALSE(words.command_run(command_value(CommandId::MacroManager), CommandRunFlag::None, 0));
+  EXPECT_FALSE(words.command_run(command_value(CommandId::PrintFeature), CommandRunFlag::None, 0));
 }
 
 TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {

@@ -4,6 +4,7 @@
 #include "controls/host/tw_control_host.h"
 #include "controls/services/tw_control_services.h"
 #include "system/tw_codepage.h"
+#include "tools/charmap/tw_character_map.h"
 #include "tools/small/tw_small_controls.h"
 #include "window/tw_window.h"
 
@@ -50,9 +51,15 @@ int32_t CharsetCombobox::value() const {
 
 bool CharsetCombobox::command_dispatch(int32_t id) {
   if (id == kCommandCharsetShow) {
-    // The character map is a tool window still to come.
+    // The character map in the code page of the chosen set, with its
+    // character-set row.
     WindowBase* w = window() ? window()->dialog_owner() : nullptr;
-    if (w) w->error_show(kServiceNotAvailableText, "Character Map");
+    const int32_t charset = value();
+    CharacterMap map;
+    if (map.open(w, CharacterMapOption::CharsetRow, 0, String())) {
+      map.charset_select(charset);
+      map.run();
+    }
     return true;
   }
   return Combobox::command_dispatch(id);

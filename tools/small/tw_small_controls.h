@@ -56,8 +56,8 @@ class CharsetCombobox : public Combobox {
 
  protected:
   // Control's hooks this class answers.
-  // The show-the-characters command opens the character map (a tool window
-  // still to come: until then the window says the function is missing).
+  // The show-the-characters command opens the character map on the chosen
+  // set.
   bool command_dispatch(int32_t id) override;
 };
 

@@ -1,0 +1,205 @@
+// The table window and the CSV import's column mapping headless: a table's
+// import asking the mapping window (names preset as the choice list
+// compares them, a hidden column not offered, "Reset table contents" only
+// with rows), the mapping applied, the two refused mappings reopening the
+// window after their message, Cancel leaving the table alone; the table
+// window's button-command mode, a chosen row and its settings file.
+#include <functional>
+#include <string>
+
+#include "controls/button/tw_button.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/table/tw_table.h"
+#include "core/tw_codepage_convert.h"
+#include "controls/tests/controls_test_support.h"
+#include "controls/tests/input_test_support.h"
+#include "storage/tw_ini.h"
+#include "tools/tablewin/tw_table_window.h"
+#include "tools/tw_tools.h"
+#include "window/tw_window_commands.h"
+#include "window/tw_window_flags.h"
+
+namespace {
+
+std::function<void(CsvImportWindow&)>& csv_act() {
+  static std::function<void(CsvImportWindow&)> act;
+  return act;
+}
+
+std::string cell(const TableControl& t, int32_t row, int32_t column) { return t.cell_text_get(row, column).c_str(); }
+
+class CsvImportWindowTest : public InputTest {
+ protected:
+  TableControl table;
+
+  void SetUp() override {
+    InputTest::SetUp();
+    tools_install();
+    csv_act() = nullptr;
+    csv_import_window_hook_set([](CsvImportWindow& w) {
+      if (csv_act()) csv_act()(w);
+    });
+    table.column_add("Name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    table.column_add("Size", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    table.column_add("Secret", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    table.column_hidden_set(2, true);
+    place(&table, 120);
+  }
+  void TearDown() override {
+    table.window_set(nullptr);
+    csv_import_window_hook_set(nullptr);
+    csv_act() = nullptr;
+    tools_uninstall();
+    InputTest::TearDown();
+  }
+  static std::vector<std::string> choices_of(CsvImportWindow& w) {
+    std::vector<std::string> names;
+    Combobox* choices = w.table->column_choices_get(1);
+    for (const ListboxEntry& e : choices->list.entries) {
+      String narrow;
+      wide_string_to_multibyte(e.text_wide, &narrow, 65001, "?", 0);
+      names.push_back(std::string(narrow.c_str()) + "=" + std::to_string(e.data));
+    }
+    return names;
+  }
+  bool import(const char* csv) {
+    return table.csv_import_bytes(String(csv), CsvImportFlag::NoCharsetQuestion | CsvImportFlag::NoProgress, 0, 0,
+                                  nullptr);
+  }
+};
+
+TEST_F(CsvImportWindowTest, NamesArePresetAndTheMappingIsApplied) {
+  std::vector<std::string> offered, imported_names;
+  std::vector<int32_t> preset;
+  bool reset_enabled = true;
+  std::string title;
+  csv_act() = [&](CsvImportWindow& w) {
+    offered = choices_of(w);
+    preset = w.mapping();
+    reset_enabled = w.check_box()->is_enabled();
+    title = w.title.c_str();
+    for (int32_t row = 0; row < w.table->row_count(); ++row) imported_names.push_back(cell(*w.table, row, 0));
+    // "Other" goes into Size, "size" is not imported.
+    w.table->cell_choice_set(1, 1, 1);
+    w.table->cell_text_set(2, 1, "");
+    w.command(kCommandOk);
+  };
+  ASSERT_TRUE(import("name,Other,size\r\nalpha,1,x\r\nbeta,2,y\r\n"));
+  EXPECT_EQ(offered, (std::vector<std::string>{"Name=0", "Size=1"}));
+  EXPECT_EQ(preset, (std::vector<int32_t>{0, -1, 1}));
+  EXPECT_EQ(imported_names, (std::vector<std::string>{"name", "Other", "size"}));
+  EXPECT_FALSE(reset_enabled);  // the table had no rows
+  EXPECT_EQ(title, "Import From CSV File");
+  ASSERT_EQ(table.row_count(), 2);
+  EXPECT_EQ(cell(table, 0, 0), "alpha");
+  EXPECT_EQ(cell(table, 0, 1), "1");
+  EXPECT_EQ(cell(table, 1, 1), "2");
+
+  // With rows, "Reset table contents" is offered and discards them.
+  csv_act() = [&](CsvImportWindow& w) {
+    reset_enabled = w.check_box()->is_enabled();
+    w.check_box()->checked_set(true);
+    w.command(kCommandOk);
+  };
+  ASSERT_TRUE(import("Name,Size\r\ngamma,3\r\n"));
+  EXPECT_TRUE(reset_enabled);
+  ASSERT_EQ(table.row_count(), 1);
+  EXPECT_EQ(cell(table, 0, 0), "gamma");
+}
+
+TEST_F(CsvImportWindowTest, RefusedMappingsReopenTheWindowAndCancelChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(CsvImportWindow&)> first;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {"none chosen",
+       [](CsvImportWindow& w) {
+         for (int32_t row = 0; row < w.table->row_count(); ++row) w.table->cell_text_set(row, 1, "");
+       },
+       u"You must choose at least one column to import."},
+      {"two onto one",
+       [](CsvImportWindow& w) {
+         w.table->cell_choice_set(0, 1, 0);
+         w.table->cell_choice_set(1, 1, 0);
+       },
+       u"Two Import Columns cannot map to the same Table Column."},
+  };
+  table.row_add();
+  table.cell_text_set(0, 0, "kept");
+  for (const Case& c : cases) {
+    boxes_seen().clear();
+    int opened = 0;
+    csv_act() = [&](CsvImportWindow& w) {
+      if (++opened == 1) {
+        c.first(w);
+        w.command(kCommandOk);
+      } else {
+        w.command(kCommandCancel);
+      }
+    };
+    EXPECT_FALSE(import("Name,Size\r\nalpha,1\r\n")) << c.name;
+    EXPECT_EQ(opened, 2) << c.name;
+    ASSERT_EQ(boxes_seen().size(), 1u) << c.name;
+    EXPECT_EQ(boxes_seen()[0].text, c.message) << c.name;
+    ASSERT_EQ(table.row_count(), 1) << c.name;
+    EXPECT_EQ(cell(table, 0, 0), "kept") << c.name;
+  }
+}
+
+class TableWindowTest : public InputTest {};
+
+// The window with what a test does once it waits.
+struct ActingTableWindow : TableWindow {
+  std::function<void(TableWindow&)> act;
+  void before_loop() override {
+    if (act) act(*this);
+    if (WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  }
+};
+
+TEST_F(TableWindowTest, ButtonCommandsChosenRowsAndSettings) {
+  const String file((root_ + "/table.ini").c_str());
+  struct Case {
+    const char* name;
+    std::function<void(TableWindow&)> act;
+    int32_t result;
+    int32_t chosen;
+  };
+  const Case cases[] = {
+      {"button command", [](TableWindow& w) { w.command(4711); }, 4711, -1},
+      {"chosen row", [](TableWindow& w) { w.table_cell_double_click(w.table, 1, 0); }, 77, 1},
+      {"cancel", [](TableWindow& w) { w.command(kCommandCancel); }, 0, -1},
+  };
+  for (const Case& c : cases) {
+    ActingTableWindow window;
+    window.table->column_add("Item", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+    for (const char* item : {"one", "two", "three"}) window.table->cell_text_set(window.table->row_add(), 0, item);
+    window.buttons_end_window = true;
+    window.default_command = 77;
+    window.description_set("Pick one.");
+    window.check_box_add("Remember", true);
+    window.button_add("Go", 4711, "Go on.", nullptr);
+    window.button_row_set(1);
+    window.settings_bind(file, String("Picks"));
+    bool checked_at_start = false;
+    window.act = [&](TableWindow& w) {
+      checked_at_start = w.check_box()->checked_get();
+      w.check_box()->checked_set(false);
+      c.act(w);
+    };
+    ASSERT_TRUE(window.open(nullptr, "Picks")) << c.name;
+    EXPECT_EQ(window.run(0), c.result) << c.name;
+    EXPECT_EQ(window.chosen_row, c.chosen) << c.name;
+    // The first run starts as built; the check box's state is kept after.
+    EXPECT_EQ(checked_at_start, &c == &cases[0]) << c.name;
+    String stored;
+    ASSERT_TRUE(ini_string_get(&stored, "Picks", "CheckBox", file)) << c.name;
+  }
+  // A window never run has read nothing and writes nothing.
+  EXPECT_EQ(-1, TableWindow().run(0));
+}
+
+}  // namespace
