@@ -267,17 +267,6 @@ void ClipboardInspector::bytes_note(int32_t shown, int32_t full_length) {
   panes->note_set(note);
 }
 
-void ClipboardInspector::text_show(const String& shown, bool wide, int32_t full_length) {
-  panes->view_set(ClipboardView::Text);
-  if (wide) {
-    panes->text.text_set_wide(shown.length_wide() ? shown.w_str() : u"");
-  } else {
-    String narrow = shown;
-    panes->text.text_set(narrow.c_str());
-  }
-  (void)full_length;
-}
-
 void ClipboardInspector::format_show() {
   if (showing_ || refreshing_) return;
   showing_ = true;
@@ -340,7 +329,8 @@ void ClipboardInspector::format_show() {
         bounded(kClipboardTextLimit);
         wide = clipboard_target_text(data.data, data.length);
       }
-      text_show(wide, true, full);
+      panes->view_set(ClipboardView::Text);
+      panes->text.text_set_wide(wide.length_wide() ? wide.w_str() : u"");
       break;
     }
     case ClipboardView::Picture: {
