@@ -75,26 +75,7 @@ void ClipboardPictureView::paint(Canvas& canvas, const LookState& look) {
   Rect r = rect_get();
   Color fill = background_color_get();
   if (!fill.is_none()) canvas.rect_fill(r, fill);
-  const int width = picture.width, height = std::abs(picture.height);
-  if (width <= 0 || height <= 0) return;
-  Rect shown(r.left, r.top, r.left + std::max(1, static_cast<int>(width * zoom)) - 1,
-             r.top + std::max(1, static_cast<int>(height * zoom)) - 1);
-  canvas.bitmap_draw_scaled(picture, shown, 0, 1.0);
-  Rect text_area = r;
-  text_area.deflate(font_units_to_pixels(1.0, &canvas));
-  String size;
-  size.append_format("Size: %d x %d", width, height);
-  canvas.text_color_set(text_color_get().word() & 0xFFFFFF);
-  Rect line = text_area;
-  line.top = line.bottom - canvas.text_extent("Ay", 2).height;
-  canvas.text_draw_aligned(line, size.c_str(), 'b', size.length, nullptr);
-  if (!average.is_none()) {
-    String hex;
-    average.hex_format(&hex);
-    String text("Average color: ");
-    text.append_string(hex);
-    canvas.text_draw_aligned(line, text.c_str(), 'l', text.length, nullptr);
-  }
+  preview_picture_paint(canvas, r, picture, zoom, average, text_color_get(), font_units_to_pixels(1.0, &canvas));
 }
 
 bool ClipboardPictureView::vwheel(const MouseEvent& event, double amount) {
@@ -286,17 +267,6 @@ void ClipboardInspector::bytes_note(int32_t shown, int32_t full_length) {
   panes->note_set(note);
 }
 
-void ClipboardInspector::text_show(const String& shown, bool wide, int32_t full_length) {
-  panes->view_set(ClipboardView::Text);
-  if (wide) {
-    panes->text.text_set_wide(shown.length_wide() ? shown.w_str() : u"");
-  } else {
-    String narrow = shown;
-    panes->text.text_set(narrow.c_str());
-  }
-  (void)full_length;
-}
-
 void ClipboardInspector::format_show() {
   if (showing_ || refreshing_) return;
   showing_ = true;
@@ -359,7 +329,8 @@ void ClipboardInspector::format_show() {
         bounded(kClipboardTextLimit);
         wide = clipboard_target_text(data.data, data.length);
       }
-      text_show(wide, true, full);
+      panes->view_set(ClipboardView::Text);
+      panes->text.text_set_wide(wide.length_wide() ? wide.w_str() : u"");
       break;
     }
     case ClipboardView::Picture: {

@@ -135,7 +135,6 @@ class ClipboardInspector : public ToolDialog {
   int32_t refresh_count() const { return refreshes_; }
 
  private:
-  void text_show(const String& text, bool wide, int32_t full_length);
   void bytes_note(int32_t shown, int32_t full_length);
   bool showing_ = false;
   bool refreshing_ = false;

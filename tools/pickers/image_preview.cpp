@@ -99,34 +99,37 @@ Color preview_average_color(const Bitmap& picture) {
 
 // ---- The canvas ----
 
+void preview_picture_paint(Canvas& canvas, const Rect& area, Bitmap& picture, double zoom, Color average,
+                           Color text, int margin) {
+  const int width = picture.width, height = std::abs(picture.height);
+  if (width <= 0 || height <= 0) return;
+  Rect shown(area.left, area.top, area.left + std::max(1, static_cast<int>(width * zoom)) - 1,
+             area.top + std::max(1, static_cast<int>(height * zoom)) - 1);
+  canvas.bitmap_draw_scaled(picture, shown, 0, 1.0);
+  // The size at the bottom right, the average colour at the bottom left.
+  Rect text_area = area;
+  text_area.deflate(margin);
+  String size;
+  size.append_format("Size: %d x %d", width, height);
+  canvas.text_color_set(text.word() & 0xFFFFFF);
+  Rect line = text_area;
+  line.top = line.bottom - canvas.text_extent("Ay", 2).height;
+  canvas.text_draw_aligned(line, size.c_str(), 'b', size.length, nullptr);
+  if (!average.is_none()) {
+    String hex;
+    average.hex_format(&hex);
+    String line_text("Average color: ");
+    line_text.append_string(hex);
+    canvas.text_draw_aligned(line, line_text.c_str(), 'l', line_text.length, nullptr);
+  }
+}
+
 void ImagePreviewCanvas::paint(Canvas& canvas, const LookState& look) {
   Rect r = rect_get();
   Color fill = background_color_get();
   if (!fill.is_none()) canvas.rect_fill(r, fill);
-  Bitmap& picture = preview_.picture_edit();
-  const int width = picture.width, height = std::abs(picture.height);
-  if (width <= 0 || height <= 0) return;
-  const double zoom = preview_.zoom_get();
-  Rect shown(r.left, r.top, r.left + std::max(1, static_cast<int>(width * zoom)) - 1,
-             r.top + std::max(1, static_cast<int>(height * zoom)) - 1);
-  canvas.bitmap_draw_scaled(picture, shown, 0, 1.0);
-  // The size at the bottom right, the average colour at the bottom left.
-  Rect text_area = r;
-  text_area.deflate(4);
-  String size;
-  size.append_format("Size: %d x %d", width, height);
-  canvas.text_color_set(text_color_get().word() & 0xFFFFFF);
-  Rect line = text_area;
-  line.top = line.bottom - canvas.text_extent("Ay", 2).height;
-  canvas.text_draw_aligned(line, size.c_str(), 'b', size.length, nullptr);
-  Color average = preview_.average_color_get();
-  if (!average.is_none()) {
-    String hex;
-    average.hex_format(&hex);
-    String text("Average color: ");
-    text.append_string(hex);
-    canvas.text_draw_aligned(line, text.c_str(), 'l', text.length, nullptr);
-  }
+  preview_picture_paint(canvas, r, preview_.picture_edit(), preview_.zoom_get(), preview_.average_color_get(),
+                        text_color_get(), 4);
 }
 
 bool ImagePreviewCanvas::vwheel(const MouseEvent& event, double amount) {

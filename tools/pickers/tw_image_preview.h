@@ -38,6 +38,12 @@ constexpr uint32_t kPreviewSquareDark = 0xE0E0E0;
 void preview_checkerboard_apply(Bitmap& picture);
 // The average colour of a picture; none for an empty one.
 Color preview_average_color(const Bitmap& picture);
+// Paints a picture at the top left of the area at its size times the zoom,
+// with "Size: W x H" at the bottom right and, when the average colour is
+// known, "Average color: RRGGBB" at the bottom left, `margin` pixels in
+// from the area's edges, in the text colour.
+void preview_picture_paint(Canvas& canvas, const Rect& area, Bitmap& picture, double zoom, Color average,
+                           Color text, int margin);
 
 // Where the picture is painted, at its size times the zoom, with its size
 // and average colour under it.
