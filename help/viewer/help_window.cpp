@@ -243,10 +243,7 @@ LRESULT HelpWindow::string_message_wide(WPARAM id, const String& text) {
   if (id != static_cast<WPARAM>(kHelpStringKeyword)) return Window::string_message_wide(id, text);
   String keyword;
   wide_string_to_multibyte(text, &keyword, 1252, "?", 0);
-  bool blank = true;
-  for (int i = 0; i < keyword.length; ++i)
-    if (keyword.c_str()[i] != ' ' && keyword.c_str()[i] != '\t') blank = false;
-  if (blank) return 0;
+  if (help_text_blank(keyword)) return 0;
   bool found = viewer_.navigator().keyword_show(keyword, HelpGo::None);
   restore_and_activate();
   return found ? 1 : 0;
