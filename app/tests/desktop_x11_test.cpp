@@ -159,8 +159,9 @@ TEST_F(DesktopUnderX, ABalloonAtTheScreensEdgeStaysInsideTheWorkArea) {
 
 // No window manager: the program's windows take the keyboard focus
 // themselves. The welcome window closes with Escape, About opens from the
-// Help menu's key and closes with Escape, and a message box (Help, F1, not
-// in this build) closes with Return; the main window ends with Alt+F4.
+// Help menu's key and closes with Escape, and a message box (F1, whose help
+// document this build does not carry) closes with Return; the main window
+// ends with Alt+F4.
 TEST_F(DesktopUnderX, OnABareXServerTheAboutBoxAndAMessageBoxTakeTheKeys) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
   ASSERT_TRUE(display_start(1600, 1000, 96, Desktop::Bare)) << "Xvfb did not start";
@@ -173,7 +174,7 @@ TEST_F(DesktopUnderX, OnABareXServerTheAboutBoxAndAMessageBoxTakeTheKeys) {
   owned_window(main, "alt+h", "a", "About", "about");
   ASSERT_FALSE(focused_field(main).empty()) << "the main window did not take the focus back";
   keys("F1");
-  XObserver::Id box = window_wait("Pravix", main);
+  XObserver::Id box = window_wait("Pravix Help", main);
   ASSERT_NE(box, 0u) << "no message box";
   settle();
   shot("message-box");

@@ -21,14 +21,6 @@
 
 namespace {
 
-bool main_blank(const String& text) {
-  for (int i = 0; i < text.length; ++i) {
-    char c = text.c_str()[i];
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  }
-  return true;
-}
-
 String main_wide(const String& narrow) {
   String wide;
   multibyte_to_wide(narrow.c_str(), narrow.length, &wide, 1252);
@@ -63,7 +55,7 @@ int help_main(const String& line) {
   // A viewer of this user with the caption takes the keyword and comes to
   // the front; this one ends.
   if (!switches.keyword_test && find_window_and_activate(kHelpWindowClassW, caption.w_str(), 0)) {
-    if (!main_blank(switches.keyword)) {
+    if (!help_text_blank(switches.keyword)) {
       int64_t answer = 0;
       single_instance_string_send(kHelpWindowClassW, kHelpStringKeyword, main_units(main_wide(switches.keyword)),
                                   &answer, 30000);
@@ -75,7 +67,7 @@ int help_main(const String& line) {
   auto window = std::make_unique<HelpWindow>();
   HelpNavigator& navigator = window->viewer().navigator();
   navigator.document.canvas = window.get();
-  bool has_document = !main_blank(switches.document);
+  bool has_document = !help_text_blank(switches.document);
   String bytes;
   if (has_document) {
     FileResult result = file_load_w(switches.document.w_str(), &bytes);
@@ -110,7 +102,7 @@ int help_main(const String& line) {
       window->message_box(test.text.c_str(), "Test Keywords");
       window->close(0);
     }
-  } else if (!main_blank(switches.keyword)) {
+  } else if (!help_text_blank(switches.keyword)) {
     navigator.keyword_show(switches.keyword, HelpGo::None);
   } else if (!has_document) {
     // The Open prompt is the first thing the user sees.

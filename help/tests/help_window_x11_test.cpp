@@ -69,4 +69,66 @@ TEST_F(HelpWindowUnderX, KeysOnTheDisplayMoveThroughTopicsAndHistory) {
   std::filesystem::remove_all(folder);
 }
 
+// A click on a link shows its topic; Alt+Left goes back. The shown topic
+// is drawn: the view holds dark pixels of its text.
+TEST_F(HelpWindowUnderX, AClickOnALinkAndAltLeftOnTheDisplay) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  char folder[] = "/tmp/pravix-help-x-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string doc = std::string(folder) + "/linked.kpx";
+  std::ofstream(doc, std::ios::binary) << "\\topic\"\" \\toc\"Start\" Read \\link\"toc:Target\" the target page\\link for more.\r\n"
+                                          "\\topic\"\" \\toc\"Target\" Arrived.\r\n";
+  HelpWindow w;
+  HelpNavigator& n = w.viewer().navigator();
+  n.document.canvas = &w;
+  ASSERT_TRUE(w.window_open(String("TWHelp")));
+  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  x11_messages_pump();
+  ASSERT_EQ(n.current_topic(), 1);
+  const KPXTopic* start = n.document.topic(1);
+  ASSERT_TRUE(start && start->links.count == 1) << "the topic was laid out with its link";
+  const KPXLink* link = start->links.at_or_null(0);
+  const DrawingRecord* first = nullptr;
+  for (int i = link->first_artifact; i <= link->last_artifact && !first; ++i) {
+    const DrawingRecord* r = start->rendition.at(i);
+    if (r && r->is_drawing()) first = r;
+  }
+  ASSERT_NE(first, nullptr) << "the link has a drawn artifact";
+  Rect view = w.viewer().rect_get();
+  Point at((first->rect.left + first->rect.right) / 2 + view.left, (first->rect.top + first->rect.bottom) / 2 + view.top);
+  w.point_client_to_screen(at);
+
+  std::atomic<int> shown{1};
+  std::atomic<bool> typed{true};
+  std::thread typist([&] {
+    auto wait_for = [&](int topic) {
+      for (int i = 0; i < kX11WaitMs / 10 && shown.load() != topic; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    std::string x = "DISPLAY=" + xvfb_.display + " xdotool ";
+    typed = std::system((x + "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                         " sleep 0.3 click 1 sleep 0.3 click 1").c_str()) == 0;
+    wait_for(2);
+    typed = std::system((x + "key alt+Left").c_str()) == 0 && typed;
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kX11WaitMs);
+  bool went = false, back = false;
+  while (std::chrono::steady_clock::now() < deadline && !back) {
+    x11_messages_pump();
+    shown = n.current_topic();
+    went = went || n.current_topic() == 2;
+    back = went && n.current_topic() == 1 && n.can_go_forward();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  shown = went ? 2 : -1;
+  typist.join();
+  EXPECT_TRUE(typed.load());
+  EXPECT_TRUE(went) << "the link was not followed";
+  EXPECT_TRUE(back) << "topic " << n.current_topic();
+  w.close(kCloseForced);
+  x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

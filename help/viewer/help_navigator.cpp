@@ -14,14 +14,6 @@
 
 namespace {
 
-bool nav_blank(const String& text) {
-  for (int i = 0; i < text.length; ++i) {
-    char c = text.c_str()[i];
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  }
-  return true;
-}
-
 bool nav_starts(const String& text, const char* prefix, String* rest) {
   size_t n = strlen(prefix);
   if (static_cast<size_t>(text.length) < n || strncmp(text.c_str(), prefix, n) != 0) return false;
@@ -69,6 +61,14 @@ bool nav_same_path(const String& a, const String& b) {
 }
 
 }  // namespace
+
+bool help_text_blank(const String& text) {
+  for (int i = 0; i < text.length; ++i) {
+    char c = text.c_str()[i];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
 
 String help_document_path(const String& path) {
   String full = path;
@@ -220,19 +220,19 @@ bool HelpNavigator::lookup_fail(HelpGo flags, const char* format, const String& 
 }
 
 bool HelpNavigator::keyword_show(const String& keyword, HelpGo flags) {
-  if (nav_blank(keyword)) return false;
+  if (help_text_blank(keyword)) return false;
   if (const KPXIndexKeyword* k = document.index_find(keyword)) return location_show(k->y, k->topic, flags);
   return lookup_fail(flags, "The keyword \"%s\" does not appear in the index.", keyword);
 }
 
 bool HelpNavigator::section_show(const String& name, HelpGo flags) {
-  if (nav_blank(name)) return false;
+  if (help_text_blank(name)) return false;
   if (const KPXSection* s = document.section_find(name)) return location_show(s->start_y, s->start_topic, flags);
   return lookup_fail(flags, "There is no section named \"%s\".", name);
 }
 
 bool HelpNavigator::toc_entry_show(const String& text, HelpGo flags) {
-  if (nav_blank(text)) return false;
+  if (help_text_blank(text)) return false;
   if (const KPXTOCKeyword* k = document.contents_find(text)) return location_show(k->y, k->topic, flags);
   return lookup_fail(flags, "There is no Table of Contents entry for \"%s\".", text);
 }
@@ -301,7 +301,7 @@ bool HelpNavigator::history_forward() {
 
 bool HelpNavigator::favourite_add(int* index) {
   String title = current_title();
-  if (nav_blank(title)) return false;
+  if (help_text_blank(title)) return false;
   auto same = [&](const String& f) { return f.equals(title); };
   auto found = std::find_if(favourites_.begin(), favourites_.end(), same);
   if (found != favourites_.end()) {
@@ -326,5 +326,5 @@ String HelpNavigator::topic_plain_text() const {
 
 bool HelpNavigator::speech_text(const String& selected, String* out) const {
   *out = selected.is_empty() ? topic_plain_text() : selected;
-  return !nav_blank(*out);
+  return !help_text_blank(*out);
 }

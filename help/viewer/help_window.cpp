@@ -3,6 +3,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
+#include "help/render/tw_kpx_render.h"
 #include "help/viewer/tw_help_window.h"
 #include "controls/services/tw_control_services.h"
 #include "core/tw_product.h"
@@ -37,6 +38,13 @@ class HelpViewer::Screen : public HelpNavigator {
     if (view_->frame_ && view_->frame_->hwnd) view_->frame_->message_box_wide(text.w_str(), wide_title.w_str());
   }
   void beep() override { MessageBeep(0); }
+  // Laid out for the view's width; before the view has one, nothing is
+  // laid out and the topic waits for it.
+  bool topic_render(int topic) override {
+    if (document.page_width <= 0 || document.page_width == kKPXUnset) return true;
+    if (document.topic_is_rendered(topic)) return true;
+    return render_topic(&document, topic, false);
+  }
   void panes_fill() override {
     if (view_->frame_) view_->frame_->contents().contents_fill();
   }
@@ -60,6 +68,17 @@ class HelpViewer::Screen : public HelpNavigator {
 HelpViewer::HelpViewer(HelpWindow* frame) : frame_(frame), navigator_(std::make_unique<Screen>(this)) {}
 
 HelpNavigator& HelpViewer::navigator() { return *navigator_; }
+
+void HelpViewer::layout_width_set(int width) {
+  HelpNavigator& n = *navigator_;
+  if (width <= 0 || width == n.document.page_width) return;
+  n.document.page_width = width;
+  // Every topic is laid out again for the new width when it is shown.
+  n.document.renditions_clear();
+  int current = n.current_topic();
+  if (current >= 0 && n.document.topic(current)) render_topic(&n.document, current, false);
+  invalidate();
+}
 
 bool HelpViewer::viewer_command(int id) {
   HelpNavigator& n = *navigator_;
@@ -144,6 +163,9 @@ void HelpWindow::arrange_before_sizing() {
   right.left = left.right + 1;
   contents_.rect_set(left);
   viewer_.rect_set(right);
+  double sx = 1, sy = 1;
+  host_scales_get(&sx, &sy);
+  viewer_.layout_width_set(static_cast<int>((right.right - right.left + 1) * sx));
 }
 
 void HelpWindow::menus_build() {
@@ -221,10 +243,7 @@ LRESULT HelpWindow::string_message_wide(WPARAM id, const String& text) {
   if (id != static_cast<WPARAM>(kHelpStringKeyword)) return Window::string_message_wide(id, text);
   String keyword;
   wide_string_to_multibyte(text, &keyword, 1252, "?", 0);
-  bool blank = true;
-  for (int i = 0; i < keyword.length; ++i)
-    if (keyword.c_str()[i] != ' ' && keyword.c_str()[i] != '\t') blank = false;
-  if (blank) return 0;
+  if (help_text_blank(keyword)) return 0;
   bool found = viewer_.navigator().keyword_show(keyword, HelpGo::None);
   restore_and_activate();
   return found ? 1 : 0;

@@ -133,6 +133,9 @@ class HelpNavigator {
   std::vector<String> favourites_;
 };
 
+// Whether an 8-bit text holds nothing but blanks, tabs, CR and LF.
+bool help_text_blank(const String& text);
+
 // The path the viewer opens for a path it is given: made absolute against
 // the program's folder, ".kpx" added when it has no extension.
 String help_document_path(const String& path);

@@ -36,6 +36,9 @@ class HelpViewer : public Control {
 
   // The navigation, with this view as its screen.
   HelpNavigator& navigator();
+  // The width topics are laid out for (layout units); a new one lays the
+  // topic shown out again.
+  void layout_width_set(int width);
   // Runs a viewer command; false for one that is not the viewer's.
   bool viewer_command(int id);
 

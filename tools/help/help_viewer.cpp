@@ -8,6 +8,7 @@
 #include "core/tw_product.h"
 #include "storage/tw_file.h"
 #include "storage/tw_file_ops.h"
+#include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
 #include "system/tw_cmdline.h"
@@ -114,6 +115,13 @@ bool help_file_open(WindowBase* window, const char* file, const char* topic, con
   if (!path_extension_is(path, "kpxc")) return false;
   std::vector<String> arguments;
   if (!help_viewer_arguments(file, topic, &arguments, title)) return false;
+  // A document that is not there is said over the window, rather than by
+  // a viewer that could only end with an error.
+  if (!file_exists_w(arguments[2].w_str())) {
+    String caption = help_viewer_title(file, title);
+    if (window) window->message_box("Failed to open the help file.", caption.c_str());
+    return false;
+  }
   String folder = arguments[0];
   path_file_name_remove_w(&folder);
   if (program_spawn(arguments, &folder)) return true;

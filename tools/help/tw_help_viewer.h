@@ -33,8 +33,8 @@ bool help_viewer_run(const char* file, const char* topic, const char* title = nu
 
 // Opens help for the window: a topic that is a web address ("http://",
 // "https://", "ftp://", "mailto:", "file:///") in the browser; a ".kpxc"
-// document in the viewer; a ".hlp" document answers "Failed to open the help
-// file." in a box over the window, a viewer that cannot start "Unable to
+// document in the viewer; a ".hlp" document, or one that does not exist,
+// answers "Failed to open the help file." in a box over the window, a viewer that cannot start "Unable to
 // create process:" with the arguments and the system's reason. False for an
 // empty document, another kind of file, or when nothing could be opened.
 bool help_file_open(WindowBase* window, const char* file, const char* topic, const char* title);

@@ -69,6 +69,8 @@ TEST(HelpViewer, OnlyCompiledDocumentsAreOpened) {
   EXPECT_FALSE(help_file_open(nullptr, "  ", "x", nullptr));
   EXPECT_FALSE(help_file_open(nullptr, "notes.txt", "x", nullptr));
   EXPECT_FALSE(help_file_open(nullptr, "OLD.HLP", "x", nullptr));
+  // A compiled document that is not there starts no viewer.
+  EXPECT_FALSE(help_file_open(nullptr, "C:\\nowhere\\none.kpxc", "x", nullptr));
 }
 
 }  // namespace
