@@ -129,7 +129,6 @@ void InterfaceEditorWindow::create_controls() {
   auto* note = new TextControl();
   note->text_set("The skin elements cannot be edited in this build.");
   note->enable(false);
-  skin_note_ = note;
   form.add(note, LayoutFlag::NotArranged);
   tree_->page_control_add(branch_for("Skin"), note, LayoutFlag::NewRow);
 

@@ -151,7 +151,6 @@ class InterfaceEditorWindow : public ToolDialog {
   bool built_ = false;
   TreePageControl* tree_ = nullptr;
   Combobox* window_position_ = nullptr;
-  Control* skin_note_ = nullptr;
 
   void snapshot_take();
   void menus_build();
