@@ -26,7 +26,7 @@ class Combobox;
 class Scrollbar;
 class FormBuilder;
 class Menu;
-class TreeControlBranch;
+struct TreeControlBranch;
 class TreePageControl;
 
 // The editor's window class and title (its instance name on the per-user
