@@ -129,7 +129,6 @@ void InterfaceEditorWindow::create_controls() {
   auto* note = new TextControl();
   note->text_set("The skin elements cannot be edited in this build.");
   note->enable(false);
-  skin_note_ = note;
   form.add(note, LayoutFlag::NotArranged);
   tree_->page_control_add(branch_for("Skin"), note, LayoutFlag::NewRow);
 
@@ -264,9 +263,14 @@ void InterfaceEditorWindow::before_loop() {
   if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) close(kCloseForced);
 }
 
-void InterfaceEditorWindow::run(WindowBase* owner, int setting_index) {
+void InterfaceEditorWindow::run(WindowBase* owner_window, int setting_index) {
   focus_setting_ = setting_index;
-  ToolDialog::run(owner, kInterfaceEditorTitle);
+  // The window it came from waits while the editor is open.
+  WindowBase* root = owner_window ? owner_window->root_owner() : nullptr;
+  const bool disabled_here = root && !root->is_disabled();
+  if (disabled_here) root->disable(true);
+  ToolDialog::run(owner_window, kInterfaceEditorTitle);
+  if (disabled_here && WindowBase::is_alive(root)) root->disable(false);
 }
 
 LRESULT InterfaceEditorWindow::string_message_wide(WPARAM id, const String& text) {

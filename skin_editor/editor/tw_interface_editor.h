@@ -26,7 +26,7 @@ class Combobox;
 class Scrollbar;
 class FormBuilder;
 class Menu;
-class TreeControlBranch;
+struct TreeControlBranch;
 class TreePageControl;
 
 // The editor's window class and title (its instance name on the per-user
@@ -151,7 +151,6 @@ class InterfaceEditorWindow : public ToolDialog {
   bool built_ = false;
   TreePageControl* tree_ = nullptr;
   Combobox* window_position_ = nullptr;
-  Control* skin_note_ = nullptr;
 
   void snapshot_take();
   void menus_build();

@@ -64,6 +64,7 @@ TEST_F(InterfaceEditorTest, OpensOnceFromItsCommandAndClosesWithoutAskingWhenNot
   int nested = 0;
   open_with([&](InterfaceEditorWindow& w) {
     EXPECT_EQ(interface_editor_open_get(), &w);
+    EXPECT_TRUE(owner_.is_disabled()) << "the owner waits while the editor is open";
     EXPECT_EQ(title_of(w), "Tarnwick Configuration");
     char class_name[128] = {};
     GetClassNameA(w.hwnd, class_name, sizeof class_name);
@@ -77,6 +78,7 @@ TEST_F(InterfaceEditorTest, OpensOnceFromItsCommandAndClosesWithoutAskingWhenNot
     EXPECT_TRUE(w.close(0));
   });
   EXPECT_EQ(interface_editor_open_get(), nullptr);
+  EXPECT_FALSE(owner_.is_disabled());
   EXPECT_TRUE(boxes_seen().empty()) << "no question without a change";
 }
 
