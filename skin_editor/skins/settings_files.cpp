@@ -109,10 +109,7 @@ void skin_file_save(const String& path) {
   skin_file_version_bump(path);
 }
 
-namespace {
-
-// What the file read into memory would change.
-ImportPreview preview_of(const IniFile& file) {
+ImportPreview import_preview(const IniFile& file) {
   ImportPreview preview;
   preview.readable = true;
   for (int i = 0; i < settings_count(); ++i) {
@@ -152,12 +149,10 @@ ImportPreview preview_of(const IniFile& file) {
   return preview;
 }
 
-}  // namespace
-
 ImportPreview import_preview(const String& path) {
   IniFile file;
   if (!skin_file_read(path, &file)) return ImportPreview();
-  return preview_of(file);
+  return import_preview(file);
 }
 
 // A box over the owner (null: none) through the window system's door.
@@ -178,7 +173,7 @@ bool import_confirmed(WindowBase* owner, const String& path, const char* title) 
     box_run(owner, MessageBoxKind::Error, title, String("Import failed."));
     return false;
   }
-  ImportPreview preview = preview_of(file);
+  ImportPreview preview = import_preview(file);
   if (!preview.refusal.is_empty()) {
     box_run(owner, MessageBoxKind::Error, title, preview.refusal);
     return false;

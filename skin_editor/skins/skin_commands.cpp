@@ -17,8 +17,10 @@
 namespace {
 
 constexpr char kEditorSection[] = "ConfigEditor";
-constexpr char16_t kSkinFilter[] = u"Tarnwick Skins (*.SKIN)\0*.SKIN\0";
-constexpr char16_t kSettingsFilter[] = u"Tarnwick Configuration Files (*.TWS)\0*.TWS\0";
+// Both cases: the desktop's chooser matches patterns by case, and skins are
+// named "*.skin".
+constexpr char16_t kSkinFilter[] = u"Tarnwick Skins (*.SKIN)\0*.skin;*.SKIN\0";
+constexpr char16_t kSettingsFilter[] = u"Tarnwick Configuration Files (*.TWS)\0*.tws;*.TWS\0";
 
 HWND owner_hwnd(WindowBase* owner) { return WindowBase::is_alive(owner) ? owner->hwnd : nullptr; }
 

@@ -13,6 +13,7 @@
 
 #include "core/tw_string.h"
 
+class IniFile;
 class WindowBase;
 
 // ---- Files ----
@@ -48,6 +49,8 @@ struct ImportPreview {
 };
 // What importing the file would change, read without applying anything.
 ImportPreview import_preview(const String& path);
+// The same for a file already read into memory.
+ImportPreview import_preview(const IniFile& file);
 // Shows the preview over the owner and, once confirmed, loads the file as
 // a skin (its settings applied and stored, its colours made the current
 // skin's). The title is the confirmation's. False when nothing was

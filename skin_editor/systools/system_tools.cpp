@@ -93,7 +93,8 @@ SystemToolsWindow::SystemToolsWindow() {
   tools_ = system_tools_list();
   TextControl* intro = form.text_add(LayoutFlag::NewRow, "Double click on a system tool to launch it.");
   intro->font_choice_edit().scale = 1.12;
-  list = form.listbox_add(LayoutFlag::NewRow);
+  list = form.listbox_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
+  list->rows_visible = 12;
   list->compact_spacing_set();
   for (const SystemTool& tool : tools_) list->entry_add(tool.entry.c_str(), 0, nullptr, 0);
   if (!tools_.empty()) list->focus_set(0, 0, 0);

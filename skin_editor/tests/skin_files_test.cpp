@@ -7,15 +7,20 @@
 // failing with nothing changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "skin_editor/skins/tw_settings_files.h"
+#include "storage/tw_config.h"
 #include "storage/tw_known_folder_paths.h"
+#include "storage/tw_path.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "storage/tw_skin_elements.h"
 #include "storage/tw_skin_file.h"
+#include "tools/pickers/tw_file_picker.h"
+#include "tools/tw_tools.h"
 #include "window/tests/window_test_support.h"
 
 namespace {
@@ -143,6 +148,44 @@ TEST_F(SkinFilesTest, SaveSkinAsksBeforeOverwriting) {
   skin_name_set("");
   EXPECT_FALSE(skin_save(&owner_));
   EXPECT_TRUE(boxes_seen().empty());
+}
+
+String& picked() {
+  static String path;
+  return path;
+}
+
+// "Save skin as" and "Export skin" through the file picker (answered by its
+// hook): into another folder the file is written and the current skin
+// stays; into the global folder it becomes the current skin; an export
+// remembers its path.
+TEST_F(SkinFilesTest, SaveAsAndExportThroughThePicker) {
+  tools_install();
+  file_pick_answer_hook_set([](WindowBase*, String& path, FlagWord<FilePickerFlag>) {
+    path = picked();
+    return true;
+  });
+  auto pick = [](const std::string& linux_path) {
+    picked().free();
+    path_to_wide(path_string(linux_path), &picked());
+  };
+  std::filesystem::create_directories(root_ + "/other");
+  skin_name_set("Ocean.skin");
+  pick(root_ + "/other/Mine.skin");
+  EXPECT_TRUE(skin_export(&owner_, true));
+  EXPECT_NE(line_of(root_ + "/other/Mine.skin", "WindowBackground"), "");
+  EXPECT_STREQ(skin_name_get().c_str(), "Ocean.skin");
+
+  pick(global_file("New.skin"));
+  EXPECT_TRUE(skin_export(&owner_, true));
+  EXPECT_STREQ(skin_name_get().c_str(), "New.skin");
+
+  pick(root_ + "/other/Exported.skin");
+  EXPECT_TRUE(skin_export(&owner_, false));
+  EXPECT_STREQ(skin_name_get().c_str(), "New.skin");
+  EXPECT_STREQ(export_skin_path_get().c_str(), path_string(root_ + "/other/Exported.skin").c_str());
+  file_pick_answer_hook_set(nullptr);
+  tools_uninstall();
 }
 
 TEST_F(SkinFilesTest, ImportListsTheChangesAndAppliesOnlyWhenConfirmed) {
