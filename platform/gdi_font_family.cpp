@@ -122,16 +122,38 @@ int EnumFontFamiliesA(HDC dc, const char* family, FONTENUMPROCA callback, LPARAM
                             DEFAULT_CHARSET, callback, data);
 }
 
-void gdi_font_smoothing_get(BOOL* enabled, UINT* type) {
-  FcPattern* pattern = FcPatternCreate();
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcBool antialias = FcTrue;
+namespace {
+
+struct FontSmoothing {
+  bool antialias = true;
   int rgba = FC_RGBA_UNKNOWN;
-  FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &antialias);
-  FcPatternGetInteger(pattern, FC_RGBA, 0, &rgba);
-  FcPatternDestroy(pattern);
-  if (enabled) *enabled = antialias ? TRUE : FALSE;
+};
+
+// The desktop's smoothing as fontconfig's configuration gives it. It is read
+// once: every text measured and painted asks for it, and a substitution per
+// question made laying out a window of a few hundred labels take seconds.
+const FontSmoothing& font_smoothing() {
+  static const FontSmoothing smoothing = [] {
+    FontSmoothing read;
+    FcPattern* pattern = FcPatternCreate();
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcBool antialias = FcTrue;
+    FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &antialias);
+    FcPatternGetInteger(pattern, FC_RGBA, 0, &read.rgba);
+    FcPatternDestroy(pattern);
+    read.antialias = antialias != FcFalse;
+    return read;
+  }();
+  return smoothing;
+}
+
+}  // namespace
+
+void gdi_font_smoothing_get(BOOL* enabled, UINT* type) {
+  const FontSmoothing& smoothing = font_smoothing();
+  int rgba = smoothing.rgba;
+  if (enabled) *enabled = smoothing.antialias ? TRUE : FALSE;
   if (type) {
     bool subpixel = rgba == FC_RGBA_RGB || rgba == FC_RGBA_BGR || rgba == FC_RGBA_VRGB || rgba == FC_RGBA_VBGR;
     *type = subpixel ? FE_FONTSMOOTHINGCLEARTYPE : FE_FONTSMOOTHINGSTANDARD;
