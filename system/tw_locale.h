@@ -26,6 +26,9 @@ constexpr int kPatternShortDate = -1;
 constexpr int kPatternLongDate = -2;
 constexpr int kPatternYearMonth = -3;
 
+// The information type of a locale's default 8-bit code page.
+constexpr uint32_t kLocaleInfoDefaultAnsiCodePage = 0x1004;
+
 String locale_info_get(uint32_t type, uint32_t locale);
 String locale_info_current_get(uint32_t type);
 uint32_t locale_info_number_get(uint32_t type, uint32_t default_value);

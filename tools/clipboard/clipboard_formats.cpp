@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kLocaleInfoDefaultAnsiCodePage = 0x1004;
 
 const char* const kStandardNames[] = {
     "CF_TEXT",     "CF_BITMAP", "CF_METAFILEPICT", "CF_SYLK", "CF_DIF",         "CF_TIFF",
