@@ -10,6 +10,8 @@
 // filled. A topic counts as rendered while its rendition holds artifacts.
 #pragma once
 
+#include <vector>
+
 #include "help/model/tw_kpx_document.h"
 
 // How deep parse commands may run inside one another while a topic renders;
@@ -55,3 +57,9 @@ void line_end(KPXDocument* document);
 void paragraph_end(KPXDocument* document);
 // Places an item of w x h at the current position like a character.
 Artifact* inline_item_add(KPXDocument* document, int kind, int width, int height);
+
+// The widths of a table's nc columns over a table width: each column's
+// nominal share of 100 percent evaluated against its specification, then
+// the difference to the total shared among the columns that can shrink or
+// grow, up to ten rounds, none past its bounds. The columns keep them too.
+void table_widths_distribute(KPXTable* table, int nc, int total, double unit, std::vector<int>* widths);

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "help/compiler/tw_kpx_bytecode.h"
 #include "help/render/tw_kpx_render.h"
-#include "help/syntax/tw_kpx_parse.h"
 #include "help/tests/kpx_test_support.h"
 
 namespace {
@@ -73,27 +71,6 @@ struct Rendered {
 };
 
 using Lines = std::vector<std::string>;
-
-// Replaces a topic's bytecode by pieces written one by one: a piece that
-// starts with a backslash is one command, any other is text. This makes
-// bytecode the compiler refuses (a link closed that was never opened, one
-// left open), as a compiled document from elsewhere may hold it.
-void raw_topic(Doc& d, int topic, const std::vector<std::string>& pieces) {
-  KPXTopic* t = d.topic(topic);
-  ASSERT_NE(t, nullptr);
-  t->bytecode = Streng();
-  for (const std::string& piece : pieces) {
-    if (piece[0] == '\\') {
-      Streng scanner;
-      scanner.buffer = string_of(piece.substr(1));
-      KPXCommand command;
-      ASSERT_TRUE(parse_command(&d.doc, &scanner, &command)) << piece;
-      ASSERT_TRUE(bytecode_command_write(&t->bytecode, command)) << piece;
-    } else {
-      ASSERT_TRUE(bytecode_text_write(&t->bytecode, piece.data(), static_cast<int>(piece.size())));
-    }
-  }
-}
 
 std::string all_text(const Lines& lines) {
   std::string all;
@@ -253,7 +230,7 @@ TEST(KPXRender, LinksRecordTheirArtifactsAndTakeTheLinkStyle) {
 // with nothing open.
 TEST(KPXRender, ConstructsLeftOpenAreReportedAndTheNextTopicStartsClean) {
   Rendered r("x\\topic\nc", 60);
-  raw_topic(r.d, 0, {"\\link\"x\"", "a ", "\\pushxy", "\\list1", "\\li", "b"});
+  kpx_test::raw_topic(r.d, 0, {"\\link\"x\"", "a ", "\\pushxy", "\\list1", "\\li", "b"});
   ASSERT_TRUE(render_topic(&r.d.doc, 0, false));
   std::string all = all_text(r.lines());
   EXPECT_NE(all.find("<--- KPX ERROR: The \"pushxy\" command was called more times than the \"popxy\" command. --->"),
@@ -281,7 +258,7 @@ TEST(KPXRender, RenderErrorsShowInlineExceptInAnInactiveBranch) {
   };
   for (const Case& c : cases) {
     Rendered r("", 200);
-    raw_topic(r.d, 0, c.pieces);
+    kpx_test::raw_topic(r.d, 0, c.pieces);
     ASSERT_TRUE(render_topic(&r.d.doc, 0, false));
     std::string all = all_text(r.lines());
     if (*c.shown)
