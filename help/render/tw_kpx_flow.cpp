@@ -98,9 +98,14 @@ void flow_bullet(KPXDocument* d) {
 
 }  // namespace
 
-int kpx_layout_int(const KPXDocument* d, int k) { return d->builtin[k] ? d->builtin[k]->to_int() : 0; }
+int kpx_layout_int(const KPXDocument* d, int k) {
+  return d->builtin[k] ? std::clamp(d->builtin[k]->to_int(), -kKPXLayoutLimit, kKPXLayoutLimit) : 0;
+}
 
-double kpx_layout_double(const KPXDocument* d, int k) { return d->builtin[k] ? d->builtin[k]->to_double() : 0; }
+double kpx_layout_double(const KPXDocument* d, int k) {
+  double v = d->builtin[k] ? d->builtin[k]->to_double() : 0;
+  return v == v ? std::clamp(v, -1.0 * kKPXLayoutLimit, 1.0 * kKPXLayoutLimit) : 0;
+}
 
 void kpx_layout_set(KPXDocument* d, int k, int value) {
   if (d->builtin[k]) d->builtin[k]->set_int(value);
@@ -237,8 +242,9 @@ void line_end(KPXDocument* d) {
     }
   }
   line_reset(d);
-  double ls = kpx_layout_double(d, kKPXVarLineSpacing);
-  kpx_layout_set(d, kKPXVarY, kpx_layout_int(d, kKPXVarY) + static_cast<int>(std::ceil(a * ls)));
+  double step = std::clamp(std::ceil(a * kpx_layout_double(d, kKPXVarLineSpacing)), -1.0 * kKPXLayoutLimit,
+                           1.0 * kKPXLayoutLimit);
+  kpx_layout_set(d, kKPXVarY, kpx_layout_int(d, kKPXVarY) + static_cast<int>(step));
   for (int k : {kKPXVarDocLine, kKPXVarTopicLine, kKPXVarParaLine}) kpx_layout_set(d, k, kpx_layout_int(d, k) + 1);
 }
 
@@ -253,6 +259,8 @@ void paragraph_end(KPXDocument* d) {
 
 Artifact* inline_item_add(KPXDocument* d, int kind, int width, int height) {
   if (!output_active(d) || !d->rendition) return nullptr;
+  width = std::min(width, kKPXLayoutLimit);
+  height = std::min(height, kKPXLayoutLimit);
   emit_content(d);
   line_begin(d);
   int cx = kpx_layout_int(d, kKPXVarX), cy = kpx_layout_int(d, kKPXVarY);

@@ -26,8 +26,12 @@ constexpr int kKPXMaxParseDepth = 16;
 bool render_topic(KPXDocument* document, int topic, bool printing);
 
 // ---- The layout steps, for the command handlers and tables ----
+// Positions, sizes and counters are read within this bound, so that no sum
+// of them can overflow whatever a document sets its variables to.
+constexpr int kKPXLayoutLimit = 1 << 28;
 // The layout state of a built-in variable: its value as an int or a double
-// (0 before the built-ins exist), and setting it as an int.
+// (0 before the built-ins exist; within the bound), and setting it as an
+// int.
 int kpx_layout_int(const KPXDocument* document, int builtin);
 double kpx_layout_double(const KPXDocument* document, int builtin);
 void kpx_layout_set(KPXDocument* document, int builtin, int value);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kTableMaxCells = 1024;
 constexpr int kTableRounds = 10;
+constexpr int kTableSideLimit = 1 << 20;
 
 enum class TableMode { Body, Header, Footer };
 
@@ -226,6 +227,9 @@ void table_widths_distribute(KPXTable* t, int nc, int total, double unit, std::v
       w = next;
     }
   }
+  // A column wider than the layout's bound is held at it; the table is then
+  // wider than any page anyway.
+  for (int& w : *widths) w = std::clamp(w, 0, kKPXLayoutLimit / kTableMaxCells);
   for (int c = 0; c < nc; ++c) t->column_get(c)->width = (*widths)[static_cast<size_t>(c)];
 }
 
@@ -238,6 +242,11 @@ bool kpx_table_run(KPXDocument* d, KPXCommand* c) {
     pop();
     return false;
   }
+  // Sides and dividers within a bound, so that no sum of them overflows.
+  for (KPXSides* sides : {&t->margin, &t->spacing, &t->padding, &t->border})
+    for (int* v : {&sides->x1, &sides->y1, &sides->x2, &sides->y2}) *v = std::clamp(*v, 0, kTableSideLimit);
+  t->divider_x = std::clamp(t->divider_x, 0, kTableSideLimit);
+  t->divider_y = std::clamp(t->divider_y, 0, kTableSideLimit);
   for (int k = 1; k < c->count(); ++k) {
     Streng source;
     source.buffer = kpx_param_text(*c, k);
