@@ -17,6 +17,8 @@
 // How deep parse commands may run inside one another while a topic renders;
 // a deeper one is reported as a render error and stops the topic.
 constexpr int kKPXMaxParseDepth = 16;
+// How deep tables may stand inside one another's cells.
+constexpr int kKPXMaxTableDepth = 32;
 
 // Renders a topic: false when the page width is unset, the topic does not
 // exist, or (on the first render of a document) topic 0, rendered first to

@@ -234,6 +234,12 @@ void table_widths_distribute(KPXTable* t, int nc, int total, double unit, std::v
 }
 
 bool kpx_table_run(KPXDocument* d, KPXCommand* c) {
+  // A cell's table runs inside its cell: the depth is bounded so that no
+  // document can run the stack out.
+  if (d->tables.count >= kKPXMaxTableDepth) {
+    render_error(d, "Tables are nested more than %d levels deep.", kKPXMaxTableDepth);
+    return false;
+  }
   KPXTable* t = d->tables.add_new();
   auto pop = [d] { d->tables.remove_last(); };
   String error;

@@ -177,3 +177,26 @@ TEST(KPXTables, TablesThatFailEndTheTopic) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tables inside cells nest only so deep: a deeper one is reported and ends
+// the topic instead of running the stack out.
+TEST(KPXTables, NestingIsBounded) {
+  std::vector<std::string> pieces;
+  for (int i = 0; i < kKPXMaxTableDepth + 5; ++i) pieces.push_back("\\table\"\"");
+  pieces.push_back("x");
+  for (int i = 0; i < kKPXMaxTableDepth + 5; ++i) {
+    pieces.push_back("\\tc");
+    pieces.push_back("\\tr");
+    pieces.push_back("\\tend");
+  }
+  TableTopic t("");
+  kpx_test::raw_topic(t.d, 0, pieces);
+  EXPECT_TRUE(render_topic(&t.d.doc, 0, false));
+  EXPECT_EQ(bytes_of(t.d.doc.last_render_error),
+            "Tables are nested more than " + std::to_string(kKPXMaxTableDepth) + " levels deep.");
+  EXPECT_EQ(t.d.doc.tables.count, 0);
+}
+
+}  // namespace
