@@ -3,6 +3,7 @@
 // start, and inline items.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -74,11 +75,12 @@ void flow_bullet(KPXDocument* d) {
   Rect box(list->bullet_x, cy, list->bullet_x + width - 1, cy + list->font_height - 1);
   int at = d->rendition->count();
   if (list->type == 1) {
-    int w = box.width(), h = box.height();
-    box.left += w * 34 / 100;
-    box.right -= w * 34 / 100;
-    box.top += h * 34 / 100;
-    box.bottom -= h * 34 / 100;
+    int dx = static_cast<int>(static_cast<int64_t>(box.width()) * 34 / 100);
+    int dy = static_cast<int>(static_cast<int64_t>(box.height()) * 34 / 100);
+    box.left += dx;
+    box.right -= dx;
+    box.top += dy;
+    box.bottom -= dy;
     int side = std::min(box.width(), box.height());
     int cx = (box.left + box.right) / 2, cyc = (box.top + box.bottom) / 2;
     box = Rect(cx - side / 2, cyc - side / 2, cx - side / 2 + side - 1, cyc - side / 2 + side - 1);

@@ -383,8 +383,8 @@ TEST(KPXRender, NumbersAtTheEndsOfTheRangeStayWithinTheLayoutsBound) {
       "\\circle2147483647,2147483647,2147483647 \\disk2147483647 \\ls2000000000 \\ff x\\lb y\n",
       "\\setxy-2147483648,-2147483648 \\adjxy-2147483647,-2147483647 z\\tab\\tab w\n",
       "\\list1,\"bulletwidth=2147483647;spacing=2147483647\" \\li a\\li b\\list0\n",
-      "\\table\"border=2147483647;padding=2147483647;margin=2147483647;dividerx=2147483647;dividery=2147483647\"\n"
-      "a\\tc b\\tc\\tr\\tend\n",
+      ("\\table\"border=2147483647;padding=2147483647;margin=2147483647;dividerx=2147483647;dividery=2147483647\"\n"
+       "a\\tc b\\tc\\tr\\tend\n"),
       "\\table\"widths='2147483647,-2147483647,2147483647c'\" a\\tc b\\tc c\\tc\\tr\\tend\n",
   };
   for (const char* source : sources) {
