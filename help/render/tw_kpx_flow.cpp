@@ -152,8 +152,12 @@ void style_give(KPXDocument* d) {
   }
 }
 
+int layout_page_width(const KPXDocument* d) {
+  return std::clamp(d->page_width, -kKPXLayoutLimit, kKPXLayoutLimit);
+}
+
 int layout_right_limit(const KPXDocument* d) {
-  return d->page_width - kpx_layout_int(d, kKPXVarIndentRight) - 1;
+  return layout_page_width(d) - kpx_layout_int(d, kKPXVarIndentRight) - 1;
 }
 
 int layout_line_indent(const KPXDocument* d) {

@@ -45,6 +45,9 @@ FontDescriptor style_font(const KPXDocument* document);
 int style_font_height(KPXDocument* document);
 // Gives the rendition the current font and colours where they changed.
 void style_give(KPXDocument* document);
+// The page width within the layout's bound (an unset one, outside a
+// render, is the bound's low end).
+int layout_page_width(const KPXDocument* document);
 // The last x a character may reach: page width - ir - 1.
 int layout_right_limit(const KPXDocument* document);
 // list indent + il, plus ih on a paragraph's first line.

@@ -24,7 +24,7 @@ constexpr int kDibFileHeader = 14;
 bool drawings_inline_size(KPXDocument* d, int* w, int h) {
   if (h <= 0 || *w < -100) return false;
   if (*w <= 0) {
-    int between = d->page_width - kpx_layout_int(d, kKPXVarIndentRight) - kpx_layout_int(d, kKPXVarIndentLeft);
+    int between = layout_page_width(d) - kpx_layout_int(d, kKPXVarIndentRight) - kpx_layout_int(d, kKPXVarIndentLeft);
     *w = static_cast<int>(static_cast<int64_t>(between) * -*w / 100);
   }
   return *w > 0;

@@ -3,6 +3,7 @@
 // each cell rendered as a small page of its column's width, and the
 // borders, backgrounds and dividers drawn.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -115,7 +116,7 @@ CellResult table_cell(KPXDocument* d, const TableLayout& layout, int column, int
   CellResult out;
   for (int k : {kKPXVarIndentFirst, kKPXVarIndentLeft, kKPXVarIndentRight}) kpx_layout_set(d, k, 0);
   int saved_indent = d->list_indent, saved_width = d->page_width;
-  d->list_indent = x + t->padding.x1 + t->spacing.x1;
+  d->list_indent = std::clamp(x + t->padding.x1 + t->spacing.x1, -kKPXLayoutLimit, kKPXLayoutLimit);
   line_reset(d);
   kpx_layout_set(d, kKPXVarParaLine, 0);
   kpx_layout_set(d, kKPXVarParaChar, 0);
@@ -282,8 +283,9 @@ bool kpx_table_run(KPXDocument* d, KPXCommand* c) {
   nc = std::min(nc, kTableMaxCells);
   int il = kpx_layout_int(d, kKPXVarIndentLeft), ir = kpx_layout_int(d, kKPXVarIndentRight);
   int ih = kpx_layout_int(d, kKPXVarIndentFirst);
-  int available = d->page_width - ir - 1 - il - d->list_indent - t->margin.x1 - t->border.x1 - t->border.x2 -
-                  t->margin.x2;
+  int64_t room = static_cast<int64_t>(layout_page_width(d)) - ir - 1 - il - d->list_indent - t->margin.x1 -
+                 t->border.x1 - t->border.x2 - t->margin.x2;
+  int available = static_cast<int>(std::clamp<int64_t>(room, -kKPXLayoutLimit, kKPXLayoutLimit));
   double unit = kpx_layout_double(d, kKPXVarFontSize) * 0.38;
   int total = width_spec_evaluate(t->width, available, unit).width;
   if (total <= 0) {
@@ -296,7 +298,7 @@ bool kpx_table_run(KPXDocument* d, KPXCommand* c) {
   table_widths_distribute(t, nc, total, unit, &layout.widths);
   int64_t sum = 0;
   for (int w : layout.widths) sum += w;
-  layout.left = d->list_indent + il + t->margin.x1;
+  layout.left = std::clamp(d->list_indent + il + t->margin.x1, -kKPXLayoutLimit, kKPXLayoutLimit);
   layout.right = static_cast<int>(layout.left + t->border.x1 + sum + t->border.x2 - 1);
   const int L = layout.left, R = layout.right;
   const int y0 = kpx_layout_int(d, kKPXVarY) + t->margin.y1;
