@@ -56,6 +56,11 @@ bool SearchQuery::parse_group(Streng& s, int depth) {
   s.skip_whitespace();
   while (!s.at_end()) {
     if (s.expect_char(')')) break;
+    // "and" is the default join wherever it stands, before a first term too.
+    if (s.expect_text("and ")) {
+      s.skip_whitespace();
+      continue;
+    }
     nodes_.push_back(std::make_unique<SearchQuery>());
     SearchQuery* node = nodes_.back().get();
     if (s.expect_char('+')) node->mode = kTristateYes;

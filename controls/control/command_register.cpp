@@ -223,6 +223,10 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::TreeStatistics), CommandFamily::Tree, CommandState::Live, ""},
     {command_value(CommandId::TreePrint), CommandFamily::Tree, CommandState::Stubbed, "control printing"},
     {command_value(CommandId::BranchHelp), CommandFamily::Tree, CommandState::Live, ""},
+    {command_value(CommandId::CopyText), CommandFamily::DocumentView, CommandState::Live, ""},
+    {command_value(CommandId::SelectAll), CommandFamily::DocumentView, CommandState::Live, ""},
+    {command_value(CommandId::SelectionClear), CommandFamily::DocumentView, CommandState::Live, ""},
+    {command_value(CommandId::SelectionMode), CommandFamily::DocumentView, CommandState::Live, ""},
 };
 
 }  // namespace

@@ -234,6 +234,9 @@ enum class CommandId : int32_t {
   AutoExpand = 11433,
   AutoSwitch = 11434,
   DragAndDrop = 11435,
+
+  // ---- Document views ----
+  SelectionMode = 11202,  // the selection mode changed (it clears the selection)
 };
 
 constexpr int32_t command_value(CommandId id) { return static_cast<int32_t>(id); }
@@ -267,6 +270,7 @@ enum class CommandFamily : uint8_t {
   Listbox,
   Table,
   Tree,
+  DocumentView,
 };
 
 // Whether the handler of an id is built.

@@ -123,6 +123,7 @@ enum class ControlType : int32_t {
   FolderTabs = 28,     // a folder control with a row of header buttons (steps like a drawer)
   Divider = 36,
   Spacer = 40,
+  DocumentView = 20,   // a laid-out document with highlights and selection
   // The tool controls (tools/): named texts, the colour swatch, the image,
   // the rich text and the hex dump.
   NamedTextList = 18,

@@ -86,6 +86,7 @@ ClassMenuFamilies class_menu_families(ControlType type) {
     case ControlType::Listbox: f.add(CommandFamily::Listbox); break;
     case ControlType::Table: f.add(CommandFamily::Table); break;
     case ControlType::Tree: f.add(CommandFamily::Tree); break;
+    case ControlType::DocumentView: f.add(CommandFamily::DocumentView); break;
     default: break;
   }
   f.add(CommandFamily::Root);

@@ -44,6 +44,9 @@ TEST(SearchQuery, MatchesTexts) {
       {"\"\"", "anything", kNeutral},
       {"a) b", "a", kYes},
       {"   ", "x", kNeutral},
+      // "and" joins wherever it stands: alone it is no term.
+      {"and ", "sand and land", kNeutral},
+      {"and apple", "apple", kYes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.query) + " / " + c.text);

@@ -1,14 +1,18 @@
 // What the KPX fuzz targets hold every input to: a document's model as the
 // compiled form carries it, compared field by field after a write and a
-// read, and a run of every topic's bytecode. Header-only and internal to
-// each target.
+// read, a run of every topic's bytecode, and every topic rendered, searched
+// and highlighted. Header-only and internal to each target.
 #pragma once
 
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 
+#include "draw/tw_canvas.h"
 #include "help/model/tw_kpx_document.h"
 #include "help/reader/tw_kpx_compiled.h"
+#include "help/render/tw_kpx_render.h"
+#include "help/search/tw_kpx_search.h"
 #include "help/variables/tw_kpx_execute.h"
 #include "help/variables/tw_kpx_variables.h"
 
@@ -67,6 +71,19 @@ void kpx_fuzz_run_topics(KPXDocument* d) {
     for (int k = 0; k < kKPXBuiltinCount; ++k)
       if (d->builtin[k] != d->variables.get(String(kpx_builtin_name(k))) || d->builtin[k]->type != kpx_builtin_type(k))
         std::abort();
+  }
+  // Rendered into renditions, searched and highlighted as the viewer does.
+  Canvas canvas;
+  if (canvas.memory_dc_create_screen()) {
+    d->canvas = &canvas;
+    d->page_width = 600;
+    for (int i = 0; i < d->topics.count; ++i) {
+      render_topic(d, i, (i & 1) != 0);
+      highlights_compute(d->topic(i)->rendition, String("a -b \"c d\" (e or f)"));
+    }
+    std::vector<SearchOccurrence> results;
+    document_search(d, String("a or -b"), &results);
+    d->canvas = nullptr;
   }
 }
 

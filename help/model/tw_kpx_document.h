@@ -112,6 +112,8 @@ class KPXDocument {
   int last_back_color = -1;
   // parse commands running inside one another now.
   int parse_depth = 0;
+  // The bytecode being run now (the table command reads its cells from it).
+  Streng* run_stream = nullptr;
 
   KPXDocument();
   KPXDocument(const KPXDocument&) = delete;

@@ -3,6 +3,7 @@
 // start, and inline items.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -74,11 +75,12 @@ void flow_bullet(KPXDocument* d) {
   Rect box(list->bullet_x, cy, list->bullet_x + width - 1, cy + list->font_height - 1);
   int at = d->rendition->count();
   if (list->type == 1) {
-    int w = box.width(), h = box.height();
-    box.left += w * 34 / 100;
-    box.right -= w * 34 / 100;
-    box.top += h * 34 / 100;
-    box.bottom -= h * 34 / 100;
+    int dx = static_cast<int>(static_cast<int64_t>(box.width()) * 34 / 100);
+    int dy = static_cast<int>(static_cast<int64_t>(box.height()) * 34 / 100);
+    box.left += dx;
+    box.right -= dx;
+    box.top += dy;
+    box.bottom -= dy;
     int side = std::min(box.width(), box.height());
     int cx = (box.left + box.right) / 2, cyc = (box.top + box.bottom) / 2;
     box = Rect(cx - side / 2, cyc - side / 2, cx - side / 2 + side - 1, cyc - side / 2 + side - 1);
@@ -98,9 +100,14 @@ void flow_bullet(KPXDocument* d) {
 
 }  // namespace
 
-int kpx_layout_int(const KPXDocument* d, int k) { return d->builtin[k] ? d->builtin[k]->to_int() : 0; }
+int kpx_layout_int(const KPXDocument* d, int k) {
+  return d->builtin[k] ? std::clamp(d->builtin[k]->to_int(), -kKPXLayoutLimit, kKPXLayoutLimit) : 0;
+}
 
-double kpx_layout_double(const KPXDocument* d, int k) { return d->builtin[k] ? d->builtin[k]->to_double() : 0; }
+double kpx_layout_double(const KPXDocument* d, int k) {
+  double v = d->builtin[k] ? d->builtin[k]->to_double() : 0;
+  return v == v ? std::clamp(v, -1.0 * kKPXLayoutLimit, 1.0 * kKPXLayoutLimit) : 0;
+}
 
 void kpx_layout_set(KPXDocument* d, int k, int value) {
   if (d->builtin[k]) d->builtin[k]->set_int(value);
@@ -145,8 +152,12 @@ void style_give(KPXDocument* d) {
   }
 }
 
+int layout_page_width(const KPXDocument* d) {
+  return std::clamp(d->page_width, -kKPXLayoutLimit, kKPXLayoutLimit);
+}
+
 int layout_right_limit(const KPXDocument* d) {
-  return d->page_width - kpx_layout_int(d, kKPXVarIndentRight) - 1;
+  return layout_page_width(d) - kpx_layout_int(d, kKPXVarIndentRight) - 1;
 }
 
 int layout_line_indent(const KPXDocument* d) {
@@ -237,8 +248,9 @@ void line_end(KPXDocument* d) {
     }
   }
   line_reset(d);
-  double ls = kpx_layout_double(d, kKPXVarLineSpacing);
-  kpx_layout_set(d, kKPXVarY, kpx_layout_int(d, kKPXVarY) + static_cast<int>(std::ceil(a * ls)));
+  double step = std::clamp(std::ceil(a * kpx_layout_double(d, kKPXVarLineSpacing)), -1.0 * kKPXLayoutLimit,
+                           1.0 * kKPXLayoutLimit);
+  kpx_layout_set(d, kKPXVarY, kpx_layout_int(d, kKPXVarY) + static_cast<int>(step));
   for (int k : {kKPXVarDocLine, kKPXVarTopicLine, kKPXVarParaLine}) kpx_layout_set(d, k, kpx_layout_int(d, k) + 1);
 }
 
@@ -253,6 +265,8 @@ void paragraph_end(KPXDocument* d) {
 
 Artifact* inline_item_add(KPXDocument* d, int kind, int width, int height) {
   if (!output_active(d) || !d->rendition) return nullptr;
+  width = std::min(width, kKPXLayoutLimit);
+  height = std::min(height, kKPXLayoutLimit);
   emit_content(d);
   line_begin(d);
   int cx = kpx_layout_int(d, kKPXVarX), cy = kpx_layout_int(d, kKPXVarY);

@@ -10,11 +10,15 @@
 // filled. A topic counts as rendered while its rendition holds artifacts.
 #pragma once
 
+#include <vector>
+
 #include "help/model/tw_kpx_document.h"
 
 // How deep parse commands may run inside one another while a topic renders;
 // a deeper one is reported as a render error and stops the topic.
 constexpr int kKPXMaxParseDepth = 16;
+// How deep tables may stand inside one another's cells.
+constexpr int kKPXMaxTableDepth = 32;
 
 // Renders a topic: false when the page width is unset, the topic does not
 // exist, or (on the first render of a document) topic 0, rendered first to
@@ -24,8 +28,12 @@ constexpr int kKPXMaxParseDepth = 16;
 bool render_topic(KPXDocument* document, int topic, bool printing);
 
 // ---- The layout steps, for the command handlers and tables ----
+// Positions, sizes and counters are read within this bound, so that no sum
+// of them can overflow whatever a document sets its variables to.
+constexpr int kKPXLayoutLimit = 1 << 28;
 // The layout state of a built-in variable: its value as an int or a double
-// (0 before the built-ins exist), and setting it as an int.
+// (0 before the built-ins exist; within the bound), and setting it as an
+// int.
 int kpx_layout_int(const KPXDocument* document, int builtin);
 double kpx_layout_double(const KPXDocument* document, int builtin);
 void kpx_layout_set(KPXDocument* document, int builtin, int value);
@@ -37,6 +45,9 @@ FontDescriptor style_font(const KPXDocument* document);
 int style_font_height(KPXDocument* document);
 // Gives the rendition the current font and colours where they changed.
 void style_give(KPXDocument* document);
+// The page width within the layout's bound (an unset one, outside a
+// render, is the bound's low end).
+int layout_page_width(const KPXDocument* document);
 // The last x a character may reach: page width - ir - 1.
 int layout_right_limit(const KPXDocument* document);
 // list indent + il, plus ih on a paragraph's first line.
@@ -55,3 +66,9 @@ void line_end(KPXDocument* document);
 void paragraph_end(KPXDocument* document);
 // Places an item of w x h at the current position like a character.
 Artifact* inline_item_add(KPXDocument* document, int kind, int width, int height);
+
+// The widths of a table's nc columns over a table width: each column's
+// nominal share of 100 percent evaluated against its specification, then
+// the difference to the total shared among the columns that can shrink or
+// grow, up to ten rounds, none past its bounds. The columns keep them too.
+void table_widths_distribute(KPXTable* table, int nc, int total, double unit, std::vector<int>* widths);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "draw/tw_canvas.h"
@@ -42,9 +43,14 @@ void commands_font_size(KPXDocument* d, double twentieths) {
   commands_style_set(d, kKPXVarFontSize, v);
 }
 
-void commands_move(KPXDocument* d, int k, int value) {
+void commands_move(KPXDocument* d, int k, int64_t value) {
   emit_content(d);
-  kpx_layout_set(d, k, value);
+  kpx_layout_set(d, k, static_cast<int>(std::clamp<int64_t>(value, -kKPXLayoutLimit, kKPXLayoutLimit)));
+}
+
+// A position or size parameter (missing: 0), within the layout's bound.
+int64_t commands_param(const KPXCommand& c, int i) {
+  return std::clamp(kpx_param_int(c, i), -kKPXLayoutLimit, kKPXLayoutLimit);
 }
 
 bool commands_starts_nocase(const String& s, const char* prefix) {
@@ -175,8 +181,10 @@ bool commands_list(KPXDocument* d, KPXCommand* c) {
       }
     }
   }
-  d->list_indent += list->bullet_width;
-  kpx_layout_set(d, kKPXVarY, kpx_layout_int(d, kKPXVarY) + list->spacing);
+  list->bullet_width = std::clamp(list->bullet_width, -kKPXLayoutLimit, kKPXLayoutLimit);
+  list->spacing = std::clamp(list->spacing, -kKPXLayoutLimit, kKPXLayoutLimit);
+  d->list_indent = std::clamp(d->list_indent + list->bullet_width, -kKPXLayoutLimit, kKPXLayoutLimit);
+  commands_move(d, kKPXVarY, static_cast<int64_t>(kpx_layout_int(d, kKPXVarY)) + list->spacing);
   d->bullet_pending = true;
   return true;
 }
@@ -218,11 +226,11 @@ bool kpx_style_run(KPXDocument* d, KPXCommand* c) {
 bool kpx_position_run(KPXDocument* d, KPXCommand* c) {
   int cx = kpx_layout_int(d, kKPXVarX), cy = kpx_layout_int(d, kKPXVarY);
   switch (c->id) {
-    case kKPXAdjX: commands_move(d, kKPXVarX, cx + kpx_param_int(*c, 0)); break;
-    case kKPXAdjY: commands_move(d, kKPXVarY, cy + kpx_param_int(*c, 0)); break;
+    case kKPXAdjX: commands_move(d, kKPXVarX, cx + commands_param(*c, 0)); break;
+    case kKPXAdjY: commands_move(d, kKPXVarY, cy + commands_param(*c, 0)); break;
     case kKPXAdjXY:
-      commands_move(d, kKPXVarX, cx + kpx_param_int(*c, 0));
-      kpx_layout_set(d, kKPXVarY, cy + kpx_param_int(*c, 1));
+      commands_move(d, kKPXVarX, cx + commands_param(*c, 0));
+      commands_move(d, kKPXVarY, cy + commands_param(*c, 1));
       break;
     case kKPXSetX: commands_move(d, kKPXVarX, kpx_param_int(*c, 0)); break;
     case kKPXSetY: commands_move(d, kKPXVarY, kpx_param_int(*c, 0)); break;
@@ -250,7 +258,9 @@ bool kpx_position_run(KPXDocument* d, KPXCommand* c) {
     case kKPXFf: {
       emit_content(d);
       int h = style_font_height(d) + (d->canvas ? std::max(1, d->canvas->rounded_scale_y_get()) : 1);
-      kpx_layout_set(d, kKPXVarY, cy + static_cast<int>(h * kpx_layout_double(d, kKPXVarLineSpacing)));
+      double step = std::clamp(h * kpx_layout_double(d, kKPXVarLineSpacing), -1.0 * kKPXLayoutLimit,
+                               1.0 * kKPXLayoutLimit);
+      kpx_layout_set(d, kKPXVarY, cy + static_cast<int>(step));
       break;
     }
     case kKPXLb:
@@ -304,7 +314,8 @@ bool kpx_structure_run(KPXDocument* d, KPXCommand* c) {
     case kKPXLi:
       commands_list_paragraph(d);
       d->bullet_pending = true;
-      if (KPXList* list = d->lists.last()) kpx_layout_set(d, kKPXVarY, kpx_layout_int(d, kKPXVarY) + list->spacing);
+      if (KPXList* list = d->lists.last())
+        commands_move(d, kKPXVarY, static_cast<int64_t>(kpx_layout_int(d, kKPXVarY)) + list->spacing);
       break;
     default: break;
   }

@@ -1,5 +1,6 @@
 // The render-time handlers of shapes, pens, brushes, keep blocks and
 // pictures.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,7 @@ constexpr int kDibFileHeader = 14;
 bool drawings_inline_size(KPXDocument* d, int* w, int h) {
   if (h <= 0 || *w < -100) return false;
   if (*w <= 0) {
-    int between = d->page_width - kpx_layout_int(d, kKPXVarIndentRight) - kpx_layout_int(d, kKPXVarIndentLeft);
+    int between = layout_page_width(d) - kpx_layout_int(d, kKPXVarIndentRight) - kpx_layout_int(d, kKPXVarIndentLeft);
     *w = static_cast<int>(static_cast<int64_t>(between) * -*w / 100);
   }
   return *w > 0;
@@ -46,15 +47,16 @@ void drawings_shape(KPXDocument* d, KPXCommand* c) {
   bool round = c->id == kKPXCircle || c->id == kKPXDisk;
   int n = c->count();
   if (round ? n <= 1 : n < 3) {
-    int w = round ? 2 * kpx_param_int(*c, 0) : kpx_param_int(*c, 0);
-    int h = round ? w : kpx_param_int(*c, 1);
+    int w = std::clamp(kpx_param_int(*c, 0), -kKPXLayoutLimit, kKPXLayoutLimit) * (round ? 2 : 1);
+    int h = round ? w : std::clamp(kpx_param_int(*c, 1), -kKPXLayoutLimit, kKPXLayoutLimit);
     if (drawings_inline_size(d, &w, h)) inline_item_add(d, kind, w, h);
     return;
   }
   emit_content(d);
   Rect rect;
   if (round) {
-    int r = kpx_param_int(*c, 0), x = kpx_param_int(*c, 1), y = kpx_param_int(*c, 2);
+    auto bounded = [c](int i) { return std::clamp(kpx_param_int(*c, i), -kKPXLayoutLimit, kKPXLayoutLimit); };
+    int r = bounded(0), x = bounded(1), y = bounded(2);
     rect = Rect(x - r, y - r, x + r, y + r);
   } else {
     rect = Rect(kpx_param_int(*c, 0), kpx_param_int(*c, 1), kpx_param_int(*c, 2), kpx_param_int(*c, 3));

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "help/compiler/tw_kpx_bytecode.h"
 #include "help/render/tw_kpx_render.h"
-#include "help/syntax/tw_kpx_parse.h"
 #include "help/tests/kpx_test_support.h"
 
 namespace {
@@ -73,27 +71,6 @@ struct Rendered {
 };
 
 using Lines = std::vector<std::string>;
-
-// Replaces a topic's bytecode by pieces written one by one: a piece that
-// starts with a backslash is one command, any other is text. This makes
-// bytecode the compiler refuses (a link closed that was never opened, one
-// left open), as a compiled document from elsewhere may hold it.
-void raw_topic(Doc& d, int topic, const std::vector<std::string>& pieces) {
-  KPXTopic* t = d.topic(topic);
-  ASSERT_NE(t, nullptr);
-  t->bytecode = Streng();
-  for (const std::string& piece : pieces) {
-    if (piece[0] == '\\') {
-      Streng scanner;
-      scanner.buffer = string_of(piece.substr(1));
-      KPXCommand command;
-      ASSERT_TRUE(parse_command(&d.doc, &scanner, &command)) << piece;
-      ASSERT_TRUE(bytecode_command_write(&t->bytecode, command)) << piece;
-    } else {
-      ASSERT_TRUE(bytecode_text_write(&t->bytecode, piece.data(), static_cast<int>(piece.size())));
-    }
-  }
-}
 
 std::string all_text(const Lines& lines) {
   std::string all;
@@ -253,7 +230,7 @@ TEST(KPXRender, LinksRecordTheirArtifactsAndTakeTheLinkStyle) {
 // with nothing open.
 TEST(KPXRender, ConstructsLeftOpenAreReportedAndTheNextTopicStartsClean) {
   Rendered r("x\\topic\nc", 60);
-  raw_topic(r.d, 0, {"\\link\"x\"", "a ", "\\pushxy", "\\list1", "\\li", "b"});
+  kpx_test::raw_topic(r.d, 0, {"\\link\"x\"", "a ", "\\pushxy", "\\list1", "\\li", "b"});
   ASSERT_TRUE(render_topic(&r.d.doc, 0, false));
   std::string all = all_text(r.lines());
   EXPECT_NE(all.find("<--- KPX ERROR: The \"pushxy\" command was called more times than the \"popxy\" command. --->"),
@@ -281,7 +258,7 @@ TEST(KPXRender, RenderErrorsShowInlineExceptInAnInactiveBranch) {
   };
   for (const Case& c : cases) {
     Rendered r("", 200);
-    raw_topic(r.d, 0, c.pieces);
+    kpx_test::raw_topic(r.d, 0, c.pieces);
     ASSERT_TRUE(render_topic(&r.d.doc, 0, false));
     std::string all = all_text(r.lines());
     if (*c.shown)
@@ -391,6 +368,29 @@ TEST(KPXRender, InlineShapesAdvanceAndPlacedOnesDoNot) {
   EXPECT_EQ(boxes[0]->rect.width(), (400 * r.w + 1) / 2);
   // The line is as high as its tallest item: the text of the line sits at 0.
   EXPECT_EQ(runs[0]->rect.top, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Positions, sizes and spacings at the ends of the int range lay out
+// without overflowing (the sanitizer build checks the arithmetic): the
+// layout reads them within its bound.
+TEST(KPXRender, NumbersAtTheEndsOfTheRangeStayWithinTheLayoutsBound) {
+  const char* const sources[] = {
+      "\\setx2147483647 abc \\adjx2147483647 \\adjy2147483647 d\\rect2147483647,5 e\n",
+      "\\circle2147483647,2147483647,2147483647 \\disk2147483647 \\ls2000000000 \\ff x\\lb y\n",
+      "\\setxy-2147483648,-2147483648 \\adjxy-2147483647,-2147483647 z\\tab\\tab w\n",
+      "\\list1,\"bulletwidth=2147483647;spacing=2147483647\" \\li a\\li b\\list0\n",
+      ("\\table\"border=2147483647;padding=2147483647;margin=2147483647;dividerx=2147483647;dividery=2147483647\"\n"
+       "a\\tc b\\tc\\tr\\tend\n"),
+      "\\table\"widths='2147483647,-2147483647,2147483647c'\" a\\tc b\\tc c\\tc\\tr\\tend\n",
+  };
+  for (const char* source : sources) {
+    Rendered r(source, 40);
+    EXPECT_TRUE(r.ok) << source;
+  }
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/tests/test_support.h"
 #include "core/tw_string.h"
 #include "draw/tw_canvas.h"
+#include "help/compiler/tw_kpx_bytecode.h"
 #include "help/compiler/tw_kpx_compiler.h"
 #include "help/model/tw_kpx_document.h"
+#include "help/syntax/tw_kpx_parse.h"
 
 namespace kpx_test {
 
@@ -70,6 +73,27 @@ inline std::string command_text(const KPXCommand& c) {
   std::string out = bytes_of(c.name) + "(";
   for (int i = 0; i < c.count(); ++i) out += (i ? "," : "") + value_text(*c.at(i));
   return out + ")";
+}
+
+// Replaces a topic's bytecode by pieces written one by one: a piece that
+// starts with a backslash is one command, any other is text. This makes
+// bytecode the compiler refuses (a link closed that was never opened, one
+// left open), as a compiled document from elsewhere may hold it.
+inline void raw_topic(Doc& d, int topic, const std::vector<std::string>& pieces) {
+  KPXTopic* t = d.topic(topic);
+  ASSERT_NE(t, nullptr);
+  t->bytecode = Streng();
+  for (const std::string& piece : pieces) {
+    if (piece[0] == '\\') {
+      Streng scanner;
+      scanner.buffer = string_of(piece.substr(1));
+      KPXCommand command;
+      ASSERT_TRUE(parse_command(&d.doc, &scanner, &command)) << piece;
+      ASSERT_TRUE(bytecode_command_write(&t->bytecode, command)) << piece;
+    } else {
+      ASSERT_TRUE(bytecode_text_write(&t->bytecode, piece.data(), static_cast<int>(piece.size())));
+    }
+  }
 }
 
 }  // namespace kpx_test

@@ -28,12 +28,14 @@ bool command_execute(KPXDocument* d, KPXCommand* command) {
 
 bool stream_run(KPXDocument* d, Streng* bytecode) {
   bytecode->seek(0);
+  Streng* outer = d->run_stream;
+  d->run_stream = bytecode;
   KPXCommand command;
-  while (bytecode->pos < bytecode->buffer.length) {
-    if (!command_read(d, bytecode, &command)) return false;
-    if (!command_execute(d, &command)) return false;
-  }
-  return true;
+  bool ok = true;
+  while (ok && bytecode->pos < bytecode->buffer.length)
+    ok = command_read(d, bytecode, &command) && command_execute(d, &command);
+  d->run_stream = outer;
+  return ok;
 }
 
 bool output_active(const KPXDocument* d) {

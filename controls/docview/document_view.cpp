@@ -1,0 +1,180 @@
+// The document view: its document, links, highlights, scrolling, layout,
+// the menu and its commands.
+#include <algorithm>
+
+#include "controls/control/tw_command_ids.h"
+#include "controls/docview/tw_document_view.h"
+#include "controls/host/tw_control_host.h"
+#include "core/tw_codepage_convert.h"
+
+DocumentViewControl::DocumentViewControl() {
+  type_set(ControlType::DocumentView);
+  transparent_set(false);
+  subcontrols_register();
+}
+
+DocumentViewControl::DocumentViewControl(const DocumentViewControl& other)
+    : Control(other),
+      scrollbar(other.scrollbar),
+      document_(other.document_),
+      background_(other.background_),
+      links_(other.links_),
+      highlights_(other.highlights_),
+      current_highlight_(other.current_highlight_),
+      mode_(other.mode_) {
+  subcontrols_register();
+}
+
+void DocumentViewControl::subcontrols_register() { subcontrol_add(&scrollbar); }
+
+int DocumentViewControl::window_attach_after(ControlHost* host) {
+  scrollbar.window_set(host);
+  return 1;
+}
+
+// ---- The document ----
+
+void DocumentViewControl::document_set(const Rendition* document, uint32_t background) {
+  document_ = document;
+  background_ = background;
+  links_.clear();
+  highlights_.clear();
+  current_highlight_ = -1;
+  selecting_ = DocumentSelecting::None;
+  anchor_ = end_ = Point(INT_MAX, INT_MAX);
+  scroll_ = 0;
+  relayout();
+  invalidate();
+}
+
+int32_t DocumentViewControl::document_height() const {
+  return document_ ? document_->extent + 1 : 0;
+}
+
+void DocumentViewControl::links_set(std::vector<LinkArea> links) { links_ = std::move(links); }
+
+Rect DocumentViewControl::view_rect() const {
+  Rect r = rect_get();
+  r.deflate(border_px());
+  if (scrollbar.is_displayed()) r.right = scrollbar.rect_get().left - 1;
+  return r;
+}
+
+Point DocumentViewControl::document_point(Point p) const {
+  Rect view = view_rect();
+  return Point(p.x - view.left, p.y - view.top + scroll_);
+}
+
+int32_t DocumentViewControl::link_at(Point window_point) const {
+  if (!document_ || !view_rect().contains_point(window_point)) return -1;
+  Point at = document_point(window_point);
+  for (const LinkArea& area : links_)
+    if (area.rect.contains_point(at)) return area.link;
+  return -1;
+}
+
+void DocumentViewControl::link_clicked(int32_t link) {
+  int32_t index = link;
+  item_event_notice(kDocumentViewLinkClicked, &index, 0);
+}
+
+// ---- Scrolling ----
+
+int32_t DocumentViewControl::visible_height() const { return std::max(1, view_rect().height()); }
+
+void DocumentViewControl::scroll_to(int32_t y) {
+  y = std::min(y, document_height() - visible_height());
+  y = std::max(y, 0);
+  if (y == scroll_) return;
+  scroll_ = y;
+  scrollbar.position_set(y, false);
+  invalidate();
+}
+
+void DocumentViewControl::scroll_to_end() { scroll_to(document_height()); }
+
+void DocumentViewControl::rect_reveal(const Rect& rect) {
+  if (!document_) return;
+  int32_t p = scroll_;
+  p = std::min(p, std::min(rect.top, document_height()));
+  p = std::max(p, std::max(0, rect.bottom - visible_height() + 1));
+  scroll_to(p);
+}
+
+void DocumentViewControl::notice_scrollbar_changed(Scrollbar* bar) {
+  if (bar == &scrollbar) scroll_to(scrollbar.position);
+}
+
+bool DocumentViewControl::vwheel(const MouseEvent& event, double amount) {
+  int step = std::max(1, visible_height() / 8);
+  scroll_to(scroll_ + (amount > 0 ? -step : step));
+  return true;
+}
+
+void DocumentViewControl::relayout() {
+  if (!is_displayed()) return;
+  Rect r = rect_get();
+  r.deflate(border_px());
+  int bar_width = scrollbar.natural_width_get();
+  scrollbar.rect_set(Rect(r.right - bar_width + 1, r.top, r.right, r.bottom));
+  scrollbar.display_set(true);
+  scrollbar.state_set(0, std::max(0, document_height() - 1), visible_height(), scroll_);
+  scroll_to(scroll_);
+}
+
+// ---- Highlights ----
+
+void DocumentViewControl::highlights_set(std::vector<Highlight> highlights, int32_t current) {
+  highlights_ = std::move(highlights);
+  current_highlight_ = current;
+  invalidate();
+}
+
+void DocumentViewControl::current_highlight_set(int32_t current) {
+  current_highlight_ = current;
+  invalidate();
+}
+
+Color DocumentViewControl::highlight_color(int32_t kind) {
+  static const uint8_t kColors[8][3] = {{0xFF, 0xFF, 0x6E}, {0xC8, 0xFA, 0xFF}, {0x99, 0xD3, 0xFB},
+                                        {0xD6, 0xAA, 0xFC}, {0xFC, 0xBE, 0xEA}, {0xFB, 0xC0, 0xA3},
+                                        {0xD7, 0xF7, 0x67}, {0xAD, 0xFB, 0xBE}};
+  const uint8_t* c = kColors[kind & 7];
+  return Color::from_rgb(c[0], c[1], c[2]);
+}
+
+// ---- The menu and commands ----
+
+bool DocumentViewControl::context_menu_build(Control* origin, int x, int y) {
+  if (selecting_ != DocumentSelecting::None) {
+    context_menu_item_add("Copy\tCtrl+C", command_value(CommandId::CopyText), nullptr, 0);
+    context_menu_item_add("Deselect\tEsc", command_value(CommandId::SelectionClear), nullptr, 0);
+  }
+  context_menu_item_add("Select &all\tCtrl+A", command_value(CommandId::SelectAll), nullptr, 0);
+  // Choosing a mode sets it, then its command clears the selection.
+  if (document_)
+    context_menu_edit().radio_submenu_add("Selection mode", &mode_, command_value(CommandId::SelectionMode), nullptr,
+                                        {{"Block", static_cast<int32_t>(DocumentSelectionMode::Block)},
+                                         {"Character", static_cast<int32_t>(DocumentSelectionMode::Character)},
+                                         {"Rectangle", static_cast<int32_t>(DocumentSelectionMode::Rectangle)}});
+  return Control::context_menu_build(origin, x, y);
+}
+
+bool DocumentViewControl::command_dispatch(int32_t id) {
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::SelectAll: select_all(); return true;
+    case CommandId::SelectionClear:
+    case CommandId::SelectionMode: selection_clear(); return true;
+    case CommandId::CopyText: copy(); return true;
+    default: break;
+  }
+  return Control::command_dispatch(id);
+}
+
+bool DocumentViewControl::copy() {
+  if (selecting_ != DocumentSelecting::Finished || !window()) return false;
+  String text = selection_text();
+  String wide;
+  if (text.length) multibyte_to_wide(text.c_str(), text.length, &wide, 1252);
+  return window()->host_clipboard_text_set(wide);
+}

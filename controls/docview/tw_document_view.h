@@ -1,0 +1,158 @@
+// DocumentViewControl: shows a laid-out document (a Rendition, the drawing
+// list of draw/tw_drawing_list.h) in a view with a vertical scrollbar,
+// draws coloured highlight rectangles under the text (search hits, one of
+// them the current one), lets the user select text in three modes and copy
+// it, and hit-tests the document's links: a click on one is reported to
+// the control's owner (the link_clicked hook, whose default offers it to the
+// control, its owners and its window as kDocumentViewLinkClicked).
+//
+// Use: document_set(&rendition), links_set(areas) with the rectangles of
+// each link in document units (the owner's link index with each), then
+// highlights_set for search hits; rect_reveal scrolls a rectangle into
+// view. Document units are the rendition's layout units; a unit is a pixel
+// at zoom 1.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "controls/control/tw_control.h"
+#include "controls/scrollbar/tw_scrollbar.h"
+#include "core/tw_geometry.h"
+#include "core/tw_string.h"
+#include "draw/tw_drawing_list.h"
+
+// The item event a link click reports; the item is the link's index (int).
+constexpr int32_t kDocumentViewLinkClicked = 0x44560001;
+
+// How a drag selects: runs of characters, whole lines, or a rectangle.
+enum class DocumentSelectionMode : int32_t {
+  Character = 0,
+  Block = 1,
+  Rectangle = 2,
+};
+
+// Where a selection stands: none, being dragged, or finished.
+enum class DocumentSelecting : int32_t {
+  None = 0,
+  Dragging = 1,
+  Finished = 256,
+};
+
+class DocumentViewControl : public Control {
+ public:
+  // A highlight: a rectangle in document units and its colour kind (0..7).
+  struct Highlight {
+    Rect rect;
+    int32_t kind = 0;
+  };
+  // A link's area: a rectangle in document units and the owner's index of
+  // the link.
+  struct LinkArea {
+    Rect rect;
+    int32_t link = 0;
+  };
+
+  Scrollbar scrollbar;
+
+  DocumentViewControl();
+  DocumentViewControl(const DocumentViewControl& other);
+
+  // ---- The document ----
+  // Shows a document (not owned; null shows nothing) on a background
+  // colour (0x00BBGGRR; white unless given); the view goes to the top and
+  // links, highlights and the selection are dropped.
+  void document_set(const Rendition* document, uint32_t background = 0xFFFFFF);
+  const Rendition* document() const { return document_; }
+  // The document's height in units (0 without one).
+  int32_t document_height() const;
+  void links_set(std::vector<LinkArea> links);
+  // The owner's index of the link under a point of the window; -1 none.
+  int32_t link_at(Point window_point) const;
+  // A point of the window in document units.
+  Point document_point(Point window_point) const;
+
+  // ---- Scrolling ----
+  int32_t scroll_position() const { return scroll_; }
+  // Scrolls so that document row y is at the top (clamped to the range).
+  void scroll_to(int32_t y);
+  void scroll_to_end();
+  // Scrolls the least so that the rectangle (document units) comes into
+  // view; nothing without a document.
+  void rect_reveal(const Rect& rect);
+  // The height of the view in pixels.
+  int32_t visible_height() const;
+
+  // ---- Highlights ----
+  void highlights_set(std::vector<Highlight> highlights, int32_t current);
+  const std::vector<Highlight>& highlights() const { return highlights_; }
+  void current_highlight_set(int32_t current);
+  int32_t current_highlight() const { return current_highlight_; }
+  // The colour of a kind; the current highlight and the selection are red.
+  static Color highlight_color(int32_t kind);
+
+  // ---- Selection ----
+  DocumentSelectionMode selection_mode() const { return static_cast<DocumentSelectionMode>(mode_); }
+  // Changing the mode clears the selection.
+  void selection_mode_set(DocumentSelectionMode mode);
+  DocumentSelecting selecting() const { return selecting_; }
+  void select_all();
+  void selection_clear();
+  // The selected text (lines separated by CR LF); empty without one.
+  String selection_text() const;
+  // Puts the selected text on the clipboard; false without a finished
+  // selection.
+  bool copy();
+
+ protected:
+  // A click on a link; the default offers the link's index to the control,
+  // its owners and its window as an item event.
+  virtual void link_clicked(int32_t link);
+
+  void subcontrols_register() override;
+  int window_attach_after(ControlHost* host) override;
+  void relayout() override;
+  void paint(Canvas& canvas, const LookState& look) override;
+  bool left_press(const MouseEvent& event) override;
+  bool left_release(const MouseEvent& event) override;
+  bool left_click(const MouseEvent& event) override;
+  bool left_double_click(const MouseEvent& event) override;
+  bool mouse_moved(const MouseEvent& event) override;
+  bool key_down(const KeyEvent& event) override;
+  bool cursor_for_point(Point point) override;
+  bool vwheel(const MouseEvent& event, double amount) override;
+  void tick(uint32_t now) override;
+  void notice_scrollbar_changed(Scrollbar* bar) override;
+  bool context_menu_build(Control* origin, int x, int y) override;
+  bool command_dispatch(int32_t id) override;
+
+ private:
+  Rect view_rect() const;
+  // The document position (run and character) at a document point: the
+  // run on the point's line nearest it; false when the document has no run.
+  bool position_at(Point document_point, bool after, DrawingPosition* out) const;
+  // The x of a position's character edge in document units.
+  int32_t position_x(DrawingPosition position) const;
+  void drag_finish();
+  void drag_to(Point window_point);
+  void selection_paint(Canvas& canvas, const Rect& view);
+  // Selection bounds ordered (anchor first in the document).
+  void ordered(DrawingPosition* first, DrawingPosition* last) const;
+
+  const Rendition* document_ = nullptr;
+  uint32_t background_ = 0xFFFFFF;
+  std::vector<LinkArea> links_;
+  std::vector<Highlight> highlights_;
+  int32_t current_highlight_ = -1;
+  int32_t scroll_ = 0;
+  int32_t mode_ = 0;  // a DocumentSelectionMode; the menu's radio items set it
+  DocumentSelecting selecting_ = DocumentSelecting::None;
+  Point anchor_{INT_MAX, INT_MAX};  // Block and Rectangle: column and line
+  Point end_{INT_MAX, INT_MAX};
+  DrawingPosition char_anchor_;
+  DrawingPosition char_end_;
+  uint32_t press_tick_ = 0;
+  Point press_point_;
+  Point last_mouse_;
+};

@@ -1,0 +1,295 @@
+// The document view on a real window under Xvfb: a laid-out document of
+// thirty lines drawn with its highlights (looked at in a screenshot,
+// document_view_under_x.png), a click on a link through the window's mouse
+// route reported to the window as the link's index, scrolling by the keys
+// and by revealing a rectangle, a selection dragged by xdotool and copied
+// by Ctrl+C, a plain click selecting nothing, select all in Block mode, a
+// mode change clearing the selection, and the menu of an empty view.
+#include <chrono>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/control/tw_command_ids.h"
+#include "controls/docview/tw_document_view.h"
+#include "core/tw_codepage_convert.h"
+#include "controls/host/tw_window.h"
+#include "draw/tw_canvas.h"
+#include "platform/tests/program_lines.h"
+#include "platform/tests/x11_desktop.h"
+#include "platform/tests/xwd_image.h"
+#include "window/tests/x11_window_test_support.h"
+#include "window/tw_keys.h"
+#include "window/tw_menu.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DOCVIEW_X11_HAS_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOCVIEW_X11_HAS_LSAN 1
+#endif
+#endif
+#ifdef DOCVIEW_X11_HAS_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+constexpr int kLines = 30;
+constexpr int kLineHeight = 20;
+
+// A window that keeps the links its controls report.
+class LinkWindow : public Window {
+ public:
+  std::vector<int> links;
+  bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) override {
+    if (event == kDocumentViewLinkClicked) links.push_back(*static_cast<int32_t*>(item));
+    return true;
+  }
+};
+
+// Thirty lines "Line NN alpha beta", each run measured in DejaVu Sans 11;
+// the word runs' rectangles by name.
+struct TestDocument {
+  Rendition list;
+  std::vector<Rect> alpha, beta;
+
+  TestDocument() {
+    Canvas canvas;
+    EXPECT_TRUE(canvas.memory_dc_create_screen());
+    FontDescriptor font;
+    font.set("DejaVu Sans", 11, 0);
+    FontData* f = canvas.font_push(font, true);
+    EXPECT_NE(f, nullptr);
+    list.font_add(font);
+    list.text_color_add(0);
+    for (int line = 0; line < kLines; ++line) {
+      int x = 4, top = line * kLineHeight;
+      char head[16];
+      std::snprintf(head, sizeof head, "Line %02d ", line);
+      for (const std::string& word : {std::string(head), std::string("alpha "), std::string("beta")}) {
+        std::vector<int32_t> w(word.size());
+        int32_t leading = 0;
+        int width = f ? f->char_advances_get(word.data(), static_cast<int>(word.size()), w.data(), leading) : 0;
+        Rect r(x, top, x + width, top + kLineHeight - 1);
+        list.text_add(r, word.data(), static_cast<int>(word.size()), w.data(), 0);
+        if (word == "alpha ") alpha.push_back(r);
+        if (word == "beta") beta.push_back(r);
+        x += width;
+      }
+      list.line_break_add();
+    }
+    if (f) canvas.font_pop();
+  }
+};
+
+class DocumentViewUnderX : public X11WindowTest {
+ protected:
+  // A window with the view 10 pixels in from its edges, 200 pixels high.
+  void view_open(Window& w, DocumentViewControl& view) {
+    w.title_set("Document view");
+    ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+    w.client_size_set(Size(420, 220));
+    x11_messages_pump();
+    view.window_set(&w);
+    view.rect_set(Rect(10, 10, 409, 209));
+    view.display_set(true);
+    view.layout_apply();
+    x11_messages_pump();
+  }
+  void pump_until(const std::function<bool()>& done) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+         !done() && std::chrono::steady_clock::now() < end;) {
+      x11_messages_pump();
+      message_queue_pump_for(20);
+    }
+  }
+};
+
+void docview_click(Window& w, Point p, uint32_t time) {
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>(p.y) << 16) | static_cast<uint32_t>(p.x));
+  w.button_message(0, true, MK_LBUTTON, lparam, time);
+  w.button_message(0, false, 0, lparam, time + 10);
+}
+
+Point docview_centre(const DocumentViewControl& view, const Rect& r) {
+  Rect inner = view.rect_get();
+  inner.deflate(view.border_px());
+  return Point(inner.left + (r.left + r.right) / 2, inner.top + (r.top + r.bottom) / 2 - view.scroll_position());
+}
+
+TEST_F(DocumentViewUnderX, DrawsHighlightsReportsLinkClicksAndScrolls) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
+#ifdef DOCVIEW_X11_HAS_LSAN
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  TestDocument doc;
+  LinkWindow w;
+  DocumentViewControl view;
+  ASSERT_NO_FATAL_FAILURE(view_open(w, view));
+  view.document_set(&doc.list);
+  view.links_set({{doc.beta[2], 7}, {doc.beta[3], 8}});
+  view.highlights_set({{doc.alpha[0], 0}, {doc.alpha[1], 2}}, 1);
+  view.layout_apply();
+
+  // The first highlight in its kind's colour, the current one red, and the
+  // text drawn over them.
+  POINT origin{0, 0};
+  ClientToScreen(w.hwnd, &origin);
+  Rect inner = view.rect_get();
+  inner.deflate(view.border_px());
+  const std::string shot = root_ + "/screen.xwd";
+  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
+  std::string image;
+  int64_t yellow = -1, red = -1;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       std::chrono::steady_clock::now() < end;) {
+    w.invalidate();
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    if (std::system(xwd.c_str()) != 0) continue;
+    std::ifstream in(shot, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    image = bytes.str();
+    yellow = xwd_pixel(image, origin.x + inner.left + doc.alpha[0].right - 1, origin.y + inner.top + doc.alpha[0].top + 1);
+    red = xwd_pixel(image, origin.x + inner.left + doc.alpha[1].right - 1, origin.y + inner.top + doc.alpha[1].top + 1);
+    if (yellow == 0xFFFF6E && red == 0xFF0000) break;
+  }
+  EXPECT_EQ(yellow, 0xFFFF6E);
+  EXPECT_EQ(red, 0xFF0000);
+  int dark = 0;
+  for (int x = doc.alpha[0].left; x <= doc.alpha[0].right; ++x)
+    for (int y = doc.alpha[0].top; y <= doc.alpha[0].bottom; ++y)
+      dark += xwd_pixel(image, origin.x + inner.left + x, origin.y + inner.top + y) == 0;
+  EXPECT_GT(dark, 5) << "the text is not drawn over the highlight";
+  if (!image.empty())
+    xwd_png_write(image, origin.x, origin.y, origin.x + 419, origin.y + 219,
+                  std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/document_view_under_x.png");
+
+  // A click on a link reports its index to the window; a click beside it
+  // reports nothing.
+  docview_click(w, docview_centre(view, doc.beta[2]), 1000);
+  docview_click(w, docview_centre(view, doc.alpha[2]), 2000);
+  docview_click(w, docview_centre(view, doc.beta[3]), 3000);
+  EXPECT_EQ(w.links, (std::vector<int>{7, 8}));
+  EXPECT_EQ(view.selecting(), DocumentSelecting::None);
+
+  // Scrolling: End shows the last line at the bottom, Home the top;
+  // revealing a rectangle moves the least.
+  ASSERT_TRUE(view.focus_request());
+  const int height = view.document_height(), visible = view.visible_height();
+  ASSERT_GT(height, visible);
+  w.key_route(kKeyEnd, 0);
+  EXPECT_EQ(view.scroll_position(), height - visible);
+  EXPECT_EQ(view.scrollbar.position, height - visible);
+  w.key_route(kKeyHome, 0);
+  EXPECT_EQ(view.scroll_position(), 0);
+  view.rect_reveal(doc.beta[20]);
+  EXPECT_EQ(view.scroll_position(), doc.beta[20].bottom - visible + 1);
+  view.rect_reveal(doc.beta[19]);  // in view already: no movement
+  EXPECT_EQ(view.scroll_position(), doc.beta[20].bottom - visible + 1);
+  view.rect_reveal(doc.beta[2]);
+  EXPECT_EQ(view.scroll_position(), doc.beta[2].top);
+  // A link is found where it is shown after scrolling.
+  docview_click(w, docview_centre(view, doc.beta[2]), 4000);
+  EXPECT_EQ(w.links.back(), 7);
+}
+
+TEST_F(DocumentViewUnderX, SelectsByDragCopiesAndChangesModes) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+#ifdef DOCVIEW_X11_HAS_LSAN
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  TestDocument doc;
+  LinkWindow w;
+  DocumentViewControl view;
+  ASSERT_NO_FATAL_FAILURE(view_open(w, view));
+  view.document_set(&doc.list);
+  view.layout_apply();
+  ASSERT_TRUE(view.focus_request());
+
+  // A drag from "alpha" on line 1 to the middle of "beta" on line 2.
+  POINT origin{0, 0};
+  ClientToScreen(w.hwnd, &origin);
+  auto screen = [&](Point p) { return std::to_string(origin.x + p.x) + " " + std::to_string(origin.y + p.y); };
+  Point from = docview_centre(view, doc.alpha[1]);
+  from.x = view.rect_get().left + view.border_px() + doc.alpha[1].left + 1;
+  Point to = docview_centre(view, doc.beta[2]);
+  // Step by step, each step waited for: the press, the move, the release.
+  auto xdotool = [&](const std::string& args) {
+    return std::system(("DISPLAY=" + xvfb_.display + " timeout 60 xdotool " + args).c_str());
+  };
+  ASSERT_EQ(xdotool("mousemove --sync " + screen(from) + " mousedown 1"), 0);
+  pump_until([&] { return view.selecting() == DocumentSelecting::Dragging; });
+  ASSERT_EQ(view.selecting(), DocumentSelecting::Dragging);
+  ASSERT_EQ(xdotool("mousemove --sync " + screen(to)), 0);
+  pump_until([&] { return view.selection_text().length > 10; });
+  ASSERT_EQ(xdotool("mouseup 1"), 0);
+  pump_until([&] { return view.selecting() == DocumentSelecting::Finished; });
+  ASSERT_EQ(view.selecting(), DocumentSelecting::Finished);
+  std::string selected = view.selection_text().c_str();
+  EXPECT_EQ(selected.rfind("alpha beta", 0), 0u) << selected;
+  EXPECT_NE(selected.find("Line 02 alpha be"), std::string::npos) << selected;
+  EXPECT_EQ(selected.find("Line 01"), std::string::npos) << selected;
+
+  // Ctrl+C puts it on the clipboard.
+  w.key_route('C', kKeyFlagCtrl);
+  String copied;
+  pump_until([&] {
+    copied.free();
+    return w.host_clipboard_text_get(copied) && copied.length_wide() > 0;
+  });
+  String narrow;
+  wide_string_to_multibyte(copied, &narrow, 1252, "?", 0);
+  EXPECT_EQ(std::string(narrow.c_str() ? narrow.c_str() : ""), selected);
+
+  // Escape drops it; a plain click selects nothing.
+  w.key_route(kKeyEsc, 0);
+  EXPECT_EQ(view.selecting(), DocumentSelecting::None);
+  docview_click(w, from, 5000);
+  EXPECT_EQ(view.selecting(), DocumentSelecting::None);
+
+  // Select all in Block mode takes every line; the mode's command clears it.
+  view.selection_mode_set(DocumentSelectionMode::Block);
+  w.key_route('A', kKeyFlagCtrl);
+  ASSERT_EQ(view.selecting(), DocumentSelecting::Finished);
+  std::string all = view.selection_text().c_str();
+  for (int line = 0; line < kLines; ++line) {
+    char head[32];
+    std::snprintf(head, sizeof head, "Line %02d alpha beta", line);
+    EXPECT_NE(all.find(head), std::string::npos) << head;
+  }
+  view.command_run(command_value(CommandId::SelectionMode), CommandRunFlag::None, 0);
+  EXPECT_EQ(view.selecting(), DocumentSelecting::None);
+
+  // The menu: with a selection Copy and Deselect come first; an empty view
+  // offers only "Select all".
+  view.select_all();
+  Menu menu;
+  view.context_menu_build_all(menu, 0, Point());
+  std::vector<std::string> items;
+  for (int i = 0; i < menu.count(); ++i) items.push_back(menu.at(i)->text.c_str() ? menu.at(i)->text.c_str() : "");
+  ASSERT_GE(items.size(), 4u);
+  EXPECT_EQ(items[0], "Copy\tCtrl+C");
+  EXPECT_EQ(items[1], "Deselect\tEsc");
+  EXPECT_EQ(items[2], "Select &all\tCtrl+A");
+  EXPECT_EQ(items[3], "Selection mode");
+  view.document_set(nullptr);
+  Menu empty;
+  view.context_menu_build_all(empty, 0, Point());
+  std::vector<std::string> empty_items;
+  for (int i = 0; i < empty.count(); ++i)
+    if (empty.at(i)->text.length) empty_items.push_back(empty.at(i)->text.c_str());
+  ASSERT_GE(empty_items.size(), 1u);
+  EXPECT_EQ(empty_items[0], "Select &all\tCtrl+A");
+  EXPECT_EQ(std::count(empty_items.begin(), empty_items.end(), std::string("Copy\tCtrl+C")), 0);
+}
+
+}  // namespace
