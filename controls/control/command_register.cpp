@@ -19,7 +19,7 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::ContextMenuOpen), CommandFamily::Root, CommandState::Live, ""},
     {command_value(CommandId::ContextMenuKeyboard), CommandFamily::Root, CommandState::Live, ""},
     {command_value(CommandId::ImageToClipboard), CommandFamily::Root, CommandState::Live, ""},
-    {command_value(CommandId::CaptureImage), CommandFamily::Root, CommandState::Stubbed, "control image capture"},
+    {command_value(CommandId::CaptureImage), CommandFamily::Root, CommandState::Live, ""},
     {command_value(CommandId::WindowNotHandled), CommandFamily::Window, CommandState::Live, ""},
     {command_value(CommandId::CloseRequest), CommandFamily::Window, CommandState::Live, ""},
     {command_value(CommandId::DropListClosed), CommandFamily::Window, CommandState::Live, ""},
@@ -90,8 +90,8 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::DecodeUtf8), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::EncodeUtf8), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::EncodeMimeHeader), CommandFamily::Editbox, CommandState::Live, ""},
-    {command_value(CommandId::Print), CommandFamily::Editbox, CommandState::Stubbed, "control printing"},
-    {command_value(CommandId::PrintFeature), CommandFamily::Editbox, CommandState::Stubbed, "control printing"},
+    {command_value(CommandId::Print), CommandFamily::Editbox, CommandState::Live, ""},
+    {command_value(CommandId::PrintFeature), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::SearchContinue), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::Search), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::SearchReplace), CommandFamily::Editbox, CommandState::Live, ""},
@@ -221,7 +221,7 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::AutoSwitch), CommandFamily::Tree, CommandState::Live, ""},
     {command_value(CommandId::DragAndDrop), CommandFamily::Tree, CommandState::Live, ""},
     {command_value(CommandId::TreeStatistics), CommandFamily::Tree, CommandState::Live, ""},
-    {command_value(CommandId::TreePrint), CommandFamily::Tree, CommandState::Stubbed, "control printing"},
+    {command_value(CommandId::TreePrint), CommandFamily::Tree, CommandState::Live, ""},
     {command_value(CommandId::BranchHelp), CommandFamily::Tree, CommandState::Live, ""},
 };
 
