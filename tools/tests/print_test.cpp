@@ -21,6 +21,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/tests/input_test_support.h"
 #include "controls/tests/tree_test_support.h"
+#include "draw/tests/pdf_read_support.h"
 #include "draw/tw_surface.h"
 #include "storage/tw_ini.h"
 #include "tools/print/tw_control_print.h"
@@ -30,30 +31,6 @@
 #include "window/tw_window_flags.h"
 
 namespace {
-
-std::string command_output(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
-
-std::string pdf_info(const std::string& pdf) { return command_output("pdfinfo '" + pdf + "' 2>/dev/null"); }
-
-int page_count_of(const std::string& pdf) {
-  std::string info = pdf_info(pdf);
-  size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string text_of_pdf(const std::string& pdf, int first = 0, int last = 0) {
-  std::string range = first > 0 ? " -f " + std::to_string(first) + " -l " + std::to_string(last) : "";
-  return command_output("pdftotext -layout" + range + " '" + pdf + "' - 2>/dev/null");
-}
 
 // A page's text without blanks (the page number's blanks are narrow).
 std::string page_text_packed(const std::string& pdf, int page) {

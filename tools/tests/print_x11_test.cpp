@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "draw/tests/pdf_read_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x_driver.h"
 #include "platform/tests/xwd_image.h"
@@ -63,13 +64,7 @@ TEST_F(PrintUnderX, CtrlPOpensThePrintOptionsAndReturnWritesThePdf) {
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_NE(all.find("printed\n"), std::string::npos) << all;
   EXPECT_EQ(access(pdf.c_str(), F_OK), 0) << all;
-  std::string text;
-  if (FILE* p = popen(("pdftotext '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-    pclose(p);
-  }
+  std::string text = text_of_pdf(pdf);
   EXPECT_NE(text.find("printed line 80"), std::string::npos) << text;
 }
 
