@@ -24,8 +24,9 @@ namespace {
 
 CaptureDialogHook g_capture_hook = nullptr;
 
-// The types the image layer writes, each once.
-constexpr char kCaptureTypes[] = "BMP, GIF, JPG, PNG, TGA, TIF, PBM, PGM, PPM, WEBP, JP2, HTM";
+// The types the image layer writes (the image library, and HTM as an img
+// tag holding a PNG), each once.
+constexpr char kCaptureTypes[] = "BMP, GIF, JPG, PNG, TGA, TIF, PBM, PGM, PPM, WEBP, XPM, JNG, HTM, JXR, JP2, PSD";
 constexpr char kCaptureFilter[] =
     "Image Files (*.bmp;*.gif;*.jpg;*.png and others)|*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tga;*.tif;*.tiff;*.webp;"
     "*.jp2;*.pbm;*.pgm;*.ppm;*.htm|All Files (*.*)|*.*";
