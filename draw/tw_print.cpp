@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "draw/tw_surface_objects.h"
 #include "draw/tw_text_box.h"
 #include "platform/kernel.h"
+#include "platform/process.h"
 #include "platform/text_units.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
@@ -50,44 +55,6 @@ HFONT print_font_create(const FontDescriptor& f, int resolution) {
                      ANTIALIASED_QUALITY, 0, 0, 0);
 }
 
-// The preview canvas shows the printer's page: printer pixels mapped to
-// its own at the preview scale, the page white, and the margins outlined
-// when asked for.
-struct PreviewPage {
-  Canvas& preview;
-  POINT old_origin{0, 0};
-
-  PreviewPage(PrintJob& job, const Rect& print_rect) : preview(*job.preview) {
-    Canvas& printer = job.canvas;
-    Size printer_dpi = printer.dpi_get();
-    Size own_dpi = preview.dpi_get();
-    preview.mapping_push();
-    preview.mapping_anisotropic_set();
-    preview.extents_set(Size(static_cast<int>(std::lround(own_dpi.width * job.preview_scale)),
-                             static_cast<int>(std::lround(own_dpi.height * job.preview_scale))),
-                        printer_dpi);
-    SetViewportOrgEx(preview.hdc_get(), job.preview_origin.x, job.preview_origin.y, &old_origin);
-    preview.rect_fill(Rect(0, 0, printer.physical_width - 1, printer.physical_height - 1),
-                      Color::from_rgb(255, 255, 255));
-    if (job.show_margins) {
-      Pen red;
-      red.create(PS_DASH, Color::from_word(0x0000FF), 0);
-      preview.rect_outline_pen(print_rect, red);
-      if (print_rect != printer.printable) {
-        Pen blue;
-        blue.create(PS_DOT, Color::from_word(0xFF0000), 0);
-        preview.rect_outline_pen(printer.printable, blue);
-      }
-    }
-    preview.text_color_set(0);
-    preview.transparent_set(true);
-  }
-  ~PreviewPage() {
-    SetViewportOrgEx(preview.hdc_get(), old_origin.x, old_origin.y, nullptr);
-    preview.mapping_pop();
-  }
-};
-
 // The printer context of a job: made by the print dialog when missing.
 bool printer_ready(PrintJob& job) {
   if (job.canvas.hdc_get()) return true;
@@ -120,6 +87,62 @@ void print_target_set(const PrintTarget& target) {
 
 void print_target_clear() { g_target_set = false; }
 
+const PrintTarget* print_target_current() { return g_target_set ? &g_target : nullptr; }
+
+bool printer_names_read(std::vector<String>* names, String* why) {
+  names->clear();
+  why->clear_keep_buffer();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    *why = "The printer list could not be read.";
+    return false;
+  }
+  std::string a0 = "lpstat", a1 = "-e";
+  char* argv[] = {a0.data(), a1.data(), nullptr};
+  int pid = 0;
+  int rc = platform_spawn(&pid, argv, nullptr, true, fds[1]);
+  close(fds[1]);
+  std::string out;
+  if (rc == 0) {
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      // Beyond the limit the rest is drained, not kept.
+      if (out.size() < 65536) out.append(buffer, static_cast<size_t>(std::min<ssize_t>(n, 65536 - out.size())));
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  if (rc == 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (rc != 0) {
+    *why = rc == ENOENT ? "No printers: \"lpstat\" (CUPS) is not installed."
+                        : "No printers: \"lpstat\" could not be started.";
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    *why = "No printers: \"lpstat\" failed (is the CUPS service running?).";
+    return false;
+  }
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    bool clean = !line.empty() && line[0] != '-';
+    for (unsigned char c : line) clean = clean && c >= 0x20 && c != 0x7F;
+    if (clean) names->push_back(String(line.c_str()));
+  }
+  if (names->empty()) *why = "No printers are set up in CUPS.";
+  return true;
+}
+
 bool print_dialog_run(String* device_mode, HWND, HDC* dc, uint32_t flags, int*, int*) {
   if (device_mode) device_mode->clear_keep_buffer();
   if (!g_target_set) return false;
@@ -134,6 +157,43 @@ bool print_dialog_run(String* device_mode, HWND, HDC* dc, uint32_t flags, int*, 
 void printer_error_hook_set(void (*hook)(HWND, const String&, const char*)) { g_error_hook = hook; }
 
 const String& printer_error_last() { return g_error_last; }
+
+// ---- The preview of a page ----
+
+PrintPreviewPage::PrintPreviewPage(PrintJob& job, const Rect& print_rect) : preview(*job.preview) {
+  Canvas& printer = job.canvas;
+  Size printer_dpi = printer.dpi_get();
+  Size own_dpi = preview.dpi_get();
+  preview.mapping_push();
+  preview.mapping_anisotropic_set();
+  preview.extents_set(Size(static_cast<int>(std::lround(own_dpi.width * job.preview_scale)),
+                           static_cast<int>(std::lround(own_dpi.height * job.preview_scale))),
+                      printer_dpi);
+  SetViewportOrgEx(preview.hdc_get(), job.preview_origin.x, job.preview_origin.y, &old_origin);
+  // Fonts made on the preview are sized in the printer's pixels.
+  old_pixels_per_point = preview.pixels_per_point_get();
+  preview.pixels_per_point_set(printer.pixels_per_point_get());
+  preview.rect_fill(Rect(0, 0, printer.physical_width - 1, printer.physical_height - 1),
+                    Color::from_rgb(255, 255, 255));
+  if (job.show_margins) {
+    Pen red;
+    red.create(PS_DASH, Color::from_word(0x0000FF), 0);
+    preview.rect_outline_pen(print_rect, red);
+    if (print_rect != printer.printable) {
+      Pen blue;
+      blue.create(PS_DOT, Color::from_word(0xFF0000), 0);
+      preview.rect_outline_pen(printer.printable, blue);
+    }
+  }
+  preview.text_color_set(0);
+  preview.transparent_set(true);
+}
+
+PrintPreviewPage::~PrintPreviewPage() {
+  preview.pixels_per_point_set(old_pixels_per_point);
+  SetViewportOrgEx(preview.hdc_get(), old_origin.x, old_origin.y, nullptr);
+  preview.mapping_pop();
+}
 
 // ---- Canvas: job and page control ----
 
@@ -234,9 +294,9 @@ bool picture_page_print(PicturePrintJob& job) {
   Rect r = print_rect_compute(job);
   bool ok = true;
   {
-    std::unique_ptr<PreviewPage> preview;
+    std::unique_ptr<PrintPreviewPage> preview;
     if (job.preview) {
-      preview = std::make_unique<PreviewPage>(job, r);
+      preview = std::make_unique<PrintPreviewPage>(job, r);
     } else if (!printer.print_page_start(true, true)) {
       printer.print_page_end(false, false);
       printer.print_job_end(false);
@@ -372,9 +432,9 @@ bool text_box_pages_print(TextBox& box, TextPrintJob& job) {
   for (int first_line = 0; first_line < count && job.current_page <= job.last_page;
        first_line += per_page, ++job.current_page) {
     if (job.current_page < job.first_page) continue;
-    std::unique_ptr<PreviewPage> preview;
+    std::unique_ptr<PrintPreviewPage> preview;
     if (job.preview) {
-      preview = std::make_unique<PreviewPage>(job, print_rect_compute(job));
+      preview = std::make_unique<PrintPreviewPage>(job, print_rect_compute(job));
     } else if (!printer.print_page_start(true, true)) {
       ok = false;
       break;

@@ -4,13 +4,14 @@
 // canvas.
 //
 // On this system a printer is a PDF file, or a CUPS printer the PDF is
-// handed to with "lp". Until the print options window exists the caller
-// names it (print_target_set); print_dialog_run then gives its context
-// without asking.
+// handed to with "lp". The print options window (tools/print/) names it
+// (print_target_set) as the user chooses; print_dialog_run then gives its
+// context without asking.
 #pragma once
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "core/tw_datetime.h"
 #include "core/tw_geometry.h"
@@ -34,6 +35,14 @@ struct PrintTarget {
 void print_target_set(const PrintTarget& target);
 // Cleared: print_dialog_run answers false as a cancelled dialog does.
 void print_target_clear();
+// The target named last; null when none (or cleared).
+const PrintTarget* print_target_current();
+
+// The CUPS destinations ("lpstat -e", run with an argument vector, its
+// output read up to 64 KiB, one name a line; names with control characters
+// are dropped). False when lpstat could not run or failed: *why then says
+// so in a line the printer list shows.
+bool printer_names_read(std::vector<String>* names, String* why);
 
 // Dialog flags.
 constexpr uint32_t kPrintDefaultPrinter = 1;
@@ -75,6 +84,7 @@ struct PrintJob {
   double preview_scale = 1.0;
   Point preview_origin;
   bool show_margins = false;
+  bool preview_chosen = false;  // the options window's "Print Preview"
 
   PrintJob() = default;
   PrintJob(const PrintJob&) = delete;
@@ -107,6 +117,7 @@ struct TextPrintJob : PrintJob {
   int text_mode = 1;  // 1 8-bit (code page 1252), 2 UTF-16
   char escape_character = 0;
   bool restore_text = true;
+  bool fixed_pitch = false;  // the text is in a fixed-pitch font
 
   // Laid out by print_header_layout: the bands and their alignment
   // (0 left, 1 centre, 2 right).
@@ -114,6 +125,21 @@ struct TextPrintJob : PrintJob {
   Rect header_band;
 
   TextPrintJob();
+};
+
+// One page drawn on a job's preview canvas for as long as it lives: the
+// printer's pixels mapped onto the preview at its scale and origin, fonts
+// sized in printer pixels, the page white, the margins outlined when the
+// job asks for it.
+struct PrintPreviewPage {
+  Canvas& preview;
+  POINT old_origin{0, 0};
+  double old_pixels_per_point = 1.0;
+
+  PrintPreviewPage(PrintJob& job, const Rect& print_rect);
+  ~PrintPreviewPage();
+  PrintPreviewPage(const PrintPreviewPage&) = delete;
+  PrintPreviewPage& operator=(const PrintPreviewPage&) = delete;
 };
 
 // The print rectangle: the printable area cut by the margins.

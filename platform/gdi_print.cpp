@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+#include "platform/file_names.h"
 #include "platform/gdi_private.h"
 #include "platform/kernel.h"
 #include "platform/text_units.h"
@@ -168,15 +170,24 @@ HDC pdf_printer_dc_create(const char* pdf_path, const char* printer, double widt
   job->path = path;
   job->printer = destination;
   if (path.empty()) {
-    char name[] = "/tmp/pravix-print-XXXXXX";
-    int fd = mkstemp(name);
+    // The PDF handed to lp lives in the private temporary folder (0700),
+    // itself private (mkstemp makes it 0600), and goes when the job ends.
+    char16_t folder[1024];
+    std::string temp = "/tmp";
+    DWORD n = GetTempPathW(1024, folder);
+    if (n > 0 && n < 1024) windows_path_to_linux(folder, &temp);
+    while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
+    std::string pattern = temp + "/pravix-print-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    int fd = mkstemp(name.data());
     if (fd < 0) {
       delete job;
       SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;
     }
     close(fd);
-    job->path = name;
+    job->path = name.data();
     job->temporary = true;
   }
   job->width_inches = width_inches;

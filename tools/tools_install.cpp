@@ -33,6 +33,10 @@
 #include "tools/help/tw_help_viewer.h"
 #include "tools/image/tw_image_control.h"
 #include "tools/paths/tw_file_browse_editbox.h"
+#include "controls/tree/tw_tree.h"
+#include "tools/print/tw_control_print.h"
+#include "tools/capture/tw_capture.h"
+#include "window/tw_window_commands.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/pickers/tw_color_picker.h"
@@ -279,6 +283,25 @@ class ToolsControlServices : public ControlServices {
     }
     return ServiceResult::Done;
   }
+  // The "Capture Control Image" dialog (tools/capture/).
+  ServiceResult control_image_capture(Control* control) override {
+    if (!control) return ServiceResult::Refused;
+    control_capture_dialog_run(*control);
+    return ServiceResult::Done;
+  }
+  // Printing an editbox or a tree: the print options, the preview, the
+  // pages (tools/print/).
+  ServiceResult control_print(Control* control, int32_t mode) override {
+    if (auto* tree = dynamic_cast<TreeControl*>(control)) {
+      tree_print(*tree, nullptr);
+      return ServiceResult::Done;
+    }
+    if (auto* editbox = dynamic_cast<Editbox*>(control)) {
+      editbox_print(*editbox, mode, 0, nullptr);
+      return ServiceResult::Done;
+    }
+    return ServiceResult::Refused;
+  }
   // The report after a table export (the file's name, folder, size and
   // records, with Open and Explore).
   ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
@@ -340,6 +363,11 @@ void tools_install() {
   });
   tool_window_install(kCommandCharacterMap, character_map_tool_open);
   tool_window_install(kCommandUnicodeCharacterMap, unicode_character_map_tool_open);
+  // The window menu's "Capture window image".
+  tool_window_install(kCommandCaptureDialog, [](WindowBase* owner, int) {
+    window_capture_dialog_run(owner);
+    return true;
+  });
 }
 
 void tools_uninstall() {
@@ -355,5 +383,6 @@ void tools_uninstall() {
   tool_window_install(kCommandInterfaceHelp, nullptr);
   tool_window_install(kCommandCharacterMap, nullptr);
   tool_window_install(kCommandUnicodeCharacterMap, nullptr);
+  tool_window_install(kCommandCaptureDialog, nullptr);
   control_services_set(nullptr);
 }

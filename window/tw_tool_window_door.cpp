@@ -5,6 +5,7 @@
 #include "core/tw_string.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_message_box_hook.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -28,6 +29,7 @@ ToolWindowEntry g_tool_windows[] = {
     {kCommandSkinBrowser, "The skin browser", nullptr},
     {kCommandSystemTools, "The System Tools window", nullptr},
     {kCommandInterfaceHelp, "The interface help", nullptr},
+    {kCommandCaptureDialog, "The window image capture", nullptr},
 };
 
 ToolWindowEntry* tool_window_entry(int command) {

@@ -19,6 +19,7 @@
 #include "window/tw_key_routing.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
+#include "window/tw_tool_window_door.h"
 #include "window/tw_window_private.h"
 #include "window/tw_window_services.h"
 
@@ -371,7 +372,10 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandRenderSpeedTest:
     case kCommandPrint:
     case kCommandWebsite:
+      return;
     case kCommandCaptureDialog:
+      // The capture dialog is a tool window, installed by the tools.
+      tool_window_command_run(w, id);
       return;
     case kCommandMenuBarTitle:
       w->menu_bar_open(w->command_argument);

@@ -6,6 +6,8 @@
 #include "controls/host/tw_control_host.h"
 #include "controls/paint/tw_control_paint.h"
 #include "controls/paint/tw_skin_colors.h"
+#include "controls/services/tw_control_services.h"
+#include "window/tw_window.h"
 #include "core/tw_stream.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_bitmap.h"
@@ -185,6 +187,12 @@ bool Control::command_dispatch(int32_t id) {
   if (id == command_value(CommandId::ImageToClipboard)) {
     Bitmap image;
     if (image_capture(image, 0, 1.0)) clipboard_dib_set(image.dib);
+    return true;
+  }
+  if (id == command_value(CommandId::CaptureImage)) {
+    if (control_services().control_image_capture(this) == ServiceResult::NotAvailable && window_) {
+      if (WindowBase* w = window_->dialog_owner()) w->error_show(kServiceNotAvailableText, "Capture Control Image");
+    }
     return true;
   }
   if (id >= kFontSizeCommandFirst && id <= kFontSizeCommandLast) {

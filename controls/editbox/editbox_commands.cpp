@@ -3,6 +3,7 @@
 // every command that would take its text out of it (copy, cut, save,
 // statistics, speech), whichever way the command came.
 #include "controls/editbox/tw_editbox.h"
+#include "controls/services/tw_control_services.h"
 #include "system/tw_sound.h"
 
 namespace {
@@ -86,6 +87,11 @@ bool Editbox::command_text_model(int32_t id) {
       return true;
     case CommandId::SaveToFile:
       save_command();
+      return true;
+    case CommandId::Print:
+    case CommandId::PrintFeature:
+      // The print service prints a password field's mask, never its text.
+      if (control_services().control_print(this, 1) != ServiceResult::Done) commands_refused();
       return true;
     case CommandId::UnicodeSwitch:
       if (!writable || edit_width_veto(is_wide() ? TextWidth::Narrow : TextWidth::Wide) || !width_toggle()) {

@@ -221,6 +221,10 @@ bool Editbox::key_down(const KeyEvent& event) {
       case 'Q':
         if (none_else && is_multi_line()) return edit_key_command(*this, CommandId::DeleteLine);
         break;
+      case 'P':
+        // A multi-line editbox prints (a password field its mask).
+        if (none_else && is_multi_line()) return edit_key_command(*this, CommandId::Print);
+        break;
       case 'S':
         // The report lists the text's characters: never for a password.
         if (none_else) {
@@ -382,6 +386,9 @@ bool TextControl::key_down(const KeyEvent& event) {
       case 'F': return edit_key_command(*this, CommandId::Search);
       case 'J': return edit_key_command(*this, CommandId::JumpToLine);
       case 'M': return edit_key_command(*this, CommandId::CharacterMap);
+      case 'P':
+        if (!is_multi_line()) break;
+        return edit_key_command(*this, CommandId::Print);
       case 'S': return edit_key_command(*this, CommandId::Statistics);
       default: break;
     }

@@ -68,6 +68,10 @@ class ControlServices {
   }
   // The "Capture Control Image" dialog for a control.
   virtual ServiceResult control_image_capture(Control* control) { return ServiceResult::NotAvailable; }
+  // Prints a control (an editbox's text, a tree's branches) through the
+  // print options window and, when asked for, the preview. Mode 1: the
+  // preview when the options ask for it; 2: always the preview first.
+  virtual ServiceResult control_print(Control* control, int32_t mode) { return ServiceResult::NotAvailable; }
 
   // ---- The pickers of the editbox commands ----
   // The save-file dialog: a title, the file filters (UTF-16) and the path

@@ -51,7 +51,7 @@ TEST_F(CommandRoadTest, EachIdReachesTheHandlerThatTakesItOnce) {
     int owner_dispatches;
     std::vector<int> window_commands;
   };
-  const int32_t stubbed = command_value(CommandId::CaptureImage);  // the capture dialog is still to come
+  const int32_t stubbed = command_value(CommandId::MacroManager);  // the macro manager is still to come
   const RoadCase cases[] = {
       {kControlsId, 0, true, {"control command 11991"}, 1, 0, {}},
       {kOwnersId, 0, true, {"owner command 11990"}, 1, 1, {}},
@@ -157,11 +157,11 @@ TEST(CommandRegister, OnlyLiveIdsAreTakenAndEveryStubbedIdNamesItsConcern) {
     }
   }
   EXPECT_GT(live, 0);
-  // A stubbed root id is not the root's: the road goes on without it.
+  // A stubbed id is not the root's: the road goes on without it.
   RecordingControl control(nullptr, "control");
-  EXPECT_FALSE(control.root_command_dispatch(command_value(CommandId::CaptureImage)));
+  EXPECT_FALSE(control.root_command_dispatch(command_value(CommandId::MacroManager)));
   EXPECT_TRUE(command_is_live(command_value(CommandId::LoadDefault), CommandFamily::Root));
-  EXPECT_FALSE(command_is_live(command_value(CommandId::Print), CommandFamily::Editbox));
+  EXPECT_FALSE(command_is_live(command_value(CommandId::MacroManager), CommandFamily::Editbox));
   EXPECT_EQ(command_register_find(command_value(CommandId::Paste), CommandFamily::Button), nullptr);
 }
 

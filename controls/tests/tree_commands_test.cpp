@@ -17,8 +17,7 @@ bool run(TreeControl& tree, CommandId id) { return tree.command_run(command_valu
 TEST_F(TreeCommandsTest, EveryTreeIdIsHandledByTheTree) {
   for (const CommandEntry* e = command_register_begin(); e != command_register_end(); ++e) {
     if (e->family != CommandFamily::Tree) continue;
-    const bool elsewhere = e->id == command_value(CommandId::TreePrint);
-    EXPECT_EQ(e->state == CommandState::Live, !elsewhere) << e->id;
+    EXPECT_EQ(e->state, CommandState::Live) << e->id;
   }
 }
 

@@ -4,6 +4,7 @@
 // command that cannot run beeps where the user asked for something that
 // did nothing; every one of the tree's ids counts as handled.
 #include "controls/input/tw_control_input.h"
+#include "controls/services/tw_control_services.h"
 #include "controls/tree/tw_tree.h"
 
 bool TreeControl::command_dispatch(int32_t id) {
@@ -11,6 +12,9 @@ bool TreeControl::command_dispatch(int32_t id) {
   const bool clipboard = tree_options.has(TreeOption::Clipboard);
   TreeControlBranch* branch = focus_;
   switch (static_cast<CommandId>(id)) {
+    case CommandId::TreePrint:
+      if (control_services().control_print(this, 1) != ServiceResult::Done) input_refused();
+      return true;
     case CommandId::RenameFinish: rename_commit(false); return true;
     case CommandId::TreeStatistics: statistics(); return true;
     case CommandId::ParentBranch: focus_move(TreeStep::Parent, TreeFocusFlag::None, kTreeReasonKey); return true;

@@ -373,6 +373,18 @@ class TreeControl : public Control {
   void branches_paint(Canvas& canvas, const LookState& look, const Rect& visible);
   int branch_paint(Canvas& canvas, TreeControlBranch* branch, int parent_line_x, const Rect& visible);
 
+  // ======== Printing (tree/tree_print.cpp; the pages are tools/print/'s) ========
+  // Lays the tree out on a print canvas in the font (null: its own): the
+  // focus and hover branches, the line gap, the margins and the scrolling
+  // are set aside until print_end. The displayed rows come back in display
+  // order, each the top and bottom of its line in content pixels.
+  bool print_layout(Canvas& canvas, const FontDescriptor* font, std::vector<std::pair<int, int>>* rows);
+  // Paints the content between content_top and content_bottom with the
+  // content's row content_top at the point (print canvas pixels).
+  void print_rows_paint(Canvas& canvas, int content_top, int content_bottom, Point at);
+  // Everything set aside comes back; laid out again for the window.
+  void print_end();
+
   // ======== Feature buttons (tree/tree_feature_buttons.cpp) ========
   ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
                                     FlagWord<FeatureOption> options, Picture* picture);
@@ -524,6 +536,19 @@ class TreeControl : public Control {
   Color tree_text_color_;
   bool paint_linkage_ = false;
   bool paint_printing_ = false;
+  // What print_layout set aside.
+  struct PrintSaved {
+    bool active = false;
+    TreeControlBranch* focus = nullptr;
+    TreeControlBranch* hot = nullptr;
+    double line_gap = 0.0;
+    Margins inner_margins;
+    FontDescriptor font;
+    int h_scroll = 0;
+    int v_scroll = 0;
+    Rect inner;
+  };
+  PrintSaved print_saved_;
   bool paint_focus_look_ = false;
   bool paint_pressed_ = false;
 

@@ -9,30 +9,12 @@
 #include <string>
 
 #include "draw/tests/draw_test_support.h"
+#include "draw/tests/pdf_read_support.h"
 #include "draw/tw_picture.h"
 #include "draw/tw_print.h"
 #include "draw/tw_text_box.h"
 
 namespace {
-
-std::string command_output(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
-
-int page_count_of(const std::string& pdf) {
-  std::string info = command_output("pdfinfo '" + pdf + "' 2>/dev/null");
-  size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string text_of_pdf(const std::string& pdf) { return command_output("pdftotext -layout '" + pdf + "' - 2>/dev/null"); }
 
 String wide(const char16_t* text) {
   String s;

@@ -23,7 +23,6 @@ namespace {
 
 ClipboardInspectorHook g_inspector_hook = nullptr;
 
-
 // The bytes of a format (at most the platform's own limit).
 String format_data(uint32_t format) {
   String data;

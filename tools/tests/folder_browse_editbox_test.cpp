@@ -383,9 +383,10 @@ TEST_F(FolderDialogTest, LayoutTextsBuildTheToolControlsWhenInstalled) {
   String path;
   EXPECT_STREQ(folder->path_get(&path)->c_str(), "C:\\x");
   // The services came with them: help goes to the viewer's launcher (which
-  // refuses a request without a document, so nothing starts here).
+  // refuses a request without a document, so nothing starts here); the
+  // control capture opens its dialog, which answers Cancel headless.
   EXPECT_EQ(control_services().help_show(nullptr, String(), String()), ServiceResult::Refused);
-  EXPECT_EQ(control_services().control_image_capture(folder), ServiceResult::NotAvailable);
+  EXPECT_EQ(control_services().control_image_capture(folder), ServiceResult::Done);
   // Without the tools the form builds plain stand-ins and no service is
   // available.
   tools_uninstall();

@@ -166,6 +166,7 @@ TEST_F(FrameworkCommands, ToolWindowCommandsWithoutTheirWindowSaySoAndOthersAreN
       {11390, "The skin browser is not available in this build of Pravix."},
       {11460, "The System Tools window is not available in this build of Pravix."},
       {11191, "The interface help is not available in this build of Pravix."},
+      {11371, "The window image capture is not available in this build of Pravix."},
   };
   for (const Case& c : cases) {
     boxes_seen().clear();

@@ -1,0 +1,423 @@
+// Printing headless: an editbox's text and a tree through Ctrl+P and the
+// tree's command, the print options window answered by its test hook, the
+// PDF read back with the poppler tools (page count and size, the text);
+// the options window's rows, settings and checks; the page range; the
+// preview's pages against the print's; the printer list through a stub
+// "lpstat" and a print handed to a stub "lp".
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/tests/input_test_support.h"
+#include "controls/tests/tree_test_support.h"
+#include "draw/tests/pdf_read_support.h"
+#include "draw/tw_surface.h"
+#include "storage/tw_ini.h"
+#include "tools/print/tw_control_print.h"
+#include "tools/print/tw_print_options.h"
+#include "tools/print/tw_print_preview.h"
+#include "tools/tw_tools.h"
+#include "window/tw_window_flags.h"
+
+namespace {
+
+// A page's text without blanks (the page number's blanks are narrow).
+std::string page_text_packed(const std::string& pdf, int page) {
+  std::string text = text_of_pdf(pdf, page, page), out;
+  for (char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
+
+// What the options window does when it opens, as a user would.
+std::function<void(PrintOptionsWindow&)>& options_act() {
+  static std::function<void(PrintOptionsWindow&)> act;
+  return act;
+}
+std::function<void(PrintPreview&)>& preview_act() {
+  static std::function<void(PrintPreview&)> act;
+  return act;
+}
+
+class PrintTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    char pattern[] = "/tmp/pravix-print-tools-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    pdf_ = dir_ + "/out.pdf";
+    // The options and settings of this test only.
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    options_act() = nullptr;
+    preview_act() = nullptr;
+    print_options_hook_set([](PrintOptionsWindow& window) {
+      if (options_act()) options_act()(window);
+    });
+    print_preview_hook_set([](PrintPreview& preview) {
+      if (preview_act()) preview_act()(preview);
+    });
+    paper(8.5, 11.0);
+    tools_install();
+  }
+  void TearDown() override {
+    tools_uninstall();
+    print_options_hook_set(nullptr);
+    print_preview_hook_set(nullptr);
+    print_target_clear();
+    InputTest::TearDown();
+    std::string rm = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(rm.c_str()), 0);
+  }
+  void paper(double width, double height) {
+    PrintTarget t;
+    t.page_width = width;
+    t.page_height = height;
+    t.dpi = 72;  // page pixels are PDF points
+    print_target_set(t);
+  }
+  // The user's answer: the PDF file chosen, the preview off or on, Print.
+  void print_to_pdf(bool preview, std::function<void(PrintOptionsWindow&)> more = nullptr) {
+    std::string path = pdf_;
+    options_act() = [path, preview, more](PrintOptionsWindow& window) {
+      window.printer->entry_choose(0);
+      window.pdf_path->text_set(path.c_str());
+      if (window.preview) window.preview->checked_set(preview);
+      if (more) more(window);
+      window.command(kCommandOk);
+    };
+  }
+  std::string dir_;
+  std::string pdf_;
+};
+
+std::string lines_text(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// Ctrl+P in a multi-line editbox: 200 lines on Letter and on A4, every line
+// printed once, each page numbered, the page size the paper's; a page range
+// of 2..3 gives two pages.
+TEST_F(PrintTest, AnEditboxPrintsItsLinesOnNumberedPagesOfThePaper) {
+  Editbox box;
+  box.edit_options.add(EditOption::MultiLine);
+  place(&box, 100);
+  box.text_set(lines_text(200).c_str());
+  ASSERT_TRUE(box.focus_request());
+  struct Case {
+    double width, height;
+    const char* size;  // as pdfinfo reports it, in points
+  };
+  const Case cases[] = {{8.5, 11.0, "612 x 792 pts"}, {8.27, 11.69, "595.44 x 841.68 pts"}};
+  int pages[2] = {0, 0};
+  for (int c = 0; c < 2; ++c) {
+    SCOPED_TRACE(cases[c].size);
+    unlink(pdf_.c_str());
+    paper(cases[c].width, cases[c].height);
+    print_to_pdf(false);
+    keys({{'P', kKeyFlagCtrl}});
+    pages[c] = page_count_of(pdf_);
+    ASSERT_GT(pages[c], 1);
+    EXPECT_NE(pdf_info(pdf_).find(cases[c].size), std::string::npos) << pdf_info(pdf_);
+    std::string text = text_of_pdf(pdf_);
+    for (int i = 1; i <= 200; ++i) EXPECT_NE(text.find("line " + std::to_string(i) + "\n"), std::string::npos) << i;
+    for (int p = 1; p <= pages[c]; ++p) {
+      EXPECT_NE(page_text_packed(pdf_, p).find("-" + std::to_string(p) + "-"), std::string::npos) << p;
+    }
+  }
+  // The taller A4 page holds more lines: never more pages than Letter.
+  EXPECT_LE(pages[1], pages[0]);
+
+  unlink(pdf_.c_str());
+  print_to_pdf(false, [](PrintOptionsWindow& window) {
+    window.first_page->text_set("2");
+    window.last_page->text_set("3");
+  });
+  keys({{'P', kKeyFlagCtrl}});
+  EXPECT_EQ(page_count_of(pdf_), 2);
+  EXPECT_NE(page_text_packed(pdf_, 1).find("-2-"), std::string::npos);
+}
+
+// A password field prints its mask, never its text.
+TEST_F(PrintTest, APasswordFieldPrintsItsMask) {
+  Editbox box;
+  box.edit_options.add(EditOption::MultiLine);
+  box.password_set();
+  place(&box, 40);
+  box.text_set("secret-word");
+  print_to_pdf(false);
+  ASSERT_TRUE(editbox_print(box, 1, 0, nullptr));
+  std::string text = text_of_pdf(pdf_);
+  EXPECT_EQ(text.find("secret"), std::string::npos);
+  EXPECT_NE(text.find("***********"), std::string::npos) << text;
+}
+
+// An empty editbox says so; Cancel prints nothing and still saves what was
+// edited in "PrintText".
+TEST_F(PrintTest, NothingToPrintAndCancelSavesTheOptions) {
+  Editbox box;
+  box.edit_options.add(EditOption::MultiLine);
+  place(&box, 40);
+  EXPECT_FALSE(editbox_print(box, 1, 0, nullptr));
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].text, u"There is nothing to print.");
+  box.text_set("text");
+  options_act() = [](PrintOptionsWindow& window) {
+    window.margin_top->text_set("1.25");
+    window.command(kCommandCancel);
+  };
+  EXPECT_FALSE(editbox_print(box, 1, 0, nullptr));
+  EXPECT_NE(access(pdf_.c_str(), F_OK), 0);
+  // The next run opens with it.
+  std::string seen;
+  options_act() = [&seen](PrintOptionsWindow& window) {
+    seen = InputTest::text_of(*window.margin_top);
+    window.command(kCommandCancel);
+  };
+  editbox_print(box, 1, 0, nullptr);
+  EXPECT_EQ(seen, "1.25");
+}
+
+// A tree whose first branch has 120 visible rows: its rows go on over the
+// following pages, every one printed, and the range 2..2 prints the second
+// page only.
+TEST_F(PrintTest, ATreeContinuesABranchTallerThanAPageOnTheNextPages) {
+  TreeControl tree;
+  place(&tree, 200);
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 119; ++i) paths.push_back("Big\\row" + std::to_string(i));
+  paths.push_back("Small");
+  for (const std::string& p : paths)
+    tree.branch_create(tree_wide(p.c_str()), nullptr, BranchAddFlag::Path | BranchAddFlag::FromRoot, nullptr);
+  tree.all_furl_set(false);
+  print_to_pdf(false);
+  ASSERT_TRUE(tree.command_run(command_value(CommandId::TreePrint), CommandRunFlag::None, 0));
+  const int pages = page_count_of(pdf_);
+  ASSERT_GT(pages, 1);
+  std::string text = text_of_pdf(pdf_);
+  for (int i = 1; i <= 119; ++i) EXPECT_NE(text.find("row" + std::to_string(i) + "\n"), std::string::npos) << i;
+  EXPECT_NE(text.find("Small"), std::string::npos);
+  // The tree is as it was.
+  EXPECT_TRUE(tree.layout_is_valid());
+
+  unlink(pdf_.c_str());
+  print_to_pdf(false, [](PrintOptionsWindow& window) {
+    window.first_page->text_set("2");
+    window.last_page->text_set("2");
+  });
+  ASSERT_TRUE(tree.command_run(command_value(CommandId::TreePrint), CommandRunFlag::None, 0));
+  EXPECT_EQ(page_count_of(pdf_), 1);
+  EXPECT_NE(page_text_packed(pdf_, 1).find("-2-"), std::string::npos);
+}
+
+// The pages of rows: whole rows while they fit, a row taller than a page
+// cut and continued.
+TEST(TreePagesDivide, WholeRowsPerPageAndTallRowsContinued) {
+  using Rows = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    Rows rows;
+    int height;
+    Rows pages;
+  };
+  const Case cases[] = {
+      {"three rows of 10 on pages of 25", {{0, 9}, {10, 19}, {20, 29}}, 25, {{0, 19}, {20, 29}}},
+      {"exactly full", {{0, 9}, {10, 19}}, 20, {{0, 19}}},
+      {"a row of 50 on pages of 20", {{0, 9}, {10, 59}, {60, 69}}, 20, {{0, 9}, {10, 29}, {30, 49}, {50, 69}}},
+      {"no rows", {}, 20, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tree_pages_divide(c.rows, c.height), c.pages);
+  }
+}
+
+// The rows' choices: the page number and title positions without their
+// own rows, the number format disabled at "Nowhere".
+TEST_F(PrintTest, TheOptionsPositionsAndDependentFields) {
+  TextPrintJob job;
+  {
+    PrintOptionsWindow window(job, PrintOptionRow::NumberFormat | PrintOptionRow::TitleText);
+    EXPECT_EQ(window.number_position_get(), kPrintBandTopRight);
+    EXPECT_EQ(window.title_position_get(), kPrintBandTopLeft);
+  }
+  struct Case {
+    int number;
+    int title;
+  };
+  const Case opposite[] = {{1, 3}, {3, 1}, {4, 6}, {5, 2}, {6, 4}, {0, 5}, {2, 5}};
+  for (const Case& c : opposite) {
+    PrintOptionsWindow window(job, PrintOptionRow::NumberPosition | PrintOptionRow::NumberFormat |
+                                       PrintOptionRow::TitleText);
+    window.number_position->entry_choose(c.number);
+    EXPECT_EQ(window.title_position_get(), c.title) << c.number;
+  }
+  PrintOptionsWindow window(job, PrintOptionRow::NumberPosition | PrintOptionRow::NumberFormat);
+  bool enabled_at_nowhere = true;
+  options_act() = [&](PrintOptionsWindow& w) {
+    w.number_position->entry_choose(0);
+    w.selection_change_ends(w.number_position, 0);
+    enabled_at_nowhere = w.number_format->is_enabled();
+    w.command(kCommandCancel);
+  };
+  EXPECT_FALSE(window.run(&w, "PrintTest"));
+  EXPECT_FALSE(enabled_at_nowhere);
+}
+
+// Print refuses bad fields and an empty PDF path, and stays open.
+TEST_F(PrintTest, PrintChecksTheFieldsFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(PrintOptionsWindow&)> edit;
+  };
+  const Case cases[] = {
+      {"margin above 5", [](PrintOptionsWindow& w) { w.margin_left->text_set("6"); }},
+      {"font size 1", [](PrintOptionsWindow& w) { w.font_size->text_set("1"); }},
+      {"first page after the last", [](PrintOptionsWindow& w) {
+         w.first_page->text_set("4");
+         w.last_page->text_set("2");
+       }},
+      {"no PDF file", [](PrintOptionsWindow& w) { w.pdf_path->text_set(""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextPrintJob job;
+    std::string path = pdf_;
+    bool stayed = false;
+    options_act() = [&](PrintOptionsWindow& w) {
+      w.pdf_path->text_set(path.c_str());
+      c.edit(w);
+      w.command(kCommandOk);
+      stayed = WindowBase::is_alive(&w) && w.hwnd && !w.is_closing();
+      w.command(kCommandCancel);
+    };
+    boxes_seen().clear();
+    EXPECT_FALSE(text_print(job, &w));
+    EXPECT_TRUE(stayed);
+    EXPECT_NE(access(pdf_.c_str(), F_OK), 0);
+  }
+}
+
+// The preview draws the same pages the print makes: the page count of the
+// preview equals the PDF's; zoom keeps the page centred; paging stops at
+// the ends; Print All returns true.
+TEST_F(PrintTest, ThePreviewShowsThePrintsPages) {
+  Editbox box;
+  box.edit_options.add(EditOption::MultiLine);
+  place(&box, 100);
+  box.text_set(lines_text(150).c_str());
+  print_to_pdf(true);
+  int preview_pages = 0;
+  bool stuck_at_end = false;
+  std::vector<double> centre_offsets;
+  preview_act() = [&](PrintPreview& preview) {
+    OffscreenSurface surface;
+    ASSERT_TRUE(surface.create(Size(900, 700), 32, nullptr));
+    const Rect area(0, 0, 899, 699);
+    for (double zoom : {0.3, 0.4, 0.5}) {
+      preview.zoom_set(zoom);
+      ASSERT_TRUE(preview.page_draw(surface.canvas, area));
+      Size page = preview.page_pixels(surface.canvas.dpi_get().width);
+      centre_offsets.push_back(preview.page_origin().x + page.width / 2.0 - 450);
+    }
+    preview_pages = preview.page_count();
+    preview.page_set(preview.page_count());
+    stuck_at_end = !preview.page_step(1);
+    EXPECT_FALSE(preview.zoom_set(50) && preview.zoom() != 10);
+    EXPECT_EQ(preview.zoom(), 10);
+    EXPECT_FALSE(preview.zoom_step(0.1));
+    preview.command(kCommandOk);
+  };
+  ASSERT_TRUE(editbox_print(box, 1, 0, nullptr));
+  EXPECT_EQ(preview_pages, page_count_of(pdf_));
+  EXPECT_TRUE(stuck_at_end);
+  for (double d : centre_offsets) EXPECT_LE(std::abs(d), 1.0);
+  // Exit prints nothing.
+  unlink(pdf_.c_str());
+  preview_act() = [](PrintPreview& preview) { preview.command(kCommandCancel); };
+  EXPECT_FALSE(editbox_print(box, 1, 0, nullptr));
+  EXPECT_NE(access(pdf_.c_str(), F_OK), 0);
+}
+
+TEST(PageRange, TheChecksOfFirstAndLast) {
+  struct Case {
+    int first, last;
+    int field;
+    bool ok;
+  };
+  const Case cases[] = {{1, 5, 0, true}, {3, 3, 0, true}, {0, 2, 1, false}, {6, 6, 1, false},
+                        {2, 6, 2, false}, {4, 2, 0, false}};
+  for (const Case& c : cases) {
+    int field = -1;
+    const char* error = page_range_check(5, c.first, c.last, &field);
+    EXPECT_EQ(error == nullptr, c.ok) << c.first << ".." << c.last;
+    EXPECT_EQ(field, c.field) << c.first << ".." << c.last;
+  }
+}
+
+// A stub "lpstat" names the printers; a stub "lp" records its arguments:
+// one destination, one file, no shell; the file is gone afterwards.
+TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
+  std::string bin = dir_ + "/bin";
+  ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+  std::string record = dir_ + "/lp-args";
+  {
+    std::ofstream lpstat(bin + "/lpstat");
+    lpstat << "#!/bin/sh\nprintf 'office\\nlab;rm -rf x\\n'\n";
+    std::ofstream lp(bin + "/lp");
+    lp << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record << "'; done\n"
+       << "last=\"\"; for a in \"$@\"; do last=\"$a\"; done\ncp \"$last\" '" << record << ".pdf'\n";
+  }
+  chmod((bin + "/lpstat").c_str(), 0700);
+  chmod((bin + "/lp").c_str(), 0700);
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+
+  std::vector<String> names;
+  String why;
+  EXPECT_TRUE(printer_names_read(&names, &why));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_STREQ(names[1].c_str(), "lab;rm -rf x");
+
+  Editbox box;
+  box.edit_options.add(EditOption::MultiLine);
+  place(&box, 40);
+  box.text_set("to the printer");
+  options_act() = [](PrintOptionsWindow& window) {
+    window.printer->entry_choose(2);
+    window.preview->checked_set(false);
+    window.command(kCommandOk);
+  };
+  EXPECT_TRUE(editbox_print(box, 1, 0, nullptr));
+  std::ifstream in(record);
+  std::vector<std::string> args;
+  for (std::string line; std::getline(in, line);) args.push_back(line);
+  ASSERT_EQ(args.size(), 4u);
+  EXPECT_EQ(args[0], "-d");
+  EXPECT_EQ(args[1], "lab;rm -rf x");
+  EXPECT_EQ(args[2], "--");
+  EXPECT_NE(text_of_pdf(record + ".pdf").find("to the printer"), std::string::npos);
+  EXPECT_NE(access(args[3].c_str(), F_OK), 0) << "the temporary PDF is deleted";
+
+  // Without lpstat the list is empty and says why; the PDF file still works.
+  setenv("PATH", "/nonexistent", 1);
+  EXPECT_FALSE(printer_names_read(&names, &why));
+  EXPECT_TRUE(names.empty());
+  EXPECT_NE(std::string(why.c_str()).find("lpstat"), std::string::npos);
+  setenv("PATH", old_path.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Printing under an X server (Xvfb started here, driven by xdotool): Ctrl+P
+// in an editbox opens the print options window, the user leaves "PDF file"
+// chosen and presses Return, and the PDF exists with the editbox's lines.
+// The window is photographed into the build tree (print_options_under_x.png).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "draw/tests/pdf_read_support.h"
+#include "platform/tests/program_lines.h"
+#include "platform/tests/x_driver.h"
+#include "platform/tests/xwd_image.h"
+#include "storage/tests/settings_test_support.h"
+
+namespace {
+
+class PrintUnderX : public SettingsHome {};
+
+TEST_F(PrintUnderX, CtrlPOpensThePrintOptionsAndReturnWritesThePdf) {
+  std::string shot = root_ + "/screen.xwd";
+  std::string pdf = root_ + "/printed.pdf";
+  XDriver driver;
+  if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
+  bool driven = true;
+  bool photographed = false;
+  auto run = [&](const std::string& args) {
+    std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
+    driven = driven && std::system(command.c_str()) == 0;
+  };
+  int l = 0, t = 0, r = 0, b = 0, x = 0, y = 0;
+  ProgramLines result = program_lines_run(
+      PRAVIX_TOOLS_PRINT_SMOKE, pdf,
+      {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
+      [&](const std::string& line) {
+        if (std::sscanf(line.c_str(), "field %d %d", &x, &y) == 2) {
+          run("sleep 0.3 key ctrl+p");
+          return;
+        }
+        if (std::sscanf(line.c_str(), "print %d %d %d %d", &l, &t, &r, &b) == 4) {
+          run("search --sync --onlyvisible --name '^Print$' windowfocus --sync");
+          run("sleep 1");
+          if (std::system(driver.xwd.c_str()) == 0) {
+            std::ifstream in(shot, std::ios::binary);
+            std::stringstream data;
+            data << in.rdbuf();
+            xwd_png_write(data.str(), l, t, r, b, std::string(PRAVIX_TOOLS_BINARY_DIR) + "/print_options_under_x.png");
+            photographed = true;
+          }
+          run("key Return");
+          return;
+        }
+      });
+  std::string all;
+  for (const std::string& line : result.lines) all += line + "\n";
+  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driven) << all;
+  EXPECT_TRUE(photographed) << all;
+  EXPECT_EQ(result.exit_code, 0) << all;
+  EXPECT_NE(all.find("printed\n"), std::string::npos) << all;
+  EXPECT_EQ(access(pdf.c_str(), F_OK), 0) << all;
+  std::string text = text_of_pdf(pdf);
+  EXPECT_NE(text.find("printed line 80"), std::string::npos) << text;
+}
+
+}  // namespace

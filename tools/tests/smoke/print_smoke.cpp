@@ -1,0 +1,107 @@
+// A framework program for printing under X: a window with one multi-line
+// editbox holding the focus, with the tools installed. Once the editbox has
+// the focus it reports "field x y". The print options window, opened by
+// the user's Ctrl+P, gets the PDF path of the first argument (the printer
+// row is left to the user) and the preview cleared, then reports its frame
+// "print left top right bottom". After the print it reports "printed" and
+// closes; it closes anyway after a minute. "done <exit code>" comes last.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_window.h"
+#include "tools/print/tw_print_options.h"
+#include "tools/tw_tools.h"
+#include "window/tw_framework.h"
+
+namespace {
+
+constexpr uint32_t kPrintSmokeCloseTimer = 1;
+constexpr uint32_t kPrintSmokeFocusTimer = 2;
+
+constexpr int g_hold_ms = 60000;
+std::string g_pdf;
+
+class PrintSmokeWindow : public Window {
+ public:
+  Editbox field;
+  bool reported = false;
+
+  void after_create_complete() override {
+    Window::after_create_complete();
+    field.edit_options.add(EditOption::MultiLine);
+    field.window_set(this);
+    field.rect_set(Rect(20, 20, 420, 200));
+    field.display_set(true);
+    std::string text;
+    for (int i = 1; i <= 80; ++i) text += "printed line " + std::to_string(i) + "\r\n";
+    field.text_set(text.c_str());
+  }
+
+  void paint(Canvas* canvas, const Rect& rect) override {
+    Window::paint(canvas, rect);
+    if (reported) return;
+    reported = true;
+    SetTimer(hwnd, kPrintSmokeFocusTimer, 10, nullptr);
+    SetTimer(hwnd, kPrintSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+  }
+
+  bool control_key_route(const KeyEvent& event) override {
+    const bool ran = Window::control_key_route(event);
+    if (ran && event.modifiers.has(KeyModifier::Ctrl) && event.key == 'P') {
+      std::printf("printed\n");
+      std::fflush(stdout);
+      close(0);
+    }
+    return ran;
+  }
+
+  void timer(uint32_t id) override {
+    if (id == kPrintSmokeFocusTimer) {
+      KillTimer(hwnd, kPrintSmokeFocusTimer);
+      field.focus_request();
+      Rect r = field.rect_screen_get();
+      std::printf("field %d %d\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      std::fflush(stdout);
+      return;
+    }
+    if (id == kPrintSmokeCloseTimer) {
+      close(0);
+      return;
+    }
+    Window::timer(id);
+  }
+};
+
+int print_smoke_main() {
+  if (!framework_startup(0)) return 2;
+  tools_install();
+  print_options_hook_set([](PrintOptionsWindow& w) {
+    w.pdf_path->text_set(g_pdf.c_str());
+    if (w.preview) w.preview->checked_set(false);
+    RECT r;
+    GetWindowRect(w.hwnd, &r);
+    std::printf("print %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
+                static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1));
+    std::fflush(stdout);
+  });
+  PrintSmokeWindow window;
+  window.exit_code = 5;
+  window.title_set("Pravix printing test");
+  if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
+  window.invalidate();
+  int code = window.message_loop_run();
+  tools_uninstall();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) g_pdf = argv[1];
+  int code = framework_program_run(print_smoke_main, SW_SHOWNORMAL);
+  std::printf("done %d\n", code);
+  return code == 5 ? 0 : 1;
+}
