@@ -121,8 +121,8 @@ TEST(EditboxTest, CommandsActOnTheText) {
   EXPECT_EQ(wide_text(host.clipboard), u"count 42 items");
   EXPECT_TRUE(words.command_run(command_value(CommandId::Cut), CommandRunFlag::None, 0));
   EXPECT_EQ(words.text.length, 0);
-  // Ids of the concerns still to come go on to the root.
-  EXPECT_FALSE(words.command_run(command_value(CommandId::PrintFeature), CommandRunFlag::None, 0));
+  // A table's id goes on to the root, which does not run it.
+  EXPECT_FALSE(words.command_run(command_value(CommandId::WidthRule1), CommandRunFlag::None, 0));
 }
 
 TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
