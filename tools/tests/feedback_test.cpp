@@ -23,6 +23,7 @@
 #include "tools/feedback/tw_feedback.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tests/window_test_support.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 
