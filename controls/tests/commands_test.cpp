@@ -159,9 +159,9 @@ TEST(CommandRegister, OnlyLiveIdsAreTakenAndEveryStubbedIdNamesItsConcern) {
   EXPECT_GT(live, 0);
   // A stubbed id is not the root's: the road goes on without it.
   RecordingControl control(nullptr, "control");
-  EXPECT_FALSE(control.root_command_dispatch(command_value(CommandId::MacroManager)));
+  EXPECT_FALSE(control.root_command_dispatch(command_value(CommandId::WidthRule1)));
   EXPECT_TRUE(command_is_live(command_value(CommandId::LoadDefault), CommandFamily::Root));
-  EXPECT_FALSE(command_is_live(command_value(CommandId::MacroManager), CommandFamily::Editbox));
+  EXPECT_FALSE(command_is_live(command_value(CommandId::WidthRule1), CommandFamily::Table));
   EXPECT_EQ(command_register_find(command_value(CommandId::Paste), CommandFamily::Button), nullptr);
 }
 
