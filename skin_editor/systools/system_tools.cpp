@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "controls/list/tw_listbox.h"
 #include "core/tw_varstore.h"
@@ -45,14 +46,16 @@ constexpr ToolRow kTools[] = {
 bool on_path(const char* name) {
   const char* path = std::getenv("PATH");
   if (!path) return false;
-  std::string folders = path;
+  std::string_view folders = path;
   size_t start = 0;
   while (start <= folders.size()) {
     size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    std::string folder = folders.substr(start, end - start);
-    if (folder.empty()) folder = ".";
-    std::string file = folder + "/" + name;
+    if (end == std::string_view::npos) end = folders.size();
+    std::string_view folder = folders.substr(start, end - start);
+    // An empty entry is the current folder.
+    std::string file(folder.empty() ? std::string_view(".") : folder);
+    file += '/';
+    file += name;
     struct stat st {};
     if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0) return true;
     start = end + 1;
