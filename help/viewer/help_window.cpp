@@ -3,6 +3,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
+#include "help/print/tw_help_print.h"
 #include "help/render/tw_kpx_render.h"
 #include "help/viewer/tw_help_window.h"
 #include "controls/services/tw_control_services.h"
@@ -182,6 +183,7 @@ void HelpWindow::menus_build() {
   auto* bar = new MenuBar();
   Menu* file = bar->menu_add("&File");
   file->option_add("&Open\tCtrl+O", kHelpCommandOpen);
+  file->option_add("&Print", kHelpCommandPrint);
   file->option_add("E&xit\tCtrl+F4", kCommandExit);
   Menu* history = bar->menu_add("&History");
   history->option_add("&Back\tAlt+Left", kHelpCommandBack);
@@ -231,6 +233,15 @@ void HelpWindow::command(int id) {
     document_open_prompt();
     return;
   }
+  if (id == kHelpCommandPrint) {
+    if (viewer_.navigator().current_topic() < 0) {
+      MessageBeep(0);
+    } else {
+      help_document_print(viewer_.navigator(), this);
+      if (WindowBase::is_alive(this)) topic_changed();
+    }
+    return;
+  }
   if (id == kHelpCommandSpeak) {
     String text;
     if (viewer_.navigator().speech_text(String(), &text)) text_speak_ansi(this, text.c_str());
@@ -270,6 +281,7 @@ void HelpWindow::topic_changed() {
   menu_command_enable(kHelpCommandNext, n.current_topic() >= 0 && n.current_topic() < count - 1);
   menu_command_enable(kHelpCommandPrevious, n.current_topic() > 0);
   menu_command_enable(kHelpCommandAddFavourite, n.current_topic() >= 0);
+  menu_command_enable(kHelpCommandPrint, n.current_topic() >= 0);
   menu_command_enable(kHelpCommandLocateContents, n.current_topic() >= 0);
 }
 
