@@ -323,7 +323,10 @@ void help_print_restore(HelpNavigator& navigator, Canvas* screen, int page_width
   d.page_width = page_width;
   d.hardlink_format = String();
   d.renditions_clear();
-  if (navigator.current_topic() >= 0) navigator.topic_show(navigator.current_topic(), HelpGo::NoHistory);
+  // The topic shown is laid out for the screen again (showing it anew
+  // would do nothing: it is the current one).
+  if (d.topic(navigator.current_topic()) && page_width > 0 && page_width != kKPXUnset)
+    render_topic(&d, navigator.current_topic(), false);
 }
 
 bool help_document_print(HelpNavigator& navigator, WindowBase* owner) {

@@ -54,7 +54,8 @@ std::unordered_map<std::string, int> help_anchor_pages(const KPXDocument& docume
 // topics are laid out for the printer first; the caller shows the screen's
 // layout again afterwards (help_print_restore).
 bool help_pages_render(HelpPrintJob& job);
-// The document back to the screen: its canvas, page width and renditions.
+// The document back to the screen: its canvas, page width and renditions,
+// the current topic laid out again (the view then shows it anew).
 void help_print_restore(HelpNavigator& navigator, Canvas* screen, int page_width);
 
 // The Print command: the print options (section "Print"), the preview when

@@ -15,6 +15,11 @@
 #include <thread>
 
 #include "help/viewer/tw_help_window.h"
+#include "tools/print/tw_print_options.h"
+#include "tools/tw_tools.h"
+#include "window/tw_framework_commands.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/button/tw_checkbox.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/temp_tree.h"
 #include "platform/tests/x11_desktop.h"
@@ -180,6 +185,55 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   *p.highlight_switch() = false;
   SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandHighlightSwitch, 0);
   EXPECT_TRUE(w.viewer().highlights().empty());
+  w.close(kCloseForced);
+  x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
+// File > Print's command on the window prints the document shown to the
+// PDF chosen in the print options, and the view shows the screen's layout
+// again afterwards.
+TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  char folder[] = "/tmp/pravix-help-print-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string doc = std::string(folder) + "/printed.kpx";
+  std::ofstream(doc, std::ios::binary) << "\\topic\"\" \\toc\"First\" See \\link\"toc:Second\" the second\\link page.\r\n"
+                                          "\\topic\"\" \\toc\"Second\" Printed second.\r\n";
+  static std::string pdf;
+  pdf = std::string(folder) + "/printed.pdf";
+  tools_install();
+  print_options_hook_set([](PrintOptionsWindow& o) {
+    o.printer->entry_choose(0);
+    o.pdf_path->text_set(pdf.c_str());
+    o.preview->checked_set(false);
+    o.command(kCommandOk);
+  });
+  HelpWindow w;
+  HelpNavigator& n = w.viewer().navigator();
+  n.document.canvas = &w;
+  ASSERT_TRUE(w.window_open(String("TWHelp")));
+  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  x11_messages_pump();
+  const int width = n.document.page_width;
+  SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandPrint, 0);
+  print_options_hook_set(nullptr);
+  tools_uninstall();
+  std::string text;
+  if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, got);
+    pclose(p);
+  }
+  EXPECT_NE(text.find("the second (page 2)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Printed second."), std::string::npos) << text;
+  // The screen's layout is back, without page references.
+  EXPECT_EQ(n.document.page_width, width);
+  EXPECT_EQ(w.viewer().document(), &n.document.topic(1)->rendition);
+  EXPECT_EQ(n.document.topic(1)->links.count, 1);
+  EXPECT_LT(n.document.topic(1)->links.at_or_null(0)->suffix_artifact, 0);
   w.close(kCloseForced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);

@@ -238,13 +238,17 @@ void HelpWindow::command(int id) {
       MessageBeep(0);
     } else {
       help_document_print(viewer_.navigator(), this);
-      if (WindowBase::is_alive(this)) topic_changed();
+      if (!WindowBase::is_alive(this)) return;
+      viewer_.topic_view_refresh();
+      topic_changed();
     }
     return;
   }
   if (id == kHelpCommandSpeak) {
     String text;
-    if (viewer_.navigator().speech_text(String(), &text)) text_speak_ansi(this, text.c_str());
+    // The selected text when there is a selection, else the whole topic.
+    String selected = viewer_.selecting() == DocumentSelecting::Finished ? viewer_.selection_text() : String();
+    if (viewer_.navigator().speech_text(selected, &text)) text_speak_ansi(this, text.c_str());
     return;
   }
   if (id == kHelpCommandLocateContents) {
