@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "help/viewer/tw_help_window.h"
+#include "controls/control/tw_command_ids.h"
 #include "tools/print/tw_print_options.h"
 #include "tools/tw_tools.h"
 #include "window/tw_framework_commands.h"
@@ -79,7 +80,7 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
       << "\\topic\"\" \\toc\"Welcome\"\\index\"start\" Welcome to the guide.\r\n"
          "\\topic\"\" \\toc\"Ferns\"\\index\"plants\" Ferns grow in the shade. Shade suits ferns.\r\n"
          "\\topic\"\" \\toc\"Mosses\"\\index\"mosses\" Mosses like shade and water.\r\n"
-         "\\topic\"\" \\toc\"Rocks\"\\index\"rocks\" Rocks sit in the sun.\r\n";
+         "\\topic\"\" \\toc\"Rocks\"\\index\"Rocks sit in the sun.\" Rocks sit in the sun.\r\n";
   HelpWindow w;
   HelpNavigator& n = w.viewer().navigator();
   HelpPanes& p = w.panes();
@@ -185,6 +186,19 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   *p.highlight_switch() = false;
   SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandHighlightSwitch, 0);
   EXPECT_TRUE(w.viewer().highlights().empty());
+
+  // On Rocks, Select all from the menu selects the topic's text, which is
+  // also an index keyword: locating the selection in the index brings the
+  // Index pane forward on it; Deselect from the menu drops the selection.
+  ASSERT_TRUE(n.follow_hyperlink(String("toc:Rocks"), HelpGo::None));
+  SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectAll), 0);
+  ASSERT_EQ(w.viewer().selecting(), DocumentSelecting::Finished);
+  SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandLocateIndex, 0);
+  EXPECT_EQ(p.pane(), HelpPane::Index);
+  ASSERT_GE(p.index_list.focus_get(), 0);
+  EXPECT_EQ(std::string(p.index_list.entries[p.index_list.focus_get()].text.c_str()), "Rocks sit in the sun.");
+  SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectionClear), 0);
+  EXPECT_EQ(w.viewer().selecting(), DocumentSelecting::None);
   w.close(kCloseForced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);

@@ -3,6 +3,7 @@
 #include "help/viewer/tw_help_panes.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/tw_codepage_convert.h"
 #include "help/search/tw_kpx_search.h"
@@ -219,6 +220,19 @@ bool HelpPanes::command(int id) {
     }
     default: return false;
   }
+}
+
+bool HelpPanes::index_locate(const String& text) {
+  std::string t(text.c_str(), static_cast<size_t>(text.length));
+  size_t first = t.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return false;
+  t = t.substr(first, t.find_last_not_of(" \t\r\n") - first + 1);
+  int at = index_list.index_of_text(t.c_str());
+  if (at < 0) return false;
+  pane_show(HelpPane::Index);
+  index_list.focus_set(at, 0, 0);
+  index_list.focus_reveal();
+  return true;
 }
 
 bool HelpPanes::button_pressed(ButtonControl* button) {

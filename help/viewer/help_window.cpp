@@ -1,6 +1,7 @@
 // The help viewer's frame and its topic view.
 #include <memory>
 
+#include "controls/control/tw_command_ids.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
 #include "help/print/tw_help_print.h"
@@ -159,6 +160,7 @@ void HelpWindow::create_controls() {
   hotkey_add('N', kKeyFlagCtrl, kHelpCommandNext);
   hotkey_add('O', kKeyFlagCtrl, kHelpCommandOpen);
   hotkey_add('L', kKeyFlagCtrl, kHelpCommandLocateContents);
+  hotkey_add('I', kKeyFlagCtrl, kHelpCommandLocateIndex);
   hotkey_add('S', kKeyFlagAlt | kKeyFlagShift, kHelpCommandSpeak);
   hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
 }
@@ -185,12 +187,17 @@ void HelpWindow::menus_build() {
   file->option_add("&Open\tCtrl+O", kHelpCommandOpen);
   file->option_add("&Print", kHelpCommandPrint);
   file->option_add("E&xit\tCtrl+F4", kCommandExit);
+  Menu* clipboard = bar->menu_add("&Clipboard");
+  clipboard->option_add("Copy\tCtrl+C", command_value(CommandId::CopyText));
+  clipboard->option_add("Deselect", command_value(CommandId::SelectionClear));
+  clipboard->option_add("Select all\tCtrl+A", command_value(CommandId::SelectAll));
   Menu* history = bar->menu_add("&History");
   history->option_add("&Back\tAlt+Left", kHelpCommandBack);
   history->option_add("&Forward\tAlt+Right", kHelpCommandForward);
   Menu* topic = bar->menu_add("&Topic");
   topic->option_add("Add to favorites", kHelpCommandAddFavourite);
   topic->option_add("&Locate in Table Of Contents\tCtrl+L", kHelpCommandLocateContents);
+  topic->option_add("Locate selection in &Index\tCtrl+I", kHelpCommandLocateIndex);
   topic->option_add("&Previous topic\tAlt+Up", kHelpCommandPrevious);
   topic->option_add("&Next topic\tAlt+Down", kHelpCommandNext);
   topic->option_add("&Speak\tAlt+Shift+S", kHelpCommandSpeak);
@@ -251,6 +258,19 @@ void HelpWindow::command(int id) {
     if (viewer_.navigator().speech_text(selected, &text)) text_speak_ansi(this, text.c_str());
     return;
   }
+  // The view's selection commands, from the menu whichever control has the
+  // focus.
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::CopyText: viewer_.copy(); return;
+    case CommandId::SelectionClear: viewer_.selection_clear(); return;
+    case CommandId::SelectAll: viewer_.select_all(); return;
+    default: break;
+  }
+  if (id == kHelpCommandLocateIndex) {
+    String selected = viewer_.selecting() == DocumentSelecting::Finished ? viewer_.selection_text() : String();
+    if (!panes_.index_locate(selected)) MessageBeep(0);
+    return;
+  }
   if (id == kHelpCommandLocateContents) {
     if (!panes_.contents.topic_locate()) {
       MessageBeep(0);
@@ -286,6 +306,10 @@ void HelpWindow::topic_changed() {
   menu_command_enable(kHelpCommandPrevious, n.current_topic() > 0);
   menu_command_enable(kHelpCommandAddFavourite, n.current_topic() >= 0);
   menu_command_enable(kHelpCommandPrint, n.current_topic() >= 0);
+  const bool selected = viewer_.selecting() == DocumentSelecting::Finished;
+  menu_command_enable(command_value(CommandId::CopyText), selected);
+  menu_command_enable(command_value(CommandId::SelectionClear), selected);
+  menu_command_enable(kHelpCommandLocateIndex, selected);
   menu_command_enable(kHelpCommandLocateContents, n.current_topic() >= 0);
 }
 

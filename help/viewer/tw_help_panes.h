@@ -84,6 +84,10 @@ class HelpPanes {
   // for another control.
   bool list_moved(Control* list, int32_t reason);
 
+  // The index entry that is the text (trimmed at both ends, ignoring case)
+  // selected and revealed on the Index pane; false when there is none.
+  bool index_locate(const String& text);
+
   // ---- Search ----
   void global_search();
   void highlight_set(const String& text);

@@ -26,6 +26,7 @@ inline constexpr int kHelpCommandLocateContents = 11218;
 inline constexpr int kHelpCommandSpeak = 11407;
 inline constexpr int kHelpCommandPageDown = 11558;
 inline constexpr int kHelpCommandPrint = 11467;
+inline constexpr int kHelpCommandLocateIndex = 11463;
 // The string command that carries a keyword to a running viewer.
 inline constexpr int kHelpStringKeyword = 11198;
 
