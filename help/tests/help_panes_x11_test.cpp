@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "draw/tests/pdf_read_support.h"
 #include "help/viewer/tw_help_window.h"
 #include "controls/control/tw_command_ids.h"
 #include "tools/print/tw_print_options.h"
@@ -234,13 +235,7 @@ TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
   SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandPrint, 0);
   print_options_hook_set(nullptr);
   tools_uninstall();
-  std::string text;
-  if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, got);
-    pclose(p);
-  }
+  std::string text = text_of_pdf(pdf);
   EXPECT_NE(text.find("the second (page 2)"), std::string::npos) << text;
   EXPECT_NE(text.find("Printed second."), std::string::npos) << text;
   // The screen's layout is back, without page references.

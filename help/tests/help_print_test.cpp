@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "draw/tests/pdf_read_support.h"
 #include "help/print/tw_help_print.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/temp_tree.h"
@@ -96,16 +96,6 @@ class HelpPrintPdf : public WindowTest {
     tools_uninstall();
     WindowTest::TearDown();
   }
-  std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
-  }
   Canvas canvas_;
 };
 
@@ -142,15 +132,14 @@ TEST_F(HelpPrintPdf, ADocumentPrintsWithPageReferencesNumbersAndContents) {
       p.command(kCommandOk);
     };
     ASSERT_TRUE(help_document_print(n, nullptr));
-    std::string text = run("pdftotext -layout '" + pdf + "' -");
-    std::string info = run("pdfinfo '" + pdf + "'");
+    std::string text = text_of_pdf(pdf);
     // Intro on page 1, Setup from page 2 over several pages, Use after
     // it, then the contents page.
     const int use = n.document.topic(3)->first_page + 1;
     const int pages = use + 1;
     ASSERT_GT(use, 3) << "Setup takes more than one page";
     EXPECT_EQ(n.document.topic(2)->first_page + 1, 2);
-    EXPECT_NE(info.find("Pages:           " + std::to_string(pages)), std::string::npos) << info;
+    EXPECT_EQ(page_count_of(pdf), pages);
     EXPECT_NE(text.find("the use (page " + std::to_string(use) + ")"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 1"), std::string::npos);
     EXPECT_NE(text.find("Page " + std::to_string(pages)), std::string::npos);
