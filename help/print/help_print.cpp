@@ -259,8 +259,6 @@ bool help_pages_render(HelpPrintJob& job) {
     fonts = contents_fonts(d, printer);
     contents_starts = contents_pages(lines, fonts, area);
   }
-  job.contents_lines.clear();
-  for (const ContentsLine& l : lines) job.contents_lines.push_back(l.text + " " + std::to_string(l.page));
   const int topic_pages = static_cast<int>(job.pages.size());
   job.page_count = topic_pages + static_cast<int>(contents_starts.size());
 

@@ -25,15 +25,13 @@ struct HelpPrintJob : TextPrintJob {
   String hardlink_format = "(page ?)";  // "?" the page; without one no page references
   bool print_contents = false;
   bool reverse = false;
-  // Filled by the renderer: the printout's pages (topic or contents) and
-  // the pages of each topic.
+  // Filled by the renderer: the topics' pages of the printout, in order.
   struct Page {
-    int topic = -1;  // -1: a page of the table of contents
+    int topic = -1;
     int offset = 0;  // the topic's rows above the page
     int height = 0;
   };
   std::vector<Page> pages;
-  std::vector<std::string> contents_lines;  // each title and its page, for the record
 };
 
 // The heights of the pages of a laid-out topic, for a page height (both in
