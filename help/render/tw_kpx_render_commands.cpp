@@ -13,6 +13,7 @@
 #include "help/render/tw_kpx_render.h"
 #include "help/render/tw_kpx_render_handlers.h"
 #include "help/variables/tw_kpx_execute.h"
+#include "help/variables/tw_kpx_variables.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The help viewer's frame and its topic view.
 #include <memory>
 
+#include "controls/control/tw_command_ids.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
+#include "help/print/tw_help_print.h"
 #include "help/render/tw_kpx_render.h"
 #include "help/viewer/tw_help_window.h"
 #include "controls/services/tw_control_services.h"
@@ -20,15 +22,14 @@
 class HelpViewer::Screen : public HelpNavigator {
  public:
   explicit Screen(HelpViewer* view) : view_(view) {}
-  int y = 0;
 
  protected:
-  int view_y() const override { return y; }
-  void view_scroll_to(int to) override {
-    y = to < 0 ? 0 : to;
-    view_->invalidate();
+  int view_y() const override { return view_->scroll_position(); }
+  void view_scroll_to(int to) override { view_->scroll_to(to); }
+  void topic_shown() override {
+    view_->topic_view_refresh();
+    if (view_->frame_) view_->frame_->panes().topic_shown();
   }
-  void topic_shown() override { view_->invalidate(); }
   void buttons_refresh() override {
     if (view_->frame_) view_->frame_->topic_changed();
   }
@@ -46,10 +47,15 @@ class HelpViewer::Screen : public HelpNavigator {
     return render_topic(&document, topic, false);
   }
   void panes_fill() override {
-    if (view_->frame_) view_->frame_->contents().contents_fill();
+    if (!view_->frame_) return;
+    view_->frame_->contents().contents_fill();
+    view_->frame_->panes().fill();
   }
   void panes_clear() override {
-    if (view_->frame_) view_->frame_->contents().clear();
+    view_->document_set(nullptr);
+    if (!view_->frame_) return;
+    view_->frame_->contents().clear();
+    view_->frame_->panes().clear();
   }
   void contents_locate() override {
     if (view_->frame_) view_->frame_->contents().topic_locate();
@@ -77,7 +83,7 @@ void HelpViewer::layout_width_set(int width) {
   n.document.renditions_clear();
   int current = n.current_topic();
   if (current >= 0 && n.document.topic(current)) render_topic(&n.document, current, false);
-  invalidate();
+  topic_view_refresh();
 }
 
 bool HelpViewer::viewer_command(int id) {
@@ -91,37 +97,42 @@ bool HelpViewer::viewer_command(int id) {
   }
 }
 
-void HelpViewer::paint(Canvas& canvas, const LookState& look) {
-  const Rect& r = rect_get();
-  if (r.is_empty()) return;
-  const KPXTopic* topic = navigator_->document.topic(navigator_->current_topic());
-  int background = topic && topic->bgcolor >= 0 ? topic->bgcolor : kKPXTopicDefaultBackground;
-  canvas.rect_fill(r, Color::from_word(static_cast<uint32_t>(background)));
-  if (!topic) return;
-  canvas.clip_push_rect(r);
-  DrawingPlayer player;
-  player.canvas = &canvas;
-  player.origin = Point(r.left, r.top - static_cast<Screen&>(*navigator_).y);
-  drawing_list_play(topic->rendition, player);
-  canvas.clip_pop();
+void HelpViewer::topic_view_refresh() {
+  HelpNavigator& n = *navigator_;
+  const KPXTopic* topic = n.document.topic(n.current_topic());
+  if (!topic) {
+    document_set(nullptr);
+    return;
+  }
+  uint32_t background = static_cast<uint32_t>(topic->bgcolor >= 0 ? topic->bgcolor : kKPXTopicDefaultBackground);
+  document_set(&topic->rendition, background);
+  // Each link's clickable areas: its drawn artifacts, first to last.
+  std::vector<LinkArea> areas;
+  for (int i = 0; i < topic->links.count; ++i) {
+    const KPXLink* link = topic->links.at_or_null(i);
+    for (int k = link->first_artifact < 0 ? 0 : link->first_artifact;
+         k <= link->last_artifact && k < topic->rendition.count(); ++k) {
+      const DrawingRecord* r = topic->rendition.at(k);
+      if (r && r->is_drawing()) areas.push_back({r->rect, i});
+    }
+  }
+  links_set(std::move(areas));
 }
 
-bool HelpViewer::left_click(const MouseEvent& event) {
-  const Rect& r = rect_get();
-  Point at(event.point.x - r.left, event.point.y - r.top + static_cast<Screen&>(*navigator_).y);
-  const KPXLink* link = navigator_->document.link_at(navigator_->current_topic(), at);
-  if (!link) return false;
-  if (navigator_->follow_hyperlink(link_key(*link), HelpGo::Report)) invalidate();
-  return true;
+void HelpViewer::link_clicked(int32_t index) {
+  HelpNavigator& n = *navigator_;
+  const KPXTopic* topic = n.document.topic(n.current_topic());
+  const KPXLink* link = topic ? topic->links.at_or_null(index) : nullptr;
+  if (link && n.follow_hyperlink(link_key(*link), HelpGo::Report) && frame_) frame_->contents().topic_locate();
 }
 
-HelpWindow::HelpWindow() : viewer_(this), contents_(&viewer_.navigator()) {
+HelpWindow::HelpWindow() : viewer_(this), panes_(this, &viewer_) {
   class_name = kHelpWindowClass;
   size_fraction_set(0.8);
 }
 
 HelpWindow::~HelpWindow() {
-  contents_.window_detach();
+  panes_.window_detach();
   viewer_.window_detach();
 }
 
@@ -135,9 +146,8 @@ bool HelpWindow::window_open(const String& caption) {
 }
 
 void HelpWindow::create_controls() {
-  contents_.window_set(this);
+  panes_.window_set(this);
   viewer_.window_set(this);
-  contents_.display_set(true);
   viewer_.display_set(true);
   menus_build();
   hotkey_add(kKeyLeft, kKeyFlagAlt, kHelpCommandBack);
@@ -150,39 +160,50 @@ void HelpWindow::create_controls() {
   hotkey_add('N', kKeyFlagCtrl, kHelpCommandNext);
   hotkey_add('O', kKeyFlagCtrl, kHelpCommandOpen);
   hotkey_add('L', kKeyFlagCtrl, kHelpCommandLocateContents);
+  hotkey_add('I', kKeyFlagCtrl, kHelpCommandLocateIndex);
   hotkey_add('S', kKeyFlagAlt | kKeyFlagShift, kHelpCommandSpeak);
   hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
 }
 
-// The contents on the left, three tenths of the width; the topic beside it.
+// The panes on the left, three tenths of the width; the topic beside it.
 void HelpWindow::arrange_before_sizing() {
   Rect all = client_area_inner_get();
   Rect left = all;
   left.right = all.left + (all.right - all.left) * 3 / 10;
   Rect right = all;
-  right.left = left.right + 1;
-  contents_.rect_set(left);
+  right.left = left.right + 3;
+  panes_.arrange(left);
   viewer_.rect_set(right);
+  // Topics are laid out for the view's width beside its scrollbar.
   double sx = 1, sy = 1;
   host_scales_get(&sx, &sy);
-  viewer_.layout_width_set(static_cast<int>((right.right - right.left + 1) * sx));
+  int width = right.right - right.left + 1 - viewer_.scrollbar.natural_width_get() - 2 * viewer_.border_px();
+  viewer_.layout_width_set(static_cast<int>(width * sx));
 }
 
 void HelpWindow::menus_build() {
   auto* bar = new MenuBar();
   Menu* file = bar->menu_add("&File");
   file->option_add("&Open\tCtrl+O", kHelpCommandOpen);
+  file->option_add("&Print", kHelpCommandPrint);
   file->option_add("E&xit\tCtrl+F4", kCommandExit);
+  Menu* clipboard = bar->menu_add("&Clipboard");
+  clipboard->option_add("Copy\tCtrl+C", command_value(CommandId::CopyText));
+  clipboard->option_add("Deselect", command_value(CommandId::SelectionClear));
+  clipboard->option_add("Select all\tCtrl+A", command_value(CommandId::SelectAll));
   Menu* history = bar->menu_add("&History");
   history->option_add("&Back\tAlt+Left", kHelpCommandBack);
   history->option_add("&Forward\tAlt+Right", kHelpCommandForward);
   Menu* topic = bar->menu_add("&Topic");
   topic->option_add("Add to favorites", kHelpCommandAddFavourite);
   topic->option_add("&Locate in Table Of Contents\tCtrl+L", kHelpCommandLocateContents);
+  topic->option_add("Locate selection in &Index\tCtrl+I", kHelpCommandLocateIndex);
   topic->option_add("&Previous topic\tAlt+Up", kHelpCommandPrevious);
   topic->option_add("&Next topic\tAlt+Down", kHelpCommandNext);
   topic->option_add("&Speak\tAlt+Shift+S", kHelpCommandSpeak);
   Menu* options = bar->menu_add("&Options");
+  options->option_add_with_data("Search: highlight occurrences", kHelpCommandHighlightSwitch,
+                                panes_.highlight_switch());
   interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
   bar->window_menu_add();
   Menu* help = bar->menu_add("&Help");
@@ -219,21 +240,48 @@ void HelpWindow::command(int id) {
     document_open_prompt();
     return;
   }
+  if (id == kHelpCommandPrint) {
+    if (viewer_.navigator().current_topic() < 0) {
+      MessageBeep(0);
+    } else {
+      help_document_print(viewer_.navigator(), this);
+      if (!WindowBase::is_alive(this)) return;
+      viewer_.topic_view_refresh();
+      topic_changed();
+    }
+    return;
+  }
   if (id == kHelpCommandSpeak) {
     String text;
-    if (viewer_.navigator().speech_text(String(), &text)) text_speak_ansi(this, text.c_str());
+    // The selected text when there is a selection, else the whole topic.
+    String selected = viewer_.selecting() == DocumentSelecting::Finished ? viewer_.selection_text() : String();
+    if (viewer_.navigator().speech_text(selected, &text)) text_speak_ansi(this, text.c_str());
+    return;
+  }
+  // The view's selection commands, from the menu whichever control has the
+  // focus.
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::CopyText: viewer_.copy(); return;
+    case CommandId::SelectionClear: viewer_.selection_clear(); return;
+    case CommandId::SelectAll: viewer_.select_all(); return;
+    default: break;
+  }
+  if (id == kHelpCommandLocateIndex) {
+    String selected = viewer_.selecting() == DocumentSelecting::Finished ? viewer_.selection_text() : String();
+    if (!panes_.index_locate(selected)) MessageBeep(0);
     return;
   }
   if (id == kHelpCommandLocateContents) {
-    if (!contents_.topic_locate()) MessageBeep(0);
+    if (!panes_.contents.topic_locate()) {
+      MessageBeep(0);
+    } else {
+      panes_.pane_show(HelpPane::Contents);
+    }
     return;
   }
-  if (id == kHelpCommandAddFavourite) {
-    viewer_.navigator().favourite_add(nullptr);
-    return;
-  }
+  if (panes_.command(id)) return;
   if (viewer_.viewer_command(id)) {
-    if (id == kHelpCommandPrevious || id == kHelpCommandNext) contents_.topic_locate();
+    if (id == kHelpCommandPrevious || id == kHelpCommandNext) panes_.contents.topic_locate();
     return;
   }
   Window::command(id);
@@ -257,7 +305,20 @@ void HelpWindow::topic_changed() {
   menu_command_enable(kHelpCommandNext, n.current_topic() >= 0 && n.current_topic() < count - 1);
   menu_command_enable(kHelpCommandPrevious, n.current_topic() > 0);
   menu_command_enable(kHelpCommandAddFavourite, n.current_topic() >= 0);
+  menu_command_enable(kHelpCommandPrint, n.current_topic() >= 0);
+  const bool selected = viewer_.selecting() == DocumentSelecting::Finished;
+  menu_command_enable(command_value(CommandId::CopyText), selected);
+  menu_command_enable(command_value(CommandId::SelectionClear), selected);
+  menu_command_enable(kHelpCommandLocateIndex, selected);
   menu_command_enable(kHelpCommandLocateContents, n.current_topic() >= 0);
+}
+
+bool HelpWindow::button_pressed(ButtonControl* button) {
+  return panes_.button_pressed(button) || Window::button_pressed(button);
+}
+
+bool HelpWindow::list_event_query(Control* control, int32_t event) {
+  return panes_.list_moved(control, event) || Window::list_event_query(control, event);
 }
 
 void HelpWindow::close_hook() {

@@ -1,12 +1,14 @@
 // HelpWindow: the help viewer's frame, a window of class "KPX Help Window"
-// whose client area is one HelpViewer: the view of the topic shown, with
-// the viewer's navigation (help/viewer/tw_help_navigator.h). Its commands
-// are the viewer's: Back, Forward, Previous and Next topic, with their keys.
+// whose client area holds the panes on the left and one HelpViewer: the
+// document view of the topic shown (controls/docview/), with the viewer's
+// navigation (help/viewer/tw_help_navigator.h). Its commands are the
+// viewer's: Back, Forward, Previous and Next topic, with their keys.
 #pragma once
 
-#include "controls/control/tw_control.h"
+#include "controls/docview/tw_document_view.h"
 #include "controls/host/tw_window.h"
 #include "help/viewer/tw_help_contents.h"
+#include "help/viewer/tw_help_panes.h"
 #include "help/viewer/tw_help_navigator.h"
 
 // The window class of the viewer, by which a running viewer is found.
@@ -23,14 +25,17 @@ inline constexpr int kHelpCommandAddFavourite = 11252;
 inline constexpr int kHelpCommandLocateContents = 11218;
 inline constexpr int kHelpCommandSpeak = 11407;
 inline constexpr int kHelpCommandPageDown = 11558;
+inline constexpr int kHelpCommandPrint = 11467;
+inline constexpr int kHelpCommandLocateIndex = 11463;
 // The string command that carries a keyword to a running viewer.
 inline constexpr int kHelpStringKeyword = 11198;
 
 class HelpWindow;
 
-// The view of the topic shown: draws the topic's rendition and follows the
-// link clicked.
-class HelpViewer : public Control {
+// The view of the topic shown: a document view of the topic's rendition
+// (scrolling, selection and copy, search highlights) that follows the link
+// clicked.
+class HelpViewer : public DocumentViewControl {
  public:
   explicit HelpViewer(HelpWindow* frame);
 
@@ -41,10 +46,12 @@ class HelpViewer : public Control {
   void layout_width_set(int width);
   // Runs a viewer command; false for one that is not the viewer's.
   bool viewer_command(int id);
+  // Shows the current topic's rendition (nothing without one) with its
+  // links.
+  void topic_view_refresh();
 
  protected:
-  void paint(Canvas& canvas, const LookState& look) override;
-  bool left_click(const MouseEvent& event) override;
+  void link_clicked(int32_t link) override;
 
  private:
   class Screen;
@@ -61,7 +68,10 @@ class HelpWindow : public Window {
   // native window could not be made.
   bool window_open(const String& caption);
   HelpViewer& viewer() { return viewer_; }
-  HelpContentsTree& contents() { return contents_; }
+  HelpContentsTree& contents() { return panes_.contents; }
+  HelpPanes& panes() { return panes_; }
+  // Lays the panes and the view out again (a pane was switched).
+  void arrange_panes() { arrange_before_sizing(); }
 
   // After the topic or the history changed: the menus' states.
   void topic_changed();
@@ -77,8 +87,10 @@ class HelpWindow : public Window {
   LRESULT string_message_wide(WPARAM id, const String& text) override;
   // Closing writes the document's settings.
   void close_hook() override;
+  bool button_pressed(ButtonControl* button) override;
+  bool list_event_query(Control* control, int32_t event) override;
 
  private:
   HelpViewer viewer_;
-  HelpContentsTree contents_;
+  HelpPanes panes_;
 };

@@ -1,0 +1,251 @@
+// The help window's panes on an X server of its own: the pane buttons, the
+// index typed into and chosen from, a search typed and entered with its
+// results and highlights, the occurrence buttons moving on to the next
+// result, and the topic's text selected and copied in the view.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "draw/tests/pdf_read_support.h"
+#include "help/viewer/tw_help_window.h"
+#include "controls/control/tw_command_ids.h"
+#include "tools/print/tw_print_options.h"
+#include "tools/tw_tools.h"
+#include "window/tw_framework_commands.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/button/tw_checkbox.h"
+#include "platform/tests/program_lines.h"
+#include "platform/tests/temp_tree.h"
+#include "platform/tests/x11_desktop.h"
+#include "platform/tests/xwd_image.h"
+#include "window/tests/x11_window_test_support.h"
+
+namespace {
+
+class HelpPanesUnderX : public X11WindowTest {
+ protected:
+  // Runs xdotool with the arguments; true when it succeeded.
+  bool xdo(const std::string& args) {
+    return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + args).c_str()) == 0;
+  }
+  // The centre of a control in screen coordinates.
+  static Point centre(HelpWindow& w, const Control& c) {
+    Rect r = c.rect_get();
+    Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    w.point_client_to_screen(p);
+    return p;
+  }
+  bool click(HelpWindow& w, const Control& c) {
+    Point p = centre(w, c);
+    return xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1");
+  }
+  // Pumps the window's messages until the condition holds (tens of seconds
+  // at most) while the action runs on a thread of its own.
+  bool until(const std::function<bool()>& action, const std::function<bool()>& done) {
+    std::atomic<bool> finished{false}, ok{false};
+    std::thread t([&] {
+      ok = action();
+      finished = true;
+    });
+    bool reached = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      x11_messages_pump();
+      if (finished && done()) {
+        reached = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    t.join();
+    return ok && reached;
+  }
+};
+
+TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
+  char folder[] = "/tmp/pravix-help-panes-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string doc = std::string(folder) + "/panes.kpx";
+  std::ofstream(doc, std::ios::binary)
+      << "\\topic\"\" \\toc\"Welcome\"\\index\"start\" Welcome to the guide.\r\n"
+         "\\topic\"\" \\toc\"Ferns\"\\index\"plants\" Ferns grow in the shade. Shade suits ferns.\r\n"
+         "\\topic\"\" \\toc\"Mosses\"\\index\"mosses\" Mosses like shade and water.\r\n"
+         "\\topic\"\" \\toc\"Rocks\"\\index\"Rocks sit in the sun.\" Rocks sit in the sun.\r\n";
+  HelpWindow w;
+  HelpNavigator& n = w.viewer().navigator();
+  HelpPanes& p = w.panes();
+  n.document.canvas = &w;
+  ASSERT_TRUE(w.window_open(String("TWHelp")));
+  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  x11_messages_pump();
+  ASSERT_EQ(n.current_topic(), 1);
+  // The view shows the topic's rendition; the index holds the keywords.
+  EXPECT_EQ(w.viewer().document(), &n.document.topic(1)->rendition);
+  EXPECT_EQ(p.index_list.entries.size(), 4u);
+  EXPECT_EQ(p.pane(), HelpPane::Contents);
+  EXPECT_TRUE(p.contents.is_displayed());
+
+  // Index: its button shows the pane; typing "mo" selects "mosses";
+  // clicking it shows its topic.
+  ASSERT_TRUE(until([&] { return click(w, p.pane_buttons[1]); },
+                    [&] { return p.pane() == HelpPane::Index && p.index_list.is_displayed(); }));
+  EXPECT_FALSE(p.contents.is_displayed());
+  ASSERT_TRUE(until([&] { return click(w, p.index_search) && xdo("sleep 0.2 type --delay 50 mo"); },
+                    [&] { return p.index_list.focus_get() >= 0 &&
+                                 std::string(p.index_list.entries[p.index_list.focus_get()].text.c_str()) == "mosses"; }));
+  EXPECT_EQ(n.current_topic(), 1) << "typing only selects the keyword";
+  ASSERT_TRUE(until(
+      [&] {
+        Rect r = p.index_list.entry_rect(p.index_list.focus_get());
+        Point at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        w.point_client_to_screen(at);
+        return xdo("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.2 click 1");
+      },
+      [&] { return n.current_topic() == 3; }));
+
+  // Search: "shade or sun" matches three topics; Enter lists them and
+  // marks "shade" in the topic shown.
+  ASSERT_TRUE(until([&] { return click(w, p.pane_buttons[2]); }, [&] { return p.search_field.is_displayed(); }));
+  ASSERT_TRUE(until([&] { return click(w, p.search_field) && xdo("sleep 0.2 type --delay 30 'shade or sun'") &&
+                                 xdo("key Return"); },
+                    [&] { return p.search_results.entries.size() == 3; }));
+  std::vector<std::string> titles;
+  for (const ListboxEntry& e : p.search_results.entries) titles.push_back(e.text.c_str());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Ferns", "Mosses", "Rocks"}));
+  EXPECT_EQ(std::string(p.search_results.entries[0].text_data.c_str()), "toc:Ferns");
+  // The topic shown (Mosses) is marked where "shade" stands.
+  ASSERT_EQ(n.current_topic(), 3);
+  ASSERT_EQ(p.highlights().size(), 1u);
+  EXPECT_EQ(w.viewer().highlights().size(), 1u);
+
+  // Next occurrence: the first mark of the topic, then on to the next
+  // result (Rocks) at its first mark.
+  ASSERT_TRUE(until([&] { return click(w, p.next_occurrence); }, [&] { return p.current_occurrence() == 0; }));
+  EXPECT_EQ(w.viewer().current_highlight(), 0);
+  ASSERT_TRUE(until([&] { return click(w, p.next_occurrence); }, [&] { return n.current_topic() == 4; }));
+  EXPECT_EQ(p.current_occurrence(), 0);
+  EXPECT_EQ(p.highlights().size(), 1u) << "\"sun\" in Rocks";
+  // And past the last result it wraps round to Ferns, where "shade" is
+  // marked once per text run.
+  ASSERT_TRUE(until([&] { return click(w, p.next_occurrence); }, [&] { return n.current_topic() == 2; }));
+  ASSERT_FALSE(p.highlights().empty());
+
+  // Choosing a result in the list shows it.
+  ASSERT_TRUE(until(
+      [&] {
+        Rect r = p.search_results.entry_rect(1);
+        Point at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        w.point_client_to_screen(at);
+        return xdo("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.2 click 1");
+      },
+      [&] { return n.current_topic() == 3; }));
+
+  // The marks are drawn: a screenshot holds the current mark's red or the
+  // highlight's yellow inside the view.
+  w.viewer().current_highlight_set(0);
+  const std::string shot = std::string(folder) + "/screen.xwd";
+  std::string image;
+  bool coloured = false;
+  POINT origin{0, 0};
+  ClientToScreen(w.hwnd, &origin);
+  Rect view = w.viewer().rect_get();
+  view.deflate(w.viewer().border_px());
+  Rect mark = p.highlights()[0].rect;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       std::chrono::steady_clock::now() < end && !coloured;) {
+    w.invalidate();
+    x11_messages_pump();
+    if (std::system(("xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'").c_str()) != 0) continue;
+    std::ifstream in(shot, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    image = bytes.str();
+    coloured = xwd_pixel(image, origin.x + view.left + mark.right - 1,
+                         origin.y + view.top + mark.top + 1 - w.viewer().scroll_position()) == 0xFF0000;
+  }
+  EXPECT_TRUE(coloured) << "the current mark is not drawn red";
+  if (!image.empty()) {
+    RECT r{};
+    GetWindowRect(w.hwnd, &r);
+    // Beside the test program, for a look at what the test saw.
+    std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    xwd_png_write(image, r.left, r.top, r.right - 1, r.bottom - 1, (beside / "help_panes_under_x.png").string());
+  }
+
+  // Switching the marks off and re-applying removes them.
+  *p.highlight_switch() = false;
+  SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandHighlightSwitch, 0);
+  EXPECT_TRUE(w.viewer().highlights().empty());
+
+  // On Rocks, Select all from the menu selects the topic's text, which is
+  // also an index keyword: locating the selection in the index brings the
+  // Index pane forward on it; Deselect from the menu drops the selection.
+  ASSERT_TRUE(n.follow_hyperlink(String("toc:Rocks"), HelpGo::None));
+  SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectAll), 0);
+  ASSERT_EQ(w.viewer().selecting(), DocumentSelecting::Finished);
+  SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandLocateIndex, 0);
+  EXPECT_EQ(p.pane(), HelpPane::Index);
+  ASSERT_GE(p.index_list.focus_get(), 0);
+  EXPECT_EQ(std::string(p.index_list.entries[p.index_list.focus_get()].text.c_str()), "Rocks sit in the sun.");
+  SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectionClear), 0);
+  EXPECT_EQ(w.viewer().selecting(), DocumentSelecting::None);
+  w.close(kCloseForced);
+  x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
+// File > Print's command on the window prints the document shown to the
+// PDF chosen in the print options, and the view shows the screen's layout
+// again afterwards.
+TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  char folder[] = "/tmp/pravix-help-print-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string doc = std::string(folder) + "/printed.kpx";
+  std::ofstream(doc, std::ios::binary) << "\\topic\"\" \\toc\"First\" See \\link\"toc:Second\" the second\\link page.\r\n"
+                                          "\\topic\"\" \\toc\"Second\" Printed second.\r\n";
+  static std::string pdf;
+  pdf = std::string(folder) + "/printed.pdf";
+  tools_install();
+  print_options_hook_set([](PrintOptionsWindow& o) {
+    o.printer->entry_choose(0);
+    o.pdf_path->text_set(pdf.c_str());
+    o.preview->checked_set(false);
+    o.command(kCommandOk);
+  });
+  HelpWindow w;
+  HelpNavigator& n = w.viewer().navigator();
+  n.document.canvas = &w;
+  ASSERT_TRUE(w.window_open(String("TWHelp")));
+  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  x11_messages_pump();
+  const int width = n.document.page_width;
+  SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandPrint, 0);
+  print_options_hook_set(nullptr);
+  tools_uninstall();
+  std::string text = text_of_pdf(pdf);
+  EXPECT_NE(text.find("the second (page 2)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Printed second."), std::string::npos) << text;
+  // The screen's layout is back, without page references.
+  EXPECT_EQ(n.document.page_width, width);
+  EXPECT_EQ(w.viewer().document(), &n.document.topic(1)->rendition);
+  EXPECT_EQ(n.document.topic(1)->links.count, 1);
+  EXPECT_LT(n.document.topic(1)->links.at_or_null(0)->suffix_artifact, 0);
+  w.close(kCloseForced);
+  x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
