@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
 #include "core/tw_varstore.h"
 #include "storage/tw_config.h"
