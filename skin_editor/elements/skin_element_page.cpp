@@ -23,7 +23,7 @@ namespace {
 // changed (the windows repaint; nothing is read again).
 constexpr uint32_t kBroadcastSkinElementChanged = 0x46053173;
 // The header line of an element's clipboard text.
-constexpr char kSurfaceClipboardHeader[] = "Tarnwick Surface";
+constexpr char kSurfaceClipboardHeader[] = "Tarnwick Surface\r\n";
 
 String surface_text(const Surface& surface) {
   String text;
@@ -201,7 +201,6 @@ void InterfaceEditorWindow::element_copy() {
     return;
   }
   String text(kSurfaceClipboardHeader);
-  text.append("\r\n");
   text.append_string(surface_text(*surface));
   String wide;
   string_to_wide(text, &wide, 65001);
@@ -214,20 +213,23 @@ bool InterfaceEditorWindow::element_paste() {
   host_clipboard_text_get(wide);
   String text;
   wide_string_to_multibyte(wide, &text, 65001, nullptr, 0);
-  const size_t header_length = sizeof(kSurfaceClipboardHeader) - 1;
-  const bool has_header = std::strncmp(text.c_str(), kSurfaceClipboardHeader, header_length) == 0;
-  // Without the header only a colour text ("R,G,B") pastes.
-  const char first = text.c_str()[0];
-  if (element < 0 || (!has_header && (first < '0' || first > '9'))) {
+  const size_t header_length = std::strlen(kSurfaceClipboardHeader);
+  Surface surface;
+  Color color;
+  if (element < 0) {
     input_refused();
     return false;
   }
-  // The surface text follows the header's line.
-  int start = has_header ? static_cast<int>(header_length) : 0;
-  while (start < text.length && (text.c_str()[start] == '\r' || text.c_str()[start] == '\n')) ++start;
-  String body(text.c_str() + start);
-  Surface surface;
-  surface.parse_text(body);
+  if (static_cast<size_t>(text.length) >= header_length &&
+      std::strncmp(text.c_str(), kSurfaceClipboardHeader, header_length) == 0) {
+    surface.parse_text(String(text.c_str() + header_length));
+  } else if (color.parse(text) && !color.is_none()) {
+    // A colour text alone: a plain surface of that colour.
+    surface.set_solid_color(color);
+  } else {
+    input_refused();
+    return false;
+  }
   return element_set(element, surface);
 }
 

@@ -188,7 +188,7 @@ TEST_F(SkinElementPageTest, PastedTextsBuildTheirSurfacesAndColourOnlyElementsTa
     // A text that is neither a surface nor a colour changes nothing.
     const std::string before = surface_of(kSkinMenuText);
     const int last = w.last_changed_element();
-    for (const char* junk : {"", "hello", "Tarnwick Surfac"}) {
+    for (const char* junk : {"", "hello", "Tarnwick Surface", "1,2"}) {
       clipboard_put(w, junk);
       key(w, 'V', kKeyFlagCtrl);
       EXPECT_EQ(surface_of(kSkinMenuText), before) << junk;
