@@ -3,6 +3,7 @@
 // reloading an element from the skin, and copying and pasting an element
 // through the clipboard in the surface's text form.
 #include <cstring>
+#include <string>
 
 #include "controls/input/tw_control_input.h"
 #include "controls/editbox/tw_editbox.h"
@@ -13,6 +14,8 @@
 #include "storage/tw_settings_index.h"
 #include "storage/tw_skin_elements.h"
 #include "core/tw_codepage_convert.h"
+#include "core/tw_cstr.h"
+#include "skin_editor/surface/tw_surface_editor.h"
 #include "tools/pickers/tw_color_picker.h"
 #include "tools/treepage/tw_tree_page.h"
 #include "window/tw_window_procedure.h"
@@ -239,15 +242,21 @@ void InterfaceEditorWindow::element_edit() {
     input_refused();
     return;
   }
+  // The element's name in title case names the window.
+  std::string name = skin_role_name_get(element);
+  bytes_to_title_case(name.data(), static_cast<int>(name.size()));
   if (skin_role_is_plain_color(element)) {
     Color color = skin_element_color_get(element);
-    if (!color_pick(this, color, ColorPickerFlag::None)) return;
+    const Color was = color;
+    if (!color_pick(this, color, ColorPickerFlag::None) || color.is_none() || color == was) return;
     Surface plain;
     plain.set_solid_color(color);
     element_set(element, plain);
+    return;
   }
-  // Surface elements open the surface editor, which comes with its own
-  // window.
+  Surface edited = *skin_element_get(element);
+  SurfaceEditorWindow editor(name.c_str());
+  if (surface_editor_run(editor, this, &edited) && WindowBase::is_alive(this)) element_set(element, edited);
 }
 
 void InterfaceEditorWindow::element_reload(int element) {
