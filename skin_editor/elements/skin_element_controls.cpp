@@ -107,8 +107,11 @@ void SkinElementSample::paint(Canvas& canvas, const LookState& look) {
   const Rect r = rect_get();
   if (r.is_empty()) return;
   canvas.surface_render(r, surface_, 1.0, 0);
+  if (!font_select(canvas)) return;
+  canvas.transparent_set(true);
   canvas.text_color_set(caption_color_.word());
-  canvas.text_draw_aligned(r, "Preview", 'c', -1, nullptr);
+  canvas.text_draw_wide(r, u"Preview", Canvas::kTextCenterV | Canvas::kTextCenterH, 7, nullptr);
+  canvas.font_pop();
 }
 
 bool SkinElementSample::left_double_click(const MouseEvent& event) {
