@@ -34,6 +34,9 @@ bool skin_element_command_is(int32_t id) {
 SkinElementList::SkinElementList(InterfaceEditorWindow* editor) : editor_(editor) {
   list_flags.set(ListFlag::Sorted, true);
   compact_spacing_set();
+  // The page's height decides: the list asks for a modest one, so that its
+  // feature buttons stay in view.
+  rows_visible = 16;
   value_kind = ListValueKind::FocusedData;
   // A double click on an entry runs Edit.
   list_command = kElementCommandEdit;
