@@ -128,6 +128,8 @@ class InterfaceEditorWindow : public ToolDialog {
   // (Re)fills the list: every element but blank slots and those whose
   // gating setting is off; the selection stays on its element.
   void element_list_fill();
+  // True when the setting gates an element of the list.
+  static bool element_list_gated_by(int setting);
   void element_sample_update();
   // The selected element's index; -1 none.
   int element_selected() const;
@@ -190,7 +192,7 @@ class InterfaceEditorWindow : public ToolDialog {
   int last_element_ = -1;
   String last_element_text_;
   static bool element_listed(int element);
-  static bool element_listed_or_blank_ok(int element);
+  static bool element_exists(int element);
   bool element_surface_apply(int element, const Surface& surface);
   void element_color_match(int element, uint32_t color);
   void defaults_settings_set(const std::vector<std::pair<int, Var>>& values);

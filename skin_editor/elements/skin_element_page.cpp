@@ -93,6 +93,14 @@ bool InterfaceEditorWindow::element_listed(int element) {
   return role->gating_setting < 0 || setting_bool_get(role->gating_setting);
 }
 
+bool InterfaceEditorWindow::element_list_gated_by(int setting) {
+  for (int i = 0; i < kSkinElementCount; ++i) {
+    const SkinColorRole* role = skin_color_role_get(i);
+    if (role && role->gating_setting >= 0 && role->gating_setting == setting) return true;
+  }
+  return false;
+}
+
 void InterfaceEditorWindow::element_list_fill() {
   if (!element_list_) return;
   const int remembered = element_selected();
@@ -136,7 +144,7 @@ bool InterfaceEditorWindow::element_surface_apply(int element, const Surface& su
 
 bool InterfaceEditorWindow::element_set(int element, const Surface& surface) {
   const Surface* current = skin_element_get(element);
-  if (!current || !element_listed_or_blank_ok(element)) return false;
+  if (!current || !element_exists(element)) return false;
   last_element_ = element;
   last_element_text_ = surface_text(*current);
   element_surface_apply(element, surface);
@@ -144,7 +152,7 @@ bool InterfaceEditorWindow::element_set(int element, const Surface& surface) {
   return true;
 }
 
-bool InterfaceEditorWindow::element_listed_or_blank_ok(int element) {
+bool InterfaceEditorWindow::element_exists(int element) {
   const SkinColorRole* role = skin_color_role_get(element);
   return role && !(role->flags & kSkinRoleBlank);
 }

@@ -94,15 +94,16 @@ TEST_F(SkinElementPageTest, TheListHoldsEveryNamedUngatedElementSortedAndKeepsOr
 
     // A gating setting turned off takes its elements out; the selected one
     // gone, the first entry is selected.
+    // The list follows the setting's broadcast.
     Var on;
     on.set_int(1);
     setting_store(kSettingSeparateHot, on, 0);
-    w.element_list_fill();
+    pump();
     select(w, kSkinControlBackgroundHot);
     Var off;
     off.set_int(0);
     setting_store(kSettingSeparateHot, off, 0);
-    w.element_list_fill();
+    pump();
     EXPECT_EQ(list->index_of_data(kSkinControlBackgroundHot), -1);
     EXPECT_EQ(list->index_of_data(kSkinControlTextHot), -1);
     EXPECT_EQ(w.element_selected(), list->entries[0].data);
