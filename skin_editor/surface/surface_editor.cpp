@@ -24,6 +24,7 @@
 #include "skin_editor/textures/tw_texture_browser.h"
 #include "skin_editor/textures/tw_texture_option.h"
 #include "tools/color/tw_color_control.h"
+#include "tools/paths/tw_file_browse_editbox.h"
 #include "window/tw_framework.h"
 #include "window/tw_menu.h"
 #include "window/tw_window_commands.h"
@@ -31,6 +32,11 @@
 namespace {
 
 SurfaceEditorHook g_hook = nullptr;
+
+// The image file chooser's filter: a display text and its patterns, each
+// ended by a NUL, the list by a second one.
+constexpr char kImageFilter[] =
+    "Image Files (*.bmp;*.gif;*.jpg;*.png and others)\0*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.webp\0";
 
 // The colour types in list order, how many colours each uses and the
 // labels of colours 1 to 4.
@@ -217,6 +223,10 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
   use_file_->balloon_help_set("Use Image File", "If checked, the image is located in a file.", nullptr);
   use_file_->checked_set(true);
   image_path_ = form.file_field_add(LayoutFlag::None);
+  if (auto* browse_box = dynamic_cast<FileBrowseEditbox*>(image_path_)) {
+    browse_box->name_set("ImageFile");
+    browse_box->filter_set(kImageFilter);
+  }
   image_path_->balloon_help_set("Image Filepath", "The filepath of the surface's image file.", nullptr);
   alter_width_ = form.checkbox_add(LayoutFlag::NewRow, "Alter width:");
   alter_width_->balloon_help_set("Alter Width", "If checked, the image is resized to the specified width.", nullptr);
@@ -484,6 +494,16 @@ void SurfaceEditorWindow::command(int id) {
     case kSurfaceCommandAverageReport:
       surface_tool(id);
       return;
+    case kSurfaceCommandBrowseImage: {
+      auto* box = dynamic_cast<FileBrowseEditbox*>(image_path_);
+      if (!box || !box->browse(0)) return;
+      use_file_->checked_set(true);
+      use_stock_->checked_set(false);
+      if (combo_data(image_type_) == static_cast<int>(kSurfaceImageNone))
+        combo_data_set(image_type_, static_cast<int>(kSurfaceImageTile));
+      preview_refresh();
+      return;
+    }
     case kSurfaceCommandBrowseStock: {
       const int32_t chosen = texture_browser_run(this, use_stock_->checked_get() ? combo_data(stock_list_) : -1,
                                                  subtitle_.c_str());
