@@ -116,6 +116,8 @@ void InterfaceEditorWindow::refresh() {
 void InterfaceEditorWindow::broadcast(uint32_t code, int32_t argument) {
   ToolDialog::broadcast(code, argument);
   if (!WindowBase::is_alive(this) || !hwnd) return;
+  // A setting that gates skin elements changes what the element list holds.
+  if (code == kBroadcastSettingChanged && element_list_gated_by(argument)) element_list_fill();
   if (code == kBroadcastSkinChanged) {
     // The settings were read again from "settings.ini": the controls show
     // them.

@@ -4,6 +4,7 @@
 #include "skin_editor/editor/tw_interface_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_form_builder.h"
@@ -124,13 +125,7 @@ void InterfaceEditorWindow::create_controls() {
   tree_->window_set(this);
 
   for (const char* path : editor_fixed_branches()) branch_for(path);
-  // The skin elements' page comes with the element editor: until then its
-  // branch says so.
-  auto* note = new TextControl();
-  note->text_set("The skin elements cannot be edited in this build.");
-  note->enable(false);
-  form.add(note, LayoutFlag::NotArranged);
-  tree_->page_control_add(branch_for("Skin"), note, LayoutFlag::NewRow);
+  element_page_build(branch_for("Skin"));
 
   pages_build();
   pages_attach();
@@ -181,7 +176,6 @@ void InterfaceEditorWindow::menus_build() {
   file->separator_add();
   file->option_add("E&xit\tCtrl+F4", kCommandExit);
 
-  // The defaults and Set All Fonts come with the skin element page.
   Menu* defaults = bar->menu_add("&Defaults");
   struct Later {
     const char* text;
@@ -191,15 +185,20 @@ void InterfaceEditorWindow::menus_build() {
                                  {"Load O.S. colors", 1603},           {"Load high-quality defaults", 1924},
                                  {"Load medium-quality defaults", 1925}, {"Load low-quality defaults", 1926},
                                  {"Load font face defaults", 1927}};
-  for (const Later& d : kDefaults) {
-    defaults->option_add(d.text, d.command);
-    defaults->enable(d.command, false);
-  }
+  for (const Later& d : kDefaults) defaults->option_add(d.text, d.command);
+  // No familiar skin ships with the program.
+  defaults->enable(1803, false);
+  Menu* captions = defaults->submenu_add("Caption buttons", nullptr, 0);
+  for (const auto& [text, id] : {std::pair{"Window$", 1002}, {"Window$ 3.1", 1004}, {"Tarnwick classic", 1003},
+                                 {"X-Windows", 1005}})
+    captions->option_add(text, id);
+  Menu* scrolls = defaults->submenu_add("Scrollbar buttons", nullptr, 0);
+  for (const auto& [text, id] : {std::pair{"Arrows", 1006}, {"Barbs", 1007}, {"Carets", 1009}, {"Triangles", 1008},
+                                 {"Vees", 1919}})
+    scrolls->option_add(text, id);
   Menu* tools = bar->menu_add("&Tools");
   tools->option_add("Set all fonts", 11451);
   tools->option_add("Undo last element change", 11222);
-  tools->enable(11451, false);
-  tools->enable(11222, false);
   tools->option_add("Undo all changes", kEditorCommandUndoAll);
   bar->window_menu_add();
   Menu* help = bar->menu_add("&Help");
@@ -312,6 +311,9 @@ void InterfaceEditorWindow::command(int id) {
     case kEditorCommandAbout:
       about_show();
       return;
+    case 11451:
+      fonts_set_all();
+      return;
     case kEditorCommandExploreGlobal:
     case kEditorCommandExploreUser: {
       String folder;
@@ -335,6 +337,7 @@ void InterfaceEditorWindow::command(int id) {
       break;
     }
     default:
+      if (element_command(id) || defaults_command(id)) return;
       break;
   }
   ToolDialog::command(id);

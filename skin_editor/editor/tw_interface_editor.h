@@ -23,6 +23,9 @@
 #include "tools/frame/tw_tool_window.h"
 
 class Combobox;
+class Surface;
+class SkinElementList;
+class SkinElementSample;
 class Scrollbar;
 class FormBuilder;
 class Menu;
@@ -120,6 +123,39 @@ class InterfaceEditorWindow : public ToolDialog {
   // How many requests from other processes brought the window forward.
   int raise_requests() const { return raise_requests_; }
 
+  // ---- The skin element page (skin_editor/elements/) ----
+  void element_page_build(TreeControlBranch* branch);
+  // (Re)fills the list: every element but blank slots and those whose
+  // gating setting is off; the selection stays on its element.
+  void element_list_fill();
+  // True when the setting gates an element of the list.
+  static bool element_list_gated_by(int setting);
+  void element_sample_update();
+  // The selected element's index; -1 none.
+  int element_selected() const;
+  // Sets an element, recording its previous surface for "Undo last element
+  // change" (a colour-only element takes only the surface's colour); false
+  // for an index with no element.
+  bool element_set(int element, const Surface& surface);
+  void element_changed(int element, bool broadcast);
+  void element_edit();
+  void element_copy();
+  bool element_paste();
+  void element_undo();
+  void element_reload(int element);
+  // Appends the match items whose conditions hold for the selected
+  // element, then "Reload element from skin".
+  void element_match_menu_add(Control& owner);
+  // The element commands, the "&Defaults" commands and "Set all fonts":
+  // true when the id is one of them.
+  bool element_command(int id);
+  bool defaults_command(int id);
+  void fonts_set_all();
+  SkinElementList* element_list() const { return element_list_; }
+  SkinElementSample* element_sample() const { return element_sample_; }
+  int last_changed_element() const { return last_element_; }
+  void list_event_notice(Control* control, int32_t event) override;
+
   // ---- Window operations ----
   void command(int id) override;
   bool may_close(uint32_t flags) override;
@@ -151,6 +187,15 @@ class InterfaceEditorWindow : public ToolDialog {
   bool built_ = false;
   TreePageControl* tree_ = nullptr;
   Combobox* window_position_ = nullptr;
+  SkinElementList* element_list_ = nullptr;
+  SkinElementSample* element_sample_ = nullptr;
+  int last_element_ = -1;
+  String last_element_text_;
+  static bool element_listed(int element);
+  static bool element_exists(int element);
+  bool element_surface_apply(int element, const Surface& surface);
+  void element_color_match(int element, uint32_t color);
+  void defaults_settings_set(const std::vector<std::pair<int, Var>>& values);
 
   void snapshot_take();
   void menus_build();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
 #include "core/tw_varstore.h"
 #include "storage/tw_config.h"

@@ -1,0 +1,180 @@
+// The editor's "&Defaults" commands (all default settings, the system's
+// colours, the quality and font face defaults, the caption and scroll
+// button schemes) and "Set all fonts" of the "&Tools" menu. Each setting
+// is stored at once through its control, as a user edit would.
+#include <utility>
+#include <vector>
+
+#include "core/tw_var.h"
+#include "skin_editor/editor/tw_interface_editor.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
+#include "storage/tw_skin_elements.h"
+#include "storage/tw_skin_file.h"
+#include "tools/pickers/tw_font_picker.h"
+#include "window/tw_framework.h"
+
+namespace {
+
+enum DefaultsCommand : int32_t {
+  kDefaultsCaptionWindows = 1002,
+  kDefaultsCaptionClassic = 1003,
+  kDefaultsCaptionWindows31 = 1004,
+  kDefaultsCaptionXWindows = 1005,
+  kDefaultsScrollArrows = 1006,
+  kDefaultsScrollBarbs = 1007,
+  kDefaultsScrollTriangles = 1008,
+  kDefaultsScrollCarets = 1009,
+  kDefaultsOsColors = 1603,
+  kDefaultsAll = 1905,
+  kDefaultsQualityHigh = 1924,
+  kDefaultsQualityMedium = 1925,
+  kDefaultsQualityLow = 1926,
+  kDefaultsFontFaces = 1927,
+  kDefaultsScrollVees = 1919,
+};
+
+constexpr char kProportionalFaces[] = "Segoe UI,Calibri,Verdana,Tahoma,Georgia";
+constexpr char kFixedFaces[] = "Consolas,Lucida Sans Typewriter,Lucida Console,Courier New,Courier";
+constexpr int kProportionalFaceSettings[] = {kSettingControlFontFace, kSettingCaptionFontFace, kSettingMenuFontFace,
+                                             kSettingMenubarFontFace};
+
+Var int_var(int value) {
+  Var v;
+  v.set_int(value);
+  return v;
+}
+
+Var text_var(const char* text) {
+  Var v;
+  v.set_cstr(text);
+  return v;
+}
+
+struct Quality {
+  int32_t command;
+  bool enhanced_borders, disable_menu_icons, no_button_icons, menu_slide;
+  int icon_quality, antialias;
+};
+constexpr Quality kQualities[] = {
+    {kDefaultsQualityHigh, true, false, false, true, 2, 255},
+    {kDefaultsQualityMedium, true, false, false, true, 1, 255},
+    {kDefaultsQualityLow, false, true, true, false, 0, 4},
+};
+
+struct CaptionScheme {
+  int32_t command;
+  bool show_size_buttons;
+  int glyphs[6];  // close, minimize, maximize, unmaximize, enlarge, shrink
+};
+constexpr CaptionScheme kCaptionSchemes[] = {
+    {kDefaultsCaptionWindows, false, {1, 20, 18, 19, 21, 25}},
+    {kDefaultsCaptionWindows31, false, {3, 25, 21, 19, 8, 10}},
+    {kDefaultsCaptionClassic, true, {1, 31, 32, 25, 21, 25}},
+    {kDefaultsCaptionXWindows, false, {3, 10, 9, 19, 21, 25}},
+};
+
+struct ScrollScheme {
+  int32_t command;
+  int glyphs[4];  // X1, X2, Y1, Y2
+};
+constexpr ScrollScheme kScrollSchemes[] = {
+    {kDefaultsScrollArrows, {41, 37, 35, 39}},    {kDefaultsScrollBarbs, {51, 47, 45, 49}},
+    {kDefaultsScrollCarets, {73, 69, 67, 71}},    {kDefaultsScrollTriangles, {27, 23, 21, 25}},
+    {kDefaultsScrollVees, {59, 55, 53, 57}},
+};
+
+}  // namespace
+
+// Each value is stored at once (live, told to every window) and its
+// setting's control shows it.
+void InterfaceEditorWindow::defaults_settings_set(const std::vector<std::pair<int, Var>>& values) {
+  for (const auto& [index, value] : values) {
+    setting_store(index, value, 0);
+    setting_control_load(index);
+  }
+}
+
+bool InterfaceEditorWindow::defaults_command(int id) {
+  for (const Quality& q : kQualities) {
+    if (q.command != id) continue;
+    defaults_settings_set({{kSettingEnhancedBorders, int_var(q.enhanced_borders)},
+                           {kSettingDisableMenuIcons, int_var(q.disable_menu_icons)},
+                           {kSettingNoButtonIcons, int_var(q.no_button_icons)},
+                           {kSettingMenuSlide, int_var(q.menu_slide)},
+                           {kSettingControlIconQuality, int_var(q.icon_quality)},
+                           {kSettingAntialias3, int_var(q.antialias)}});
+    return true;
+  }
+  for (const CaptionScheme& c : kCaptionSchemes) {
+    if (c.command != id) continue;
+    std::vector<std::pair<int, Var>> values{{kSettingShowSizeButtons, int_var(c.show_size_buttons)}};
+    for (int i = 0; i < 6; ++i) values.emplace_back(kSettingBA_Close + i, int_var(c.glyphs[i]));
+    defaults_settings_set(values);
+    if (hwnd) frame_changed(false);
+    return true;
+  }
+  for (const ScrollScheme& s : kScrollSchemes) {
+    if (s.command != id) continue;
+    defaults_settings_set({{kSettingBA_ScrollbarX1, int_var(s.glyphs[0])},
+                           {kSettingBA_ScrollbarX2, int_var(s.glyphs[1])},
+                           {kSettingBA_ScrollbarY1, int_var(s.glyphs[2])},
+                           {kSettingBA_ScrollbarY2, int_var(s.glyphs[3])}});
+    return true;
+  }
+  switch (id) {
+    case kDefaultsFontFaces: {
+      std::vector<std::pair<int, Var>> values;
+      for (int index : kProportionalFaceSettings) values.emplace_back(index, text_var(kProportionalFaces));
+      values.emplace_back(kSettingFixedControlFontFace, text_var(kFixedFaces));
+      values.emplace_back(kSettingAntialias3, int_var(255));
+      defaults_settings_set(values);
+      return true;
+    }
+    case kDefaultsAll:
+      if (!confirm_narrow("This will overwrite all Tarnwick settings with their default values.\r\n\r\nDo you wish to "
+                          "proceed?",
+                          "Load All Defaults"))
+        return true;
+      interface_defaults_apply(false);
+      defaults_command(kDefaultsFontFaces);
+      setting_controls_load();
+      element_list_fill();
+      refresh();
+      return true;
+    case kDefaultsOsColors:
+      if (!confirm_narrow("This will copy the operating system's color settings to Tarnwick.  It will not alter the "
+                          "operating system's settings.  However, please note that many Tarnwick skin elements have "
+                          "no operating system equivalent.\r\n\r\nProceed?",
+                          "Load Operating System Colors"))
+        return true;
+      skin_system_colors_apply();
+      element_changed(element_selected(), true);
+      refresh();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void InterfaceEditorWindow::fonts_set_all() {
+  FontSpec font;
+  String faces;
+  setting_string_get(kSettingControlFontFace, &faces);
+  font.face = FontBrowseEditbox::first_face(faces);
+  FontPicker picker(FontPickerFlag::FaceOnly);
+  picker.owner = this;
+  picker.title_set("Set All Fonts");
+  picker.description_set(u"This will set the Control Font, Caption Font, Menu Bar Font, and Menu Font.");
+  if (!picker.create(picker.style_flags.with(WindowStyle::KeepSize))) return;
+  picker.font_set(font);
+  if (picker.modal_loop() != Dialog::kExitOk) return;
+  picker.font_get(font);
+  std::vector<std::pair<int, Var>> values;
+  for (int index : kProportionalFaceSettings) {
+    Var v;
+    v.set_string(font.face);
+    values.emplace_back(index, v);
+  }
+  defaults_settings_set(values);
+}
