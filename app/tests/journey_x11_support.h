@@ -218,7 +218,16 @@ class JourneyDesktopTest : public MainWindowProgramTest {
   // shows no panel), inside it.
   void expect_placed_over(XObserver::Id owned, XObserver::Id owner, const std::string& what) {
     EXPECT_EQ(observer_->property_long(owned, "WM_TRANSIENT_FOR", 0), static_cast<long>(owner)) << what;
+    // The window manager moves a window a moment after it is mapped (later
+    // on a loaded machine): wait for the move, up to 20 s.
+    auto centred = [&](const JourneyRect& r) {
+      return std::abs(r.centre_x() - width_ / 2) <= 4 && std::abs(r.centre_y() - height_ / 2) <= 4;
+    };
     JourneyRect r = rect_of(owned);
+    for (int i = 0; i < 80 && !centred(r); ++i) {
+      settle(250);
+      r = rect_of(owned);
+    }
     EXPECT_NEAR(r.centre_x(), width_ / 2, 4) << what << " at " << r.x << "," << r.y;
     EXPECT_NEAR(r.centre_y(), height_ / 2, 4) << what << " at " << r.x << "," << r.y;
     EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= width_ && r.y + r.height <= height_) << what;
