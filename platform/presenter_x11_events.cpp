@@ -72,17 +72,15 @@ HWND X11Presenter::hwnd_of_configured(Window xid, unsigned long serial) {
 
 // Whether a configure event is the desktop's own move or size of the
 // window (rather than the news of ours): not before our last request,
-// not a real event's position inside a window manager's frame, not while
-// our last request waits for its answer; the answer itself ends the
-// wait.
-HWND X11Presenter::desktop_configured(Window xid, unsigned long serial, const RECT& rect, bool synthetic) {
+// not while our last request waits for its answer; the answer itself ends
+// the wait.
+HWND X11Presenter::desktop_configured(Window xid, unsigned long serial, const RECT& rect) {
   HWND window = hwnd_of_configured(xid, serial);
   if (!window) return nullptr;
   std::lock_guard<std::mutex> hold(lock_);
   auto record = windows_.find(window);
   if (record == windows_.end()) return nullptr;
   XWindowRecord& r = record->second;
-  if (r.reparented && !synthetic) return nullptr;
   if (r.awaiting) {
     if (EqualRect(&rect, &r.requested)) {
       r.awaiting = false;
@@ -112,34 +110,36 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       });
     } break;
     case ConfigureNotify: {
-      Window xid = e.xconfigure.window, child;
+      // A real event's position is the one it had when the server sent it,
+      // relative to the parent of that moment: the screen, or a frame
+      // whose inside says nothing of the place (the manager's synthetic
+      // event gives that). Translating it to the screen now would read
+      // wherever the window is by the time the event is read: a window
+      // framed meanwhile, in a frame not yet placed, would seem at 0,0.
+      Window xid = e.xconfigure.window;
+      bool synthetic = e.xconfigure.send_event;
+      if (!synthetic && framed_.count(xid)) break;
       int x = e.xconfigure.x, y = e.xconfigure.y;
-      if (!e.xconfigure.send_event) XTranslateCoordinates(display_, xid, root_, 0, 0, &x, &y, &child);
       RECT r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
       unsigned long serial = e.xconfigure.serial;
-      bool synthetic = e.xconfigure.send_event;
-      out->push_back([this, xid, r, serial, synthetic] {
+      out->push_back([this, xid, r, serial] {
         // A size we set ourselves is not the user's: taking it would undo
         // our last one. Asked again on the window's thread, which may
         // have moved it meanwhile.
-        if (HWND h = desktop_configured(xid, serial, r, synthetic))
+        if (HWND h = desktop_configured(xid, serial, r))
           user_internal::window_moved_by_desktop(
               h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial) != nullptr; });
       });
       break;
     }
-    case ReparentNotify: {
-      Window xid = e.xreparent.window;
-      bool framed = e.xreparent.parent != root_;
-      out->push_back([this, xid, framed] {
-        std::lock_guard<std::mutex> hold(lock_);
-        auto at = by_xid_.find(xid);
-        if (at == by_xid_.end()) return;
-        auto it = windows_.find(at->second);
-        if (it != windows_.end()) it->second.reparented = framed;
-      });
+    case DestroyNotify: framed_.erase(e.xdestroywindow.window); break;
+    case ReparentNotify:
+      if (e.xreparent.parent == root_) {
+        framed_.erase(e.xreparent.window);
+      } else {
+        framed_.insert(e.xreparent.window);
+      }
       break;
-    }
     case MapNotify:
     case UnmapNotify: {
       Window xid = e.type == MapNotify ? e.xmap.window : e.xunmap.window;

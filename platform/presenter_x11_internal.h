@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,9 +40,6 @@ struct XWindowRecord {
   RECT requested{};
   bool awaiting = false;
   std::chrono::steady_clock::time_point requested_at;
-  // In a window manager's frame: the position of a real configure event is
-  // the frame's inside; the manager's synthetic ones give the screen's.
-  bool reparented = false;
 };
 
 constexpr std::chrono::milliseconds kConfigureAnswerTime{1500};
@@ -156,7 +154,7 @@ class X11Presenter : public Presenter {
   // not a real event's position inside a window manager's frame, not while
   // our last request waits for its answer; the answer itself ends the
   // wait.
-  HWND desktop_configured(Window xid, unsigned long serial, const RECT& rect, bool synthetic);
+  HWND desktop_configured(Window xid, unsigned long serial, const RECT& rect);
 
   HWND hwnd_of(Window xid);
 
@@ -183,6 +181,11 @@ class X11Presenter : public Presenter {
   // The window that takes the keyboard focus when it is mapped, without a
   // window manager (read and written with the display lock held).
   Window focus_wanted_ = 0;
+  // Our windows inside a window manager's frame, as the event stream has
+  // told so far (the reader thread's alone). A real configure event's
+  // position is relative to the parent the window had when the server sent
+  // it: the screen's before the frame, the frame's inside after it.
+  std::set<Window> framed_;
   GC invert_gc_ = nullptr;
   // The caret on the screen: window, rectangle (window coordinates),
   // blink time, whether it is in its visible phase (inverted on the
