@@ -283,4 +283,64 @@ TEST_F(X11Window, TheCaretBlinksInTheActiveWindowOnly) {
   DestroyWindow(w);
 }
 
+// A window manager that answers slowly: it applies the program's move,
+// puts the window in a frame it has not placed yet (at 0,0), and holds the
+// server past the time the program waits for an answer to its move. The
+// program reads the news of its move after the window was framed: the
+// position it takes is the one the event carries (the move it asked for),
+// not where the unplaced frame shows the window by then.
+TEST_F(X11Window, AMoveHeardAfterTheWindowWasFramedKeepsItsPosition) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  Display* wm = XOpenDisplay(display_.c_str());
+  ASSERT_NE(wm, nullptr);
+  Window root = DefaultRootWindow(wm);
+  XSelectInput(wm, root, SubstructureRedirectMask);
+  XSync(wm, False);
+  HWND w = CreateWindowExW(0, kRecordingClass, u"Framed late", WS_POPUP, 100, 100, 200, 150, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  SetWindowPos(w, nullptr, 300, 200, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+  XEvent e{};
+  bool asked = x11_wait_until(
+      [&] {
+        while (XPending(wm)) {
+          XNextEvent(wm, &e);
+          if (e.type == ConfigureRequest) return true;
+        }
+        return false;
+      },
+      kX11WaitMs, pump);
+  ASSERT_TRUE(asked) << "the move never reached the window manager";
+  const XConfigureRequestEvent request = e.xconfigurerequest;
+  XGrabServer(wm);
+  XWindowChanges changes{};
+  changes.x = request.x;
+  changes.y = request.y;
+  changes.width = request.width;
+  changes.height = request.height;
+  XConfigureWindow(wm, request.window, CWX | CWY | CWWidth | CWHeight, &changes);
+  Window frame = XCreateSimpleWindow(wm, root, 0, 0, static_cast<unsigned>(request.width),
+                                     static_cast<unsigned>(request.height), 0, 0, 0);
+  XReparentWindow(wm, request.window, frame, 0, 0);
+  XSync(wm, False);
+  // Longer than the program waits for the answer to a move of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  XUngrabServer(wm);
+  XSync(wm, False);
+
+  RECT r{};
+  bool moved_away = x11_wait_until(
+      [&] {
+        GetWindowRect(w, &r);
+        return r.left != 300 || r.top != 200;
+      },
+      3000, pump);
+  EXPECT_FALSE(moved_away) << "the window went to " << r.left << "," << r.top;
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 200);
+  DestroyWindow(w);
+  XDestroyWindow(wm, frame);
+  XCloseDisplay(wm);
+}
+
 }  // namespace
