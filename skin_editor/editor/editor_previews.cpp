@@ -7,7 +7,7 @@
 #include "skin_editor/editor/tw_interface_editor.h"
 #include "skin_editor/elements/tw_skin_element_controls.h"
 #include "skin_editor/previews/tw_preview_windows.h"
-#include "platform/threads.h"
+#include "system/tw_ticks.h"
 #include "storage/tw_config.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
@@ -46,7 +46,7 @@ void InterfaceEditorWindow::previews_build() {
 }
 
 bool InterfaceEditorWindow::element_select(int element) {
-  const uint32_t now = GetTickCount();
+  const uint32_t now = tick_count_now();
   if (element_selected_once_ && now - element_select_time_ < kElementSelectQuietMs) return true;
   if (!element_list_) return false;
   const int index = element_list_->index_of_data(element);

@@ -3,6 +3,7 @@
 // on each sample selecting its skin element, pairs alternating and the
 // scrollbar's triple stepping, clicks within 500 ms absorbed, the frame
 // parts, and the previews following the settings.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,84 @@ TEST_F(PreviewWindowsTest, ClickOnEachSampleSelectsItsElement) {
       w.element_select(c.expected == 2 ? 3 : 2);
       later();
       click_at(*c.preview->host_window(), middle_of(c.control->rect_get()));
+      EXPECT_EQ(w.element_selected(), c.expected);
+    }
+  });
+}
+
+// Parts of samples, the drawers and the client areas: one click each.
+TEST_F(PreviewWindowsTest, ClickOnEachPartSelectsItsElement) {
+  open_with([&](InterfaceEditorWindow& w) {
+    InterfacePreviewWindow1& p1 = *w.preview1();
+    InterfacePreviewWindow2& p2 = *w.preview2();
+    // A cell's middle, found through the table's own hit test.
+    auto cell_point = [&](int row, int column) {
+      TableControl* t = p1.table();
+      const Rect r = t->rect_get();
+      for (int y = r.top; y <= r.bottom; y += 2) {
+        for (int x = r.left; x <= r.right; x += 4) {
+          int32_t at_row = -1, at_column = -1;
+          if (t->cell_at_point(Point(x, y), at_row, at_column) && at_row == row && at_column == column)
+            return Point(x + 8, y + 2);
+        }
+      }
+      return Point(-1, -1);
+    };
+    auto client_of = [](Window& host, WindowBase& child) {
+      Rect r;
+      child.screen_rect_get(&r);
+      host.rect_screen_to_client(r);
+      return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    struct Case {
+      const char* name;
+      Window* host;
+      int folder;  // of the first preview; -1 none
+      std::function<Point()> point;
+      int expected;
+    };
+    const Case kCases[] = {
+        {"table cell in edit mode", p1.host_window(), 3, [&] { return cell_point(2, 2); }, 13},
+        {"table static column", p1.host_window(), 3, [&] { return cell_point(1, 0); }, 88},
+        {"table cell", p1.host_window(), 3, [&] { return cell_point(1, 1); }, 52},
+        {"tree caption", p1.host_window(), 2,
+         [&] { return middle_of(p1.tree()->caption.rect_get(*p1.tree())); }, 38},
+        {"drawer page", p1.host_window(), 0,
+         [&] {
+           const Rect r = p1.drawer()->rect_get();
+           return Point((r.left + r.right) / 2, r.bottom - 4);
+         },
+         17},
+        {"tabbed drawer", p1.host_window(), 5,
+         [&] {
+           const Rect r = p1.tabs()->rect_get();
+           return Point((r.left + r.right) / 2, r.bottom - 4);
+         },
+         17},
+        {"group box frame", p1.host_window(), 4,
+         [&] {
+           const Rect r = p1.groupbox()->rect_get();
+           return Point((r.left + r.right) / 2, r.top + 2);
+         },
+         20},
+        {"second group box frame", p2.host_window(), -1,
+         [&] {
+           const Rect r = p2.groupbox()->rect_get();
+           return Point((r.left + r.right) / 2, r.top + 2);
+         },
+         20},
+        {"balloon sample", p2.host_window(), -1, [&] { return client_of(*p2.host_window(), *p2.balloon()); }, 15},
+        {"toolbar", p2.host_window(), -1, [&] { return client_of(*p2.host_window(), *p2.toolbar()); }, 30},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      if (c.folder >= 0) folder_show(p1, c.folder);
+      const Point p = c.point();
+      ASSERT_GE(p.x, 0);
+      later();
+      w.element_select(c.expected == 0 ? 1 : 0);
+      later();
+      click_at(*c.host, p);
       EXPECT_EQ(w.element_selected(), c.expected);
     }
   });
