@@ -113,6 +113,12 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
       EXPECT_FALSE(host->may_close_from_system_menu());
     }
     EXPECT_LT(w.preview1()->rect_get().right, w.preview2()->rect_get().left);
+    // The second preview's toolbar: seven icon buttons, shown across the
+    // top of its client area.
+    Toolbar* toolbar = w.preview2()->toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->core().item_count(), 7);
+    EXPECT_GT(toolbar->core().toolbar_height(), 10);
     // The first preview's menu bar: Menu1 to Menu9.
     ASSERT_NE(w.preview1()->host_window()->menu_bar, nullptr);
     EXPECT_EQ(w.preview1()->host_window()->menu_bar->count(), 9);
