@@ -364,6 +364,38 @@ TEST_F(PreviewWindowsTest, FramePartsSelectTheirElements) {
   });
 }
 
+// A menu-bar scroll button of a narrowed preview selects the button
+// elements and still scrolls the menu bar.
+TEST_F(PreviewWindowsTest, MenuBarButtonSelectsButtonElementsAndStillScrolls) {
+  open_with([&](InterfaceEditorWindow& w) {
+    PreviewHostWindow& host = *w.preview1()->host_window();
+    Rect frame;
+    ASSERT_TRUE(host.screen_rect_get(&frame));
+    Rect narrow(0, 0, 160, frame.height() - 1);
+    host.frame_rect_set(narrow, 1);
+    host.frame_changed(true);
+    // The menu bar finds its overflow when it is painted.
+    host.invalidate();
+    host.update();
+    pump();
+    const Size size = host.window_size_get();
+    Point right(-1, -1);
+    for (int y = 0; y < size.height / 2 && right.x < 0; ++y) {
+      for (int x = size.width - 1; x >= size.width / 2 && right.x < 0; --x) {
+        if (host.hit_test(x, y) == kHitMenuBarRight) right = Point(x, y);
+      }
+    }
+    ASSERT_GE(right.x, 0) << "the narrowed menu bar shows no scroll button";
+    later();
+    w.element_select(0);
+    later();
+    const int offset = host.menu_bar_scroll_offset;
+    frame_press(host, right);
+    EXPECT_EQ(w.element_selected(), 23);
+    EXPECT_GT(host.menu_bar_scroll_offset, offset) << "the frame's own handling did not run";
+  });
+}
+
 TEST_F(PreviewWindowsTest, PreviewsFollowTheSettings) {
   open_with([&](InterfaceEditorWindow& w) {
     InterfacePreviewWindow1& p1 = *w.preview1();
