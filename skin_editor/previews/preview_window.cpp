@@ -5,11 +5,19 @@
 #include "skin_editor/previews/tw_preview_windows.h"
 #include "tools/drawers/tw_drawer.h"
 #include "window/tw_caption.h"
+#include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 
 InterfaceEditorWindow* editor() { return interface_editor_open_get(); }
+
+// The commands of the samples: the menu's options (none), the toolbar's new,
+// open and save project, web page, contact and help buttons.
+constexpr int kPreviewSampleCommands[] = {kCommandNone,    kPreviewCommandProjectNew, kPreviewCommandProjectOpen,
+                                         kPreviewCommandProjectSave, kCommandWebsite, kCommandFeedback,
+                                         kCommandHelp};
 
 // The deepest shown subcontrol under the point, or the control itself.
 Control* deepest_at(Control* control, Point point) {
@@ -124,8 +132,11 @@ void PreviewHostWindow::command(int id) {
     if (hwnd) frame_changed(false);
     return;
   }
-  // The samples are inert: their commands end here.
-  if (id == kCommandNone) return;
+  // The samples are inert: their commands (the menu's options, the
+  // toolbar's buttons) end here.
+  for (int sample : kPreviewSampleCommands) {
+    if (id == sample) return;
+  }
   Window::command(id);
 }
 

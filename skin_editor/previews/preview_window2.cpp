@@ -19,11 +19,6 @@ namespace {
 
 // The balloon's options: a child of the preview, shown even though the
 // preview is not the active window.
-// The framework's new, open and save project commands on the toolbar.
-constexpr int kCommandProjectNew = 11373;
-constexpr int kCommandProjectOpen = 11374;
-constexpr int kCommandProjectSave = 11375;
-
 constexpr uint32_t kBalloonSampleFlags = kBalloonChildWindow | kBalloonWindowFlag;
 
 // A window text drawn with the highlighted window text's element.
@@ -54,12 +49,13 @@ void InterfacePreviewWindow2::build() {
   Window* w = host_window();
   toolbar_ = std::make_unique<Toolbar>();
   toolbar_->title_set("Toolbar");
+  toolbar_->child_id = kPreviewToolbarId;
   ToolbarCore& core = toolbar_->core();
-  core.picture_button_add(&g_picture_project_new, kCommandProjectNew, kToolGroupPlain, "New project", "New",
+  core.picture_button_add(&g_picture_project_new, kPreviewCommandProjectNew, kToolGroupPlain, "New project", "New",
                           ToolItemFlag::None);
-  core.picture_button_add(&g_picture_project_open, kCommandProjectOpen, kToolGroupPlain, "Open project", "Open",
+  core.picture_button_add(&g_picture_project_open, kPreviewCommandProjectOpen, kToolGroupPlain, "Open project", "Open",
                           ToolItemFlag::None);
-  core.picture_button_add(&g_picture_project_save, kCommandProjectSave, kToolGroupToggleChecked, "Save project",
+  core.picture_button_add(&g_picture_project_save, kPreviewCommandProjectSave, kToolGroupToggleChecked, "Save project",
                           "Save", ToolItemFlag::Checked);
   core.separator_after_last();
   core.picture_button_add(&g_picture_ok, kCommandNone, kToolGroupPlain, "Sample button", "Sample",

@@ -41,6 +41,10 @@ constexpr int kPreviewCommandBalloonPlace = 1936;
 constexpr int kPreviewCommandRefresh = 11137;
 // The toolbar of the second preview.
 constexpr int kPreviewToolbarId = 11578;
+// The framework's new, open and save project commands, on that toolbar.
+constexpr int kPreviewCommandProjectNew = 11373;
+constexpr int kPreviewCommandProjectOpen = 11374;
+constexpr int kPreviewCommandProjectSave = 11375;
 
 // The window a preview hosts: builds its samples through the preview,
 // hands clicks on its controls and on its frame to the preview, draws its

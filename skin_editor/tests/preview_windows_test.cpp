@@ -118,6 +118,8 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
     Toolbar* toolbar = w.preview2()->toolbar();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(toolbar->core().item_count(), 7);
+    EXPECT_EQ(toolbar->child_id, kPreviewToolbarId);
+    EXPECT_STREQ(toolbar->title.c_str(), "Toolbar");
     EXPECT_GT(toolbar->core().toolbar_height(), 10);
     // The first preview's menu bar: Menu1 to Menu9.
     ASSERT_NE(w.preview1()->host_window()->menu_bar, nullptr);
