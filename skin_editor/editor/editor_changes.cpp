@@ -111,9 +111,12 @@ void InterfaceEditorWindow::refresh() {
   invalidate();
   if (hwnd && IsWindowVisible(hwnd) && !IsIconic(hwnd)) frame_changed(false);
   control_dependencies_apply();
+  previews_refresh();
 }
 
 void InterfaceEditorWindow::broadcast(uint32_t code, int32_t argument) {
+  previews_broadcast(code, argument);
+  if (!WindowBase::is_alive(this)) return;
   ToolDialog::broadcast(code, argument);
   if (!WindowBase::is_alive(this) || !hwnd) return;
   // A setting that gates skin elements changes what the element list holds.

@@ -12,6 +12,7 @@
 #include "core/tw_codepage_convert.h"
 #include "core/tw_varstore.h"
 #include "skin_editor/pages/tw_setting_page_tables.h"
+#include "skin_editor/previews/tw_preview_windows.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_known_folder_paths.h"
 #include "storage/tw_path.h"
@@ -126,6 +127,7 @@ void InterfaceEditorWindow::create_controls() {
 
   for (const char* path : editor_fixed_branches()) branch_for(path);
   element_page_build(branch_for("Skin"));
+  previews_build();
 
   pages_build();
   pages_attach();
@@ -258,6 +260,11 @@ void InterfaceEditorWindow::before_loop() {
   }
   if (Control* c = setting_control_get(focus_setting_)) tree_->focus_control(c);
   control_dependencies_apply();
+  // Both previews draw themselves afresh once the editor shows.
+  for (InterfacePreviewWindow* p : {static_cast<InterfacePreviewWindow*>(preview1_),
+                                    static_cast<InterfacePreviewWindow*>(preview2_)}) {
+    if (p && p->host_window() && p->host_window()->hwnd) p->host_window()->command_send(kPreviewCommandRefresh, 0);
+  }
   if (g_editor_hook) g_editor_hook(*this);
   if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) close(kCloseForced);
 }

@@ -23,6 +23,9 @@
 #include "tools/frame/tw_tool_window.h"
 
 class Combobox;
+class InterfacePreviewWindow1;
+class InterfacePreviewWindow2;
+class SplitterBar;
 class Surface;
 class SkinElementList;
 class SkinElementSample;
@@ -156,6 +159,23 @@ class InterfaceEditorWindow : public ToolDialog {
   int last_changed_element() const { return last_element_; }
   void list_event_notice(Control* control, int32_t event) override;
 
+  // ---- The previews (skin_editor/editor/editor_previews.cpp) ----
+  // Selects the element's entry in the list and shows the Skin branch.
+  // Within 500 ms of the last selection made this way nothing happens and
+  // the answer is true (one click never selects twice); false when the
+  // element is not listed or already selected.
+  bool element_select(int element);
+  // a, else b: repeated clicks alternate between the two.
+  bool element_select_pair(int a, int b);
+  // Steps a, b, c, a, ... from the selected element.
+  bool element_select_cycle(int a, int b, int c);
+  InterfacePreviewWindow1* preview1() const { return preview1_; }
+  InterfacePreviewWindow2* preview2() const { return preview2_; }
+  SplitterBar* preview_splitter() const { return preview_splitter_; }
+  // The layout of the first preview's table and the second preview's
+  // balloon, after a change of the skin or of an element.
+  void previews_refresh();
+
   // ---- Window operations ----
   void command(int id) override;
   bool may_close(uint32_t flags) override;
@@ -191,6 +211,15 @@ class InterfaceEditorWindow : public ToolDialog {
   SkinElementSample* element_sample_ = nullptr;
   int last_element_ = -1;
   String last_element_text_;
+  InterfacePreviewWindow1* preview1_ = nullptr;
+  InterfacePreviewWindow2* preview2_ = nullptr;
+  SplitterBar* preview_splitter_ = nullptr;
+  bool element_selected_once_ = false;
+  uint32_t element_select_time_ = 0;
+  // The Preview heading, its group with both previews and the splitter
+  // above them; each broadcast passed on to both previews first.
+  void previews_build();
+  void previews_broadcast(uint32_t code, int32_t argument);
   static bool element_listed(int element);
   static bool element_exists(int element);
   bool element_surface_apply(int element, const Surface& surface);
