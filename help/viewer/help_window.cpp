@@ -1,4 +1,5 @@
 // The help viewer's frame and its topic view.
+#include <algorithm>
 #include <memory>
 
 #include "controls/control/tw_command_ids.h"
@@ -126,12 +127,50 @@ void HelpViewer::link_clicked(int32_t index) {
   if (link && n.follow_hyperlink(link_key(*link), HelpGo::Report) && frame_) frame_->contents().topic_locate();
 }
 
+namespace {
+
+struct NavButtonText {
+  const char* caption;
+  int32_t command;
+  int32_t glyph;
+  const char* title;
+  const char* text;
+  const char* hotkey;
+};
+
+constexpr NavButtonText kNavButtons[kHelpNavButtonCount] = {
+    {"Back", kHelpCommandBack, kHelpGlyphBack, "History/Back", "Go back to the previous topic that was visited.",
+     "Alt+Left"},
+    {"Forward", kHelpCommandForward, kHelpGlyphForward, "History/Forward",
+     "Go forward to the next topic that was visited (after pressing the Back button).", "Alt+Right"},
+    {"Previous", kHelpCommandPrevious, kHelpGlyphUp, "Topic/Previous", "Go back to the previous sequential topic.",
+     "Alt+Up"},
+    {"Next", kHelpCommandNext, kHelpGlyphDown, "Topic/Next", "Go forward to the next sequential topic.", "Alt+Down"},
+    {"", kHelpCommandViewMenu, kHelpGlyphMenu, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
 HelpWindow::HelpWindow() : viewer_(this), panes_(this, &viewer_) {
   class_name = kHelpWindowClass;
   size_fraction_set(0.8);
+  splitter_.vertical_set(true);
+  splitter_.name_set("Splitter");
+  splitter_.fraction = 0.3;
+  for (int i = 0; i < kHelpNavButtonCount; ++i) {
+    const NavButtonText& t = kNavButtons[i];
+    ButtonControl& b = nav_buttons_[i];
+    b.setup(t.caption, nullptr, t.command, t.text);
+    if (t.caption[0]) b.name_set(t.caption);
+    if (t.title) b.balloon_edit().title = t.title;
+    if (t.hotkey) b.balloon_edit().hotkey = t.hotkey;
+    b.icon_set(t.glyph);
+  }
 }
 
 HelpWindow::~HelpWindow() {
+  for (ButtonControl& b : nav_buttons_) b.window_detach();
+  splitter_.window_detach();
   panes_.window_detach();
   viewer_.window_detach();
 }
@@ -147,6 +186,12 @@ bool HelpWindow::window_open(const String& caption) {
 
 void HelpWindow::create_controls() {
   panes_.window_set(this);
+  splitter_.window_set(this);
+  splitter_.display_set(true);
+  for (ButtonControl& b : nav_buttons_) {
+    b.window_set(this);
+    b.display_set(true);
+  }
   viewer_.window_set(this);
   viewer_.display_set(true);
   menus_build();
@@ -165,13 +210,28 @@ void HelpWindow::create_controls() {
   hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
 }
 
-// The panes on the left, three tenths of the width; the topic beside it.
+// The panes on the left as wide as the splitter says (three tenths at
+// first), the splitter beside them; on the right the navigation buttons
+// along the top and the topic below them.
 void HelpWindow::arrange_before_sizing() {
   Rect all = client_area_inner_get();
-  Rect left = all;
-  left.right = all.left + (all.right - all.left) * 3 / 10;
-  Rect right = all;
-  right.left = left.right + 3;
+  const int total = all.right - all.left + 1;
+  const int bar = std::max(4, splitter_.natural_width_get());
+  splitter_.length = total;
+  const int left_width = std::clamp(static_cast<int>(total * splitter_.fraction), 1, std::max(1, total - bar - 1));
+  Rect left(all.left, all.top, all.left + left_width - 1, all.bottom);
+  splitter_.rect_set(Rect(left.right + 1, all.top, left.right + bar, all.bottom));
+  Rect right(left.right + bar + 1, all.top, all.right, all.bottom);
+  const int gap = std::max(1, host_control_margin());
+  int row = 0;
+  for (ButtonControl& b : nav_buttons_) row = std::max(row, b.natural_height_get(right.width()));
+  int x = right.left;
+  for (ButtonControl& b : nav_buttons_) {
+    const int w = b.natural_width_get();
+    b.rect_set(Rect(x, right.top, x + w - 1, right.top + row - 1));
+    x += w + gap;
+  }
+  right.top += row + gap;
   panes_.arrange(left);
   viewer_.rect_set(right);
   // Topics are laid out for the view's width beside its scrollbar.
@@ -251,6 +311,10 @@ void HelpWindow::command(int id) {
     }
     return;
   }
+  if (id == kHelpCommandViewMenu) {
+    view_menu_open();
+    return;
+  }
   if (id == kHelpCommandSpeak) {
     String text;
     // The selected text when there is a selection, else the whole topic.
@@ -311,10 +375,40 @@ void HelpWindow::topic_changed() {
   menu_command_enable(command_value(CommandId::SelectionClear), selected);
   menu_command_enable(kHelpCommandLocateIndex, selected);
   menu_command_enable(kHelpCommandLocateContents, n.current_topic() >= 0);
+  nav_button(HelpNavButton::Back).enable(n.can_go_back());
+  nav_button(HelpNavButton::Forward).enable(n.can_go_forward());
+  nav_button(HelpNavButton::Previous).enable(n.current_topic() > 0);
+  nav_button(HelpNavButton::Next).enable(n.current_topic() >= 0 && n.current_topic() < count - 1);
 }
 
-bool HelpWindow::button_pressed(ButtonControl* button) {
-  return panes_.button_pressed(button) || Window::button_pressed(button);
+void HelpWindow::view_menu_open() {
+  const Rect r = nav_button(HelpNavButton::Menu).rect_unscaled_get();
+  viewer_.context_menu_popup(kUnsetInt, kUnsetInt, r.left, r.bottom + 1, 0);
+}
+
+void HelpWindow::control_menu_extend(Control* control, Menu& menu) {
+  if (control != &viewer_) {
+    Window::control_menu_extend(control, menu);
+    return;
+  }
+  // Only the commands that can run now are offered.
+  HelpNavigator& n = viewer_.navigator();
+  const int current = n.current_topic();
+  const bool selected = viewer_.selecting() == DocumentSelecting::Finished;
+  Menu items;
+  if (n.can_go_back()) items.option_add("&Back\tCtrl+B", kHelpCommandBack);
+  if (n.can_go_forward()) items.option_add("&Forward\tCtrl+F", kHelpCommandForward);
+  if (current > 0) items.option_add("&Previous topic\tCtrl+P", kHelpCommandPrevious);
+  if (current >= 0 && current < n.document.topics.count - 1) items.option_add("&Next topic\tCtrl+N", kHelpCommandNext);
+  if (current >= 0) items.option_add("&Locate in Table Of Contents\tCtrl+L", kHelpCommandLocateContents);
+  if (selected) items.option_add("Locate selection in Index\tCtrl+I", kHelpCommandLocateIndex);
+  if (current >= 0) {
+    items.option_add("Print", kHelpCommandPrint);
+    items.option_add("Speak\tAlt+Shift+S", kHelpCommandSpeak);
+  }
+  if (items.count() > 0) items.separator_add();
+  for (int i = 0; i < menu.count(); ++i) items.option_copy_add(*menu.at(i));
+  menu = items;
 }
 
 bool HelpWindow::list_event_query(Control* control, int32_t event) {
