@@ -1,8 +1,9 @@
 // The help window's frame on an X server of its own: the navigation
 // buttons clicked through the history and the topics, the splitter dragged
 // wider, the view's menu from its button and from a right click offering
-// the viewer's commands before the view's own, and the current topic added
-// to the favourites with the button beside its title.
+// the viewer's commands before the view's own, the current topic added to
+// the favourites with the button beside its title, and a topic aligned to
+// the middle with the balloons over its links.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -92,6 +93,23 @@ class HelpFrameUnderX : public X11WindowTest {
     }
     t.join();
     return ok && reached;
+  }
+  // The window's picture beside the test program, for a look at what the
+  // test saw.
+  void photograph(HelpWindow& w, const std::string& folder, const char* png) {
+    const std::string shot = folder + "/shot.xwd";
+    w.invalidate();
+    x11_messages_pump();
+    if (!program_on_path("xwd") ||
+        std::system(("xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'").c_str()) != 0)
+      return;
+    std::ifstream in(shot, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    RECT r{};
+    GetWindowRect(w.hwnd, &r);
+    std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    xwd_png_write(bytes.str(), r.left, r.top, r.right - 1, r.bottom - 1, (beside / png).string());
   }
   bool open(HelpWindow& w, const std::string& folder) {
     std::string doc = folder + "/frame.kpx";
@@ -185,19 +203,7 @@ TEST_F(HelpFrameUnderX, NavigationButtonsAndTheSplitterOnTheDisplay) {
   EXPECT_LT(n.document.page_width, width_before);
 
   // A look at the frame: the tabs, the splitter, the button row.
-  const std::string shot = std::string(folder) + "/frame.xwd";
-  w.invalidate();
-  x11_messages_pump();
-  if (program_on_path("xwd") &&
-      std::system(("xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'").c_str()) == 0) {
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    RECT r{};
-    GetWindowRect(w.hwnd, &r);
-    std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    xwd_png_write(bytes.str(), r.left, r.top, r.right - 1, r.bottom - 1, (beside / "help_frame_under_x.png").string());
-  }
+  photograph(w, folder, "help_frame_under_x.png");
   w.close(kCloseForced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
@@ -250,6 +256,86 @@ TEST_F(HelpFrameUnderX, TheViewsMenuOffersTheViewersCommandsFirst) {
   ASSERT_TRUE(until([&] { return click(w, *w.panes().favourite_add_button); },
                     [&] { return w.panes().favourites_list.entries.size() == 1; }));
   EXPECT_STREQ(w.panes().favourites_list.entries[0].text.c_str(), "One");
+  w.close(kCloseForced);
+  x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
+// A topic aligned to the middle is drawn lowered by half the free height;
+// its links are hit where they are drawn. Over a link the balloon is
+// "External Hyperlink" with the address of a link that leaves the
+// document, standing against the link's rectangle; off the links it goes.
+TEST_F(HelpFrameUnderX, ACentredTopicWithItsLinksBalloons) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  char folder[] = "/tmp/pravix-help-frame-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string doc = std::string(folder) + "/centred.kpx";
+  std::ofstream(doc, std::ios::binary)
+      // A topic's properties stand on the topic command that ends it.
+      << "\\topic\"\" \\toc\"Middle\" See \\link\"https://example.com/guide\" the site\\link or "
+         "\\link\"toc:Other\" the other page\\link to read.\r\n"
+         "\\topic\"jy=1\" \\toc\"Other\" At the bottom.\r\n\\topic\"jy=2\"";
+  HelpWindow w;
+  HelpNavigator& n = w.viewer().navigator();
+  n.document.canvas = &w;
+  ASSERT_TRUE(w.window_open(String("TWHelp")));
+  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  x11_messages_pump();
+  ASSERT_EQ(n.current_topic(), 1);
+  HelpViewer& v = w.viewer();
+  const int free = v.visible_height() - v.document_height();
+  ASSERT_GT(free, 10);
+  EXPECT_EQ(v.document_offset(), free / 2);
+
+  // The two links' drawn rectangles, in the window.
+  const KPXTopic* topic = n.document.topic(1);
+  ASSERT_EQ(topic->links.count, 2);
+  auto link_rect = [&](int index) {
+    const KPXLink* link = topic->links.at_or_null(index);
+    for (int k = link->first_artifact; k <= link->last_artifact; ++k) {
+      const DrawingRecord* r = topic->rendition.at(k);
+      if (r && r->is_drawing()) return v.document_rect_to_canvas(r->rect);
+    }
+    return Rect(0, 0, -1, -1);
+  };
+  const Rect external = link_rect(0), internal = link_rect(1);
+  ASSERT_FALSE(external.is_empty());
+  ASSERT_FALSE(internal.is_empty());
+  EXPECT_GT(external.top, v.rect_get().top + free / 4) << "drawn lowered";
+
+  struct Case {
+    const char* what;
+    Point at;
+    int link;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"external link", centre(external), 0, "External Hyperlink", "https://example.com/guide"},
+      {"internal link", centre(internal), 1, "External Hyperlink", ""},
+      {"beside the text", Point(v.rect_get().left + 5, v.rect_get().top + 5), -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(until([&] { return xdo("mousemove " + at(w, c.at)); }, [&] { return v.balloon_link() == c.link; }));
+    EXPECT_STREQ(v.balloon().title.c_str(), c.title);
+    EXPECT_STREQ(v.balloon().text.c_str(), c.text);
+    if (c.link >= 0) {
+      // The balloon stands against the link on the screen.
+      Rect on_screen = v.screen_rect_get();
+      Point corner(c.link == 0 ? external.left : internal.left, c.link == 0 ? external.top : internal.top);
+      EXPECT_EQ(at(w, corner), std::to_string(on_screen.left) + " " + std::to_string(on_screen.top));
+    }
+  }
+
+  photograph(w, folder, "help_centred_under_x.png");
+
+  // A click where the internal link is drawn follows it; the next topic
+  // sits at the bottom.
+  ASSERT_TRUE(until([&] { return xdo("mousemove " + at(w, centre(internal)) + " sleep 0.2 click 1"); },
+                    [&] { return n.current_topic() == 2; }));
+  EXPECT_EQ(v.document_offset(), std::max(0, v.visible_height() - v.document_height()));
   w.close(kCloseForced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);

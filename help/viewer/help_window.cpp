@@ -1,6 +1,7 @@
 // The help viewer's frame and its topic view.
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "controls/control/tw_command_ids.h"
 #include "core/tw_codepage_convert.h"
@@ -118,6 +119,78 @@ void HelpViewer::topic_view_refresh() {
     }
   }
   links_set(std::move(areas));
+  balloon_link_set(-1);
+  vertical_offset_update();
+}
+
+void HelpViewer::vertical_offset_update() {
+  HelpNavigator& n = *navigator_;
+  const KPXTopic* topic = n.document.topic(n.current_topic());
+  if (!topic || document() != &topic->rendition) {
+    document_offset_set(0);
+    return;
+  }
+  const int free = std::max(0, visible_height() - document_height());
+  document_offset_set(topic->jy == 1 ? free / 2 : topic->jy == 2 ? free : 0);
+}
+
+namespace {
+
+// A link target that leaves the document.
+bool link_is_external(const String& target) {
+  for (const char* prefix : {"http://", "https://", "ftp://", "mailto:", "file:///"}) {
+    const size_t n = std::char_traits<char>::length(prefix);
+    if (static_cast<size_t>(target.length) >= n && std::char_traits<char>::compare(target.c_str(), prefix, n) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HelpViewer::cursor_for_point(Point point) {
+  balloon_link_set(link_at(point));
+  return DocumentViewControl::cursor_for_point(point);
+}
+
+void HelpViewer::balloon_link_set(int32_t index) {
+  if (index == balloon_link_) return;
+  balloon_link_ = index;
+  HelpNavigator& n = *navigator_;
+  const KPXTopic* topic = n.document.topic(n.current_topic());
+  const KPXLink* link = topic && index >= 0 ? topic->links.at_or_null(index) : nullptr;
+  balloon_rect_ = Rect(0, 0, -1, -1);
+  if (!link) {
+    balloon_link_ = -1;
+    balloon_edit().title = String();
+    balloon_edit().text = String();
+    if (state_has(ControlState::BalloonShown) && window()) window()->host_balloon_hide();
+    return;
+  }
+  balloon_edit().title = "External Hyperlink";
+  balloon_edit().text = link_is_external(link->target) ? link->target : String();
+  // The bounding rectangle of the link's drawn artifacts.
+  bool any = false;
+  for (int k = std::max(0, link->first_artifact); k <= link->last_artifact && k < topic->rendition.count(); ++k) {
+    const DrawingRecord* r = topic->rendition.at(k);
+    if (!r || !r->is_drawing()) continue;
+    balloon_rect_ = any ? Rect(std::min(balloon_rect_.left, r->rect.left), std::min(balloon_rect_.top, r->rect.top),
+                               std::max(balloon_rect_.right, r->rect.right),
+                               std::max(balloon_rect_.bottom, r->rect.bottom))
+                        : r->rect;
+    any = true;
+  }
+  if (!any) balloon_rect_ = Rect(0, 0, -1, -1);
+}
+
+Rect HelpViewer::screen_rect_get() {
+  if (balloon_link_ < 0 || balloon_rect_.is_empty() || !window()) return DocumentViewControl::screen_rect_get();
+  Rect r = document_rect_to_canvas(balloon_rect_);
+  rect_to_window(r);
+  Point client = window()->host_client_origin_screen_get();
+  Point origin = window()->host_origin_get();
+  r.offset(client.x - origin.x, client.y - origin.y);
+  return r;
 }
 
 void HelpViewer::link_clicked(int32_t index) {
@@ -234,6 +307,7 @@ void HelpWindow::arrange_before_sizing() {
   right.top += row + gap;
   panes_.arrange(left);
   viewer_.rect_set(right);
+  viewer_.vertical_offset_update();
   // Topics are laid out for the view's width beside its scrollbar.
   double sx = 1, sy = 1;
   host_scales_get(&sx, &sy);

@@ -64,14 +64,29 @@ class HelpViewer : public DocumentViewControl {
   // Shows the current topic's rendition (nothing without one) with its
   // links.
   void topic_view_refresh();
+  // The topic lowered by its vertical alignment: centred (jy 1) or at the
+  // bottom (jy 2) of the view's height when it is shorter.
+  void vertical_offset_update();
+  // The link under the pointer (-1 none), whose rectangle the balloon
+  // stands against.
+  int32_t balloon_link() const { return balloon_link_; }
+  // The link's rectangle on the screen while the pointer is on a link,
+  // else the view's.
+  Rect screen_rect_get() override;
 
  protected:
   void link_clicked(int32_t link) override;
+  // Over a link: the hand, and the balloon "External Hyperlink" with the
+  // address of a link that leaves the document.
+  bool cursor_for_point(Point point) override;
 
  private:
   class Screen;
+  void balloon_link_set(int32_t link);
   HelpWindow* frame_;
   std::unique_ptr<HelpNavigator> navigator_;
+  int32_t balloon_link_ = -1;
+  Rect balloon_rect_{0, 0, -1, -1};  // document units; empty: none
 };
 
 class HelpWindow : public Window {
