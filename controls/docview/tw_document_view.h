@@ -104,6 +104,10 @@ class DocumentViewControl : public Control {
   DocumentSelectionMode selection_mode() const { return static_cast<DocumentSelectionMode>(mode_); }
   // Changing the mode clears the selection.
   void selection_mode_set(DocumentSelectionMode mode);
+  // The mode's value for a menu's radio items to bind (the mode's numbers);
+  // the menu then sends CommandId::SelectionMode, which clears the
+  // selection.
+  int32_t* selection_mode_binding() { return &mode_; }
   DocumentSelecting selecting() const { return selecting_; }
   void select_all();
   void selection_clear();

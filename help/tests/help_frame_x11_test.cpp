@@ -3,7 +3,8 @@
 // wider, the view's menu from its button and from a right click offering
 // the viewer's commands before the view's own, the current topic added to
 // the favourites with the button beside its title, and a topic aligned to
-// the middle with the balloons over its links.
+// the middle with the balloons over its links, and the selection mode set
+// from the Options menu and kept with the document.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -338,6 +339,60 @@ TEST_F(HelpFrameUnderX, ACentredTopicWithItsLinksBalloons) {
   EXPECT_EQ(v.document_offset(), std::max(0, v.visible_height() - v.document_height()));
   w.close(kCloseForced);
   x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
+// The Options menu's "Selection mode" sets the view's mode and drops the
+// selection made in the old one; the document's settings keep the mode, so
+// the document opens with it again.
+TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  char folder[] = "/tmp/pravix-help-frame-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  // The settings go to a data folder of the test's own.
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    const char* old = std::getenv(name);
+    saved.push_back({name, old ? old : ""});
+    setenv(name, folder, 1);
+  }
+  {
+    HelpWindow w;
+    ASSERT_TRUE(open(w, folder));
+    HelpNavigator& n = w.viewer().navigator();
+    ASSERT_GT(n.companion_path().length_wide(), 0);
+    SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectAll), 0);
+    ASSERT_EQ(w.viewer().selecting(), DocumentSelecting::Finished);
+    Menu* modes = w.menu_bar_menu_find(command_value(CommandId::SelectionMode));
+    ASSERT_NE(modes, nullptr);
+    MenuOption* block = nullptr;
+    for (int i = 0; i < modes->count(); ++i)
+      if (std::string(modes->at(i)->text_get()) == "Block") block = modes->at(i);
+    ASSERT_NE(block, nullptr);
+    // Chosen as the menu window chooses: the radio group takes the value,
+    // then the option runs.
+    modes->radio_select(block->radio_value, 0, false);
+    menu_option_run(&w, block);
+    EXPECT_EQ(w.viewer().selection_mode(), DocumentSelectionMode::Block);
+    EXPECT_EQ(w.viewer().selecting(), DocumentSelecting::None);
+    w.close(kCloseForced);
+    x11_messages_pump();
+  }
+  {
+    HelpWindow again;
+    ASSERT_TRUE(open(again, folder));
+    again.viewer().navigator().settings_load();
+    EXPECT_EQ(again.viewer().selection_mode(), DocumentSelectionMode::Block);
+    again.close(kCloseForced);
+    x11_messages_pump();
+  }
+  for (auto& [name, value] : saved) {
+    if (value.empty()) {
+      unsetenv(name.c_str());
+    } else {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
   std::filesystem::remove_all(folder);
 }
 

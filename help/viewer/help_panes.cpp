@@ -8,6 +8,7 @@
 #include "core/tw_codepage_convert.h"
 #include "help/search/tw_kpx_search.h"
 #include "help/viewer/tw_help_window.h"
+#include "system/tw_message_pump.h"
 #include "window/tw_message_box_hook.h"
 
 namespace {
@@ -238,7 +239,11 @@ void HelpPanes::global_search() {
   search_results.clear();
   String text = field_text(search_field);
   std::vector<SearchOccurrence> results;
-  switch (document_search(&n.document, text, &results)) {
+  // Every topic is read: the wait cursor shows meanwhile.
+  wait_cursor_begin();
+  const SearchOutcome outcome = document_search(&n.document, text, &results);
+  wait_cursor_end();
+  switch (outcome) {
     case SearchOutcome::NoText: message(frame_, kSearchNoText); return;
     case SearchOutcome::NoMatches: message(frame_, kSearchNoMatches); return;
     case SearchOutcome::Found: break;

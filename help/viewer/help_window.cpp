@@ -62,6 +62,12 @@ class HelpViewer::Screen : public HelpNavigator {
   void contents_locate() override {
     if (view_->frame_) view_->frame_->contents().topic_locate();
   }
+  void settings_loaded() override {
+    const int mode = settings.selection_mode;
+    view_->selection_mode_set(mode >= 0 && mode <= 2 ? static_cast<DocumentSelectionMode>(mode)
+                                                     : DocumentSelectionMode::Character);
+  }
+  void settings_saving() override { settings.selection_mode = static_cast<int>(view_->selection_mode()); }
   // Web and mail addresses through the desktop's opener; nothing else.
   bool external_open(const String& target) override {
     String wide;
@@ -336,6 +342,11 @@ void HelpWindow::menus_build() {
   topic->option_add("&Next topic\tAlt+Down", kHelpCommandNext);
   topic->option_add("&Speak\tAlt+Shift+S", kHelpCommandSpeak);
   Menu* options = bar->menu_add("&Options");
+  options->radio_submenu_add("Selection mode", viewer_.selection_mode_binding(),
+                             command_value(CommandId::SelectionMode), nullptr,
+                             {{"Block", static_cast<int32_t>(DocumentSelectionMode::Block)},
+                              {"Character", static_cast<int32_t>(DocumentSelectionMode::Character)},
+                              {"Rectangle", static_cast<int32_t>(DocumentSelectionMode::Rectangle)}});
   options->option_add_with_data("Search: highlight occurrences", kHelpCommandHighlightSwitch,
                                 panes_.highlight_switch());
   interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
@@ -402,6 +413,8 @@ void HelpWindow::command(int id) {
     case CommandId::CopyText: viewer_.copy(); return;
     case CommandId::SelectionClear: viewer_.selection_clear(); return;
     case CommandId::SelectAll: viewer_.select_all(); return;
+    // The Options menu set the mode; the selection goes with the old one.
+    case CommandId::SelectionMode: viewer_.selection_clear(); return;
     default: break;
   }
   if (id == kHelpCommandLocateIndex) {
