@@ -161,6 +161,9 @@ void HelpNavigator::document_close() {
   document.canvas = canvas;
   document_path_.free();
   companion_path_.free();
+  // The next document prints as the defaults say until its own settings
+  // are read.
+  settings.printer = HelpPrintSettings();
   panes_clear();
   buttons_refresh();
 }
