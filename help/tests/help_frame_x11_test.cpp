@@ -4,7 +4,7 @@
 // the viewer's commands before the view's own, the current topic added to
 // the favourites with the button beside its title, and a topic aligned to
 // the middle with the balloons over its links, and the selection mode set
-// from the Options menu and kept with the document.
+// from the Options menu and kept with the document with the window's place.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -343,13 +343,14 @@ TEST_F(HelpFrameUnderX, ACentredTopicWithItsLinksBalloons) {
 }
 
 // The Options menu's "Selection mode" sets the view's mode and drops the
-// selection made in the old one; the document's settings keep the mode, so
-// the document opens with it again.
+// selection made in the old one; the document's settings keep the mode and
+// the window's place, so the document opens with them again.
 TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   char folder[] = "/tmp/pravix-help-frame-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   // The settings go to a data folder of the test's own.
+  std::string position;
   std::vector<std::pair<std::string, std::string>> saved;
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     const char* old = std::getenv(name);
@@ -375,14 +376,22 @@ TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) 
     menu_option_run(&w, block);
     EXPECT_EQ(w.viewer().selection_mode(), DocumentSelectionMode::Block);
     EXPECT_EQ(w.viewer().selecting(), DocumentSelecting::None);
+    // The window placed elsewhere; its place is kept with the document.
+    ASSERT_TRUE(w.position_text_apply("30,40,529,439"));
+    x11_messages_pump();
+    position = w.position_text_get().c_str();
+    ASSERT_TRUE(n.settings_save());
     w.close(kCloseForced);
     x11_messages_pump();
   }
   {
     HelpWindow again;
     ASSERT_TRUE(open(again, folder));
+    ASSERT_NE(std::string(again.position_text_get().c_str()), position) << "a new window opens elsewhere";
     again.viewer().navigator().settings_load();
+    x11_messages_pump();
     EXPECT_EQ(again.viewer().selection_mode(), DocumentSelectionMode::Block);
+    EXPECT_EQ(std::string(again.position_text_get().c_str()), position);
     again.close(kCloseForced);
     x11_messages_pump();
   }

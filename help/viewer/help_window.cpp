@@ -63,11 +63,17 @@ class HelpViewer::Screen : public HelpNavigator {
     if (view_->frame_) view_->frame_->contents().topic_locate();
   }
   void settings_loaded() override {
+    // The window stands where it stood for this document.
+    if (view_->frame_ && view_->frame_->hwnd && !settings.window_position.is_empty())
+      view_->frame_->position_text_apply(settings.window_position.c_str());
     const int mode = settings.selection_mode;
     view_->selection_mode_set(mode >= 0 && mode <= 2 ? static_cast<DocumentSelectionMode>(mode)
                                                      : DocumentSelectionMode::Character);
   }
-  void settings_saving() override { settings.selection_mode = static_cast<int>(view_->selection_mode()); }
+  void settings_saving() override {
+    settings.selection_mode = static_cast<int>(view_->selection_mode());
+    if (view_->frame_) settings.window_position = view_->frame_->position_text_or_saved_get();
+  }
   // Web and mail addresses through the desktop's opener; nothing else.
   bool external_open(const String& target) override {
     String wide;
