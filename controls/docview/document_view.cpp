@@ -43,6 +43,7 @@ void DocumentViewControl::document_set(const Rendition* document, uint32_t backg
   selecting_ = DocumentSelecting::None;
   anchor_ = end_ = Point(INT_MAX, INT_MAX);
   scroll_ = 0;
+  offset_y_ = 0;
   relayout();
   invalidate();
 }
@@ -61,8 +62,22 @@ Rect DocumentViewControl::view_rect() const {
 }
 
 Point DocumentViewControl::document_point(Point p) const {
-  Rect view = view_rect();
-  return Point(p.x - view.left, p.y - view.top + scroll_);
+  Point origin = document_origin(view_rect());
+  return Point(p.x - origin.x, p.y - origin.y);
+}
+
+Rect DocumentViewControl::document_rect_to_canvas(const Rect& document_rect) const {
+  Point origin = document_origin(view_rect());
+  Rect r = document_rect;
+  r.offset(origin.x, origin.y);
+  return r;
+}
+
+void DocumentViewControl::document_offset_set(int32_t y) {
+  y = std::max(0, y);
+  if (y == offset_y_) return;
+  offset_y_ = y;
+  invalidate();
 }
 
 int32_t DocumentViewControl::link_at(Point window_point) const {

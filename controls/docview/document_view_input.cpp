@@ -177,7 +177,7 @@ void DocumentViewControl::drag_finish() {
 void DocumentViewControl::selection_paint(Canvas& canvas, const Rect& view) {
   if (selecting_ == DocumentSelecting::None || !document_) return;
   auto fill = [&](Rect r) {
-    r.offset(view.left, view.top - scroll_);
+    r.offset(document_origin(view).x, document_origin(view).y);
     canvas.rect_fill(r, kDocumentViewRed);
   };
   switch (selection_mode()) {
@@ -218,14 +218,14 @@ void DocumentViewControl::paint(Canvas& canvas, const LookState& look) {
   canvas.clip_push_rect(view);
   for (size_t i = 0; i < highlights_.size(); ++i) {
     Rect h = highlights_[i].rect;
-    h.offset(view.left, view.top - scroll_);
+    h.offset(document_origin(view).x, document_origin(view).y);
     bool current = static_cast<int32_t>(i) == current_highlight_;
     canvas.rect_fill(h, current ? kDocumentViewRed : highlight_color(highlights_[i].kind));
   }
   selection_paint(canvas, view);
   DrawingPlayer player;
   player.canvas = &canvas;
-  player.origin = Point(view.left, view.top - scroll_);
+  player.origin = document_origin(view);
   drawing_list_play(*document_, player);
   canvas.clip_pop();
 }

@@ -61,8 +61,9 @@ class DocumentViewControl : public Control {
 
   // ---- The document ----
   // Shows a document (not owned; null shows nothing) on a background
-  // colour (0x00BBGGRR; white unless given); the view goes to the top and
-  // links, highlights and the selection are dropped.
+  // colour (0x00BBGGRR; white unless given); the view goes to the top,
+  // the document is drawn from the top, and links, highlights and the
+  // selection are dropped.
   void document_set(const Rendition* document, uint32_t background = 0xFFFFFF);
   const Rendition* document() const { return document_; }
   // The document's height in units (0 without one).
@@ -72,6 +73,13 @@ class DocumentViewControl : public Control {
   int32_t link_at(Point window_point) const;
   // A point of the window in document units.
   Point document_point(Point window_point) const;
+  // A rectangle of the document in the canvas coordinates of the view's
+  // rectangle, as the view shows it now.
+  Rect document_rect_to_canvas(const Rect& document_rect) const;
+  // Lowers the document in the view by so many pixels (a short document
+  // centred or put at the bottom); 0 draws it from the top.
+  void document_offset_set(int32_t y);
+  int32_t document_offset() const { return offset_y_; }
 
   // ---- Scrolling ----
   int32_t scroll_position() const { return scroll_; }
@@ -96,6 +104,10 @@ class DocumentViewControl : public Control {
   DocumentSelectionMode selection_mode() const { return static_cast<DocumentSelectionMode>(mode_); }
   // Changing the mode clears the selection.
   void selection_mode_set(DocumentSelectionMode mode);
+  // The mode's value for a menu's radio items to bind (the mode's numbers);
+  // the menu then sends CommandId::SelectionMode, which clears the
+  // selection.
+  int32_t* selection_mode_binding() { return &mode_; }
   DocumentSelecting selecting() const { return selecting_; }
   void select_all();
   void selection_clear();
@@ -129,6 +141,8 @@ class DocumentViewControl : public Control {
 
  private:
   Rect view_rect() const;
+  // Where the document's origin lies in the window.
+  Point document_origin(const Rect& view) const { return Point(view.left, view.top - scroll_ + offset_y_); }
   // The document position (run and character) at a document point: the
   // run on the point's line nearest it; false when the document has no run.
   bool position_at(Point document_point, bool after, DrawingPosition* out) const;
@@ -146,6 +160,7 @@ class DocumentViewControl : public Control {
   std::vector<Highlight> highlights_;
   int32_t current_highlight_ = -1;
   int32_t scroll_ = 0;
+  int32_t offset_y_ = 0;
   int32_t mode_ = 0;  // a DocumentSelectionMode; the menu's radio items set it
   DocumentSelecting selecting_ = DocumentSelecting::None;
   Point anchor_{INT_MAX, INT_MAX};  // Block and Rectangle: column and line

@@ -51,7 +51,9 @@ bool Window::mouse_button_route(const MouseEvent& event) {
   if (!hosted) {
     for (const ControlRef& ref : mouse_list_snapshot(this)) {
       Control* c = ref.get();
-      if (!c || c->window() != this || !c->is_displayed()) continue;
+      // A hidden control (on a page not shown) takes no press meant for
+      // the control shown in its place.
+      if (!c || c->window() != this || !c->is_shown()) continue;
       if (!c->hit_test_flags(control_event_for(c, event, this), 1)) continue;
       if (control_button_dispatch(c, event)) return true;
       // A handler that destroyed its control or the window ends the walk.

@@ -3,8 +3,9 @@
 // turns to the control under the pointer else the focused one, hovering
 // (entering, moving, leaving, balloon requests, a control hidden or
 // disabled under the pointer), the owners' click hooks and the right
-// click's focus, a key repeated by the system, and handlers that destroy
-// their control.
+// click's focus, a hidden control passed over for the one shown in its
+// place, a key repeated by the system, and handlers that destroy their
+// control.
 #include <memory>
 #include <string>
 
@@ -164,6 +165,24 @@ TEST_F(InputTest, AHandlerThatDestroysItsButtonEndsTheRouting) {
   w.on_pressed = nullptr;
   button(false, Point(50, 10), 1050);
   EXPECT_EQ(count_of("below click"), 1u);
+}
+
+// Two pages' controls in one place, one page hidden: the press and the
+// click go to the control shown, whichever comes first in the window.
+TEST_F(InputTest, AHiddenControlTakesNoPressMeantForTheOneShownInItsPlace) {
+  MouseProbe hidden(&w.log, "hidden");
+  MouseProbe shown(&w.log, "shown");
+  for (MouseProbe* c : {&hidden, &shown}) {
+    c->window_set(&w);
+    c->rect_set(Rect(10, 10, 99, 29));
+    c->display_set(true);
+  }
+  hidden.hidden_set(true);
+  button(true, Point(50, 20), 1000);
+  button(false, Point(50, 20), 1050);
+  EXPECT_EQ(count_of("hidden press") + count_of("hidden click"), 0u);
+  EXPECT_EQ(count_of("shown press"), 1u);
+  EXPECT_EQ(count_of("shown click"), 1u);
 }
 
 TEST_F(InputTest, TheMoveGoesToTheControlUnderThePointer) {

@@ -1,5 +1,6 @@
 // The help viewer's navigation over real documents in a temporary folder:
-// opening, topics, history, hyperlinks, lookups, favourites.
+// opening, topics, history, hyperlinks, lookups, favourites, the print
+// settings put back on closing.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -182,6 +183,32 @@ TEST_F(HelpNavigation, ACorruptCompiledDocumentIsReportedAndClosed) {
   EXPECT_EQ(n.messages[0], "File Error: Error:  the file \"" + path("bad.kpxc") + "\" is corrupt.");
   EXPECT_TRUE(n.document_path().is_empty());
   EXPECT_FALSE(n.topic_show(1, HelpGo::None));
+}
+
+// Closing a document puts the print settings back to their defaults, so
+// that the next document does not print with the closed one's.
+TEST_F(HelpNavigation, ClosingADocumentPutsThePrintSettingsBack) {
+  write("guide.kpx", kGuide);
+  LoggedNavigator n;
+  ASSERT_TRUE(n.open_document(wide("guide.kpx")));
+  HelpPrintSettings& p = n.settings.printer;
+  p.font_size = 14;
+  p.margin_left = p.margin_right = p.margin_top = p.margin_bottom = 1.5;
+  p.hardlink_format = "[p. ?]";
+  p.numbering_position = 2;
+  p.numbering_format = "?";
+  p.print_index = p.print_toc = p.reverse = true;
+  n.document_close();
+  const HelpPrintSettings defaults;
+  EXPECT_EQ(p.font_size, defaults.font_size);
+  EXPECT_EQ(p.margin_left, defaults.margin_left);
+  EXPECT_EQ(p.margin_right, defaults.margin_right);
+  EXPECT_EQ(p.margin_top, defaults.margin_top);
+  EXPECT_EQ(p.margin_bottom, defaults.margin_bottom);
+  EXPECT_STREQ(p.hardlink_format.c_str(), "(page ?)");
+  EXPECT_EQ(p.numbering_position, 5);
+  EXPECT_STREQ(p.numbering_format.c_str(), "Page ?");
+  EXPECT_FALSE(p.print_index || p.print_toc || p.reverse);
 }
 
 // A document that loads parts of itself opens from a Linux folder: the

@@ -1,7 +1,8 @@
-// The help window's panes on an X server of its own: the pane buttons, the
-// index typed into and chosen from, a search typed and entered with its
-// results and highlights, the occurrence buttons moving on to the next
-// result, and the topic's text selected and copied in the view.
+// The help window's panes on an X server of its own: the drawer's tabs,
+// the index typed into and chosen from, a search typed into the field the
+// Search tab focuses and entered, with its results and highlights, the
+// occurrence buttons moving on to the next result, and the topic's text
+// selected and copied in the view.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -45,6 +46,13 @@ class HelpPanesUnderX : public X11WindowTest {
   }
   bool click(HelpWindow& w, const Control& c) {
     Point p = centre(w, c);
+    return xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1");
+  }
+  // A click on the drawer's tab of the pane.
+  bool tab_click(HelpWindow& w, HelpPane pane) {
+    const Rect& r = w.panes().drawer.folder_at(static_cast<int>(pane))->tab_rect;
+    Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    w.point_client_to_screen(p);
     return xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1");
   }
   // Pumps the window's messages until the condition holds (tens of seconds
@@ -94,13 +102,19 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   EXPECT_EQ(w.viewer().document(), &n.document.topic(1)->rendition);
   EXPECT_EQ(p.index_list.entries.size(), 4u);
   EXPECT_EQ(p.pane(), HelpPane::Contents);
-  EXPECT_TRUE(p.contents.is_displayed());
+  EXPECT_TRUE(p.contents.is_shown());
+  std::vector<std::u16string> tabs;
+  for (int i = 0; i < p.drawer.folder_count(); ++i) {
+    const String& name = p.drawer.folder_at(i)->name;
+    tabs.emplace_back(name.w_str(), static_cast<size_t>(name.length_wide()));
+  }
+  EXPECT_EQ(tabs, (std::vector<std::u16string>{u"Contents", u"Index", u"Search", u"Favorites"}));
 
-  // Index: its button shows the pane; typing "mo" selects "mosses";
+  // Index: its tab shows the pane; typing "mo" selects "mosses";
   // clicking it shows its topic.
-  ASSERT_TRUE(until([&] { return click(w, p.pane_buttons[1]); },
-                    [&] { return p.pane() == HelpPane::Index && p.index_list.is_displayed(); }));
-  EXPECT_FALSE(p.contents.is_displayed());
+  ASSERT_TRUE(until([&] { return tab_click(w, HelpPane::Index); },
+                    [&] { return p.pane() == HelpPane::Index && p.index_list.is_shown() && !p.drawer.slide_running(); }));
+  EXPECT_FALSE(p.contents.is_shown());
   ASSERT_TRUE(until([&] { return click(w, p.index_search) && xdo("sleep 0.2 type --delay 50 mo"); },
                     [&] { return p.index_list.focus_get() >= 0 &&
                                  std::string(p.index_list.entries[p.index_list.focus_get()].text.c_str()) == "mosses"; }));
@@ -114,11 +128,12 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
       },
       [&] { return n.current_topic() == 3; }));
 
-  // Search: "shade or sun" matches three topics; Enter lists them and
+  // Search: its tab puts the focus into the field, so the words go there
+  // at once; "shade or sun" matches three topics; Enter lists them and
   // marks "shade" in the topic shown.
-  ASSERT_TRUE(until([&] { return click(w, p.pane_buttons[2]); }, [&] { return p.search_field.is_displayed(); }));
-  ASSERT_TRUE(until([&] { return click(w, p.search_field) && xdo("sleep 0.2 type --delay 30 'shade or sun'") &&
-                                 xdo("key Return"); },
+  ASSERT_TRUE(until([&] { return tab_click(w, HelpPane::Search); },
+                    [&] { return p.search_field.is_shown() && p.search_field.has_focus() && !p.drawer.slide_running(); }));
+  ASSERT_TRUE(until([&] { return xdo("type --delay 30 'shade or sun'") && xdo("key Return"); },
                     [&] { return p.search_results.entries.size() == 3; }));
   std::vector<std::string> titles;
   for (const ListboxEntry& e : p.search_results.entries) titles.push_back(e.text.c_str());
@@ -131,14 +146,14 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
 
   // Next occurrence: the first mark of the topic, then on to the next
   // result (Rocks) at its first mark.
-  ASSERT_TRUE(until([&] { return click(w, p.next_occurrence); }, [&] { return p.current_occurrence() == 0; }));
+  ASSERT_TRUE(until([&] { return click(w, *p.next_occurrence); }, [&] { return p.current_occurrence() == 0; }));
   EXPECT_EQ(w.viewer().current_highlight(), 0);
-  ASSERT_TRUE(until([&] { return click(w, p.next_occurrence); }, [&] { return n.current_topic() == 4; }));
+  ASSERT_TRUE(until([&] { return click(w, *p.next_occurrence); }, [&] { return n.current_topic() == 4; }));
   EXPECT_EQ(p.current_occurrence(), 0);
   EXPECT_EQ(p.highlights().size(), 1u) << "\"sun\" in Rocks";
   // And past the last result it wraps round to Ferns, where "shade" is
   // marked once per text run.
-  ASSERT_TRUE(until([&] { return click(w, p.next_occurrence); }, [&] { return n.current_topic() == 2; }));
+  ASSERT_TRUE(until([&] { return click(w, *p.next_occurrence); }, [&] { return n.current_topic() == 2; }));
   ASSERT_FALSE(p.highlights().empty());
 
   // Choosing a result in the list shows it.

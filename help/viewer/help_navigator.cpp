@@ -122,9 +122,11 @@ void HelpNavigator::settings_load() {
   settings = HelpViewerSettings();
   help_settings_load(companion_path_, &settings, settings_parts);
   favourites_ = settings.favourites;
+  settings_loaded();
 }
 
 bool HelpNavigator::settings_save() {
+  settings_saving();
   settings.favourites = favourites_;
   return help_settings_save(companion_path_, settings, settings_parts);
 }
@@ -159,6 +161,9 @@ void HelpNavigator::document_close() {
   document.canvas = canvas;
   document_path_.free();
   companion_path_.free();
+  // The next document prints as the defaults say until its own settings
+  // are read.
+  settings.printer = HelpPrintSettings();
   panes_clear();
   buttons_refresh();
 }

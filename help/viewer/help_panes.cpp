@@ -8,6 +8,7 @@
 #include "core/tw_codepage_convert.h"
 #include "help/search/tw_kpx_search.h"
 #include "help/viewer/tw_help_window.h"
+#include "system/tw_message_pump.h"
 #include "window/tw_message_box_hook.h"
 
 namespace {
@@ -39,10 +40,7 @@ void HelpField::change_end() {
 
 HelpPanes::HelpPanes(HelpWindow* frame, HelpViewer* viewer)
     : contents(&viewer->navigator()), frame_(frame), viewer_(viewer) {
-  for (int i = 0; i < kHelpPaneCount; ++i) {
-    pane_buttons[i].text_set(kPaneNames[i]);
-    pane_buttons[i].name_set(kPaneNames[i]);
-  }
+  drawer.name_set("Panes");
   contents.name_set("Table Of Contents");
   index_search.name_set("IndexSearch");
   index_search.length_limit = kSearchMaxText;
@@ -60,91 +58,68 @@ HelpPanes::HelpPanes(HelpWindow* frame, HelpViewer* viewer)
       "This will search all topics for the specified search term(s).  This supports quoted phrases, the \"or\" and "
       "\"and\" keywords, sub-expressions within parenthesis, and the \"-\" operator for exclusions.  Example:\r\n"
       "keyword1 \"keyword phrase\" and (-keyword2 or keyword3)";
-  search_button.setup("Search", nullptr, kHelpCommandGlobalSearch, "Search all topics for the specified text.");
   search_results.name_set("SearchResults");
-  previous_occurrence.setup("<", nullptr, kHelpCommandPreviousOccurrence, "Jump to the previous search occurrence.");
-  next_occurrence.setup(">", nullptr, kHelpCommandNextOccurrence, "Jump to the next search occurrence.");
-  favourite_add_button.setup("Add", nullptr, kHelpCommandAddFavourite,
-                             "Add the current topic to the list of favorites.");
+  // The occurrence steps go up and down the topic, as the topic steps do;
+  // they stand in the search field's row after its Search button (the row
+  // is filled from its right end).
+  next_occurrence = search_field.feature_button_add("", kHelpCommandNextOccurrence,
+                                                    "Jump to the next search occurrence.", FeatureOption::None,
+                                                    nullptr, nullptr);
+  next_occurrence->icon_set(kHelpGlyphDown);
+  previous_occurrence = search_field.feature_button_add("", kHelpCommandPreviousOccurrence,
+                                                        "Jump to the previous search occurrence.",
+                                                        FeatureOption::None, nullptr, nullptr);
+  previous_occurrence->icon_set(kHelpGlyphUp);
+  search_button = search_field.feature_button_add("Search", kHelpCommandGlobalSearch,
+                                                  "Search all topics for the specified text.", FeatureOption::None,
+                                                  nullptr, "Enter");
+  favourite_topic.name_set("FavTopic");
+  favourite_topic.label_set(u"Current topic: ");
+  favourite_topic.edit_options.add(EditOption::ReadOnly);
+  favourite_add_button = favourite_topic.feature_button_add("Add", kHelpCommandAddFavourite,
+                                                            "Add the current topic to the list of favorites.",
+                                                            FeatureOption::None, nullptr, nullptr);
   favourites_list.name_set("Favorites");
   favourites_list.sorted_set(true);
 }
 
-namespace {
-template <typename F>
-void each_control(HelpPanes& p, F f) {
-  for (ButtonControl& b : p.pane_buttons) f(b);
-  f(p.contents);
-  f(p.index_search);
-  f(p.index_list);
-  f(p.search_field);
-  f(p.search_button);
-  f(p.search_results);
-  f(p.previous_occurrence);
-  f(p.next_occurrence);
-  f(p.favourite_add_button);
-  f(p.favourites_list);
-}
-}  // namespace
-
 void HelpPanes::window_set(HelpWindow* window) {
-  each_control(*this, [&](Control& c) { c.window_set(window); });
-  for (ButtonControl& b : pane_buttons) b.display_set(true);
-  pane_show(pane_);
+  drawer.window_set(window);
+  if (drawer.folder_count() == 0) {
+    // Each folder hands the focus to its first control when it is chosen:
+    // the Index and Search panes to their fields.
+    const FlagWord<LayoutFlag> fill = LayoutFlag::NewRow | LayoutFlag::FillsRowHeight | LayoutFlag::RowAlwaysGrows;
+    int folder = drawer.folder_add(kPaneNames[0], nullptr, &contents);
+    drawer.page_control_add(folder, &contents, fill);
+    folder = drawer.folder_add(kPaneNames[1], nullptr, &index_search);
+    drawer.page_control_add(folder, &index_search, LayoutFlag::NewRow);
+    drawer.page_control_add(folder, &index_list, fill);
+    folder = drawer.folder_add(kPaneNames[2], nullptr, &search_field);
+    drawer.page_control_add(folder, &search_field, LayoutFlag::NewRow);
+    drawer.page_control_add(folder, &search_results, fill);
+    folder = drawer.folder_add(kPaneNames[3], nullptr, &favourites_list);
+    drawer.page_control_add(folder, &favourite_topic, LayoutFlag::NewRow);
+    drawer.page_control_add(folder, &favourites_list, fill);
+    // The first folder's page shows with its controls.
+    drawer.folder_at(drawer.current())->page.hidden_set(false);
+  }
+  drawer.display_set(true);
 }
 
 void HelpPanes::window_detach() {
-  each_control(*this, [](Control& c) { c.window_detach(); });
+  for (Control* c : {static_cast<Control*>(&contents), static_cast<Control*>(&index_search),
+                     static_cast<Control*>(&index_list), static_cast<Control*>(&search_field),
+                     static_cast<Control*>(&search_results), static_cast<Control*>(&favourite_topic),
+                     static_cast<Control*>(&favourites_list)})
+    c->window_detach();
+  drawer.window_detach();
 }
 
 void HelpPanes::pane_show(HelpPane pane) {
-  pane_ = pane;
-  contents.display_set(pane == HelpPane::Contents);
-  index_search.display_set(pane == HelpPane::Index);
-  index_list.display_set(pane == HelpPane::Index);
-  for (Control* c : {static_cast<Control*>(&search_field), static_cast<Control*>(&search_button),
-                     static_cast<Control*>(&search_results), static_cast<Control*>(&previous_occurrence),
-                     static_cast<Control*>(&next_occurrence)})
-    c->display_set(pane == HelpPane::Search);
-  favourite_add_button.display_set(pane == HelpPane::Favorites);
-  favourites_list.display_set(pane == HelpPane::Favorites);
-  // The button of the pane shown stays pressed.
-  for (int i = 0; i < kHelpPaneCount; ++i) {
-    pane_buttons[i].button_flags.set(ButtonFlag::Pressed, i == static_cast<int>(pane));
-    pane_buttons[i].invalidate();
-  }
-  if (frame_ && frame_->hwnd) frame_->arrange_panes();
+  drawer.select(static_cast<int>(pane), DrawerSelectFlag::KeepFocus | DrawerSelectFlag::NoSlide);
 }
 
-void HelpPanes::arrange(const Rect& area) {
-  int row = std::max(1, pane_buttons[0].natural_height_get(area.width()));
-  int width = area.width() / kHelpPaneCount;
-  for (int i = 0; i < kHelpPaneCount; ++i) {
-    int left = area.left + i * width;
-    int right = i == kHelpPaneCount - 1 ? area.right : left + width - 1;
-    pane_buttons[i].rect_set(Rect(left, area.top, right, area.top + row - 1));
-  }
-  Rect rest(area.left, area.top + row + 2, area.right, area.bottom);
-  contents.rect_set(rest);
-  // A field with its buttons on one row, the list below.
-  auto field_row = [&](Control& field, std::initializer_list<Control*> buttons) {
-    int h = std::max(row, field.natural_height_get(rest.width()));
-    int x = rest.right;
-    for (Control* b : buttons) {
-      int w = std::max(h, b->natural_width_get());
-      b->rect_set(Rect(x - w + 1, rest.top, x, rest.top + h - 1));
-      x -= w + 2;
-    }
-    field.rect_set(Rect(rest.left, rest.top, x, rest.top + h - 1));
-    return Rect(rest.left, rest.top + h + 2, rest.right, rest.bottom);
-  };
-  index_list.rect_set(field_row(index_search, {}));
-  search_results.rect_set(field_row(search_field, {&next_occurrence, &previous_occurrence, &search_button}));
-  Rect below = field_row(favourite_add_button, {});
-  favourite_add_button.rect_set(Rect(rest.left, rest.top, rest.left + favourite_add_button.natural_width_get() + 8,
-                                     below.top - 3));
-  favourites_list.rect_set(below);
-}
+void HelpPanes::arrange(const Rect& area) { drawer.rect_set(area); }
 
 void HelpPanes::fill() {
   HelpNavigator& n = viewer_->navigator();
@@ -161,6 +136,7 @@ void HelpPanes::clear() {
   favourites_list.clear();
   index_search.text_set("");
   search_field.text_set("");
+  favourite_topic.text_set("");
   highlight_text_ = String();
   highlights_.clear();
   current_ = -1;
@@ -172,7 +148,10 @@ void HelpPanes::favourites_refill() {
   favourites_list.entries_changed();
 }
 
-void HelpPanes::topic_shown() { highlight_apply(); }
+void HelpPanes::topic_shown() {
+  favourite_topic.text_set(viewer_->navigator().current_title().c_str());
+  highlight_apply();
+}
 
 bool* HelpPanes::highlight_switch() { return &viewer_->navigator().settings.search_hilited; }
 
@@ -235,16 +214,6 @@ bool HelpPanes::index_locate(const String& text) {
   return true;
 }
 
-bool HelpPanes::button_pressed(ButtonControl* button) {
-  for (int i = 0; i < kHelpPaneCount; ++i) {
-    if (button == &pane_buttons[i]) {
-      pane_show(static_cast<HelpPane>(i));
-      return true;
-    }
-  }
-  return false;
-}
-
 bool HelpPanes::list_moved(Control* list, int32_t reason) {
   if (list != &index_list && list != &search_results && list != &favourites_list) return false;
   // Only the user's choice goes somewhere; the panes' own moves do not.
@@ -270,7 +239,11 @@ void HelpPanes::global_search() {
   search_results.clear();
   String text = field_text(search_field);
   std::vector<SearchOccurrence> results;
-  switch (document_search(&n.document, text, &results)) {
+  // Every topic is read: the wait cursor shows meanwhile.
+  wait_cursor_begin();
+  const SearchOutcome outcome = document_search(&n.document, text, &results);
+  wait_cursor_end();
+  switch (outcome) {
     case SearchOutcome::NoText: message(frame_, kSearchNoText); return;
     case SearchOutcome::NoMatches: message(frame_, kSearchNoMatches); return;
     case SearchOutcome::Found: break;

@@ -82,6 +82,7 @@ void help_settings_load(const String& companion, HelpViewerSettings* s, HelpSett
   path_from_wide(companion, &file);
   String open;
   if (ini_escaped_string_get(&open, "Window", "OpenFilepath", file)) path_to_wide(open, &s->open_filepath);
+  ini_escaped_string_get(&s->window_position, "Window", "WindowPosition", file);
   s->selection_mode = ini_int_get("General", "SelectionMode", s->selection_mode, file);
   if (s->selection_mode < 0 || s->selection_mode > 2) s->selection_mode = 0;
   s->font_scale = settings_real_get("General", "Doc_FS", s->font_scale, file);
@@ -117,6 +118,7 @@ bool help_settings_save(const String& companion, const HelpViewerSettings& s, He
   String open;
   path_from_wide(s.open_filepath, &open);
   bool ok = ini_escaped_string_set("Window", "OpenFilepath", open.c_str(), file);
+  ok = ini_escaped_string_set("Window", "WindowPosition", s.window_position.c_str(), file) && ok;
   ok = ini_int_set("General", "SelectionMode", s.selection_mode, file) && ok;
   ok = settings_real_set("General", "Doc_FS", s.font_scale, file) && ok;
   if (!settings_has(parts, HelpSettingsParts::ContentsHidden))

@@ -1,5 +1,7 @@
 // The help viewer's frame and its topic view.
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "controls/control/tw_command_ids.h"
 #include "core/tw_codepage_convert.h"
@@ -60,6 +62,18 @@ class HelpViewer::Screen : public HelpNavigator {
   void contents_locate() override {
     if (view_->frame_) view_->frame_->contents().topic_locate();
   }
+  void settings_loaded() override {
+    // The window stands where it stood for this document.
+    if (view_->frame_ && view_->frame_->hwnd && !settings.window_position.is_empty())
+      view_->frame_->position_text_apply(settings.window_position.c_str());
+    const int mode = settings.selection_mode;
+    view_->selection_mode_set(mode >= 0 && mode <= 2 ? static_cast<DocumentSelectionMode>(mode)
+                                                     : DocumentSelectionMode::Character);
+  }
+  void settings_saving() override {
+    settings.selection_mode = static_cast<int>(view_->selection_mode());
+    if (view_->frame_) settings.window_position = view_->frame_->position_text_or_saved_get();
+  }
   // Web and mail addresses through the desktop's opener; nothing else.
   bool external_open(const String& target) override {
     String wide;
@@ -117,6 +131,78 @@ void HelpViewer::topic_view_refresh() {
     }
   }
   links_set(std::move(areas));
+  balloon_link_set(-1);
+  vertical_offset_update();
+}
+
+void HelpViewer::vertical_offset_update() {
+  HelpNavigator& n = *navigator_;
+  const KPXTopic* topic = n.document.topic(n.current_topic());
+  if (!topic || document() != &topic->rendition) {
+    document_offset_set(0);
+    return;
+  }
+  const int free = std::max(0, visible_height() - document_height());
+  document_offset_set(topic->jy == 1 ? free / 2 : topic->jy == 2 ? free : 0);
+}
+
+namespace {
+
+// A link target that leaves the document.
+bool link_is_external(const String& target) {
+  for (const char* prefix : {"http://", "https://", "ftp://", "mailto:", "file:///"}) {
+    const size_t n = std::char_traits<char>::length(prefix);
+    if (static_cast<size_t>(target.length) >= n && std::char_traits<char>::compare(target.c_str(), prefix, n) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HelpViewer::cursor_for_point(Point point) {
+  balloon_link_set(link_at(point));
+  return DocumentViewControl::cursor_for_point(point);
+}
+
+void HelpViewer::balloon_link_set(int32_t index) {
+  if (index == balloon_link_) return;
+  balloon_link_ = index;
+  HelpNavigator& n = *navigator_;
+  const KPXTopic* topic = n.document.topic(n.current_topic());
+  const KPXLink* link = topic && index >= 0 ? topic->links.at_or_null(index) : nullptr;
+  balloon_rect_ = Rect(0, 0, -1, -1);
+  if (!link) {
+    balloon_link_ = -1;
+    balloon_edit().title = String();
+    balloon_edit().text = String();
+    if (state_has(ControlState::BalloonShown) && window()) window()->host_balloon_hide();
+    return;
+  }
+  balloon_edit().title = "External Hyperlink";
+  balloon_edit().text = link_is_external(link->target) ? link->target : String();
+  // The bounding rectangle of the link's drawn artifacts.
+  bool any = false;
+  for (int k = std::max(0, link->first_artifact); k <= link->last_artifact && k < topic->rendition.count(); ++k) {
+    const DrawingRecord* r = topic->rendition.at(k);
+    if (!r || !r->is_drawing()) continue;
+    balloon_rect_ = any ? Rect(std::min(balloon_rect_.left, r->rect.left), std::min(balloon_rect_.top, r->rect.top),
+                               std::max(balloon_rect_.right, r->rect.right),
+                               std::max(balloon_rect_.bottom, r->rect.bottom))
+                        : r->rect;
+    any = true;
+  }
+  if (!any) balloon_rect_ = Rect(0, 0, -1, -1);
+}
+
+Rect HelpViewer::screen_rect_get() {
+  if (balloon_link_ < 0 || balloon_rect_.is_empty() || !window()) return DocumentViewControl::screen_rect_get();
+  Rect r = document_rect_to_canvas(balloon_rect_);
+  rect_to_window(r);
+  Point client = window()->host_client_origin_screen_get();
+  Point origin = window()->host_origin_get();
+  r.offset(client.x - origin.x, client.y - origin.y);
+  return r;
 }
 
 void HelpViewer::link_clicked(int32_t index) {
@@ -126,12 +212,50 @@ void HelpViewer::link_clicked(int32_t index) {
   if (link && n.follow_hyperlink(link_key(*link), HelpGo::Report) && frame_) frame_->contents().topic_locate();
 }
 
+namespace {
+
+struct NavButtonText {
+  const char* caption;
+  int32_t command;
+  int32_t glyph;
+  const char* title;
+  const char* text;
+  const char* hotkey;
+};
+
+constexpr NavButtonText kNavButtons[kHelpNavButtonCount] = {
+    {"Back", kHelpCommandBack, kHelpGlyphBack, "History/Back", "Go back to the previous topic that was visited.",
+     "Alt+Left"},
+    {"Forward", kHelpCommandForward, kHelpGlyphForward, "History/Forward",
+     "Go forward to the next topic that was visited (after pressing the Back button).", "Alt+Right"},
+    {"Previous", kHelpCommandPrevious, kHelpGlyphUp, "Topic/Previous", "Go back to the previous sequential topic.",
+     "Alt+Up"},
+    {"Next", kHelpCommandNext, kHelpGlyphDown, "Topic/Next", "Go forward to the next sequential topic.", "Alt+Down"},
+    {"", kHelpCommandViewMenu, kHelpGlyphMenu, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
 HelpWindow::HelpWindow() : viewer_(this), panes_(this, &viewer_) {
   class_name = kHelpWindowClass;
   size_fraction_set(0.8);
+  splitter_.vertical_set(true);
+  splitter_.name_set("Splitter");
+  splitter_.fraction = 0.3;
+  for (int i = 0; i < kHelpNavButtonCount; ++i) {
+    const NavButtonText& t = kNavButtons[i];
+    ButtonControl& b = nav_buttons_[i];
+    b.setup(t.caption, nullptr, t.command, t.text);
+    if (t.caption[0]) b.name_set(t.caption);
+    if (t.title) b.balloon_edit().title = t.title;
+    if (t.hotkey) b.balloon_edit().hotkey = t.hotkey;
+    b.icon_set(t.glyph);
+  }
 }
 
 HelpWindow::~HelpWindow() {
+  for (ButtonControl& b : nav_buttons_) b.window_detach();
+  splitter_.window_detach();
   panes_.window_detach();
   viewer_.window_detach();
 }
@@ -147,6 +271,12 @@ bool HelpWindow::window_open(const String& caption) {
 
 void HelpWindow::create_controls() {
   panes_.window_set(this);
+  splitter_.window_set(this);
+  splitter_.display_set(true);
+  for (ButtonControl& b : nav_buttons_) {
+    b.window_set(this);
+    b.display_set(true);
+  }
   viewer_.window_set(this);
   viewer_.display_set(true);
   menus_build();
@@ -165,15 +295,31 @@ void HelpWindow::create_controls() {
   hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
 }
 
-// The panes on the left, three tenths of the width; the topic beside it.
+// The panes on the left as wide as the splitter says (three tenths at
+// first), the splitter beside them; on the right the navigation buttons
+// along the top and the topic below them.
 void HelpWindow::arrange_before_sizing() {
   Rect all = client_area_inner_get();
-  Rect left = all;
-  left.right = all.left + (all.right - all.left) * 3 / 10;
-  Rect right = all;
-  right.left = left.right + 3;
+  const int total = all.right - all.left + 1;
+  const int bar = std::max(4, splitter_.natural_width_get());
+  splitter_.length = total;
+  const int left_width = std::clamp(static_cast<int>(total * splitter_.fraction), 1, std::max(1, total - bar - 1));
+  Rect left(all.left, all.top, all.left + left_width - 1, all.bottom);
+  splitter_.rect_set(Rect(left.right + 1, all.top, left.right + bar, all.bottom));
+  Rect right(left.right + bar + 1, all.top, all.right, all.bottom);
+  const int gap = std::max(1, host_control_margin());
+  int row = 0;
+  for (ButtonControl& b : nav_buttons_) row = std::max(row, b.natural_height_get(right.width()));
+  int x = right.left;
+  for (ButtonControl& b : nav_buttons_) {
+    const int w = b.natural_width_get();
+    b.rect_set(Rect(x, right.top, x + w - 1, right.top + row - 1));
+    x += w + gap;
+  }
+  right.top += row + gap;
   panes_.arrange(left);
   viewer_.rect_set(right);
+  viewer_.vertical_offset_update();
   // Topics are laid out for the view's width beside its scrollbar.
   double sx = 1, sy = 1;
   host_scales_get(&sx, &sy);
@@ -202,6 +348,11 @@ void HelpWindow::menus_build() {
   topic->option_add("&Next topic\tAlt+Down", kHelpCommandNext);
   topic->option_add("&Speak\tAlt+Shift+S", kHelpCommandSpeak);
   Menu* options = bar->menu_add("&Options");
+  options->radio_submenu_add("Selection mode", viewer_.selection_mode_binding(),
+                             command_value(CommandId::SelectionMode), nullptr,
+                             {{"Block", static_cast<int32_t>(DocumentSelectionMode::Block)},
+                              {"Character", static_cast<int32_t>(DocumentSelectionMode::Character)},
+                              {"Rectangle", static_cast<int32_t>(DocumentSelectionMode::Rectangle)}});
   options->option_add_with_data("Search: highlight occurrences", kHelpCommandHighlightSwitch,
                                 panes_.highlight_switch());
   interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
@@ -251,6 +402,10 @@ void HelpWindow::command(int id) {
     }
     return;
   }
+  if (id == kHelpCommandViewMenu) {
+    view_menu_open();
+    return;
+  }
   if (id == kHelpCommandSpeak) {
     String text;
     // The selected text when there is a selection, else the whole topic.
@@ -264,6 +419,8 @@ void HelpWindow::command(int id) {
     case CommandId::CopyText: viewer_.copy(); return;
     case CommandId::SelectionClear: viewer_.selection_clear(); return;
     case CommandId::SelectAll: viewer_.select_all(); return;
+    // The Options menu set the mode; the selection goes with the old one.
+    case CommandId::SelectionMode: viewer_.selection_clear(); return;
     default: break;
   }
   if (id == kHelpCommandLocateIndex) {
@@ -311,10 +468,40 @@ void HelpWindow::topic_changed() {
   menu_command_enable(command_value(CommandId::SelectionClear), selected);
   menu_command_enable(kHelpCommandLocateIndex, selected);
   menu_command_enable(kHelpCommandLocateContents, n.current_topic() >= 0);
+  nav_button(HelpNavButton::Back).enable(n.can_go_back());
+  nav_button(HelpNavButton::Forward).enable(n.can_go_forward());
+  nav_button(HelpNavButton::Previous).enable(n.current_topic() > 0);
+  nav_button(HelpNavButton::Next).enable(n.current_topic() >= 0 && n.current_topic() < count - 1);
 }
 
-bool HelpWindow::button_pressed(ButtonControl* button) {
-  return panes_.button_pressed(button) || Window::button_pressed(button);
+void HelpWindow::view_menu_open() {
+  const Rect r = nav_button(HelpNavButton::Menu).rect_unscaled_get();
+  viewer_.context_menu_popup(kUnsetInt, kUnsetInt, r.left, r.bottom + 1, 0);
+}
+
+void HelpWindow::control_menu_extend(Control* control, Menu& menu) {
+  if (control != &viewer_) {
+    Window::control_menu_extend(control, menu);
+    return;
+  }
+  // Only the commands that can run now are offered.
+  HelpNavigator& n = viewer_.navigator();
+  const int current = n.current_topic();
+  const bool selected = viewer_.selecting() == DocumentSelecting::Finished;
+  Menu items;
+  if (n.can_go_back()) items.option_add("&Back\tCtrl+B", kHelpCommandBack);
+  if (n.can_go_forward()) items.option_add("&Forward\tCtrl+F", kHelpCommandForward);
+  if (current > 0) items.option_add("&Previous topic\tCtrl+P", kHelpCommandPrevious);
+  if (current >= 0 && current < n.document.topics.count - 1) items.option_add("&Next topic\tCtrl+N", kHelpCommandNext);
+  if (current >= 0) items.option_add("&Locate in Table Of Contents\tCtrl+L", kHelpCommandLocateContents);
+  if (selected) items.option_add("Locate selection in Index\tCtrl+I", kHelpCommandLocateIndex);
+  if (current >= 0) {
+    items.option_add("Print", kHelpCommandPrint);
+    items.option_add("Speak\tAlt+Shift+S", kHelpCommandSpeak);
+  }
+  if (items.count() > 0) items.separator_add();
+  for (int i = 0; i < menu.count(); ++i) items.option_copy_add(*menu.at(i));
+  menu = items;
 }
 
 bool HelpWindow::list_event_query(Control* control, int32_t event) {

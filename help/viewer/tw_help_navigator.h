@@ -120,6 +120,10 @@ class HelpNavigator {
   virtual void beep() {}
   // Opens an external address with the desktop's opener.
   virtual bool external_open(const String& target) { return false; }
+  // The screen takes the settings just read (the selection mode), and
+  // gives its own before they are written.
+  virtual void settings_loaded() {}
+  virtual void settings_saving() {}
 
  private:
   bool topic_display(int topic);

@@ -1,14 +1,15 @@
 // The help window's left column: the Contents, Index, Search and Favorites
-// panes, one shown at a time, chosen with the row of pane buttons above
-// them; and the search highlights of the topic shown.
+// panes as the folders of a drawer, one shown at a time, chosen by their
+// tabs; and the search highlights of the topic shown.
 //
 // Index: typing in "IndexSearch" selects the keyword that begins like the
 // text; choosing a keyword in "IndexList" shows it. Search: Enter in
 // "Search" (or its button) searches every topic and lists the matching
 // titles in "SearchResults"; choosing one shows it; the searched words are
 // highlighted in the topic shown, and the two occurrence buttons walk the
-// highlights and on from result to result. Favorites: the list of the
-// document's favourite topics and the button that adds the one shown.
+// highlights and on from result to result. Favorites: the title of the
+// topic shown with the button that adds it, and the list of the document's
+// favourite topics.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,7 @@
 #include "controls/list/tw_listbox.h"
 #include "draw/tw_drawing_list.h"
 #include "help/viewer/tw_help_contents.h"
+#include "tools/drawers/tw_drawer.h"
 
 class HelpWindow;
 class HelpViewer;
@@ -49,37 +51,42 @@ class HelpPanes {
  public:
   HelpPanes(HelpWindow* frame, HelpViewer* viewer);
 
-  ButtonControl pane_buttons[kHelpPaneCount];
+  // The folders, in the order of HelpPane; each page holds its pane's
+  // controls.
+  DrawerControl drawer;
   HelpContentsTree contents;
   HelpField index_search;
   Listbox index_list;
   HelpField search_field;
-  ButtonControl search_button;
+  // The feature buttons: Search and the occurrence steps on the search
+  // field, Add on the current topic's field.
+  ButtonControl* search_button = nullptr;
   Listbox search_results;
-  ButtonControl previous_occurrence;
-  ButtonControl next_occurrence;
-  ButtonControl favourite_add_button;
+  ButtonControl* previous_occurrence = nullptr;
+  ButtonControl* next_occurrence = nullptr;
+  HelpField favourite_topic;
+  ButtonControl* favourite_add_button = nullptr;
   Listbox favourites_list;
 
   // Joins the controls to the window (from its create_controls).
   void window_set(HelpWindow* window);
   void window_detach();
-  // Lays the pane buttons and the pane shown into the rectangle.
+  // Lays the drawer into the rectangle.
   void arrange(const Rect& area);
+  // Brings the pane forward at once; the focus stays where it is.
   void pane_show(HelpPane pane);
-  HelpPane pane() const { return pane_; }
+  HelpPane pane() const { return static_cast<HelpPane>(drawer.current()); }
 
   // The index list refilled from the document's keywords (sorted), and
   // everything emptied.
   void fill();
   void clear();
-  // After a topic was shown: the search highlights applied to it.
+  // After a topic was shown: its title in "FavTopic" and the search
+  // highlights applied to it.
   void topic_shown();
 
   // The panes' commands; false for one that is not theirs.
   bool command(int id);
-  // A pane button was pressed; false for another button.
-  bool button_pressed(ButtonControl* button);
   // The focus of one of the panes' lists moved (the list's reason); false
   // for another control.
   bool list_moved(Control* list, int32_t reason);
@@ -109,7 +116,6 @@ class HelpPanes {
   void marks_to_view();
   HelpWindow* frame_;
   HelpViewer* viewer_;
-  HelpPane pane_ = HelpPane::Contents;
   String highlight_text_;
   std::vector<RenditionHilite> highlights_;
   int current_ = -1;

@@ -21,6 +21,7 @@ struct HelpPrintSettings {
 
 struct HelpViewerSettings {
   String open_filepath;    // UTF-16: the last path chosen in the Open dialog
+  String window_position;  // the window's position text; empty: its default place
   int selection_mode = 0;  // 0 Character, 1 Block, 2 Rectangle
   double font_scale = 1;   // the view's font size factor
   bool search_hilited = true;

@@ -1,12 +1,14 @@
 // HelpWindow: the help viewer's frame, a window of class "KPX Help Window"
-// whose client area holds the panes on the left and one HelpViewer: the
-// document view of the topic shown (controls/docview/), with the viewer's
-// navigation (help/viewer/tw_help_navigator.h). Its commands are the
-// viewer's: Back, Forward, Previous and Next topic, with their keys.
+// whose client area holds the panes on the left, a splitter, the row of
+// navigation buttons along the top and one HelpViewer: the document view of
+// the topic shown (controls/docview/), with the viewer's navigation
+// (help/viewer/tw_help_navigator.h). Its commands are the viewer's: Back,
+// Forward, Previous and Next topic, with their keys.
 #pragma once
 
 #include "controls/docview/tw_document_view.h"
 #include "controls/host/tw_window.h"
+#include "controls/plain/tw_plain.h"
 #include "help/viewer/tw_help_contents.h"
 #include "help/viewer/tw_help_panes.h"
 #include "help/viewer/tw_help_navigator.h"
@@ -27,8 +29,21 @@ inline constexpr int kHelpCommandSpeak = 11407;
 inline constexpr int kHelpCommandPageDown = 11558;
 inline constexpr int kHelpCommandPrint = 11467;
 inline constexpr int kHelpCommandLocateIndex = 11463;
+inline constexpr int kHelpCommandViewMenu = 11548;
 // The string command that carries a keyword to a running viewer.
 inline constexpr int kHelpStringKeyword = 11198;
+
+// The stock glyphs of the navigation: left and right for the history, up
+// and down for the topics (and the search occurrences), the menu's bars.
+inline constexpr int kHelpGlyphBack = 27;
+inline constexpr int kHelpGlyphForward = 23;
+inline constexpr int kHelpGlyphUp = 21;
+inline constexpr int kHelpGlyphDown = 25;
+inline constexpr int kHelpGlyphMenu = 77;
+
+// The navigation buttons in their row, left to right, then the menu button.
+enum class HelpNavButton : int32_t { Back = 0, Forward = 1, Previous = 2, Next = 3, Menu = 4 };
+inline constexpr int kHelpNavButtonCount = 5;
 
 class HelpWindow;
 
@@ -49,14 +64,29 @@ class HelpViewer : public DocumentViewControl {
   // Shows the current topic's rendition (nothing without one) with its
   // links.
   void topic_view_refresh();
+  // The topic lowered by its vertical alignment: centred (jy 1) or at the
+  // bottom (jy 2) of the view's height when it is shorter.
+  void vertical_offset_update();
+  // The link under the pointer (-1 none), whose rectangle the balloon
+  // stands against.
+  int32_t balloon_link() const { return balloon_link_; }
+  // The link's rectangle on the screen while the pointer is on a link,
+  // else the view's.
+  Rect screen_rect_get() override;
 
  protected:
   void link_clicked(int32_t link) override;
+  // Over a link: the hand, and the balloon "External Hyperlink" with the
+  // address of a link that leaves the document.
+  bool cursor_for_point(Point point) override;
 
  private:
   class Screen;
+  void balloon_link_set(int32_t link);
   HelpWindow* frame_;
   std::unique_ptr<HelpNavigator> navigator_;
+  int32_t balloon_link_ = -1;
+  Rect balloon_rect_{0, 0, -1, -1};  // document units; empty: none
 };
 
 class HelpWindow : public Window {
@@ -70,8 +100,8 @@ class HelpWindow : public Window {
   HelpViewer& viewer() { return viewer_; }
   HelpContentsTree& contents() { return panes_.contents; }
   HelpPanes& panes() { return panes_; }
-  // Lays the panes and the view out again (a pane was switched).
-  void arrange_panes() { arrange_before_sizing(); }
+  SplitterBar& splitter() { return splitter_; }
+  ButtonControl& nav_button(HelpNavButton which) { return nav_buttons_[static_cast<int>(which)]; }
 
   // After the topic or the history changed: the menus' states.
   void topic_changed();
@@ -87,10 +117,16 @@ class HelpWindow : public Window {
   LRESULT string_message_wide(WPARAM id, const String& text) override;
   // Closing writes the document's settings.
   void close_hook() override;
-  bool button_pressed(ButtonControl* button) override;
   bool list_event_query(Control* control, int32_t event) override;
+  // The view's context menu: the viewer's commands that can run now, then
+  // the view's own items.
+  void control_menu_extend(Control* control, Menu& menu) override;
 
  private:
+  // The view's context menu below the menu button.
+  void view_menu_open();
   HelpViewer viewer_;
   HelpPanes panes_;
+  SplitterBar splitter_;
+  ButtonControl nav_buttons_[kHelpNavButtonCount];
 };
