@@ -301,7 +301,8 @@ void Calculator::display_take() {
   if (!display->filter.active()) return;
   const std::string shown = display_chars(*display);
   const int32_t sign = display->filter.sign_position;
-  const bool negative = sign >= 0 && sign < static_cast<int32_t>(shown.size()) && shown[static_cast<size_t>(sign)] == '-';
+  const bool negative =
+      sign >= 0 && sign < static_cast<int32_t>(shown.size()) && shown[static_cast<size_t>(sign)] == '-';
   std::string digits;
   for (char c : shown) {
     if ((c >= '0' && c <= '9') || c == '.') digits += c;
@@ -347,7 +348,9 @@ void Calculator::command(int id) {
       return;
     default:
       if (id >= kCalcDigit1 && id <= kCalcPoint) {
-        character_type(id == kCalcPoint ? u'.' : id == kCalcDigit0 ? u'0' : static_cast<char16_t>(u'1' + (id - kCalcDigit1)));
+        character_type(id == kCalcPoint    ? u'.'
+                       : id == kCalcDigit0 ? u'0'
+                                           : static_cast<char16_t>(u'1' + (id - kCalcDigit1)));
         return;
       }
       break;
@@ -446,10 +449,15 @@ bool Calculator::control_key_route(const KeyEvent& event) {
 // whole value without commas and trailing point.
 void Calculator::display_copy() {
   std::string text = engine_.value_text();
-  if (display->selection_marked() && !engine_.error()) {
-    const std::string shown = display_chars(*display);
-    const auto first = static_cast<size_t>(std::clamp(display->selection_start(), 0, static_cast<int32_t>(shown.size())));
-    const auto last = static_cast<size_t>(std::clamp(display->selection_end(), 0, static_cast<int32_t>(shown.size())));
+  const std::string shown = display_chars(*display);
+  const int32_t size = static_cast<int32_t>(shown.size());
+  const auto first = static_cast<size_t>(std::clamp(display->selection_start(), 0, size));
+  const auto last = static_cast<size_t>(std::clamp(display->selection_end(), 0, size));
+  // A selection of every character shown is the whole value.
+  const size_t shown_first = shown.find_first_not_of(' ');
+  const bool whole = shown_first == std::string::npos ||
+                     (first <= shown_first && last > shown.find_last_not_of(' '));
+  if (display->selection_marked() && !engine_.error() && !whole) {
     std::string selected;
     for (size_t i = first; i < last; ++i) {
       if (shown[i] != ' ' && shown[i] != '-') selected += shown[i];

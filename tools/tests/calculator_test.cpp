@@ -424,13 +424,15 @@ TEST_F(CalculatorWindowTest, TheDisplayTypesAtItsCaretCopiesItsSelectionAndUndoe
     c.key_route(kKeyBackspace, 0);
     type_keys(c, "*2=");
     note(c);
+    // After "=" the whole number is selected: Copy takes the value.
+    copy(c);
     c.command(kCommandCancel);
   };
   calculator_run(nullptr, CalculatorOption::None, 0, nullptr);
   EXPECT_EQ(seen.shown, (std::vector<std::string>{"1,234.", "1,234.5", "1,234.75", "1,234.5", "1,234.", "-25.",
                                                   "24."}));
   EXPECT_EQ(seen.values, (std::vector<double>{1234, 1234.5, 1234.75, 1234.5, 1234, -25, 24}));
-  EXPECT_EQ(seen.copied, (std::vector<std::string>{"1234", "1,234", "-25"}));
+  EXPECT_EQ(seen.copied, (std::vector<std::string>{"1234", "1,234", "-25", "24"}));
 }
 
 TEST_F(CalculatorWindowTest, ConvertUnitsThroughItsDialog) {
