@@ -241,6 +241,9 @@ class ToolsControlServices : public ControlServices {
     for (;;) {
       SearchReplaceWindow window;
       if (!window.setup(owner, settings, flags, nullptr, first_text)) return ServiceResult::Refused;
+      // A multi-line editbox's texts may span lines: both boxes become
+      // multi-line, wrapping as the editbox does.
+      if (editbox && editbox->is_multi_line()) window.multiline_set(editbox->word_wrap_get());
       window.target_attach(editbox);
       if (!window.run_modal() || (control && !self.alive())) return ServiceResult::Done;
       search_state_take(settings, state);

@@ -1,8 +1,8 @@
 // The statistics report of an editbox and of a combobox: the figures of
 // the whole text, the caret's place and the character after it, and the
 // figures of the selection. A password field refuses the report (its
-// command is refused before it gets here). The report shows in the text
-// window.
+// command is refused before it gets here). The report shows in the report
+// window, whose Copy puts the whole report on the clipboard.
 #include <cstdio>
 #include <string>
 
@@ -10,9 +10,8 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/editbox/tw_text_stats.h"
 #include "controls/host/tw_control_host.h"
-#include "controls/messages/tw_text_window.h"
+#include "controls/messages/tw_statistics_window.h"
 #include "core/tw_codepage_convert.h"
-#include "draw/tw_picture_globals.h"
 #include "system/tw_message_pump.h"
 #include "window/tw_window.h"
 
@@ -116,8 +115,8 @@ void Editbox::statistics_text(String& wide_out) {
 void Editbox::statistics_show(const String& wide_text, const char* title) {
   if (wide_text.length == 0) return;
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
-  text_window_show(owner, title ? title : "Editbox Statistics", wide_text.w_str(), &g_picture_statistics,
-                   kTextWindowWide | kTextWindowNoCaret);
+  statistics_window_show(owner, title ? title : "Editbox Statistics", wide_text,
+                         StatisticsWindowLook{.copy_button = true, .width_units = 104, .height_units = 31});
 }
 
 void Editbox::statistics() {

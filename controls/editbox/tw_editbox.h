@@ -749,7 +749,7 @@ class Editbox : public Control, public EditText {
   // The report lines (UTF-16): the whole text ("All/"), the caret, the
   // selection ("Selection/"); empty for an editbox not displayed or empty.
   void statistics_text(String& wide_out);
-  // Shows a report in the text window; a null title is "Editbox
+  // Shows a report in the report window (with Copy); a null title is "Editbox
   // Statistics". Nothing for an empty report.
   virtual void statistics_show(const String& wide_text, const char* title);
   // Ctrl+S and the statistics command.

@@ -1,5 +1,5 @@
 // The listbox's reports: its statistics (the entries, the selected ones,
-// their lengths, the focused entry) in a message box, and the entry texts
+// their lengths, the focused entry) in the report window, and the entry texts
 // that occur more than once in the text window.
 #include <cstdio>
 #include <map>
@@ -7,7 +7,9 @@
 
 #include "controls/host/tw_control_host.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/messages/tw_statistics_window.h"
 #include "controls/messages/tw_text_window.h"
+#include "core/tw_codepage_convert.h"
 #include "draw/tw_picture_globals.h"
 #include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
@@ -42,10 +44,12 @@ void Listbox::statistics_text(String& out8) {
 
 void Listbox::statistics() {
   if (!is_displayed()) return;
+  String text8;
+  statistics_text(text8);
   String text;
-  statistics_text(text);
+  multibyte_to_wide(text8.c_str(), text8.length, &text, 1252);
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
-  if (owner) owner->message_box(text.c_str(), "Listbox Statistics", kMessageIconInformation, &g_picture_statistics);
+  statistics_window_show(owner, "Listbox Statistics", text, StatisticsWindowLook{});
 }
 
 void Listbox::duplicates_text(String& wide_out) {

@@ -551,7 +551,7 @@ class Listbox : public Control {
   void alphabetize();
 
   // ---- Reports (list/listbox_statistics.cpp) ----
-  // The entries and their lengths, in a message box; and the texts that
+  // The entries and their lengths, in the report window; and the texts that
   // occur more than once, in the text window.
   void statistics_text(String& out8);
   virtual void statistics();

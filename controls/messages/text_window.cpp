@@ -200,7 +200,9 @@ void TextWindow::size_initial() {
 void TextWindow::arrange_before_sizing() {
   ArrangeList list;
   arrange_leading(list);
-  list.entry_add(&text_control, LayoutFlag::FillsRowHeight);
+  // Entries put before the text stand in their own rows above it.
+  list.entry_add(&text_control, list.empty() ? FlagWord<LayoutFlag>(LayoutFlag::FillsRowHeight)
+                                             : LayoutFlag::FillsRowHeight | LayoutFlag::NewRow);
   if (grouped_buttons) {
     if (!button_group) {
       button_group = new Groupbox();

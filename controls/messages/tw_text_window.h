@@ -70,7 +70,8 @@ class TextWindow : public Window {
   bool mouse_button_hook(int x, int y, int32_t mouse_flags) override;
 
  protected:
-  // Entries put before the text by subclasses.
+  // Entries put before the text by subclasses (the text then starts a row
+  // under them).
   virtual void arrange_leading(ArrangeList& list) {}
 };
 

@@ -97,7 +97,7 @@ int32_t TableControl::column_fill(int32_t column, ColumnFillKind kind, const Str
                                   ColumnMath math, ColumnFillScope scope) {
   if (!column_get(column)) return 0;
   ControlRef self(this);
-  if (!self.alive()) return 0;
+  if (column_tool_before(CommandId::ColumnFill, column, kFillTitle) || !self.alive() || !column_get(column)) return 0;
   int decimals = 0;
   bool decimals_differ = false;
   bool grouped = false;
@@ -167,6 +167,7 @@ int32_t TableControl::column_fill(int32_t column, ColumnFillKind kind, const Str
     ++count;
   }
   if (count > 0) invalidate();
+  column_tool_after(CommandId::ColumnFill, column, count);
   return count;
 }
 
@@ -249,6 +250,10 @@ void TableControl::column_fill_dialog(int32_t column) {
 
 int32_t TableControl::column_trim(int32_t column, int64_t& characters, FlagWord<CellTrimFlag> flags) {
   if (!column_get(column)) return 0;
+  ControlRef self(this);
+  if (column_tool_before(CommandId::ColumnTrim, column, "Trim Column") || !self.alive() || !column_get(column)) {
+    return 0;
+  }
   int32_t cells = 0;
   for (int32_t line = 0; line < row_count(); ++line) {
     const int32_t row = row_at_line(line);
@@ -260,6 +265,7 @@ int32_t TableControl::column_trim(int32_t column, int64_t& characters, FlagWord<
     ++cells;
   }
   if (cells > 0) invalidate();
+  column_tool_after(CommandId::ColumnTrim, column, cells);
   return cells;
 }
 
@@ -403,7 +409,12 @@ void TableControl::column_copy_to_clipboard(int32_t column) {
 // ---- Commands and menu items ----
 
 bool TableControl::column_tool_command(int32_t id) {
-  const int32_t column = focus_column() >= 0 ? focus_column() : column_next_shown(0);
+  // A column menu's item carries its column + 1; from elsewhere the tool
+  // acts on the focus column.
+  const int32_t argument = window() ? window()->host_command_argument_get() : 0;
+  const int32_t column = argument > 0 && column_get(argument - 1) ? argument - 1
+                         : focus_column() >= 0                    ? focus_column()
+                                                                  : column_next_shown(0);
   switch (static_cast<CommandId>(id)) {
     case CommandId::ColumnFill: column_fill_dialog(column); return true;
     case CommandId::ColumnTrim: column_trim_dialog(column); return true;

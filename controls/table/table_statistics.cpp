@@ -2,7 +2,7 @@
 // hidden, focused, selected and in view, then per shown column the checked
 // cells, the total, average, minimum and maximum of number and byte-size
 // columns, the earliest and latest dates and the empty cells. A password
-// column is never quoted. The report shows in the text window.
+// column is never quoted. The report shows in the report window (with Copy).
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -10,11 +10,10 @@
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/host/tw_control_host.h"
-#include "controls/messages/tw_text_window.h"
+#include "controls/messages/tw_statistics_window.h"
 #include "controls/table/tw_table.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_format.h"
-#include "draw/tw_picture_globals.h"
 #include "system/tw_datetime_locale.h"
 #include "system/tw_locale.h"
 #include "window/tw_window.h"
@@ -222,7 +221,8 @@ void TableControl::statistics() {
   statistics_text(text);
   if (!self.alive() || text.length == 0) return;
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
-  text_window_show(owner, "Table Statistics", text.w_str(), &g_picture_statistics, kTextWindowWide | kTextWindowNoCaret);
+  statistics_window_show(owner, "Table Statistics", text,
+                         StatisticsWindowLook{.copy_button = true, .width_units = 85, .height_units = 31});
 }
 
 bool TableControl::exchange_command(int32_t id) {

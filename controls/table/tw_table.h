@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "controls/button/tw_button.h"
+#include "controls/control/tw_command_ids.h"
 #include "controls/control/tw_control.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/scrollbar/tw_scrollbar.h"
@@ -885,6 +886,12 @@ class TableControl : public Control {
 
   // A column menu's own items, after the table's.
   virtual void column_menu_extra(Menu& menu, int32_t column) {}
+  // Around a column tool that changes cells ("Set Entire Column",
+  // CommandId::ColumnFill; the trim, CommandId::ColumnTrim): before it, true
+  // refuses the tool (nothing changes, no count); after it, the number of
+  // cells it changed.
+  virtual bool column_tool_before(CommandId tool, int32_t column, const char* title) { return false; }
+  virtual void column_tool_after(CommandId tool, int32_t column, int32_t cells) {}
   // -- Painting hooks --
   // An owner-drawn column's cell: true when the hook drew it.
   virtual bool cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column);

@@ -2,7 +2,7 @@
 // tree, and the listbox's duplicates: the text figures' lines as one table
 // of cases (the non-ASCII line, the reading time, the word, paragraph and
 // sentence lines), the caret's character, the selection, and the reports
-// reached through the controls' commands.
+// reached through the controls' commands in their report window (Copy).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,9 +11,12 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/editbox/tw_text_stats.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/messages/tw_statistics_window.h"
+#include "controls/table/tw_table.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/tree_test_support.h"
 #include "controls/tree/tw_tree.h"
+#include "system/tw_clipboard.h"
 
 namespace {
 
@@ -186,6 +189,107 @@ TEST_F(StatisticsTest, TreeCountsBranchesDepthAndTheFocusBranch) {
   EXPECT_EQ(stats.depth, 0);
   EXPECT_EQ(stats.branches, 0);
   tree.window_set(nullptr);
+}
+
+// Each control's report opens in the report window: its title, Copy where
+// the control offers it (a click on it puts the whole report on the
+// clipboard and closes the window), and the control's size in text units.
+TEST_F(StatisticsTest, ReportsOpenInTheirWindowAndCopyTakesTheWholeReport) {
+  Editbox box;
+  place(box);
+  box.text_set("one two three");
+  Combobox combo;
+  place(combo);
+  combo.text_set("four five");
+  Listbox list;
+  place(list);
+  for (const char* text : {"apple", "kiwi"}) list.entry_add(text, 0, nullptr, 0);
+  TreeControl tree;
+  place(tree);
+  tree_build(tree, {"A", "A\\B"});
+  TableControl table;
+  place(table);
+  table.column_add("Amount", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  table.column_sort_method_set(0, 1);
+  for (const char* text : {"12000", "345.5"}) table.cell_text_set(table.row_add(), 0, text);
+
+  struct Seen {
+    std::string title;
+    bool copy = false;
+    int width = 0, height = 0;
+    double unit = 0;  // the window's pixels per text unit
+    int work_width = 0, work_height = 0;
+    std::string clipboard;
+    bool closed = false;
+  } seen;
+  statistics_window_test_hook_set([&seen](StatisticsWindow& w) {
+    seen.title = w.title.c_str();
+    seen.copy = w.copy_button != nullptr;
+    Rect frame;
+    w.frame_rect_get(&frame);
+    seen.width = frame.width();
+    seen.height = frame.height();
+    const Rect work = w.work_area_get();
+    seen.work_width = work.width();
+    seen.work_height = work.height();
+    seen.unit = w.text_units_to_pixels(1000) / 1000;
+    if (!w.copy_button) return;
+    // A click in the middle of Copy.
+    const Rect r = w.copy_button->rect_get();
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                          static_cast<uint32_t>((r.left + r.right) / 2));
+    w.button_message(0, true, MK_LBUTTON, at, 1000);
+    w.button_message(0, false, 0, at, 1010);
+    String clip;
+    clipboard_unicode_text_get(&clip);
+    seen.clipboard = stats_test_utf8(clip);
+    seen.closed = w.is_closing() || !w.hwnd;
+  });
+  String expected_box, expected_combo, expected_table;
+  box.statistics_text(expected_box);
+  combo.statistics_text(expected_combo);
+  table.statistics_text(expected_table);
+  struct Case {
+    const char* name;
+    Control* control;
+    const char* title;
+    bool copy;
+    std::string report;  // on the clipboard after Copy
+    double width_units, height_units;  // 0: sized by the text
+  } cases[] = {
+      {"editbox", &box, "Editbox Statistics", true, stats_test_utf8(expected_box), 104, 31},
+      {"combobox", &combo, "Combobox Statistics", true, stats_test_utf8(expected_combo), 104, 31},
+      {"table", &table, "Table Statistics", true, stats_test_utf8(expected_table), 85, 31},
+      {"listbox", &list, "Listbox Statistics", false, "", 0, 0},
+      {"tree", &tree, "Tree Statistics", false, "", 93.6, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen = Seen{};
+    clipboard_unicode_text_set(wide_of(u"before"), 0);
+    testing::internal::CaptureStdout();
+    const CommandId id = c.control == &table  ? CommandId::TableStatistics
+                         : c.control == &tree ? CommandId::TreeStatistics
+                                              : CommandId::Statistics;
+    c.control->command_run(command_value(id), CommandRunFlag::None, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(seen.title, c.title);
+    EXPECT_EQ(seen.copy, c.copy);
+    if (c.copy) {
+      EXPECT_EQ(seen.clipboard, c.report);
+      EXPECT_TRUE(seen.closed);
+      EXPECT_NE(c.report.find(":\t"), std::string::npos);
+    } else {
+      // Run to its end (headless: the text on standard output).
+      EXPECT_NE(out.find(":\t"), std::string::npos) << out;
+    }
+    if (c.width_units > 0) {
+      EXPECT_NEAR(seen.width, std::min(c.width_units * seen.unit, static_cast<double>(seen.work_width)), 1.0);
+      EXPECT_NEAR(seen.height, std::min(c.height_units * seen.unit, static_cast<double>(seen.work_height)), 1.0);
+    }
+  }
+  statistics_window_test_hook_set(nullptr);
+  for (Control* c : std::initializer_list<Control*>{&box, &combo, &list, &tree, &table}) c->window_set(nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Column" as one table of cases (arithmetic with its decimals, sequential
 // numbers, the scopes, prefix and suffix), the fill and trim dialogs
 // answered by their test hook, the trim flags, reset, marks, checks and
-// the column's text; the sums; and the statistics report's lines.
+// the column's text; the hooks around the fill and the trim chosen from a
+// heading's menu; the sums; and the statistics report's lines.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_tool_dialogs.h"
 #include "controls/tests/table_test_support.h"
+#include "storage/tw_config.h"
 
 namespace {
 
@@ -180,6 +182,91 @@ TEST_F(TableTools, TrimDialogPassesItsChoicesAndRemembersThem) {
   int64_t characters = 0;
   EXPECT_EQ(table.column_trim(0, characters, CellTrimFlag::Leading | CellTrimFlag::Trailing), 2);
   EXPECT_EQ(characters, 3);
+}
+
+// A table that notes its tools' before and after hooks and refuses a tool
+// when told to.
+class ToolHookTable : public TableControl {
+ public:
+  std::vector<std::string> heard;
+  bool refuse = false;
+
+ protected:
+  bool column_tool_before(CommandId tool, int32_t column, const char* title) override {
+    heard.push_back("before " + std::to_string(command_value(tool)) + " " + std::to_string(column) + " " + title);
+    return refuse;
+  }
+  void column_tool_after(CommandId tool, int32_t column, int32_t cells) override {
+    heard.push_back("after " + std::to_string(command_value(tool)) + " " + std::to_string(column) + " " +
+                    std::to_string(cells));
+  }
+};
+
+// A host whose popup menus choose the item of a given text, carrying the
+// item's argument to the command as the window does.
+class ToolMenuHost : public TableHost {
+ public:
+  using TableHost::TableHost;
+  std::string choose;
+  int32_t argument = 0;
+  void host_command_argument_set(int32_t value) override { argument = value; }
+  int32_t host_command_argument_get() const override { return argument; }
+  MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
+    std::function<MenuOption*(Menu&)> find = [&](Menu& m) -> MenuOption* {
+      for (int i = 0; i < m.count(); ++i) {
+        MenuOption* o = m.at(i);
+        if (o->submenu) {
+          if (MenuOption* inner = find(*o->submenu)) return inner;
+        } else if (choose == o->text_get()) {
+          return o;
+        }
+      }
+      return nullptr;
+    };
+    return find(*menu);
+  }
+};
+
+// The fill and the trim chosen from a heading's menu act on that heading's
+// column (not the focused one), between the table's hooks; a refusal
+// leaves every cell as it was and sends no after hook.
+TEST_F(TableTools, ColumnMenuToolsRunBetweenTheHooks) {
+  ToolMenuHost menu_host(&log);
+  global_int_set("Table", "TrimColumnLeading", 1);
+  global_int_set("Table", "TrimColumnTrailing", 1);
+  struct Case {
+    const char* name;
+    const char* item;
+    bool refuse;
+    std::vector<std::string> texts;  // column 1 afterwards
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"fill", "Set entire column", false, {"z", "z", "z"}, {"before 11217 1 Set Entire Column", "after 11217 1 3"}},
+      {"fill refused", "Set entire column", true, {" a ", "b ", "c"}, {"before 11217 1 Set Entire Column"}},
+      {"trim", "Trim column whitespace", false, {"a", "b", "c"}, {"before 11453 1 Trim Column", "after 11453 1 2"}},
+      {"trim refused", "Trim column whitespace", true, {" a ", "b ", "c"}, {"before 11453 1 Trim Column"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolHookTable t;
+    table_setup(t, menu_host, {"Key", "Value"}, {{"k1", " a "}, {"k2", "b "}, {"k3", "c"}});
+    for (int32_t col = 0; col < t.column_count(); ++col) t.column_header_get(col)->display_set(true);
+    ASSERT_TRUE(t.cell_edit(0, 0, CellEditFlag::FocusOnly));  // the focus elsewhere
+    t.refuse = c.refuse;
+    tools_dialog_act() = [](Dialog& d) {
+      // "Fill with text:" is checked at first: its text is "z".
+      for (Combobox* list : tools_controls<Combobox>(d)) {
+        if (list->list.entries.empty()) list->text_set("z");
+      }
+      d.command(11021);
+    };
+    menu_host.choose = c.item;
+    t.column_header_get(1)->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+    EXPECT_EQ(table_column_texts(t, 1), c.texts);
+    EXPECT_EQ(table_column_texts(t, 0), (std::vector<std::string>{"k1", "k2", "k3"}));
+    EXPECT_EQ(t.heard, c.heard);
+    t.window_set(nullptr);
+  }
 }
 
 TEST_F(TableTools, ResetMarksChecksAndTheColumnText) {

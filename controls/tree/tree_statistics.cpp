@@ -1,11 +1,12 @@
 // The tree's statistics report: its branches, main branches, the branches
 // shown, the depth, the branches without children and the focus branch's
-// children and descendants, in a message box.
+// children and descendants, in the report window.
 #include <string>
 
 #include "controls/host/tw_control_host.h"
+#include "controls/messages/tw_statistics_window.h"
 #include "controls/tree/tw_tree.h"
-#include "draw/tw_picture_globals.h"
+#include "core/tw_codepage_convert.h"
 #include "system/tw_message_pump.h"
 #include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
@@ -64,8 +65,11 @@ void TreeControl::statistics_text(const TreeStats& stats, String& out8) const {
 }
 
 void TreeControl::statistics_show(const String& text8) {
+  String text;
+  multibyte_to_wide(text8.c_str(), text8.length, &text, 1252);
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
-  if (owner) owner->message_box(text8.c_str(), "Tree Statistics", kMessageIconInformation, &g_picture_statistics);
+  statistics_window_show(owner, "Tree Statistics", text,
+                         StatisticsWindowLook{.copy_button = false, .width_units = 93.6, .height_units = 19});
 }
 
 void TreeControl::statistics() {

@@ -2,6 +2,7 @@
 // paste of the display, and running it.
 #include "tools/calculator/tw_calculator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -70,6 +71,28 @@ constexpr CalculatorButton kButtons[kCalculatorButtonCount] = {
 
 bool is_binary_operator(int32_t id) { return id >= kCalcAdd && id <= kCalcPower; }
 
+// The display's layout: a sign, fifteen digits grouped by "," every three
+// (shown only where digits stand), the point, ten decimal places.
+EditboxFilter calculator_display_filter() {
+  EditboxFilter filter;
+  filter.sign_add('-');
+  for (int i = 1; i <= kCalculatorIntegerDigits; ++i) {
+    filter.input_add('#', true);
+    if (i % 3 == 0 && i < kCalculatorIntegerDigits) filter.literal_add(',', true);
+  }
+  filter.split_here();
+  filter.literal_add('.', false);
+  for (int i = 0; i < kCalculatorDecimals; ++i) filter.input_add('0', true);
+  return filter;
+}
+
+// The display's text as 8-bit characters.
+std::string display_chars(Editbox& display) {
+  String text;
+  display.text_get(text);
+  return std::string(text.c_str(), static_cast<size_t>(std::max(0, text.length)));
+}
+
 }  // namespace
 
 Calculator::Calculator() {
@@ -87,10 +110,10 @@ Calculator::~Calculator() { dialog_clear(); }
 
 void Calculator::controls_make() {
   display = form.editbox_add(LayoutFlag::NewRow);
-  display->edit_options.add(EditOption::ReadOnly);
   display->edit_options.add(EditOption::SelectionAlwaysShown);
   display->edit_options2.add(EditOption2::NoCalculator);
   display->identifier_set("Display");
+  display->filter_set(calculator_display_filter());
   for (int i = 0; i < kCalculatorButtonCount; ++i) {
     const CalculatorButton& b = kButtons[i];
     FlagWord<LayoutFlag> flags = layout_width_group(1);
@@ -161,8 +184,9 @@ bool Calculator::open(WindowBase* owner_window, FlagWord<CalculatorOption> optio
   owner = options_.has(CalculatorOption::NotOwned) || !owner_window ? nullptr : owner_window->root_owner();
   if (!hwnd && !create(style_flags.with(WindowStyle::KeepSize))) return false;
   engine_.start(start);
-  undo_ = engine_;
   display_refresh();
+  // Nothing before the start value to go back to.
+  display->undo_clear();
   return true;
 }
 
@@ -175,7 +199,6 @@ void Calculator::before_loop() {
 }
 
 void Calculator::value_set(double value) {
-  undo_ = engine_;
   engine_.value_set(value);
   display_refresh();
 }
@@ -184,10 +207,29 @@ String Calculator::display_text_get() const { return String(engine_.display_text
 
 // The display shows the engine's number; the operator pending on top of
 // the stack shows its button pressed.
-void Calculator::display_refresh() {
-  if (display) {
-    display->text_set(engine_.display_text().c_str());
-    display->caret_set(0, true);
+void Calculator::display_refresh(bool with_text) {
+  if (display && with_text) {
+    refreshing_ = true;
+    // "Error" is no number: the layout is left off while it shows.
+    if (engine_.error()) {
+      display->filter_set(EditboxFilter());
+    } else if (!display->filter.active()) {
+      display->filter_set(calculator_display_filter());
+    }
+    // A new number in the display is one step of its undo.
+    const std::string shown = engine_.display_text();
+    std::string now = display_chars(*display);
+    now.erase(std::remove(now.begin(), now.end(), ' '), now.end());
+    if (now != shown) display->undo_snapshot();
+    display->text_set(shown.c_str());
+    if (engine_.entering() || engine_.error()) {
+      display_caret_to_end();
+    } else {
+      // After an operator the whole number is selected, the caret at its
+      // start: the next number replaces it.
+      display->selection_set(display->text_units(), 0);
+    }
+    refreshing_ = false;
   }
   for (ButtonControl* button : buttons) {
     if (!button || !is_binary_operator(button->commands.main)) continue;
@@ -218,12 +260,61 @@ void Calculator::control_dependencies_apply() {
 }
 
 void Calculator::engine_command(int32_t id) {
-  const CalculatorEngine before = engine_;
   const int32_t refusals = engine_.refusals();
   engine_.command(id);
   if (engine_.refusals() != refusals) system_sound_hand_play();
-  if (engine_.display_text() != before.display_text()) undo_ = before;
   display_refresh();
+}
+
+void Calculator::display_caret_to_end() {
+  const std::string shown = display_chars(*display);
+  const size_t last = shown.find_last_not_of(' ');
+  int32_t caret = 0;
+  if (last != std::string::npos) caret = static_cast<int32_t>(shown[last] == '.' ? last : last + 1);
+  display->caret_set(caret, true);
+}
+
+void Calculator::character_type(char16_t c) {
+  bool typed = false;
+  if (engine_.typing_begin()) {
+    // A new number: the display starts from its empty layout with the
+    // caret at the point; going back is one undo step to the number it
+    // replaced.
+    refreshing_ = true;
+    display->undo_snapshot();
+    display->undo_suppress();
+    if (!display->filter.active()) display->filter_set(calculator_display_filter());
+    display->text_set("");
+    display->caret_set(std::max(0, display->filter.split), true);
+    refreshing_ = false;
+    typed = display->filter_char_type(c, false);
+    display->undo_resume();
+  } else {
+    typed = display->filter_char_type(c, false);
+  }
+  if (!typed) system_sound_hand_play();
+  display_take();
+  display_refresh(false);
+}
+
+void Calculator::display_take() {
+  if (!display->filter.active()) return;
+  const std::string shown = display_chars(*display);
+  const int32_t sign = display->filter.sign_position;
+  const bool negative =
+      sign >= 0 && sign < static_cast<int32_t>(shown.size()) && shown[static_cast<size_t>(sign)] == '-';
+  std::string digits;
+  for (char c : shown) {
+    if ((c >= '0' && c <= '9') || c == '.') digits += c;
+  }
+  engine_.entry_edited(digits, negative);
+}
+
+void Calculator::control_edit_ends(Control* control) {
+  ToolDialog::control_edit_ends(control);
+  if (control != display || refreshing_ || !WindowBase::is_alive(this)) return;
+  display_take();
+  display_refresh(false);
 }
 
 void Calculator::command(int id) {
@@ -242,27 +333,40 @@ void Calculator::command(int id) {
     case kCommandDisplayPaste:
       display_paste();
       return;
-    case kCommandDisplayUndo: {
-      const CalculatorEngine now = engine_;
-      engine_ = undo_;
-      undo_ = now;
-      display_refresh();
+    case kCommandDisplayUndo:
+      // The display's own undo; what it shows again is the entry.
+      if (display->filter.active() && display->undo()) {
+        display_take();
+        display_refresh(false);
+      }
       return;
-    }
+    case kCalcBackspace:
+      if (engine_.error() || !display->filter.active()) break;
+      display->filter_char_delete(true);
+      display_take();
+      display_refresh(false);
+      return;
     default:
-      if (id >= kCalcAdd && id <= kCalcConstantSqrt2) {
-        engine_command(id);
+      if (id >= kCalcDigit1 && id <= kCalcPoint) {
+        character_type(id == kCalcPoint    ? u'.'
+                       : id == kCalcDigit0 ? u'0'
+                                           : static_cast<char16_t>(u'1' + (id - kCalcDigit1)));
         return;
       }
       break;
   }
+  if (id >= kCalcAdd && id <= kCalcConstantSqrt2) {
+    engine_command(id);
+    return;
+  }
   ToolDialog::command(id);
 }
 
-// Keys typed while the display has the focus: digits, the point and the
-// operator characters go to the engine, as do Enter, Backspace and the
-// function keys; any key with Ctrl or Alt goes on (Ctrl+C, V and Z are the
-// display's copy, paste and undo).
+// Keys typed while the display has the focus: digits and the point are
+// typed at the display's caret, the operator characters, Enter, Backspace
+// and the function keys are the calculator's; Ctrl+C, V and Z are the
+// display's copy, paste and undo; other keys (the arrows, Delete) are the
+// display's own.
 // The buttons' commands come to the window first: they are the window's.
 bool Calculator::control_command(Control* source, int32_t id) {
   if (owns_command(id)) {
@@ -340,11 +444,36 @@ bool Calculator::control_key_route(const KeyEvent& event) {
   return ToolDialog::control_key_route(event);
 }
 
-// Copy: the display's selection when it has one, else the whole value
-// without commas and trailing point.
+// Copy: the display's selection when it has one (its blank places left
+// out; a selection of a negative number's digits takes the sign), else the
+// whole value without commas and trailing point.
 void Calculator::display_copy() {
-  String text(engine_.value_text().c_str());
-  clipboard_text_set(text, 0, 0);
+  std::string text = engine_.value_text();
+  const std::string shown = display_chars(*display);
+  const int32_t size = static_cast<int32_t>(shown.size());
+  const auto first = static_cast<size_t>(std::clamp(display->selection_start(), 0, size));
+  const auto last = static_cast<size_t>(std::clamp(display->selection_end(), 0, size));
+  // A selection of every character shown is the whole value.
+  const size_t shown_first = shown.find_first_not_of(' ');
+  const bool whole = shown_first == std::string::npos ||
+                     (first <= shown_first && last > shown.find_last_not_of(' '));
+  if (display->selection_marked() && !engine_.error() && !whole) {
+    std::string selected;
+    for (size_t i = first; i < last; ++i) {
+      if (shown[i] != ' ' && shown[i] != '-') selected += shown[i];
+    }
+    std::string number;
+    for (char c : selected) {
+      if (c != ',') number += c;
+    }
+    if (engine_.negative() && !number.empty() && std::strtod(number.c_str(), nullptr) == -engine_.value_get()) {
+      if (selected.back() == '.') selected.pop_back();
+      selected.insert(0, "-");
+    }
+    text = selected;
+  }
+  if (text.empty()) return;
+  clipboard_text_set(String(text.c_str()), 0, 0);
 }
 
 // Paste: the clipboard's text without commas, read as a number.
@@ -366,7 +495,6 @@ void Calculator::own_settings_exchange(VarStore& store) { store.int_exchange("Me
 void Calculator::conversion_apply(int32_t measurement, double ratio) {
   if (ratio == 0 || ratio == 1) return;
   measurement_ = measurement;
-  undo_ = engine_;
   engine_.ratio_apply(ratio);
   display_refresh();
 }

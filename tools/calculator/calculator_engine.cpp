@@ -119,18 +119,32 @@ std::string CalculatorEngine::value_text() const {
   return (negative_ && text != "0" ? "-" : "") + text;
 }
 
-void CalculatorEngine::digit_type(char c) {
+bool CalculatorEngine::typing_begin() {
   if (fresh_) {
     fresh_ = false;
     entry_clear(false);
   }
   if (error_) entry_clear(false);
-  // After an operator, or on a computed value, the digit starts a new
+  // After an operator, or on a computed value, the character starts a new
   // number.
-  if (!entering_ || !typed_) {
-    negative_ = false;
-    digits_.clear();
-  }
+  if (entering_ && typed_) return false;
+  negative_ = false;
+  digits_ = "0";
+  return true;
+}
+
+void CalculatorEngine::entry_edited(const std::string& digits, bool negative) {
+  fresh_ = false;
+  error_ = false;
+  digits_ = digits.empty() || digits == "." ? "0" : digits;
+  if (digits_.front() == '.') digits_.insert(0, "0");
+  negative_ = negative;
+  typed_ = true;
+  entering_ = true;
+}
+
+void CalculatorEngine::digit_type(char c) {
+  if (typing_begin()) digits_.clear();
   const size_t point = digits_.find('.');
   if (c == '.') {
     if (point != std::string::npos) return;

@@ -63,6 +63,9 @@ class Calculator : public ToolDialog {
   bool control_key_route(const KeyEvent& event) override;
   bool control_command(Control* source, int32_t id) override;
   void control_dependencies_apply() override;
+  // The user's edits of the display (typing, deleting, undo) become the
+  // entry the engine computes with.
+  void control_edit_ends(Control* control) override;
   void own_settings_exchange(VarStore& store) override;
   void before_loop() override;
 
@@ -70,14 +73,24 @@ class Calculator : public ToolDialog {
   static bool owns_command(int32_t id) { return id >= kCalcAdd && id <= kCalcConvertUnits; }
   void controls_make();
   void menu_make();
-  void display_refresh();
+  // The engine's number into the display (with_text), the pressed look of
+  // the operator buttons and the command states.
+  void display_refresh(bool with_text = true);
   void engine_command(int32_t id);
+  // A digit or the point typed at the display's caret (a new number
+  // replaces the display's).
+  void character_type(char16_t c);
+  // The display's number to the engine.
+  void display_take();
+  // The caret after the last character shown (on the point when that is
+  // the last), no selection.
+  void display_caret_to_end();
   void display_copy();
   void display_paste();
 
   CalculatorEngine engine_;
-  CalculatorEngine undo_;  // the state before the last change of the display
   FlagWord<CalculatorOption> options_;
+  bool refreshing_ = false;  // the display is being set from the engine
   int32_t measurement_ = 0;
   bool stored_ = false;
 };

@@ -102,6 +102,16 @@ class CalculatorEngine {
   // zero, the inverse of zero, a ")" with nothing to close).
   int32_t refusals() const { return refusals_; }
 
+  // Before a character is typed into the display: a fresh start or an
+  // "Error" clears the entry; true when the character starts a new number
+  // (after an operator or on a computed value: the sign is cleared and the
+  // display's number is to be replaced).
+  bool typing_begin();
+  // The number the user edited in the display (typed, deleted, undone):
+  // digits with an optional "." (no sign, no commas) and the sign. It is
+  // the typed entry from now on.
+  void entry_edited(const std::string& digits, bool negative);
+
   // Multiplies the display value by a ratio through the engine's own
   // operations (multiply, the ratio shown as a constant, reduce), so that
   // earlier pending operations stay in place.

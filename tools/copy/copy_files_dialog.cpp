@@ -6,7 +6,6 @@
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
-#include "controls/messages/tw_text_window.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_varstore.h"
 #include "draw/tw_picture_globals.h"
@@ -15,6 +14,7 @@
 #include "storage/tw_file_query.h"
 #include "system/tw_error_text.h"
 #include "system/tw_person_paths.h"
+#include "tools/copy/tw_copy_files_report.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/paths/tw_path_box_text.h"
 #include "tools/waiting/tw_choice_window.h"
@@ -231,7 +231,6 @@ int files_copy(WindowBase* owner, std::vector<String>& files, const String* prob
                                             return progress_step(fraction, "Abort the operation?");
                                           });
   progress_close();
-  const String report = wide_of_utf8(result.report);
-  text_window_show(owner, "Copy Files", report.w_str(), icon, kTextWindowWide);
+  copy_files_report_show(owner, icon, wide_of_utf8(result.report), result.counts.copied, result.counts.errors);
   return result.counts.copied;
 }

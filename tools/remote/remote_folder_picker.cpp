@@ -11,6 +11,7 @@
 #include "system/tw_message_pump.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tw_framework.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_window_flags.h"
 
 namespace {

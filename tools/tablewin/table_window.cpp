@@ -6,6 +6,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/table/tw_table.h"
+#include "core/tw_codepage_convert.h"
 #include "storage/tw_ini.h"
 #include "window/tw_framework.h"
 #include "window/tw_window_commands.h"

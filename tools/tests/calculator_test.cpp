@@ -273,10 +273,15 @@ class CalculatorWindowTest : public InputTest {
   static void type_keys(Calculator& c, const char* text) {
     for (const char* p = text; *p; ++p) c.key_route(static_cast<uint8_t>(*p), 0);
   }
+  // The display's text without its blank places.
   static std::string shown(Calculator& c) {
     String text;
     c.display->text_get(text);
-    return text.c_str();
+    std::string out;
+    for (const char* p = text.c_str(); *p; ++p) {
+      if (*p != ' ') out += *p;
+    }
+    return out;
   }
   // An entry chosen in one of the converter's lists, as a click does.
   static void choose(UnitConverterDialog& d, Listbox* list, int32_t index) {
@@ -356,6 +361,78 @@ TEST_F(CalculatorWindowTest, ButtonsMenusCopyPasteAndUndo) {
   EXPECT_FALSE(stored);
   // The value at closing, however it closed.
   EXPECT_EQ(value, 81);
+}
+
+// The display is a calculator field: digits fill in from the point, a
+// digit goes in at the caret, the selection is what Copy takes, and each
+// typed character is its own undo step; the engine computes with what the
+// display shows.
+TEST_F(CalculatorWindowTest, TheDisplayTypesAtItsCaretCopiesItsSelectionAndUndoesStepByStep) {
+  struct Seen {
+    std::vector<std::string> shown;
+    std::vector<double> values;
+    std::vector<std::string> copied;
+  } seen;
+  calculator_act() = [&seen](Calculator& c) {
+    auto note = [&](Calculator& calc) {
+      seen.shown.push_back(shown(calc));
+      seen.values.push_back(calc.value_get());
+    };
+    auto copy = [&](Calculator& calc) {
+      calc.key_route('C', kKeyFlagCtrl);
+      String text;
+      clipboard_utf8_text_get(&text);
+      seen.copied.push_back(text.c_str());
+    };
+    type_keys(c, "1234");
+    note(c);  // digits fill in from the point, grouped
+    type_keys(c, ".5");
+    note(c);
+    // One place left, before the 5: the 7 goes in at the caret.
+    c.key_route(kKeyLeft, 0);
+    type_keys(c, "7");
+    note(c);
+    // Undo takes one typed character back at a time.
+    c.key_route('Z', kKeyFlagCtrl);
+    note(c);
+    c.key_route('Z', kKeyFlagCtrl);
+    note(c);
+    // The whole value, then a selection of the display.
+    copy(c);
+    const std::string raw = [&] {
+      String text;
+      c.display->text_get(text);
+      return std::string(text.c_str());
+    }();
+    const size_t one = raw.find('1');
+    c.display->selection_set(static_cast<int32_t>(one), static_cast<int32_t>(one + 5));  // "1,234"
+    copy(c);
+    // A negative number's digits selected whole take the sign.
+    c.key_route(kKeyF4, 0);
+    type_keys(c, "25");
+    c.command(kCalcToggleSign);
+    note(c);
+    String text;
+    c.display->text_get(text);
+    const std::string negative(text.c_str());
+    const size_t two = negative.find('2');
+    c.display->selection_set(static_cast<int32_t>(two), static_cast<int32_t>(negative.find('.') + 1));
+    copy(c);
+    // The edited entry is what the operators compute with.
+    c.key_route(kKeyF4, 0);
+    type_keys(c, "12.5");
+    c.key_route(kKeyBackspace, 0);
+    type_keys(c, "*2=");
+    note(c);
+    // After "=" the whole number is selected: Copy takes the value.
+    copy(c);
+    c.command(kCommandCancel);
+  };
+  calculator_run(nullptr, CalculatorOption::None, 0, nullptr);
+  EXPECT_EQ(seen.shown, (std::vector<std::string>{"1,234.", "1,234.5", "1,234.75", "1,234.5", "1,234.", "-25.",
+                                                  "24."}));
+  EXPECT_EQ(seen.values, (std::vector<double>{1234, 1234.5, 1234.75, 1234.5, 1234, -25, 24}));
+  EXPECT_EQ(seen.copied, (std::vector<std::string>{"1234", "1,234", "-25", "24"}));
 }
 
 TEST_F(CalculatorWindowTest, ConvertUnitsThroughItsDialog) {

@@ -218,6 +218,64 @@ TEST_F(SearchWindowTest, ReplaceAllInAnEditboxIsOneUndoStep) {
   EXPECT_EQ(boxes_seen().back().text, u"1 replacement was made.");
 }
 
+// The window's boxes follow the searched editbox: multi-line (wrapping as
+// it wraps, Begin's shortcut then Ctrl+Enter) for a multi-line editbox,
+// one line otherwise.
+TEST_F(SearchWindowTest, TheBoxesAreMultiLineForAMultiLineEditbox) {
+  struct Case {
+    const char* name;
+    bool multi_line;
+    bool wrap;
+  } cases[] = {
+      {"one line", false, false},
+      {"multi-line, wrapping", true, true},
+      {"multi-line, not wrapping", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editbox field;
+    field.name_set("field");
+    field.text_width_set(TextWidth::Wide);
+    if (c.multi_line) {
+      field.multiline_set(true);
+      field.word_wrap_set(c.wrap);
+    }
+    place(&field, 20);
+    field.text_set_wide(u"alpha beta");
+    ASSERT_TRUE(field.focus_request());
+    struct Seen {
+      bool opened = false;
+      bool search_multi = false, replace_multi = false, search_wrap = false, replace_wrap = false;
+      std::u16string hotkey;
+    } seen;
+    window_act() = [&seen](SearchReplaceWindow& w) {
+      seen.opened = true;
+      seen.search_multi = w.search_box->is_multi_line();
+      seen.replace_multi = w.replace_box->is_multi_line();
+      seen.search_wrap = w.search_box->word_wrap_get();
+      seen.replace_wrap = w.replace_box->word_wrap_get();
+      const String& hotkey = w.begin->balloon().hotkey;
+      if (hotkey.length >= 2 && static_cast<unsigned char>(hotkey.c_str()[0]) == 0xFF) {
+        seen.hotkey.assign(reinterpret_cast<const char16_t*>(hotkey.c_str() + 2),
+                           static_cast<size_t>(hotkey.length - 2) / 2);
+      } else {
+        for (int i = 0; i < hotkey.length; ++i) seen.hotkey.push_back(static_cast<char16_t>(hotkey.c_str()[i]));
+      }
+      w.command(kCommandCancel);
+    };
+    keys({{'R', kKeyFlagCtrl}});
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.search_multi, c.multi_line);
+    EXPECT_EQ(seen.replace_multi, c.multi_line);
+    if (c.multi_line) {
+      EXPECT_EQ(seen.search_wrap, c.wrap);
+      EXPECT_EQ(seen.replace_wrap, c.wrap);
+    }
+    EXPECT_EQ(seen.hotkey, c.multi_line ? u"Ctrl+Enter" : u"Enter");
+    field.window_set(nullptr);
+  }
+}
+
 TEST_F(SearchWindowTest, BeginChecksAndASearchSelectsTheMatch) {
   Editbox field;
   field.name_set("field");

@@ -4,10 +4,12 @@
 // the Store button puts 7 into the editbox; Ctrl+D opens the calendar on
 // that editbox, whose Store button appends the date. Each window is
 // then command 11551 opens the regex tester, Ctrl+R's Search and Replace
-// and Copy Files follow (each cancelled). Each window is photographed into
-// the build tree (calculator_under_x.png, unit_converter_under_x.png,
+// and Copy Files follow (each cancelled), then a Copy Files report with its
+// result banner. Each window is photographed into the build tree
+// (calculator_under_x.png, unit_converter_under_x.png,
 // calendar_under_x.png, regex_tester_under_x.png,
-// search_replace_under_x.png, copy_files_under_x.png).
+// search_replace_under_x.png, copy_files_under_x.png,
+// copy_files_report_under_x.png).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -105,12 +107,19 @@ TEST_F(ToolWindowsUnderX, CalculatorTypedIntoStoresSevenAndTheCalendarStoresADat
           run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
           return;
         }
+        if (std::sscanf(line.c_str(), "report %d %d %d %d %d %d", &l, &t, &r, &b, &x, &y) == 6) {
+          run("search --sync --onlyvisible --name '^Copy Files$'");
+          run("sleep 1");
+          photograph(l, t, r, b, "copy_files_report_under_x.png");
+          run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+          return;
+        }
       });
   std::string all;
   for (const std::string& line : result.lines) all += line + "\n";
   if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
   EXPECT_TRUE(driven) << all;
-  EXPECT_EQ(photographs, 6) << all;
+  EXPECT_EQ(photographs, 7) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_NE(all.find("\ntext 7\n"), std::string::npos) << all;
   // The calendar's Store put a date (digits and separators) in at the

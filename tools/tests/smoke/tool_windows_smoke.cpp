@@ -7,8 +7,9 @@
 // <Cancel>", the calendar "calendar ... <Store>", then the regex tester
 // (opened by its command after the calendar, on an evaluated example)
 // "regex ... <Exit>", Search and Replace "search ... <Cancel>" and the Copy
-// Files dialog "copy ... <Cancel>". After each tool closed it
-// reports "text <editbox text>"; after the Copy Files dialog it closes, as it does
+// Files dialog "copy ... <Cancel>", then a Copy Files report with its
+// banner "report ... <OK>". After each tool closed it
+// reports "text <editbox text>"; after the Copy Files report it closes, as it does
 // after the time given as its argument, in milliseconds. "done <exit
 // code>" comes last.
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "tools/calculator/tw_unit_converter.h"
 #include "tools/calendar/tw_calendar.h"
 #include "tools/copy/tw_copy_files_dialog.h"
+#include "tools/copy/tw_copy_files_report.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/tw_tools.h"
@@ -95,6 +97,9 @@ class ToolSmokeWindow : public Window {
     field.search_open_with_selection(true);
     std::vector<String> files = {field_file};
     files_copy(this, files, nullptr, nullptr, nullptr);
+    String report;
+    report.assign_wide(u"/etc/hostname: COPY FAILED! (Permission denied)\r\n\r\nTotal files copied: 2\r\n");
+    copy_files_report_show(this, nullptr, report, 2, 1);
     close(0);
   }
 
@@ -155,6 +160,7 @@ int tool_smoke_main() {
     frame_report("search", w, cancel_find(w));
   });
   copy_files_dialog_hook_set([](CopyFilesDialog& d) { frame_report("copy", d, cancel_find(d)); });
+  copy_files_report_test_hook_set([](CopyFilesReportWindow& w) { frame_report("report", w, w.buttons.front()); });
   ToolSmokeWindow window;
   window.field_file.assign_wide(u"C:\\etc\\hostname");
   window.exit_code = 5;
