@@ -67,10 +67,6 @@ int match_source(int32_t command) {
 }  // namespace
 
 void InterfaceEditorWindow::element_page_build(TreeControlBranch* branch) {
-  auto* heading = new TextControl();
-  heading->text_set("Skin Elements");
-  form.add(heading, LayoutFlag::NotArranged);
-  tree_->page_control_add(branch, heading, LayoutFlag::NewRow);
   element_list_ = new SkinElementList(this);
   form.add(element_list_, LayoutFlag::NotArranged);
   tree_->page_control_add(branch, element_list_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
