@@ -252,7 +252,7 @@ void InterfaceEditorWindow::element_edit() {
   if (skin_role_is_plain_color(element)) {
     Color color = skin_element_color_get(element);
     const Color was = color;
-    if (!color_pick(this, color, ColorPickerFlag::None) || color.is_none() || color == was) return;
+    if (!color_pick(this, color, ColorPickerFlag::None, name.c_str()) || color.is_none() || color == was) return;
     Surface plain;
     plain.set_solid_color(color);
     element_set(element, plain);
