@@ -658,6 +658,9 @@ class Control : protected OwnerNotices {
   virtual void help_topic_write(OutputStream& stream);
   // Adds the control's tip (balloon title and text) to the list.
   virtual void tips_collect(std::vector<ControlTip>& tips);
+  // Lines of the control's own for the debug window's report, each ended
+  // by "\r\n" (none by default).
+  virtual void debug_lines_append(String& out) {}
 
   // ---- Values and text ----
   // The value as a Var (the root: its 8-bit text), whether it equals the

@@ -623,7 +623,10 @@ Control* LayoutReader::combo_build(FlagWord<LayoutFlag> flags, const LayoutText&
 
 Control* LayoutReader::list_build(FlagWord<LayoutFlag> flags, const LayoutProperties& props) {
   Listbox* l = form_.listbox_add(flags);
-  if (const LayoutText* caption = layout_prop(props, u"caption")) l->texts[0] = layout_wide(*caption);
+  if (const LayoutText* caption = layout_prop(props, u"caption")) {
+    l->texts[0] = layout_wide(*caption);
+    l->caption.text = l->texts[0];
+  }
   if (const LayoutText* entries = layout_prop(props, u"entries")) layout_entries_add(*l, *entries, false);
   if (layout_has(props, u"dclick")) l->list_flags.add(ListFlag::DoubleClickEnds);
   if (const LayoutText* storage = layout_prop(props, u"storage")) {

@@ -198,6 +198,15 @@ class Window : public WindowBase, public ControlHost {
   // the window's help key.
   void help_set(const char* file, const char* topic);
 
+  // ---- The debug window's hooks ----
+  // Lines of the window's own for the debug window's report, each ended by
+  // "\r\n" (none by default).
+  virtual void debug_lines_append(String& out) {}
+  // Before the debug window's screenshots (the window at the screen's
+  // top-left corner, shown normally), and taking them (nothing by default).
+  virtual void screenshots_prepare() {}
+  virtual void screenshots_take() {}
+
   // ---- Keyboard focus ----
   bool host_modal_open() const override { return WindowBase::is_alive(modal_child); }
   bool host_focus_possible() const override;

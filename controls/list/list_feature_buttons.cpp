@@ -59,7 +59,9 @@ int Listbox::feature_buttons_width() {
 int Listbox::feature_band_height() {
   if (feature_buttons.empty()) return 0;
   const int height = feature_buttons.front()->natural_height_get(0);
-  const Rect& r = inner_rect_get();
+  // Measured on the list's own rectangle: its layout takes the strip off
+  // the inner one.
+  const Rect& r = rect_get();
   if (r.bottom - r.top + 1 < 2 * height) return 0;
   return height;
 }

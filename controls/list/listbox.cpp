@@ -47,6 +47,7 @@ Listbox::Listbox() {
   skin_edit().normal_text = 33;           // ListboxText
   skin_edit().highlight_background = 69;  // Highlight2Background
   skin_edit().highlight_text = 70;        // Highlight2Text
+  caption.kind = CaptionKind::Listbox;
   scrollbar.options2_set(ControlOption2::PartOfOwner, true);
   scrollbar.options_set(ControlOption::DisplayManual, true);  // displayed by its list
   subcontrols_register();
@@ -56,6 +57,7 @@ Listbox::Listbox(const Listbox& other)
     : Control(other),
       entries(other.entries),
       scrollbar(other.scrollbar),
+      caption(other.caption),
       focus_index(other.focus_index),
       anchor_index(other.anchor_index),
       list_flags(other.list_flags),

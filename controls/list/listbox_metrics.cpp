@@ -23,11 +23,15 @@ int Listbox::widest_entry() {
 int Listbox::natural_height_get(int width) {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   int row = line_height_ensure() + entry_margins.vertical_get(canvas);
-  return std::max(1, rows_visible) * row + list_margins.vertical_get(canvas) + 2 * border_px() + 1;
+  const int band = feature_buttons.empty() ? 0 : feature_buttons.back()->natural_height_get(0);
+  return std::max(1, rows_visible) * row + list_margins.vertical_get(canvas) + 2 * border_px() + 1 + band +
+         caption.height_get(*this);
 }
 
 void Listbox::displayed_after(bool on) {
   ControlRef self(this);
   Control::displayed_after(on);
   if (self.alive() && on) scrollbar.display_set(false);
+  // The layout shows the scrollbar the entries need and places the buttons.
+  if (self.alive() && on && has_rect()) relayout();
 }

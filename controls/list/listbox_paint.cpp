@@ -55,13 +55,18 @@ int Listbox::rows_shown_get(Canvas& canvas) {
 
 void Listbox::paint(Canvas& canvas, const LookState& look) {
   if (!font_select(canvas)) return;
-  Rect area = inner_rect_get();
-  area.deflate(-border_px());
+  // The frame goes around the rows and the scrollbar, below the caption
+  // and above the feature buttons.
+  Rect area = rect_get();
+  const int caption_height = caption.height_get(*this);
+  area.top += caption_height;
+  area.bottom -= feature_band_height();
   const int row = row_height_get(canvas);
   if (!look.transparent) {
     paint_element(canvas, area, look_elements_get(skin(), look).background, border_px(), kPaintSunken, look.brightness,
                   Point(0, top_index * row));
   }
+  if (caption_height > 0) caption.paint(*this, canvas, caption.rect_get(*this), look.brightness);
   Rect content = entries_rect_get(canvas);
   if (!content.is_empty()) entries_paint(canvas, look, content);
   canvas.font_pop();

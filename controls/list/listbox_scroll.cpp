@@ -35,6 +35,10 @@ void Listbox::focus_reveal_mode(int32_t mode) {
 }
 
 void Listbox::scrollbar_sync() {
+  if (scrollbar_needed() != scrollbar.is_displayed()) {
+    relayout();
+    return;
+  }
   if (!scrollbar.is_displayed()) return;
   const int count = static_cast<int>(entries.size());
   scrollbar.state_set(0, std::max(0, count - 1), std::max(1, rows_fitting_get()), top_index);

@@ -11,6 +11,7 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/control/tw_control.h"
+#include "controls/paint/tw_control_caption.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "core/tw_owned.h"
 #include "draw/tw_margins.h"
@@ -128,6 +129,8 @@ class Listbox : public Control {
  public:
   std::vector<ListboxEntry> entries;
   Scrollbar scrollbar;
+  // The strip across the top (empty text: none).
+  ControlCaption caption;
   String texts[3];
   int32_t focus_index = -1;
   int32_t anchor_index = -1;
@@ -227,8 +230,18 @@ class Listbox : public Control {
   void focus_reveal() { focus_reveal_mode(1); }
   void focus_reveal_mode(int32_t mode);
   // The scrollbar in step: range 0 .. entries - 1, page the rows shown,
-  // position the first shown entry.
+  // position the first shown entry; the list is laid out again when the
+  // entries came to need the scrollbar or stopped needing it.
   void scrollbar_sync();
+
+  // ======== Layout (list/listbox_layout.cpp) ========
+  // The feature buttons' strip along the bottom, the scrollbar along the
+  // right edge while the entries do not fit, the text area left over.
+  void relayout() override;
+  // The entries are more than the rows the text area shows.
+  bool scrollbar_needed();
+  // The feature buttons in one row, left to right, in the strip.
+  void feature_buttons_place(const Rect& strip);
 
   // ======== Measures (list/listbox_measures.cpp) ========
   // The height of one entry: the line height and the entry margins (0

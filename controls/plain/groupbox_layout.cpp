@@ -252,3 +252,17 @@ void Groupbox::displayed_after(bool on) {
   // as the group needs it.
   if (inner_bar.is_hidden()) inner_bar.display_set(false);
 }
+
+// ---- The debug window's lines ----
+
+void Groupbox::debug_lines_append(String& out) {
+  Canvas* canvas = groupbox_canvas(this);
+  const Margins& p = inner_margins;
+  out.append_format("Padding: %d,%d,%d,%d (%.2f,%.2f,%.2f,%.2f)\n", font_units_to_pixels(p.left, canvas),
+                    font_units_to_pixels(p.top, canvas), font_units_to_pixels(p.right, canvas),
+                    font_units_to_pixels(p.bottom, canvas), p.left, p.top, p.right, p.bottom);
+  const Margins& m = frame_margins;
+  out.append_format("Margin: %d,%d,%d,%d (%.2f,%.2f,%.2f,%.2f)\n", margins_gap_left(m, canvas),
+                    margins_gap_top(m, canvas), margins_gap_right(m, canvas), margins_gap_bottom(m, canvas), m.left,
+                    m.top, m.right, m.bottom);
+}

@@ -74,6 +74,9 @@ class Groupbox : public PlainControl {
 
   void border_update() override;
   void subcontrols_register() override;
+  // "Padding:" (the inner margins) and "Margin:" (the frame margins), in
+  // pixels and then in their units.
+  void debug_lines_append(String& out) override;
 
   // ======== Metrics and layout (plain/groupbox_layout.cpp) ========
   // How the members are arranged, as the natural width counts them.

@@ -280,6 +280,9 @@ Point paint_box_centre(Control* c) {
   return Point((b.left + b.right) / 2, (b.top + b.bottom) / 2);
 }
 Point paint_low_right(Control* c) { return Point(c->rect_get().right - 6, c->rect_get().bottom - 4); }
+// A list's rows take the text area: its scrollbar, when the entries need
+// one, stands right of it.
+Point paint_list_low_right(Control* c) { return Point(c->inner_rect_get().right - 6, c->inner_rect_get().bottom - 4); }
 Point paint_second_row(Control* c) {
   auto* l = static_cast<Listbox*>(c);
   const Rect& r = l->inner_rect_get();
@@ -322,10 +325,10 @@ TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
       {"hot editbox", kPaintRowEditbox, PaintLook::Hot, paint_low_right, PaintExpect::Element, kSkinControlBackgroundHot},
       {"focused editbox brighter", kPaintRowEditbox, PaintLook::Focused, paint_low_right, PaintExpect::Brighter},
       {"disabled editbox", kPaintRowEditbox, PaintLook::Disabled, paint_low_right, PaintExpect::Element, kSkinControlBackgroundDisabled},
-      {"list background", kPaintRowListbox, PaintLook::Normal, paint_low_right, PaintExpect::Element, kSkinListboxBackground},
-      {"hot list", kPaintRowListbox, PaintLook::Hot, paint_low_right, PaintExpect::Element, kSkinControlBackgroundHot},
-      {"focused list brighter", kPaintRowListbox, PaintLook::Focused, paint_low_right, PaintExpect::Brighter},
-      {"disabled list", kPaintRowListbox, PaintLook::Disabled, paint_low_right, PaintExpect::Element, kSkinControlBackgroundDisabled},
+      {"list background", kPaintRowListbox, PaintLook::Normal, paint_list_low_right, PaintExpect::Element, kSkinListboxBackground},
+      {"hot list", kPaintRowListbox, PaintLook::Hot, paint_list_low_right, PaintExpect::Element, kSkinControlBackgroundHot},
+      {"focused list brighter", kPaintRowListbox, PaintLook::Focused, paint_list_low_right, PaintExpect::Brighter},
+      {"disabled list", kPaintRowListbox, PaintLook::Disabled, paint_list_low_right, PaintExpect::Element, kSkinControlBackgroundDisabled},
       {"selected entry", kPaintRowListbox, PaintLook::Checked, paint_second_row, PaintExpect::Element, kSkinHighlightBackground},
       {"unselected entry", kPaintRowListbox, PaintLook::Normal, paint_second_row, PaintExpect::Element, kSkinListboxBackground},
       {"scrollbar track", kPaintRowScrollbar, PaintLook::Normal, [](Control* c) { return Point(c->rect_get().right - 30, c->rect_get().top + 12); },
@@ -441,7 +444,7 @@ TEST_F(ControlPaintTest, ASkinSwitchRepaintsTheControlsAndTheCaption) {
   Control* button = grid[kPaintRowButton][0];
   Control* list = grid[kPaintRowListbox][0];
   const Point on_button = paint_inside(button);
-  const Point on_list = paint_low_right(list);
+  const Point on_list = paint_list_low_right(list);
   ASSERT_TRUE(paint_near_colour(pixel(on_button.x, on_button.y), skin_element_color_get(kSkinButtonBackground)));
   ASSERT_TRUE(paint_near_colour(pixel(on_list.x, on_list.y), skin_element_color_get(kSkinListboxBackground)));
   const Color button_new = Color::from_rgb(200, 40, 40);

@@ -5,12 +5,17 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/forms/tw_dialog.h"
 #include "controls/host/tw_window.h"
+#include "controls/editbox/tw_speller.h"
 #include "controls/messages/tw_message_window.h"
 #include "core/tw_format.h"
 #include "core/tw_memory_release.h"
@@ -21,15 +26,34 @@
 #include "net/tw_ssl.h"
 #include "net/tw_zip.h"
 #include "skin_editor/debug/tw_debug_window.h"
+#include "skin_editor/skins/tw_settings_files.h"
 #include "skin_editor/skins/tw_skin_browser.h"
+#include "storage/tw_config.h"
+#include "storage/tw_file_ops.h"
+#include "storage/tw_ini.h"
+#include "storage/tw_path.h"
+#include "storage/tw_skin_file.h"
+#include "storage/tw_temp_file.h"
+#include "system/tw_message_pump.h"
 #include "system/tw_crash.h"
 #include "system/tw_ticks.h"
+#include "tools/help/tw_help_viewer.h"
 #include "window/tw_framework.h"
 
 namespace {
 
 // The buttons, in order; the index is the message window's result.
-enum DebugButton : int32_t { kGreeting, kRaise, kResize, kCompact, kKillFocus };
+enum DebugButton : int32_t {
+  kTestHelp,
+  kGreeting,
+  kRaise,
+  kSpellCheck,
+  kResize,
+  kCompact,
+  kResetDialogs,
+  kScreenshots,
+  kKillFocus
+};
 
 constexpr char kResizeLayout[] =
     "'Enter the new size of the window:';text { text='Width:'; right; widthgroup=1 };edit { samerow; focus };"
@@ -100,6 +124,7 @@ String debug_report_build(Window& window) {
   if (Control* focus = window.focused_control()) {
     r.append_format("Focus control: %08X %s\r\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(focus)),
                     focus->name().c_str());
+    focus->debug_lines_append(r);
   }
   r.append("\r\n");
   Canvas* screen = screen_canvas_get();
@@ -139,6 +164,7 @@ String debug_report_build(Window& window) {
   r.append_format("FreeImage version: %s\r\n", image_library_version_text());
   r.append_format("PCRE2 version: %s\r\n", regex_version_text());
   r.append_format("%s\r\n", tls_version_text());
+  window.debug_lines_append(r);
   return r;
 }
 
@@ -166,19 +192,83 @@ void window_resize(Window& window) {
 
 }  // namespace
 
+bool help_file_test(Window& window) {
+  Streng topics;
+  for (Control* c = window.first_control(); c; c = c->next()) c->help_topic_write(topics);
+  const String& own = window.help_file();
+  String document;
+  path_to_wide(own.is_empty() ? String(kFrameworkHelpFile) : own, &document);
+  return keyword_test_start(document, topics.buffer);
+}
+
+int dialogs_reset(Window& window) {
+  const String& path = globals_ini_path_get();
+  IniFile ini;
+  int removed = 0;
+  if (ini.load(path, 0)) {
+    std::vector<std::pair<std::string, std::string>> doomed;
+    for (auto* section = ini.oldest; section; section = section->next) {
+      for (auto* key = section->value.oldest; key; key = key->next) {
+        if (saved_layout_key_is(key->key.c_str())) doomed.emplace_back(section->key.c_str(), key->key.c_str());
+      }
+    }
+    for (const auto& [section, key] : doomed) removed += ini_key_delete(section.c_str(), key.c_str(), path) ? 1 : 0;
+  }
+  if (WindowBase::is_alive(&window) && window.hwnd) window.default_position();
+  return removed;
+}
+
+bool saved_layout_key_is(const char* key) {
+  std::string k(key ? key : "");
+  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto ends_with = [&](const char* tail) {
+    const size_t n = std::strlen(tail);
+    return k.size() >= n && k.compare(k.size() - n, n, tail) == 0;
+  };
+  return ends_with("windowposition") || ends_with("windowpos") || ends_with("widths");
+}
+
+bool screenshots_take(Window& window) {
+  if (!WindowBase::is_alive(&window) || !window.hwnd) return false;
+  Rect was;
+  if (!window.screen_rect_get(&was)) return false;
+  // The skin is kept in a temporary skin file while the window is posed.
+  String skin;
+  if (!temp_file_with_extension(&skin, String(), "skin")) return false;
+  skin_file_save(skin);
+  if (window.is_minimized() || window.is_maximized()) ShowWindow(window.hwnd, SW_RESTORE);
+  MoveWindow(window.hwnd, 0, 0, was.width(), was.height(), TRUE);
+  window.screenshots_prepare();
+  message_queue_pump_without_input();
+  if (WindowBase::is_alive(&window)) window.screenshots_take();
+  skin_file_load(skin, 0);
+  file_delete(skin, 0);
+  if (!WindowBase::is_alive(&window) || !window.hwnd) return true;
+  MoveWindow(window.hwnd, was.left, was.top, was.width(), was.height(), TRUE);
+  return true;
+}
+
 void debug_window_open(Window& window) {
   String report = debug_report_build(window);
   ReportWindow box;
+  box.button_add("Test Help File");
   box.button_add("Show Tarnwick Greeting");
   box.button_add("Raise Exception");
+  box.button_add("Spell check balloon help");
   box.button_add("Resize window");
   box.button_add("Compact heap");
+  box.button_add("Reset dialogs");
+  box.button_add("Take screenshots");
   box.button_add("Kill focus");
   box.ok_button_add(0);
   int32_t pressed = box.report_show(&window, "Tarnwick Debug Window", "Debug Info", report.c_str(), 0);
   if (!WindowBase::is_alive(&window)) return;
   switch (pressed) {
+    case kTestHelp: help_file_test(window); break;
     case kGreeting: first_run_window_open(&window); break;
+    case kSpellCheck: window_spell_check_balloon(window); break;
+    case kResetDialogs: dialogs_reset(window); break;
+    case kScreenshots: screenshots_take(window); break;
     case kRaise: raise_test_exception(&window); break;
     case kResize: window_resize(window); break;
     case kCompact:

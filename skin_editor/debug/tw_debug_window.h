@@ -16,6 +16,24 @@ String debug_report_build(Window& window);
 // runs the button pressed.
 void debug_window_open(Window& window);
 
+// ---- The buttons' checks ----
+// "Test Help File": the help topic of every control of the window, one a
+// line, checked by the help viewer's keyword test against the window's
+// help document (the framework's own when it has none); false when the
+// test could not start.
+bool help_file_test(Window& window);
+// "Reset dialogs": every saved window position and column widths in
+// "globals.ini" removed, then the window back at its default place and
+// size; the number of values removed.
+int dialogs_reset(Window& window);
+// Whether a key of "globals.ini" holds a window's position or a table's
+// column widths.
+bool saved_layout_key_is(const char* key);
+// "Take screenshots": the window, its skin saved, moved to the screen's
+// top-left corner and shown normally; its hooks prepare and take the
+// pictures; then its place and the skin come back.
+bool screenshots_take(Window& window);
+
 // ---- The exception tester ----
 constexpr int kTestExceptionCount = 16;
 // The entry texts of the tester's choice ("Access violation/read", ...).

@@ -158,8 +158,6 @@ void InterfaceEditorWindow::pages_attach() {
 void InterfaceEditorWindow::menus_build() {
   auto* bar = new MenuBar();
   Menu* file = bar->menu_add("&File");
-  // Saving, exporting and importing skins and settings files come with the
-  // skin files: listed, not yet offered.
   file->option_add("&Save skin", kEditorCommandSkinSave);
   file->option_add("Save skin &as", kEditorCommandSkinSaveAs);
   skins_menu_fill(file->submenu_add("Load skin", nullptr, kMenuSkins));
@@ -169,9 +167,6 @@ void InterfaceEditorWindow::menus_build() {
   file->separator_add();
   file->option_add("Import settings", kEditorCommandSettingsImport);
   file->option_add("Export settings", kEditorCommandSettingsExport);
-  for (int later : {kEditorCommandSkinSave, kEditorCommandSkinSaveAs, kEditorCommandExportSkin, kEditorCommandSkinImport,
-                    kEditorCommandSettingsImport, kEditorCommandSettingsExport})
-    file->enable(later, false);
   file->separator_add();
   file->option_add("Explore Tarnwick global directory", kEditorCommandExploreGlobal);
   file->option_add("Explore Tarnwick user directory", kEditorCommandExploreUser);
@@ -344,7 +339,7 @@ void InterfaceEditorWindow::command(int id) {
       break;
     }
     default:
-      if (element_command(id) || defaults_command(id)) return;
+      if (element_command(id) || defaults_command(id) || file_command(id)) return;
       break;
   }
   ToolDialog::command(id);

@@ -153,6 +153,9 @@ class InterfaceEditorWindow : public ToolDialog {
   // true when the id is one of them.
   bool element_command(int id);
   bool defaults_command(int id);
+  // The "&File" commands of skin and settings files (save, save as, export
+  // and import): true when the id is one of them.
+  bool file_command(int id);
   void fonts_set_all();
   SkinElementList* element_list() const { return element_list_; }
   SkinElementSample* element_sample() const { return element_sample_; }

@@ -32,6 +32,7 @@ bool skin_element_command_is(int32_t id) {
 // ---- The list ----
 
 SkinElementList::SkinElementList(InterfaceEditorWindow* editor) : editor_(editor) {
+  caption.set("Skin Elements");
   list_flags.set(ListFlag::Sorted, true);
   compact_spacing_set();
   // The page's height decides: the list asks for a modest one, so that its

@@ -67,10 +67,6 @@ int match_source(int32_t command) {
 }  // namespace
 
 void InterfaceEditorWindow::element_page_build(TreeControlBranch* branch) {
-  auto* heading = new TextControl();
-  heading->text_set("Skin Elements");
-  form.add(heading, LayoutFlag::NotArranged);
-  tree_->page_control_add(branch, heading, LayoutFlag::NewRow);
   element_list_ = new SkinElementList(this);
   form.add(element_list_, LayoutFlag::NotArranged);
   tree_->page_control_add(branch, element_list_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
@@ -256,7 +252,7 @@ void InterfaceEditorWindow::element_edit() {
   if (skin_role_is_plain_color(element)) {
     Color color = skin_element_color_get(element);
     const Color was = color;
-    if (!color_pick(this, color, ColorPickerFlag::None) || color.is_none() || color == was) return;
+    if (!color_pick(this, color, ColorPickerFlag::None, name.c_str()) || color.is_none() || color == was) return;
     Surface plain;
     plain.set_solid_color(color);
     element_set(element, plain);

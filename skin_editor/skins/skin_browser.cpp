@@ -68,6 +68,7 @@ SkinBrowserWindow::~SkinBrowserWindow() { dialog_clear(); }
 void SkinBrowserWindow::controls_make(const char* text) {
   if (*text) introduction = form.text_add(LayoutFlag::NewRow, text);
   skin_list = form.listbox_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
+  skin_list->caption.set("Skins");
   // The window holds ten rows; more skins scroll.
   skin_list->rows_visible = 10;
   skin_list->entries_add_list(skin_names_, 0);

@@ -119,14 +119,26 @@ bool skin_import(WindowBase* owner) {
   return import_confirmed(owner, narrow_path(wide), "Import Skin");
 }
 
+void settings_export_choice_prepare(ChoiceWindow& choice, WindowBase* owner, const std::vector<String>& shown) {
+  choice.checkbox_caption.assign_wide(u"Overwrite file");
+  choice.checkbox_balloon_title.assign_wide(u"Overwrite File");
+  choice.checkbox_balloon_text.assign_wide(
+      u"If checked, and the export file already exists, it will be deleted first.  Otherwise the settings will "
+      u"update the file's existing settings, or be added if necessary.");
+  choice.check_all_buttons = true;
+  choice.help_topic = String("export settings");
+  choice.width_units = 85.0;
+  choice.height_units = 34.1;
+  choice.open(owner, u"Export Tarnwick Settings", u"Choose which settings will be exported.", shown,
+              ChoiceFlag::AllChecked);
+}
+
 bool settings_export(WindowBase* owner) {
   std::vector<String> categories = settings_categories_list();
   std::vector<String> shown;
   for (const String& c : categories) shown.push_back(settings_category_display(c));
   ChoiceWindow choice(true);
-  choice.checkbox_caption.assign_wide(u"Overwrite file");
-  choice.open(owner, u"Export Tarnwick Settings", u"Choose which settings will be exported.", shown,
-              ChoiceFlag::AllChecked);
+  settings_export_choice_prepare(choice, owner, shown);
   if (!choice.run()) return false;
   std::vector<String> chosen;
   for (size_t i = 0; i < categories.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "core/tw_string.h"
 
 class IniFile;
+class ChoiceWindow;
 class WindowBase;
 
 // ---- Files ----
@@ -70,6 +71,10 @@ bool skin_export(WindowBase* owner, bool save_as);
 bool skin_import(WindowBase* owner);
 // "Export settings": the category choice, the save prompt, the write.
 bool settings_export(WindowBase* owner);
+// The category choice of "Export settings" over the categories as shown
+// (all checked): its texts, "Check All" and "Uncheck All", the "Overwrite
+// file" box with its balloon, its help topic and size.
+void settings_export_choice_prepare(ChoiceWindow& choice, WindowBase* owner, const std::vector<String>& shown);
 // "Import settings": the open prompt, then import_confirmed.
 bool settings_import(WindowBase* owner);
 

@@ -20,6 +20,7 @@
 #include "draw/tw_picture_globals.h"
 #include "draw/tw_skin_table.h"
 #include "skin_editor/effects/tw_effect_dialogs.h"
+#include "skin_editor/surface/tw_surface_parts.h"
 #include "skin_editor/textures/tw_stock_textures.h"
 #include "skin_editor/textures/tw_texture_browser.h"
 #include "skin_editor/textures/tw_texture_option.h"
@@ -84,22 +85,6 @@ constexpr struct {
   const char* text;
 } kImageTypes[] = {{kSurfaceImageNone, "None"}, {kSurfaceImageTile, "Tile"}, {kSurfaceImageCenter, "Center"},
                    {kSurfaceImageStretch, "Stretch"}};
-
-constexpr int32_t kAverageCommands[4] = {11234, 11236, 11237, 11241};
-
-// The copy and swap commands: target colour, source colour (both 1-4).
-struct ColorPairCommand {
-  int32_t id;
-  int target;
-  int source;
-  bool swap;
-};
-constexpr ColorPairCommand kPairCommands[] = {
-    {11242, 1, 2, false}, {11243, 1, 3, false}, {11244, 1, 4, false}, {11246, 2, 1, false}, {11253, 2, 3, false},
-    {11254, 2, 4, false}, {11260, 3, 1, false}, {11262, 3, 2, false}, {11264, 3, 4, false}, {11266, 4, 1, false},
-    {11267, 4, 2, false}, {11270, 4, 3, false}, {11353, 1, 2, true},  {11354, 1, 3, true},  {11355, 1, 4, true},
-    {11356, 2, 3, true},  {11357, 2, 4, true},  {11358, 3, 4, true},
-};
 
 int combo_data(Combobox* combo) {
   Var v;
@@ -177,10 +162,12 @@ void surface_size_parse(const String& text, int32_t* size, bool* factor_set, flo
 SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subtitle ? subtitle : "") {
   icon_set(&g_picture_edit);
   size_set(85.0, 38.0);
+  settings_section = String("SurfaceEditorWindow");
+  settings_parts = ToolSettingsPart::None;
   help_topic_set(String("surface editor"));
 
   form.groupbox_add(LayoutFlag::NewRow, "Color", nullptr, nullptr);
-  form.text_add(LayoutFlag::NewRow, "Color type:");
+  form.text_add(LayoutFlag::NewRow, "Color type:")->text_style = 'b';
   color_type_ = form.drop_list_add(LayoutFlag::None);
   color_type_->kind = ComboKind::Data;
   for (const ColorTypeRow& row : kColorTypes) color_type_->entry_add(row.text, static_cast<int32_t>(row.ctype), nullptr, 0);
@@ -190,18 +177,19 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
                                 nullptr);
   for (int i = 0; i < 4; ++i) {
     labels_[i] = form.text_add(LayoutFlag::NewRow, kColorTypes[0].labels[i]);
-    colors_[i] = new ColorControl();
+    labels_[i]->text_style = 'b';
+    colors_[i] = new SurfaceColorControl(this, i + 1);
     colors_[i]->command = kSurfaceCommandColorChanged;
     form.add(colors_[i], LayoutFlag::None);
     ButtonControl* avg = form.button_add(LayoutFlag::None, "Avg");
-    avg->setup("Avg", nullptr, kAverageCommands[i], nullptr);
+    avg->setup("Avg", nullptr, surface_average_command(i + 1), nullptr);
     avg->balloon_help_set("Average", "Set the color to the image's average.", nullptr);
     average_buttons_[i] = avg;
   }
   form.container_close();
 
   form.groupbox_add(LayoutFlag::NewRow, "Image", nullptr, nullptr);
-  form.text_add(LayoutFlag::NewRow, "Image type:");
+  form.text_add(LayoutFlag::NewRow, "Image type:")->text_style = 'b';
   image_type_ = form.drop_list_add(LayoutFlag::None);
   image_type_->kind = ComboKind::Data;
   for (const auto& row : kImageTypes) image_type_->entry_add(row.text, static_cast<int32_t>(row.itype), nullptr, 0);
@@ -230,7 +218,8 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
   image_path_->balloon_help_set("Image Filepath", "The filepath of the surface's image file.", nullptr);
   alter_width_ = form.checkbox_add(LayoutFlag::NewRow, "Alter width:");
   alter_width_->balloon_help_set("Alter Width", "If checked, the image is resized to the specified width.", nullptr);
-  width_ = form.editbox_add(LayoutFlag::None);
+  width_ = new SizeEditbox();
+  form.add(width_, LayoutFlag::None);
   width_->balloon_help_set("Width",
                            "The image width in pixels, or a percentage of the surface width.  When specifying a "
                            "percentage, make sure the last character is the percent (%) character.",
@@ -238,7 +227,8 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
   alter_height_ = form.checkbox_add(LayoutFlag::NewRow, "Alter height:");
   alter_height_->balloon_help_set("Alter Height", "If checked, the image is resized to the specified height.",
                                   nullptr);
-  height_ = form.editbox_add(LayoutFlag::None);
+  height_ = new SizeEditbox();
+  form.add(height_, LayoutFlag::None);
   height_->balloon_help_set("Height",
                             "The image height in pixels, or a percentage of the surface height.  When specifying a "
                             "percentage, make sure the last character is the percent (%) character.",
@@ -258,11 +248,14 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
        "A non-zero value entered here will cause each row of the tiled images to be offset by a different amount."},
   };
   for (int i = 0; i < 3; ++i) {
-    form.text_add(offsets[i].flags, offsets[i].label);
+    // Every label is in the alternative style but the short "Y:".
+    TextControl* label = form.text_add(offsets[i].flags, offsets[i].label);
+    if (i != 1) label->text_style = 'b';
     offsets_[i] = number_box(form, 0, 9999);
+    offsets_[i]->length_limit = 4;
     offsets_[i]->balloon_help_set(offsets[i].title, offsets[i].text, nullptr);
   }
-  form.text_add(LayoutFlag::NewRow, "Brightness:");
+  form.text_add(LayoutFlag::NewRow, "Brightness:")->text_style = 'b';
   brightness_ = number_box(form, 0, 2);
   brightness_->value_step = 0.1;
   brightness_->text_set("1.0");
@@ -270,8 +263,12 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
       "Brightness", "The brightness factor of the image.  A value greater than 1.0 will brighten the image.", nullptr);
   form.container_close();
 
-  form.text_add_large("Surface Preview");
-  preview_ = new TextureSample();
+  TextControl* heading = form.text_add_large("Surface Preview");
+  heading->text_style = 'a';
+  heading->font_scale = 1.4;
+  heading->font_choice_edit().scale = heading->font_scale;
+  heading->font_refresh();
+  preview_ = new SurfacePreview();
   preview_->height_factor = 4.0;
   form.add(preview_, LayoutFlag::NewRow);
   button_row_add(ButtonRowFlag::OkDefault);
@@ -294,20 +291,8 @@ void SurfaceEditorWindow::menus_build() {
     char title[16];
     std::snprintf(title, sizeof title, "Color %d", n);
     Menu* sub = color->submenu_add(title, nullptr, 0);
-    sub->option_add("Set to average image color", kAverageCommands[n - 1]);
-    for (const ColorPairCommand& c : kPairCommands) {
-      if (!c.swap && c.target == n) {
-        char text[32];
-        std::snprintf(text, sizeof text, "Copy from color %d", c.source);
-        sub->option_add(text, c.id);
-      }
-    }
-    for (const ColorPairCommand& c : kPairCommands) {
-      if (c.swap && (c.target == n || c.source == n)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "Swap with color %d", c.target == n ? c.source : c.target);
-        sub->option_add(text, c.id);
-      }
+    for (const SurfaceColorMenuItem& item : surface_color_menu_items(n, false)) {
+      sub->option_add(item.text.c_str(), item.command);
     }
   }
   Menu* effect = bar->menu_add("&Effect");
@@ -441,27 +426,25 @@ void SurfaceEditorWindow::controls_enable() {
 }
 
 bool SurfaceEditorWindow::color_command(int id) {
-  for (int i = 0; i < 4; ++i) {
-    if (id != kAverageCommands[i]) continue;
+  if (const int n = surface_average_color_of(id); n > 0) {
     if (sample_.image.get()) {
       Color average = sample_.image_average_color();
       average.lightness_scale(std::strtod(box_text(brightness_).c_str(), nullptr));
-      colors_[i]->color_set(average.word(), ColorSetFlag::NoNotice);
+      colors_[n - 1]->color_set(average.word(), ColorSetFlag::NoNotice);
       preview_refresh();
     }
     return true;
   }
-  for (const ColorPairCommand& c : kPairCommands) {
-    if (c.id != id) continue;
-    ColorControl* target = colors_[c.target - 1];
-    ColorControl* source = colors_[c.source - 1];
-    const uint32_t was = target->color();
-    target->color_set(source->color(), ColorSetFlag::NoNotice);
-    if (c.swap) source->color_set(was, ColorSetFlag::NoNotice);
-    preview_refresh();
-    return true;
-  }
-  return false;
+  int target_n = 0, source_n = 0;
+  bool swap = false;
+  if (!surface_color_pair_get(id, &target_n, &source_n, &swap)) return false;
+  ColorControl* target = colors_[target_n - 1];
+  ColorControl* source = colors_[source_n - 1];
+  const uint32_t was = target->color();
+  target->color_set(source->color(), ColorSetFlag::NoNotice);
+  if (swap) source->color_set(was, ColorSetFlag::NoNotice);
+  preview_refresh();
+  return true;
 }
 
 void SurfaceEditorWindow::surface_tool(int id) {
@@ -520,11 +503,11 @@ void SurfaceEditorWindow::command(int id) {
     default:
       break;
   }
-  Dialog::command(id);
+  ToolDialog::command(id);
 }
 
 void SurfaceEditorWindow::checkbox_changed(Control* control, bool checked) {
-  Dialog::checkbox_changed(control, checked);
+  ToolDialog::checkbox_changed(control, checked);
   // The two image sources exclude each other.
   if (control == use_stock_ && checked) {
     use_file_->checked_set(false);
@@ -536,14 +519,19 @@ void SurfaceEditorWindow::checkbox_changed(Control* control, bool checked) {
 }
 
 void SurfaceEditorWindow::selection_change_ends(Control* control, int32_t reason) {
-  Dialog::selection_change_ends(control, reason);
+  ToolDialog::selection_change_ends(control, reason);
   if (control == color_type_) color_labels_update();
   preview_refresh();
 }
 
 void SurfaceEditorWindow::control_edit_ends(Control* control) {
-  Dialog::control_edit_ends(control);
+  ToolDialog::control_edit_ends(control);
   preview_refresh();
+}
+
+void SurfaceEditorWindow::own_settings_exchange(VarStore& store) {
+  position_exchange(store, "WindowPos");
+  if (image_path_) image_path_->options_exchange(store);
 }
 
 void SurfaceEditorWindow::before_loop() {

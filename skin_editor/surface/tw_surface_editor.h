@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "controls/forms/tw_dialog.h"
+#include "tools/frame/tw_tool_window.h"
 #include "draw/tw_skin_surface.h"
 
 class CheckboxControl;
@@ -15,7 +15,8 @@ class ColorControl;
 class Combobox;
 class Editbox;
 class TextControl;
-class TextureSample;
+class SizeEditbox;
+class SurfacePreview;
 
 // The editor's own commands.
 enum SurfaceEditorCommand : int32_t {
@@ -30,7 +31,9 @@ enum SurfaceEditorCommand : int32_t {
   kSurfaceCommandAverageReport = 11538,
 };
 
-class SurfaceEditorWindow : public Dialog {
+// Its position is kept in "globals.ini" [SurfaceEditorWindow] under
+// "WindowPos", with the image path box's remembered state.
+class SurfaceEditorWindow : public ToolDialog {
  public:
   explicit SurfaceEditorWindow(const char* subtitle);
 
@@ -55,16 +58,18 @@ class SurfaceEditorWindow : public Dialog {
   CheckboxControl* use_file() const { return use_file_; }
   Editbox* image_path() const { return image_path_; }
   CheckboxControl* alter_width() const { return alter_width_; }
-  Editbox* width_box() const { return width_; }
+  SizeEditbox* width_box() const { return width_; }
   CheckboxControl* alter_height() const { return alter_height_; }
-  Editbox* height_box() const { return height_; }
+  SizeEditbox* height_box() const { return height_; }
   Editbox* offset_box(int n) const { return n >= 0 && n < 3 ? offsets_[n] : nullptr; }
   Editbox* brightness_box() const { return brightness_; }
+  SurfacePreview* preview() const { return preview_; }
 
   void command(int id) override;
   void checkbox_changed(Control* control, bool checked) override;
   void selection_change_ends(Control* control, int32_t reason) override;
   void control_edit_ends(Control* control) override;
+  void own_settings_exchange(VarStore& store) override;
 
  protected:
   void before_loop() override;
@@ -85,12 +90,12 @@ class SurfaceEditorWindow : public Dialog {
   CheckboxControl* use_file_ = nullptr;
   Editbox* image_path_ = nullptr;
   CheckboxControl* alter_width_ = nullptr;
-  Editbox* width_ = nullptr;
+  SizeEditbox* width_ = nullptr;
   CheckboxControl* alter_height_ = nullptr;
-  Editbox* height_ = nullptr;
+  SizeEditbox* height_ = nullptr;
   Editbox* offsets_[3] = {};
   Editbox* brightness_ = nullptr;
-  TextureSample* preview_ = nullptr;
+  SurfacePreview* preview_ = nullptr;
 
   void stock_list_fill();
   void menus_build();

@@ -478,10 +478,11 @@ void ColorPicker::sample_tick(const SampleTick& tick) {
 
 // ---- Asking for a colour ----
 
-bool color_pick(WindowBase* owner, Color& color, FlagWord<ColorPickerFlag> flags) {
+bool color_pick(WindowBase* owner, Color& color, FlagWord<ColorPickerFlag> flags, const char* subtitle) {
   if (g_answer_hook) return g_answer_hook(owner, color);
   if (window_system_is_headless() && !g_window_hook) return false;
   ColorPicker picker;
+  if (subtitle) picker.subtitle = String(subtitle);
   if (!picker.open(owner, flags)) return false;
   picker.color_set(color.is_none() ? Color::from_rgb(0, 0, 0) : color, false);
   bool accepted = picker.run();

@@ -193,8 +193,8 @@ class ColorPicker : public ToolDialog {
 
 // Asks for a colour over the owner: true, and the colour written back, when
 // the user accepted one. Headless without a hook nobody can answer: false at
-// once.
-bool color_pick(WindowBase* owner, Color& color, FlagWord<ColorPickerFlag> flags);
+// once. A subtitle, when given, follows "Color Picker - " in the title.
+bool color_pick(WindowBase* owner, Color& color, FlagWord<ColorPickerFlag> flags, const char* subtitle = nullptr);
 // The free-standing picker of command 11302 (tool mode, starting at black).
 bool color_picker_tool_open(WindowBase* owner, int command);
 

@@ -30,7 +30,8 @@ ChoiceDialogHook choice_dialog_hook_set(ChoiceDialogHook hook) {
 }
 
 ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
-  size_set(85.0, 19.0);
+  size_set(model.width_units > 0 ? model.width_units : 85.0, model.height_units > 0 ? model.height_units : 19.0);
+  if (!model.help_topic.is_empty()) help_topic_set(model.help_topic);
   state_flags2 |= kState2EscCloses;
   // The window's own settings are not kept between runs.
   no_state_exchange = true;
@@ -40,6 +41,10 @@ ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
   list->rows_visible = 10;
   if (model.check_list) {
     list->init_check_list();
+    if (model.check_all_buttons) {
+      list->check_all_button_add(1);
+      list->uncheck_all_button_add(1);
+    }
   } else {
     list->compact_spacing_set();
   }
@@ -55,6 +60,11 @@ ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
     checkbox = form.checkbox_add(LayoutFlag::NewRow, "");
     checkbox->text_set_wide(model.checkbox_caption.w_str());
     checkbox->checked_set(model.checkbox_checked);
+    if (!model.checkbox_balloon_text.is_empty()) {
+      checkbox->balloon_help_set_wide(model.checkbox_balloon_title.is_empty() ? nullptr
+                                                                               : model.checkbox_balloon_title.w_str(),
+                                      model.checkbox_balloon_text.w_str(), nullptr);
+    }
   }
   for (const ChoiceWindow::Button& b : model.buttons) {
     ButtonControl* button = form.button_add(LayoutFlag::NewRow | LayoutFlag::NaturalWidth | LayoutFlag::CentreRow, "");
@@ -63,8 +73,10 @@ ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
     if (!b.balloon.is_empty()) button->balloon_help_set_wide(nullptr, b.balloon.w_str(), nullptr);
     extra.push_back(button);
   }
-  ok = button_row_add(model.flags.has(ChoiceFlag::KeepClose) ? FlagWord<ButtonRowFlag>(ButtonRowFlag::Closable)
-                                                             : FlagWord<ButtonRowFlag>(ButtonRowFlag::None));
+  FlagWord<ButtonRowFlag> row = model.flags.has(ChoiceFlag::KeepClose) ? FlagWord<ButtonRowFlag>(ButtonRowFlag::Closable)
+                                                                       : FlagWord<ButtonRowFlag>(ButtonRowFlag::None);
+  if (!model.help_topic.is_empty()) row.add(ButtonRowFlag::HelpButton);
+  ok = button_row_add(row);
 }
 
 void ChoiceDialog::model_update() {

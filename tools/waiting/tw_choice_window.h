@@ -84,6 +84,16 @@ class ChoiceWindow {
   bool checkbox_checked = false;
   // The message of the last refused OK ("Nothing is selected.").
   String error;
+  // The check box's balloon (UTF-16; empty: none).
+  String checkbox_balloon_title;
+  String checkbox_balloon_text;
+  // The check list's "Check All" and "Uncheck All" buttons.
+  bool check_all_buttons = false;
+  // The help topic F1 and a "Help" button in the button row open (empty:
+  // neither), and the client size in interface units (0: the window's own).
+  String help_topic;
+  double width_units = 0.0;
+  double height_units = 0.0;
   // Further buttons of the window, each in a row of its own under the list;
   // a press runs command_handler with the button's command (nothing
   // without a handler) and the window stays open.
