@@ -81,7 +81,7 @@ void ClipboardPictureView::paint(Canvas& canvas, const LookState& look) {
 void ClipboardPictureView::zoom_step(double amount) {
   // A backward turn enlarges.
   zoom_set(zoom + 0.1 * amount);
-  if (auto* inspector = dynamic_cast<ClipboardInspector*>(window())) inspector->zoom_changed();
+  if (auto* inspector = dynamic_cast<ClipboardInspector*>(window())) inspector->picture_zoom_changed();
 }
 
 bool ClipboardPictureView::vwheel(const MouseEvent& event, double amount) {
@@ -471,7 +471,7 @@ void ClipboardInspector::drop_hold(const DropEvent& event) {
   format_show();
 }
 
-void ClipboardInspector::zoom_changed() {
+void ClipboardInspector::picture_zoom_changed() {
   panes->relayout();
   invalidate();
 }

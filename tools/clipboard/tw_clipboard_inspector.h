@@ -154,7 +154,7 @@ class ClipboardInspector : public ToolDialog {
   void drop_hold(const DropEvent& event);
   bool holds_drop() const { return holding_; }
   // The picture's zoom changed: the panes are laid out again.
-  void zoom_changed();
+  void picture_zoom_changed();
 
   void own_settings_exchange(VarStore& store) override;
   void command(int id) override;
