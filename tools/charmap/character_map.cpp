@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "controls/balloon/tw_balloon_help.h"
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
+#include "storage/tw_config.h"
+#include "storage/tw_ini.h"
 #include "storage/tw_settings_access.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_codepage.h"
@@ -25,6 +28,13 @@ namespace {
 CharacterMapHook g_character_map_hook = nullptr;
 
 constexpr int32_t kCharsetDefault = 1;
+// The window's frame: no maximize box.
+constexpr WindowStyle kCharacterMapStyle = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox |
+                                           WindowStyle::Sizable | WindowStyle::Modal;
+// A stored client width this small or smaller stands for none.
+constexpr int32_t kClientWidthLeast = 50;
+// The client height asked for, in lines of the control font.
+constexpr int32_t kClientHeightLines = 11;
 
 bool charmap_is_character_command(int32_t id) {
   return id >= kCharmapFirstCode && id < kCharmapFirstCode + kCharmapButtons;
@@ -38,6 +48,8 @@ CharacterMap::CharacterMap() {
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
   help_file_set("tarnwick.kpxc");
   help_topic_set("character map");
+  icon_set(&g_picture_character_map);
+  style_flags = kCharacterMapStyle;
 }
 
 CharacterMap::~CharacterMap() { dialog_clear(); }
@@ -104,6 +116,12 @@ bool CharacterMap::open(WindowBase* owner_window, FlagWord<CharacterMapOption> o
   owner = owner_window;
   controls_make();
   if (!hwnd && !create(style_flags.with(WindowStyle::KeepSize))) return false;
+  // The settings read (the code page remembered, the position) and the
+  // window shown before the choices below refill the buttons; without a
+  // position of its own the window takes its preferred client size.
+  display();
+  if (!WindowBase::is_alive(this) || !hwnd) return false;
+  if (!position_restored) client_size_set(client_size_preferred());
   if (font_face) {
     String chosen = face;
     if (chosen.is_empty()) control_font_face_get(&chosen);
@@ -122,6 +140,43 @@ void CharacterMap::charset_select(int32_t charset) {
     character_set->entry_select(character_set->list.index_of_data(kCharsetDefault));
   }
   buttons_fill();
+}
+
+Size CharacterMap::client_size_preferred() {
+  int32_t width = ini_int_get("CharacterMap", "ClientWidth", 0, globals_ini_path_get());
+  if (width <= kClientWidthLeast) {
+    Rect area;
+    primary_work_area_get(&area);
+    width = area.width() / 2;
+  }
+  return Size(width, kClientHeightLines * control_font_pixel_height_get());
+}
+
+int32_t CharacterMap::balloon_charset() const {
+  return character_set && character_set->entry_focused() >= 0 ? character_set->value() : kCharsetDefault;
+}
+
+bool CharacterMap::host_balloon_pending(Control* control, Point point) {
+  const int32_t index = character_index_of(control);
+  if (index < 0 || balloon_help_disabled || is_closing() || !hwnd) {
+    return ToolDialog::host_balloon_pending(control, point);
+  }
+  if (balloon_control_get() == control && balloon_requester_get() == this &&
+      (balloon_is_shown() || balloon_timer_running())) {
+    return true;
+  }
+  // The enlarged character of the balloon's title is drawn in the chosen
+  // character set, as the button draws it.
+  BalloonRequest request;
+  request.text = control->balloon().text;
+  request.title = control->balloon().title;
+  request.charset = balloon_charset();
+  request.window = this;
+  request.control = control;
+  Rect anchor = control->screen_rect_get();
+  rect_screen_to_client(anchor);
+  request.anchor = anchor;
+  return balloon_help_show(request);
 }
 
 int32_t CharacterMap::code_page_current() const {
@@ -151,7 +206,8 @@ void CharacterMap::buttons_fill() {
     if (!button) continue;
     const CharmapCell& cell = cells[static_cast<size_t>(i)];
     button->text_set_wide(cell.text.c_str());
-    button->balloon_help_set("", cell.tooltip.c_str(), nullptr);
+    const std::u16string tip(cell.tooltip.begin(), cell.tooltip.end());
+    button->balloon_help_set_wide(cell.text.c_str(), tip.c_str(), nullptr);
     button->font_choice_edit().face = face;
   }
   // One character each: the buttons keep their places.
@@ -172,13 +228,14 @@ void CharacterMap::character_click(int32_t code) {
   control_dependencies_apply();
 }
 
-int32_t CharacterMap::focused_button() const {
-  Control* focused = focused_control();
+int32_t CharacterMap::character_index_of(const Control* control) const {
   for (int32_t i = 0; i < kCharmapButtons; ++i) {
-    if (characters[i] && characters[i] == focused) return i;
+    if (control && characters[i] == control) return i;
   }
   return -1;
 }
+
+int32_t CharacterMap::focused_button() const { return character_index_of(focused_control()); }
 
 void CharacterMap::control_dependencies_apply() {
   ToolDialog::control_dependencies_apply();
@@ -242,6 +299,11 @@ bool CharacterMap::control_key_route(const KeyEvent& event) {
 }
 
 void CharacterMap::own_settings_exchange(VarStore& store) {
+  if (store.writing) {
+    // The width the user left the window at is the next one's.
+    int32_t width = client_size_get().width;
+    store.int_exchange("ClientWidth", &width);
+  }
   if (options_.has(CharacterMapOption::RememberCodePage) && code_page) {
     int32_t page = 0;
     if (store.writing) {

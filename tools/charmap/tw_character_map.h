@@ -82,9 +82,18 @@ class CharacterMap : public ToolDialog {
   void selection_change_ends(Control* control, int32_t reason) override;
   void own_settings_exchange(VarStore& store) override;
   void before_loop() override;
+  bool host_balloon_pending(Control* control, Point point) override;
+
+  // The client size the window opens at: the stored "ClientWidth" (half
+  // the primary work area's width when 50 or less) and 11 lines.
+  static Size client_size_preferred();
+  // The character set the buttons' balloons draw their title in: the
+  // character-set list's, DEFAULT_CHARSET when it has none.
+  int32_t balloon_charset() const;
 
  private:
   void controls_make();
+  int32_t character_index_of(const Control* control) const;
   int32_t focused_button() const;
 
   FlagWord<CharacterMapOption> options_;

@@ -27,6 +27,10 @@ UnicodeCharacterMapHook g_unicode_map_hook = nullptr;
 
 constexpr char kUnicodeSection[] = "CharMapUnicode";
 constexpr double kUnicodeButtonScale = 1.175;
+// The frame of the Unicode map: caption, system menu, both boxes, sizable,
+// modal to its owner.
+constexpr WindowStyle kUnicodeMapStyle = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                                         WindowStyle::MinimizeBox | WindowStyle::Sizable | WindowStyle::Modal;
 constexpr char16_t kFieldTip[] = u"Double click on a character to insert it here.  Then click the Copy or Insert button.";
 
 // The grid's face: "Arial Unicode MS" when installed, else "Lucida Sans
@@ -61,6 +65,7 @@ UnicodeCharacterMap::UnicodeCharacterMap() {
   help_file_set("tarnwick.kpxc");
   help_topic_set("unicode character map");
   settings_section = kUnicodeSection;
+  icon_set(&g_picture_unicode_map);
   controls_make();
 }
 
@@ -417,6 +422,7 @@ void UnicodeCharacterMap::before_loop() {
 int32_t unicode_character_map_run(WindowBase* owner, uint32_t start, Editbox* target) {
   UnicodeCharacterMap map;
   map.title_set("Unicode Character Map");
+  map.style_flags = kUnicodeMapStyle;
   map.target_set(target);
   if (!map.open(owner, start)) return 0;
   return map.run();

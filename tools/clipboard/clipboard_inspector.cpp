@@ -11,7 +11,9 @@
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
 #include "draw/tw_image.h"
+#include "draw/tw_picture_globals.h"
 #include "system/tw_clipboard.h"
+#include "system/tw_drag.h"
 #include "system/tw_locale.h"
 #include "tools/clipboard/tw_clipboard_inspector.h"
 #include "tools/pickers/tw_image_preview.h"
@@ -76,9 +78,30 @@ void ClipboardPictureView::paint(Canvas& canvas, const LookState& look) {
   preview_picture_paint(canvas, r, picture, zoom, average, text_color_get(), font_units_to_pixels(1.0, &canvas));
 }
 
-bool ClipboardPictureView::vwheel(const MouseEvent& event, double amount) {
+void ClipboardPictureView::zoom_step(double amount) {
   // A backward turn enlarges.
-  zoom_set(zoom - 0.1 * amount);
+  zoom_set(zoom + 0.1 * amount);
+  if (auto* inspector = dynamic_cast<ClipboardInspector*>(window())) inspector->picture_zoom_changed();
+}
+
+bool ClipboardPictureView::vwheel(const MouseEvent& event, double amount) {
+  zoom_step(amount);
+  return true;
+}
+
+// ---- The format list ----
+
+bool ClipboardFormatList::drag_over(DropEvent& event) {
+  if (!is_usable() || !event.data) return false;
+  event.effect_set(DROPEFFECT_COPY);
+  return true;
+}
+
+bool ClipboardFormatList::drop(DropEvent& event) {
+  auto* inspector = dynamic_cast<ClipboardInspector*>(window());
+  if (!inspector || !is_usable() || !event.data) return false;
+  inspector->drop_hold(event);
+  event.effect_set(DROPEFFECT_COPY);
   return true;
 }
 
@@ -94,6 +117,10 @@ ClipboardPanes::ClipboardPanes() {
   text.text_width_set(TextWidth::Wide);
   text.focusable_set(true);
   table.csv_import_mode = 2;
+  // Rows are picked several at a time (to copy them); the row button offers
+  // the table's menu.
+  table.selection_mode_set(TableSelection::MultipleRows);
+  table.row_button_add();
   for (Control* part : std::initializer_list<Control*>{&list, &splitter, &text, &picture, &hex, &table, &rich, &note}) {
     part->options2_set(ControlOption2::PartOfOwner, true);
     subcontrol_add(part);
@@ -149,6 +176,19 @@ void ClipboardPanes::relayout() {
   middle.right = middle.left + bar - 1;
   rest.left = middle.right + 1;
   splitter.length = r.width();
+  // The list's buttons (Refresh, where the clipboard's changes are not
+  // told) in a band under it, left to right.
+  if (!list.feature_buttons.empty()) {
+    const int band = list.feature_buttons.front()->natural_height_get(0);
+    int left = first.left;
+    for (ButtonControl* button : list.feature_buttons) {
+      const int width = std::min(button->natural_width_get(), std::max(first.right - left + 1, 0));
+      button->rect_set(Rect(left, first.bottom - band + 1, left + width - 1, first.bottom));
+      button->display_set(true);
+      left += width;
+    }
+    first.bottom -= band;
+  }
   list.rect_set(first);
   splitter.rect_set(middle);
   list.display_set(true);
@@ -171,6 +211,12 @@ void ClipboardPanes::relayout() {
   shown->relayout();
 }
 
+bool ClipboardPanes::vwheel(const MouseEvent& event, double amount) {
+  if (view_ != ClipboardView::Picture || event.point.x <= splitter.rect_get().right) return false;
+  picture.zoom_step(amount);
+  return true;
+}
+
 int ClipboardPanes::natural_height_get(int width) {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   return font_units_to_pixels(20.0, canvas);
@@ -189,7 +235,8 @@ ClipboardInspector::ClipboardInspector() {
   title_set("Clipboard Inspector");
   settings_section = "ClipboardInspector";
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
-  size_set(150, 40);
+  icon_set(&g_picture_clipboard_inspect);
+  size_fraction_set(0.8);
   // The formats Windows programs register, so that they have numbers here.
   clipboard_format_rtf_get();
   clipboard_format_rtf_plain_get();
@@ -222,7 +269,10 @@ void ClipboardInspector::refresh() {
   if (refreshing_) return;
   refreshing_ = true;
   ++refreshes_;
-  const uint32_t before = format_selected();
+  const uint32_t before = holding_ ? 0 : format_selected();
+  // A dropped object is let go: the clipboard is shown again.
+  holding_ = false;
+  held_.clear();
   panes->list.clear();
   PointerVector<uint32_t> listed;
   clipboard_formats_enumerate(&listed);
@@ -274,6 +324,12 @@ void ClipboardInspector::format_show() {
   if (format == 0) {
     panes->view_set(ClipboardView::Text);
     panes->text.text_set_wide(u"");
+    showing_ = false;
+    return;
+  }
+  if (holding_) {
+    held_show(format);
+    invalidate();
     showing_ = false;
     return;
   }
@@ -377,6 +433,62 @@ void ClipboardInspector::format_show() {
   showing_ = false;
 }
 
+void ClipboardInspector::held_show(uint32_t format) {
+  for (const HeldFormat& held : held_) {
+    if (held.format != format) continue;
+    panes->hex.data_set(held.data);
+    bytes_note(held.data.length, held.full_length);
+    panes->view_set(ClipboardView::Hex);
+    return;
+  }
+  panes->hex.data_set(String());
+  panes->view_set(ClipboardView::Hex);
+}
+
+void ClipboardInspector::drop_hold(const DropEvent& event) {
+  PointerVector<uint32_t> offered;
+  event.formats_list(&offered);
+  std::vector<uint32_t> formats(static_cast<size_t>(offered.count));
+  if (offered.count > 0) offered.copy_to(formats.data());
+  held_.clear();
+  for (const uint32_t format : formats) {
+    HeldFormat held{format, String(), 0};
+    if (event.data_get(format, &held.data)) {
+      held.full_length = held.data.length;
+      if (held.data.length > kClipboardHexLimit) held.data.set_length(kClipboardHexLimit);
+    }
+    held_.push_back(std::move(held));
+  }
+  holding_ = true;
+  showing_ = true;  // the refill shows nothing until the first entry is chosen
+  panes->list.clear();
+  for (const HeldFormat& held : held_) {
+    String name = clipboard_format_display_name(held.format);
+    panes->list.entry_add(name.c_str(), static_cast<int32_t>(held.format), nullptr, 0);
+  }
+  if (!held_.empty()) panes->list.focus_set(0, Listbox::kReasonSelectAll, 0);
+  showing_ = false;
+  format_show();
+}
+
+void ClipboardInspector::picture_zoom_changed() {
+  panes->relayout();
+  invalidate();
+}
+
+void ClipboardInspector::listener_start() {
+  if (clipboard_listener_add() || refresh_button_) return;
+  refresh_button_ = panes->list.feature_button_add("Refresh", kCommandClipboardRefresh, nullptr, FeatureOption::None,
+                                                   &g_picture_refresh);
+  panes->relayout();
+}
+
+void ClipboardInspector::closing() {
+  holding_ = false;
+  held_.clear();
+  ToolDialog::closing();
+}
+
 void ClipboardInspector::own_settings_exchange(VarStore& store) {
   panes->splitter.options_exchange_as(store, "Splitter");
   bool fixed = panes->text.fixed_pitch_get();
@@ -416,7 +528,7 @@ void ClipboardInspector::timer(uint32_t id) {
 }
 
 void ClipboardInspector::before_loop() {
-  clipboard_listener_add();
+  listener_start();
   refresh();
   if (g_inspector_hook) g_inspector_hook(*this);
   if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);

@@ -24,6 +24,8 @@
 #include "tools/hex/tw_hex_view.h"
 #include "tools/richtext/tw_rich_text_control.h"
 
+class ButtonControl;
+class DropEvent;
 class WindowBase;
 
 constexpr int32_t kCommandClipboardRefresh = 11138;  // F5 and the change timer
@@ -66,11 +68,23 @@ class ClipboardPictureView : public PlainControl {
 
   void picture_take(Bitmap& bitmap);
   void zoom_set(double value);
+  // One wheel turn's change of the zoom (a backward turn enlarges); the
+  // window lays out again.
+  void zoom_step(double amount);
 
  protected:
   int natural_height_get(int width) override { return 100; }
   void paint(Canvas& canvas, const LookState& look) override;
   bool vwheel(const MouseEvent& event, double amount) override;
+};
+
+// The list of formats. Data dropped on it (from another program or from
+// inside this one) is inspected in place of the clipboard's.
+class ClipboardFormatList : public Listbox {
+ public:
+  bool accepts_drop() const override { return true; }
+  bool drag_over(DropEvent& event) override;
+  bool drop(DropEvent& event) override;
 };
 
 // The list of formats, the splitter and the one view shown.
@@ -81,7 +95,7 @@ class ClipboardPanes : public Control {
   ClipboardPanes& operator=(const ClipboardPanes&) = delete;
   ~ClipboardPanes() override;
 
-  Listbox list;  // each entry: the format's name, its number as the value
+  ClipboardFormatList list;  // each entry: the format's name, its number as the value
   SplitterBar splitter;
   Editbox text;
   ClipboardPictureView picture;
@@ -96,11 +110,17 @@ class ClipboardPanes : public Control {
   void note_set(const String& text);
   Control* view_control();
 
+  // The list (with its buttons in a band under it), the splitter and the
+  // view shown, side by side.
+  void relayout() override;
+
  protected:
   int window_attach_after(ControlHost* host) override;
-  void relayout() override;
   int natural_height_get(int width) override;
   bool query_list_event(Control* source, int32_t event) override;
+  // Over the view's side of the splitter the wheel zooms the picture
+  // shown.
+  bool vwheel(const MouseEvent& event, double amount) override;
 
  private:
   ClipboardView view_ = ClipboardView::Text;
@@ -123,6 +143,18 @@ class ClipboardInspector : public ToolDialog {
   uint32_t format_selected() const;
   // Selects a format by its number; false when it is not listed.
   bool format_select(uint32_t format);
+  // Follows the clipboard's changes; where the window system cannot tell
+  // of them, the format list gets a "Refresh" button instead.
+  void listener_start();
+  ButtonControl* refresh_button() const { return refresh_button_; }
+  // Data dropped on the format list: its formats are listed and their
+  // data shown in the hex view until the next refresh. The data is copied
+  // at once (at most what the hex view shows of each format), since a
+  // drag's data goes when the drag ends.
+  void drop_hold(const DropEvent& event);
+  bool holds_drop() const { return holding_; }
+  // The picture's zoom changed: the panes are laid out again.
+  void picture_zoom_changed();
 
   void own_settings_exchange(VarStore& store) override;
   void command(int id) override;
@@ -130,12 +162,22 @@ class ClipboardInspector : public ToolDialog {
   void timer(uint32_t id) override;
   void clipboard_changed() override;
   void before_loop() override;
+  void closing() override;
 
   // How many refreshes ran (the change timer's bursts count once).
   int32_t refresh_count() const { return refreshes_; }
 
  private:
+  struct HeldFormat {
+    uint32_t format;
+    String data;  // at most kClipboardHexLimit bytes
+    int32_t full_length;
+  };
   void bytes_note(int32_t shown, int32_t full_length);
+  void held_show(uint32_t format);
+  std::vector<HeldFormat> held_;
+  bool holding_ = false;
+  ButtonControl* refresh_button_ = nullptr;
   bool showing_ = false;
   bool refreshing_ = false;
   int32_t refreshes_ = 0;

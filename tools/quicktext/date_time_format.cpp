@@ -28,6 +28,9 @@ constexpr const char* kEditboxSection = "Editbox";
 constexpr int32_t kCustomLengthLimit = 256;
 constexpr int32_t kCustomHistoryLimit = 20;
 
+// The help feature button as its picture alone.
+constexpr int32_t kHelpButtonPicture = 3;
+
 }  // namespace
 
 DateTimeFormatDialog::DateTimeFormatDialog(const DateTime& sample, const char16_t* prompt,
@@ -54,6 +57,10 @@ DateTimeFormatDialog::DateTimeFormatDialog(const DateTime& sample, const char16_
   custom_format->length_limit = kCustomLengthLimit;
   custom_format->history_limit = kCustomHistoryLimit;
   custom_format->enter_command = kCommandOk;
+  // The codes a custom format is written in are a topic of the framework's
+  // help.
+  custom_format->help_edit().topic = "date format codes";
+  custom_format->help_button_add(kHelpButtonPicture);
   if (!options.has(DateTimeChooseOption::AlwaysShow)) {
     always_ask = form.checkbox_add(LayoutFlag::NewRow, "Always ask for the format");
     always_ask->balloon_help_set("Always Ask For The Format",

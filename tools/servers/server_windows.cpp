@@ -1,11 +1,14 @@
 #include <new>
 
+#include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/messages/tw_text_window.h"
 #include "core/tw_codepage_convert.h"
+#include "tools/feedback/tw_feedback.h"
 #include "tools/servers/tw_server_windows.h"
 #include "window/tw_error_box.h"
 #include "window/tw_framework.h"
+#include "window/tw_framework_commands.h"
 
 namespace {
 
@@ -33,10 +36,13 @@ class ServerReportStatus : public TextControl {
   }
 };
 
-// The report: the log in a text window with the status line under it.
+// The report: the log in a text window with the status line under it; with
+// failures and a support address, "Help" asks the maker for assistance
+// through the feedback window, with the log in the message.
 class ServerReportWindow : public TextWindow {
  public:
   ServerReportStatus status;
+  String help_message;  // UTF-16
 
   ServerReportWindow() {
     status.heavy_font_set();
@@ -45,6 +51,13 @@ class ServerReportWindow : public TextWindow {
   }
 
  protected:
+  bool button_pressed(ButtonControl* button) override {
+    if (button && button->commands.main == kCommandFeedback) {
+      feedback_dialog_run(this, help_message, FeedbackFlag::AddressRequired);
+      return true;
+    }
+    return TextWindow::button_pressed(button);
+  }
   void arrange_before_sizing() override {
     TextWindow::arrange_before_sizing();
     // The status line goes between the text and the buttons: the text
@@ -67,6 +80,10 @@ TextWindow* server_report_window_open(const ServerTestReport& report) {
   window->help_topic_set(report.help_topic);
   window->status.kind = report.kind;
   window->status.text_set(report.status.c_str());
+  if (report.help_button) {
+    window->help_message = report.help_message;
+    window->button_add("Help", kCommandFeedback)->balloon_help_set("", report.help_caption.c_str(), nullptr);
+  }
   const char* log = report.log.is_empty() ? nullptr : reinterpret_cast<const char*>(report.log.w_str());
   window->prepare(report.owner, report.title.c_str(), log, kTextWindowReturnOpen | kTextWindowWide | kTextWindowNoCaret);
   return window;

@@ -4,6 +4,7 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
+#include "controls/control/tw_command_ids.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/table/tw_table.h"
 #include "draw/tw_picture_globals.h"
@@ -21,9 +22,21 @@ constexpr int32_t kTableColumn = 1;
 constexpr double kCsvImportWidth = 98.8;
 constexpr double kCsvImportHeight = 26.4;
 
+// The mapping's table: the Table Column cell's editor has a clear button
+// that leaves its import column out.
+class CsvMappingTable : public TableControl {
+ public:
+  void cell_editor_created(int32_t row, int32_t column, Editbox* editor) override {
+    if (column != kTableColumn || !dynamic_cast<Combobox*>(editor)) return;
+    editor->feature_button_add("", command_value(CommandId::SelectionClear),
+                               "Clear the selection so that the column is not imported.",
+                               FeatureOption::NotKeyFocusable | FeatureOption::NoMargins, &g_picture_delete, nullptr);
+  }
+};
+
 }  // namespace
 
-CsvImportWindow::CsvImportWindow() {
+CsvImportWindow::CsvImportWindow() : TableWindow(new CsvMappingTable()) {
   title_set("Import From CSV File");
   icon_set(&g_picture_import);
   size_set(kCsvImportWidth, kCsvImportHeight);

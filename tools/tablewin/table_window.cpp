@@ -16,12 +16,16 @@ namespace {
 
 constexpr double kTableWindowButtonScale = 1.175;
 constexpr double kTableWindowCheckScale = 0.7;
+// The window's own texts (the description) are small print.
+constexpr double kTableWindowFontScale = 0.65;
 
 }  // namespace
 
-TableWindow::TableWindow() {
+TableWindow::TableWindow() : TableWindow(new TableControl()) {}
+
+TableWindow::TableWindow(TableControl* own_table) {
   settings_parts = ToolSettingsPart::None;
-  table = new TableControl();
+  table = own_table;
   table->name_set("Table");
 }
 
@@ -63,7 +67,10 @@ void TableWindow::check_box_remove() {
 void TableWindow::description_set(const char* text) {
   String wide;
   multibyte_to_wide(text ? text : "", INT_MAX, &wide, 1252);
-  if (!description_) description_ = new TextControl();
+  if (!description_) {
+    description_ = new TextControl();
+    description_->font_choice_edit().scale = kTableWindowFontScale;
+  }
   description_->text_set_wide(wide.length_wide() ? wide.w_str() : u"");
 }
 
@@ -100,14 +107,29 @@ bool TableWindow::open(WindowBase* owner_window, const char* title) {
   return true;
 }
 
-int32_t TableWindow::run(int32_t first_row) {
+int32_t TableWindow::run(int32_t first_row, FlagWord<TableWindowRunFlag> flags) {
   if (!hwnd) return -1;
   result_ = -1;
   display();
-  if (first_row >= 0 && first_row < table->row_count()) table->row_cell_focus(first_row);
+  if (!WindowBase::is_alive(this) || !hwnd) return -1;
+  if (table_fill == TableFill::ByWindow) table->rows_loaded();
+  if (flags.has(TableWindowRunFlag::RestoreFocusCell) && kept_row_ >= 0 && kept_row_ < table->row_count()) {
+    table->cell_edit(kept_row_, kept_column_, CellEditFlag::FocusOnly | CellEditFlag::ClampColumn);
+  } else if (first_row >= 0 && first_row < table->row_count()) {
+    table->row_cell_focus(first_row);
+  }
   table->focus_request();
   modal_loop();
   return result_;
+}
+
+void TableWindow::closing() {
+  int32_t row = -1, column = -1;
+  if (table->cell_focus_get(row, column)) {
+    kept_row_ = row;
+    kept_column_ = column;
+  }
+  ToolDialog::closing();
 }
 
 void TableWindow::end(int32_t code) {

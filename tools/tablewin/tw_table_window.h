@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 #include "tools/frame/tw_tool_window.h"
 
@@ -22,6 +23,20 @@ class TextControl;
 // No default command.
 constexpr int32_t kTableWindowNoCommand = INT32_MIN;
 
+// How TableWindow::run starts.
+enum class TableWindowRunFlag : uint32_t {
+  None = 0,
+  RestoreFocusCell = 0x8,  // the focus cell the table had when the window last closed is focused again
+};
+template <>
+struct FlagEnumTraits<TableWindowRunFlag> {
+  static constexpr bool enabled = true;
+};
+
+// Who fills the table's rows: the window when it runs, or its owner, who
+// filled them already and whose rows the run leaves alone.
+enum class TableFill : uint32_t { ByWindow, ByOwner };
+
 class TableWindow : public ToolDialog {
  public:
   TableControl* table = nullptr;
@@ -29,6 +44,7 @@ class TableWindow : public ToolDialog {
   int32_t default_command = kTableWindowNoCommand;  // what a chosen row ends the window with
   int32_t chosen_row = -1;
   bool buttons_end_window = false;  // any button of the list ends the window with its command
+  TableFill table_fill = TableFill::ByWindow;
 
   TableWindow();
   ~TableWindow() override;
@@ -51,10 +67,12 @@ class TableWindow : public ToolDialog {
 
   // Owned by the owner's root, titled when a title is given, created.
   bool open(WindowBase* owner, const char* title);
-  // -1 without a native window; else the table is focused (its first row
-  // given) and the loop runs; the exit code (1 OK, 0 Cancel, a button's
-  // command in button-command mode, the default command for a chosen row).
-  int32_t run(int32_t first_row);
+  // -1 without a native window; else the table is filled (unless its
+  // owner fills it) and focused (on its first row given, or with
+  // RestoreFocusCell on the cell it had when the window last closed) and
+  // the loop runs; the exit code (1 OK, 0 Cancel, a button's command in
+  // button-command mode, the default command for a chosen row).
+  int32_t run(int32_t first_row, FlagWord<TableWindowRunFlag> flags = TableWindowRunFlag::None);
   int32_t result() const { return result_; }
 
   // OK's check: true takes OK over (the window stays open).
@@ -67,8 +85,12 @@ class TableWindow : public ToolDialog {
   bool control_command(Control* source, int32_t id) override;
   bool table_cell_double_click(TableControl* source, int32_t row, int32_t column) override;
   bool settings_load_save(bool load, int reason) override;
+  // Keeps the table's focus cell for a later run's RestoreFocusCell.
+  void closing() override;
 
  protected:
+  // A subclass's own table (owned by the window from here on).
+  explicit TableWindow(TableControl* own_table);
   void end(int32_t code);
 
  private:
@@ -85,6 +107,8 @@ class TableWindow : public ToolDialog {
   bool arranged_ = false;
   bool settings_loaded_ = false;
   int32_t result_ = -1;
+  int32_t kept_row_ = -1;  // the table's focus cell when the window last closed
+  int32_t kept_column_ = -1;
   struct PendingButton {
     String text;
     int32_t command;

@@ -10,17 +10,20 @@
 #include <functional>
 #include <string>
 
+#include "controls/balloon/tw_balloon_help.h"
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/input_test_support.h"
+#include "draw/tw_picture_globals.h"
 #include "storage/tw_config.h"
 #include "storage/tw_file.h"
 #include "storage/tw_ini.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_codepage.h"
+#include "system/tw_user.h"
 #include "tools/charmap/tw_character_map.h"
 #include "tools/charmap/tw_charmap_model.h"
 #include "tools/charmap/tw_unicode_character_map.h"
@@ -365,6 +368,90 @@ TEST_F(CharacterMapWindowTest, TheCharacterSetListShowsItsCharacters) {
   sets.window_set(nullptr);
 }
 
+TEST_F(CharacterMapWindowTest, OpensAtTheStoredClientWidthAndCodePageAndStoresThem) {
+  Rect area;
+  primary_work_area_get(&area);
+  struct Case {
+    const char* stored;  // null: no "ClientWidth"
+    int32_t width;
+  };
+  const Case cases[] = {{nullptr, area.width() / 2}, {"50", area.width() / 2}, {"51", 51}, {"420", 420}};
+  for (const Case& c : cases) {
+    if (c.stored) {
+      ASSERT_TRUE(ini_string_set("CharacterMap", "ClientWidth", c.stored, globals_ini_path_get()));
+    } else {
+      ini_string_set("CharacterMap", "ClientWidth", nullptr, globals_ini_path_get());
+    }
+    ini_string_set("CharacterMap", "WindowPosition", nullptr, globals_ini_path_get());
+    ASSERT_TRUE(ini_string_set("CharacterMap", "CodePage", "1251", globals_ini_path_get()));
+    int32_t opened_width = -1;
+    bool maximize_box = true;
+    Picture* icon = nullptr;
+    std::u16string cyrillic;
+    map_act() = [&](CharacterMap& m) {
+      opened_width = m.client_size_get().width;
+      cyrillic = button_text(m.characters[0xC0 - 32]);
+      maximize_box = m.style_flags.has(WindowStyle::MaximizeBox);
+      icon = m.icon_picture;
+      m.command(kCommandCancel);
+    };
+    character_map_run(nullptr, 0,
+                      CharacterMapOption::FontFaceRow | CharacterMapOption::CodePageRow |
+                          CharacterMapOption::RememberCodePage,
+                      nullptr);
+    EXPECT_EQ(opened_width, c.width) << (c.stored ? c.stored : "none");
+    EXPECT_EQ(cyrillic, u"\u0410");  // the remembered code page came back
+    EXPECT_FALSE(maximize_box);
+    EXPECT_EQ(icon, &g_picture_character_map);
+    EXPECT_EQ(ini_int_get("CharacterMap", "ClientWidth", 0, globals_ini_path_get()), opened_width);
+  }
+}
+
+TEST_F(CharacterMapWindowTest, ACharactersBalloonShowsItInTheChosenCharacterSet) {
+  struct Case {
+    int32_t charset, code;
+    std::u16string title;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {204, 0xC0, u"\u0410", u"192 (0xC0) (unicode=1040)"},  // RUSSIAN_CHARSET
+      {161, 0xE1, u"\u03B1", u"225 (0xE1) (unicode=945)"},   // GREEK_CHARSET
+  };
+  for (const Case& c : cases) {
+    CharsetCombobox sets;
+    sets.fill();
+    place(&sets, 20);
+    sets.entry_select(sets.list.index_of_data(c.charset));
+    ButtonControl* asked = nullptr;
+    ButtonControl* button = nullptr;
+    int32_t title_charset = -1;
+    std::u16string title, text;
+    map_act() = [&](CharacterMap& m) {
+      button = m.characters[c.code - 32];
+      const Rect r = button->rect_get();
+      static_cast<WindowBase&>(m).mouse_move((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0);
+      asked = static_cast<ButtonControl*>(balloon_control_get());
+      if (BalloonWindow* balloon = balloon_window_get(); balloon && balloon->title_part) {
+        title_charset = balloon->title_part->font_choice().charset_override;
+        String t;
+        balloon->title_part->text_get_wide(t);
+        title = units_of(t);
+      }
+      String t = balloon_window_get() ? balloon_window_get()->text_get() : String();
+      text = units_of(t);
+      if (!text.empty() && text[0] == u'\uFEFF') text.erase(0, 1);  // the mark of UTF-16 text
+      m.command(kCommandCancel);
+    };
+    sets.command_run(kCommandCharsetShow, CommandRunFlag::None, 0);
+    EXPECT_EQ(asked, button) << c.charset;
+    EXPECT_EQ(title_charset, c.charset);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(text, c.text);
+    balloon_help_hide();
+    sets.window_set(nullptr);
+  }
+}
+
 TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReopen) {
   size_t characters_shown = 0, after_filter = 0;
   std::vector<uint32_t> favourites_grid;
@@ -409,7 +496,11 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
   bool ascii_selected = true, hex = true;
   UnicodePage page = UnicodePage::Characters;
   uint32_t focused = 0;
+  Picture* icon = nullptr;
+  FlagWord<WindowStyle> style;
   unicode_act() = [&](UnicodeCharacterMap& m) {
+    icon = m.icon_picture;
+    style = m.style_flags;
     ascii_selected = m.filter->entry_is_selected(0);
     hex = m.characters->show_hex;
     page = m.page();
@@ -417,6 +508,9 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
     m.command(kCommandCancel);
   };
   unicode_character_map_run(&owner, 0x263A, nullptr);
+  EXPECT_EQ(icon, &g_picture_unicode_map);
+  EXPECT_TRUE(style.has(WindowStyle::MaximizeBox) && style.has(WindowStyle::MinimizeBox) &&
+              style.has(WindowStyle::Sizable) && style.has(WindowStyle::Modal));
   EXPECT_FALSE(ascii_selected);
   EXPECT_FALSE(hex);
   EXPECT_EQ(page, UnicodePage::Favorites);

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "controls/button/tw_button.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/input_test_support.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_bitmap.h"
 #include "draw/tw_image.h"
+#include "draw/tw_picture_globals.h"
 #include "system/tw_clipboard.h"
+#include "system/tw_drag.h"
+#include "system/tw_user.h"
 #include "tools/clipboard/tw_clipboard_inspector.h"
 #include "tools/tw_tools.h"
 #include "window/tw_framework_commands.h"
@@ -211,6 +215,136 @@ TEST_F(ClipboardInspectorTest, CsvBecomesATableAndABurstOfChangesRefreshesOnce) 
     // F5 refreshes at once.
     i.key_route(kKeyF5, 0);
     EXPECT_EQ(i.refresh_count(), before + 2);
+  });
+}
+
+// Data dropped through the window's drop target at a canvas point, as a drag
+// from another program or from inside this one ends; the effect answered.
+DWORD ci_drop(ClipboardInspector& i, DataObject& data, Point at) {
+  IDropTarget* target = drop_target_of(i.hwnd);
+  EXPECT_NE(target, nullptr);
+  if (!target) return DROPEFFECT_NONE;
+  i.point_client_to_screen(at);
+  POINTL point{at.x, at.y};
+  DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  target->DragEnter(&data, MK_LBUTTON, point, &effect);
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  target->Drop(&data, MK_LBUTTON, point, &effect);
+  controls_pump();
+  return effect;
+}
+
+Point ci_middle_of(const Control& c) {
+  const Rect r = c.rect_get();
+  return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(ClipboardInspectorTest, DataDroppedOnTheFormatListIsShownUntilTheNextRefresh) {
+  ASSERT_TRUE(clipboard_text_set(String("on the clipboard"), 0, 0));
+  const uint32_t own = clipboard_format_register("Pravix Dropped Rows");
+  String big;
+  for (int k = 0; k < 70000; ++k) big.append_char(static_cast<char>('a' + k % 26));
+  run([&](ClipboardInspector& i) {
+    ASSERT_EQ(i.format_selected(), kClipUnicodeText);
+    DataObject data;
+    data.part_add(own, big);
+    data.part_add(kClipText, String("dropped text"));
+    EXPECT_EQ(ci_drop(i, data, ci_middle_of(i.panes->list)), static_cast<DWORD>(DROPEFFECT_COPY));
+    ASSERT_TRUE(i.holds_drop());
+    // The object's formats, the first chosen, every one in the hex view.
+    EXPECT_EQ(names(i), (std::vector<std::string>{"Pravix Dropped Rows", "CF_TEXT"}));
+    EXPECT_EQ(i.format_selected(), own);
+    EXPECT_EQ(i.panes->view(), ClipboardView::Hex);
+    EXPECT_EQ(i.panes->hex.data().length, kClipboardHexLimit);
+    EXPECT_EQ(note(i), "Only the first 65,536 of 70,000 bytes are shown.");
+    i.key_route(kKeyDown, 0);
+    EXPECT_EQ(i.format_selected(), kClipText);
+    EXPECT_EQ(i.panes->view(), ClipboardView::Hex);
+    // The raw bytes as the object gave them (its 8-bit text ends in a NUL).
+    EXPECT_EQ(std::string(i.panes->hex.data().c_str(), static_cast<size_t>(i.panes->hex.data().length)),
+              std::string("dropped text", 13));
+    EXPECT_EQ(note(i), "");
+
+    // F5 lets the object go: the clipboard is listed and shown again.
+    i.key_route(kKeyF5, 0);
+    EXPECT_FALSE(i.holds_drop());
+    EXPECT_EQ(i.format_selected(), kClipUnicodeText);
+    EXPECT_EQ(i.panes->view(), ClipboardView::Text);
+    EXPECT_EQ(text_view(i), u"on the clipboard");
+
+    // Dropped on the view, not the list: not taken.
+    EXPECT_EQ(ci_drop(i, data, ci_middle_of(i.panes->text)), static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_FALSE(i.holds_drop());
+  });
+}
+
+TEST_F(ClipboardInspectorTest, TheRefreshButtonStandsInWhereChangesAreNotTold) {
+  ASSERT_TRUE(clipboard_text_set(String("first"), 0, 0));
+  run([&](ClipboardInspector& i) {
+    // The window follows the clipboard: no button.
+    EXPECT_EQ(i.refresh_button(), nullptr);
+    // A second registration is refused by the window system, as a system
+    // without change notices refuses the first: the button comes instead.
+    i.listener_start();
+    ButtonControl* refresh = i.refresh_button();
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->commands.main, kCommandClipboardRefresh);
+    EXPECT_TRUE(refresh->is_displayed());
+    i.listener_start();
+    EXPECT_EQ(i.refresh_button(), refresh);  // one button
+    // Pressed through the window, it refreshes.
+    const int32_t before = i.refresh_count();
+    const Point at = ci_middle_of(*refresh);
+    const LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>(at.y) << 16) | static_cast<uint32_t>(at.x));
+    i.button_message(0, true, MK_LBUTTON, lparam, 5000);
+    i.button_message(0, false, 0, lparam, 5050);
+    controls_pump();
+    EXPECT_EQ(i.refresh_count(), before + 1);
+  });
+}
+
+TEST_F(ClipboardInspectorTest, SizeTableSelectionAndTheWheelZoomOverThePicturePane) {
+  const uint32_t csv = clipboard_format_csv_get();
+  const uint32_t png_format = clipboard_format_register("image/png");
+  ASSERT_TRUE(clipboard_data_set(String("Name,Size\r\nindex.html,120\r\nlogo.png,4096\r\n"), csv, 0));
+  ASSERT_TRUE(clipboard_data_set(ci_png_of(8, 8, 0x102030), png_format, kClipboardKeep));
+  run([&](ClipboardInspector& i) {
+    // Most of the screen.
+    Rect area;
+    primary_work_area_get(&area);
+    const Rect frame = i.current_rect_get();
+    EXPECT_GT(frame.width(), area.width() * 7 / 10);
+    EXPECT_LE(frame.width(), area.width());
+    EXPECT_EQ(i.icon_picture, &g_picture_clipboard_inspect);
+
+    // The table picks several rows and has its row button.
+    ASSERT_TRUE(i.format_select(csv));
+    ASSERT_EQ(i.panes->view(), ClipboardView::Table);
+    EXPECT_EQ(i.panes->table.selection_mode_get(), TableSelection::MultipleRows);
+    ASSERT_NE(i.panes->table.row_button_get(), nullptr);
+    EXPECT_TRUE(i.panes->table.row_button_get()->is_displayed());
+
+    // The wheel over the picture's pane zooms (a turn toward the user
+    // enlarges), within 0.1 ... 100.
+    ASSERT_TRUE(i.format_select(png_format));
+    ASSERT_EQ(i.panes->view(), ClipboardView::Picture);
+    struct Step {
+      int notches;
+      double zoom;
+    };
+    for (const Step& step : {Step{1, 1.1}, Step{3, 1.4}, Step{-4, 1.0}, Step{-20, 0.1}, Step{250, 25.1}}) {
+      Point at = ci_middle_of(i.panes->picture);
+      i.point_client_to_screen(at);
+      user_input_mouse_wheel(at.x, at.y, -120 * step.notches, false);
+      controls_pump();
+      EXPECT_NEAR(i.panes->picture.zoom, step.zoom, 1e-6) << step.notches;
+    }
+    // Over the list the wheel scrolls the list, not the picture.
+    Point over_list = ci_middle_of(i.panes->list);
+    i.point_client_to_screen(over_list);
+    user_input_mouse_wheel(over_list.x, over_list.y, 120, false);
+    controls_pump();
+    EXPECT_NEAR(i.panes->picture.zoom, 25.1, 1e-6);
   });
 }
 

@@ -2,13 +2,16 @@
 // window opens it on a clipboard holding a picture and text (the X11
 // CLIPBOARD selection this process owns), the picture pane shows the
 // picture's colour on the screen, photographed into
-// clipboard_inspector_under_x.png in the build tree.
+// clipboard_inspector_under_x.png in the build tree; a table on the
+// clipboard with the Refresh button under the format list, photographed
+// into clipboard_inspector_table_under_x.png.
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "controls/button/tw_button.h"
 #include "controls/host/tw_window.h"
 #include "draw/tw_bitmap.h"
 #include "platform/tests/program_lines.h"
@@ -104,6 +107,73 @@ TEST_F(ClipboardInspectorUnderX, ThePictureOnTheClipboardIsShownInItsPane) {
   // The picture is preferred to the text.
   EXPECT_EQ(inspector_x11_seen().selected, kClipDib);
   EXPECT_TRUE(inspector_x11_seen().drawn) << "the picture's colour is not in its pane on the screen";
+}
+
+// The screen under the inspector, once it has drawn: xwd of the root
+// window, read whole; empty when xwd failed.
+std::string inspector_x11_shot(ClipboardInspector& i, POINT* origin) {
+  const std::string shot = inspector_x11_seen().root + "/inspector_table.xwd";
+  const std::string xwd = "xwd -root -silent -display " + inspector_x11_seen().display + " > '" + shot + "'";
+  i.invalidate();
+  x11_messages_pump();
+  message_queue_pump_for(200);
+  *origin = POINT{0, 0};
+  ClientToScreen(i.hwnd, origin);
+  if (std::system(xwd.c_str()) != 0) return std::string();
+  std::ifstream in(shot, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(ClipboardInspectorUnderX, TheRefreshButtonAndTheTablesRowButtonAreOnTheScreen) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
+  tools_install();
+  ASSERT_TRUE(clipboard_data_set(String("Name,Size\r\nindex.html,120\r\nlogo.png,4096\r\n"),
+                                 clipboard_format_csv_get(), 0));
+  Window owner;
+  owner.title_set("Owner");
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  x11_messages_pump();
+
+  inspector_x11_seen() = InspectorX11Seen();
+  inspector_x11_seen().root = root_;
+  inspector_x11_seen().display = xvfb_.display;
+  clipboard_inspector_hook_set([](ClipboardInspector& i) {
+    InspectorX11Seen& seen = inspector_x11_seen();
+    seen.ran = true;
+    seen.selected = i.format_selected();
+    // A second registration is refused: the Refresh button comes.
+    i.listener_start();
+    ButtonControl* refresh = i.refresh_button();
+    if (!refresh) return;
+    std::string image;
+    POINT origin{0, 0};
+    // Drawn when the button's middle differs from the list's background
+    // under its entries.
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+         !seen.drawn && std::chrono::steady_clock::now() < end;) {
+      image = inspector_x11_shot(i, &origin);
+      if (image.empty()) continue;
+      const Rect b = refresh->rect_get();
+      const Rect list = i.panes->list.rect_get();
+      const int64_t button = xwd_pixel(image, origin.x + (b.left + b.right) / 2, origin.y + b.top + 2);
+      const int64_t empty = xwd_pixel(image, origin.x + (list.left + list.right) / 2, origin.y + list.bottom - 4);
+      seen.drawn = button >= 0 && empty >= 0 && button != empty && b.top > list.bottom;
+    }
+    if (!image.empty()) {
+      Rect r;
+      i.client_rect_get(&r);
+      xwd_png_write(image, origin.x, origin.y, origin.x + r.width() - 1, origin.y + r.height() - 1,
+                    std::string(PRAVIX_TOOLS_BINARY_DIR) + "/clipboard_inspector_table_under_x.png");
+    }
+    i.command(kCommandCancel);
+  });
+  ASSERT_TRUE(tool_window_command_run(&owner, kCommandClipboardInspector));
+  EXPECT_TRUE(inspector_x11_seen().ran);
+  EXPECT_EQ(inspector_x11_seen().selected, clipboard_format_csv_get());
+  EXPECT_TRUE(inspector_x11_seen().drawn) << "the Refresh button is not on the screen under the list";
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/services/tw_control_services.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/input_test_support.h"
 #include "core/tw_codepage_convert.h"
@@ -347,6 +349,48 @@ TEST_F(QuickTextTest, TheDialogsOptionsOfferDefaultAndAlwaysShow) {
   EXPECT_EQ(format.length, 0);
   EXPECT_EQ(global_int_get("Editbox", "InsertDT", 7), -1);
   EXPECT_FALSE(prompt_date_format_get());
+}
+
+// The help the controls ask for, taken down in place of the viewer.
+struct HelpRequests : ControlServices {
+  std::vector<std::string> asked;  // "file|topic"
+  ServiceResult help_show(WindowBase* window, const String& file, const String& topic) override {
+    asked.push_back(std::string(file.c_str()) + "|" + topic.c_str());
+    return ServiceResult::Done;
+  }
+};
+
+TEST_F(QuickTextTest, TheCustomFormatsHelpButtonShowsTheFormatCodes) {
+  DateTime sample;
+  sample.set_date(2024, 3, 7);
+  HelpRequests help;
+  ControlServices* before = &control_services();
+  control_services_set(&help);
+  std::string tip;
+  date_act() = [&](DateTimeFormatDialog& d) {
+    // The custom format in use: its field and its button are enabled.
+    d.custom_check->checked_set(true);
+    d.checkbox_changed(d.custom_check, true);
+    ButtonControl* button = nullptr;
+    for (ButtonControl* b : d.custom_format->feature_buttons) {
+      if (b->commands.main == kCommandHelp) button = b;
+    }
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->is_enabled());
+    tip = button->balloon().text.c_str();
+    // Pressed through the window, as the mouse presses it.
+    const Rect r = button->rect_get();
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                          static_cast<uint32_t>((r.left + r.right) / 2));
+    d.button_message(0, true, MK_LBUTTON, at, 5000);
+    d.button_message(0, false, 0, at, 5050);
+    d.command(kCommandCancel);
+  };
+  String format;
+  date_time_format_choose(&w, format, sample, nullptr, nullptr, DateTimeChooseOption::AlwaysShow);
+  control_services_set(before);
+  EXPECT_EQ(tip, "Display the help file.");
+  EXPECT_EQ(help.asked, (std::vector<std::string>{"tarnwick.kpxc|date format codes"}));
 }
 
 }  // namespace

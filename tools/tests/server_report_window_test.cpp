@@ -6,10 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/messages/tw_text_window.h"
+#include "tools/feedback/tw_feedback.h"
 #include "tools/servers/tw_server_windows.h"
 #include "window/tests/window_test_support.h"
+#include "window/tw_framework_commands.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 
@@ -83,6 +87,60 @@ TEST_F(ServerReportWindowTest, HeadlessTheReportGoesToStandardOutput) {
   server_test_report_show(report_made("Success", StatusKind::kSuccess));
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "Test Server\nSuccess\r\n\r\nTest FTP Server\r\n\r\nServer: h\r\nPort: 21\r\nUser: u\r\nResult: OK\n");
+}
+
+TEST_F(ServerReportWindowTest, HelpAsksForAssistanceWithTheLogInTheMessage) {
+  struct Seen {
+    int runs = 0;
+    std::string body;
+  };
+  static Seen seen;
+  seen = Seen();
+  // The feedback window: the first showing tries to send without an
+  // address (which the Help road requires), the second cancels.
+  feedback_window_hook_set([](FeedbackWindow& f) {
+    if (++seen.runs == 1) {
+      seen.body = report_utf8_of(f.body_get());
+      f.button_press(f.send);
+      return;
+    }
+    f.command(kCommandCancel);
+  });
+  ServerTestReport report = report_made("Failed", StatusKind::kError);
+  report.help_button = true;
+  report.help_caption = "Request assistance from Vostrelin.";
+  report.help_message.assign_wide(u"Hi Vostrelin!  I'm getting this error when testing my server:\r\n\r\nlog");
+  std::unique_ptr<TextWindow> w(server_report_window_open(report));
+  ASSERT_NE(w, nullptr);
+  w->relayout_now();
+  ButtonControl* help = nullptr;
+  for (ButtonControl* b : w->buttons) {
+    String caption;
+    b->text_get(caption);
+    if (std::string(caption.c_str()) == "Help") help = b;
+  }
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->commands.main, kCommandFeedback);
+  EXPECT_STREQ(help->balloon().text.c_str(), "Request assistance from Vostrelin.");
+  boxes_seen().clear();
+  // Pressed through the window, as the mouse presses it.
+  const Rect r = help->rect_get();
+  const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                        static_cast<uint32_t>((r.left + r.right) / 2));
+  w->button_message(0, true, MK_LBUTTON, at, 5000);
+  w->button_message(0, false, 0, at, 5050);
+  feedback_window_hook_set(nullptr);
+  EXPECT_EQ(seen.runs, 2);
+  EXPECT_EQ(seen.body, "Hi Vostrelin!  I'm getting this error when testing my server:\r\n\r\nlog");
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].text, u"Please enter your email address so that we can help you.");
+  // The report stays open for the user.
+  EXPECT_NE(w->hwnd, nullptr);
+
+  // Without failures (no Help asked for) there is no such button.
+  std::unique_ptr<TextWindow> plain(server_report_window_open(report_made("Success", StatusKind::kSuccess)));
+  ASSERT_NE(plain, nullptr);
+  for (ButtonControl* b : plain->buttons) EXPECT_NE(b->commands.main, kCommandFeedback);
 }
 
 }  // namespace

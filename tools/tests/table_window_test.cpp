@@ -10,6 +10,7 @@
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
+#include "controls/control/tw_command_ids.h"
 #include "controls/table/tw_table.h"
 #include "core/tw_codepage_convert.h"
 #include "controls/tests/controls_test_support.h"
@@ -149,6 +150,39 @@ TEST_F(CsvImportWindowTest, RefusedMappingsReopenTheWindowAndCancelChangesNothin
   }
 }
 
+TEST_F(CsvImportWindowTest, TheTableColumnsClearButtonLeavesItsColumnOut) {
+  std::string tip;
+  std::vector<int32_t> before, after;
+  csv_act() = [&](CsvImportWindow& w) {
+    before = w.mapping();
+    ASSERT_TRUE(w.table->cell_edit(0, 1, CellEditFlag::None));
+    Editbox* editor = w.table->cell_editor.get();
+    ASSERT_NE(editor, nullptr);
+    ButtonControl* clear = nullptr;
+    for (ButtonControl* b : editor->feature_buttons) {
+      if (b->commands.main == command_value(CommandId::SelectionClear)) clear = b;
+    }
+    ASSERT_NE(clear, nullptr);
+    tip = clear->balloon().text.c_str();
+    // Pressed through the window, as the mouse presses it.
+    const Rect r = clear->rect_get();
+    const Point middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(middle.y) << 16) | static_cast<uint32_t>(middle.x));
+    w.button_message(0, true, MK_LBUTTON, at, 5000);
+    w.button_message(0, false, 0, at, 5050);
+    w.table->cell_editor_close(EditorCloseFlag::None);
+    after = w.mapping();
+    w.command(kCommandOk);
+  };
+  ASSERT_TRUE(import("Name,Size\r\nalpha,1\r\n"));
+  EXPECT_EQ(tip, "Clear the selection so that the column is not imported.");
+  EXPECT_EQ(before, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(after, (std::vector<int32_t>{-1, 1}));
+  ASSERT_EQ(table.row_count(), 1);
+  EXPECT_EQ(cell(table, 0, 0), "");
+  EXPECT_EQ(cell(table, 0, 1), "1");
+}
+
 class TableWindowTest : public InputTest {};
 
 // The window with what a test does once it waits.
@@ -200,6 +234,64 @@ TEST_F(TableWindowTest, ButtonCommandsChosenRowsAndSettings) {
   }
   // A window never run has read nothing and writes nothing.
   EXPECT_EQ(-1, TableWindow().run(0));
+}
+
+// A table that counts the window's fills.
+struct CountingTable : TableControl {
+  int loads = 0;
+  void rows_loaded() override {
+    ++loads;
+    TableControl::rows_loaded();
+  }
+};
+
+struct CountingTableWindow : TableWindow {
+  CountingTable* counting;
+  std::function<void(TableWindow&)> act;
+  CountingTableWindow() : TableWindow(new CountingTable()) { counting = static_cast<CountingTable*>(table); }
+  void before_loop() override {
+    if (act) act(*this);
+    if (WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  }
+};
+
+TEST_F(TableWindowTest, RunFillsUnlessTheOwnerDoesAndRestoresTheFocusCell) {
+  struct Case {
+    const char* name;
+    TableFill fill;
+    FlagWord<TableWindowRunFlag> flags;
+    int32_t first_row;
+    int loads;
+    int32_t row, column;  // the focus cell of the second run
+  };
+  const Case cases[] = {
+      {"restored", TableFill::ByWindow, TableWindowRunFlag::RestoreFocusCell, 0, 2, 2, 1},
+      {"first row", TableFill::ByWindow, TableWindowRunFlag::None, 1, 2, 1, 1},
+      {"filled by its owner", TableFill::ByOwner, TableWindowRunFlag::RestoreFocusCell, 0, 0, 2, 1},
+  };
+  for (const Case& c : cases) {
+    CountingTableWindow window;
+    window.table->column_add("Name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    window.table->column_add("Size", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+    for (const char* item : {"one", "two", "three"}) window.table->cell_text_set(window.table->row_add(), 0, item);
+    window.table_fill = c.fill;
+    window.description_set("Pick one.");
+    window.check_box_add("Remember", false);
+    window.act = [](TableWindow& w) { w.table->cell_edit(2, 1, CellEditFlag::FocusOnly); };
+    ASSERT_TRUE(window.open(nullptr, "Cells")) << c.name;
+    EXPECT_EQ(window.run(0), 0) << c.name;
+    // Opened again, the second run starts where the flags say.
+    int32_t row = -1, column = -1;
+    window.act = [&](TableWindow& w) { w.table->cell_focus_get(row, column); };
+    ASSERT_TRUE(window.open(nullptr, "Cells")) << c.name;
+    EXPECT_EQ(window.run(c.first_row, c.flags), 0) << c.name;
+    EXPECT_EQ(window.counting->loads, c.loads) << c.name;
+    EXPECT_EQ(row, c.row) << c.name;
+    EXPECT_EQ(column, c.column) << c.name;
+    // The window's texts are small print; the check box row a little larger.
+    EXPECT_DOUBLE_EQ(window.description()->font_choice().scale, 0.65) << c.name;
+    EXPECT_DOUBLE_EQ(window.check_box()->font_choice().scale, 0.7) << c.name;
+  }
 }
 
 }  // namespace
