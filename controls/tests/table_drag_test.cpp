@@ -17,8 +17,7 @@
 
 #include "controls/table/tw_table.h"
 #include "controls/tests/input_test_support.h"
-#include "platform/file_names.h"
-#include "platform/ole.h"
+#include "platform/tests/temp_tree.h"
 #include "system/tw_drag.h"
 #include "window/tw_drag_drop.h"
 
