@@ -1,9 +1,9 @@
 // Files dropped on a table with a file column become rows: the drop row
 // follows the pointer (before the row under it, or after it below its
 // middle); the dropped folders are expanded into their files (or kept with
-// a trailing separator), the class may refuse, and one row a file is inserted at
-// the drop row, each filled by file_row_add. Rows it left empty go again,
-// and the first new row's file cell takes the focus.
+// a trailing separator), the class may refuse, and one row a file is
+// inserted at the drop row, each filled by file_row_add. Rows it left
+// empty go again, and the first new row's file cell takes the focus.
 // Tests: controls/tests/table_drag_test.cpp
 #include <vector>
 
@@ -110,8 +110,9 @@ bool TableControl::files_drop_event(DropEvent& event, const std::vector<String>&
     rows_remove(row, first + count - 1, FlagWord<RowRemoveFlag>(RowRemoveFlag::NoRefresh), kRowsReasonFilesDropped);
     if (!self.alive()) return true;
   }
+  // Sorted, numbered and redrawn from the first new row on.
   rows_changed(first, row_count() - 1);
-  row_numbers_refresh(first, row_count() - 1);
+  if (!self.alive()) return true;
   if (row > first) cell_edit(first, file_column, CellEditFlag::FocusOnly);
   return true;
 }
