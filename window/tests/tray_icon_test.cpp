@@ -257,8 +257,13 @@ TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) 
 
   // From the modal window the owner goes to the tray, the modal chain with
   // it; a click brings both back.
+  XObserver x(xvfb_.display);
   modal.command_send(kCommandMinimizeToTray, 0);
   ASSERT_TRUE(wait([&] { return tray_->docked() == 1; })) << "the icon did not dock";
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(tray_->icon_centre(0, &cx, &cy));
+  EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0xFF0000u; })) << std::hex << x.pixel(cx, cy);
+  shot("tray_modal_owner_docked", x);
   EXPECT_EQ(owner.tray_icon_state, kTrayIconOwnStatic);
   EXPECT_FALSE(IsWindowVisible(owner.hwnd));
   EXPECT_FALSE(IsWindowVisible(modal.hwnd));
