@@ -585,6 +585,11 @@ bool WindowBase::create_native() {
     owner->modes_cancel();
     // The owner's balloon does not stay over the modal window.
     balloon_door_hide_for(owner);
+    // Minimized, the modal window goes where its owner would: the owner's
+    // tray option and icons stand for it.
+    minimize_to_tray = owner->minimize_to_tray;
+    tray_animation = owner->tray_animation;
+    tray_icon_data = owner->tray_icon_data;
   }
   if (owner && !style_flags.has(WindowStyle::Child) && !parent_handle) parent_handle = owner->hwnd;
 

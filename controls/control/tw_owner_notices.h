@@ -35,6 +35,12 @@ class OwnerNotices {
   virtual void notice_tree_focus(TreeControl* tree, TreeControlBranch* old_branch, int32_t reason) {}
   virtual bool veto_branch_remove(TreeControl* tree, TreeControlBranch* branch) { return false; }
   virtual void notice_branch_removed(TreeControl* tree, const String& path) {}
+  // A tree's branch about to be dragged out (true vetoes); a dragged
+  // branch about to land under the target as the path given (true
+  // refuses), and landed there.
+  virtual bool veto_branch_drag(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  virtual bool veto_branch_drop(TreeControl* tree, TreeControlBranch* target, const String& path) { return false; }
+  virtual void notice_branch_dropped(TreeControl* tree, TreeControlBranch* target, const String& path) {}
   virtual bool notice_cell_value(TableControl* table, int32_t row, int32_t column, Control* source) {
     return false;
   }

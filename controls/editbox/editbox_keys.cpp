@@ -114,7 +114,11 @@ bool Editbox::key_down(const KeyEvent& event) {
       }
       return true;
     }
-    if (macro_recording()) macro_keystroke_add(key, static_cast<int>(modifiers.word()));
+    // The manager's key ends a recording (the manager saves it first)
+    // instead of becoming part of it.
+    const bool manager_key =
+        modifiers == (KeyModifier::Ctrl | KeyModifier::Shift) && key == 'M' && !macro_manager_disabled();
+    if (macro_recording() && !manager_key) macro_keystroke_add(key, static_cast<int>(modifiers.word()));
   }
 
   // 2. Alt combinations.

@@ -30,7 +30,9 @@ bool Editbox::command_macros(int32_t id) {
 }
 
 bool Editbox::macro_manager_command() {
-  if (macro_manager_disabled()) return false;
+  if (macro_manager_disabled() || is_read_only() || !is_usable()) return false;
+  // The window lists what is stored: a running recording is saved first.
+  if (macro_recording()) macro_record_stop(0);
   int32_t result = 0;
   ControlRef self(this);
   const ServiceResult shown = control_services().macro_manager_run(this, result);
@@ -43,12 +45,21 @@ bool Editbox::macro_manager_command() {
   }
   // Slot + 1 plays that slot; -(slot + 1) records into it.
   if (result > 0) macro_play(result - 1);
-  if (result < 0) macro_record(-(result + 1));
+  if (result < 0 && !macro_record(-(result + 1)) && macro_recording()) {
+    // Without a status line nothing would say that keys are being taken.
+    if (ControlHost* host = window()) {
+      if (WindowBase* w = host->dialog_owner()) {
+        w->message_box("You are now recording a keystroke macro.  Press Ctrl+Shift+R to stop recording.",
+                       "Record Macro", 0);
+      }
+    }
+  }
   return true;
 }
 
-void Editbox::macro_record(int n) {
-  if (n < 0 || !window()) return;
+bool Editbox::macro_record(int n) {
+  if (n < 0 || !window()) return false;
+  bool shown = false;
   if (ControlHost* host = window()) {
     String text;
     if (macro_recording()) {
@@ -63,9 +74,10 @@ void Editbox::macro_record(int n) {
     } else {
       text.append("Macro recording started.  Press Ctrl+Shift+R to stop recording.");
     }
-    host->host_status_text_show(text);
+    shown = host->host_status_text_show(text);
   }
   macro_record_toggle(n);
+  return shown;
 }
 
 void Editbox::macro_play(int n) {

@@ -413,14 +413,17 @@ class Editbox : public Control, public EditText {
   // ---- Keystroke macros (controls/editbox/editbox_macros.cpp) ----
   // Starts recording macro n (the status bar says how to stop), or stops
   // the running recording and saves it (as n, or the recorded macro for
-  // 0); nothing for a negative n or without a window.
-  void macro_record(int n);
+  // 0); nothing for a negative n or without a window. True when the
+  // window's status line showed what happened.
+  bool macro_record(int n);
   // Plays macro n into the focused control (ending a running recording
   // first, without the closing message).
   void macro_play(int n);
   // "Macro manager": the window over the editbox; afterwards the slot it
-  // asked for is played or recorded into. False when the editbox has the
-  // manager switched off.
+  // asked for is played or recorded into (a window without a status line
+  // says in a message that recording started). A running recording is
+  // saved first. False when the editbox has the manager switched off, is
+  // read-only or unusable.
   bool macro_manager_command();
   // Each keystroke through the window's key routing (command 11223), one
   // undo step for all of them.

@@ -86,6 +86,12 @@ class HostNotices {
   virtual void tree_focus_changed(TreeControl* tree, TreeControlBranch* old_branch, int32_t reason) {}
   virtual bool tree_branch_removing(TreeControl* tree, TreeControlBranch* branch) { return false; }
   virtual void tree_branch_removed(TreeControl* tree, const String& path) {}
+  // A branch about to be dragged out of a tree (true vetoes); a dragged
+  // branch about to land under the target as the path given (true
+  // refuses), and landed there. The tree's owners were asked first.
+  virtual bool tree_drag_veto(TreeControl* tree, TreeControlBranch* branch) { return false; }
+  virtual bool tree_drop_veto(TreeControl* tree, TreeControlBranch* target, const String& path) { return false; }
+  virtual void tree_dropped(TreeControl* tree, TreeControlBranch* target, const String& path) {}
   virtual void tree_rename_started(TreeControl* tree, TreeControlBranch* branch) {}
   virtual bool tree_rename_veto(TreeControl* tree, TreeControlBranch* branch, const String& name_wide) {
     return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/control/tw_command_ids.h"
+#include "controls/editbox/macros.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/menus/tw_class_menus.h"
@@ -244,6 +245,8 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.encoding_conversion = !e.edit_options.has(EditOption::NoEncodingConversion);
   f.tabs_accepted = e.edit_options.has(EditOption::Tabs);
   f.macros = !e.edit_options2.has(EditOption2::MacroManagerOff);
+  f.macro_recorded = macro_quick_exists();
+  f.macro_recording = macro_recording();
   f.speech = !e.edit_options2.has(EditOption2::NoSpeech);
   f.spell_check = !e.edit_options2.has(EditOption2::NoSpellCheck);
   f.statistics = !e.edit_options2.has(EditOption2::NoStatistics);
@@ -253,7 +256,7 @@ EditboxMenuFacts editbox_menu_facts_get(const Editbox& e) {
   f.quick_text = !e.edit_options3.has(EditOption3::QuickTextOff);
   f.dictating = e.dictation_target_is();
   f.search_before = !edit_search_state().text.is_empty();
-  // Bookmarks, hyperlinks and macros come with the editbox's tools: until
-  // they exist none is set and their items that need one are not offered.
+  // Bookmarks and hyperlinks come with the editbox's tools: until they
+  // exist none is set and their items that need one are not offered.
   return f;
 }

@@ -181,6 +181,7 @@ bool TableControl::drag_over(DropEvent& event) {
     event.effect_set((key_flags_now() & kKeyFlagCtrl) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
     return true;
   }
+  if (file_column >= 0) return file_rows_drag_over(event);
   return Control::drag_over(event);
 }
 

@@ -838,6 +838,12 @@ class TableControl : public Control {
   int32_t lines_visible = 0;  // the rows that fit in the view
   int32_t lines_first_count = 0;
   int32_t horizontal_scroll = 0;
+  // Files dropped on a table that accepts files become rows from the drop
+  // row on (the end without one): their paths go into this column (-1: no
+  // file rows), as the options say.
+  int32_t file_column = -1;
+  FlagWord<FileRowOption> file_row_options;
+  bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
   // The row drag.
   int32_t drag_format = kTableNoDrag;
   bool drag_text_wide = false;
@@ -997,6 +1003,17 @@ class TableControl : public Control {
   // ---- Dragging rows (table/table_drag.cpp) ----
   // A row drag may be refused by a class before it runs.
   virtual bool drag_veto(const DragData& data) { return false; }
+  // ---- Files dropped as rows (table/table_file_rows.cpp) ----
+  // The dropped paths (folders expanded) before any row is made; true
+  // refuses the drop.
+  virtual bool files_drop_veto(const std::vector<String>& wide_paths) { return false; }
+  // One path into the row `row` (the counter moves past the rows used);
+  // true when the filling is done. The base skips "desktop.ini" and
+  // "thumbs.db" and puts the path (or its name) into the file column.
+  virtual bool file_row_add(int32_t& row, const String& wide_path);
+  // Files over a table with a file column: the drop row follows the
+  // pointer; false when the table does not take them.
+  bool file_rows_drag_over(DropEvent& event);
   // While a drop target or a drag selection is shown: the rows scroll when
   // the pointer is near the top or the bottom of the rows.
   void tick(uint32_t now) override;

@@ -216,6 +216,18 @@ struct FlagEnumTraits<CellTrimFlag> {
 // The table's value: none, or the whole table as comma-separated text.
 enum class TableValueKind : int32_t { None = 0, Csv = 1 };
 
+// How a table with a file column takes dropped files.
+enum class FileRowOption : uint32_t {
+  None = 0,
+  ExpandFolders = 0x1,  // a dropped folder gives its files (not itself)
+  Recursive = 0x2,      // ... and the files of its subfolders
+  NameOnly = 0x4,       // the row gets the file's name, not its path
+};
+template <>
+struct FlagEnumTraits<FileRowOption> {
+  static constexpr bool enabled = true;
+};
+
 // Cell editing, row insertion and the mouse.
 enum class RowAtPointFlag : uint32_t {
   None = 0,

@@ -3,7 +3,8 @@
 // list (taken by the window's drop hook), editbox text onto another editbox
 // with the secondary button (the drop menu answered through the popup's
 // test door), a password field that lets nothing go, and a tree branch
-// moved under another branch.
+// moved under another branch, where the tree's owners and its window may
+// veto the drag and refuse the drop.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,6 +34,22 @@ class DropWindow : public PaintLogWindow {
  public:
   std::vector<std::string> log;
   Listbox* takes_lines = nullptr;  // the list the window fills with dropped lines
+  // What the window is asked and told of a tree's branch drags (null: not
+  // noted), and its answers.
+  Log* branch_log = nullptr;
+  bool veto_branch_drag = false;
+  bool refuse_branch_drop = false;
+  bool tree_drag_veto(TreeControl*, TreeControlBranch* branch) override {
+    if (branch_log) branch_log->push_back("window drag? " + tree_name(branch));
+    return veto_branch_drag;
+  }
+  bool tree_drop_veto(TreeControl*, TreeControlBranch* target, const String& path) override {
+    if (branch_log) branch_log->push_back("window drop? " + tree_name(target) + " " + tree_ascii(path));
+    return refuse_branch_drop;
+  }
+  void tree_dropped(TreeControl*, TreeControlBranch* parent, const String& path) override {
+    if (branch_log) branch_log->push_back("window dropped " + tree_name(parent) + " " + tree_ascii(path));
+  }
   bool control_drop_before(Control* c, DropEvent& event, DropStage stage) override {
     if (stage != DropStage::Over) return false;
     log.push_back("over " + std::string(c == takes_lines ? "list" : "other"));
@@ -280,6 +297,76 @@ TEST_F(DragControlsTest, ABranchDraggedOntoAnotherBecomesItsChild) {
   EXPECT_EQ(tree_at(tree, "C"), nullptr);
   EXPECT_NE(tree_at(tree, "B\\b1"), nullptr);
   EXPECT_FALSE(drag_is_running());
+}
+
+// An owner of a tree that notes what it is asked and told of the tree's
+// branch drags, and may veto them.
+class BranchDragOwner : public RecordingControl {
+ public:
+  using RecordingControl::RecordingControl;
+  bool veto_drag = false;
+  bool refuse_drop = false;
+
+ protected:
+  bool veto_branch_drag(TreeControl*, TreeControlBranch* branch) override {
+    note("drag? " + tree_name(branch));
+    return veto_drag;
+  }
+  bool veto_branch_drop(TreeControl*, TreeControlBranch* target, const String& path) override {
+    note("drop? " + tree_name(target) + " " + tree_ascii(path));
+    return refuse_drop;
+  }
+  void notice_branch_dropped(TreeControl*, TreeControlBranch* parent, const String& path) override {
+    note("dropped " + tree_name(parent) + " " + tree_ascii(path));
+  }
+};
+
+TEST_F(DragControlsTest, TheTreesOwnersAndThenItsWindowMayVetoABranchDragAndItsDrop) {
+  struct Case {
+    const char* name;
+    bool owner_drag, window_drag, owner_drop, window_drop;
+    Log asked;
+    bool moved;
+  };
+  const Log all = {"Owner drag? C",          "window drag? C",         "Owner drop? A \\A\\C",
+                   "window drop? A \\A\\C", "Owner dropped A \\A\\C", "window dropped A \\A\\C"};
+  const Case cases[] = {
+      {"nobody objects", false, false, false, false, all, true},
+      {"the owner vetoes the drag", true, false, false, false, Log(all.begin(), all.begin() + 1), false},
+      {"the window vetoes the drag", false, true, false, false, Log(all.begin(), all.begin() + 2), false},
+      {"the owner refuses the drop", false, false, true, false, Log(all.begin(), all.begin() + 3), false},
+      {"the window refuses the drop", false, false, false, true, Log(all.begin(), all.begin() + 4), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log asked;
+    TreeControl tree;
+    BranchDragOwner owner(&asked, "Owner");
+    owner.subcontrol_add(&tree);
+    place(&tree, Rect(10, 10, 300, 300));
+    tree_build(tree, {"A", "A\\a1", "B", "C"});
+    tree.drag_mode = 1;
+    owner.veto_drag = c.owner_drag;
+    owner.refuse_drop = c.owner_drop;
+    w.branch_log = &asked;
+    w.veto_branch_drag = c.window_drag;
+    w.refuse_branch_drop = c.window_drop;
+    controls_pump();
+    ASSERT_TRUE(tree.layout_ensure());
+    const Rect c_line = tree.branch_line_rect_get(tree_at(tree, "C"));
+    const Rect a_line = tree.branch_line_rect_get(tree_at(tree, "A"));
+    const Point press(c_line.left + 10, (c_line.top + c_line.bottom) / 2);
+    const Point onto(a_line.left + 10, (a_line.top + a_line.bottom) / 2);
+    drag(0, press, Point(press.x + 5, press.y + 80), onto,
+         [&] { return tree.hot_get_branch() == tree_at(tree, "A"); });
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(tree_at(tree, "A\\C") != nullptr, c.moved);
+    EXPECT_EQ(tree_at(tree, "C") != nullptr, !c.moved);
+    EXPECT_FALSE(drag_is_running());
+    w.branch_log = nullptr;
+    tree.window_set(nullptr);
+    tree.owner_unlink();
+  }
 }
 
 }  // namespace

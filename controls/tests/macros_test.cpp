@@ -1,7 +1,8 @@
 // Keystroke macros: the keystroke text read and written back, the store in
-// "globals.ini" (a damaged section read without harm), and a recording
-// made and played in an editbox of a real (headless) window through its
-// key routing, with its status texts and its single undo step.
+// "globals.ini" (a damaged section read without harm), a recording made
+// and played in an editbox of a real (headless) window through its key
+// routing, with its status texts and its single undo step, and the macro
+// items of the editbox's menu following the recorder.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "controls/tests/input_test_support.h"
 #include "storage/tw_config.h"
 #include "window/tw_keys.h"
+#include "window/tw_menu_window.h"
 
 namespace {
 
@@ -155,6 +157,89 @@ TEST_F(MacroTest, ARecordingMadeInOneEditboxPlaysInAnotherAsOneUndoStep) {
   String hidden;
   secret.text_get(hidden);
   EXPECT_EQ(hidden.length, 0);
+}
+
+// The editbox's menu, answered by the popup hook: its macro items (the
+// tools submenu included) are noted and the one named is chosen.
+std::vector<std::string>& macro_menu_items() {
+  static std::vector<std::string> items;
+  return items;
+}
+std::string& macro_menu_choice() {
+  static std::string choice;
+  return choice;
+}
+void macro_menu_answer(MenuWindow* window) {
+  MenuOption* chosen = nullptr;
+  std::vector<Menu*> menus = {window->menu};
+  for (size_t m = 0; m < menus.size(); ++m) {
+    for (int i = 0; i < menus[m]->count(); ++i) {
+      MenuOption* o = menus[m]->at(i);
+      if (o->submenu) menus.push_back(o->submenu);
+      if (o->is_separator() || !o->text_get()) continue;
+      const std::string text = o->text_get();
+      if (text.find("Macro") != std::string::npos) macro_menu_items().push_back(text);
+      if (text == macro_menu_choice()) chosen = o;
+    }
+  }
+  if (chosen) {
+    window->choose(chosen);
+  } else {
+    menu_popup_close_current();
+  }
+}
+
+TEST_F(MacroTest, TheMenusMacroItemsFollowTheRecorderAndRunTheirCommands) {
+  Editbox field;
+  place(&field, 24);
+  field.text_set("text");
+  ASSERT_TRUE(field.focus_request());
+  w.status_text_set(String("ready"));
+  menu_popup_test_hook_set(macro_menu_answer);
+  struct Step {
+    const char* choose;
+    std::vector<std::string> offered;
+    bool recording_after;
+  };
+  const Step steps[] = {
+      // Nothing recorded yet: no play item.
+      {"&Macro-record\tCtrl+Shift+R", {"Macro manager\tCtrl+Shift+M", "&Macro-record\tCtrl+Shift+R"}, true},
+      {"&Macro-stop recording\tCtrl+Shift+R",
+       {"Macro manager\tCtrl+Shift+M", "&Macro-stop recording\tCtrl+Shift+R"},
+       false},
+      // The recording saved empty: still nothing to play.
+      {"", {"Macro manager\tCtrl+Shift+M", "&Macro-record\tCtrl+Shift+R"}, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.choose);
+    macro_menu_items().clear();
+    macro_menu_choice() = s.choose;
+    keys({{kKeyApps, 0}});
+    EXPECT_EQ(macro_menu_items(), s.offered);
+    EXPECT_EQ(macro_recording(), s.recording_after);
+  }
+
+  // With the quick macro recorded, the play item is offered and plays it.
+  macro_menu_choice() = "&Macro-record\tCtrl+Shift+R";
+  keys({{kKeyApps, 0}});
+  keys({{kKeyEnd, 0}});
+  type("!");
+  keys({{'R', kKeyFlagCtrl | kKeyFlagShift}});
+  ASSERT_TRUE(macro_quick_exists());
+  macro_menu_items().clear();
+  macro_menu_choice() = "Macro-play\tCtrl+Shift+P";
+  keys({{kKeyApps, 0}});
+  EXPECT_EQ(macro_menu_items(), (std::vector<std::string>{"Macro manager\tCtrl+Shift+M", "Macro-play\tCtrl+Shift+P",
+                                                          "&Macro-record\tCtrl+Shift+R"}));
+  EXPECT_EQ(text_of(field), "text!!");
+
+  // A read-only field offers none.
+  field.edit_options.add(EditOption::ReadOnly);
+  macro_menu_items().clear();
+  macro_menu_choice().clear();
+  keys({{kKeyApps, 0}});
+  EXPECT_TRUE(macro_menu_items().empty());
+  menu_popup_test_hook_set(nullptr);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // with Ctrl) within its table, the selection dragged out from a row that
 // was not selected, a row move refused by another table, and the selected
 // rows dragged as text onto another table (taken by the window's drop
-// hook) and taken away from the first.
+// hook) and taken away from the first; files dropped through the window's
+// drop target on a table with a file column, as rows at the drop row.
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -14,6 +17,8 @@
 
 #include "controls/table/tw_table.h"
 #include "controls/tests/input_test_support.h"
+#include "platform/tests/temp_tree.h"
+#include "system/tw_drag.h"
 #include "window/tw_drag_drop.h"
 
 namespace {
@@ -276,6 +281,117 @@ TEST_F(TableDragTest, BetweenTwoTablesARowMoveIsRefusedAndSelectedRowsGoAsText) 
   EXPECT_FALSE(drag_is_running());
   from.window_set(nullptr);
   to.window_set(nullptr);
+}
+
+// A file table whose class notes the paths offered and may refuse them.
+class FileTable : public TableControl {
+ public:
+  std::vector<std::string> offered;
+  bool refuse = false;
+
+ protected:
+  bool files_drop_veto(const std::vector<String>& wide_paths) override {
+    for (const String& p : wide_paths) offered.push_back(ascii_of(p));
+    return refuse;
+  }
+};
+
+TEST_F(TableDragTest, FilesDroppedOnAFileTableBecomeRowsAtTheDropRow) {
+  char templ[] = "/tmp/pravix-file-rows-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  const std::string root = templ;
+  std::filesystem::create_directories(root + "/dir/sub");
+  for (const char* name : {"dir/a.txt", "dir/Thumbs.DB", "dir/sub/b.txt", "dir/sub/DESKTOP.ini", "c.txt"}) {
+    std::ofstream(root + "/" + name) << "x";
+  }
+  const std::u16string program_form = linux_path_to_windows(root);
+  std::string program_root;
+  for (char16_t ch : program_form) program_root += static_cast<char>(ch);
+  auto wide = [](const std::string& ascii) {
+    String out;
+    for (char c : ascii) out.append_wchar(static_cast<char16_t>(c));
+    return out;
+  };
+  const String dir = wide(program_root + "\\dir");
+  const String c_txt = wide(program_root + "\\c.txt");
+  const std::string root_mark = program_root + "\\";
+
+  struct Case {
+    const char* name;
+    FlagWord<FileRowOption> options;
+    std::vector<String> dropped;
+    bool below_the_rows;  // else on the lower half of row "one"
+    bool refuse;
+    std::vector<std::string> rows;  // the file column, line by line (new rows sorted)
+  };
+  const Case cases[] = {
+      {"folders expanded with their subfolders; shell files skipped",
+       FileRowOption::ExpandFolders | FileRowOption::Recursive,
+       {dir},
+       false,
+       false,
+       {"", root_mark + "dir\\a.txt", root_mark + "dir\\sub\\b.txt", ""}},
+      {"only the names, no subfolders", FileRowOption::ExpandFolders | FileRowOption::NameOnly, {dir}, false,
+       false, {"", "a.txt", ""}},
+      {"a folder kept as itself, at the end", FileRowOption::None, {c_txt, dir}, true, false,
+       {"", "", root_mark + "c.txt", root_mark + "dir\\"}},
+      {"refused by the class", FileRowOption::None, {c_txt}, true, true, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileTable table;
+    table_fill(table, Rect(10, 10, 400, 300), {"one", "two"});
+    table.file_column = 1;
+    table.file_row_options = c.options;
+    table.refuse = c.refuse;
+    table.state_set(ControlState::AcceptsFiles, true);
+    w.host_files_drop_want();
+    Rect one;
+    ASSERT_TRUE(table.row_rect_get(0, one));
+    const Point at = c.below_the_rows ? Point(60, 280) : Point(60, one.bottom - 2);
+
+    IDropTarget* target = drop_target_of(w.hwnd);
+    ASSERT_NE(target, nullptr);
+    String block;
+    for (const String& p : c.dropped) {
+      block.append_string(p);
+      block.append_wchar(0);
+    }
+    block.append_wchar(0);
+    DataObject data;
+    data.part_add(kDragFormatFiles, block, true);
+    const Point s = screen_of(at);
+    POINTL point{s.x, s.y};
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->DragEnter(&data, MK_LBUTTON, point, &effect);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(table.drop_row, c.below_the_rows ? -1 : 1);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->Drop(&data, MK_LBUTTON, point, &effect);
+    controls_pump();
+
+    std::vector<std::string> rows;
+    for (int32_t line = 0; line < table.row_count(); ++line) {
+      rows.push_back(ascii_of(table.cell_display_text_get(table.row_at_line(line), 1)));
+    }
+    // The lister's order is the folder's: the new rows compare sorted.
+    const size_t first_new = c.below_the_rows ? 2 : 1;
+    if (rows.size() > first_new + 1) std::sort(rows.begin() + first_new, rows.end() - (c.below_the_rows ? 0 : 1));
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(table.drop_row, -1);
+    if (c.refuse) {
+      EXPECT_EQ(table.offered, std::vector<std::string>{root_mark + "c.txt"});
+    }
+    if (!c.refuse && table.row_count() > 2) {
+      int32_t row = -1, column = -1;
+      ASSERT_TRUE(table.cell_focus_get(row, column));
+      EXPECT_EQ(row, table.row_at_line(static_cast<int32_t>(first_new)));
+      EXPECT_EQ(column, 1);
+    }
+    table.window_set(nullptr);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace

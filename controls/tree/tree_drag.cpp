@@ -1,8 +1,11 @@
 // Tree: a branch dragged out in the tree's clipboard form (a move deletes
 // it afterwards by its path), and such a branch dropped under the branch
-// under the pointer, where that branch may take it.
+// under the pointer, where that branch may take it. The tree's owners
+// (nearest first) and then its window may veto the drag and refuse the
+// drop; they hear of a branch that landed.
 // Tests: controls/tests/drag_controls_test.cpp
 #include "controls/control/tw_control_live.h"
+#include "controls/control/tw_control_notices.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/tree/tw_tree.h"
 #include "core/tw_stream.h"
@@ -19,6 +22,17 @@ Point tree_drop_point(const TreeControl& tree, const DropEvent& event) {
   Point point(event.x, event.y);
   if (ControlHost* host = tree.window()) host->host_point_from_screen(point);
   return point;
+}
+
+// The last name of a branch path (the whole path without a separator).
+String tree_path_last_part(const String& path, char16_t separator) {
+  const char16_t* text = path.w_str();
+  int length = path.length_wide();
+  int start = length;
+  while (start > 0 && text[start - 1] != separator) --start;
+  String out;
+  if (length > start) out.assign_wide(text + start, length - start);
+  return out;
 }
 
 }  // namespace
@@ -50,6 +64,12 @@ bool TreeControl::drag_start(Point press, int32_t button) {
   ControlRef self(this);
   if (!focus_branch_set(branch, TreeFocusFlag::Click, kTreeReasonClick) || !self.alive()) return true;
   if (focus_ != branch) return true;
+  if (notice_veto(
+          this, false, [&](Control* o) { return o->owner_notices().veto_branch_drag(this, branch); },
+          [&](ControlHost* h) { return h->tree_drag_veto(this, branch); }) ||
+      !self.alive() || focus_ != branch) {
+    return true;
+  }
   hot_branch_set(nullptr);
   Streng stream;
   if (!branch_stream_write(stream, *branch)) return true;
@@ -85,10 +105,33 @@ bool TreeControl::drop(DropEvent& event) {
     }
     if (!self.alive()) return true;
   }
+  // The path the branch would have: the target's path and the dragged
+  // branch's name (known from the tree it comes from).
+  String name;
+  if (auto* source = dynamic_cast<TreeControl*>(drag_source_get())) {
+    name = tree_path_last_part(source->drag_path, source->separator);
+  }
+  const uint64_t removals = removals_;
+  String path = branch_path_build(target, 1);
+  path.append_wchar(separator);
+  path.append_string(name);
+  if (notice_veto(
+          this, false, [&](Control* o) { return o->owner_notices().veto_branch_drop(this, target, path); },
+          [&](ControlHost* h) { return h->tree_drop_veto(this, target, path); }) ||
+      !self.alive() || (removals != removals_ && !branch_is_in_tree(target))) {
+    if (self.alive()) event.effect_set(DROPEFFECT_NONE);
+    return true;
+  }
   TreeControlBranch* landed = nullptr;
   if (!branch_read(target, stream, kPasteFocus, &landed)) {
     if (self.alive()) event.effect_set(DROPEFFECT_NONE);
     return true;
   }
+  if (!self.alive() || !landed || !branch_is_in_tree(landed)) return true;
+  const String landed_path = branch_path_build(landed, 1);
+  TreeControlBranch* parent = landed->parent;
+  notice_owners_first(
+      this, [&](Control* o) { o->owner_notices().notice_branch_dropped(this, parent, landed_path); },
+      [&](ControlHost* h) { h->tree_dropped(this, parent, landed_path); });
   return true;
 }

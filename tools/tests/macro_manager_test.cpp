@@ -2,7 +2,8 @@
 // hotkeys), notes renamed and keystrokes edited and saved by OK, Add and
 // Delete (refused for the slots with hotkeys), Play and Record handing the
 // slot back, Play without a row keeping the window open, Cancel saving
-// nothing; an editbox's Ctrl+Shift+M recording into the slot chosen.
+// nothing; an editbox's Ctrl+Shift+M saving a running recording first and
+// recording into the slot chosen, with a message where no status line is.
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,13 +180,51 @@ TEST_F(MacroManagerTest, AnEditboxRecordsIntoTheSlotChosen) {
   Editbox field;
   place(&field, 20);
   ASSERT_TRUE(field.focus_request());
-  macro_act() = [](MacroManager& m) {
+  // A recording running when the window opens is saved first: the window
+  // shows it.
+  w.key_route('R', kKeyFlagCtrl | kKeyFlagShift);
+  type("qz");
+  ASSERT_TRUE(macro_recording());
+  std::string quick_shown;
+  macro_act() = [&](MacroManager& m) {
+    quick_shown = cell(m, 0, 1);
     m.table->row_cell_focus(3);
     m.command(kCommandMacroRecord);
   };
+  boxes_seen().clear();
   w.key_route('M', kKeyFlagCtrl | kKeyFlagShift);
+  EXPECT_EQ(quick_shown, "q,z");
   EXPECT_TRUE(macro_recording());
   EXPECT_EQ(macro_recording_index(), 3);
+  // The window has no status line: a message says that recording started.
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(narrow(boxes_seen()[0].caption), "Record Macro");
+  EXPECT_EQ(narrow(boxes_seen()[0].text),
+            "You are now recording a keystroke macro.  Press Ctrl+Shift+R to stop recording.");
+  type("w");
+  w.key_route('R', kKeyFlagCtrl | kKeyFlagShift);
+  String text;
+  ASSERT_TRUE(macro_text_get(3, text, nullptr));
+  EXPECT_STREQ(text.c_str(), "w");
+
+  // With a status line the line says it, and no message comes.
+  w.status_text_set(String("ready"));
+  boxes_seen().clear();
+  w.key_route('M', kKeyFlagCtrl | kKeyFlagShift);
+  EXPECT_TRUE(macro_recording());
+  EXPECT_TRUE(boxes_seen().empty());
+  w.key_route('R', kKeyFlagCtrl | kKeyFlagShift);
+
+  // A read-only field does not open the window.
+  field.edit_options.add(EditOption::ReadOnly);
+  bool opened = false;
+  macro_act() = [&](MacroManager& m) {
+    opened = true;
+    m.command(kCommandCancel);
+  };
+  w.key_route('M', kKeyFlagCtrl | kKeyFlagShift);
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(macro_recording());
   field.window_set(nullptr);
 }
 

@@ -1,7 +1,8 @@
 // The tray icon: the timer period of animated icons, the window's own icon
 // going to a tray under Xvfb (a second X client that owns the tray
 // selection and embeds the icons), clicks on it through the X server
-// (xdotool), the tray's restart, and the normal minimize where no tray runs.
+// (xdotool), the tray's restart, the normal minimize where no tray runs,
+// and a modal window standing for its owner in the tray.
 #include "window/tests/caption_test_support.h"
 
 #include <cstdlib>
@@ -231,6 +232,53 @@ TEST_F(TrayIconTest, WithoutATrayTheWindowMinimizesNormally) {
   EXPECT_TRUE(w.minimized_flag_get());
   EXPECT_TRUE(IsIconic(w.hwnd));
   w.close(0);
+}
+
+TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  tray_ = std::make_unique<XTestTray>(xvfb_.display);
+  ASSERT_TRUE(tray_->start());
+  Picture red = square_picture(0xFF0000FF);
+  IconAnimation spinner;
+  TrayWindow owner;
+  owner.title_set("Tray owner");
+  ASSERT_TRUE(owner.create(kFramedStyle));
+  owner.tray_icon_data = &red;
+  owner.tray_animation = &spinner;
+  owner.minimize_to_tray = true;
+  TrayWindow modal;
+  modal.title_set("Modal");
+  modal.owner = &owner;
+  ASSERT_TRUE(modal.create(kFramedStyle | WindowStyle::Modal));
+  EXPECT_EQ(modal.tray_icon_data, &red);
+  EXPECT_EQ(modal.tray_animation, &spinner);
+  EXPECT_TRUE(modal.minimize_to_tray);
+  x11_messages_pump();
+
+  // From the modal window the owner goes to the tray, the modal chain with
+  // it; a click brings both back.
+  XObserver x(xvfb_.display);
+  modal.command_send(kCommandMinimizeToTray, 0);
+  ASSERT_TRUE(wait([&] { return tray_->docked() == 1; })) << "the icon did not dock";
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(tray_->icon_centre(0, &cx, &cy));
+  EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0xFF0000u; })) << std::hex << x.pixel(cx, cy);
+  shot("tray_modal_owner_docked", x);
+  EXPECT_EQ(owner.tray_icon_state, kTrayIconOwnStatic);
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
+  EXPECT_FALSE(IsWindowVisible(modal.hwnd));
+  ASSERT_TRUE(click_icon(0, 1));
+  EXPECT_TRUE(wait([&] { return tray_->docked() == 0 && IsWindowVisible(modal.hwnd); })) << "not restored";
+
+  // A window that is not modal keeps its own settings.
+  TrayWindow plain;
+  plain.owner = &modal;
+  ASSERT_TRUE(plain.create(kFramedStyle));
+  EXPECT_EQ(plain.tray_icon_data, nullptr);
+  EXPECT_FALSE(plain.minimize_to_tray);
+  plain.close(0);
+  modal.close(0);
+  owner.close(0);
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// Files dropped on a table with a file column become rows: the drop row
+// follows the pointer (before the row under it, or after it below its
+// middle); the dropped folders are expanded into their files (or kept with
+// a trailing separator), the class may refuse, and one row a file is
+// inserted at the drop row, each filled by file_row_add. Rows it left
+// empty go again, and the first new row's file cell takes the focus.
+// Tests: controls/tests/table_drag_test.cpp
+#include <vector>
+
+#include "controls/control/tw_control_live.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/table/tw_table.h"
+#include "storage/tw_collection_sink.h"
+#include "storage/tw_file_query.h"
+#include "storage/tw_folder_list.h"
+#include "storage/tw_path.h"
+#include "window/tw_drag_drop.h"
+
+namespace {
+
+// The reason the window hears for rows made by a drop of files.
+constexpr int32_t kRowsReasonFilesDropped = 6;
+
+bool name_is_ignoring_case(const String& name, const char16_t* wanted) {
+  const char16_t* p = name.w_str();
+  const int n = name.length_wide();
+  int i = 0;
+  for (; i < n && wanted[i]; ++i) {
+    char16_t a = p[i], b = wanted[i];
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
+    if (a != b) return false;
+  }
+  return i == n && !wanted[i];
+}
+
+// Folders give their files (recursively when asked), or stay as
+// themselves marked by a trailing separator.
+std::vector<String> file_rows_paths(const std::vector<String>& dropped, FlagWord<FileRowOption> options) {
+  std::vector<String> out;
+  for (const String& path : dropped) {
+    if (!folder_exists_w(path.w_str())) {
+      out.push_back(path);
+      continue;
+    }
+    if (options.has(FileRowOption::ExpandFolders)) {
+      std::vector<String> found;
+      VectorSink<String> sink{&found};
+      folder_list_all_w(path, collection_sink<String>(sink),
+                        options.has(FileRowOption::Recursive) ? kListRecursive : 0, nullptr, nullptr);
+      for (String& file : found) out.push_back(std::move(file));
+      continue;
+    }
+    String marked = path;
+    const int n = marked.length_wide();
+    if (n == 0 || marked.w_str()[n - 1] != u'\\') marked.append_wchar(u'\\');
+    out.push_back(std::move(marked));
+  }
+  return out;
+}
+
+// The row the files go before: the row under the point, or the next one
+// below its middle; -1 outside the rows or while rows of this table are
+// dragged.
+int32_t file_drop_row(const TableControl& table, const DropEvent& event) {
+  if (drag_source_get() == &table) return -1;
+  Point point(event.x, event.y);
+  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
+  const int32_t row = table.row_at_point(point, RowAtPointFlag::None);
+  Rect rect;
+  if (row < 0 || !table.row_rect_get(row, rect)) return -1;
+  return point.y * 2 > rect.top + rect.bottom ? row + 1 : row;
+}
+
+}  // namespace
+
+bool TableControl::file_rows_drag_over(DropEvent& event) {
+  if (!column_get(file_column) || !Control::drag_over(event)) return false;
+  const int32_t row = file_drop_row(*this, event);
+  if (row < 0) {
+    drop_row_clear();
+  } else {
+    drop_row_set(row);
+  }
+  event.effect_set(DROPEFFECT_COPY);
+  return true;
+}
+
+bool TableControl::files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) {
+  if (!column_get(file_column) || !window() || !is_usable() || !state_has(ControlState::AcceptsFiles)) return false;
+  // The window ended the drag over the table before the drop: the drop
+  // row comes from the drop's point.
+  const int32_t marked = file_drop_row(*this, event);
+  drop_row_clear();
+  const std::vector<String> paths = file_rows_paths(wide_paths, file_row_options);
+  ControlRef self(this);
+  if (files_drop_veto(paths) || !self.alive()) return true;
+  if (paths.empty()) return true;
+  const int32_t first = marked < 0 || marked > row_count() ? row_count() : marked;
+  const int32_t count = static_cast<int32_t>(paths.size());
+  if (rows_insert(first, count, RowInsertFlag::NoRenumber, kRowsReasonFilesDropped) < 0 || !self.alive()) {
+    return true;
+  }
+  int32_t row = first;
+  for (const String& path : paths) {
+    if (row >= first + count || file_row_add(row, path) || !self.alive()) break;
+  }
+  if (!self.alive()) return true;
+  // Rows no file went into (skipped names) go again.
+  if (row < first + count) {
+    rows_remove(row, first + count - 1, FlagWord<RowRemoveFlag>(RowRemoveFlag::NoRefresh), kRowsReasonFilesDropped);
+    if (!self.alive()) return true;
+  }
+  // Sorted, numbered and redrawn from the first new row on.
+  rows_changed(first, row_count() - 1);
+  if (!self.alive()) return true;
+  if (row > first) cell_edit(first, file_column, CellEditFlag::FocusOnly);
+  return true;
+}
+
+bool TableControl::file_row_add(int32_t& row, const String& wide_path) {
+  String name;
+  path_name_w(wide_path, &name);
+  if (name_is_ignoring_case(name, u"desktop.ini") || name_is_ignoring_case(name, u"thumbs.db")) return false;
+  const String& text = file_row_options.has(FileRowOption::NameOnly) ? name : wide_path;
+  cell_text_set_wide(row, file_column, text);
+  ++row;
+  return false;
+}
