@@ -19,6 +19,7 @@
 #include "system/tw_person_paths.h"
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/print/tw_print_preview.h"
+#include "tools/waiting/tw_choice_window.h"
 #include "window/tw_framework.h"
 #include "window/tw_window_commands.h"
 #include "window/tw_window_flags.h"
@@ -83,6 +84,35 @@ PrintOptionsHook print_options_hook_set(PrintOptionsHook hook) {
   PrintOptionsHook previous = g_options_hook;
   g_options_hook = hook;
   return previous;
+}
+
+VariableEditbox::VariableEditbox() {
+  feature_button_add("Insert Variable", kCommandVariableInsert, "Insert a variable.", FeatureOption::None, nullptr,
+                     nullptr);
+}
+
+bool VariableEditbox::command_dispatch(int32_t id) {
+  if (id == kCommandVariableInsert) {
+    variable_insert(*this);
+    return true;
+  }
+  return Editbox::command_dispatch(id);
+}
+
+bool variable_insert(Editbox& editbox) {
+  static constexpr const char* kVariables[] = {"{date}", "{datetime}", "{filename}", "{filepath}", "{page}", "{time}"};
+  std::vector<String> texts;
+  for (const char* v : kVariables) texts.emplace_back(v);
+  WindowBase* owner = editbox.window() ? editbox.window()->dialog_owner() : nullptr;
+  ChoiceWindow choice;
+  int index = 0;
+  if (!choice.choose(owner, u"Insert Variable", u"Choose the variable that should be inserted.", texts, &index,
+                     ChoiceFlag::None))
+    return false;
+  if (index < 0 || index >= static_cast<int>(texts.size())) return false;
+  editbox.text_insert(String(kVariables[index]), InsertFlag::None, InsertSelect::CaretAfter);
+  editbox.focus_request();
+  return true;
 }
 
 PrintOptionsWindow::PrintOptionsWindow(PrintJob& job, FlagWord<PrintOptionRow> rows_on) : rows(rows_on), job_(job) {
@@ -165,7 +195,7 @@ PrintOptionsWindow::PrintOptionsWindow(PrintJob& job, FlagWord<PrintOptionRow> r
   }
   if (rows.has(PrintOptionRow::TitleText)) {
     form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Title text:");
-    title_text = form.editbox_add(LayoutFlag::None);
+    title_text = static_cast<Editbox*>(form.add(new VariableEditbox(), LayoutFlag::None));
     title_text->balloon_help_set("Title Text", "The document title that is printed on each page.", nullptr);
     title_text->text_set("{filename}");
   }
