@@ -110,6 +110,7 @@ class PrintOptionsWindow : public ToolDialog {
   Editbox* pdf_path = nullptr;
   Editbox* first_page = nullptr;
   Editbox* last_page = nullptr;
+  Editbox* copies = nullptr;  // of a print to a printer
   Editbox* margin_top = nullptr;
   Editbox* margin_bottom = nullptr;
   Editbox* margin_left = nullptr;

@@ -492,7 +492,8 @@ TEST(PageRange, TheChecksOfFirstAndLast) {
 }
 
 // A stub "lpstat" names the printers; a stub "lp" records its arguments:
-// one destination, one file, no shell; the file is gone afterwards.
+// one destination, the copies beyond one, one file, no shell; the file is
+// gone afterwards.
 TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
   std::string bin = dir_ + "/bin";
   ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
@@ -519,21 +520,32 @@ TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
   box.edit_options.add(EditOption::MultiLine);
   place(&box, 40);
   box.text_set("to the printer");
-  options_act() = [](PrintOptionsWindow& window) {
-    window.printer->entry_choose(2);
-    window.preview->checked_set(false);
-    window.command(kCommandOk);
-  };
-  EXPECT_TRUE(editbox_print(box, 1, 0, nullptr));
-  std::ifstream in(record);
-  std::vector<std::string> args;
-  for (std::string line; std::getline(in, line);) args.push_back(line);
-  ASSERT_EQ(args.size(), 4u);
-  EXPECT_EQ(args[0], "-d");
-  EXPECT_EQ(args[1], "lab;rm -rf x");
-  EXPECT_EQ(args[2], "--");
-  EXPECT_NE(text_of_pdf(record + ".pdf").find("to the printer"), std::string::npos);
-  EXPECT_NE(access(args[3].c_str(), F_OK), 0) << "the temporary PDF is deleted";
+  // One copy is lp's own default; more go as -n.
+  struct Case {
+    const char* copies;
+    std::vector<std::string> options;
+  } cases[] = {{"1", {"-d", "lab;rm -rf x", "--"}}, {"3", {"-d", "lab;rm -rf x", "-n", "3", "--"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copies);
+    unlink(record.c_str());
+    const std::string copies = c.copies;
+    options_act() = [copies](PrintOptionsWindow& window) {
+      window.printer->entry_choose(2);
+      window.selection_change_ends(window.printer, 0);
+      EXPECT_TRUE(window.copies->is_enabled());
+      window.copies->text_set(copies.c_str());
+      window.preview->checked_set(false);
+      window.command(kCommandOk);
+    };
+    EXPECT_TRUE(editbox_print(box, 1, 0, nullptr));
+    std::ifstream in(record);
+    std::vector<std::string> args;
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+    ASSERT_EQ(args.size(), c.options.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1), c.options);
+    EXPECT_NE(text_of_pdf(record + ".pdf").find("to the printer"), std::string::npos);
+    EXPECT_NE(access(args.back().c_str(), F_OK), 0) << "the temporary PDF is deleted";
+  }
 
   // Without lpstat the list is empty and says why; the PDF file still works.
   setenv("PATH", "/nonexistent", 1);
