@@ -17,6 +17,7 @@
 #include "draw/tw_picture.h"
 #include "draw/tw_surface_objects.h"
 #include "draw/tw_text_box.h"
+#include "platform/gdi_print.h"
 #include "platform/kernel.h"
 #include "platform/process.h"
 #include "platform/text_units.h"
@@ -151,6 +152,7 @@ bool print_dialog_run(String* device_mode, HWND, HDC* dc, uint32_t flags, int*, 
   if (flags & kPrintLandscape) std::swap(w, h);
   *dc = pdf_printer_dc_create(g_target.pdf_path.c_str(), g_target.printer.c_str(), w, h, g_target.dpi,
                               g_target.border);
+  if (*dc) pdf_printer_dc_copies_set(*dc, g_target.copies);
   return *dc != nullptr;
 }
 

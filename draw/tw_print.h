@@ -30,6 +30,7 @@ struct PrintTarget {
   double page_height = 11.0;
   int dpi = 150;
   double border = 0.167;  // the unprintable border, inches
+  int copies = 1;         // of a print to a printer (1 to 999)
 };
 
 void print_target_set(const PrintTarget& target);

@@ -7,6 +7,7 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "platform/file.h"
 #include "platform/file_names.h"
+#include "platform/gdi_print.h"
 #include "platform/gdi_private.h"
 #include "platform/kernel.h"
 #include "platform/text_units.h"
@@ -37,6 +39,7 @@ struct PrintJob {
   std::string path;
   std::string printer;
   bool temporary = false;
+  int copies = 1;
   double width_inches = 0, height_inches = 0;
   int dpi = 0;
   int border = 0;  // unprintable border in device pixels
@@ -71,9 +74,16 @@ void page_clear(PrintJob* job) {
   for (int i = 0; i < job->width * job->height; ++i) job->bits[i] = 0xFFFFFFFFu;
 }
 
-// Hands a finished PDF to CUPS: lp -d printer -- file, without a shell.
-bool spool(const std::string& printer, const std::string& path) {
-  std::vector<std::string> args{"lp", "-d", printer, "--", path};
+// Hands a finished PDF to CUPS: lp -d printer [-n copies] -- file, without
+// a shell.
+bool spool(const std::string& printer, int copies, const std::string& path) {
+  std::vector<std::string> args{"lp", "-d", printer};
+  if (copies > 1) {
+    args.push_back("-n");
+    args.push_back(std::to_string(copies));
+  }
+  args.push_back("--");
+  args.push_back(path);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -218,6 +228,10 @@ HDC pdf_printer_dc_create(const char* pdf_path, const char* printer, double widt
   return dc;
 }
 
+void pdf_printer_dc_copies_set(HDC dc, int copies) {
+  if (PrintJob* job = job_of(dc)) job->copies = std::clamp(copies, 1, 999);
+}
+
 const char* pdf_printer_dc_path(HDC dc) {
   PrintJob* job = job_of(dc);
   return job ? job->path.c_str() : "";
@@ -310,7 +324,7 @@ int EndDoc(HDC dc) {
   bool ok = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
   document_drop(job);
   if (ok && !job->printer.empty()) {
-    ok = spool(job->printer, job->output);
+    ok = spool(job->printer, job->copies, job->output);
     if (job->temporary) unlink(job->output.c_str());
   }
   if (!ok) SetLastError(ERROR_WRITE_FAULT);

@@ -371,6 +371,15 @@ void tools_install() {
     window_capture_dialog_run(owner);
     return true;
   });
+  // The window's print (11139): its image through the print options.
+  tool_window_install(kCommandPrint, [](WindowBase* owner, int) {
+    if (owner) window_image_print(*owner, kCaptureEnlarge);
+    return true;
+  });
+  // Ctrl+Alt+F5: the window's image straight to the clipboard.
+  tool_window_install(kCommandCapture, [](WindowBase* owner, int) {
+    return owner && window_image_copy(*owner, 0, 1.0);
+  });
 }
 
 void tools_uninstall() {
@@ -387,5 +396,7 @@ void tools_uninstall() {
   tool_window_install(kCommandCharacterMap, nullptr);
   tool_window_install(kCommandUnicodeCharacterMap, nullptr);
   tool_window_install(kCommandCaptureDialog, nullptr);
+  tool_window_install(kCommandPrint, nullptr);
+  tool_window_install(kCommandCapture, nullptr);
   control_services_set(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "draw/tw_surface.h"
 #include "system/tw_clipboard.h"
 #include "window/tw_key_routing.h"
+#include "window/tw_tool_window_door.h"
 #include "window/tw_window.h"
 #include "window/tw_window_commands.h"
 
@@ -33,6 +34,12 @@ void key_routing_maximize(WindowBase* window, uint32_t mode) {
 void key_routing_scale(WindowBase* window, double fraction) { window->scale_by(fraction); }
 
 void key_routing_capture_to_clipboard(WindowBase* window) {
+  // The tools' window capture when installed (the client area, as the
+  // capture dialog copies it).
+  if (tool_window_installed(kCommandCapture)) {
+    tool_window_command_run(window, kCommandCapture);
+    return;
+  }
   RECT r;
   if (!window->hwnd || !GetWindowRect(window->hwnd, &r)) return;
   Size size(r.right - r.left, r.bottom - r.top);

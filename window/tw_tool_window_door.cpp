@@ -30,6 +30,8 @@ ToolWindowEntry g_tool_windows[] = {
     {kCommandSystemTools, "The System Tools window", nullptr},
     {kCommandInterfaceHelp, "The interface help", nullptr},
     {kCommandCaptureDialog, "The window image capture", nullptr},
+    {kCommandPrint, "Window printing", nullptr},
+    {kCommandCapture, "The window image copy", nullptr},
 };
 
 ToolWindowEntry* tool_window_entry(int command) {

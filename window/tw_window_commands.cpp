@@ -366,15 +366,15 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandCapture:
       key_routing_capture_to_clipboard(w);
       return;
-    // Commands of parts the program does not have yet (the capture dialog,
-    // printing, the product web site, the render-speed test): nothing
-    // happens.
+    // Commands of parts the program does not have yet (the product web
+    // site, the render-speed test): nothing happens.
     case kCommandRenderSpeedTest:
-    case kCommandPrint:
     case kCommandWebsite:
       return;
     case kCommandCaptureDialog:
-      // The capture dialog is a tool window, installed by the tools.
+    case kCommandPrint:
+      // The capture dialog and the window's print (its image through the
+      // print options) are tool windows, installed by the tools.
       tool_window_command_run(w, id);
       return;
     case kCommandMenuBarTitle:

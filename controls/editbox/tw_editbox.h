@@ -29,6 +29,7 @@
 class EditMask;
 class Menu;
 class Picture;
+struct PrintJob;
 
 class Editbox : public Control, public EditText {
  public:
@@ -855,6 +856,17 @@ class Editbox : public Control, public EditText {
   void button_left_click(ButtonControl* button, const MouseEvent& event) override;
   void button_right_click(ButtonControl* button, const MouseEvent& event) override;
   void displayed_after(bool on) override;
+
+ public:
+  // ---- Printing (the pages are tools/print/'s) ----
+  // Offers a print job to the class before the print options open: true
+  // when the class printed it by itself.
+  bool print_by_class(PrintJob& job) { return print_hook(&job); }
+
+ protected:
+  // A class that prints its own way (a rich text, a document) takes the
+  // job here; the editbox leaves it to the text printing.
+  virtual bool print_hook(PrintJob* job) { return false; }
 };
 
 class TextControl : public Editbox {

@@ -10,6 +10,7 @@
 #include "controls/messages/tw_text_window.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas_units.h"
+#include "draw/tw_picture_globals.h"
 #include "system/tw_message_pump.h"
 #include "window/tw_keys.h"
 #include "window/tw_framework.h"
@@ -32,6 +33,18 @@ bool text_command_is_editbox(int id) {
     case CommandId::ContextMenuKeyboard:
     case CommandId::Statistics:
     case CommandId::Speak:
+    case CommandId::SaveToFile:
+    case CommandId::PrintFeature:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The commands the window carries out itself: their buttons leave it open.
+bool text_command_is_action(int id) {
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::CopyText:
     case CommandId::SaveToFile:
     case CommandId::PrintFeature:
       return true;
@@ -67,6 +80,32 @@ ButtonControl* TextWindow::button_add(const char* caption, int32_t command) {
   b->commands.main = command;
   buttons.push_back(b);
   return b;
+}
+
+ButtonControl* TextWindow::button_add(const char* caption, int32_t command, const char* balloon_text, Picture* picture,
+                                     const char* hotkey_text) {
+  ButtonControl* b = button_add(caption, command);
+  if (picture) b->picture.set_borrowed(picture);
+  b->balloon_help_set(nullptr, balloon_text, hotkey_text);
+  return b;
+}
+
+ButtonControl* TextWindow::copy_button_add() {
+  return button_add("Copy", command_value(CommandId::CopyText), "Copy the text to the clipboard.", &g_picture_copy,
+                    nullptr);
+}
+
+ButtonControl* TextWindow::exit_button_add() {
+  return button_add("Exit", kCommandExit, "Close the window.", &g_picture_exit, nullptr);
+}
+
+ButtonControl* TextWindow::print_button_add() {
+  return button_add("Print", command_value(CommandId::PrintFeature), "Print the text.", &g_picture_print, nullptr);
+}
+
+ButtonControl* TextWindow::save_as_button_add() {
+  return button_add("Save As", command_value(CommandId::SaveToFile), "Save the text to a file.", &g_picture_save_as,
+                    nullptr);
 }
 
 void TextWindow::text_set_wide(const char16_t* text, int length) {
@@ -109,7 +148,13 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
     }
   }
   if (title_text) title_set(title_text);
-  if (buttons.empty()) button_add("`OK", kCommandOk);
+  // The standard buttons the flags ask for; without one that closes the
+  // window, an OK button comes first.
+  if (buttons.empty() && !(flags & kTextWindowExitButton)) button_add("`OK", kCommandOk);
+  if (flags & kTextWindowCopyButton) copy_button_add();
+  if (flags & kTextWindowSaveAsButton) save_as_button_add();
+  if (flags & kTextWindowPrintButton) print_button_add();
+  if (flags & kTextWindowExitButton) exit_button_add();
   size_applied = true;
   if (!create(remembered.without(WindowStyle::Show | WindowStyle::ShowFront))) return;
   window_main_role_release(this);
@@ -234,7 +279,7 @@ void TextWindow::command(int id) {
     return;
   }
   for (ButtonControl* b : buttons) {
-    if (b->commands.main == id && id != kCommandNone) {
+    if (b->commands.main == id && id != kCommandNone && !text_command_is_action(id)) {
       exit_code = id;
       close(0);
       return;
@@ -246,6 +291,10 @@ void TextWindow::command(int id) {
 bool TextWindow::button_pressed(ButtonControl* button) {
   for (ButtonControl* b : buttons) {
     if (b == button) {
+      if (text_command_is_action(b->commands.main)) {
+        command(b->commands.main);
+        return true;
+      }
       exit_code = b->commands.main;
       close(0);
       return true;
@@ -274,7 +323,11 @@ bool TextWindow::key_down_hook(int32_t key, int32_t key_flags) {
   }
   if (Window::key_down_hook(key, key_flags)) return true;
   if (!WindowBase::is_alive(this) || is_closing()) return true;
-  if (key == kKeyEnter && modifiers == 0 && !buttons.empty()) return button_pressed(buttons[0]);
+  if (key == kKeyEnter && modifiers == 0) {
+    // Enter presses the first button that closes the window.
+    for (ButtonControl* b : buttons)
+      if (!text_command_is_action(b->commands.main)) return button_pressed(b);
+  }
   return false;
 }
 

@@ -21,6 +21,12 @@ constexpr uint32_t kTextWindowCentred = 0x8;
 constexpr uint32_t kTextWindowNoWrapOption = 0x10;   // editbox option WordWrapOff
 constexpr uint32_t kTextWindowNoWrap = 0x20;         // word wrapping off
 constexpr uint32_t kTextWindowNoCaret = 0x40;        // no caret (else a caret, and a fixed-pitch choice)
+// The standard buttons the flags add under the text (copy_button_add and
+// the others below).
+constexpr uint32_t kTextWindowCopyButton = 0x80;
+constexpr uint32_t kTextWindowExitButton = 0x100;
+constexpr uint32_t kTextWindowPrintButton = 0x400;
+constexpr uint32_t kTextWindowSaveAsButton = 0x800;
 constexpr uint32_t kTextWindowWide = 0x2000;         // the text is UTF-16
 constexpr uint32_t kTextWindowOwnerFront = 0x4000;   // shown by bringing the owner chain to the front
 constexpr uint32_t kTextWindowEditable = 0x8000;     // neither read-only nor without caret
@@ -47,6 +53,17 @@ class TextWindow : public Window {
   // A button under the text that closes the window with its command as the
   // exit code.
   ButtonControl* button_add(const char* caption, int32_t command);
+  // A button with its balloon text, picture (borrowed) and hotkey text.
+  // The window's own actions (copy, save, print) run without closing it.
+  ButtonControl* button_add(const char* caption, int32_t command, const char* balloon_text, Picture* picture,
+                            const char* hotkey_text);
+  // The standard buttons: "Copy" (the text to the clipboard), "Exit",
+  // "Print" (the text through the print options) and "Save As" (the text
+  // to a file).
+  ButtonControl* copy_button_add();
+  ButtonControl* exit_button_add();
+  ButtonControl* print_button_add();
+  ButtonControl* save_as_button_add();
   // The text (UTF-16) into the window and its editbox.
   void text_set_wide(const char16_t* text, int length);
   // Flags, owner, text and title, then the window is created and shown.

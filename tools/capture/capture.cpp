@@ -1,4 +1,5 @@
 // Window and control images: rendering, the clipboard, files and printing.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,9 @@
 #include "draw/tw_picture.h"
 #include "draw/tw_picture_globals.h"
 #include "draw/tw_surface.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_access.h"
+#include "storage/tw_settings_index.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_message_pump.h"
 #include "tools/capture/tw_capture.h"
@@ -18,6 +22,10 @@
 #include "window/tw_window_flags.h"
 
 namespace {
+
+// The broadcast that applies a setting as it is in memory (the "changed"
+// one reads it back from the settings file first).
+constexpr uint32_t kCaptureSettingApplied = 0x46053175;
 
 double scale_of(uint32_t flags, double scale) { return (flags & kCaptureSmaller) ? 0.75 : scale; }
 
@@ -57,6 +65,57 @@ bool picture_print(WindowBase* owner, Bitmap& image, const char* title) {
   return image_print_run(owner, window, title, 1, title);
 }
 
+// The factor of an enlarged capture: the smaller of how many times the
+// work area holds the window across and down (whole times), at most 1.5;
+// 1 when that is not above 1.08.
+double enlarge_factor(WindowBase& window) {
+  Rect frame;
+  if (!window.frame_rect_get(&frame) || frame.is_empty()) return 1.0;
+  Rect work = window.work_area_get();
+  int across = work.width() / frame.width(), down = work.height() / frame.height();
+  double times = std::min(across, down);
+  return times > 1.08 ? std::min(times, 1.5) : 1.0;
+}
+
+// The interface and the window enlarged while it lives: the control font
+// size in memory only (the settings file is not written, no other window
+// hears of it) and the client area by the factor, the frame's borders kept.
+// Both come back when it ends.
+class EnlargedWindow {
+ public:
+  EnlargedWindow(WindowBase& window, double factor) : window_(window) {
+    window_.frame_rect_get(&frame_);
+    Rect client;
+    window_.client_rect_get(&client);
+    font_size_ = control_font_size_get();
+    font_size_apply(font_size_ * factor);
+    const int width = frame_.width() + static_cast<int>(std::lround(client.width() * (factor - 1)));
+    const int height = frame_.height() + static_cast<int>(std::lround(client.height() * (factor - 1)));
+    window_.frame_rect_set(Rect(frame_.left, frame_.top, frame_.left + width - 1, frame_.top + height - 1), 1);
+    window_.relayout_now();
+  }
+  ~EnlargedWindow() {
+    font_size_apply(font_size_);
+    if (!WindowBase::is_alive(&window_)) return;
+    window_.frame_rect_set(frame_, 1);
+    window_.relayout_now();
+    window_.invalidate();
+  }
+  EnlargedWindow(const EnlargedWindow&) = delete;
+  EnlargedWindow& operator=(const EnlargedWindow&) = delete;
+
+ private:
+  void font_size_apply(double points) {
+    Var v;
+    v.set_double(points);
+    setting_store(kSettingControlFontSize, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    if (WindowBase::is_alive(&window_)) window_.broadcast(kCaptureSettingApplied, kSettingControlFontSize);
+  }
+  WindowBase& window_;
+  Rect frame_;
+  double font_size_ = 0;
+};
+
 }  // namespace
 
 bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, double scale) {
@@ -67,6 +126,22 @@ bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, doub
   message_queue_pump_for(10);
   Rect client;
   if (!window.client_rect_get(&client) || client.is_empty()) return false;
+  if (flags & kCaptureEnlarge) {
+    const double factor = enlarge_factor(window);
+    if (factor > 1.0) {
+      {
+        EnlargedWindow enlarged(window, factor);
+        if (!window_image_render(window, image, flags & ~kCaptureEnlarge, 1.0)) return false;
+      }
+      // Back to the window's own width, the height in proportion.
+      if (image.width != client.width()) {
+        const int height = std::max(
+            1, static_cast<int>(std::lround(image.pixel_height() * static_cast<double>(client.width()) / image.width)));
+        if (!image.resample(client.width(), height, 24, 1.0, nullptr, 0)) return false;
+      }
+      return image_resample(image, scale_of(flags, scale));
+    }
+  }
   BitmapCanvas canvas;
   if (!canvas.bitmap_create_dib(Size(client.width(), client.height()), 24, nullptr)) return false;
   // The caption and frame are the desktop's: the image is the client area.

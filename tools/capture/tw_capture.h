@@ -18,6 +18,10 @@ class WindowBase;
 constexpr uint32_t kCaptureReportSaved = 0x1;  // a saved file is reported
 constexpr uint32_t kCaptureNoFailureBox = 0x2;
 constexpr uint32_t kCaptureGreyscaleText = 0x4;  // texts smoothed in grey (no sub-pixel smoothing)
+// Drawn larger for printing: when the work area holds the window at least
+// twice over, the interface (the control font) and the window grow by 1.5
+// for the drawing, and the image comes back to the window's own width.
+constexpr uint32_t kCaptureEnlarge = 0x10;
 constexpr uint32_t kCaptureClientOnly = 0x20;
 constexpr uint32_t kCaptureSmaller = 0x80;  // scaled to 0.75
 

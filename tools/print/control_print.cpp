@@ -65,6 +65,8 @@ bool editbox_print(Editbox& editbox, int mode, uint32_t flags, const char16_t* t
   job.fixed_pitch = editbox.fixed_pitch_get();
   job.page_number_position = kPrintBandBottomCenter;
   job.page_number_format = "- ? -";
+  // A class that prints its own way takes the job here.
+  if (editbox.print_by_class(job)) return true;
   if (!text_print(job, owner)) return false;
   // The range the options named (all pages unless the user gave one).
   const int first = job.first_page, last = job.last_page;
@@ -176,9 +178,6 @@ bool tree_print(TreeControl& tree, const char* source) {
   job.page_number_format = "- ? -";
   if (!text_print(job, owner)) return false;
   const int first = job.first_page, last = job.last_page;
-  // The options' font face and size are the text's; a tree keeps its own.
-  job.text_font_face.clear_keep_buffer();
-  job.text_font_size = 0;
   if (job.preview_chosen) {
     PrintPreview preview(job, PreviewVariant::Tree,
                          [](PrintJob& j) { return tree_pages_render(static_cast<TreePrintJob&>(j)); });

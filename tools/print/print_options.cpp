@@ -1,6 +1,7 @@
 // The print options window, text_print, image_print and image_print_run.
 #include "tools/print/tw_print_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@
 #include "system/tw_person_paths.h"
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/print/tw_print_preview.h"
+#include "tools/waiting/tw_choice_window.h"
 #include "window/tw_framework.h"
 #include "window/tw_window_commands.h"
 #include "window/tw_window_flags.h"
@@ -85,6 +87,35 @@ PrintOptionsHook print_options_hook_set(PrintOptionsHook hook) {
   return previous;
 }
 
+VariableEditbox::VariableEditbox() {
+  feature_button_add("Insert Variable", kCommandVariableInsert, "Insert a variable.", FeatureOption::None, nullptr,
+                     nullptr);
+}
+
+bool VariableEditbox::command_dispatch(int32_t id) {
+  if (id == kCommandVariableInsert) {
+    variable_insert(*this);
+    return true;
+  }
+  return Editbox::command_dispatch(id);
+}
+
+bool variable_insert(Editbox& editbox) {
+  static constexpr const char* kVariables[] = {"{date}", "{datetime}", "{filename}", "{filepath}", "{page}", "{time}"};
+  std::vector<String> texts;
+  for (const char* v : kVariables) texts.emplace_back(v);
+  WindowBase* owner = editbox.window() ? editbox.window()->dialog_owner() : nullptr;
+  ChoiceWindow choice;
+  int index = 0;
+  if (!choice.choose(owner, u"Insert Variable", u"Choose the variable that should be inserted.", texts, &index,
+                     ChoiceFlag::None))
+    return false;
+  if (index < 0 || index >= static_cast<int>(texts.size())) return false;
+  editbox.text_insert(String(kVariables[index]), InsertFlag::None, InsertSelect::CaretAfter);
+  editbox.focus_request();
+  return true;
+}
+
 PrintOptionsWindow::PrintOptionsWindow(PrintJob& job, FlagWord<PrintOptionRow> rows_on) : rows(rows_on), job_(job) {
   icon_set(&g_picture_print);
   size_set(85, 19);
@@ -115,6 +146,9 @@ PrintOptionsWindow::PrintOptionsWindow(PrintJob& job, FlagWord<PrintOptionRow> r
                             "The first page to print.  Leave it empty to print all pages.", 1, 99999);
   last_page = number_field(form, LayoutFlag::None, "To page:", "LastPage", "To Page",
                            "The last page to print.  Leave it empty to print to the end.", 1, 99999);
+  copies = number_field(form, LayoutFlag::NewRow, "Copies:", "Copies", "Copies",
+                        "The number of copies the printer prints.", 1, 999);
+  copies->text_set("1");
   margin_top = number_field(form, LayoutFlag::NewRow, "Top margin:", "MarginY1", "Top Margin",
                             "The distance, in inches, from the top paper edge to the printed text.", 0, 5);
   margin_bottom = number_field(form, LayoutFlag::None, "Bottom margin:", "MarginY2", "Bottom Margin",
@@ -165,7 +199,7 @@ PrintOptionsWindow::PrintOptionsWindow(PrintJob& job, FlagWord<PrintOptionRow> r
   }
   if (rows.has(PrintOptionRow::TitleText)) {
     form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Title text:");
-    title_text = form.editbox_add(LayoutFlag::None);
+    title_text = static_cast<Editbox*>(form.add(new VariableEditbox(), LayoutFlag::None));
     title_text->balloon_help_set("Title Text", "The document title that is printed on each page.", nullptr);
     title_text->text_set("{filename}");
   }
@@ -228,8 +262,11 @@ bool PrintOptionsWindow::target_get(PrintTarget* target, String* why) const {
   int32_t chosen = position_of(printer, 0);
   target->printer.clear_keep_buffer();
   target->pdf_path.clear_keep_buffer();
+  target->copies = 1;
   if (chosen > 0 && chosen <= static_cast<int32_t>(printers_.size())) {
     target->printer = printers_[static_cast<size_t>(chosen - 1)];
+    double count = 1;
+    if (number_of(copies, &count)) target->copies = std::clamp(static_cast<int>(count), 1, 999);
     return true;
   }
   String wide;
@@ -297,6 +334,7 @@ void PrintOptionsWindow::own_settings_exchange(VarStore& store) {
     }
   };
   box(preview, "Preview");
+  field(copies, "Copies");
   field(margin_top, "MarginY1");
   field(margin_bottom, "MarginY2");
   field(margin_left, "MarginX1");
@@ -328,6 +366,7 @@ void PrintOptionsWindow::own_settings_exchange(VarStore& store) {
     pdf_path->text_set_wide(path.w_str());
   if (store.writing) return;
   // Empty fields get their defaults after the settings were applied.
+  text_if_empty(copies, "1");
   text_if_empty(margin_top, "0.50");
   text_if_empty(margin_bottom, "0.50");
   text_if_empty(margin_left, "0.25");
@@ -356,6 +395,7 @@ void PrintOptionsWindow::states_refresh() {
   if (number_format) number_format->enable(number_position_get() != kPrintBandNone);
   if (title_text && title_position) title_text->enable(position_of(title_position, 0) != kPrintBandNone);
   pdf_path->enable(position_of(printer, 0) == 0);
+  copies->enable(position_of(printer, 0) != 0);
 }
 
 void PrintOptionsWindow::selection_change_ends(Control* control, int32_t reason) {
@@ -381,6 +421,7 @@ bool PrintOptionsWindow::ok_veto() {
       {margin_right, 0, 5, "The margin must be a number from 0 to 5 inches."},
       {font_size, 2, 200, "The font size must be a number from 2 to 200."},
       {line_spacing, 0.1, 25, "The line spacing must be a number from 0.1 to 25."},
+      {copies, 1, 999, "The number of copies must be a number from 1 to 999."},
   };
   for (const Range& r : ranges) {
     double v = 0;

@@ -17,13 +17,30 @@
 #include <vector>
 
 #include "core/tw_flag_word.h"
+#include "controls/editbox/tw_editbox.h"
 #include "draw/tw_print.h"
 #include "tools/frame/tw_tool_window.h"
 
 class CheckboxControl;
 class Combobox;
-class Editbox;
 class TextControl;
+
+// The title field: an editbox with a button that inserts one of the
+// variables the printing fills in on every page ("{date}", "{page}" ...).
+// The command of the variable button.
+constexpr int32_t kCommandVariableInsert = 11009;
+
+class VariableEditbox : public Editbox {
+ public:
+  VariableEditbox();
+
+ protected:
+  bool command_dispatch(int32_t id) override;
+};
+
+// Asks which variable to insert ("Insert Variable") and puts it at the
+// editbox's caret; the editbox takes the focus. False when cancelled.
+bool variable_insert(Editbox& editbox);
 
 // The rows a caller switches on (the margins, the printer and the page
 // range are always there).
@@ -93,6 +110,7 @@ class PrintOptionsWindow : public ToolDialog {
   Editbox* pdf_path = nullptr;
   Editbox* first_page = nullptr;
   Editbox* last_page = nullptr;
+  Editbox* copies = nullptr;  // of a print to a printer
   Editbox* margin_top = nullptr;
   Editbox* margin_bottom = nullptr;
   Editbox* margin_left = nullptr;

@@ -13,12 +13,16 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/tests/input_test_support.h"
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_config.h"
+#include "storage/tw_settings_access.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_person_paths.h"
 #include "tools/capture/tw_capture.h"
@@ -48,6 +52,30 @@ String wide_of(const std::string& text) {
   String out;
   multibyte_to_wide(text.c_str(), static_cast<int>(text.size()), &out, 65001);
   return path_from_person(out);
+}
+
+// A control that notes, whenever it paints, its window's client width and
+// the control font size.
+class PaintProbe : public Control {
+ public:
+  explicit PaintProbe(WindowBase& host) : host_(host) {}
+  std::vector<std::pair<int, double>> seen;
+
+ protected:
+  void paint(Canvas& canvas, const LookState& look) override {
+    Rect r;
+    host_.client_rect_get(&r);
+    seen.emplace_back(r.width(), control_font_size_get());
+    Control::paint(canvas, look);
+  }
+
+ private:
+  WindowBase& host_;
+};
+
+std::string file_text(const String& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class CaptureTest : public InputTest {
@@ -121,6 +149,56 @@ TEST_F(CaptureTest, TheCopyPutsTheImageOnTheClipboard) {
   int32_t width = 0;
   std::memcpy(&width, dib.c_str() + 4, 4);
   EXPECT_EQ(width, client_size().width);
+  // Ctrl+Alt+F5 copies the same image at once.
+  clipboard_empty();
+  keys({{kKeyF5, kKeyFlagCtrl | kKeyFlagAlt}});
+  ASSERT_TRUE(clipboard_data_get(&dib, kDibFormat));
+  ASSERT_GE(dib.length, 40);
+  std::memcpy(&width, dib.c_str() + 4, 4);
+  EXPECT_EQ(width, client_size().width);
+}
+
+// A capture for printing draws the interface 1.5 times larger when the work
+// area holds the window at least twice over (the control font and the
+// client area grow together), and not otherwise; the image keeps the
+// window's width, and the window, the font size and the settings file are
+// as they were.
+TEST_F(CaptureTest, APrintCaptureDrawsTheInterfaceLargerOnlyWhereThereIsRoom) {
+  PaintProbe probe(w);
+  place(&probe, 20);
+  const Rect work = w.work_area_get();
+  struct Case {
+    Rect frame;
+    bool enlarged;
+  } cases[] = {{Rect(100, 100, 399, 299), true}, {work, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enlarged);
+    w.frame_rect_set(c.frame, 1);
+    const Size before = client_size();
+    const double font = control_font_size_get();
+    const std::string settings = file_text(settings_ini_path_get());
+    probe.seen.clear();
+    Bitmap image;
+    ASSERT_TRUE(window_image_render(w, image, kCaptureEnlarge, 1.0));
+    ASSERT_FALSE(probe.seen.empty());
+    // Drawn at about 1.5 times the width (the frame's own rules may take a
+    // few pixels), in a font of 1.5 times the size.
+    const int drawn_width = probe.seen.back().first;
+    if (c.enlarged) {
+      EXPECT_GE(drawn_width, before.width * 1.4);
+      EXPECT_LE(drawn_width, before.width * 1.5 + 1);
+    } else {
+      EXPECT_EQ(drawn_width, before.width);
+    }
+    EXPECT_EQ(probe.seen.back().second, c.enlarged ? font * 1.5 : font);
+    EXPECT_EQ(image.width, before.width);
+    // The height in proportion to the enlarged window's.
+    EXPECT_NEAR(image.pixel_height(), before.height, before.height * 0.1);
+    EXPECT_EQ(client_size().width, before.width);
+    EXPECT_EQ(client_size().height, before.height);
+    EXPECT_EQ(control_font_size_get(), font);
+    EXPECT_EQ(file_text(settings_ini_path_get()), settings);
+  }
 }
 
 // Command 11371 of the window menu opens "Capture Window Image"; the save

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +30,12 @@
 #include "tools/print/tw_print_options.h"
 #include "tools/print/tw_print_preview.h"
 #include "tools/tw_tools.h"
+#include "tools/waiting/tw_choice_window.h"
+#include "controls/messages/tw_text_window.h"
+#include "core/tw_codepage_convert.h"
+#include "system/tw_person_paths.h"
+#include "system/tw_shell.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_window_flags.h"
 
 namespace {
@@ -101,6 +109,8 @@ class PrintTest : public InputTest {
   std::string dir_;
   std::string pdf_;
 };
+
+std::u16string u16_of(const String& s) { return std::u16string(s.length ? s.w_str() : u""); }
 
 std::string lines_text(int n) {
   std::string text;
@@ -223,6 +233,76 @@ TEST_F(PrintTest, ATreeContinuesABranchTallerThanAPageOnTheNextPages) {
   EXPECT_NE(page_text_packed(pdf_, 1).find("-2-"), std::string::npos);
 }
 
+// An editbox class that prints its own way: it notes the job it is offered
+// and takes it or not.
+class OwnPrintEditbox : public Editbox {
+ public:
+  bool takes = false;
+  std::vector<std::u16string> offered;
+
+ protected:
+  bool print_hook(PrintJob* job) override {
+    offered.push_back(u16_of(job->document_name));
+    return takes;
+  }
+};
+
+// The class is asked before the options open: when it takes the job the
+// options never open and nothing else prints; otherwise the text prints.
+TEST_F(PrintTest, AClassThatPrintsItselfTakesTheJobFirst) {
+  OwnPrintEditbox box;
+  box.edit_options.add(EditOption::MultiLine);
+  place(&box, 60);
+  box.text_set("own way");
+  ASSERT_TRUE(box.focus_request());
+  for (bool takes : {true, false}) {
+    SCOPED_TRACE(takes);
+    box.takes = takes;
+    box.offered.clear();
+    unlink(pdf_.c_str());
+    int opened = 0;
+    std::string path = pdf_;
+    options_act() = [&opened, path](PrintOptionsWindow& window) {
+      ++opened;
+      window.pdf_path->text_set(path.c_str());
+      window.preview->checked_set(false);
+      window.command(kCommandOk);
+    };
+    keys({{'P', kKeyFlagCtrl}});
+    ASSERT_EQ(box.offered.size(), 1u);
+    EXPECT_FALSE(box.offered[0].empty()) << "the job carries its document name";
+    EXPECT_EQ(opened, takes ? 0 : 1);
+    EXPECT_EQ(access(pdf_.c_str(), F_OK) == 0, !takes);
+  }
+}
+
+// The options' font rows print a tree too: twice the font size, about
+// twice the pages; the tree's own font is back afterwards.
+TEST_F(PrintTest, ATreePrintsInTheOptionsFont) {
+  TreeControl tree;
+  place(&tree, 200);
+  for (int i = 1; i <= 150; ++i)
+    tree.branch_create(tree_wide(("row" + std::to_string(i)).c_str()), nullptr, BranchAddFlag::FromRoot, nullptr);
+  FontDescriptor own;
+  tree.font_spec_get(own);
+  int pages[2] = {0, 0};
+  const char* sizes[2] = {"10", "20"};
+  for (int i = 0; i < 2; ++i) {
+    unlink(pdf_.c_str());
+    const std::string size = sizes[i];
+    print_to_pdf(false, [size](PrintOptionsWindow& window) { window.font_size->text_set(size.c_str()); });
+    ASSERT_TRUE(tree.command_run(command_value(CommandId::TreePrint), CommandRunFlag::None, 0));
+    pages[i] = page_count_of(pdf_);
+  }
+  ASSERT_GT(pages[0], 1);
+  EXPECT_GE(pages[1], 2 * pages[0] - 1);
+  EXPECT_LE(pages[1], 2 * pages[0] + 1);
+  FontDescriptor after;
+  tree.font_spec_get(after);
+  EXPECT_EQ(after.size, own.size);
+  EXPECT_STREQ(after.face.c_str(), own.face.c_str());
+}
+
 // The pages of rows: whole rows while they fit, a row taller than a page
 // cut and continued.
 TEST(TreePagesDivide, WholeRowsPerPageAndTallRowsContinued) {
@@ -275,6 +355,49 @@ TEST_F(PrintTest, TheOptionsPositionsAndDependentFields) {
   };
   EXPECT_FALSE(window.run(&w, "PrintTest"));
   EXPECT_FALSE(enabled_at_nowhere);
+}
+
+// The title field's button (11009) asks which variable to insert and puts
+// the chosen one at the caret; Cancel inserts nothing.
+TEST_F(PrintTest, TheTitleFieldInsertsAVariableAtTheCaret) {
+  struct Case {
+    bool ok;
+    int chosen;
+    std::string text;
+  } cases[] = {{true, 4, "Report {page}"}, {true, 0, "Report {date}"}, {false, 4, "Report "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    static Case current;
+    current = c;
+    static std::u16string title;
+    choice_answer_hook_set([](ChoiceWindow& choice) {
+      title = u16_of(choice.title);
+      choice.focused = current.chosen;
+      return current.ok;
+    });
+    TextPrintJob job;
+    PrintOptionsWindow window(job, PrintOptionRow::TitleText | PrintOptionRow::TitlePosition);
+    std::string text;
+    options_act() = [&text](PrintOptionsWindow& w) {
+      w.title_text->text_set("Report ");
+      w.title_text->caret_set(7);
+      ButtonControl* button = w.title_text->feature_button_get(0);
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->commands.main, 11009);
+      const Point p = centre_of(*button);
+      const LPARAM at =
+          static_cast<LPARAM>((static_cast<uint32_t>(p.y) << 16) | (static_cast<uint32_t>(p.x) & 0xFFFF));
+      w.button_message(0, true, MK_LBUTTON, at, 3000);
+      w.button_message(0, false, 0, at, 3050);
+      text = InputTest::text_of(*w.title_text);
+      w.command(kCommandCancel);
+    };
+    title.clear();
+    window.run(&w, "PrintTest");
+    choice_answer_hook_set(nullptr);
+    EXPECT_EQ(title, u"Insert Variable");
+    EXPECT_EQ(text, c.text);
+  }
 }
 
 // Print refuses bad fields and an empty PDF path, and stays open.
@@ -369,7 +492,8 @@ TEST(PageRange, TheChecksOfFirstAndLast) {
 }
 
 // A stub "lpstat" names the printers; a stub "lp" records its arguments:
-// one destination, one file, no shell; the file is gone afterwards.
+// one destination, the copies beyond one, one file, no shell; the file is
+// gone afterwards.
 TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
   std::string bin = dir_ + "/bin";
   ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
@@ -396,21 +520,32 @@ TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
   box.edit_options.add(EditOption::MultiLine);
   place(&box, 40);
   box.text_set("to the printer");
-  options_act() = [](PrintOptionsWindow& window) {
-    window.printer->entry_choose(2);
-    window.preview->checked_set(false);
-    window.command(kCommandOk);
-  };
-  EXPECT_TRUE(editbox_print(box, 1, 0, nullptr));
-  std::ifstream in(record);
-  std::vector<std::string> args;
-  for (std::string line; std::getline(in, line);) args.push_back(line);
-  ASSERT_EQ(args.size(), 4u);
-  EXPECT_EQ(args[0], "-d");
-  EXPECT_EQ(args[1], "lab;rm -rf x");
-  EXPECT_EQ(args[2], "--");
-  EXPECT_NE(text_of_pdf(record + ".pdf").find("to the printer"), std::string::npos);
-  EXPECT_NE(access(args[3].c_str(), F_OK), 0) << "the temporary PDF is deleted";
+  // One copy is lp's own default; more go as -n.
+  struct Case {
+    const char* copies;
+    std::vector<std::string> options;
+  } cases[] = {{"1", {"-d", "lab;rm -rf x", "--"}}, {"3", {"-d", "lab;rm -rf x", "-n", "3", "--"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copies);
+    unlink(record.c_str());
+    const std::string copies = c.copies;
+    options_act() = [copies](PrintOptionsWindow& window) {
+      window.printer->entry_choose(2);
+      window.selection_change_ends(window.printer, 0);
+      EXPECT_TRUE(window.copies->is_enabled());
+      window.copies->text_set(copies.c_str());
+      window.preview->checked_set(false);
+      window.command(kCommandOk);
+    };
+    EXPECT_TRUE(editbox_print(box, 1, 0, nullptr));
+    std::ifstream in(record);
+    std::vector<std::string> args;
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+    ASSERT_EQ(args.size(), c.options.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1), c.options);
+    EXPECT_NE(text_of_pdf(record + ".pdf").find("to the printer"), std::string::npos);
+    EXPECT_NE(access(args.back().c_str(), F_OK), 0) << "the temporary PDF is deleted";
+  }
 
   // Without lpstat the list is empty and says why; the PDF file still works.
   setenv("PATH", "/nonexistent", 1);
@@ -418,6 +553,100 @@ TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
   EXPECT_TRUE(names.empty());
   EXPECT_NE(std::string(why.c_str()).find("lpstat"), std::string::npos);
   setenv("PATH", old_path.c_str(), 1);
+}
+
+// The text window's standard buttons, as its flags ask for them: captions,
+// commands and balloon texts; Print prints the text and Save As saves it,
+// both leaving the window open; Exit closes it.
+TEST_F(PrintTest, TheTextWindowsPrintAndSaveAsButtonsKeepItOpen) {
+  struct Case {
+    uint32_t flags;
+    std::vector<std::u16string> captions;
+  } cases[] = {
+      {0, {u"`OK"}},
+      {kTextWindowPrintButton | kTextWindowSaveAsButton, {u"`OK", u"Save As", u"Print"}},
+      {kTextWindowCopyButton | kTextWindowExitButton, {u"Copy", u"Exit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    std::unique_ptr<TextWindow> shown(
+        text_window_show(&w, "Log", "a line", nullptr, kTextWindowReturnOpen | c.flags));
+    ASSERT_NE(shown, nullptr);
+    std::vector<std::u16string> captions;
+    for (ButtonControl* b : shown->buttons) captions.push_back(u16_of(b->caption));
+    EXPECT_EQ(captions, c.captions);
+  }
+
+  std::unique_ptr<TextWindow> log(text_window_show(&w, "Log", "first line\r\nsecond line", nullptr,
+                                                   kTextWindowReturnOpen | kTextWindowPrintButton |
+                                                       kTextWindowSaveAsButton | kTextWindowExitButton));
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(log->buttons.size(), 3u);
+  ButtonControl* save = log->buttons[0];
+  ButtonControl* print = log->buttons[1];
+  ButtonControl* exit = log->buttons[2];
+  EXPECT_EQ(print->commands.main, command_value(CommandId::PrintFeature));
+  EXPECT_STREQ(print->balloon().text.c_str(), "Print the text.");
+  EXPECT_EQ(save->commands.main, command_value(CommandId::SaveToFile));
+  EXPECT_STREQ(save->balloon().text.c_str(), "Save the text to a file.");
+  EXPECT_STREQ(exit->balloon().text.c_str(), "Close the window.");
+  auto press = [&](ButtonControl* b) {
+    const Point p = centre_of(*b);
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(p.y) << 16) | (static_cast<uint32_t>(p.x) & 0xFFFF));
+    log->button_message(0, true, MK_LBUTTON, at, 2000);
+    if (WindowBase::is_alive(log.get())) log->button_message(0, false, 0, at, 2050);
+  };
+
+  print_to_pdf(false);
+  press(print);
+  ASSERT_TRUE(WindowBase::is_alive(log.get()));
+  EXPECT_FALSE(log->is_closing());
+  EXPECT_NE(text_of_pdf(pdf_).find("second line"), std::string::npos);
+
+  // Save As asks for the file (the framework's picker stands in for the
+  // desktop's chooser) and writes the text there.
+  static std::string saved;
+  saved = dir_ + "/saved.txt";
+  FileDialogDoor door;
+  door.picker = [](const PathPromptRequest&, String* path) {
+    multibyte_to_wide(saved.c_str(), static_cast<int>(saved.size()), path, 65001);
+    *path = path_from_person(*path);
+    return true;
+  };
+  file_dialog_door_set(door);
+  press(save);
+  ASSERT_TRUE(WindowBase::is_alive(log.get()));
+  EXPECT_FALSE(log->is_closing());
+  std::ifstream in(saved, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The window's text is UTF-16: saved with its byte-order mark.
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  const std::u16string wide(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  EXPECT_NE(wide.find(u"first line\r\nsecond line"), std::u16string::npos);
+
+  press(exit);
+  EXPECT_EQ(log->exit_code, kCommandExit);
+}
+
+// The window menu's Print (11139): the window's image through the print
+// options window titled "Print Window", on one page.
+TEST_F(PrintTest, TheWindowsPrintCommandPrintsItsImage) {
+  // The capture lets the window settle for a while: the real clock.
+  user_clock_set(nullptr);
+  tick_count_source_set(nullptr);
+  std::string title;
+  std::string path = pdf_;
+  options_act() = [&title, path](PrintOptionsWindow& window) {
+    title = window.title.c_str();
+    window.printer->entry_choose(0);
+    window.pdf_path->text_set(path.c_str());
+    if (window.preview) window.preview->checked_set(false);
+    window.command(kCommandOk);
+  };
+  w.command_send(kCommandPrint, 0);
+  EXPECT_EQ(title, "Print Window");
+  EXPECT_EQ(page_count_of(pdf_), 1);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // row is left to the user) and the preview cleared, then reports its frame
 // "print left top right bottom". After the print it reports "printed" and
 // closes; it closes anyway after a minute. "done <exit code>" comes last.
+// With PRINT_SMOKE_FORM=text in the environment a text window with a Print button opens
+// over the window instead and reports the button's centre "button x y"; the
+// user clicks it and prints; the OK button ("close x y") closes it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +15,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
+#include "controls/messages/tw_text_window.h"
 #include "tools/print/tw_print_options.h"
 #include "tools/tw_tools.h"
 #include "window/tw_framework.h"
@@ -23,6 +27,7 @@ constexpr uint32_t kPrintSmokeFocusTimer = 2;
 
 constexpr int g_hold_ms = 60000;
 std::string g_pdf;
+bool g_text_window = false;
 
 class PrintSmokeWindow : public Window {
  public:
@@ -58,7 +63,37 @@ class PrintSmokeWindow : public Window {
     return ran;
   }
 
+  // The text window with its Print button, run modally; the print is
+  // reported when the button was pressed.
+  void text_window_run() {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "window line " + std::to_string(i) + "\r\n";
+    TextWindow* shown =
+        text_window_show(this, "Log", text.c_str(), nullptr, kTextWindowReturnOpen | kTextWindowPrintButton);
+    if (!shown) return;
+    for (ButtonControl* b : shown->buttons) {
+      Rect r = b->rect_screen_get();
+      std::printf("%s %d %d\n", b->commands.main == 11467 ? "button" : "close", (r.left + r.right) / 2,
+                  (r.top + r.bottom) / 2);
+      std::fflush(stdout);
+    }
+    // The window stays open after its print; its OK button closes it.
+    shown->run_loop();
+    if (WindowBase::is_alive(shown)) delete shown;
+    if (FILE* f = std::fopen(g_pdf.c_str(), "rb")) {
+      std::fclose(f);
+      std::printf("printed\n");
+      std::fflush(stdout);
+    }
+    close(0);
+  }
+
   void timer(uint32_t id) override {
+    if (id == kPrintSmokeFocusTimer && g_text_window) {
+      KillTimer(hwnd, kPrintSmokeFocusTimer);
+      text_window_run();
+      return;
+    }
     if (id == kPrintSmokeFocusTimer) {
       KillTimer(hwnd, kPrintSmokeFocusTimer);
       field.focus_request();
@@ -101,6 +136,8 @@ int print_smoke_main() {
 
 int main(int argc, char** argv) {
   if (argc > 1) g_pdf = argv[1];
+  const char* form = std::getenv("PRINT_SMOKE_FORM");
+  g_text_window = form && std::string(form) == "text";
   int code = framework_program_run(print_smoke_main, SW_SHOWNORMAL);
   std::printf("done %d\n", code);
   return code == 5 ? 0 : 1;
