@@ -264,7 +264,6 @@ int32_t TableControl::column_marked_count(int32_t column) const {
 
 bool TableControl::context_menu_build(Control* origin, int x, int y) {
   if (!is_displayed()) return false;
-  ControlRef self(this);
   Menu& menu = context_menu_edit();
   const bool empty_before = menu.has_no_text();
   menu.separator_add();
@@ -404,10 +403,7 @@ bool TableControl::menu_command_run(int32_t id) {
       if (!from_column || selection_mode_get() == TableSelection::MultipleRows || !col || !col->selects_rows()) {
         return false;
       }
-      const bool on = id == table_menu_id(CommandId::RowsSelectAll);
-      for (int32_t r = 0; r < row_count() && self.alive(); ++r) {
-        if (!row_hidden(r)) cell_mark_set(r, column, on, CellMarkFlag::None);
-      }
+      column_marks_set(column, id == table_menu_id(CommandId::RowsSelectAll));
       return true;
     }
     case CommandId::RowsUnsorted:
