@@ -34,6 +34,7 @@ void TableControl::embedded_display_set(bool on) {
     }
   }
   for (int32_t r = 0; r < row_count(); ++r) {
+    if (!row_has_controls(r)) continue;
     for (Control* control : row_controls_get(r)) {
       if (!Control::is_alive(control)) continue;
       control->display_set(on);
@@ -70,6 +71,11 @@ bool TableControl::row_control_remove(int32_t row, Control* control) {
     return true;
   }
   return false;
+}
+
+bool TableControl::row_has_controls(int32_t row) const {
+  const TableRow* r = row_get(row);
+  return r && !r->controls.empty();
 }
 
 std::vector<Control*> TableControl::row_controls_get(int32_t row) const {
@@ -127,6 +133,7 @@ void TableControl::embedded_place() {
   // The rows' own controls, each row's after the last column, left to
   // right; a hidden row's or one off screen are hidden where they would be.
   for (int32_t r = 0; r < row_count(); ++r) {
+    if (!row_has_controls(r)) continue;
     const int32_t line = row_screen_line(r);
     const bool on_screen = !row_hidden(r) && line >= 0 && line < lines_first_count;
     const int32_t top = rows_top() + row_height * std::max(line, 0);

@@ -523,6 +523,7 @@ class TableControl : public Control {
   Control* row_control_add(int32_t row, std::unique_ptr<Control> control);
   bool row_control_remove(int32_t row, Control* control);
   std::vector<Control*> row_controls_get(int32_t row) const;
+  bool row_has_controls(int32_t row) const;
   // Teardown commits an open editor first, then lets the rows, the columns
   // with their headings and the row button go; the destructor runs it.
   void teardown() override;
