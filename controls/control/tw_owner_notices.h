@@ -19,6 +19,7 @@ class Menu;
 class Scrollbar;
 class TableControl;
 class TreeControl;
+enum class TableMenuStep : int32_t;
 struct TreeControlBranch;
 
 class OwnerNotices {
@@ -84,6 +85,9 @@ class OwnerNotices {
   // A tree's context menu on its focused branch: the tree itself, then each
   // owner, may add branch items.
   virtual void branch_menu_add(TreeControl* tree, TreeControlBranch* branch, Menu& menu) {}
+  // A table's context menu at each of its steps: the table itself, then
+  // each owner, may add items.
+  virtual void table_menu_step(TableControl* table, TableMenuStep step, Menu& menu) {}
   // A check box or a radio button inside this control changed its check.
   virtual void check_changed_notice(Control* source, bool checked) {}
 };

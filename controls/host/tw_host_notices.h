@@ -23,6 +23,7 @@ class Scrollbar;
 class TableControl;
 class TableExportWindow;
 class TreeControl;
+enum class TableMenuStep : int32_t;
 struct TreeControlBranch;
 
 class HostNotices {
@@ -167,6 +168,19 @@ class HostNotices {
   // and adds its own items for the focused branch after the controls'.
   virtual bool tree_menu_begin(TreeControl* tree) { return false; }
   virtual void branch_menu_add(TreeControl* tree, TreeControlBranch* branch, Menu& menu) {}
+  // Its submenus: "Branch options" and "Branch tools" of the focused
+  // branch, "Tree options" and "Tree tools", each after the tree's own
+  // items; at the end the window may claim the menu (true: the tree's
+  // building ends there).
+  virtual void branch_options_add(TreeControl* tree, Menu& menu) {}
+  virtual void branch_tools_add(TreeControl* tree, TreeControlBranch* branch, Menu& menu) {}
+  virtual void tree_options_add(TreeControl* tree, Menu& menu) {}
+  virtual void tree_tools_add(TreeControl* tree, Menu& menu) {}
+  virtual bool tree_menu_end(TreeControl* tree) { return false; }
+  // A table's context menu at each of its steps (before the column menu,
+  // before the cell items, before the options, at the end), after the
+  // table and its owners.
+  virtual void table_menu_step(TableControl* table, TableMenuStep step, Menu& menu) {}
   // Every column's width is about to change and has changed (the command
   // id says how: 11064 default, 11145 minimize, 11456 fit).
   virtual void table_widths_changing(TableControl* table, int32_t command) {}

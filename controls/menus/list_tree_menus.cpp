@@ -30,6 +30,17 @@ int32_t list_selected_count(const Listbox& list) {
   return count;
 }
 
+// Takes an item's submenu out of the menu again when nothing went into it.
+void submenu_drop_if_empty(Menu& menu, Menu* submenu) {
+  if (!submenu->has_no_text()) return;
+  for (int i = menu.count() - 1; i >= 0; --i) {
+    if (menu.at(i)->submenu == submenu) {
+      menu.remove_at(i);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 bool listbox_menu_build(Listbox& list) {
@@ -126,13 +137,20 @@ bool tree_menu_build(TreeControl& tree) {
       if (Control* c = asker.get()) c->owner_notices().branch_menu_add(&tree, branch, menu);
     }
     if (!self.alive()) return false;
-    if (ControlHost* w = tree.window()) w->branch_menu_add(&tree, branch, menu);
-    if (!self.alive() || tree.focus_get() != branch) return false;
-    if (!options.has(TreeOption::NoBranchOptions) && branch->child_count() > 1) {
+    ControlHost* w = tree.window();
+    if (!w) return false;
+    w->branch_menu_add(&tree, branch, menu);
+    if (!self.alive() || tree.window() != w || tree.focus_get() != branch) return false;
+    if (!options.has(TreeOption::NoBranchOptions)) {
       Menu* branch_options = menu.submenu_add("Branch options", nullptr, 0);
-      const bool key = tree.has_focus() && !options.has(TreeOption::AlphabetizeNoKey);
-      list_tree_item(*branch_options, key ? "Alphabetize\tCtrl+A" : "Alphabetize", CommandId::Alphabetize,
-                     branch->flags.has(BranchFlag::Alphabetize));
+      if (branch->child_count() > 1) {
+        const bool key = tree.has_focus() && !options.has(TreeOption::AlphabetizeNoKey);
+        list_tree_item(*branch_options, key ? "Alphabetize\tCtrl+A" : "Alphabetize", CommandId::Alphabetize,
+                       branch->flags.has(BranchFlag::Alphabetize));
+      }
+      w->branch_options_add(&tree, *branch_options);
+      if (!self.alive() || tree.window() != w || tree.focus_get() != branch) return false;
+      submenu_drop_if_empty(menu, branch_options);
     }
     Menu* tools = menu.submenu_add("Branch tools", nullptr, 0);
     list_tree_item(*tools, "Copy branch name", CommandId::BranchCopyName);
@@ -141,6 +159,8 @@ bool tree_menu_build(TreeControl& tree) {
       list_tree_item(*tools, "Expand all children", CommandId::ExpandChildren);
     }
     if (branch->parent) list_tree_item(*tools, "Go to parent branch", CommandId::ParentBranch);
+    w->branch_tools_add(&tree, branch, *tools);
+    if (!self.alive() || tree.window() != w) return false;
     tools->sort();
     menu.separator_add();
   }
@@ -172,6 +192,11 @@ bool tree_menu_build(TreeControl& tree) {
   if (options.has(TreeOption::CollapsableChoice)) {
     list_tree_item(*tree_options, "Collapsable", CommandId::Collapsable, tree.collapsable_get());
   }
+  ControlHost* w = tree.window();
+  if (!w) return false;
+  w->tree_options_add(&tree, *tree_options);
+  if (!self.alive() || tree.window() != w) return false;
+  submenu_drop_if_empty(menu, tree_options);
   if (!options.has(TreeOption::NoTreeTools) && tree.first_line()) {
     Menu* tools = menu.submenu_add("Tree tools", nullptr, 0);
     if (tree.collapsable_get()) {
@@ -182,7 +207,12 @@ bool tree_menu_build(TreeControl& tree) {
     if (!statistics_in_main) {
       list_tree_item(*tools, statistics_key ? "Statistics\tCtrl+S" : "Statistics", CommandId::TreeStatistics);
     }
+    w->tree_tools_add(&tree, *tools);
+    if (!self.alive() || tree.window() != w) return false;
     tools->sort();
+    submenu_drop_if_empty(menu, tools);
   }
+  // The window may claim the menu at its end.
+  if (w->tree_menu_end(&tree)) return true;
   return false;
 }

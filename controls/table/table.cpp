@@ -90,6 +90,12 @@ void TableControl::model_copy(const TableControl& other) {
       subcontrol_add(clone);
       ++cell_controls_;
     }
+    for (const auto& control : row->controls) {
+      if (Control* clone = clone_control_by_type(control.get())) {
+        copy->controls.emplace_back(clone);
+        subcontrol_add(clone);
+      }
+    }
     rows_.push_back(std::move(copy));
   }
   order_.clear();

@@ -2,7 +2,8 @@
 // (or the prompt where the window is missing), the cells walked downwards
 // from the focused row through the editboxes' search engine, wrapping to
 // the top after a question, and the cell of a match opened with the match
-// selected. The search text is the program's, the place to continue the
+// selected (in a table of selected rows, a read-only column's match is
+// shown by selecting its row alone). Replacing is the search window's. The search text is the program's, the place to continue the
 // table's own.
 #include "controls/editbox/tw_edit_search.h"
 #include "controls/host/tw_control_host.h"
@@ -118,6 +119,14 @@ int32_t TableControl::column_search(int32_t column, bool again) {
     // The match: its cell opened, the match selected.
     column_search_line_ = line;
     column_search_offset_ = at + std::max(length, 1);
+    // A table of selected rows whose column cannot be edited shows the
+    // match by selecting its row alone.
+    if (selection_mode_get() == TableSelection::MultipleRows && col->is_read_only()) {
+      select_all(false, TableSelectFlag::None);
+      if (!self.alive()) return 1;
+      row_select(row, true, TableSelectFlag::None);
+      if (!self.alive()) return 1;
+    }
     cell_edit(row, column, CellEditFlag::None);
     if (!self.alive()) return 1;
     if (cell_editor && cell_edit_is_open(row, column)) {

@@ -1,8 +1,9 @@
-// What the table carries inside it: the heading button of every column and
-// the embedded control of every cell of a control column. The table places
-// them over its columns and lines, shows and hides them with itself and
-// with the scrolling, and clips them to its area; its teardown commits an
-// open editor before anything goes.
+// What the table carries inside it: the heading button of every column,
+// the embedded control of every cell of a control column, and each row's
+// own controls after the last column. The table places them over its
+// columns and lines, shows and hides them with itself and with the
+// scrolling, and clips them to its area; its teardown commits an open
+// editor before anything goes.
 #include "controls/host/tw_control_host.h"
 #include "controls/table/tw_table.h"
 #include "draw/tw_canvas.h"
@@ -32,6 +33,57 @@ void TableControl::embedded_display_set(bool on) {
       if (!self.alive()) return;
     }
   }
+  for (int32_t r = 0; r < row_count(); ++r) {
+    if (!row_has_controls(r)) continue;
+    for (Control* control : row_controls_get(r)) {
+      if (!Control::is_alive(control)) continue;
+      control->display_set(on);
+      if (!self.alive()) return;
+    }
+  }
+}
+
+Control* TableControl::row_control_add(int32_t row, std::unique_ptr<Control> control) {
+  TableRow* r = row_get(row);
+  if (!r || !control) return nullptr;
+  Control* c = control.get();
+  r->controls.push_back(std::move(control));
+  subcontrol_add(c);
+  if (window()) c->window_set(window());
+  ControlRef self(this);
+  if (is_displayed()) {
+    c->display_set(true);
+    if (self.alive()) embedded_place();
+  }
+  return self.alive() ? c : nullptr;
+}
+
+bool TableControl::row_control_remove(int32_t row, Control* control) {
+  TableRow* r = row_get(row);
+  if (!r) return false;
+  for (auto it = r->controls.begin(); it != r->controls.end(); ++it) {
+    if (it->get() != control) continue;
+    // Out of the row first: its destructor may reach back to the table.
+    std::unique_ptr<Control> gone = std::move(*it);
+    r->controls.erase(it);
+    gone.reset();
+    if (is_displayed()) embedded_place();
+    return true;
+  }
+  return false;
+}
+
+bool TableControl::row_has_controls(int32_t row) const {
+  const TableRow* r = row_get(row);
+  return r && !r->controls.empty();
+}
+
+std::vector<Control*> TableControl::row_controls_get(int32_t row) const {
+  std::vector<Control*> out;
+  if (const TableRow* r = row_get(row)) {
+    for (const auto& c : r->controls) out.push_back(c.get());
+  }
+  return out;
 }
 
 void TableControl::embedded_place() {
@@ -77,6 +129,38 @@ void TableControl::embedded_place() {
       }
     }
     if (shown) x += col->width + divider;
+  }
+  // The rows' own controls, each row's after the last column, left to
+  // right; a hidden row's or one off screen are hidden where they would be.
+  for (int32_t r = 0; r < row_count(); ++r) {
+    if (!row_has_controls(r)) continue;
+    const int32_t line = row_screen_line(r);
+    const bool on_screen = !row_hidden(r) && line >= 0 && line < lines_first_count;
+    const int32_t top = rows_top() + row_height * std::max(line, 0);
+    int32_t row_x = x;
+    for (Control* control : row_controls_get(r)) {
+      if (!Control::is_alive(control)) continue;
+      ControlRef held(control);
+      control->hidden_set(!on_screen);
+      if (!self.alive() || !held.alive()) return;
+      Rect place(row_x, top, row_x + control->natural_width_get() - 1, top + row_height - 1);
+      control->rect_set(place);
+      if (!self.alive() || !held.alive()) return;
+      if (on_screen) {
+        control->display_set(true);
+        if (!self.alive() || !held.alive()) return;
+        // The font follows the line's height; the width follows the font.
+        control->font_size_from_pixels(true);
+        const int32_t width = control->natural_width_get();
+        if (place.left + width - 1 != place.right) {
+          place.right = place.left + width - 1;
+          control->rect_set(place);
+        }
+        if (!self.alive() || !held.alive()) return;
+        control->region_rect_set(inner, this);
+      }
+      row_x = place.right + 1;
+    }
   }
   cell_editor_place();
 }

@@ -6,6 +6,7 @@
 // built (the register says), so an item whose concern is still to come is
 // left out by it.
 #include <algorithm>
+#include <vector>
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/host/tw_control_host.h"
@@ -193,7 +194,8 @@ void TableControl::column_menu_add(Menu& menu, int32_t column) {
   }
   if (col->width_maximizable()) table_menu_item(menu, "Column width: maximize", CommandId::ColumnWidthMaximize, column + 1);
   table_menu_item(menu, "Column width: minimize", CommandId::ColumnWidthMinimize, column + 1);
-  if (rows && !menu_options.has(TableMenuOption::NoColumnCopy) && (text || number)) {
+  if (rows && !menu_options.has(TableMenuOption::NoColumnCopy) &&
+      !col->layout_flags.has(ColumnLayoutFlag::NoColumnCopy) && (text || number)) {
     table_menu_item(menu, "Copy entire column to clipboard", CommandId::ColumnCopy, column + 1);
   }
   if (enabled) {
@@ -231,13 +233,41 @@ void TableControl::column_menu_add(Menu& menu, int32_t column) {
   }
 }
 
+bool TableControl::menu_step_run(TableMenuStep step, Menu& menu) {
+  ControlRef self(this);
+  // The table and its owners, then the window; any of them may take the
+  // table away.
+  std::vector<ControlRef> askers;
+  for (Control* c = this; c; c = c->owner_get()) askers.emplace_back(c);
+  for (const ControlRef& asker : askers) {
+    if (Control* c = asker.get()) c->owner_notices().table_menu_step(this, step, menu);
+    if (!self.alive()) return false;
+  }
+  if (ControlHost* w = window()) w->table_menu_step(this, step, menu);
+  return self.alive();
+}
+
+bool TableControl::menu_from_button(const Control* origin) const {
+  if (!origin || origin == this) return false;
+  if (origin == row_button_get()) return true;
+  for (const ButtonControl* b : feature_buttons_) {
+    if (b == origin && b->commands.main == command_value(CommandId::ContextMenuKeyboard)) return true;
+  }
+  return false;
+}
+
+int32_t TableControl::column_marked_count(int32_t column) const {
+  int32_t count = 0;
+  for (int32_t r = 0; r < row_count(); ++r) count += cell_marked(r, column) ? 1 : 0;
+  return count;
+}
+
 bool TableControl::context_menu_build(Control* origin, int x, int y) {
   if (!is_displayed()) return false;
   Menu& menu = context_menu_edit();
   const bool empty_before = menu.has_no_text();
   menu.separator_add();
-  const int32_t selected = selected_count(nullptr);
-  const bool target = selected > 0 || focus_row_valid();
+  int32_t selected = selected_count(nullptr);
   const bool sorted = column_get(sort_columns[0]) != nullptr;
   const bool multiple = selection_mode_get() == TableSelection::MultipleRows;
 
@@ -267,13 +297,27 @@ bool TableControl::context_menu_build(Control* origin, int x, int y) {
       }
     }
   }
-  const bool flat = tools_placement == 2 || (tools_placement == 1 && empty_before && heading < 0);
+  // A column whose marks select the rows stands in for the row selection
+  // of a table that has none.
+  const int32_t point_column = heading >= 0 ? heading : cell_column;
+  const TableColumn* point_col = column_get(point_column);
+  const bool selection_column = !multiple && point_col && point_col->selects_rows();
+  if (selection_column) selected = column_marked_count(point_column);
+  const bool target = selected > 0 || focus_row_valid();
+  // The tools go flat into a menu button's drop-down, as the placement
+  // says into a context menu.
+  const bool flat = tools_placement == 2 || (tools_placement == 1 && empty_before && heading < 0) ||
+                    menu_from_button(origin);
 
-  if (heading >= 0) {
+  if (!menu_step_run(TableMenuStep::BeforeColumnMenu, menu)) return false;
+  if (heading >= 0 && column_get(heading)) {
     column_menu_add(menu, heading);
     menu.separator_add();
   }
-  if (cell_row >= 0 && menu_options.has(TableMenuOption::CellCopy) && column_is_text_like(cell_column)) {
+  if (!menu_step_run(TableMenuStep::BeforeCellItems, menu)) return false;
+  if (const TableColumn* col = column_get(cell_column);
+      cell_row >= 0 && col && column_is_text_like(cell_column) &&
+      (menu_options.has(TableMenuOption::CellCopy) || col->layout_flags.has(ColumnLayoutFlag::CellCopy))) {
     table_menu_item(menu, "Copy cell text", CommandId::CellCopyText, cell_column + 1);
   }
   if (is_enabled()) {
@@ -299,23 +343,29 @@ bool TableControl::context_menu_build(Control* origin, int x, int y) {
       table_menu_item(menu, "Move row up\tAlt+Up", CommandId::RowMoveUp);
       table_menu_item(menu, "Move row down\tAlt+Down", CommandId::RowMoveDown);
     }
-    if (row_count() > 1 && multiple) {
+    if (row_count() > 1 && (multiple || selection_column)) {
+      // From a row-selecting column the items carry it.
+      const int32_t argument = selection_column ? point_column + 1 : 0;
       if (selected > 0 && !menu_options.has(TableMenuOption::NoDeselect)) {
-        table_menu_item(menu, "Deselect all rows", CommandId::RowsDeselectAll);
+        table_menu_item(menu, "Deselect all rows", CommandId::RowsDeselectAll, argument);
       }
-      if (selected < row_count()) table_menu_item(menu, "Select all rows\tCtrl+Shift+A", CommandId::RowsSelectAll);
+      if (selected < row_count()) {
+        table_menu_item(menu, "Select all rows\tCtrl+Shift+A", CommandId::RowsSelectAll, argument);
+      }
     }
     if (flat) {
       context_items_add(menu);
       menu.sort_after_last_separator();
     }
   }
+  if (!menu_step_run(TableMenuStep::BeforeOptions, menu)) return false;
   options_menu_add(*menu.submenu_add("Table options", nullptr, 0));
   if (!flat) {
     Menu* tools = menu.submenu_add("Table tools", nullptr, 0);
     context_items_add(*tools);
     tools->sort();
   }
+  menu_step_run(TableMenuStep::End, menu);
   return false;
 }
 
@@ -346,6 +396,16 @@ bool TableControl::menu_command_run(int32_t id) {
     case CommandId::SortDescending:
       sort_set(column, id == table_menu_id(CommandId::SortAscending), true);
       return true;
+    case CommandId::RowsSelectAll:
+    case CommandId::RowsDeselectAll: {
+      // From a row-selecting column: its marks; else the row selection.
+      const TableColumn* col = column_get(column);
+      if (!from_column || selection_mode_get() == TableSelection::MultipleRows || !col || !col->selects_rows()) {
+        return false;
+      }
+      column_marks_set(column, id == table_menu_id(CommandId::RowsSelectAll));
+      return true;
+    }
     case CommandId::RowsUnsorted:
     case CommandId::ColumnUnsorted: sort_clear(SortClearFlag::None); return true;
     case CommandId::DualSorting:

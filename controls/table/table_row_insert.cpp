@@ -75,6 +75,7 @@ int32_t TableControl::row_duplicate(int32_t source, int32_t target, FlagWord<Row
   TableRow& from = *rows_[source];
   TableRow& to = *rows_[copy];
   for (int32_t c = 0; c < column_count(); ++c) {
+    if (column_get(c)->layout_flags.has(ColumnLayoutFlag::NotCopied)) continue;
     const TableCell& cell = from.cells[c];
     if (Control* mine = to.cells[c].control_get()) {
       if (const Control* theirs = cell.control_get()) {

@@ -517,6 +517,14 @@ class TableControl : public Control {
   // ---- Headings, embedded controls and teardown (table/table_embedded.cpp) ----
   void embedded_display_set(bool on);
   void embedded_place();
+  // A row's own controls (subcontrols of the table, placed after the last
+  // column on the row's line, left to right): added (null for a row out of
+  // range), taken out and destroyed (false when the row has no such
+  // control), and listed.
+  Control* row_control_add(int32_t row, std::unique_ptr<Control> control);
+  bool row_control_remove(int32_t row, Control* control);
+  std::vector<Control*> row_controls_get(int32_t row) const;
+  bool row_has_controls(int32_t row) const;
   // Teardown commits an open editor first, then lets the rows, the columns
   // with their headings and the row button go; the destructor runs it.
   void teardown() override;
@@ -744,6 +752,14 @@ class TableControl : public Control {
   // The commands of the menus (sorting, bookmarks, the options, the
   // column's checks); false for an id they do not carry out.
   bool menu_command_run(int32_t id);
+  // The table, its owners and the window add their items at a step of the
+  // context menu; false when the table went away meanwhile.
+  bool menu_step_run(TableMenuStep step, Menu& menu);
+  // Whether the control the menu was raised on is one of this table's
+  // menu buttons (the menu is then its drop-down).
+  bool menu_from_button(const Control* origin) const;
+  // The marked cells of a row-selecting column.
+  int32_t column_marked_count(int32_t column) const;
   FlagWord<TableMenuOption> menu_options;
   int32_t tools_placement = 0;  // 0 a "Table tools" submenu, 1 flat in an otherwise empty menu, 2 always flat
   int32_t bookmark_row = -1;

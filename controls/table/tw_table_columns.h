@@ -62,6 +62,9 @@ enum class ColumnLayoutFlag : uint32_t {
   ReadOnlyTextHidden = 0x800,  // a read-only (disabled) text cell shows no text
   Password = 0x400,       // not sortable, its editor a password field, its cells never leave the table in clear
   FileBrowse = 0x10000,   // its cells hold file paths: the editor has a "Browse" button for the file chooser
+  CellCopy = 0x1000,      // its text cells offer "Copy cell text"
+  NoColumnCopy = 0x2000,  // no "Copy entire column to clipboard"
+  NotCopied = 0x4000,     // a duplicated row's cell keeps its default instead of the source's
 };
 template <>
 struct FlagEnumTraits<ColumnLayoutFlag> {
@@ -112,6 +115,8 @@ class TableColumn {
   bool is_read_only() const { return flags.has(ColumnFlag::ReadOnly); }
   bool is_password() const { return layout_flags.has(ColumnLayoutFlag::Password); }
   bool is_shown() const { return !hidden && !flags.has(ColumnFlag::NeverShown); }
+  // Several of its cells can be marked at once: its marks select rows.
+  bool selects_rows() const { return flags.has(ColumnFlag::Markable) && flags.has(ColumnFlag::MultiMark); }
   // The editing predicates of cell editing.
   bool editable() const { return !flags.has(ColumnFlag::ReadOnly); }
   bool inline_edit_off() const { return flags.has(ColumnFlag::NoInlineEdit); }

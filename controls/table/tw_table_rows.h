@@ -11,16 +11,28 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "controls/table/tw_table_cells.h"
 
 struct TableRow {
+  TableRow() = default;
+  // A copy has the cells and the state; the row's own controls are the
+  // copier's to clone.
+  TableRow(const TableRow& other)
+      : cells(other.cells), first_value(other.first_value), marked(other.marked), hidden(other.hidden),
+        trailing(other.trailing) {}
+  TableRow& operator=(const TableRow&) = delete;
+
   std::vector<TableCell> cells;  // one per column, in column order
   int32_t first_value = 0;
   bool marked = false;  // selected (multiple-row selection)
   bool hidden = false;  // filtered out: skipped by every walk over shown rows
   bool trailing = false;  // a sort always shows it after the other rows
+  // The row's own controls, laid out one after another right of the last
+  // column on the row's line; they go with the row.
+  std::vector<std::unique_ptr<Control>> controls;
 };
 
 class TableRowOrder {

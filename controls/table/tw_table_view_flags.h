@@ -60,6 +60,15 @@ struct FlagEnumTraits<TableMenuOption> {
   static constexpr bool enabled = true;
 };
 
+// The steps of the table's context menu at which the table, its owners and
+// the window may add items.
+enum class TableMenuStep : int32_t {
+  BeforeColumnMenu = 0,
+  BeforeCellItems = 1,
+  BeforeOptions = 2,
+  End = 3,
+};
+
 // The sort types of a column (its sort method).
 enum class SortType : int32_t {
   TextCaseless = 0,

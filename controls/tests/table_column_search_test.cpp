@@ -141,4 +141,45 @@ TEST_F(TableColumnSearch, ACancelledPromptOrAColumnKeptFromSearchingChangesNothi
   EXPECT_NE(std::find(items.begin(), items.end(), "Search column/continue\tCtrl+N"), items.end());
 }
 
+TEST_F(TableColumnSearch, InATableOfSelectedRowsAReadOnlyColumnsMatchSelectsItsRowAlone) {
+  table.column_add("Kind", ColumnFlag::NoChoices | ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+  const char* kinds[] = {"pome", "berry", "drupe", "berry", "multiple"};
+  for (int32_t r = 0; r < table.row_count(); ++r) table.cell_text_set(r, 2, kinds[r]);
+  table.selection_mode_set(TableSelection::MultipleRows);
+  auto selected = [&] {
+    std::string out;
+    for (int32_t r = 0; r < table.row_count(); ++r) out += table.row_selected(r) ? '1' : '0';
+    return out;
+  };
+  struct Step {
+    const char* what;
+    int32_t column;
+    int32_t flags;
+    std::u16string typed;
+    int32_t focus_row;
+    std::string selected;
+  };
+  const Step steps[] = {
+      // Below the focused row: the second "berry"; the selection is its row.
+      {"a read-only column", 2, kKeyFlagCtrl | kKeyFlagShift, u"berry", 3, "00010"},
+      {"continued round to the first", 2, kKeyFlagCtrl, u"", 1, "01000"},
+      // An editable column's match opens its cell and keeps the selection.
+      {"an editable column", 0, kKeyFlagCtrl | kKeyFlagShift, u"grape", 3, "01000"},
+  };
+  table.row_select(0, true, TableSelectFlag::None);
+  table.row_select(4, true, TableSelectFlag::None);
+  ASSERT_TRUE(table.cell_edit(1, 2, CellEditFlag::FocusOnly));
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    services.answer = s.typed;
+    if (table.cell_editor_is_open()) table.cell_edit_close(true);
+    if (table.focus_column() != s.column) table.cell_edit(table.focus_row(), s.column, CellEditFlag::FocusOnly);
+    table.focus_request();
+    w.key_route('N', s.flags);
+    controls_pump();
+    EXPECT_EQ(table.focus_row(), s.focus_row);
+    EXPECT_EQ(selected(), s.selected);
+  }
+}
+
 }  // namespace

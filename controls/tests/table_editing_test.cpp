@@ -6,6 +6,8 @@
 // cannot be edited; rows removed under a refused editor; the teardown's
 // commit; the geometry of cells, headings
 // and embedded controls the editor is placed by.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,6 +300,70 @@ TEST_F(TableEditing, CellsHeadingsAndEmbeddedControlsFollowTheScrollingAndHidden
   EXPECT_EQ(table.cell_control_get(42, 3)->rect_get().top, table.cell_rect_get(42, 3).top);
   table.row_reveal(0, 0);
   EXPECT_EQ(table.cell_control_get(42, 3)->rect_get(), Rect(-1, -1, -2, -2));
+}
+
+TEST_F(TableEditing, ARowsOwnControlsFollowTheLastColumnAndTheirRow) {
+  // Two buttons on the second row, one after the other right of the last
+  // column; a click on the second reaches it through the window.
+  auto make = [](const char* name, int32_t command) {
+    auto b = std::make_unique<ButtonControl>();
+    b->name_set(name);
+    b->text_set(name);
+    b->commands.main = command;
+    return b;
+  };
+  Control* first = table.row_control_add(1, make("first", 30011));
+  Control* second = table.row_control_add(1, make("second", 30012));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(table.row_control_add(7, make("nowhere", 30013)), nullptr);
+  table.relayout();
+  const Rect last = table.cell_rect_get(1, 2);
+  EXPECT_EQ(first->rect_get().left, last.right + 1 + table.divider_width_get());
+  EXPECT_EQ(first->rect_get().top, table.cell_rect_get(1, 0).top);
+  EXPECT_EQ(first->rect_get().bottom - first->rect_get().top + 1, table.row_height);
+  EXPECT_EQ(second->rect_get().left, first->rect_get().right + 1);
+  EXPECT_FALSE(second->is_hidden());
+  click_at(centre_of(*second));
+  EXPECT_EQ(std::count(ew.log.begin(), ew.log.end(), "command 30012 from second"), 1);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int32_t row;  // where the controls are then; -1 gone
+    bool hidden;
+  };
+  const Step steps[] = {
+      {"the row hidden", [&] { table.row_hidden_set(1, true); }, 1, true},
+      {"shown again", [&] { table.row_hidden_set(1, false); }, 1, false},
+      {"the row moved to the top", [&] { table.row_move(1, 0, RowMoveFlag::None); }, 0, false},
+      {"the table hidden", [&] { table.display_set(false); }, 0, false},
+      {"shown again", [&] { table.display_set(true); }, 0, false},
+  };
+  ControlRef first_ref(first);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    table.relayout();
+    controls_pump();
+    ASSERT_TRUE(first_ref.alive());
+    EXPECT_EQ(table.row_controls_get(step.row), (std::vector<Control*>{first, second}));
+    EXPECT_EQ(first->is_hidden(), step.hidden);
+    EXPECT_EQ(first->is_displayed(), table.is_displayed());
+    if (!step.hidden && table.is_displayed()) {
+      EXPECT_EQ(first->rect_get().top, table.cell_rect_get(step.row, 0).top);
+    }
+  }
+  // Taken out, a control is gone and the next one moves up to its place.
+  const int32_t left = first->rect_get().left;
+  ASSERT_TRUE(table.row_control_remove(0, first));
+  EXPECT_FALSE(first_ref.alive());
+  EXPECT_FALSE(table.row_control_remove(0, first));
+  EXPECT_EQ(second->rect_get().left, left);
+  // Removed with its row.
+  ControlRef second_ref(second);
+  ASSERT_TRUE(table.rows_remove(0, 0, RowRemoveFlag::NoWindowNotices, 1));
+  EXPECT_FALSE(second_ref.alive());
 }
 
 }  // namespace

@@ -184,6 +184,24 @@ TEST_F(TableRowInsert, OneRowIsDuplicatedWithItsCellsAndTheWindowMayRefuse) {
   EXPECT_EQ(table.row_duplicate(99, -1, RowDuplicateFlag::NoMessage), -1);
 }
 
+TEST_F(TableRowInsert, AColumnMarkedNotCopiedGivesTheDuplicateItsDefault) {
+  table.column_add("Id", ColumnFlag::NoChoices, ColumnLayoutFlag::NotCopied, 1.0)->default_text = "new";
+  table.column_add_int("Size", ColumnFlag::None, ColumnLayoutFlag::NotCopied, 1.0, 0);
+  table.column_add_check("Done", ColumnFlag::None, ColumnLayoutFlag::NotCopied, 1.0);
+  table.cell_text_set(1, 1, "id-7");
+  table.cell_int_set(1, 2, 42);
+  table.cell_check_set(1, 3, true);
+  ASSERT_EQ(table.row_duplicate(1, -1, RowDuplicateFlag::NoEdit), 5);
+  // The name is copied; the marked columns hold what a new row holds.
+  EXPECT_STREQ(table.cell_text_get(5, 0).c_str(), "b");
+  EXPECT_STREQ(table.cell_text_get(5, 1).c_str(), "new");
+  EXPECT_EQ(table.cell_text_get(5, 2), table.cell_text_get(4, 2));
+  EXPECT_FALSE(table.cell_checked(5, 3));
+  // The source keeps its own.
+  EXPECT_STREQ(table.cell_text_get(1, 1).c_str(), "id-7");
+  EXPECT_EQ(table.cell_int_get(1, 2), 42);
+}
+
 TEST_F(TableRowInsert, RowsCopiedWithHiddenAndPasswordColumnsPasteBackByTheirTitles) {
   TableControl t;
   table_setup(t, host, {"Name", "Note", "Pin", "Size"}, {{"alpha", "kept", "1234", "10"}, {"beta", "x", "99", "20"}});

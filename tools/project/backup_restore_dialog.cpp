@@ -1,13 +1,18 @@
 // The Restore Backup window on a table: the backups shown, "Show only" for
-// the one file, Restore with its target prompt, Delete, Close.
+// the one file, Restore with its target prompt, Delete, Close, and the
+// table's "Explore backups folder"; the target prompt with its path field
+// and Browse.
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_editbox.h"
 #include "controls/table/tw_table.h"
 #include "tools/project/tw_backup_restore_window.h"
-#include "tools/waiting/tw_choice_window.h"
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
+#include "system/tw_person_paths.h"
+#include "window/tw_framework.h"
 #include "window/tw_keys.h"
+#include "window/tw_menu.h"
 #include "window/tw_window_commands.h"
 
 namespace {
@@ -95,14 +100,10 @@ bool BackupRestoreDialog::restore_chosen() {
   if (model_.selected < 0 || model_.selected >= static_cast<int>(shown.size())) return model_.restore(String());
   const BackupRestoreWindow::Row& row = *shown[static_cast<size_t>(model_.selected)];
   if (!file_exists_w(row.backup.w_str())) return model_.restore(String());
-  String question;
-  question.assign_wide(u"Are you sure the file specified below should be deleted and replaced by the backup dated ");
-  question.append_string(row.date);
-  question.append_wide(u" ?  Click 'Browse' to extract the backup to a different file.");
-  PromptDialog target;
-  if (!target.ask(this, u"Restore", question.w_str(), 0, PromptFlag::Wide, row.source)) return false;
-  if (!model_.restore(target.value)) return false;
-  restored = target.value;
+  String target = row.source;
+  if (!backup_target_ask(this, row.date, &target) || !is_alive(this)) return false;
+  if (!model_.restore(target)) return false;
+  restored = target;
   return true;
 }
 
@@ -146,8 +147,78 @@ void BackupRestoreDialog::checkbox_changed(Control* control, bool checked) {
   rows_fill();
 }
 
+void BackupRestoreDialog::control_menu_extend(Control* control, Menu& menu) {
+  ToolDialog::control_menu_extend(control, menu);
+  if (control != table) return;
+  menu.separator_add();
+  menu.option_add("Explore backups folder", kCommandBackupsExplore);
+}
+
 void BackupRestoreDialog::before_loop() {
   if (g_restore_hook) g_restore_hook(*this);
 }
 
 void BackupRestoreDialog::own_settings_exchange(VarStore& store) { table->options_exchange_as(store, "Table"); }
+
+// ---- The target prompt ----
+
+namespace {
+
+BackupTargetHook g_target_hook = nullptr;
+
+bool target_is_blank(const String& text) {
+  for (int i = 0; i < text.length_wide(); ++i) {
+    const char16_t c = text.w_str()[i];
+    if (c != u' ' && c != u'\t') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BackupTargetHook backup_target_hook_set(BackupTargetHook hook) {
+  BackupTargetHook previous = g_target_hook;
+  g_target_hook = hook;
+  return previous;
+}
+
+BackupTargetDialog::BackupTargetDialog(const String& question, const String& offered) {
+  size_fraction_set(0.5);
+  state_flags2 |= kState2EscCloses;
+  form.text_add_wide(LayoutFlag::NewRow, question.w_str());
+  form.text_add(LayoutFlag::NewRow | LayoutFlag::NaturalWidth, "Target:");
+  target_field = form.file_field_add_wide(LayoutFlag::None);
+  // A person reads and types the path in its Linux form.
+  const String shown = path_for_person(offered);
+  target_field->text_set_wide(shown.length_wide() > 0 ? shown.w_str() : u"");
+  form.focus_control = target_field;
+  form.ok_button_add(LayoutFlag::NewRow | LayoutFlag::NaturalWidth);
+  form.cancel_button_add(LayoutFlag::NaturalWidth);
+}
+
+void BackupTargetDialog::command(int id) {
+  if (id == kCommandOk) {
+    String text;
+    target_field->text_get_wide(text);
+    // A blank target names no file: the window stays.
+    if (target_is_blank(text)) return;
+    target = path_from_person(text);
+  }
+  ToolDialog::command(id);
+}
+
+void BackupTargetDialog::before_loop() {
+  if (g_target_hook) g_target_hook(*this);
+}
+
+bool backup_target_ask(WindowBase* owner, const String& date, String* target) {
+  if (window_system_is_headless() && !g_target_hook) return !target->is_empty();
+  String question;
+  question.assign_wide(u"Are you sure the file specified below should be deleted and replaced by the backup dated ");
+  question.append_string(date);
+  question.append_wide(u" ?  Click 'Browse' to extract the backup to a different file.");
+  BackupTargetDialog dialog(question, *target);
+  if (dialog.run(owner, "Restore") != Dialog::kExitOk || dialog.target.is_empty()) return false;
+  *target = dialog.target;
+  return true;
+}

@@ -4,8 +4,8 @@
 //
 // The window (BackupRestoreDialog) lists the backups in a table (file
 // name, date, folder, size) with Restore, Delete and Close; the target is
-// asked for in the prompt dialog. Headless, nobody can choose, and nothing
-// is restored.
+// asked for in its own small window (a path field with Browse). Headless,
+// nobody can choose, and nothing is restored.
 #pragma once
 
 #include <vector>
@@ -15,6 +15,8 @@
 #include "tools/frame/tw_tool_window.h"
 
 class CheckboxControl;
+class Editbox;
+class Menu;
 class TableControl;
 class WindowBase;
 
@@ -91,6 +93,8 @@ class BackupRestoreDialog : public ToolDialog {
   void command(int id) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
   void checkbox_changed(Control* control, bool checked) override;
+  // The table's context menu ends with "Explore backups folder".
+  void control_menu_extend(Control* control, Menu& menu) override;
   void before_loop() override;
   void own_settings_exchange(VarStore& store) override;
 
@@ -104,3 +108,25 @@ class BackupRestoreDialog : public ToolDialog {
 // through its routes and ends it. Answers the previous hook.
 using BackupRestoreHook = void (*)(BackupRestoreDialog& dialog);
 BackupRestoreHook backup_restore_hook_set(BackupRestoreHook hook);
+
+// The target of a restore, asked before the file is replaced: the question,
+// the "Target:" path field (with "Browse" for another file), OK and Cancel.
+class BackupTargetDialog : public ToolDialog {
+ public:
+  BackupTargetDialog(const String& question, const String& offered);
+
+  Editbox* target_field = nullptr;
+  String target;  // UTF-16: the field's text once OK took it
+
+  // OK takes a target that is not blank; the window ends then.
+  void command(int id) override;
+  void before_loop() override;
+};
+
+// Asks for the target over the owner: true with *target the answer. Where
+// nobody can answer (headless, no hook) the offered target stands.
+bool backup_target_ask(WindowBase* owner, const String& date, String* target);
+
+// Runs in place of the target window's wait when set, as above.
+using BackupTargetHook = void (*)(BackupTargetDialog& dialog);
+BackupTargetHook backup_target_hook_set(BackupTargetHook hook);

@@ -18,10 +18,16 @@
 #include "controls/table/tw_table.h"
 #include "controls/tests/controls_test_support.h"
 #include "system/tw_person_paths.h"
+#include "tools/paths/tw_file_browse_editbox.h"
+#include "tools/pickers/tw_file_picker.h"
 #include "tools/project/tw_backup_restore_window.h"
+#include "tools/tw_tools.h"
 #include "tools/project/tw_stored_project_window.h"
 #include "tools/waiting/tw_button_message.h"
 #include "tools/waiting/tw_choice_window.h"
+#include "window/tw_keys.h"
+#include "window/tw_menu.h"
+#include "window/tw_menu_window.h"
 
 namespace {
 
@@ -432,6 +438,7 @@ class RestoreBackup : public ProjectDocument {
   void TearDown() override {
     choice_answer_hook_set(nullptr);
     backup_restore_hook_set(nullptr);
+    backup_target_hook_set(nullptr);
     prompt_answer_hook_set(nullptr);
     button_message_hook_set(nullptr);
     ProjectDocument::TearDown();
@@ -462,7 +469,7 @@ TEST_F(RestoreBackup, TheChosenBackupReplacesTheProjectAndTheRestoreCanBeUndone)
     d.command(kCommandBackupRestore);
     if (d.restored.is_empty()) d.command(kCommandCancel);
   });
-  prompt_answer_hook_set([](PromptDialog& d) { return true; });  // the target as offered
+  backup_target_hook_set([](BackupTargetDialog& d) { d.command(kCommandOk); });  // the target as offered
   button_message_hook_set([](const ButtonMessage&) { return 0; });
   // Only the project's extension: the other file's backup is not offered.
   String restored;
@@ -506,10 +513,12 @@ TEST_F(RestoreBackup, TheWindowShowsOnlyTheOneFileDeletesAndRestoresToAnotherTar
     seen.messages.emplace_back(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));
     return 0;
   });
-  prompt_answer_hook_set([](PromptDialog& d) {
-    seen.prompt_value.assign(d.value.w_str(), static_cast<size_t>(d.value.length_wide()));
-    d.value.assign_wide(other_target.c_str());
-    return true;
+  backup_target_hook_set([](BackupTargetDialog& d) {
+    String offered;
+    d.target_field->text_get_wide(offered);
+    seen.prompt_value.assign(offered.w_str(), static_cast<size_t>(offered.length_wide()));
+    d.target_field->text_set_wide(other_target.c_str());
+    d.command(kCommandOk);
   });
   backup_restore_hook_set([](BackupRestoreDialog& d) {
     auto count = [&] { seen.row_counts.push_back(static_cast<size_t>(d.table->row_count())); };
@@ -535,13 +544,155 @@ TEST_F(RestoreBackup, TheWindowShowsOnlyTheOneFileDeletesAndRestoresToAnotherTar
   String source = project_test_wide(project);
   ASSERT_TRUE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &restored, &source));
   EXPECT_EQ(seen.row_counts, (std::vector<size_t>{2, 3, 2, 1}));
-  EXPECT_EQ(seen.prompt_value, linux_path_to_windows(project));
+  // The person reads the file's Linux path.
+  EXPECT_EQ(seen.prompt_value, std::u16string(project.begin(), project.end()));
   EXPECT_EQ(std::u16string(restored.w_str()), other_target);
   EXPECT_EQ(file_text(project), "current");
   EXPECT_NE(file_text(path("copy.dulm")).find("version"), std::string::npos);
   ASSERT_FALSE(seen.messages.empty());
   EXPECT_EQ(seen.messages.back(), u"The backup file was successfully restored.");
   EXPECT_EQ(backup_files().size(), 2u);  // one of three deleted
+}
+
+TEST_F(RestoreBackup, TheDeleteAndEnterKeysDeleteAndRestoreThroughTheWindowsKeyRoute) {
+  const std::string project = path("site.dulm");
+  for (const char* text : {"first version", "second version"}) {
+    file_write(project, text);
+    ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  }
+  file_write(project, "current");
+  static std::vector<size_t> counts;
+  static std::vector<std::u16string> messages;
+  counts.clear();
+  messages.clear();
+  button_message_hook_set([](const ButtonMessage& m) {
+    messages.emplace_back(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));
+    return 0;
+  });
+  backup_target_hook_set([](BackupTargetDialog& d) { d.command(kCommandOk); });
+  backup_restore_hook_set([](BackupRestoreDialog& d) {
+    d.table->focus_request();
+    controls_pump();
+    counts.push_back(static_cast<size_t>(d.table->row_count()));
+    d.table->row_select(1, true, TableSelectFlag::None);
+    d.key_route(VK_DELETE, 0);
+    controls_pump();
+    counts.push_back(static_cast<size_t>(d.table->row_count()));
+    d.key_route(VK_RETURN, 0);
+    controls_pump();
+    if (WindowBase::is_alive(&d) && d.restored.is_empty()) d.command(kCommandCancel);
+  });
+  String restored;
+  ASSERT_TRUE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &restored, nullptr));
+  EXPECT_EQ(counts, (std::vector<size_t>{2, 1}));
+  EXPECT_NE(file_text(project).find("version"), std::string::npos);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), u"The backup file was successfully restored.");
+  // One backup deleted, the replaced file backed up.
+  EXPECT_EQ(backup_files().size(), 2u);
+}
+
+TEST_F(RestoreBackup, BrowseInTheTargetPromptExtractsTheBackupToAnotherFile) {
+  const std::string project = path("site.dulm");
+  file_write(project, "saved version");
+  ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  file_write(project, "current");
+  static std::u16string picked;
+  static std::u16string field_after;
+  static bool browse_shown = false;
+  picked = linux_path_to_windows(path("extracted.dulm"));
+  browse_shown = false;
+  // The form's path fields come with the tools.
+  tools_install();
+  button_message_hook_set([](const ButtonMessage&) { return 0; });
+  file_pick_answer_hook_set([](WindowBase*, String& chosen, FlagWord<FilePickerFlag>) {
+    chosen.assign_wide(picked.c_str());
+    return true;
+  });
+  backup_target_hook_set([](BackupTargetDialog& d) {
+    // The field's Browse button, clicked through the window.
+    auto* field = dynamic_cast<FileBrowseEditbox*>(d.target_field);
+    if (!field) {
+      d.command(kCommandCancel);
+      FAIL() << "the target field has no Browse";
+    }
+    controls_pump();
+    const Rect r = field->browse_button.rect_get();
+    browse_shown = !field->browse_button.is_hidden() && !r.is_empty();
+    const LPARAM at = static_cast<LPARAM>(((static_cast<uint32_t>((r.top + r.bottom) / 2)) << 16) |
+                                          static_cast<uint32_t>((r.left + r.right) / 2));
+    d.button_message(0, true, MK_LBUTTON, at, 1000);
+    d.button_message(0, false, 0, at, 1050);
+    controls_pump();
+    String text;
+    d.target_field->text_get_wide(text);
+    field_after.assign(text.w_str(), static_cast<size_t>(text.length_wide()));
+    d.command(kCommandOk);
+  });
+  backup_restore_hook_set([](BackupRestoreDialog& d) {
+    d.command(kCommandBackupRestore);
+    if (WindowBase::is_alive(&d) && d.restored.is_empty()) d.command(kCommandCancel);
+  });
+  String restored;
+  const bool done = backup_restore_window(nullptr, project_test_wide(backups_), String(), &restored, nullptr);
+  file_pick_answer_hook_set(nullptr);
+  // The path Browse picked stood in the field when OK took it.
+  EXPECT_TRUE(browse_shown);
+  EXPECT_EQ(field_after, path_for_person(picked));
+  ASSERT_TRUE(done);
+  EXPECT_EQ(std::u16string(restored.w_str()), picked);
+  EXPECT_EQ(file_text(path("extracted.dulm")), "saved version");
+  EXPECT_EQ(file_text(project), "current");
+}
+
+TEST_F(RestoreBackup, TheTablesMenuExploresTheBackupsFolder) {
+  const std::string project = path("site.dulm");
+  file_write(project, "old");
+  ASSERT_TRUE(backup_make(project_test_wide(project).w_str(), project_test_wide(backups_).w_str()));
+  static std::vector<std::u16string> messages;
+  static std::vector<std::string> items;
+  messages.clear();
+  items.clear();
+  button_message_hook_set([](const ButtonMessage& m) {
+    messages.emplace_back(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));
+    return 0;
+  });
+  menu_popup_test_hook_set([](MenuWindow* menu) {
+    MenuOption* explore = nullptr;
+    for (int i = 0; i < menu->menu->count(); ++i) {
+      MenuOption* o = menu->menu->at(i);
+      if (o->is_separator()) continue;
+      items.emplace_back(o->text_get());
+      if (items.back() == "Explore backups folder") explore = o;
+    }
+    if (explore) {
+      menu->choose(explore);
+    } else {
+      menu_popup_close_current();
+    }
+  });
+  static std::string gone;
+  gone = backups_;
+  backup_restore_hook_set([](BackupRestoreDialog& d) {
+    // The folder taken away under the window: exploring it says so and
+    // opens nothing.
+    std::filesystem::rename(gone, gone + ".away");
+    d.table->focus_request();
+    controls_pump();
+    d.key_route(kKeyApps, 0);
+    controls_pump();
+    std::filesystem::rename(gone + ".away", gone);
+    d.command(kCommandCancel);
+  });
+  String out;
+  const bool done = backup_restore_window(nullptr, project_test_wide(backups_), String(), &out, nullptr);
+  menu_popup_test_hook_set(nullptr);
+  EXPECT_FALSE(done);
+  EXPECT_NE(std::find(items.begin(), items.end(), "Explore backups folder"), items.end());
+  // The folder's absence said in a message box.
+  for (const BoxSeen& b : boxes_seen()) messages.push_back(b.text);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(u"does not exist."), std::u16string::npos);
 }
 
 TEST_F(RestoreBackup, ClosingTheWindowOrRestoringWithoutARowRestoresNothing) {
