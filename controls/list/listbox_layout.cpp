@@ -55,6 +55,9 @@ void Listbox::feature_buttons_place(const Rect& strip) {
     const int width = std::min(b->natural_width_get(), std::max(0, strip.right - x + 1));
     b->rect_set(strip.height() > 0 ? Rect(x, strip.top, x + width - 1, strip.bottom) : Rect());
     if (!self.alive()) return;
+    // A button added to a list already on the screen comes with it.
+    if (!b->is_displayed()) b->display_set(true);
+    if (!self.alive()) return;
     b->hidden_set(is_hidden() || strip.height() <= 0);
     if (!self.alive()) return;
     x += width;

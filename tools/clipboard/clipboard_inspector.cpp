@@ -176,19 +176,6 @@ void ClipboardPanes::relayout() {
   middle.right = middle.left + bar - 1;
   rest.left = middle.right + 1;
   splitter.length = r.width();
-  // The list's buttons (Refresh, where the clipboard's changes are not
-  // told) in a band under it, left to right.
-  if (!list.feature_buttons.empty()) {
-    const int band = list.feature_buttons.front()->natural_height_get(0);
-    int left = first.left;
-    for (ButtonControl* button : list.feature_buttons) {
-      const int width = std::min(button->natural_width_get(), std::max(first.right - left + 1, 0));
-      button->rect_set(Rect(left, first.bottom - band + 1, left + width - 1, first.bottom));
-      button->display_set(true);
-      left += width;
-    }
-    first.bottom -= band;
-  }
   list.rect_set(first);
   splitter.rect_set(middle);
   list.display_set(true);

@@ -151,7 +151,7 @@ TEST_F(ClipboardInspectorUnderX, TheRefreshButtonAndTheTablesRowButtonAreOnTheSc
     std::string image;
     POINT origin{0, 0};
     // Drawn when the button's middle differs from the list's background
-    // under its entries.
+    // under its entries, in the strip along the list's bottom.
     for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
          !seen.drawn && std::chrono::steady_clock::now() < end;) {
       image = inspector_x11_shot(i, &origin);
@@ -159,8 +159,8 @@ TEST_F(ClipboardInspectorUnderX, TheRefreshButtonAndTheTablesRowButtonAreOnTheSc
       const Rect b = refresh->rect_get();
       const Rect list = i.panes->list.rect_get();
       const int64_t button = xwd_pixel(image, origin.x + (b.left + b.right) / 2, origin.y + b.top + 2);
-      const int64_t empty = xwd_pixel(image, origin.x + (list.left + list.right) / 2, origin.y + list.bottom - 4);
-      seen.drawn = button >= 0 && empty >= 0 && button != empty && b.top > list.bottom;
+      const int64_t empty = xwd_pixel(image, origin.x + (list.left + list.right) / 2, origin.y + b.top - 4);
+      seen.drawn = button >= 0 && empty >= 0 && button != empty && b.top > list.top && b.bottom <= list.bottom;
     }
     if (!image.empty()) {
       Rect r;
