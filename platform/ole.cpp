@@ -12,6 +12,7 @@
 
 #include "platform/kernel.h"
 #include "platform/threads.h"
+#include "platform/user_private.h"
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_IDataObject = {0x0000010E, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -328,6 +329,16 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
   DWORD last_keys = ~0u;
   bool escape = false, quit = false;
   HRESULT result = DRAGDROP_S_CANCEL;
+  // The source owns the cursor while the loop runs (see GiveFeedback).
+  struct DragLoopMark {
+    DragLoopMark() { count(1); }
+    ~DragLoopMark() { count(-1); }
+    static void count(int step) {
+      user_internal::State& s = user_internal::state();
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.drag_loops += step;
+    }
+  } mark;
   auto leave = [&] {
     if (target) {
       target->DragLeave();

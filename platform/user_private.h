@@ -175,6 +175,8 @@ struct State {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  // Drag loops running (DoDragDrop): the drag's source owns the cursor.
+  int drag_loops = 0;
   POINT cursor_pos{};
   HCURSOR cursor = nullptr;
   int cursor_shown = 0;

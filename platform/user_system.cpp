@@ -286,11 +286,13 @@ void mouse_activate_and_post(HWND target, UINT message, WPARAM, POINT screen, in
   bool captured;
   HWND root;
   bool disabled;
+  bool dragging;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     Window* w = window_of_quiet(target);
     if (!w) return;
     captured = s.capture == target;
+    dragging = s.drag_loops > 0;
     root = root_of(w)->handle;
     disabled = (root_of(w)->style & WS_DISABLED) != 0;
   }
@@ -309,7 +311,10 @@ void mouse_activate_and_post(HWND target, UINT message, WPARAM, POINT screen, in
     if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(root);
     eat = answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
   }
-  if (!captured) SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, message));
+  // While a drag runs, its source sets the cursor from the drop target's
+  // answer; the window under the pointer would put its own back.
+  if (!captured && !dragging)
+    SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, message));
   if (eat) return;
   std::lock_guard<std::mutex> hold(s.lock);
   Window* w = window_of_quiet(target);

@@ -190,6 +190,56 @@ TEST_F(UserTest, TheDragLoopTellsTheTargetUnderTheCursorAndEndsAsTheUserDoes) {
   DestroyWindow(with);
 }
 
+// While a drag runs, its source owns the cursor: the window under the
+// pointer, which has a cursor of its own, is not asked for it, so the
+// source's feedback stays after the pointer rests there.
+TEST_F(UserTest, TheDragsSourceKeepsTheCursorOverAWindowWithACursorOfItsOwn) {
+  class CursorSource final : public IDropSource {
+   public:
+    HRESULT QueryInterface(const IID&, void** out) override {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+      return escape ? DRAGDROP_S_CANCEL : (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT GiveFeedback(DWORD) override {
+      SetCursor(LoadCursorW(nullptr, IDC_NO));
+      ++feedbacks;
+      return S_OK;
+    }
+    std::atomic<int> feedbacks{0};
+  };
+  HWND under = make_window(WS_POPUP | WS_VISIBLE, 400, 100, 100, 100);
+  ASSERT_NE(under, nullptr);
+  SetClassLongPtrW(under, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(LoadCursorW(nullptr, IDC_ARROW)));
+  CursorSource source;
+  NoData data;
+  user_input_mouse_move(20, 20);
+  user_input_mouse_button(0, true, 20, 20);
+  HCURSOR resting = nullptr;
+  std::thread user([&] {
+    user_input_mouse_move(450, 150);
+    wait_for([&] { return source.feedbacks > 0; });
+    // The pointer rests there: the same place again, nothing for the
+    // source to answer.
+    user_input_mouse_move(450, 150);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    resting = GetCursor();
+    user_input_mouse_button(0, false, 450, 150);
+  });
+  DWORD effect = 0;
+  DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect);
+  user.join();
+  EXPECT_EQ(resting, LoadCursorW(nullptr, IDC_NO));
+  SetClassLongPtrW(under, GCLP_HCURSOR, 0);
+  user_input_mouse_button(0, false, 0, 0);
+  pump();
+  DestroyWindow(under);
+}
+
 TEST(UriListTest, EveryLinuxNameTravelsAsItself) {
   // Linux names the way other programs see them, and the URI each becomes.
   struct Case {
