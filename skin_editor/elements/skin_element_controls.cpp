@@ -37,7 +37,7 @@ SkinElementList::SkinElementList(InterfaceEditorWindow* editor) : editor_(editor
   compact_spacing_set();
   // The page's height decides: the list asks for a modest one, so that its
   // feature buttons stay in view.
-  rows_visible = 16;
+  rows_visible = 8;
   value_kind = ListValueKind::FocusedData;
   // A double click on an entry runs Edit.
   list_command = kElementCommandEdit;
