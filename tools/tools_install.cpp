@@ -225,6 +225,7 @@ class ToolsControlServices : public ControlServices {
   ServiceResult search_replace_run(Control* control, SearchState& state, int32_t mode, bool single_lf,
                                    const String& initial, bool& search) override {
     search = false;
+    state.replaced = -1;
     auto* editbox = dynamic_cast<Editbox*>(control);
     WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;
     FlagWord<SearchWindowFlag> flags = SearchWindowFlag::None;
@@ -262,6 +263,7 @@ class ToolsControlServices : public ControlServices {
       if (settings.replace) {
         ControlSearchRun run;
         search_in_table_column(settings, *table, table->column_search_column(), run);
+        state.replaced = run.replacements;
       } else {
         search = true;
       }

@@ -36,6 +36,9 @@ struct SearchState {
   String text;  // UTF-16
   FlagWord<SearchOption> options;
   SearchMode mode = SearchMode::Plain;
+  // The replacements of the replace run the search window made last, -1
+  // when it only asked for a search.
+  int32_t replaced = -1;
 };
 
 // The program's search state of the editboxes, and whether the last

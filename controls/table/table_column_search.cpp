@@ -32,7 +32,9 @@ SearchState& table_column_search_state() {
 
 bool TableControl::column_search_text_exists() const { return table_column_search_state().text.length > 0; }
 
-bool TableControl::column_search_ask(int32_t column) {
+// Whether a search down the column is to run; a replace run the window made
+// itself gives its count in `replaced`.
+bool TableControl::column_search_ask(int32_t column, int32_t* replaced) {
   SearchState& state = table_column_search_state();
   ControlRef self(this);
   // The last text, else the clipboard's.
@@ -44,9 +46,13 @@ bool TableControl::column_search_ask(int32_t column) {
   if (col->is_read_only() || col->choices) mode |= 2;
   if (column_has_wide_cell(column)) mode |= 0x80;
   bool search = false;
+  state.replaced = -1;
   const ServiceResult shown = control_services().search_replace_run(this, state, mode, false, initial, search);
   if (!self.alive()) return false;
-  if (shown == ServiceResult::Done) return search && state.text.length > 0;
+  if (shown == ServiceResult::Done) {
+    if (!search) *replaced = state.replaced;
+    return search && state.text.length > 0;
+  }
   // No search window in this build: the text alone, found as it is typed.
   String value = initial;
   bool accepted = false;
@@ -69,7 +75,9 @@ int32_t TableControl::column_search(int32_t column, bool again) {
   const bool continuing = again && state.text.length > 0 && column_search_line_ >= 0 &&
                           column_search_line_ < row_count();
   if (!continuing) {
-    if (!column_search_ask(column)) return -2;
+    // Cancelled: -2; a replace run: its count.
+    int32_t replaced = -1;
+    if (!column_search_ask(column, &replaced)) return replaced >= 0 ? replaced : -2;
     column_search_line_ = -1;
   }
   const int32_t count = row_count();

@@ -961,7 +961,7 @@ class TableControl : public Control {
   int32_t column_search_column_ = -1;
   int32_t column_search_line_ = -1;
   int32_t column_search_offset_ = 0;
-  bool column_search_ask(int32_t column);
+  bool column_search_ask(int32_t column, int32_t* replaced);
   int32_t drag_select_row_ = -1;
   int32_t drag_armed_row_ = -1;  // the row a press armed a drag from
   void editor_destroy();

@@ -162,6 +162,38 @@ TEST_F(TableSearchReplace, ReplacingInAColumnAllAtOnceOrAskingWithUndoBackToTheS
   }
 }
 
+// A replace run the window makes answers the column search with its count
+// of replacements; cancelling the window answers -2.
+TEST_F(TableSearchReplace, AReplaceRunAnswersTheColumnSearchWithItsCount) {
+  struct Case {
+    const char* what;
+    bool cancel;
+    bool all;
+    int32_t result;
+  } cases[] = {
+      {"every occurrence at once", false, true, 4},
+      {"only the first below the focus", false, false, 1},
+      {"cancelled", true, true, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill();
+    table_boxes() = TableBoxes();
+    table.cell_edit(1, 0, CellEditFlag::FocusOnly);
+    table_window_act() = [&c](SearchReplaceWindow& window) {
+      window.search_box->text_set_wide(u"apple");
+      window.replace->checked_set(true);
+      window.replace_box->text_set_wide(u"pear");
+      window.replace_all->checked_set(c.all);
+      window.prompt->checked_set(false);
+      window.command(c.cancel ? kCommandCancel : kCommandOk);
+    };
+    EXPECT_EQ(table.column_search(0, false), c.result);
+    controls_pump();
+    if (table.cell_editor_is_open()) table.cell_edit_close(true);
+  }
+}
+
 TEST_F(TableSearchReplace, TheWindowsSearchWalksTheColumnAndAReadOnlyColumnIsNotReplacedInto) {
   // A search (replacing unchecked) opens the first match below the focus.
   table.cell_edit(1, 0, CellEditFlag::FocusOnly);
