@@ -21,6 +21,7 @@
 #include "tools/print/tw_print_options.h"
 #include "tools/tw_tools.h"
 #include "window/tw_framework_commands.h"
+#include "window/tw_message_box_hook.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/button/tw_checkbox.h"
 #include "platform/tests/program_lines.h"
@@ -215,6 +216,22 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   EXPECT_EQ(std::string(p.index_list.entries[p.index_list.focus_get()].text.c_str()), "Rocks sit in the sun.");
   SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectionClear), 0);
   EXPECT_EQ(w.viewer().selecting(), DocumentSelecting::None);
+
+  // A search that finds nothing says so, in a box titled "Search".
+  static MessageBoxRequest told;
+  told = MessageBoxRequest();
+  const MessageBoxHandler earlier = message_box_handler_get();
+  message_box_handler_set([](const MessageBoxRequest& request) {
+    told = request;
+    return 0;
+  });
+  ASSERT_TRUE(until([&] { return tab_click(w, HelpPane::Search); },
+                    [&] { return p.search_field.is_shown() && !p.drawer.slide_running(); }));
+  p.search_field.text_set("zzzz");
+  ASSERT_TRUE(until([&] { return click(w, *p.search_button); }, [&] { return told.text.length > 0; }));
+  message_box_handler_set(earlier);
+  EXPECT_EQ(std::u16string(told.text.w_str(), static_cast<size_t>(told.text.length_wide())), u"No matches found.");
+  EXPECT_EQ(std::u16string(told.title.w_str(), static_cast<size_t>(told.title.length_wide())), u"Search");
   w.close(kCloseForced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);

@@ -24,8 +24,8 @@ String field_text(HelpField& field) {
 void message(HelpWindow* frame, const char* text) {
   if (!frame || !frame->hwnd) return;
   String wide_text, wide_title;
-  multibyte_to_wide(text, -1, &wide_text, 1252);
-  multibyte_to_wide("Search", -1, &wide_title, 1252);
+  multibyte_to_wide(text, INT_MAX, &wide_text, 1252);
+  multibyte_to_wide("Search", INT_MAX, &wide_title, 1252);
   frame->message_box_wide(wide_text.w_str(), wide_title.w_str());
 }
 

@@ -37,7 +37,7 @@ class HelpViewer::Screen : public HelpNavigator {
   }
   void message(const String& text, const char* title) override {
     String wide_title;
-    multibyte_to_wide(title, -1, &wide_title, 1252);
+    multibyte_to_wide(title, INT_MAX, &wide_title, 1252);
     if (view_->frame_ && view_->frame_->hwnd) view_->frame_->message_box_wide(text.w_str(), wide_title.w_str());
   }
   void beep() override { MessageBeep(0); }
