@@ -224,12 +224,9 @@ void DocumentViewControl::paint(Canvas& canvas, const LookState& look) {
   Rect view = view_rect();
   Rect back = r;
   if (scrollbar.is_displayed()) back.right = scrollbar.rect_get().left - 1;
-  if (!document_) {
-    canvas.rect_fill(back, document_view_color(background_));
-    return;
-  }
-  // Nothing shown changed since the last paint: the picture kept of it.
   canvas.rect_fill(back, document_view_color(background_));
+  if (!document_) return;
+  // Nothing shown changed since the last paint: the picture kept of it.
   const bool cacheable = !canvas.mapping_anisotropic_get();
   if (cacheable && cached_valid_ && cached_rect_ == view && canvas.bitmap_draw(cached_, view, 0)) return;
   canvas.clip_push_rect(view);
