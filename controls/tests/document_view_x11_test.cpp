@@ -104,6 +104,26 @@ class DocumentViewUnderX : public X11WindowTest {
     view.layout_apply();
     x11_messages_pump();
   }
+  // Screenshots of the display, the window repainted before each, until
+  // one passes the check (tens of seconds at most); the last is left in
+  // *image.
+  bool shot_until(Window& w, const std::function<bool(const std::string&)>& check, std::string* image) {
+    const std::string shot = root_ + "/screen.xwd";
+    const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+         std::chrono::steady_clock::now() < end;) {
+      w.invalidate();
+      x11_messages_pump();
+      message_queue_pump_for(50);
+      if (std::system(xwd.c_str()) != 0) continue;
+      std::ifstream in(shot, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      *image = bytes.str();
+      if (check(*image)) return true;
+    }
+    return false;
+  }
   void pump_until(const std::function<bool()>& done) {
     for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
          !done() && std::chrono::steady_clock::now() < end;) {
@@ -146,25 +166,17 @@ TEST_F(DocumentViewUnderX, DrawsHighlightsReportsLinkClicksAndScrolls) {
   ClientToScreen(w.hwnd, &origin);
   Rect inner = view.rect_get();
   inner.deflate(view.border_px());
-  const std::string shot = root_ + "/screen.xwd";
-  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
   const Rect a0 = view.document_rect_to_canvas(doc.alpha[0]), a1 = view.document_rect_to_canvas(doc.alpha[1]);
   std::string image;
   int64_t yellow = -1, red = -1;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       std::chrono::steady_clock::now() < end;) {
-    w.invalidate();
-    x11_messages_pump();
-    message_queue_pump_for(50);
-    if (std::system(xwd.c_str()) != 0) continue;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    image = bytes.str();
-    yellow = xwd_pixel(image, origin.x + a0.right - 1, origin.y + a0.top + 1);
-    red = xwd_pixel(image, origin.x + a1.right - 1, origin.y + a1.top + 1);
-    if (yellow == 0xFFFF6E && red == 0xFF0000) break;
-  }
+  shot_until(
+      w,
+      [&](const std::string& shown) {
+        yellow = xwd_pixel(shown, origin.x + a0.right - 1, origin.y + a0.top + 1);
+        red = xwd_pixel(shown, origin.x + a1.right - 1, origin.y + a1.top + 1);
+        return yellow == 0xFFFF6E && red == 0xFF0000;
+      },
+      &image);
   EXPECT_EQ(yellow, 0xFFFF6E);
   EXPECT_EQ(red, 0xFF0000);
   int dark = 0;
@@ -251,26 +263,16 @@ TEST_F(DocumentViewUnderX, TheFontSizeStepZoomsDrawingHighlightsAndLinks) {
   view.layout_apply();
   POINT origin{0, 0};
   ClientToScreen(w.hwnd, &origin);
-  const std::string shot = root_ + "/zoom.xwd";
-  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
   // The highlight's last column red at `at`; where `not_at` ends nothing is
   // red (the picture is not one of an earlier state).
   auto painted = [&](const Rect& at, const Rect& not_at, std::string* image) {
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-         std::chrono::steady_clock::now() < end;) {
-      w.invalidate();
-      x11_messages_pump();
-      message_queue_pump_for(50);
-      if (std::system(xwd.c_str()) != 0) continue;
-      std::ifstream in(shot, std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      *image = bytes.str();
-      if (xwd_pixel(*image, origin.x + at.right, origin.y + at.top + 1) == 0xFF0000 &&
-          xwd_pixel(*image, origin.x + not_at.right, origin.y + not_at.top + 1) != 0xFF0000)
-        return true;
-    }
-    return false;
+    return shot_until(
+        w,
+        [&](const std::string& shown) {
+          return xwd_pixel(shown, origin.x + at.right, origin.y + at.top + 1) == 0xFF0000 &&
+                 xwd_pixel(shown, origin.x + not_at.right, origin.y + not_at.top + 1) != 0xFF0000;
+        },
+        image);
   };
 
   // Twips at 96 dots per inch: fifteen to the pixel at the normal size.
