@@ -6,7 +6,8 @@
 // the drag offers (text/uri-list for files; UTF8_STRING,
 // text/plain;charset=utf-8, text/plain and STRING for text), XdndPosition
 // as the pointer moves (one at a time: a newer one waits for the
-// XdndStatus of the last), XdndLeave when the pointer goes elsewhere and
+// XdndStatus of the last; a drag of the secondary button asks the target
+// to offer the choices of our drop menu, XdndActionAsk), XdndLeave when the pointer goes elsewhere and
 // XdndDrop when the button goes up. The XdndSelection is ours while the
 // drag runs, answered on the services' thread from the data read when the
 // drag first left our windows; XdndFinished tells the effect the target
@@ -18,6 +19,8 @@
 #include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <map>
 #include <mutex>
 
@@ -89,6 +92,7 @@ struct XdndSource {
   bool atoms_made = false;
   Atom aware = None, enter = None, position = None, status = None, leave = None, drop = None, finished = None;
   Atom type_list = None, action_list = None, selection = None, copy = None, move = None, link = None;
+  Atom ask = None, action_description = None;
   Atom targets = None, uri_list = None, utf8 = None, text_plain_utf8 = None, text_plain = None, text = None;
   Atom wm_state = None;
 
@@ -259,6 +263,8 @@ bool X11Services::drag_out_over(IDataObject* data, POINT point, DWORD keys, DWOR
         s.finished = intern("XdndFinished");
         s.type_list = intern("XdndTypeList");
         s.action_list = intern("XdndActionList");
+        s.ask = intern("XdndActionAsk");
+        s.action_description = intern("XdndActionDescription");
         s.selection = intern("XdndSelection");
         s.copy = intern("XdndActionCopy");
         s.move = intern("XdndActionMove");
@@ -306,7 +312,10 @@ bool X11Services::drag_out_over(IDataObject* data, POINT point, DWORD keys, DWOR
   s.keys = keys;
   s.allowed = allowed;
   s.asked = effect_asked(keys, allowed);
-  s.action = s.action_of(s.asked);
+  // A drag of the secondary button ends in a menu of the choices, which
+  // the other program shows.
+  const bool menu = (keys & MK_RBUTTON) && !(keys & MK_LBUTTON);
+  s.action = menu ? s.ask : s.action_of(s.asked);
 
   // The top-level window under the point, ours passed through.
   Window root = DefaultRootWindow(d), r = 0, parent = 0, *children = nullptr;
@@ -351,11 +360,20 @@ bool X11Services::drag_out_over(IDataObject* data, POINT point, DWORD keys, DWOR
     for (const XdndSource::Offer& o : s.offers) types.push_back(static_cast<long>(o.target));
     XChangeProperty(d, own, s.type_list, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(types.data()),
                     static_cast<int>(types.size()));
+    // The choices the drag allows, with the texts of our drop menu.
     std::vector<long> actions;
-    for (DWORD e : {DROPEFFECT_COPY, DROPEFFECT_MOVE, DROPEFFECT_LINK})
-      if (allowed & e) actions.push_back(static_cast<long>(s.action_of(e)));
+    std::string descriptions;
+    const std::pair<DWORD, const char*> choices[] = {
+        {DROPEFFECT_COPY, "Copy here"}, {DROPEFFECT_MOVE, "Move here"}, {DROPEFFECT_LINK, "Create shortcut"}};
+    for (const auto& [e, text] : choices)
+      if (allowed & e) {
+        actions.push_back(static_cast<long>(s.action_of(e)));
+        descriptions.append(text, std::strlen(text) + 1);
+      }
     XChangeProperty(d, own, s.action_list, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(actions.data()), static_cast<int>(actions.size()));
+    XChangeProperty(d, own, s.action_description, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(descriptions.data()), static_cast<int>(descriptions.size()));
     s.target = now;
     s.version = std::min(version, kXdndVersion);
     long data[5] = {static_cast<long>(own), (s.version << 24) | (types.size() > 3 ? 1 : 0), 0, 0, 0};

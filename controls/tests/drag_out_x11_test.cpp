@@ -147,7 +147,11 @@ TEST_F(DragOutX11Test, EditboxTextGoesToAnotherProgramWhichDecidesCopyMoveOrNoth
       ASSERT_EQ(drops.size(), 1u);
       EXPECT_EQ(drops[0].type, "UTF8_STRING");
       EXPECT_EQ(drops[0].data, "word");
-      EXPECT_EQ(drops[0].asked, "XdndActionCopy");
+      // A drag of the secondary button asks the other program to offer the
+      // choices of our drop menu.
+      EXPECT_EQ(drops[0].asked, "XdndActionAsk");
+      EXPECT_EQ(drops[0].actions, (std::vector<std::string>{"XdndActionCopy", "XdndActionMove"}));
+      EXPECT_EQ(drops[0].descriptions, (std::vector<std::string>{"Copy here", "Move here"}));
       const std::vector<std::string> offered{"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING"};
       EXPECT_EQ(drops[0].types, offered);
     } else {
@@ -215,6 +219,9 @@ TEST_F(DragOutX11Test, FileNamesGoAsAUriListAndALinkComesBackToTheSource) {
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0].types, std::vector<std::string>{"text/uri-list"});
   EXPECT_EQ(drops[0].type, "text/uri-list");
+  EXPECT_EQ(drops[0].asked, "XdndActionCopy");
+  EXPECT_EQ(drops[0].actions, (std::vector<std::string>{"XdndActionCopy", "XdndActionLink"}));
+  EXPECT_EQ(drops[0].descriptions, (std::vector<std::string>{"Copy here", "Create shortcut"}));
   const std::string base = "file://" + folder.string() + "/";
   EXPECT_EQ(drops[0].data, base + "plain.txt\r\n" + base + "a%20name%20with%20blanks%20%231.txt\r\n" + base +
                                "%C3%BCn%C3%AFcode.txt\r\n");

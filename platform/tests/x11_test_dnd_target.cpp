@@ -21,7 +21,8 @@ struct XTestDropTarget::Impl {
   Display* display = nullptr;
   Window frame = 0, window = 0;  // frame: 0 when not framed
   Atom aware, enter, position, status, leave, drop, finished, type_list, selection, copy, move, link, uri_list, utf8,
-      property, wm_state;
+      property, wm_state, action_list, action_description;
+  std::vector<std::string> actions, descriptions;  // read at the drop
   std::thread thread;
   int stop[2] = {-1, -1};
   std::mutex lock;
@@ -72,6 +73,8 @@ struct XTestDropTarget::Impl {
       Drop d;
       for (Atom t : types) d.types.push_back(name(t));
       d.asked = name(asked);
+      d.actions = actions;
+      d.descriptions = descriptions;
       d.type = name(reading);
       Atom type = None;
       int format = 0;
@@ -121,6 +124,30 @@ struct XTestDropTarget::Impl {
       source = 0;
     } else if (t == drop) {
       source = static_cast<Window>(e.xclient.data.l[0]);
+      actions.clear();
+      descriptions.clear();
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, source, action_list, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                             &data) == Success &&
+          data && format == 32)
+        for (unsigned long i = 0; i < count; ++i) actions.push_back(name(reinterpret_cast<Atom*>(data)[i]));
+      if (data) XFree(data);
+      data = nullptr;
+      if (XGetWindowProperty(display, source, action_description, 0, 1024, False, XA_STRING, &type, &format, &count,
+                             &after, &data) == Success &&
+          data && format == 8) {
+        std::string all(reinterpret_cast<const char*>(data), count);
+        for (size_t at = 0; at < all.size();) {
+          size_t end = all.find('\0', at);
+          if (end == std::string::npos) end = all.size();
+          descriptions.push_back(all.substr(at, end - at));
+          at = end + 1;
+        }
+      }
+      if (data) XFree(data);
       reading = std::find(types.begin(), types.end(), uri_list) != types.end() ? uri_list : utf8;
       XConvertSelection(display, selection, reading, property, window, static_cast<Time>(e.xclient.data.l[2]));
       XFlush(display);
@@ -172,6 +199,8 @@ bool XTestDropTarget::start() {
   t.utf8 = intern("UTF8_STRING");
   t.property = intern("TEST_DROP");
   t.wm_state = intern("WM_STATE");
+  t.action_list = intern("XdndActionList");
+  t.action_description = intern("XdndActionDescription");
   Window root = DefaultRootWindow(display);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;

@@ -1,7 +1,9 @@
 // Another program's drop target for the tests that run under Xvfb: a
 // second X client whose window (plain blue, at a rectangle of the screen)
 // takes XDND drops, version 5, as a file manager or an editor would. It
-// answers each position with the action it is told to take (or refuses),
+// answers each position with the action it is told to take (or refuses;
+// a source asking XdndActionAsk gets the same answer, as if the user had
+// chosen it from the menu of the source's choices),
 // reads the drag's data from the XdndSelection at the drop (text/uri-list
 // when offered, else UTF8_STRING) and says it finished. Framed, its window
 // sits inside a frame window, as a window manager puts it, and only the
@@ -20,6 +22,10 @@ class XTestDropTarget {
   struct Drop {
     std::vector<std::string> types;  // the types the source offered (names)
     std::string asked;               // the action of the last position
+    // The choices the source listed (XdndActionList) and their texts
+    // (XdndActionDescription), read at the drop.
+    std::vector<std::string> actions;
+    std::vector<std::string> descriptions;
     std::string type;                // the type read
     std::string data;                // its bytes
   };
