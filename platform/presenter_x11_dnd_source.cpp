@@ -139,16 +139,6 @@ struct XdndSource {
     DWORD e = effect_of(a) & allowed;
     return e ? e : asked;
   }
-  // XdndPosition's fields for the last point and action.
-  const long (&position_fields(Window own))[5] {
-    position_data[0] = static_cast<long>(own);
-    position_data[1] = 0;
-    position_data[2] = (static_cast<long>(point.x & 0xFFFF) << 16) | (point.y & 0xFFFF);
-    position_data[3] = CurrentTime;
-    position_data[4] = static_cast<long>(action);
-    return position_data;
-  }
-  long position_data[5] = {};
   void reset_target() {
     target = 0;
     version = 0;
@@ -205,6 +195,13 @@ void message_send(Display* d, Window to, Atom type, const long (&data)[5]) {
   e.xclient.format = 32;
   for (int i = 0; i < 5; ++i) e.xclient.data.l[i] = data[i];
   XSendEvent(d, to, False, NoEventMask, &e);
+}
+
+// XdndPosition for the last point and action asked.
+void position_send(Display* d, Window own, const XdndSource& s) {
+  const long data[5] = {static_cast<long>(own), 0, (static_cast<long>(s.point.x & 0xFFFF) << 16) | (s.point.y & 0xFFFF),
+                        CurrentTime, static_cast<long>(s.action)};
+  message_send(d, s.target, s.position, data);
 }
 
 // The client window inside a window manager's frame (the one with
@@ -384,7 +381,7 @@ bool X11Services::drag_out_over(IDataObject* data, POINT point, DWORD keys, DWOR
     if (s.waiting) {
       s.pending = true;
     } else {
-      message_send(d, s.target, s.position, s.position_fields(own));
+      position_send(d, own, s);
       s.waiting = true;
     }
   }
@@ -520,7 +517,7 @@ bool X11Services::dnd_source_event(const XEvent& e) {
     s.effect = m.accepted ? s.taken(static_cast<Atom>(m.action)) : DROPEFFECT_NONE;
     if (s.pending) {
       s.pending = false;
-      message_send(d, s.target, s.position, s.position_fields(own));
+      position_send(d, own, s);
       XFlush(d);
       s.waiting = true;
     }

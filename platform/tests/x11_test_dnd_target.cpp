@@ -43,6 +43,21 @@ struct XTestDropTarget::Impl {
     return out;
   }
 
+  // A window's property of atoms.
+  std::vector<Atom> atoms_of(Window w, Atom property) {
+    std::vector<Atom> out;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, w, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32)
+      for (unsigned long i = 0; i < count; ++i) out.push_back(reinterpret_cast<Atom*>(data)[i]);
+    if (data) XFree(data);
+    return out;
+  }
+
   Atom action() const {
     switch (answer) {
       case Answer::kCopy: return copy;
@@ -100,15 +115,7 @@ struct XTestDropTarget::Impl {
       source = static_cast<Window>(e.xclient.data.l[0]);
       types.clear();
       if (e.xclient.data.l[1] & 1) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, source, type_list, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                               &data) == Success &&
-            data && format == 32)
-          for (unsigned long i = 0; i < count; ++i) types.push_back(reinterpret_cast<Atom*>(data)[i]);
-        if (data) XFree(data);
+        types = atoms_of(source, type_list);
       } else {
         for (int i = 2; i < 5; ++i)
           if (e.xclient.data.l[i]) types.push_back(static_cast<Atom>(e.xclient.data.l[i]));
@@ -126,16 +133,11 @@ struct XTestDropTarget::Impl {
       source = static_cast<Window>(e.xclient.data.l[0]);
       actions.clear();
       descriptions.clear();
+      for (Atom a : atoms_of(source, action_list)) actions.push_back(name(a));
       Atom type = None;
       int format = 0;
       unsigned long count = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(display, source, action_list, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                             &data) == Success &&
-          data && format == 32)
-        for (unsigned long i = 0; i < count; ++i) actions.push_back(name(reinterpret_cast<Atom*>(data)[i]));
-      if (data) XFree(data);
-      data = nullptr;
       if (XGetWindowProperty(display, source, action_description, 0, 1024, False, XA_STRING, &type, &format, &count,
                              &after, &data) == Success &&
           data && format == 8) {
