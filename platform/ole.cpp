@@ -394,11 +394,15 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
       } else if (outside && presenter->drag_out_drop()) {
         // The other program reads the data and says when it is done;
         // meanwhile our windows go on painting (input stays taken).
+        // A quit meanwhile stops the wait: the drop counts as none.
         DWORD e = DROPEFFECT_NONE;
-        while (!presenter->drag_out_finished(&e)) {
+        bool quitting = false;
+        while (!quitting && !presenter->drag_out_finished(&e)) {
           while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
               PostQuitMessage(static_cast<int>(msg.wParam));
+              quitting = true;
+              e = DROPEFFECT_NONE;
               break;
             }
             if ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
