@@ -63,9 +63,10 @@ bool ToolItem::disabled_set(bool on) {
 }
 
 int ToolItem::width_for_height(int height) const {
-  if (!picture || picture->is_empty() || picture->pixels.height <= 0) return 1;
+  // A picture whose rows run top-down has a negative height.
+  if (!picture || picture->is_empty() || picture->pixels.pixel_height() <= 0) return 1;
   return std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * picture->pixels.width /
-                                                  picture->pixels.height)));
+                                                  picture->pixels.pixel_height())));
 }
 
 // ---- Building ----
