@@ -133,7 +133,8 @@ TEST_F(PrintPreviewTest, TheToolbarPagesAndZooms) {
   std::vector<std::string> pages;
   std::vector<std::string> zooms;
   bool printed = false;
-  int print_all_width = 0, item_height = 0;
+  int print_all_width = 0, item_height = 0, range_width = 0;
+  std::vector<std::pair<int, int>> spans;  // each placed item's left and right, in order
   preview_of_lines(
       [&](PrintPreview& preview) {
         count = preview.page_count();
@@ -168,10 +169,20 @@ TEST_F(PrintPreviewTest, TheToolbarPagesAndZooms) {
         ToolbarCore& core = preview.toolbar().core();
         print_all_width = core.item_by_command(kPreviewPrintAll)->rect.width();
         item_height = core.item_height();
+        // Each button is as wide as its label (measured though no painting
+        // runs): the long "Print Page Range" is wider than "Print All", and
+        // no item overlaps the next.
+        range_width = core.item_by_command(kPreviewPrintRange)->rect.width();
+        for (int32_t index : core.display_order()) {
+          const ToolItem* item = core.item_at(index);
+          if (item && item->has_place()) spans.emplace_back(item->rect.left, item->rect.right);
+        }
         toolbar_click(preview, kPreviewPrintAll);
       },
       &printed);
   EXPECT_GE(print_all_width, item_height / 2);
+  EXPECT_GT(range_width, print_all_width);
+  for (size_t i = 1; i < spans.size(); ++i) EXPECT_GT(spans[i].first, spans[i - 1].second) << i;
   const std::string n = std::to_string(count);
   EXPECT_EQ(pages, (std::vector<std::string>{"1/" + n, "2/" + n, n + "/" + n, n + "/" + n,
                                              std::to_string(count - 1) + "/" + n, "1/" + n, n + "/" + n}));
