@@ -1,6 +1,7 @@
 // ToolbarCore: building the items, the size table, the metrics and the
 // layout of the items into rows.
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 #include "controls/button/tw_button.h"
@@ -63,9 +64,11 @@ bool ToolItem::disabled_set(bool on) {
 }
 
 int ToolItem::width_for_height(int height) const {
-  if (!picture || picture->is_empty() || picture->pixels.height <= 0) return 1;
+  if (!picture || picture->is_empty() || picture->pixels.height == 0) return 1;
+  // A picture decoded top-down (PNG) has a negative height, as in a DIB.
+  const int picture_height = std::abs(picture->pixels.height);
   return std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * picture->pixels.width /
-                                                  picture->pixels.height)));
+                                                  picture_height)));
 }
 
 // ---- Building ----
