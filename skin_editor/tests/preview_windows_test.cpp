@@ -457,6 +457,11 @@ TEST_F(PreviewWindowsTest, PreviewsFollowTheSettings) {
     ASSERT_TRUE(p2.balloon()->screen_rect_get(&balloon));
     const Rect radio = p2.radio()->rect_screen_get();
     EXPECT_GT(balloon.left, radio.right);
+    // Its text shows whole: the text part, without a border of its own,
+    // stands on the area its measure gave it.
+    Control& text = p2.balloon()->text_control;
+    EXPECT_EQ(text.border_px(), 0);
+    EXPECT_EQ(text.rect_get(), p2.balloon()->text_area);
     // A setting with a preview flag opens it anew beside the sample's new
     // place: the font size moves the sample.
     const Tarnwick_Setting* size = setting_find(kSettingControlFontSize);
