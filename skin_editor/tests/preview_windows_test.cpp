@@ -479,4 +479,25 @@ TEST_F(PreviewWindowsTest, PreviewsFollowTheSettings) {
   });
 }
 
+// The editor lays itself out again after each change; the previews keep
+// their place and size (their hosted windows' heights are not taken back
+// as what they need).
+TEST_F(PreviewWindowsTest, PreviewsKeepTheirPlaceAcrossChanges) {
+  open_with([&](InterfaceEditorWindow& w) {
+    pump();
+    const Rect first = w.preview1()->rect_get();
+    const Rect second = w.preview2()->rect_get();
+    const Rect splitter = w.preview_splitter()->rect_get();
+    for (int change = 1; change <= 3; ++change) {
+      SCOPED_TRACE("change " + std::to_string(change));
+      w.refresh();
+      w.arrange_before_sizing();
+      pump();
+      EXPECT_EQ(w.preview1()->rect_get(), first);
+      EXPECT_EQ(w.preview2()->rect_get(), second);
+      EXPECT_EQ(w.preview_splitter()->rect_get(), splitter);
+    }
+  });
+}
+
 }  // namespace
