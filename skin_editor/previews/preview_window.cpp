@@ -13,7 +13,6 @@ namespace {
 
 InterfaceEditorWindow* editor() { return interface_editor_open_get(); }
 
-
 // The commands of the samples: the menu's options (none), the toolbar's new,
 // open and save project, web page, contact and help buttons.
 constexpr int kPreviewSampleCommands[] = {kCommandNone,    kPreviewCommandProjectNew, kPreviewCommandProjectOpen,
