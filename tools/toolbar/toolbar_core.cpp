@@ -1,7 +1,6 @@
 // ToolbarCore: building the items, the size table, the metrics and the
 // layout of the items into rows.
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 
 #include "controls/button/tw_button.h"
