@@ -15,7 +15,6 @@
 #include "help/print/tw_help_print_book.h"
 #include "help/print/tw_help_print_window.h"
 #include "help/render/tw_kpx_render.h"
-#include "platform/gdi.h"
 #include "tools/print/tw_print_preview.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tw_window.h"
@@ -160,7 +159,7 @@ bool help_pages_render(HelpPrintJob& job) {
   }
   // From here a cancelled print leaves nothing behind.
   auto cancelled = [&]() {
-    if (!job.preview) AbortDoc(printer.hdc_get());
+    if (!job.preview) printer.print_job_abort();
     return false;
   };
   if (progress.stage(0.01, "Calculating layout...")) return cancelled();

@@ -120,6 +120,17 @@ std::function<void(PrintPreview&)>& preview_act() {
   return act;
 }
 
+// A document of three topics whose middle one takes several pages, with
+// index keywords and a link from the first to the last.
+std::string book_source() {
+  std::string long_text;
+  for (int i = 0; i < 120; ++i) long_text += "Setting up line " + std::to_string(i) + ". \\lb\r\n";
+  return std::string("\\topic\"\" \\toc\"Intro\" \\index\"Start\" Start here, then read \\link\"toc:Guide\\Use\" the "
+                     "use\\link next.\r\n") +
+         "\\topic\"\" \\toc\"Guide\\Setup\" \\index\"Setup\" " + long_text +
+         "\\topic\"\" \\toc\"Guide\\Use\" \\index\"Setup, using\" Use it.\r\n";
+}
+
 // The Topics list's Check All, as the user presses it.
 void all_topics_choose(PrintOptionsWindow& w) {
   auto& help = dynamic_cast<HelpPrintWindow&>(w);
@@ -129,6 +140,14 @@ void all_topics_choose(PrintOptionsWindow& w) {
 
 class HelpPrintPdf : public WindowTest {
  protected:
+  // The book below, opened for a screen 500 units wide.
+  bool book_open(HelpNavigator& n) {
+    std::string doc = root_ + "/book.kpx";
+    std::ofstream(doc, std::ios::binary) << book_source();
+    n.document.canvas = &canvas_;
+    n.document.page_width = 500;
+    return n.open_document(wide_string(linux_path_to_windows(doc)));
+  }
   void SetUp() override {
     WindowTest::SetUp();
     tools_install();
@@ -223,25 +242,10 @@ TEST_F(HelpPrintPdf, ADocumentPrintsWithPageReferencesNumbersAndContents) {
   EXPECT_TRUE(n.settings.printer.print_toc) << "the options are read back into the viewer's settings";
 }
 
-// A document of three topics whose middle one takes several pages, with
-// index keywords and a link from the first to the last.
-std::string book_source() {
-  std::string long_text;
-  for (int i = 0; i < 120; ++i) long_text += "Setting up line " + std::to_string(i) + ". \\lb\r\n";
-  return std::string("\\topic\"\" \\toc\"Intro\" \\index\"Start\" Start here, then read \\link\"toc:Guide\\Use\" the "
-                     "use\\link next.\r\n") +
-         "\\topic\"\" \\toc\"Guide\\Setup\" \\index\"Setup\" " + long_text +
-         "\\topic\"\" \\toc\"Guide\\Use\" \\index\"Setup, using\" Use it.\r\n";
-}
-
 TEST_F(HelpPrintPdf, ChosenTopicsPrintAloneKeepingTheirNumbersWithTheIndexAndNoReferences) {
   if (!program_on_path("pdftotext") || !program_on_path("pdfinfo")) GTEST_SKIP() << "poppler-utils are missing";
-  std::string doc = root_ + "/book.kpx";
-  std::ofstream(doc, std::ios::binary) << book_source();
   HelpNavigator n;
-  n.document.canvas = &canvas_;
-  n.document.page_width = 500;
-  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  ASSERT_TRUE(book_open(n));
   std::string pdf = root_ + "/chosen.pdf";
   std::vector<std::string> entries;
   options_act() = [&](PrintOptionsWindow& w) {
@@ -293,12 +297,8 @@ TEST_F(HelpPrintPdf, ChosenTopicsPrintAloneKeepingTheirNumbersWithTheIndexAndNoR
 }
 
 TEST_F(HelpPrintPdf, PrintIsRefusedWithoutAChosenTopic) {
-  std::string doc = root_ + "/book.kpx";
-  std::ofstream(doc, std::ios::binary) << book_source();
   HelpNavigator n;
-  n.document.canvas = &canvas_;
-  n.document.page_width = 500;
-  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  ASSERT_TRUE(book_open(n));
   bool open_after = false;
   options_act() = [&](PrintOptionsWindow& w) {
     auto& help = dynamic_cast<HelpPrintWindow&>(w);
@@ -336,12 +336,8 @@ uint32_t g_tick = 0;
 uint32_t stepping_clock() { return g_tick += 250; }
 
 TEST_F(HelpPrintPdf, TheProgressReportsEachStageAndAbortLeavesNoFile) {
-  std::string doc = root_ + "/book.kpx";
-  std::ofstream(doc, std::ios::binary) << book_source();
   HelpNavigator n;
-  n.document.canvas = &canvas_;
-  n.document.page_width = 500;
-  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  ASSERT_TRUE(book_open(n));
   std::string pdf = root_ + "/stopped.pdf";
   options_act() = [&](PrintOptionsWindow& w) {
     all_topics_choose(w);

@@ -49,6 +49,65 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
+// A window of the test that waits for the user: a picture of the display
+// with the window's place, then the window's button of the command clicked
+// on the display (twice: on a bare X server the first click gives the
+// focus) from another thread, while the window waits.
+std::string g_display, g_shot;
+std::atomic<bool> g_clicked{false}, g_done{true};
+
+void picture_then_click(Dialog& window, const std::string& title, int32_t command) {
+  Point at(-1, -1);
+  for (Control* c : window.form.controls) {
+    auto* b = dynamic_cast<ButtonControl*>(c);
+    if (b && b->commands.main == command) {
+      const Rect& r = b->rect_get();
+      at = Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      window.point_client_to_screen(at);
+    }
+  }
+  window.invalidate();
+  x11_messages_pump();
+  std::system(("xwd -root -silent -display " + g_display + " > '" + g_shot + "'").c_str());
+  RECT r{};
+  GetWindowRect(window.hwnd, &r);
+  std::ofstream(g_shot + ".rect") << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+  // Clicked again while the window is still on the display; if it never
+  // goes, it is told to close so that the test fails instead of waiting.
+  HWND hwnd = window.hwnd;
+  g_done = false;
+  std::thread([at, hwnd, command, title] {
+    const std::string x = "DISPLAY=" + g_display + " xdotool ";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      std::system((x + "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                   " sleep 0.3 click 1 sleep 0.3 click 1 sleep 1")
+                      .c_str());
+      if (output_of(x + "search --name '^" + title + "$' 2>/dev/null").empty()) {
+        g_clicked = true;
+        g_done = true;
+        return;
+      }
+    }
+    PostMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    g_clicked = false;
+    g_done = true;
+  }).detach();
+}
+
+// Waits for the clicks to be made, then keeps the window's picture beside
+// the test program as the PNG file.
+bool clicked_and_pictured(const char* png) {
+  for (int i = 0; i < 6000 && !g_done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(g_shot, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  int left = 0, top = 0, right = -1, bottom = -1;
+  std::ifstream(g_shot + ".rect") >> left >> top >> right >> bottom;
+  std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  xwd_png_write(bytes.str(), left, top, right - 1, bottom - 1, (beside / png).string());
+  return g_clicked.load();
+}
+
 TEST_F(HelpWindowUnderX, ThePrintWindowListsTheTopicsToChoose) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
@@ -67,49 +126,19 @@ TEST_F(HelpWindowUnderX, ThePrintWindowListsTheTopicsToChoose) {
     x11_messages_pump();
     // When the window waits for the user: a picture of it, then its Cancel
     // button clicked on the display.
-    static std::string display, shot;
-    static std::atomic<bool> listed{false}, clicked{false};
-    display = xvfb_.display;
-    shot = std::string(folder) + "/print.xwd";
-    listed = clicked = false;
+    static std::atomic<bool> listed{false};
+    g_display = xvfb_.display;
+    g_shot = std::string(folder) + "/print.xwd";
+    g_clicked = listed = false;
     print_options_hook_set([](PrintOptionsWindow& o) {
       auto* help = dynamic_cast<HelpPrintWindow*>(&o);
       listed = help && help->topics && help->topics->entries.size() == 3 && help->hardlink_format;
-      Point cancel(-1, -1);
-      for (Control* c : o.form.controls) {
-        auto* b = dynamic_cast<ButtonControl*>(c);
-        if (b && b->commands.main == kCommandCancel) {
-          const Rect& r = b->rect_get();
-          cancel = Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-          o.point_client_to_screen(cancel);
-        }
-      }
-      o.invalidate();
-      x11_messages_pump();
-      std::system(("xwd -root -silent -display " + display + " > '" + shot + "'").c_str());
-      RECT r{};
-      GetWindowRect(o.hwnd, &r);
-      std::ofstream(shot + ".rect") << r.left << " " << r.top << " " << r.right << " " << r.bottom;
-      std::thread([cancel] {
-        clicked = std::system(("DISPLAY=" + display + " xdotool mousemove " + std::to_string(cancel.x) + " " +
-                               std::to_string(cancel.y) + " sleep 0.3 click 1 sleep 0.3 click 1")
-                                  .c_str()) == 0;
-      }).detach();
+      picture_then_click(o, "Print", kCommandCancel);
     });
     SendMessageW(w.hwnd, WM_COMMAND, static_cast<WPARAM>(kHelpCommandPrint), 0);
     print_options_hook_set(nullptr);
     EXPECT_TRUE(listed.load()) << "the Topics list with three topics and the hardlink format";
-    for (int i = 0; i < 100 && !clicked.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(clicked.load());
-    {
-      std::ifstream in(shot, std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      int left = 0, top = 0, right = -1, bottom = -1;
-      std::ifstream(shot + ".rect") >> left >> top >> right >> bottom;
-      std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-      xwd_png_write(bytes.str(), left, top, right - 1, bottom - 1, (beside / "help_print_window_under_x.png").string());
-    }
+    EXPECT_TRUE(clicked_and_pictured("help_print_window_under_x.png"));
     EXPECT_EQ(n.current_topic(), 1) << "nothing printed, the topic shown stays";
     w.close(kCloseForced);
     x11_messages_pump();
@@ -140,53 +169,23 @@ TEST_F(HelpWindowUnderX, TheIconAndTheAboutWindowFromTheHelpMenu) {
     // Help > About (the menu's command through the window) opens its
     // window: a picture of it and its buttons read when it waits, then OK
     // clicked on the display ends it.
-    static std::string display, shot;
     static std::vector<std::string> buttons;
-    static std::atomic<bool> clicked{false};
-    display = xvfb_.display;
-    shot = std::string(folder) + "/about.xwd";
+    g_display = xvfb_.display;
+    g_shot = std::string(folder) + "/about.xwd";
+    g_clicked = false;
     buttons.clear();
-    clicked = false;
     help_about_hook_set([](Dialog& about) {
-      Point ok(-1, -1);
       for (Control* c : about.form.controls) {
-        auto* b = dynamic_cast<ButtonControl*>(c);
-        if (!b) continue;
         String caption;
-        b->text_get(caption);
-        buttons.emplace_back(caption.c_str(), static_cast<size_t>(caption.length));
-        if (b->commands.main == kCommandOk) {
-          const Rect& r = b->rect_get();
-          ok = Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-          about.point_client_to_screen(ok);
-        }
+        if (auto* b = dynamic_cast<ButtonControl*>(c)) b->text_get(caption);
+        if (caption.length > 0) buttons.emplace_back(caption.c_str(), static_cast<size_t>(caption.length));
       }
-      about.invalidate();
-      x11_messages_pump();
-      std::system(("xwd -root -silent -display " + display + " > '" + shot + "'").c_str());
-      RECT r{};
-      GetWindowRect(about.hwnd, &r);
-      std::ofstream(shot + ".rect") << r.left << " " << r.top << " " << r.right << " " << r.bottom;
-      std::thread([ok] {
-        clicked = std::system(("DISPLAY=" + display + " xdotool mousemove " + std::to_string(ok.x) + " " +
-                               std::to_string(ok.y) + " sleep 0.3 click 1 sleep 0.3 click 1")
-                                  .c_str()) == 0;
-      }).detach();
+      picture_then_click(about, "About", kCommandOk);
     });
     SendMessageW(w.hwnd, WM_COMMAND, static_cast<WPARAM>(kHelpCommandAbout), 0);
     help_about_hook_set(nullptr);
-    for (int i = 0; i < 100 && !clicked.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(clicked.load());
+    EXPECT_TRUE(clicked_and_pictured("help_about_under_x.png"));
     EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "https://www.example.com"}));
-    {
-      std::ifstream in(shot, std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      int left = 0, top = 0, right = -1, bottom = -1;
-      std::ifstream(shot + ".rect") >> left >> top >> right >> bottom;
-      std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-      xwd_png_write(bytes.str(), left, top, right - 1, bottom - 1, (beside / "help_about_under_x.png").string());
-    }
     w.close(kCloseForced);
     x11_messages_pump();
   }
