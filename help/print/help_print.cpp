@@ -21,14 +21,6 @@
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string bytes_of(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
 // The format with its first "?" replaced; empty without one.
 std::string format_page(const std::string& format, const std::string& number) {
   size_t q = format.find('?');
@@ -131,7 +123,8 @@ std::unordered_map<std::string, int> help_anchor_pages(const KPXDocument& docume
     }
     if (page.offset == 0) anchors["topic:" + std::to_string(page.topic)] = p;
     for (auto* e = topic->anchors.oldest; e; e = e->next)
-      if (e->value >= page.offset && e->value < page.offset + page.height) anchors[lower(bytes_of(e->key))] = p;
+      if (e->value >= page.offset && e->value < page.offset + page.height)
+        anchors[help_print_lower(help_print_bytes(e->key))] = p;
   }
   return anchors;
 }
@@ -166,7 +159,7 @@ bool help_pages_render(HelpPrintJob& job) {
 
   // The layout for the printer, with room for "99" after every internal
   // link.
-  std::string format = bytes_of(job.hardlink_format);
+  std::string format = help_print_bytes(job.hardlink_format);
   std::replace(format.begin(), format.end(), ' ', '\xA0');
   d.canvas = &printer;
   d.page_width = area.width();
@@ -208,7 +201,7 @@ bool help_pages_render(HelpPrintJob& job) {
     for (int i = 0; i < topic->links.count; ++i) {
       const KPXLink* link = topic->links.at_or_null(i);
       if (link->suffix_artifact < 0 || link->suffix_artifact >= topic->rendition.count()) continue;
-      auto found = anchors.find(lower(bytes_of(link_key(*link))));
+      auto found = anchors.find(help_print_lower(help_print_bytes(link_key(*link))));
       std::string text = found == anchors.end() ? std::string() : format_page(format, std::to_string(found->second + 1));
       DrawingRecord& r = *topic->rendition.records[static_cast<size_t>(link->suffix_artifact)];
       r.text = String(text.c_str());

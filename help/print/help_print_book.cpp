@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string book_lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string book_bytes(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
-
 bool book_blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 std::string book_trimmed(const std::string& s) {
@@ -38,11 +30,19 @@ std::vector<std::string> book_split(const std::string& text, char at) {
 
 }  // namespace
 
+std::string help_print_bytes(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
+
+std::string help_print_lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 std::vector<HelpBookLine> help_book_lines(const std::vector<HelpBookEntry>& entries, bool ignore_case) {
   std::vector<HelpBookLine> lines;
   std::vector<std::string> previous;
   auto same = [&](const std::string& a, const std::string& b) {
-    return ignore_case ? book_lower(a) == book_lower(b) : a == b;
+    return ignore_case ? help_print_lower(a) == help_print_lower(b) : a == b;
   };
   for (const HelpBookEntry& e : entries) {
     if (e.levels.empty()) continue;
@@ -60,7 +60,7 @@ std::vector<HelpBookLine> help_contents_lines(const KPXDocument& d) {
   for (int t = 0; t < d.topics.count; ++t) {
     const KPXTopic* topic = d.topic(t);
     if (!topic || topic->noprint || topic->ofptoc) continue;
-    const std::string title = book_bytes(topic->title);
+    const std::string title = help_print_bytes(topic->title);
     if (book_blank(title)) continue;
     entries.push_back({book_split(title, '\\'), topic->first_page + 1});
   }
@@ -76,10 +76,10 @@ std::vector<HelpBookLine> help_index_lines(const KPXDocument& d, const std::unor
   std::vector<Keyword> keywords;
   for (auto* e = d.index.oldest; e; e = e->next) {
     Keyword k;
-    k.text = book_bytes(e->value.text);
+    k.text = help_print_bytes(e->value.text);
     for (char c : k.text)
       if (c != '"') k.plain += c;
-    k.key = book_lower(k.plain);
+    k.key = help_print_lower(k.plain);
     std::replace(k.key.begin(), k.key.end(), ',', '\t');
     keywords.push_back(std::move(k));
   }
@@ -89,7 +89,7 @@ std::vector<HelpBookLine> help_index_lines(const KPXDocument& d, const std::unor
   for (const Keyword& k : keywords) {
     HelpBookEntry e;
     for (const std::string& level : book_split(k.plain, ',')) e.levels.push_back(book_trimmed(level));
-    auto found = anchors.find(book_lower("i:" + k.text));
+    auto found = anchors.find(help_print_lower("i:" + k.text));
     e.page = found == anchors.end() ? -1 : found->second + 1;
     entries.push_back(std::move(e));
   }

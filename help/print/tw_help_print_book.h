@@ -13,6 +13,11 @@
 
 struct KPXDocument;
 
+// The bytes of an 8-bit text, and a text with A-Z lower-cased (the anchor
+// keys' form).
+std::string help_print_bytes(const String& s);
+std::string help_print_lower(std::string s);
+
 // A printed line: the level's text, indented by its level; page is the
 // printed page number (1-based), -1 for a heading line without one.
 struct HelpBookLine {
