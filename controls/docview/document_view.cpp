@@ -165,9 +165,9 @@ void DocumentViewControl::notice_scrollbar_changed(Scrollbar* bar) {
 }
 
 bool DocumentViewControl::vwheel(const MouseEvent& event, double amount) {
-  int step = std::max(1, visible_height() / 8);
-  scroll_to(scroll_ + (amount > 0 ? -step : step));
-  return true;
+  // The wheel is the scrollbar's, wherever the pointer is over the view;
+  // its change scrolls the view.
+  return scrollbar.vwheel_offer(event, amount);
 }
 
 void DocumentViewControl::relayout() {

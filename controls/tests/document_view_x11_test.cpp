@@ -371,6 +371,19 @@ TEST_F(DocumentViewUnderX, SelectsByDragCopiesAndChangesModes) {
     EXPECT_EQ(selected.find("Line 01"), std::string::npos) << selected;
   }
 
+  // The wheel, turned on the display over the text: towards the user
+  // (button 5) the view scrolls down, away from the user (button 4) back up.
+  view.scroll_to(0);
+  const Point middle = docview_centre(view, doc.beta[1]);
+  ASSERT_EQ(xdotool("mousemove --sync " + screen(middle) + " click 5"), 0);
+  pump_until([&] { return view.scroll_position() > 0; });
+  const int scrolled = view.scroll_position();
+  EXPECT_GT(scrolled, 0);
+  EXPECT_EQ(view.scrollbar.position, scrolled);
+  ASSERT_EQ(xdotool("click 4"), 0);
+  pump_until([&] { return view.scroll_position() < scrolled; });
+  EXPECT_EQ(view.scroll_position(), 0);
+
   // Ctrl+C puts it on the clipboard.
   w.key_route('C', kKeyFlagCtrl);
   String copied;

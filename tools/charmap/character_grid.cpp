@@ -283,7 +283,8 @@ void CharacterGrid::paint(Canvas& canvas, const LookState& look) {
 // ---- Input ----
 
 bool CharacterGrid::vwheel(const MouseEvent& event, double amount) {
-  top_row_set(top_row_ + (amount > 0 ? -3 : 3));
+  // A turn towards the user (a positive amount) scrolls down.
+  top_row_set(top_row_ + (amount > 0 ? 3 : -3));
   return true;
 }
 

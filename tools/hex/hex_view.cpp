@@ -87,7 +87,8 @@ void HexView::notice_scrollbar_changed(Scrollbar* bar) {
 }
 
 bool HexView::vwheel(const MouseEvent& event, double amount) {
-  int32_t step = amount > 0 ? -3 : 3;
+  // A turn towards the user (a positive amount) scrolls down.
+  int32_t step = amount > 0 ? 3 : -3;
   top_line_set(top_line_ + step);
   return true;
 }

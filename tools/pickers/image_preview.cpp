@@ -133,8 +133,8 @@ void ImagePreviewCanvas::paint(Canvas& canvas, const LookState& look) {
 }
 
 bool ImagePreviewCanvas::vwheel(const MouseEvent& event, double amount) {
-  // A forward turn makes the image smaller.
-  double zoom = std::clamp(preview_.zoom_get(), 0.1, 50.0) - 0.2 * amount;
+  // A forward turn (a negative amount) makes the image smaller.
+  double zoom = std::clamp(preview_.zoom_get(), 0.1, 50.0) + 0.2 * amount;
   preview_.zoom_set(zoom, false);
   return true;
 }

@@ -94,7 +94,8 @@ bool PreviewPageControl::mouse_moved(const MouseEvent& event) {
 bool PreviewPageControl::vwheel(const MouseEvent& event, double amount) {
   Scrollbar& bar = horizontal_.rect_get().contains_point(event.point) ? horizontal_ : vertical_;
   const int step = std::max(1, bar.line_step) * 3;
-  bar.position_set(bar.position - static_cast<int>(std::lround(amount * step)), true);
+  // A turn towards the user (a positive amount) scrolls down.
+  bar.position_set(bar.position + static_cast<int>(std::lround(amount * step)), true);
   return true;
 }
 

@@ -250,7 +250,8 @@ void RichTextControl::notice_scrollbar_changed(Scrollbar* bar) {
 
 bool RichTextControl::vwheel(const MouseEvent& event, double amount) {
   int step = std::max(1, font_units_to_pixels(3.0, window() ? window()->host_canvas() : nullptr));
-  scroll_top_set(scroll_top_ + (amount > 0 ? -step : step));
+  // A turn towards the user (a positive amount) scrolls down.
+  scroll_top_set(scroll_top_ + (amount > 0 ? step : -step));
   return true;
 }
 

@@ -158,7 +158,7 @@ TEST_F(ImagePreviewTest, ZoomStaysWithinItsLimits) {
   // The wheel: a forward notch makes the image smaller by 0.2.
   preview.zoom_set(1.0, false);
   MouseEvent notch;
-  preview.canvas->vwheel_route(notch, 1.0);
+  preview.canvas->vwheel_route(notch, -1.0);
   EXPECT_NEAR(preview.zoom_get(), 0.8, 1e-9);
 }
 
