@@ -78,6 +78,18 @@ Var text_var(const char* text) {
   return v;
 }
 
+// The four proportional font faces (control, caption, menu, menu bar) all
+// given one face list.
+std::vector<std::pair<int, Var>> proportional_faces(const String& faces) {
+  std::vector<std::pair<int, Var>> values;
+  for (int index : kProportionalFaceSettings) {
+    Var v;
+    v.set_string(faces);
+    values.emplace_back(index, v);
+  }
+  return values;
+}
+
 struct Quality {
   int32_t command;
   bool enhanced_borders, disable_menu_icons, no_button_icons, menu_slide;
@@ -165,15 +177,7 @@ bool InterfaceEditorWindow::defaults_command(int id) {
         return true;
       if (!skin_file_apply(kFamiliarSkinName)) skin_defaults_apply();
       const String faces = familiar_font_faces_get();
-      if (!faces.is_empty()) {
-        std::vector<std::pair<int, Var>> values;
-        for (int index : kProportionalFaceSettings) {
-          Var v;
-          v.set_string(faces);
-          values.emplace_back(index, v);
-        }
-        defaults_settings_set(values);
-      }
+      if (!faces.is_empty()) defaults_settings_set(proportional_faces(faces));
       skin_colors_write();
       skin_changed_broadcast();
       message_queue_pump_without_input();
@@ -220,11 +224,5 @@ void InterfaceEditorWindow::fonts_set_all() {
   picker.font_set(font);
   if (picker.modal_loop() != Dialog::kExitOk) return;
   picker.font_get(font);
-  std::vector<std::pair<int, Var>> values;
-  for (int index : kProportionalFaceSettings) {
-    Var v;
-    v.set_string(font.face);
-    values.emplace_back(index, v);
-  }
-  defaults_settings_set(values);
+  defaults_settings_set(proportional_faces(font.face));
 }
