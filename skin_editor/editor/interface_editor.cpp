@@ -183,8 +183,6 @@ void InterfaceEditorWindow::menus_build() {
                                  {"Load medium-quality defaults", 1925}, {"Load low-quality defaults", 1926},
                                  {"Load font face defaults", 1927}};
   for (const Later& d : kDefaults) defaults->option_add(d.text, d.command);
-  // No familiar skin ships with the program.
-  defaults->enable(1803, false);
   Menu* captions = defaults->submenu_add("Caption buttons", nullptr, 0);
   for (const auto& [text, id] : {std::pair{"Window$", 1002}, {"Window$ 3.1", 1004}, {"Tarnwick classic", 1003},
                                  {"X-Windows", 1005}})

@@ -1,7 +1,8 @@
-// The editor's "&Defaults" commands (all default settings, the system's
-// colours, the quality and font face defaults, the caption and scroll
-// button schemes) and "Set all fonts" of the "&Tools" menu. Each setting
-// is stored at once through its control, as a user edit would.
+// The editor's "&Defaults" commands (the familiar skin, all default
+// settings, the system's colours, the quality and font face defaults, the
+// caption and scroll button schemes) and "Set all fonts" of the "&Tools"
+// menu. Each setting is stored at once through its control, as a user edit
+// would.
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "storage/tw_settings_index.h"
 #include "storage/tw_skin_elements.h"
 #include "storage/tw_skin_file.h"
+#include "system/tw_gdi.h"
+#include "system/tw_message_pump.h"
 #include "tools/pickers/tw_font_picker.h"
 #include "window/tw_framework.h"
 
@@ -26,6 +29,7 @@ enum DefaultsCommand : int32_t {
   kDefaultsScrollTriangles = 1008,
   kDefaultsScrollCarets = 1009,
   kDefaultsOsColors = 1603,
+  kDefaultsFamiliarSkin = 1803,
   kDefaultsAll = 1905,
   kDefaultsQualityHigh = 1924,
   kDefaultsQualityMedium = 1925,
@@ -39,6 +43,29 @@ constexpr char kFixedFaces[] = "Consolas,Lucida Sans Typewriter,Lucida Console,C
 constexpr int kProportionalFaceSettings[] = {kSettingControlFontFace, kSettingCaptionFontFace, kSettingMenuFontFace,
                                              kSettingMenubarFontFace};
 
+// The familiar skin: the newest generation of the stock skins, looked up in
+// the global folder like every other skin.
+constexpr char kFamiliarSkinName[] = "Air.skin";
+
+// The familiar proportional face on this desktop: the family fontconfig
+// matches for "sans-serif". Empty when no font can be matched.
+String familiar_font_faces_get() {
+  String faces;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return faces;
+  HFONT font =
+      CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "sans-serif");
+  if (font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    char family[LF_FACESIZE * 4] = "";
+    if (gdi_font_family_get(dc, family, sizeof family)) faces = String(family);
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+  return faces;
+}
+
 Var int_var(int value) {
   Var v;
   v.set_int(value);
@@ -49,6 +76,18 @@ Var text_var(const char* text) {
   Var v;
   v.set_cstr(text);
   return v;
+}
+
+// The four proportional font faces (control, caption, menu, menu bar) all
+// given one face list.
+std::vector<std::pair<int, Var>> proportional_faces(const String& faces) {
+  std::vector<std::pair<int, Var>> values;
+  for (int index : kProportionalFaceSettings) {
+    Var v;
+    v.set_string(faces);
+    values.emplace_back(index, v);
+  }
+  return values;
 }
 
 struct Quality {
@@ -131,10 +170,25 @@ bool InterfaceEditorWindow::defaults_command(int id) {
       defaults_settings_set(values);
       return true;
     }
+    case kDefaultsFamiliarSkin: {
+      if (!yes_no("This will load a Skin that is designed to present a familiar user experience.  This will "
+                  "not alter the operating system's settings.\r\n\r\nProceed?",
+                  "Load Familiar Skin"))
+        return true;
+      if (!skin_file_apply(kFamiliarSkinName)) skin_defaults_apply();
+      const String faces = familiar_font_faces_get();
+      if (!faces.is_empty()) defaults_settings_set(proportional_faces(faces));
+      skin_colors_write();
+      skin_changed_broadcast();
+      message_queue_pump_without_input();
+      if (!WindowBase::is_alive(this)) return true;
+      refresh();
+      return true;
+    }
     case kDefaultsAll:
-      if (!confirm_narrow("This will overwrite all Tarnwick settings with their default values.\r\n\r\nDo you wish to "
-                          "proceed?",
-                          "Load All Defaults"))
+      if (!yes_no("This will overwrite all Tarnwick settings with their default values.\r\n\r\nDo you wish to "
+                  "proceed?",
+                  "Load All Defaults"))
         return true;
       interface_defaults_apply(false);
       defaults_command(kDefaultsFontFaces);
@@ -143,10 +197,10 @@ bool InterfaceEditorWindow::defaults_command(int id) {
       refresh();
       return true;
     case kDefaultsOsColors:
-      if (!confirm_narrow("This will copy the operating system's color settings to Tarnwick.  It will not alter the "
-                          "operating system's settings.  However, please note that many Tarnwick skin elements have "
-                          "no operating system equivalent.\r\n\r\nProceed?",
-                          "Load Operating System Colors"))
+      if (!yes_no("This will copy the operating system's color settings to Tarnwick.  It will not alter the "
+                  "operating system's settings.  However, please note that many Tarnwick skin elements have "
+                  "no operating system equivalent.\r\n\r\nProceed?",
+                  "Load Operating System Colors"))
         return true;
       skin_system_colors_apply();
       element_changed(element_selected(), true);
@@ -170,11 +224,5 @@ void InterfaceEditorWindow::fonts_set_all() {
   picker.font_set(font);
   if (picker.modal_loop() != Dialog::kExitOk) return;
   picker.font_get(font);
-  std::vector<std::pair<int, Var>> values;
-  for (int index : kProportionalFaceSettings) {
-    Var v;
-    v.set_string(font.face);
-    values.emplace_back(index, v);
-  }
-  defaults_settings_set(values);
+  defaults_settings_set(proportional_faces(font.face));
 }

@@ -4,8 +4,10 @@
 // sample's caption colour, copy and paste of an element through the
 // clipboard with the one-step undo, the match items and their effect on the
 // undo record, and the "&Defaults" and "Set all fonts" commands storing
-// their settings live.
+// their settings live, and "Load familiar Skin" with its question, its
+// fallback to the default skin and the desktop's proportional face.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,8 +16,12 @@
 #include "draw/tw_skin_table.h"
 #include "skin_editor/elements/tw_skin_element_controls.h"
 #include "skin_editor/tests/editor_test_support.h"
+#include "storage/tw_ini.h"
+#include "storage/tw_known_folder_paths.h"
 #include "storage/tw_settings_index.h"
 #include "storage/tw_skin_elements.h"
+#include "storage/tw_skin_file.h"
+#include "system/tw_gdi.h"
 #include "tools/pickers/tw_font_picker.h"
 
 namespace {
@@ -317,6 +323,93 @@ TEST_F(SkinElementPageTest, SetAllFontsPutsThePickedFaceIntoTheFourProportionalF
     EXPECT_TRUE(faces.equals(fixed_before));
   });
   font_picker_window_hook_set(nullptr);
+}
+
+// The family fontconfig gives for "sans-serif" on this machine.
+std::string desktop_sans_family() {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH, "sans-serif");
+  HGDIOBJ old = SelectObject(dc, font);
+  char family[256] = "";
+  gdi_font_family_get(dc, family, sizeof family);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return family;
+}
+
+TEST_F(SkinElementPageTest, LoadFamiliarSkinAsksThenLoadsItOrTheDefaultSkinAndSetsTheDesktopsFace) {
+  global_folder_set(path_string(global_));
+  const std::string sans = desktop_sans_family();
+  ASSERT_FALSE(sans.empty());
+  skin_defaults_apply();
+  const std::string default_background = surface_of(kSkinWindowBackground);
+  constexpr char kMarkerFaces[] = "Marker Face";
+  struct Case {
+    const char* name;
+    bool yes;
+    bool familiar_present;
+    std::string background;  // element 0 afterwards ("" = left as it was)
+  };
+  const Case cases[] = {
+      {"answered no", false, true, ""},
+      {"familiar skin present", true, true, "10,20,30"},
+      {"familiar skin missing: the default skin", true, false, default_background},
+  };
+  static bool answer_yes;
+  user_test_message_box_answer_set([](const std::u16string& caption, const std::u16string& text, UINT type) {
+    boxes_seen().push_back({caption, text, type});
+    return answer_yes ? IDYES : IDNO;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer_yes = c.yes;
+    const std::string air = global_file("Air.skin");
+    std::remove(air.c_str());
+    if (c.familiar_present) file_write(air, "[Colors]\r\nWindowBackground=10,20,30\r\n");
+    skin_color_set(kSkinWindowBackground, Color::from_rgb(0x12, 0x34, 0x56));
+    const std::string marked = surface_of(kSkinWindowBackground);
+    Var marker;
+    marker.set_cstr(kMarkerFaces);
+    for (int index : {kSettingControlFontFace, kSettingCaptionFontFace, kSettingMenuFontFace, kSettingMenubarFontFace})
+      setting_store(index, marker, 0);
+    skin_name_set("Before.skin");
+    open_with([&](InterfaceEditorWindow& w) {
+      boxes_seen().clear();
+      editor_broadcasts().clear();
+      w.command(1803);
+      ASSERT_EQ(boxes_seen().size(), 1u);
+      EXPECT_EQ(boxes_seen()[0].caption, u"Load Familiar Skin");
+      EXPECT_EQ(boxes_seen()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+      const bool told = std::any_of(editor_broadcasts().begin(), editor_broadcasts().end(),
+                                    [](const Broadcast& b) { return b.wparam == kBroadcastSkinChanged; });
+      String faces;
+      if (!c.yes) {
+        EXPECT_EQ(surface_of(kSkinWindowBackground), marked);
+        EXPECT_FALSE(told);
+        setting_string_get(kSettingControlFontFace, &faces);
+        EXPECT_STREQ(faces.c_str(), kMarkerFaces);
+        return;
+      }
+      EXPECT_EQ(surface_of(kSkinWindowBackground), c.background);
+      EXPECT_TRUE(told);
+      EXPECT_EQ(std::string(skin_name_get().c_str()) == "Air.skin", c.familiar_present) << skin_name_get().c_str();
+      for (int index :
+           {kSettingControlFontFace, kSettingCaptionFontFace, kSettingMenuFontFace, kSettingMenubarFontFace}) {
+        setting_string_get(index, &faces);
+        EXPECT_EQ(faces.c_str(), sans) << index;
+        Var shown;
+        if (Control* control = w.setting_control_get(index)) {
+          control->value_get(shown);
+          EXPECT_EQ(shown.to_string().c_str(), sans) << "control of " << index;
+        }
+      }
+      // The skin is written: "settings.ini" holds the loaded colour.
+      String stored;
+      ASSERT_TRUE(ini_string_get(&stored, "Colors", "WindowBackground", settings_ini_path_get()));
+      EXPECT_EQ(std::string(stored.c_str()), c.background);
+    });
+  }
 }
 
 }  // namespace
