@@ -156,6 +156,8 @@ TEST_F(DragOutX11Test, EditboxTextGoesToAnotherProgramWhichDecidesCopyMoveOrNoth
       EXPECT_EQ(drops[0].types, offered);
     } else {
       EXPECT_TRUE(drops.empty());
+      // The other program reads the news in its own time.
+      x11_wait_until([&] { return target_->left() >= 1; }, kX11WaitMs, x11_messages_pump);
       EXPECT_GE(target_->left(), 1) << "the refusing target was not told the drag left";
     }
     source.window_set(nullptr);
