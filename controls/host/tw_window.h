@@ -12,6 +12,12 @@
 // Teardown order: the window's controls are detached (and adopted ones
 // deleted, last adopted first) before the native window and its device
 // context go.
+//
+// Faces: services public (the ControlHost services answered with the real
+// window, layout, state, reports, drops); the hooks a window built on it
+// overrides protected, reached through WindowBase's routes (button_message,
+// key_route, timer_dispatch); the mouse routes behind them private; the
+// debug window's hooks in WindowDebugHooks, handed out by debug_hooks().
 #pragma once
 
 #include <cstdint>
@@ -35,10 +41,27 @@ class Editbox;
 // data of their own formats, of files or of text.
 enum class DropStage : int32_t { Over = 0, Data = 1, Files = 2, Text = 3 };
 
-class Window : public WindowBase, public ControlHost {
+// What the debug window (Ctrl+Alt+G) asks of the window it reports on: the
+// window inherits it protected and hands it out as its debug_hooks().
+class WindowDebugHooks {
+ public:
+  virtual ~WindowDebugHooks() = default;
+  // Lines of the window's own for the debug window's report, each ended by
+  // "\r\n" (none by default).
+  virtual void debug_lines_append(String& out) {}
+  // Before the debug window's screenshots (the window at the screen's
+  // top-left corner, shown normally), and taking them (nothing by default).
+  virtual void screenshots_prepare() {}
+  virtual void screenshots_take() {}
+};
+
+class Window : public WindowBase, public ControlHost, protected WindowDebugHooks {
  public:
   Window();
   ~Window() override;
+
+  // The debug window's hooks, for the debug window.
+  WindowDebugHooks& debug_hooks() { return *this; }
 
   // The long operation the window runs (kCommandNone: none).
   int32_t current_operation() const { return current_operation_; }
@@ -198,15 +221,6 @@ class Window : public WindowBase, public ControlHost {
   // the window's help key.
   void help_set(const char* file, const char* topic);
 
-  // ---- The debug window's hooks ----
-  // Lines of the window's own for the debug window's report, each ended by
-  // "\r\n" (none by default).
-  virtual void debug_lines_append(String& out) {}
-  // Before the debug window's screenshots (the window at the screen's
-  // top-left corner, shown normally), and taking them (nothing by default).
-  virtual void screenshots_prepare() {}
-  virtual void screenshots_take() {}
-
   // ---- Keyboard focus ----
   bool host_modal_open() const override { return WindowBase::is_alive(modal_child); }
   bool host_focus_possible() const override;
@@ -239,31 +253,12 @@ class Window : public WindowBase, public ControlHost {
   int status_text_height();
   Control* status_text_control() const { return status_text_; }
 
-  // ======== Keys and mouse to the controls (controls/input/) ========
-  // A key the window's keyboard layer did not consume: the control holding
-  // the capture (else the focused one) with its hotkeys, the window's
-  // control-key hook, its owners and itself; the window's own key handler
-  // and the controls' hotkeys; then Tab, Ctrl+Tab, Enter (the default
-  // button) and Ctrl+Alt+G. True when taken.
-  virtual bool control_key_route(const KeyEvent& event);
+  // ======== Keys and mouse to the controls (controls/window/window_keys.cpp,
+  // window_mouse.cpp): they come in through WindowBase's routes
+  // (button_message, key_route) ========
   // Presses the default button (shown pressed, released, then its
   // command); false when there is none that is usable.
   bool default_button_press();
-  // A button event (canvas point) to the controls under it in list order;
-  // true when one took it.
-  virtual bool mouse_button_route(const MouseEvent& event);
-  // One button event to one control: the window's hooks, then the control's
-  // handlers and its owners' hooks.
-  virtual bool control_button_dispatch(Control* control, const MouseEvent& event);
-  // The cursor over the controls at a canvas point; true when one set it.
-  virtual bool control_cursor_route(Point point);
-  // A move to a canvas point: the hot look, the capture holder or the
-  // controls under the point (entering, moving) and off it (leaving).
-  virtual bool mouse_move_route(const MouseEvent& event);
-  virtual void mouse_leave_route();
-  // Wheel turns at a canvas point.
-  virtual bool hwheel_route(const MouseEvent& event, double amount);
-  virtual bool vwheel_route(const MouseEvent& event, double amount);
   bool host_cursor_get(MouseEvent* pointer) const override;
   bool host_cursor_screen_get(Point* screen_point) const override;
   int host_dpi_x() const override;
@@ -327,6 +322,13 @@ class Window : public WindowBase, public ControlHost {
   // The activation change takes the control focus with it (saved on
   // deactivation, given back on activation).
   void activate(bool active) override;
+  // A key the window's keyboard layer did not consume: the control holding
+  // the capture (else the focused one) with its hotkeys, the window's
+  // control-key hook, its owners and itself; the window's own key handler
+  // and the controls' hotkeys; then Tab, Ctrl+Tab, Enter (the default
+  // button) and Ctrl+Alt+G. True when taken. A window that takes keys
+  // before its controls overrides it and calls it for the rest.
+  virtual bool control_key_route(const KeyEvent& event);
   // The window's own key handler (step after the controls); false here.
   virtual bool window_key(const KeyEvent& event) { return false; }
   // The window's hooks, asked before the control; false here.
@@ -363,6 +365,23 @@ class Window : public WindowBase, public ControlHost {
   void drop_target_refresh() override { host_files_drop_want(); }
 
  private:
+  // The mouse routes behind the WindowBase operations (window_mouse.cpp).
+  // A button event (canvas point) to the controls under it in list order;
+  // true when one took it.
+  bool mouse_button_route(const MouseEvent& event);
+  // One button event to one control: the window's hooks, then the control's
+  // handlers and its owners' hooks.
+  bool control_button_dispatch(Control* control, const MouseEvent& event);
+  // The cursor over the controls at a canvas point; true when one set it.
+  bool control_cursor_route(Point point);
+  // A move to a canvas point: the hot look, the capture holder or the
+  // controls under the point (entering, moving) and off it (leaving).
+  bool mouse_move_route(const MouseEvent& event);
+  void mouse_leave_route();
+  // Wheel turns at a canvas point.
+  bool hwheel_route(const MouseEvent& event, double amount);
+  bool vwheel_route(const MouseEvent& event, double amount);
+
   int32_t current_operation_ = kCommandNone;
   int32_t operation_flags_ = 0;
   String help_file_;

@@ -192,10 +192,10 @@ TEST_F(DrawerTest, AClickOnATabAndCtrlDigitsSelectThroughTheWindow) {
   EXPECT_EQ(drawer_.current(), 1);
   EXPECT_FALSE(box.is_hidden()) << "the page's control shows with its folder";
   drawer_.focus_request();
-  EXPECT_TRUE(window_.control_key_route(KeyEvent::from_word('3', kKeyFlagCtrl)));
+  EXPECT_TRUE(window_.key_route('3', kKeyFlagCtrl));
   EXPECT_EQ(drawer_.current(), 2);
   EXPECT_TRUE(box.is_hidden());
-  window_.control_key_route(KeyEvent::from_word('5', kKeyFlagCtrl));
+  window_.key_route('5', kKeyFlagCtrl);
   EXPECT_EQ(drawer_.current(), 2) << "Ctrl+5 with three folders does nothing";
   box.window_detach();
 }
@@ -342,7 +342,7 @@ TEST_F(DrawerTest, FolderKeysAndCtrlTabStepTheFoldersWrapping) {
     } else {
       drawer_.focus_request();
     }
-    EXPECT_TRUE(window_.control_key_route(KeyEvent::from_word(c.key, c.flags)));
+    EXPECT_TRUE(window_.key_route(c.key, c.flags));
     EXPECT_EQ(drawer_.current(), c.to);
   }
 }
