@@ -6,7 +6,7 @@
 // balloon help, clipboard, clock, commands and help. A control never sees
 // more of its window than this.
 //
-// Window (controls/host/tw_window.h) is the host of every framework window;
+// Window (controls/window/tw_window.h) is the host of every framework window;
 // a host that is no window (a test's recording host) answers every service
 // with the defaults below and records what it likes.
 //

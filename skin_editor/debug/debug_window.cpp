@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "controls/forms/tw_dialog.h"
-#include "controls/host/tw_window.h"
 #include "controls/editbox/tw_speller.h"
+#include "controls/forms/tw_dialog.h"
 #include "controls/messages/tw_message_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_format.h"
 #include "core/tw_memory_release.h"
 #include "core/tw_regex.h"
@@ -34,8 +34,8 @@
 #include "storage/tw_path.h"
 #include "storage/tw_skin_file.h"
 #include "storage/tw_temp_file.h"
-#include "system/tw_message_pump.h"
 #include "system/tw_crash.h"
+#include "system/tw_message_pump.h"
 #include "system/tw_ticks.h"
 #include "tools/help/tw_help_viewer.h"
 #include "window/tw_framework.h"

@@ -83,7 +83,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   Control* control_adopt(Control* control);
 
 
-  // ---- Reports about a control's value (controls/host/window_reports.cpp) ----
+  // ---- Reports about a control's value (controls/window/window_reports.cpp) ----
   // An error about a control (messages/control_error_report.cpp): the
   // control takes the focus and the highlight while a report titled
   // "Error" shows the text (and the detail under it); the window is
@@ -96,7 +96,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   // Twice the window's border plus 1.18 interface units, in pixels.
   int control_frame_extra();
 
-  // ---- Dependencies and clicks on disabled controls (host/window_dependencies.cpp) ----
+  // ---- Dependencies and clicks on disabled controls (window/window_dependencies.cpp) ----
   // Enables or disables every control that follows another (a check box,
   // radio button, editbox, combobox entry or named control before it).
   void control_dependencies_apply() override;
@@ -150,7 +150,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   ControlHost* host_unclipped_open(Control* control) override;
   void host_unclipped_place(Control* control, ControlHost* helper) override;
   void host_unclipped_close(Control* control, ControlHost* helper) override;
-  // Popups of controls (host/window_popup.cpp): a top-level window of the
+  // Popups of controls (window/window_popup.cpp): a top-level window of the
   // window system shown as a popup at a screen rectangle; the monitor's work
   // area; the OK / Cancel question.
   ControlHost* host_popup_open(Control* control, const Rect& screen_rect) override;
@@ -159,7 +159,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_confirm(const char* title, const char* text) override;
   bool host_confirm_wide(const String& title_wide, const String& text_wide) override;
   void host_message_show(const String& title_wide, const String& text_wide, uint32_t flags) override;
-  // Balloon help (balloon/balloon_host.cpp): the one balloon of the program
+  // Balloon help (window/window_balloon.cpp): the one balloon of the program
   // for this window's controls.
   void host_balloon_hide() override;
   void host_balloon_entered(Control* control) override;
@@ -168,7 +168,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   void host_balloon_control_gone(Control* control) override;
 
   // ======================================================================
-  // Layout and keyboard focus (host/window_layout.cpp, host/window_focus.cpp)
+  // Layout and keyboard focus (window/window_layout.cpp, window/window_focus.cpp)
   // ======================================================================
 
   // ---- Layout ----
@@ -204,7 +204,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_layout_ready() const override { return hwnd != nullptr && !is_closing(); }
   int host_gap_get() override { return gap_get(); }
 
-  // ---- Setting changes and the window's texts (host/window_broadcasts.cpp) ----
+  // ---- Setting changes and the window's texts (window/window_broadcasts.cpp) ----
   // Around a framework setting's change: every control hears
   // setting_changing before the window applies it, and (unless the window
   // is closing) setting_changed after, a re-applied setting passed on as a
@@ -228,7 +228,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   void host_menu_bar_mode_leave() override;
 
   // ======== Saved state, clipboard and the status text
-  // (host/window_state.cpp, host/window_status.cpp) ========
+  // (window/window_state.cpp, window/window_status.cpp) ========
   // Flags of state_exchange.
   static constexpr uint32_t kStateSkipOwn = 0x1;       // not the window's own settings
   static constexpr uint32_t kStateSkipPosition = 0x2;  // not its position
@@ -263,7 +263,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_cursor_screen_get(Point* screen_point) const override;
   int host_dpi_x() const override;
 
-  // ---- Files dropped from other programs (controls/host/window_drop.cpp) ----
+  // ---- Files dropped from other programs (controls/window/window_drop.cpp) ----
   // Once it has its native window and one of its editboxes takes files,
   // the window is a drop target: files dropped on such an editbox go in
   // there (at the point they were dropped).
