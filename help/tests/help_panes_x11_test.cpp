@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "draw/tests/pdf_read_support.h"
+#include "help/print/tw_help_print_window.h"
 #include "help/viewer/tw_help_window.h"
+#include "controls/list/tw_listbox.h"
 #include "controls/control/tw_command_ids.h"
 #include "tools/print/tw_print_options.h"
 #include "tools/tw_tools.h"
@@ -175,9 +177,8 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   bool coloured = false;
   POINT origin{0, 0};
   ClientToScreen(w.hwnd, &origin);
-  Rect view = w.viewer().rect_get();
-  view.deflate(w.viewer().border_px());
-  Rect mark = p.highlights()[0].rect;
+  // The mark's document rectangle where the view shows it.
+  Rect mark = w.viewer().document_rect_to_canvas(p.highlights()[0].rect);
   for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
        std::chrono::steady_clock::now() < end && !coloured;) {
     w.invalidate();
@@ -187,8 +188,7 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     image = bytes.str();
-    coloured = xwd_pixel(image, origin.x + view.left + mark.right - 1,
-                         origin.y + view.top + mark.top + 1 - w.viewer().scroll_position()) == 0xFF0000;
+    coloured = xwd_pixel(image, origin.x + mark.right - 1, origin.y + mark.top + 1) == 0xFF0000;
   }
   EXPECT_TRUE(coloured) << "the current mark is not drawn red";
   if (!image.empty()) {
@@ -252,6 +252,9 @@ TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
   pdf = std::string(folder) + "/printed.pdf";
   tools_install();
   print_options_hook_set([](PrintOptionsWindow& o) {
+    // Every topic, not only the one shown.
+    if (auto* help = dynamic_cast<HelpPrintWindow*>(&o))
+      help->topics->command_run(command_value(CommandId::CheckAll), CommandRunFlag::None, 0);
     o.printer->entry_choose(0);
     o.pdf_path->text_set(pdf.c_str());
     o.preview->checked_set(false);
