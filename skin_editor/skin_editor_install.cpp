@@ -2,7 +2,7 @@
 #include "skin_editor/tw_skin_editor.h"
 
 #include "controls/forms/tw_form_builder.h"
-#include "controls/input/tw_debug_window_door.h"
+#include "controls/window/tw_debug_window_door.h"
 #include "draw/tw_skin_table.h"
 #include "skin_editor/debug/tw_debug_window.h"
 #include "skin_editor/editor/tw_interface_editor.h"

@@ -44,7 +44,7 @@ bool ButtonControl::left_press(const MouseEvent& event) {
   ControlRef self(this);
   pressed_set(pressed, modifiers);
   if (!self.alive()) return true;
-  if (ControlHost* host = window()) host->button_pressed_notice(this);
+  if (ControlHost* host = window()) host->host_notices().button_pressed_notice(this);
   return true;
 }
 
@@ -52,7 +52,7 @@ bool ButtonControl::left_release(const MouseEvent& event) {
   if (!is_enabled()) return false;
   if (button_is_toggle(*this)) return true;
   ControlRef self(this);
-  if (ControlHost* host = window()) host->button_released_notice(this);
+  if (ControlHost* host = window()) host->host_notices().button_released_notice(this);
   if (!self.alive()) return true;
   pressed_set(false, 0);
   return true;

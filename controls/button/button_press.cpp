@@ -99,7 +99,7 @@ void ButtonControl::fire(int32_t modifiers) {
   });
   if (taken || !walk.source_alive()) return;
   ControlHost* host = walk.window();
-  if (host && host->button_pressed(this)) return;
+  if (host && host->host_notices().button_pressed(this)) return;
   if (!self.alive()) return;
   window_command_send(id, order());
 }

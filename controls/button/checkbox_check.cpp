@@ -52,7 +52,7 @@ bool CheckboxControl::check_set(bool on, int32_t flags) {
       o->owner_notices().check_changed_notice(this, on);
       return false;
     });
-    if (ControlHost* host = walk.window()) host->checkbox_changed(this, on);
+    if (ControlHost* host = walk.window()) host->host_notices().checkbox_changed(this, on);
   });
   return on;
 }
@@ -83,7 +83,7 @@ bool RadioControl::check_set(bool on, int32_t flags) {
       o->owner_notices().notice_radio_changed(this, on);
       return false;
     });
-    if (ControlHost* host = walk.window()) host->radio_changed(this, on);
+    if (ControlHost* host = walk.window()) host->host_notices().radio_changed(this, on);
   });
   return on;
 }

@@ -16,7 +16,7 @@ bool Control::command_run(int32_t id, FlagWord<CommandRunFlag> flags, int32_t ar
   ControlHost* window = window_;
   if (window) window->host_command_argument_set(argument);
   if (!flags.has(CommandRunFlag::SkipWindowFirst) && window) {
-    if (window->control_command(this, id)) return true;
+    if (window->host_notices().control_command(this, id)) return true;
     if (!self.alive()) return false;
   }
   // The chain is taken before the first dispatch: a handler may take an

@@ -34,7 +34,7 @@ bool Control::keyboard_focus_set(bool gain, bool notify) {
   ControlRef self(this);
   ControlHost* host = window_;
   if (notify && host) {
-    host->control_focus_changing(this, gain);
+    host->host_notices().control_focus_changing(this, gain);
     if (!ControlHost::host_is_alive(host) || !self.alive()) return false;
   }
   state_.set(ControlState::Focused, gain);
@@ -68,7 +68,7 @@ bool Control::keyboard_focus_set(bool gain, bool notify) {
   }
   if (notify && window_) {
     ControlHost* now = window_;
-    now->control_focus_changed(this, gain);
+    now->host_notices().control_focus_changed(this, gain);
     if (!self.alive()) return false;
   }
   if (gain || !options2_.has(ControlOption2::ActivationIndependent)) idle_look_set(!gain);

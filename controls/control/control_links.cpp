@@ -18,7 +18,7 @@ int Control::window_set(ControlHost* host) {
   border_update();
   window_attach_before(host);
   if (!self.alive()) return 0;
-  host->control_added(this);
+  host->host_notices().control_added(this);
   if (!self.alive() || window_ != host) return 0;
   if (!font_applied_) {
     font_applied_ = true;

@@ -4,7 +4,7 @@
 
 void Control::drop_notice(bool opened) {
   notice_window_first(
-      this, [&](ControlHost* w) { w->control_drop_down(this, opened); },
+      this, [&](ControlHost* w) { w->host_notices().control_drop_down(this, opened); },
       [&](Control* c) { c->owner_notices().notice_drop_down(this, opened); });
 }
 
@@ -12,7 +12,7 @@ void Control::list_event_notice(int32_t event) {
   if (event == 0) return;
   notice_chain(
       this, [&](Control* c) { c->owner_notices().notice_list_event(this, event); },
-      [&](ControlHost* w) { w->list_event_notice(this, event); });
+      [&](ControlHost* w) { w->host_notices().list_event_notice(this, event); });
 }
 
 bool Control::list_event_query(int32_t event) {
@@ -22,14 +22,14 @@ bool Control::list_event_query(int32_t event) {
   if (!walk.source_alive()) return false;
   if (walk.owners_until([&](Control* o) { return o->owner_notices().query_list_event(this, event); })) return true;
   ControlHost* window = walk.window();
-  return window ? window->list_event_query(this, event) : false;
+  return window ? window->host_notices().list_event_query(this, event) : false;
 }
 
 bool Control::item_event_query(int32_t event, void* item, int32_t flags) {
   return notice_query(
       this, [&](Control* c) { return c->owner_notices().veto_item_event(this, event, item, flags); },
       [&](Control* o) { return o->owner_notices().veto_item_event(this, event, item, flags); },
-      [&](ControlHost* w) { return w->item_event_veto(this, event, item, flags); });
+      [&](ControlHost* w) { return w->host_notices().item_event_veto(this, event, item, flags); });
 }
 
 bool Control::item_event_notice(int32_t event, void* item, int32_t flags) {
@@ -37,11 +37,11 @@ bool Control::item_event_notice(int32_t event, void* item, int32_t flags) {
   if (notice_item_event(this, event, item, flags)) return true;
   if (walk.direct_owner([&](Control* o) { return o->owner_notices().notice_item_event(this, event, item, flags); })) return true;
   ControlHost* window = walk.window();
-  return window ? window->item_event_notice(this, event, item, flags) : false;
+  return window ? window->host_notices().item_event_notice(this, event, item, flags) : false;
 }
 
 void Control::selection_changed_notice() {
   NoticeWalk walk(this);
-  if (ControlHost* window = walk.window()) window->control_selection_changed(this);
+  if (ControlHost* window = walk.window()) window->host_notices().control_selection_changed(this);
   if (walk.source_alive()) invalidate();
 }

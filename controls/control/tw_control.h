@@ -725,7 +725,7 @@ class Control : protected OwnerNotices {
 
  public:
   // ---- Drag and drop (control/control_drag.cpp; the window's side in
-  // host/window_drop.cpp, the loop in window/tw_drag_drop.h) ----
+  // window/window_drop.cpp, the loop in window/tw_drag_drop.h) ----
   // Whether the control may take drops at all: its window is a drop target
   // while one of its controls does. The root: when it accepts files.
   virtual bool accepts_drop() const { return state_.has(ControlState::AcceptsFiles); }

@@ -74,7 +74,7 @@ void Combobox::selection_change_begin(int32_t reason) {
   if (reason == 0) return;
   notice_owners_first(
       this, [&](Control* o) { o->owner_notices().notice_selection_change_begins(this, reason); },
-      [&](ControlHost* w) { w->selection_change_begins(this, reason); });
+      [&](ControlHost* w) { w->host_notices().selection_change_begins(this, reason); });
 }
 
 void Combobox::selection_change_end(int32_t reason) {
@@ -82,7 +82,7 @@ void Combobox::selection_change_end(int32_t reason) {
   ControlRef self(this);
   notice_owners_first(
       this, [&](Control* o) { o->owner_notices().notice_selection_change_ends(this, reason); },
-      [&](ControlHost* w) { w->selection_change_ends(this, reason); });
+      [&](ControlHost* w) { w->host_notices().selection_change_ends(this, reason); });
   if (self.alive() && list_command != command_value(CommandId::None)) {
     command_run(list_command, CommandRunFlag::ToWindow, order());
   }

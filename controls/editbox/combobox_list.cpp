@@ -134,7 +134,7 @@ void Combobox::drop_open() {
   combo_flags.remove(ComboFlag::DropBusy);
   tick_reasons_add(kComboTickOpen);
   NoticeWalk walk(this);
-  if (ControlHost* w = walk.window()) w->control_drop_down_opened(this);
+  if (ControlHost* w = walk.window()) w->host_notices().control_drop_down_opened(this);
   if (!walk.source_alive()) return;
   notice_drop_down_opened(this);
   walk.owners_until([&](Control* o) {

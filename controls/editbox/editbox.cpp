@@ -103,7 +103,7 @@ void Editbox::change_begin(bool with_undo) {
   EditText::change_begin(with_undo);
   notice_chain(
       this, [&](Control* c) { c->owner_notices().notice_edit_begins(this); },
-      [&](ControlHost* w) { w->control_edit_begins(this); });
+      [&](ControlHost* w) { w->host_notices().control_edit_begins(this); });
 }
 
 bool Editbox::command_run_first() {
@@ -116,7 +116,8 @@ bool Editbox::command_run_second() {
 
 void Editbox::change_end() {
   notice_chain(
-      this, [&](Control* c) { c->owner_notices().notice_edit_ends(this); }, [&](ControlHost* w) { w->control_edit_ends(this); });
+      this, [&](Control* c) { c->owner_notices().notice_edit_ends(this); },
+      [&](ControlHost* w) { w->host_notices().control_edit_ends(this); });
 }
 
 // ---- The label ----

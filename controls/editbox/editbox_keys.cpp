@@ -377,7 +377,7 @@ bool TextControl::key_down(const KeyEvent& event) {
   }
   if (modifiers.has(KeyModifier::Alt)) return false;
   if (modifiers == KeyModifier::None && key == ' ') {
-    if (ControlHost* host = window()) host->control_clicked(this, Point(-1, -1));
+    if (ControlHost* host = window()) host->host_notices().control_clicked(this, Point(-1, -1));
     return true;
   }
   if (modifiers == KeyModifier::None && key == kKeyEnter && enter_command > 0 && (text_options & 0x4)) {

@@ -62,7 +62,7 @@ EditRules Editbox::edit_rules() const {
 
 bool Editbox::edit_caret_veto(int32_t& position) {
   ControlHost* host = window();
-  return host && host->editbox_caret_moving(this, position);
+  return host && host->host_notices().editbox_caret_moving(this, position);
 }
 
 void Editbox::edit_caret_moved(bool refresh) {
@@ -73,7 +73,7 @@ void Editbox::edit_caret_moved(bool refresh) {
     caret_refresh();
     if (selection_marked()) invalidate();
   }
-  if (ControlHost* host = window()) host->editbox_caret_moved(this);
+  if (ControlHost* host = window()) host->host_notices().editbox_caret_moved(this);
 }
 
 void Editbox::edit_text_replaced(int32_t position, int32_t removed, int32_t inserted) {
@@ -104,7 +104,7 @@ void Editbox::edit_selection_changed() {
 
 bool Editbox::edit_width_veto(TextWidth width) {
   ControlHost* host = window();
-  return host && host->editbox_width_veto(this, static_cast<int32_t>(width));
+  return host && host->host_notices().editbox_width_veto(this, static_cast<int32_t>(width));
 }
 
 void Editbox::edit_modified() { options_set(ControlOption::Modified, true); }
@@ -241,7 +241,7 @@ bool Editbox::fixed_pitch_set(bool on) {
     ControlRef self(this);
     font_refresh();
     if (!self.alive()) return previous;
-    if (ControlHost* host = window()) host->control_font_changed(this);
+    if (ControlHost* host = window()) host->host_notices().control_font_changed(this);
     if (!self.alive()) return previous;
     invalidate();
   }

@@ -102,7 +102,7 @@ void Editbox::first_line_set(int32_t line, bool notify) {
   caret_refresh();
   if (notify) caret_scroll_into_view();
   invalidate();
-  if (ControlHost* host = window()) host->editbox_scrolled(this);
+  if (ControlHost* host = window()) host->host_notices().editbox_scrolled(this);
 }
 
 void Editbox::selection_pulse_set(bool on) {

@@ -7,7 +7,7 @@
 
 #include "controls/control/tw_control.h"
 #include "controls/editbox/tw_speller.h"
-#include "controls/host/tw_window.h"
+#include "controls/host/tw_control_host.h"
 #include "controls/messages/tw_text_window.h"
 #include "controls/services/tw_control_services.h"
 #include "core/tw_codepage_convert.h"
@@ -341,10 +341,11 @@ void control_spell_texts_collect(Control& control, std::vector<std::pair<String,
   list.emplace_back(named ? named->name() : String(), std::move(gathered));
 }
 
-bool window_spell_check_balloon(Window& window) {
-  if (!speller_open(&window, -1)) return false;
+bool window_spell_check_balloon(ControlHost& host) {
+  WindowBase* owner = host.dialog_owner();
+  if (!speller_open(owner, -1)) return false;
   std::vector<std::pair<String, String>> texts;
-  for (Control* c = window.first_control(); c; c = c->next()) control_spell_texts_collect(*c, texts);
+  for (Control* c = host.first_control(); c; c = c->next()) control_spell_texts_collect(*c, texts);
   String report;
   for (const auto& [name, text] : texts) {
     bool first = true;
@@ -369,6 +370,6 @@ bool window_spell_check_balloon(Window& window) {
     }
   }
   report.trim_right_whitespace();
-  text_window_show(&window, "Spell Check Balloon Help", report.c_str(), nullptr, 0);
+  text_window_show(owner, "Spell Check Balloon Help", report.c_str(), nullptr, 0);
   return true;
 }

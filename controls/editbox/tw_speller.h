@@ -18,7 +18,7 @@
 #include "system/tw_module.h"
 
 class Control;
-class Window;
+class ControlHost;
 class WindowBase;
 
 // The library's file and its settings file, in the speller folder.
@@ -130,10 +130,11 @@ void speller_suggestions_get(const String& wide_word, std::vector<String>& out);
 int speller_find(const String& narrow, int length, int* position);
 int speller_find_wide(const String& wide, int length, int* position);
 
-// The misspelled words of the window's texts (its controls' titles and
+// The misspelled words of a window's texts (its controls' titles and
 // balloon texts), one control's words under its name, shown in a text
-// window "Spell Check Balloon Help"; each word is reported once.
-bool window_spell_check_balloon(Window& window);
+// window "Spell Check Balloon Help" over the host's dialog owner; each word
+// is reported once. False when the speller did not open.
+bool window_spell_check_balloon(ControlHost& host);
 // The texts of one control that the check above reads: its title and its
 // balloon text (8-bit only) with the name of the control or of its nearest
 // named owner; nothing when it has none.

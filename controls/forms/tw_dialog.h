@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "controls/forms/tw_form_builder.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 
 class Dialog : public Window {
  public:

@@ -1,6 +1,8 @@
 // A host's life, the controls it keeps (focus, capture, hover), its tick
-// list and the defaults of its services.
+// list, the defaults of its services and the formatted error notice.
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <unordered_set>
 
 #include "controls/control/tw_control.h"
@@ -78,4 +80,15 @@ void ControlHost::tick_all() {
     Control* c = member.get();
     if (c && c->window() == this) c->tick(now);
   }
+}
+
+// ---- The formatted error notice ----
+
+void HostNotices::control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...) {
+  char text[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  control_error_show(setting, control, text, flags);
 }

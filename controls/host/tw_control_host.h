@@ -6,12 +6,19 @@
 // balloon help, clipboard, clock, commands and help. A control never sees
 // more of its window than this.
 //
-// Window (controls/host/tw_window.h) is the host of every framework window;
+// Window (controls/window/tw_window.h) is the host of every framework window;
 // a host that is no window (a test's recording host) answers every service
 // with the defaults below and records what it likes.
 //
 // Hosts are registered while they live, so a notice that may have closed
 // or deleted the window can ask ControlHost::host_is_alive before going on.
+//
+// Faces: the list operations and the services are public; what a window
+// hears of its controls (HostNotices) is inherited protected, a concrete
+// window overriding the receivers among its hooks, and a reporting control
+// reaches them through the host's interface object
+// (host->host_notices().control_...); what Control's own operations do to
+// the host is protected, Control being its route.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +48,10 @@ class VarStore;
 class WindowBase;
 struct TreeControlBranch;
 
-class ControlHost : public HostNotices {
+class ControlHost : protected HostNotices {
  public:
+  // The receivers of the controls' notices, for the control that reports.
+  HostNotices& host_notices() { return *this; }
   ControlHost();
   // Detaches every control still attached (the controls are not deleted).
   virtual ~ControlHost();

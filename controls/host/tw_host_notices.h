@@ -1,7 +1,8 @@
-// HostNotices: what a window hears of its controls. The reporting control
-// calls them on its host (ControlHost derives from this), so they are
-// public; every receiver does nothing and answers false (no veto, not
-// taken) here, and a concrete window overrides the ones it cares about.
+// HostNotices: what a window hears of its controls. ControlHost inherits
+// them protected: the reporting control calls them through its host's
+// interface object (host->host_notices().control_...), and a concrete
+// window overrides the ones it cares about among its hooks. Every receiver
+// does nothing and answers false (no veto, not taken) here.
 // Any of them may destroy the control or the window: the callers ask
 // is_alive afterwards.
 #pragma once

@@ -84,7 +84,7 @@ bool Listbox::text_insert(const char* text, int32_t position, int32_t value, con
   entry.text_data = String(data ? data : "");
   entry_insert_at(position, std::move(entry));
   ControlRef self(this);
-  if (window()) window()->list_entry_inserted(this, position);
+  if (window()) window()->host_notices().list_entry_inserted(this, position);
   if (!self.alive()) return true;
   entries_changed();
   return true;
@@ -110,12 +110,12 @@ void Listbox::texts_insert_at_focus(const std::vector<String>& texts) {
 
 bool Listbox::entry_create(int32_t position) {
   ControlRef self(this);
-  if (window() && window()->list_entry_create_veto(this, position)) return false;
+  if (window() && window()->host_notices().list_entry_create_veto(this, position)) return false;
   if (!self.alive()) return false;
   position = std::clamp<int32_t>(position, 0, static_cast<int32_t>(entries.size()));
   // The empty entry goes in without the text rule: it is about to be typed.
   entry_insert_at(position, ListboxEntry());
-  if (window()) window()->list_entry_inserted(this, position);
+  if (window()) window()->host_notices().list_entry_inserted(this, position);
   if (!self.alive()) return false;
   entries_changed();
   if (!self.alive()) return false;
@@ -167,12 +167,12 @@ bool Listbox::focused_entry_move_by_key(int32_t key, int32_t modifiers) {
   const int32_t from = focus_index;
   if (target == from || index_invalid(target)) return false;
   ControlRef self(this);
-  if (window() && window()->list_entry_move_veto(this, from, target)) return false;
+  if (window() && window()->host_notices().list_entry_move_veto(this, from, target)) return false;
   if (!self.alive() || !entry_move_to(from, target)) return false;
   focus_index = target;
   focus_reveal_mode(0);
   if (!self.alive()) return true;
   invalidate();
-  if (window()) window()->list_entry_moved(this, from, target);
+  if (window()) window()->host_notices().list_entry_moved(this, from, target);
   return true;
 }

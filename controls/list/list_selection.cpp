@@ -327,7 +327,7 @@ void Listbox::top_index_set(int32_t index) {
   ControlRef self(this);
   invalidate();
   scrollbar_sync();
-  if (self.alive() && window()) window()->list_scrolled(this);
+  if (self.alive() && window()) window()->host_notices().list_scrolled(this);
 }
 
 void Listbox::scrollbar_page_update() {

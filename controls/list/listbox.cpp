@@ -121,7 +121,7 @@ bool Listbox::entry_remove_query(int32_t index) {
     return false;
   });
   ControlHost* window = walk.window();
-  return window ? window->list_entry_removing(this, index) : false;
+  return window ? window->host_notices().list_entry_removing(this, index) : false;
 }
 
 bool Listbox::entry_removed_notice(int32_t index) {
@@ -133,7 +133,7 @@ bool Listbox::entry_removed_notice(int32_t index) {
     return false;
   });
   ControlHost* window = walk.window();
-  return window ? window->list_entry_removed(this, index) : false;
+  return window ? window->host_notices().list_entry_removed(this, index) : false;
 }
 
 bool Listbox::event_raise(int32_t event) {

@@ -116,7 +116,7 @@ bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
   if (!host) return false;
   menu_placement_edit().trigger = trigger;
   ControlRef self(this);
-  if (host->control_menu_take(this, menu, trigger, point)) return false;
+  if (host->host_notices().control_menu_take(this, menu, trigger, point)) return false;
   if (!self.alive() || !window_) return false;
   bool help_wanted = false;
   // The chain is taken first: a builder may take an owner apart, and a dead
@@ -149,7 +149,7 @@ bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
     while (c->context_menu().count() > kept) c->context_menu_edit().remove_at(c->context_menu().count() - 1);
     if (c->state_has(ControlState::NoOwnerMenuItems)) break;
   }
-  host->control_menu_extend(this, menu);
+  host->host_notices().control_menu_extend(this, menu);
   if (!self.alive() || !window_) return false;
   menu.separator_add();
   // The framework's items carry their pictures only in a menu that shows
@@ -223,7 +223,7 @@ bool Control::menu_item_run(MenuOption* item) {
   const KeyEvent event = KeyEvent::from_word(item->command, item->key_flags);
   ControlRef self(this);
   ControlHost* host = window_;
-  if (host->control_key(this, event)) return true;
+  if (host->host_notices().control_key(this, event)) return true;
   if (!self.alive()) return false;
   // The keystroke as typed into the control (its inner focus holder and
   // the owner that sees keys first included), then offered to its owners.

@@ -100,7 +100,7 @@ bool listbox_menu_build(Listbox& list) {
 bool tree_menu_build(TreeControl& tree) {
   if (!tree.is_enabled() || tree.is_renaming() || !tree.window()) return false;
   ControlRef self(&tree);
-  if (tree.window()->tree_menu_begin(&tree)) return true;
+  if (tree.window()->host_notices().tree_menu_begin(&tree)) return true;
   if (!self.alive() || !tree.window()) return false;
   Menu& menu = tree.context_menu_edit();
   const FlagWord<TreeOption> options = tree.tree_options;
@@ -139,7 +139,7 @@ bool tree_menu_build(TreeControl& tree) {
     if (!self.alive()) return false;
     ControlHost* w = tree.window();
     if (!w) return false;
-    w->branch_menu_add(&tree, branch, menu);
+    w->host_notices().branch_menu_add(&tree, branch, menu);
     if (!self.alive() || tree.window() != w || tree.focus_get() != branch) return false;
     if (!options.has(TreeOption::NoBranchOptions)) {
       Menu* branch_options = menu.submenu_add("Branch options", nullptr, 0);
@@ -148,7 +148,7 @@ bool tree_menu_build(TreeControl& tree) {
         list_tree_item(*branch_options, key ? "Alphabetize\tCtrl+A" : "Alphabetize", CommandId::Alphabetize,
                        branch->flags.has(BranchFlag::Alphabetize));
       }
-      w->branch_options_add(&tree, *branch_options);
+      w->host_notices().branch_options_add(&tree, *branch_options);
       if (!self.alive() || tree.window() != w || tree.focus_get() != branch) return false;
       submenu_drop_if_empty(menu, branch_options);
     }
@@ -159,7 +159,7 @@ bool tree_menu_build(TreeControl& tree) {
       list_tree_item(*tools, "Expand all children", CommandId::ExpandChildren);
     }
     if (branch->parent) list_tree_item(*tools, "Go to parent branch", CommandId::ParentBranch);
-    w->branch_tools_add(&tree, branch, *tools);
+    w->host_notices().branch_tools_add(&tree, branch, *tools);
     if (!self.alive() || tree.window() != w) return false;
     tools->sort();
     menu.separator_add();
@@ -194,7 +194,7 @@ bool tree_menu_build(TreeControl& tree) {
   }
   ControlHost* w = tree.window();
   if (!w) return false;
-  w->tree_options_add(&tree, *tree_options);
+  w->host_notices().tree_options_add(&tree, *tree_options);
   if (!self.alive() || tree.window() != w) return false;
   submenu_drop_if_empty(menu, tree_options);
   if (!options.has(TreeOption::NoTreeTools) && tree.first_line()) {
@@ -207,12 +207,12 @@ bool tree_menu_build(TreeControl& tree) {
     if (!statistics_in_main) {
       list_tree_item(*tools, statistics_key ? "Statistics\tCtrl+S" : "Statistics", CommandId::TreeStatistics);
     }
-    w->tree_tools_add(&tree, *tools);
+    w->host_notices().tree_tools_add(&tree, *tools);
     if (!self.alive() || tree.window() != w) return false;
     tools->sort();
     submenu_drop_if_empty(menu, tools);
   }
   // The window may claim the menu at its end.
-  if (w->tree_menu_end(&tree)) return true;
+  if (w->host_notices().tree_menu_end(&tree)) return true;
   return false;
 }

@@ -26,8 +26,8 @@
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
 #include "controls/plain/tw_plain.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_message_box_hook.h"
 
 class Picture;

@@ -37,7 +37,7 @@ bool SplitterBar::left_press(const MouseEvent& event) {
 bool SplitterBar::left_double_click(const MouseEvent& event) {
   ControlRef self(this);
   if (ControlHost* host = window()) {
-    if (host->splitter_double_click_hook(this, event) || !self.alive()) return true;
+    if (host->host_notices().splitter_double_click_hook(this, event) || !self.alive()) return true;
   }
   if (drag_command != kCommandNone) command_run(drag_command, CommandRunFlag::ToWindow, 0);
   return true;

@@ -55,7 +55,7 @@ bool Listbox::rename_begin(int32_t index, int32_t flags, int32_t focus_reason) {
   if (index_invalid(index)) return false;
   focus_set(index, focus_reason, 0);
   if (!self.alive() || index_invalid(index)) return false;
-  if (host->listbox_rename_starting(this, index)) return false;
+  if (host->host_notices().listbox_rename_starting(this, index)) return false;
   if (!self.alive() || index_invalid(index) || rename_editor) return false;
 
   entry_reveal(index, 0);
@@ -80,7 +80,7 @@ bool Listbox::rename_begin(int32_t index, int32_t flags, int32_t focus_reason) {
   if (!self.alive()) return false;
   invalidate();
   scrollbar.enable(false);
-  host->listbox_rename_started(this, index);
+  host->host_notices().listbox_rename_started(this, index);
   if (flags & kRenameWait) {
     while (self.alive() && rename_editor) message_queue_pump_for(kListRenamePauseMs);
   }
@@ -99,7 +99,7 @@ bool Listbox::rename_finish(bool cancel, int32_t flags) {
   auto* editor = static_cast<Editbox*>(rename_editor.get());
   String text;
   editor->value_text_get(text);
-  if (host && host->listbox_rename_ending(this, index, text, true, cancel)) {
+  if (host && host->host_notices().listbox_rename_ending(this, index, text, true, cancel)) {
     if (self.alive()) rename_guard = false;
     return false;
   }
@@ -140,7 +140,7 @@ bool Listbox::rename_finish(bool cancel, int32_t flags) {
   if (!(flags & kRenameNoFocusBack)) focus_request();
   if (!self.alive()) return false;
   invalidate();
-  if (host) host->listbox_rename_ended(this, index, cancel);
+  if (host) host->host_notices().listbox_rename_ended(this, index, cancel);
   if (!self.alive()) return true;
   if (removed && !entries.empty()) {
     focus_set(std::min<int32_t>(remembered_focus, static_cast<int32_t>(entries.size()) - 1), 0, 0);

@@ -68,7 +68,7 @@ bool TreeControl::rename_begin(TreeControlBranch* branch, FlagWord<TreeRenameOpt
   editor->focus_request();
   if (!self.alive()) return false;
   if (!is_renaming()) return false;
-  host->tree_rename_started(this, branch);
+  host->host_notices().tree_rename_started(this, branch);
   if (!self.alive()) return false;
   invalidate();
   return true;
@@ -169,7 +169,7 @@ bool TreeControl::rename_commit(bool cancel) {
     }
     return done(false);
   }
-  if (host && (host->tree_rename_veto(this, branch, text) || !self.alive())) return done(false);
+  if (host && (host->host_notices().tree_rename_veto(this, branch, text) || !self.alive())) return done(false);
   if (!self.alive() || !branch_is_in_tree(branch)) return done(false);
 
   TreeBranchTable::Entry* entry = entry_of(branch);
@@ -182,7 +182,7 @@ bool TreeControl::rename_commit(bool cancel) {
   focus_branch_set(branch, TreeFocusFlag::Unfurl | TreeFocusFlag::Click | TreeFocusFlag::NotParent, kTreeReasonKey);
   if (!self.alive()) return false;
   if (host) {
-    host->tree_branch_renamed(this, branch, old_name);
+    host->host_notices().tree_branch_renamed(this, branch, old_name);
     if (!self.alive()) return false;
   }
   if (rename_options_.has(TreeRenameOption::NotifyInserted) && branch_is_in_tree(branch)) {

@@ -43,7 +43,7 @@ void Scrollbar::changed_notice() {
     o->owner_notices().notice_scrollbar_changed(this);
     return false;
   });
-  if (ControlHost* window = walk.window()) window->scrollbar_changed(this);
+  if (ControlHost* window = walk.window()) window->host_notices().scrollbar_changed(this);
 }
 
 void Scrollbar::clear() {

@@ -66,7 +66,7 @@ bool TableControl::cell_check_change(int32_t row, int32_t column, bool checked) 
   if (!cell_check_set(row, column, checked)) return false;
   options_set(ControlOption::Modified, true);
   ControlRef self(this);
-  if (ControlHost* w = window()) w->table_cell_changed(this, row, column, old_text, 0);
+  if (ControlHost* w = window()) w->host_notices().table_cell_changed(this, row, column, old_text, 0);
   return self.alive();
 }
 
@@ -260,7 +260,7 @@ bool TableControl::cell_commit(int32_t row, int32_t column, const String& wide_t
     flags.add(CellChangeFlag::MarkedRows);
   }
   ControlRef self(this);
-  if (ControlHost* w = window(); w && w->table_cell_change_veto(this, row, column, text, flags.word())) {
+  if (ControlHost* w = window(); w && w->host_notices().table_cell_change_veto(this, row, column, text, flags.word())) {
     if (self.alive()) commit_refused_ = true;
     return false;
   }
@@ -278,10 +278,10 @@ bool TableControl::cell_commit(int32_t row, int32_t column, const String& wide_t
   if (flags.has(CellChangeFlag::MarkedRows) && marked_rows_apply(text, row, column)) {
     flags.add(CellChangeFlag::MarkedRowsChanged);
   }
-  if (ControlHost* w = window()) w->table_cell_changed(this, row, column, old_text, flags.word());
+  if (ControlHost* w = window()) w->host_notices().table_cell_changed(this, row, column, old_text, flags.word());
   if (!self.alive()) return true;
   if (column_updates_window(column)) {
-    if (ControlHost* w = window()) w->table_update(this);
+    if (ControlHost* w = window()) w->host_notices().table_update(this);
   }
   return true;
 }

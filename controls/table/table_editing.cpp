@@ -119,7 +119,7 @@ bool TableControl::cell_edit_open(int32_t row, int32_t column) {
     cell_editor_close(EditorCloseFlag::NoButtonsRefresh);
     if (!self.alive() || cell_focus_valid()) return false;
   }
-  if (ControlHost* w = window(); w && w->table_edit_veto(this, row, column, 1)) return false;
+  if (ControlHost* w = window(); w && w->host_notices().table_edit_veto(this, row, column, 1)) return false;
   if (!self.alive() || !cell_get(row, column)) return false;
   focus_mark_release();
   focus_cell_set(row, column);
@@ -192,7 +192,7 @@ bool TableControl::cell_edit_open(int32_t row, int32_t column) {
   focus_column_highlight_update();
   feature_buttons_enable();
   if (!self.alive()) return false;
-  if (ControlHost* w = window()) w->table_edit_started(this, row, column, 1);
+  if (ControlHost* w = window()) w->host_notices().table_edit_started(this, row, column, 1);
   if (!self.alive()) return true;
   cell_focus_notify(row, column, true);
   return true;
@@ -250,7 +250,7 @@ bool TableControl::cell_edit_commit() {
   cell->flags.add(CellFlag::Modified);
   options_set(ControlOption::Modified, true);
   cell_redraw(row, column);
-  if (ControlHost* w = window()) w->table_cell_changed(this, row, column, old_text, 0);
+  if (ControlHost* w = window()) w->host_notices().table_cell_changed(this, row, column, old_text, 0);
   return true;
 }
 
@@ -261,7 +261,7 @@ bool TableControl::cell_edit_close(bool cancel) {
   ControlRef self(this);
   table_flags.set(TableFlag::LastCloseCommitted, !cancel);
   if (cancel) {
-    if (ControlHost* w = window()) w->table_edit_cancelled(this, row, column);
+    if (ControlHost* w = window()) w->host_notices().table_edit_cancelled(this, row, column);
     if (!self.alive()) return false;
   } else {
     cell_edit_commit();

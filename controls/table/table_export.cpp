@@ -128,11 +128,11 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
     std::vector<ControlPosition>& entries = dialog.form.arrange.entries();
     std::rotate(entries.begin(), entries.end() - 1, entries.end());
     dialog.action->text_set("Export");
-    if (ControlHost* w = window()) w->table_export_dialog_prepare(this, dialog);
+    if (ControlHost* w = window()) w->host_notices().table_export_dialog_prepare(this, dialog);
     if (!self.alive()) return false;
     const bool accepted = dialog.run(export_owner(this), kCsvTitle) == TableExportWindow::kCommandExport;
     if (!self.alive()) return false;
-    if (ControlHost* w = window()) w->table_export_dialog_done(this, dialog, accepted);
+    if (ControlHost* w = window()) w->host_notices().table_export_dialog_done(this, dialog, accepted);
     if (!self.alive() || !accepted) return false;
     columns.clear();
     for (int32_t i : dialog.columns_checked()) columns.push_back(offered[i]);
@@ -149,7 +149,7 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
   String line_end;
   line_end.assign_wide(u"\r\n");
   if (ControlHost* w = window();
-      w && w->table_export_csv(this, chosen, encoding, mark, separator, line_end, wide_path)) {
+      w && w->host_notices().table_export_csv(this, chosen, encoding, mark, separator, line_end, wide_path)) {
     return true;
   }
   if (!self.alive()) return false;

@@ -102,7 +102,7 @@ bool TableControl::csv_import_choose(FlagWord<CsvImportFlag> flags) {
   WindowBase* owner = import_owner(this);
   if (!owner) return false;
   ControlRef self(this);
-  if (window()->table_import_choose(this) || !self.alive()) return false;
+  if (window()->host_notices().table_import_choose(this) || !self.alive()) return false;
   String path;
   if (!global_path_get("Table", "ExportFP", &path)) path.free();
   String title, filters;
@@ -133,7 +133,7 @@ bool TableControl::csv_import_path(const String& wide_path, FlagWord<CsvImportFl
   char delimiter = 0;
   ControlRef self(this);
   if (ControlHost* w = window();
-      w && w->table_import_file(this, wide_path, bytes.length, code_page, flags, delimiter)) {
+      w && w->host_notices().table_import_file(this, wide_path, bytes.length, code_page, flags, delimiter)) {
     return false;
   }
   if (!self.alive()) return false;
@@ -235,7 +235,7 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   }
   std::vector<int32_t> mapping(names.size(), -1);
   if (as_columns) {
-    if (window()->table_import_new_columns(this, names) || !self.alive()) return false;
+    if (window()->host_notices().table_import_new_columns(this, names) || !self.alive()) return false;
     for (size_t i = 0; i < names.size(); ++i) {
       if (csv_import_column_type < 0) {
         column_add_wide_name(names[i].length ? names[i].w_str() : u"", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
@@ -305,7 +305,7 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     }
   }
 
-  if (!as_columns && (window()->table_import_rows(this, flags) || !self.alive())) return false;
+  if (!as_columns && (window()->host_notices().table_import_rows(this, flags) || !self.alive())) return false;
 
   // The records.
   const int32_t rows_before = row_count();
@@ -322,7 +322,7 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   // The progress window over a long import; Abort keeps the rows read.
   const bool progress = !quiet && !flags.has(CsvImportFlag::NoProgress) &&
                         control_services().progress_show(owner, kImportTitle, "Importing...") == ServiceResult::Done;
-  if (window()->table_import_begin(this) || !self.alive()) {
+  if (window()->host_notices().table_import_begin(this) || !self.alive()) {
     if (progress) control_services().progress_end();
     return false;
   }
@@ -358,7 +358,7 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     }
   }
   if (progress) control_services().progress_end();
-  if (ControlHost* w = window()) w->table_import_read(this, rows_before, import_source_);
+  if (ControlHost* w = window()) w->host_notices().table_import_read(this, rows_before, import_source_);
   if (!self.alive()) return false;
   // Locked rows keep their cells read-only.
   rows_lock_apply();
@@ -366,7 +366,7 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   rows_loaded();
   if (!self.alive()) return false;
   invalidate();
-  if (ControlHost* w = window()) w->table_import_done(this);
+  if (ControlHost* w = window()) w->host_notices().table_import_done(this);
   if (!self.alive()) return false;
   if (flags.has(CsvImportFlag::EditAfter) && cell_valid(remembered_row, remembered_column)) {
     cell_edit(remembered_row, remembered_column, CellEditFlag::None);
@@ -384,9 +384,9 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   }
   if (ControlHost* w = window()) {
     if (as_columns) {
-      w->table_import_columns_added(this, names);
+      w->host_notices().table_import_columns_added(this, names);
     } else {
-      w->table_import_rows_added(this, flags, imported);
+      w->host_notices().table_import_rows_added(this, flags, imported);
     }
   }
   return true;

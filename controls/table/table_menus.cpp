@@ -243,7 +243,7 @@ bool TableControl::menu_step_run(TableMenuStep step, Menu& menu) {
     if (Control* c = asker.get()) c->owner_notices().table_menu_step(this, step, menu);
     if (!self.alive()) return false;
   }
-  if (ControlHost* w = window()) w->table_menu_step(this, step, menu);
+  if (ControlHost* w = window()) w->host_notices().table_menu_step(this, step, menu);
   return self.alive();
 }
 

@@ -224,7 +224,7 @@ bool TableControl::left_click(const MouseEvent& event) {
     cell_edit_close(false);
     return false;
   }
-  if (ControlHost* w = window(); w && w->table_cell_click(this, row, column, event.point)) return true;
+  if (ControlHost* w = window(); w && w->host_notices().table_cell_click(this, row, column, event.point)) return true;
   if (!self.alive()) return true;
 
   if (col->type == TableColumnType::Check || col->type == TableColumnType::Colour) {
@@ -341,7 +341,7 @@ bool TableControl::left_double_click(const MouseEvent& event) {
   // window's route goes on to it).
   if (cell_edit_is_open(row, column)) return false;
   if (event.modifiers != KeyModifier::None) return false;
-  if (ControlHost* w = window(); w && w->table_cell_double_click(this, row, column)) return true;
+  if (ControlHost* w = window(); w && w->host_notices().table_cell_double_click(this, row, column)) return true;
   if (!self.alive()) return true;
   if (double_click_command > 0) command_run(double_click_command, CommandRunFlag::ToWindow, 0);
   return true;

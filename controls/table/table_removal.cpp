@@ -67,9 +67,9 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
   ControlRef self(this);
   const int32_t old_count = row_count();
   if (!flags.has(RowRemoveFlag::NoWindowNotices) && host) {
-    if (host->table_rows_removing(this, first, last)) return false;
+    if (host->host_notices().table_rows_removing(this, first, last)) return false;
     if (!self.alive()) return false;
-    if (reason != 0 && host->table_rows_count_changing(this, old_count, reason)) return false;
+    if (reason != 0 && host->host_notices().table_rows_count_changing(this, old_count, reason)) return false;
     if (!self.alive()) return false;
   }
   if (!flags.has(RowRemoveFlag::NoOwnerNotices)) {
@@ -118,9 +118,9 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
   }
   if (!flags.has(RowRemoveFlag::NoWindowNotices)) {
     if (ControlHost* w = window()) {
-      w->table_rows_removed(this, first, last);
+      w->host_notices().table_rows_removed(this, first, last);
       if (!self.alive()) return true;
-      if (reason != 0) w->table_rows_count_changed(this, old_count, reason);
+      if (reason != 0) w->host_notices().table_rows_count_changed(this, old_count, reason);
       if (!self.alive()) return true;
     }
   }
@@ -283,8 +283,8 @@ bool TableControl::row_drop(bool move_effect) {
   if (!drag_is_row_move() || target < 0 || target > row_count() || !row_get(from)) return false;
   ControlRef self(this);
   if (ControlHost* w = window()) {
-    if (w->table_drop_take(this, from, target) || !self.alive()) return false;
-    if (w->table_drop_veto(this, from, target) || !self.alive()) return false;
+    if (w->host_notices().table_drop_take(this, from, target) || !self.alive()) return false;
+    if (w->host_notices().table_drop_veto(this, from, target) || !self.alive()) return false;
   }
   int32_t landed = -1;
   if (move_effect) {

@@ -13,7 +13,8 @@ bool TableControl::row_count_set(int32_t count, FlagWord<RowCountFlag> flags, in
   ControlRef self(this);
   const bool tell = !flags.has(RowCountFlag::Quiet) && reason != 0;
   if (tell) {
-    if (ControlHost* w = window(); w && w->table_rows_count_changing(this, old_count, reason)) return true;
+    if (ControlHost* w = window(); w && w->host_notices().table_rows_count_changing(this, old_count, reason))
+      return true;
     if (!self.alive()) return false;
   }
   cell_edit_finish();
@@ -30,7 +31,7 @@ bool TableControl::row_count_set(int32_t count, FlagWord<RowCountFlag> flags, in
     if (!self.alive()) return false;
   }
   if (tell) {
-    if (ControlHost* w = window()) w->table_rows_count_changed(this, old_count, reason);
+    if (ControlHost* w = window()) w->host_notices().table_rows_count_changed(this, old_count, reason);
     if (!self.alive()) return false;
   }
   refresh(TableRefreshFlag::None);
@@ -67,7 +68,7 @@ void TableControl::rows_changed_from(int32_t row) {
   options_set(ControlOption::Modified, true);
   refresh(TableRefreshFlag::None);
   if (!self.alive()) return;
-  if (ControlHost* w = window()) w->table_update(this);
+  if (ControlHost* w = window()) w->host_notices().table_update(this);
 }
 
 void TableControl::refresh(FlagWord<TableRefreshFlag> flags) {
@@ -99,7 +100,7 @@ void TableControl::cell_control_changed(Control* sub) {
   if (!sub || sub == cell_editor.get() || sub == cell_chooser.get() || !cell_of_control(sub, row, column)) return;
   column_get(column)->changed_row = row;
   options_set(ControlOption::Modified, true);
-  if (ControlHost* w = window()) w->table_cell_control_changed(this, sub, row, column);
+  if (ControlHost* w = window()) w->host_notices().table_cell_control_changed(this, sub, row, column);
 }
 
 int32_t TableControl::cell_control_changed_row(int32_t column) const {

@@ -24,7 +24,7 @@ int32_t TableControl::rows_insert(int32_t index, int32_t n, FlagWord<RowInsertFl
   index = std::clamp(index, 0, row_count());
   ControlRef self(this);
   if (!flags.has(RowInsertFlag::Quiet)) {
-    if (ControlHost* w = window(); w && w->table_rows_insert_veto(this, index, n, reason)) return -1;
+    if (ControlHost* w = window(); w && w->host_notices().table_rows_insert_veto(this, index, n, reason)) return -1;
     if (!self.alive()) return -1;
     index = std::min(index, row_count());
   }
@@ -45,7 +45,7 @@ int32_t TableControl::rows_insert(int32_t index, int32_t n, FlagWord<RowInsertFl
     }
   }
   if (!flags.has(RowInsertFlag::Quiet)) {
-    if (ControlHost* w = window()) w->table_rows_inserted(this, index, n, reason);
+    if (ControlHost* w = window()) w->host_notices().table_rows_inserted(this, index, n, reason);
   }
   return index;
 }
@@ -63,7 +63,7 @@ int32_t TableControl::row_duplicate(int32_t source, int32_t target, FlagWord<Row
     }
     return -1;
   }
-  if (ControlHost* w = window(); w && w->table_row_duplicate_veto(this, source)) return -1;
+  if (ControlHost* w = window(); w && w->host_notices().table_row_duplicate_veto(this, source)) return -1;
   if (!self.alive() || !row_get(source)) return -1;
   // The editor's text belongs to the source before it is copied.
   cell_edit_finish();
@@ -100,7 +100,7 @@ int32_t TableControl::row_duplicate(int32_t source, int32_t target, FlagWord<Row
     if (column >= 0) cell_edit(copy, column, CellEditFlag::None);
     if (!self.alive()) return -1;
   }
-  if (ControlHost* w = window()) w->table_row_duplicated(this, source, copy);
+  if (ControlHost* w = window()) w->host_notices().table_row_duplicated(this, source, copy);
   return copy;
 }
 

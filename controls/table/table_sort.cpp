@@ -167,7 +167,7 @@ void TableControl::sort_clear(FlagWord<SortClearFlag> flags) {
 }
 
 void TableControl::sort_changed_tell() {
-  if (ControlHost* host = window()) host->table_sort_changed(this);
+  if (ControlHost* host = window()) host->host_notices().table_sort_changed(this);
 }
 
 int32_t TableControl::sort_state_get() const {

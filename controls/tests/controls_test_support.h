@@ -10,7 +10,7 @@
 
 #include "controls/control/tw_control.h"
 #include "controls/host/tw_control_host.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "window/tests/window_test_support.h"
 
 using Log = std::vector<std::string>;

@@ -17,8 +17,8 @@
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/docview/tw_document_view.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_codepage_convert.h"
-#include "controls/host/tw_window.h"
 #include "draw/tw_canvas.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"

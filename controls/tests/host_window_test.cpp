@@ -9,13 +9,13 @@
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/factory/tw_control_factory.h"
-#include "controls/host/tw_unclipped_window.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/plain/tw_plain.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/table/tw_table.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tree/tw_tree.h"
+#include "controls/window/tw_unclipped_window.h"
 #include "draw/tw_surface_objects.h"
 
 namespace {

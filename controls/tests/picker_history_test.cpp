@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/editbox/tw_combobox.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
 #include "window/tests/window_test_support.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/host/tw_window.h"
 #include "controls/tests/table_test_support.h"
+#include "controls/window/tw_window.h"
 #include "storage/tw_ini.h"
 
 namespace {

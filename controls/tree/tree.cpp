@@ -88,11 +88,11 @@ int TreeControl::window_attach_after(ControlHost* host) {
 bool TreeControl::branch_added_notice(TreeControlBranch* branch) {
   return notice_offer(
       this, [&](Control* o) { return o->owner_notices().notice_branch_added(this, branch); },
-      [&](ControlHost* w) { return w->tree_branch_added(this, branch); });
+      [&](ControlHost* w) { return w->host_notices().tree_branch_added(this, branch); });
 }
 
 bool TreeControl::branch_data_notice(TreeControlBranch* branch) {
   return notice_offer(
       this, [&](Control* o) { return o->owner_notices().notice_branch_data(this, branch); },
-      [&](ControlHost* w) { return w->tree_branch_data(this, branch); });
+      [&](ControlHost* w) { return w->host_notices().tree_branch_data(this, branch); });
 }

@@ -66,7 +66,7 @@ bool TreeControl::drag_start(Point press, int32_t button) {
   if (focus_ != branch) return true;
   if (notice_veto(
           this, false, [&](Control* o) { return o->owner_notices().veto_branch_drag(this, branch); },
-          [&](ControlHost* h) { return h->tree_drag_veto(this, branch); }) ||
+          [&](ControlHost* h) { return h->host_notices().tree_drag_veto(this, branch); }) ||
       !self.alive() || focus_ != branch) {
     return true;
   }
@@ -117,7 +117,7 @@ bool TreeControl::drop(DropEvent& event) {
   path.append_string(name);
   if (notice_veto(
           this, false, [&](Control* o) { return o->owner_notices().veto_branch_drop(this, target, path); },
-          [&](ControlHost* h) { return h->tree_drop_veto(this, target, path); }) ||
+          [&](ControlHost* h) { return h->host_notices().tree_drop_veto(this, target, path); }) ||
       !self.alive() || (removals != removals_ && !branch_is_in_tree(target))) {
     if (self.alive()) event.effect_set(DROPEFFECT_NONE);
     return true;
@@ -132,6 +132,6 @@ bool TreeControl::drop(DropEvent& event) {
   TreeControlBranch* parent = landed->parent;
   notice_owners_first(
       this, [&](Control* o) { o->owner_notices().notice_branch_dropped(this, parent, landed_path); },
-      [&](ControlHost* h) { h->tree_dropped(this, parent, landed_path); });
+      [&](ControlHost* h) { h->host_notices().tree_dropped(this, parent, landed_path); });
   return true;
 }

@@ -40,7 +40,7 @@ void TreeControl::focus_changed_notices(int32_t reason, TreeControlBranch* old_b
   if (!self.alive()) return;
   notice_owners_first(
       this, [&](Control* o) { o->owner_notices().notice_tree_focus(this, old_branch, reason); },
-      [&](ControlHost* w) { w->tree_focus_changed(this, old_branch, reason); });
+      [&](ControlHost* w) { w->host_notices().tree_focus_changed(this, old_branch, reason); });
   if (self.alive()) feature_buttons_enable();
 }
 
@@ -67,12 +67,12 @@ bool TreeControl::focus_branch_set(TreeControlBranch* branch, TreeFocusFlags fla
     if (self.alive()) focus_guard_ = false;
     return result;
   };
-  if (!host->tree_focus_setting(this, branch, flags) || !self.alive()) return done(false);
+  if (!host->host_notices().tree_focus_setting(this, branch, flags) || !self.alive()) return done(false);
   if (!flags.has(TreeFocusFlag::Quiet)) {
     bool allowed = notice_query(
         this, [&](Control*) { return !focus_may_change(reason, branch, flags); },
         [&](Control* o) { return o->owner_notices().veto_tree_focus(this, branch, reason); },
-        [&](ControlHost* w) { return w->tree_focus_veto(this, branch, reason); });
+        [&](ControlHost* w) { return w->host_notices().tree_focus_veto(this, branch, reason); });
     if (!allowed || !self.alive()) return done(false);
   }
   layout_ensure();
@@ -136,7 +136,7 @@ bool TreeControl::focus_clear() {
   bool allowed = notice_query(
       this, [&](Control*) { return !focus_may_change(kTreeReasonCleared, nullptr, TreeFocusFlag::None); },
       [&](Control* o) { return o->owner_notices().veto_tree_focus(this, nullptr, kTreeReasonCleared); },
-      [&](ControlHost* w) { return w->tree_focus_veto(this, nullptr, kTreeReasonCleared); });
+      [&](ControlHost* w) { return w->host_notices().tree_focus_veto(this, nullptr, kTreeReasonCleared); });
   if (!allowed || !self.alive()) return false;
   TreeControlBranch* old_branch = focus_;
   focus_ = nullptr;

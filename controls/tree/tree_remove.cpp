@@ -29,7 +29,7 @@ bool TreeControl::branch_remove(TreeControlBranch* branch) {
   const uint64_t removals = removals_;
   auto gone = [&] { return !self.alive() || (removals != removals_ && !branch_is_in_tree(branch)); };
   if (ControlHost* host = window()) {
-    if (host->tree_branch_removing(this, branch) || gone()) return false;
+    if (host->host_notices().tree_branch_removing(this, branch) || gone()) return false;
   }
   if (notice_veto(
           this, true,
@@ -74,7 +74,7 @@ bool TreeControl::branch_remove(TreeControlBranch* branch) {
   layout_invalidate();
 
   if (ControlHost* host = window()) {
-    host->tree_branch_removed(this, path);
+    host->host_notices().tree_branch_removed(this, path);
     if (!self.alive()) return true;
   }
   branch_removed_hook(path);

@@ -174,7 +174,7 @@ bool TreeControl::branch_read(TreeControlBranch* parent, Streng& stream, int32_t
   ControlRef self(this);
   layout_invalidate();
   if (ControlHost* host = window()) {
-    if (host->tree_paste_veto(this, parent) || !self.alive()) return false;
+    if (host->host_notices().tree_paste_veto(this, parent) || !self.alive()) return false;
   }
   const uint64_t removals = removals_;
   String name;
@@ -196,7 +196,7 @@ bool TreeControl::branch_read(TreeControlBranch* parent, Streng& stream, int32_t
   }
   if (ControlHost* host = window()) {
     String path = branch_is_in_tree(branch) ? branch_path_build(branch, 1) : String();
-    host->tree_pasted(this, parent, path, flags);
+    host->host_notices().tree_pasted(this, parent, path, flags);
   }
   return whole;
 }

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "controls/docview/tw_document_view.h"
-#include "controls/host/tw_window.h"
 #include "controls/plain/tw_plain.h"
+#include "controls/window/tw_window.h"
 #include "help/viewer/tw_help_contents.h"
-#include "help/viewer/tw_help_panes.h"
 #include "help/viewer/tw_help_navigator.h"
+#include "help/viewer/tw_help_panes.h"
 
 // The window class of the viewer, by which a running viewer is found.
 inline constexpr char kHelpWindowClass[] = "KPX Help Window";

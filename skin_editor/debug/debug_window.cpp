@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "controls/forms/tw_dialog.h"
-#include "controls/host/tw_window.h"
 #include "controls/editbox/tw_speller.h"
+#include "controls/forms/tw_dialog.h"
 #include "controls/messages/tw_message_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_format.h"
 #include "core/tw_memory_release.h"
 #include "core/tw_regex.h"
@@ -34,8 +34,8 @@
 #include "storage/tw_path.h"
 #include "storage/tw_skin_file.h"
 #include "storage/tw_temp_file.h"
-#include "system/tw_message_pump.h"
 #include "system/tw_crash.h"
+#include "system/tw_message_pump.h"
 #include "system/tw_ticks.h"
 #include "tools/help/tw_help_viewer.h"
 #include "window/tw_framework.h"
@@ -164,7 +164,7 @@ String debug_report_build(Window& window) {
   r.append_format("FreeImage version: %s\r\n", image_library_version_text());
   r.append_format("PCRE2 version: %s\r\n", regex_version_text());
   r.append_format("%s\r\n", tls_version_text());
-  window.debug_lines_append(r);
+  window.debug_hooks().debug_lines_append(r);
   return r;
 }
 
@@ -238,9 +238,9 @@ bool screenshots_take(Window& window) {
   skin_file_save(skin);
   if (window.is_minimized() || window.is_maximized()) ShowWindow(window.hwnd, SW_RESTORE);
   MoveWindow(window.hwnd, 0, 0, was.width(), was.height(), TRUE);
-  window.screenshots_prepare();
+  window.debug_hooks().screenshots_prepare();
   message_queue_pump_without_input();
-  if (WindowBase::is_alive(&window)) window.screenshots_take();
+  if (WindowBase::is_alive(&window)) window.debug_hooks().screenshots_take();
   skin_file_load(skin, 0);
   file_delete(skin, 0);
   if (!WindowBase::is_alive(&window) || !window.hwnd) return true;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "controls/control/tw_control.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_window_flags.h"
 
 // The hosted window's class unless a derived class registers its own.

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "controls/host/tw_control_host.h"
-#include "controls/host/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_file_query.h"
@@ -17,16 +16,12 @@
 #include "tools/paths/tw_path_box_text.h"
 #include "tools/pickers/tw_directory_picker.h"
 #include "window/tw_keys.h"
+#include "window/tw_window.h"
 
 namespace {
 
 constexpr int32_t kFolderBoxTextLimit = 32767;
 constexpr int32_t kFolderBoxHistoryLimit = 25;
-
-Window* folder_box_window(Control* c) {
-  ControlHost* host = c->window();
-  return host ? dynamic_cast<Window*>(host) : nullptr;
-}
 
 }  // namespace
 
@@ -190,7 +185,7 @@ bool FolderBrowseEditbox::explore() {
   String wide;
   path_get_wide(&wide);
   if (shell_folder_show_w(wide.length ? wide.w_str() : u"", 0)) return true;
-  if (Window* w = folder_box_window(this)) w->control_error_show(nullptr, this, kFolderErrorMissing, 0);
+  if (ControlHost* host = window()) host->host_notices().control_error_show(nullptr, this, kFolderErrorMissing, 0);
   return false;
 }
 
@@ -198,9 +193,9 @@ bool FolderBrowseEditbox::explore() {
 
 bool FolderBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, uint32_t flags) {
   if (wide_paths.size() != 1) {
-    if (Window* w = folder_box_window(this)) {
-      w->error_show((flags & 2) ? "Only a single folder can be pasted." : "Only a single folder can be dropped.",
-                    "Error");
+    if (WindowBase* owner = window() ? window()->dialog_owner() : nullptr) {
+      owner->error_show((flags & 2) ? "Only a single folder can be pasted." : "Only a single folder can be dropped.",
+                        "Error");
     }
     return true;
   }

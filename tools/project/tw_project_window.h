@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_datetime.h"
 #include "core/tw_string.h"
 

@@ -292,7 +292,7 @@ bool RecentList::remove_all() {
   if (listbox) {
     listbox->clear();
     listbox->invalidate();
-    if (ControlHost* host = listbox->window()) host->control_dependencies_apply();
+    if (ControlHost* host = listbox->window()) host->host_notices().control_dependencies_apply();
   }
   owner_window->invalidate();
   return true;

@@ -30,6 +30,6 @@ int PortEditbox::port_get() const {
 bool PortEditbox::validate() {
   int port = port_get();
   if (port >= 1 && port <= kPortEditboxMaximum) return true;
-  if (ControlHost* host = window()) host->control_message_show(this, "The port is not valid.");
+  if (ControlHost* host = window()) host->host_notices().control_message_show(this, "The port is not valid.");
   return false;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"

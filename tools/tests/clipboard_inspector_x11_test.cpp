@@ -12,7 +12,7 @@
 #include <string>
 
 #include "controls/button/tw_button.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "draw/tw_bitmap.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/forms/tw_form_builder.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
 #include "tools/color/tw_color_control.h"

@@ -17,20 +17,20 @@
 #include <set>
 #include <string>
 
-#include "system/tests/fake_ticks.h"
-#include "tools/tests/clock_test_support.h"
-#include "system/tw_drag.h"
 #include "controls/balloon/tw_balloon_help.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/forms/tw_dialog.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_stream.h"
 #include "core/tw_var.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_fonts.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
-#include "controls/button/tw_checkbox.h"
-#include "controls/forms/tw_dialog.h"
-#include "controls/host/tw_window.h"
+#include "system/tests/fake_ticks.h"
+#include "system/tw_drag.h"
 #include "tools/drawers/tw_drawer.h"
+#include "tools/tests/clock_test_support.h"
 #include "tools/tw_tools.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
@@ -221,10 +221,10 @@ TEST_F(DrawerTest, AClickOnATabAndCtrlDigitsSelectThroughTheWindow) {
   EXPECT_EQ(drawer_.current(), 1);
   EXPECT_FALSE(box.is_hidden()) << "the page's control shows with its folder";
   drawer_.focus_request();
-  EXPECT_TRUE(window_.control_key_route(KeyEvent::from_word('3', kKeyFlagCtrl)));
+  EXPECT_TRUE(window_.key_route('3', kKeyFlagCtrl));
   EXPECT_EQ(drawer_.current(), 2);
   EXPECT_TRUE(box.is_hidden());
-  window_.control_key_route(KeyEvent::from_word('5', kKeyFlagCtrl));
+  window_.key_route('5', kKeyFlagCtrl);
   EXPECT_EQ(drawer_.current(), 2) << "Ctrl+5 with three folders does nothing";
   box.window_detach();
 }
@@ -371,7 +371,7 @@ TEST_F(DrawerTest, FolderKeysAndCtrlTabStepTheFoldersWrapping) {
     } else {
       drawer_.focus_request();
     }
-    EXPECT_TRUE(window_.control_key_route(KeyEvent::from_word(c.key, c.flags)));
+    EXPECT_TRUE(window_.key_route(c.key, c.flags));
     EXPECT_EQ(drawer_.current(), c.to);
   }
 }

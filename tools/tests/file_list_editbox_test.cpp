@@ -15,19 +15,19 @@
 #include <thread>
 #include <vector>
 
-#include "controls/host/tw_window.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_format.h"
 #include "system/tw_person_paths.h"
-#include "tools/tests/path_box_test_support.h"
-#include "controls/button/tw_checkbox.h"
-#include "controls/editbox/tw_combobox.h"
 #include "tools/copy/tw_copy_files_dialog.h"
-#include "window/tw_window_commands.h"
 #include "tools/paths/tw_file_list_editbox.h"
+#include "tools/tests/path_box_test_support.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_menu.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/forms/tw_dialog.h"
-#include "controls/host/tw_window.h"
 #include "controls/services/tw_control_services.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/small/tw_small_controls.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "controls/forms/tw_form_builder.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "draw/tw_surface.h"
 #include "system/tw_person_paths.h"
 #include "tools/image/tw_image_control.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
 #include "storage/tw_ini.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
-#include "tools/tests/path_box_test_support.h"
 #include "tools/named/tw_named_text_list.h"
+#include "tools/tests/path_box_test_support.h"
 #include "window/tests/window_test_support.h"
 
 namespace {

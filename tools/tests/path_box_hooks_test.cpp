@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "controls/control/tw_command_ids.h"
-#include "controls/host/tw_window.h"
 #include "controls/plain/tw_plain.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_list.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_shell.h"

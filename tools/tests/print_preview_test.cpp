@@ -154,7 +154,7 @@ TEST_F(PrintPreviewTest, TheToolbarPagesAndZooms) {
         pages.push_back(field_text(page));
         // A typed page number, out of range, lands on the last page.
         page->text_set("99");
-        preview.toolbar().control_edit_ends(page);
+        preview.toolbar().host_notices().control_edit_ends(page);
         pages.push_back(field_text(page));
         toolbar_click(preview, kPreviewZoomIn);
         zooms.push_back(field_text(zoom));
@@ -162,7 +162,7 @@ TEST_F(PrintPreviewTest, TheToolbarPagesAndZooms) {
         toolbar_click(preview, kPreviewZoomOut);
         zooms.push_back(field_text(zoom));
         zoom->text_set("50");
-        preview.toolbar().control_edit_ends(zoom);
+        preview.toolbar().host_notices().control_edit_ends(zoom);
         zooms.push_back(field_text(zoom));
         // The print buttons show their whole picture (its rows run
         // top-down).

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tests/test_support.h"
 #include "net/tests/http_servers.h"
 #include "net/tests/mail_test_support.h"

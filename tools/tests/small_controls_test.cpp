@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/small/tw_small_controls.h"
 #include "window/tests/window_test_support.h"

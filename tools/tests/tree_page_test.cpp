@@ -15,7 +15,7 @@
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_var.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"

@@ -5,8 +5,8 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_combobox.h"
-#include "controls/host/tw_window.h"
 #include "controls/layout/tw_interface_units.h"
+#include "controls/window/tw_window.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_canvas_units.h"
 #include "draw/tw_picture.h"

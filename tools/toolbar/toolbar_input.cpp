@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "controls/balloon/tw_balloon_help.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "system/tw_ticks.h"
 #include "tools/small/tw_status_bar.h"
 #include "tools/toolbar/tw_toolbar_core.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/host/tw_window.h"
 #include "controls/layout/tw_interface_units.h"
 #include "controls/paint/tw_control_paint.h"
 #include "controls/paint/tw_skin_colors.h"
+#include "controls/window/tw_window.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_glyph.h"
 #include "draw/tw_picture.h"

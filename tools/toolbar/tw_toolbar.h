@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "tools/toolbar/tw_toolbar_core.h"
 
 // The window class "Tarnwick Toolbar".

@@ -13,7 +13,7 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 
 class Picture;
 

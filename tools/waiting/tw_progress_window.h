@@ -22,8 +22,8 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
 #include "controls/plain/tw_plain.h"
+#include "controls/window/tw_window.h"
 #include "tools/small/tw_small_controls.h"
 
 class DulmProgress;

@@ -11,8 +11,8 @@
 
 #include "controls/balloon/tw_balloon_help.h"
 #include "controls/button/tw_button.h"
-#include "controls/host/tw_window.h"
 #include "controls/tests/smoke/smoke_window.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
 #include "controls/tests/smoke/smoke_window.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_edit_mask.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"

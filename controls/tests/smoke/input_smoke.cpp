@@ -15,8 +15,8 @@
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
 #include "controls/tests/smoke/smoke_window.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/tests/smoke/smoke_window.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
 
 namespace {

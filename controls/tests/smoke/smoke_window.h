@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "window/tw_framework.h"
+#include "window/tw_window.h"
 
 // How long the window stays before its timer closes it.
 inline int g_smoke_hold_ms = 10000;

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "controls/host/tw_window.h"
 #include "controls/tests/smoke/smoke_window.h"
 #include "controls/tree/tw_tree.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 

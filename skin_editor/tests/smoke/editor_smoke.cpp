@@ -14,8 +14,8 @@
 #include <cstdlib>
 
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
 #include "controls/plain/tw_plain.h"
+#include "controls/window/tw_window.h"
 #include "skin_editor/editor/tw_interface_editor.h"
 #include "skin_editor/tw_skin_editor.h"
 #include "storage/tw_settings.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "draw/tw_skin_table.h"
 #include "skin_editor/editor/tw_interface_editor.h"
 #include "skin_editor/elements/tw_skin_element_controls.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "system/tw_person_paths.h"
 #include "tools/paths/tw_file_browse_editbox.h"

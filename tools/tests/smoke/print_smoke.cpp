@@ -19,8 +19,8 @@
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
 #include "controls/messages/tw_text_window.h"
+#include "controls/window/tw_window.h"
 #include "storage/tw_config.h"
 #include "storage/tw_ini.h"
 #include "tools/print/tw_print_options.h"

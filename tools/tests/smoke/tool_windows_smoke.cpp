@@ -20,7 +20,7 @@
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calculator/tw_unit_converter.h"
 #include "tools/calendar/tw_calendar.h"
@@ -29,8 +29,8 @@
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/tw_tools.h"
-#include "window/tw_framework_commands.h"
 #include "window/tw_framework.h"
+#include "window/tw_framework_commands.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 // <exit code>". A drawer of seven folders sits below the toolbar.
 #include <cstdio>
 
-#include "controls/host/tw_window.h"
 #include "controls/tests/smoke/smoke_window.h"
+#include "controls/window/tw_window.h"
 #include "tools/drawers/tw_drawer.h"
 #include "tools/toolbar/tw_toolbar.h"
 #include "window/tw_keys.h"

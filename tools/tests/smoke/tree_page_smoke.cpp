@@ -14,8 +14,8 @@
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
 #include "controls/tests/smoke/smoke_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_codepage_convert.h"
 #include "tools/drawers/tw_drawer.h"
 #include "tools/treepage/tw_tree_page.h"

@@ -3,7 +3,7 @@
 // control that leaves the window takes its balloon with it.
 #include "controls/balloon/tw_balloon_help.h"
 #include "controls/control/tw_control.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "controls/host/tw_window.h"
 #include "controls/input/tw_control_input.h"
+#include "controls/window/tw_window.h"
 #include "system/tw_gdi.h"
 #include "window/tw_keys.h"
 

@@ -1,7 +1,7 @@
 // The window's side of the keyboard focus: activation changes and the state
 // a focus change asks of the native window. Tab and Ctrl+Tab step the focus
-// in the key routing (controls/input/window_keys.cpp).
-#include "controls/host/tw_window.h"
+// in the key routing (controls/window/window_keys.cpp).
+#include "controls/window/tw_window.h"
 
 void Window::activate(bool active) {
   activation_focus(active);

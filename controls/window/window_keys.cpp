@@ -1,57 +1,17 @@
 // Key routing from the window to its controls: the control holding the
 // capture (else the focused one) with its owners, then the window's own key
 // handler and the controls' hotkeys, then the keys nobody took (Tab,
-// Ctrl+Tab, Enter for the default button). A control passes a key to its
-// inner focus holder, its owner and itself.
+// Ctrl+Tab, Enter for the default button). How a control passes a key on
+// is controls/input/control_keys.cpp.
 // Tests: controls/tests/input_test.cpp
 #include <vector>
 
 #include "controls/button/tw_button.h"
-#include "controls/host/tw_window.h"
 #include "controls/input/tw_control_input.h"
-#include "controls/input/tw_debug_window_door.h"
+#include "controls/window/tw_debug_window_door.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
-
-namespace {
-
-constexpr int32_t kKeysShiftF10 = kKeyF1 + 9;
-
-}  // namespace
-
-bool Control::key_offer(const KeyEvent& event) {
-  ControlRef self(this);
-  if (key_down(event)) return true;
-  if (!self.alive()) return true;
-  if (event.key == kKeyF1 && event.modifiers == KeyModifier::None) {
-    command_run(command_value(CommandId::Help), CommandRunFlag::None, 0);
-    return true;
-  }
-  return false;
-}
-
-bool Control::key_dispatch(const KeyEvent& event) {
-  ControlRef self(this);
-  Control* inner = inner_focus_get();
-  if (state_has(ControlState::KeysToHostControl) && inner && Control::is_alive(inner)) {
-    if (inner->key_offer(event)) return true;
-    if (!self.alive()) return true;
-  }
-  if (state_has(ControlState::OwnerSeesKeysFirst) && owner_get()) {
-    if (owner_get()->key_offer(event)) return true;
-    if (!self.alive()) return true;
-  }
-  if (key_offer(event)) return true;
-  if (!self.alive()) return true;
-  if ((event.key == kKeyApps && event.modifiers == KeyModifier::None) ||
-      (event.key == kKeysShiftF10 && event.modifiers == KeyModifier::Shift)) {
-    Control* target = inner_focus_get();
-    if (!target || !Control::is_alive(target)) target = this;
-    if (!menu_popup_is_open()) target->context_menu_keyboard();
-    return true;
-  }
-  return false;
-}
 
 bool Window::key(int32_t key, int32_t flags) {
   if (control_key_route(KeyEvent::from_word(key, flags, key_repeat_now()))) return true;

@@ -2,8 +2,8 @@
 // arranged in, and fitting the window's height to them.
 #include <algorithm>
 
-#include "controls/host/tw_window.h"
 #include "controls/layout/tw_arrange.h"
+#include "controls/window/tw_window.h"
 
 int Window::controls_arrange(FlagWord<ArrangeFlag> flags, const ArrangeList& list, const Rect& rect) {
   return arrange_controls(this, flags, list.block_get(), rect);

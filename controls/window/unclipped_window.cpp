@@ -1,5 +1,5 @@
 // The helper window of an unclipped control.
-#include "controls/host/tw_unclipped_window.h"
+#include "controls/window/tw_unclipped_window.h"
 
 namespace {
 

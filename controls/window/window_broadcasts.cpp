@@ -4,8 +4,8 @@
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_dialog.h"
-#include "controls/host/tw_window.h"
 #include "controls/services/tw_control_services.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_stream.h"
 #include "storage/tw_path.h"
 #include "storage/tw_settings.h"

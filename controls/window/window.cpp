@@ -1,15 +1,15 @@
 // Window: its life, adopted controls, the long operation and the services
 // it gives its controls.
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 
 #include <algorithm>
 
 #include "controls/balloon/tw_balloon_help.h"
-#include "controls/host/tw_unclipped_window.h"
-#include "controls/host/window_drop_target.h"
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/messages/tw_message_window.h"
 #include "controls/services/tw_control_services.h"
+#include "controls/window/tw_unclipped_window.h"
+#include "controls/window/window_drop_target.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_user.h"

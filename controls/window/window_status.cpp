@@ -1,6 +1,6 @@
 // Window: the status text, one text control under the window's content.
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "draw/tw_canvas.h"
 
 void Window::status_text_set(const String& bytes) {

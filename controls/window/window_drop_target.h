@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_com.h"
 #include "system/tw_drag.h"

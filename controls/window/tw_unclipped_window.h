@@ -4,7 +4,7 @@
 // It has no control list of its own; its root control is the control.
 #pragma once
 
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 
 inline constexpr char kUnclippedControlClass[] = "Tarnwick Unclipped Control";
 

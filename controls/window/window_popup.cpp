@@ -3,8 +3,8 @@
 // while it is shown, so that it may reach beyond its window and is placed
 // within the monitor's work area. The questions and message boxes of the
 // controls show here too.
-#include "controls/host/tw_unclipped_window.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_unclipped_window.h"
+#include "controls/window/tw_window.h"
 #include "draw/tw_canvas.h"
 #include "system/tw_user.h"
 

@@ -1,7 +1,7 @@
 // Window: its saved state in sections (its own settings and position, its
 // controls' options, its controls' values) and the clipboard: its text for
 // pasting into controls, and the bytes of formats registered by name.
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "core/tw_varstore.h"
 #include "core/tw_vector.h"
 #include "system/tw_clipboard.h"

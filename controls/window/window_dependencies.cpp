@@ -3,7 +3,7 @@
 // disabled control does: it points the user at the control that governs it.
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 #include "system/tw_sound.h"
 
 namespace {

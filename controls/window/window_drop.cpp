@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "controls/editbox/tw_editbox.h"
-#include "controls/host/tw_window.h"
-#include "controls/host/window_drop_target.h"
+#include "controls/window/tw_window.h"
+#include "controls/window/window_drop_target.h"
 #include "draw/tw_picture_globals.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_com.h"

@@ -3,7 +3,7 @@
 // the opaque ones), the tick timer, mouse buttons and moves, keys, focus
 // changes, cancelled modes, the controls' states, and the window-level
 // commands of the controls.
-#include "controls/host/tw_window.h"
+#include "controls/window/tw_window.h"
 
 #include "draw/tw_canvas.h"
 #include "draw/tw_surface_objects.h"
@@ -62,7 +62,7 @@ void Window::after_create_complete() {
 }
 
 // ---- Mouse ----
-// The routing itself lives in controls/input/window_mouse.cpp.
+// The routing itself lives in controls/window/window_mouse.cpp.
 
 bool Window::mouse_button_hook(int x, int y, int32_t flags) {
   if (WindowBase::mouse_button_hook(x, y, flags)) return true;
@@ -77,7 +77,7 @@ void Window::mouse_move(int x, int y, int32_t flags) {
 
 // ---- Keys and focus ----
 // A key reaches the controls in the window's key slot (Window::key, after
-// the window's hotkeys and built-in keys): controls/input/window_keys.cpp.
+// the window's hotkeys and built-in keys): controls/window/window_keys.cpp.
 
 bool Window::key_down_hook(int32_t key, int32_t flags) {
   if (WindowBase::key_down_hook(key, flags)) return true;

@@ -12,6 +12,12 @@
 // Teardown order: the window's controls are detached (and adopted ones
 // deleted, last adopted first) before the native window and its device
 // context go.
+//
+// Faces: services public (the ControlHost services answered with the real
+// window, layout, state, reports, drops); the hooks a window built on it
+// overrides protected, reached through WindowBase's routes (button_message,
+// key_route, timer_dispatch); the mouse routes behind them private; the
+// debug window's hooks in WindowDebugHooks, handed out by debug_hooks().
 #pragma once
 
 #include <cstdint>
@@ -35,10 +41,27 @@ class Editbox;
 // data of their own formats, of files or of text.
 enum class DropStage : int32_t { Over = 0, Data = 1, Files = 2, Text = 3 };
 
-class Window : public WindowBase, public ControlHost {
+// What the debug window (Ctrl+Alt+G) asks of the window it reports on: the
+// window inherits it protected and hands it out as its debug_hooks().
+class WindowDebugHooks {
+ public:
+  virtual ~WindowDebugHooks() = default;
+  // Lines of the window's own for the debug window's report, each ended by
+  // "\r\n" (none by default).
+  virtual void debug_lines_append(String& out) {}
+  // Before the debug window's screenshots (the window at the screen's
+  // top-left corner, shown normally), and taking them (nothing by default).
+  virtual void screenshots_prepare() {}
+  virtual void screenshots_take() {}
+};
+
+class Window : public WindowBase, public ControlHost, protected WindowDebugHooks {
  public:
   Window();
   ~Window() override;
+
+  // The debug window's hooks, for the debug window.
+  WindowDebugHooks& debug_hooks() { return *this; }
 
   // The long operation the window runs (kCommandNone: none).
   int32_t current_operation() const { return current_operation_; }
@@ -60,7 +83,7 @@ class Window : public WindowBase, public ControlHost {
   Control* control_adopt(Control* control);
 
 
-  // ---- Reports about a control's value (controls/host/window_reports.cpp) ----
+  // ---- Reports about a control's value (controls/window/window_reports.cpp) ----
   // An error about a control (messages/control_error_report.cpp): the
   // control takes the focus and the highlight while a report titled
   // "Error" shows the text (and the detail under it); the window is
@@ -73,7 +96,7 @@ class Window : public WindowBase, public ControlHost {
   // Twice the window's border plus 1.18 interface units, in pixels.
   int control_frame_extra();
 
-  // ---- Dependencies and clicks on disabled controls (host/window_dependencies.cpp) ----
+  // ---- Dependencies and clicks on disabled controls (window/window_dependencies.cpp) ----
   // Enables or disables every control that follows another (a check box,
   // radio button, editbox, combobox entry or named control before it).
   void control_dependencies_apply() override;
@@ -127,7 +150,7 @@ class Window : public WindowBase, public ControlHost {
   ControlHost* host_unclipped_open(Control* control) override;
   void host_unclipped_place(Control* control, ControlHost* helper) override;
   void host_unclipped_close(Control* control, ControlHost* helper) override;
-  // Popups of controls (host/window_popup.cpp): a top-level window of the
+  // Popups of controls (window/window_popup.cpp): a top-level window of the
   // window system shown as a popup at a screen rectangle; the monitor's work
   // area; the OK / Cancel question.
   ControlHost* host_popup_open(Control* control, const Rect& screen_rect) override;
@@ -136,7 +159,7 @@ class Window : public WindowBase, public ControlHost {
   bool host_confirm(const char* title, const char* text) override;
   bool host_confirm_wide(const String& title_wide, const String& text_wide) override;
   void host_message_show(const String& title_wide, const String& text_wide, uint32_t flags) override;
-  // Balloon help (balloon/balloon_host.cpp): the one balloon of the program
+  // Balloon help (window/window_balloon.cpp): the one balloon of the program
   // for this window's controls.
   void host_balloon_hide() override;
   void host_balloon_entered(Control* control) override;
@@ -145,7 +168,7 @@ class Window : public WindowBase, public ControlHost {
   void host_balloon_control_gone(Control* control) override;
 
   // ======================================================================
-  // Layout and keyboard focus (host/window_layout.cpp, host/window_focus.cpp)
+  // Layout and keyboard focus (window/window_layout.cpp, window/window_focus.cpp)
   // ======================================================================
 
   // ---- Layout ----
@@ -181,7 +204,7 @@ class Window : public WindowBase, public ControlHost {
   bool host_layout_ready() const override { return hwnd != nullptr && !is_closing(); }
   int host_gap_get() override { return gap_get(); }
 
-  // ---- Setting changes and the window's texts (host/window_broadcasts.cpp) ----
+  // ---- Setting changes and the window's texts (window/window_broadcasts.cpp) ----
   // Around a framework setting's change: every control hears
   // setting_changing before the window applies it, and (unless the window
   // is closing) setting_changed after, a re-applied setting passed on as a
@@ -198,15 +221,6 @@ class Window : public WindowBase, public ControlHost {
   // the window's help key.
   void help_set(const char* file, const char* topic);
 
-  // ---- The debug window's hooks ----
-  // Lines of the window's own for the debug window's report, each ended by
-  // "\r\n" (none by default).
-  virtual void debug_lines_append(String& out) {}
-  // Before the debug window's screenshots (the window at the screen's
-  // top-left corner, shown normally), and taking them (nothing by default).
-  virtual void screenshots_prepare() {}
-  virtual void screenshots_take() {}
-
   // ---- Keyboard focus ----
   bool host_modal_open() const override { return WindowBase::is_alive(modal_child); }
   bool host_focus_possible() const override;
@@ -214,7 +228,7 @@ class Window : public WindowBase, public ControlHost {
   void host_menu_bar_mode_leave() override;
 
   // ======== Saved state, clipboard and the status text
-  // (host/window_state.cpp, host/window_status.cpp) ========
+  // (window/window_state.cpp, window/window_status.cpp) ========
   // Flags of state_exchange.
   static constexpr uint32_t kStateSkipOwn = 0x1;       // not the window's own settings
   static constexpr uint32_t kStateSkipPosition = 0x2;  // not its position
@@ -239,36 +253,17 @@ class Window : public WindowBase, public ControlHost {
   int status_text_height();
   Control* status_text_control() const { return status_text_; }
 
-  // ======== Keys and mouse to the controls (controls/input/) ========
-  // A key the window's keyboard layer did not consume: the control holding
-  // the capture (else the focused one) with its hotkeys, the window's
-  // control-key hook, its owners and itself; the window's own key handler
-  // and the controls' hotkeys; then Tab, Ctrl+Tab, Enter (the default
-  // button) and Ctrl+Alt+G. True when taken.
-  virtual bool control_key_route(const KeyEvent& event);
+  // ======== Keys and mouse to the controls (controls/window/window_keys.cpp,
+  // window_mouse.cpp): they come in through WindowBase's routes
+  // (button_message, key_route) ========
   // Presses the default button (shown pressed, released, then its
   // command); false when there is none that is usable.
   bool default_button_press();
-  // A button event (canvas point) to the controls under it in list order;
-  // true when one took it.
-  virtual bool mouse_button_route(const MouseEvent& event);
-  // One button event to one control: the window's hooks, then the control's
-  // handlers and its owners' hooks.
-  virtual bool control_button_dispatch(Control* control, const MouseEvent& event);
-  // The cursor over the controls at a canvas point; true when one set it.
-  virtual bool control_cursor_route(Point point);
-  // A move to a canvas point: the hot look, the capture holder or the
-  // controls under the point (entering, moving) and off it (leaving).
-  virtual bool mouse_move_route(const MouseEvent& event);
-  virtual void mouse_leave_route();
-  // Wheel turns at a canvas point.
-  virtual bool hwheel_route(const MouseEvent& event, double amount);
-  virtual bool vwheel_route(const MouseEvent& event, double amount);
   bool host_cursor_get(MouseEvent* pointer) const override;
   bool host_cursor_screen_get(Point* screen_point) const override;
   int host_dpi_x() const override;
 
-  // ---- Files dropped from other programs (controls/host/window_drop.cpp) ----
+  // ---- Files dropped from other programs (controls/window/window_drop.cpp) ----
   // Once it has its native window and one of its editboxes takes files,
   // the window is a drop target: files dropped on such an editbox go in
   // there (at the point they were dropped).
@@ -327,6 +322,13 @@ class Window : public WindowBase, public ControlHost {
   // The activation change takes the control focus with it (saved on
   // deactivation, given back on activation).
   void activate(bool active) override;
+  // A key the window's keyboard layer did not consume: the control holding
+  // the capture (else the focused one) with its hotkeys, the window's
+  // control-key hook, its owners and itself; the window's own key handler
+  // and the controls' hotkeys; then Tab, Ctrl+Tab, Enter (the default
+  // button) and Ctrl+Alt+G. True when taken. A window that takes keys
+  // before its controls overrides it and calls it for the rest.
+  virtual bool control_key_route(const KeyEvent& event);
   // The window's own key handler (step after the controls); false here.
   virtual bool window_key(const KeyEvent& event) { return false; }
   // The window's hooks, asked before the control; false here.
@@ -363,6 +365,23 @@ class Window : public WindowBase, public ControlHost {
   void drop_target_refresh() override { host_files_drop_want(); }
 
  private:
+  // The mouse routes behind the WindowBase operations (window_mouse.cpp).
+  // A button event (canvas point) to the controls under it in list order;
+  // true when one took it.
+  bool mouse_button_route(const MouseEvent& event);
+  // One button event to one control: the window's hooks, then the control's
+  // handlers and its owners' hooks.
+  bool control_button_dispatch(Control* control, const MouseEvent& event);
+  // The cursor over the controls at a canvas point; true when one set it.
+  bool control_cursor_route(Point point);
+  // A move to a canvas point: the hot look, the capture holder or the
+  // controls under the point (entering, moving) and off it (leaving).
+  bool mouse_move_route(const MouseEvent& event);
+  void mouse_leave_route();
+  // Wheel turns at a canvas point.
+  bool hwheel_route(const MouseEvent& event, double amount);
+  bool vwheel_route(const MouseEvent& event, double amount);
+
   int32_t current_operation_ = kCommandNone;
   int32_t operation_flags_ = 0;
   String help_file_;
