@@ -140,7 +140,7 @@ TEST_F(DocumentViewUnderX, DrawsHighlightsReportsLinkClicksAndScrolls) {
   // The first highlight in its kind's colour, the current one red, and the
   // text drawn over them.
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   Rect inner = view.rect_get();
   inner.deflate(view.border_px());
   const std::string shot = root_ + "/screen.xwd";
@@ -217,7 +217,7 @@ TEST_F(DocumentViewUnderX, SelectsByDragCopiesAndChangesModes) {
 
   // A drag from "alpha" on line 1 to the middle of "beta" on line 2.
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   auto screen = [&](Point p) { return std::to_string(origin.x + p.x) + " " + std::to_string(origin.y + p.y); };
   Point from = docview_centre(view, doc.alpha[1]);
   from.x = view.rect_get().left + view.border_px() + doc.alpha[1].left + 1;

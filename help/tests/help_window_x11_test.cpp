@@ -36,7 +36,7 @@ TEST_F(HelpWindowUnderX, KeysOnTheDisplayMoveThroughTopicsAndHistory) {
   ASSERT_EQ(n.current_topic(), 1);
   x11_messages_pump();
   RECT r{};
-  GetWindowRect(w.hwnd, &r);
+  GetWindowRect(w.hwnd(), &r);
   std::atomic<bool> typed{false};
   std::thread typist([&] {
     // On a bare X server a click gives the window the focus.

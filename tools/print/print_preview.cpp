@@ -282,7 +282,7 @@ void PrintPreview::own_settings_exchange(VarStore& store) {
 
 void PrintPreview::before_loop() {
   if (g_preview_hook) g_preview_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 bool PrintPreview::run(WindowBase* owner) {
@@ -348,7 +348,7 @@ class PageRangeDialog : public Dialog {
     return true;
   }
   void before_loop() override {
-    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
   }
   static int32_t value(Editbox* box) {
     std::string text = preview_field_text(box);
